@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The private MariaDB server: start | stop | status | reset | sql "<statement>" | init-test.
+# FOLIOARK_DB_DIR picks the folder (default var/db of the source tree), FOLIOARK_DB_PORT the loopback port.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${FOLIOARK_DB_DIR:-$root/var/db}
+dbname=${FOLIOARK_DB_NAME:-folioark}
+sock=$dir/mysqld.sock
+cnf=$dir/my.cnf
+
+server_bin() { command -v mariadbd || command -v mysqld || echo /usr/sbin/mariadbd; }
+install_bin() { command -v mariadb-install-db || command -v mysql_install_db; }
+client() { mariadb --defaults-file="$cnf" --socket="$sock" -uroot "$@"; }
+
+write_cnf() {
+  local port=$1
+  mkdir -p "$dir"
+  chmod 700 "$dir"
+  cat >"$cnf" <<CNF
+[client]
+socket=$sock
+port=$port
+default-character-set=utf8mb4
+
+[mysqld]
+datadir=$dir/data
+socket=$sock
+port=$port
+bind-address=127.0.0.1
+pid-file=$dir/mysqld.pid
+log-error=$dir/mysqld.err
+lower_case_table_names=1
+character-set-server=utf8mb4
+collation-server=utf8mb4_general_ci
+default-storage-engine=InnoDB
+sql_mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION
+max_allowed_packet=256M
+skip-name-resolve
+innodb_buffer_pool_size=256M
+innodb_flush_log_at_trx_commit=2
+CNF
+}
+
+running() { [ -f "$dir/mysqld.pid" ] && kill -0 "$(cat "$dir/mysqld.pid")" 2>/dev/null; }
+
+free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+start() {
+  if running; then return 0; fi
+  if [ ! -f "$cnf" ]; then write_cnf "${FOLIOARK_DB_PORT:-$(free_port)}"; fi
+  local user_opt=()
+  [ "$(id -u)" -eq 0 ] && user_opt=(--user=root)
+  if [ ! -d "$dir/data/mysql" ]; then
+    "$(install_bin)" --defaults-file="$cnf" "${user_opt[@]}" --auth-root-authentication-method=socket \
+      --auth-root-socket-user="$(id -un)" --skip-test-db >"$dir/install.log" 2>&1 ||
+      { cat "$dir/install.log"; exit 1; }
+  fi
+  "$(server_bin)" --defaults-file="$cnf" "${user_opt[@]}" >>"$dir/server.out" 2>&1 &
+  for _ in $(seq 1 120); do
+    if client -e "select 1" >/dev/null 2>&1; then return 0; fi
+    sleep 0.5
+  done
+  echo "MariaDB did not start; see $dir/mysqld.err" >&2
+  tail -20 "$dir/mysqld.err" >&2 || true
+  exit 1
+}
+
+stop() {
+  if running; then
+    local pid
+    pid=$(cat "$dir/mysqld.pid")
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 1 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+}
+
+load_dir() {
+  local f
+  for f in "$root"/db/"$1"/*.sql; do
+    [ -f "$f" ] && client "$dbname" <"$f"
+  done
+  return 0
+}
+
+reset() {
+  start
+  client -e "drop database if exists \`$dbname\`; create database \`$dbname\` character set utf8mb4;"
+  load_dir schema
+  load_dir demo
+}
+
+# The program's account: name = database, password from the settings file.
+grant_account() {
+  local password=$1
+  client -e "create user if not exists '$dbname'@'localhost' identified by '$password';
+             alter user '$dbname'@'localhost' identified by '$password';
+             create user if not exists '$dbname'@'127.0.0.1' identified by '$password';
+             alter user '$dbname'@'127.0.0.1' identified by '$password';
+             grant all on \`$dbname\`.* to '$dbname'@'localhost';
+             grant all on \`$dbname\`.* to '$dbname'@'127.0.0.1';"
+}
+
+case "${1:-}" in
+  start)
+    start
+    echo "MariaDB is running: socket $sock, port $(sed -n 's/^port=//p' "$cnf" | head -1)"
+    echo "Connect: mariadb --socket=$sock -uroot $dbname   (or: scripts/db.sh sql \"...\")"
+    ;;
+  stop) stop ;;
+  status)
+    if running; then echo "running (pid $(cat "$dir/mysqld.pid"), socket $sock)"; else echo "stopped"; exit 3; fi
+    ;;
+  reset) reset; echo "database $dbname loaded anew (schema and demo data)" ;;
+  sql) shift; start; client "$dbname" -e "$*" ;;
+  grant) shift; start; grant_account "$1" ;;
+  *) echo "usage: $0 start|stop|status|reset|sql \"<statement>\"" >&2; exit 2 ;;
+esac

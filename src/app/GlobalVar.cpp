@@ -1,0 +1,3 @@
+#include "GlobalVar.h"
+
+TLoginContext LoginContext;

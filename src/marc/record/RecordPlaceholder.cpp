@@ -1,0 +1,1 @@
+// The MARC record classes live here.

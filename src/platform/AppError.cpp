@@ -1,0 +1,84 @@
+#include "AppError.h"
+
+#include <QLocale>
+
+AppError::AppError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+namespace {
+// Leading blanks are allowed, trailing ones are not, as the platform's parser does.
+QString leadingTrimmed(const QString& text) {
+  qsizetype i = 0;
+  while (i < text.size() && text.at(i).unicode() <= 0x20) ++i;
+  return text.mid(i);
+}
+}  // namespace
+
+bool TryStrToInt64(const QString& text, qint64& value) {
+  const QString t = leadingTrimmed(text);
+  if (t.isEmpty()) return false;
+  qsizetype i = 0;
+  if (t.at(0) == u'+' || t.at(0) == u'-') i = 1;
+  if (i >= t.size()) return false;
+  bool ok = false;
+  if (t.mid(i, 1) == u"$") {
+    const qint64 v = t.mid(i + 1).toLongLong(&ok, 16);
+    if (!ok) return false;
+    value = t.at(0) == u'-' ? -v : v;
+    return true;
+  }
+  for (qsizetype k = i; k < t.size(); ++k)
+    if (!t.at(k).isDigit() || t.at(k).unicode() > 127) return false;
+  value = t.toLongLong(&ok, 10);
+  return ok;
+}
+
+bool TryStrToInt(const QString& text, int& value) {
+  qint64 v = 0;
+  if (!TryStrToInt64(text, v) || v < INT_MIN || v > INT_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+bool TryStrToFloat(const QString& text, double& value) {
+  const QString t = leadingTrimmed(text);
+  if (t.isEmpty()) return false;
+  bool ok = false;
+  value = QLocale::c().toDouble(t, &ok);
+  return ok;
+}
+
+int StrToInt(const QString& text) {
+  int v = 0;
+  if (!TryStrToInt(text, v)) throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  return v;
+}
+
+qint64 StrToInt64(const QString& text) {
+  qint64 v = 0;
+  if (!TryStrToInt64(text, v)) throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  return v;
+}
+
+double StrToFloat(const QString& text) {
+  double v = 0;
+  if (!TryStrToFloat(text, v)) throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+  return v;
+}
+
+int StrToIntDef(const QString& text, int fallback) {
+  int v = 0;
+  return TryStrToInt(text, v) ? v : fallback;
+}
+
+qint64 StrToInt64Def(const QString& text, qint64 fallback) {
+  qint64 v = 0;
+  return TryStrToInt64(text, v) ? v : fallback;
+}
+
+QString IntToStr(qint64 value) { return QString::number(value); }
+
+QString ExceptionMessage(const std::exception& e) {
+  if (auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
+  return QString::fromUtf8(e.what());
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The one error type of the system: its message is the text the user is shown.
+#include <QString>
+#include <stdexcept>
+
+class AppError : public std::runtime_error {
+ public:
+  explicit AppError(const QString& message);
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// Conversions that fail with the platform's own wording, e.g. "'abc' is not a valid integer value".
+int StrToInt(const QString& text);
+qint64 StrToInt64(const QString& text);
+double StrToFloat(const QString& text);
+int StrToIntDef(const QString& text, int fallback);
+qint64 StrToInt64Def(const QString& text, qint64 fallback);
+bool TryStrToInt(const QString& text, int& value);
+bool TryStrToInt64(const QString& text, qint64& value);
+bool TryStrToFloat(const QString& text, double& value);
+QString IntToStr(qint64 value);
+
+// Message of any exception that escaped a handler.
+QString ExceptionMessage(const std::exception& e);

@@ -1,0 +1,17 @@
+#include "Application.h"
+
+#include "AppError.h"
+#include "Dialogs.h"
+
+FolioarkApplication::FolioarkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool FolioarkApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    Dialogs::error(ExceptionMessage(e));
+  } catch (...) {
+    Dialogs::error(QStringLiteral("Unknown error"));
+  }
+  return false;
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace Process {
+// Starts a program detached; false when it could not be started.
+bool startDetached(const QString& program, const QStringList& args = {}, const QString& workDir = {});
+// Ends the processes with this executable name that belong to the current user; returns how many.
+int killByName(const QString& exeName);
+// The platform's suffix of executables ("" here, ".exe" on Windows).
+QString exeSuffix();
+// Folder of the running executable.
+QString appDir();
+}  // namespace Process

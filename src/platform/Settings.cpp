@@ -1,0 +1,78 @@
+#include "Settings.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "AppError.h"
+
+namespace {
+std::unique_ptr<Settings>& holder() {
+  static std::unique_ptr<Settings> s;
+  return s;
+}
+}  // namespace
+
+QString Settings::defaultPath() {
+  const QString env = qEnvironmentVariable("FOLIOARK_CONFIG");
+  if (!env.isEmpty()) return env;
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/folioark/folioark.ini");
+}
+
+Settings& Settings::instance() {
+  if (!holder()) holder().reset(new Settings(defaultPath()));
+  return *holder();
+}
+
+void Settings::reload() { holder().reset(); }
+
+static void initPlatformResources() { Q_INIT_RESOURCE(platform); }
+
+Settings::Settings(const QString& path) : path_(path) {
+  initPlatformResources();
+  if (!QFileInfo::exists(path_)) {
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    QFile example(QStringLiteral(":/folioark/folioark.ini.example"));
+    QFile out(path_);
+    if (!example.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+      throw AppError(QStringLiteral("설정 파일을 만들 수 없습니다: %1").arg(path_));
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(example.readAll());
+    out.close();
+    ::chmod(QFile::encodeName(path_).constData(), 0600);
+  }
+  struct stat st {};
+  if (::stat(QFile::encodeName(path_).constData(), &st) == 0 && (st.st_mode & 077) != 0)
+    throw AppError(QStringLiteral("설정 파일을 다른 사용자가 읽을 수 있습니다. chmod 600 %1 후 다시 시작하세요.").arg(path_));
+  ini_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+}
+
+QString Settings::value(const QString& key, const QString& fallback) const {
+  return ini_->value(key, fallback).toString();
+}
+
+int Settings::intValue(const QString& key, int fallback) const {
+  bool ok = false;
+  const int v = ini_->value(key).toString().toInt(&ok);
+  return ok ? v : fallback;
+}
+
+void Settings::setValue(const QString& key, const QString& value) {
+  ini_->setValue(key, value);
+  ini_->sync();
+}
+
+DbParams DbParams::fromSettings(const QString& section) {
+  const Settings& s = Settings::instance();
+  DbParams p;
+  p.host = s.value(section + QStringLiteral("/host"), QStringLiteral("127.0.0.1"));
+  p.port = s.intValue(section + QStringLiteral("/port"), 3306);
+  p.socket = s.value(section + QStringLiteral("/socket"));
+  p.database = s.value(section + QStringLiteral("/name"), QStringLiteral("folioark"));
+  p.user = s.value(section + QStringLiteral("/user"), p.database);
+  p.password = s.value(section + QStringLiteral("/password"));
+  return p;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The settings file: server addresses, accounts, passwords, keys, service addresses. It holds secrets,
+// so a file that other users can read is refused.
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class Settings {
+ public:
+  // The file in force: FOLIOARK_CONFIG, else the user's config folder; created from the example on first use.
+  static Settings& instance();
+  // Forget the loaded file (tests point FOLIOARK_CONFIG elsewhere and reload).
+  static void reload();
+  static QString defaultPath();
+
+  QString path() const { return path_; }
+  QString value(const QString& key, const QString& fallback = {}) const;
+  int intValue(const QString& key, int fallback) const;
+  void setValue(const QString& key, const QString& value);
+
+ private:
+  explicit Settings(const QString& path);
+  QString path_;
+  std::unique_ptr<QSettings> ini_;
+};
+
+// Database parameters of a named connection section ("database" or "database2").
+struct DbParams {
+  QString host, socket, database, user, password;
+  int port = 3306;
+  static DbParams fromSettings(const QString& section = QStringLiteral("database"));
+};

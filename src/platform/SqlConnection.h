@@ -1,0 +1,72 @@
+#pragma once
+// The one database connection of a program: reopens on demand, binds every value, stays utf8mb4.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <utility>
+#include <vector>
+
+#include "Settings.h"
+
+// Named values bound to ":name" placeholders, in statement order or not.
+using Binds = std::vector<std::pair<QString, QVariant>>;
+
+class SqlConnection {
+ public:
+  SqlConnection(const QString& connectionName, const QString& settingsSection = QStringLiteral("database"));
+  explicit SqlConnection(const QString& connectionName, const DbParams& params);
+  ~SqlConnection();
+  SqlConnection(const SqlConnection&) = delete;
+  SqlConnection& operator=(const SqlConnection&) = delete;
+
+  // Opens when closed; throws AppError with the server's text when that fails.
+  void open();
+  void close();
+  bool connected() const;
+  // The open database (opened on demand).
+  QSqlDatabase db();
+  QString connectionName() const { return name_; }
+  void setParams(const DbParams& params);
+
+  // A prepared query on this connection, opened on demand. Throws AppError on failure.
+  QSqlQuery query(const QString& sql, const Binds& binds = {});
+  // Runs a statement; returns the rows it touched (matched, with CLIENT_FOUND_ROWS).
+  // A character-set switch ("set names ...") is a no-op: the connection stays utf8mb4.
+  int exec(const QString& sql, const Binds& binds = {});
+  // Runs a statement that the user is told has changed a row: no row touched is an error.
+  void execOne(const QString& sql, const Binds& binds, const QString& failureText);
+  // First column of the first row, or an invalid QVariant when there is none.
+  QVariant scalar(const QString& sql, const Binds& binds = {});
+
+  // Inserts a row whose key is the largest stored key plus one, race-free across stations;
+  // returns that key. table and keyColumn come from fixed lists, never from input.
+  qint64 insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns);
+
+  void transaction();
+  void commit();
+  void rollback();
+  bool inTransaction() const { return inTransaction_; }
+
+  static bool isSetNames(const QString& sql);
+
+ private:
+  QString name_;
+  DbParams params_;
+  bool inTransaction_ = false;
+};
+
+// Rolls a batch back unless commit() was reached.
+class TransactionGuard {
+ public:
+  explicit TransactionGuard(SqlConnection& c) : c_(c) { c_.transaction(); }
+  ~TransactionGuard() {
+    if (!done_) try { c_.rollback(); } catch (...) {}
+  }
+  void commit() { c_.commit(); done_ = true; }
+
+ private:
+  SqlConnection& c_;
+  bool done_ = false;
+};

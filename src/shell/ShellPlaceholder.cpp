@@ -1,0 +1,1 @@
+// The main form and its command table live here.

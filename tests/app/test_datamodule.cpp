@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "AppError.h"
+#include "DM.h"
+#include "GlobalVar.h"
+#include "TestDb.h"
+
+class DataModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestDb::ensure();
+    TestDb::truncate({"FOLIOARK_USER"});
+  }
+  SqlConnection& db() { return *DataModule2->SQLConnection1; }
+};
+
+TEST(LoginContextTest, EmptyBeforeLogin) {
+  EXPECT_EQ(LoginContext.LoggedIn, 0);
+  EXPECT_TRUE(LoginContext.UserId.isEmpty());
+  EXPECT_TRUE(LoginContext.AdminLevel.isEmpty());
+  EXPECT_TRUE(LoginContext.OfficeCode.isEmpty());
+}
+
+TEST_F(DataModuleTest, ReopensAfterClose) {
+  db().close();
+  EXPECT_FALSE(db().connected());
+  EXPECT_EQ(db().scalar("select 1 + :a", {{":a", 1}}).toInt(), 2);
+  EXPECT_TRUE(db().connected());
+}
+
+TEST_F(DataModuleTest, SetNamesIsNoOpAndTextStaysUnicode) {
+  db().exec(" set names euckr ");
+  db().insertWithNextKey("FOLIOARK_USER", "NO", {{"OFFICECODE", "q'x"}, {"OFFICEDEPT", QStringLiteral("하늘 é ₩")}});
+  EXPECT_EQ(db().scalar("select OFFICEDEPT from FOLIOARK_USER where OFFICECODE = :c", {{":c", "q'x"}}).toString(),
+            QStringLiteral("하늘 é ₩"));
+}
+
+TEST_F(DataModuleTest, FirstKeyIsOneThenLargestPlusOne) {
+  EXPECT_EQ(db().insertWithNextKey("FOLIOARK_USER", "NO", {{"OFFICECODE", "a"}}), 1);
+  db().exec("insert into FOLIOARK_USER (NO, OFFICECODE) values (10, 'b')");
+  EXPECT_EQ(db().insertWithNextKey("FOLIOARK_USER", "NO", {{"OFFICECODE", "c"}}), 11);
+}
+
+TEST_F(DataModuleTest, ConcurrentStationsNeverShareAKey) {
+  constexpr int kThreads = 4, kEach = 15;
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      try {
+        SqlConnection c(QStringLiteral("station%1").arg(t), TestDb::params());
+        for (int i = 0; i < kEach; ++i) c.insertWithNextKey("FOLIOARK_USER", "NO", {{"OFFICECODE", QString::number(t)}});
+      } catch (...) {
+        ++failures;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), kThreads * kEach);
+  EXPECT_EQ(db().scalar("select count(distinct NO) from FOLIOARK_USER").toInt(), kThreads * kEach);
+  EXPECT_EQ(db().scalar("select max(NO) from FOLIOARK_USER").toInt(), kThreads * kEach);
+}
+
+TEST_F(DataModuleTest, ConfirmedChangeMustTouchARow) {
+  EXPECT_THROW(db().execOne("update FOLIOARK_USER set MEMO = 'x' where NO = :n", {{":n", 999}}, "update failed"),
+               AppError);
+  db().exec("insert into FOLIOARK_USER (NO, OFFICECODE, MEMO) values (1, 'a', 'x')");
+  // Matched but unchanged still counts, so a save of unchanged values is confirmed.
+  EXPECT_NO_THROW(db().execOne("update FOLIOARK_USER set MEMO = 'x' where NO = :n", {{":n", 1}}, "update failed"));
+}
+
+TEST_F(DataModuleTest, TransactionGuardRollsBack) {
+  {
+    TransactionGuard g(db());
+    db().exec("insert into FOLIOARK_USER (NO, OFFICECODE) values (5, 'z')");
+  }
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 0);
+}

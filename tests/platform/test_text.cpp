@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "AppError.h"
+#include "TextCodec.h"
+#include "TextUtil.h"
+
+TEST(TextCodec, Cp949GoldenBytes) {
+  // 가 = B0 A1; 똠 only exists in the extended (UHC) part of the code page.
+  EXPECT_EQ(TextCodec::toAnsi(u"A가"), QByteArray("A\xB0\xA1"));
+  EXPECT_EQ(TextCodec::toAnsi(u"똠"), QByteArray("\x8C\x63"));
+  EXPECT_EQ(TextCodec::fromAnsi(QByteArray("\xB0\xA1\x8C\x63")), QStringLiteral("가똠"));
+  int missing = -1;
+  EXPECT_EQ(TextCodec::toAnsi(u"é₩ü가", &missing), QByteArray("???\xB0\xA1"));
+  EXPECT_EQ(missing, 3);
+  EXPECT_EQ(TextCodec::ansiLength(u"ab가나"), 6);
+}
+
+TEST(TextCodec, UnicodeFileForms) {
+  const QString text = QStringLiteral("제목 é");
+  for (auto e : {TextCodec::Encoding::Utf8, TextCodec::Encoding::Utf8Bom, TextCodec::Encoding::Utf16LE,
+                 TextCodec::Encoding::Utf16BE}) {
+    const QByteArray bytes = TextCodec::encode(text, e);
+    if (e != TextCodec::Encoding::Utf8) {
+      EXPECT_EQ(TextCodec::detectBom(bytes), e);
+    }
+    EXPECT_EQ(TextCodec::decode(bytes, e), text);
+  }
+  EXPECT_EQ(TextCodec::encode(u"가", TextCodec::Encoding::Utf16LE), QByteArray("\xFF\xFE\x00\xAC", 4));
+}
+
+TEST(TextUtil, TrimAndLines) {
+  EXPECT_EQ(Trim(QString::fromUtf8("\t\x01 ab c \r\n")), QStringLiteral("ab c"));
+  EXPECT_EQ(Trim(QStringLiteral("\u3000x\u3000")), QStringLiteral("\u3000x\u3000"));  // not <= U+0020
+  const struct {
+    QString in;
+    QStringList out;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\n\nb", {"a", "", "b"}},
+      {"\r\n", {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.in), c.out) << c.in.toStdString();
+  EXPECT_EQ(JoinLines({"a", "b"}), QStringLiteral("a\r\nb\r\n"));
+}
+
+TEST(TextUtil, DatePatterns) {
+  const QDateTime t(QDate(2026, 3, 7), QTime(9, 5, 4, 12));
+  EXPECT_EQ(FormatDateTime("yyyy_mm_dd_hh_nn_ss", t), QStringLiteral("2026_03_07_09_05_04"));
+  EXPECT_EQ(FormatDateTime("yyyymmddhhmmss", t), QStringLiteral("20260307090504"));  // mm after hh: minutes
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", t), QStringLiteral("2026-03-07 09:05:04.012"));
+  EXPECT_EQ(FormatDateTime("yy/m/d 'at' h", t), QStringLiteral("26/3/7 at 9"));
+}
+
+TEST(TextUtil, StableCaseInsensitiveSort) {
+  QStringList l{"b", "B", "a", "A"};
+  SortLines(l);
+  EXPECT_EQ(l, (QStringList{"a", "A", "b", "B"}));
+}
+
+TEST(Conversions, PlatformMessages) {
+  EXPECT_EQ(StrToInt(" 42"), 42);
+  EXPECT_EQ(StrToInt("-7"), -7);
+  EXPECT_EQ(StrToInt("$1F"), 31);
+  for (const char* bad : {"abc", "", "4 2", "42 ", "1.5"}) {
+    try {
+      StrToInt(QString::fromLatin1(bad));
+      ADD_FAILURE() << bad;
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(bad)));
+    }
+  }
+  EXPECT_EQ(StrToInt64("9000000000"), 9000000000LL);
+  EXPECT_EQ(StrToIntDef("x", 5), 5);
+}

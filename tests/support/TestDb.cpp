@@ -1,0 +1,117 @@
+#include "TestDb.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "AppError.h"
+#include "DM.h"
+#include "Settings.h"
+
+namespace TestDb {
+namespace {
+
+QString socketPath() { return qEnvironmentVariable("FOLIOARK_TEST_DB_SOCKET"); }
+
+QString mariadbClient() {
+  for (const char* c : {"mariadb", "mysql"}) {
+    const QString p = QStandardPaths::findExecutable(QString::fromLatin1(c));
+    if (!p.isEmpty()) return p;
+  }
+  return QStringLiteral("mariadb");
+}
+
+void runClient(const QStringList& args, const QByteArray& input) {
+  QProcess p;
+  p.start(mariadbClient(), QStringList{QStringLiteral("--socket=") + socketPath(), QStringLiteral("-uroot"),
+                                       QStringLiteral("--default-character-set=utf8mb4")} + args);
+  if (!p.waitForStarted()) throw AppError(QStringLiteral("mariadb client did not start"));
+  p.write(input);
+  p.closeWriteChannel();
+  p.waitForFinished(300000);
+  if (p.exitCode() != 0)
+    throw AppError(QStringLiteral("mariadb client failed: ") + QString::fromUtf8(p.readAllStandardError()));
+}
+
+struct State {
+  QString db;
+  std::unique_ptr<QTemporaryDir> dir;
+  std::unique_ptr<TDataModule2> dm;
+  void release() {
+    dm.reset();
+    if (!db.isEmpty()) {
+      try { runClient({}, QStringLiteral("drop database if exists `%1`;").arg(db).toUtf8()); } catch (...) {}
+    }
+    db.clear();
+  }
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+QString sourcePath(const QString& relative) { return QStringLiteral(FOLIOARK_TEST_SOURCE_DIR "/") + relative; }
+
+QString name() { return state().db; }
+
+void shutdown() { state().release(); }
+
+DbParams params() {
+  DbParams p;
+  p.socket = socketPath();
+  p.user = QStringLiteral("root");
+  p.database = state().db;
+  return p;
+}
+
+void loadFile(const QString& relativePath) {
+  QFile f(sourcePath(relativePath));
+  if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("cannot read ") + relativePath);
+  runClient({state().db}, f.readAll());
+}
+
+void truncate(const QStringList& tables) {
+  for (const QString& t : tables) DataModule2->SQLConnection1->exec(QStringLiteral("delete from ") + t);
+}
+
+SqlConnection& ensure() {
+  State& s = state();
+  if (s.dm) return *s.dm->SQLConnection1;
+  if (socketPath().isEmpty()) {
+    ADD_FAILURE() << "FOLIOARK_TEST_DB_SOCKET is not set: run the tests through ./test.sh";
+    throw AppError(QStringLiteral("no test database"));
+  }
+  QString base = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+  s.db = QStringLiteral("t_%1_%2").arg(base).arg(::getpid());
+  runClient({}, QStringLiteral("drop database if exists `%1`; create database `%1` character set utf8mb4;")
+                    .arg(s.db)
+                    .toUtf8());
+  const QStringList files = QDir(sourcePath(QStringLiteral("db/schema"))).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+  for (const QString& f : files) loadFile(QStringLiteral("db/schema/") + f);
+
+  // Settings of this program point at the test database.
+  s.dir = std::make_unique<QTemporaryDir>();
+  const QString ini = s.dir->filePath(QStringLiteral("folioark.ini"));
+  {
+    QFile out(ini);
+    out.open(QIODevice::WriteOnly);
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(QStringLiteral("[database]\nsocket=%1\nname=%2\nuser=root\npassword=\n").arg(socketPath(), s.db).toUtf8());
+  }
+  qputenv("FOLIOARK_CONFIG", ini.toUtf8());
+  Settings::reload();
+  s.dm = std::make_unique<TDataModule2>(params());
+  return *s.dm->SQLConnection1;
+}
+
+}  // namespace TestDb

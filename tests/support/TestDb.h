@@ -1,0 +1,23 @@
+#pragma once
+// The test program's own fresh database on the private server that test.sh started, loaded from
+// db/schema/. Created on first use, dropped when the program ends. It also points the settings and
+// DataModule2 at that database.
+#include <QString>
+#include <QStringList>
+
+#include "SqlConnection.h"
+
+namespace TestDb {
+// Creates the database (once per program) and DataModule2 on it; returns its connection.
+SqlConnection& ensure();
+QString name();
+DbParams params();
+// Runs a .sql file of the source tree (relative to the source root) with the command-line client.
+void loadFile(const QString& relativePath);
+// Empties the given tables.
+void truncate(const QStringList& tables);
+// Path in the source tree.
+QString sourcePath(const QString& relative);
+// Drops the database and DataModule2; called before the application object ends.
+void shutdown();
+}  // namespace TestDb
