@@ -5,5 +5,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FOLIOARK_BUILD_DIR:-$root/build}
 type=${1:-Release}
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
 cmake --build "$build" -j"$(nproc)"
