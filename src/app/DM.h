@@ -3,6 +3,7 @@
 #include <QObject>
 #include <memory>
 
+#include "AuthorCode.h"
 #include "SqlConnection.h"
 
 class TDataModule2 : public QObject {
@@ -15,10 +16,17 @@ class TDataModule2 : public QObject {
   // Every statement of the main program runs here; it opens on demand.
   SqlConnection* SQLConnection1 = nullptr;
 
+  // Ordered copies of the range author-mark tables, closed until a lookup opens them:
+  // CARTER_AUTHORCODE, JANGILSE_AUTHORCODE, ORIENT_AUTHORCODE.
+  TAuthorCodeCache* ClientDataSet1 = nullptr;
+  TAuthorCodeCache* ClientDataSet2 = nullptr;
+  TAuthorCodeCache* ClientDataSet3 = nullptr;
+
   void DataModuleDestroy();
 
  private:
   std::unique_ptr<SqlConnection> connection_;
+  std::unique_ptr<TAuthorCodeCache> cutter_, jangilse_, orient_;
 };
 
 extern TDataModule2* DataModule2;

@@ -1,1 +1,0 @@
-// The common routines live here.

@@ -1,0 +1,74 @@
+#pragma once
+// The common routines every subsystem calls: ISBN forms, text, date, memo and number helpers, and the
+// author-mark lookups.
+#include <QDateTime>
+#include <QFlags>
+#include <QString>
+#include <QStringList>
+
+#include "AuthorCode.h"
+
+class QPlainTextEdit;
+class QTextEdit;
+
+// ---- ISBN ----
+
+// 13 digits, or "0" when a character before the last is no digit or the text is shorter than two.
+// The old check character is ignored; a number beginning "11" is a 979-11 ISBN without its prefix.
+QString Isbn10To13(const QString& isbn10);
+// 9 digits and a check character, or "0" when the text is empty or holds a non-digit.
+QString Isbn13To10(const QString& isbn13);
+// "1" Korean, "2" English-language and others, "3" Chinese, "4" Japanese; empty unless the trimmed
+// text has 10 or 13 characters.
+QString IsbnCountryCode(const QString& isbn);
+
+// ---- Text and dates ----
+
+// Removes every "<"...">" run; a ">" before the next "<" becomes a blank; a "<" with no ">" after it
+// stays with all behind it. Entities are not touched.
+QString StripHtmlTags(const QString& text);
+QString StripHtmlTagsLoose(const QString& text);
+
+// 1..12 for "Jan".."Dec" (letter case ignored, whole word), else 0.
+int MonthOfName(const QString& word);
+
+// Reads "Tue, 10 Jun 2014 09:41:01 +0900" (zone ignored). A null date-time stands for the platform's
+// zero date-time: unknown month, year 0, or a time part that is no number. A day or year that is no
+// number, or a value out of range, throws AppError with the platform's encoding message.
+QDateTime ParseRssDate(const QString& text);
+
+// The name without its extension; the name is cut where the extension text first occurs in it
+// ("a.txt.txt" gives "a").
+QString RemoveFileExt(const QString& fileName);
+
+// The Barnes and Noble image path in a page: host + "/images/" + 8 digits + "/" + 8 digits + ".JPG",
+// without scheme; empty when none. The host comes from the setting covers/bn_image_host.
+QString ExtractBnImagePath(const QString& page);
+QString ExtractBnImagePath(const QString& page, const QString& imageHost);
+QString BnImageHost();
+
+// The platform's replace flags.
+enum class ReplaceFlag { ReplaceAll = 1, IgnoreCase = 2 };
+Q_DECLARE_FLAGS(ReplaceFlags, ReplaceFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ReplaceFlags)
+
+// The platform's string replace: the first occurrence unless ReplaceAll; an empty pattern replaces nothing.
+QString StringReplace(const QString& text, const QString& oldPattern, const QString& newPattern, ReplaceFlags flags);
+// Replaces oldPatterns[i] by newPatterns[i] in index order, each pair working on the result of the one
+// before. Lists of different lengths throw AppError("Pattern array lengths differ").
+QString ReplaceEach(const QString& text, const QStringList& oldPatterns, const QStringList& newPatterns,
+                    ReplaceFlags flags);
+
+// "###,###,##0" of the text with its commas removed; "" gives "0"; 64-bit. A text that is no integer
+// throws AppError with the platform's conversion message.
+QString FormatThousands(const QString& text);
+
+// ---- Memos ----
+
+// Scrolls right by chars characters and down by lines lines (callers pass 1 and the line count to
+// bring the end of a log into view).
+void MemoScrollLines(QPlainTextEdit* memo, int chars, int lines);
+void MemoScrollLines(QTextEdit* memo, int chars, int lines);
+// Zero-based number of the line holding the selection start.
+int MemoCaretLine(const QPlainTextEdit* memo);
+int MemoCaretLine(const QTextEdit* memo);

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "AppError.h"
+#include "Unit4.h"
+
+namespace {
+QString errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const AppError& e) {
+    return e.message();
+  }
+  return QStringLiteral("<no error>");
+}
+}  // namespace
+
+TEST(Isbn, TenToThirteen) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"8900000000", "9788900000009"},
+      {"890000001X", "9788900000016"},  // the old check character is ignored
+      {"1100000000", "9791100000007"},  // 979-11 written without its prefix
+      {"8936433673", "9788936433673"},
+      {"89a0000000", "0"},
+      {"X900000000", "0"},
+      {"", "0"},
+      {"8", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Isbn10To13(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(Isbn, ThirteenToTen) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"9788900000001", "8900000004"},
+      {"9791100000000", "1100000003"},  // the prefix is not examined
+      {"9788936433673", "8936433679"},
+      {"9780306406157", "0306406152"},
+      {"9780000000060", "000000006X"},  // remainder 1 gives X
+      {"9780000000000", "0000000000"},  // remainder 0 gives 0
+      {"978890000000X", "0"},
+      {" 9788900000001", "0"},
+      {"", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Isbn13To10(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(Isbn, CountryCode) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"9791112345678", "1"}, {"9791212345678", "2"}, {"9788912345678", "1"}, {"9798012345678", "1"},
+      {"9787000000000", "3"}, {"9797000000000", "3"}, {"9784000000000", "4"}, {"9794000000000", "4"},
+      {"9780000000000", "2"}, {"9785000000000", "2"}, {"ABCDEFGHIJKLM", "2"},
+      {" 8900000000 ", "1"},  {"8000000000", "1"},    {"1100000000", "1"},    {"1000000000", "2"},
+      {"0000000000", "2"},    {"7000000000", "3"},    {"4000000000", "4"},    {"9000000000", "2"},
+      {"123", ""},            {"", ""},               {"97889123456789", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsbnCountryCode(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(Text, StripHtmlTags) {
+  const struct {
+    QString in, out;
+  } cases[] = {
+      {"<b>x</b>", "x"},
+      {"a > b <i>c</i>", "a   b c"},
+      {"x < y", "x < y"},
+      {"plain > text", "plain > text"},  // no "<": unchanged
+      {"<a<b>c", "c"},
+      {"a<b>c<d", "ac<d"},
+      {"> <p>x</p> >", "  x >"},
+      {"&nbsp;<br/>제목", "&nbsp;제목"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StripHtmlTagsLoose(c.in), c.out) << c.in.toStdString();
+    EXPECT_EQ(StripHtmlTags(c.in), c.out) << c.in.toStdString();
+  }
+}
+
+TEST(Text, MonthOfName) {
+  EXPECT_EQ(MonthOfName("jan"), 1);
+  EXPECT_EQ(MonthOfName("Jun"), 6);
+  EXPECT_EQ(MonthOfName("DEC"), 12);
+  EXPECT_EQ(MonthOfName("Sept"), 0);
+  EXPECT_EQ(MonthOfName("January"), 0);
+  EXPECT_EQ(MonthOfName(""), 0);
+}
+
+TEST(Text, ParseRssDate) {
+  EXPECT_EQ(ParseRssDate("Tue, 10 Jun 2014 09:41:01 +0900"), QDateTime(QDate(2014, 6, 10), QTime(9, 41, 1)));
+  EXPECT_EQ(ParseRssDate("Sat, 1 mar 2025 23:59:59"), QDateTime(QDate(2025, 3, 1), QTime(23, 59, 59)));
+  // Readable only as the platform's zero date-time.
+  for (const char* zero : {"Tue, 10 Foo 2014 09:41:01", "Tue, 10 Jun 0 09:41:01", "Tue, 10 Jun 2014 xx:41:01",
+                           "Tue, 10 Jun 2014 09:xx:01", "Tue, 10 Jun 2014 09:41", "10 Jun 2014 09:41:01", ""})
+    EXPECT_TRUE(ParseRssDate(QString::fromLatin1(zero)).isNull()) << zero;
+  // Only the first 31 characters count: the seconds "015" are cut to "01".
+  EXPECT_EQ(ParseRssDate("Wednesday, 10 Jun 2014 09:41:015"), QDateTime(QDate(2014, 6, 10), QTime(9, 41, 1)));
+  const QString dateError = QStringLiteral("Invalid argument to date encode");
+  const QString timeError = QStringLiteral("Invalid argument to time encode");
+  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, 32 Jun 2014 09:41:01"); }), dateError);
+  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, 31 Jun 2014 09:41:01"); }), dateError);
+  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, xx Jun 2014 09:41:01"); }), dateError);
+  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, 10 Jun yyyy 09:41:01"); }), dateError);
+  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, 10 Jun 2014 24:00:00"); }), timeError);
+  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, 10 Jun 2014 09:60:00"); }), timeError);
+}
+
+TEST(Text, RemoveFileExt) {
+  const struct {
+    QString in, out;
+  } cases[] = {
+      {"report.txt", "report"},
+      {"a.txt.txt", "a"},
+      {"list", "list"},
+      {"/home/u/미복본/목록.txt", "/home/u/미복본/목록"},
+      {"/home/u/v1.2/list", "/home/u/v1.2/list"},  // the dot belongs to a folder
+      {"name.", "name"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RemoveFileExt(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(Text, ExtractBnImagePath) {
+  const QString host = QStringLiteral("img.bn.test");
+  EXPECT_EQ(ExtractBnImagePath("<img src=\"http://img.bn.test/images/12345678/87654321.JPG\"> "
+                               "<img src=\"http://img.bn.test/images/11111111/22222222.JPG\">",
+                               host),
+            QStringLiteral("img.bn.test/images/12345678/87654321.JPG"));
+  EXPECT_EQ(ExtractBnImagePath("http://img.bn.test/images/12345678/87654321.jpg", host), QString());  // case counts
+  EXPECT_EQ(ExtractBnImagePath("http://imgXbnXtest/images/12345678/87654321.JPG", host), QString());  // dots literal
+  EXPECT_EQ(ExtractBnImagePath("http://img.bn.test/images/1234567/87654321.JPG", host), QString());
+  EXPECT_EQ(ExtractBnImagePath("", host), QString());
+  // The one-argument form reads the host from the settings.
+  EXPECT_EQ(ExtractBnImagePath("x" + BnImageHost() + "/images/12345678/87654321.JPG"),
+            BnImageHost() + "/images/12345678/87654321.JPG");
+}
+
+TEST(Text, ReplaceEach) {
+  const ReplaceFlags all = ReplaceFlag::ReplaceAll;
+  EXPECT_EQ(ReplaceEach("ab", {"a", "b"}, {"b", "c"}, all), QStringLiteral("cc"));  // later pairs see earlier output
+  EXPECT_EQ(ReplaceEach("aXa", {"a"}, {"b"}, {}), QStringLiteral("bXa"));           // first occurrence only
+  EXPECT_EQ(ReplaceEach("AxA", {"a"}, {"b"}, all), QStringLiteral("AxA"));
+  EXPECT_EQ(ReplaceEach("AxA", {"a"}, {"b"}, all | ReplaceFlag::IgnoreCase), QStringLiteral("bxb"));
+  EXPECT_EQ(ReplaceEach("▼a 제목▼b 부제", {"▼a ", "▼b "}, {"", " : "}, all), QStringLiteral("제목 : 부제"));
+  EXPECT_EQ(ReplaceEach("abc", {""}, {"x"}, all), QStringLiteral("abc"));  // an empty pattern replaces nothing
+  EXPECT_EQ(ReplaceEach("aa", {"a"}, {"aa"}, all), QStringLiteral("aaaa"));
+  EXPECT_EQ(errorOf([] { ReplaceEach("ab", {"a", "b"}, {"c"}, ReplaceFlag::ReplaceAll); }),
+            QStringLiteral("Pattern array lengths differ"));
+}
+
+TEST(Number, FormatThousands) {
+  const struct {
+    QString in, out;
+  } cases[] = {
+      {"", "0"},
+      {"0", "0"},
+      {"7", "7"},
+      {"999", "999"},
+      {"1000", "1,000"},
+      {"1234567", "1,234,567"},
+      {"1,234", "1,234"},
+      {"-5000", "-5,000"},
+      {"12,34,5", "12,345"},
+      {"3000000000", "3,000,000,000"},  // past 32 bits
+      {"9223372036854775807", "9,223,372,036,854,775,807"},
+      {"-9223372036854775808", "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatThousands(c.in), c.out) << c.in.toStdString();
+  EXPECT_EQ(errorOf([] { FormatThousands("abc"); }), QStringLiteral("'abc' is not a valid integer value"));
+  EXPECT_EQ(errorOf([] { FormatThousands("1,2x"); }), QStringLiteral("'12x' is not a valid integer value"));
+  EXPECT_EQ(errorOf([] { FormatThousands("1.5"); }), QStringLiteral("'1.5' is not a valid integer value"));
+  EXPECT_EQ(errorOf([] { FormatThousands(","); }), QStringLiteral("'' is not a valid integer value"));
+}
+
+TEST(Memo, CaretLine) {
+  QPlainTextEdit memo;
+  memo.setPlainText("zero\r\none\ntwo\nthree");
+  QTextCursor c(memo.document()->findBlockByNumber(2));
+  c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
+  memo.setTextCursor(c);
+  EXPECT_EQ(MemoCaretLine(&memo), 2);
+  // A selection made upwards counts from its start, not from where the caret stands.
+  c.setPosition(memo.document()->findBlockByNumber(3).position());
+  c.setPosition(memo.document()->findBlockByNumber(1).position() + 1, QTextCursor::KeepAnchor);
+  memo.setTextCursor(c);
+  EXPECT_EQ(MemoCaretLine(&memo), 1);
+  memo.moveCursor(QTextCursor::Start);
+  EXPECT_EQ(MemoCaretLine(&memo), 0);
+
+  QTextEdit rich;
+  rich.setPlainText("a\nb\nc");
+  rich.moveCursor(QTextCursor::End);
+  EXPECT_EQ(MemoCaretLine(&rich), 2);
+}
+
+TEST(Memo, ScrollLinesBringsTheEndIntoView) {
+  QPlainTextEdit memo;
+  memo.resize(300, 120);
+  QStringList lines;
+  for (int i = 0; i < 200; ++i) lines << QStringLiteral("log line %1").arg(i);
+  memo.setPlainText(lines.join('\n'));
+  memo.show();
+  QApplication::processEvents();
+  ASSERT_GT(memo.verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
+  MemoScrollLines(&memo, 1, memo.document()->blockCount());
+  EXPECT_EQ(memo.verticalScrollBar()->value(), memo.verticalScrollBar()->maximum());
+  EXPECT_GT(memo.cursorForPosition(QPoint(0, 0)).blockNumber(), 150);  // the top line shown
+  MemoScrollLines(&memo, 0, -10);
+  EXPECT_EQ(memo.verticalScrollBar()->value(), memo.verticalScrollBar()->maximum() - 10);
+}
