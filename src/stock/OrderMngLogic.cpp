@@ -1,0 +1,161 @@
+#include "OrderMngLogic.h"
+
+#include <QSqlQuery>
+
+#include "AppError.h"
+#include "GlobalVar.h"
+#include "SqlConnection.h"
+#include "StockCommon.h"
+#include "TextUtil.h"
+
+namespace OrderMng {
+
+const QStringList& Titles() {
+  static const QStringList t{
+      QString(), QStringLiteral("no"), QStringLiteral("간지(관리)번호"), QStringLiteral("주문처"),
+      QStringLiteral("등급(구분)"), QStringLiteral("발주처(거래처)"), QStringLiteral("재고번호"),
+      QStringLiteral("주문수량(종수)"), QStringLiteral("(주문)권수"), QStringLiteral("서명"), QStringLiteral("저자"),
+      QStringLiteral("출판사"), QStringLiteral("커버"), QStringLiteral("출판년"), QStringLiteral("ISBN"),
+      QStringLiteral("화폐단위"), QStringLiteral("외화가격"), QStringLiteral("(\\)원화가격"), QStringLiteral("분야"),
+      QStringLiteral("(%)매입률"), QStringLiteral("(\\)매입가"), QStringLiteral("재고여부"), QStringLiteral("재고수량"),
+      QStringLiteral("주문목록명"), QStringLiteral("idx")};
+  return t;
+}
+
+QStringList SheetRowToGridRow(const QStringList& sheetCells, int rowNumber) {
+  QStringList row;
+  row.reserve(kColumnCount);
+  for (int c = 0; c < kColumnCount; ++c) row << QString();
+  row[kNo] = QString::number(rowNumber);
+  // Only the sheet's order columns are taken: the stock-check columns, the list name and above all
+  // the row key are never filled from a sheet, so a stray sheet column cannot name a stored line.
+  for (int c = kSuseonum; c <= kMaeipPrice; ++c) {
+    const int sheetIndex = c - 2;  // sheet column c - 1, counted from 1
+    const QString v = sheetIndex < sheetCells.size() ? sheetCells.at(sheetIndex) : QString();
+    if (Trim(v).isEmpty() && (c == kOrderjong || c == kAmount))
+      row[c] = QStringLiteral("1");
+    else if (Trim(v).isEmpty() && c == kPrice)
+      row[c] = QStringLiteral("0.00");
+    else
+      row[c] = v;
+  }
+  return row;
+}
+
+QStringList SupplierNames(SqlConnection& db) {
+  QStringList names;
+  QSqlQuery q = db.query(QStringLiteral("select baljucom,checkcachebuy from BALJUCOM order by no "));
+  while (q.next()) names << q.value(0).toString();
+  return names;
+}
+
+StockCheck CheckStock(SqlConnection& db, const QString& isbn) {
+  Binds b{{QStringLiteral(":isbn"), isbn}};
+  const QString office = Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, QStringLiteral("officecode"), b);
+  QSqlQuery q = db.query(QStringLiteral("select mngcode,stock from VorevAro where isbn = :isbn") + office, b);
+  if (q.next() && !q.value(0).toString().isEmpty()) return {q.value(0).toString(), q.value(1).toString()};
+  return {QStringLiteral("재고아님"), QStringLiteral("0")};
+}
+
+namespace {
+bool Blank(const QString& s) { return Trim(s).isEmpty(); }
+int IntOrZero(const QString& s) { return Blank(s) ? 0 : StrToInt(s); }
+}  // namespace
+
+QString SaveOrderList(SqlConnection& db, const std::vector<QStringList>& rows, const QString& listName) {
+  static const QString insert = QStringLiteral(
+      "insert into OrderDetailMng_2 (odkey, odlistname, odregdate, odsuseonum, odjumuncom, odgrade, odbaljucom, "
+      " odstocknum, odorderjong, odamount, odtitle, odauthor, odpub, odcover, odpubdate, odisbn, odprice_unit, "
+      " odprice, odprice_won, odcategory, odmaeip_rate, odmaeip_price, odbaljuamount, odipgoamount, odchulgoamount, "
+      " odid, odofficecode) "
+      " values (:ODKEY, :ODLISTNAME, :ODREGDATE, :ODSUSEONUM, :ODJUMUNCOM, :ODGRADE, :ODBALJUCOM, "
+      " :ODSTOCKNUM, :ODORDERJONG, :ODAMOUNT, :ODTITLE, :ODAUTHOR, :ODPUB, :ODCOVER, :ODPUBDATE, :ODISBN, :ODPRICE_UNIT, "
+      " :ODPRICE, :ODPRICE_WON, :ODCATEGORY, :ODMAEIP_RATE, :ODMAEIP_PRICE, 0, 0, 0, :ODID, :ODOFFICECODE)");
+  QString key;
+  Stock::InTransaction(db, [&] {
+    key = Stock::OrderListKey();
+    const QDateTime regdate = Clock::now();
+    for (const QStringList& r : rows) {
+      auto cell = [&r](int c) { return c < r.size() ? r.at(c) : QString(); };
+      const QString price = cell(kPrice);
+      db.exec(insert, {
+          {QStringLiteral(":ODKEY"), Stock::Text(key)},
+          {QStringLiteral(":ODLISTNAME"), Stock::Text(listName)},
+          {QStringLiteral(":ODREGDATE"), regdate},
+          {QStringLiteral(":ODSUSEONUM"), Stock::Text(cell(kSuseonum))},
+          {QStringLiteral(":ODJUMUNCOM"), Stock::Text(cell(kJumuncom).left(50))},
+          {QStringLiteral(":ODGRADE"), Stock::Text(cell(kGrade))},
+          {QStringLiteral(":ODBALJUCOM"), Stock::Text(cell(kBaljucom).left(50))},
+          {QStringLiteral(":ODSTOCKNUM"), Stock::Text(Blank(cell(kStocknum)) ? QString() : cell(kStocknum))},
+          {QStringLiteral(":ODORDERJONG"), Stock::Text(Blank(cell(kOrderjong)) ? QStringLiteral("0") : cell(kOrderjong))},
+          {QStringLiteral(":ODAMOUNT"), IntOrZero(cell(kAmount))},
+          {QStringLiteral(":ODTITLE"), Stock::Text(Trim(cell(kTitle)).left(200))},
+          {QStringLiteral(":ODAUTHOR"), Stock::Text(Trim(cell(kAuthor)).left(100))},
+          {QStringLiteral(":ODPUB"), Stock::Text(Trim(cell(kPub)).left(50))},
+          {QStringLiteral(":ODCOVER"), Stock::Text(Trim(cell(kCover)))},
+          {QStringLiteral(":ODPUBDATE"), Stock::Text(Trim(cell(kPubdate)))},
+          {QStringLiteral(":ODISBN"), Stock::Text(Trim(cell(kIsbn)))},
+          {QStringLiteral(":ODPRICE_UNIT"), Stock::Text(Trim(cell(kPriceUnit)))},
+          {QStringLiteral(":ODPRICE"), Blank(price) ? 0.0 : StrToFloat(price)},
+          {QStringLiteral(":ODPRICE_WON"), IntOrZero(cell(kPriceWon))},
+          {QStringLiteral(":ODCATEGORY"), Stock::Text(Blank(cell(kCategory)) ? QString() : cell(kCategory))},
+          {QStringLiteral(":ODMAEIP_RATE"), IntOrZero(cell(kMaeipRate))},
+          {QStringLiteral(":ODMAEIP_PRICE"), IntOrZero(cell(kMaeipPrice))},
+          {QStringLiteral(":ODID"), Stock::Text(LoginContext.UserId)},
+          {QStringLiteral(":ODOFFICECODE"), Stock::Text(LoginContext.OfficeCode)},
+      });
+    }
+  });
+  return key;
+}
+
+std::vector<QStringList> SearchByListName(SqlConnection& db, const QString& name) {
+  Binds b{{QStringLiteral(":name"), QStringLiteral("%") + Trim(name) + QStringLiteral("%")}};
+  // The list-name search spans every office.
+  const QString office = Stock::OfficeCondition(Stock::OfficeScope::AllOffices, QStringLiteral("odofficecode"), b);
+  QSqlQuery q = db.query(
+      QStringLiteral(
+          "select idx, odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odsuseonum, odtitle, odauthor, "
+          " odpub, odpubdate, format(odprice,2) odprice, odamount, odcover, odbaljuamount, odipgoamount, odchulgoamount, "
+          " odid, odofficecode , odgrade, odcategory, odorderjong,odstocknum, odmaeip_rate, odmaeip_price, "
+          " odprice_won,odprice_unit from OrderDetailMng_2 where odlistname like :name ") +
+          office + QStringLiteral(" order by idx"),
+      b);
+  static const std::pair<int, const char*> map[] = {
+      {kSuseonum, "odsuseonum"}, {kJumuncom, "odjumuncom"}, {kGrade, "odgrade"},      {kBaljucom, "odbaljucom"},
+      {kStocknum, "odstocknum"}, {kOrderjong, "odorderjong"}, {kAmount, "odamount"},  {kTitle, "odtitle"},
+      {kAuthor, "odauthor"},     {kPub, "odpub"},             {kCover, "odcover"},    {kPubdate, "odpubdate"},
+      {kIsbn, "odisbn"},         {kPriceUnit, "odprice_unit"}, {kPrice, "odprice"},   {kPriceWon, "odprice_won"},
+      {kCategory, "odcategory"}, {kMaeipRate, "odmaeip_rate"}, {kMaeipPrice, "odmaeip_price"},
+      {kListName, "odlistname"}, {kIdx, "idx"}};
+  std::vector<QStringList> rows;
+  while (q.next()) {
+    QStringList row;
+    for (int c = 0; c < kColumnCount; ++c) row << QString();
+    row[kNo] = QString::number(rows.size() + 1);
+    for (const auto& [col, field] : map) row[col] = q.value(QString::fromLatin1(field)).toString();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void DeleteLine(SqlConnection& db, const QString& idxCell) {
+  Stock::InTransaction(db, [&] {
+    const int idx = StrToInt(idxCell);
+    db.execOne(QStringLiteral("delete from OrderDetailMng_2 where idx = :IDX"), {{QStringLiteral(":IDX"), idx}},
+               QStringLiteral("idx %1: 삭제할 주문건이 없습니다.").arg(idx));
+  });
+}
+
+int DeleteList(SqlConnection& db, const QString& listName) {
+  int deleted = 0;
+  Stock::InTransaction(db, [&] {
+    Binds b{{QStringLiteral(":odlistname"), Trim(listName)}};
+    const QString office =
+        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, QStringLiteral("odofficecode"), b, QStringLiteral(":odofficecode"));
+    deleted = db.exec(QStringLiteral("delete from OrderDetailMng_2 where odlistname = :odlistname") + office, b);
+  });
+  return deleted;
+}
+
+}  // namespace OrderMng

@@ -1,0 +1,54 @@
+#pragma once
+// Order registration without widgets: sheet rows to grid rows, the stock check, the save of an
+// order list, the list-name search and the deletes. A grid row is a list of 25 cell texts in the
+// window's column order (column 0, the check box, holds no text).
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class SqlConnection;
+
+namespace OrderMng {
+
+enum Column {
+  kCheck = 0, kNo = 1, kSuseonum = 2, kJumuncom = 3, kGrade = 4, kBaljucom = 5, kStocknum = 6,
+  kOrderjong = 7, kAmount = 8, kTitle = 9, kAuthor = 10, kPub = 11, kCover = 12, kPubdate = 13,
+  kIsbn = 14, kPriceUnit = 15, kPrice = 16, kPriceWon = 17, kCategory = 18, kMaeipRate = 19,
+  kMaeipPrice = 20, kStockMark = 21, kStockAmount = 22, kListName = 23, kIdx = 24,
+  kColumnCount = 25
+};
+
+const QStringList& Titles();
+
+// Grid row r (counted from 1) from the cells of a sheet row (sheet column 1 first). Sheet columns
+// 1 to 19 fill grid columns 2 to 20; empty copies cells read "1", an empty foreign price "0.00".
+QStringList SheetRowToGridRow(const QStringList& sheetCells, int rowNumber);
+
+// Every office's supplier names, in key order.
+QStringList SupplierNames(SqlConnection& db);
+
+// The login office's stock row of an ISBN (matched exactly): its stock number and copies, or the
+// mark "재고아님" and "0" when the office keeps no stock number for it.
+struct StockCheck {
+  QString mark;
+  QString amount;
+};
+StockCheck CheckStock(SqlConnection& db, const QString& isbn);
+
+// Saves the rows as one order list of the login office and user, in one transaction: every row or
+// none. Throws AppError (a cell that is not a number where a number is stored, a server error).
+// Returns the list's key.
+QString SaveOrderList(SqlConnection& db, const std::vector<QStringList>& rows, const QString& listName);
+
+// Lines of every office whose list name contains the text, as grid rows.
+std::vector<QStringList> SearchByListName(SqlConnection& db, const QString& name);
+
+// Deletes one saved line by the key text of its grid row, in its own transaction; throws when the
+// text is not a key or no line has it.
+void DeleteLine(SqlConnection& db, const QString& idxCell);
+
+// Deletes the login office's lines of a list, in one transaction; the number of lines deleted.
+int DeleteList(SqlConnection& db, const QString& listName);
+
+}  // namespace OrderMng

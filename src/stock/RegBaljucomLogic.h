@@ -1,0 +1,37 @@
+#pragma once
+// The supplier register without widgets: the office's supplier list, update and add.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class SqlConnection;
+
+namespace RegBaljucom {
+
+// Grid columns, in the register's order.
+enum Column {
+  kNo = 0, kBaljucom = 1, kCash = 2, kOperator = 3, kTel = 4, kFax = 5, kEmail = 6, kBank = 7,
+  kComment = 8, kDiscount = 9, kColumnCount = 10
+};
+const QStringList& Titles();
+
+// What the edit area holds.
+struct Supplier {
+  QString baljucom;
+  bool cashBuy = false;
+  QString operatorName, tel, fax, email, banknumber, comment, discountpercent;
+};
+
+// The login office's suppliers (every office's for the maker's office), as grid rows.
+std::vector<QStringList> LoadSuppliers(SqlConnection& db);
+// Updates the supplier with the key text (as the edit area holds it), in one transaction; throws when
+// the text is not a key or no supplier has it.
+void UpdateSupplier(SqlConnection& db, const QString& noText, const Supplier& s);
+// Adds a supplier of the login office, in one transaction; returns its key.
+qint64 AddSupplier(SqlConnection& db, const Supplier& s);
+
+// Names the twin quotation setup stores: "현매_" in front for a cash supplier, removed for another.
+QString CashNameOnUpdate(const QString& typed, bool cashBuy);
+QString CashNameOnAdd(const QString& typed, bool cashBuy);
+
+}  // namespace RegBaljucom

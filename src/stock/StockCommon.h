@@ -1,0 +1,65 @@
+#pragma once
+// What every order-desk window shares: the time-stamp keys, the office scoping rule, the ISBN twin
+// condition, the transaction around a batch and the failure text.
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <exception>
+#include <utility>
+
+#include "SqlConnection.h"
+
+class SqlConnection;
+
+namespace Stock {
+
+// The one connection of the data module.
+SqlConnection& Db();
+
+// --- Keys made from the clock at the moment of the action (one per action, shared by its rows).
+// "od" yy "-" mmdd "-" hhnnsszzz
+QString OrderListKey(const QDateTime& t);
+QString OrderListKey();
+// "bj" yymmddhhnnsszzz
+QString PurchaseOrderNumber(const QDateTime& t);
+QString PurchaseOrderNumber();
+// "HD" yy "-" mmdd "-" hhnnsszzz
+QString NewBookOrderNumber(const QDateTime& t);
+QString NewBookOrderNumber();
+
+// --- Office scoping.
+enum class OfficeScope {
+  Scoped,       // the login office's rows, or every office's rows for the maker's office
+  LoginOffice,  // always the login office, the maker's office too
+  AllOffices,   // no office condition
+};
+// True for the maker's own office, which the scoped searches do not limit.
+bool SeesEveryOffice(const QString& officeCode);
+// The condition to append after "where 1=1" (or another condition): " and <column> = :<param>"
+// bound to the login office code, or the empty text where the scope asks for none.
+// column comes from the caller's fixed statement text, never from input.
+QString OfficeCondition(OfficeScope scope, const QString& column, Binds& binds,
+                        const QString& param = QStringLiteral(":officecode"));
+
+// --- ISBN twin search.
+// The other form of a typed ISBN: a 10-character text gives its ISBN-13, a 13-character text its
+// ISBN-10; "0" when there is none (a malformed text or another length).
+QString IsbnTwin(const QString& typed);
+// " and <column> in (:isbn, :chisbn)" with the trimmed typed text and its twin bound.
+QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& binds);
+
+// --- Transactions: the whole of work() is committed, or nothing of it when it throws.
+template <class F>
+void InTransaction(SqlConnection& c, F&& work) {
+  TransactionGuard guard(c);
+  std::forward<F>(work)();
+  guard.commit();
+}
+
+// A text value to bind: never NULL, an empty cell is stored as the empty text.
+QVariant Text(const QString& s);
+
+// A failed action's message: the window's fixed text, two carriage returns, the error.
+QString FailureText(const QString& fixedText, const std::exception& e);
+
+}  // namespace Stock

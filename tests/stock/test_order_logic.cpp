@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "AppError.h"
+#include "OrderMngLogic.h"
+#include "StockTestUtil.h"
+
+using namespace OrderMng;
+
+namespace {
+QStringList Sheet(std::initializer_list<std::pair<int, QString>> cells, int width = 19) {
+  QStringList s;
+  for (int i = 0; i < width; ++i) s << QString();
+  for (const auto& [col, v] : cells) s[col - 1] = v;  // sheet columns counted from 1
+  return s;
+}
+}  // namespace
+
+TEST(OrderSheet, RowDefaultsAndColumns) {
+  const QStringList r = SheetRowToGridRow(Sheet({{1, "A-1"}, {6, " "}, {8, "서명"}, {13, "8932917248"}}), 4);
+  ASSERT_EQ(r.size(), kColumnCount);
+  EXPECT_EQ(r[kNo], "4");
+  EXPECT_EQ(r[kSuseonum], "A-1");
+  EXPECT_EQ(r[kOrderjong], "1");
+  EXPECT_EQ(r[kAmount], "1");
+  EXPECT_EQ(r[kPrice], "0.00");
+  EXPECT_EQ(r[kPriceWon], "");
+  EXPECT_EQ(r[kTitle], "서명");
+  EXPECT_EQ(r[kIsbn], "8932917248");
+  // Cells beyond the order columns never reach the stock-check, list-name or key columns.
+  QStringList wide = Sheet({{7, "3"}}, 23);
+  wide[22] = "17";
+  wide[19] = "재고";
+  const QStringList w = SheetRowToGridRow(wide, 1);
+  EXPECT_EQ(w[kAmount], "3");
+  EXPECT_EQ(w[kStockMark], "");
+  EXPECT_EQ(w[kIdx], "");
+  // A short row leaves the missing cells empty.
+  EXPECT_EQ(SheetRowToGridRow({"only"}, 1)[kSuseonum], "only");
+}
+
+class OrderLogicTest : public ::testing::Test {
+ protected:
+  void SetUp() override { db_ = &StockTest::CleanDb(); }
+  SqlConnection& db() { return *db_; }
+  SqlConnection* db_ = nullptr;
+};
+
+TEST_F(OrderLogicTest, StockCheckUsesTheLoginOfficeAlsoForTheMaker) {
+  db().exec("insert into VorevAro (mngcode, isbn, stock, officecode) values "
+            "('A-17', '9788932917245', 4, 'ofcA'), ('H-1', '9788932917246', 9, 'haneul'), "
+            "('', '9788932917247', 2, 'ofcA')");
+  StockTest::LoginAs("ofcA");
+  EXPECT_EQ(CheckStock(db(), "9788932917245").mark, "A-17");
+  EXPECT_EQ(CheckStock(db(), "9788932917245").amount, "4");
+  EXPECT_EQ(CheckStock(db(), "9788932917246").mark, "재고아님");
+  EXPECT_EQ(CheckStock(db(), "9788932917247").mark, "재고아님");  // no stock number: not a stock book
+  EXPECT_EQ(CheckStock(db(), "9788932917247").amount, "0");
+  EXPECT_EQ(CheckStock(db(), " 9788932917245").mark, "재고아님");  // the ISBN as the cell holds it
+  StockTest::LoginAs("haneul");
+  EXPECT_EQ(CheckStock(db(), "9788932917245").mark, "재고아님");
+  EXPECT_EQ(CheckStock(db(), "9788932917246").mark, "H-1");
+}
+
+TEST_F(OrderLogicTest, SaveConvertsNumbersAndCutsTexts) {
+  StockTest::FixedClock clock;
+  StockTest::LoginAs("ofcA", "kim");
+  QStringList r = SheetRowToGridRow(Sheet({{2, QString(60, u'c')}, {4, QString(60, u'b')}, {6, " "}, {7, " 12"},
+                                           {8, "  " + QString(250, u'T')}, {12, " 2019 "}, {15, "12.5"},
+                                           {16, "15000"}, {18, "80"}, {19, "12000"}}),
+                                     1);
+  r[kOrderjong] = " ";
+  r[kAmount] = " 12";
+  const QString key = SaveOrderList(db(), {r}, "봄 주문");
+  EXPECT_EQ(key, "od24-0305-070809045");
+  QSqlQuery q = db().query(
+      "select odkey, odlistname, odregdate, odjumuncom, odbaljucom, odorderjong, odamount, odtitle, odpubdate, "
+      "odprice, odprice_won, odmaeip_rate, odmaeip_price, odid, odofficecode, odipgoamount, odstocknum from "
+      "OrderDetailMng_2");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value("odkey").toString(), key);
+  EXPECT_EQ(q.value("odlistname").toString(), "봄 주문");
+  EXPECT_EQ(q.value("odregdate").toDateTime(), StockTest::FixedTime().addMSecs(-45));
+  EXPECT_EQ(q.value("odjumuncom").toString(), QString(50, u'c'));
+  EXPECT_EQ(q.value("odbaljucom").toString(), QString(50, u'b'));
+  EXPECT_EQ(q.value("odorderjong").toString(), "0");
+  EXPECT_EQ(q.value("odamount").toInt(), 12);
+  EXPECT_EQ(q.value("odtitle").toString(), QString(200, u'T'));
+  EXPECT_EQ(q.value("odpubdate").toString(), "2019");
+  EXPECT_EQ(q.value("odprice").toDouble(), 12.5);
+  EXPECT_EQ(q.value("odprice_won").toInt(), 15000);
+  EXPECT_EQ(q.value("odmaeip_rate").toInt(), 80);
+  EXPECT_EQ(q.value("odmaeip_price").toInt(), 12000);
+  EXPECT_EQ(q.value("odid").toString(), "kim");
+  EXPECT_EQ(q.value("odofficecode").toString(), "ofcA");
+  EXPECT_EQ(q.value("odipgoamount").toInt(), 0);
+  EXPECT_EQ(q.value("odstocknum").toString(), "");
+}
+
+TEST_F(OrderLogicTest, NotANumberStoresNothingOfTheBatch) {
+  StockTest::LoginAs("ofcA");
+  const QStringList good = SheetRowToGridRow(Sheet({{7, "2"}, {13, "9788932917245"}}), 1);
+  struct Case {
+    int column;
+    QString text;
+    QString message;
+  } cases[] = {
+      {kAmount, "2권", "'2권' is not a valid integer value"},
+      {kAmount, "3 ", "'3 ' is not a valid integer value"},
+      {kPrice, "12,50", "'12,50' is not a valid floating point value"},
+      {kPriceWon, "15000원", "'15000원' is not a valid integer value"},
+      {kMaeipRate, "0.8", "'0.8' is not a valid integer value"},
+      {kMaeipPrice, "99999999999", "'99999999999' is not a valid integer value"},
+  };
+  for (const Case& c : cases) {
+    QStringList bad = good;
+    bad[c.column] = c.text;
+    try {
+      SaveOrderList(db(), {good, good, bad, good}, "list");
+      ADD_FAILURE() << "saved " << c.text.toStdString();
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+    EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 0) << c.text.toStdString();
+  }
+}
+
+TEST_F(OrderLogicTest, ListSearchSpansOfficesAndBindsTheName) {
+  StockTest::LoginAs("ofcB");
+  QStringList r = SheetRowToGridRow(Sheet({{2, "St. Mary's School"}, {8, "Harry's Book"}, {15, "1234.5"}}), 1);
+  SaveOrderList(db(), {r}, "St. Mary's 봄");
+  StockTest::LoginAs("ofcA");
+  SaveOrderList(db(), {r}, "St. Mary's 가을");
+  SaveOrderList(db(), {r}, "다른 목록");
+  const auto rows = SearchByListName(db(), " Mary's ");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][kListName], "St. Mary's 봄");
+  EXPECT_EQ(rows[1][kListName], "St. Mary's 가을");
+  EXPECT_EQ(rows[1][kNo], "2");
+  EXPECT_EQ(rows[0][kJumuncom], "St. Mary's School");
+  EXPECT_EQ(rows[0][kTitle], "Harry's Book");
+  EXPECT_EQ(rows[0][kPrice], "1,234.50");
+  EXPECT_FALSE(rows[0][kIdx].isEmpty());
+  EXPECT_TRUE(SearchByListName(db(), "x' or '1'='1").empty());
+  // Typed wildcards act as wildcards.
+  EXPECT_EQ(SearchByListName(db(), "%").size(), 3u);
+}
+
+TEST_F(OrderLogicTest, DeletesByKeyAndByListOfTheLoginOffice) {
+  StockTest::LoginAs("ofcA");
+  const QStringList r = SheetRowToGridRow(Sheet({{8, "책"}}), 1);
+  SaveOrderList(db(), {r, r}, "목록");
+  StockTest::LoginAs("ofcB");
+  SaveOrderList(db(), {r}, "목록");
+  const auto rows = SearchByListName(db(), "목록");
+  ASSERT_EQ(rows.size(), 3u);
+
+  DeleteLine(db(), rows[0][kIdx]);
+  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 2);
+  EXPECT_THROW(DeleteLine(db(), rows[0][kIdx]), AppError);  // already gone: nothing to confirm
+  EXPECT_THROW(DeleteLine(db(), ""), AppError);             // a sheet row that was never saved
+
+  StockTest::LoginAs("haneul");
+  EXPECT_EQ(DeleteList(db(), "목록"), 0);  // the maker's office deletes only its own lines
+  StockTest::LoginAs("ofcA");
+  EXPECT_EQ(DeleteList(db(), " 목록 "), 1);
+  EXPECT_EQ(db().scalar("select odofficecode from OrderDetailMng_2").toString(), "ofcB");
+}

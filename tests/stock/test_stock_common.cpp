@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "AppError.h"
+#include "StockCommon.h"
+#include "StockTestUtil.h"
+
+using namespace Stock;
+
+TEST(StockKeys, FormatsAgainstAFixedClock) {
+  StockTest::FixedClock clock;
+  EXPECT_EQ(OrderListKey(), "od24-0305-070809045");
+  EXPECT_EQ(PurchaseOrderNumber(), "bj240305070809045");
+  EXPECT_EQ(NewBookOrderNumber(), "HD24-0305-070809045");
+  // Afternoon hours run 00-23; a new year gives its two-digit year.
+  const QDateTime late(QDate(2031, 12, 31), QTime(23, 59, 58, 7));
+  EXPECT_EQ(OrderListKey(late), "od31-1231-235958007");
+  EXPECT_EQ(PurchaseOrderNumber(late), "bj311231235958007");
+  EXPECT_EQ(NewBookOrderNumber(late), "HD31-1231-235958007");
+}
+
+TEST(StockScope, ThreeKindsOfStatements) {
+  struct Case {
+    QString office;
+    OfficeScope scope;
+    QString condition;
+    bool bound;
+  } cases[] = {
+      {"ofcA", OfficeScope::Scoped, " and odofficecode = :officecode ", true},
+      {"haneul", OfficeScope::Scoped, "", false},
+      {"ofcA", OfficeScope::LoginOffice, " and odofficecode = :officecode ", true},
+      {"haneul", OfficeScope::LoginOffice, " and odofficecode = :officecode ", true},
+      {"ofcA", OfficeScope::AllOffices, "", false},
+      {"haneul", OfficeScope::AllOffices, "", false},
+  };
+  for (const Case& c : cases) {
+    StockTest::LoginAs(c.office);
+    Binds b;
+    EXPECT_EQ(OfficeCondition(c.scope, "odofficecode", b), c.condition) << c.office.toStdString();
+    ASSERT_EQ(b.size(), c.bound ? 1u : 0u);
+    if (c.bound) {
+      EXPECT_EQ(b[0].second.toString(), c.office);
+    }
+  }
+}
+
+TEST(StockScope, ScopedSearchOnTheServer) {
+  SqlConnection& db = StockTest::CleanDb();
+  db.exec("insert into VorevAro (isbn, officecode) values ('1', 'ofcA'), ('2', 'ofcB'), ('3', 'haneul')");
+  auto count = [&](const QString& office, OfficeScope scope) {
+    StockTest::LoginAs(office);
+    Binds b;
+    const QString cond = OfficeCondition(scope, "officecode", b);
+    return db.scalar("select count(*) from VorevAro where 1=1 " + cond, b).toInt();
+  };
+  EXPECT_EQ(count("ofcA", OfficeScope::Scoped), 1);
+  EXPECT_EQ(count("haneul", OfficeScope::Scoped), 3);
+  EXPECT_EQ(count("haneul", OfficeScope::LoginOffice), 1);
+  EXPECT_EQ(count("ofcB", OfficeScope::AllOffices), 3);
+  // A quote in an office code is a value, not SQL.
+  EXPECT_EQ(count("x' or '1'='1", OfficeScope::Scoped), 0);
+}
+
+TEST(StockIsbn, TwinOfTenAndThirteen) {
+  EXPECT_EQ(IsbnTwin("8900000000"), "9788900000009");
+  EXPECT_EQ(IsbnTwin(" 890000001X "), "9788900000016");
+  EXPECT_EQ(IsbnTwin("1100000000"), "9791100000007");
+  EXPECT_EQ(IsbnTwin("9788900000001"), "8900000004");
+  EXPECT_EQ(IsbnTwin("9791100000000"), "1100000003");
+  EXPECT_EQ(IsbnTwin("89a0000000"), "0");
+  EXPECT_EQ(IsbnTwin("978890000000X"), "0");
+  EXPECT_EQ(IsbnTwin("12345"), "0");
+  EXPECT_EQ(IsbnTwin(""), "0");
+}
+
+TEST(StockIsbn, TwinConditionFindsBothForms) {
+  SqlConnection& db = StockTest::CleanDb();
+  db.exec("insert into VorevAro (isbn, officecode) values ('8932917248', 'ofcA'), ('9788932917245', 'ofcA'), "
+          "('9788900000009', 'ofcA')");
+  for (const QString& typed : {QStringLiteral("8932917248"), QStringLiteral(" 9788932917245")}) {
+    Binds b;
+    const QString cond = IsbnTwinCondition("isbn", typed, b);
+    EXPECT_EQ(db.scalar("select count(*) from VorevAro where 1=1 " + cond, b).toInt(), 2) << typed.toStdString();
+  }
+  Binds b;
+  const QString cond = IsbnTwinCondition("isbn", "x') or ('1'='1", b);
+  EXPECT_EQ(db.scalar("select count(*) from VorevAro where 1=1 " + cond, b).toInt(), 0);
+}
+
+TEST(StockTransaction, WholeBatchOrNothing) {
+  SqlConnection& db = StockTest::CleanDb();
+  EXPECT_THROW(InTransaction(db,
+                             [&] {
+                               db.exec("insert into VorevAro (isbn, officecode) values ('1', 'ofcA')");
+                               db.exec("insert into VorevAro (isbn, stock) values ('2', :s)", {{":s", "many"}});
+                             }),
+               AppError);
+  EXPECT_EQ(db.scalar("select count(*) from VorevAro").toInt(), 0);
+  InTransaction(db, [&] { db.exec("insert into VorevAro (isbn, officecode) values ('1', 'ofcA')"); });
+  EXPECT_EQ(db.scalar("select count(*) from VorevAro").toInt(), 1);
+}
+
+TEST(StockTables, PaymentsNameReachesTheOrderLines) {
+  SqlConnection& db = StockTest::CleanDb();
+  db.exec("insert into OrderDetailMng_2 (odkey, odofficecode, odbaljunum) values ('k', 'ofcA', 'bj1')");
+  const int idx = db.scalar("select idx from OrderDetailMng_2").toInt();
+  EXPECT_EQ(db.exec("update OrderDetailMng set odpayment = :p, odpaymentdate = :d where odkey = 'k' and "
+                    "odofficecode = 'ofcA' and idx = :i",
+                    {{":p", "12,000"}, {":d", StockTest::FixedTime()}, {":i", idx}}),
+            1);
+  EXPECT_EQ(db.scalar("select odpayment from OrderDetailMng_2 where idx = :i", {{":i", idx}}).toString(), "12,000");
+  EXPECT_EQ(db.scalar("select count(*) from orderdetailmng where odbaljunum = 'bj1'").toInt(), 1);
+}
