@@ -1,0 +1,37 @@
+-- Demo order desk: suppliers (one paid in cash), stock books of two offices, one saved order list
+-- per office. The order sheet tests/fixtures/stock/order_sheet.xlsx loads against these rows.
+
+INSERT INTO BALJUCOM (baljucom, checkcachebuy, tel, fax, operator, email, banknumber, comment, discountpercent,
+  officecode) VALUES
+ ('인터파크', '', '1588-1555', '02-6004-7000', '최구매', 'order@interpark.example', '', '온라인 주문', '15', 'haneul'),
+ ('교보문고', '', '1544-1900', '02-3973-5000', '정납품', 'b2b@kyobo.example', '', '', '12', 'haneul'),
+ ('현매_서울서적', 'y', '02-735-1111', '', '한현금', '', '국민 123-45-678901', '현금 매입', '20', 'haneul'),
+ ('빛고을도매', '', '062-555-1212', '062-555-1213', '오도매', 'sales@bitgoeul.example', '', '', '18', 'saebit');
+
+INSERT INTO VorevAro (mngcode, grade, category, age, isbn, title, author, publisher, pubdate, pricekrw, price, stock,
+  mngid, officecode, krwratio, memo1, cover, regdate, price_unit, maeip_rate, maeip_price) VALUES
+ ('H-0001', '아동', '동화', '7~8', '9788932917245', '어린 왕자', '생텍쥐페리', '열린책들', '2015', 9800, 0, 4,
+  'admin', 'haneul', 0, '', 'HC', '2024-06-03 10:00:00', '', 70, 6860),
+ ('H-0002', '유아', '그림책', '5~7', '9791162540640', '구름빵', '백희나', '한솔수북', '201107', 11000, 0, 2,
+  'admin', 'haneul', 0, '', 'HC', '2024-06-03 10:00:00', '', 75, 8250),
+ ('H-0003', '청소년', '소설', '14~16', '9780747532699', 'Harry Potter and the Philosopher''s Stone', 'J. K. Rowling',
+  'Bloomsbury', '1997', 15000, 12.50, 1, 'admin', 'haneul', 1200, 'ALA수상작', 'SC', '2024-06-03 10:00:00', 'USD',
+  80, 12000),
+ ('S-0101', '아동', '동화', '7~8', '9788932917245', '어린 왕자', '생텍쥐페리', '열린책들', '2015', 9800, 0, 7,
+  'user2', 'saebit', 0, '', 'SC', '2024-06-10 09:30:00', '', 72, 7056),
+ ('S-0102', '아동', '과학', '9~10', '9788936434120', '과학 탐험대', '김과학', '창비', '20200315', 13000, 0, 3,
+  'user2', 'saebit', 0, '', 'SC', '2024-06-10 09:30:00', '', 70, 9100);
+
+INSERT INTO OrderDetailMng_2 (odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odsuseonum, odtitle,
+  odauthor, odpub, odpubdate, odprice, odprice_unit, odprice_won, odamount, odorderjong, odstocknum, odgrade,
+  odcategory, odcover, odmaeip_rate, odmaeip_price, odbaljuamount, odipgoamount, odchulgoamount, odid,
+  odofficecode) VALUES
+ ('od24-0612-101500123', '하늘초 6월 주문', '2024-06-12 10:15:00', '9788932917245', '하늘초등학교', '인터파크',
+  'A-001', '어린 왕자', '생텍쥐페리', '열린책들', '2015', 0, '', 9800, 3, '1', '', '아동', '동화', 'HC', 70, 6860,
+  0, 0, 0, 'admin', 'haneul'),
+ ('od24-0612-101500123', '하늘초 6월 주문', '2024-06-12 10:15:00', '9780747532699', '하늘초등학교', '현매_서울서적',
+  'A-002', 'Harry Potter and the Philosopher''s Stone', 'J. K. Rowling', 'Bloomsbury', '1997', 12.50, 'USD', 15000,
+  1, '1', '', '청소년', '소설', 'SC', 80, 12000, 0, 0, 0, 'admin', 'haneul'),
+ ('od24-0614-143000456', 'St. Mary''s School 여름', '2024-06-14 14:30:00', '9788936434120', 'St. Mary''s School',
+  '빛고을도매', 'B-001', '과학 탐험대', '김과학', '창비', '20200315', 0, '', 13000, 2, '1', 'S-0102', '아동', '과학',
+  'SC', 70, 9100, 0, 0, 0, 'user2', 'saebit');
