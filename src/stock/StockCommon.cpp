@@ -3,7 +3,7 @@
 #include "AppError.h"
 #include "DM.h"
 #include "GlobalVar.h"
-#include "IsbnConvert.h"
+#include "Unit4.h"
 #include "TextUtil.h"
 
 namespace Stock {
@@ -33,8 +33,8 @@ QString OfficeCondition(OfficeScope scope, const QString& column, Binds& binds, 
 
 QString IsbnTwin(const QString& typed) {
   const QString t = Trim(typed);
-  if (t.size() == 10) return IsbnConvert::To13(t);
-  if (t.size() == 13) return IsbnConvert::To10(t);
+  if (t.size() == 10) return Isbn10To13(t);
+  if (t.size() == 13) return Isbn13To10(t);
   return QStringLiteral("0");
 }
 
