@@ -1,6 +1,8 @@
 #include "Process.h"
 
 #include <signal.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -19,15 +21,20 @@ bool startDetached(const QString& program, const QStringList& args, const QStrin
   return p.startDetached();
 }
 
-int killByName(const QString& exeName) {
+int killByName(const QString& exeName, int limit) {
   int count = 0;
   const uid_t me = ::getuid();
   const pid_t self = ::getpid();
-  const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  for (const QString& entry : pids) {
+  QList<pid_t> pids;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     bool ok = false;
     const pid_t pid = entry.toInt(&ok);
-    if (!ok || pid == self) continue;
+    if (ok && pid != self) pids << pid;
+  }
+  std::sort(pids.begin(), pids.end());
+  for (const pid_t pid : pids) {
+    if (limit > 0 && count >= limit) break;
+    const QString entry = QString::number(pid);
     const QFileInfo procDir(QStringLiteral("/proc/") + entry);
     if (procDir.ownerId() != me) continue;
     const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();

@@ -1,11 +1,3 @@
-#include <QMainWindow>
+#include "Startup.h"
 
-#include "Application.h"
-
-int main(int argc, char** argv) {
-  FolioarkApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("Folioark"));
-  w.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return Startup::Main(argc, argv); }

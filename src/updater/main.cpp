@@ -1,6 +1,10 @@
+// The updater. Until its version check and download are built, it only starts the main program.
 #include <QCoreApplication>
+
+#include "Launcher.h"
+#include "Process.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  return 0;
+  return StartMainProgram(Process::appDir(), false) ? 0 : 1;
 }

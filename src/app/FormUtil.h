@@ -1,0 +1,54 @@
+#pragma once
+// Opening a work window: the one show-or-create rule every opening command follows.
+#include <QApplication>
+#include <QCursor>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+// Keeps the hour-glass up while it lives; the cursor before it comes back also when creation fails.
+class HourGlass {
+ public:
+  HourGlass() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  ~HourGlass() { QApplication::restoreOverrideCursor(); }
+  HourGlass(const HourGlass&) = delete;
+  HourGlass& operator=(const HourGlass&) = delete;
+};
+
+// Makes an open window visible and brings it to the front.
+inline void BringForward(QWidget* w) {
+  if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
+
+// The first open top-level window that is a T (hidden ones included), or null.
+template <class T>
+T* FindOpenForm() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (T* f = dynamic_cast<T*>(w)) return f;
+  return nullptr;
+}
+
+// Shows the open window of class T when there is one (keeping its size). Otherwise creates one under
+// the hour-glass, stores it in its global, runs `before` (extra steps before sizing), sizes it when a
+// height is given (0 keeps the design size), shows it modeless, then runs `after`. The window frees
+// itself when closed, so its QPointer global clears itself. Returns the window shown.
+template <class T>
+T* ShowOrCreate(QPointer<T>& global, int height = 0, int width = 0,
+                const std::function<void(T*)>& before = {}, const std::function<void(T*)>& after = {}) {
+  if (T* open = FindOpenForm<T>()) {
+    BringForward(open);
+    return open;
+  }
+  HourGlass wait;
+  T* form = new T(nullptr);
+  form->setAttribute(Qt::WA_DeleteOnClose);
+  global = form;
+  if (before) before(form);
+  if (height > 0 && width > 0) form->resize(width, height);
+  form->show();
+  if (after) after(form);
+  return form;
+}

@@ -1,1 +1,0 @@
-// The main form and its command table live here.

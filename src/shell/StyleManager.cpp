@@ -1,0 +1,28 @@
+#include "StyleManager.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStyleFactory>
+
+#include "Dialogs.h"
+
+static void initShellResources() { Q_INIT_RESOURCE(shell); }
+
+namespace TStyleManager {
+
+bool TrySetStyle(const QString& name, bool showError) {
+  initShellResources();
+  QFile f(QStringLiteral(":/styles/") + name);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (showError) Dialogs::error(QStringLiteral("Style '%1' not found").arg(name));
+    return false;
+  }
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app) return false;
+  // The sheet draws over Fusion, which looks the same on every desktop.
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+  app->setStyleSheet(QString::fromUtf8(f.readAll()));
+  return true;
+}
+
+}  // namespace TStyleManager

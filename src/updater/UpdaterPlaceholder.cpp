@@ -1,1 +1,0 @@
-// The updater's sequence lives here.

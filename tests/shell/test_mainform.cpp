@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <set>
+
+#include "DM.h"
+#include "GlobalVar.h"
+#include "MainCommands.h"
+#include "MainForm.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+#include "Uphistory.h"
+
+namespace {
+
+void setLogin(const QString& level) {
+  LoginContext.clear();
+  LoginContext.LoggedIn = 1;
+  LoginContext.UserId = "admin";
+  LoginContext.AdminLevel = level;
+  LoginContext.UserName = QStringLiteral("관리자");
+  LoginContext.OfficeName = QStringLiteral("하늘소프트");
+  LoginContext.OfficeCode = "haneul";
+}
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+int openCount(const std::function<bool(QWidget*)>& is) {
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (is(w)) ++n;
+  return n;
+}
+
+// Names of the menu items a user can see in the first two levels.
+std::set<std::string> visibleItems(TfrmMain& f) {
+  std::set<std::string> out;
+  for (QAction* top : f.AdvMainMenu1->actions()) {
+    if (!top->isVisible()) continue;
+    out.insert(top->objectName().toStdString());
+    if (QMenu* m = top->menu())
+      for (QAction* a : m->actions())
+        if (a->isVisible()) out.insert(a->objectName().toStdString());
+  }
+  return out;
+}
+
+TEST(MainMenu, RightsFollowTheAdminLevel) {
+  using Names = std::set<std::string>;
+  const Names main = {"N210", "N39"};
+  const Names stock = {"N43", "N7"};
+  const Names extractAll = {"tewt1", "isbn4", "Isbn5", "Isbnnaver1", "N16", "N48", "N47", "N49",
+                                        "N50", "N51", "BestWebBuyCover1", "BarnesNobleCover2", "UsAmazonCover2",
+                                        "BooklookerCover2", "GermanAmazonCover2"};
+  const Names biblioAll = {"N42", "DB2", "N53", "DB3", "N54"};
+  const Names orders = {"N44", "N64", "N13", "N4", "N12"};
+  auto join = [](std::initializer_list<Names> parts, Names minus = {}) {
+    Names s;
+    for (const auto& p : parts) s.insert(p.begin(), p.end());
+    for (const auto& m : minus) s.erase(m);
+    s.insert("N45");
+    return s;
+  };
+  struct Case {
+    QString level;
+    Names visible;
+  };
+  const std::vector<Case> cases = {
+      {"0", join({main, stock})},
+      {"abc", join({main, stock})},  // no number: level 0
+      {"", join({main, stock})},
+      {"2", join({main, stock, extractAll, biblioAll}, {"Isbnnaver1", "N16", "DB2", "N53", "N54"})},
+      {"4", join({main, stock, extractAll, biblioAll}, {"Isbnnaver1", "N16", "DB2", "N53", "N54"})},
+      {"5", join({main, stock, extractAll, biblioAll, orders}, {"N16"})},
+      {"9", join({main, stock, extractAll, biblioAll, orders})},
+  };
+  for (const Case& c : cases) {
+    setLogin(c.level);
+    TfrmMain f;
+    EXPECT_EQ(visibleItems(f), c.visible) << "level " << c.level.toStdString();
+    // The entries under "재고관리" keep their design visibility, tag 5 of N63 included.
+    for (const char* n : {"N5", "N56", "N61", "N59", "N57", "N58", "N62", "N63", "N3"})
+      EXPECT_TRUE(f.Item(n)->isVisible()) << n << " at level " << c.level.toStdString();
+  }
+}
+
+TEST(MainMenu, TreeCaptionsTagsAndOrder) {
+  setLogin("9");
+  TfrmMain f;
+  QStringList bar;
+  for (QAction* a : f.AdvMainMenu1->actions()) bar << a->text();
+  EXPECT_EQ(bar, (QStringList{"메인", "데이타추출관리", "서지데이타관리", "입출고/재고관리", "신간도서주문", "업데이트내역"}));
+  QStringList stock;
+  for (QAction* a : f.Item("N7")->menu()->actions()) stock << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(stock, (QStringList{"주문도서등록", "-", "발주관리", "-", "입고관리-검수", "출고관리", "-", "재고관리", "입금관리"}));
+  const std::vector<std::pair<const char*, int>> tags = {{"tewt1", 1}, {"N42", 1}, {"N44", 5}, {"Isbnnaver1", 5},
+                                                        {"N16", 9},    {"DB2", 5}, {"N53", 5}, {"N54", 5},
+                                                        {"N63", 5},    {"N43", 0}, {"N45", 0}, {"isbn4", 0}};
+  for (const auto& [name, tag] : tags) EXPECT_EQ(TfrmMain::Tag(f.Item(name)), tag) << name;
+  // Commands whose windows are not built yet stay in the menu, disabled; "도서DB목록/수정/삭제" has none.
+  EXPECT_FALSE(f.Item("N57")->isEnabled());
+  EXPECT_FALSE(f.Item("isbn4")->isEnabled());
+  EXPECT_TRUE(f.Item("N45")->isEnabled());
+  EXPECT_TRUE(f.Item("N39")->isEnabled());
+  EXPECT_TRUE(f.Item("DB2")->isEnabled());
+  EXPECT_FALSE(f.RunCommand("N57Click"));
+  EXPECT_FALSE(f.RunCommand("NoSuchClick"));
+}
+
+TEST(MainMenu, EveryMenuHandlerIsInTheCommandTable) {
+  setLogin("9");
+  TfrmMain f;
+  EXPECT_EQ(MainCommands().size(), 71u);
+  std::set<QString> handlers;
+  for (const MainCommand& c : MainCommands()) EXPECT_TRUE(handlers.insert(c.handler).second) << c.handler.toStdString();
+}
+
+TEST(MainCaption, NamesOfficeUserAndVersion) {
+  setLogin("9");
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(qEnvironmentVariable("FOLIOARK_BIN_DIR"));
+  {
+    TfrmMain f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral(" <하늘소프트> Folioark 한42ㅇ [사용처 : 하늘소프트 ] [사용자 : 관리자 ][v%1]")
+                                   .arg(QStringLiteral(FOLIOARK_VERSION_CAPTION)));
+  }
+  QTemporaryDir empty;
+  QDir::setCurrent(empty.path());
+  {
+    TfrmMain f;
+    EXPECT_EQ(f.windowTitle(),
+              QStringLiteral(" <하늘소프트> Folioark 한42ㅇ [사용처 : 하늘소프트 ] [사용자 : 관리자 ]"
+                             "[GetFileVersionInfo failed: (2) No such file or directory]"));
+  }
+  QDir::setCurrent(before);
+}
+
+TEST(MainCommandsTest, ChosenTwiceGivesOneWindowBroughtForward) {
+  ScriptedDialogs dialogs;
+  setLogin("0");
+  TfrmMain f;
+  auto isHistory = [](QWidget* w) { return dynamic_cast<TfrmUphistory*>(w) != nullptr; };
+  ASSERT_EQ(openCount(isHistory), 0);
+  f.Item("N45")->trigger();
+  ASSERT_TRUE(frmUphistory);
+  EXPECT_TRUE(frmUphistory->isVisible());
+  EXPECT_EQ(frmUphistory->size(), QSize(721, 411));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hour-glass is gone again
+  TfrmUphistory* first = frmUphistory;
+  first->resize(500, 300);
+  first->hide();
+  // The unbound command of the same class brings the open (even hidden) window forward unchanged.
+  EXPECT_TRUE(f.RunCommand("N19Click"));
+  EXPECT_EQ(frmUphistory.data(), first);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->size(), QSize(500, 300));
+  EXPECT_EQ(openCount(isHistory), 1);
+
+  // Closed, it frees itself; the next choice makes a new one at the command's size.
+  first->close();
+  flushDeletes();
+  EXPECT_TRUE(frmUphistory.isNull());
+  EXPECT_EQ(openCount(isHistory), 0);
+  f.Item("N45")->trigger();
+  ASSERT_TRUE(frmUphistory);
+  EXPECT_EQ(frmUphistory->size(), QSize(721, 411));
+  frmUphistory->close();
+  flushDeletes();
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST(MainCommandsTest, ExitClosesTheConnectionAndTheWindow) {
+  TestDb::ensure();
+  setLogin("9");
+  TfrmMain f;
+  f.show();
+  DataModule2->SQLConnection1->open();
+  f.N39Click();
+  EXPECT_FALSE(DataModule2->SQLConnection1->connected());
+  EXPECT_FALSE(f.isVisible());
+  // Exit again with the connection closed: nothing breaks, and the next statement reopens it.
+  f.N39Click();
+  EXPECT_EQ(DataModule2->SQLConnection1->scalar("select 1").toInt(), 1);
+}
+
+// A copy of sleep under the sibling client's name.
+QString siblingStandIn(const QTemporaryDir& dir) {
+  const QString path = QDir(dir.path()).filePath(SiblingClientFile());
+  QFile::copy(QStandardPaths::findExecutable("sleep"), path);
+  QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+  return path;
+}
+
+TEST(KillProcessTest, EndsOnlyTheFirstOfThisUsersProcessesOfThatName) {
+  QTemporaryDir dir;
+  const QString exe = siblingStandIn(dir);
+  QProcess a, b;
+  a.start(exe, {"300"});
+  ASSERT_TRUE(a.waitForStarted());
+  b.start(exe, {"300"});
+  ASSERT_TRUE(b.waitForStarted());
+  const qint64 first = std::min(a.processId(), b.processId());
+  EXPECT_TRUE(TfrmMain::KillProcess(" " + SiblingClientFile().toUpper() + " "));
+  QProcess& firstProc = a.processId() == first ? a : b;
+  QProcess& secondProc = a.processId() == first ? b : a;
+  EXPECT_TRUE(firstProc.waitForFinished(30000));
+  EXPECT_EQ(secondProc.state(), QProcess::Running);
+  EXPECT_TRUE(TfrmMain::KillProcess(SiblingClientFile()));
+  EXPECT_TRUE(secondProc.waitForFinished(30000));
+  EXPECT_FALSE(TfrmMain::KillProcess(SiblingClientFile()));
+}
+
+TEST(KillProcessTest, LeavesOtherUsersProcessesAlone) {
+  const QString setpriv = QStandardPaths::findExecutable("setpriv");
+  if (::getuid() != 0 || setpriv.isEmpty()) GTEST_SKIP() << "needs root and setpriv to run a process as another user";
+  QTemporaryDir dir;
+  QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                        QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+  const QString exe = siblingStandIn(dir);
+  QProcess other;
+  other.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", exe, "300"});
+  ASSERT_TRUE(other.waitForStarted());
+  // setpriv replaces itself with the program; wait until it has.
+  for (int i = 0; i < 200; ++i) {
+    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(other.processId())).symLinkTarget().endsWith(SiblingClientFile()))
+      break;
+    QThread::msleep(50);
+  }
+  EXPECT_FALSE(TfrmMain::KillProcess(SiblingClientFile()));
+  EXPECT_EQ(other.state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(other.processId()), SIGKILL);
+  other.waitForFinished(30000);
+}
+
+TEST(MainCommandsTest, SiblingClientMissingDoesNothing) {
+  ScriptedDialogs dialogs;
+  TestDb::ensure();  // settings in force
+  setLogin("9");
+  TfrmMain f;
+  EXPECT_TRUE(f.RunCommand("marcLC1Click"));
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+}  // namespace

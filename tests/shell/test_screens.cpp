@@ -1,0 +1,82 @@
+// Renders the login window and the main window to PNG files, so that a person can look at them:
+// build/screens/ (or $FOLIOARK_SCREENS_DIR).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+
+#include "GlobalVar.h"
+#include "Login.h"
+#include "MainForm.h"
+#include "StyleManager.h"
+#include "Uphistory.h"
+
+namespace {
+
+QString screensDir() {
+  QString d = qEnvironmentVariable("FOLIOARK_SCREENS_DIR");
+  if (d.isEmpty()) d = QDir(qEnvironmentVariable("FOLIOARK_BIN_DIR")).filePath("../screens");
+  QDir().mkpath(d);
+  return QDir(d).absolutePath();
+}
+
+// The main window with each of its visible submenus drawn below it.
+QImage mainWithMenus(TfrmMain& f) {
+  std::vector<QImage> parts{f.grab().toImage()};
+  for (QAction* top : f.AdvMainMenu1->actions()) {
+    if (!top->isVisible() || !top->menu()) continue;
+    top->menu()->adjustSize();
+    parts.push_back(top->menu()->grab().toImage());
+  }
+  int w = parts[0].width(), h = parts[0].height() + 10;
+  int row = 0;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    row += parts[i].width() + 10;
+    h = std::max(h, parts[0].height() + 10 + parts[i].height());
+  }
+  w = std::max(w, row);
+  QImage out(w, h, QImage::Format_ARGB32);
+  out.fill(Qt::white);
+  QPainter p(&out);
+  p.drawImage(0, 0, parts[0]);
+  int x = 0;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    p.drawImage(x, parts[0].height() + 10, parts[i]);
+    x += parts[i].width() + 10;
+  }
+  return out;
+}
+
+TEST(Screens, LoginAndMainWindows) {
+  ASSERT_TRUE(TStyleManager::TrySetStyle("Smokey Quartz Kamri", false));
+  const QString dir = screensDir();
+  {
+    TLogin login;
+    login.Edit1->setText("admin");
+    login.Edit2->setText("admin1234");
+    login.show();
+    EXPECT_TRUE(login.grab().save(dir + "/login.png"));
+  }
+  for (const char* level : {"2", "9"}) {
+    LoginContext.clear();
+    LoginContext.AdminLevel = level;
+    LoginContext.UserName = QStringLiteral("관리자");
+    LoginContext.OfficeName = QStringLiteral("하늘소프트");
+    TfrmMain f;
+    f.resize(1165, 126);
+    f.show();
+    EXPECT_TRUE(mainWithMenus(f).save(dir + QString("/main_level%1.png").arg(level)));
+  }
+  {
+    TfrmUphistory h;
+    h.resize(721, 411);
+    h.show();
+    EXPECT_TRUE(h.grab().save(dir + "/uphistory.png"));
+  }
+  qApp->setStyleSheet({});
+}
+
+}  // namespace
