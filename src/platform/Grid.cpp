@@ -1,0 +1,636 @@
+#include "Grid.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "Printing.h"
+#include "XlsWriter.h"
+
+// ---------------------------------------------------------------------------------------------
+// The model: one vector of texts per row, columns described once.
+
+class GridModel : public QAbstractTableModel {
+ public:
+  struct Row {
+    std::vector<QString> cells;
+    bool checked = false;
+  };
+  struct Column {
+    QString title;
+    bool editable = false;
+    QStringList items;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+  };
+
+  explicit GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(rows.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(cols.size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const Row& row = rows[index.row()];
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole:
+        return text(row, index.column());
+      case Qt::CheckStateRole:
+        if (checkColumn && index.column() == 0) return row.checked ? Qt::Checked : Qt::Unchecked;
+        return {};
+      case Qt::TextAlignmentRole:
+        return QVariant::fromValue(cols[index.column()].alignment);
+      default:
+        return {};
+    }
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (!index.isValid()) return false;
+    if (role == Qt::CheckStateRole && checkColumn && index.column() == 0) {
+      const bool on = value.toInt() == Qt::Checked;
+      setChecked(index.row(), on);
+      if (userToggled) userToggled(index.row(), on);
+      return true;
+    }
+    if (role == Qt::EditRole) {
+      const QString t = value.toString();
+      if (t == text(rows[index.row()], index.column())) return true;
+      setText(index.row(), index.column(), t);
+      if (userEdited) userEdited(index.row(), index.column());
+      return true;
+    }
+    return false;
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!index.isValid()) return f;
+    if (checkColumn && index.column() == 0) f |= Qt::ItemIsUserCheckable;
+    if (cols[index.column()].editable) f |= Qt::ItemIsEditable;
+    return f;
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < static_cast<int>(cols.size()))
+      return cols[section].title;
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
+    return {};
+  }
+
+  static QString text(const Row& row, int col) {
+    return col >= 0 && static_cast<size_t>(col) < row.cells.size() ? row.cells[col] : QString();
+  }
+
+  void setText(int r, int c, const QString& t) {
+    auto& cells = rows[r].cells;
+    if (cells.size() <= static_cast<size_t>(c)) cells.resize(cols.size());
+    cells[c] = t;
+    const QModelIndex i = index(r, c);
+    emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+  }
+
+  void setChecked(int r, bool on) {
+    if (rows[r].checked == on) return;
+    rows[r].checked = on;
+    checked += on ? 1 : -1;
+    const QModelIndex i = index(r, 0);
+    emit dataChanged(i, i, {Qt::CheckStateRole});
+  }
+
+  void setAllChecked(bool on) {
+    if (rows.empty()) return;
+    for (auto& r : rows) r.checked = on;
+    checked = on ? static_cast<int>(rows.size()) : 0;
+    emit dataChanged(index(0, 0), index(static_cast<int>(rows.size()) - 1, 0), {Qt::CheckStateRole});
+  }
+
+  void insertEmpty(int at, int count) {
+    if (count <= 0) return;
+    beginInsertRows({}, at, at + count - 1);
+    rows.insert(rows.begin() + at, static_cast<size_t>(count), Row{});
+    endInsertRows();
+  }
+
+  void remove(int at, int count) {
+    if (count <= 0) return;
+    beginRemoveRows({}, at, at + count - 1);
+    for (int i = at; i < at + count; ++i)
+      if (rows[i].checked) --checked;
+    rows.erase(rows.begin() + at, rows.begin() + at + count);
+    endRemoveRows();
+  }
+
+  void setColCount(int n) {
+    const int old = static_cast<int>(cols.size());
+    if (n == old) return;
+    if (n > old) {
+      beginInsertColumns({}, old, n - 1);
+      cols.resize(n);
+      endInsertColumns();
+    } else {
+      beginRemoveColumns({}, n, old - 1);
+      cols.resize(n);
+      for (auto& r : rows)
+        if (r.cells.size() > static_cast<size_t>(n)) r.cells.resize(n);
+      endRemoveColumns();
+    }
+  }
+
+  void sortBy(int col, Qt::SortOrder order) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> perm(rows.size());
+    std::iota(perm.begin(), perm.end(), 0);
+    std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
+      const int c = Grid::compareTexts(text(rows[a], col), text(rows[b], col));
+      return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    std::vector<int> newPos(rows.size());
+    for (size_t i = 0; i < perm.size(); ++i) {
+      sorted.push_back(std::move(rows[perm[i]]));
+      newPos[perm[i]] = static_cast<int>(i);
+    }
+    rows.swap(sorted);
+    const QModelIndexList old = persistentIndexList();
+    QModelIndexList now;
+    now.reserve(old.size());
+    for (const QModelIndex& i : old) now << index(newPos[i.row()], i.column());
+    changePersistentIndexList(old, now);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  }
+
+  void resetTo(int count) {
+    beginResetModel();
+    rows.assign(static_cast<size_t>(count), Row{});
+    checked = 0;
+    endResetModel();
+  }
+
+  std::vector<Row> rows;
+  std::vector<Column> cols;
+  bool checkColumn = false;
+  bool titleBox = false;
+  int checked = 0;
+  std::function<void(int, bool)> userToggled;
+  std::function<void(int, int)> userEdited;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The title row: a check box in column 0's title cell.
+
+namespace {
+class GridHeader : public QHeaderView {
+ public:
+  GridHeader(GridModel* model, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), model_(model) {}
+
+  QRect boxRect(const QRect& section) const {
+    QStyleOptionButton opt;
+    const QRect r = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
+    return QRect(section.left() + 4, section.top() + (section.height() - r.height()) / 2, r.width(), r.height());
+  }
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    if (logicalIndex != 0 || !model_->checkColumn || !model_->titleBox) {
+      QHeaderView::paintSection(painter, rect, logicalIndex);
+      return;
+    }
+    painter->save();
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    initStyleOptionForIndex(&opt, logicalIndex);
+    opt.rect = rect;
+    opt.text.clear();
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    QStyleOptionButton box;
+    box.rect = boxRect(rect);
+    const bool all = !model_->rows.empty() && model_->checked == static_cast<int>(model_->rows.size());
+    box.state = QStyle::State_Enabled | (all ? QStyle::State_On : QStyle::State_Off);
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
+    const QString title = model_->cols.empty() ? QString() : model_->cols[0].title;
+    if (!title.isEmpty())
+      painter->drawText(rect.adjusted(box.rect.right() - rect.left() + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                        title);
+    painter->restore();
+  }
+
+ private:
+  GridModel* model_;
+};
+
+class GridDelegate : public QStyledItemDelegate {
+ public:
+  GridDelegate(GridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QStringList& items = model_->cols[index.column()].items;
+    if (items.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    combo->addItems(items);
+    return combo;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->setCurrentText(index.data(Qt::EditRole).toString());
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      model->setData(index, combo->currentText(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+ private:
+  GridModel* model_;
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
+  setModel(model_);
+  auto* header = new GridHeader(model_, this);
+  setHorizontalHeader(header);
+  header->setSectionsClickable(true);
+  header->setHighlightSections(false);
+  verticalHeader()->hide();
+  // Fixed row heights keep a grid of 100,000 rows as cheap as one of ten.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setItemDelegate(new GridDelegate(model_, this));
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  setWordWrap(false);
+  setContextMenuPolicy(Qt::DefaultContextMenu);
+
+  model_->userToggled = [this](int row, bool on) {
+    emit checkToggled(row, on);
+    horizontalHeader()->viewport()->update();
+  };
+  model_->userEdited = [this](int row, int col) { emit cellEdited(row, col); };
+  connect(header, &QHeaderView::sectionClicked, this, &Grid::headerClicked);
+  connect(this, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { emit cellClicked(i.row(), i.column()); });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& now, const QModelIndex&) {
+            emit currentCellChanged(now.isValid() ? now.row() : -1, now.isValid() ? now.column() : -1);
+          });
+}
+
+Grid::~Grid() = default;
+
+// ---- shape ----
+
+void Grid::setColumns(const QStringList& titles) {
+  model_->setColCount(static_cast<int>(titles.size()));
+  for (int c = 0; c < titles.size(); ++c) model_->cols[c].title = titles[c];
+  emit model_->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(titles.size()) - 1);
+}
+
+void Grid::setColCount(int count) { model_->setColCount(std::max(0, count)); }
+int Grid::colCount() const { return model_->columnCount(); }
+
+void Grid::setTitle(int col, const QString& text) {
+  if (col < 0 || col >= colCount()) return;
+  model_->cols[col].title = text;
+  emit model_->headerDataChanged(Qt::Horizontal, col, col);
+}
+
+QString Grid::title(int col) const { return col >= 0 && col < colCount() ? model_->cols[col].title : QString(); }
+
+QStringList Grid::titles() const {
+  QStringList out;
+  for (const auto& c : model_->cols) out << c.title;
+  return out;
+}
+
+int Grid::rowCount() const { return model_->rowCount(); }
+
+void Grid::setRowCount(int count) {
+  count = std::max(0, count);
+  const int now = rowCount();
+  if (count > now)
+    model_->insertEmpty(now, count - now);
+  else
+    model_->remove(count, now - count);
+  horizontalHeader()->viewport()->update();
+}
+
+int Grid::addRow() {
+  model_->insertEmpty(rowCount(), 1);
+  return rowCount() - 1;
+}
+
+int Grid::addRow(const QStringList& texts) {
+  const int r = addRow();
+  setCells(r, 0, texts);
+  return r;
+}
+
+void Grid::insertRow(int row) { model_->insertEmpty(std::clamp(row, 0, rowCount()), 1); }
+void Grid::removeRow(int row) { removeRows(row, 1); }
+
+void Grid::removeRows(int row, int count) {
+  if (row < 0 || row >= rowCount() || count <= 0) return;
+  model_->remove(row, std::min(count, rowCount() - row));
+  horizontalHeader()->viewport()->update();
+}
+
+void Grid::clearRows() {
+  model_->resetTo(0);
+  listed_ = 0;
+}
+
+void Grid::resetRows() {
+  model_->resetTo(1);
+  listed_ = 0;
+  horizontalHeader()->viewport()->update();
+}
+
+// ---- cells ----
+
+QString Grid::cell(int row, int col) const {
+  if (row < 0 || row >= rowCount()) return QString();
+  return GridModel::text(model_->rows[row], col);
+}
+
+void Grid::setCell(int row, int col, const QString& text) {
+  if (row < 0 || row >= rowCount() || col < 0 || col >= colCount()) return;
+  model_->setText(row, col, text);
+}
+
+void Grid::setCells(int row, int firstCol, const QStringList& texts) {
+  for (int i = 0; i < texts.size(); ++i) setCell(row, firstCol + i, texts[i]);
+}
+
+QStringList Grid::rowTexts(int row) const {
+  QStringList out;
+  for (int c = 0; c < colCount(); ++c) out << cell(row, c);
+  return out;
+}
+
+int Grid::findRow(int col, const QString& text, int from) const {
+  for (int r = std::max(0, from); r < rowCount(); ++r)
+    if (GridModel::text(model_->rows[r], col) == text) return r;
+  return -1;
+}
+
+// ---- check boxes ----
+
+void Grid::setCheckColumn(bool on, bool titleBox) {
+  model_->checkColumn = on;
+  model_->titleBox = on && titleBox;
+  if (rowCount() > 0) emit model_->dataChanged(model_->index(0, 0), model_->index(rowCount() - 1, 0));
+  horizontalHeader()->viewport()->update();
+}
+
+bool Grid::hasCheckColumn() const { return model_->checkColumn; }
+bool Grid::isChecked(int row) const { return row >= 0 && row < rowCount() && model_->rows[row].checked; }
+
+void Grid::setChecked(int row, bool checked) {
+  if (row < 0 || row >= rowCount()) return;
+  model_->setChecked(row, checked);
+  horizontalHeader()->viewport()->update();
+}
+
+void Grid::setAllChecked(bool checked) {
+  model_->setAllChecked(checked);
+  horizontalHeader()->viewport()->update();
+}
+
+QList<int> Grid::checkedRows() const {
+  QList<int> out;
+  for (int r = 0; r < rowCount(); ++r)
+    if (model_->rows[r].checked) out << r;
+  return out;
+}
+
+int Grid::checkedCount() const { return model_->checked; }
+bool Grid::allChecked() const { return rowCount() > 0 && model_->checked == rowCount(); }
+
+void Grid::toggleAllChecked() {
+  const bool on = !allChecked();
+  setAllChecked(on);
+  emit allCheckedToggled(on);
+}
+
+void Grid::headerClicked(int section) {
+  if (section == 0 && model_->titleBox) {
+    toggleAllChecked();
+    return;
+  }
+  if (!sortable_) return;
+  sortOrder_ = section == sortCol_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  sortRows(section, sortOrder_);
+}
+
+// ---- listing ----
+
+void Grid::beginListing() { resetRows(); }
+
+int Grid::listingRow() {
+  const int r = listed_ < rowCount() ? listed_ : addRow();
+  ++listed_;
+  return r;
+}
+
+int Grid::listedCount() const { return listed_; }
+
+int Grid::endListing(int numberCol, bool showEmptyMessage) {
+  const int n = listed_;
+  if (n == 0) {
+    if (rowCount() != 1) resetRows();
+    if (showEmptyMessage) Dialogs::message(emptyResultText());
+    return 0;
+  }
+  setRowCount(n);
+  if (numberCol >= 0) numberRows(numberCol);
+  return n;
+}
+
+void Grid::numberRows(int col) {
+  if (col < 0 || col >= colCount()) return;
+  for (int r = 0; r < rowCount(); ++r) {
+    auto& cells = model_->rows[r].cells;
+    if (cells.size() <= static_cast<size_t>(col)) cells.resize(model_->cols.size());
+    cells[col] = QString::number(r + 1);
+  }
+  if (rowCount() > 0) emit model_->dataChanged(model_->index(0, col), model_->index(rowCount() - 1, col));
+}
+
+QString Grid::emptyResultText() { return QStringLiteral("검색결과가 없습니다. "); }
+
+// ---- editing ----
+
+void Grid::setEditable(bool editable) {
+  for (auto& c : model_->cols) c.editable = editable;
+}
+
+void Grid::setColumnEditable(int col, bool editable) {
+  if (col >= 0 && col < colCount()) model_->cols[col].editable = editable;
+}
+
+bool Grid::isColumnEditable(int col) const { return col >= 0 && col < colCount() && model_->cols[col].editable; }
+
+void Grid::setColumnItems(int col, const QStringList& items) {
+  if (col >= 0 && col < colCount()) model_->cols[col].items = items;
+}
+
+void Grid::setColumnAlignment(int col, Qt::Alignment alignment) {
+  if (col < 0 || col >= colCount()) return;
+  model_->cols[col].alignment = alignment;
+  if (rowCount() > 0) emit model_->dataChanged(model_->index(0, col), model_->index(rowCount() - 1, col));
+}
+
+// ---- current cell ----
+
+int Grid::currentRowIndex() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+int Grid::currentCol() const { return currentIndex().isValid() ? currentIndex().column() : -1; }
+
+void Grid::setCurrentCell(int row, int col) {
+  const QModelIndex i = model_->index(row, col);
+  if (i.isValid()) setCurrentIndex(i);
+}
+
+// ---- sorting ----
+
+void Grid::setSortable(bool sortable) {
+  sortable_ = sortable;
+  horizontalHeader()->setSortIndicatorShown(sortable);
+}
+
+bool Grid::isSortable() const { return sortable_; }
+
+void Grid::sortRows(int col, Qt::SortOrder order) {
+  if (col < 0 || col >= colCount()) return;
+  sortCol_ = col;
+  sortOrder_ = order;
+  model_->sortBy(col, order);
+  if (sortable_) horizontalHeader()->setSortIndicator(col, order);
+}
+
+int Grid::compareTexts(const QString& a, const QString& b) {
+  bool okA = false, okB = false;
+  const double x = QLocale::c().toDouble(a.trimmed(), &okA);
+  const double y = QLocale::c().toDouble(b.trimmed(), &okB);
+  if (okA && okB) return x < y ? -1 : x > y ? 1 : 0;
+  if (okA != okB) return okA ? -1 : 1;  // numbers before texts
+  return a.compare(b, Qt::CaseInsensitive);
+}
+
+// ---- export and print ----
+
+void Grid::setTextColumns(const QSet<int>& cols) { textCols_ = cols; }
+QSet<int> Grid::textColumns() const { return textCols_; }
+
+bool Grid::exportXls() {
+  QString name = Dialogs::saveFileName(QString(), QString(), QStringLiteral("XLS (*.xls)"));
+  if (name.isEmpty()) return false;
+  name = XlsWriter::withExtension(name);
+  writeXls(name);
+  Dialogs::message(QStringLiteral("엑셀다운로드 완료"));
+  return true;
+}
+
+void Grid::writeXls(const QString& fileName) const {
+  XlsWriter::write(fileName, QStringLiteral("ResultSheet"), rowCount() + 1, colCount(),
+                   [this](int r, int c) { return r == 0 ? title(c) : cell(r - 1, c); }, textCols_);
+}
+
+bool Grid::print() {
+  Printing::Table t;
+  for (int c = 0; c < colCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    t.columns << c;
+    t.widths << columnWidth(c);
+    t.titles << title(c);
+  }
+  t.rows = rowCount();
+  t.checkColumn = hasCheckColumn() && !isColumnHidden(0);
+  t.cell = [this](int r, int c) { return cell(r, c); };
+  t.checked = [this](int r) { return isChecked(r); };
+  t.font = font();
+  return Printing::printTable(t, this);
+}
+
+// ---- popup menu and the right button ----
+
+void Grid::setPopupMenu(QMenu* menu) { popup_ = menu; }
+QMenu* Grid::popupMenu() const { return popup_; }
+
+bool Grid::rightButtonRule() const {
+  return popup_ || isSignalConnected(QMetaMethod::fromSignal(&Grid::popupRequested));
+}
+
+void Grid::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && rightButtonRule()) {
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid()) {
+      setCurrentIndex(i);
+      emit cellClicked(i.row(), i.column());
+    }
+    rightPressed_ = true;
+    event->accept();
+    return;
+  }
+  QTableView::mousePressEvent(event);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && rightButtonRule()) {
+    event->accept();
+    if (!rightPressed_) return;
+    rightPressed_ = false;
+    const QPoint global = event->globalPosition().toPoint();
+    emit popupRequested(global);
+    if (popup_) popup_->popup(global);
+    return;
+  }
+  QTableView::mouseReleaseEvent(event);
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  const QModelIndex i = indexAt(event->position().toPoint());
+  if (i.isValid()) emit cellDoubleClicked(i.row(), i.column());
+}
+
+void Grid::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu opens on the right button's release (above); the keyboard's menu key opens it at the
+  // current cell.
+  if (!rightButtonRule() || event->reason() == QContextMenuEvent::Mouse) {
+    event->accept();
+    return;
+  }
+  const QRect r = visualRect(currentIndex());
+  const QPoint global = viewport()->mapToGlobal(r.isValid() ? r.center() : QPoint(0, 0));
+  emit popupRequested(global);
+  if (popup_) popup_->popup(global);
+  event->accept();
+}

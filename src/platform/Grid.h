@@ -1,0 +1,169 @@
+#pragma once
+// The listing grid every work window uses: a QTableView over a compact model of texts, with a
+// cell-style API. Rows are data rows counted from 0; the title row is not a row (a grid that the
+// system describes with RowCount n holds n - 1 rows here). Columns count from 0 as usual.
+//
+// Typical listing:
+//   grid->setColumns({"", "no", "ISBN", "서명", "idx"});
+//   grid->setCheckColumn(true);          // check box per row in column 0, check-all box in its title
+//   grid->hideColumn(4);                 // key column
+//   grid->beginListing();                // one empty row
+//   while (q.next()) {
+//     const int r = grid->listingRow();  // row 0 first, then appended rows
+//     grid->setCell(r, 2, q.value("isbn").toString());
+//   }
+//   grid->endListing(1);                 // numbers column 1; nothing found: "검색결과가 없습니다. "
+//
+// Right-button rule: when a popup menu is set (or popupRequested is connected), a right press makes
+// the cell under the pointer current and emits cellClicked as a left click would; the release opens
+// the menu at the pointer.
+#include <QSet>
+#include <QStringList>
+#include <QTableView>
+
+class GridModel;
+class QMenu;
+
+class Grid : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit Grid(QWidget* parent = nullptr);
+  ~Grid() override;
+
+  // ---- shape ----
+  // Sets the column count and the titles; rows keep their texts in the columns that remain.
+  void setColumns(const QStringList& titles);
+  void setColCount(int count);
+  int colCount() const;
+  void setTitle(int col, const QString& text);
+  QString title(int col) const;
+  QStringList titles() const;
+
+  int rowCount() const;
+  // Adds empty rows at the end or drops rows from the end.
+  void setRowCount(int count);
+  // Appends one empty row, or a row with texts from column 0 on; returns its index.
+  int addRow();
+  int addRow(const QStringList& texts);
+  void insertRow(int row);
+  void removeRow(int row);
+  void removeRows(int row, int count);
+  // No rows at all.
+  void clearRows();
+  // One empty, unticked row (what listing windows show before and after an empty search). Not
+  // named reset(): that is the view's own slot.
+  void resetRows();
+
+  // ---- cells ----
+  // Outside the grid: reading gives "", writing is ignored.
+  QString cell(int row, int col) const;
+  void setCell(int row, int col, const QString& text);
+  // Texts from firstCol on.
+  void setCells(int row, int firstCol, const QStringList& texts);
+  QStringList rowTexts(int row) const;
+  // First row, from `from` on, whose column col equals text exactly; -1 when none.
+  int findRow(int col, const QString& text, int from = 0) const;
+
+  // ---- check boxes (column 0) ----
+  // A check box in every row's column 0; titleBox adds one in column 0's title cell that ticks
+  // every row (or unticks them all when every row is ticked). Column 0 may still hold a text.
+  void setCheckColumn(bool on, bool titleBox = true);
+  bool hasCheckColumn() const;
+  bool isChecked(int row) const;
+  void setChecked(int row, bool checked);
+  void setAllChecked(bool checked);
+  QList<int> checkedRows() const;
+  int checkedCount() const;
+  // State of the title box: every row ticked (and at least one row).
+  bool allChecked() const;
+  // What a click on the title box does.
+  void toggleAllChecked();
+
+  // ---- listing windows ----
+  void beginListing();
+  // The row for the next record: the empty row of beginListing first, then new rows.
+  int listingRow();
+  // Rows added since beginListing.
+  int listedCount() const;
+  // Drops the spare row and numbers numberCol 1, 2, 3, ... (numberCol -1: no numbers). When nothing
+  // was listed the grid keeps one empty row and, with showEmptyMessage, "검색결과가 없습니다. " is
+  // shown. Returns the number of rows listed.
+  int endListing(int numberCol, bool showEmptyMessage = true);
+  // Writes 1, 2, 3, ... into col of every row.
+  void numberRows(int col);
+  static QString emptyResultText();  // "검색결과가 없습니다. "
+
+  // ---- editing ----
+  // Cells are read-only unless their column is editable.
+  void setEditable(bool editable);
+  void setColumnEditable(int col, bool editable);
+  bool isColumnEditable(int col) const;
+  // Edits of col pick from a drop-down list of these items (typing another text is allowed).
+  void setColumnItems(int col, const QStringList& items);
+  void setColumnAlignment(int col, Qt::Alignment alignment);
+
+  // ---- current cell ----
+  int currentRowIndex() const;  // -1 when none
+  int currentCol() const;
+  void setCurrentCell(int row, int col);
+
+  // ---- sorting ----
+  // A click on a column title sorts by that column (again: the other way round). Numbers sort as
+  // numbers, other texts by character codes without regard to case; equal rows keep their order.
+  void setSortable(bool sortable);
+  bool isSortable() const;
+  void sortRows(int col, Qt::SortOrder order);
+
+  // ---- export and print ----
+  // Columns written as text by exportXls even where they hold digits (ISBN columns).
+  void setTextColumns(const QSet<int>& cols);
+  QSet<int> textColumns() const;
+  // The grid export: save dialog for .xls files, ".xls" appended to a name without extension, the
+  // titles and every row (hidden columns too) on the sheet "ResultSheet", then "엑셀다운로드 완료".
+  // False when the dialog was cancelled; a failure to write throws AppError.
+  bool exportXls();
+  // The same without dialog or message, to the given file name (taken as it is).
+  void writeXls(const QString& fileName) const;
+  // The grid print: preview "Print overview" (fit to page, landscape), printer dialog, print of the
+  // shown columns in the chosen orientation. False when cancelled.
+  bool print();
+
+  // ---- popup menu ----
+  void setPopupMenu(QMenu* menu);  // not owned
+  QMenu* popupMenu() const;
+
+  // How sorting compares two cell texts (<0, 0, >0).
+  static int compareTexts(const QString& a, const QString& b);
+
+ signals:
+  void cellClicked(int row, int col);
+  void cellDoubleClicked(int row, int col);
+  // An edit in place ended and changed the text.
+  void cellEdited(int row, int col);
+  // The user ticked or unticked one row's box.
+  void checkToggled(int row, bool checked);
+  // The user clicked the title box; every row now has this state.
+  void allCheckedToggled(bool checked);
+  void currentCellChanged(int row, int col);
+  void popupRequested(const QPoint& globalPos);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  bool rightButtonRule() const;
+  void headerClicked(int section);
+
+  GridModel* model_;
+  QMenu* popup_ = nullptr;
+  QSet<int> textCols_;
+  bool sortable_ = false;
+  int sortCol_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  bool rightPressed_ = false;
+  int listed_ = 0;
+};

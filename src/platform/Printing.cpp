@@ -1,0 +1,190 @@
+#include "Printing.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "AppError.h"
+
+namespace {
+class WidgetPrinting : public PrintBackend {
+ public:
+  bool preview(QPrinter& printer, const QString& title, const std::function<void(QPrinter*)>& paint,
+               QWidget* parent) override {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    auto* view = new QPrintPreviewWidget(&printer, &dialog);
+    QObject::connect(view, &QPrintPreviewWidget::paintRequested, &dialog, [&](QPrinter* p) { paint(p); });
+    auto* portrait = new QPushButton(QStringLiteral("Portrait"), &dialog);
+    auto* landscape = new QPushButton(QStringLiteral("Landscape"), &dialog);
+    QObject::connect(portrait, &QPushButton::clicked, view, &QPrintPreviewWidget::setPortraitOrientation);
+    QObject::connect(landscape, &QPushButton::clicked, view, &QPrintPreviewWidget::setLandscapeOrientation);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Print"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(portrait);
+    bar->addWidget(landscape);
+    bar->addStretch();
+    bar->addWidget(buttons);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(view, 1);
+    layout->addLayout(bar);
+    dialog.resize(960, 720);
+    view->fitToWidth();
+    return dialog.exec() == QDialog::Accepted;
+  }
+  bool printerSetup(QPrinter& printer, QWidget* parent) override {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+  }
+  void prepare(QPrinter&) override {}
+};
+
+PrintBackend* g_backend = nullptr;
+QPrinter* g_printer = nullptr;
+
+void beginOrThrow(QPainter& painter, QPrinter& printer) {
+  if (!painter.begin(&printer)) throw AppError(QStringLiteral("The printer could not start the print job"));
+}
+}  // namespace
+
+namespace Printing {
+
+void install(PrintBackend* backend) { g_backend = backend; }
+
+PrintBackend& backend() {
+  static WidgetPrinting widgets;
+  return g_backend ? *g_backend : widgets;
+}
+
+QPrinter& currentPrinter() {
+  if (!g_printer) {
+    g_printer = new QPrinter(QPrinter::HighResolution);
+    qAddPostRoutine([] {
+      delete g_printer;
+      g_printer = nullptr;
+    });
+  }
+  return *g_printer;
+}
+
+void paintTable(const Table& t, QPrinter* printer) {
+  QPainter p;
+  beginOrThrow(p, *printer);
+  const QRect page(0, 0, printer->width(), printer->height());
+
+  // Work in screen pixels, scaled so that all columns fill the page width.
+  int total = 0;
+  for (int w : t.widths) total += std::max(w, 0);
+  if (total <= 0) total = 1;
+  const double scale = double(page.width()) / total;
+  p.scale(scale, scale);
+  QFont font = t.font;
+  font.setPixelSize(std::max(1, QFontInfo(t.font).pixelSize()));
+  p.setFont(font);
+  const QFontMetrics fm(font, printer);
+  const int rowHeight = QFontMetrics(t.font).height() + 6;
+  const int pageRows = std::max(2, int(page.height() / scale / rowHeight));
+  const int bodyRows = pageRows - 1;
+  const QPen line(QColor(160, 160, 160), 0);
+
+  auto drawRow = [&](int y, int row) {
+    int x = 0;
+    for (int i = 0; i < t.columns.size(); ++i) {
+      const int w = std::max(t.widths.value(i), 0);
+      if (w == 0) continue;
+      const QRect cell(x, y, w, rowHeight);
+      if (row < 0) p.fillRect(cell, QColor(230, 230, 230));
+      p.setPen(line);
+      p.drawRect(cell);
+      p.setPen(Qt::black);
+      QRect textRect = cell.adjusted(3, 0, -3, 0);
+      if (t.checkColumn && i == 0 && row >= 0) {
+        const int side = std::min(rowHeight - 8, w - 6);
+        const QRect box(cell.left() + 3, cell.top() + (rowHeight - side) / 2, side, side);
+        p.drawRect(box);
+        if (t.checked && t.checked(row)) {
+          p.drawLine(box.left() + side / 5, box.center().y(), box.center().x() - 1, box.bottom() - side / 5);
+          p.drawLine(box.center().x() - 1, box.bottom() - side / 5, box.right() - side / 5, box.top() + side / 5);
+        }
+        textRect.setLeft(box.right() + 4);
+      }
+      const QString text = row < 0 ? t.titles.value(i) : t.cell(row, t.columns[i]);
+      const Qt::Alignment align = row < 0 ? Qt::AlignCenter : t.alignments.value(i, Qt::AlignLeft | Qt::AlignVCenter);
+      p.drawText(textRect, int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+      x += w;
+    }
+  };
+
+  const int pages = std::max(1, (t.rows + bodyRows - 1) / bodyRows);
+  for (int pg = 0; pg < pages; ++pg) {
+    if (pg > 0) printer->newPage();
+    drawRow(0, -1);
+    for (int i = 0; i < bodyRows; ++i) {
+      const int row = pg * bodyRows + i;
+      if (row >= t.rows) break;
+      drawRow((i + 1) * rowHeight, row);
+    }
+  }
+  p.end();
+}
+
+bool printTable(const Table& table, QWidget* parent) {
+  QPrinter& printer = currentPrinter();
+  printer.setFullPage(false);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  const auto paint = [&table](QPrinter* p) { paintTable(table, p); };
+  if (!backend().preview(printer, QStringLiteral("Print overview"), paint, parent)) return false;
+  if (!backend().printerSetup(printer, parent)) return false;
+  backend().prepare(printer);
+  paintTable(table, &printer);
+  return true;
+}
+
+void printSheet(QPageLayout::Orientation orientation, const SheetDrawing& draw, int dpi) {
+  QPrinter& printer = currentPrinter();
+  const int oldResolution = printer.resolution();
+  printer.setFullPage(false);
+  printer.setPageOrientation(orientation);
+  printer.setResolution(dpi);
+  backend().prepare(printer);
+  QPainter p;
+  try {
+    beginOrThrow(p, printer);
+  } catch (...) {
+    printer.setResolution(oldResolution);
+    throw;
+  }
+  draw(p);
+  p.end();
+  printer.setResolution(oldResolution);
+}
+
+QImage renderSheet(QPageLayout::Orientation orientation, const SheetDrawing& draw, int dpi) {
+  QPageLayout layout = currentPrinter().pageLayout();
+  layout.setOrientation(orientation);
+  QImage image(layout.paintRectPixels(dpi).size(), QImage::Format_RGB32);
+  const int perMetre = qRound(dpi / 0.0254);
+  image.setDotsPerMeterX(perMetre);
+  image.setDotsPerMeterY(perMetre);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  draw(p);
+  return image;
+}
+
+void textOut(QPainter& painter, int x, int y, const QString& text) {
+  painter.drawText(QPoint(x, y + painter.fontMetrics().ascent()), text);
+}
+
+}  // namespace Printing

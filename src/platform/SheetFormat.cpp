@@ -1,0 +1,329 @@
+#include "SheetFormat.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QtEndian>
+#include <cmath>
+#include <vector>
+
+#include "SheetReader.h"
+
+QString SheetNumberText(double value) {
+  if (std::isnan(value)) return QStringLiteral("NAN");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+  if (value == 0) return QStringLiteral("0");  // also -0
+  constexpr double kExact = 9007199254740992.0;  // 2^53: every whole number below is exact
+  if (std::fabs(value) < kExact && value == std::floor(value))
+    return QString::number(static_cast<qint64>(value));
+  return QString::number(value, 'g', 15).toUpper();
+}
+
+namespace SheetFormat {
+
+bool isDateFormatId(int id) {
+  // 14-22 and 45-47 everywhere; 27-36 and 50-58 are the date formats of East Asian locales.
+  return (id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
+}
+
+bool isDateFormatCode(const QString& code) {
+  // Only the first section decides; quoted text, escaped characters and bracketed colours or
+  // conditions do not count, but elapsed times ([h], [mm], [ss]) do.
+  bool inQuote = false;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code.at(i);
+    if (inQuote) {
+      if (c == u'"') inQuote = false;
+      continue;
+    }
+    if (c == u'"') {
+      inQuote = true;
+    } else if (c == u'\\' || c == u'_' || c == u'*') {
+      ++i;
+    } else if (c == u';') {
+      return false;
+    } else if (c == u'[') {
+      const qsizetype end = code.indexOf(u']', i);
+      if (end < 0) return false;
+      const QString inner = code.mid(i + 1, end - i - 1).toLower();
+      if (!inner.isEmpty() && (inner.count(u'h') == inner.size() || inner.count(u'm') == inner.size() ||
+                               inner.count(u's') == inner.size()))
+        return true;
+      i = end;
+    } else {
+      const char16_t l = QChar(c).toLower().unicode();
+      if (l == u'd' || l == u'm' || l == u'y' || l == u'h' || l == u's') return true;
+      if (l == u'e' || l == u'0' || l == u'#' || l == u'?') return false;  // a number format
+    }
+  }
+  return false;
+}
+
+QString dateText(double serial, bool date1904) {
+  const qint64 totalSeconds = std::llround(serial * 86400.0);
+  qint64 days = totalSeconds / 86400;
+  qint64 seconds = totalSeconds % 86400;
+  if (seconds < 0) {
+    seconds += 86400;
+    --days;
+  }
+  QDate base;
+  if (date1904)
+    base = QDate(1904, 1, 1);
+  else if (days >= 1 && days < 61)
+    base = QDate(1899, 12, 31);  // Excel counts the missing 1900-02-29; serials before it shift by one
+  else
+    base = QDate(1899, 12, 30);
+  const QString time = QStringLiteral("%1:%2:%3")
+                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                           .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                           .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  if (days == 0 && seconds != 0 && !date1904) return time;
+  const QString date = base.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
+  return seconds == 0 ? date : date + u' ' + time;
+}
+
+std::optional<double> exactNumber(const QString& text) {
+  if (text.isEmpty() || text.size() > 24) return std::nullopt;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (!((u >= u'0' && u <= u'9') || u == u'-' || u == u'.' || u == u'E' || u == u'+')) return std::nullopt;
+  }
+  bool ok = false;
+  const double v = QLocale::c().toDouble(text, &ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  if (SheetNumberText(v) != text) return std::nullopt;
+  return v;
+}
+
+// ---- compound file ----
+
+namespace {
+constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD, kDifSect = 0xFFFFFFFC;
+constexpr quint32 kNoStream = 0xFFFFFFFF;
+const QByteArray kMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+quint32 u32(const QByteArray& b, qsizetype at) {
+  return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(b.constData() + at));
+}
+quint16 u16(const QByteArray& b, qsizetype at) {
+  return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(b.constData() + at));
+}
+
+class CompoundReader {
+ public:
+  explicit CompoundReader(const QByteArray& file) : f_(file) {}
+
+  bool open() {
+    if (f_.size() < 512 || !f_.startsWith(kMagic)) return false;
+    const int shift = u16(f_, 30);
+    if (shift != 9 && shift != 12) return false;
+    sector_ = 1 << shift;
+    miniShift_ = u16(f_, 32);
+    if (miniShift_ != 6) return false;
+    sectorCount_ = (f_.size() - sector_ + sector_ - 1) / sector_;  // header occupies one sector
+    if (sectorCount_ <= 0) return false;
+    const quint32 fatSectors = u32(f_, 44);
+    dirStart_ = u32(f_, 48);
+    miniCutoff_ = u32(f_, 56);
+    const quint32 miniFatStart = u32(f_, 60);
+    quint32 difat = u32(f_, 68);
+    const quint32 difatCount = u32(f_, 72);
+    if (fatSectors > static_cast<quint32>(sectorCount_)) return false;
+
+    std::vector<quint32> fatSectorList;
+    for (int i = 0; i < 109 && fatSectorList.size() < fatSectors; ++i) fatSectorList.push_back(u32(f_, 76 + 4 * i));
+    const int perSector = sector_ / 4;
+    for (quint32 n = 0; n < difatCount && fatSectorList.size() < fatSectors; ++n) {
+      if (!fullSector(difat)) return false;
+      const qsizetype at = offset(difat);
+      for (int i = 0; i < perSector - 1 && fatSectorList.size() < fatSectors; ++i)
+        fatSectorList.push_back(u32(f_, at + 4 * i));
+      difat = u32(f_, at + 4 * (perSector - 1));
+    }
+    if (fatSectorList.size() < fatSectors) return false;
+    fat_.reserve(fatSectorList.size() * perSector);
+    for (quint32 s : fatSectorList) {
+      if (!fullSector(s)) return false;
+      const qsizetype at = offset(s);
+      for (int i = 0; i < perSector; ++i) fat_.push_back(u32(f_, at + 4 * i));
+    }
+    const auto dir = chain(dirStart_, -1);
+    if (!dir) return false;
+    dir_ = *dir;
+    if (dir_.size() < 128) return false;
+    // The mini stream belongs to the root entry (entry 0).
+    if (u32(dir_, 116) != kEnd && dir_.at(66) == 5) {
+      const auto root = chain(u32(dir_, 116), static_cast<qint64>(u32(dir_, 120)));
+      if (root) miniStream_ = *root;
+      const auto mf = chain(miniFatStart, -1);
+      if (mf) {
+        for (qsizetype i = 0; i + 4 <= mf->size(); i += 4) miniFat_.push_back(u32(*mf, i));
+      }
+    }
+    return true;
+  }
+
+  std::optional<QByteArray> stream(const QString& name) const {
+    const qsizetype entries = dir_.size() / 128;
+    for (qsizetype e = 1; e < entries; ++e) {
+      const qsizetype at = e * 128;
+      if (dir_.at(at + 66) != 2) continue;
+      const int nameBytes = u16(dir_, at + 64);
+      if (nameBytes < 2 || nameBytes > 64) continue;
+      QString n;
+      for (int i = 0; i < nameBytes / 2 - 1; ++i) n += QChar(u16(dir_, at + 2 * i));
+      if (n.compare(name, Qt::CaseInsensitive) != 0) continue;
+      const quint32 start = u32(dir_, at + 116);
+      const qint64 size = u32(dir_, at + 120);  // version 3 files keep the high half zero
+      if (size < miniCutoff_) return miniChain(start, size);
+      return chain(start, size);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  bool validSector(quint32 s) const { return s < static_cast<quint32>(sectorCount_); }
+  bool fullSector(quint32 s) const { return validSector(s) && offset(s) + sector_ <= f_.size(); }
+  qsizetype offset(quint32 s) const { return static_cast<qsizetype>(s + 1) * sector_; }
+
+  // Follows a FAT chain; size -1 reads the whole chain.
+  std::optional<QByteArray> chain(quint32 start, qint64 size) const {
+    QByteArray out;
+    if (size > f_.size()) return std::nullopt;
+    quint32 s = start;
+    qsizetype steps = 0;
+    while (s != kEnd) {
+      if (!validSector(s) || s >= fat_.size() || ++steps > sectorCount_) return std::nullopt;
+      const qsizetype at = offset(s);
+      out.append(f_.constData() + at, std::min<qsizetype>(sector_, f_.size() - at));
+      if (size >= 0 && out.size() >= size) break;
+      s = fat_[s];
+    }
+    if (size >= 0) {
+      if (out.size() < size) return std::nullopt;
+      out.truncate(size);
+    }
+    return out;
+  }
+
+  std::optional<QByteArray> miniChain(quint32 start, qint64 size) const {
+    QByteArray out;
+    const int mini = 1 << miniShift_;
+    quint32 s = start;
+    qsizetype steps = 0;
+    while (out.size() < size) {
+      if (s == kEnd || s >= miniFat_.size() || ++steps > static_cast<qsizetype>(miniFat_.size())) return std::nullopt;
+      const qsizetype at = static_cast<qsizetype>(s) * mini;
+      if (at + mini > miniStream_.size()) return std::nullopt;
+      out.append(miniStream_.constData() + at, mini);
+      s = miniFat_[s];
+    }
+    out.truncate(size);
+    return out;
+  }
+
+  const QByteArray& f_;
+  int sector_ = 512;
+  int miniShift_ = 6;
+  qsizetype sectorCount_ = 0;
+  quint32 dirStart_ = 0;
+  quint32 miniCutoff_ = 4096;
+  std::vector<quint32> fat_;
+  QByteArray dir_;
+  QByteArray miniStream_;
+  std::vector<quint32> miniFat_;
+};
+
+void put32(QByteArray& b, qsizetype at, quint32 v) {
+  qToLittleEndian<quint32>(v, reinterpret_cast<uchar*>(b.data() + at));
+}
+void put16(QByteArray& b, qsizetype at, quint16 v) {
+  qToLittleEndian<quint16>(v, reinterpret_cast<uchar*>(b.data() + at));
+}
+
+void dirEntry(QByteArray& dir, int index, const QString& name, char type, quint32 child, quint32 start,
+              quint32 size) {
+  const qsizetype at = index * 128;
+  for (qsizetype i = 0; i < name.size() && i < 31; ++i) put16(dir, at + 2 * i, name.at(i).unicode());
+  put16(dir, at + 64, static_cast<quint16>((name.size() + 1) * 2));
+  dir[at + 66] = type;
+  dir[at + 67] = 1;  // black
+  put32(dir, at + 68, kNoStream);
+  put32(dir, at + 72, kNoStream);
+  put32(dir, at + 76, child);
+  put32(dir, at + 116, start);
+  put32(dir, at + 120, size);
+}
+}  // namespace
+
+std::optional<QByteArray> compoundStream(const QByteArray& file, const QString& name) {
+  CompoundReader r(file);
+  if (!r.open()) return std::nullopt;
+  return r.stream(name);
+}
+
+QByteArray compoundFile(const QString& streamName, QByteArray stream) {
+  constexpr int kSector = 512, kPer = kSector / 4;
+  // Streams under 4096 bytes would go to the mini stream; padding keeps one layout for all sizes.
+  if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
+  const qsizetype streamSectors = (stream.size() + kSector - 1) / kSector;
+  stream.append(QByteArray(streamSectors * kSector - stream.size(), '\0'));
+  const qsizetype dirSectors = 1;
+  qsizetype fatSectors = 0, difatSectors = 0;
+  for (;;) {
+    const qsizetype total = streamSectors + dirSectors + fatSectors + difatSectors;
+    const qsizetype needFat = (total + kPer - 1) / kPer;
+    const qsizetype needDifat = needFat > 109 ? (needFat - 109 + kPer - 2) / (kPer - 1) : 0;
+    if (needFat == fatSectors && needDifat == difatSectors) break;
+    fatSectors = needFat;
+    difatSectors = needDifat;
+  }
+  const quint32 dirStart = static_cast<quint32>(streamSectors);
+  const quint32 fatStart = dirStart + dirSectors;
+  const quint32 difatStart = fatStart + static_cast<quint32>(fatSectors);
+
+  QByteArray header(kSector, '\0');
+  header.replace(0, 8, kMagic);
+  put16(header, 24, 0x003E);
+  put16(header, 26, 0x0003);
+  put16(header, 28, 0xFFFE);
+  put16(header, 30, 9);
+  put16(header, 32, 6);
+  put32(header, 44, static_cast<quint32>(fatSectors));
+  put32(header, 48, dirStart);
+  put32(header, 56, 4096);
+  put32(header, 60, kEnd);
+  put32(header, 64, 0);
+  put32(header, 68, difatSectors ? difatStart : kEnd);
+  put32(header, 72, static_cast<quint32>(difatSectors));
+  for (int i = 0; i < 109; ++i)
+    put32(header, 76 + 4 * i, i < fatSectors ? fatStart + static_cast<quint32>(i) : kFree);
+
+  QByteArray dir(kSector, '\0');
+  for (int e = 0; e < 4; ++e) {
+    put32(dir, e * 128 + 68, kNoStream);
+    put32(dir, e * 128 + 72, kNoStream);
+    put32(dir, e * 128 + 76, kNoStream);
+  }
+  dirEntry(dir, 0, QStringLiteral("Root Entry"), 5, 1, kEnd, 0);
+  dirEntry(dir, 1, streamName, 2, kNoStream, 0, static_cast<quint32>(stream.size()));
+
+  QByteArray fat(fatSectors * kSector, '\xFF');
+  auto setFat = [&](qsizetype i, quint32 v) { put32(fat, i * 4, v); };
+  for (qsizetype i = 0; i < streamSectors; ++i) setFat(i, i + 1 < streamSectors ? static_cast<quint32>(i + 1) : kEnd);
+  setFat(dirStart, kEnd);
+  for (qsizetype i = 0; i < fatSectors; ++i) setFat(fatStart + i, kFatSect);
+  for (qsizetype i = 0; i < difatSectors; ++i) setFat(difatStart + i, kDifSect);
+
+  QByteArray difat(difatSectors * kSector, '\xFF');
+  for (qsizetype d = 0; d < difatSectors; ++d) {
+    for (int i = 0; i < kPer - 1; ++i) {
+      const qsizetype fatIndex = 109 + d * (kPer - 1) + i;
+      if (fatIndex < fatSectors) put32(difat, d * kSector + 4 * i, fatStart + static_cast<quint32>(fatIndex));
+    }
+    put32(difat, d * kSector + 4 * (kPer - 1), d + 1 < difatSectors ? difatStart + static_cast<quint32>(d + 1) : kEnd);
+  }
+  return header + stream + dir + fat + difat;
+}
+
+}  // namespace SheetFormat

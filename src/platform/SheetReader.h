@@ -1,0 +1,54 @@
+#pragma once
+// Reads the first worksheet of a workbook file (.xlsx or .xls, told apart by content, not by name)
+// as the texts a user saw in Excel. The whole sheet is read when the reader is made; cells are then
+// taken one by one as Excel's Cells[row, column] would give them.
+//
+//   try {
+//     SheetReader sheet(fileName);
+//     for (int r = 2; r <= sheet.rowCount(); ++r) grid->setCell(r - 1, 2, sheet.cell(r, 1));
+//   } catch (const AppError& e) {
+//     Dialogs::message(SheetCancelMessage(e.message()));
+//   }
+#include <QString>
+#include <memory>
+
+class SheetReader {
+ public:
+  // Opens and reads the file; throws AppError when it is missing, not a workbook, damaged or
+  // has no worksheet.
+  explicit SheetReader(const QString& fileName);
+  ~SheetReader();
+  SheetReader(SheetReader&&) noexcept;
+  SheetReader& operator=(SheetReader&&) noexcept;
+
+  // Rows and columns of the used range (UsedRange.Rows.Count / UsedRange.Columns.Count): from the
+  // first used row (column) to the last, so a sheet whose row 1 is blank counts one row fewer than
+  // its last row number. 0 for an empty sheet.
+  int rowCount() const;
+  int colCount() const;
+  // Top-left cell of the used range, counted from 1 (1 and 1 for an empty sheet).
+  int firstRow() const;
+  int firstCol() const;
+
+  // Text of the cell, row and column counted from 1: shared, inline and formula strings as stored;
+  // numbers in their shortest form (a numeric ISBN as all its digits: no exponent, no ".0"); dates
+  // "yyyy-mm-dd", with " hh:nn:ss" when the value has a time of day ("hh:nn:ss" alone for a time
+  // without a date); booleans "True"/"False"; empty or outside the sheet: "". A cell holding an
+  // error value (#N/A, #DIV/0!, ...) throws AppError.
+  QString cell(int row, int col) const;
+
+  QString sheetName() const;
+
+  struct Data;
+
+ private:
+  std::unique_ptr<Data> d_;
+};
+
+// The message the reading windows show when a workbook cannot be read:
+// "작업이 취소되었습니다. Data확인요망-" + the error's text; with lineBreak, "Data확인요망-" starts a new line.
+QString SheetCancelMessage(const QString& errorText, bool lineBreak = false);
+
+// Text of a number as a sheet cell shows it (shared by the readers and the writers): whole numbers
+// below 2^53 as plain digits, others with 15 significant digits, exponent only when needed.
+QString SheetNumberText(double value);
