@@ -32,7 +32,8 @@ void SqlConnection::setParams(const DbParams& p) {
   params_ = p;
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   d.close();
-  d.setHostName(p.host);
+  // The client library takes the socket only for "localhost"; any other host name goes over TCP.
+  d.setHostName(p.socket.isEmpty() ? p.host : QStringLiteral("localhost"));
   d.setPort(p.port);
   d.setDatabaseName(p.database);
   d.setUserName(p.user);

@@ -137,6 +137,7 @@ void TfrmMain::BuildMenu() {
     a->setProperty(kTagProperty, e.tag);
     a->setVisible(e.visible);
     if (!handler.isEmpty()) {
+      a->setProperty("handler", handler);
       const MainCommand* cmd = FindMainCommand(handler);
       a->setEnabled(cmd && cmd->run);
       connect(a, &QAction::triggered, this, [this, handler] { RunCommand(handler); });

@@ -123,6 +123,14 @@ TEST(MainMenu, EveryMenuHandlerIsInTheCommandTable) {
   EXPECT_EQ(MainCommands().size(), 71u);
   std::set<QString> handlers;
   for (const MainCommand& c : MainCommands()) EXPECT_TRUE(handlers.insert(c.handler).second) << c.handler.toStdString();
+  int bound = 0;
+  for (QAction* a : f.findChildren<QAction*>()) {
+    const QString h = a->property("handler").toString();
+    if (h.isEmpty()) continue;
+    ++bound;
+    EXPECT_TRUE(FindMainCommand(h)) << h.toStdString();
+  }
+  EXPECT_EQ(bound, 26);
 }
 
 TEST(MainCaption, NamesOfficeUserAndVersion) {
