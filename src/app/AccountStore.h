@@ -1,0 +1,30 @@
+#pragma once
+// The account table USER_INFO_C as the account console searches, loads and writes it.
+#include <QList>
+#include <optional>
+
+#include "AdminShared.h"
+
+namespace AccountStore {
+
+// The columns the console writes, in statement order (LASTLOGIN and LASTLOGIN_D are never written).
+const QStringList& WrittenColumns();
+
+// Accounts whose column for the search field (index into AdminShared::SearchFields()) contains the
+// keyword, ordered by office code, then registration date newest first. The password is not read.
+QList<ColumnValues> Search(int field, const QString& keyword);
+
+// One account by its key as the list shows it; the password comes back masked.
+std::optional<ColumnValues> Load(const QString& no);
+
+// The first required value missing, as its message; empty when the panel may be saved. A new
+// account needs a password; an existing one keeps its stored password when none is typed.
+QString Check(const ColumnValues& values, bool isNew);
+
+// Writes the panel over the account; an empty password keeps the stored one. Values are trimmed.
+// Throws AppError when no account has that key.
+void Update(qint64 no, const ColumnValues& values);
+// Adds the panel as a new account with the largest key plus one; returns the key.
+qint64 Insert(const ColumnValues& values);
+
+}  // namespace AccountStore

@@ -1,0 +1,234 @@
+#include "AdminForm.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "AccountStore.h"
+#include "AdminShared.h"
+#include "AppError.h"
+#include "Dialogs.h"
+#include "TextUtil.h"
+
+using namespace AdminShared;
+
+QPointer<TfrmAdmin> frmAdmin;
+
+namespace {
+// List columns and their titles.
+const QStringList kListColumns{"NO", "ID", "NAME", "OFFICEDEPT", "REGDATE", "REGDATE_D", "MONTHLY_PAY"};
+}
+
+TfrmAdmin::TfrmAdmin(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("관리자모드"));
+
+  Com_Select = new QComboBox(this);
+  Com_Select->addItems(SearchFields());
+  Ed_Keyword = new QLineEdit(this);
+  Btn_Srh = new QPushButton(QStringLiteral("검색"), this);
+  Label1 = new QLabel(this);
+  Label1->setMinimumWidth(30);
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(Com_Select);
+  bar->addWidget(Ed_Keyword, 1);
+  bar->addWidget(Btn_Srh);
+  bar->addWidget(Label1);
+  bar->addWidget(new QLabel(QStringLiteral("건 검색"), this));
+  bar->addStretch(1);
+
+  SMDBGrid1 = NewListGrid(this, {"NO", QStringLiteral("아이디"), QStringLiteral("이름"), QStringLiteral("업체명"),
+                                 QStringLiteral("마크등록일"), QStringLiteral("복본등록일"), QStringLiteral("월과금")});
+  SMDBGrid1->setRowCount(0);
+  SMDBGrid1->verticalHeader()->setVisible(true);  // row numbers
+  SMDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  SMDBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  SMDBGrid1->horizontalHeader()->setStretchLastSection(true);
+
+  Edit5 = new QLineEdit(this);
+  Edit6 = new QLineEdit(this);
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->addItems(Grades());
+  ComboBox2 = new QComboBox(this);
+  ComboBox2->addItems(AdminLevels());
+  Edit1 = new QLineEdit(this);
+  Edit3 = NewPasswordEdit(this);
+  Edit2 = new QLineEdit(this);
+  Edit11 = new QLineEdit(this);
+  Edit14 = new QLineEdit(this);
+  Edit15 = new QLineEdit(this);
+  Edit4 = new QLineEdit(this);
+  Edit16 = new QLineEdit(this);
+  Edit17 = new QLineEdit(this);
+  Edit18 = new QLineEdit(this);
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setFixedHeight(60);
+  Label28 = new QLabel(this);
+  Button1 = new QPushButton(QStringLiteral("수정"), this);
+  Button2 = new QPushButton(QStringLiteral("신규저장"), this);
+
+  auto* detail = new QGroupBox(QStringLiteral("상세정보"), this);
+  auto* dg = new QGridLayout(detail);
+  AddField(dg, 0, 0, QStringLiteral("업체명"), Edit5);
+  AddField(dg, 0, 1, QStringLiteral("업체코드"), Edit6);
+  AddField(dg, 1, 0, QStringLiteral("Grade"), ComboBox1);
+  AddField(dg, 1, 1, QStringLiteral("Admin_Lebel"), ComboBox2);
+  AddField(dg, 2, 0, QStringLiteral("아이디"), Edit1);
+  AddField(dg, 2, 1, QStringLiteral("비밀번호"), Edit3);
+  AddField(dg, 3, 0, QStringLiteral("담당자이름"), Edit2);
+  auto* pay = new QHBoxLayout;
+  pay->addWidget(Edit11);
+  pay->addWidget(new QLabel(QStringLiteral("만원"), this));
+  dg->addWidget(new QLabel(QStringLiteral("월과금"), this), 3, 2);
+  dg->addLayout(pay, 3, 3);
+  AddField(dg, 4, 0, QStringLiteral("전화"), Edit14);
+  AddField(dg, 4, 1, QStringLiteral("휴대폰"), Edit15);
+  AddField(dg, 5, 0, QStringLiteral("E-Mail"), Edit4);
+  AddField(dg, 5, 1, QStringLiteral("ZIP"), Edit16);
+  AddField(dg, 6, 0, QStringLiteral("주소1"), Edit17, 2);
+  AddField(dg, 7, 0, QStringLiteral("주소2"), Edit18, 2);
+  AddField(dg, 8, 0, QStringLiteral("비고"), Memo1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(new QLabel(QStringLiteral("NO"), this));
+  buttons->addWidget(Label28);
+  buttons->addStretch(1);
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+  dg->addLayout(buttons, 9, 0, 1, 4);
+
+  Edit7 = new QLineEdit(this);
+  Edit8 = new QLineEdit(this);
+  Edit8->setReadOnly(true);
+  Edit23 = new QLineEdit(this);
+  Edit24 = new QLineEdit(this);
+  Edit24->setReadOnly(true);
+  auto* marc = new QGroupBox(QStringLiteral("마크프로그램정보"), this);
+  auto* mg = new QGridLayout(marc);
+  AddField(mg, 0, 0, QStringLiteral("최초설치일"), Edit7);
+  AddField(mg, 1, 0, QStringLiteral("최종방문일"), Edit8);
+  auto* dup = new QGroupBox(QStringLiteral("복본프로그램정보"), this);
+  auto* pg = new QGridLayout(dup);
+  AddField(pg, 0, 0, QStringLiteral("최초설치일"), Edit23);
+  AddField(pg, 1, 0, QStringLiteral("최종방문일"), Edit24);
+  auto* services = new QGroupBox(QStringLiteral("서비스선택"), this);
+  cbSelectServiceMng = NewServiceList(this, 1);
+  (new QVBoxLayout(services))->addWidget(cbSelectServiceMng);
+  Memo2 = new QPlainTextEdit(LevelLegend(), this);
+  Memo2->setReadOnly(true);
+
+  auto* side = new QVBoxLayout;
+  side->addWidget(marc);
+  side->addWidget(dup);
+  side->addWidget(services, 1);
+  side->addWidget(Memo2);
+  auto* lower = new QHBoxLayout;
+  lower->addWidget(detail, 3);
+  lower->addLayout(side, 2);
+  auto* main = new QVBoxLayout(this);
+  main->addLayout(bar);
+  main->addWidget(SMDBGrid1, 1);
+  main->addLayout(lower);
+
+  connect(Btn_Srh, &QPushButton::clicked, this, &TfrmAdmin::Btn_SrhClick);
+  connect(Ed_Keyword, &QLineEdit::returnPressed, this, &TfrmAdmin::Btn_SrhClick);
+  connect(SMDBGrid1, &QTableWidget::cellClicked, this, &TfrmAdmin::SMDBGrid1CellClick);
+  connect(Button1, &QPushButton::clicked, this, &TfrmAdmin::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TfrmAdmin::Button2Click);
+  resize(963, 823);
+  FormCreate();
+}
+
+void TfrmAdmin::FormCreate() {
+  Com_Select->setCurrentIndex(0);
+  ComboBox1->setCurrentIndex(0);
+  ComboBox2->setCurrentIndex(0);
+}
+
+void TfrmAdmin::Btn_SrhClick() {
+  if (Com_Select->currentIndex() < 0) {
+    Dialogs::message(QStringLiteral("검색항목을 선택"));
+    return;
+  }
+  if (Trim(Ed_Keyword->text()).isEmpty()) {
+    Dialogs::message(QStringLiteral("검색키워드를 입력"));
+    return;
+  }
+  const QList<ColumnValues> rows = AccountStore::Search(Com_Select->currentIndex(), Ed_Keyword->text());
+  SMDBGrid1->clearContents();
+  SMDBGrid1->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < kListColumns.size(); ++c)
+      SMDBGrid1->setItem(r, c, new QTableWidgetItem(rows[r].value(kListColumns[c])));
+  Label1->setText(QString::number(rows.size()));
+}
+
+void TfrmAdmin::SMDBGrid1CellClick() {
+  const int row = SMDBGrid1->currentRow();
+  if (row < 0) return;
+  const std::optional<ColumnValues> found = AccountStore::Load(CellText(SMDBGrid1, row, 0));
+  if (!found) return;
+  const ColumnValues& v = *found;
+  Label28->setText(v.value("NO"));
+  Edit5->setText(v.value("OFFICEDEPT"));
+  Edit6->setText(v.value("OFFICECODE"));
+  Edit1->setText(v.value("ID"));
+  ShowStoredPassword(Edit3, v.value("PASSWORD"));
+  Edit2->setText(v.value("NAME"));
+  Edit11->setText(v.value("MONTHLY_PAY"));
+  Edit14->setText(v.value("PHONE"));
+  Edit15->setText(v.value("HANDPHONE"));
+  Edit4->setText(v.value("EMAIL"));
+  Edit16->setText(v.value("ZIP"));
+  Edit17->setText(v.value("ADDRESS1"));
+  Edit18->setText(v.value("ADDRESS2"));
+  SetMemoText(Memo1, v.value("REMARK"));
+  Edit7->setText(v.value("REGDATE"));
+  Edit8->setText(v.value("LASTLOGIN"));
+  Edit23->setText(v.value("REGDATE_D"));
+  Edit24->setText(v.value("LASTLOGIN_D"));
+  SetComboValue(ComboBox1, v.value("GRADE"));
+  SetComboValue(ComboBox2, v.value("ADMIN_LEVEL"));
+  SetServiceFlags(cbSelectServiceMng, v);
+}
+
+void TfrmAdmin::save(bool isNew) {
+  ColumnValues v{{"ID", Edit1->text()},          {"NAME", Edit2->text()},
+                 {"PASSWORD", Edit3->text()},    {"EMAIL", Edit4->text()},
+                 {"OFFICEDEPT", Edit5->text()},  {"OFFICECODE", Edit6->text()},
+                 {"GRADE", ComboValue(ComboBox1)}, {"ADMIN_LEVEL", ComboValue(ComboBox2)},
+                 {"REGDATE", Edit7->text()},     {"MONTHLY_PAY", Edit11->text()},
+                 {"PHONE", Edit14->text()},      {"HANDPHONE", Edit15->text()},
+                 {"ZIP", Edit16->text()},        {"ADDRESS1", Edit17->text()},
+                 {"ADDRESS2", Edit18->text()},   {"REMARK", MemoText(Memo1)},
+                 {"REGDATE_D", Edit23->text()}};
+  PutServiceFlags(cbSelectServiceMng, v);
+  if (const QString problem = AccountStore::Check(v, isNew); !problem.isEmpty()) {
+    Dialogs::message(problem);
+    return;
+  }
+  try {
+    if (isNew)
+      AccountStore::Insert(v);
+    else
+      AccountStore::Update(StrToInt64(Label28->text()), v);
+    // The typed password leaves the box once stored; only the mask says one is stored.
+    if (!Edit3->text().isEmpty()) ShowStoredPassword(Edit3, kPasswordMask);
+    Dialogs::message(isNew ? QStringLiteral("insert ok!") : QStringLiteral("update ok!"));
+  } catch (const std::exception& e) {
+    Dialogs::message(FailureText(ExceptionMessage(e)));
+  }
+}
+
+void TfrmAdmin::Button1Click() { save(false); }
+
+void TfrmAdmin::Button2Click() { save(true); }

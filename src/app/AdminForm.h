@@ -1,0 +1,61 @@
+#pragma once
+// The account console: finds accounts and saves a detail panel over one or as a new one.
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+class TfrmAdmin : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmAdmin(QWidget* parent = nullptr);
+
+  QComboBox* Com_Select;
+  QLineEdit* Ed_Keyword;
+  QPushButton* Btn_Srh;
+  QLabel* Label1;  // count
+  QTableWidget* SMDBGrid1;
+
+  // Detail panel.
+  QLineEdit* Edit5;      // OFFICEDEPT
+  QLineEdit* Edit6;      // OFFICECODE
+  QComboBox* ComboBox1;  // GRADE
+  QComboBox* ComboBox2;  // ADMIN_LEVEL
+  QLineEdit* Edit1;      // ID
+  QLineEdit* Edit3;      // PASSWORD (never filled from the table)
+  QLineEdit* Edit2;      // NAME
+  QLineEdit* Edit11;     // MONTHLY_PAY
+  QLineEdit* Edit14;     // PHONE
+  QLineEdit* Edit15;     // HANDPHONE
+  QLineEdit* Edit4;      // EMAIL
+  QLineEdit* Edit16;     // ZIP
+  QLineEdit* Edit17;     // ADDRESS1
+  QLineEdit* Edit18;     // ADDRESS2
+  QPlainTextEdit* Memo1;  // REMARK
+  QLabel* Label28;        // NO of the account loaded
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QLineEdit* Edit7;   // REGDATE
+  QLineEdit* Edit8;   // LASTLOGIN
+  QLineEdit* Edit23;  // REGDATE_D
+  QLineEdit* Edit24;  // LASTLOGIN_D
+  QListWidget* cbSelectServiceMng;
+  QPlainTextEdit* Memo2;  // level legend
+
+  void FormCreate();
+  void Btn_SrhClick();
+  void SMDBGrid1CellClick();
+  void Button1Click();
+  void Button2Click();
+
+ private:
+  void save(bool isNew);
+};
+
+extern QPointer<TfrmAdmin> frmAdmin;

@@ -1,0 +1,105 @@
+#pragma once
+// The office console: offices, the people of each office who use the maker's programs, the
+// offices' sales notes and the users' requests. Closing it hides it; it keeps its lists.
+#include <QPointer>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+class TfrmAdminMng : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmAdminMng(QWidget* parent = nullptr);
+
+  // Search panel.
+  QComboBox* Com_Select;
+  QLineEdit* Ed_Keyword;
+  QComboBox* ComboBox6;
+  QLineEdit* Edit21;  // registration date from
+  QLineEdit* Edit22;  // registration date to
+  QPushButton* Btn_Srh;
+  QLabel* Label1;  // count
+  QComboBox* ComboBox8;  // contract-state list
+  QLabel* Label35;       // monthly fee total
+
+  QTableWidget* AdvColumnGrid1;  // offices
+  QTableWidget* AdvColumnGrid2;  // program users
+  QTableWidget* AdvColumnGrid3;  // the office's notes
+  QTableWidget* AdvColumnGrid4;  // requests
+  QComboBox* ComboBox10;
+  QListWidget* cbSelectServiceMng;
+
+  // Office panel.
+  QLineEdit* Edit5;   // OFFICEDEPT
+  QLineEdit* Edit6;   // OFFICECODE
+  QLineEdit* Edit11;  // MONTHLY_PAY
+  QComboBox* ComboBox1;  // GRADE
+  QComboBox* ComboBox2;  // ADMIN_LEVEL
+  QLineEdit* Edit25;  // REGDATE
+  QLineEdit* Edit14;  // PHONE
+  QLineEdit* Edit16;  // ZIP
+  QLineEdit* Edit17;  // ADDRESS1
+  QLineEdit* Edit18;  // ADDRESS2
+  QComboBox* ComboBox7;  // STATE
+  QComboBox* ComboBox9;  // CONTRACT_UNIT
+  QPlainTextEdit* Memo2;  // MEMO
+  QLabel* Label28;        // NO of the office loaded
+  QPushButton* Button5;
+  QPushButton* Button7;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QMenu* PopupMenu1;
+
+  // Program-user panel.
+  QLineEdit* Edit19;  // OFFICEDEPT
+  QLineEdit* Edit20;  // OFFICECODE
+  QLineEdit* Edit1;   // ID
+  QLineEdit* Edit3;   // PASSWORD (never filled from the table)
+  QLineEdit* Edit2;   // NAME
+  QLineEdit* Edit15;  // HANDPHONE
+  QLineEdit* Edit4;   // EMAIL
+  QLineEdit* Edit7;   // PRG_REGDATE
+  QComboBox* ComboBox4;  // TOOLNAME
+  QLineEdit* Edit8;      // LASTLOGIN
+  QPlainTextEdit* Memo1;  // REMARK
+  QLabel* Label31;        // NO of the program user loaded
+  QPushButton* Button6;
+  QPushButton* Button3;
+  QPushButton* Button4;
+
+  void FormShow();
+  void Btn_SrhClick();
+  void ComboBox8Change();
+  void AdvColumnGrid1Click();
+  void AdvColumnGrid2Click();
+  void Button1Click();
+  void Button2Click();
+  void Button7Click();
+  void Button3Click();
+  void Button4Click();
+  void Button6Click();
+  void N1Click();
+  void AdvColumnGrid4Click();
+  void ComboBox10Change();
+  void RequestTableRefresh();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  template <typename Fetch>
+  void listOffices(Fetch fetch);
+  void loadOffice(int row);
+  void listUsers(const QString& officeCode);
+  void loadUser(int row);
+  void notesContextMenu(const QPoint& pos);
+};
+
+extern QPointer<TfrmAdminMng> frmAdminMng;

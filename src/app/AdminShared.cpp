@@ -1,0 +1,182 @@
+#include "AdminShared.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+
+#include "TextUtil.h"
+
+namespace {
+const char* const kKeptValue = "keptValue";
+}
+
+namespace AdminShared {
+
+const QStringList& ServiceNames() {
+  static const QStringList names{QStringLiteral("데이타추출관리"), QStringLiteral("마크관리"),
+                                 QStringLiteral("십진분류표"),     QStringLiteral("서지데이타관리"),
+                                 QStringLiteral("입출고(검수)관리"), QStringLiteral("도서주문"),
+                                 QStringLiteral("업데이트내역"),   QStringLiteral("DLS"),
+                                 QStringLiteral("관리자모드")};
+  return names;
+}
+
+const QStringList& AdminLevels() {
+  static const QStringList levels{"0", "1", "2", "3", "5", "9"};
+  return levels;
+}
+
+QString LevelLegend() {
+  return QStringList{QStringLiteral("0 : "), QStringLiteral("1 : "), QStringLiteral("2 : 일반사용자"),
+                     QStringLiteral("3 : 도서관"), QStringLiteral("4 : 출판사"),
+                     QStringLiteral("5 : 새도연,다온서가"), QStringLiteral("9 : 관리자")}
+      .join(u'\n');
+}
+
+const QStringList& Grades() {
+  static const QStringList grades{"G", "A"};
+  return grades;
+}
+
+const QStringList& ContractStates() {
+  static const QStringList states{QStringLiteral("테스트"), QStringLiteral("계약예정"), QStringLiteral("계약"),
+                                  QStringLiteral("계약해제"), QStringLiteral("무제한"), QStringLiteral("미정")};
+  return states;
+}
+
+const QStringList& ContractUnits() {
+  static const QStringList units{"MONTHLY", "YEAR"};
+  return units;
+}
+
+const QStringList& SearchFields() {
+  static const QStringList fields{QStringLiteral("업체명"), QStringLiteral("업체코드"), QStringLiteral("담당자명"),
+                                  QStringLiteral("아이디")};
+  return fields;
+}
+
+QString MaskedPassword(const QString& stored) { return stored.isEmpty() ? QString() : kPasswordMask; }
+
+QString FailureText(const QString& error) { return u'"' + error + QStringLiteral("\" 오류 발생"); }
+
+QString DateTimeText(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return {};
+  if (v.metaType().id() == QMetaType::QDateTime) return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), v.toDateTime());
+  return v.toString();
+}
+
+QString Today() { return FormatDateTime(QStringLiteral("yyyymmdd"), Clock::now()); }
+
+QString ColumnText(const QVariant& v) {
+  if (v.isNull() || !v.isValid()) return {};
+  if (v.metaType().id() == QMetaType::QDateTime) return DateTimeText(v);
+  return v.toString();
+}
+
+void SetComboValue(QComboBox* combo, const QString& value) {
+  const int i = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  combo->setCurrentIndex(i);
+  combo->setProperty(kKeptValue, i < 0 ? value : QString());
+  if (i < 0) combo->setPlaceholderText(value);
+}
+
+QString ComboValue(const QComboBox* combo) {
+  if (combo->currentIndex() >= 0) return combo->currentText();
+  return combo->property(kKeptValue).toString();
+}
+
+QListWidget* NewServiceList(QWidget* parent, int columns) {
+  auto* list = new QListWidget(parent);
+  for (const QString& name : ServiceNames()) {
+    auto* item = new QListWidgetItem(name, list);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  if (columns > 1) {
+    list->setFlow(QListView::LeftToRight);
+    list->setWrapping(true);
+    list->setResizeMode(QListView::Adjust);
+    list->setUniformItemSizes(true);
+    list->setGridSize(QSize(130, 22));
+  }
+  return list;
+}
+
+void SetServiceFlags(QListWidget* list, const ColumnValues& row) {
+  for (int i = 0; i < list->count(); ++i)
+    list->item(i)->setCheckState(row.value(QStringLiteral("MENU%1").arg(i + 1)) == u"y" ? Qt::Checked : Qt::Unchecked);
+}
+
+void PutServiceFlags(const QListWidget* list, ColumnValues& row) {
+  for (int i = 0; i < list->count(); ++i)
+    row[QStringLiteral("MENU%1").arg(i + 1)] = list->item(i)->checkState() == Qt::Checked ? QStringLiteral("y") : QString();
+}
+
+QTableWidget* NewListGrid(QWidget* parent, const QStringList& titles) {
+  auto* grid = new QTableWidget(1, static_cast<int>(titles.size()), parent);
+  grid->setHorizontalHeaderLabels(titles);
+  grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid->verticalHeader()->setDefaultSectionSize(22);
+  grid->verticalHeader()->setVisible(false);
+  grid->horizontalHeader()->setHighlightSections(false);
+  return grid;
+}
+
+void ResetGrid(QTableWidget* grid) {
+  grid->clearContents();
+  grid->setRowCount(1);
+}
+
+void ShowRows(QTableWidget* grid, const QList<QStringList>& rows) {
+  grid->clearContents();
+  grid->setRowCount(rows.isEmpty() ? 1 : static_cast<int>(rows.size()));
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < rows[r].size() && c < grid->columnCount(); ++c)
+      grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+}
+
+QString CellText(const QTableWidget* grid, int row, int column) {
+  const QTableWidgetItem* item = grid->item(row, column);
+  return item ? item->text() : QString();
+}
+
+QString CurrentCell(const QTableWidget* grid, int column) {
+  const int row = grid->currentRow();
+  return row < 0 ? QString() : CellText(grid, row, column);
+}
+
+QString MemoText(const QPlainTextEdit* memo) {
+  return memo->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+}
+
+void SetMemoText(QPlainTextEdit* memo, const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  memo->setPlainText(t);
+}
+
+QLineEdit* NewPasswordEdit(QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setEchoMode(QLineEdit::Password);
+  return edit;
+}
+
+void ShowStoredPassword(QLineEdit* edit, const QString& masked) {
+  edit->clear();
+  edit->setPlaceholderText(masked);
+}
+
+void AddField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget, int span) {
+  auto* label = new QLabel(caption, grid->parentWidget());
+  label->setBuddy(widget);
+  grid->addWidget(label, row, column * 2);
+  grid->addWidget(widget, row, column * 2 + 1, 1, span * 2 - 1);
+}
+
+}  // namespace AdminShared

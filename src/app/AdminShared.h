@@ -1,0 +1,84 @@
+#pragma once
+// What the administration consoles (accounts, offices and program users, sales notes, versions)
+// have in common: the fixed choice lists, the masked password, the failure text, and the few
+// widget rules they all follow.
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QComboBox;
+class QListWidget;
+class QPlainTextEdit;
+class QGridLayout;
+class QLineEdit;
+class QWidget;
+class QTableWidget;
+
+// A panel's values by column name. Column names come only from the consoles' fixed lists.
+using ColumnValues = QMap<QString, QString>;
+
+namespace AdminShared {
+
+// The nine services, flags MENU1 .. MENU9 in this order.
+const QStringList& ServiceNames();
+// The admin levels the consoles offer (no "4") and the legend that explains all of them.
+const QStringList& AdminLevels();
+QString LevelLegend();
+const QStringList& Grades();
+const QStringList& ContractStates();
+const QStringList& ContractUnits();
+// The search fields of the account and office consoles, in combo order.
+const QStringList& SearchFields();
+
+// Shown in place of a stored password, whatever its length; an empty password shows empty.
+inline const QString kPasswordMask = QStringLiteral("********");
+QString MaskedPassword(const QString& stored);
+
+// The consoles' one failure message for a save, add or delete: "\"" + error + "\" 오류 발생".
+QString FailureText(const QString& error);
+// The failure when a change reaches no row.
+inline const QString kNothingToUpdate = QStringLiteral("수정할 대상이 없습니다.");
+inline const QString kNothingToDelete = QStringLiteral("삭제할 대상이 없습니다.");
+
+// A date-time column as shown in lists and boxes; NULL shows empty.
+QString DateTimeText(const QVariant& v);
+// Today as "yyyymmdd", the registration date the consoles write.
+QString Today();
+// A query's column as text.
+QString ColumnText(const QVariant& v);
+
+// A combo is set to the item equal to the value, or to no item when there is none; such a value is
+// kept and shown greyed, so that saving a panel never replaces it by an empty text.
+void SetComboValue(QComboBox* combo, const QString& value);
+// The chosen item, or the value kept when no item is chosen.
+QString ComboValue(const QComboBox* combo);
+
+// The service check list.
+QListWidget* NewServiceList(QWidget* parent, int columns);
+void SetServiceFlags(QListWidget* list, const ColumnValues& row);
+void PutServiceFlags(const QListWidget* list, ColumnValues& row);
+
+// Listing grids: reset to one empty data row, fill rows, read a cell.
+QTableWidget* NewListGrid(QWidget* parent, const QStringList& titles);
+void ResetGrid(QTableWidget* grid);
+// Shows the rows; no row leaves one empty data row.
+void ShowRows(QTableWidget* grid, const QList<QStringList>& rows);
+QString CellText(const QTableWidget* grid, int row, int column);
+QString CurrentCell(const QTableWidget* grid, int column);
+
+// Memo text as the consoles store it (lines joined by CR LF) and as a memo shows it.
+QString MemoText(const QPlainTextEdit* memo);
+void SetMemoText(QPlainTextEdit* memo, const QString& text);
+
+// A password box: typed text hidden; a stored password is never put into it, only hinted by the mask.
+QLineEdit* NewPasswordEdit(QWidget* parent);
+void ShowStoredPassword(QLineEdit* edit, const QString& masked);
+
+// A caption and its widget in a panel grid.
+void AddField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget, int span = 1);
+
+inline const QString kNoResult = QStringLiteral("검색결과가 없습니다. ");
+
+}  // namespace AdminShared

@@ -1,0 +1,233 @@
+#include "OfficeStore.h"
+
+#include <QSqlQuery>
+
+#include "AppError.h"
+#include "DM.h"
+#include "PasswordHash.h"
+#include "TextUtil.h"
+
+namespace {
+SqlConnection& db() { return *DataModule2->SQLConnection1; }
+
+// Search field index -> column of the joined office (A) and program-user (B) rows.
+const QStringList kSearchColumns{"A.OFFICEDEPT", "A.OFFICECODE", "B.NAME", "B.ID"};
+
+const QStringList kOfficeWritten{"OFFICEDEPT", "OFFICECODE", "GRADE", "ADMIN_LEVEL", "MONTHLY_PAY", "PHONE",
+                                 "ZIP",        "ADDRESS1",   "ADDRESS2", "MENU1",   "MENU2",       "MENU3",
+                                 "MENU4",      "MENU5",      "MENU6", "MENU7",       "MENU8",       "MENU9",
+                                 "MEMO",       "STATE",      "CONTRACT_UNIT"};
+const QStringList kUserWritten{"ID", "NAME", "PASSWORD", "EMAIL", "OFFICEDEPT", "OFFICECODE", "HANDPHONE", "REMARK",
+                               "TOOLNAME"};
+
+OfficeStore::OfficeList listOffices(const QString& conditions, const Binds& binds) {
+  const QString cols = QStringLiteral(
+      "A.NO, A.OFFICECODE, A.OFFICEDEPT, A.ADDRESS1, A.ZIP, A.ADDRESS2, A.PHONE,"
+      " A.GRADE, A.ADMIN_LEVEL, A.REGDATE, A.MONTHLY_PAY, A.MENU1, A.MENU2, A.MENU3, A.MENU4, A.MENU5, A.MENU6,"
+      " A.MENU7, A.MENU8, A.MENU9, A.MEMO, A.STATE, A.CONTRACT_UNIT");
+  const QString sql = QStringLiteral("select ") + cols + QStringLiteral(" from FOLIOARK_USER A,FOLIOARK_USER_PRG B") +
+                      QStringLiteral(" where A.OFFICECODE = B.OFFICECODE") + conditions + QStringLiteral(" group by ") +
+                      cols + QStringLiteral(" order by A.OFFICECODE");
+  QSqlQuery q = db().query(sql, binds);
+  OfficeStore::OfficeList list;
+  while (q.next()) {
+    QStringList row;
+    for (const QString& col : OfficeStore::OfficeColumns()) row << AdminShared::ColumnText(q.value(col));
+    list.totalPay += OfficeStore::PayValue(row[10]);
+    list.rows << row;
+  }
+  return list;
+}
+
+Binds trimmedBinds(const QStringList& columns, const ColumnValues& values) {
+  Binds b;
+  for (const QString& col : columns) b.emplace_back(QStringLiteral(":u") + col, Trim(values.value(col)));
+  return b;
+}
+
+QString setList(const Binds& b) {
+  QStringList sets;
+  for (const auto& [name, value] : b) sets << name.mid(2) + u'=' + name;
+  return sets.join(QStringLiteral(", "));
+}
+
+Binds asColumns(const Binds& b) {
+  Binds cols;
+  for (const auto& [name, value] : b) cols.emplace_back(name.mid(2), value);
+  return cols;
+}
+
+// Program-user values as written: the password hashed or plain by tool, or left out when none typed.
+Binds userBinds(const ColumnValues& values, bool keepEmptyPassword) {
+  Binds b;
+  const QString tool = Trim(values.value(QStringLiteral("TOOLNAME")));
+  for (const QString& col : kUserWritten) {
+    QString v = Trim(values.value(col));
+    if (col == u"PASSWORD") {
+      if (v.isEmpty() && keepEmptyPassword) continue;
+      v = OfficeStore::StoredPassword(tool, v);
+    }
+    b.emplace_back(QStringLiteral(":u") + col, v);
+  }
+  return b;
+}
+}  // namespace
+
+namespace OfficeStore {
+
+const QStringList& OfficeColumns() {
+  static const QStringList cols{"NO",        "OFFICECODE", "OFFICEDEPT", "ZIP",   "ADDRESS1",   "ADDRESS2",
+                                "PHONE",     "GRADE",      "ADMIN_LEVEL", "REGDATE", "MONTHLY_PAY", "MENU1",
+                                "MENU2",     "MENU3",      "MENU4",      "MENU5", "MENU6",      "MENU7",
+                                "MENU8",     "MENU9",      "MEMO",       "STATE", "CONTRACT_UNIT"};
+  return cols;
+}
+
+const QStringList& UserColumns() {
+  static const QStringList cols{"NO",        "ID",       "NAME",     "PASSWORD",    "OFFICECODE", "OFFICEDEPT",
+                                "EMAIL",     "HANDPHONE", "TOOLNAME", "PRG_REGDATE", "LASTLOGIN",  "REMARK"};
+  return cols;
+}
+
+qint64 PayValue(const QString& text) {
+  qint64 v = 0;
+  return TryStrToInt64(text, v) ? v : 0;
+}
+
+QString SearchCheck(int field, const QString& keyword, const QString& from, const QString& to) {
+  if (field < 0 || field >= kSearchColumns.size()) return QStringLiteral("검색항목을 선택");
+  if (Trim(keyword).isEmpty() && Trim(from).isEmpty() && Trim(to).isEmpty())
+    return QStringLiteral("최소한 1곳에 검색키워드 입력");
+  return {};
+}
+
+OfficeList Search(int field, const QString& keyword, const QString& from, const QString& to) {
+  QString cond;
+  Binds b;
+  if (!Trim(keyword).isEmpty() && field >= 0 && field < kSearchColumns.size()) {
+    cond += QStringLiteral(" and %1 like :kw").arg(kSearchColumns[field]);
+    b.emplace_back(QStringLiteral(":kw"), u'%' + Trim(keyword) + u'%');
+  }
+  if (!Trim(from).isEmpty()) {
+    cond += QStringLiteral(" and B.PRG_REGDATE >= :fromDate");
+    b.emplace_back(QStringLiteral(":fromDate"), Trim(from));
+  }
+  if (!Trim(to).isEmpty()) {
+    cond += QStringLiteral(" and B.PRG_REGDATE <= :toDate");
+    b.emplace_back(QStringLiteral(":toDate"), Trim(to));
+  }
+  return listOffices(cond, b);
+}
+
+OfficeList InState(const QString& state) {
+  return listOffices(QStringLiteral(" and A.STATE = :state"), {{QStringLiteral(":state"), state}});
+}
+
+QList<QStringList> Users(const QString& officeCode) {
+  QSqlQuery q = db().query(QStringLiteral("select NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE,"
+                                          " TOOLNAME, PRG_REGDATE, LASTLOGIN, REMARK from FOLIOARK_USER_PRG"
+                                          " where OFFICECODE = :code"),
+                           {{":code", officeCode}});
+  QList<QStringList> rows;
+  while (q.next()) {
+    QStringList row;
+    for (int i = 0; i < UserColumns().size(); ++i) row << AdminShared::ColumnText(q.value(i));
+    row[3] = AdminShared::MaskedPassword(row[3]);
+    rows << row;
+  }
+  return rows;
+}
+
+QList<QStringList> Notes(const QString& officeCode) {
+  QSqlQuery q = db().query(QStringLiteral("select NO, INSDATE, HISTORY from FOLIOARK_USER_HISTORY"
+                                          " where OFFICECODE = :code order by INSDATE DESC "),
+                           {{":code", officeCode}});
+  QList<QStringList> rows;
+  while (q.next())
+    rows << QStringList{AdminShared::ColumnText(q.value(0)), AdminShared::ColumnText(q.value(1)),
+                        AdminShared::ColumnText(q.value(2))};
+  return rows;
+}
+
+QList<QStringList> Requests() {
+  QSqlQuery q = db().query(
+      QStringLiteral("select NO, Request, Regdate, Complete from FOLIOARK_Req_User order by complete , regdate desc "));
+  QList<QStringList> rows;
+  while (q.next()) {
+    QStringList row;
+    for (int i = 0; i < 4; ++i) row << AdminShared::ColumnText(q.value(i));
+    rows << row;
+  }
+  return rows;
+}
+
+void SetRequestComplete(const QString& no, const QString& complete) {
+  db().execOne(QStringLiteral("update  FOLIOARK_Req_User set  Complete = :uComplete where no = :uno "),
+               {{":uComplete", complete}, {":uno", StrToInt64(no)}}, AdminShared::kNothingToUpdate);
+}
+
+QString CheckOffice(const ColumnValues& v) {
+  if (Trim(v.value(QStringLiteral("OFFICEDEPT"))).isEmpty()) return QStringLiteral("업체명을 입력하세요!");
+  if (Trim(v.value(QStringLiteral("OFFICECODE"))).isEmpty()) return QStringLiteral("업체코드를 입력하세요!");
+  return {};
+}
+
+void UpdateOffice(qint64 no, const ColumnValues& values) {
+  Binds b = trimmedBinds(kOfficeWritten, values);
+  const QString sets = setList(b);
+  b.emplace_back(QStringLiteral(":uNO"), no);
+  db().execOne(QStringLiteral("update FOLIOARK_USER set ") + sets + QStringLiteral(" where NO = :uNO "), b,
+               AdminShared::kNothingToUpdate);
+}
+
+qint64 InsertOffice(const ColumnValues& values) {
+  Binds cols = asColumns(trimmedBinds(kOfficeWritten, values));
+  cols.emplace_back(QStringLiteral("REGDATE"), AdminShared::Today());
+  return db().insertWithNextKey(QStringLiteral("FOLIOARK_USER"), QStringLiteral("NO"), cols);
+}
+
+void DeleteOffice(qint64 no, const QString& officeCode) {
+  TransactionGuard tx(db());
+  const QString code = Trim(officeCode);
+  if (!code.isEmpty())
+    db().exec(QStringLiteral("delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE "), {{":uOFFICECODE", code}});
+  db().execOne(QStringLiteral("delete from FOLIOARK_USER where NO = :uNO "), {{":uNO", no}},
+               AdminShared::kNothingToDelete);
+  tx.commit();
+}
+
+QString CheckUser(const ColumnValues& v, bool isNew) {
+  auto blank = [&](const char* col) { return Trim(v.value(QLatin1String(col))).isEmpty(); };
+  if (blank("ID")) return QStringLiteral("아이디를 입력하세요!");
+  if (blank("NAME")) return QStringLiteral("담당자 이름을 입력하세요!");
+  if (isNew && blank("PASSWORD")) return QStringLiteral("비밀번호를 입력하세요!");
+  if (blank("OFFICEDEPT")) return QStringLiteral("업체명을 입력하세요!");
+  if (blank("OFFICECODE")) return QStringLiteral("업체코드를 입력하세요!");
+  return {};
+}
+
+QString StoredPassword(const QString& toolName, const QString& typed) {
+  if (Trim(toolName) == u"S" && !typed.isEmpty()) return PasswordHash::hash(typed);
+  return typed;
+}
+
+void UpdateUser(qint64 no, const ColumnValues& values) {
+  Binds b = userBinds(values, true);
+  const QString sets = setList(b);
+  b.emplace_back(QStringLiteral(":uNO"), no);
+  db().execOne(QStringLiteral("update FOLIOARK_USER_PRG set ") + sets + QStringLiteral(" where NO = :uNO "), b,
+               AdminShared::kNothingToUpdate);
+}
+
+qint64 InsertUser(const ColumnValues& values) {
+  Binds cols = asColumns(userBinds(values, false));
+  cols.emplace_back(QStringLiteral("PRG_REGDATE"), AdminShared::Today());
+  return db().insertWithNextKey(QStringLiteral("FOLIOARK_USER_PRG"), QStringLiteral("NO"), cols);
+}
+
+void DeleteUser(qint64 no) {
+  db().execOne(QStringLiteral("delete from FOLIOARK_USER_PRG where NO = :uNO "), {{":uNO", no}},
+               AdminShared::kNothingToDelete);
+}
+
+}  // namespace OfficeStore

@@ -1,0 +1,64 @@
+#pragma once
+// Offices (FOLIOARK_USER), their program users (FOLIOARK_USER_PRG), their notes and the users'
+// requests (FOLIOARK_Req_User), as the office console lists and writes them.
+#include <QList>
+
+#include "AdminShared.h"
+
+namespace OfficeStore {
+
+// The office list's 23 columns and the program-user list's 12 columns, in list order.
+const QStringList& OfficeColumns();
+const QStringList& UserColumns();
+
+struct OfficeList {
+  QList<QStringList> rows;  // OfficeColumns() order
+  qint64 totalPay = 0;      // sum of the listed offices' monthly fees
+};
+
+// The monthly fee as summed: a whole number, anything else counts as 0.
+qint64 PayValue(const QString& text);
+
+// The search's own check: the message when the search may not run, else empty.
+QString SearchCheck(int field, const QString& keyword, const QString& from, const QString& to);
+// Offices with at least one program user, each once, in office-code order: matching the keyword
+// in the search field (index into AdminShared::SearchFields()) and with a program user registered
+// within the "yyyymmdd" range, each part only when given.
+OfficeList Search(int field, const QString& keyword, const QString& from, const QString& to);
+// Offices with at least one program user in the given contract state.
+OfficeList InState(const QString& state);
+
+// An office's program users, in UserColumns() order, the password masked.
+QList<QStringList> Users(const QString& officeCode);
+// An office's notes, newest first: NO, INSDATE, HISTORY.
+QList<QStringList> Notes(const QString& officeCode);
+// Requests not yet dealt with first, then newest first: NO, Request, Regdate, Complete.
+QList<QStringList> Requests();
+// Throws AppError when no request has that number.
+void SetRequestComplete(const QString& no, const QString& complete);
+
+// The first required value missing, as its message; empty when the office may be saved.
+QString CheckOffice(const ColumnValues& values);
+// Writes the panel over the office (REGDATE is never rewritten); throws AppError when no row has the key.
+void UpdateOffice(qint64 no, const ColumnValues& values);
+// Adds the office registered today with the largest key plus one; returns the key.
+qint64 InsertOffice(const ColumnValues& values);
+// Deletes the office and every program user of its code in one transaction; its notes stay.
+// A blank code deletes no program user. Throws AppError when no office has the key.
+void DeleteOffice(qint64 no, const QString& officeCode);
+
+// The first required value missing, as its message. A new program user needs a password; an
+// existing one keeps the stored password when none is typed.
+QString CheckUser(const ColumnValues& values, bool isNew);
+// The password as stored for a tool: this program's own rows ("S") keep a salted hash, the sibling
+// programs' rows the text as typed, since those programs read it.
+QString StoredPassword(const QString& toolName, const QString& typed);
+// Writes the panel over the program user; an empty password keeps the stored one. Throws AppError
+// when no row has the key.
+void UpdateUser(qint64 no, const ColumnValues& values);
+// Adds the program user registered today with the largest key plus one; returns the key.
+qint64 InsertUser(const ColumnValues& values);
+// Throws AppError when no row has the key.
+void DeleteUser(qint64 no);
+
+}  // namespace OfficeStore

@@ -1,0 +1,96 @@
+#include "SalesNoteStore.h"
+
+#include <QSqlQuery>
+
+#include "AppError.h"
+#include "DM.h"
+#include "TextUtil.h"
+
+namespace {
+SqlConnection& db() { return *DataModule2->SQLConnection1; }
+
+const QString kSelect = QStringLiteral("select NO, OFFICEDEPT, INSDATE, HISTORY, EDITDATE, OFFICECODE from FOLIOARK_USER_HISTORY ");
+const QStringList kSearchColumns{"OFFICEDEPT", "HISTORY"};
+const QStringList kOrderBy{" order by INSDATE ASC ", " order by INSDATE DESC ", " order by EDITDATE ASC ",
+                           " order by EDITDATE DESC "};
+
+QList<QStringList> rowsOf(QSqlQuery& q) {
+  QList<QStringList> rows;
+  while (q.next()) {
+    QStringList row;
+    for (int i = 0; i < 6; ++i) row << AdminShared::ColumnText(q.value(i));
+    rows << row;
+  }
+  return rows;
+}
+
+QDateTime nowToTheSecond() {
+  QDateTime t = Clock::now();
+  t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+  return t;
+}
+}  // namespace
+
+namespace SalesNoteStore {
+
+const QStringList& Columns() {
+  static const QStringList cols{"NO", "OFFICEDEPT", "INSDATE", "HISTORY", "EDITDATE", "OFFICECODE"};
+  return cols;
+}
+
+const QStringList& SearchFields() {
+  static const QStringList fields{QStringLiteral("업체명"), QStringLiteral("내용")};
+  return fields;
+}
+
+const QStringList& Orders() {
+  static const QStringList orders{QStringLiteral("등록일 Asc"), QStringLiteral("등록일 Desc"),
+                                  QStringLiteral("수정일 Asc"), QStringLiteral("수정일 Desc")};
+  return orders;
+}
+
+QList<QStringList> NotesOf(const QString& officeCode) {
+  const QString code = Trim(officeCode);
+  QSqlQuery q = code.isEmpty()
+                    ? db().query(kSelect + QStringLiteral(" order by INSDATE DESC "))
+                    : db().query(kSelect + QStringLiteral(" where OFFICECODE = :code order by INSDATE DESC "),
+                                 {{":code", code}});
+  return rowsOf(q);
+}
+
+QList<QStringList> Search(int field, const QString& keyword, int order) {
+  QString sql = kSelect;
+  Binds b;
+  const QString kw = Trim(keyword);
+  if (!kw.isEmpty() && field >= 0 && field < kSearchColumns.size()) {
+    sql += QStringLiteral(" where %1 like :kw").arg(kSearchColumns[field]);
+    b.emplace_back(QStringLiteral(":kw"), u'%' + kw + u'%');
+  }
+  sql += order >= 0 && order < kOrderBy.size() ? kOrderBy[order] : kOrderBy[1];
+  QSqlQuery q = db().query(sql, b);
+  return rowsOf(q);
+}
+
+qint64 Add(const QString& officeDept, const QString& officeCode, const QString& text) {
+  QSqlQuery q = db().query(QStringLiteral("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT,OFFICECODE,HISTORY,INSDATE)"
+                                          " values (:uOFFICEDEPT,:uOFFICECODE,:uHISTORY,:uINSDATE)"),
+                           {{":uOFFICEDEPT", Trim(officeDept)},
+                            {":uOFFICECODE", Trim(officeCode)},
+                            {":uHISTORY", text},
+                            {":uINSDATE", nowToTheSecond()}});
+  return q.lastInsertId().toLongLong();
+}
+
+void Edit(const QString& no, const QString& text) {
+  db().execOne(QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
+                              " where NO = :uNO"),
+               {{":uHISTORY", text}, {":uEDITDATE", nowToTheSecond()}, {":uNO", StrToInt64(no)}},
+               AdminShared::kNothingToUpdate);
+}
+
+void Remove(const QString& no) {
+  db().execOne(QStringLiteral("delete from FOLIOARK_USER_HISTORY  where NO = :uNO"), {{":uNO", StrToInt64(no)}},
+               AdminShared::kNothingToDelete);
+}
+
+}  // namespace SalesNoteStore

@@ -1,0 +1,28 @@
+#pragma once
+// The sales notes about offices (FOLIOARK_USER_HISTORY).
+#include <QList>
+
+#include "AdminShared.h"
+
+namespace SalesNoteStore {
+
+// List columns: NO, OFFICEDEPT, INSDATE, HISTORY, EDITDATE, OFFICECODE.
+const QStringList& Columns();
+// Search fields and orders, in their combos' order.
+const QStringList& SearchFields();
+const QStringList& Orders();
+
+// The notes of one office, or of every office when the code is blank, newest first.
+QList<QStringList> NotesOf(const QString& officeCode);
+// Every office's notes whose name (field 0) or text (field 1) contains the keyword (none when it is
+// blank), in the chosen order (index into Orders(); none chosen: newest first).
+QList<QStringList> Search(int field, const QString& keyword, int order);
+
+// Adds a note registered now; the text is kept exactly as typed. Returns the key the server gave.
+qint64 Add(const QString& officeDept, const QString& officeCode, const QString& text);
+// Replaces a note's text and stamps its edit time; throws AppError when no note has the number.
+void Edit(const QString& no, const QString& text);
+// Throws AppError when no note has the number.
+void Remove(const QString& no);
+
+}  // namespace SalesNoteStore
