@@ -24,7 +24,7 @@ Binds bindsFor(const ColumnValues& values, bool withPassword) {
   Binds b;
   for (const QString& col : AccountStore::WrittenColumns()) {
     if (col == u"PASSWORD" && !withPassword) continue;
-    b.emplace_back(QStringLiteral(":u") + col, Trim(values.value(col)));
+    b.emplace_back(QStringLiteral(":u") + col, AdminShared::TextValue(Trim(values.value(col))));
   }
   return b;
 }

@@ -123,21 +123,25 @@ TfrmAdmin::TfrmAdmin(QWidget* parent) : QWidget(parent) {
   auto* services = new QGroupBox(QStringLiteral("서비스선택"), this);
   cbSelectServiceMng = NewServiceList(this, 1);
   (new QVBoxLayout(services))->addWidget(cbSelectServiceMng);
+  cbSelectServiceMng->setFixedHeight(cbSelectServiceMng->sizeHintForRow(0) * 9 + 8);
   Memo2 = new QPlainTextEdit(LevelLegend(), this);
   Memo2->setReadOnly(true);
+  Memo2->setFixedHeight(150);
 
   auto* side = new QVBoxLayout;
   side->addWidget(marc);
   side->addWidget(dup);
-  side->addWidget(services, 1);
+  side->addWidget(services);
   side->addWidget(Memo2);
+  side->addStretch(1);
   auto* lower = new QHBoxLayout;
-  lower->addWidget(detail, 3);
+  lower->addWidget(detail, 3, Qt::AlignTop);
   lower->addLayout(side, 2);
   auto* main = new QVBoxLayout(this);
   main->addLayout(bar);
   main->addWidget(SMDBGrid1, 1);
-  main->addLayout(lower);
+  main->addLayout(lower, 0);
+  detail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
   connect(Btn_Srh, &QPushButton::clicked, this, &TfrmAdmin::Btn_SrhClick);
   connect(Ed_Keyword, &QLineEdit::returnPressed, this, &TfrmAdmin::Btn_SrhClick);

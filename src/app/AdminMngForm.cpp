@@ -93,6 +93,8 @@ TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
   AdvColumnGrid3 = NewListGrid(this, {QStringLiteral("번호"), QStringLiteral("등록일"), QStringLiteral("내용")});
   AdvColumnGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
   AdvColumnGrid3->horizontalHeader()->setStretchLastSection(true);
+  AdvColumnGrid3->setColumnWidth(0, 60);
+  AdvColumnGrid3->setColumnWidth(1, 150);
   AdvColumnGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
   AdvColumnGrid4 = NewListGrid(this, {"no", QStringLiteral("요청사항"), QStringLiteral("등록일자"), QStringLiteral("등록여부")});
   AdvColumnGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -102,8 +102,8 @@ QListWidget* NewServiceList(QWidget* parent, int columns) {
     list->setFlow(QListView::LeftToRight);
     list->setWrapping(true);
     list->setResizeMode(QListView::Adjust);
-    list->setUniformItemSizes(true);
-    list->setGridSize(QSize(130, 22));
+    list->setGridSize(QSize(160, 22));
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(156, 20));
   }
   return list;
 }

@@ -42,6 +42,9 @@ QString FailureText(const QString& error);
 inline const QString kNothingToUpdate = QStringLiteral("수정할 대상이 없습니다.");
 inline const QString kNothingToDelete = QStringLiteral("삭제할 대상이 없습니다.");
 
+// A text as bound for a text column: never NULL, an empty text instead.
+inline QVariant TextValue(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
 // A date-time column as shown in lists and boxes; NULL shows empty.
 QString DateTimeText(const QVariant& v);
 // Today as "yyyymmdd", the registration date the consoles write.

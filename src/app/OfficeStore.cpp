@@ -41,7 +41,7 @@ OfficeStore::OfficeList listOffices(const QString& conditions, const Binds& bind
 
 Binds trimmedBinds(const QStringList& columns, const ColumnValues& values) {
   Binds b;
-  for (const QString& col : columns) b.emplace_back(QStringLiteral(":u") + col, Trim(values.value(col)));
+  for (const QString& col : columns) b.emplace_back(QStringLiteral(":u") + col, AdminShared::TextValue(Trim(values.value(col))));
   return b;
 }
 
@@ -67,7 +67,7 @@ Binds userBinds(const ColumnValues& values, bool keepEmptyPassword) {
       if (v.isEmpty() && keepEmptyPassword) continue;
       v = OfficeStore::StoredPassword(tool, v);
     }
-    b.emplace_back(QStringLiteral(":u") + col, v);
+    b.emplace_back(QStringLiteral(":u") + col, AdminShared::TextValue(v));
   }
   return b;
 }

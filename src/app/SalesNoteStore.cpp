@@ -74,9 +74,9 @@ QList<QStringList> Search(int field, const QString& keyword, int order) {
 qint64 Add(const QString& officeDept, const QString& officeCode, const QString& text) {
   QSqlQuery q = db().query(QStringLiteral("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT,OFFICECODE,HISTORY,INSDATE)"
                                           " values (:uOFFICEDEPT,:uOFFICECODE,:uHISTORY,:uINSDATE)"),
-                           {{":uOFFICEDEPT", Trim(officeDept)},
-                            {":uOFFICECODE", Trim(officeCode)},
-                            {":uHISTORY", text},
+                           {{":uOFFICEDEPT", AdminShared::TextValue(Trim(officeDept))},
+                            {":uOFFICECODE", AdminShared::TextValue(Trim(officeCode))},
+                            {":uHISTORY", AdminShared::TextValue(text)},
                             {":uINSDATE", nowToTheSecond()}});
   return q.lastInsertId().toLongLong();
 }
@@ -84,7 +84,7 @@ qint64 Add(const QString& officeDept, const QString& officeCode, const QString& 
 void Edit(const QString& no, const QString& text) {
   db().execOne(QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
                               " where NO = :uNO"),
-               {{":uHISTORY", text}, {":uEDITDATE", nowToTheSecond()}, {":uNO", StrToInt64(no)}},
+               {{":uHISTORY", AdminShared::TextValue(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", StrToInt64(no)}},
                AdminShared::kNothingToUpdate);
 }
 

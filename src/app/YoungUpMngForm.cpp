@@ -48,6 +48,7 @@ TfrmYoungUpMng::TfrmYoungUpMng(QWidget* parent) : QWidget(parent) {
   big.setPointSizeF(big.pointSizeF() * 1.8);
   big.setBold(true);
   Label1->setFont(big);
+  Label1->setMinimumHeight(QFontMetrics(big).height() + 8);
   Label2 = new QLabel(this);
   auto* office = new QHBoxLayout;
   office->addWidget(Label1);

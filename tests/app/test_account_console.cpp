@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include "AccountStore.h"
+#include "AdminForm.h"
+#include "AdminShared.h"
+#include "AdminTestUtil.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+
+using namespace AdminTest;
+
+namespace {
+
+void AddAccount(int no, const QString& id, const QString& name, const QString& dept, const QString& level = "2",
+                const QString& grade = "G") {
+  db().exec("insert into USER_INFO_C (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, GRADE, ADMIN_LEVEL, REGDATE, "
+            "MENU1, MENU2, MENU3, LASTLOGIN) values (:no, :id, :n, :pw, :d, :c, :g, :l, '20230101', 'y', 'y', 'y', "
+            "'2024-01-02 03:04:05')",
+            {{":no", no}, {":id", id}, {":n", name}, {":pw", "secret-" + id}, {":d", dept}, {":c", "c" + id}, {":g", grade},
+             {":l", level}});
+}
+
+QString Stored(const char* column, int no) {
+  return db().scalar(QStringLiteral("select %1 from USER_INFO_C where NO = :no").arg(QLatin1String(column)), {{":no", no}})
+      .toString();
+}
+
+class AccountConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestDb::ensure();
+    TestDb::truncate({"USER_INFO_C"});
+    form = new TfrmAdmin();
+    form->show();
+  }
+  void TearDown() override { delete form.data(); }
+  void Search(int field, const QString& keyword) {
+    form->Com_Select->setCurrentIndex(field);
+    form->Ed_Keyword->setText(keyword);
+    form->Btn_SrhClick();
+  }
+  void Open(int row) {
+    Click(form->SMDBGrid1, row);
+    form->SMDBGrid1CellClick();
+  }
+  ScriptedDialogs dialogs;
+  QPointer<TfrmAdmin> form;
+};
+
+TEST_F(AccountConsoleTest, SearchesEachFieldAndAQuote) {
+  AddAccount(1, "kim01", QStringLiteral("김철수"), QStringLiteral("하늘도서관"));
+  AddAccount(2, "lee02", QStringLiteral("이영희"), "O'Reilly books");
+  AddAccount(3, "park'3", QStringLiteral("박민수"), QStringLiteral("바다도서관"));
+  struct Case {
+    int field;
+    QString keyword;
+    QStringList ids;
+  } cases[] = {
+      {0, QStringLiteral("도서관"), {"kim01", "park'3"}},
+      {0, "O'Reilly", {"lee02"}},
+      {1, "clee", {"lee02"}},
+      {2, QStringLiteral("영희"), {"lee02"}},
+      {3, "k'", {"park'3"}},
+      {3, "%", {"kim01", "lee02", "park'3"}},
+  };
+  for (const Case& c : cases) {
+    Search(c.field, c.keyword);
+    EXPECT_EQ(Column(form->SMDBGrid1, 1), c.ids) << c.keyword.toStdString();
+    EXPECT_EQ(form->Label1->text(), QString::number(c.ids.size()));
+  }
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  form->Ed_Keyword->setText("  ");
+  form->Btn_SrhClick();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("검색키워드를 입력"));
+}
+
+TEST_F(AccountConsoleTest, NewAccountsTakeLargestKeyPlusOne) {
+  form->Edit1->setText(" new ");
+  form->Edit2->setText(QStringLiteral("새사람"));
+  form->Edit3->setText("pw");
+  form->Edit5->setText(QStringLiteral("새업체"));
+  form->Edit6->setText("newco");
+  form->cbSelectServiceMng->item(8)->setCheckState(Qt::Checked);
+  form->Button2Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+  EXPECT_EQ(Stored("ID", 1), "new");
+  EXPECT_EQ(Stored("GRADE", 1), "G");
+  EXPECT_EQ(Stored("ADMIN_LEVEL", 1), "0");
+  EXPECT_EQ(Stored("MENU9", 1), "y");
+  AddAccount(10, "ten", "Ten", "T");
+  form->Edit1->setText("next");
+  form->Edit3->setText("pw");
+  form->Button2Click();
+  EXPECT_EQ(Stored("ID", 11), "next");
+  EXPECT_TRUE(form->Label28->text().isEmpty());
+}
+
+TEST_F(AccountConsoleTest, RequiredValuesWriteNothing) {
+  const struct {
+    QLineEdit* edit;
+    QString message;
+  } cases[] = {{form->Edit1, QStringLiteral("아이디를 입력하세요!")},
+               {form->Edit2, QStringLiteral("담당자 이름을 입력하세요!")},
+               {form->Edit3, QStringLiteral("비밀번호를 입력하세요!")},
+               {form->Edit5, QStringLiteral("업체명을 입력하세요!")},
+               {form->Edit6, QStringLiteral("업체코드를 입력하세요!")}};
+  for (const auto& c : cases) {
+    for (const auto& other : cases) other.edit->setText("x");
+    c.edit->setText("  ");
+    form->Button2Click();
+    EXPECT_EQ(dialogs.lastMessage(), c.message);
+  }
+  EXPECT_EQ(db().scalar("select count(*) from USER_INFO_C").toInt(), 0);
+  // "수정" before any account was loaded fails on the empty key.
+  for (const auto& c : cases) c.edit->setText("x");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"'' is not a valid integer value\" 오류 발생"));
+}
+
+TEST_F(AccountConsoleTest, EditKeepsPasswordAndValuesOutsideTheCombos) {
+  AddAccount(1, "pub", "Publisher", "P", "4", "X");
+  AddAccount(2, "lib", "Library", "L", "3", "A");
+  Search(3, "");
+  Search(3, "pub");
+  Open(0);
+  EXPECT_EQ(form->Edit1->text(), "pub");
+  EXPECT_EQ(form->Edit8->text(), "2024-01-02 03:04:05");
+  EXPECT_EQ(form->ComboBox2->currentIndex(), -1);
+  EXPECT_EQ(form->ComboBox1->currentIndex(), -1);
+  EXPECT_TRUE(form->Edit3->text().isEmpty());
+  EXPECT_TRUE(ShownTextsContaining(form, "secret-pub").isEmpty());
+  form->Edit2->setText("Renamed");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("NAME", 1), "Renamed");
+  EXPECT_EQ(Stored("ADMIN_LEVEL", 1), "4");
+  EXPECT_EQ(Stored("GRADE", 1), "X");
+  EXPECT_EQ(Stored("PASSWORD", 1), "secret-pub");
+  EXPECT_EQ(Stored("LASTLOGIN", 1), "2024-01-02 03:04:05");
+
+  // A typed password replaces the stored one; the box does not keep it.
+  form->Edit3->setText("changed");
+  form->Button1Click();
+  EXPECT_EQ(Stored("PASSWORD", 1), "changed");
+  EXPECT_TRUE(form->Edit3->text().isEmpty());
+
+  // Services follow the account loaded last.
+  db().exec("update USER_INFO_C set MENU2 = '', MENU3 = '' where NO = 2");
+  Search(3, "lib");
+  Open(0);
+  EXPECT_EQ(form->ComboBox2->currentText(), "3");
+  EXPECT_EQ(form->cbSelectServiceMng->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(form->cbSelectServiceMng->item(1)->checkState(), Qt::Unchecked);
+
+  // The account was deleted meanwhile: a failure, not "update ok!".
+  db().exec("delete from USER_INFO_C where NO = 2");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 대상이 없습니다.\" 오류 발생"));
+}
+
+TEST_F(AccountConsoleTest, Render) {
+  AddAccount(1, "kim01", QStringLiteral("김철수"), QStringLiteral("하늘도서관"), "9");
+  AddAccount(2, "lee02", QStringLiteral("이영희"), QStringLiteral("바다도서관"), "3");
+  Search(0, QStringLiteral("도서관"));
+  Open(0);
+  Render(form, "TfrmAdmin");
+}
+
+}  // namespace

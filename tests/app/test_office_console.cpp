@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include "AdminMngForm.h"
+#include "AdminShared.h"
+#include "AdminTestUtil.h"
+#include "OfficeStore.h"
+#include "PasswordHash.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+
+using namespace AdminTest;
+
+namespace {
+
+void AddOffice(int no, const QString& code, const QString& dept, const QString& pay, const QString& level = "2",
+               const QString& state = QStringLiteral("계약")) {
+  db().exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, MONTHLY_PAY, ADMIN_LEVEL, GRADE, REGDATE, STATE, "
+            "CONTRACT_UNIT, MENU1, MENU3) values (:no, :c, :d, :p, :l, 'G', '20230101', :s, 'YEAR', 'y', 'y')",
+            {{":no", no}, {":c", code}, {":d", dept}, {":p", pay}, {":l", level}, {":s", state}});
+}
+
+void AddUser(int no, const QString& id, const QString& code, const QString& tool, const QString& password,
+             const QString& regdate = "20240101") {
+  db().exec("insert into FOLIOARK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, TOOLNAME, PRG_REGDATE) "
+            "values (:no, :id, :n, :pw, :c, 'dept', :t, :r)",
+            {{":no", no}, {":id", id}, {":n", "name " + id}, {":pw", password}, {":c", code}, {":t", tool}, {":r", regdate}});
+}
+
+QString Stored(const QString& sql, int no) { return db().scalar(sql, {{":no", no}}).toString(); }
+
+class OfficeConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestDb::ensure();
+    TestDb::truncate({"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "FOLIOARK_Req_User"});
+    FixClock();
+    form = new TfrmAdminMng();
+    frmAdminMng = form;
+    form->show();
+  }
+  void TearDown() override {
+    delete form.data();
+    Clock::set({});
+  }
+  // Lists offices by a keyword in the office-name field.
+  void SearchName(const QString& keyword) {
+    form->Com_Select->setCurrentIndex(0);
+    form->Ed_Keyword->setText(keyword);
+    form->Btn_SrhClick();
+  }
+  // Lists offices and clicks the one with the code.
+  void OpenOffice(const QString& code) {
+    form->Com_Select->setCurrentIndex(1);
+    form->Ed_Keyword->setText(code);
+    form->Btn_SrhClick();
+    const int row = Column(form->AdvColumnGrid1, 1).indexOf(code);
+    ASSERT_GE(row, 0);
+    Click(form->AdvColumnGrid1, row);
+    form->AdvColumnGrid1Click();
+  }
+  void OpenUser(const QString& id) {
+    const int row = Column(form->AdvColumnGrid2, 1).indexOf(id);
+    ASSERT_GE(row, 0);
+    Click(form->AdvColumnGrid2, row);
+    form->AdvColumnGrid2Click();
+  }
+  ScriptedDialogs dialogs;
+  QPointer<TfrmAdminMng> form;
+};
+
+TEST_F(OfficeConsoleTest, KeywordWithQuoteIsSearchedLikeAnyOther) {
+  AddOffice(1, "ob", "O'Brien 도서관", "3");
+  AddOffice(2, "other", "Other", "4");
+  AddUser(1, "o'neil", "ob", "S", "pw");
+  AddUser(2, "x", "other", "M", "pw");
+  SearchName("O'Brien");
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{"ob"});
+  form->Com_Select->setCurrentIndex(3);  // 아이디
+  form->Ed_Keyword->setText("o'n");
+  form->Btn_SrhClick();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{"ob"});
+  EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join('|').toStdString();
+}
+
+TEST_F(OfficeConsoleTest, ListsEachOfficeWithUsersOnceAndCountsABadFeeAsZero) {
+  AddOffice(1, "a", "A", "10");
+  AddOffice(2, "b", "B", "abc");
+  AddOffice(3, "c", "C", "5");
+  AddOffice(4, "d", "D (no users)", "100");
+  AddUser(1, "a1", "a", "S", "p");
+  AddUser(2, "a2", "a", "M", "p");
+  AddUser(3, "b1", "b", "S", "p", "20240301");
+  AddUser(4, "c1", "c", "D", "p", "20231231");
+  form->Com_Select->setCurrentIndex(0);
+  form->Edit21->setText("20240101");
+  form->Btn_SrhClick();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), (QStringList{"a", "b"}));
+  EXPECT_EQ(form->Label35->text(), QStringLiteral("10 만원"));
+  form->Edit21->clear();
+  form->Ed_Keyword->setText(" ");
+  form->Edit22->setText("20991231");
+  form->Btn_SrhClick();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(form->Label1->text(), "3");
+  EXPECT_EQ(form->Label35->text(), QStringLiteral("15 만원"));
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+
+  // Clicking an office shows its users; the count follows them.
+  Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
+  EXPECT_EQ(Column(form->AdvColumnGrid2, 1), (QStringList{"a1", "a2"}));
+  EXPECT_EQ(form->Label1->text(), "2");
+  EXPECT_EQ(form->Edit6->text(), "a");
+  EXPECT_EQ(form->cbSelectServiceMng->item(0)->checkState(), Qt::Checked);
+  EXPECT_EQ(form->cbSelectServiceMng->item(1)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(form->cbSelectServiceMng->item(2)->checkState(), Qt::Checked);
+
+  // No match: one empty row, the message, a zero total.
+  SearchName("nothing like it");
+  EXPECT_EQ(form->AdvColumnGrid1->rowCount(), 1);
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("검색결과가 없습니다. "));
+  EXPECT_EQ(form->Label35->text(), QStringLiteral("0 만원"));
+}
+
+TEST_F(OfficeConsoleTest, SearchChecksAndStateList) {
+  form->Ed_Keyword->clear();
+  form->Btn_SrhClick();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("최소한 1곳에 검색키워드 입력"));
+  AddOffice(1, "a", "A", "1", "2", QStringLiteral("테스트"));
+  AddOffice(2, "b", "B", "2", "2", QStringLiteral("계약"));
+  AddUser(1, "a1", "a", "S", "p");
+  AddUser(2, "b1", "b", "S", "p");
+  form->ComboBox8->setCurrentIndex(2);  // 계약
+  form->ComboBox8Change();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{"b"});
+}
+
+TEST_F(OfficeConsoleTest, AddsEditsAndDeletesOffices) {
+  AddOffice(7, "old", "Old", "1");
+  AddUser(1, "u", "old", "S", "p");
+  form->Edit5->setText(QStringLiteral("  새 도서관 "));
+  form->Edit6->setText("new");
+  form->Edit11->setText("12");
+  form->ComboBox2->setCurrentIndex(3);  // "3"
+  form->cbSelectServiceMng->item(4)->setCheckState(Qt::Checked);
+  form->Button2Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+  EXPECT_EQ(Stored("select OFFICEDEPT from FOLIOARK_USER where NO = :no", 8), QStringLiteral("새 도서관"));
+  EXPECT_EQ(Stored("select REGDATE from FOLIOARK_USER where NO = :no", 8), "20240506");
+  EXPECT_EQ(Stored("select ADMIN_LEVEL from FOLIOARK_USER where NO = :no", 8), "3");
+  EXPECT_EQ(Stored("select MENU5 from FOLIOARK_USER where NO = :no", 8), "y");
+  EXPECT_EQ(Stored("select MENU1 from FOLIOARK_USER where NO = :no", 8), "");
+
+  OpenOffice("old");
+  form->Edit5->setText("Renamed");
+  form->Memo2->setPlainText("line 1\nline 2");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("select OFFICEDEPT from FOLIOARK_USER where NO = :no", 7), "Renamed");
+  EXPECT_EQ(Stored("select MEMO from FOLIOARK_USER where NO = :no", 7), "line 1\r\nline 2");
+  EXPECT_EQ(Stored("select REGDATE from FOLIOARK_USER where NO = :no", 7), "20230101");
+
+  // Saved over an office another station deleted meanwhile: a failure, not "update ok!".
+  db().exec("delete from FOLIOARK_USER where NO = 7");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 대상이 없습니다.\" 오류 발생"));
+
+  // Required values.
+  form->Edit6->setText(" ");
+  form->Button2Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("업체코드를 입력하세요!"));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 1);
+}
+
+TEST_F(OfficeConsoleTest, DeletesAnOfficeAndItsUsersTogether) {
+  AddOffice(1, "a", "A", "1");
+  AddOffice(2, "keep", "Keep", "1");
+  AddUser(1, "a1", "a", "S", "p");
+  AddUser(2, "a2", "a", "M", "p");
+  AddUser(3, "k1", "keep", "S", "p");
+  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY) values ('A', 'a', 'note')");
+
+  // Nothing loaded: nothing deleted, no question asked.
+  form->Button7Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("삭제할 대상이 없습니다."));
+  EXPECT_TRUE(dialogs.answers.empty());
+
+  // The office row vanished meanwhile: its users stay, the failure is reported.
+  OpenOffice("a");
+  db().exec("update FOLIOARK_USER set NO = 99 where NO = 1");
+  dialogs.answer(true);
+  form->Button7Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"삭제할 대상이 없습니다.\" 오류 발생"));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG where OFFICECODE = 'a'").toInt(), 2);
+  db().exec("update FOLIOARK_USER set NO = 1 where NO = 99");
+
+  // "No" keeps everything.
+  dialogs.answer(false);
+  form->Button7Click();
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 2);
+
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button7Click();
+  EXPECT_EQ(dialogs.shown.front().text, QStringLiteral("선택한 아이디를 삭제할까요?."));
+  EXPECT_EQ(dialogs.messages(), QStringList{"delete ok!"});
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where OFFICECODE = 'a'").toInt(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG where OFFICECODE = 'a'").toInt(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG").toInt(), 1);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY").toInt(), 1);
+
+  // An office without users deletes too.
+  AddOffice(5, "lonely", "Lonely", "1");
+  OfficeStore::DeleteOffice(5, "lonely");
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where NO = 5").toInt(), 0);
+}
+
+TEST_F(OfficeConsoleTest, AddsEditsAndDeletesProgramUsers) {
+  AddOffice(1, "a", "A", "1");
+  AddUser(4, "first", "a", "M", "m-pass");
+  OpenOffice("a");
+  form->Edit19->setText("A");
+  form->Edit20->setText("a");
+  form->Edit1->setText("second");
+  form->Edit2->setText(QStringLiteral("둘째"));
+  form->Edit3->setText("pw2");
+  form->ComboBox4->setCurrentIndex(1);  // D
+  form->Button4Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+  EXPECT_EQ(Stored("select ID from FOLIOARK_USER_PRG where NO = :no", 5), "second");
+  EXPECT_EQ(Stored("select TOOLNAME from FOLIOARK_USER_PRG where NO = :no", 5), "D");
+  EXPECT_EQ(Stored("select PRG_REGDATE from FOLIOARK_USER_PRG where NO = :no", 5), "20240506");
+  EXPECT_EQ(Stored("select PASSWORD from FOLIOARK_USER_PRG where NO = :no", 5), "pw2");  // sibling program's form
+  // The list is not reloaded by an add.
+  EXPECT_EQ(Column(form->AdvColumnGrid2, 1), QStringList{"first"});
+
+  // A new user needs a password.
+  form->Edit3->clear();
+  form->Button4Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("비밀번호를 입력하세요!"));
+
+  OpenOffice("a");
+  OpenUser("second");
+  form->Edit2->setText("renamed");
+  form->Button3Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("select NAME from FOLIOARK_USER_PRG where NO = :no", 5), "renamed");
+  EXPECT_EQ(Stored("select PASSWORD from FOLIOARK_USER_PRG where NO = :no", 5), "pw2");
+  EXPECT_EQ(Column(form->AdvColumnGrid2, 2), (QStringList{"name first", "renamed"}));
+
+  OpenUser("second");
+  dialogs.answer(true);
+  form->Button6Click();
+  EXPECT_EQ(dialogs.shown[dialogs.shown.size() - 2].text, QStringLiteral("선택한 프로그램을 삭제할까요?."));
+  EXPECT_EQ(dialogs.lastMessage(), "delete ok!");
+  EXPECT_EQ(Column(form->AdvColumnGrid2, 1), QStringList{"first"});
+
+  // The same user again: gone already, so a failure.
+  dialogs.answer(true);
+  form->Label31->setText("5");
+  form->Button6Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"삭제할 대상이 없습니다.\" 오류 발생"));
+}
+
+TEST_F(OfficeConsoleTest, ValuesOutsideTheCombosSurviveASave) {
+  AddOffice(1, "pub", "Publisher", "1", "4");
+  db().exec("update FOLIOARK_USER set GRADE = 'Z', STATE = '', CONTRACT_UNIT = 'WEEK' where NO = 1");
+  AddUser(1, "me", "pub", "S", "stored-secret");
+  OpenOffice("pub");
+  EXPECT_EQ(form->ComboBox2->currentIndex(), -1);
+  EXPECT_EQ(form->ComboBox2->placeholderText(), "4");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("select ADMIN_LEVEL from FOLIOARK_USER where NO = :no", 1), "4");
+  EXPECT_EQ(Stored("select GRADE from FOLIOARK_USER where NO = :no", 1), "Z");
+  EXPECT_EQ(Stored("select CONTRACT_UNIT from FOLIOARK_USER where NO = :no", 1), "WEEK");
+
+  // A chosen level replaces it.
+  form->ComboBox2->setCurrentIndex(5);
+  form->Button1Click();
+  EXPECT_EQ(Stored("select ADMIN_LEVEL from FOLIOARK_USER where NO = :no", 1), "9");
+
+  OpenUser("me");
+  EXPECT_EQ(form->ComboBox4->currentIndex(), -1);
+  form->Button3Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("select TOOLNAME from FOLIOARK_USER_PRG where NO = :no", 1), "S");
+  EXPECT_EQ(Stored("select PASSWORD from FOLIOARK_USER_PRG where NO = :no", 1), "stored-secret");
+}
+
+TEST_F(OfficeConsoleTest, StoredPasswordsAreNeverShownAndOwnRowsAreHashed) {
+  AddOffice(1, "a", "A", "1");
+  AddUser(1, "own", "a", "S", "own-secret");
+  AddUser(2, "marc", "a", "M", "marc-secret");
+  OpenOffice("a");
+  EXPECT_EQ(Column(form->AdvColumnGrid2, 3), (QStringList{AdminShared::kPasswordMask, AdminShared::kPasswordMask}));
+  OpenUser("own");
+  EXPECT_TRUE(form->Edit3->text().isEmpty());
+  EXPECT_EQ(form->Edit3->echoMode(), QLineEdit::Password);
+  for (const char* secret : {"own-secret", "marc-secret"})
+    EXPECT_TRUE(ShownTextsContaining(form, secret).isEmpty()) << secret;
+
+  // A new password of this program's own row is stored hashed, one of a sibling program's as typed.
+  form->Edit3->setText(" new-own ");
+  form->Button3Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  const QString stored = Stored("select PASSWORD from FOLIOARK_USER_PRG where NO = :no", 1);
+  EXPECT_TRUE(PasswordHash::isHash(stored)) << stored.toStdString();
+  EXPECT_TRUE(PasswordHash::verify("new-own", stored));
+  EXPECT_TRUE(form->Edit3->text().isEmpty());
+  OpenUser("marc");
+  form->Edit3->setText("new-marc");
+  form->Button3Click();
+  EXPECT_EQ(Stored("select PASSWORD from FOLIOARK_USER_PRG where NO = :no", 2), "new-marc");
+  for (const QString& secret : {stored, QString("new-marc"), QString("new-own")})
+    EXPECT_TRUE(ShownTextsContaining(form, secret).isEmpty()) << secret.toStdString();
+
+  // A new row copied from a loaded "S" row keeps that tool and is hashed too.
+  OpenUser("own");
+  form->Edit1->setText("own2");
+  form->Edit3->setText("pw-own2");
+  form->Button4Click();
+  EXPECT_EQ(Stored("select TOOLNAME from FOLIOARK_USER_PRG where NO = :no", 3), "S");
+  EXPECT_TRUE(PasswordHash::verify("pw-own2", Stored("select PASSWORD from FOLIOARK_USER_PRG where NO = :no", 3)));
+}
+
+TEST_F(OfficeConsoleTest, RequestFlagReordersTheList) {
+  db().exec("insert into FOLIOARK_Req_User (NO, Request, Regdate, Complete) values "
+            "(1, 'old done', '2024-01-01', 'Y'), (2, 'open', '2024-02-01', 'N'), (3, 'new done', '2024-03-01', 'Y')");
+  form->RequestTableRefresh();
+  EXPECT_EQ(Column(form->AdvColumnGrid4, 0), (QStringList{"2", "3", "1"}));
+  Click(form->AdvColumnGrid4, 1);
+  form->AdvColumnGrid4Click();
+  EXPECT_EQ(form->ComboBox10->currentText(), "Y");
+  form->ComboBox10->setCurrentIndex(1);  // N
+  form->ComboBox10Change();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Column(form->AdvColumnGrid4, 0), (QStringList{"3", "2", "1"}));
+
+  // A request removed meanwhile is not confirmed.
+  Click(form->AdvColumnGrid4, 2);
+  db().exec("delete from FOLIOARK_Req_User where NO = 1");
+  form->ComboBox10Change();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("수정할 대상이 없습니다."));
+}
+
+TEST_F(OfficeConsoleTest, ClosingHidesAndKeepsTheLists) {
+  AddOffice(1, "a", "A", "1");
+  AddUser(1, "a1", "a", "S", "p");
+  SearchName("A");
+  form->close();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(form.isNull());
+  EXPECT_FALSE(form->isVisible());
+  form->show();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{"a"});
+}
+
+TEST_F(OfficeConsoleTest, Render) {
+  AddOffice(1, "haneul", QStringLiteral("하늘 본사"), "30", "9");
+  AddOffice(2, "lib01", QStringLiteral("푸른 도서관"), "12", "3");
+  AddUser(1, "admin", "haneul", "S", "secret");
+  AddUser(2, "librarian", "lib01", "M", "secret");
+  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values "
+            "('푸른 도서관', 'lib01', '계약 갱신 상담', '2024-04-01 10:00:00')");
+  db().exec("insert into FOLIOARK_Req_User (NO, Request, Regdate, Complete) values (1, '엑셀 양식 추가', '2024-04-02', 'N')");
+  form->RequestTableRefresh();
+  form->Edit22->setText("20991231");
+  form->Btn_SrhClick();
+  Click(form->AdvColumnGrid1, 1);
+  form->AdvColumnGrid1Click();
+  Click(form->AdvColumnGrid2, 0);
+  form->AdvColumnGrid2Click();
+  Render(form, "TfrmAdminMng");
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "AdminMngForm.h"
+#include "AdminTestUtil.h"
+#include "ScriptedDialogs.h"
+#include "TestDb.h"
+#include "YoungUpMngForm.h"
+
+using namespace AdminTest;
+
+namespace {
+
+void AddNote(const QString& dept, const QString& code, const QString& text, const QString& insdate) {
+  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values (:d, :c, :h, :i)",
+            {{":d", dept}, {":c", code}, {":h", text}, {":i", insdate}});
+}
+
+class SalesNotesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestDb::ensure();
+    TestDb::truncate({"FOLIOARK_USER_HISTORY", "FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_Req_User"});
+    FixClock();
+    AddNote("A", "a", "a old", "2024-01-01 09:00:00");
+    AddNote("B", "b", "b note", "2024-02-01 09:00:00");
+    AddNote("A", "a", "a new", "2024-03-01 09:00:00");
+    form = new TfrmYoungUpMng();
+  }
+  void TearDown() override {
+    delete form.data();
+    delete frmAdminMng.data();
+    Clock::set({});
+  }
+  ScriptedDialogs dialogs;
+  QPointer<TfrmYoungUpMng> form;
+};
+
+TEST_F(SalesNotesTest, WithoutAnOfficeConsoleListsAllNotesNewestFirst) {
+  form->FormActivate();
+  EXPECT_EQ(form->Label1->text(), QStringLiteral("전체"));
+  EXPECT_TRUE(form->Label2->text().isEmpty());
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a new", "b note", "a old"}));
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 2)[0], "2024-03-01 09:00:00");
+  // All offices shown: a note cannot be filed.
+  form->Memo1->setPlainText("x");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("업체코드 또는 업체명이 없어서 내용을 등록할 수 없습니다."));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY").toInt(), 3);
+}
+
+TEST_F(SalesNotesTest, TakesTheOfficeFromTheConsoleOnActivation) {
+  frmAdminMng = new TfrmAdminMng();
+  frmAdminMng->Edit5->setText(" A ");
+  frmAdminMng->Edit6->setText(" a ");
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  EXPECT_EQ(form->Label1->text(), "A");
+  EXPECT_EQ(form->Label2->text(), "a");
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a new", "a old"}));
+
+  // A search covers every office; clicking another office's note makes it the window's office ...
+  form->ComboBox1->setCurrentIndex(0);
+  form->Edit1->setText("B");
+  form->Button2Click();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), QStringList{"b note"});
+  Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
+  EXPECT_EQ(form->Label2->text(), "b");
+  EXPECT_EQ(form->Memo1->toPlainText(), "b note");
+
+  // ... until the window becomes active again after another window of the program.
+  frmAdminMng->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frmAdminMng));
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  EXPECT_EQ(form->Label2->text(), "a");
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a new", "a old"}));
+}
+
+TEST_F(SalesNotesTest, AddsEditsAndDeletesNotes) {
+  form->Label1->setText(QStringLiteral("새 업체"));
+  form->Label2->setText("new");
+  form->Memo1->setPlainText(QStringLiteral("  첫 줄\n둘째 줄 "));
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+  EXPECT_EQ(db().scalar("select HISTORY from FOLIOARK_USER_HISTORY where OFFICECODE = 'new'").toString(),
+            QStringLiteral("  첫 줄\r\n둘째 줄 "));
+  EXPECT_EQ(db().scalar("select INSDATE from FOLIOARK_USER_HISTORY where OFFICECODE = 'new'").toDateTime(),
+            QDateTime(QDate(2024, 5, 6), QTime(13, 14, 15)));
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), QStringList{""});  // not reloaded
+
+  form->FormActivate();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{QStringLiteral("새 업체")});
+  Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
+  EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("  첫 줄\n둘째 줄 "));
+  const QString no = form->AdvColumnGrid1->item(0, 0)->text();
+  Clock::set([] { return QDateTime(QDate(2024, 6, 1), QTime(8, 0, 0)); });
+  form->Memo1->setPlainText("rewritten");
+  form->Button3Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  QSqlQuery q = db().query("select HISTORY, INSDATE, EDITDATE from FOLIOARK_USER_HISTORY where NO = :no", {{":no", no}});
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "rewritten");
+  EXPECT_EQ(q.value(1).toDateTime(), QDateTime(QDate(2024, 5, 6), QTime(13, 14, 15)));
+  EXPECT_EQ(q.value(2).toDateTime(), QDateTime(QDate(2024, 6, 1), QTime(8, 0, 0)));
+
+  form->Button4Click();
+  EXPECT_EQ(dialogs.lastMessage(), "Delete ok!");
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where NO = :no", {{":no", no}}).toInt(), 0);
+  EXPECT_EQ(form->AdvColumnGrid1->rowCount(), 1);  // the row stays until the next listing
+
+  // The row is gone from the table now: neither an edit nor a delete is confirmed.
+  form->Button3Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 대상이 없습니다.\" 오류 발생"));
+  form->Button4Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"삭제할 대상이 없습니다.\" 오류 발생"));
+
+  // The empty row of an empty list has no number.
+  form->Label2->setText("none");
+  form->FormActivate();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("검색결과가 없습니다. "));
+  Click(form->AdvColumnGrid1, 0);
+  form->Button4Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"'' is not a valid integer value\" 오류 발생"));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY").toInt(), 3);
+}
+
+TEST_F(SalesNotesTest, SearchesTextWithAQuoteInTheChosenOrder) {
+  AddNote("C", "c", "customer's wish", "2024-04-01 09:00:00");
+  db().exec("update FOLIOARK_USER_HISTORY set EDITDATE = '2024-05-01' where HISTORY = 'a old'");
+  db().exec("update FOLIOARK_USER_HISTORY set EDITDATE = '2024-04-01' where HISTORY = 'a new'");
+  form->ComboBox1->setCurrentIndex(1);  // 내용
+  form->Edit1->setText("r's");
+  form->Button2Click();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), QStringList{"customer's wish"});
+  form->Edit1->setText("a ");
+  form->ComboBox2->setCurrentIndex(3);  // 수정일 Desc
+  form->Button2Click();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a old", "a new"}));
+  form->ComboBox2->setCurrentIndex(0);  // 등록일 Asc
+  form->Edit1->clear();
+  form->Button2Click();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a old", "b note", "a new", "customer's wish"}));
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(SalesNotesTest, Render) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
+  Render(form, "TfrmYoungUpMng");
+}
+
+}  // namespace
