@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QTest>
 
 #include "AdminMngForm.h"
@@ -70,7 +71,18 @@ TEST_F(SalesNotesTest, TakesTheOfficeFromTheConsoleOnActivation) {
   EXPECT_EQ(form->Label2->text(), "b");
   EXPECT_EQ(form->Memo1->toPlainText(), "b note");
 
-  // ... until the window becomes active again after another window of the program.
+  // A dialog closing (a message box, say) gives the window back without taking the office again ...
+  {
+    QDialog box;
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    box.close();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_EQ(form->Label2->text(), "b");
+  }
+
+  // ... but the window becoming active again after another window of the program does.
   frmAdminMng->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(frmAdminMng));
   form->activateWindow();
