@@ -10,13 +10,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "AccountStore.h"
 #include "AdminShared.h"
 #include "AppError.h"
 #include "Dialogs.h"
+#include "Grid.h"
 #include "TextUtil.h"
 
 using namespace AdminShared;
@@ -49,10 +49,10 @@ TfrmAdmin::TfrmAdmin(QWidget* parent) : QWidget(parent) {
 
   SMDBGrid1 = NewListGrid(this, {"NO", QStringLiteral("아이디"), QStringLiteral("이름"), QStringLiteral("업체명"),
                                  QStringLiteral("마크등록일"), QStringLiteral("복본등록일"), QStringLiteral("월과금")});
-  SMDBGrid1->setRowCount(0);
+  SMDBGrid1->clearRows();
   SMDBGrid1->verticalHeader()->setVisible(true);  // row numbers
-  SMDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  SMDBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  SMDBGrid1->setCheckColumn(true, false);        // rows are ticked to select them
+  SMDBGrid1->setEditable(true);                   // edits stay in the list; only the panel writes
   SMDBGrid1->horizontalHeader()->setStretchLastSection(true);
 
   Edit5 = new QLineEdit(this);
@@ -145,7 +145,7 @@ TfrmAdmin::TfrmAdmin(QWidget* parent) : QWidget(parent) {
 
   connect(Btn_Srh, &QPushButton::clicked, this, &TfrmAdmin::Btn_SrhClick);
   connect(Ed_Keyword, &QLineEdit::returnPressed, this, &TfrmAdmin::Btn_SrhClick);
-  connect(SMDBGrid1, &QTableWidget::cellClicked, this, &TfrmAdmin::SMDBGrid1CellClick);
+  connect(SMDBGrid1, &Grid::cellClicked, this, &TfrmAdmin::SMDBGrid1CellClick);
   connect(Button1, &QPushButton::clicked, this, &TfrmAdmin::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TfrmAdmin::Button2Click);
   resize(963, 823);
@@ -168,18 +168,19 @@ void TfrmAdmin::Btn_SrhClick() {
     return;
   }
   const QList<ColumnValues> rows = AccountStore::Search(Com_Select->currentIndex(), Ed_Keyword->text());
-  SMDBGrid1->clearContents();
-  SMDBGrid1->setRowCount(static_cast<int>(rows.size()));
-  for (int r = 0; r < rows.size(); ++r)
-    for (int c = 0; c < kListColumns.size(); ++c)
-      SMDBGrid1->setItem(r, c, new QTableWidgetItem(rows[r].value(kListColumns[c])));
+  SMDBGrid1->clearRows();
+  for (const ColumnValues& row : rows) {
+    QStringList texts;
+    for (const QString& col : kListColumns) texts << row.value(col);
+    SMDBGrid1->addRow(texts);
+  }
   Label1->setText(QString::number(rows.size()));
 }
 
 void TfrmAdmin::SMDBGrid1CellClick() {
-  const int row = SMDBGrid1->currentRow();
+  const int row = SMDBGrid1->currentRowIndex();
   if (row < 0) return;
-  const std::optional<ColumnValues> found = AccountStore::Load(CellText(SMDBGrid1, row, 0));
+  const std::optional<ColumnValues> found = AccountStore::Load(SMDBGrid1->cell(row, 0));
   if (!found) return;
   const ColumnValues& v = *found;
   Label28->setText(v.value("NO"));

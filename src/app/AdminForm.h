@@ -9,7 +9,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class Grid;
 
 class TfrmAdmin : public QWidget {
   Q_OBJECT
@@ -20,7 +20,7 @@ class TfrmAdmin : public QWidget {
   QLineEdit* Ed_Keyword;
   QPushButton* Btn_Srh;
   QLabel* Label1;  // count
-  QTableWidget* SMDBGrid1;
+  Grid* SMDBGrid1;
 
   // Detail panel.
   QLineEdit* Edit5;      // OFFICEDEPT

@@ -1,6 +1,7 @@
 #include "AdminMngForm.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,12 +13,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "AdminShared.h"
 #include "AppError.h"
 #include "Dialogs.h"
+#include "FormUtil.h"
+#include "Grid.h"
 #include "OfficeStore.h"
 #include "TextUtil.h"
 #include "YoungUpMngForm.h"
@@ -85,23 +87,21 @@ TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
                                       QStringLiteral("업체구분"), QStringLiteral("레벨"), QStringLiteral("등록일"),
                                       QStringLiteral("월관리비"), "MENU1", "MENU2", "MENU3", "MENU4", "MENU5", "MENU6",
                                       "MENU7", "MENU8", "MENU9", QStringLiteral("메모"), QStringLiteral("계약상태"), ""});
+  AdvColumnGrid1->setEditable(true);  // edits only feed the panel on the next click
   AdvColumnGrid2 = NewListGrid(this, {"NO", QStringLiteral("아이디"), QStringLiteral("사용자명"), QStringLiteral("패스"),
                                       QStringLiteral("업체코드"), QStringLiteral("업체명"), QStringLiteral("메일"),
                                       QStringLiteral("핸드폰"), QStringLiteral("프로그램"), QStringLiteral("프로그램등록일"),
                                       QStringLiteral("마지막접속일"), QStringLiteral("메모")});
-  AdvColumnGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
   AdvColumnGrid3 = NewListGrid(this, {QStringLiteral("번호"), QStringLiteral("등록일"), QStringLiteral("내용")});
-  AdvColumnGrid3->setEditTriggers(QAbstractItemView::NoEditTriggers);
   AdvColumnGrid3->horizontalHeader()->setStretchLastSection(true);
   AdvColumnGrid3->setColumnWidth(0, 60);
   AdvColumnGrid3->setColumnWidth(1, 150);
-  AdvColumnGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
   AdvColumnGrid4 = NewListGrid(this, {"no", QStringLiteral("요청사항"), QStringLiteral("등록일자"), QStringLiteral("등록여부")});
-  AdvColumnGrid4->setEditTriggers(QAbstractItemView::NoEditTriggers);
   AdvColumnGrid4->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   ComboBox10 = newCombo(this, {"Y", "N"}, 0);
   PopupMenu1 = new QMenu(this);
   QAction* N1 = PopupMenu1->addAction(QStringLiteral("내용수정"));
+  AdvColumnGrid3->setPopupMenu(PopupMenu1);
 
   // Office panel.
   Edit5 = new QLineEdit(this);
@@ -228,8 +228,8 @@ TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
   connect(Btn_Srh, &QPushButton::clicked, this, &TfrmAdminMng::Btn_SrhClick);
   for (QLineEdit* e : {Ed_Keyword, Edit21, Edit22}) connect(e, &QLineEdit::returnPressed, this, &TfrmAdminMng::Btn_SrhClick);
   connect(ComboBox8, &QComboBox::activated, this, &TfrmAdminMng::ComboBox8Change);
-  connect(AdvColumnGrid1, &QTableWidget::cellClicked, this, &TfrmAdminMng::AdvColumnGrid1Click);
-  connect(AdvColumnGrid2, &QTableWidget::cellClicked, this, &TfrmAdminMng::AdvColumnGrid2Click);
+  connect(AdvColumnGrid1, &Grid::cellClicked, this, &TfrmAdminMng::AdvColumnGrid1Click);
+  connect(AdvColumnGrid2, &Grid::cellClicked, this, &TfrmAdminMng::AdvColumnGrid2Click);
   connect(Button1, &QPushButton::clicked, this, &TfrmAdminMng::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TfrmAdminMng::Button2Click);
   connect(Button7, &QPushButton::clicked, this, &TfrmAdminMng::Button7Click);
@@ -238,10 +238,15 @@ TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
   connect(Button6, &QPushButton::clicked, this, &TfrmAdminMng::Button6Click);
   connect(Button5, &QPushButton::clicked, this, &TfrmAdminMng::N1Click);
   connect(N1, &QAction::triggered, this, &TfrmAdminMng::N1Click);
-  connect(AdvColumnGrid3, &QWidget::customContextMenuRequested, this, &TfrmAdminMng::notesContextMenu);
-  connect(AdvColumnGrid4, &QTableWidget::cellClicked, this, &TfrmAdminMng::AdvColumnGrid4Click);
+  connect(AdvColumnGrid4, &Grid::cellClicked, this, &TfrmAdminMng::AdvColumnGrid4Click);
   connect(ComboBox10, &QComboBox::activated, this, &TfrmAdminMng::ComboBox10Change);
   resize(1490, 907);
+}
+
+void TfrmAdminMng::closeEvent(QCloseEvent* e) {
+  // Closing only hides the console, whoever opened it, so its lists are there next time.
+  e->ignore();
+  hide();
 }
 
 void TfrmAdminMng::showEvent(QShowEvent* e) {
@@ -259,9 +264,9 @@ void TfrmAdminMng::FormShow() {
 
 template <typename Fetch>
 void TfrmAdminMng::listOffices(Fetch fetch) {
-  ResetGrid(AdvColumnGrid1);
+  AdvColumnGrid1->resetRows();
   loadOffice(0);
-  ResetGrid(AdvColumnGrid2);
+  AdvColumnGrid2->resetRows();
   loadUser(0);
   OfficeStore::OfficeList list;
   try {
@@ -271,8 +276,8 @@ void TfrmAdminMng::listOffices(Fetch fetch) {
     throw;
   }
   if (list.rows.isEmpty()) {
-    ResetGrid(AdvColumnGrid1);
-    Dialogs::message(kNoResult);
+    AdvColumnGrid1->resetRows();
+    Dialogs::message(Grid::emptyResultText());
   } else {
     ShowRows(AdvColumnGrid1, list.rows);
     Label1->setText(QString::number(list.rows.size()));
@@ -296,10 +301,10 @@ void TfrmAdminMng::ComboBox8Change() {
   listOffices([&] { return OfficeStore::InState(ComboBox8->currentText()); });
 }
 
-void TfrmAdminMng::AdvColumnGrid1Click() { loadOffice(qMax(0, AdvColumnGrid1->currentRow())); }
+void TfrmAdminMng::AdvColumnGrid1Click() { loadOffice(qMax(0, AdvColumnGrid1->currentRowIndex())); }
 
 void TfrmAdminMng::loadOffice(int row) {
-  auto cell = [&](const char* name) { return CellText(AdvColumnGrid1, row, officeColumn(name)); };
+  auto cell = [&](const char* name) { return AdvColumnGrid1->cell(row, officeColumn(name)); };
   Label28->setText(cell("NO"));
   Edit6->setText(cell("OFFICECODE"));
   Edit5->setText(cell("OFFICEDEPT"));
@@ -330,26 +335,26 @@ void TfrmAdminMng::loadOffice(int row) {
   const QString code = cell("OFFICECODE");
   if (!Trim(code).isEmpty()) listUsers(code);
   // The notes follow the office clicked, also when it has no program user left.
-  ResetGrid(AdvColumnGrid3);
+  AdvColumnGrid3->resetRows();
   ShowRows(AdvColumnGrid3, OfficeStore::Notes(code));
 }
 
 void TfrmAdminMng::listUsers(const QString& officeCode) {
   const QList<QStringList> rows = OfficeStore::Users(officeCode);
   if (rows.isEmpty()) {
-    ResetGrid(AdvColumnGrid2);
+    AdvColumnGrid2->resetRows();
     loadUser(0);
-    Dialogs::message(kNoResult);
+    Dialogs::message(Grid::emptyResultText());
     return;
   }
   ShowRows(AdvColumnGrid2, rows);
   Label1->setText(QString::number(rows.size()));
 }
 
-void TfrmAdminMng::AdvColumnGrid2Click() { loadUser(qMax(0, AdvColumnGrid2->currentRow())); }
+void TfrmAdminMng::AdvColumnGrid2Click() { loadUser(qMax(0, AdvColumnGrid2->currentRowIndex())); }
 
 void TfrmAdminMng::loadUser(int row) {
-  auto cell = [&](const char* name) { return CellText(AdvColumnGrid2, row, userColumn(name)); };
+  auto cell = [&](const char* name) { return AdvColumnGrid2->cell(row, userColumn(name)); };
   Label31->setText(cell("NO"));
   Edit1->setText(cell("ID"));
   Edit2->setText(cell("NAME"));
@@ -481,30 +486,7 @@ void TfrmAdminMng::Button6Click() {
   listUsers(Trim(Edit6->text()));
 }
 
-void TfrmAdminMng::notesContextMenu(const QPoint& pos) {
-  const QModelIndex at = AdvColumnGrid3->indexAt(pos);
-  if (at.isValid()) AdvColumnGrid3->setCurrentCell(at.row(), at.column());
-  PopupMenu1->popup(AdvColumnGrid3->viewport()->mapToGlobal(pos));
-}
-
-void TfrmAdminMng::N1Click() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    auto* form = qobject_cast<TfrmYoungUpMng*>(w);
-    // A closed notes window lingers hidden until it is freed; it does not count as open.
-    if (form && (form->isVisible() || !form->testAttribute(Qt::WA_DeleteOnClose))) {
-      form->show();
-      form->raise();
-      form->activateWindow();
-      return;
-    }
-  }
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  struct RestoreCursor {
-    ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-  } restore;
-  frmYoungUpMng = new TfrmYoungUpMng();
-  frmYoungUpMng->show();
-}
+void TfrmAdminMng::N1Click() { ShowOrCreate<TfrmYoungUpMng>(frmYoungUpMng); }
 
 void TfrmAdminMng::AdvColumnGrid4Click() {
   const int i = ComboBox10->findText(CurrentCell(AdvColumnGrid4, 3), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -525,8 +507,6 @@ void TfrmAdminMng::ComboBox10Change() {
 
 void TfrmAdminMng::RequestTableRefresh() {
   const QList<QStringList> rows = OfficeStore::Requests();
-  AdvColumnGrid4->clearContents();
-  AdvColumnGrid4->setRowCount(static_cast<int>(rows.size()));
-  for (int r = 0; r < rows.size(); ++r)
-    for (int c = 0; c < rows[r].size(); ++c) AdvColumnGrid4->setItem(r, c, new QTableWidgetItem(rows[r][c]));
+  AdvColumnGrid4->clearRows();
+  for (const QStringList& row : rows) AdvColumnGrid4->addRow(row);
 }

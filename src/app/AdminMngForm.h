@@ -11,7 +11,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class Grid;
 
 class TfrmAdminMng : public QWidget {
   Q_OBJECT
@@ -29,10 +29,10 @@ class TfrmAdminMng : public QWidget {
   QComboBox* ComboBox8;  // contract-state list
   QLabel* Label35;       // monthly fee total
 
-  QTableWidget* AdvColumnGrid1;  // offices
-  QTableWidget* AdvColumnGrid2;  // program users
-  QTableWidget* AdvColumnGrid3;  // the office's notes
-  QTableWidget* AdvColumnGrid4;  // requests
+  Grid* AdvColumnGrid1;  // offices
+  Grid* AdvColumnGrid2;  // program users
+  Grid* AdvColumnGrid3;  // the office's notes
+  Grid* AdvColumnGrid4;  // requests
   QComboBox* ComboBox10;
   QListWidget* cbSelectServiceMng;
 
@@ -92,6 +92,7 @@ class TfrmAdminMng : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   template <typename Fetch>
@@ -99,7 +100,6 @@ class TfrmAdminMng : public QWidget {
   void loadOffice(int row);
   void listUsers(const QString& officeCode);
   void loadUser(int row);
-  void notesContextMenu(const QPoint& pos);
 };
 
 extern QPointer<TfrmAdminMng> frmAdminMng;

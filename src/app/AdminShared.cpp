@@ -2,14 +2,13 @@
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QHeaderView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTableWidget>
 
+#include "Grid.h"
 #include "TextUtil.h"
 
 namespace {
@@ -118,37 +117,25 @@ void PutServiceFlags(const QListWidget* list, ColumnValues& row) {
     row[QStringLiteral("MENU%1").arg(i + 1)] = list->item(i)->checkState() == Qt::Checked ? QStringLiteral("y") : QString();
 }
 
-QTableWidget* NewListGrid(QWidget* parent, const QStringList& titles) {
-  auto* grid = new QTableWidget(1, static_cast<int>(titles.size()), parent);
-  grid->setHorizontalHeaderLabels(titles);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid->verticalHeader()->setDefaultSectionSize(22);
-  grid->verticalHeader()->setVisible(false);
-  grid->horizontalHeader()->setHighlightSections(false);
+Grid* NewListGrid(QWidget* parent, const QStringList& titles) {
+  auto* grid = new Grid(parent);
+  grid->setColumns(titles);
+  grid->resetRows();
   return grid;
 }
 
-void ResetGrid(QTableWidget* grid) {
-  grid->clearContents();
-  grid->setRowCount(1);
+void ShowRows(Grid* grid, const QList<QStringList>& rows) {
+  if (rows.isEmpty()) {
+    grid->resetRows();
+    return;
+  }
+  grid->clearRows();
+  for (const QStringList& row : rows) grid->addRow(row);
 }
 
-void ShowRows(QTableWidget* grid, const QList<QStringList>& rows) {
-  grid->clearContents();
-  grid->setRowCount(rows.isEmpty() ? 1 : static_cast<int>(rows.size()));
-  for (int r = 0; r < rows.size(); ++r)
-    for (int c = 0; c < rows[r].size() && c < grid->columnCount(); ++c)
-      grid->setItem(r, c, new QTableWidgetItem(rows[r][c]));
-}
-
-QString CellText(const QTableWidget* grid, int row, int column) {
-  const QTableWidgetItem* item = grid->item(row, column);
-  return item ? item->text() : QString();
-}
-
-QString CurrentCell(const QTableWidget* grid, int column) {
-  const int row = grid->currentRow();
-  return row < 0 ? QString() : CellText(grid, row, column);
+QString CurrentCell(const Grid* grid, int column) {
+  const int row = grid->currentRowIndex();
+  return row < 0 ? QString() : grid->cell(row, column);
 }
 
 QString MemoText(const QPlainTextEdit* memo) {

@@ -14,7 +14,7 @@ class QPlainTextEdit;
 class QGridLayout;
 class QLineEdit;
 class QWidget;
-class QTableWidget;
+class Grid;
 
 // A panel's values by column name. Column names come only from the consoles' fixed lists.
 using ColumnValues = QMap<QString, QString>;
@@ -64,12 +64,11 @@ void SetServiceFlags(QListWidget* list, const ColumnValues& row);
 void PutServiceFlags(const QListWidget* list, ColumnValues& row);
 
 // Listing grids: reset to one empty data row, fill rows, read a cell.
-QTableWidget* NewListGrid(QWidget* parent, const QStringList& titles);
-void ResetGrid(QTableWidget* grid);
+Grid* NewListGrid(QWidget* parent, const QStringList& titles);
 // Shows the rows; no row leaves one empty data row.
-void ShowRows(QTableWidget* grid, const QList<QStringList>& rows);
-QString CellText(const QTableWidget* grid, int row, int column);
-QString CurrentCell(const QTableWidget* grid, int column);
+void ShowRows(Grid* grid, const QList<QStringList>& rows);
+// A cell of the current row; empty when there is none.
+QString CurrentCell(const Grid* grid, int column);
 
 // Memo text as the consoles store it (lines joined by CR LF) and as a memo shows it.
 QString MemoText(const QPlainTextEdit* memo);
@@ -81,7 +80,5 @@ void ShowStoredPassword(QLineEdit* edit, const QString& masked);
 
 // A caption and its widget in a panel grid.
 void AddField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget, int span = 1);
-
-inline const QString kNoResult = QStringLiteral("검색결과가 없습니다. ");
 
 }  // namespace AdminShared

@@ -10,13 +10,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "AdminMngForm.h"
 #include "AdminShared.h"
 #include "AppError.h"
 #include "Dialogs.h"
+#include "Grid.h"
 #include "SalesNoteStore.h"
 #include "TextUtil.h"
 
@@ -59,7 +59,6 @@ TfrmYoungUpMng::TfrmYoungUpMng(QWidget* parent) : QWidget(parent) {
   AdvColumnGrid1 = NewListGrid(this, {QStringLiteral("번호"), QStringLiteral("업체명"), QStringLiteral("등록일"),
                                       QStringLiteral("내용"), QStringLiteral("수정일"), QStringLiteral("업체코드")});
   AdvColumnGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  AdvColumnGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setFixedHeight(170);
@@ -81,7 +80,7 @@ TfrmYoungUpMng::TfrmYoungUpMng(QWidget* parent) : QWidget(parent) {
 
   connect(Button2, &QPushButton::clicked, this, &TfrmYoungUpMng::Button2Click);
   connect(Edit1, &QLineEdit::returnPressed, this, &TfrmYoungUpMng::Button2Click);
-  connect(AdvColumnGrid1, &QTableWidget::cellClicked, this, &TfrmYoungUpMng::AdvColumnGrid1Click);
+  connect(AdvColumnGrid1, &Grid::cellClicked, this, &TfrmYoungUpMng::AdvColumnGrid1Click);
   connect(Button1, &QPushButton::clicked, this, &TfrmYoungUpMng::Button1Click);
   connect(Button3, &QPushButton::clicked, this, &TfrmYoungUpMng::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TfrmYoungUpMng::Button4Click);
@@ -107,7 +106,7 @@ bool TfrmYoungUpMng::event(QEvent* e) {
 
 void TfrmYoungUpMng::showNotes(const QList<QStringList>& rows) {
   ShowRows(AdvColumnGrid1, rows);
-  if (rows.isEmpty()) Dialogs::message(kNoResult);
+  if (rows.isEmpty()) Dialogs::message(Grid::emptyResultText());
 }
 
 void TfrmYoungUpMng::FormActivate() {
@@ -120,7 +119,7 @@ void TfrmYoungUpMng::FormActivate() {
     Label1->setText(QStringLiteral("전체"));
     Label2->clear();
   }
-  ResetGrid(AdvColumnGrid1);
+  AdvColumnGrid1->resetRows();
   showNotes(SalesNoteStore::NotesOf(Label2->text()));
 }
 
@@ -129,16 +128,16 @@ void TfrmYoungUpMng::Button2Click() {
     Dialogs::message(QStringLiteral("검색항목을 선택"));
     return;
   }
-  ResetGrid(AdvColumnGrid1);
+  AdvColumnGrid1->resetRows();
   showNotes(SalesNoteStore::Search(ComboBox1->currentIndex(), Edit1->text(), ComboBox2->currentIndex()));
 }
 
 void TfrmYoungUpMng::AdvColumnGrid1Click() {
-  const int row = AdvColumnGrid1->currentRow();
-  if (row < 0 || CellText(AdvColumnGrid1, row, 1).isEmpty()) return;
-  SetMemoText(Memo1, CellText(AdvColumnGrid1, row, 3));
-  Label1->setText(CellText(AdvColumnGrid1, row, 1));
-  Label2->setText(CellText(AdvColumnGrid1, row, 5));
+  const int row = AdvColumnGrid1->currentRowIndex();
+  if (row < 0 || AdvColumnGrid1->cell(row, 1).isEmpty()) return;
+  SetMemoText(Memo1, AdvColumnGrid1->cell(row, 3));
+  Label1->setText(AdvColumnGrid1->cell(row, 1));
+  Label2->setText(AdvColumnGrid1->cell(row, 5));
 }
 
 void TfrmYoungUpMng::Button1Click() {

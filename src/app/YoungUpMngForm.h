@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class Grid;
 
 class TfrmYoungUpMng : public QWidget {
   Q_OBJECT
@@ -21,7 +21,7 @@ class TfrmYoungUpMng : public QWidget {
   QPushButton* Button2;
   QLabel* Label1;  // the window's office: name
   QLabel* Label2;  // the window's office: code
-  QTableWidget* AdvColumnGrid1;
+  Grid* AdvColumnGrid1;
   QPlainTextEdit* Memo1;
   QPushButton* Button1;
   QPushButton* Button3;

@@ -2,10 +2,14 @@
 
 #include <QFileInfo>
 
+#include "AdminForm.h"
+#include "AdminMngForm.h"
 #include "MainForm.h"
 #include "Process.h"
 #include "Settings.h"
 #include "Uphistory.h"
+#include "VersionForm.h"
+#include "YoungUpMngForm.h"
 
 // Windows the commands open. Add the header of a window when wiring its command below.
 
@@ -79,10 +83,10 @@ const std::vector<MainCommand>& MainCommands() {
       {"tomarc3Click", Later},             // TfrmCreateMarc frmCreateMarc 912 x 1021
       {"N41Click", Later},                 // TfrmKDCDDC frmKDCDDC 470 x 770
       {"N7Click", Later},                  // TfrmKDCDDC frmKDCDDC 470 x 770
-      {"N66Click", Later},                 // TfrmAdmin frmAdmin 823 x 963
-      {"N21Click", Later},                 // TfrmAdminMng frmAdminMng design size
-      {"N17Click", Later},                 // TfrmYoungUpMng frmYoungUpMng design size
-      {"N68Click", Later},                 // TfrmVersion frmVersion 152 x 344
+      {"N66Click", Open<TfrmAdmin>(frmAdmin, 823, 963)},
+      {"N21Click", Open<TfrmAdminMng>(frmAdminMng)},
+      {"N17Click", Open<TfrmYoungUpMng>(frmYoungUpMng)},
+      {"N68Click", Open<TfrmVersion>(frmVersion, 152, 344)},
       {"N19Click", Open<TfrmUphistory>(frmUphistory, 411, 721)},
       {"N25Click", Later},                 // TfrmkumsuList frmkumsuList 590 x 996
       {"N26Click", Later},                 // TfrmOrderprocessMng frmOrderprocessMng 590 x 996

@@ -1,14 +1,16 @@
 #pragma once
 // Helpers shared by the administration console tests.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTableWidget>
 #include <QWidget>
 #include <ostream>
 
 #include "DM.h"
+#include "Grid.h"
+#include "StyleManager.h"
 #include "TextUtil.h"
 
 // Readable QString values in test failures.
@@ -21,10 +23,10 @@ inline SqlConnection& db() { return *DataModule2->SQLConnection1; }
 // Every text a window shows in its grids, boxes and memos that contains the needle.
 inline QStringList ShownTextsContaining(const QWidget* w, const QString& needle) {
   QStringList found;
-  for (const QTableWidget* g : w->findChildren<QTableWidget*>())
+  for (const Grid* g : w->findChildren<Grid*>())
     for (int r = 0; r < g->rowCount(); ++r)
-      for (int c = 0; c < g->columnCount(); ++c)
-        if (g->item(r, c) && g->item(r, c)->text().contains(needle)) found << g->objectName() + ": " + g->item(r, c)->text();
+      for (int c = 0; c < g->colCount(); ++c)
+        if (g->cell(r, c).contains(needle)) found << g->cell(r, c);
   for (const QLineEdit* e : w->findChildren<QLineEdit*>())
     if (e->text().contains(needle) || e->placeholderText().contains(needle)) found << e->text();
   for (const QPlainTextEdit* m : w->findChildren<QPlainTextEdit*>())
@@ -32,20 +34,24 @@ inline QStringList ShownTextsContaining(const QWidget* w, const QString& needle)
   return found;
 }
 
-inline QStringList Column(const QTableWidget* g, int column) {
+inline QStringList Column(const Grid* g, int column) {
   QStringList out;
-  for (int r = 0; r < g->rowCount(); ++r) out << (g->item(r, column) ? g->item(r, column)->text() : QString());
+  for (int r = 0; r < g->rowCount(); ++r) out << g->cell(r, column);
   return out;
 }
 
-inline void Click(QTableWidget* g, int row, int column = 0) { g->setCurrentCell(row, column); }
+inline void Click(Grid* g, int row, int column = 0) { g->setCurrentCell(row, column); }
 
-// Saves a picture of the window when FOLIOARK_PNG_DIR names a folder.
+// Saves a picture of the window in the program's style, beside the other screens: build/screens/
+// (or $FOLIOARK_SCREENS_DIR).
 inline void Render(QWidget* w, const QString& name) {
-  const QString dir = qEnvironmentVariable("FOLIOARK_PNG_DIR");
-  if (dir.isEmpty()) return;
+  QString dir = qEnvironmentVariable("FOLIOARK_SCREENS_DIR");
+  if (dir.isEmpty()) dir = QDir(qEnvironmentVariable("FOLIOARK_BIN_DIR")).filePath(QStringLiteral("../screens"));
   QDir().mkpath(dir);
-  w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+  TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false);
+  QCoreApplication::processEvents();
+  w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+  qApp->setStyleSheet({});
 }
 
 // A fixed clock for the dates the consoles write.

@@ -108,7 +108,7 @@ TEST_F(SalesNotesTest, AddsEditsAndDeletesNotes) {
   Click(form->AdvColumnGrid1, 0);
   form->AdvColumnGrid1Click();
   EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("  첫 줄\n둘째 줄 "));
-  const QString no = form->AdvColumnGrid1->item(0, 0)->text();
+  const QString no = form->AdvColumnGrid1->cell(0, 0);
   Clock::set([] { return QDateTime(QDate(2024, 6, 1), QTime(8, 0, 0)); });
   form->Memo1->setPlainText("rewritten");
   form->Button3Click();
