@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "AppError.h"
+#include "RegBaljucomLogic.h"
+#include "StockTestUtil.h"
+
+using namespace RegBaljucom;
+
+TEST(SupplierLogic, OfficeSeesOwnSuppliersMakerSeesAll) {
+  SqlConnection& db = StockTest::CleanDb();
+  StockTest::LoginAs("ofcA");
+  Supplier s;
+  s.baljucom = "St. Mary's Books";
+  s.discountpercent = "15";
+  const qint64 a = AddSupplier(db, s);
+  StockTest::LoginAs("ofcB");
+  s.baljucom = "현매_서울서적";
+  s.cashBuy = true;
+  AddSupplier(db, s);
+
+  StockTest::LoginAs("ofcA");
+  auto rows = LoadSuppliers(db);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][kNo], QString::number(a));
+  EXPECT_EQ(rows[0][kBaljucom], "St. Mary's Books");
+  EXPECT_EQ(rows[0][kCash], "");
+  EXPECT_EQ(rows[0][kDiscount], "15");
+  StockTest::LoginAs("haneul");
+  rows = LoadSuppliers(db);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][kBaljucom], "현매_서울서적");  // stored as typed
+  EXPECT_EQ(rows[1][kCash], "y");
+  EXPECT_EQ(db.scalar("select officecode from BALJUCOM where no = :n", {{":n", rows[1][kNo]}}).toString(), "ofcB");
+}
+
+TEST(SupplierLogic, UpdateNeedsAnExistingKey) {
+  SqlConnection& db = StockTest::CleanDb();
+  StockTest::LoginAs("ofcA");
+  Supplier s;
+  s.baljucom = "교보문고";
+  const qint64 no = AddSupplier(db, s);
+  s.baljucom = "교보문고 본점";
+  UpdateSupplier(db, QString::number(no), s);
+  EXPECT_EQ(db.scalar("select baljucom from BALJUCOM").toString(), "교보문고 본점");
+  EXPECT_THROW(UpdateSupplier(db, QString::number(no + 1), s), AppError);
+  EXPECT_THROW(UpdateSupplier(db, "1 or 1=1", s), AppError);
+}
+
+TEST(SupplierLogic, CashNameRulesOfTheQuotationSetup) {
+  struct Case {
+    QString typed;
+    bool cash;
+    QString onUpdate, onAdd;
+  } cases[] = {
+      {"서울서적", true, "현매_서울서적", "현매_서울서적"},
+      {"현매_서울서적", true, "현매_서울서적", "현매_현매_서울서적"},
+      {"현매_서울서적", false, "서울서적", "현매_서울서적"},
+      {"서울서적", false, "서울서적", "서울서적"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CashNameOnUpdate(c.typed, c.cash), c.onUpdate) << c.typed.toStdString();
+    EXPECT_EQ(CashNameOnAdd(c.typed, c.cash), c.onAdd) << c.typed.toStdString();
+  }
+}
