@@ -5,7 +5,9 @@
 #include "AdminForm.h"
 #include "AdminMngForm.h"
 #include "MainForm.h"
+#include "OrderMng.h"
 #include "Process.h"
+#include "RegBaljucom.h"
 #include "Settings.h"
 #include "Uphistory.h"
 #include "VersionForm.h"
@@ -42,7 +44,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"N53Click", Later},                 // TfrmExcelSearch frmExcelSearch 691 x 925
       {"DB3Click", Later},                 // TfrmTALVERNBook frmTALVERNBook 600 x 900
       {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt 600 x 900
-      {"N5Click", Later},                  // TfrmOrderMng frmOrderMng design size
+      {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
       {"N61Click", Later},                 // TfrmBaljuProcessMng frmBaljuProcessMng design size
       {"N57Click", Later},                 // TfrmkumsuList frmkumsuList design size
       {"N58Click", Later},                 // TfrmReleaseMng frmReleaseMng design size
@@ -93,7 +95,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"N60Click", Later},                 // TfrmOrderprocessMng frmOrderprocessMng 795 x 1326
       {"N29Click", Later},                 // TfrmBaljuProcessMng frmBaljuProcessMng 590 x 996
       {"N31Click", Later},                 // TfrmVorevAro frmVorevAro 590 x 996
-      {"N2Click", Later},                  // TfrmRegBaljucom frmRegBaljucom 556 x 528
+      {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, 556, 528)},
       {"N6Click", Later},                  // TfrmRegBook frmRegBook 772 x 1515
       {"N9Click", Later},                  // TfrmStockPubMng frmStockPubMng 795 x 1326
       {"N14Click", Later},                 // TfrmDlsMng frmDlsMng 766 x 1305

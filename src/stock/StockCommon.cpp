@@ -1,5 +1,8 @@
 #include "StockCommon.h"
 
+#include <QScreen>
+#include <QWidget>
+
 #include "AppError.h"
 #include "DM.h"
 #include "GlobalVar.h"
@@ -48,6 +51,14 @@ QVariant Text(const QString& s) { return s.isNull() ? QVariant(QString("")) : QV
 
 QString FailureText(const QString& fixedText, const std::exception& e) {
   return fixedText + QStringLiteral("\r\r") + ExceptionMessage(e);
+}
+
+void CentreOnScreen(QWidget* w) {
+  if (QScreen* s = w->screen()) {
+    QRect r = w->frameGeometry();
+    r.moveCenter(s->availableGeometry().center());
+    w->move(r.topLeft());
+  }
 }
 
 }  // namespace Stock

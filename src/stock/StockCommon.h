@@ -9,7 +9,7 @@
 
 #include "SqlConnection.h"
 
-class SqlConnection;
+class QWidget;
 
 namespace Stock {
 
@@ -61,5 +61,8 @@ QVariant Text(const QString& s);
 
 // A failed action's message: the window's fixed text, two carriage returns, the error.
 QString FailureText(const QString& fixedText, const std::exception& e);
+
+// Puts a window in the middle of its screen (the order-desk windows open centred).
+void CentreOnScreen(QWidget* w);
 
 }  // namespace Stock

@@ -1,0 +1,285 @@
+#include "OrderMng.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "FormUtil.h"
+#include "Grid.h"
+#include "OrderMngLogic.h"
+#include "RegBaljucom.h"
+#include "SheetReader.h"
+#include "StockCommon.h"
+#include "TextUtil.h"
+
+QPointer<TfrmOrderMng> frmOrderMng;
+
+using namespace OrderMng;
+
+TfrmOrderMng::TfrmOrderMng(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("주문도서등록"));
+  resize(1280, 760);
+
+  auto button = [this](const char* caption) { return new QPushButton(QString::fromUtf8(caption), this); };
+  auto label = [this](const QString& text) { return new QLabel(text, this); };
+  auto nameEdit = [this] {
+    auto* e = new QLineEdit(this);
+    e->setMaxLength(60);
+    return e;
+  };
+
+  btnOrderXlsRead = button("주문Excel가져오기");
+  Button1 = button("재고확인");
+  btnbatchbaljuedit = button("발주처일괄수정");
+  AdvGlassButton3 = button("발주처(거래처)추가등록");
+  btnElxupupdate = button("저장(업로드)");
+  AdvGlassButton1 = button("주문목록검색");
+  AdvGlassButton2 = button("선택_삭제");
+  AdvGlassButton4 = button("주문목록별 일괄삭제");
+
+  cbselectbaljulist = new QComboBox(this);
+  cbselectbaljulist->setEditable(true);
+  cbselectbaljulist->setEditText(QStringLiteral("인터파크"));
+  cbselectbaljulist->setMinimumWidth(150);
+  edOrderName = nameEdit();
+  Edit1 = nameEdit();
+  Edit2 = nameEdit();
+  Label6 = label(QString());
+  Label6->setMinimumWidth(40);
+  Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  AdvProgressBar1 = new QProgressBar(this);
+  AdvProgressBar1->hide();
+
+  AdvColumnGrid1 = new Grid(this);
+  AdvColumnGrid1->setColumns(Titles());
+  AdvColumnGrid1->setCheckColumn(true, true);
+  AdvColumnGrid1->setEditable(true);
+  AdvColumnGrid1->setColumnEditable(kNo, false);
+  AdvColumnGrid1->setColumnEditable(kIdx, false);
+  AdvColumnGrid1->hideColumn(kIdx);
+  AdvColumnGrid1->setTextColumns({kIsbn});
+  AdvColumnGrid1->resetRows();
+  AdvColumnGrid1->setColumnWidth(kCheck, 28);
+  AdvColumnGrid1->setColumnWidth(kNo, 36);
+  AdvColumnGrid1->setColumnWidth(kTitle, 220);
+  AdvColumnGrid1->setColumnWidth(kIsbn, 110);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(btnOrderXlsRead);
+  top->addWidget(Button1);
+  top->addSpacing(16);
+  top->addWidget(cbselectbaljulist);
+  top->addWidget(btnbatchbaljuedit);
+  top->addWidget(AdvGlassButton3);
+  top->addSpacing(16);
+  top->addWidget(label(QStringLiteral("업로드 주문목록명")));
+  top->addWidget(Edit1);
+  top->addWidget(btnElxupupdate);
+  top->addStretch();
+
+  auto* second = new QHBoxLayout;
+  second->addWidget(label(QStringLiteral("검색 주문목록명")));
+  second->addWidget(edOrderName);
+  second->addWidget(AdvGlassButton1);
+  second->addWidget(Label6);
+  second->addWidget(label(QStringLiteral("건")));
+  second->addSpacing(16);
+  second->addWidget(AdvGlassButton2);
+  second->addSpacing(16);
+  second->addWidget(label(QStringLiteral("일괄삭제 \n주문목록명")));
+  second->addWidget(Edit2);
+  second->addWidget(AdvGlassButton4);
+  second->addStretch();
+
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(top);
+  root->addLayout(second);
+  root->addWidget(label(QStringLiteral(
+      "업로드할 엑셀파일은 아래 Grid의\"간지(관리)번호\" 부터 \"매입가\" 항목까지 순서를 맞춰주세요.")));
+  root->addWidget(AdvColumnGrid1, 1);
+  root->addWidget(AdvProgressBar1);
+
+  connect(btnOrderXlsRead, &QPushButton::clicked, this, &TfrmOrderMng::btnOrderXlsReadClick);
+  connect(Button1, &QPushButton::clicked, this, &TfrmOrderMng::Button1Click);
+  connect(btnbatchbaljuedit, &QPushButton::clicked, this, &TfrmOrderMng::btnbatchbaljueditClick);
+  connect(AdvGlassButton3, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton3Click);
+  connect(btnElxupupdate, &QPushButton::clicked, this, &TfrmOrderMng::btnElxupupdateClick);
+  connect(AdvGlassButton1, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton1Click);
+  connect(AdvGlassButton2, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton2Click);
+  connect(AdvGlassButton4, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton4Click);
+}
+
+bool TfrmOrderMng::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) FormActivate();
+  return QWidget::event(e);
+}
+
+void TfrmOrderMng::FormActivate() {
+  AdvProgressBar1->hide();
+  QStringList names;
+  try {
+    names = SupplierNames(Stock::Db());
+  } catch (const std::exception&) {
+    // Shown here, the message box would take the activation and bring it straight back; the lists
+    // stay as they are and the next action reports the connection.
+    return;
+  }
+  if (names.isEmpty()) return;
+  const QString shown = cbselectbaljulist->currentText();
+  cbselectbaljulist->clear();
+  cbselectbaljulist->addItems(names);
+  cbselectbaljulist->setCurrentIndex(-1);
+  cbselectbaljulist->setEditText(shown);
+  AdvColumnGrid1->setColumnItems(kBaljucom, names);
+}
+
+void TfrmOrderMng::btnOrderXlsReadClick() {
+  const QString file = Dialogs::openFileName(QString(), QString(), QStringLiteral("XLS;XLSX (*.xls *.xlsx)"));
+  if (file.isEmpty()) return;
+  ReadSheet(file);
+}
+
+void TfrmOrderMng::ReadSheet(const QString& fileName) {
+  AdvProgressBar1->show();
+  std::vector<QStringList> rows;
+  try {
+    SheetReader sheet(fileName);
+    const int n = sheet.rowCount();
+    AdvProgressBar1->setRange(0, std::max(n, 1));
+    for (int r = 1; r <= n - 1; ++r) {
+      QStringList cells;
+      for (int c = kSuseonum; c <= kMaeipPrice; ++c) cells << sheet.cell(r + 1, c - 1);
+      rows.push_back(SheetRowToGridRow(cells, r));
+      AdvProgressBar1->setValue(r);
+      AdvProgressBar1->repaint();
+    }
+  } catch (const std::exception& e) {
+    AdvProgressBar1->hide();
+    Dialogs::message(SheetCancelMessage(ExceptionMessage(e)));
+    return;
+  }
+  Grid* g = AdvColumnGrid1;
+  g->clearRows();
+  for (const QStringList& r : rows) g->setChecked(g->addRow(r), false);
+  if (g->rowCount() == 0) g->resetRows();
+  AdvProgressBar1->hide();
+}
+
+void TfrmOrderMng::Button1Click() {
+  Grid* g = AdvColumnGrid1;
+  try {
+    for (int r = 0; r < g->rowCount(); ++r) {
+      const StockCheck s = CheckStock(Stock::Db(), g->cell(r, kIsbn));
+      g->setCell(r, kStockMark, s.mark);
+      g->setCell(r, kStockAmount, s.amount);
+    }
+  } catch (const std::exception&) {
+    return;  // the rows checked so far keep their results
+  }
+  Dialogs::message(QStringLiteral("재고확인완료!"));
+}
+
+void TfrmOrderMng::btnbatchbaljueditClick() {
+  if (!Dialogs::question(QStringLiteral("발주처를 일괄수정합니다. ok?"))) return;
+  // The supplier the box shows: a chosen entry, or the text shown when none has been chosen.
+  const QString supplier = cbselectbaljulist->currentText();
+  for (int r : AdvColumnGrid1->checkedRows()) AdvColumnGrid1->setCell(r, kBaljucom, supplier);
+}
+
+void TfrmOrderMng::AdvGlassButton3Click() { ShowOrCreate(frmRegBaljucom); }
+
+void TfrmOrderMng::btnElxupupdateClick() {
+  if (Edit1->text().isEmpty()) {
+    Dialogs::message(QStringLiteral("저장할 주문목록이름을 입력해주세요"));
+    Edit1->setFocus();
+    return;
+  }
+  std::vector<QStringList> rows;
+  for (int r : AdvColumnGrid1->checkedRows()) rows.push_back(AdvColumnGrid1->rowTexts(r));
+  if (rows.empty()) {
+    Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
+    return;
+  }
+  AdvProgressBar1->show();
+  try {
+    SaveOrderList(Stock::Db(), rows, Edit1->text());
+  } catch (const std::exception& e) {
+    AdvProgressBar1->hide();
+    Dialogs::message(Stock::FailureText(QStringLiteral("입력실패."), e));
+    return;
+  }
+  Dialogs::message(QStringLiteral("저장완료!"));
+  AdvProgressBar1->hide();
+}
+
+void TfrmOrderMng::AdvGlassButton1Click() {
+  if (edOrderName->text().isEmpty()) {
+    Dialogs::message(QStringLiteral("검색할 주문목록이름을 입력해주세요"));
+    return;
+  }
+  Grid* g = AdvColumnGrid1;
+  g->beginListing();
+  for (const QStringList& row : SearchByListName(Stock::Db(), edOrderName->text())) {
+    const int r = g->listingRow();
+    g->setCells(r, 0, row);
+    g->setChecked(r, false);
+  }
+  const int n = g->endListing(kNo);
+  if (n > 0) Label6->setText(QString::number(n));
+}
+
+void TfrmOrderMng::AdvGlassButton2Click() {
+  Grid* g = AdvColumnGrid1;
+  int deleted = 0;
+  for (int r = g->rowCount() - 1; r >= 0; --r) {
+    if (!g->isChecked(r)) continue;
+    try {
+      DeleteLine(Stock::Db(), g->cell(r, kIdx));
+    } catch (const std::exception& e) {
+      if (g->rowCount() == 0) g->resetRows();
+      Dialogs::message(Stock::FailureText(QStringLiteral("삭제처리실패."), e));
+      return;
+    }
+    g->removeRow(r);
+    ++deleted;
+  }
+  if (g->rowCount() == 0) g->resetRows();
+  Dialogs::message(QString::number(deleted) + QStringLiteral(" 건 삭제."));
+}
+
+void TfrmOrderMng::AdvGlassButton4Click() {
+  if (!Dialogs::question(QStringLiteral("주문목록명이 같은 주문건은 모두 삭제됩니다.\r\n삭제할까요?"))) return;
+  if (Trim(Edit2->text()).isEmpty()) {
+    Dialogs::message(QStringLiteral("주문목록명입력창에 삭제할 주문목록명을 입력해 주세요."));
+    Edit2->setFocus();
+    return;
+  }
+  int deleted = 0;
+  try {
+    deleted = DeleteList(Stock::Db(), Edit2->text());
+  } catch (const std::exception& e) {
+    Dialogs::message(Stock::FailureText(QStringLiteral("삭제실패."), e));
+    return;
+  }
+  if (deleted > 0)
+    AdvColumnGrid1->resetRows();
+  else
+    Dialogs::message(QStringLiteral("입력한 주문목록명과 일치하는 주문건이 없어서 삭제하지 못했습니다.\r\n확인바랍니다."));
+}
+
+void TfrmOrderMng::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!centred_) {
+    centred_ = true;
+    Stock::CentreOnScreen(this);
+  }
+}

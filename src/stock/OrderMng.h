@@ -1,0 +1,54 @@
+#pragma once
+// Order registration: a customer's order sheet becomes the order lines of one order list.
+#include <QPointer>
+#include <QWidget>
+
+class Grid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class TfrmOrderMng : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TfrmOrderMng(QWidget* parent = nullptr);
+
+  Grid* AdvColumnGrid1;
+  QComboBox* cbselectbaljulist;
+  QLineEdit* edOrderName;  // list name to search
+  QLineEdit* Edit1;        // list name to save under
+  QLineEdit* Edit2;        // list name to delete
+  QLabel* Label6;          // row count of the search
+  QProgressBar* AdvProgressBar1;
+  QPushButton* btnOrderXlsRead;
+  QPushButton* Button1;
+  QPushButton* btnbatchbaljuedit;
+  QPushButton* AdvGlassButton3;
+  QPushButton* btnElxupupdate;
+  QPushButton* AdvGlassButton1;
+  QPushButton* AdvGlassButton2;
+  QPushButton* AdvGlassButton4;
+
+  void FormActivate();
+  void btnOrderXlsReadClick();
+  // Reads the first worksheet of the file into the grid (the part after the open dialog).
+  void ReadSheet(const QString& fileName);
+  void Button1Click();
+  void btnbatchbaljueditClick();
+  void AdvGlassButton3Click();
+  void btnElxupupdateClick();
+  void AdvGlassButton1Click();
+  void AdvGlassButton2Click();
+  void AdvGlassButton4Click();
+
+ protected:
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  bool centred_ = false;
+};
+
+extern QPointer<TfrmOrderMng> frmOrderMng;

@@ -1,0 +1,190 @@
+#include "RegBaljucom.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "Grid.h"
+#include "RegBaljucomLogic.h"
+#include "StockCommon.h"
+#include "TextUtil.h"
+
+QPointer<TfrmRegBaljucom> frmRegBaljucom;
+
+using namespace RegBaljucom;
+
+TfrmRegBaljucom::TfrmRegBaljucom(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("거래저 등록 및 수정"));
+  resize(528, 556);
+
+  AdvStringGrid1 = new Grid(this);
+  AdvStringGrid1->setColumns(Titles());
+  AdvStringGrid1->resetRows();
+  AdvStringGrid1->setColumnWidth(kNo, 40);
+  AdvStringGrid1->setColumnWidth(kBaljucom, 120);
+  AdvStringGrid1->setColumnWidth(kCash, 40);
+
+  auto edit = [this] { return new QLineEdit(this); };
+  Edit1 = edit();
+  Edit7 = edit();
+  Edit5 = edit();
+  Edit2 = edit();
+  Edit6 = edit();
+  Edit3 = edit();
+  Edit4 = edit();
+  Edit8 = edit();
+  CheckBox1 = new QCheckBox(QStringLiteral("현매(현금매입)"), this);
+  CheckBox2 = new QCheckBox(QStringLiteral("신규추가"), this);
+  Label8 = new QLabel(this);
+  Label8->hide();
+  Button1 = new QPushButton(QStringLiteral("수정"), this);
+  Button2 = new QPushButton(QStringLiteral("추가"), this);
+
+  auto* form = new QGridLayout;
+  auto label = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
+  form->addWidget(label("거래처명"), 0, 0);
+  form->addWidget(Edit1, 0, 1);
+  form->addWidget(CheckBox1, 0, 2, 1, 2);
+  form->addWidget(label("담당자명"), 1, 0);
+  form->addWidget(Edit7, 1, 1);
+  form->addWidget(label("전화"), 1, 2);
+  form->addWidget(Edit5, 1, 3);
+  form->addWidget(label("팩스"), 2, 0);
+  form->addWidget(Edit2, 2, 1);
+  form->addWidget(label("이메일"), 2, 2);
+  form->addWidget(Edit6, 2, 3);
+  form->addWidget(label("계좌정보"), 3, 0);
+  form->addWidget(Edit3, 3, 1, 1, 3);
+  form->addWidget(label("추신(코멘트)"), 4, 0);
+  form->addWidget(Edit4, 4, 1, 1, 3);
+  auto* discount = new QHBoxLayout;
+  discount->addWidget(Edit8);
+  discount->addWidget(label("%"));
+  form->addWidget(label("할인률"), 5, 0);
+  form->addLayout(discount, 5, 1);
+  form->addWidget(Label8, 5, 2);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(CheckBox2);
+  buttons->addStretch();
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(AdvStringGrid1, 1);
+  root->addLayout(form);
+  root->addLayout(buttons);
+
+  connect(AdvStringGrid1, &Grid::cellClicked, this, &TfrmRegBaljucom::AdvStringGrid1ClickCell);
+  connect(CheckBox2, &QCheckBox::clicked, this, &TfrmRegBaljucom::CheckBox2Click);
+  connect(Button1, &QPushButton::clicked, this, &TfrmRegBaljucom::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TfrmRegBaljucom::Button2Click);
+
+  FormCreate();
+}
+
+void TfrmRegBaljucom::FormCreate() { LoadList(); }
+
+void TfrmRegBaljucom::LoadList() {
+  const auto rows = LoadSuppliers(Stock::Db());
+  AdvStringGrid1->beginListing();
+  for (const QStringList& r : rows) AdvStringGrid1->setCells(AdvStringGrid1->listingRow(), 0, r);
+  AdvStringGrid1->endListing(-1, false);
+}
+
+void TfrmRegBaljucom::AdvStringGrid1ClickCell(int row, int /*col*/) {
+  const Grid* g = AdvStringGrid1;
+  Label8->setText(g->cell(row, kNo));
+  Edit1->setText(g->cell(row, kBaljucom));
+  CheckBox1->setChecked(g->cell(row, kCash) == QStringLiteral("y"));
+  Edit7->setText(g->cell(row, kOperator));
+  Edit5->setText(g->cell(row, kTel));
+  Edit2->setText(g->cell(row, kFax));
+  Edit6->setText(g->cell(row, kEmail));
+  Edit3->setText(g->cell(row, kBank));
+  Edit4->setText(g->cell(row, kComment));
+  Edit8->setText(g->cell(row, kDiscount));
+}
+
+void TfrmRegBaljucom::CheckBox2Click() {
+  if (!CheckBox2->isChecked()) return;
+  Edit1->clear();
+  CheckBox1->setChecked(false);
+  Label8->clear();
+  for (QLineEdit* e : {Edit7, Edit5, Edit2, Edit6, Edit3, Edit4}) e->clear();
+}
+
+namespace {
+Supplier FromEdits(const TfrmRegBaljucom& f) {
+  Supplier s;
+  s.baljucom = f.Edit1->text();
+  s.cashBuy = f.CheckBox1->isChecked();
+  s.operatorName = f.Edit7->text();
+  s.tel = f.Edit5->text();
+  s.fax = f.Edit2->text();
+  s.email = f.Edit6->text();
+  s.banknumber = f.Edit3->text();
+  s.comment = f.Edit4->text();
+  s.discountpercent = f.Edit8->text();
+  return s;
+}
+}  // namespace
+
+void TfrmRegBaljucom::Button1Click() {
+  if (Label8->text().isEmpty() || CheckBox2->isChecked()) {
+    Dialogs::message(QStringLiteral("업데이트가 아닙니다. 확인바랍니다."));
+    return;
+  }
+  if (Trim(Edit1->text()).isEmpty()) {
+    Dialogs::message(QStringLiteral("발주처명이 없습니다. 확인바랍니다."));
+    return;
+  }
+  if (!Dialogs::question(QStringLiteral("업데이트합니다."))) {
+    Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
+    return;
+  }
+  try {
+    UpdateSupplier(Stock::Db(), Label8->text(), FromEdits(*this));
+  } catch (const std::exception& e) {
+    Dialogs::message(Stock::FailureText(QStringLiteral("처리실패."), e));
+    return;
+  }
+  LoadList();
+}
+
+void TfrmRegBaljucom::Button2Click() {
+  if (!Label8->text().isEmpty() || !CheckBox2->isChecked()) {
+    Dialogs::message(QStringLiteral("신규추가가 아닙니다. 확인바랍니다."));
+    return;
+  }
+  if (Trim(Edit1->text()).isEmpty()) {
+    Dialogs::message(QStringLiteral("거래처(발주처명)이 없습니다. 확인바랍니다."));
+    return;
+  }
+  if (!Dialogs::question(QStringLiteral("신규추가합니다."))) {
+    Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
+    return;
+  }
+  try {
+    AddSupplier(Stock::Db(), FromEdits(*this));
+  } catch (const std::exception& e) {
+    Dialogs::message(Stock::FailureText(QStringLiteral("처리실패."), e));
+    return;
+  }
+  LoadList();
+}
+
+void TfrmRegBaljucom::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!centred_) {
+    centred_ = true;
+    Stock::CentreOnScreen(this);
+  }
+}

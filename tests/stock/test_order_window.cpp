@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSqlQuery>
+
+#include "Grid.h"
+#include "MainCommands.h"
+#include "OrderMng.h"
+#include "OrderMngLogic.h"
+#include "RegBaljucom.h"
+#include "ScriptedDialogs.h"
+#include "StockTestUtil.h"
+
+using namespace OrderMng;
+
+namespace {
+QString Fixture(const char* name) { return TestDb::sourcePath(QStringLiteral("tests/fixtures/stock/") + name); }
+
+}  // namespace
+
+class OrderWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    db().exec("insert into BALJUCOM (baljucom, checkcachebuy, officecode) values "
+              "('인터파크', '', 'haneul'), ('빛고을도매', '', 'ofcB'), ('현매_서울서적', 'y', 'ofcA')");
+    db().exec("insert into VorevAro (mngcode, isbn, stock, officecode) values "
+              "('A-17', '9788932917245', 4, 'ofcA'), ('H-1', '9791162540640', 9, 'haneul'), "
+              "('B-3', '8932917248', 1, 'ofcB')");
+    StockTest::LoginAs("ofcA", "kim");
+    form_ = new TfrmOrderMng;
+    form_->FormActivate();
+  }
+  void TearDown() override { delete form_; }
+  SqlConnection& db() { return *db_; }
+  Grid* grid() { return form_->AdvColumnGrid1; }
+  int Lines() { return db().scalar("select count(*) from OrderDetailMng_2").toInt(); }
+
+  SqlConnection* db_ = nullptr;
+  TfrmOrderMng* form_ = nullptr;
+  ScriptedDialogs dialogs_;
+  StockTest::FixedClock clock_;
+};
+
+TEST_F(OrderWindowTest, SheetToGridAndStockOfTheLoginOffice) {
+  EXPECT_EQ(form_->cbselectbaljulist->count(), 3);  // every office's suppliers, in key order
+  EXPECT_EQ(form_->cbselectbaljulist->itemText(2), "현매_서울서적");
+  EXPECT_EQ(form_->cbselectbaljulist->currentText(), "인터파크");
+
+  dialogs_.answer(Fixture("order_sheet.xlsx"));
+  form_->btnOrderXlsReadClick();
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+  ASSERT_EQ(grid()->rowCount(), 5);
+  EXPECT_EQ(grid()->cell(0, kNo), "1");
+  EXPECT_EQ(grid()->cell(4, kNo), "5");
+  EXPECT_EQ(grid()->cell(0, kIsbn), "9788932917245");  // a numeric cell, all its digits
+  EXPECT_EQ(grid()->cell(0, kJumuncom), "St. Mary's School");
+  EXPECT_EQ(grid()->cell(1, kIsbn), "8932917248");
+  EXPECT_EQ(grid()->cell(1, kTitle), "Harry's Book");
+  EXPECT_EQ(grid()->cell(1, kPrice), "12.5");
+  EXPECT_EQ(grid()->cell(2, kAmount), "1");  // empty copies
+  EXPECT_EQ(grid()->cell(2, kOrderjong), "1");
+  EXPECT_EQ(grid()->cell(2, kPrice), "0.00");
+  EXPECT_EQ(grid()->checkedCount(), 0);
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "재고확인완료!");
+  EXPECT_EQ(grid()->cell(0, kStockMark), "A-17");
+  EXPECT_EQ(grid()->cell(0, kStockAmount), "4");
+  EXPECT_EQ(grid()->cell(1, kStockMark), "재고아님");  // another office's stock row
+  EXPECT_EQ(grid()->cell(2, kStockMark), "재고아님");
+  EXPECT_EQ(grid()->cell(2, kStockAmount), "0");
+
+  form_->resize(1280, 640);
+  form_->show();
+  EXPECT_TRUE(form_->grab().save(StockTest::PngPath(QStringLiteral("TfrmOrderMng.png"))));
+}
+
+TEST_F(OrderWindowTest, SavesTickedRowsAsOneList) {
+  dialogs_.answer(Fixture("order_sheet.xlsx"));
+  form_->btnOrderXlsReadClick();
+  for (int r = 0; r < 4; ++r) grid()->setChecked(r, true);
+
+  // The supplier for many rows goes into the ticked rows only.
+  form_->cbselectbaljulist->setCurrentIndex(2);
+  dialogs_.answer(true);
+  form_->btnbatchbaljueditClick();
+  EXPECT_EQ(grid()->cell(3, kBaljucom), "현매_서울서적");
+  EXPECT_EQ(grid()->cell(4, kBaljucom), "인터파크");
+
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장할 주문목록이름을 입력해주세요");
+  form_->Edit1->setText("St. Mary's 봄 주문");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+
+  EXPECT_EQ(Lines(), 4);
+  EXPECT_EQ(db().scalar("select count(distinct odkey) from OrderDetailMng_2").toInt(), 1);
+  EXPECT_EQ(db().scalar("select count(distinct odregdate) from OrderDetailMng_2").toInt(), 1);
+  EXPECT_EQ(db().scalar("select odkey from OrderDetailMng_2").toString(), "od24-0305-070809045");
+  QSqlQuery q = db().query("select odisbn, odtitle, odamount, odjumuncom, odbaljucom, odlistname, odofficecode, odid, "
+                           "odprice, odprice_unit from OrderDetailMng_2 order by idx");
+  struct Expect {
+    QString isbn, title;
+    int amount;
+  } expect[] = {{"9788932917245", "어린 왕자", 3},
+                {"8932917248", "Harry's Book", 2},
+                {"9791162540640", "구름빵", 1},
+                {"9788936434120", QString(200, u'T'), 1}};
+  for (const Expect& e : expect) {
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("odisbn").toString(), e.isbn);
+    EXPECT_EQ(q.value("odtitle").toString(), e.title);
+    EXPECT_EQ(q.value("odamount").toInt(), e.amount) << e.isbn.toStdString();
+    EXPECT_EQ(q.value("odbaljucom").toString(), "현매_서울서적");
+    EXPECT_EQ(q.value("odlistname").toString(), "St. Mary's 봄 주문");
+    EXPECT_EQ(q.value("odofficecode").toString(), "ofcA");
+    EXPECT_EQ(q.value("odid").toString(), "kim");
+  }
+  EXPECT_EQ(db().scalar("select odprice from OrderDetailMng_2 where odisbn = '8932917248'").toDouble(), 12.5);
+  EXPECT_EQ(db().scalar("select odjumuncom from OrderDetailMng_2 where odisbn = '8932917248'").toString(),
+            "St. Mary's School");
+  EXPECT_EQ(grid()->rowCount(), 5);  // the grid keeps its rows
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+
+  // A list name of another office is found by every office.
+  StockTest::LoginAs("ofcB");
+  form_->AdvGlassButton1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색할 주문목록이름을 입력해주세요");
+  form_->edOrderName->setText("Mary's");
+  form_->AdvGlassButton1Click();
+  ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_EQ(form_->Label6->text(), "4");
+  EXPECT_EQ(grid()->cell(1, kTitle), "Harry's Book");
+  EXPECT_EQ(grid()->cell(1, kPrice), "12.50");
+  EXPECT_EQ(grid()->cell(3, kNo), "4");
+  EXPECT_EQ(grid()->cell(0, kListName), "St. Mary's 봄 주문");
+  EXPECT_FALSE(grid()->cell(0, kIdx).isEmpty());
+  form_->edOrderName->setText("없는 목록");
+  form_->AdvGlassButton1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
+  EXPECT_EQ(grid()->rowCount(), 1);
+}
+
+TEST_F(OrderWindowTest, BadNumberStoresNothing) {
+  dialogs_.answer(Fixture("order_sheet_bad.xlsx"));
+  form_->btnOrderXlsReadClick();
+  ASSERT_EQ(grid()->rowCount(), 5);
+  EXPECT_EQ(grid()->cell(2, kAmount), "2권");
+  grid()->setAllChecked(true);
+  form_->Edit1->setText("bad");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r'2권' is not a valid integer value");
+  EXPECT_EQ(Lines(), 0);
+
+  grid()->setAllChecked(false);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 데이타를 체크해주세요!");
+}
+
+TEST_F(OrderWindowTest, DeletesTickedLinesAndWholeLists) {
+  dialogs_.answer(Fixture("order_sheet.xlsx"));
+  form_->btnOrderXlsReadClick();
+  for (int r = 0; r < 3; ++r) grid()->setChecked(r, true);
+  form_->Edit1->setText("봄 주문");
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(Lines(), 3);
+
+  // A ticked sheet row that was never saved has no key.
+  grid()->setChecked(4, true);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제처리실패.\r\r'' is not a valid integer value");
+  EXPECT_EQ(Lines(), 3);
+
+  form_->edOrderName->setText("봄");
+  form_->AdvGlassButton1Click();
+  ASSERT_EQ(grid()->rowCount(), 3);
+  grid()->setChecked(0, true);
+  grid()->setChecked(2, true);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "2 건 삭제.");
+  EXPECT_EQ(Lines(), 1);
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kTitle), "Harry's Book");
+
+  // The list delete names the login office: ofcB has no such list.
+  StockTest::LoginAs("ofcB");
+  form_->Edit2->setText("봄 주문");
+  dialogs_.answer(true);
+  form_->AdvGlassButton4Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "입력한 주문목록명과 일치하는 주문건이 없어서 삭제하지 못했습니다.\r\n확인바랍니다.");
+  EXPECT_EQ(Lines(), 1);
+
+  StockTest::LoginAs("ofcA");
+  dialogs_.answer(false);
+  form_->AdvGlassButton4Click();
+  EXPECT_EQ(Lines(), 1);
+  form_->Edit2->setText("  ");
+  dialogs_.answer(true);
+  form_->AdvGlassButton4Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "주문목록명입력창에 삭제할 주문목록명을 입력해 주세요.");
+  form_->Edit2->setText(" 봄 주문 ");
+  dialogs_.answer(true);
+  const int shown = dialogs_.messages().size();
+  form_->AdvGlassButton4Click();
+  EXPECT_EQ(dialogs_.messages().size(), shown);
+  EXPECT_EQ(Lines(), 0);
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kTitle), "");
+}
+
+TEST_F(OrderWindowTest, UnreadableSheetCancels) {
+  const QString notABook = Fixture("../../stock/StockTestUtil.h");
+  dialogs_.answer(notABook);
+  form_->btnOrderXlsReadClick();
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-"))
+      << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(grid()->rowCount(), 1);
+  dialogs_.answer(QVariant());  // cancelled dialog
+  form_->btnOrderXlsReadClick();
+  EXPECT_EQ(dialogs_.messages().size(), 1);
+}
+
+TEST_F(OrderWindowTest, OpensTheSupplierRegisterOnce) {
+  form_->AdvGlassButton3Click();
+  ASSERT_TRUE(frmRegBaljucom);
+  TfrmRegBaljucom* first = frmRegBaljucom;
+  form_->AdvGlassButton3Click();
+  EXPECT_EQ(frmRegBaljucom.data(), first);
+  delete first;
+  EXPECT_FALSE(frmRegBaljucom);
+}
+
+TEST_F(OrderWindowTest, MainFormCommandsOpenTheWindows) {
+  const MainCommand* n5 = FindMainCommand("N5Click");
+  const MainCommand* n2 = FindMainCommand("N2Click");
+  ASSERT_TRUE(n5 && n5->run);
+  ASSERT_TRUE(n2 && n2->run);
+  delete form_;
+  form_ = nullptr;
+  n5->run();
+  ASSERT_TRUE(frmOrderMng);
+  TfrmOrderMng* opened = frmOrderMng;
+  n5->run();
+  EXPECT_EQ(frmOrderMng.data(), opened);
+  n2->run();
+  ASSERT_TRUE(frmRegBaljucom);
+  EXPECT_EQ(frmRegBaljucom->height(), 556);
+  EXPECT_EQ(frmRegBaljucom->width(), 528);
+  delete frmRegBaljucom.data();
+  delete opened;
+}

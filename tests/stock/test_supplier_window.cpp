@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "Grid.h"
+#include "RegBaljucom.h"
+#include "RegBaljucomLogic.h"
+#include "ScriptedDialogs.h"
+#include "StockTestUtil.h"
+
+using namespace RegBaljucom;
+
+class SupplierWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    db().exec("insert into BALJUCOM (baljucom, checkcachebuy, tel, operator, discountpercent, officecode) values "
+              "('인터파크', '', '1588', '최구매', '15', 'ofcA'), ('빛고을도매', '', '062', '오도매', '18', 'ofcB')");
+    StockTest::LoginAs("ofcA");
+    form_ = new TfrmRegBaljucom;
+  }
+  void TearDown() override { delete form_; }
+  SqlConnection& db() { return *db_; }
+  Grid* grid() { return form_->AdvStringGrid1; }
+  void Tick(QCheckBox* box, bool on) {
+    if (box->isChecked() != on) box->click();
+  }
+
+  SqlConnection* db_ = nullptr;
+  TfrmRegBaljucom* form_ = nullptr;
+  ScriptedDialogs dialogs_;
+};
+
+TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
+  ASSERT_EQ(grid()->rowCount(), 1);  // the own office's suppliers only
+  EXPECT_EQ(grid()->cell(0, kBaljucom), "인터파크");
+
+  form_->AdvStringGrid1ClickCell(0, 1);
+  EXPECT_EQ(form_->Edit1->text(), "인터파크");
+  EXPECT_EQ(form_->Edit7->text(), "최구매");
+  EXPECT_EQ(form_->Edit5->text(), "1588");
+  EXPECT_EQ(form_->Edit8->text(), "15");
+  EXPECT_FALSE(form_->Label8->text().isEmpty());
+
+  // "추가" needs "신규추가"; ticking it empties the edit area but the discount.
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "신규추가가 아닙니다. 확인바랍니다.");
+  Tick(form_->CheckBox2, true);
+  EXPECT_EQ(form_->Edit1->text(), "");
+  EXPECT_EQ(form_->Label8->text(), "");
+  EXPECT_EQ(form_->Edit7->text(), "");
+  EXPECT_EQ(form_->Edit8->text(), "15");
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트가 아닙니다. 확인바랍니다.");
+  form_->Edit1->setText("  ");
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "거래처(발주처명)이 없습니다. 확인바랍니다.");
+
+  form_->Edit1->setText("현매_Harry's Books");
+  Tick(form_->CheckBox1, true);
+  form_->Edit5->setText("02-735-1111");
+  dialogs_.answer(false);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
+  const int shown = dialogs_.messages().size();
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.messages().size(), shown);  // no message on success
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_EQ(grid()->cell(1, kBaljucom), "현매_Harry's Books");
+  EXPECT_EQ(grid()->cell(1, kCash), "y");
+  EXPECT_EQ(db().scalar("select officecode from BALJUCOM where baljucom = :n", {{":n", "현매_Harry's Books"}}).toString(),
+            "ofcA");
+  EXPECT_EQ(form_->Edit1->text(), "현매_Harry's Books");  // kept for the next add
+  EXPECT_TRUE(form_->CheckBox2->isChecked());
+
+  // Edit: the discount stays unless changed; the name is stored as typed.
+  Tick(form_->CheckBox2, false);
+  form_->AdvStringGrid1ClickCell(1, 1);
+  Tick(form_->CheckBox1, false);
+  form_->Edit7->setText("한현금");
+  dialogs_.answer(true);
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.messages().size(), shown);
+  EXPECT_EQ(grid()->cell(1, kOperator), "한현금");
+  EXPECT_EQ(grid()->cell(1, kCash), "");
+  EXPECT_EQ(grid()->cell(1, kBaljucom), "현매_Harry's Books");
+  EXPECT_EQ(grid()->cell(1, kDiscount), "15");
+  EXPECT_EQ(db().scalar("select count(*) from BALJUCOM").toInt(), 3);
+
+  form_->Edit1->setText("");
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "발주처명이 없습니다. 확인바랍니다.");
+  form_->Edit1->setText("x");
+  dialogs_.answer(false);
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
+}
+
+TEST_F(SupplierWindowTest, UpdateOfAVanishedSupplierFails) {
+  form_->AdvStringGrid1ClickCell(0, 1);
+  const QString no = form_->Label8->text();
+  db().exec("delete from BALJUCOM where no = :n", {{":n", no}});
+  dialogs_.answer(true);
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "처리실패.\r\rNO " + no + ": 거래처가 없습니다.");
+  EXPECT_EQ(grid()->cell(0, kBaljucom), "인터파크");  // not reloaded
+}
+
+TEST_F(SupplierWindowTest, MakerOfficeListsEveryOffice) {
+  StockTest::LoginAs("haneul");
+  TfrmRegBaljucom all;
+  EXPECT_EQ(all.AdvStringGrid1->rowCount(), 2);
+  all.AdvStringGrid1ClickCell(1, 1);
+  all.show();
+  EXPECT_TRUE(all.grab().save(StockTest::PngPath(QStringLiteral("TfrmRegBaljucom.png"))));
+}
