@@ -1,0 +1,36 @@
+#pragma once
+// Reading MARC files into their load buffer and finding the records in it.
+#include <QByteArray>
+#include <QString>
+
+#include "TextCodec.h"
+
+// What a load leaves: exactly one buffer holds text (none for an empty file).
+struct MarcFileBuffer {
+  QString chars;     // the text of a UTF-16 file
+  QByteArray bytes;  // the bytes of any other file, exactly as they are in the file
+  TextCodec::Encoding codePage = TextCodec::Encoding::Ansi;  // of `bytes`: Utf8 or Ansi
+  qsizetype count = 0;                                      // records in the buffer that holds text
+
+  void clear();
+  bool holdsChars() const { return !chars.isEmpty(); }
+};
+
+// True when the file begins with a UTF-16 byte-order mark (FF FE or FE FF). Throws AppError when the file
+// cannot be opened.
+bool IsUnicodeFile(const QString& path);
+
+// Reads a file: a UTF-16 file (by its mark) into the character buffer, any other file into the byte buffer,
+// as UTF-8 (a UTF-8 byte-order mark skipped) when `utf8` is set, else as ANSI. The records are cut from what
+// the file holds, so nothing is re-encoded and no line break is changed. Counts the records. Throws AppError
+// when the file cannot be opened or read.
+MarcFileBuffer LoadMarcFile(const QString& path, bool utf8);
+
+// The length of the record that starts at `pos`, from its leader; -1 where the run of records ends: fewer
+// than five units left, not five digits, or a length under 24 (which could not even hold a leader).
+qsizetype MarcRecordLengthAt(QStringView buffer, qsizetype pos);
+qsizetype MarcRecordLengthAt(QByteArrayView buffer, qsizetype pos);
+
+// The number of records in a run from the start of the buffer, each found by the length in its leader.
+qsizetype CountMarcRecords(QStringView buffer);
+qsizetype CountMarcRecords(QByteArrayView buffer);

@@ -1,1 +1,0 @@
-// The MARC record classes live here.

@@ -1,0 +1,55 @@
+#pragma once
+// One bibliographic record held in its ISO 2709 form (MarcStr) and its tagged text form (RawMarc) at once.
+#include <QString>
+#include <QStringView>
+
+// The three structural marks in their three written forms.
+namespace MarcMark {
+inline constexpr char16_t SubfieldIso = 0x1F, FieldIso = 0x1E, RecordIso = 0x1D;
+inline constexpr char16_t SubfieldText = u'$', FieldText = u'%', RecordText = u'&';
+inline constexpr char16_t SubfieldDisplay = u'▼', FieldDisplay = u'▲', RecordDisplay = u'↔';
+}  // namespace MarcMark
+
+// 0x1F -> "$", 0x1E -> "%", 0x1D -> "&".
+QString MarcCtrlToText(QString text);
+// The digits of the number with zeros in front up to the width (all digits when there are more).
+QString ZeroPad(qint64 number, int width);
+// "$" -> "▼", "%" -> "▲", "&" -> "↔" (for the editors' memos).
+QString RawMarcToDisplay(QString text);
+// "▼" -> "$", "▲" -> "%", "↔" -> "&".
+QString DisplayToRawMarc(QString text);
+
+// What the text-based record classes share: both forms, the error of the ISO layout, and the field look-ups.
+class MarcRecordText {
+ public:
+  const QString& MarcStr() const { return FMarcStr; }
+  const QString& RawMarc() const { return FRawMarc; }
+  const QString& MarcStrInsTag() const { return FRawMarc; }
+  // Why a record given as text has no ISO form (a field or the record too long for the directory's
+  // digits, ...): a text to show the user; empty when the ISO form was built.
+  const QString& IsoError() const { return FIsoError; }
+
+  // The first line of the tag, whole; with lOffSub its data with each subfield mark and code as one blank.
+  QString GetTagItem(const QString& Tag, bool lOffSub) const;
+  // The value of the first subfield sSub of the first field Tag, without ISBD punctuation.
+  QString GetTagItem(const QString& Tag, const QString& sSub, bool lStdSub) const;
+  // A subfield code without the flag would silently pick the line look-up.
+  QString GetTagItem(const QString&, const char*) const = delete;
+
+ protected:
+  MarcRecordText() = default;
+  QString FMarcStr;
+  QString FRawMarc;
+  QString FIsoError;
+};
+
+// Lengths and positions of the ISO form count UTF-16 code units.
+class TMARC : public MarcRecordText {
+ public:
+  TMARC() = default;
+  // From either form: five digits and a lower-case letter start the ISO form; anything else is text.
+  // Never throws.
+  explicit TMARC(const QString& cStr);
+  // The tagged text of an ISO record with one field put in: "iso|tag|ind1|ind2|data". Never throws.
+  static TMARC CreateInsertTag(const QString& cStr);
+};

@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <random>
+
+#include "AppError.h"
+#include "MarcFile.h"
+#include "TextCodec.h"
+#include "marcP.h"
+#include "marcPA.h"
+#include "marcPR.h"
+
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+const QString SF(QChar(0x1F)), FT(QChar(0x1E)), RT(QChar(0x1D));
+
+// The three-line record and its ISO form, counted in UTF-16 units.
+const QString kRaw = QStringLiteral("000nam k\r\n00100001%\r\n24510$a제목%\r\n");
+const QString kIso = QStringLiteral("00063nam  2200049 k 4500") + "001000600000" + "245000700006" + FT + "00001" + FT +
+                     "10" + SF + "a제목" + FT + RT;
+
+// A fuller record: Hangul, characters CP949 lacks, an "&" in the data.
+const QString kRich = QStringLiteral(
+    "000cam k\r\n"
+    "001KMO201500001%\r\n"
+    "020  $a8970121111$c15000%\r\n"
+    "24510$a한국의 역사 :$b고대편 /$c홍길동 지음%\r\n"
+    "260  $a서울 :$b출판사,$c2015.%\r\n"
+    "500  $aCafé über ₩100 & more%\r\n"
+    "520  $a첫 줄 둘째 줄%\r\n");
+
+}  // namespace
+
+TEST(MarcRecord, WhichFormTheTextIs) {
+  const struct {
+    QString text;
+    bool iso;
+  } cases[] = {
+      {kIso, true},
+      {QStringLiteral("00714nam  2200217 k 4500"), true},
+      {kRaw, false},
+      {QStringLiteral("00714Nam  2200217 k 4500"), false},  // upper-case status
+      {QStringLiteral("0071"), false},
+      {QStringLiteral("0071x"), false},
+  };
+  for (const auto& c : cases) {
+    const TMARC m(c.text);
+    if (c.iso) {
+      EXPECT_EQ(m.MarcStr(), c.text);
+    } else {
+      EXPECT_EQ(m.RawMarc(), MarcCtrlToText(c.text)) << c.text.toStdString();
+      EXPECT_NE(m.MarcStr(), c.text);
+    }
+  }
+  const TMARC empty(QString{});
+  EXPECT_TRUE(empty.MarcStr().isEmpty());
+  EXPECT_TRUE(empty.RawMarc().isEmpty());
+}
+
+TEST(MarcRecord, ThreeLinesBuildTheGoldenIsoRecordAndReadBack) {
+  const TMARC built(QStringLiteral("000nam k\r\n00100001%\r\n24510$a제목%"));
+  EXPECT_EQ(built.MarcStr(), kIso);
+  EXPECT_EQ(built.MarcStr().size(), 63);
+  EXPECT_TRUE(built.IsoError().isEmpty());
+  // LF or CR alone separate lines too.
+  EXPECT_EQ(TMARC(QStringLiteral("000nam k\n00100001%\r24510$a제목%\n")).MarcStr(), kIso);
+
+  const TMARC read(kIso);
+  EXPECT_EQ(read.MarcStr(), kIso);
+  EXPECT_EQ(read.RawMarc(), kRaw);
+  EXPECT_EQ(read.MarcStrInsTag(), kRaw);
+  EXPECT_EQ(TMARC(read.RawMarc()).MarcStr(), kIso);
+}
+
+TEST(MarcRecord, AnsiRecordCountsCp949Bytes) {
+  const ATMARC a(kRaw);
+  const QString expected = QStringLiteral("00065nam  2200049 k 4500") + "001000600000" + "245000900006" + FT + "00001" +
+                           FT + "10" + SF + "a제목" + FT + RT;
+  EXPECT_EQ(a.MarcStr(), expected);
+  const QByteArray file = TextCodec::toAnsi(a.MarcStr());
+  EXPECT_EQ(file.size(), 65);
+  EXPECT_EQ(file.right(6), QByteArray("a\xC1\xA6\xB8\xF1\x1E\x1D").right(6));
+  EXPECT_EQ(a.RawMarc(), TMARC(kRaw).RawMarc());
+
+  // Ten Hangul letters: 25 bytes against 15 units, and every later start differs by ten.
+  const QString raw = QStringLiteral("000nam k\r\n24500$a가나다라마바사아자차%\r\n500  $ax%\r\n");
+  EXPECT_TRUE(ATMARC(raw).MarcStr().contains(QStringLiteral("245002500000500000600025")));
+  EXPECT_TRUE(TMARC(raw).MarcStr().contains(QStringLiteral("245001500000500000600015")));
+  // An ISO text is read by units, as TMARC reads it.
+  EXPECT_EQ(ATMARC(kIso).RawMarc(), kRaw);
+}
+
+TEST(MarcRecord, AnsiByteLengthMatchesTheCodePage) {
+  QString all;
+  for (char16_t c = 0xAC00; c <= 0xD7A3; ++c) all += QChar(c);
+  EXPECT_EQ(AnsiByteLength(all), TextCodec::toAnsi(all).size());
+  for (const QString& s : {QStringLiteral("abc"), QStringLiteral("가é나₩ü똠"), QStringLiteral("ㄱ·※"),
+                           QStringLiteral("x\U0001F600y")})
+    EXPECT_EQ(AnsiByteLength(s), TextCodec::toAnsi(s).size()) << s.toStdString();
+}
+
+TEST(MarcRecord, AmpersandAndPercentInData) {
+  const TMARC m(QStringLiteral("000nam k\r\n24510$a제목%\r\n653  $a역사.&"));
+  // The "&" is data of the last field and counted; the record still ends with one record mark.
+  EXPECT_TRUE(m.MarcStr().endsWith(QStringLiteral("653  $a역사.&").mid(3).replace("$", SF) + RT));
+  EXPECT_TRUE(m.MarcStr().contains(QStringLiteral("653000800007")));
+  EXPECT_EQ(TMARC(m.MarcStr()).RawMarc(), QStringLiteral("000nam k\r\n24510$a제목%\r\n653  $a역사.&\r\n"));
+  EXPECT_EQ(m.GetTagItem("653", "a", false), QStringLiteral("역사."));
+
+  // A "%" typed inside the data becomes a field mark.
+  const TMARC p(QStringLiteral("000nam k\r\n500  $a50% off%"));
+  EXPECT_TRUE(p.MarcStr().endsWith("  " + SF + "a50" + FT + " off" + FT + RT));
+}
+
+TEST(MarcRecord, GetTagItemValueRules) {
+  const struct {
+    QString line, tag, sub, value;
+  } cases[] = {
+      {"24510$a한국의 역사 :$b고대편 /$c홍길동 지음%", "245", "a", "한국의 역사 고대편 "},
+      {"24510$a한국의 역사 :$b고대편 /$c홍길동 지음%", "245", "c", "홍길동 지음"},
+      {"24510$a한국의 역사 :$b고대편 /$c홍길동 지음%", "245", "d", ""},
+      {"24510$a제목 :$x부제%", "245", "a", "제목 부제"},
+      {"260  $a서울 :$b출판사,$c2015.%", "260", "c", "2015"},
+      {"260  $a서울 :$b출판사,$c2015.%", "260", "b", "출판사"},
+      {"260  $a서울 :$b출판사,$c[199-]%", "260", "c", "199-"},
+      {"020  $a8901234567 :$c15000%", "020", "a", "8901234567"},
+      {"020  $a89-7012-111-1%", "020", "a", "89"},
+      {"020  $z896543210X (set)%", "020", "z", "896543210X"},
+      {"020  $a8901234567 :$c15000%", "020", "c", "15000"},
+      {"300  $a1,234 p. :$b삽화%", "300", "a", "1,234 p. "},
+      {"300  $a1,234 p. ;$c23 cm%", "300", "c", "23 cm"},
+      {"500  $a1,234; a/b%", "500", "a", "1234 ab"},
+      {"041  $akor$aeng%", "041", "a", "koreng"},
+      {"041  $akor$aeng%", "041", "h", ""},
+      {"653  $a역사.&", "653", "a", "역사."},
+  };
+  for (const auto& c : cases) {
+    const TMARC m("000nam k\r\n" + c.line + "\r\n");
+    EXPECT_EQ(m.GetTagItem(c.tag, c.sub, false), c.value) << c.line.toStdString() << " " << c.sub.toStdString();
+    EXPECT_EQ(m.GetTagItem(c.tag, c.sub, true), QString());  // the text form holds no control marks
+  }
+
+  // A missing tag, and a repeated tag: only its first field is looked at.
+  const TMARC m(QStringLiteral("000nam k\r\n650  $a첫째%\r\n650  $a둘째%\r\n"));
+  EXPECT_EQ(m.GetTagItem("650", "a", false), QStringLiteral("첫째"));
+  EXPECT_EQ(m.GetTagItem("650", false), QStringLiteral("650  $a첫째%"));
+  EXPECT_EQ(m.GetTagItem("700", "a", false), QString());
+  EXPECT_EQ(m.GetTagItem("700", false), QString());
+  const TMARC t(QStringLiteral("000nam k\r\n24510$a한국사 :$b고대 /$c홍길동%"));
+  EXPECT_EQ(t.GetTagItem("245", true), QStringLiteral(" 한국사 : 고대 / 홍길동"));
+}
+
+TEST(MarcRecord, DisplayFormSwapsTheMarks) {
+  const QString raw = QStringLiteral("24510$a제목%&");
+  const QString shown = QStringLiteral("24510▼a제목▲↔");
+  EXPECT_EQ(RawMarcToDisplay(raw), shown);
+  EXPECT_EQ(DisplayToRawMarc(shown), raw);
+  EXPECT_EQ(MarcCtrlToText("a" + SF + "b" + FT + RT), QStringLiteral("a$b%&"));
+  EXPECT_EQ(ZeroPad(63, 5), QStringLiteral("00063"));
+  EXPECT_EQ(ZeroPad(7, 4), QStringLiteral("0007"));
+}
+
+TEST(MarcRecord, InsertTagPutsTheFieldInTagOrder) {
+  const TMARC a = TMARC::CreateInsertTag(kIso + "|020| | |$a8901234567");
+  EXPECT_EQ(a.MarcStr(), kIso);
+  EXPECT_EQ(a.RawMarc(), QStringLiteral("000nam k\r\n00100001%\r\n020  $a8901234567%\r\n24510$a제목%\r\n"));
+  const TMARC b = TMARC::CreateInsertTag(kIso + "|650|0|0|$a역사");
+  EXPECT_EQ(b.RawMarc(), kRaw + "65000$a역사%\r\n");
+  EXPECT_EQ(TMARC::CreateInsertTag(kIso + "|x1| | |$a1").RawMarc(), QString());
+  EXPECT_EQ(TMARC::CreateInsertTag(kIso + "|020").RawMarc(), QString());
+}
+
+TEST(MarcRecord, TooLongForTheDirectoryIsRefusedWithAReason) {
+  // A field of 10,000 units does not fit four digits.
+  const QString longField = "000nam k\r\n520  $a" + QString(9995, u'x') + "%\r\n";
+  const TMARC f(longField);
+  EXPECT_TRUE(f.MarcStr().isEmpty());
+  EXPECT_EQ(f.RawMarc(), longField);
+  EXPECT_EQ(f.IsoError(), QStringLiteral("520 필드의 길이가 10000(으)로 9999를 넘어 ISO 2709 레코드를 만들 수 없습니다."));
+  EXPECT_FALSE(TMARC(longField.left(longField.size() - 4) + "%\r\n").MarcStr().isEmpty());  // 9,999 fits
+
+  // Eleven fields of 9,990 units: a record over 99,999.
+  QString many = "000nam k\r\n";
+  for (int i = 0; i < 11; ++i) many += "500  $a" + QString(9986, u'y') + "%\r\n";
+  const TMARC r(many);
+  EXPECT_TRUE(r.MarcStr().isEmpty());
+  EXPECT_EQ(r.IsoError(), QStringLiteral("레코드의 길이가 110059(으)로 99999를 넘어 ISO 2709 레코드를 만들 수 없습니다."));
+
+  // 5,000 Hangul letters fit in units but not in CP949 bytes.
+  const QString hangul = "000nam k\r\n520  $a" + QString(5000, u'가') + "%\r\n";
+  EXPECT_FALSE(TMARC(hangul).MarcStr().isEmpty());
+  const ATMARC a(hangul);
+  EXPECT_TRUE(a.MarcStr().isEmpty());
+  EXPECT_FALSE(a.IsoError().isEmpty());
+  const RTMARC u(hangul.toUtf8(), TextCodec::Encoding::Utf8);
+  EXPECT_TRUE(u.MarcStr().isEmpty());
+  EXPECT_FALSE(u.IsoError().isEmpty());
+
+  // A tag of Hangul letters cannot lie in a byte-counted directory.
+  EXPECT_FALSE(ATMARC(QStringLiteral("000nam k\r\n가나다  $a1%")).IsoError().isEmpty());
+}
+
+TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {
+  const QString iso16 = TMARC(kRich).MarcStr();
+  ASSERT_FALSE(iso16.isEmpty());
+  const QString expectedRaw = TMARC(iso16).RawMarc();
+  EXPECT_EQ(expectedRaw, kRich);
+
+  // UTF-8 bytes counted in UTF-8, as another program writes them.
+  const RTMARC built(kRich.toUtf8(), TextCodec::Encoding::Utf8);
+  ASSERT_TRUE(built.IsoError().isEmpty());
+  EXPECT_EQ(built.RawMarc(), kRich);
+  EXPECT_EQ(built.MarcStr().left(5).toInt(), built.MarcStr().size());
+  const RTMARC fromUtf8(built.MarcStr(), TextCodec::Encoding::Utf8);
+  EXPECT_EQ(fromUtf8.RawMarc(), kRich);  // é, ü and ₩ are still there
+  EXPECT_EQ(fromUtf8.GetTagItem("500", "a", false), QStringLiteral("Café über ₩100 & more"));
+
+  // The same record in CP949 bytes: other directory numbers, the same text where the code page has it.
+  const QString ansiText = QString(kRich).replace(QStringLiteral("Café über ₩100"), QStringLiteral("Cafe"));
+  const QByteArray ansiIso = TextCodec::toAnsi(ATMARC(ansiText).MarcStr());
+  const QByteArray utf8Iso = RTMARC(ansiText.toUtf8(), TextCodec::Encoding::Utf8).MarcStr();
+  EXPECT_NE(ansiIso.left(5), utf8Iso.left(5));
+  EXPECT_EQ(RTMARC(ansiIso, TextCodec::Encoding::Ansi).RawMarc(), ansiText);
+  EXPECT_EQ(RTMARC(utf8Iso, TextCodec::Encoding::Utf8).RawMarc(), ansiText);
+  EXPECT_EQ(RTMARC(ansiIso).GetTagItem("245", "a", false), QStringLiteral("한국의 역사 고대편 "));
+
+  // Narrowing happens when an ANSI file is written, and is counted.
+  int missing = 0;
+  TextCodec::toAnsi(ATMARC(kRich).MarcStr(), &missing);
+  EXPECT_EQ(missing, 3);
+}
+
+TEST(MarcRecord, MalformedRecordsNeverCrash) {
+  const QString good = kIso;
+  const struct {
+    const char* what;
+    QString text;
+    QString raw;  // expected RawMarc
+  } cases[] = {
+      {"base address not a number", QString(good).replace(12, 5, "00x49"), ""},
+      {"base address missing", good.left(12), ""},
+      {"base address cut", good.left(14), "000nam\r\n"},
+      {"directory length not digits", QString(good).replace(27, 4, "00a6"), ""},
+      {"directory start not digits", QString(good).replace(31, 5, "0-000"), ""},
+      {"partial directory entry", QString(good).replace(12, 5, "00055"), ""},
+      {"leader only", good.left(24), "000nam k\r\n"},
+      {"base under the leader", QString(good).replace(12, 5, "00010"), "000nam k\r\n"},
+      {"start past the data", QString(good).replace(31, 5, "90000"), "000nam k\r\n001\r\n24510$a제목%\r\n"},
+      {"length past the data", QString(good).replace(39, 4, "9999"), "000nam k\r\n00100001%\r\n24510$a제목%\r\n"},
+      {"record cut short", good.left(58), "000nam k\r\n00100001%\r\n24510$\r\n"},
+      {"record length too small", QString(good).replace(0, 5, "00030"), "000nam k\r\n001\r\n245\r\n"},
+      {"huge base address", QString(good).replace(12, 5, "99999"), ""},
+  };
+  for (const auto& c : cases) {
+    const TMARC m(c.text);
+    EXPECT_EQ(m.MarcStr(), c.text) << c.what;
+    EXPECT_EQ(m.RawMarc(), c.raw) << c.what;
+    // In bytes the Hangul letters take three units each, so only the failures agree.
+    const RTMARC r(c.text.toUtf8(), TextCodec::Encoding::Utf8);
+    EXPECT_EQ(r.RawMarc().isEmpty(), c.raw.isEmpty()) << c.what;
+  }
+  // A leader whose record length is not digits is no ISO text at all.
+  EXPECT_EQ(TMARC(QString(good).replace(0, 5, "0006x")).MarcStr(),
+            TMARC(MarcCtrlToText(QString(good).replace(0, 5, "0006x"))).MarcStr());
+
+  // Texts that do not follow the form still give a record a reader can cut.
+  // (Without a leader line the status is blank, so the result is not taken for an ISO text again.)
+  for (const QString& t : {QStringLiteral("24510$a제목%"), QStringLiteral("000na\r\n\r\n  \r\n1\r\n24510$a제목%\r\n")}) {
+    const TMARC m(t);
+    ASSERT_EQ(m.MarcStr().size(), m.MarcStr().left(5).toInt());
+    EXPECT_EQ(m.MarcStr().mid(12, 5).toInt(), 12 * (t.startsWith(u"000") ? 2 : 1) + 25);
+    EXPECT_EQ(m.MarcStr().mid(5, 3) + m.MarcStr().mid(17, 2), t.startsWith(u"000") ? "na   " : "     ");
+  }
+  EXPECT_EQ(TMARC(TMARC(QStringLiteral("000na\r\n1\r\n24510$a제목%")).MarcStr()).RawMarc(),
+            QStringLiteral("000na   \r\n1  \r\n24510$a제목%\r\n"));
+
+  // Bytes of every kind: a multi-byte sequence cut in two, random noise behind a leader.
+  QByteArray cut = RTMARC(kRich.toUtf8(), TextCodec::Encoding::Utf8).MarcStr();
+  cut[70] = '9';
+  RTMARC(cut, TextCodec::Encoding::Utf8);
+  RTMARC(cut, TextCodec::Encoding::Ansi);
+  std::mt19937 rng(7);
+  for (int i = 0; i < 3000; ++i) {
+    QByteArray b = QByteArray("00") + QByteArray::number(int(rng() % 900) + 100) + "nam  22" +
+                   QByteArray::number(int(rng() % 90000) + 10000) + " k 4500";
+    const int n = int(rng() % 300);
+    for (int k = 0; k < n; ++k) b += char(k % 3 == 0 ? '0' + rng() % 10 : rng() % 256);
+    const RTMARC r(b, i % 2 ? TextCodec::Encoding::Utf8 : TextCodec::Encoding::Ansi);
+    const TMARC t(QString::fromLatin1(b));
+    (void)r.GetTagItem("245", "a", false);
+    (void)t.GetTagItem("245", true);
+  }
+}
+
+TEST(MarcFile, CountsRecordsInARun) {
+  const QString kIso = TMARC(QStringLiteral("000nam k\r\n24510$atitle%")).MarcStr();  // one unit, one byte
+  const QString two = kIso + kIso;
+  const struct {
+    const char* what;
+    QString buffer;
+    qsizetype count;
+  } cases[] = {
+      {"empty", "", 0},
+      {"blanks", "   \r\n", 0},
+      {"one", kIso, 1},
+      {"three then a line break", kIso + kIso + kIso + "\r\n", 3},
+      {"line break between records", kIso + "\r\n" + kIso, 1},
+      {"not a record", "abcdefg", 0},
+      {"last record cut short", two.left(two.size() - 10), 2},
+      {"length zero stops", "00000nam" + kIso, 0},
+      {"length under 24 stops", kIso + "00023nam  2200049 k 4500" + kIso, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountMarcRecords(QStringView(c.buffer)), c.count) << c.what;
+    EXPECT_EQ(CountMarcRecords(QByteArrayView(c.buffer.toUtf8())), c.count) << c.what;
+  }
+  EXPECT_EQ(MarcRecordLengthAt(QStringView(two), kIso.size()), kIso.size());
+  EXPECT_EQ(MarcRecordLengthAt(QStringView(kIso), kIso.size()), -1);
+}
+
+TEST(MarcFile, OneRecordInEveryEncodingReadsBackTheSame) {
+  using TextCodec::Encoding;
+  QTemporaryDir dir;
+  // Two records; the first holds a line break inside a field (as other programs write notes), which must
+  // move neither the cut of its own fields nor that of the second record.
+  const QString plain = QString(kRich).replace(QStringLiteral("Café über ₩100"), QStringLiteral("Cafe"));
+  const QString spaced = QStringLiteral("줄 둘째"), broken = QStringLiteral("줄\n둘째");
+  auto breakIn = [&](QString iso) { return iso.replace(spaced, broken); };
+  auto breakInUtf8 = [&](QByteArray iso) { return iso.replace(spaced.toUtf8(), broken.toUtf8()); };
+  const QString text = QString(plain).replace(spaced, broken);
+  const QString second = kRaw;
+  const QByteArray utf8Records =
+      breakInUtf8(RTMARC(plain.toUtf8(), Encoding::Utf8).MarcStr()) + RTMARC(second.toUtf8(), Encoding::Utf8).MarcStr();
+  const QString unitRecords = breakIn(TMARC(plain).MarcStr()) + TMARC(second).MarcStr();
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool utf8Option;
+    bool unicode;
+    Encoding codePage;
+  } files[] = {
+      {"ansi.mrc", TextCodec::toAnsi(breakIn(ATMARC(plain).MarcStr()) + ATMARC(second).MarcStr() + "\r\n"), false,
+       false, Encoding::Ansi},
+      {"utf8.mrc", utf8Records + "\r\n", true, false, Encoding::Utf8},
+      {"utf8bom.mrc", "\xEF\xBB\xBF" + utf8Records, true, false, Encoding::Utf8},
+      {"utf16le.mrc", TextCodec::encode(unitRecords + "\r\n", Encoding::Utf16LE), false, true, Encoding::Ansi},
+      {"utf16be.mrc", TextCodec::encode(unitRecords, Encoding::Utf16BE), true, true, Encoding::Ansi},
+  };
+  for (const auto& f : files) {
+    const QString path = dir.filePath(f.name);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(f.bytes);
+    out.close();
+
+    EXPECT_EQ(IsUnicodeFile(path), f.unicode) << f.name;
+    const MarcFileBuffer b = LoadMarcFile(path, f.utf8Option);
+    EXPECT_EQ(b.count, 2) << f.name;
+    EXPECT_EQ(b.holdsChars(), f.unicode) << f.name;
+    QStringList raws;
+    qsizetype pos = 0;
+    for (qsizetype i = 0; i < b.count; ++i) {
+      if (b.holdsChars()) {
+        const qsizetype len = MarcRecordLengthAt(QStringView(b.chars), pos);
+        raws << TMARC(b.chars.mid(pos, len)).RawMarc();
+        pos += len;
+      } else {
+        EXPECT_EQ(b.codePage, f.codePage) << f.name;
+        const qsizetype len = MarcRecordLengthAt(QByteArrayView(b.bytes), pos);
+        raws << RTMARC(b.bytes.mid(pos, len), b.codePage).RawMarc();
+        pos += len;
+      }
+    }
+    EXPECT_EQ(raws, (QStringList{text, second})) << f.name;
+  }
+
+  // A UTF-8 mark read as ANSI stands before the first record length: no record.
+  EXPECT_EQ(LoadMarcFile(dir.filePath("utf8bom.mrc"), false).count, 0);
+  // An empty file has no record and no text.
+  QFile empty(dir.filePath("empty.mrc"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  EXPECT_FALSE(IsUnicodeFile(empty.fileName()));
+  const MarcFileBuffer none = LoadMarcFile(empty.fileName(), false);
+  EXPECT_EQ(none.count, 0);
+  EXPECT_TRUE(none.bytes.isEmpty() && none.chars.isEmpty());
+  // A file that is not there is an error that names it.
+  try {
+    LoadMarcFile(dir.filePath("missing.mrc"), false);
+    ADD_FAILURE() << "no error";
+  } catch (const AppError& e) {
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"") + dir.filePath("missing.mrc")));
+  }
+  EXPECT_THROW(IsUnicodeFile(dir.filePath("missing.mrc")), AppError);
+}
