@@ -1,10 +1,14 @@
 #pragma once
-// The work the three record classes share: reading an ISO 2709 record (of UTF-16 units or of bytes) into
-// the tagged text form, laying the tagged text form out as ISO 2709, and the field look-ups.
-// Every number read from a record is checked before it is used; every cut stays inside the record.
+// The work the three record classes share, over UTF-16 units (TMARC, ATMARC) or bytes (RTMARC): reading
+// an ISO 2709 record into the tagged text form, laying the tagged text form out as ISO 2709, and the field
+// look-ups. Every number read from a record is checked before it is used; every cut stays inside the
+// record. In both UTF-8 and CP949 the marks, the line breaks and ASCII never occur inside a multi-byte
+// character, so bytes can be cut and marked like units.
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -14,7 +18,7 @@ template <class U>
 struct Span {
   const U* p = nullptr;
   qsizetype n = 0;
-  U operator[](qsizetype i) const { return p[i]; }
+  unsigned operator[](qsizetype i) const { return static_cast<std::make_unsigned_t<U>>(p[i]); }
   // Copy(text, index, count) with a 1-based index: clipped to the text, never out of range.
   Span copy1(qsizetype index, qsizetype count) const {
     qsizetype start = index < 1 ? 0 : index - 1;
@@ -23,34 +27,40 @@ struct Span {
     if (count > n - start) count = n - start;
     return {p + start, count};
   }
+  Span from(qsizetype i) const { return {p + i, n - i}; }
+  Span first(qsizetype k) const { return {p, std::min(k, n)}; }
+  bool startsWithAscii(const char* s) const {
+    const qsizetype k = qsizetype(std::strlen(s));
+    if (n < k) return false;
+    for (qsizetype i = 0; i < k; ++i)
+      if ((*this)[i] != static_cast<unsigned char>(s[i])) return false;
+    return true;
+  }
+  bool operator==(Span o) const { return n == o.n && std::equal(p, p + n, o.p); }
 };
 
 inline Span<char16_t> span(QStringView v) { return {v.utf16(), v.size()}; }
 inline Span<char> span(QByteArrayView v) { return {v.data(), v.size()}; }
-
-template <class U>
-inline unsigned unit(U c) {
-  return static_cast<std::make_unsigned_t<U>>(c);
-}
+inline QStringView view(Span<char16_t> s) { return QStringView(s.p, s.n); }
 
 // Five digits and a lower-case ASCII letter: the record length and the record status of a leader.
 template <class U>
 bool looksIso(Span<U> v) {
   if (v.n < 6) return false;
   for (int i = 0; i < 5; ++i)
-    if (unit(v[i]) < '0' || unit(v[i]) > '9') return false;
-  return unit(v[5]) >= 'a' && unit(v[5]) <= 'z';
+    if (v[i] < '0' || v[i] > '9') return false;
+  return v[5] >= 'a' && v[5] <= 'z';
 }
 
 // A leader or directory number: leading blanks, then digits only. Anything else is not a number.
 template <class U>
 bool readNumber(Span<U> s, qint64& out) {
   qsizetype i = 0;
-  while (i < s.n && unit(s[i]) == ' ') ++i;
+  while (i < s.n && s[i] == ' ') ++i;
   if (i == s.n || s.n - i > 9) return false;
   qint64 v = 0;
   for (; i < s.n; ++i) {
-    const unsigned c = unit(s[i]);
+    const unsigned c = s[i];
     if (c < '0' || c > '9') return false;
     v = v * 10 + (c - '0');
   }
@@ -85,120 +95,129 @@ bool cutIso(Span<U> v, Span<U>& leader1, Span<U>& leader2, std::vector<IsoLine<U
   return true;
 }
 
-// 0x1F -> "$", 0x1E -> "%", 0x1D -> "&" in place.
-void ctrlToText(QChar* p, qsizetype n);
-
-// Grows a text by pieces written straight into it.
-class TextOut {
- public:
-  QChar* room(qsizetype k) {
-    if (used_ + k > s_.size()) s_.resize(std::max<qsizetype>(s_.size() * 2, used_ + k));
-    return s_.data() + used_;
+// 0x1F -> "$", 0x1E -> "%", 0x1D -> "&" in place; without branches, so that many units go at once.
+template <class U>
+void ctrlToText(U* p, qsizetype n) {
+  for (qsizetype i = 0; i < n; ++i) {
+    const U c = p[i];
+    p[i] = c == U(0x1F) ? U('$') : c == U(0x1E) ? U('%') : c == U(0x1D) ? U('&') : c;
   }
-  void done(QChar* end) { used_ = end - s_.constData(); }
-  void put(const char* ascii, qsizetype n) {
-    QChar* p = room(n);
-    for (qsizetype i = 0; i < n; ++i) p[i] = QLatin1Char(ascii[i]);
-    done(p + n);
-  }
-  qsizetype size() const { return used_; }
-  QString take() {
-    s_.truncate(used_);
-    return std::move(s_);
-  }
+}
 
- private:
-  QString s_;
-  qsizetype used_ = 0;
-};
+// "$" -> 0x1F and "%" -> 0x1E in place (the last step of building an ISO record).
+template <class U>
+void textToCtrl(U* p, qsizetype n) {
+  for (qsizetype i = 0; i < n; ++i) {
+    const U c = p[i];
+    p[i] = c == U('$') ? U(0x1F) : c == U('%') ? U(0x1E) : c;
+  }
+}
 
-// The tagged text form of an ISO record: the leader line first, every line followed by CR LF, the marks as
-// signs. `decode(out, piece)` appends the text of a piece of the record. Empty when a number is not one.
-// With `lineStarts`, the offset of each line in the result is kept too.
-template <class U, class Decode>
-bool isoToText(Span<U> v, Decode&& decode, QString& raw, std::vector<qsizetype>* lineStarts = nullptr) {
+template <class U>
+using Buffer = std::conditional_t<std::is_same_v<U, char>, QByteArray, QString>;
+
+template <class U>
+U* unitsOf(Buffer<U>& b) {
+  return reinterpret_cast<U*>(b.data());
+}
+
+// The tagged text form of an ISO record, in the units of the record: the leader line first, every line
+// followed by CR LF, the marks as signs. With `lineStarts`, the offset of each line is kept too.
+template <class U>
+bool isoToText(Span<U> v, Buffer<U>& raw, std::vector<qsizetype>* lineStarts = nullptr) {
   thread_local std::vector<IsoLine<U>> lines;
   Span<U> l1, l2;
   if (!cutIso(v, l1, l2, lines)) return false;
   qsizetype need = 3 + l1.n + l2.n + 2;
   for (const auto& l : lines) need += l.tag.n + l.data.n + 2;
-  TextOut out;
-  out.room(need + 16);
+  Buffer<U> out(need, Qt::Uninitialized);
+  U* d = unitsOf<U>(out);
+  auto put = [&](Span<U> s) {
+    std::memcpy(static_cast<void*>(d), s.p, s.n * sizeof(U));
+    d += s.n;
+  };
+  auto crlf = [&] {
+    *d++ = U('\r');
+    *d++ = U('\n');
+  };
   if (lineStarts) lineStarts->assign(1, 0);
-  out.put("000", 3);
-  decode(out, l1);
-  decode(out, l2);
-  out.put("\r\n", 2);
+  *d++ = U('0');
+  *d++ = U('0');
+  *d++ = U('0');
+  put(l1);
+  put(l2);
+  crlf();
   for (const auto& l : lines) {
-    if (lineStarts) lineStarts->push_back(out.size());
-    decode(out, l.tag);
-    decode(out, l.data);
-    out.put("\r\n", 2);
+    if (lineStarts) lineStarts->push_back(d - unitsOf<U>(out));
+    put(l.tag);
+    put(l.data);
+    crlf();
   }
-  raw = out.take();
-  ctrlToText(raw.data(), raw.size());
+  ctrlToText(unitsOf<U>(out), out.size());
+  raw = std::move(out);
   return true;
 }
 
+// Lines of a tagged text (CR LF, CR or LF; a final break adds no line). `f` returns false to stop.
+template <class U, class F>
+void forEachLine(Span<U> text, F&& f) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.n; ++i) {
+    const unsigned c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (!f(Span<U>{text.p + start, i - start})) return;
+      if (c == '\r' && i + 1 < text.n && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.n) f(text.from(start));
+}
+
 // One field of a tagged text: its tag (up to three units) and everything after it on the line.
+template <class U>
 struct TextField {
-  QStringView tag;
-  QStringView data;
+  Span<U> tag;
+  Span<U> data;
   qsizetype length = 0;  // in the units the record counts
 };
 
+template <class U>
 struct TextLayout {
-  QStringView leader;  // the leader part after "000"
-  std::vector<TextField> fields;
+  Span<U> leader;  // the leader part after "000"
+  std::vector<TextField<U>> fields;
   qint64 base = 0;
   qint64 recordLength = 0;
 };
 
-// Lines of a tagged text (CR LF, CR or LF; a final break adds no line), as views.
-template <class F>
-void forEachLine(QStringView text, F&& f) {
-  const QChar* p = text.data();
-  const qsizetype n = text.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const char16_t c = p[i].unicode();
-    if (c == u'\r' || c == u'\n') {
-      if (!f(text.sliced(start, i - start))) return;
-      if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < n) f(text.sliced(start));
-}
-
 // Splits the tagged text into leader part and fields, measures each field with `measure` (UTF-16 units,
-// bytes of a code page) and checks that every number fits its digits. On failure `error` says why.
-template <class Measure>
-bool layoutText(QStringView text, Measure&& measure, TextLayout& lay, QString& error) {
+// bytes of a code page) and checks that every number fits its digits. On failure `error` says why;
+// `textOf` gives a tag's text for it.
+template <class U, class Measure, class TextOf>
+bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>& lay, QString& error) {
   lay.leader = {};
   lay.fields.clear();
-  forEachLine(text, [&](QStringView line) {
+  forEachLine(text, [&](Span<U> line) {
     bool blank = true;
-    for (QChar c : line)
-      if (c.unicode() > 0x20) {
+    for (qsizetype i = 0; i < line.n; ++i)
+      if (line[i] > 0x20) {
         blank = false;
         break;
       }
     if (blank) return true;  // a blank line is no field
-    if (line.startsWith(u"000")) {
-      lay.leader = line.sliced(3);
+    if (line.startsWithAscii("000")) {
+      lay.leader = line.from(3);
     } else {
-      const qsizetype t = std::min<qsizetype>(3, line.size());
-      lay.fields.push_back({line.first(t), line.sliced(t), 0});
+      const qsizetype t = std::min<qsizetype>(3, line.n);
+      lay.fields.push_back({line.first(t), line.from(t), 0});
     }
     return true;
   });
   qint64 total = 0;
-  for (TextField& f : lay.fields) {
+  for (TextField<U>& f : lay.fields) {
     f.length = measure(f.data);
     if (f.length > 9999) {
       error = QStringLiteral("%1 필드의 길이가 %2(으)로 9999를 넘어 ISO 2709 레코드를 만들 수 없습니다.")
-                  .arg(f.tag.toString())
+                  .arg(textOf(f.tag))
                   .arg(f.length);
       return false;
     }
@@ -214,73 +233,121 @@ bool layoutText(QStringView text, Measure&& measure, TextLayout& lay, QString& e
   return true;
 }
 
-// Leader, directory and the directory's field mark: `base` units, the marks not yet put in.
-QString isoHeader(const TextLayout& lay);
-
-// "$" -> 0x1F and "%" -> 0x1E in place (the last step of building an ISO record).
+// Writes leader, directory and the directory's field mark (`base` units), the marks not yet put in. A
+// missing leader part or tag character is a blank.
 template <class U>
-void textToCtrl(U* p, qsizetype n) {
-  for (qsizetype i = 0; i < n; ++i) {
-    if (p[i] == U('$'))
-      p[i] = U(0x1F);
-    else if (p[i] == U('%'))
-      p[i] = U(0x1E);
+void writeHeader(const TextLayout<U>& lay, U* p) {
+  auto digits = [&](qint64 v, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+      p[i] = U('0' + v % 10);
+      v /= 10;
+    }
+    p += width;
+  };
+  auto put = [&](const char* s) {
+    while (*s) *p++ = U(*s++);
+  };
+  auto padded = [&](Span<U> s, qsizetype from, qsizetype count) {
+    for (qsizetype i = from; i < from + count; ++i) *p++ = i < s.n ? s.p[i] : U(' ');
+  };
+  digits(lay.recordLength, 5);
+  padded(lay.leader, 0, 3);
+  put("  22");
+  digits(lay.base, 5);
+  padded(lay.leader, 3, 2);
+  put(" 4500");
+  qint64 pos = 0;
+  for (const TextField<U>& f : lay.fields) {
+    padded(f.tag, 0, 3);
+    digits(f.length, 4);
+    digits(pos, 5);
+    pos += f.length;
   }
+  *p++ = U(0x1E);
 }
 
-// A record counted in bytes needs a leader and directory of one byte per character.
-bool headerIsAscii(const TextLayout& lay, const QString& header, QString& error);
+// A record counted in bytes needs a leader and directory of one byte per character: the leader part's first
+// five characters and every tag must be ASCII.
+template <class U, class TextOf>
+bool headerIsAscii(const TextLayout<U>& lay, TextOf&& textOf, QString& error) {
+  auto ascii = [](Span<U> s) {
+    for (qsizetype i = 0; i < s.n; ++i)
+      if (s[i] >= 0x80) return false;
+    return true;
+  };
+  if (!ascii(lay.leader.first(5))) {
+    error = QStringLiteral("리더 \"%1\"에 ASCII가 아닌 문자가 있어 ISO 2709 레코드를 만들 수 없습니다.")
+                .arg(textOf(lay.leader));
+    return false;
+  }
+  for (const TextField<U>& f : lay.fields) {
+    if (!ascii(f.tag)) {
+      error = QStringLiteral("태그 \"%1\"에 ASCII가 아닌 문자가 있어 ISO 2709 레코드를 만들 수 없습니다.")
+                  .arg(textOf(f.tag));
+      return false;
+    }
+  }
+  return true;
+}
 
-// The ISO form in UTF-16 whose directory counts what `measure` counts; empty with `error` set when the
-// numbers do not fit (or, with `asciiHeader`, a tag or the leader is not ASCII).
-template <class Measure>
-QString textToIso(QStringView text, Measure&& measure, QString& error, bool asciiHeader = false) {
-  thread_local TextLayout lay;
-  if (!layoutText(text, measure, lay, error)) return {};
+// The ISO form of a tagged text in the record's units, whose directory counts what `measure` counts; empty
+// with `error` set when the numbers do not fit (or, with `asciiHeader`, a tag or the leader is not ASCII).
+template <class U, class Measure, class TextOf>
+Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& error, bool asciiHeader) {
+  thread_local TextLayout<U> lay;
+  if (!layoutText(text, measure, textOf, lay, error)) return {};
+  if (asciiHeader && !headerIsAscii(lay, textOf, error)) return {};
   qsizetype size = lay.base + 1;
-  for (const TextField& f : lay.fields) size += f.data.size();
-  QString iso = isoHeader(lay);
-  if (asciiHeader && !headerIsAscii(lay, iso, error)) return {};
-  iso.reserve(size);
-  for (const TextField& f : lay.fields) iso.append(f.data);
-  textToCtrl(reinterpret_cast<char16_t*>(iso.data()), iso.size());
-  iso.append(QChar(0x1D));
+  for (const TextField<U>& f : lay.fields) size += f.data.n;
+  Buffer<U> iso(size, Qt::Uninitialized);
+  U* p = unitsOf<U>(iso);
+  writeHeader(lay, p);
+  p += lay.base;
+  for (const TextField<U>& f : lay.fields) {
+    std::memcpy(static_cast<void*>(p), f.data.p, f.data.n * sizeof(U));
+    p += f.data.n;
+  }
+  textToCtrl(unitsOf<U>(iso), size - 1);
+  *p = U(0x1D);
   return iso;
 }
 
-// The tagged text of an ISO record held as UTF-16 text, read unit by unit.
-bool isoTextToRaw(QStringView v, QString& raw, std::vector<qsizetype>* lineStarts = nullptr);
-
-// Builds a text-based record from either form; the ISO form built from text counts what `measure` counts.
-// Nothing escapes: whatever went wrong leaves the forms assigned so far.
-template <class Measure>
-void buildRecord(const QString& text, Measure&& measure, QString& marcStr, QString& raw, QString& error,
-                 bool asciiHeader = false) {
-  try {
-    if (text.isEmpty()) return;
-    if (looksIso(span(QStringView(text)))) {
-      marcStr = text;
-      isoTextToRaw(text, raw);
-    } else {
-      QString r = text;
-      ctrlToText(r.data(), r.size());
-      raw = std::move(r);
-      marcStr = textToIso(text, measure, error, asciiHeader);
+// The first line whose first three units equal `tag`.
+template <class U>
+bool findLine(Span<U> raw, Span<U> tag, Span<U>& found) {
+  bool any = false;
+  forEachLine(raw, [&](Span<U> line) {
+    if (line.first(3) == tag) {
+      found = line;
+      any = true;
+      return false;
     }
-  } catch (...) {
-  }
+    return true;
+  });
+  return any;
 }
 
-// The record of "iso|tag|ind1|ind2|data": the ISO text unchanged, its tagged text with the field put in.
-void buildInsertTag(const QString& text, QString& marcStr, QString& raw);
+// The field look-ups on a found field line.
+QString lineWithoutSubfieldMarks(QStringView line);
+QString subfieldValue(QStringView line, QStringView tag, QStringView sub, bool stdSub);
 
-// The field look-ups on a tagged text.
-QString tagLine(QStringView raw, QStringView tag, bool offSub);
-QString tagValue(QStringView raw, QStringView tag, QStringView sub, bool stdSub);
+// The lines of a tagged text read from an ISO record, cut at the offsets isoToText kept.
+template <class U, class Decode>
+QStringList linesAt(const Buffer<U>& raw, const std::vector<qsizetype>& starts, Decode&& decode) {
+  QStringList lines;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const qsizetype end = (i + 1 < starts.size() ? starts[i + 1] : raw.size()) - 2;
+    lines.append(decode(Span<U>{reinterpret_cast<const U*>(raw.constData()) + starts[i], end - starts[i]}));
+  }
+  return lines;
+}
 
-// Puts a field line into the tagged text of an ISO record ("iso|tag|ind1|ind2|data" split into parts).
-// False when a tag is not a number.
-bool insertTag(const QString& raw, const std::vector<qsizetype>& lineStarts, const QString& tag,
-               const QString& ind1, const QString& ind2, const QString& data, QString& out);
+// Puts a field line into the lines of an ISO record (leader line first) before the first field of a greater
+// tag, or last. False when a tag is not a number.
+bool insertTag(QStringList lines, const QString& tag, const QString& ind1, const QString& ind2,
+               const QString& data, QString& out);
+
+// Splits "iso|tag|ind1|ind2|data" (empty parts skipped): false when a part is missing.
+bool insertTagParts(const QString& text, QString& iso, QString& tag, QString& ind1, QString& ind2, QString& data);
 
 }  // namespace MarcCore

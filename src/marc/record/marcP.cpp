@@ -1,7 +1,5 @@
 #include "marcP.h"
 
-#include <cstring>
-
 #include "AppError.h"
 #include "TextUtil.h"
 #include "marcCore.h"
@@ -13,10 +11,12 @@ QString replaceEach(QString text, std::initializer_list<std::pair<char16_t, char
   return text;
 }
 
+QString unitsText(MarcCore::Span<char16_t> s) { return MarcCore::view(s).toString(); }
+
 }  // namespace
 
 QString MarcCtrlToText(QString text) {
-  MarcCore::ctrlToText(text.data(), text.size());
+  MarcCore::ctrlToText(reinterpret_cast<char16_t*>(text.data()), text.size());
   return text;
 }
 
@@ -38,125 +38,66 @@ QString DisplayToRawMarc(QString text) {
 }
 
 QString MarcRecordText::GetTagItem(const QString& Tag, bool lOffSub) const {
-  return MarcCore::tagLine(FRawMarc, Tag, lOffSub);
+  MarcCore::Span<char16_t> line;
+  if (!MarcCore::findLine(MarcCore::span(FRawMarc), MarcCore::span(Tag), line)) return {};
+  return lOffSub ? MarcCore::lineWithoutSubfieldMarks(MarcCore::view(line)) : unitsText(line);
 }
 
 QString MarcRecordText::GetTagItem(const QString& Tag, const QString& sSub, bool lStdSub) const {
-  return MarcCore::tagValue(FRawMarc, Tag, sSub, lStdSub);
+  MarcCore::Span<char16_t> line;
+  if (!MarcCore::findLine(MarcCore::span(FRawMarc), MarcCore::span(Tag), line)) return {};
+  return MarcCore::subfieldValue(MarcCore::view(line), Tag, sSub, lStdSub);
+}
+
+void MarcRecordText::build(const QString& text, qsizetype (*measure)(QStringView), bool asciiHeader) {
+  try {
+    if (text.isEmpty()) return;
+    const auto v = MarcCore::span(text);
+    if (MarcCore::looksIso(v)) {
+      FMarcStr = text;
+      MarcCore::isoToText(v, FRawMarc);
+    } else {
+      FRawMarc = MarcCtrlToText(text);
+      auto units = [&](MarcCore::Span<char16_t> s) { return measure(MarcCore::view(s)); };
+      FMarcStr = MarcCore::textToIso(v, units, unitsText, FIsoError, asciiHeader);
+    }
+  } catch (...) {
+  }
+}
+
+void MarcRecordText::buildInsertTag(const QString& text) {
+  try {
+    QString iso, tag, ind1, ind2, data;
+    const bool complete = MarcCore::insertTagParts(text, iso, tag, ind1, ind2, data);
+    FMarcStr = iso;
+    if (!complete) return;
+    QString raw;
+    std::vector<qsizetype> starts;
+    if (!MarcCore::isoToText(MarcCore::span(iso), raw, &starts)) return;
+    MarcCore::insertTag(MarcCore::linesAt<char16_t>(raw, starts, unitsText), tag, ind1, ind2, data, FRawMarc);
+  } catch (...) {
+  }
 }
 
 TMARC::TMARC(const QString& cStr) {
-  MarcCore::buildRecord(cStr, [](QStringView data) { return data.size(); }, FMarcStr, FRawMarc, FIsoError);
+  build(cStr, [](QStringView data) { return data.size(); }, false);
 }
 
 TMARC TMARC::CreateInsertTag(const QString& cStr) {
   TMARC r;
-  MarcCore::buildInsertTag(cStr, r.FMarcStr, r.FRawMarc);
+  r.buildInsertTag(cStr);
   return r;
 }
 
 namespace MarcCore {
 
-bool isoTextToRaw(QStringView v, QString& raw, std::vector<qsizetype>* lineStarts) {
-  auto copy = [](TextOut& out, Span<char16_t> piece) {
-    QChar* p = out.room(piece.n);
-    std::memcpy(static_cast<void*>(p), piece.p, piece.n * sizeof(char16_t));
-    out.done(p + piece.n);
-  };
-  return isoToText(span(v), copy, raw, lineStarts);
-}
-
-void buildInsertTag(const QString& text, QString& marcStr, QString& raw) {
-  try {
-    const QStringList parts = text.split(u'|', Qt::SkipEmptyParts);
-    if (parts.isEmpty()) return;
-    marcStr = parts[0];
-    if (parts.size() < 5) return;
-    QString r;
-    std::vector<qsizetype> starts;
-    if (!isoTextToRaw(parts[0], r, &starts)) return;
-    insertTag(r, starts, Trim(parts[1]), parts[2], parts[3], Trim(parts[4]), raw);
-  } catch (...) {
-  }
-}
-
-void ctrlToText(QChar* p, qsizetype n) {
-  for (qsizetype i = 0; i < n; ++i) {
-    switch (p[i].unicode()) {
-      case 0x1F: p[i] = u'$'; break;
-      case 0x1E: p[i] = u'%'; break;
-      case 0x1D: p[i] = u'&'; break;
-      default: break;
-    }
-  }
-}
-
-QString isoHeader(const TextLayout& lay) {
-  QString h(lay.base, Qt::Uninitialized);
-  QChar* p = h.data();
-  auto digits = [&](qint64 v, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-      p[i] = QChar(u'0' + char16_t(v % 10));
-      v /= 10;
-    }
-    p += width;
-  };
-  auto put = [&](QStringView s) {
-    for (QChar c : s) *p++ = c;
-  };
-  auto leaderPart = [&](qsizetype from, qsizetype count) {
-    for (qsizetype i = from; i < from + count; ++i) *p++ = i < lay.leader.size() ? lay.leader[i] : QChar(u' ');
-  };
-  digits(lay.recordLength, 5);
-  leaderPart(0, 3);
-  put(u"  22");
-  digits(lay.base, 5);
-  leaderPart(3, 2);
-  put(u" 4500");
-  qint64 pos = 0;
-  for (const TextField& f : lay.fields) {
-    for (qsizetype i = 0; i < 3; ++i) *p++ = i < f.tag.size() ? f.tag[i] : QChar(u' ');
-    digits(f.length, 4);
-    digits(pos, 5);
-    pos += f.length;
-  }
-  *p++ = QChar(0x1E);
-  return h;
-}
-
-bool headerIsAscii(const TextLayout& lay, const QString& header, QString& error) {
-  for (qsizetype i = 0; i < header.size(); ++i) {
-    if (header[i].unicode() < 0x80) continue;
-    if (i < 24)
-      error = QStringLiteral("리더 \"%1\"에 ASCII가 아닌 문자가 있어 ISO 2709 레코드를 만들 수 없습니다.")
-                  .arg(lay.leader.toString());
-    else
-      error = QStringLiteral("태그 \"%1\"에 ASCII가 아닌 문자가 있어 ISO 2709 레코드를 만들 수 없습니다.")
-                  .arg(lay.fields[(i - 24) / 12].tag.toString());
-    return false;
-  }
-  return true;
-}
-
-QString tagLine(QStringView raw, QStringView tag, bool offSub) {
-  QStringView found;
-  bool any = false;
-  forEachLine(raw, [&](QStringView line) {
-    if (line.first(std::min<qsizetype>(3, line.size())) == tag) {
-      found = line;
-      any = true;
-      return false;
-    }
-    return true;
-  });
-  if (!any) return {};
-  if (!offSub) return found.toString();
-  const bool iso = found.contains(QChar(0x1F));
+QString lineWithoutSubfieldMarks(QStringView line) {
+  const bool iso = line.contains(QChar(0x1F));
   const QChar sub = iso ? QChar(0x1F) : QChar(u'$');
   const QChar end = iso ? QChar(0x1E) : QChar(u'%');
   QString out;
-  for (qsizetype i = 5; i < found.size(); ++i) {
-    const QChar c = found[i];
+  for (qsizetype i = 5; i < line.size(); ++i) {
+    const QChar c = line[i];
     if (c == end) break;
     if (c == sub) {
       out += u' ';
@@ -168,12 +109,10 @@ QString tagLine(QStringView raw, QStringView tag, bool offSub) {
   return out;
 }
 
-QString tagValue(QStringView raw, QStringView tag, QStringView sub, bool stdSub) {
+QString subfieldValue(QStringView line, QStringView tag, QStringView sub, bool stdSub) {
   const QChar sm = stdSub ? QChar(0x1F) : QChar(u'$');
   const QChar fm = stdSub ? QChar(0x1E) : QChar(u'%');
   const QChar rm = stdSub ? QChar(0x1D) : QChar(u'&');
-  const QString line = tagLine(raw, tag, false);
-  if (line.isEmpty()) return {};
   QString start(sm);
   start += sub;
   qsizetype i = line.indexOf(start);
@@ -193,7 +132,7 @@ QString tagValue(QStringView raw, QStringView tag, QStringView sub, bool stdSub)
       continue;
     }
     if (c == sm) {
-      const QStringView rest = QStringView(line).sliced(i + 1);
+      const QStringView rest = line.sliced(i + 1);
       if (rest.startsWith(sub)) {
         i += 1 + std::max<qsizetype>(1, sub.size());
         continue;
@@ -220,15 +159,21 @@ QString tagValue(QStringView raw, QStringView tag, QStringView sub, bool stdSub)
   return out;
 }
 
-bool insertTag(const QString& raw, const std::vector<qsizetype>& lineStarts, const QString& tag,
-               const QString& ind1, const QString& ind2, const QString& data, QString& out) {
+bool insertTagParts(const QString& text, QString& iso, QString& tag, QString& ind1, QString& ind2, QString& data) {
+  const QStringList parts = text.split(u'|', Qt::SkipEmptyParts);
+  if (!parts.isEmpty()) iso = parts[0];
+  if (parts.size() < 5) return false;
+  tag = Trim(parts[1]);
+  ind1 = parts[2];
+  ind2 = parts[3];
+  data = Trim(parts[4]);
+  return true;
+}
+
+bool insertTag(QStringList lines, const QString& tag, const QString& ind1, const QString& ind2,
+               const QString& data, QString& out) {
   int newTag = 0;
   if (!TryStrToInt(tag, newTag)) return false;
-  QStringList lines;
-  for (size_t i = 0; i < lineStarts.size(); ++i) {
-    const qsizetype end = (i + 1 < lineStarts.size() ? lineStarts[i + 1] : raw.size()) - 2;
-    lines.append(raw.mid(lineStarts[i], end - lineStarts[i]));
-  }
   const QString line = tag + (ind1.isEmpty() ? QStringLiteral(" ") : ind1) +
                        (ind2.isEmpty() ? QStringLiteral(" ") : ind2) + data + u'%';
   qsizetype at = lines.size();  // no greater tag: the new field goes last

@@ -38,6 +38,9 @@ class MarcRecordText {
 
  protected:
   MarcRecordText() = default;
+  // From either form; the ISO form built from text counts what `measure` counts. Never throws.
+  void build(const QString& text, qsizetype (*measure)(QStringView), bool asciiHeader);
+  void buildInsertTag(const QString& text);
   QString FMarcStr;
   QString FRawMarc;
   QString FIsoError;

@@ -1,7 +1,6 @@
 #include "marcPA.h"
 
 #include "TextCodec.h"
-#include "marcCore.h"
 
 qsizetype AnsiByteLength(QStringView text) {
   // ASCII and the Hangul syllables (all of which CP949 holds in two bytes) are the bulk of a record.
@@ -19,11 +18,11 @@ qsizetype AnsiByteLength(QStringView text) {
 }
 
 ATMARC::ATMARC(const QString& cStr) {
-  MarcCore::buildRecord(cStr, AnsiByteLength, FMarcStr, FRawMarc, FIsoError, true);
+  build(cStr, AnsiByteLength, true);
 }
 
 ATMARC ATMARC::CreateInsertTag(const QString& cStr) {
   ATMARC r;
-  MarcCore::buildInsertTag(cStr, r.FMarcStr, r.FRawMarc);
+  r.buildInsertTag(cStr);
   return r;
 }

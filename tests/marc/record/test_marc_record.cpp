@@ -212,10 +212,13 @@ TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {
   // UTF-8 bytes counted in UTF-8, as another program writes them.
   const RTMARC built(kRich.toUtf8(), TextCodec::Encoding::Utf8);
   ASSERT_TRUE(built.IsoError().isEmpty());
-  EXPECT_EQ(built.RawMarc(), kRich);
+  EXPECT_EQ(built.RawMarc(), kRich.toUtf8());
   EXPECT_EQ(built.MarcStr().left(5).toInt(), built.MarcStr().size());
+  EXPECT_TRUE(built.MarcStr().contains("5000030"));  // "  $aCafé über ₩100 & more%" in UTF-8 bytes
   const RTMARC fromUtf8(built.MarcStr(), TextCodec::Encoding::Utf8);
-  EXPECT_EQ(fromUtf8.RawMarc(), kRich);  // é, ü and ₩ are still there
+  EXPECT_EQ(fromUtf8.CodePage(), TextCodec::Encoding::Utf8);
+  EXPECT_EQ(fromUtf8.RawMarc(), kRich.toUtf8());
+  EXPECT_EQ(fromUtf8.RawMarcText(), kRich);  // é, ü and ₩ are still there
   EXPECT_EQ(fromUtf8.GetTagItem("500", "a", false), QStringLiteral("Café über ₩100 & more"));
 
   // The same record in CP949 bytes: other directory numbers, the same text where the code page has it.
@@ -223,8 +226,10 @@ TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {
   const QByteArray ansiIso = TextCodec::toAnsi(ATMARC(ansiText).MarcStr());
   const QByteArray utf8Iso = RTMARC(ansiText.toUtf8(), TextCodec::Encoding::Utf8).MarcStr();
   EXPECT_NE(ansiIso.left(5), utf8Iso.left(5));
-  EXPECT_EQ(RTMARC(ansiIso, TextCodec::Encoding::Ansi).RawMarc(), ansiText);
-  EXPECT_EQ(RTMARC(utf8Iso, TextCodec::Encoding::Utf8).RawMarc(), ansiText);
+  EXPECT_EQ(RTMARC(ansiIso, TextCodec::Encoding::Ansi).RawMarc(), TextCodec::toAnsi(ansiText));
+  EXPECT_EQ(RTMARC(ansiIso, TextCodec::Encoding::Ansi).RawMarcText(), ansiText);
+  EXPECT_EQ(RTMARC(utf8Iso, TextCodec::Encoding::Utf8).RawMarcText(), ansiText);
+  EXPECT_EQ(RTMARC(TextCodec::toAnsi(ansiText)).MarcStr(), ansiIso);
   EXPECT_EQ(RTMARC(ansiIso).GetTagItem("245", "a", false), QStringLiteral("한국의 역사 고대편 "));
 
   // Narrowing happens when an ANSI file is written, and is counted.
@@ -370,7 +375,7 @@ TEST(MarcFile, OneRecordInEveryEncodingReadsBackTheSame) {
       } else {
         EXPECT_EQ(b.codePage, f.codePage) << f.name;
         const qsizetype len = MarcRecordLengthAt(QByteArrayView(b.bytes), pos);
-        raws << RTMARC(b.bytes.mid(pos, len), b.codePage).RawMarc();
+        raws << RTMARC(b.bytes.mid(pos, len), b.codePage).RawMarcText();
         pos += len;
       }
     }

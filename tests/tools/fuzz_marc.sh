@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the MARC record fuzzer (clang's libFuzzer with AddressSanitizer) and runs it for a while.
+#   tests/tools/fuzz_marc.sh [seconds]     (default 60; FUZZ_DIR sets the work folder)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+seconds=${1:-60}
+work=${FUZZ_DIR:-$root/build-fuzz}
+
+need=()
+command -v clang++ >/dev/null || need+=(clang)
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+mkdir -p "$work/corpus"
+src=(
+  "$root"/src/marc/record/*.cpp
+  "$root"/src/platform/TextCodec.cpp "$root"/src/platform/TextUtil.cpp "$root"/src/platform/AppError.cpp
+  "$root"/tests/tools/fuzz_marc.cpp
+)
+# shellcheck disable=SC2046
+clang++ -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -I"$root/src/marc/record" -I"$root/src/platform" $(pkg-config --cflags Qt6Core icu-uc) \
+  "${src[@]}" $(pkg-config --libs Qt6Core icu-uc) -o "$work/fuzz_marc"
+
+# Seeds: one ISO record counted in UTF-8 bytes, and its tagged text.
+/usr/bin/python3 - "$work/corpus" <<'PY'
+import sys, os
+d = sys.argv[1]
+fields = [("001", "KMO0001\x1e"), ("020", "  \x1fa8970121111\x1fc15000\x1e"),
+          ("245", "10\x1fa한국의 역사 :\x1fb고대편 /\x1fc홍길동 지음\x1e"), ("260", "  \x1fa서울 :\x1fb출판사,\x1fc[199-]\x1e")]
+dirs, data = b"", b""
+for tag, f in fields:
+    b = f.encode()
+    dirs += tag.encode() + b"%04d%05d" % (len(b), len(data))
+    data += b
+base = 24 + len(dirs) + 1
+rec = b"%05dnam  22%05d k 4500" % (base + len(data) + 1, base) + dirs + b"\x1e" + data + b"\x1d"
+open(os.path.join(d, "iso.mrc"), "wb").write(rec * 2)
+text = "000nam k\r\n" + "".join(t + f.replace("\x1f", "$").replace("\x1e", "%") + "\r\n" for t, f in fields)
+open(os.path.join(d, "text.txt"), "wb").write(text.encode())
+PY
+
+cd "$work"
+"$work/fuzz_marc" -max_total_time="$seconds" -max_len=8192 -timeout=10 -print_final_stats=1 corpus
