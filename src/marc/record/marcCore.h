@@ -6,6 +6,7 @@
 // character, so bytes can be cut and marked like units.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <algorithm>
 #include <cstring>

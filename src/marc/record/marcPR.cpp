@@ -1,5 +1,7 @@
 #include "marcPR.h"
 
+#include <QList>
+
 #include "Utf8Fast.h"
 #include "marcCore.h"
 #include "marcP.h"
