@@ -157,11 +157,28 @@ class GridModel : public QAbstractTableModel {
 
   void sortBy(int col, Qt::SortOrder order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Each text is looked at once; comparing keys is then cheap.
+    struct Key {
+      bool number;
+      double value;
+      const QString* text;
+    };
+    static const QString empty;
+    std::vector<Key> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const QString* t = static_cast<size_t>(col) < rows[i].cells.size() ? &rows[i].cells[col] : &empty;
+      bool ok = false;
+      const double v = Grid::numberKey(*t, &ok);
+      keys[i] = {ok, v, t};
+    }
     std::vector<int> perm(rows.size());
     std::iota(perm.begin(), perm.end(), 0);
     std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
-      const int c = Grid::compareTexts(text(rows[a], col), text(rows[b], col));
-      return order == Qt::AscendingOrder ? c < 0 : c > 0;
+      const Key& x = order == Qt::AscendingOrder ? keys[a] : keys[b];
+      const Key& y = order == Qt::AscendingOrder ? keys[b] : keys[a];
+      if (x.number && y.number) return x.value < y.value;
+      if (x.number != y.number) return x.number;
+      return x.text->compare(*y.text, Qt::CaseInsensitive) < 0;
     });
     std::vector<Row> sorted;
     sorted.reserve(rows.size());
@@ -204,9 +221,9 @@ class GridHeader : public QHeaderView {
   GridHeader(GridModel* model, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), model_(model) {}
 
   QRect boxRect(const QRect& section) const {
-    QStyleOptionButton opt;
-    const QRect r = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, this);
-    return QRect(section.left() + 4, section.top() + (section.height() - r.height()) / 2, r.width(), r.height());
+    const int w = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+    const int h = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this);
+    return QRect(section.left() + 4, section.top() + (section.height() - h) / 2, w, h);
   }
 
  protected:
@@ -215,14 +232,20 @@ class GridHeader : public QHeaderView {
       QHeaderView::paintSection(painter, rect, logicalIndex);
       return;
     }
-    painter->save();
+    // The section without its title, then the box and the title beside it. The style leaves the
+    // painter clipped after drawing a section, hence the save and restore around it.
     QStyleOptionHeader opt;
     initStyleOption(&opt);
     initStyleOptionForIndex(&opt, logicalIndex);
     opt.rect = rect;
     opt.text.clear();
+    painter->save();
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->restore();
+    painter->save();
+    painter->setClipRect(rect);
     QStyleOptionButton box;
+    box.initFrom(this);
     box.rect = boxRect(rect);
     const bool all = !model_->rows.empty() && model_->checked == static_cast<int>(model_->rows.size());
     box.state = QStyle::State_Enabled | (all ? QStyle::State_On : QStyle::State_Off);
@@ -534,10 +557,18 @@ void Grid::sortRows(int col, Qt::SortOrder order) {
   if (sortable_) horizontalHeader()->setSortIndicator(col, order);
 }
 
+double Grid::numberKey(const QString& text, bool* ok) {
+  *ok = false;
+  if (text.isEmpty()) return 0;
+  const QChar c = text.at(0);
+  if (!c.isDigit() && c != u'-' && c != u'+' && c != u'.' && c != u' ') return 0;  // cheap refusal of plain text
+  return QLocale::c().toDouble(text.trimmed(), ok);
+}
+
 int Grid::compareTexts(const QString& a, const QString& b) {
   bool okA = false, okB = false;
-  const double x = QLocale::c().toDouble(a.trimmed(), &okA);
-  const double y = QLocale::c().toDouble(b.trimmed(), &okB);
+  const double x = numberKey(a, &okA);
+  const double y = numberKey(b, &okB);
   if (okA && okB) return x < y ? -1 : x > y ? 1 : 0;
   if (okA != okB) return okA ? -1 : 1;  // numbers before texts
   return a.compare(b, Qt::CaseInsensitive);
@@ -569,6 +600,7 @@ bool Grid::print() {
     t.columns << c;
     t.widths << columnWidth(c);
     t.titles << title(c);
+    t.alignments << model_->cols[c].alignment;
   }
   t.rows = rowCount();
   t.checkColumn = hasCheckColumn() && !isColumnHidden(0);

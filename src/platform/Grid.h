@@ -17,6 +17,9 @@
 // Right-button rule: when a popup menu is set (or popupRequested is connected), a right press makes
 // the cell under the pointer current and emits cellClicked as a left click would; the release opens
 // the menu at the pointer.
+//
+// The grid is a QTableView: column widths, hidden key columns (hideColumn), selection behaviour and
+// edit triggers are Qt's own calls. Hidden columns are exported but not printed.
 #include <QSet>
 #include <QStringList>
 #include <QTableView>
@@ -135,6 +138,8 @@ class Grid : public QTableView {
 
   // How sorting compares two cell texts (<0, 0, >0).
   static int compareTexts(const QString& a, const QString& b);
+  // The number a text sorts as; ok false for texts that are no number.
+  static double numberKey(const QString& text, bool* ok);
 
  signals:
   void cellClicked(int row, int col);

@@ -152,22 +152,20 @@ bool printTable(const Table& table, QWidget* parent) {
 }
 
 void printSheet(QPageLayout::Orientation orientation, const SheetDrawing& draw, int dpi) {
-  QPrinter& printer = currentPrinter();
-  const int oldResolution = printer.resolution();
+  // A printer of its own at the sheet's resolution, on the current printer's device and paper.
+  const QPrinter& current = currentPrinter();
+  QPrinter printer(QPrinter::ScreenResolution);
+  if (current.outputFormat() == QPrinter::NativeFormat && !current.printerName().isEmpty())
+    printer.setPrinterName(current.printerName());
+  printer.setPageSize(current.pageLayout().pageSize());
   printer.setFullPage(false);
   printer.setPageOrientation(orientation);
   printer.setResolution(dpi);
   backend().prepare(printer);
   QPainter p;
-  try {
-    beginOrThrow(p, printer);
-  } catch (...) {
-    printer.setResolution(oldResolution);
-    throw;
-  }
+  beginOrThrow(p, printer);
   draw(p);
   p.end();
-  printer.setResolution(oldResolution);
 }
 
 QImage renderSheet(QPageLayout::Orientation orientation, const SheetDrawing& draw, int dpi) {

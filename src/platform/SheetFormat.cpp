@@ -133,8 +133,10 @@ class CompoundReader {
     std::vector<quint32> fatSectorList;
     for (int i = 0; i < 109 && fatSectorList.size() < fatSectors; ++i) fatSectorList.push_back(u32(f_, 76 + 4 * i));
     const int perSector = sector_ / 4;
+    std::vector<quint32> difatSectors;
     for (quint32 n = 0; n < difatCount && fatSectorList.size() < fatSectors; ++n) {
       if (!fullSector(difat)) return false;
+      difatSectors.push_back(difat);
       const qsizetype at = offset(difat);
       for (int i = 0; i < perSector - 1 && fatSectorList.size() < fatSectors; ++i)
         fatSectorList.push_back(u32(f_, at + 4 * i));
@@ -142,15 +144,28 @@ class CompoundReader {
     }
     if (fatSectorList.size() < fatSectors) return false;
     fat_.reserve(fatSectorList.size() * perSector);
+    // Which sectors belong to the container itself; a stream running through them is damaged.
+    reserved_.assign(static_cast<size_t>(sectorCount_), 0);
+    for (quint32 s : difatSectors) reserved_[s] = 1;
     for (quint32 s : fatSectorList) {
-      if (!fullSector(s)) return false;
+      if (!fullSector(s) || reserved_[s]) return false;
+      reserved_[s] = 1;
       const qsizetype at = offset(s);
       for (int i = 0; i < perSector; ++i) fat_.push_back(u32(f_, at + 4 * i));
     }
     const auto dir = chain(dirStart_, -1);
     if (!dir) return false;
+    for (quint32 s = dirStart_; s != kEnd; s = fat_[s]) reserved_[s] = 1;  // chain() checked this walk
     dir_ = *dir;
-    if (dir_.size() < 128) return false;
+    if (dir_.size() < 128 || dir_.at(66) != 5) return false;
+    // Every entry, used or not, must be well formed: other readers trust these fields.
+    for (qsizetype at = 0; at + 128 <= dir_.size(); at += 128) {
+      const int type = dir_.at(at + 66);
+      const int nameBytes = u16(dir_, at + 64);
+      if (type < 0 || type > 5 || type == 3 || type == 4 || nameBytes > 64 || nameBytes % 2 != 0 ||
+          (type != 0 && nameBytes < 2))
+        return false;
+    }
     // The mini stream belongs to the root entry (entry 0).
     if (u32(dir_, 116) != kEnd && dir_.at(66) == 5) {
       const auto root = chain(u32(dir_, 116), static_cast<qint64>(u32(dir_, 120)));
@@ -186,14 +201,16 @@ class CompoundReader {
   bool fullSector(quint32 s) const { return validSector(s) && offset(s) + sector_ <= f_.size(); }
   qsizetype offset(quint32 s) const { return static_cast<qsizetype>(s + 1) * sector_; }
 
-  // Follows a FAT chain; size -1 reads the whole chain.
+  // Follows a FAT chain; size -1 reads the whole chain. A chain that loops, or runs through the
+  // container's own sectors, is damage.
   std::optional<QByteArray> chain(quint32 start, qint64 size) const {
     QByteArray out;
     if (size > f_.size()) return std::nullopt;
+    std::vector<char> seen(static_cast<size_t>(sectorCount_), 0);
     quint32 s = start;
-    qsizetype steps = 0;
     while (s != kEnd) {
-      if (!validSector(s) || s >= fat_.size() || ++steps > sectorCount_) return std::nullopt;
+      if (!validSector(s) || s >= fat_.size() || seen[s] || (!reserved_.empty() && reserved_[s])) return std::nullopt;
+      seen[s] = 1;
       const qsizetype at = offset(s);
       out.append(f_.constData() + at, std::min<qsizetype>(sector_, f_.size() - at));
       if (size >= 0 && out.size() >= size) break;
@@ -229,6 +246,7 @@ class CompoundReader {
   quint32 dirStart_ = 0;
   quint32 miniCutoff_ = 4096;
   std::vector<quint32> fat_;
+  std::vector<char> reserved_;
   QByteArray dir_;
   QByteArray miniStream_;
   std::vector<quint32> miniFat_;

@@ -428,12 +428,15 @@ void readXlsx(SheetReader::Data& d) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// .xls: freexl reads the cells; our own walk over the sheet's records adds what freexl does not
-// tell apart (booleans and error values, which it gives as numbers) and formula results.
+// .xls: freexl reads the cells. Before it sees a file, our own bounded walk over the container and
+// the records checks that every length and string fits (freexl trusts them), and it collects what
+// freexl does not tell apart: booleans and error values (which it gives as numbers) and the last
+// results of formulas.
 
 struct BiffExtra {
-  int sheetIndex = -1;  // index of the first worksheet among the sheets freexl counts
-  // (row, col) -> text, error flag; an empty text with no error clears the cell.
+  QString problem;      // why the file must not go to freexl; empty when it may
+  int sheetIndex = -1;  // index of the first worksheet among all sheets
+  // (row, col) -> text, error flag; an empty text with no error leaves the cell empty.
   struct Value {
     QString text;
     bool error;
@@ -456,12 +459,17 @@ QString errorName(int code) {
   }
 }
 
-// BIFF8 unicode string (2-byte length) at pos; empty optional when it runs past the data.
-std::optional<QString> biffString(const QByteArray& rec, qsizetype pos) {
-  if (pos + 3 > rec.size()) return std::nullopt;
-  const quint16 cch = qFromLittleEndian<quint16>(rec.constData() + pos);
-  const quint8 flags = static_cast<quint8>(rec.at(pos + 2));
-  pos += 3;
+quint16 le16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 le32(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+
+// A BIFF8 string with a one-byte (short) or two-byte length at pos inside one record; empty
+// optional when it runs past the record.
+std::optional<QString> biffString(const QByteArray& rec, qsizetype pos, bool shortLength = false) {
+  const int lengthBytes = shortLength ? 1 : 2;
+  if (pos + lengthBytes + 1 > rec.size()) return std::nullopt;
+  const quint16 cch = shortLength ? static_cast<quint8>(rec.at(pos)) : le16(rec, pos);
+  const quint8 flags = static_cast<quint8>(rec.at(pos + lengthBytes));
+  pos += lengthBytes + 1;
   if (flags & 0x08) pos += 2;  // rich text run count
   if (flags & 0x04) pos += 4;  // phonetic size
   const bool wide = flags & 0x01;
@@ -470,95 +478,263 @@ std::optional<QString> biffString(const QByteArray& rec, qsizetype pos) {
   QString s;
   s.reserve(cch);
   for (qsizetype i = 0; i < cch; ++i)
-    s += wide ? QChar(qFromLittleEndian<quint16>(rec.constData() + pos + 2 * i))
-              : QChar(static_cast<quint8>(rec.at(pos + i)));
+    s += wide ? QChar(le16(rec, pos + 2 * i)) : QChar(static_cast<quint8>(rec.at(pos + i)));
   return s;
+}
+
+struct Record {
+  quint16 type;
+  QByteArray body;  // shares the stream's bytes
+  qsizetype pos;    // of the record header in the stream
+};
+
+// The records from pos to the first EOF (or the stream's end); false when a length runs past the
+// stream or beyond the BIFF8 limit.
+bool recordsFrom(const QByteArray& s, qsizetype pos, std::vector<Record>& out) {
+  while (pos + 4 <= s.size()) {
+    const quint16 type = le16(s, pos);
+    const quint16 len = le16(s, pos + 2);
+    if (len > 8224 || pos + 4 + len > s.size()) return false;
+    out.push_back({type, QByteArray::fromRawData(s.constData() + pos + 4, len), pos});
+    pos += 4 + len;
+    if (type == 0x000A) return true;
+  }
+  return true;
+}
+
+// Walks the shared strings (an SST record and its CONTINUE records) the way a reader must: a
+// string's header never splits, characters continued in the next record start with an option
+// byte. Returns the number of strings, or a problem.
+std::optional<QString> checkSharedStrings(const std::vector<QByteArray>& parts, quint32& count) {
+  if (parts.empty() || parts[0].size() < 8) return QStringLiteral("bad shared strings");
+  count = le32(parts[0], 4);
+  size_t part = 0;
+  qsizetype at = 8;
+  auto skip = [&](qsizetype n) {  // raw bytes that may cross parts (formatting runs, extensions)
+    while (n > 0) {
+      if (at >= parts[part].size()) {
+        if (++part >= parts.size()) return false;
+        at = 0;
+        continue;
+      }
+      const qsizetype k = std::min(n, parts[part].size() - at);
+      at += k;
+      n -= k;
+    }
+    return true;
+  };
+  for (quint32 i = 0; i < count; ++i) {
+    if (at == parts[part].size() && part + 1 < parts.size()) {
+      ++part;
+      at = 0;
+    }
+    const QByteArray& p = parts[part];
+    if (at + 3 > p.size()) return QStringLiteral("bad shared strings");
+    qint64 chars = le16(p, at);
+    quint8 flags = static_cast<quint8>(p.at(at + 2));
+    at += 3;
+    const quint16 runs = (flags & 0x08) && at + 2 <= p.size() ? le16(p, at) : 0;
+    if (flags & 0x08) at += 2;
+    const quint32 ext = (flags & 0x04) && at + 4 <= p.size() ? le32(p, at) : 0;
+    if (flags & 0x04) at += 4;
+    if (at > p.size()) return QStringLiteral("bad shared strings");
+    int spans = 1;
+    while (chars > 0) {
+      const int width = (flags & 0x01) ? 2 : 1;
+      const qsizetype fit = (parts[part].size() - at) / width;
+      const qsizetype n = std::min<qint64>(fit, chars);
+      at += n * width;
+      chars -= n;
+      if (chars == 0) break;
+      if (++part >= parts.size()) return QStringLiteral("bad shared strings");
+      at = 0;
+      if (parts[part].isEmpty()) return QStringLiteral("bad shared strings");
+      flags = static_cast<quint8>(parts[part].at(0));
+      at = 1;
+      ++spans;
+    }
+    if (spans > 2) return QStringLiteral("it holds texts too long for the .xls reader; save it as .xlsx and try again");
+    if (!skip(qsizetype(runs) * 4 + ext)) return QStringLiteral("bad shared strings");
+  }
+  return std::nullopt;
 }
 
 BiffExtra scanBiff(const QByteArray& file) {
   BiffExtra out;
   const auto book = SheetFormat::compoundStream(file, QStringLiteral("Workbook"));
-  if (!book) return out;
+  if (!book) {
+    out.problem = SheetFormat::compoundStream(file, QStringLiteral("Book"))
+                      ? QStringLiteral("it is in a format older than Excel 97")
+                      : QStringLiteral("its container is damaged");
+    return out;
+  }
   const QByteArray& s = *book;
-  auto records = [&](qsizetype pos, auto&& each) {
-    while (pos + 4 <= s.size()) {
-      const quint16 type = qFromLittleEndian<quint16>(s.constData() + pos);
-      const quint16 len = qFromLittleEndian<quint16>(s.constData() + pos + 2);
-      if (pos + 4 + len > s.size()) return;
-      const QByteArray rec = QByteArray::fromRawData(s.constData() + pos + 4, len);
-      if (!each(type, rec, pos)) return;
-      pos += 4 + len;
-    }
-  };
+  const QString bad = QStringLiteral("its records are damaged");
 
-  // Globals: date system, formats, cell formats, sheets.
+  std::vector<Record> globals;
+  if (!recordsFrom(s, 0, globals) || globals.empty() || globals[0].type != 0x0809 ||
+      globals[0].body.size() < 4 || le16(globals[0].body, 0) != 0x0600) {
+    out.problem = globals.empty() || globals[0].type != 0x0809 ? bad
+                                                               : QStringLiteral("it is in a format older than Excel 97");
+    return out;
+  }
   bool date1904 = false;
   QHash<int, QString> formats;
   std::vector<int> xfFormat;
-  qsizetype sheetPos = -1;
+  std::vector<qsizetype> worksheets;
+  std::vector<QByteArray> sst;
   int sheetCount = 0;
-  bool first = true;
-  records(0, [&](quint16 type, const QByteArray& rec, qsizetype) {
-    if (first) {
-      first = false;
-      if (type != 0x0809 || rec.size() < 4 || qFromLittleEndian<quint16>(rec.constData()) != 0x0600) return false;
-    }
-    if (type == 0x000A) return false;  // end of globals
-    if (type == 0x0022 && rec.size() >= 2) date1904 = qFromLittleEndian<quint16>(rec.constData()) == 1;
-    if (type == 0x041E && rec.size() >= 2) {
-      if (const auto code = biffString(rec, 2)) formats.insert(qFromLittleEndian<quint16>(rec.constData()), *code);
-    }
-    if (type == 0x00E0 && rec.size() >= 4) xfFormat.push_back(qFromLittleEndian<quint16>(rec.constData() + 2));
-    if (type == 0x0085 && rec.size() >= 6) {
-      if (sheetPos < 0 && static_cast<quint8>(rec.at(5)) == 0) {
-        sheetPos = qFromLittleEndian<quint32>(rec.constData());
-        out.sheetIndex = sheetCount;
+  for (size_t i = 0; i < globals.size(); ++i) {
+    const Record& r = globals[i];
+    const QByteArray& b = r.body;
+    switch (r.type) {
+      case 0x0022:
+        if (b.size() >= 2) date1904 = le16(b, 0) == 1;
+        break;
+      case 0x041E: {  // FORMAT
+        const auto code = b.size() >= 2 ? biffString(b, 2) : std::nullopt;
+        if (!code) out.problem = bad;
+        else formats.insert(le16(b, 0), *code);
+        break;
       }
-      ++sheetCount;
+      case 0x0031:  // FONT
+        if (b.size() < 16 || !biffString(b, 14, true)) out.problem = bad;
+        break;
+      case 0x00E0:
+        if (b.size() >= 4) xfFormat.push_back(le16(b, 2));
+        break;
+      case 0x0085: {  // BOUNDSHEET
+        if (b.size() < 8 || !biffString(b, 6, true)) {
+          out.problem = bad;
+          break;
+        }
+        const qsizetype at = le32(b, 0);
+        if (at + 4 > s.size() || le16(s, at) != 0x0809) out.problem = bad;
+        if (static_cast<quint8>(b.at(5)) == 0) {
+          if (out.sheetIndex < 0) out.sheetIndex = sheetCount;
+          worksheets.push_back(at);
+        }
+        ++sheetCount;
+        break;
+      }
+      case 0x00FC:
+        sst.push_back(b);
+        for (size_t k = i + 1; k < globals.size() && globals[k].type == 0x003C; ++k) sst.push_back(globals[k].body);
+        break;
+      default:
+        break;
     }
-    return true;
-  });
-  if (sheetPos < 0 || sheetPos >= s.size()) return out;
+    if (!out.problem.isEmpty()) return out;
+  }
+  quint32 strings = 0;
+  if (!sst.empty()) {
+    if (const auto problem = checkSharedStrings(sst, strings)) {
+      out.problem = *problem;
+      return out;
+    }
+  }
+  if (worksheets.empty()) {
+    out.problem = QStringLiteral("it has no worksheet");
+    return out;
+  }
   auto isDate = [&](quint16 xf) {
     if (xf >= xfFormat.size()) return false;
     const int id = xfFormat[xf];
     return formats.contains(id) ? SheetFormat::isDateFormatCode(formats.value(id)) : SheetFormat::isDateFormatId(id);
   };
 
-  quint64 pendingString = 0;
-  bool waitString = false;
-  records(sheetPos, [&](quint16 type, const QByteArray& rec, qsizetype) {
-    if (type == 0x000A) return false;
-    if (type == 0x0205 && rec.size() >= 8) {  // BOOLERR
-      const quint64 k = key(qFromLittleEndian<quint16>(rec.constData()), qFromLittleEndian<quint16>(rec.constData() + 2));
-      const quint8 v = static_cast<quint8>(rec.at(6));
-      if (rec.at(7))
-        out.values.insert(k, {errorName(v), true});
-      else
-        out.values.insert(k, {v ? QStringLiteral("True") : QStringLiteral("False"), false});
-    } else if (type == 0x0006 && rec.size() >= 14) {  // FORMULA: its last result
-      const quint16 r = qFromLittleEndian<quint16>(rec.constData());
-      const quint16 c = qFromLittleEndian<quint16>(rec.constData() + 2);
-      const quint16 xf = qFromLittleEndian<quint16>(rec.constData() + 4);
-      const quint64 k = key(r, c);
-      const uchar* res = reinterpret_cast<const uchar*>(rec.constData() + 6);
-      if (res[6] == 0xFF && res[7] == 0xFF) {
-        switch (res[0]) {
-          case 0: pendingString = k; waitString = true; break;
-          case 1: out.values.insert(k, {res[2] ? QStringLiteral("True") : QStringLiteral("False"), false}); break;
-          case 2: out.values.insert(k, {errorName(res[2]), true}); break;
-          default: out.values.insert(k, {QString(), false}); break;
-        }
-      } else {
-        const double v = std::bit_cast<double>(qFromLittleEndian<quint64>(res));
-        out.values.insert(k, {isDate(xf) ? SheetFormat::dateText(v, date1904) : SheetNumberText(v), false});
-      }
-    } else if (type == 0x0207 && waitString) {  // STRING after a formula with a text result
-      if (const auto text = biffString(rec, 0)) out.values.insert(pendingString, {*text, false});
-      waitString = false;
+  for (size_t w = 0; w < worksheets.size(); ++w) {
+    std::vector<Record> recs;
+    if (!recordsFrom(s, worksheets[w], recs)) {
+      out.problem = bad;
+      return out;
     }
-    return true;
-  });
+    quint64 pendingString = 0;
+    bool waitString = false;
+    // Cells outside the declared dimensions are damage: the .xls reader sizes its table by them.
+    qint64 rowLimit = -1, colLimit = -1;
+    for (const Record& r : recs) {
+      const QByteArray& b = r.body;
+      bool ok = true;
+      switch (r.type) {
+        case 0x0200:  // DIMENSIONS
+          ok = b.size() >= 12 && rowLimit < 0;
+          if (ok) {
+            rowLimit = le32(b, 4);
+            colLimit = le16(b, 10);
+            ok = le32(b, 0) <= rowLimit && rowLimit <= 65536 && le16(b, 8) <= colLimit && colLimit <= 256;
+          }
+          break;
+        case 0x00FD:  // LABELSST
+          ok = b.size() >= 10 && le32(b, 6) < strings;
+          break;
+        case 0x0204:  // LABEL
+        case 0x00D6:  // RSTRING
+          ok = b.size() >= 8 && biffString(b, 6).has_value();
+          break;
+        case 0x00BD:  // MULRK
+        case 0x00BE:  // MULBLANK
+          ok = b.size() >= 6 && le16(b, b.size() - 2) >= le16(b, 2) &&
+               (b.size() - 6) / (r.type == 0x00BD ? 6 : 2) == le16(b, b.size() - 2) - le16(b, 2) + 1 &&
+               le16(b, b.size() - 2) < colLimit;
+          break;
+        case 0x0203:  // NUMBER
+        case 0x0006:  // FORMULA
+          ok = b.size() >= 14;
+          break;
+        case 0x027E:  // RK
+          ok = b.size() >= 10;
+          break;
+        case 0x0201:  // BLANK
+        case 0x0205:  // BOOLERR
+          ok = b.size() >= 6;
+          break;
+        case 0x0001: case 0x0002: case 0x0003: case 0x0004: case 0x0005:  // cells of older formats
+        case 0x0206: case 0x0406:
+          ok = false;
+          break;
+        default:
+          break;
+      }
+      static constexpr quint16 kCells[] = {0x00FD, 0x0204, 0x00D6, 0x00BD, 0x00BE, 0x0203, 0x0006, 0x027E, 0x0201, 0x0205};
+      if (ok && std::find(std::begin(kCells), std::end(kCells), r.type) != std::end(kCells))
+        ok = le16(b, 0) < rowLimit && le16(b, 2) < colLimit;
+      if (!ok) {
+        out.problem = bad;
+        return out;
+      }
+      if (w != 0) continue;
+      if (r.type == 0x0205 && b.size() >= 8) {  // BOOLERR
+        const quint64 k = key(le16(b, 0), le16(b, 2));
+        const quint8 v = static_cast<quint8>(b.at(6));
+        if (b.at(7))
+          out.values.insert(k, {errorName(v), true});
+        else
+          out.values.insert(k, {v ? QStringLiteral("True") : QStringLiteral("False"), false});
+      } else if (r.type == 0x0006 && b.size() >= 14) {  // FORMULA: its last result
+        const quint64 k = key(le16(b, 0), le16(b, 2));
+        const quint16 xf = le16(b, 4);
+        const uchar* res = reinterpret_cast<const uchar*>(b.constData() + 6);
+        if (res[6] == 0xFF && res[7] == 0xFF) {
+          switch (res[0]) {
+            case 0:
+              pendingString = k;
+              waitString = true;
+              break;
+            case 1: out.values.insert(k, {res[2] ? QStringLiteral("True") : QStringLiteral("False"), false}); break;
+            case 2: out.values.insert(k, {errorName(res[2]), true}); break;
+            default: out.values.insert(k, {QString(), false}); break;
+          }
+        } else {
+          const double v = std::bit_cast<double>(qFromLittleEndian<quint64>(res));
+          out.values.insert(k, {isDate(xf) ? SheetFormat::dateText(v, date1904) : SheetNumberText(v), false});
+        }
+      } else if (r.type == 0x0207 && waitString) {  // STRING after a formula with a text result
+        if (const auto text = biffString(b, 0)) out.values.insert(pendingString, {*text, false});
+        waitString = false;
+      }
+    }
+  }
   return out;
 }
 
@@ -584,6 +760,7 @@ class FreeXl {
 
 void readXls(SheetReader::Data& d, const QByteArray& bytes) {
   const BiffExtra extra = scanBiff(bytes);
+  if (!extra.problem.isEmpty()) d.damaged(extra.problem);
   FreeXl xl(d);
   unsigned int info = 0;
   if (freexl_get_info(xl.handle(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)

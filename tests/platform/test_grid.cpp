@@ -5,9 +5,22 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <freexl.h>
 
 #include "Grid.h"
+#include "QtPrinters.h"
+#include "Printing.h"
 #include "ScriptedDialogs.h"
+#include "ScriptedPrinting.h"
+#include "SheetReader.h"
 
 namespace {
 // A shown grid with a check column and three listed rows.
@@ -145,4 +158,184 @@ TEST(Grid, EditsInPlaceReportChanges) {
   EXPECT_FALSE(f.grid.model()->flags(f.grid.model()->index(1, 2)) & Qt::ItemIsEditable);
   f.grid.setCell(0, 3, QStringLiteral("by code"));  // not an edit
   EXPECT_EQ(edited.count(), 1);
+}
+
+// ---- export and print ----
+
+namespace {
+// A grid as an order list shows it: ISBN column 2 kept as text, key column 5 hidden.
+struct OrderGrid {
+  Grid grid;
+  OrderGrid() {
+    grid.setColumns({"", "no", "ISBN", "서명", "가격", "idx"});
+    grid.setCheckColumn(true);
+    grid.hideColumn(5);
+    grid.setTextColumns({2});
+    grid.setColumnAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+    grid.resize(700, 300);
+    const QList<QStringList> rows = {
+        {"0123456789", "한글 제목 하나", "15000", "7"},
+        {"9788912345678", "Title & <기호>", "12500.75", "8"},
+        {"8912345678", "세 번째 책", "1,000", "9"},
+    };
+    grid.beginListing();
+    for (const auto& r : rows) grid.setCells(grid.listingRow(), 2, r);
+    grid.endListing(1);
+    grid.setChecked(1, true);
+  }
+};
+
+QJsonObject xlrdDump(const QString& path) {
+  const char* script =
+      "import json, sys, xlrd\n"
+      "b = xlrd.open_workbook(sys.argv[1])\n"
+      "s = b.sheet_by_index(0)\n"
+      "print(json.dumps({'sheets': b.sheet_names(), 'cells': [[[c.ctype, c.value] for c in s.row(r)]"
+      " for r in range(s.nrows)]}))\n";
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+  EXPECT_TRUE(p.waitForFinished(60000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+}  // namespace
+
+TEST(Grid, ExportWritesResultSheetThatFreexlAndXlrdRead) {
+  ScriptedDialogs dialogs;
+  OrderGrid g;
+  QTemporaryDir dir;
+
+  dialogs.answer(QVariant());  // cancelled
+  EXPECT_FALSE(g.grid.exportXls());
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+  dialogs.answer(dir.filePath("주문목록"));
+  EXPECT_TRUE(g.grid.exportXls());
+  EXPECT_EQ(dialogs.messages(), QStringList({"엑셀다운로드 완료"}));
+  const QString path = dir.filePath("주문목록.xls");
+  ASSERT_TRUE(QFile::exists(path));
+
+  // freexl: the sheet, its size, the ISBN column as text, the amounts as numbers.
+  const void* h = nullptr;
+  ASSERT_EQ(freexl_open(QFile::encodeName(path).constData(), &h), FREEXL_OK);
+  const char* name = nullptr;
+  ASSERT_EQ(freexl_select_active_worksheet(h, 0), FREEXL_OK);
+  ASSERT_EQ(freexl_get_worksheet_name(h, 0, &name), FREEXL_OK);
+  EXPECT_STREQ(name, "ResultSheet");
+  unsigned int rows = 0;
+  unsigned short cols = 0;
+  ASSERT_EQ(freexl_worksheet_dimensions(h, &rows, &cols), FREEXL_OK);
+  EXPECT_EQ(rows, 4u);
+  EXPECT_EQ(cols, 6);
+  FreeXL_CellValue v;
+  ASSERT_EQ(freexl_get_cell_value(h, 1, 2, &v), FREEXL_OK);
+  EXPECT_EQ(v.type, FREEXL_CELL_SST_TEXT);
+  EXPECT_STREQ(v.value.text_value, "0123456789");
+  ASSERT_EQ(freexl_get_cell_value(h, 2, 2, &v), FREEXL_OK);
+  EXPECT_EQ(v.type, FREEXL_CELL_SST_TEXT);
+  EXPECT_STREQ(v.value.text_value, "9788912345678");
+  ASSERT_EQ(freexl_get_cell_value(h, 2, 4, &v), FREEXL_OK);
+  EXPECT_EQ(v.type, FREEXL_CELL_DOUBLE);
+  EXPECT_EQ(v.value.double_value, 12500.75);
+  freexl_close(h);
+
+  // Every cell through the reader (freexl underneath), titles first, hidden column included.
+  const SheetReader s(path);
+  QList<QStringList> cells;
+  EXPECT_EQ(s.firstCol(), 2);  // column A holds no text
+  EXPECT_EQ(s.colCount(), 5);
+  for (int r = 1; r <= s.rowCount(); ++r) {
+    QStringList row;
+    for (int c = 1; c <= 6; ++c) row << s.cell(r, c);
+    cells << row;
+  }
+  const QList<QStringList> expected = {
+      {"", "no", "ISBN", "서명", "가격", "idx"},
+      {"", "1", "0123456789", "한글 제목 하나", "15000", "7"},
+      {"", "2", "9788912345678", "Title & <기호>", "12500.75", "8"},
+      {"", "3", "8912345678", "세 번째 책", "1,000", "9"},
+  };
+  EXPECT_EQ(cells, expected);
+
+  // python3-xlrd: the same cells with their types (1 text, 2 number, 0 empty).
+  const QJsonObject x = xlrdDump(path);
+  EXPECT_EQ(x.value("sheets").toArray(), QJsonArray({"ResultSheet"}));
+  const QJsonArray xr = x.value("cells").toArray();
+  ASSERT_EQ(xr.size(), 4);
+  const QJsonArray expectedRow1 = QJsonDocument::fromJson(
+      R"([[0,""],[2,1.0],[1,"0123456789"],[1,"한글 제목 하나"],[2,15000.0],[2,7.0]])").array();
+  EXPECT_EQ(xr.at(1).toArray(), expectedRow1);
+  EXPECT_EQ(xr.at(2).toArray().at(2), QJsonArray({1, "9788912345678"}));
+  EXPECT_EQ(xr.at(3).toArray().at(4), QJsonArray({1, "1,000"}));
+  EXPECT_EQ(xr.at(0).toArray().at(3), QJsonArray({1, "서명"}));
+
+  // A name with an extension is kept as chosen.
+  dialogs.answer(dir.filePath("list.dat"));
+  EXPECT_TRUE(g.grid.exportXls());
+  EXPECT_TRUE(QFile::exists(dir.filePath("list.dat")));
+}
+
+TEST(Grid, PrintShowsPreviewThenPrinterDialogThenPrints) {
+  ScriptedPrinting printing;
+  OrderGrid g;
+
+  printing.previewAnswers = {false};
+  EXPECT_FALSE(g.grid.print());
+  printing.setupAnswers = {false};
+  EXPECT_FALSE(g.grid.print());
+  EXPECT_TRUE(printing.jobs.isEmpty());
+  EXPECT_EQ(printing.setupDialogs, 1);
+
+  EXPECT_TRUE(g.grid.print());
+  EXPECT_EQ(printing.previewTitles, QStringList({"Print overview", "Print overview", "Print overview"}));
+  EXPECT_EQ(printing.previewOrientations.back(), QPageLayout::Landscape);
+  ASSERT_EQ(printing.jobs.size(), 1);
+  const QString text = ScriptedPrinting::pdfText(printing.jobs[0]);
+  for (const char* s : {"서명", "한글 제목 하나", "Title & <기호>", "0123456789", "12500.75", "세 번째 책", "1,000"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(u"idx"));  // hidden columns are not printed
+  const QImage landscape(ScriptedPrinting::pdfToPng(printing.jobs[0], QDir::temp().filePath("folioark-grid-print")));
+  EXPECT_GT(landscape.width(), landscape.height());
+
+  // The orientation chosen in the printer dialog is the one printed.
+  printing.chosenOrientation = QPageLayout::Portrait;
+  EXPECT_TRUE(g.grid.print());
+  EXPECT_EQ(printing.previewOrientations.back(), QPageLayout::Landscape);  // the preview starts landscape again
+  const QImage portrait(ScriptedPrinting::pdfToPng(printing.jobs[1], QDir::temp().filePath("folioark-grid-portrait")));
+  EXPECT_TRUE(ScriptedPrinting::pdfText(printing.jobs[1]).contains(QStringLiteral("세 번째 책")));
+  EXPECT_LT(portrait.width(), portrait.height());
+}
+
+TEST(Printing, OnePageSheetAtFixedResolution) {
+  ScriptedPrinting printing;
+  const auto draw = [](QPainter& p) {
+    QFont f = p.font();
+    f.setPointSize(35);
+    f.setBold(true);
+    p.setFont(f);
+    Printing::textOut(p, 100, 1, QStringLiteral("A-001"));
+    f.setPointSize(18);
+    p.setFont(f);
+    Printing::textOut(p, 0, 100, QStringLiteral("[한빛초등학교]   "));
+  };
+  Printing::printSheet(QPageLayout::Portrait, draw);
+  ASSERT_EQ(printing.jobs.size(), 1);
+  const QString text = ScriptedPrinting::pdfText(printing.jobs[0]);
+  EXPECT_TRUE(text.contains(QStringLiteral("A-001")));
+  EXPECT_TRUE(text.contains(QStringLiteral("[한빛초등학교]")));
+  EXPECT_TRUE(printing.previewTitles.isEmpty());  // no dialogs for sheets
+
+  // The same page as an image: device units of 203 dpi, text top at y.
+  const QImage img = Printing::renderSheet(QPageLayout::Portrait, draw);
+  auto inkInRows = [&](int from, int to) {
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < 600; ++x)
+        if (qGray(img.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  EXPECT_TRUE(inkInRows(1, 100));     // 35 pt is about 99 units high at 203 dpi
+  EXPECT_TRUE(inkInRows(100, 155));   // 18 pt line from y 100
+  EXPECT_FALSE(inkInRows(160, 400));  // nothing below
+  img.save(QDir::temp().filePath("folioark-sheet.png"));
 }

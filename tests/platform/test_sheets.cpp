@@ -6,10 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "AppError.h"
+#include "QtPrinters.h"
 #include "SheetFormat.h"
 #include "SheetReader.h"
 #include "SheetWriter.h"
@@ -78,4 +85,309 @@ TEST(SheetReader, UsedRangeStartsAtFirstUsedCell) {
     EXPECT_EQ(s.cell(3, 2), QStringLiteral("a"));  // cells stay addressed from A1
     EXPECT_EQ(s.cell(5, 3), QStringLiteral("b"));
   }
+}
+
+TEST(SheetReader, FormulaCellsGiveTheirLastResult) {
+  for (const char* name : {"formulas.xlsx", "formulas.xls"}) {
+    SCOPED_TRACE(name);
+    const SheetReader s(fixture(QString::fromLatin1(name)));
+    EXPECT_EQ(s.rowCount(), 1);
+    EXPECT_EQ(s.colCount(), 4);
+    EXPECT_EQ(allCells(s, 1, 4), QList<QStringList>({{"3", "True", "2024-03-05", "!ERR"}}));
+  }
+}
+
+// ---- hand-built .xlsx parts ----
+
+namespace {
+void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts) {
+  int err = 0;
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_NE(z, nullptr);
+  for (const auto& [name, data] : parts) {
+    auto* copy = static_cast<char*>(malloc(data.size()));
+    memcpy(copy, data.constData(), data.size());
+    zip_source_t* src = zip_source_buffer(z, copy, data.size(), 1);
+    ASSERT_GE(zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE), 0);
+  }
+  ASSERT_EQ(zip_close(z), 0);
+}
+
+const char* kNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                  "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+// A workbook whose first tab is a chart sheet and whose worksheet holds the given sheetData rows.
+void writeXlsx(const QString& path, const QByteArray& rows, bool date1904 = false, const QByteArray& shared = {}) {
+  const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  QList<QPair<QString, QByteArray>> parts = {
+      {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                      "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"/xl/book.xml\"/>"
+                      "</Relationships>"},
+      {"xl/book.xml", "<workbook " + QByteArray(kNs) + ">" +
+                          (date1904 ? QByteArray("<workbookPr date1904=\"1\"/>") : QByteArray()) +
+                          "<sheets><sheet name=\"Chart\" sheetId=\"2\" r:id=\"rId2\"/>"
+                          "<sheet name=\"데이터\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/book.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"sheets/data.xml\"/>"
+       "<Relationship Id=\"rId2\" Type=\"" + rel + "chartsheet\" Target=\"charts/c.xml\"/>"
+       "<Relationship Id=\"rId3\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/>"
+       "<Relationship Id=\"rId4\" Type=\"" + rel + "sharedStrings\" Target=\"../xl/strings.xml\"/>"
+       "</Relationships>"},
+      {"xl/styles.xml", "<styleSheet " + QByteArray(kNs) + "><numFmts>"
+                        "<numFmt numFmtId=\"164\" formatCode=\"[Red]0.00;[Blue]\\-0.00\"/>"
+                        "<numFmt numFmtId=\"165\" formatCode=\"yy/m/d\"/>"
+                        "<numFmt numFmtId=\"166\" formatCode=\"&quot;day&quot;0\"/>"
+                        "<numFmt numFmtId=\"167\" formatCode=\"[h]:mm\"/></numFmts>"
+                        "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>"
+                        "<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"14\"/>"
+                        "<xf numFmtId=\"20\"/><xf numFmtId=\"166\"/><xf numFmtId=\"49\"/><xf numFmtId=\"167\"/>"
+                        "</cellXfs></styleSheet>"},
+      {"xl/strings.xml", "<sst " + QByteArray(kNs) + ">" + shared + "</sst>"},
+      {"xl/charts/c.xml", "<chartsheet/>"},
+      {"xl/sheets/data.xml", "<worksheet " + QByteArray(kNs) + "><dimension ref=\"A1\"/><sheetData>" + rows +
+                                 "</sheetData></worksheet>"},
+  };
+  writeZip(path, parts);
+}
+}  // namespace
+
+TEST(SheetReader, XlsxCellKinds) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("kinds.xlsx");
+  const QByteArray shared =
+      "<si><t>plain</t></si>"
+      "<si><r><rPr><b/></rPr><t>굵은 </t></r><r><t xml:space=\"preserve\">글씨 </t></r>"
+      "<rPh sb=\"0\" eb=\"1\"><t>ふりがな</t></rPh></si>"
+      "<si><t>line_x000D__x000A_two</t></si>";
+  const QByteArray rows =
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c><c t=\"s\"><v>2</v></c><c t=\"inlineStr\"><is><t>인라인</t></is></c>"
+      "<c t=\"str\"><f>A1&amp;\"x\"</f><v>수식 결과</v></c></row>"
+      "<row><c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"B2\" t=\"b\"><v>0</v></c>"
+      "<c r=\"C2\" t=\"d\"><v>2024-03-05T00:00:00</v></c><c r=\"D2\" t=\"d\"><v>2024-03-05T07:08:09</v></c></row>"
+      "<row r=\"4\"><c r=\"A4\" s=\"1\"><v>1.5</v></c><c r=\"B4\" s=\"2\"><v>45356</v></c>"
+      "<c r=\"C4\" s=\"3\"><v>45356.5</v></c><c r=\"D4\" s=\"4\"><v>0.75</v></c><c r=\"E4\" s=\"5\"><v>7</v></c>"
+      "<c r=\"F4\" s=\"6\"><v>0123</v></c><c r=\"G4\" s=\"7\"><v>1.5</v></c></row>"
+      "<row r=\"5\"><c r=\"A5\"><v>9788912345678</v></c><c r=\"B5\"><v>9.788912345678E+12</v></c>"
+      "<c r=\"C5\"><v>1E-7</v></c><c r=\"D5\"><v>-0</v></c><c r=\"E5\"><v>0.30000000000000004</v></c>"
+      "<c r=\"F5\"><v>1E+20</v></c><c r=\"G5\"><v>12</v></c><c r=\"G5\"><v>13</v></c></row>"
+      "<row r=\"6\"><c r=\"A6\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c><c r=\"C6\" s=\"1\"/></row>"
+      "<row r=\"9\"><c r=\"H9\" s=\"1\"/></row>";
+  writeXlsx(path, rows, false, shared);
+  const SheetReader s(path);
+  EXPECT_EQ(s.sheetName(), QStringLiteral("데이터"));
+  EXPECT_EQ(s.rowCount(), 9);  // the formatted empty H9 belongs to the used range
+  EXPECT_EQ(s.colCount(), 8);
+  const QList<QStringList> expected = {
+      {"굵은 글씨 ", "line\r\ntwo", "인라인", "수식 결과", "", "", "", ""},
+      {"True", "False", "2024-03-05", "2024-03-05 07:08:09", "", "", "", ""},
+      {"", "", "", "", "", "", "", ""},
+      {"1.5", "2024-03-05", "2024-03-05 12:00:00", "18:00:00", "7", "123", "1900-01-01 12:00:00", ""},
+      {"9788912345678", "9788912345678", "1E-07", "0", "0.3", "1E+20", "13", ""},
+      {"!ERR", "", "", "", "", "", "", ""},
+  };
+  EXPECT_EQ(allCells(s, 6, 8), expected);
+  try {
+    s.cell(6, 1);
+    ADD_FAILURE();
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("Cell A6 holds the error value #DIV/0!"));
+  }
+}
+
+TEST(SheetReader, Xlsx1904Dates) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("d.xlsx");
+  writeXlsx(path, "<row r=\"1\"><c r=\"A1\" s=\"3\"><v>0</v></c><c r=\"B1\" s=\"3\"><v>43894</v></c></row>", true);
+  const SheetReader s(path);
+  EXPECT_EQ(s.cell(1, 1), QStringLiteral("1904-01-01"));
+  EXPECT_EQ(s.cell(1, 2), QStringLiteral("2024-03-05"));
+}
+
+TEST(SheetReader, DateSerials) {
+  const struct {
+    double serial;
+    const char* text;
+  } cases[] = {{1, "1900-01-01"},     {59, "1900-02-28"},          {61, "1900-03-01"},
+               {45356, "2024-03-05"}, {45356.99999999, "2024-03-06"}, {0.5, "12:00:00"},
+               {36526.25, "2000-01-01 06:00:00"}};
+  for (const auto& c : cases) EXPECT_EQ(SheetFormat::dateText(c.serial, false), QString::fromLatin1(c.text)) << c.serial;
+  for (const char* code : {"yyyy-mm-dd", "m/d/yy h:mm", "[$-412]yyyy\"년\" m\"월\"", "[h]:mm:ss", "hh:mm AM/PM"})
+    EXPECT_TRUE(SheetFormat::isDateFormatCode(QString::fromUtf8(code))) << code;
+  for (const char* code : {"General", "0.00", "#,##0", "[Red]0.00", "\"d\"0", "0.00E+00", "@", "0;\\-0;\"day\""})
+    EXPECT_FALSE(SheetFormat::isDateFormatCode(QString::fromUtf8(code))) << code;
+}
+
+TEST(SheetReader, UnreadableFilesFailWithTheirReason) {
+  QTemporaryDir dir;
+  auto put = [&](const char* name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  };
+  QFile orders(fixture("orders.xls"));
+  ASSERT_TRUE(orders.open(QIODevice::ReadOnly));
+  QByteArray damagedXls = orders.readAll();
+  damagedXls.truncate(1500);
+  // A directory entry whose name is longer than its field; cells outside the declared dimensions.
+  QByteArray badName = orders.seek(0) ? orders.readAll() : QByteArray();
+  const qsizetype dirAt = (qFromLittleEndian<quint32>(badName.constData() + 48) + 1) * 512;
+  qToLittleEndian<quint16>(200, badName.data() + dirAt + 128 + 64);
+  QByteArray badDims = badName;
+  badDims.replace(dirAt + 128 + 64, 2, QByteArray("\x12\x00", 2));  // the name length as it was
+  const qsizetype dims = badDims.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
+  ASSERT_GT(dims, 0);
+  qToLittleEndian<quint32>(2, badDims.data() + dims + 8);  // rows 0 to 1 only
+  QFile ordersX(fixture("orders.xlsx"));
+  ASSERT_TRUE(ordersX.open(QIODevice::ReadOnly));
+  QByteArray damagedXlsx = ordersX.readAll();
+  damagedXlsx.truncate(damagedXlsx.size() / 2);
+
+  const struct {
+    QString path;
+    QString message;
+  } cases[] = {
+      {dir.filePath("none.xlsx"), "Cannot open file \"none.xlsx\". No such file"},
+      {put("list.txt", "9788912345678\r\n"), "The file \"list.txt\" is not an Excel workbook"},
+      {put("empty.xls", ""), "The file \"empty.xls\" is not an Excel workbook"},
+      {put("cut.xls", damagedXls), ""},
+      {put("cut.xlsx", damagedXlsx), ""},
+      {put("name.xls", badName), "The workbook \"" + dir.filePath("name.xls") + "\" cannot be read: its container is damaged"},
+      {put("dims.xls", badDims), "The workbook \"" + dir.filePath("dims.xls") + "\" cannot be read: its records are damaged"},
+  };
+  for (const auto& c : cases) {
+    try {
+      SheetReader s(c.path);
+      ADD_FAILURE() << c.path.toStdString() << " was read";
+    } catch (const AppError& e) {
+      if (!c.message.isEmpty())
+        EXPECT_EQ(e.message(), c.message);
+      else
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The workbook \""))) << e.message().toStdString();
+    }
+  }
+  EXPECT_EQ(SheetCancelMessage(QStringLiteral("boom")), QStringLiteral("작업이 취소되었습니다. Data확인요망-boom"));
+  EXPECT_EQ(SheetCancelMessage(QStringLiteral("boom"), true),
+            QStringLiteral("작업이 취소되었습니다.\r\nData확인요망-boom"));
+}
+
+// ---- writers ----
+
+namespace {
+// The sheets of an .xls as python3-xlrd sees them: {"sheets": [...], "cells": [[[type, value], ...]]}.
+QJsonObject readWithXlrd(const QString& path) {
+  const char* script =
+      "import json, sys, xlrd\n"
+      "b = xlrd.open_workbook(sys.argv[1])\n"
+      "s = b.sheet_by_index(0)\n"
+      "cells = [[[c.ctype, c.value] for c in s.row(r)] for r in range(s.nrows)]\n"
+      "print(json.dumps({'sheets': b.sheet_names(), 'cells': cells}))\n";
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+  EXPECT_TRUE(p.waitForFinished(120000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+}  // namespace
+
+TEST(XlsWriter, LongAndManyStringsSurviveRecordSplits) {
+  // Far more than one record of shared strings, and strings that cross record boundaries in the
+  // two-byte and the one-byte form.
+  QList<QStringList> rows;
+  for (int r = 0; r < 3000; ++r)
+    rows << QStringList{QStringLiteral("행 %1 한글").arg(r), QStringLiteral("row-%1").arg(r), QString()};
+  rows[0][2] = QString(6000, QChar(u'가')) + QStringLiteral("끝");
+  rows[1][2] = QString(9000, QChar(u'é')) + QStringLiteral("end");
+  QTemporaryDir dir;
+  const QString path = dir.filePath("many.xls");
+  XlsWriter::write(path, QStringLiteral("ResultSheet"), rows);
+
+  const SheetReader s(path);
+  EXPECT_EQ(s.sheetName(), QStringLiteral("ResultSheet"));
+  ASSERT_EQ(s.rowCount(), 3000);
+  EXPECT_EQ(allCells(s, 3000, 3), rows);
+
+  // A text needing three records is beyond freexl (it then sees no sheet) but not beyond the format.
+  rows[2][2] = QString(9000, QChar(u'나'));
+  XlsWriter::write(path, QStringLiteral("ResultSheet"), rows);
+  const QJsonObject x = readWithXlrd(path);
+  EXPECT_EQ(x.value("sheets").toArray(), QJsonArray({"ResultSheet"}));
+  const QJsonArray cells = x.value("cells").toArray();
+  ASSERT_EQ(cells.size(), 3000);
+  QList<QStringList> got;
+  for (const auto& row : cells) {
+    QStringList texts;
+    for (const auto& c : row.toArray()) texts << c.toArray().at(1).toString();
+    got << texts;
+  }
+  EXPECT_EQ(got, rows);
+  try {
+    SheetReader tooLong(path);
+    ADD_FAILURE();
+  } catch (const AppError& e) {
+    EXPECT_TRUE(e.message().endsWith(QStringLiteral("save it as .xlsx and try again"))) << e.message().toStdString();
+  }
+}
+
+TEST(XlsWriter, FullSheetNeedsTheExtendedContainer) {
+  // 65536 rows of numbers make a file of more than 109 FAT sectors (about 7 MB).
+  QTemporaryDir dir;
+  const QString path = dir.filePath("big.xls");
+  XlsWriter::write(path, QStringLiteral("ResultSheet"), XlsWriter::kMaxRows, 8,
+                   [](int r, int c) { return QString::number(qint64(r) * 8 + c); });
+  EXPECT_GT(QFileInfo(path).size(), 109LL * 128 * 512);
+  const SheetReader s(path);
+  EXPECT_EQ(s.rowCount(), 65536);
+  EXPECT_EQ(s.colCount(), 8);
+  EXPECT_EQ(s.cell(1, 1), QStringLiteral("0"));
+  EXPECT_EQ(s.cell(40000, 3), QStringLiteral("319994"));
+  EXPECT_EQ(s.cell(65536, 8), QStringLiteral("524287"));
+
+  try {
+    XlsWriter::write(dir.filePath("too.xls"), QStringLiteral("ResultSheet"), XlsWriter::kMaxRows + 1, 1,
+                     [](int, int) { return QStringLiteral("x"); });
+    ADD_FAILURE();
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("An .xls sheet holds at most 65536 rows; this table has 65537"));
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath("too.xls")));
+}
+
+TEST(SheetWriter, WorkbookReadsBack) {
+  const QList<QStringList> rows = {
+      {"ISBN", "서명", "가격", "수량", "비고"},
+      {"0123456789", "한글 서명", "15000", "-3", "1,000"},
+      {"9788912345678", "Title & <기호>", "12500.75", "0.1", "0123"},
+      {"", "", "", "", ""},
+      {"8912345678", "끝", "", "", "1e5"},
+  };
+  QTemporaryDir dir;
+  const QString path = dir.filePath("list.xlsx");
+  {
+    QFile old(path);  // an existing file is replaced
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  SheetWriter::write(path, rows, {0});
+  const SheetReader s(path);
+  EXPECT_EQ(s.rowCount(), 5);
+  EXPECT_EQ(s.colCount(), 5);
+  EXPECT_EQ(allCells(s, 5, 5), rows);
+  EXPECT_EQ(s.sheetName(), QStringLiteral("Sheet1"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"list.xlsx"}));
+
+  // Which cells became numbers: xlsxwriter marks text cells with t="s".
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
+  ASSERT_NE(z, nullptr);
+  zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0);
+  ASSERT_NE(f, nullptr);
+  QByteArray xml(1 << 16, '\0');
+  xml.truncate(zip_fread(f, xml.data(), xml.size()));
+  zip_fclose(f);
+  zip_close(z);
+  EXPECT_TRUE(QString::fromUtf8(xml).contains(QRegularExpression("<c r=\"A3\" s=\"\\d+\" t=\"s\">")));  // text column
+  EXPECT_TRUE(xml.contains("<c r=\"C3\"><v>12500.75</v></c>"));
+  EXPECT_TRUE(xml.contains("<c r=\"E2\" t=\"s\">"));  // "1,000" stays text
+  EXPECT_TRUE(xml.contains("<c r=\"E3\" t=\"s\">"));  // "0123" stays text
 }

@@ -4,9 +4,11 @@
 #
 # Both workbooks hold the same first sheet "주문": titles in row 1, an empty row 2 inside the used
 # range, Korean text, numeric and text ISBNs, dates, empty cells, a boolean, and in row 7 column J an
-# error value. A second sheet must never be read. offset.* starts its used range at B3.
+# error value. A second sheet must never be read. offset.* starts its used range at B3; formulas.*
+# holds the last results of formulas.
 import datetime
 import os
+import struct
 import sys
 
 import xlsxwriter
@@ -85,6 +87,47 @@ def write_offset():
     wb.close()
 
 
+def write_formulas():
+    """A1 =1+2 (3), B1 =1>0 (TRUE), C1 =DATE(2024,3,5) shown as a date, D1 =1/0 (#DIV/0!).
+    xlwt stores no results, so the .xls gets them patched into its FORMULA records."""
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Sheet1")
+    date = xlwt.easyxf(num_format_str="yyyy-mm-dd")
+    ws.write(0, 0, xlwt.Formula("1+2"))
+    ws.write(0, 1, xlwt.Formula("1>0"))
+    ws.write(0, 2, xlwt.Formula("DATE(2024;3;5)"), date)
+    ws.write(0, 3, xlwt.Formula("1/0"))
+    path = os.path.join(out, "formulas.xls")
+    wb.save(path)
+    results = {
+        0: struct.pack("<d", 3.0),
+        1: bytes([1, 0, 1, 0, 0, 0, 0xFF, 0xFF]),
+        2: struct.pack("<d", 45356.0),
+        3: bytes([2, 0, 0x07, 0, 0, 0, 0xFF, 0xFF]),
+    }
+    data = bytearray(open(path, "rb").read())
+    pos = 0
+    while True:
+        pos = data.find(b"\x06\x00", pos)
+        if pos < 0:
+            break
+        length, row, col = struct.unpack_from("<HHH", data, pos + 2)
+        if row == 0 and col in results and 20 <= length < 200 and data[pos + 10:pos + 18] == \
+                struct.pack("<Q", 0xFFFF000000000003):
+            data[pos + 10:pos + 18] = results.pop(col)
+        pos += 2
+    assert not results, "formula records not found"
+    open(path, "wb").write(bytes(data))
+
+    wb = xlsxwriter.Workbook(os.path.join(out, "formulas.xlsx"))
+    ws = wb.add_worksheet("Sheet1")
+    ws.write_formula(0, 0, "=1+2", None, 3)
+    ws.write_formula(0, 1, "=1>0", None, True)
+    ws.write_formula(0, 2, "=DATE(2024,3,5)", wb.add_format({"num_format": "yyyy-mm-dd"}), 45356)
+    ws.write_formula(0, 3, "=1/0", None, "#DIV/0!")
+    wb.close()
+
+
 def main():
     if not sys.executable.startswith("/usr/bin/"):
         print("run with /usr/bin/python3", file=sys.stderr)
@@ -92,6 +135,7 @@ def main():
     write_xls(os.path.join(out, "orders.xls"), "주문")
     write_xlsx(os.path.join(out, "orders.xlsx"), "주문")
     write_offset()
+    write_formulas()
 
 
 if __name__ == "__main__":
