@@ -159,12 +159,20 @@ class CompoundReader {
     dir_ = *dir;
     if (dir_.size() < 128 || dir_.at(66) != 5) return false;
     // Every entry, used or not, must be well formed: other readers trust these fields.
+    const quint32 entries = static_cast<quint32>(dir_.size() / 128);
     for (qsizetype at = 0; at + 128 <= dir_.size(); at += 128) {
       const int type = dir_.at(at + 66);
       const int nameBytes = u16(dir_, at + 64);
       if (type < 0 || type > 5 || type == 3 || type == 4 || nameBytes > 64 || nameBytes % 2 != 0 ||
           (type != 0 && nameBytes < 2))
         return false;
+      for (int link = 68; link <= 76; link += 4) {
+        const quint32 id = u32(dir_, at + link);
+        if (id != kNoStream && id >= entries) return false;
+      }
+      const quint32 size = u32(dir_, at + 120);
+      if (type == 0 && size != 0) return false;
+      if (size > static_cast<quint64>(f_.size())) return false;
     }
     // The mini stream belongs to the root entry (entry 0).
     if (u32(dir_, 116) != kEnd && dir_.at(66) == 5) {

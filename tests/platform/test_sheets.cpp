@@ -234,6 +234,9 @@ TEST(SheetReader, UnreadableFilesFailWithTheirReason) {
   QByteArray badName = orders.seek(0) ? orders.readAll() : QByteArray();
   const qsizetype dirAt = (qFromLittleEndian<quint32>(badName.constData() + 48) + 1) * 512;
   qToLittleEndian<quint16>(200, badName.data() + dirAt + 128 + 64);
+  QByteArray badUnused = badName;  // an unused entry that claims a size
+  badUnused.replace(dirAt + 128 + 64, 2, QByteArray("\x12\x00", 2));
+  qToLittleEndian<quint32>(255, badUnused.data() + dirAt + 2 * 128 + 120);
   QByteArray badDims = badName;
   badDims.replace(dirAt + 128 + 64, 2, QByteArray("\x12\x00", 2));  // the name length as it was
   const qsizetype dims = badDims.indexOf(QByteArray("\x00\x02\x0e\x00", 4));
@@ -254,6 +257,7 @@ TEST(SheetReader, UnreadableFilesFailWithTheirReason) {
       {put("cut.xls", damagedXls), ""},
       {put("cut.xlsx", damagedXlsx), ""},
       {put("name.xls", badName), "The workbook \"" + dir.filePath("name.xls") + "\" cannot be read: its container is damaged"},
+      {put("unused.xls", badUnused), "The workbook \"" + dir.filePath("unused.xls") + "\" cannot be read: its container is damaged"},
       {put("dims.xls", badDims), "The workbook \"" + dir.filePath("dims.xls") + "\" cannot be read: its records are damaged"},
   };
   for (const auto& c : cases) {
