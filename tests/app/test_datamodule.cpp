@@ -23,7 +23,9 @@ TEST(LoginContextTest, EmptyBeforeLogin) {
   EXPECT_EQ(LoginContext.LoggedIn, 0);
   EXPECT_TRUE(LoginContext.UserId.isEmpty());
   EXPECT_TRUE(LoginContext.AdminLevel.isEmpty());
+  EXPECT_TRUE(LoginContext.UserName.isEmpty());
   EXPECT_TRUE(LoginContext.OfficeCode.isEmpty());
+  EXPECT_TRUE(LoginContext.OfficeName.isEmpty());
 }
 
 TEST_F(DataModuleTest, ReopensAfterClose) {
