@@ -157,10 +157,16 @@ void TfrmMain::FormCreate() {
 }
 
 // The menu bar and the items right below it follow the admin level in both directions; deeper items
-// keep their design visibility. An admin level that is no number counts as level 0.
+// keep their design visibility. An admin level that is no number is reported with the conversion
+// error and counts as level 0, so that it never opens the menus an administrator sees.
 void TfrmMain::ApplyMenuRights() {
   int level = 0;
-  if (!TryStrToInt(LoginContext.AdminLevel, level)) level = 0;
+  try {
+    level = StrToInt(LoginContext.AdminLevel);
+  } catch (const std::exception& e) {
+    Dialogs::error(ExceptionMessage(e));
+    level = 0;
+  }
   for (QAction* top : AdvMainMenu1->actions()) {
     top->setVisible(Tag(top) <= level);
     if (QMenu* m = top->menu())

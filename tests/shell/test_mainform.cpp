@@ -13,6 +13,7 @@
 #include <QThread>
 #include <set>
 
+#include "AppError.h"
 #include "DM.h"
 #include "GlobalVar.h"
 #include "MainCommands.h"
@@ -85,9 +86,16 @@ TEST(MainMenu, RightsFollowTheAdminLevel) {
       {"9", join({main, stock, extractAll, biblioAll, orders})},
   };
   for (const Case& c : cases) {
+    ScriptedDialogs dialogs;
     setLogin(c.level);
     TfrmMain f;
     EXPECT_EQ(visibleItems(f), c.visible) << "level " << c.level.toStdString();
+    // A level that is no number is told with the conversion error; a number shows nothing.
+    int n = 0;
+    EXPECT_EQ(dialogs.messages(), TryStrToInt(c.level, n)
+                                      ? QStringList{}
+                                      : QStringList{QStringLiteral("'%1' is not a valid integer value").arg(c.level)})
+        << "level " << c.level.toStdString();
     // The entries under "재고관리" keep their design visibility, tag 5 of N63 included.
     for (const char* n : {"N5", "N56", "N61", "N59", "N57", "N58", "N62", "N63", "N3"})
       EXPECT_TRUE(f.Item(n)->isVisible()) << n << " at level " << c.level.toStdString();
