@@ -95,7 +95,7 @@ TfrmOrderMng::TfrmOrderMng(QWidget* parent) : QWidget(parent, Qt::Window) {
   second->addSpacing(16);
   second->addWidget(AdvGlassButton2);
   second->addSpacing(16);
-  second->addWidget(label(QStringLiteral("일괄삭제 \n주문목록명")));
+  second->addWidget(label(QStringLiteral("일괄삭제 \r\n주문목록명")));
   second->addWidget(Edit2);
   second->addWidget(AdvGlassButton4);
   second->addStretch();

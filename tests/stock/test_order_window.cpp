@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSqlQuery>
 
 #include "Grid.h"
@@ -254,4 +255,24 @@ TEST_F(OrderWindowTest, MainFormCommandsOpenTheWindows) {
   EXPECT_EQ(frmRegBaljucom->width(), 528);
   delete frmRegBaljucom.data();
   delete opened;
+}
+
+TEST_F(OrderWindowTest, ShowsItsCaptionsAndTitles) {
+  EXPECT_EQ(form_->windowTitle(), "주문도서등록");
+  const std::pair<QPushButton*, const char*> buttons[] = {
+      {form_->btnOrderXlsRead, "주문Excel가져오기"}, {form_->Button1, "재고확인"},
+      {form_->btnbatchbaljuedit, "발주처일괄수정"},   {form_->AdvGlassButton3, "발주처(거래처)추가등록"},
+      {form_->btnElxupupdate, "저장(업로드)"},         {form_->AdvGlassButton1, "주문목록검색"},
+      {form_->AdvGlassButton2, "선택_삭제"},           {form_->AdvGlassButton4, "주문목록별 일괄삭제"}};
+  for (const auto& [button, caption] : buttons) EXPECT_EQ(button->text(), QString::fromUtf8(caption));
+  QStringList labels;
+  for (const QLabel* l : form_->findChildren<QLabel*>()) labels << l->text();
+  for (const char* text : {"검색 주문목록명", "업로드 주문목록명", "일괄삭제 \r\n주문목록명", "건",
+                           "업로드할 엑셀파일은 아래 Grid의\"간지(관리)번호\" 부터 \"매입가\" 항목까지 순서를 "
+                           "맞춰주세요."})
+    EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+  ASSERT_EQ(grid()->colCount(), 25);
+  EXPECT_EQ(grid()->title(17), "(\\)원화가격");
+  EXPECT_EQ(grid()->title(19), "(%)매입률");
+  EXPECT_EQ(grid()->title(24), "idx");
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "Grid.h"
 #include "RegBaljucom.h"
@@ -116,4 +117,19 @@ TEST_F(SupplierWindowTest, MakerOfficeListsEveryOffice) {
   all.AdvStringGrid1ClickCell(1, 1);
   all.show();
   EXPECT_TRUE(all.grab().save(StockTest::PngPath(QStringLiteral("TfrmRegBaljucom.png"))));
+}
+
+TEST_F(SupplierWindowTest, ShowsItsCaptionsAndTitles) {
+  EXPECT_EQ(form_->windowTitle(), "거래저 등록 및 수정");
+  EXPECT_EQ(grid()->titles(), QStringList({"NO", "거래처(발주처)", "현매", "담당자", "전화", "팩스", "이메일",
+                                           "계좌번호", "코멘트", "할인률"}));
+  EXPECT_EQ(form_->CheckBox1->text(), "현매(현금매입)");
+  EXPECT_EQ(form_->CheckBox2->text(), "신규추가");
+  EXPECT_EQ(form_->Button1->text(), "수정");
+  EXPECT_EQ(form_->Button2->text(), "추가");
+  QStringList labels;
+  for (const QLabel* l : form_->findChildren<QLabel*>()) labels << l->text();
+  for (const char* text : {"거래처명", "담당자명", "전화", "팩스", "이메일", "계좌정보", "추신(코멘트)", "할인률", "%"})
+    EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
+  EXPECT_TRUE(form_->Label8->isHidden());
 }
