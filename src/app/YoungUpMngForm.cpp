@@ -79,7 +79,6 @@ TfrmYoungUpMng::TfrmYoungUpMng(QWidget* parent) : QWidget(parent) {
   main->addLayout(buttons);
 
   connect(Button2, &QPushButton::clicked, this, &TfrmYoungUpMng::Button2Click);
-  connect(Edit1, &QLineEdit::returnPressed, this, &TfrmYoungUpMng::Button2Click);
   connect(AdvColumnGrid1, &Grid::cellClicked, this, &TfrmYoungUpMng::AdvColumnGrid1Click);
   connect(Button1, &QPushButton::clicked, this, &TfrmYoungUpMng::Button1Click);
   connect(Button3, &QPushButton::clicked, this, &TfrmYoungUpMng::Button3Click);
