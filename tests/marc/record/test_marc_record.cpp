@@ -65,6 +65,8 @@ TEST(MarcRecord, ThreeLinesBuildTheGoldenIsoRecordAndReadBack) {
   EXPECT_EQ(built.MarcStr(), kIso);
   EXPECT_EQ(built.MarcStr().size(), 63);
   EXPECT_TRUE(built.IsoError().isEmpty());
+  // Of several leader lines the last one counts.
+  EXPECT_EQ(TMARC(QStringLiteral("000cam a\r\n000nam k\r\n00100001%\r\n24510$a제목%")).MarcStr(), kIso);
   // LF or CR alone separate lines too.
   EXPECT_EQ(TMARC(QStringLiteral("000nam k\n00100001%\r24510$a제목%\n")).MarcStr(), kIso);
 
@@ -136,6 +138,12 @@ TEST(MarcRecord, GetTagItemValueRules) {
       {"041  $akor$aeng%", "041", "a", "koreng"},
       {"041  $akor$aeng%", "041", "h", ""},
       {"653  $a역사.&", "653", "a", "역사."},
+      {"653  $a별표&&", "653", "a", "별표&"},
+      {"500  $a50% off%", "500", "a", "50 off"},
+      {"24510$a제목 :$b부제 /$c지은이%", "245", "b", "부제 "},
+      {"300  $a1,234 p. :$b삽화, 지도%", "300", "b", "삽화, 지도"},
+      {"300  $c23, 30 cm%", "300", "c", "23 30 cm"},
+      {"020  $a8901234567한정판%", "020", "a", "8901234567"},
   };
   for (const auto& c : cases) {
     const TMARC m("000nam k\r\n" + c.line + "\r\n");
