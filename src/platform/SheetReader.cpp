@@ -442,6 +442,20 @@ struct BiffExtra {
     bool error;
   };
   QHash<quint64, Value> values;
+  // Corners of the formatted empty cells (which belong to the used range); blankRow0 < 0: none.
+  qint64 blankRow0 = -1, blankRow1 = -1, blankCol0 = -1, blankCol1 = -1;
+  void blank(qint64 row, qint64 col0, qint64 col1) {
+    if (blankRow0 < 0) {
+      blankRow0 = blankRow1 = row;
+      blankCol0 = col0;
+      blankCol1 = col1;
+      return;
+    }
+    blankRow0 = std::min(blankRow0, row);
+    blankRow1 = std::max(blankRow1, row);
+    blankCol0 = std::min(blankCol0, col0);
+    blankCol1 = std::max(blankCol1, col1);
+  }
 };
 
 quint64 key(quint32 r, quint32 c) { return (static_cast<quint64>(r) << 32) | c; }
@@ -461,6 +475,12 @@ QString errorName(int code) {
 
 quint16 le16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 quint32 le32(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+
+double rkValue(quint32 rk) {
+  const double v = (rk & 0x02) ? double(static_cast<qint32>(rk) >> 2)
+                               : std::bit_cast<double>(static_cast<quint64>(rk & 0xFFFFFFFCu) << 32);
+  return (rk & 0x01) ? v / 100 : v;
+}
 
 // A BIFF8 string with a one-byte (short) or two-byte length at pos inside one record; empty
 // optional when it runs past the record.
@@ -704,6 +724,24 @@ BiffExtra scanBiff(const QByteArray& file) {
         return out;
       }
       if (w != 0) continue;
+      // Date cells read by their value, as in .xlsx: the time of day stays even where the format
+      // shows only the date (freexl would drop it), and a date stays where it shows only the time.
+      if (r.type == 0x0203 || r.type == 0x027E) {  // NUMBER, RK
+        if (isDate(le16(b, 4))) {
+          const double v = r.type == 0x0203 ? std::bit_cast<double>(qFromLittleEndian<quint64>(b.constData() + 6))
+                                            : rkValue(le32(b, 6));
+          out.values.insert(key(le16(b, 0), le16(b, 2)), {SheetFormat::dateText(v, date1904), false});
+        }
+      } else if (r.type == 0x00BD) {  // MULRK
+        for (qsizetype at = 4, c = le16(b, 2); at + 6 <= b.size() - 2; at += 6, ++c)
+          if (isDate(le16(b, at)))
+            out.values.insert(key(le16(b, 0), static_cast<quint32>(c)),
+                              {SheetFormat::dateText(rkValue(le32(b, at + 2)), date1904), false});
+      } else if (r.type == 0x0201) {  // BLANK
+        out.blank(le16(b, 0), le16(b, 2), le16(b, 2));
+      } else if (r.type == 0x00BE) {  // MULBLANK
+        out.blank(le16(b, 0), le16(b, 2), le16(b, b.size() - 2));
+      }
       if (r.type == 0x0205 && b.size() >= 8) {  // BOOLERR
         const quint64 k = key(le16(b, 0), le16(b, 2));
         const quint8 v = static_cast<quint8>(b.at(6));
@@ -798,6 +836,10 @@ void readXls(SheetReader::Data& d, const QByteArray& bytes) {
       }
       d.put(static_cast<qint32>(r), c, text);
     }
+  }
+  if (extra.blankRow0 >= 0) {
+    d.touch(extra.blankRow0, extra.blankCol0);
+    d.touch(extra.blankRow1, extra.blankCol1);
   }
   // Rows and columns the sheet declares (formatted empty cells included) belong to the used range.
   if (d.any) {

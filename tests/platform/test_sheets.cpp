@@ -97,6 +97,43 @@ TEST(SheetReader, FormulaCellsGiveTheirLastResult) {
   }
 }
 
+TEST(SheetReader, XlsDatesByValueAndFormattedBlanksInUsedRange) {
+  // Made by python3-xlwt: row 1 holds only formatted empty cells; a date-only format over a value
+  // with a time, a time-only format over a value with a date, a date as RK and in a MULRK run.
+  const char* script =
+      "import sys, xlwt, datetime\n"
+      "wb = xlwt.Workbook()\n"
+      "ws = wb.add_sheet('S')\n"
+      "d = xlwt.easyxf(num_format_str='yyyy-mm-dd')\n"
+      "t = xlwt.easyxf(num_format_str='hh:mm')\n"
+      "ws.write(0, 1, '', d)\n"
+      "ws.write(0, 2, '', d)\n"
+      "ws.write(1, 0, datetime.datetime(2024, 3, 5, 12, 0, 0), d)\n"
+      "ws.write(1, 1, datetime.datetime(2024, 3, 5), d)\n"
+      "ws.write(1, 2, datetime.datetime(2024, 3, 5, 7, 8, 9), t)\n"
+      "ws.write(2, 0, 9788912345678)\n"
+      "ws.write(2, 1, 45356, d)\n"
+      "ws.write(2, 2, 45357, d)\n"
+      "ws.write(2, 3, 12)\n"
+      "wb.save(sys.argv[1])\n";
+  QTemporaryDir dir;
+  const QString path = dir.filePath("dates.xls");
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const SheetReader s(path);
+  EXPECT_EQ(s.rowCount(), 3);  // the formatted empty B1:C1 belong to the used range, as in .xlsx
+  EXPECT_EQ(s.firstRow(), 1);
+  EXPECT_EQ(s.colCount(), 4);
+  const QList<QStringList> expected = {
+      {"", "", "", ""},
+      {"2024-03-05 12:00:00", "2024-03-05", "2024-03-05 07:08:09", ""},
+      {"9788912345678", "2024-03-05", "2024-03-06", "12"},
+  };
+  EXPECT_EQ(allCells(s, 3, 4), expected);
+}
+
 // ---- hand-built .xlsx parts ----
 
 namespace {
