@@ -21,12 +21,9 @@ ColumnValues readRow(const QSqlQuery& q) {
 }
 
 Binds bindsFor(const ColumnValues& values, bool withPassword) {
-  Binds b;
-  for (const QString& col : AccountStore::WrittenColumns()) {
-    if (col == u"PASSWORD" && !withPassword) continue;
-    b.emplace_back(QStringLiteral(":u") + col, AdminShared::TextValue(Trim(values.value(col))));
-  }
-  return b;
+  QStringList cols = AccountStore::WrittenColumns();
+  if (!withPassword) cols.removeAll(QStringLiteral("PASSWORD"));
+  return AdminShared::TrimmedBinds(cols, values);
 }
 }  // namespace
 
@@ -61,31 +58,15 @@ std::optional<ColumnValues> Load(const QString& no) {
   return row;
 }
 
-QString Check(const ColumnValues& v, bool isNew) {
-  auto blank = [&](const char* col) { return Trim(v.value(QLatin1String(col))).isEmpty(); };
-  if (blank("ID")) return QStringLiteral("아이디를 입력하세요!");
-  if (blank("NAME")) return QStringLiteral("담당자 이름을 입력하세요!");
-  if (isNew && blank("PASSWORD")) return QStringLiteral("비밀번호를 입력하세요!");
-  if (blank("OFFICEDEPT")) return QStringLiteral("업체명을 입력하세요!");
-  if (blank("OFFICECODE")) return QStringLiteral("업체코드를 입력하세요!");
-  return {};
-}
+QString Check(const ColumnValues& v, bool isNew) { return AdminShared::CheckPerson(v, isNew); }
 
 void Update(qint64 no, const ColumnValues& values) {
   const bool newPassword = !Trim(values.value(QStringLiteral("PASSWORD"))).isEmpty();
-  Binds b = bindsFor(values, newPassword);
-  QStringList sets;
-  for (const auto& [name, value] : b) sets << name.mid(2) + u'=' + name;
-  b.emplace_back(QStringLiteral(":uNO"), no);
-  db().execOne(QStringLiteral("update USER_INFO_C set ") + sets.join(QStringLiteral(", ")) +
-                   QStringLiteral(" where NO = :uNO "),
-               b, AdminShared::kNothingToUpdate);
+  AdminShared::UpdateByNo(QStringLiteral("USER_INFO_C"), bindsFor(values, newPassword), no);
 }
 
 qint64 Insert(const ColumnValues& values) {
-  Binds cols;
-  for (const auto& [name, value] : bindsFor(values, true)) cols.emplace_back(name.mid(2), value);
-  return db().insertWithNextKey(QStringLiteral("USER_INFO_C"), QStringLiteral("NO"), cols);
+  return AdminShared::InsertWithNextNo(QStringLiteral("USER_INFO_C"), bindsFor(values, true));
 }
 
 }  // namespace AccountStore

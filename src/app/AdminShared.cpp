@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "DM.h"
 #include "Grid.h"
 #include "TextUtil.h"
 
@@ -164,6 +165,38 @@ void AddField(QGridLayout* grid, int row, int column, const QString& caption, QW
   label->setBuddy(widget);
   grid->addWidget(label, row, column * 2);
   grid->addWidget(widget, row, column * 2 + 1, 1, span * 2 - 1);
+}
+
+QString CheckPerson(const ColumnValues& v, bool isNew) {
+  auto blank = [&](const char* col) { return Trim(v.value(QLatin1String(col))).isEmpty(); };
+  if (blank("ID")) return QStringLiteral("아이디를 입력하세요!");
+  if (blank("NAME")) return QStringLiteral("담당자 이름을 입력하세요!");
+  if (isNew && blank("PASSWORD")) return QStringLiteral("비밀번호를 입력하세요!");
+  if (blank("OFFICEDEPT")) return QStringLiteral("업체명을 입력하세요!");
+  if (blank("OFFICECODE")) return QStringLiteral("업체코드를 입력하세요!");
+  return {};
+}
+
+Binds TrimmedBinds(const QStringList& columns, const ColumnValues& values) {
+  Binds b;
+  for (const QString& col : columns) b.emplace_back(QStringLiteral(":u") + col, TextValue(Trim(values.value(col))));
+  return b;
+}
+
+void UpdateByNo(const QString& table, Binds binds, qint64 no) {
+  QStringList sets;
+  for (const auto& [name, value] : binds) sets << name.mid(2) + u'=' + name;
+  binds.emplace_back(QStringLiteral(":uNO"), no);
+  DataModule2->SQLConnection1->execOne(
+      QStringLiteral("update %1 set %2 where NO = :uNO ").arg(table, sets.join(QStringLiteral(", "))), binds,
+      kNothingToUpdate);
+}
+
+qint64 InsertWithNextNo(const QString& table, const Binds& binds, const Binds& more) {
+  Binds cols;
+  for (const auto& [name, value] : binds) cols.emplace_back(name.mid(2), value);
+  cols.insert(cols.end(), more.begin(), more.end());
+  return DataModule2->SQLConnection1->insertWithNextKey(table, QStringLiteral("NO"), cols);
 }
 
 }  // namespace AdminShared

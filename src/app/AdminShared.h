@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "SqlConnection.h"
+
 class QComboBox;
 class QListWidget;
 class QPlainTextEdit;
@@ -44,6 +46,16 @@ inline const QString kNothingToDelete = QStringLiteral("삭제할 대상이 없�
 
 // A text as bound for a text column: never NULL, an empty text instead.
 inline QVariant TextValue(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
+// The person fields the account and program-user panels must hold before a save, checked in order;
+// the password only for a new row (an existing row keeps its stored one when the box is empty).
+QString CheckPerson(const ColumnValues& values, bool isNew);
+// ":u" + column binds of the columns' trimmed values.
+Binds TrimmedBinds(const QStringList& columns, const ColumnValues& values);
+// Updates the row whose NO is no from ":u" + column binds; no row matched is the update failure.
+void UpdateByNo(const QString& table, Binds binds, qint64 no);
+// Inserts a row keyed largest NO plus one from ":u" + column binds and further plain columns.
+qint64 InsertWithNextNo(const QString& table, const Binds& binds, const Binds& more = {});
 
 // A date-time column as shown in lists and boxes; NULL shows empty.
 QString DateTimeText(const QVariant& v);

@@ -39,24 +39,6 @@ OfficeStore::OfficeList listOffices(const QString& conditions, const Binds& bind
   return list;
 }
 
-Binds trimmedBinds(const QStringList& columns, const ColumnValues& values) {
-  Binds b;
-  for (const QString& col : columns) b.emplace_back(QStringLiteral(":u") + col, AdminShared::TextValue(Trim(values.value(col))));
-  return b;
-}
-
-QString setList(const Binds& b) {
-  QStringList sets;
-  for (const auto& [name, value] : b) sets << name.mid(2) + u'=' + name;
-  return sets.join(QStringLiteral(", "));
-}
-
-Binds asColumns(const Binds& b) {
-  Binds cols;
-  for (const auto& [name, value] : b) cols.emplace_back(name.mid(2), value);
-  return cols;
-}
-
 // Program-user values as written: the password hashed or plain by tool, or left out when none typed.
 Binds userBinds(const ColumnValues& values, bool keepEmptyPassword) {
   Binds b;
@@ -173,17 +155,12 @@ QString CheckOffice(const ColumnValues& v) {
 }
 
 void UpdateOffice(qint64 no, const ColumnValues& values) {
-  Binds b = trimmedBinds(kOfficeWritten, values);
-  const QString sets = setList(b);
-  b.emplace_back(QStringLiteral(":uNO"), no);
-  db().execOne(QStringLiteral("update FOLIOARK_USER set ") + sets + QStringLiteral(" where NO = :uNO "), b,
-               AdminShared::kNothingToUpdate);
+  AdminShared::UpdateByNo(QStringLiteral("FOLIOARK_USER"), AdminShared::TrimmedBinds(kOfficeWritten, values), no);
 }
 
 qint64 InsertOffice(const ColumnValues& values) {
-  Binds cols = asColumns(trimmedBinds(kOfficeWritten, values));
-  cols.emplace_back(QStringLiteral("REGDATE"), AdminShared::Today());
-  return db().insertWithNextKey(QStringLiteral("FOLIOARK_USER"), QStringLiteral("NO"), cols);
+  return AdminShared::InsertWithNextNo(QStringLiteral("FOLIOARK_USER"), AdminShared::TrimmedBinds(kOfficeWritten, values),
+                                       {{QStringLiteral("REGDATE"), AdminShared::Today()}});
 }
 
 void DeleteOffice(qint64 no, const QString& officeCode) {
@@ -196,15 +173,7 @@ void DeleteOffice(qint64 no, const QString& officeCode) {
   tx.commit();
 }
 
-QString CheckUser(const ColumnValues& v, bool isNew) {
-  auto blank = [&](const char* col) { return Trim(v.value(QLatin1String(col))).isEmpty(); };
-  if (blank("ID")) return QStringLiteral("아이디를 입력하세요!");
-  if (blank("NAME")) return QStringLiteral("담당자 이름을 입력하세요!");
-  if (isNew && blank("PASSWORD")) return QStringLiteral("비밀번호를 입력하세요!");
-  if (blank("OFFICEDEPT")) return QStringLiteral("업체명을 입력하세요!");
-  if (blank("OFFICECODE")) return QStringLiteral("업체코드를 입력하세요!");
-  return {};
-}
+QString CheckUser(const ColumnValues& v, bool isNew) { return AdminShared::CheckPerson(v, isNew); }
 
 QString StoredPassword(const QString& toolName, const QString& typed) {
   if (Trim(toolName) == u"S" && !typed.isEmpty()) return PasswordHash::hash(typed);
@@ -212,17 +181,12 @@ QString StoredPassword(const QString& toolName, const QString& typed) {
 }
 
 void UpdateUser(qint64 no, const ColumnValues& values) {
-  Binds b = userBinds(values, true);
-  const QString sets = setList(b);
-  b.emplace_back(QStringLiteral(":uNO"), no);
-  db().execOne(QStringLiteral("update FOLIOARK_USER_PRG set ") + sets + QStringLiteral(" where NO = :uNO "), b,
-               AdminShared::kNothingToUpdate);
+  AdminShared::UpdateByNo(QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, true), no);
 }
 
 qint64 InsertUser(const ColumnValues& values) {
-  Binds cols = asColumns(userBinds(values, false));
-  cols.emplace_back(QStringLiteral("PRG_REGDATE"), AdminShared::Today());
-  return db().insertWithNextKey(QStringLiteral("FOLIOARK_USER_PRG"), QStringLiteral("NO"), cols);
+  return AdminShared::InsertWithNextNo(QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, false),
+                                       {{QStringLiteral("PRG_REGDATE"), AdminShared::Today()}});
 }
 
 void DeleteUser(qint64 no) {
