@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the administration console tests.
 #include <QApplication>
+#include "Screens.h"
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -42,15 +43,11 @@ inline QStringList Column(const Grid* g, int column) {
 
 inline void Click(Grid* g, int row, int column = 0) { g->setCurrentCell(row, column); }
 
-// Saves a picture of the window in the program's style, beside the other screens: build/screens/
-// (or $FOLIOARK_SCREENS_DIR).
+// Saves a picture of the window in the program's style, beside the other screens.
 inline void Render(QWidget* w, const QString& name) {
-  QString dir = qEnvironmentVariable("FOLIOARK_SCREENS_DIR");
-  if (dir.isEmpty()) dir = QDir(qEnvironmentVariable("FOLIOARK_BIN_DIR")).filePath(QStringLiteral("../screens"));
-  QDir().mkpath(dir);
   TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false);
   QCoreApplication::processEvents();
-  w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+  w->grab().save(ScreenPath(name + QStringLiteral(".png")));
   qApp->setStyleSheet({});
 }
 

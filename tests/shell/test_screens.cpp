@@ -1,6 +1,7 @@
 // Renders the login window and the main window to PNG files, so that a person can look at them:
 // build/screens/ (or $FOLIOARK_SCREENS_DIR).
 #include <gtest/gtest.h>
+#include "Screens.h"
 
 #include <QDir>
 #include <QImage>
@@ -15,13 +16,6 @@
 #include "Uphistory.h"
 
 namespace {
-
-QString screensDir() {
-  QString d = qEnvironmentVariable("FOLIOARK_SCREENS_DIR");
-  if (d.isEmpty()) d = QDir(qEnvironmentVariable("FOLIOARK_BIN_DIR")).filePath("../screens");
-  QDir().mkpath(d);
-  return QDir(d).absolutePath();
-}
 
 // The main window with each of its visible submenus drawn below it.
 QImage mainWithMenus(TfrmMain& f) {
@@ -52,7 +46,7 @@ QImage mainWithMenus(TfrmMain& f) {
 
 TEST(Screens, LoginAndMainWindows) {
   ASSERT_TRUE(TStyleManager::TrySetStyle("Smokey Quartz Kamri", false));
-  const QString dir = screensDir();
+  const QString dir = ScreensDir();
   {
     TLogin login;
     login.Edit1->setText("admin");

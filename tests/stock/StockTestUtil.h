@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the order desk tests: a clean order desk, a login, a fixed clock.
 #include <QDateTime>
+#include "Screens.h"
 #include <QDir>
 #include <QString>
 #include <ostream>
@@ -31,13 +32,8 @@ inline void LoginAs(const QString& office, const QString& user = QStringLiteral(
 
 inline QDateTime FixedTime() { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)); }
 
-// Where rendered windows go for a person to look at: $FOLIOARK_PNG_DIR, else a folder in the temp dir.
-inline QString PngPath(const QString& name) {
-  QString dir = qEnvironmentVariable("FOLIOARK_PNG_DIR");
-  if (dir.isEmpty()) dir = QDir::temp().filePath(QStringLiteral("folioark-png"));
-  QDir().mkpath(dir);
-  return QDir(dir).filePath(name);
-}
+// Where rendered windows go for a person to look at, beside the other screens.
+inline QString PngPath(const QString& name) { return ScreenPath(name); }
 
 struct FixedClock {
   FixedClock() { Clock::set([] { return FixedTime(); }); }
