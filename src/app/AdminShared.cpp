@@ -187,7 +187,7 @@ void UpdateByNo(const QString& table, Binds binds, qint64 no) {
   QStringList sets;
   for (const auto& [name, value] : binds) sets << name.mid(2) + u'=' + name;
   binds.emplace_back(QStringLiteral(":uNO"), no);
-  DataModule2->SQLConnection1->execOne(
+  MainConnection().execOne(
       QStringLiteral("update %1 set %2 where NO = :uNO ").arg(table, sets.join(QStringLiteral(", "))), binds,
       kNothingToUpdate);
 }
@@ -196,7 +196,7 @@ qint64 InsertWithNextNo(const QString& table, const Binds& binds, const Binds& m
   Binds cols;
   for (const auto& [name, value] : binds) cols.emplace_back(name.mid(2), value);
   cols.insert(cols.end(), more.begin(), more.end());
-  return DataModule2->SQLConnection1->insertWithNextKey(table, QStringLiteral("NO"), cols);
+  return MainConnection().insertWithNextKey(table, QStringLiteral("NO"), cols);
 }
 
 }  // namespace AdminShared

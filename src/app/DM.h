@@ -30,3 +30,6 @@ class TDataModule2 : public QObject {
 };
 
 extern TDataModule2* DataModule2;
+
+// The one connection every statement of the main program runs on.
+inline SqlConnection& MainConnection() { return *DataModule2->SQLConnection1; }

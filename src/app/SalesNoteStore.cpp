@@ -7,8 +7,6 @@
 #include "TextUtil.h"
 
 namespace {
-SqlConnection& db() { return *DataModule2->SQLConnection1; }
-
 const QString kSelect = QStringLiteral("select NO, OFFICEDEPT, INSDATE, HISTORY, EDITDATE, OFFICECODE from FOLIOARK_USER_HISTORY ");
 const QStringList kSearchColumns{"OFFICEDEPT", "HISTORY"};
 const QStringList kOrderBy{" order by INSDATE ASC ", " order by INSDATE DESC ", " order by EDITDATE ASC ",
@@ -52,8 +50,8 @@ const QStringList& Orders() {
 QList<QStringList> NotesOf(const QString& officeCode) {
   const QString code = Trim(officeCode);
   QSqlQuery q = code.isEmpty()
-                    ? db().query(kSelect + QStringLiteral(" order by INSDATE DESC "))
-                    : db().query(kSelect + QStringLiteral(" where OFFICECODE = :code order by INSDATE DESC "),
+                    ? MainConnection().query(kSelect + QStringLiteral(" order by INSDATE DESC "))
+                    : MainConnection().query(kSelect + QStringLiteral(" where OFFICECODE = :code order by INSDATE DESC "),
                                  {{":code", code}});
   return rowsOf(q);
 }
@@ -67,12 +65,12 @@ QList<QStringList> Search(int field, const QString& keyword, int order) {
     b.emplace_back(QStringLiteral(":kw"), u'%' + kw + u'%');
   }
   sql += order >= 0 && order < kOrderBy.size() ? kOrderBy[order] : kOrderBy[1];
-  QSqlQuery q = db().query(sql, b);
+  QSqlQuery q = MainConnection().query(sql, b);
   return rowsOf(q);
 }
 
 qint64 Add(const QString& officeDept, const QString& officeCode, const QString& text) {
-  QSqlQuery q = db().query(QStringLiteral("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT,OFFICECODE,HISTORY,INSDATE)"
+  QSqlQuery q = MainConnection().query(QStringLiteral("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT,OFFICECODE,HISTORY,INSDATE)"
                                           " values (:uOFFICEDEPT,:uOFFICECODE,:uHISTORY,:uINSDATE)"),
                            {{":uOFFICEDEPT", AdminShared::TextValue(Trim(officeDept))},
                             {":uOFFICECODE", AdminShared::TextValue(Trim(officeCode))},
@@ -82,14 +80,14 @@ qint64 Add(const QString& officeDept, const QString& officeCode, const QString& 
 }
 
 void Edit(const QString& no, const QString& text) {
-  db().execOne(QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
+  MainConnection().execOne(QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
                               " where NO = :uNO"),
                {{":uHISTORY", AdminShared::TextValue(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", StrToInt64(no)}},
                AdminShared::kNothingToUpdate);
 }
 
 void Remove(const QString& no) {
-  db().execOne(QStringLiteral("delete from FOLIOARK_USER_HISTORY  where NO = :uNO"), {{":uNO", StrToInt64(no)}},
+  MainConnection().execOne(QStringLiteral("delete from FOLIOARK_USER_HISTORY  where NO = :uNO"), {{":uNO", StrToInt64(no)}},
                AdminShared::kNothingToDelete);
 }
 
