@@ -18,6 +18,9 @@ trap cleanup EXIT INT TERM
 scripts/db.sh start >/dev/null
 export FOLIOARK_TEST_DB_SOCKET=$tmp/db/mysqld.sock
 export FOLIOARK_TEST_TMP=$tmp
+# Whatever a test writes to the temporary folder stays in this run's own.
+mkdir -p "$tmp/tmp"
+export TMPDIR=$tmp/tmp
 export QT_QPA_PLATFORM=offscreen
 
 cd "$FOLIOARK_BUILD_DIR"

@@ -1,8 +1,32 @@
+// The Qt and standard headers most files use, precompiled once for every target. Each file still
+// includes what it uses, so it compiles without this header too.
 #pragma once
-#include <QtCore>
-#include <QtGui>
-#include <QtWidgets>
-#include <QtSql>
+#include <QApplication>
+#include <QByteArray>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

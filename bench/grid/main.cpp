@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "Grid.h"
-#include "SheetReader.h"
-#include "XlsWriter.h"
+#include "platform/Grid.h"
+#include "platform/SheetReader.h"
+#include "platform/XlsWriter.h"
 
 namespace {
 QElapsedTimer timer;

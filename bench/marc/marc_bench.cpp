@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "MarcFile.h"
-#include "marcPR.h"
+#include "marc/record/MarcFile.h"
+#include "marc/record/marcPR.h"
 
 namespace {
 

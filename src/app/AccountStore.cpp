@@ -1,11 +1,11 @@
-#include "AccountStore.h"
+#include "app/AccountStore.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "AppError.h"
-#include "DM.h"
-#include "TextUtil.h"
+#include "platform/AppError.h"
+#include "app/DM.h"
+#include "platform/TextUtil.h"
 
 namespace {
 // Search field index -> column; names come from this fixed list only.

@@ -3,7 +3,7 @@
 #include <QList>
 #include <optional>
 
-#include "AdminShared.h"
+#include "app/AdminShared.h"
 
 namespace AccountStore {
 

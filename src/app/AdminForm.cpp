@@ -1,4 +1,4 @@
-#include "AdminForm.h"
+#include "app/AdminForm.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,12 +12,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AccountStore.h"
-#include "AdminShared.h"
-#include "AppError.h"
-#include "Dialogs.h"
-#include "Grid.h"
-#include "TextUtil.h"
+#include "app/AccountStore.h"
+#include "app/AdminShared.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/TextUtil.h"
 
 using namespace AdminShared;
 

@@ -1,4 +1,4 @@
-#include "AdminMngForm.h"
+#include "app/AdminMngForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,14 +15,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AdminShared.h"
-#include "AppError.h"
-#include "Dialogs.h"
-#include "FormUtil.h"
-#include "Grid.h"
-#include "OfficeStore.h"
-#include "TextUtil.h"
-#include "YoungUpMngForm.h"
+#include "app/AdminShared.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "app/FormUtil.h"
+#include "platform/Grid.h"
+#include "app/OfficeStore.h"
+#include "platform/TextUtil.h"
+#include "app/YoungUpMngForm.h"
 
 using namespace AdminShared;
 

@@ -1,4 +1,4 @@
-#include "AdminShared.h"
+#include "app/AdminShared.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -8,9 +8,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include "DM.h"
-#include "Grid.h"
-#include "TextUtil.h"
+#include "app/DM.h"
+#include "platform/Grid.h"
+#include "platform/TextUtil.h"
 
 namespace {
 const char* const kKeptValue = "keptValue";

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "SqlConnection.h"
+#include "platform/SqlConnection.h"
 
 class QComboBox;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "DM.h"
+#include "app/DM.h"
 
 TDataModule2* DataModule2 = nullptr;
 

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <memory>
 
-#include "AuthorCode.h"
-#include "SqlConnection.h"
+#include "common/AuthorCode.h"
+#include "platform/SqlConnection.h"
 
 class TDataModule2 : public QObject {
   Q_OBJECT

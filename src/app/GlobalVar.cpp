@@ -1,3 +1,3 @@
-#include "GlobalVar.h"
+#include "app/GlobalVar.h"
 
 TLoginContext LoginContext;

@@ -1,4 +1,4 @@
-#include "Login.h"
+#include "app/Login.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,15 +11,15 @@
 #include <filesystem>
 #include <system_error>
 
-#include "AppError.h"
-#include "DM.h"
-#include "Dialogs.h"
-#include "GlobalVar.h"
-#include "LaunchTokens.h"
-#include "PasswordHash.h"
-#include "Process.h"
-#include "SqlConnection.h"
-#include "TextUtil.h"
+#include "platform/AppError.h"
+#include "app/DM.h"
+#include "platform/Dialogs.h"
+#include "app/GlobalVar.h"
+#include "platform/LaunchTokens.h"
+#include "app/PasswordHash.h"
+#include "platform/Process.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
 
 QPointer<TLogin> Login;
 

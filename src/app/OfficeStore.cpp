@@ -1,11 +1,11 @@
-#include "OfficeStore.h"
+#include "app/OfficeStore.h"
 
 #include <QSqlQuery>
 
-#include "AppError.h"
-#include "DM.h"
-#include "PasswordHash.h"
-#include "TextUtil.h"
+#include "platform/AppError.h"
+#include "app/DM.h"
+#include "app/PasswordHash.h"
+#include "platform/TextUtil.h"
 
 namespace {
 // Search field index -> column of the joined office (A) and program-user (B) rows.

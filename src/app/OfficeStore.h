@@ -3,7 +3,7 @@
 // requests (FOLIOARK_Req_User), as the office console lists and writes them.
 #include <QList>
 
-#include "AdminShared.h"
+#include "app/AdminShared.h"
 
 namespace OfficeStore {
 

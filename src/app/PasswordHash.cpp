@@ -1,4 +1,4 @@
-#include "PasswordHash.h"
+#include "app/PasswordHash.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include "AppError.h"
+#include "platform/AppError.h"
 
 namespace PasswordHash {
 namespace {

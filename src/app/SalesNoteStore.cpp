@@ -1,10 +1,10 @@
-#include "SalesNoteStore.h"
+#include "app/SalesNoteStore.h"
 
 #include <QSqlQuery>
 
-#include "AppError.h"
-#include "DM.h"
-#include "TextUtil.h"
+#include "platform/AppError.h"
+#include "app/DM.h"
+#include "platform/TextUtil.h"
 
 namespace {
 const QString kSelect = QStringLiteral("select NO, OFFICEDEPT, INSDATE, HISTORY, EDITDATE, OFFICECODE from FOLIOARK_USER_HISTORY ");

@@ -2,7 +2,7 @@
 // The sales notes about offices (FOLIOARK_USER_HISTORY).
 #include <QList>
 
-#include "AdminShared.h"
+#include "app/AdminShared.h"
 
 namespace SalesNoteStore {
 

@@ -1,4 +1,4 @@
-#include "Uphistory.h"
+#include "app/Uphistory.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>

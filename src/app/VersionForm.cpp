@@ -1,15 +1,15 @@
-#include "VersionForm.h"
+#include "app/VersionForm.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "AdminShared.h"
-#include "AppError.h"
-#include "Dialogs.h"
-#include "TextUtil.h"
-#include "VersionStore.h"
+#include "app/AdminShared.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/TextUtil.h"
+#include "app/VersionStore.h"
 
 QPointer<TfrmVersion> frmVersion;
 

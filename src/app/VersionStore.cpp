@@ -1,8 +1,8 @@
-#include "VersionStore.h"
+#include "app/VersionStore.h"
 
-#include "AdminShared.h"
-#include "DM.h"
-#include "TextUtil.h"
+#include "app/AdminShared.h"
+#include "app/DM.h"
+#include "platform/TextUtil.h"
 
 namespace VersionStore {
 

@@ -1,4 +1,4 @@
-#include "YoungUpMngForm.h"
+#include "app/YoungUpMngForm.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,13 +12,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AdminMngForm.h"
-#include "AdminShared.h"
-#include "AppError.h"
-#include "Dialogs.h"
-#include "Grid.h"
-#include "SalesNoteStore.h"
-#include "TextUtil.h"
+#include "app/AdminMngForm.h"
+#include "app/AdminShared.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "app/SalesNoteStore.h"
+#include "platform/TextUtil.h"
 
 using namespace AdminShared;
 

@@ -1,11 +1,11 @@
-#include "AuthorCode.h"
+#include "common/AuthorCode.h"
 
 #include <QSqlQuery>
 #include <algorithm>
 
-#include "AppError.h"
-#include "SqlConnection.h"
-#include "TextUtil.h"
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "TextUtil.h"
-#include "Unit4.h"
+#include "platform/TextUtil.h"
+#include "common/Unit4.h"
 
 namespace {
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }

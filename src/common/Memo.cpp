@@ -3,7 +3,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-#include "Unit4.h"
+#include "common/Unit4.h"
 
 namespace {
 void scrollBy(QScrollBar* bar, int amount) {

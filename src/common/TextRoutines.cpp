@@ -1,9 +1,9 @@
 #include <QRegularExpression>
 
-#include "AppError.h"
-#include "Settings.h"
-#include "TextUtil.h"
-#include "Unit4.h"
+#include "platform/AppError.h"
+#include "platform/Settings.h"
+#include "platform/TextUtil.h"
+#include "common/Unit4.h"
 
 QString StripHtmlTagsLoose(const QString& text) {
   // One pass gives what removing the first tag and searching again from the start gives: every ">"

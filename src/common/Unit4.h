@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "AuthorCode.h"
+#include "common/AuthorCode.h"
 
 class QPlainTextEdit;
 class QTextEdit;

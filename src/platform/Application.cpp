@@ -1,7 +1,7 @@
-#include "Application.h"
+#include "platform/Application.h"
 
-#include "AppError.h"
-#include "Dialogs.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
 
 FolioarkApplication::FolioarkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 

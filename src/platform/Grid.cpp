@@ -1,4 +1,4 @@
-#include "Grid.h"
+#include "platform/Grid.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -15,10 +16,10 @@
 #include <numeric>
 #include <vector>
 
-#include "AppError.h"
-#include "Dialogs.h"
-#include "Printing.h"
-#include "XlsWriter.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/Printing.h"
+#include "platform/XlsWriter.h"
 
 // ---------------------------------------------------------------------------------------------
 // The model: one vector of texts per row, columns described once.

@@ -2,7 +2,7 @@
 // What the main program and the updater agree on: the launch tokens and the program file names.
 #include <QString>
 
-#include "Process.h"
+#include "platform/Process.h"
 
 namespace Launch {
 // Passed by the updater when it installed no new main program.

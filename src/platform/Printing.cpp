@@ -1,4 +1,4 @@
-#include "Printing.h"
+#include "platform/Printing.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AppError.h"
+#include "platform/AppError.h"
 
 namespace {
 class WidgetPrinting : public PrintBackend {

@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "platform/Settings.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "AppError.h"
+#include "platform/AppError.h"
 
 namespace {
 std::unique_ptr<Settings>& holder() {

@@ -1,4 +1,4 @@
-#include "SheetFormat.h"
+#include "platform/SheetFormat.h"
 
 #include <QDate>
 #include <QLocale>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "SheetReader.h"
+#include "platform/SheetReader.h"
 
 QString SheetNumberText(double value) {
   if (std::isnan(value)) return QStringLiteral("NAN");

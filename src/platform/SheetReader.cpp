@@ -1,4 +1,4 @@
-#include "SheetReader.h"
+#include "platform/SheetReader.h"
 
 #include <freexl.h>
 #include <zip.h>
@@ -14,8 +14,8 @@
 #include <bit>
 #include <vector>
 
-#include "AppError.h"
-#include "SheetFormat.h"
+#include "platform/AppError.h"
+#include "platform/SheetFormat.h"
 
 struct SheetReader::Data {
   struct Cell {

@@ -1,4 +1,4 @@
-#include "SheetWriter.h"
+#include "platform/SheetWriter.h"
 
 #include <xlsxwriter.h>
 
@@ -8,8 +8,8 @@
 #include <QUuid>
 #include <cmath>
 
-#include "AppError.h"
-#include "SheetFormat.h"
+#include "platform/AppError.h"
+#include "platform/SheetFormat.h"
 
 namespace {
 [[noreturn]] void fail(const QString& fileName, const QString& why) {

@@ -1,10 +1,10 @@
-#include "SqlConnection.h"
+#include "platform/SqlConnection.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include "AppError.h"
+#include "platform/AppError.h"
 
 namespace {
 QString errorText(const QSqlError& e) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Settings.h"
+#include "platform/Settings.h"
 
 // Named values bound to ":name" placeholders, in statement order or not.
 using Binds = std::vector<std::pair<QString, QVariant>>;

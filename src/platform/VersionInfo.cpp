@@ -1,4 +1,4 @@
-#include "VersionInfo.h"
+#include "platform/VersionInfo.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "XlsWriter.h"
+#include "platform/XlsWriter.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "AppError.h"
-#include "SheetFormat.h"
+#include "platform/AppError.h"
+#include "platform/SheetFormat.h"
 
 namespace {
 constexpr int kMaxRecord = 8224;  // BIFF8 limit of one record's data

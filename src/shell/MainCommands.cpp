@@ -1,17 +1,17 @@
-#include "MainCommands.h"
+#include "shell/MainCommands.h"
 
 #include <QFileInfo>
 
-#include "AdminForm.h"
-#include "AdminMngForm.h"
-#include "MainForm.h"
-#include "OrderMng.h"
-#include "Process.h"
-#include "RegBaljucom.h"
-#include "Settings.h"
-#include "Uphistory.h"
-#include "VersionForm.h"
-#include "YoungUpMngForm.h"
+#include "app/AdminForm.h"
+#include "app/AdminMngForm.h"
+#include "shell/MainForm.h"
+#include "stock/OrderMng.h"
+#include "platform/Process.h"
+#include "stock/RegBaljucom.h"
+#include "platform/Settings.h"
+#include "app/Uphistory.h"
+#include "app/VersionForm.h"
+#include "app/YoungUpMngForm.h"
 
 // Windows the commands open. Add the header of a window when wiring its command below.
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "FormUtil.h"
+#include "app/FormUtil.h"
 
 using CommandFn = std::function<void()>;
 

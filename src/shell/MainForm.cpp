@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "shell/MainForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,14 +8,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "AppError.h"
-#include "DM.h"
-#include "Dialogs.h"
-#include "GlobalVar.h"
-#include "LaunchTokens.h"
-#include "MainCommands.h"
-#include "Process.h"
-#include "VersionInfo.h"
+#include "platform/AppError.h"
+#include "app/DM.h"
+#include "platform/Dialogs.h"
+#include "app/GlobalVar.h"
+#include "platform/LaunchTokens.h"
+#include "shell/MainCommands.h"
+#include "platform/Process.h"
+#include "platform/VersionInfo.h"
 
 QPointer<TfrmMain> frmMain;
 

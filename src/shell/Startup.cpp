@@ -1,19 +1,19 @@
-#include "Startup.h"
+#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#include "AppError.h"
-#include "Application.h"
-#include "DM.h"
-#include "Dialogs.h"
-#include "LaunchTokens.h"
-#include "Login.h"
-#include "MainForm.h"
-#include "Process.h"
-#include "StyleManager.h"
-#include "Uphistory.h"
+#include "platform/AppError.h"
+#include "platform/Application.h"
+#include "app/DM.h"
+#include "platform/Dialogs.h"
+#include "platform/LaunchTokens.h"
+#include "app/Login.h"
+#include "shell/MainForm.h"
+#include "platform/Process.h"
+#include "platform/StyleManager.h"
+#include "app/Uphistory.h"
 
 namespace Startup {
 

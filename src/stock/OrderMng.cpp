@@ -1,4 +1,4 @@
-#include "OrderMng.h"
+#include "stock/OrderMng.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,15 +10,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AppError.h"
-#include "Dialogs.h"
-#include "FormUtil.h"
-#include "Grid.h"
-#include "OrderMngLogic.h"
-#include "RegBaljucom.h"
-#include "SheetReader.h"
-#include "StockCommon.h"
-#include "TextUtil.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "app/FormUtil.h"
+#include "platform/Grid.h"
+#include "stock/OrderMngLogic.h"
+#include "stock/RegBaljucom.h"
+#include "platform/SheetReader.h"
+#include "stock/StockCommon.h"
+#include "platform/TextUtil.h"
 
 QPointer<TfrmOrderMng> frmOrderMng;
 

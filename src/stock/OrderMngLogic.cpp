@@ -1,12 +1,12 @@
-#include "OrderMngLogic.h"
+#include "stock/OrderMngLogic.h"
 
 #include <QSqlQuery>
 
-#include "AppError.h"
-#include "GlobalVar.h"
-#include "SqlConnection.h"
-#include "StockCommon.h"
-#include "TextUtil.h"
+#include "platform/AppError.h"
+#include "app/GlobalVar.h"
+#include "platform/SqlConnection.h"
+#include "stock/StockCommon.h"
+#include "platform/TextUtil.h"
 
 namespace OrderMng {
 

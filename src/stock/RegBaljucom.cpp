@@ -1,4 +1,4 @@
-#include "RegBaljucom.h"
+#include "stock/RegBaljucom.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "AppError.h"
-#include "Dialogs.h"
-#include "Grid.h"
-#include "RegBaljucomLogic.h"
-#include "StockCommon.h"
-#include "TextUtil.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "stock/RegBaljucomLogic.h"
+#include "stock/StockCommon.h"
+#include "platform/TextUtil.h"
 
 QPointer<TfrmRegBaljucom> frmRegBaljucom;
 

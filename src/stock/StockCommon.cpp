@@ -1,13 +1,13 @@
-#include "StockCommon.h"
+#include "stock/StockCommon.h"
 
 #include <QScreen>
 #include <QWidget>
 
-#include "AppError.h"
-#include "DM.h"
-#include "GlobalVar.h"
-#include "Unit4.h"
-#include "TextUtil.h"
+#include "platform/AppError.h"
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "common/Unit4.h"
+#include "platform/TextUtil.h"
 
 namespace Stock {
 

@@ -7,7 +7,7 @@
 #include <exception>
 #include <utility>
 
-#include "SqlConnection.h"
+#include "platform/SqlConnection.h"
 
 class QWidget;
 

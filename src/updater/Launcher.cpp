@@ -1,10 +1,10 @@
-#include "Launcher.h"
+#include "updater/Launcher.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "LaunchTokens.h"
-#include "Process.h"
+#include "platform/LaunchTokens.h"
+#include "platform/Process.h"
 
 bool StartMainProgram(const QString& programDir, bool newMainInstalled) {
   const QString main = QDir(programDir).filePath(Launch::mainProgramFile());

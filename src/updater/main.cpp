@@ -1,8 +1,8 @@
 // The updater. Until its version check and download are built, it only starts the main program.
 #include <QCoreApplication>
 
-#include "Launcher.h"
-#include "Process.h"
+#include "updater/Launcher.h"
+#include "platform/Process.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

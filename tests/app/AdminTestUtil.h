@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the administration console tests.
 #include <QApplication>
-#include "Screens.h"
+#include "support/TestKit.h"
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -9,13 +9,9 @@
 #include <QWidget>
 #include <ostream>
 
-#include "DM.h"
-#include "Grid.h"
-#include "StyleManager.h"
-#include "TextUtil.h"
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "app/DM.h"
+#include "platform/Grid.h"
+#include "platform/TextUtil.h"
 
 namespace AdminTest {
 
@@ -44,16 +40,9 @@ inline QStringList Column(const Grid* g, int column) {
 inline void Click(Grid* g, int row, int column = 0) { g->setCurrentCell(row, column); }
 
 // Saves a picture of the window in the program's style, beside the other screens.
-inline void Render(QWidget* w, const QString& name) {
-  TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false);
-  QCoreApplication::processEvents();
-  w->grab().save(ScreenPath(name + QStringLiteral(".png")));
-  qApp->setStyleSheet({});
-}
+inline void Render(QWidget* w, const QString& name) { TestKit::SavePicture(w, name); }
 
-// A fixed clock for the dates the consoles write.
-inline void FixClock() {
-  Clock::set([] { return QDateTime(QDate(2024, 5, 6), QTime(13, 14, 15)); });
-}
+// The fixed time of the dates the consoles write.
+inline const QDateTime kFixedTime(QDate(2024, 5, 6), QTime(13, 14, 15));
 
 }  // namespace AdminTest

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
+#include <QLabel>
 
 #include <QListWidget>
 
-#include "AccountStore.h"
-#include "AdminForm.h"
-#include "AdminShared.h"
+#include "app/AccountStore.h"
+#include "app/AdminForm.h"
+#include "app/AdminShared.h"
 #include "AdminTestUtil.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
 
 using namespace AdminTest;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "AppError.h"
-#include "DM.h"
-#include "TestDb.h"
-#include "Unit4.h"
+#include "platform/AppError.h"
+#include "app/DM.h"
+#include "support/TestDb.h"
+#include "common/Unit4.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <set>
 #include <thread>
 
-#include "AppError.h"
-#include "DM.h"
-#include "GlobalVar.h"
-#include "TestDb.h"
+#include "platform/AppError.h"
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "support/TestDb.h"
 
 class DataModuleTest : public ::testing::Test {
  protected:

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
+#include <QLabel>
 
 #include <QListWidget>
 
-#include "AdminMngForm.h"
-#include "AdminShared.h"
+#include "app/AdminMngForm.h"
+#include "app/AdminShared.h"
 #include "AdminTestUtil.h"
-#include "OfficeStore.h"
-#include "PasswordHash.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
+#include "app/OfficeStore.h"
+#include "app/PasswordHash.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
 
 using namespace AdminTest;
 
@@ -35,14 +36,13 @@ class OfficeConsoleTest : public ::testing::Test {
   void SetUp() override {
     TestDb::ensure();
     TestDb::truncate({"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "FOLIOARK_Req_User"});
-    FixClock();
     form = new TfrmAdminMng();
     frmAdminMng = form;
     form->show();
   }
+  TestKit::ScopedClock clock{AdminTest::kFixedTime};
   void TearDown() override {
     delete form.data();
-    Clock::set({});
   }
   // Lists offices by a keyword in the office-name field.
   void SearchName(const QString& keyword) {

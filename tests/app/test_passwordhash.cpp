@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
+#include <QStringList>
 
-#include "PasswordHash.h"
+#include "app/PasswordHash.h"
 
 namespace {
 

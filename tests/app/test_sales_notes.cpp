@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
+#include <QLabel>
 
 #include <QDialog>
 #include <QTest>
 
-#include "AdminMngForm.h"
+#include "app/AdminMngForm.h"
 #include "AdminTestUtil.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
-#include "YoungUpMngForm.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "app/YoungUpMngForm.h"
 
 using namespace AdminTest;
 
@@ -23,7 +24,6 @@ class SalesNotesTest : public ::testing::Test {
   void SetUp() override {
     TestDb::ensure();
     TestDb::truncate({"FOLIOARK_USER_HISTORY", "FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_Req_User"});
-    FixClock();
     AddNote("A", "a", "a old", "2024-01-01 09:00:00");
     AddNote("B", "b", "b note", "2024-02-01 09:00:00");
     AddNote("A", "a", "a new", "2024-03-01 09:00:00");
@@ -32,8 +32,8 @@ class SalesNotesTest : public ::testing::Test {
   void TearDown() override {
     delete form.data();
     delete frmAdminMng.data();
-    Clock::set({});
   }
+  TestKit::ScopedClock clock{AdminTest::kFixedTime};
   ScriptedDialogs dialogs;
   QPointer<TfrmYoungUpMng> form;
 };
@@ -109,7 +109,7 @@ TEST_F(SalesNotesTest, AddsEditsAndDeletesNotes) {
   form->AdvColumnGrid1Click();
   EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("  첫 줄\n둘째 줄 "));
   const QString no = form->AdvColumnGrid1->cell(0, 0);
-  Clock::set([] { return QDateTime(QDate(2024, 6, 1), QTime(8, 0, 0)); });
+  clock.set(QDateTime(QDate(2024, 6, 1), QTime(8, 0, 0)));
   form->Memo1->setPlainText("rewritten");
   form->Button3Click();
   EXPECT_EQ(dialogs.lastMessage(), "update ok!");

@@ -3,9 +3,9 @@
 #include <QLineEdit>
 
 #include "AdminTestUtil.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
-#include "VersionForm.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "app/VersionForm.h"
 
 using namespace AdminTest;
 

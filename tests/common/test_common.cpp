@@ -6,8 +6,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-#include "AppError.h"
-#include "Unit4.h"
+#include "platform/AppError.h"
+#include "common/Unit4.h"
 
 namespace {
 QString errorOf(const std::function<void()>& f) {

@@ -15,12 +15,12 @@
 #include <QTemporaryDir>
 #include <freexl.h>
 
-#include "Grid.h"
-#include "QtPrinters.h"
-#include "Printing.h"
-#include "ScriptedDialogs.h"
-#include "ScriptedPrinting.h"
-#include "SheetReader.h"
+#include "platform/Grid.h"
+#include "support/TestKit.h"
+#include "platform/Printing.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedPrinting.h"
+#include "platform/SheetReader.h"
 
 namespace {
 // A shown grid with a check column and three listed rows.
@@ -295,14 +295,14 @@ TEST(Grid, PrintShowsPreviewThenPrinterDialogThenPrints) {
   for (const char* s : {"서명", "한글 제목 하나", "Title & <기호>", "0123456789", "12500.75", "세 번째 책", "1,000"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(u"idx"));  // hidden columns are not printed
-  const QImage landscape(ScriptedPrinting::pdfToPng(printing.jobs[0], QDir::temp().filePath("folioark-grid-print")));
+  const QImage landscape(ScriptedPrinting::pdfToPng(printing.jobs[0], TestKit::ScreenPath("grid-print")));
   EXPECT_GT(landscape.width(), landscape.height());
 
   // The orientation chosen in the printer dialog is the one printed.
   printing.chosenOrientation = QPageLayout::Portrait;
   EXPECT_TRUE(g.grid.print());
   EXPECT_EQ(printing.previewOrientations.back(), QPageLayout::Landscape);  // the preview starts landscape again
-  const QImage portrait(ScriptedPrinting::pdfToPng(printing.jobs[1], QDir::temp().filePath("folioark-grid-portrait")));
+  const QImage portrait(ScriptedPrinting::pdfToPng(printing.jobs[1], TestKit::ScreenPath("grid-print-portrait")));
   EXPECT_TRUE(ScriptedPrinting::pdfText(printing.jobs[1]).contains(QStringLiteral("세 번째 책")));
   EXPECT_LT(portrait.width(), portrait.height());
 }
@@ -337,5 +337,5 @@ TEST(Printing, OnePageSheetAtFixedResolution) {
   EXPECT_TRUE(inkInRows(1, 100));     // 35 pt is about 99 units high at 203 dpi
   EXPECT_TRUE(inkInRows(100, 155));   // 18 pt line from y 100
   EXPECT_FALSE(inkInRows(160, 400));  // nothing below
-  img.save(QDir::temp().filePath("folioark-sheet.png"));
+  TestKit::SaveImage(img, "one-page-sheet");
 }

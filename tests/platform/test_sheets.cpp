@@ -15,16 +15,16 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "AppError.h"
-#include "QtPrinters.h"
-#include "SheetFormat.h"
-#include "SheetReader.h"
-#include "SheetWriter.h"
-#include "TestDb.h"
-#include "XlsWriter.h"
+#include "platform/AppError.h"
+#include "support/TestKit.h"
+#include "platform/SheetFormat.h"
+#include "platform/SheetReader.h"
+#include "platform/SheetWriter.h"
+#include "support/TestDb.h"
+#include "platform/XlsWriter.h"
 
 namespace {
-QString fixture(const QString& name) { return TestDb::sourcePath(QStringLiteral("tests/fixtures/sheets/") + name); }
+QString fixture(const QString& name) { return TestKit::FixturePath(QStringLiteral("sheets/") + name); }
 
 // Every cell of rows 1..rows, columns 1..cols; an error cell reads as "!ERR".
 QList<QStringList> allCells(const SheetReader& s, int rows, int cols) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SqlConnection.h"
-#include "TestDb.h"
+#include "platform/SqlConnection.h"
+#include "support/TestDb.h"
 
 namespace {
 

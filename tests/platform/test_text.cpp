@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AppError.h"
-#include "TextCodec.h"
-#include "TextUtil.h"
+#include "platform/AppError.h"
+#include "platform/TextCodec.h"
+#include "platform/TextUtil.h"
 
 TEST(TextCodec, Cp949GoldenBytes) {
   // 가 = B0 A1; 똠 only exists in the extended (UHC) part of the code page.

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
-#include "VersionInfo.h"
+#include "platform/VersionInfo.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "DM.h"
-#include "GlobalVar.h"
-#include "LaunchTokens.h"
-#include "Login.h"
-#include "PasswordHash.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
-#include "TextUtil.h"
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "platform/LaunchTokens.h"
+#include "app/Login.h"
+#include "app/PasswordHash.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "platform/TextUtil.h"
 
 namespace {
 
@@ -37,13 +37,12 @@ class LoginTest : public ::testing::Test {
     addUser(4, "ghost", "g1234", "유령", "nooffice", "S");
     addUser(5, "o'neil", "q1234", "오닐", "lib01", "S");
     addUser(6, "upper", "Secret1", "대문자", "lib01", "S");
-    Clock::set([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)); });
     dlg = new TLogin;
     dlg->ProgramDir = dir.path();
   }
+  TestKit::ScopedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15))};
   void TearDown() override {
     delete dlg.data();
-    Clock::set({});
   }
   static SqlConnection& db() { return *DataModule2->SQLConnection1; }
   static void addUser(int no, const QString& id, const QString& pw, const QString& name, const QString& office,

@@ -13,14 +13,14 @@
 #include <QThread>
 #include <set>
 
-#include "AppError.h"
-#include "DM.h"
-#include "GlobalVar.h"
-#include "MainCommands.h"
-#include "MainForm.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
-#include "Uphistory.h"
+#include "platform/AppError.h"
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "shell/MainCommands.h"
+#include "shell/MainForm.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "app/Uphistory.h"
 
 namespace {
 

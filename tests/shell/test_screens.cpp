@@ -1,7 +1,10 @@
 // Renders the login window and the main window to PNG files, so that a person can look at them:
 // build/screens/ (or $FOLIOARK_SCREENS_DIR).
 #include <gtest/gtest.h>
-#include "Screens.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include "support/TestKit.h"
 
 #include <QDir>
 #include <QImage>
@@ -9,11 +12,11 @@
 #include <QMenuBar>
 #include <QPainter>
 
-#include "GlobalVar.h"
-#include "Login.h"
-#include "MainForm.h"
-#include "StyleManager.h"
-#include "Uphistory.h"
+#include "app/GlobalVar.h"
+#include "app/Login.h"
+#include "shell/MainForm.h"
+#include "platform/StyleManager.h"
+#include "app/Uphistory.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ QImage mainWithMenus(TfrmMain& f) {
 
 TEST(Screens, LoginAndMainWindows) {
   ASSERT_TRUE(TStyleManager::TrySetStyle("Smokey Quartz Kamri", false));
-  const QString dir = ScreensDir();
+  const QString dir = TestKit::ScreensDir();
   {
     TLogin login;
     login.Edit1->setText("admin");

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QEvent>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,15 +11,15 @@
 #include <QThread>
 #include <QTimer>
 
-#include "DM.h"
-#include "GlobalVar.h"
-#include "LaunchTokens.h"
-#include "Login.h"
-#include "MainForm.h"
-#include "ScriptedDialogs.h"
-#include "Startup.h"
-#include "TestDb.h"
-#include "Uphistory.h"
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "platform/LaunchTokens.h"
+#include "app/Login.h"
+#include "shell/MainForm.h"
+#include "support/ScriptedDialogs.h"
+#include "shell/Startup.h"
+#include "support/TestDb.h"
+#include "app/Uphistory.h"
 
 using Startup::LaunchKind;
 

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
-#include "Uphistory.h"
+#include "app/Uphistory.h"
 
 namespace {
 

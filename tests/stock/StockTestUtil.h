@@ -1,18 +1,14 @@
 #pragma once
 // Shared set-up of the order desk tests: a clean order desk, a login, a fixed clock.
 #include <QDateTime>
-#include "Screens.h"
 #include <QDir>
 #include <QString>
 #include <ostream>
 
-#include "GlobalVar.h"
-#include "SqlConnection.h"
-#include "TestDb.h"
-#include "TextUtil.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "app/GlobalVar.h"
+#include "platform/SqlConnection.h"
+#include "support/TestDb.h"
+#include "platform/TextUtil.h"
 
 namespace StockTest {
 
@@ -23,21 +19,16 @@ inline SqlConnection& CleanDb() {
 }
 
 inline void LoginAs(const QString& office, const QString& user = QStringLiteral("user1")) {
-  LoginContext.clear();
-  LoginContext.LoggedIn = 1;
-  LoginContext.UserId = user;
-  LoginContext.OfficeCode = office;
-  LoginContext.AdminLevel = QStringLiteral("3");
+  TestDb::LoginAs(office, QStringLiteral("3"), user);
 }
 
 inline QDateTime FixedTime() { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)); }
 
 // Where rendered windows go for a person to look at, beside the other screens.
-inline QString PngPath(const QString& name) { return ScreenPath(name); }
+inline QString PngPath(const QString& name) { return TestKit::ScreenPath(name); }
 
-struct FixedClock {
-  FixedClock() { Clock::set([] { return FixedTime(); }); }
-  ~FixedClock() { Clock::set({}); }
+struct FixedClock : TestKit::ScopedClock {
+  FixedClock() : TestKit::ScopedClock(FixedTime()) {}
 };
 
 }  // namespace StockTest

@@ -2,8 +2,8 @@
 
 #include <QSqlQuery>
 
-#include "AppError.h"
-#include "OrderMngLogic.h"
+#include "platform/AppError.h"
+#include "stock/OrderMngLogic.h"
 #include "StockTestUtil.h"
 
 using namespace OrderMng;

@@ -7,12 +7,11 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
-#include "Grid.h"
-#include "MainCommands.h"
-#include "OrderMng.h"
-#include "OrderMngLogic.h"
-#include "RegBaljucom.h"
-#include "ScriptedDialogs.h"
+#include "platform/Grid.h"
+#include "stock/OrderMng.h"
+#include "stock/OrderMngLogic.h"
+#include "stock/RegBaljucom.h"
+#include "support/ScriptedDialogs.h"
 #include "StockTestUtil.h"
 
 using namespace OrderMng;
@@ -235,26 +234,6 @@ TEST_F(OrderWindowTest, OpensTheSupplierRegisterOnce) {
   EXPECT_EQ(frmRegBaljucom.data(), first);
   delete first;
   EXPECT_FALSE(frmRegBaljucom);
-}
-
-TEST_F(OrderWindowTest, MainFormCommandsOpenTheWindows) {
-  const MainCommand* n5 = FindMainCommand("N5Click");
-  const MainCommand* n2 = FindMainCommand("N2Click");
-  ASSERT_TRUE(n5 && n5->run);
-  ASSERT_TRUE(n2 && n2->run);
-  delete form_;
-  form_ = nullptr;
-  n5->run();
-  ASSERT_TRUE(frmOrderMng);
-  TfrmOrderMng* opened = frmOrderMng;
-  n5->run();
-  EXPECT_EQ(frmOrderMng.data(), opened);
-  n2->run();
-  ASSERT_TRUE(frmRegBaljucom);
-  EXPECT_EQ(frmRegBaljucom->height(), 556);
-  EXPECT_EQ(frmRegBaljucom->width(), 528);
-  delete frmRegBaljucom.data();
-  delete opened;
 }
 
 TEST_F(OrderWindowTest, ShowsItsCaptionsAndTitles) {

@@ -2,8 +2,8 @@
 
 #include <QSqlQuery>
 
-#include "AppError.h"
-#include "StockCommon.h"
+#include "platform/AppError.h"
+#include "stock/StockCommon.h"
 #include "StockTestUtil.h"
 
 using namespace Stock;

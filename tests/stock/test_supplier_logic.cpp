@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "AppError.h"
-#include "RegBaljucomLogic.h"
+#include "platform/AppError.h"
+#include "stock/RegBaljucomLogic.h"
 #include "StockTestUtil.h"
 
 using namespace RegBaljucom;

@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Grid.h"
-#include "RegBaljucom.h"
-#include "RegBaljucomLogic.h"
-#include "ScriptedDialogs.h"
+#include "platform/Grid.h"
+#include "stock/RegBaljucom.h"
+#include "stock/RegBaljucomLogic.h"
+#include "support/ScriptedDialogs.h"
 #include "StockTestUtil.h"
 
 using namespace RegBaljucom;

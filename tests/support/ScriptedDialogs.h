@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <deque>
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
 class ScriptedDialogs : public DialogBackend {
  public:

@@ -1,4 +1,4 @@
-#include "ScriptedPrinting.h"
+#include "support/ScriptedPrinting.h"
 
 #include <QPrinter>
 #include <QProcess>

@@ -7,7 +7,7 @@
 #include <deque>
 #include <optional>
 
-#include "Printing.h"
+#include "platform/Printing.h"
 
 class ScriptedPrinting : public PrintBackend {
  public:

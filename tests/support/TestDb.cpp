@@ -1,4 +1,4 @@
-#include "TestDb.h"
+#include "support/TestDb.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,11 +8,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "AppError.h"
-#include "DM.h"
-#include "Settings.h"
+#include "platform/AppError.h"
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "support/TestKit.h"
+#include "platform/Settings.h"
 
 namespace TestDb {
 namespace {
@@ -59,7 +63,16 @@ State& state() {
 
 }  // namespace
 
-QString sourcePath(const QString& relative) { return QStringLiteral(FOLIOARK_TEST_SOURCE_DIR "/") + relative; }
+QString sourcePath(const QString& relative) { return TestKit::SourcePath(relative); }
+
+void LoginAs(const QString& office, const QString& level, const QString& user) {
+  LoginContext.clear();
+  LoginContext.LoggedIn = 1;
+  LoginContext.UserId = user;
+  LoginContext.UserName = user;
+  LoginContext.OfficeCode = office;
+  LoginContext.AdminLevel = level;
+}
 
 QString name() { return state().db; }
 

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "SqlConnection.h"
+#include "platform/SqlConnection.h"
+#include "support/TestKit.h"
 
 namespace TestDb {
 // Creates the database (once per program) and DataModule2 on it; returns its connection.
@@ -18,6 +19,9 @@ void loadFile(const QString& relativePath);
 void truncate(const QStringList& tables);
 // Path in the source tree.
 QString sourcePath(const QString& relative);
+// Logs a user in as far as the windows can tell: the login context only.
+void LoginAs(const QString& office, const QString& level = QStringLiteral("3"),
+             const QString& user = QStringLiteral("user1"));
 // Drops the database and DataModule2; called before the application object ends.
 void shutdown();
 }  // namespace TestDb

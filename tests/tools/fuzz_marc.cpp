@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "MarcFile.h"
-#include "marcP.h"
-#include "marcPA.h"
-#include "marcPR.h"
+#include "marc/record/MarcFile.h"
+#include "marc/record/marcP.h"
+#include "marc/record/marcPA.h"
+#include "marc/record/marcPR.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
-#include "AppError.h"
-#include "SheetFormat.h"
-#include "SheetReader.h"
+#include "platform/AppError.h"
+#include "platform/SheetFormat.h"
+#include "platform/SheetReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;

@@ -1,8 +1,8 @@
-#include "MarcFile.h"
+#include "marc/record/MarcFile.h"
 
 #include <QFile>
 
-#include "AppError.h"
+#include "platform/AppError.h"
 
 namespace {
 

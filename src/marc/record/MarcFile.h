@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 // What a load leaves: exactly one buffer holds text (none for an empty file).
 struct MarcFileBuffer {

@@ -1,8 +1,8 @@
-#include "marcP.h"
+#include "marc/record/marcP.h"
 
-#include "AppError.h"
-#include "TextUtil.h"
-#include "marcCore.h"
+#include "platform/AppError.h"
+#include "platform/TextUtil.h"
+#include "marc/record/marcCore.h"
 
 namespace {
 

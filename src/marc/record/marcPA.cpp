@@ -1,6 +1,6 @@
-#include "marcPA.h"
+#include "marc/record/marcPA.h"
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 qsizetype AnsiByteLength(QStringView text) {
   // ASCII and the Hangul syllables (all of which CP949 holds in two bytes) are the bulk of a record.

@@ -1,6 +1,6 @@
 #pragma once
 // The record whose ISO form counts lengths in bytes of the ANSI code page (CP949), for ANSI ".mrc" files.
-#include "marcP.h"
+#include "marc/record/marcP.h"
 
 class ATMARC : public MarcRecordText {
  public:

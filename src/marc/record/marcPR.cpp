@@ -1,10 +1,10 @@
-#include "marcPR.h"
+#include "marc/record/marcPR.h"
 
 #include <QList>
 
-#include "Utf8Fast.h"
-#include "marcCore.h"
-#include "marcP.h"
+#include "marc/record/Utf8Fast.h"
+#include "marc/record/marcCore.h"
+#include "marc/record/marcP.h"
 
 namespace {
 

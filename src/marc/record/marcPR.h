@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 class RTMARC {
  public:

@@ -4,14 +4,14 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "AppError.h"
-#include "MarcFile.h"
-#include "TextCodec.h"
-#include "marcP.h"
-#include "marcPA.h"
-#include "marcPR.h"
+#include "platform/AppError.h"
+#include "support/TestKit.h"
+#include "marc/record/MarcFile.h"
+#include "platform/TextCodec.h"
+#include "marc/record/marcP.h"
+#include "marc/record/marcPA.h"
+#include "marc/record/marcPR.h"
 
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

@@ -1,13 +1,13 @@
-// Test programs run Qt offscreen, with the Korean fonts available.
+#include "support/TestMain.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "Application.h"
-#include "TestDb.h"
+#include "platform/Application.h"
 
-int main(int argc, char** argv) {
+int RunTests(int argc, char** argv, void (*atEnd)()) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir configDir;
   if (qEnvironmentVariableIsEmpty("FOLIOARK_CONFIG"))
@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
   FolioarkApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int rc = RUN_ALL_TESTS();
-  TestDb::shutdown();
+  if (atEnd) atEnd();
   return rc;
 }

@@ -1,17 +1,17 @@
-#include "StyleManager.h"
+#include "platform/StyleManager.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QStyleFactory>
 
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
-static void initShellResources() { Q_INIT_RESOURCE(shell); }
+static void initPlatformResources() { Q_INIT_RESOURCE(platform); }
 
 namespace TStyleManager {
 
 bool TrySetStyle(const QString& name, bool showError) {
-  initShellResources();
+  initPlatformResources();
   QFile f(QStringLiteral(":/styles/") + name);
   if (!f.open(QIODevice::ReadOnly)) {
     if (showError) Dialogs::error(QStringLiteral("Style '%1' not found").arg(name));

@@ -3,16 +3,15 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "AdminForm.h"
-#include "AdminMngForm.h"
-#include "AdminTestUtil.h"
-#include "MainCommands.h"
-#include "ScriptedDialogs.h"
-#include "TestDb.h"
-#include "VersionForm.h"
-#include "YoungUpMngForm.h"
-
-using namespace AdminTest;
+#include "app/AdminForm.h"
+#include "app/AdminMngForm.h"
+#include "shell/MainCommands.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "app/VersionForm.h"
+#include "app/YoungUpMngForm.h"
+#include "stock/OrderMng.h"
+#include "stock/RegBaljucom.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ class ConsoleCommandsTest : public ::testing::Test {
 };
 
 TEST_F(ConsoleCommandsTest, CommandsOpenTheConsolesOnceAtTheirSizes) {
-  db().exec("insert into VERSION (TARGET, version) values ('marc', '7.1'), ('dupchk', '2.0')");
+  TestDb::ensure().exec("insert into VERSION (TARGET, version) values ('marc', '7.1'), ('dupchk', '2.0')");
   RunCommand("N68Click");
   ASSERT_TRUE(frmVersion);
   EXPECT_EQ(frmVersion->size(), QSize(344, 152));
@@ -96,6 +95,26 @@ TEST_F(ConsoleCommandsTest, OfficeConsoleHidesOnCloseAndOpensItsNotesWindow) {
   ASSERT_TRUE(frmYoungUpMng);
   console->N1Click();
   EXPECT_EQ(OpenCount<TfrmYoungUpMng>(), 1);
+}
+
+TEST_F(ConsoleCommandsTest, OrderDeskCommandsOpenTheirWindows) {
+  TestDb::truncate({"OrderDetailMng_2", "VorevAro", "BALJUCOM"});
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  const MainCommand* n5 = FindMainCommand("N5Click");
+  const MainCommand* n2 = FindMainCommand("N2Click");
+  ASSERT_TRUE(n5 && n5->run);
+  ASSERT_TRUE(n2 && n2->run);
+  n5->run();
+  ASSERT_TRUE(frmOrderMng);
+  TfrmOrderMng* opened = frmOrderMng;
+  n5->run();
+  EXPECT_EQ(frmOrderMng.data(), opened);
+  n2->run();
+  ASSERT_TRUE(frmRegBaljucom);
+  EXPECT_EQ(frmRegBaljucom->height(), 556);
+  EXPECT_EQ(frmRegBaljucom->width(), 528);
+  delete frmRegBaljucom.data();
+  delete opened;
 }
 
 }  // namespace

@@ -1,8 +1,0 @@
-#pragma once
-// Readable gtest failure output for Qt texts.
-#include <QByteArray>
-#include <QString>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }

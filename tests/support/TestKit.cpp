@@ -1,0 +1,60 @@
+#include "support/TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/StyleManager.h"
+#include "platform/TextUtil.h"
+
+namespace TestKit {
+
+QString SourcePath(const QString& relative) {
+  const QString root = qEnvironmentVariable("FOLIOARK_SOURCE_DIR");
+  if (root.isEmpty()) ADD_FAILURE() << "FOLIOARK_SOURCE_DIR is not set: run the tests through ctest";
+  return QDir(root).filePath(relative);
+}
+
+QString FixturePath(const QString& relative) { return SourcePath(QStringLiteral("tests/fixtures/") + relative); }
+
+ScopedClock::ScopedClock(const QDateTime& fixed) { set(fixed); }
+ScopedClock::ScopedClock(std::function<QDateTime()> source) { Clock::set(std::move(source)); }
+ScopedClock::~ScopedClock() { Clock::set({}); }
+void ScopedClock::set(const QDateTime& fixed) {
+  Clock::set([fixed] { return fixed; });
+}
+
+QString ScreensDir() {
+  QString d = qEnvironmentVariable("FOLIOARK_SCREENS_DIR");
+  if (d.isEmpty()) d = QDir(qEnvironmentVariable("FOLIOARK_BIN_DIR")).filePath(QStringLiteral("../screens"));
+  QDir().mkpath(d);
+  return QDir(d).absolutePath();
+}
+
+QString ScreenPath(const QString& fileName) { return QDir(ScreensDir()).filePath(fileName); }
+
+QString SaveImage(const QImage& image, const QString& name) {
+  const QString path = ScreenPath(name.endsWith(QStringLiteral(".png")) ? name : name + QStringLiteral(".png"));
+  QFile::remove(path);
+  EXPECT_TRUE(image.save(path)) << path.toStdString();
+  EXPECT_GT(QFileInfo(path).size(), 0) << path.toStdString();
+  return path;
+}
+
+QString SavePicture(QWidget* w, const QString& name) {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  const QString before = app ? app->styleSheet() : QString();
+  EXPECT_TRUE(TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), false));
+  QCoreApplication::processEvents();
+  const QString path = SaveImage(w->grab().toImage(), name);
+  if (app) app->setStyleSheet(before);
+  return path;
+}
+
+QString TempDir() { return QDir::tempPath(); }
+
+}  // namespace TestKit

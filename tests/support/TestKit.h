@@ -1,0 +1,45 @@
+#pragma once
+// What every test program may use: readable Qt texts in failures, the source tree, a fixed clock
+// that resets itself, and pictures of windows for a person to look at.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <ostream>
+
+class QImage;
+class QWidget;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
+
+namespace TestKit {
+
+// A path in the source tree ($FOLIOARK_SOURCE_DIR, which ctest sets).
+QString SourcePath(const QString& relative);
+// A fixture under tests/fixtures/.
+QString FixturePath(const QString& relative);
+
+// Every time stamp reads this clock until the object goes.
+class ScopedClock {
+ public:
+  explicit ScopedClock(const QDateTime& fixed);
+  explicit ScopedClock(std::function<QDateTime()> source);
+  ~ScopedClock();
+  ScopedClock(const ScopedClock&) = delete;
+  ScopedClock& operator=(const ScopedClock&) = delete;
+  void set(const QDateTime& fixed);
+};
+
+// Where pictures go: build/screens/ (or $FOLIOARK_SCREENS_DIR).
+QString ScreensDir();
+QString ScreenPath(const QString& fileName);
+// Draws the window in the program's style into <name>.png among the pictures and checks that the
+// file was written; returns its path.
+QString SavePicture(QWidget* w, const QString& name);
+QString SaveImage(const QImage& image, const QString& name);
+
+// The run's own temporary folder ($TMPDIR, which ./test.sh points at its own folder).
+QString TempDir();
+
+}  // namespace TestKit
