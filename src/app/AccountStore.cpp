@@ -42,14 +42,14 @@ QList<ColumnValues> Search(int field, const QString& keyword) {
                           "select NO, ID, NAME, OFFICEDEPT, OFFICECODE, REGDATE, REGDATE_D, MONTHLY_PAY from USER_INFO_C "
                           " where %1 like :kw order by OFFICECODE , REGDATE desc")
                           .arg(kSearchColumns[field]);
-  QSqlQuery q = MainConnection().query(sql, {{":kw", u'%' + Trim(keyword) + u'%'}});
+  QSqlQuery q = Db().query(sql, {{":kw", u'%' + Trim(keyword) + u'%'}});
   QList<ColumnValues> rows;
   while (q.next()) rows << readRow(q);
   return rows;
 }
 
 std::optional<ColumnValues> Load(const QString& no) {
-  QSqlQuery q = MainConnection().query(QStringLiteral("select * from USER_INFO_C where NO = :no"), {{":no", Trim(no)}});
+  QSqlQuery q = Db().query(QStringLiteral("select * from USER_INFO_C where NO = :no"), {{":no", Trim(no)}});
   if (!q.next()) return std::nullopt;
   ColumnValues row = readRow(q);
   row[QStringLiteral("PASSWORD")] = AdminShared::MaskedPassword(row.value(QStringLiteral("PASSWORD")));

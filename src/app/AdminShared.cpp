@@ -13,7 +13,6 @@
 #include "platform/TextUtil.h"
 
 namespace {
-const char* const kKeptValue = "keptValue";
 }
 
 namespace AdminShared {
@@ -79,18 +78,6 @@ QString ColumnText(const QVariant& v) {
   return v.toString();
 }
 
-void SetComboValue(QComboBox* combo, const QString& value) {
-  const int i = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
-  combo->setCurrentIndex(i);
-  combo->setProperty(kKeptValue, i < 0 ? value : QString());
-  if (i < 0) combo->setPlaceholderText(value);
-}
-
-QString ComboValue(const QComboBox* combo) {
-  if (combo->currentIndex() >= 0) return combo->currentText();
-  return combo->property(kKeptValue).toString();
-}
-
 QListWidget* NewServiceList(QWidget* parent, int columns) {
   auto* list = new QListWidget(parent);
   for (const QString& name : ServiceNames()) {
@@ -139,34 +126,6 @@ QString CurrentCell(const Grid* grid, int column) {
   return row < 0 ? QString() : grid->cell(row, column);
 }
 
-QString MemoText(const QPlainTextEdit* memo) {
-  return memo->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-}
-
-void SetMemoText(QPlainTextEdit* memo, const QString& text) {
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-  memo->setPlainText(t);
-}
-
-QLineEdit* NewPasswordEdit(QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
-  edit->setEchoMode(QLineEdit::Password);
-  return edit;
-}
-
-void ShowStoredPassword(QLineEdit* edit, const QString& masked) {
-  edit->clear();
-  edit->setPlaceholderText(masked);
-}
-
-void AddField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget, int span) {
-  auto* label = new QLabel(caption, grid->parentWidget());
-  label->setBuddy(widget);
-  grid->addWidget(label, row, column * 2);
-  grid->addWidget(widget, row, column * 2 + 1, 1, span * 2 - 1);
-}
-
 QString CheckPerson(const ColumnValues& v, bool isNew) {
   auto blank = [&](const char* col) { return Trim(v.value(QLatin1String(col))).isEmpty(); };
   if (blank("ID")) return QStringLiteral("아이디를 입력하세요!");
@@ -179,7 +138,7 @@ QString CheckPerson(const ColumnValues& v, bool isNew) {
 
 Binds TrimmedBinds(const QStringList& columns, const ColumnValues& values) {
   Binds b;
-  for (const QString& col : columns) b.emplace_back(QStringLiteral(":u") + col, TextValue(Trim(values.value(col))));
+  for (const QString& col : columns) b.emplace_back(QStringLiteral(":u") + col, BindText(Trim(values.value(col))));
   return b;
 }
 
@@ -187,7 +146,7 @@ void UpdateByNo(const QString& table, Binds binds, qint64 no) {
   QStringList sets;
   for (const auto& [name, value] : binds) sets << name.mid(2) + u'=' + name;
   binds.emplace_back(QStringLiteral(":uNO"), no);
-  MainConnection().execOne(
+  Db().execOne(
       QStringLiteral("update %1 set %2 where NO = :uNO ").arg(table, sets.join(QStringLiteral(", "))), binds,
       kNothingToUpdate);
 }
@@ -196,7 +155,7 @@ qint64 InsertWithNextNo(const QString& table, const Binds& binds, const Binds& m
   Binds cols;
   for (const auto& [name, value] : binds) cols.emplace_back(name.mid(2), value);
   cols.insert(cols.end(), more.begin(), more.end());
-  return MainConnection().insertWithNextKey(table, QStringLiteral("NO"), cols);
+  return Db().insertWithNextKey(table, QStringLiteral("NO"), cols);
 }
 
 }  // namespace AdminShared

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "app/Panel.h"
 #include "platform/SqlConnection.h"
 
 class QComboBox;
@@ -17,9 +18,6 @@ class QGridLayout;
 class QLineEdit;
 class QWidget;
 class Grid;
-
-// A panel's values by column name. Column names come only from the consoles' fixed lists.
-using ColumnValues = QMap<QString, QString>;
 
 namespace AdminShared {
 
@@ -44,9 +42,6 @@ QString FailureText(const QString& error);
 inline const QString kNothingToUpdate = QStringLiteral("수정할 대상이 없습니다.");
 inline const QString kNothingToDelete = QStringLiteral("삭제할 대상이 없습니다.");
 
-// A text as bound for a text column: never NULL, an empty text instead.
-inline QVariant TextValue(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
-
 // The person fields the account and program-user panels must hold before a save, checked in order;
 // the password only for a new row (an existing row keeps its stored one when the box is empty).
 QString CheckPerson(const ColumnValues& values, bool isNew);
@@ -64,12 +59,6 @@ QString Today();
 // A query's column as text.
 QString ColumnText(const QVariant& v);
 
-// A combo is set to the item equal to the value, or to no item when there is none; such a value is
-// kept and shown greyed, so that saving a panel never replaces it by an empty text.
-void SetComboValue(QComboBox* combo, const QString& value);
-// The chosen item, or the value kept when no item is chosen.
-QString ComboValue(const QComboBox* combo);
-
 // The service check list.
 QListWidget* NewServiceList(QWidget* parent, int columns);
 void SetServiceFlags(QListWidget* list, const ColumnValues& row);
@@ -81,16 +70,5 @@ Grid* NewListGrid(QWidget* parent, const QStringList& titles);
 void ShowRows(Grid* grid, const QList<QStringList>& rows);
 // A cell of the current row; empty when there is none.
 QString CurrentCell(const Grid* grid, int column);
-
-// Memo text as the consoles store it (lines joined by CR LF) and as a memo shows it.
-QString MemoText(const QPlainTextEdit* memo);
-void SetMemoText(QPlainTextEdit* memo, const QString& text);
-
-// A password box: typed text hidden; a stored password is never put into it, only hinted by the mask.
-QLineEdit* NewPasswordEdit(QWidget* parent);
-void ShowStoredPassword(QLineEdit* edit, const QString& masked);
-
-// A caption and its widget in a panel grid.
-void AddField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget, int span = 1);
 
 }  // namespace AdminShared

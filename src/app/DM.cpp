@@ -1,6 +1,13 @@
 #include "app/DM.h"
 
+#include "platform/AppError.h"
+
 TDataModule2* DataModule2 = nullptr;
+
+SqlConnection& Db() {
+  if (!DataModule2 || !DataModule2->SQLConnection1) throw AppError(QStringLiteral("no database connection"));
+  return *DataModule2->SQLConnection1;
+}
 
 TDataModule2::TDataModule2(QObject* parent) : TDataModule2(DbParams::fromSettings(), parent) {}
 

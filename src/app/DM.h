@@ -31,5 +31,6 @@ class TDataModule2 : public QObject {
 
 extern TDataModule2* DataModule2;
 
-// The one connection every statement of the main program runs on.
-inline SqlConnection& MainConnection() { return *DataModule2->SQLConnection1; }
+// The one connection every statement of the main program runs on; throws AppError when there is none.
+// Windows pass it to the stores and logic they call; those never reach for it themselves.
+SqlConnection& Db();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 
@@ -33,11 +34,11 @@ T* FindOpenForm() {
 
 // Shows the open window of class T when there is one (keeping its size). Otherwise creates one under
 // the hour-glass, stores it in its global, runs `before` (extra steps before sizing), sizes it when a
-// height is given (0 keeps the design size), shows it modeless, then runs `after`. The window frees
-// itself when closed, so its QPointer global clears itself. Returns the window shown.
+// size is given (an empty size keeps the design size), shows it modeless, then runs `after`. The
+// window frees itself when closed, so its QPointer global clears itself. Returns the window shown.
 template <class T>
-T* ShowOrCreate(QPointer<T>& global, int height = 0, int width = 0,
-                const std::function<void(T*)>& before = {}, const std::function<void(T*)>& after = {}) {
+T* ShowOrCreate(QPointer<T>& global, QSize size = {}, const std::function<void(T*)>& before = {},
+                const std::function<void(T*)>& after = {}) {
   if (T* open = FindOpenForm<T>()) {
     BringForward(open);
     return open;
@@ -47,7 +48,7 @@ T* ShowOrCreate(QPointer<T>& global, int height = 0, int width = 0,
   form->setAttribute(Qt::WA_DeleteOnClose);
   global = form;
   if (before) before(form);
-  if (height > 0 && width > 0) form->resize(width, height);
+  if (!size.isEmpty()) form->resize(size);
   form->show();
   if (after) after(form);
   return form;

@@ -26,7 +26,7 @@ OfficeStore::OfficeList listOffices(const QString& conditions, const Binds& bind
   const QString sql = QStringLiteral("select ") + cols + QStringLiteral(" from FOLIOARK_USER A,FOLIOARK_USER_PRG B") +
                       QStringLiteral(" where A.OFFICECODE = B.OFFICECODE") + conditions + QStringLiteral(" group by ") +
                       cols + QStringLiteral(" order by A.OFFICECODE");
-  QSqlQuery q = MainConnection().query(sql, binds);
+  QSqlQuery q = Db().query(sql, binds);
   OfficeStore::OfficeList list;
   while (q.next()) {
     QStringList row;
@@ -47,7 +47,7 @@ Binds userBinds(const ColumnValues& values, bool keepEmptyPassword) {
       if (v.isEmpty() && keepEmptyPassword) continue;
       v = OfficeStore::StoredPassword(tool, v);
     }
-    b.emplace_back(QStringLiteral(":u") + col, AdminShared::TextValue(v));
+    b.emplace_back(QStringLiteral(":u") + col, BindText(v));
   }
   return b;
 }
@@ -104,7 +104,7 @@ OfficeList InState(const QString& state) {
 }
 
 QList<QStringList> Users(const QString& officeCode) {
-  QSqlQuery q = MainConnection().query(QStringLiteral("select NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE,"
+  QSqlQuery q = Db().query(QStringLiteral("select NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE,"
                                           " TOOLNAME, PRG_REGDATE, LASTLOGIN, REMARK from FOLIOARK_USER_PRG"
                                           " where OFFICECODE = :code"),
                            {{":code", officeCode}});
@@ -119,7 +119,7 @@ QList<QStringList> Users(const QString& officeCode) {
 }
 
 QList<QStringList> Notes(const QString& officeCode) {
-  QSqlQuery q = MainConnection().query(QStringLiteral("select NO, INSDATE, HISTORY from FOLIOARK_USER_HISTORY"
+  QSqlQuery q = Db().query(QStringLiteral("select NO, INSDATE, HISTORY from FOLIOARK_USER_HISTORY"
                                           " where OFFICECODE = :code order by INSDATE DESC "),
                            {{":code", officeCode}});
   QList<QStringList> rows;
@@ -130,7 +130,7 @@ QList<QStringList> Notes(const QString& officeCode) {
 }
 
 QList<QStringList> Requests() {
-  QSqlQuery q = MainConnection().query(
+  QSqlQuery q = Db().query(
       QStringLiteral("select NO, Request, Regdate, Complete from FOLIOARK_Req_User order by complete , regdate desc "));
   QList<QStringList> rows;
   while (q.next()) {
@@ -142,7 +142,7 @@ QList<QStringList> Requests() {
 }
 
 void SetRequestComplete(const QString& no, const QString& complete) {
-  MainConnection().execOne(QStringLiteral("update  FOLIOARK_Req_User set  Complete = :uComplete where no = :uno "),
+  Db().execOne(QStringLiteral("update  FOLIOARK_Req_User set  Complete = :uComplete where no = :uno "),
                {{":uComplete", complete}, {":uno", StrToInt64(no)}}, AdminShared::kNothingToUpdate);
 }
 
@@ -162,11 +162,11 @@ qint64 InsertOffice(const ColumnValues& values) {
 }
 
 void DeleteOffice(qint64 no, const QString& officeCode) {
-  TransactionGuard tx(MainConnection());
+  TransactionGuard tx(Db());
   const QString code = Trim(officeCode);
   if (!code.isEmpty())
-    MainConnection().exec(QStringLiteral("delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE "), {{":uOFFICECODE", code}});
-  MainConnection().execOne(QStringLiteral("delete from FOLIOARK_USER where NO = :uNO "), {{":uNO", no}},
+    Db().exec(QStringLiteral("delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE "), {{":uOFFICECODE", code}});
+  Db().execOne(QStringLiteral("delete from FOLIOARK_USER where NO = :uNO "), {{":uNO", no}},
                AdminShared::kNothingToDelete);
   tx.commit();
 }
@@ -188,7 +188,7 @@ qint64 InsertUser(const ColumnValues& values) {
 }
 
 void DeleteUser(qint64 no) {
-  MainConnection().execOne(QStringLiteral("delete from FOLIOARK_USER_PRG where NO = :uNO "), {{":uNO", no}},
+  Db().execOne(QStringLiteral("delete from FOLIOARK_USER_PRG where NO = :uNO "), {{":uNO", no}},
                AdminShared::kNothingToDelete);
 }
 

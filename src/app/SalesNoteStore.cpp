@@ -50,8 +50,8 @@ const QStringList& Orders() {
 QList<QStringList> NotesOf(const QString& officeCode) {
   const QString code = Trim(officeCode);
   QSqlQuery q = code.isEmpty()
-                    ? MainConnection().query(kSelect + QStringLiteral(" order by INSDATE DESC "))
-                    : MainConnection().query(kSelect + QStringLiteral(" where OFFICECODE = :code order by INSDATE DESC "),
+                    ? Db().query(kSelect + QStringLiteral(" order by INSDATE DESC "))
+                    : Db().query(kSelect + QStringLiteral(" where OFFICECODE = :code order by INSDATE DESC "),
                                  {{":code", code}});
   return rowsOf(q);
 }
@@ -65,29 +65,29 @@ QList<QStringList> Search(int field, const QString& keyword, int order) {
     b.emplace_back(QStringLiteral(":kw"), u'%' + kw + u'%');
   }
   sql += order >= 0 && order < kOrderBy.size() ? kOrderBy[order] : kOrderBy[1];
-  QSqlQuery q = MainConnection().query(sql, b);
+  QSqlQuery q = Db().query(sql, b);
   return rowsOf(q);
 }
 
 qint64 Add(const QString& officeDept, const QString& officeCode, const QString& text) {
-  QSqlQuery q = MainConnection().query(QStringLiteral("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT,OFFICECODE,HISTORY,INSDATE)"
+  QSqlQuery q = Db().query(QStringLiteral("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT,OFFICECODE,HISTORY,INSDATE)"
                                           " values (:uOFFICEDEPT,:uOFFICECODE,:uHISTORY,:uINSDATE)"),
-                           {{":uOFFICEDEPT", AdminShared::TextValue(Trim(officeDept))},
-                            {":uOFFICECODE", AdminShared::TextValue(Trim(officeCode))},
-                            {":uHISTORY", AdminShared::TextValue(text)},
+                           {{":uOFFICEDEPT", BindText(Trim(officeDept))},
+                            {":uOFFICECODE", BindText(Trim(officeCode))},
+                            {":uHISTORY", BindText(text)},
                             {":uINSDATE", nowToTheSecond()}});
   return q.lastInsertId().toLongLong();
 }
 
 void Edit(const QString& no, const QString& text) {
-  MainConnection().execOne(QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
+  Db().execOne(QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
                               " where NO = :uNO"),
-               {{":uHISTORY", AdminShared::TextValue(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", StrToInt64(no)}},
+               {{":uHISTORY", BindText(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", StrToInt64(no)}},
                AdminShared::kNothingToUpdate);
 }
 
 void Remove(const QString& no) {
-  MainConnection().execOne(QStringLiteral("delete from FOLIOARK_USER_HISTORY  where NO = :uNO"), {{":uNO", StrToInt64(no)}},
+  Db().execOne(QStringLiteral("delete from FOLIOARK_USER_HISTORY  where NO = :uNO"), {{":uNO", StrToInt64(no)}},
                AdminShared::kNothingToDelete);
 }
 

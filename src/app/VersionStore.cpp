@@ -13,7 +13,7 @@ QString Read(const QString& target) {
 
 void Write(const QString& target, const QString& version) {
   DataModule2->SQLConnection1->execOne(QStringLiteral("update VERSION set version=:ver where TARGET = :t"),
-                                       {{":ver", AdminShared::TextValue(Trim(version))}, {":t", target}}, AdminShared::kNothingToUpdate);
+                                       {{":ver", BindText(Trim(version))}, {":t", target}}, AdminShared::kNothingToUpdate);
 }
 
 }  // namespace VersionStore

@@ -485,6 +485,16 @@ int Grid::listingRow() {
 
 int Grid::listedCount() const { return listed_; }
 
+int Grid::fill(const Rows& rows, int firstCol, int numberCol, WhenEmpty whenEmpty) {
+  beginListing();
+  for (const Row& row : rows) {
+    const int r = listingRow();
+    setCells(r, firstCol, row);
+    setChecked(r, false);
+  }
+  return endListing(numberCol, whenEmpty == WhenEmpty::SayNothingFound);
+}
+
 int Grid::endListing(int numberCol, bool showEmptyMessage) {
   const int n = listed_;
   if (n == 0) {

@@ -24,6 +24,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include "platform/Rows.h"
+
 class GridModel;
 class QMenu;
 
@@ -83,7 +85,14 @@ class Grid : public QTableView {
   // What a click on the title box does.
   void toggleAllChecked();
 
-  // ---- listing windows ----
+  // ---- filling from rows ----
+  enum class WhenEmpty { KeepEmptyRow, SayNothingFound };
+  // Shows the rows, each row's texts from firstCol on, unticked, and numbers numberCol 1, 2, 3, ...
+  // (-1: no numbers). No rows: one empty row, and with SayNothingFound "검색결과가 없습니다. " is
+  // shown. Returns the number of rows shown.
+  int fill(const Rows& rows, int firstCol = 0, int numberCol = -1, WhenEmpty whenEmpty = WhenEmpty::SayNothingFound);
+
+  // ---- listing row by row ----
   void beginListing();
   // The row for the next record: the empty row of beginListing first, then new rows.
   int listingRow();

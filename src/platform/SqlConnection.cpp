@@ -103,6 +103,26 @@ void SqlConnection::execOne(const QString& sql, const Binds& binds, const QStrin
   if (exec(sql, binds) < 1) throw AppError(failureText);
 }
 
+Rows SqlConnection::rows(const QString& sql, const Binds& binds) {
+  QSqlQuery q = query(sql, binds);
+  const int n = q.record().count();
+  Rows out;
+  while (q.next()) {
+    Row r;
+    r.reserve(n);
+    for (int i = 0; i < n; ++i) r << CellText(q.value(i));
+    out << r;
+  }
+  return out;
+}
+
+QString CellText(const QVariant& v) {
+  if (v.isNull()) return QStringLiteral("");
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+  return v.toString();
+}
+
 QVariant SqlConnection::scalar(const QString& sql, const Binds& binds) {
   QSqlQuery q = query(sql, binds);
   if (q.next()) return q.value(0);

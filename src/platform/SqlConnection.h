@@ -3,15 +3,23 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <utility>
 #include <vector>
 
+#include "platform/Rows.h"
 #include "platform/Settings.h"
 
 // Named values bound to ":name" placeholders, in statement order or not.
 using Binds = std::vector<std::pair<QString, QVariant>>;
+
+// A text as bound for a text column: never NULL; a null text is stored as the empty text.
+inline QVariant BindText(const QString& s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
+// A column's value as a text: NULL is the empty text, date-times read yyyy-mm-dd hh:nn:ss.
+QString CellText(const QVariant& v);
 
 class SqlConnection {
  public:
@@ -37,6 +45,8 @@ class SqlConnection {
   int exec(const QString& sql, const Binds& binds = {});
   // Runs a statement that the user is told has changed a row: no row touched is an error.
   void execOne(const QString& sql, const Binds& binds, const QString& failureText);
+  // Every row of a query as texts (NULL reads as the empty text; date-times as yyyy-mm-dd hh:nn:ss).
+  Rows rows(const QString& sql, const Binds& binds = {});
   // First column of the first row, or an invalid QVariant when there is none.
   QVariant scalar(const QString& sql, const Binds& binds = {});
 

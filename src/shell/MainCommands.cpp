@@ -21,7 +21,7 @@ const CommandFn Later;  // the window comes with a later piece of work
 
 // How to wire a command: include the window's header above and replace `Later` on the command's line
 // with Open<Class>(global, height, width) as the comment on that line gives it, e.g.
-//   {"N68Click", Open<TfrmVersion>(frmVersion, 152, 344)},
+//   {"N68Click", Open<TfrmVersion>(frmVersion, QSize(344, 152))},
 // (0, 0 keeps the design size; extra steps go in as `before` / `after`, e.g. HidePanel1<TfrmAladinSearch>).
 // The menu item of a wired command is enabled by that alone; menu captions, tags and rights stay in
 // MainForm.cpp.
@@ -29,76 +29,76 @@ const std::vector<MainCommand>& MainCommands() {
   static const std::vector<MainCommand> table = {
       // Bound to the shipped menu, in menu order.
       {"N39Click", [] { if (frmMain) frmMain->N39Click(); }},
-      {"isbn4Click", Later},               // TfrmKyobobook frmKyobobook 762 x 848, before: ColorNavy
-      {"Isbn5Click", Later},               // TfrmAladinSearch frmAladinSearch 868 x 1300, after: HidePanel1
-      {"Isbnnaver1Click", Later},          // TfrmNaverSearch frmNaverSearch 868 x 813, before: kNaverGridTitles, after: HidePanel1
-      {"N16Click", Later},                 // TfrmChildLibraryBook frmChildLibraryBook 845 x 1295
-      {"N47Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex 635 x 740
-      {"N50Click", Later},                 // TfrmKbImgDown frmKbImgDown 573 x 522
-      {"N51Click", Later},                 // TfrmAladdinImgDown frmAladdinImgDown 573 x 522
-      {"BestWebBuyCover1Click", Later},    // TfrmBestWebBuy frmBestWebBuy 573 x 522
-      {"BarnesNobleCover2Click", Later},   // TfrmBNimageDown frmBNimageDown 573 x 522
-      {"UsAmazonCover2Click", Later},      // TfrmEngImageAmazon frmEngImageAmazon 573 x 522
-      {"BooklookerCover2Click", Later},    // TfrmDeutchBookImage frmDeutchBookImage 573 x 522
-      {"GermanAmazonCover2Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg 573 x 522
-      {"N53Click", Later},                 // TfrmExcelSearch frmExcelSearch 691 x 925
-      {"DB3Click", Later},                 // TfrmTALVERNBook frmTALVERNBook 600 x 900
-      {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt 600 x 900
+      {"isbn4Click", Later},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
+      {"Isbn5Click", Later},               // TfrmAladinSearch frmAladinSearch QSize(1300, 868), after: HidePanel1
+      {"Isbnnaver1Click", Later},          // TfrmNaverSearch frmNaverSearch QSize(813, 868), before: kNaverGridTitles, after: HidePanel1
+      {"N16Click", Later},                 // TfrmChildLibraryBook frmChildLibraryBook QSize(1295, 845)
+      {"N47Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
+      {"N50Click", Later},                 // TfrmKbImgDown frmKbImgDown QSize(522, 573)
+      {"N51Click", Later},                 // TfrmAladdinImgDown frmAladdinImgDown QSize(522, 573)
+      {"BestWebBuyCover1Click", Later},    // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
+      {"BarnesNobleCover2Click", Later},   // TfrmBNimageDown frmBNimageDown QSize(522, 573)
+      {"UsAmazonCover2Click", Later},      // TfrmEngImageAmazon frmEngImageAmazon QSize(522, 573)
+      {"BooklookerCover2Click", Later},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
+      {"GermanAmazonCover2Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
+      {"N53Click", Later},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
+      {"DB3Click", Later},                 // TfrmTALVERNBook frmTALVERNBook QSize(900, 600)
+      {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
       {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
       {"N61Click", Later},                 // TfrmBaljuProcessMng frmBaljuProcessMng design size
       {"N57Click", Later},                 // TfrmkumsuList frmkumsuList design size
       {"N58Click", Later},                 // TfrmReleaseMng frmReleaseMng design size
       {"N63Click", Later},                 // TfrmVorevAro frmVorevAro design size
       {"N3Click", Later},                  // TfrmPayment frmPayment design size
-      {"N64Click", Later},                 // TfrmNewArrivalbook frmNewArrivalbook 870 x 1334
-      {"N4Click", Later},                  // TfrmNewArrivalbookOrder frmNewArrivalbookOrder 870 x 1334
-      {"N12Click", Later},                 // TfrmNewArrivalbookOrderView frmNewArrivalbookOrderView 870 x 1334
-      {"N45Click", Open<TfrmUphistory>(frmUphistory, 411, 721)},
+      {"N64Click", Later},                 // TfrmNewArrivalbook frmNewArrivalbook QSize(1334, 870)
+      {"N4Click", Later},                  // TfrmNewArrivalbookOrder frmNewArrivalbookOrder QSize(1334, 870)
+      {"N12Click", Later},                 // TfrmNewArrivalbookOrderView frmNewArrivalbookOrderView QSize(1334, 870)
+      {"N45Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411))},
 
       // Bound to no menu item.
-      {"UsAmazonCover1Click", Later},      // TfrmEngImageAmazon frmEngImageAmazon 573 x 522
-      {"GermanAmazonCover1Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg 573 x 522
-      {"BarnesNobleCover1Click", Later},   // TfrmBNimageDown frmBNimageDown 573 x 522
-      {"BooklookerCover1Click", Later},    // TfrmDeutchBookImage frmDeutchBookImage 573 x 522
-      {"N10Click", Later},                 // TfrmBestWebBuy frmBestWebBuy 573 x 522
-      {"N8Click", Later},                  // TfrmKbImgDown frmKbImgDown 573 x 522
-      {"isbn1Click", Later},               // TfrmKyobobook frmKyobobook 762 x 848, before: ColorNavy
-      {"Isbn2Click", Later},               // TfrmAladinSearch frmAladinSearch 868 x 801, after: HidePanel1
-      {"Isbn3Click", Later},               // TfrmNaverSearch frmNaverSearch 868 x 813, before: kNaverGridTitles, after: HidePanel1
-      {"N11Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex 635 x 740
-      {"N18Click", Later},                 // TfrmBookinfoExt frmBookinfoExt 600 x 900
-      {"N13Click", Later},                 // TfrmExcelSearch frmExcelSearch 691 x 925
-      {"ImportMARC1Click", Later},         // TfrmMarcUpload frmMarcUpload 900 x 1592
-      {"marcUPDATE1Click", Later},         // TfrmMarcUpload frmMarcUpload 723 x 1125
-      {"ExtractMARCLC1Click", Later},      // TfrmGetMarc frmGetMarc 745 x 1350
-      {"MarcLC2Click", Later},             // TfrmGetMarc frmGetMarc 500 x 622
-      {"NewCreateMARC1Click", Later},      // TfrmNewMarc frmNewMarc 736 x 916
-      {"ExportMARC1Click", Later},         // TfrmMarcDown frmMarcDown 910 x 1400
-      {"marcDOWNLOAD1Click", Later},       // TfrmMarcDown frmMarcDown 750 x 1270
-      {"marcrk1Click", Later},             // TfrmMarcDown_rk frmMarcDown_rk 692 x 1256
-      {"marcrk2Click", Later},             // TfrmMarcDown_rk frmMarcDown_rk 692 x 1256
-      {"marcto1Click", Later},             // TfrmMarcToExcel frmMarcToExcel 396 x 720
-      {"marcto2Click", Later},             // TfrmMarcToExcel frmMarcToExcel 396 x 720
-      {"ConvertDatatoMARC1Click", Later},  // TfrmConvMarc frmConvMarc 628 x 494
-      {"tomarc1Click", Later},             // TfrmConvMarc frmConvMarc 628 x 494
-      {"tomarc2Click", Later},             // TfrmCreateMarc frmCreateMarc 912 x 1021
-      {"tomarc3Click", Later},             // TfrmCreateMarc frmCreateMarc 912 x 1021
-      {"N41Click", Later},                 // TfrmKDCDDC frmKDCDDC 470 x 770
-      {"N7Click", Later},                  // TfrmKDCDDC frmKDCDDC 470 x 770
-      {"N66Click", Open<TfrmAdmin>(frmAdmin, 823, 963)},
+      {"UsAmazonCover1Click", Later},      // TfrmEngImageAmazon frmEngImageAmazon QSize(522, 573)
+      {"GermanAmazonCover1Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
+      {"BarnesNobleCover1Click", Later},   // TfrmBNimageDown frmBNimageDown QSize(522, 573)
+      {"BooklookerCover1Click", Later},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
+      {"N10Click", Later},                 // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
+      {"N8Click", Later},                  // TfrmKbImgDown frmKbImgDown QSize(522, 573)
+      {"isbn1Click", Later},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
+      {"Isbn2Click", Later},               // TfrmAladinSearch frmAladinSearch QSize(801, 868), after: HidePanel1
+      {"Isbn3Click", Later},               // TfrmNaverSearch frmNaverSearch QSize(813, 868), before: kNaverGridTitles, after: HidePanel1
+      {"N11Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
+      {"N18Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
+      {"N13Click", Later},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
+      {"ImportMARC1Click", Later},         // TfrmMarcUpload frmMarcUpload QSize(1592, 900)
+      {"marcUPDATE1Click", Later},         // TfrmMarcUpload frmMarcUpload QSize(1125, 723)
+      {"ExtractMARCLC1Click", Later},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
+      {"MarcLC2Click", Later},             // TfrmGetMarc frmGetMarc QSize(622, 500)
+      {"NewCreateMARC1Click", Later},      // TfrmNewMarc frmNewMarc QSize(916, 736)
+      {"ExportMARC1Click", Later},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
+      {"marcDOWNLOAD1Click", Later},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
+      {"marcrk1Click", Later},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
+      {"marcrk2Click", Later},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
+      {"marcto1Click", Later},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
+      {"marcto2Click", Later},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
+      {"ConvertDatatoMARC1Click", Later},  // TfrmConvMarc frmConvMarc QSize(494, 628)
+      {"tomarc1Click", Later},             // TfrmConvMarc frmConvMarc QSize(494, 628)
+      {"tomarc2Click", Later},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
+      {"tomarc3Click", Later},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
+      {"N41Click", Later},                 // TfrmKDCDDC frmKDCDDC QSize(770, 470)
+      {"N7Click", Later},                  // TfrmKDCDDC frmKDCDDC QSize(770, 470)
+      {"N66Click", Open<TfrmAdmin>(frmAdmin, QSize(963, 823))},
       {"N21Click", Open<TfrmAdminMng>(frmAdminMng)},
       {"N17Click", Open<TfrmYoungUpMng>(frmYoungUpMng)},
-      {"N68Click", Open<TfrmVersion>(frmVersion, 152, 344)},
-      {"N19Click", Open<TfrmUphistory>(frmUphistory, 411, 721)},
-      {"N25Click", Later},                 // TfrmkumsuList frmkumsuList 590 x 996
-      {"N26Click", Later},                 // TfrmOrderprocessMng frmOrderprocessMng 590 x 996
-      {"N60Click", Later},                 // TfrmOrderprocessMng frmOrderprocessMng 795 x 1326
-      {"N29Click", Later},                 // TfrmBaljuProcessMng frmBaljuProcessMng 590 x 996
-      {"N31Click", Later},                 // TfrmVorevAro frmVorevAro 590 x 996
-      {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, 556, 528)},
-      {"N6Click", Later},                  // TfrmRegBook frmRegBook 772 x 1515
-      {"N9Click", Later},                  // TfrmStockPubMng frmStockPubMng 795 x 1326
-      {"N14Click", Later},                 // TfrmDlsMng frmDlsMng 766 x 1305
+      {"N68Click", Open<TfrmVersion>(frmVersion, QSize(344, 152))},
+      {"N19Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411))},
+      {"N25Click", Later},                 // TfrmkumsuList frmkumsuList QSize(996, 590)
+      {"N26Click", Later},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(996, 590)
+      {"N60Click", Later},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(1326, 795)
+      {"N29Click", Later},                 // TfrmBaljuProcessMng frmBaljuProcessMng QSize(996, 590)
+      {"N31Click", Later},                 // TfrmVorevAro frmVorevAro QSize(996, 590)
+      {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556))},
+      {"N6Click", Later},                  // TfrmRegBook frmRegBook QSize(1515, 772)
+      {"N9Click", Later},                  // TfrmStockPubMng frmStockPubMng QSize(1326, 795)
+      {"N14Click", Later},                 // TfrmDlsMng frmDlsMng QSize(1305, 766)
       {"marcLC1Click", StartSiblingClient},
       {"marcLC3Click", StartSiblingClient},
   };

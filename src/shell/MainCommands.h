@@ -1,6 +1,7 @@
 #pragma once
 // The main window's commands, one entry per handler name.
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,12 +16,12 @@ struct MainCommand {
   CommandFn run;    // empty: its window is not built yet; the menu item stays, disabled
 };
 
-// A command that opens (or brings forward) a window of class T at height x width (0, 0: design size);
-// `before` runs after creation and before sizing, `after` after showing.
+// A command that opens (or brings forward) a window of class T at the size (an empty size: its design
+// size); `before` runs after creation and before sizing, `after` after showing.
 template <class T>
-CommandFn Open(QPointer<T>& global, int height = 0, int width = 0, std::function<void(T*)> before = {},
+CommandFn Open(QPointer<T>& global, QSize size = {}, std::function<void(T*)> before = {},
                std::function<void(T*)> after = {}) {
-  return [&global, height, width, before, after] { ShowOrCreate<T>(global, height, width, before, after); };
+  return [&global, size, before, after] { ShowOrCreate<T>(global, size, before, after); };
 }
 
 // Extra steps some commands name.

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/DM.h"
+#include "app/GlobalVar.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "app/FormUtil.h"
@@ -24,19 +26,22 @@ QPointer<TfrmOrderMng> frmOrderMng;
 
 using namespace OrderMng;
 
-TfrmOrderMng::TfrmOrderMng(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setAttribute(Qt::WA_DeleteOnClose);
+TfrmOrderMng::TfrmOrderMng(QWidget* parent) : WorkWindow(parent) {
   setWindowTitle(QStringLiteral("주문도서등록"));
   resize(1280, 760);
+  buildButtons();
+  buildGrid();
+  buildLayout();
+  wire();
+}
 
+void TfrmOrderMng::buildButtons() {
   auto button = [this](const char* caption) { return new QPushButton(QString::fromUtf8(caption), this); };
-  auto label = [this](const QString& text) { return new QLabel(text, this); };
   auto nameEdit = [this] {
     auto* e = new QLineEdit(this);
     e->setMaxLength(60);
     return e;
   };
-
   btnOrderXlsRead = button("주문Excel가져오기");
   Button1 = button("재고확인");
   btnbatchbaljuedit = button("발주처일괄수정");
@@ -53,26 +58,31 @@ TfrmOrderMng::TfrmOrderMng(QWidget* parent) : QWidget(parent, Qt::Window) {
   edOrderName = nameEdit();
   Edit1 = nameEdit();
   Edit2 = nameEdit();
-  Label6 = label(QString());
+  Label6 = new QLabel(this);
   Label6->setMinimumWidth(40);
   Label6->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   AdvProgressBar1 = new QProgressBar(this);
   AdvProgressBar1->hide();
+}
 
-  AdvColumnGrid1 = new Grid(this);
-  AdvColumnGrid1->setColumns(Titles());
-  AdvColumnGrid1->setCheckColumn(true, true);
-  AdvColumnGrid1->setEditable(true);
-  AdvColumnGrid1->setColumnEditable(kNo, false);
-  AdvColumnGrid1->setColumnEditable(kIdx, false);
-  AdvColumnGrid1->hideColumn(kIdx);
-  AdvColumnGrid1->setTextColumns({kIsbn});
-  AdvColumnGrid1->resetRows();
-  AdvColumnGrid1->setColumnWidth(kCheck, 28);
-  AdvColumnGrid1->setColumnWidth(kNo, 36);
-  AdvColumnGrid1->setColumnWidth(kTitle, 220);
-  AdvColumnGrid1->setColumnWidth(kIsbn, 110);
+void TfrmOrderMng::buildGrid() {
+  Grid* g = AdvColumnGrid1 = new Grid(this);
+  g->setColumns(Titles());
+  g->setCheckColumn(true, true);
+  g->setEditable(true);
+  g->setColumnEditable(kNo, false);
+  g->setColumnEditable(kIdx, false);
+  g->hideColumn(kIdx);
+  g->setTextColumns({kIsbn});
+  g->resetRows();
+  g->setColumnWidth(kCheck, 28);
+  g->setColumnWidth(kNo, 36);
+  g->setColumnWidth(kTitle, 220);
+  g->setColumnWidth(kIsbn, 110);
+}
 
+void TfrmOrderMng::buildLayout() {
+  auto label = [this](const QString& text) { return new QLabel(text, this); };
   auto* top = new QHBoxLayout;
   top->addWidget(btnOrderXlsRead);
   top->addWidget(Button1);
@@ -107,7 +117,9 @@ TfrmOrderMng::TfrmOrderMng(QWidget* parent) : QWidget(parent, Qt::Window) {
       "업로드할 엑셀파일은 아래 Grid의\"간지(관리)번호\" 부터 \"매입가\" 항목까지 순서를 맞춰주세요.")));
   root->addWidget(AdvColumnGrid1, 1);
   root->addWidget(AdvProgressBar1);
+}
 
+void TfrmOrderMng::wire() {
   connect(btnOrderXlsRead, &QPushButton::clicked, this, &TfrmOrderMng::btnOrderXlsReadClick);
   connect(Button1, &QPushButton::clicked, this, &TfrmOrderMng::Button1Click);
   connect(btnbatchbaljuedit, &QPushButton::clicked, this, &TfrmOrderMng::btnbatchbaljueditClick);
@@ -118,16 +130,11 @@ TfrmOrderMng::TfrmOrderMng(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(AdvGlassButton4, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton4Click);
 }
 
-bool TfrmOrderMng::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate) FormActivate();
-  return QWidget::event(e);
-}
-
 void TfrmOrderMng::FormActivate() {
   AdvProgressBar1->hide();
   QStringList names;
   try {
-    names = SupplierNames(Stock::Db());
+    names = SupplierNames(Db());
   } catch (const std::exception&) {
     // Shown here, the message box would take the activation and bring it straight back; the lists
     // stay as they are and the next action reports the connection.
@@ -150,35 +157,30 @@ void TfrmOrderMng::btnOrderXlsReadClick() {
 
 void TfrmOrderMng::ReadSheet(const QString& fileName) {
   AdvProgressBar1->show();
-  std::vector<QStringList> rows;
-  try {
-    SheetReader sheet(fileName);
-    const int n = sheet.rowCount();
-    AdvProgressBar1->setRange(0, std::max(n, 1));
-    for (int r = 1; r <= n - 1; ++r) {
-      QStringList cells;
-      for (int c = kSuseonum; c <= kMaeipPrice; ++c) cells << sheet.cell(r + 1, c - 1);
-      rows.push_back(SheetRowToGridRow(cells, r));
-      AdvProgressBar1->setValue(r);
-      AdvProgressBar1->repaint();
-    }
-  } catch (const std::exception& e) {
-    AdvProgressBar1->hide();
-    Dialogs::message(SheetCancelMessage(ExceptionMessage(e)));
-    return;
-  }
-  Grid* g = AdvColumnGrid1;
-  g->clearRows();
-  for (const QStringList& r : rows) g->setChecked(g->addRow(r), false);
-  if (g->rowCount() == 0) g->resetRows();
+  Rows rows;
+  const bool read = act(
+      [&] {
+        SheetReader sheet(fileName);
+        const int n = sheet.rowCount();
+        AdvProgressBar1->setRange(0, std::max(n, 1));
+        for (int r = 1; r <= n - 1; ++r) {
+          QStringList cells;
+          for (int c = kSuseonum; c <= kMaeipPrice; ++c) cells << sheet.cell(r + 1, c - 1);
+          rows << SheetRowToGridRow(cells, r);
+          AdvProgressBar1->setValue(r);
+          AdvProgressBar1->repaint();
+        }
+      },
+      {}, SheetCancelMessage(QStringLiteral("%1")));
   AdvProgressBar1->hide();
+  if (read) AdvColumnGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
 }
 
 void TfrmOrderMng::Button1Click() {
   Grid* g = AdvColumnGrid1;
   try {
     for (int r = 0; r < g->rowCount(); ++r) {
-      const StockCheck s = CheckStock(Stock::Db(), g->cell(r, kIsbn));
+      const StockCheck s = CheckStock(Db(), LoginContext, g->cell(r, kIsbn));
       g->setCell(r, kStockMark, s.mark);
       g->setCell(r, kStockAmount, s.amount);
     }
@@ -210,14 +212,8 @@ void TfrmOrderMng::btnElxupupdateClick() {
     return;
   }
   AdvProgressBar1->show();
-  try {
-    SaveOrderList(Stock::Db(), rows, Edit1->text());
-  } catch (const std::exception& e) {
-    AdvProgressBar1->hide();
-    Dialogs::message(Stock::FailureText(QStringLiteral("입력실패."), e));
-    return;
-  }
-  Dialogs::message(QStringLiteral("저장완료!"));
+  act([&] { SaveOrderList(Db(), LoginContext, rows, Edit1->text()); }, QStringLiteral("저장완료!"),
+      QStringLiteral("입력실패.\r\r%1"));
   AdvProgressBar1->hide();
 }
 
@@ -226,34 +222,26 @@ void TfrmOrderMng::AdvGlassButton1Click() {
     Dialogs::message(QStringLiteral("검색할 주문목록이름을 입력해주세요"));
     return;
   }
-  Grid* g = AdvColumnGrid1;
-  g->beginListing();
-  for (const QStringList& row : SearchByListName(Stock::Db(), edOrderName->text())) {
-    const int r = g->listingRow();
-    g->setCells(r, 0, row);
-    g->setChecked(r, false);
-  }
-  const int n = g->endListing(kNo);
-  if (n > 0) Label6->setText(QString::number(n));
+  Rows rows;
+  if (!act([&] { rows = SearchByListName(Db(), edOrderName->text()); })) return;
+  if (const int n = AdvColumnGrid1->fill(rows, 0, kNo); n > 0) Label6->setText(QString::number(n));
 }
 
 void TfrmOrderMng::AdvGlassButton2Click() {
   Grid* g = AdvColumnGrid1;
   int deleted = 0;
-  for (int r = g->rowCount() - 1; r >= 0; --r) {
-    if (!g->isChecked(r)) continue;
-    try {
-      DeleteLine(Stock::Db(), g->cell(r, kIdx));
-    } catch (const std::exception& e) {
-      if (g->rowCount() == 0) g->resetRows();
-      Dialogs::message(Stock::FailureText(QStringLiteral("삭제처리실패."), e));
-      return;
-    }
-    g->removeRow(r);
-    ++deleted;
-  }
+  const bool ok = act(
+      [&] {
+        for (int r = g->rowCount() - 1; r >= 0; --r) {
+          if (!g->isChecked(r)) continue;
+          DeleteLine(Db(), g->cell(r, kIdx));
+          g->removeRow(r);
+          ++deleted;
+        }
+      },
+      {}, QStringLiteral("삭제처리실패.\r\r%1"));
   if (g->rowCount() == 0) g->resetRows();
-  Dialogs::message(QString::number(deleted) + QStringLiteral(" 건 삭제."));
+  if (ok) Dialogs::message(QString::number(deleted) + QStringLiteral(" 건 삭제."));
 }
 
 void TfrmOrderMng::AdvGlassButton4Click() {
@@ -264,22 +252,10 @@ void TfrmOrderMng::AdvGlassButton4Click() {
     return;
   }
   int deleted = 0;
-  try {
-    deleted = DeleteList(Stock::Db(), Edit2->text());
-  } catch (const std::exception& e) {
-    Dialogs::message(Stock::FailureText(QStringLiteral("삭제실패."), e));
+  if (!act([&] { deleted = DeleteList(Db(), LoginContext, Edit2->text()); }, {}, QStringLiteral("삭제실패.\r\r%1")))
     return;
-  }
   if (deleted > 0)
     AdvColumnGrid1->resetRows();
   else
     Dialogs::message(QStringLiteral("입력한 주문목록명과 일치하는 주문건이 없어서 삭제하지 못했습니다.\r\n확인바랍니다."));
-}
-
-void TfrmOrderMng::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (!centred_) {
-    centred_ = true;
-    Stock::CentreOnScreen(this);
-  }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Order registration: a customer's order sheet becomes the order lines of one order list.
 #include <QPointer>
-#include <QWidget>
+
+#include "app/WorkWindow.h"
 
 class Grid;
 class QComboBox;
@@ -10,7 +11,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-class TfrmOrderMng : public QWidget {
+class TfrmOrderMng : public WorkWindow {
   Q_OBJECT
  public:
   explicit TfrmOrderMng(QWidget* parent = nullptr);
@@ -31,7 +32,7 @@ class TfrmOrderMng : public QWidget {
   QPushButton* AdvGlassButton2;
   QPushButton* AdvGlassButton4;
 
-  void FormActivate();
+  void FormActivate() override;
   void btnOrderXlsReadClick();
   // Reads the first worksheet of the file into the grid (the part after the open dialog).
   void ReadSheet(const QString& fileName);
@@ -43,12 +44,11 @@ class TfrmOrderMng : public QWidget {
   void AdvGlassButton2Click();
   void AdvGlassButton4Click();
 
- protected:
-  bool event(QEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-
  private:
-  bool centred_ = false;
+  void buildButtons();
+  void buildGrid();
+  void buildLayout();
+  void wire();
 };
 
 extern QPointer<TfrmOrderMng> frmOrderMng;

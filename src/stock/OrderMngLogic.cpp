@@ -49,9 +49,9 @@ QStringList SupplierNames(SqlConnection& db) {
   return names;
 }
 
-StockCheck CheckStock(SqlConnection& db, const QString& isbn) {
+StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QString& isbn) {
   Binds b{{QStringLiteral(":isbn"), isbn}};
-  const QString office = Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, QStringLiteral("officecode"), b);
+  const QString office = Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("officecode"), b);
   QSqlQuery q = db.query(QStringLiteral("select mngcode,stock from VorevAro where isbn = :isbn") + office, b);
   if (q.next() && !q.value(0).toString().isEmpty()) return {q.value(0).toString(), q.value(1).toString()};
   return {QStringLiteral("재고아님"), QStringLiteral("0")};
@@ -62,7 +62,8 @@ bool Blank(const QString& s) { return Trim(s).isEmpty(); }
 int IntOrZero(const QString& s) { return Blank(s) ? 0 : StrToInt(s); }
 }  // namespace
 
-QString SaveOrderList(SqlConnection& db, const std::vector<QStringList>& rows, const QString& listName) {
+QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
+                      const QString& listName) {
   static const QString insert = QStringLiteral(
       "insert into OrderDetailMng_2 (odkey, odlistname, odregdate, odsuseonum, odjumuncom, odgrade, odbaljucom, "
       " odstocknum, odorderjong, odamount, odtitle, odauthor, odpub, odcover, odpubdate, odisbn, odprice_unit, "
@@ -79,64 +80,46 @@ QString SaveOrderList(SqlConnection& db, const std::vector<QStringList>& rows, c
       auto cell = [&r](int c) { return c < r.size() ? r.at(c) : QString(); };
       const QString price = cell(kPrice);
       db.exec(insert, {
-          {QStringLiteral(":ODKEY"), Stock::Text(key)},
-          {QStringLiteral(":ODLISTNAME"), Stock::Text(listName)},
+          {QStringLiteral(":ODKEY"), BindText(key)},
+          {QStringLiteral(":ODLISTNAME"), BindText(listName)},
           {QStringLiteral(":ODREGDATE"), regdate},
-          {QStringLiteral(":ODSUSEONUM"), Stock::Text(cell(kSuseonum))},
-          {QStringLiteral(":ODJUMUNCOM"), Stock::Text(cell(kJumuncom).left(50))},
-          {QStringLiteral(":ODGRADE"), Stock::Text(cell(kGrade))},
-          {QStringLiteral(":ODBALJUCOM"), Stock::Text(cell(kBaljucom).left(50))},
-          {QStringLiteral(":ODSTOCKNUM"), Stock::Text(Blank(cell(kStocknum)) ? QString() : cell(kStocknum))},
-          {QStringLiteral(":ODORDERJONG"), Stock::Text(Blank(cell(kOrderjong)) ? QStringLiteral("0") : cell(kOrderjong))},
+          {QStringLiteral(":ODSUSEONUM"), BindText(cell(kSuseonum))},
+          {QStringLiteral(":ODJUMUNCOM"), BindText(cell(kJumuncom).left(50))},
+          {QStringLiteral(":ODGRADE"), BindText(cell(kGrade))},
+          {QStringLiteral(":ODBALJUCOM"), BindText(cell(kBaljucom).left(50))},
+          {QStringLiteral(":ODSTOCKNUM"), BindText(Blank(cell(kStocknum)) ? QString() : cell(kStocknum))},
+          {QStringLiteral(":ODORDERJONG"), BindText(Blank(cell(kOrderjong)) ? QStringLiteral("0") : cell(kOrderjong))},
           {QStringLiteral(":ODAMOUNT"), IntOrZero(cell(kAmount))},
-          {QStringLiteral(":ODTITLE"), Stock::Text(Trim(cell(kTitle)).left(200))},
-          {QStringLiteral(":ODAUTHOR"), Stock::Text(Trim(cell(kAuthor)).left(100))},
-          {QStringLiteral(":ODPUB"), Stock::Text(Trim(cell(kPub)).left(50))},
-          {QStringLiteral(":ODCOVER"), Stock::Text(Trim(cell(kCover)))},
-          {QStringLiteral(":ODPUBDATE"), Stock::Text(Trim(cell(kPubdate)))},
-          {QStringLiteral(":ODISBN"), Stock::Text(Trim(cell(kIsbn)))},
-          {QStringLiteral(":ODPRICE_UNIT"), Stock::Text(Trim(cell(kPriceUnit)))},
+          {QStringLiteral(":ODTITLE"), BindText(Trim(cell(kTitle)).left(200))},
+          {QStringLiteral(":ODAUTHOR"), BindText(Trim(cell(kAuthor)).left(100))},
+          {QStringLiteral(":ODPUB"), BindText(Trim(cell(kPub)).left(50))},
+          {QStringLiteral(":ODCOVER"), BindText(Trim(cell(kCover)))},
+          {QStringLiteral(":ODPUBDATE"), BindText(Trim(cell(kPubdate)))},
+          {QStringLiteral(":ODISBN"), BindText(Trim(cell(kIsbn)))},
+          {QStringLiteral(":ODPRICE_UNIT"), BindText(Trim(cell(kPriceUnit)))},
           {QStringLiteral(":ODPRICE"), Blank(price) ? 0.0 : StrToFloat(price)},
           {QStringLiteral(":ODPRICE_WON"), IntOrZero(cell(kPriceWon))},
-          {QStringLiteral(":ODCATEGORY"), Stock::Text(Blank(cell(kCategory)) ? QString() : cell(kCategory))},
+          {QStringLiteral(":ODCATEGORY"), BindText(Blank(cell(kCategory)) ? QString() : cell(kCategory))},
           {QStringLiteral(":ODMAEIP_RATE"), IntOrZero(cell(kMaeipRate))},
           {QStringLiteral(":ODMAEIP_PRICE"), IntOrZero(cell(kMaeipPrice))},
-          {QStringLiteral(":ODID"), Stock::Text(LoginContext.UserId)},
-          {QStringLiteral(":ODOFFICECODE"), Stock::Text(LoginContext.OfficeCode)},
+          {QStringLiteral(":ODID"), BindText(login.UserId)},
+          {QStringLiteral(":ODOFFICECODE"), BindText(login.OfficeCode)},
       });
     }
   });
   return key;
 }
 
-std::vector<QStringList> SearchByListName(SqlConnection& db, const QString& name) {
+Rows SearchByListName(SqlConnection& db, const QString& name) {
   Binds b{{QStringLiteral(":name"), QStringLiteral("%") + Trim(name) + QStringLiteral("%")}};
   // The list-name search spans every office.
-  const QString office = Stock::OfficeCondition(Stock::OfficeScope::AllOffices, QStringLiteral("odofficecode"), b);
-  QSqlQuery q = db.query(
-      QStringLiteral(
-          "select idx, odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odsuseonum, odtitle, odauthor, "
-          " odpub, odpubdate, format(odprice,2) odprice, odamount, odcover, odbaljuamount, odipgoamount, odchulgoamount, "
-          " odid, odofficecode , odgrade, odcategory, odorderjong,odstocknum, odmaeip_rate, odmaeip_price, "
-          " odprice_won,odprice_unit from OrderDetailMng_2 where odlistname like :name ") +
-          office + QStringLiteral(" order by idx"),
-      b);
-  static const std::pair<int, const char*> map[] = {
-      {kSuseonum, "odsuseonum"}, {kJumuncom, "odjumuncom"}, {kGrade, "odgrade"},      {kBaljucom, "odbaljucom"},
-      {kStocknum, "odstocknum"}, {kOrderjong, "odorderjong"}, {kAmount, "odamount"},  {kTitle, "odtitle"},
-      {kAuthor, "odauthor"},     {kPub, "odpub"},             {kCover, "odcover"},    {kPubdate, "odpubdate"},
-      {kIsbn, "odisbn"},         {kPriceUnit, "odprice_unit"}, {kPrice, "odprice"},   {kPriceWon, "odprice_won"},
-      {kCategory, "odcategory"}, {kMaeipRate, "odmaeip_rate"}, {kMaeipPrice, "odmaeip_price"},
-      {kListName, "odlistname"}, {kIdx, "idx"}};
-  std::vector<QStringList> rows;
-  while (q.next()) {
-    QStringList row;
-    for (int c = 0; c < kColumnCount; ++c) row << QString();
-    row[kNo] = QString::number(rows.size() + 1);
-    for (const auto& [col, field] : map) row[col] = q.value(QString::fromLatin1(field)).toString();
-    rows.push_back(row);
-  }
-  return rows;
+  // Columns in the grid's order, kCheck to kIdx; the grid numbers kNo.
+  return db.rows(QStringLiteral(
+                     "select '' chk, '' no, odsuseonum, odjumuncom, odgrade, odbaljucom, odstocknum, odorderjong, odamount, odtitle, "
+                     " odauthor, odpub, odcover, odpubdate, odisbn, odprice_unit, format(odprice,2) odprice, odprice_won, "
+                     " odcategory, odmaeip_rate, odmaeip_price, '' stockmark, '' stockamount, odlistname, idx "
+                     " from OrderDetailMng_2 where odlistname like :name order by idx"),
+                 b);
 }
 
 void DeleteLine(SqlConnection& db, const QString& idxCell) {
@@ -147,12 +130,13 @@ void DeleteLine(SqlConnection& db, const QString& idxCell) {
   });
 }
 
-int DeleteList(SqlConnection& db, const QString& listName) {
+int DeleteList(SqlConnection& db, const TLoginContext& login, const QString& listName) {
   int deleted = 0;
   Stock::InTransaction(db, [&] {
     Binds b{{QStringLiteral(":odlistname"), Trim(listName)}};
     const QString office =
-        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, QStringLiteral("odofficecode"), b, QStringLiteral(":odofficecode"));
+        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("odofficecode"), b,
+                               QStringLiteral(":odofficecode"));
     deleted = db.exec(QStringLiteral("delete from OrderDetailMng_2 where odlistname = :odlistname") + office, b);
   });
   return deleted;

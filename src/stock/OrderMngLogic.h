@@ -7,7 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Rows.h"
+
 class SqlConnection;
+struct TLoginContext;
 
 namespace OrderMng {
 
@@ -34,21 +37,22 @@ struct StockCheck {
   QString mark;
   QString amount;
 };
-StockCheck CheckStock(SqlConnection& db, const QString& isbn);
+StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QString& isbn);
 
 // Saves the rows as one order list of the login office and user, in one transaction: every row or
 // none. Throws AppError (a cell that is not a number where a number is stored, a server error).
 // Returns the list's key.
-QString SaveOrderList(SqlConnection& db, const std::vector<QStringList>& rows, const QString& listName);
+QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
+                      const QString& listName);
 
-// Lines of every office whose list name contains the text, as grid rows.
-std::vector<QStringList> SearchByListName(SqlConnection& db, const QString& name);
+// Lines of every office whose list name contains the text, as grid rows (kNo left for the grid).
+Rows SearchByListName(SqlConnection& db, const QString& name);
 
 // Deletes one saved line by the key text of its grid row, in its own transaction; throws when the
 // text is not a key or no line has it.
 void DeleteLine(SqlConnection& db, const QString& idxCell);
 
 // Deletes the login office's lines of a list, in one transaction; the number of lines deleted.
-int DeleteList(SqlConnection& db, const QString& listName);
+int DeleteList(SqlConnection& db, const TLoginContext& login, const QString& listName);
 
 }  // namespace OrderMng

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/DM.h"
+#include "app/GlobalVar.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -19,8 +21,7 @@ QPointer<TfrmRegBaljucom> frmRegBaljucom;
 
 using namespace RegBaljucom;
 
-TfrmRegBaljucom::TfrmRegBaljucom(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setAttribute(Qt::WA_DeleteOnClose);
+TfrmRegBaljucom::TfrmRegBaljucom(QWidget* parent) : WorkWindow(parent) {
   setWindowTitle(QStringLiteral("거래저 등록 및 수정"));
   resize(528, 556);
 
@@ -93,10 +94,9 @@ TfrmRegBaljucom::TfrmRegBaljucom(QWidget* parent) : QWidget(parent, Qt::Window) 
 void TfrmRegBaljucom::FormCreate() { LoadList(); }
 
 void TfrmRegBaljucom::LoadList() {
-  const auto rows = LoadSuppliers(Stock::Db());
-  AdvStringGrid1->beginListing();
-  for (const QStringList& r : rows) AdvStringGrid1->setCells(AdvStringGrid1->listingRow(), 0, r);
-  AdvStringGrid1->endListing(-1, false);
+  Rows rows;
+  if (act([&] { rows = LoadSuppliers(Db(), LoginContext); }))
+    AdvStringGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
 }
 
 void TfrmRegBaljucom::AdvStringGrid1ClickCell(int row, int /*col*/) {
@@ -150,13 +150,8 @@ void TfrmRegBaljucom::Button1Click() {
     Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
     return;
   }
-  try {
-    UpdateSupplier(Stock::Db(), Label8->text(), FromEdits(*this));
-  } catch (const std::exception& e) {
-    Dialogs::message(Stock::FailureText(QStringLiteral("처리실패."), e));
-    return;
-  }
-  LoadList();
+  if (act([&] { UpdateSupplier(Db(), Label8->text(), FromEdits(*this)); }, {}, QStringLiteral("처리실패.\r\r%1")))
+    LoadList();
 }
 
 void TfrmRegBaljucom::Button2Click() {
@@ -172,19 +167,6 @@ void TfrmRegBaljucom::Button2Click() {
     Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
     return;
   }
-  try {
-    AddSupplier(Stock::Db(), FromEdits(*this));
-  } catch (const std::exception& e) {
-    Dialogs::message(Stock::FailureText(QStringLiteral("처리실패."), e));
-    return;
-  }
-  LoadList();
-}
-
-void TfrmRegBaljucom::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (!centred_) {
-    centred_ = true;
-    Stock::CentreOnScreen(this);
-  }
+  if (act([&] { AddSupplier(Db(), LoginContext, FromEdits(*this)); }, {}, QStringLiteral("처리실패.\r\r%1")))
+    LoadList();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The supplier register: lists the office's suppliers and adds or edits one at a time.
 #include <QPointer>
-#include <QWidget>
+
+#include "app/WorkWindow.h"
 
 class Grid;
 class QCheckBox;
@@ -9,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfrmRegBaljucom : public QWidget {
+class TfrmRegBaljucom : public WorkWindow {
   Q_OBJECT
  public:
   explicit TfrmRegBaljucom(QWidget* parent = nullptr);
@@ -35,11 +36,7 @@ class TfrmRegBaljucom : public QWidget {
   void Button1Click();
   void Button2Click();
 
- protected:
-  void showEvent(QShowEvent* e) override;
-
  private:
-  bool centred_ = false;
   // Fills the grid with the office's suppliers.
   void LoadList();
 };

@@ -14,15 +14,15 @@ namespace {
 const QString kCashPrefix = QStringLiteral("현매_");
 
 Binds Values(const Supplier& s) {
-  return {{QStringLiteral(":BALJUCOM"), Stock::Text(s.baljucom)},
-          {QStringLiteral(":CHECKCACHEBUY"), Stock::Text(s.cashBuy ? QStringLiteral("y") : QString())},
-          {QStringLiteral(":TEL"), Stock::Text(s.tel)},
-          {QStringLiteral(":FAX"), Stock::Text(s.fax)},
-          {QStringLiteral(":OPERATOR"), Stock::Text(s.operatorName)},
-          {QStringLiteral(":EMAIL"), Stock::Text(s.email)},
-          {QStringLiteral(":BANKNUMBER"), Stock::Text(s.banknumber)},
-          {QStringLiteral(":COMMENT"), Stock::Text(s.comment)},
-          {QStringLiteral(":DISCOUNTPERCENT"), Stock::Text(s.discountpercent)}};
+  return {{QStringLiteral(":BALJUCOM"), BindText(s.baljucom)},
+          {QStringLiteral(":CHECKCACHEBUY"), BindText(s.cashBuy ? QStringLiteral("y") : QString())},
+          {QStringLiteral(":TEL"), BindText(s.tel)},
+          {QStringLiteral(":FAX"), BindText(s.fax)},
+          {QStringLiteral(":OPERATOR"), BindText(s.operatorName)},
+          {QStringLiteral(":EMAIL"), BindText(s.email)},
+          {QStringLiteral(":BANKNUMBER"), BindText(s.banknumber)},
+          {QStringLiteral(":COMMENT"), BindText(s.comment)},
+          {QStringLiteral(":DISCOUNTPERCENT"), BindText(s.discountpercent)}};
 }
 }  // namespace
 
@@ -34,19 +34,13 @@ const QStringList& Titles() {
   return t;
 }
 
-std::vector<QStringList> LoadSuppliers(SqlConnection& db) {
+Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login) {
   Binds b;
-  const QString office = Stock::OfficeCondition(Stock::OfficeScope::Scoped, QStringLiteral("officecode"), b);
-  QSqlQuery q = db.query(QStringLiteral("select no, baljucom, checkcachebuy, tel, fax, operator, email, banknumber, "
-                                        "comment,discountpercent from BALJUCOM where 1=1 ") + office,
-                         b);
-  std::vector<QStringList> rows;
-  while (q.next()) {
-    auto v = [&q](const char* f) { return q.value(QString::fromLatin1(f)).toString(); };
-    rows.push_back({v("no"), v("baljucom"), v("checkcachebuy"), v("operator"), v("tel"), v("fax"), v("email"),
-                    v("banknumber"), v("comment"), v("discountpercent")});
-  }
-  return rows;
+  const QString office = Stock::OfficeCondition(Stock::OfficeScope::Scoped, login, QStringLiteral("officecode"), b);
+  // Columns in the grid's order.
+  return db.rows(QStringLiteral("select no, baljucom, checkcachebuy, operator, tel, fax, email, banknumber, "
+                                "comment, discountpercent from BALJUCOM where 1=1 ") + office,
+                 b);
 }
 
 void UpdateSupplier(SqlConnection& db, const QString& noText, const Supplier& s) {
@@ -61,11 +55,11 @@ void UpdateSupplier(SqlConnection& db, const QString& noText, const Supplier& s)
   });
 }
 
-qint64 AddSupplier(SqlConnection& db, const Supplier& s) {
+qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier& s) {
   qint64 no = 0;
   Stock::InTransaction(db, [&] {
     Binds b = Values(s);
-    b.emplace_back(QStringLiteral(":OFFICECODE"), Stock::Text(LoginContext.OfficeCode));
+    b.emplace_back(QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode));
     QSqlQuery q = db.query(
         QStringLiteral("insert into BALJUCOM ( baljucom, checkcachebuy, tel, fax, operator, email, banknumber, "
                        "comment,discountpercent,officecode) values (:BALJUCOM, :CHECKCACHEBUY, :TEL, :FAX, :OPERATOR, "

@@ -4,7 +4,10 @@
 #include <QStringList>
 #include <vector>
 
+#include "platform/Rows.h"
+
 class SqlConnection;
+struct TLoginContext;
 
 namespace RegBaljucom {
 
@@ -23,12 +26,12 @@ struct Supplier {
 };
 
 // The login office's suppliers (every office's for the maker's office), as grid rows.
-std::vector<QStringList> LoadSuppliers(SqlConnection& db);
+Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login);
 // Updates the supplier with the key text (as the edit area holds it), in one transaction; throws when
 // the text is not a key or no supplier has it.
 void UpdateSupplier(SqlConnection& db, const QString& noText, const Supplier& s);
 // Adds a supplier of the login office, in one transaction; returns its key.
-qint64 AddSupplier(SqlConnection& db, const Supplier& s);
+qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier& s);
 
 // Names the twin quotation setup stores: "현매_" in front for a cash supplier, removed for another.
 QString CashNameOnUpdate(const QString& typed, bool cashBuy);

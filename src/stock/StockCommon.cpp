@@ -1,7 +1,5 @@
 #include "stock/StockCommon.h"
 
-#include <QScreen>
-#include <QWidget>
 
 #include "platform/AppError.h"
 #include "app/DM.h"
@@ -10,11 +8,6 @@
 #include "platform/TextUtil.h"
 
 namespace Stock {
-
-SqlConnection& Db() {
-  if (!DataModule2 || !DataModule2->SQLConnection1) throw AppError(QStringLiteral("no database connection"));
-  return *DataModule2->SQLConnection1;
-}
 
 QString OrderListKey(const QDateTime& t) { return FormatDateTime(QStringLiteral("'od'yy-mmdd-hhnnsszzz"), t); }
 QString OrderListKey() { return OrderListKey(Clock::now()); }
@@ -27,10 +20,11 @@ QString NewBookOrderNumber() { return NewBookOrderNumber(Clock::now()); }
 
 bool SeesEveryOffice(const QString& officeCode) { return officeCode == kMakerOffice; }
 
-QString OfficeCondition(OfficeScope scope, const QString& column, Binds& binds, const QString& param) {
+QString OfficeCondition(OfficeScope scope, const TLoginContext& login, const QString& column, Binds& binds,
+                        const QString& param) {
   if (scope == OfficeScope::AllOffices) return {};
-  if (scope == OfficeScope::Scoped && SeesEveryOffice(LoginContext.OfficeCode)) return {};
-  binds.emplace_back(param, LoginContext.OfficeCode);
+  if (scope == OfficeScope::Scoped && SeesEveryOffice(login.OfficeCode)) return {};
+  binds.emplace_back(param, login.OfficeCode);
   return QStringLiteral(" and %1 = %2 ").arg(column, param);
 }
 
@@ -47,18 +41,9 @@ QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& bi
   return QStringLiteral(" and %1 in (:isbn, :chisbn) ").arg(column);
 }
 
-QVariant Text(const QString& s) { return s.isNull() ? QVariant(QString("")) : QVariant(s); }
-
 QString FailureText(const QString& fixedText, const std::exception& e) {
   return fixedText + QStringLiteral("\r\r") + ExceptionMessage(e);
 }
 
-void CentreOnScreen(QWidget* w) {
-  if (QScreen* s = w->screen()) {
-    QRect r = w->frameGeometry();
-    r.moveCenter(s->availableGeometry().center());
-    w->move(r.topLeft());
-  }
-}
 
 }  // namespace Stock

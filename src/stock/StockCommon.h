@@ -7,14 +7,12 @@
 #include <exception>
 #include <utility>
 
+#include "app/GlobalVar.h"
 #include "platform/SqlConnection.h"
 
 class QWidget;
 
 namespace Stock {
-
-// The one connection of the data module.
-SqlConnection& Db();
 
 // --- Keys made from the clock at the moment of the action (one per action, shared by its rows).
 // "od" yy "-" mmdd "-" hhnnsszzz
@@ -38,7 +36,7 @@ bool SeesEveryOffice(const QString& officeCode);
 // The condition to append after "where 1=1" (or another condition): " and <column> = :<param>"
 // bound to the login office code, or the empty text where the scope asks for none.
 // column comes from the caller's fixed statement text, never from input.
-QString OfficeCondition(OfficeScope scope, const QString& column, Binds& binds,
+QString OfficeCondition(OfficeScope scope, const TLoginContext& login, const QString& column, Binds& binds,
                         const QString& param = QStringLiteral(":officecode"));
 
 // --- ISBN twin search.
@@ -56,13 +54,7 @@ void InTransaction(SqlConnection& c, F&& work) {
   guard.commit();
 }
 
-// A text value to bind: never NULL, an empty cell is stored as the empty text.
-QVariant Text(const QString& s);
-
 // A failed action's message: the window's fixed text, two carriage returns, the error.
 QString FailureText(const QString& fixedText, const std::exception& e);
-
-// Puts a window in the middle of its screen (the order-desk windows open centred).
-void CentreOnScreen(QWidget* w);
 
 }  // namespace Stock

@@ -37,7 +37,7 @@ TEST(StockScope, ThreeKindsOfStatements) {
   for (const Case& c : cases) {
     StockTest::LoginAs(c.office);
     Binds b;
-    EXPECT_EQ(OfficeCondition(c.scope, "odofficecode", b), c.condition) << c.office.toStdString();
+    EXPECT_EQ(OfficeCondition(c.scope, LoginContext, "odofficecode", b), c.condition) << c.office.toStdString();
     ASSERT_EQ(b.size(), c.bound ? 1u : 0u);
     if (c.bound) {
       EXPECT_EQ(b[0].second.toString(), c.office);
@@ -51,7 +51,7 @@ TEST(StockScope, ScopedSearchOnTheServer) {
   auto count = [&](const QString& office, OfficeScope scope) {
     StockTest::LoginAs(office);
     Binds b;
-    const QString cond = OfficeCondition(scope, "officecode", b);
+    const QString cond = OfficeCondition(scope, LoginContext, "officecode", b);
     return db.scalar("select count(*) from VorevAro where 1=1 " + cond, b).toInt();
   };
   EXPECT_EQ(count("ofcA", OfficeScope::Scoped), 1);

@@ -12,21 +12,21 @@ TEST(SupplierLogic, OfficeSeesOwnSuppliersMakerSeesAll) {
   Supplier s;
   s.baljucom = "St. Mary's Books";
   s.discountpercent = "15";
-  const qint64 a = AddSupplier(db, s);
+  const qint64 a = AddSupplier(db, LoginContext, s);
   StockTest::LoginAs("ofcB");
   s.baljucom = "현매_서울서적";
   s.cashBuy = true;
-  AddSupplier(db, s);
+  AddSupplier(db, LoginContext, s);
 
   StockTest::LoginAs("ofcA");
-  auto rows = LoadSuppliers(db);
+  auto rows = LoadSuppliers(db, LoginContext);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][kNo], QString::number(a));
   EXPECT_EQ(rows[0][kBaljucom], "St. Mary's Books");
   EXPECT_EQ(rows[0][kCash], "");
   EXPECT_EQ(rows[0][kDiscount], "15");
   StockTest::LoginAs("haneul");
-  rows = LoadSuppliers(db);
+  rows = LoadSuppliers(db, LoginContext);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][kBaljucom], "현매_서울서적");  // stored as typed
   EXPECT_EQ(rows[1][kCash], "y");
@@ -38,7 +38,7 @@ TEST(SupplierLogic, UpdateNeedsAnExistingKey) {
   StockTest::LoginAs("ofcA");
   Supplier s;
   s.baljucom = "교보문고";
-  const qint64 no = AddSupplier(db, s);
+  const qint64 no = AddSupplier(db, LoginContext, s);
   s.baljucom = "교보문고 본점";
   UpdateSupplier(db, QString::number(no), s);
   EXPECT_EQ(db.scalar("select baljucom from BALJUCOM").toString(), "교보문고 본점");

@@ -1,0 +1,109 @@
+#include "app/Panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVariant>
+
+namespace {
+const char* const kKeptValue = "folioarkKeptValue";
+}
+
+void AddField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget, int span) {
+  auto* label = new QLabel(caption, grid->parentWidget());
+  label->setBuddy(widget);
+  grid->addWidget(label, row, column * 2);
+  grid->addWidget(widget, row, column * 2 + 1, 1, span * 2 - 1);
+}
+
+void SetComboValue(QComboBox* combo, const QString& value) {
+  const int i = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  combo->setCurrentIndex(i);
+  combo->setProperty(kKeptValue, i < 0 ? value : QString());
+  if (i < 0) combo->setPlaceholderText(value);
+}
+
+QString ComboValue(const QComboBox* combo) {
+  if (combo->currentIndex() >= 0) return combo->currentText();
+  return combo->property(kKeptValue).toString();
+}
+
+QString MemoText(const QPlainTextEdit* memo) { return memo->toPlainText().replace(u'\n', QStringLiteral("\r\n")); }
+
+void SetMemoText(QPlainTextEdit* memo, const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  memo->setPlainText(t);
+}
+
+QLineEdit* NewPasswordEdit(QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setEchoMode(QLineEdit::Password);
+  return edit;
+}
+
+void ShowStoredPassword(QLineEdit* edit, const QString& masked) {
+  edit->clear();
+  edit->setPlaceholderText(masked);
+}
+
+PanelBinding& PanelBinding::edit(const QString& column, QLineEdit* w, Mode mode) {
+  return custom(column, [w](const QString& v) { w->setText(v); }, [w] { return w->text(); }, mode);
+}
+
+PanelBinding& PanelBinding::label(const QString& column, QLabel* w) {
+  return custom(column, [w](const QString& v) { w->setText(v); }, [w] { return w->text(); }, LoadOnly);
+}
+
+PanelBinding& PanelBinding::memo(const QString& column, QPlainTextEdit* w, Mode mode) {
+  return custom(column, [w](const QString& v) { SetMemoText(w, v); }, [w] { return MemoText(w); }, mode);
+}
+
+PanelBinding& PanelBinding::combo(const QString& column, QComboBox* w, Mode mode) {
+  return custom(column, [w](const QString& v) { SetComboValue(w, v); }, [w] { return ComboValue(w); }, mode);
+}
+
+PanelBinding& PanelBinding::check(const QString& column, QCheckBox* w, const QString& on, const QString& off,
+                                  Mode mode) {
+  return custom(
+      column, [w, on](const QString& v) { w->setChecked(v == on); }, [w, on, off] { return w->isChecked() ? on : off; },
+      mode);
+}
+
+PanelBinding& PanelBinding::password(const QString& column, QLineEdit* w, const QString& mask) {
+  return custom(
+      column, [w, mask](const QString& v) { ShowStoredPassword(w, v.isEmpty() ? QString() : mask); },
+      [w] { return w->text(); }, LoadAndSave);
+}
+
+PanelBinding& PanelBinding::custom(const QString& column, std::function<void(const QString&)> load,
+                                   std::function<QString()> save, Mode mode) {
+  fields_.push_back({column, mode, std::move(load), std::move(save)});
+  return *this;
+}
+
+void PanelBinding::load(const ColumnValues& row) const {
+  for (const Field& f : fields_)
+    if (f.mode != SaveOnly) f.load(row.value(f.column));
+}
+
+ColumnValues PanelBinding::save() const {
+  ColumnValues v;
+  for (const Field& f : fields_)
+    if (f.mode != LoadOnly) v[f.column] = f.save();
+  return v;
+}
+
+void PanelBinding::clear() const {
+  for (const Field& f : fields_) f.load(QString());
+}
+
+QStringList PanelBinding::savedColumns() const {
+  QStringList out;
+  for (const Field& f : fields_)
+    if (f.mode != LoadOnly) out << f.column;
+  return out;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Edit panels: the widget helpers every window uses, and one binding table between a panel's widgets
+// and a row's columns that serves load and save alike, so that the two halves cannot drift apart.
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QWidget;
+
+// A panel's values by column name. Column names come only from fixed lists.
+using ColumnValues = QMap<QString, QString>;
+
+// A caption and its widget in a panel grid (caption in column*2, widget from column*2+1 over span).
+void AddField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget, int span = 1);
+
+// A combo is set to the item equal to the value, or to no item when there is none; such a value is
+// kept and shown greyed, so that saving a panel never replaces it by an empty text.
+void SetComboValue(QComboBox* combo, const QString& value);
+// The chosen item, or the value kept when no item is chosen.
+QString ComboValue(const QComboBox* combo);
+
+// Memo text as stored (lines joined by CR LF) and as a memo shows it.
+QString MemoText(const QPlainTextEdit* memo);
+void SetMemoText(QPlainTextEdit* memo, const QString& text);
+
+// A password box: typed text hidden; a stored password is never put into it, only hinted by a mask.
+QLineEdit* NewPasswordEdit(QWidget* parent);
+void ShowStoredPassword(QLineEdit* edit, const QString& masked);
+
+class PanelBinding {
+ public:
+  enum Mode {
+    LoadAndSave,
+    LoadOnly,   // shown, never written (read-only boxes, keys, time stamps)
+    SaveOnly,   // written, never shown (a password box: only its mask is shown)
+  };
+
+  PanelBinding& edit(const QString& column, QLineEdit* w, Mode mode = LoadAndSave);
+  PanelBinding& label(const QString& column, QLabel* w);
+  PanelBinding& memo(const QString& column, QPlainTextEdit* w, Mode mode = LoadAndSave);
+  // The combo keeps a value that is not among its items (see SetComboValue).
+  PanelBinding& combo(const QString& column, QComboBox* w, Mode mode = LoadAndSave);
+  // Ticked is stored as `on`, unticked as `off`; a stored value ticks the box when it equals `on`.
+  PanelBinding& check(const QString& column, QCheckBox* w, const QString& on, const QString& off = {},
+                      Mode mode = LoadAndSave);
+  // A password box: the stored value shows only as the mask; the typed text is saved (empty: keep).
+  PanelBinding& password(const QString& column, QLineEdit* w, const QString& mask);
+  // Any other widget: its own load and save.
+  PanelBinding& custom(const QString& column, std::function<void(const QString&)> load,
+                       std::function<QString()> save, Mode mode = LoadAndSave);
+
+  // Shows the row's values (a column the row lacks shows empty).
+  void load(const ColumnValues& row) const;
+  // The values to write, one per saved column.
+  ColumnValues save() const;
+  // Empties every widget.
+  void clear() const;
+  QStringList savedColumns() const;
+
+ private:
+  struct Field {
+    QString column;
+    Mode mode;
+    std::function<void(const QString&)> load;
+    std::function<QString()> save;
+  };
+  std::vector<Field> fields_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The base of every work window: a top-level window that frees itself on close, one activation rule,
+// centring below the main strip on first show, and act(), which runs a handler's work and shows its
+// failure.
+//
+// A window builds its widgets in small steps called from its constructor (build..., then wire()), and
+// overrides the hooks it needs:
+//   FormShow()      every time the window is shown
+//   FormActivate()  on the first activation and whenever the user comes back to it from another window
+//                   of the program (not when a dialog or message box of its own closes)
+//   FormClose()     when it closes; return false to keep it open
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class WorkWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit WorkWindow(QWidget* parent = nullptr);
+
+  // Runs work. When it throws, the failure is shown through Dialogs: failText with "%1" replaced by
+  // the error's text (the error alone when failText is empty) and false returned. When it returns,
+  // okText (if any) is shown and true returned.
+  bool act(const std::function<void()>& work, const QString& okText = {}, const QString& failText = {});
+
+  // The strip whose bottom edge work windows open below (the main form sets it).
+  static void setMainStrip(QWidget* strip);
+  // Centres w on its screen in the area below the main strip.
+  static void centreBelowStrip(QWidget* w);
+
+ protected:
+  virtual void FormShow() {}
+  virtual void FormActivate() {}
+  virtual bool FormClose() { return true; }
+
+  // Hidden instead of freed on close (the window keeps its lists for the next opening).
+  void setHideOnClose(bool hide);
+
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool centred_ = false;
+  bool activatedOnce_ = false;
+  bool leftForOtherWindow_ = false;
+};
