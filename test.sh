@@ -24,4 +24,4 @@ export TMPDIR=$tmp/tmp
 export QT_QPA_PLATFORM=offscreen
 
 cd "$FOLIOARK_BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)" "$@"
+ctest --output-on-failure -j"${FOLIOARK_JOBS:-$(nproc)}" "$@"

@@ -7,4 +7,4 @@ type=${1:-Release}
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${FOLIOARK_JOBS:-$(nproc)}"
