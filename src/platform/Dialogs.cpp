@@ -22,6 +22,10 @@ class WidgetDialogs : public DialogBackend {
     return QMessageBox::question(activeParent(), captionOr(caption), text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
   }
+  bool questionOkCancel(const QString& text, const QString& caption) override {
+    return QMessageBox::question(activeParent(), captionOr(caption), text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+  }
   int questionYesNoCancel(const QString& text, const QString& caption) override {
     const auto r = QMessageBox::question(activeParent(), captionOr(caption), text,
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

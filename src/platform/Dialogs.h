@@ -12,6 +12,8 @@ class DialogBackend {
   virtual void message(const QString& text, const QString& caption) = 0;
   virtual void error(const QString& text) = 0;
   virtual bool question(const QString& text, const QString& caption) = 0;
+  // An OK/Cancel confirmation; true for OK.
+  virtual bool questionOkCancel(const QString& text, const QString& caption) = 0;
   // Yes = 1, No = 0, Cancel = -1.
   virtual int questionYesNoCancel(const QString& text, const QString& caption) = 0;
   virtual QString openFileName(const QString& caption, const QString& dir, const QString& filter) = 0;
@@ -29,6 +31,9 @@ DialogBackend& backend();
 inline void message(const QString& text, const QString& caption = {}) { backend().message(text, caption); }
 inline void error(const QString& text) { backend().error(text); }
 inline bool question(const QString& text, const QString& caption = {}) { return backend().question(text, caption); }
+inline bool questionOkCancel(const QString& text, const QString& caption = {}) {
+  return backend().questionOkCancel(text, caption);
+}
 inline int questionYesNoCancel(const QString& text, const QString& caption = {}) {
   return backend().questionYesNoCancel(text, caption);
 }

@@ -245,7 +245,7 @@ void TfrmOrderMng::AdvGlassButton2Click() {
 }
 
 void TfrmOrderMng::AdvGlassButton4Click() {
-  if (!Dialogs::question(QStringLiteral("주문목록명이 같은 주문건은 모두 삭제됩니다.\r\n삭제할까요?"))) return;
+  if (!Dialogs::questionOkCancel(QStringLiteral("주문목록명이 같은 주문건은 모두 삭제됩니다.\r\n삭제할까요?"))) return;
   if (Trim(Edit2->text()).isEmpty()) {
     Dialogs::message(QStringLiteral("주문목록명입력창에 삭제할 주문목록명을 입력해 주세요."));
     Edit2->setFocus();

@@ -208,6 +208,7 @@ TEST_F(OrderWindowTest, DeletesTickedLinesAndWholeLists) {
   dialogs_.answer(true);
   const int shown = dialogs_.messages().size();
   form_->AdvGlassButton4Click();
+  EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 1].kind, "okcancel");  // OK/Cancel, not Yes/No
   EXPECT_EQ(dialogs_.messages().size(), shown);
   EXPECT_EQ(Lines(), 0);
   EXPECT_EQ(grid()->rowCount(), 1);

@@ -31,6 +31,7 @@ QVariant ScriptedDialogs::next(const QString& kind, const QString& text) {
 void ScriptedDialogs::message(const QString& text, const QString&) { shown.push_back({"message", text}); }
 void ScriptedDialogs::error(const QString& text) { shown.push_back({"error", text}); }
 bool ScriptedDialogs::question(const QString& text, const QString&) { return next("question", text).toBool(); }
+bool ScriptedDialogs::questionOkCancel(const QString& text, const QString&) { return next("okcancel", text).toBool(); }
 int ScriptedDialogs::questionYesNoCancel(const QString& text, const QString&) {
   const QVariant v = next("question3", text);
   return v.isValid() ? v.toInt() : -1;

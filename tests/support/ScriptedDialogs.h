@@ -10,7 +10,7 @@
 class ScriptedDialogs : public DialogBackend {
  public:
   struct Shown {
-    QString kind;  // message, error, question, question3, open, opens, save, folder, input
+    QString kind;  // message, error, question, okcancel, question3, open, opens, save, folder, input
     QString text;
   };
 
@@ -30,6 +30,7 @@ class ScriptedDialogs : public DialogBackend {
   void message(const QString& text, const QString& caption) override;
   void error(const QString& text) override;
   bool question(const QString& text, const QString& caption) override;
+  bool questionOkCancel(const QString& text, const QString& caption) override;
   int questionYesNoCancel(const QString& text, const QString& caption) override;
   QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
   QStringList openFileNames(const QString& caption, const QString& dir, const QString& filter) override;
