@@ -383,7 +383,7 @@ TEST(MarcFile, OneRecordInEveryEncodingReadsBackTheSame) {
       } else {
         EXPECT_EQ(b.codePage, f.codePage) << f.name;
         const qsizetype len = MarcRecordLengthAt(QByteArrayView(b.bytes), pos);
-        raws << RTMARC(b.bytes.mid(pos, len), b.codePage).RawMarcText();
+        raws << RTMARC(b.bytes.sliced(pos, len).toByteArray(), b.codePage).RawMarcText();
         pos += len;
       }
     }
