@@ -76,8 +76,13 @@ struct IsoLine {
   Span<U> data;
 };
 
-// Cuts an ISO record into its leader line parts and field lines. False when a leader or directory number
-// is not a number (the record then has no text form).
+// Cuts an ISO record into its leader line parts and field lines. The directory is its complete 12-unit
+// entries; a shorter leftover at its end (an entry written with a five-digit length shifts the rest) is no
+// entry. False when a leader or directory number is not a number, or when the fields together would take
+// more than twice the record: entries that point at the same data again and again would otherwise turn a
+// record of 99,999 units into a text of many millions. (Twice still reads a record whose directory counts
+// more bytes per character than its data holds, as a file re-encoded without new numbers has.) The record
+// then has no text form.
 template <class U>
 bool cutIso(Span<U> v, Span<U>& leader1, Span<U>& leader2, std::vector<IsoLine<U>>& lines) {
   lines.clear();
@@ -87,11 +92,15 @@ bool cutIso(Span<U> v, Span<U>& leader1, Span<U>& leader2, std::vector<IsoLine<U
   leader2 = v.copy1(18, 2);
   const Span<U> dir = v.copy1(25, base - 25);
   const Span<U> data = v.copy1(base, recLen - base);  // begins with the directory's field mark
-  for (qsizetype at = 0; at < dir.n; at += 12) {
+  qint64 taken = 0;
+  for (qsizetype at = 0; dir.n - at >= 12; at += 12) {
     const Span<U> entry = dir.copy1(at + 1, 12);
     qint64 len = 0, pos = 0;
     if (!readNumber(entry.copy1(4, 4), len) || !readNumber(entry.copy1(8, 5), pos)) return false;
-    lines.push_back({entry.copy1(1, 3), data.copy1(pos + 2, len)});
+    const Span<U> field = data.copy1(pos + 2, len);
+    taken += field.n;
+    if (taken > 2 * v.n) return false;
+    lines.push_back({entry.copy1(1, 3), field});
   }
   return true;
 }

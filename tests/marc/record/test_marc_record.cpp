@@ -248,6 +248,15 @@ TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {
 
 TEST(MarcRecord, MalformedRecordsNeverCrash) {
   const QString good = kIso;
+  // 6,500 directory entries that all point at one field of 9,999 units: 88,026 units whose text form
+  // would be 65 million.
+  QString amplified = QStringLiteral("88026nam  2278025 k 4500");
+  for (int i = 0; i < 6500; ++i) amplified += QStringLiteral("500999900000");
+  amplified += FT + QString(9998, u'x') + FT + RT;
+  // The last entry written with a five-digit length ("245" "00007" "00006"): the directory is one unit
+  // longer than its complete entries, and the shifted entry reads as an empty field.
+  const QString fiveDigits = QStringLiteral("00064nam  2200050 k 4500") + "001000600000" + "2450000700006" + FT +
+                             "00001" + FT + "10" + SF + "a제목" + FT + RT;
   const struct {
     const char* what;
     QString text;
@@ -258,7 +267,11 @@ TEST(MarcRecord, MalformedRecordsNeverCrash) {
       {"base address cut", good.left(14), "000nam\r\n"},
       {"directory length not digits", QString(good).replace(27, 4, "00a6"), ""},
       {"directory start not digits", QString(good).replace(31, 5, "0-000"), ""},
-      {"partial directory entry", QString(good).replace(12, 5, "00055"), ""},
+      {"partial directory entry", QString(good).replace(12, 5, "00055"), "000nam k\r\n00110$a제목\r\n245%\r\n"},
+      {"five-digit field length", fiveDigits, "000nam k\r\n00100001%\r\n245\r\n"},
+      {"two entries for one field", QString(good).replace(24, 12, "245000700006"),
+       "000nam k\r\n24510$a제목%\r\n24510$a제목%\r\n"},
+      {"entries amplifying one field", amplified, ""},
       {"leader only", good.left(24), "000nam k\r\n"},
       {"base under the leader", QString(good).replace(12, 5, "00010"), "000nam k\r\n"},
       {"start past the data", QString(good).replace(31, 5, "90000"), "000nam k\r\n001\r\n24510$a제목%\r\n"},
