@@ -28,10 +28,10 @@ struct MarcFileBuffer {
 // cannot be opened.
 bool IsUnicodeFile(const QString& path);
 
-// Reads a file: a UTF-16 file (by its mark) into the character buffer, any other file into the byte buffer,
-// as UTF-8 (a UTF-8 byte-order mark skipped) when `utf8` is set, else as ANSI. The records are cut from what
-// the file holds, so nothing is re-encoded and no line break is changed. Counts the records. Throws AppError
-// when the file cannot be opened or read.
+// Reads a file: a UTF-16 file (by its mark) decoded into the character buffer, any other file mapped as the
+// byte buffer, as UTF-8 (a UTF-8 byte-order mark skipped) when `utf8` is set, else as ANSI. The records are
+// cut from what the file holds, so nothing is re-encoded and no line break is changed. Counts the records.
+// Throws AppError when the file cannot be opened or read.
 MarcFileBuffer LoadMarcFile(const QString& path, bool utf8);
 
 // The length of the record that starts at `pos`, from its leader; -1 where the run of records ends: fewer

@@ -69,6 +69,19 @@ bool readNumber(Span<U> s, qint64& out) {
   return true;
 }
 
+// A directory number: `width` digits as a rule, read straight; anything else as readNumber reads it.
+template <class U>
+bool readEntryNumber(const U* p, int width, qint64& out) {
+  qint64 v = 0;
+  for (int i = 0; i < width; ++i) {
+    const unsigned d = unsigned(static_cast<std::make_unsigned_t<U>>(p[i])) - '0';
+    if (d > 9) return readNumber(Span<U>{p, width}, out);
+    v = v * 10 + d;
+  }
+  out = v;
+  return true;
+}
+
 // Where the text of one field line comes from in the ISO record.
 template <class U>
 struct IsoLine {
@@ -93,14 +106,13 @@ bool cutIso(Span<U> v, Span<U>& leader1, Span<U>& leader2, std::vector<IsoLine<U
   const Span<U> dir = v.copy1(25, base - 25);
   const Span<U> data = v.copy1(base, recLen - base);  // begins with the directory's field mark
   qint64 taken = 0;
-  for (qsizetype at = 0; dir.n - at >= 12; at += 12) {
-    const Span<U> entry = dir.copy1(at + 1, 12);
+  for (const U* entry = dir.p; entry + 12 <= dir.p + dir.n; entry += 12) {
     qint64 len = 0, pos = 0;
-    if (!readNumber(entry.copy1(4, 4), len) || !readNumber(entry.copy1(8, 5), pos)) return false;
+    if (!readEntryNumber(entry + 3, 4, len) || !readEntryNumber(entry + 7, 5, pos)) return false;
     const Span<U> field = data.copy1(pos + 2, len);
     taken += field.n;
     if (taken > 2 * v.n) return false;
-    lines.push_back({entry.copy1(1, 3), field});
+    lines.push_back({Span<U>{entry, 3}, field});
   }
   return true;
 }
