@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <random>
+#include <thread>
 
 #include "platform/AppError.h"
 #include "support/TestKit.h"
@@ -421,4 +423,44 @@ TEST(MarcFile, OneRecordInEveryEncodingReadsBackTheSame) {
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"") + dir.filePath("missing.mrc")));
   }
   EXPECT_THROW(IsUnicodeFile(dir.filePath("missing.mrc")), AppError);
+}
+
+TEST(MarcFile, BufferStaysReadableWhileACopyLives) {
+  using TextCodec::Encoding;
+  QTemporaryDir dir;
+  const QByteArray records =
+      RTMARC(kRich.toUtf8(), Encoding::Utf8).MarcStr() + RTMARC(kRaw.toUtf8(), Encoding::Utf8).MarcStr();
+  const QString path = dir.filePath("two.mrc");
+  auto write = [](const QString& p, const QByteArray& bytes) {
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  };
+  write(path, records);
+
+  MarcFileBuffer kept;
+  {
+    MarcFileBuffer loaded = LoadMarcFile(path, true);
+    kept = loaded;
+    loaded.clear();
+    EXPECT_TRUE(loaded.bytes.isEmpty());
+    EXPECT_EQ(loaded.count, 0);
+  }
+  // A file put in the loaded one's place (as programs save) leaves the load as it was.
+  write(dir.filePath("new.mrc"), "00026nam  2200025 k 4500" + QByteArray(1, 0x1E) + QByteArray(1, 0x1D));
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::rename(dir.filePath("new.mrc"), path));
+  EXPECT_EQ(kept.count, 2);
+  EXPECT_EQ(kept.bytes, QByteArrayView(records));
+  EXPECT_EQ(RTMARC(kept.bytes.first(MarcRecordLengthAt(kept.bytes, 0)).toByteArray(), Encoding::Utf8).RawMarcText(),
+            kRich);
+
+  // A pipe cannot be mapped: it is read.
+  const QString fifo = dir.filePath("pipe.mrc");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  std::thread writer([&] { write(fifo, records); });
+  const MarcFileBuffer piped = LoadMarcFile(fifo, true);
+  writer.join();
+  EXPECT_EQ(piped.count, 2);
+  EXPECT_EQ(piped.bytes, QByteArrayView(records));
 }
