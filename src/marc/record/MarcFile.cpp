@@ -44,7 +44,8 @@ QByteArray readOrThrow(QFile& f, qint64 maxBytes = -1) {
 
 // The whole file, mapped read-only: filling a fresh buffer of the file's size costs more than the records'
 // own work (a page fault for every page). A file that cannot be mapped (a pipe, some network shares) is
-// read.
+// read. A program that saves by writing a new file into the old one's place leaves the mapping as it was;
+// one that cuts the mapped file short in place would stop this one when it reads the lost pages.
 struct MarcFileStore {
   QFile file;
   QByteArray read;
@@ -58,6 +59,7 @@ struct MarcFileStore {
         all = QByteArrayView(reinterpret_cast<const char*>(p), size);
         return;
       }
+      file.unsetError();  // the failed mapping's, which would fail the read below
     }
     read = readOrThrow(file);
     all = read;
