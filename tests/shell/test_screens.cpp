@@ -55,7 +55,7 @@ TEST(Screens, LoginAndMainWindows) {
     login.Edit1->setText("admin");
     login.Edit2->setText("admin1234");
     login.show();
-    EXPECT_TRUE(login.grab().save(dir + "/login.png"));
+    TestKit::SavePicture(&login, "login");
   }
   for (const char* level : {"2", "9"}) {
     LoginContext.clear();
@@ -71,7 +71,7 @@ TEST(Screens, LoginAndMainWindows) {
     TfrmUphistory h;
     h.resize(721, 411);
     h.show();
-    EXPECT_TRUE(h.grab().save(dir + "/uphistory.png"));
+    TestKit::SavePicture(&h, "uphistory");
   }
   qApp->setStyleSheet({});
 }
