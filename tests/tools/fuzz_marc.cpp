@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "marc/record/MarcFile.h"
+#include "marc/record/marcCore.h"
 #include "marc/record/marcP.h"
 #include "marc/record/marcPA.h"
 #include "marc/record/marcPR.h"
@@ -74,6 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)CountMarcRecords(QStringView(text));
     (void)DisplayToRawMarc(RawMarcToDisplay(text));
   }
+  // Lines are found in bytes by memchr and in units one by one: both must cut the same lines.
+  const QString latin = QString::fromLatin1(bytes);
+  std::vector<qsizetype> inBytes, inUnits;
+  MarcCore::forEachLine(MarcCore::span(QByteArrayView(bytes)), [&](MarcCore::Span<char> l) {
+    inBytes.insert(inBytes.end(), {l.p - bytes.constData(), l.n});
+    return true;
+  });
+  MarcCore::forEachLine(MarcCore::span(QStringView(latin)), [&](MarcCore::Span<char16_t> l) {
+    inUnits.insert(inUnits.end(), {l.p - latin.utf16(), l.n});
+    return true;
+  });
+  check(inBytes == inUnits);
   const qsizetype n = CountMarcRecords(QByteArrayView(bytes));
   check(n * 24 <= bytes.size() + 24);
   // Files are slow to write and map: a quarter of the inputs, chosen by length so that a crash reproduces.

@@ -117,6 +117,15 @@ bool cutIso(Span<U> v, Span<U>& leader1, Span<U>& leader2, std::vector<IsoLine<U
   return true;
 }
 
+// Whether any unit is one of the marks 0x1D, 0x1E, 0x1F; without branches, so that many units go at once.
+template <class U>
+bool hasCtrlMarks(const U* p, qsizetype n) {
+  using UU = std::make_unsigned_t<U>;  // in the units' own width, so that a vector holds the most
+  UU any = 0;
+  for (qsizetype i = 0; i < n; ++i) any |= UU(UU(UU(p[i]) - UU(0x1D)) <= UU(2));
+  return any != 0;
+}
+
 // 0x1F -> "$", 0x1E -> "%", 0x1D -> "&" in place; without branches, so that many units go at once.
 template <class U>
 void ctrlToText(U* p, qsizetype n) {
@@ -184,12 +193,32 @@ bool isoToText(Span<U> v, Buffer<U>& raw, std::vector<qsizetype>* lineStarts = n
 template <class U, class F>
 void forEachLine(Span<U> text, F&& f) {
   qsizetype start = 0;
-  for (qsizetype i = 0; i < text.n; ++i) {
-    const unsigned c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (!f(Span<U>{text.p + start, i - start})) return;
-      if (c == '\r' && i + 1 < text.n && text[i + 1] == '\n') ++i;
+  if constexpr (std::is_same_v<U, char>) {
+    // Bytes: memchr finds the next CR and the next LF many bytes at a time; the nearer one ends the line.
+    const char* p = text.p;
+    const qsizetype n = text.n;
+    auto next = [&](char c, qsizetype from) {
+      const void* q = from < n ? std::memchr(p + from, c, size_t(n - from)) : nullptr;
+      return q ? static_cast<const char*>(q) - p : n;
+    };
+    qsizetype cr = next('\r', 0), lf = next('\n', 0);
+    while (start < n) {
+      if (cr < start) cr = next('\r', start);
+      if (lf < start) lf = next('\n', start);
+      const qsizetype i = std::min(cr, lf);
+      if (i == n) break;
+      if (!f(Span<U>{p + start, i - start})) return;
       start = i + 1;
+      if (p[i] == '\r' && start < n && p[start] == '\n') ++start;
+    }
+  } else {
+    for (qsizetype i = 0; i < text.n; ++i) {
+      const unsigned c = text[i];
+      if (c == '\r' || c == '\n') {
+        if (!f(Span<U>{text.p + start, i - start})) return;
+        if (c == '\r' && i + 1 < text.n && text[i + 1] == '\n') ++i;
+        start = i + 1;
+      }
     }
   }
   if (start < text.n) f(text.from(start));
