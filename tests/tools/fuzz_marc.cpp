@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   });
   MarcCore::forEachLine(MarcCore::span(QStringView(latin)), [&](MarcCore::Span<char16_t> l) {
-    inUnits.insert(inUnits.end(), {l.p - latin.utf16(), l.n});
+    inUnits.insert(inUnits.end(), {l.p - reinterpret_cast<const char16_t*>(latin.utf16()), l.n});
     return true;
   });
   check(inBytes == inUnits);
