@@ -35,7 +35,7 @@ const QString kFailText = QStringLiteral("발주처리실패.\r\r%1");
 const QString kSupplierFailText = QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\r\r%1");
 
 QDateEdit* NewDatePicker(QWidget* parent) {
-  auto* d = new QDateEdit(QDate::currentDate(), parent);
+  auto* d = new QDateEdit(Clock::now().date(), parent);
   d->setCalendarPopup(true);
   d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   return d;
@@ -127,7 +127,7 @@ void TfrmBaljuProcessMng::buildGrids() {
   l->resetRows();
   l->setColumnWidth(kListNo, 32);
   l->setColumnWidth(kListKey, 150);
-  l->setColumnWidth(kListSupplier, 110);
+  l->setColumnWidth(kListSupplier, 100);
   l->setColumnWidth(kListCount, 70);
   l->setSelectionBehavior(QAbstractItemView::SelectRows);
 
@@ -136,6 +136,7 @@ void TfrmBaljuProcessMng::buildGrids() {
   g->setCheckColumn(true, true);
   // Texts may be corrected before a print; the row keys never, and only the supplier columns store.
   g->setEditable(true);
+  g->setColumnEditable(kCheck, false);
   g->setColumnEditable(kNo, false);
   g->setColumnEditable(kIdx, false);
   g->setColumnEditable(kKey, false);
@@ -145,7 +146,7 @@ void TfrmBaljuProcessMng::buildGrids() {
   g->setColumnWidth(kNo, 36);
   g->setColumnWidth(kIsbn, 110);
   g->setColumnWidth(kTitle, 220);
-  for (int c : {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo}) g->setColumnWidth(c, 130);
+  for (int c : {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo}) g->setColumnWidth(c, 150);
   PopupMenu1 = new QMenu(this);
   PopupMenu1->addAction(QStringLiteral("품절/사유수정"), this, &TfrmBaljuProcessMng::N1Click);
   g->setPopupMenu(PopupMenu1);
@@ -234,7 +235,7 @@ void TfrmBaljuProcessMng::buildLayout() {
   split->addWidget(AdvColumnGrid2);
   split->setStretchFactor(0, 0);
   split->setStretchFactor(1, 1);
-  split->setSizes({300, 980});
+  split->setSizes({370, 910});
 
   auto* root = new QVBoxLayout(this);
   root->addLayout(top);
@@ -353,17 +354,14 @@ void TfrmBaljuProcessMng::AdvGlassButton3Click() {
   for (int r : ticked) lines.push_back({{g->cell(r, kKey), g->cell(r, kIdx)}, g->cell(r, SupplierColumn(a))});
   const QDateTime time = Clock::now();
   int changed = 0;
-  bool ok = false;
-  {
-    Stock::BatchLock lock(this);
-    ok = act(
-        [&] {
-          changed = PurchaseOrder(Db(), LoginContext, a, lines, time, [&](int i, bool rowChanged) {
-            if (rowChanged) g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
-          });
-        },
-        {}, kFailText);
-  }
+  const bool ok = act(
+      [&] {
+        Stock::BatchLock lock(this);
+        changed = PurchaseOrder(Db(), LoginContext, a, lines, time, [&](int i, bool rowChanged) {
+          if (rowChanged) g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
+        });
+      },
+      {}, kFailText);
   if (ok) Dialogs::message(PurchaseSummary(static_cast<int>(lines.size()), changed));
 }
 
@@ -374,19 +372,16 @@ void TfrmBaljuProcessMng::AdvGlassButton5Click() {
   std::vector<Stock::LineRef> lines;
   for (int r : ticked) lines.push_back({g->cell(r, kKey), g->cell(r, kIdx)});
   int changed = 0;
-  bool ok = false;
-  {
-    Stock::BatchLock lock(this);
-    ok = act(
-        [&] {
-          changed = CancelOrder(Db(), LoginContext, a, lines, [&](int i, bool rowChanged) {
-            if (!rowChanged) return;
-            g->setCell(ticked[i], SupplierColumn(a), QString());
-            g->setCell(ticked[i], TimeColumn(a), QString());
-          });
-        },
-        {}, kFailText);
-  }
+  const bool ok = act(
+      [&] {
+        Stock::BatchLock lock(this);
+        changed = CancelOrder(Db(), LoginContext, a, lines, [&](int i, bool rowChanged) {
+          if (!rowChanged) return;
+          g->setCell(ticked[i], SupplierColumn(a), QString());
+          g->setCell(ticked[i], TimeColumn(a), QString());
+        });
+      },
+      {}, kFailText);
   if (ok) Dialogs::message(CancelSummary(static_cast<int>(lines.size()), changed));
 }
 
@@ -405,14 +400,15 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
   for (int r : ticked) lines.push_back({g->cell(r, kKey), g->cell(r, kIdx)});
   const QDateTime time = Clock::now();
   std::vector<int> changed;
-  bool ok = false;
-  {
-    Stock::BatchLock lock(this);
-    AdvCircularProgress1->show();
-    AdvCircularProgress1->repaint();
-    ok = act([&] { changed = SetSupplierForLines(Db(), LoginContext, a, lines, supplier, time); }, {}, kSupplierFailText);
-    AdvCircularProgress1->hide();
-  }
+  const bool ok = act(
+      [&] {
+        Stock::BatchLock lock(this);
+        AdvCircularProgress1->show();
+        AdvCircularProgress1->repaint();
+        changed = SetSupplierForLines(Db(), LoginContext, a, lines, supplier, time);
+      },
+      {}, kSupplierFailText);
+  AdvCircularProgress1->hide();
   if (!ok) return;
   for (int i : changed) {
     g->setCell(ticked[i], SupplierColumn(a), supplier);

@@ -44,8 +44,8 @@ void TfrmOrderprocessMng::build() {
   l->resetRows();
   l->setColumnWidth(kListNo, 32);
   l->setColumnWidth(kListKey, 150);
-  l->setColumnWidth(kListName, 150);
-  l->setColumnWidth(kListCustomer, 120);
+  l->setColumnWidth(kListName, 120);
+  l->setColumnWidth(kListCustomer, 100);
   l->setSelectionBehavior(QAbstractItemView::SelectRows);
 
   Grid* g = AdvColumnGrid2 = new Grid(this);
@@ -53,6 +53,7 @@ void TfrmOrderprocessMng::build() {
   // The title cell's box ticks no rows, so the grid carries none.
   g->setCheckColumn(true, false);
   g->setEditable(true);
+  g->setColumnEditable(kCheck, false);
   g->setColumnEditable(kNo, false);
   g->setColumnEditable(kIdx, false);
   g->setColumnEditable(kKey, false);
@@ -65,7 +66,7 @@ void TfrmOrderprocessMng::build() {
   g->setColumnWidth(kNo, 36);
   g->setColumnWidth(kIsbn, 110);
   g->setColumnWidth(kTitle, 220);
-  for (int c : {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo}) g->setColumnWidth(c, 130);
+  for (int c : {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo}) g->setColumnWidth(c, 150);
 
   CheckBox1 = new QCheckBox(QStringLiteral("ISBN"), this);
   Edit1 = new QLineEdit(this);
@@ -137,7 +138,7 @@ void TfrmOrderprocessMng::buildLayout() {
   split->addWidget(listSide);
   split->addWidget(AdvColumnGrid2);
   split->setStretchFactor(1, 1);
-  split->setSizes({330, 870});
+  split->setSizes({400, 800});
 
   auto* root = new QVBoxLayout(this);
   root->addLayout(search);
@@ -223,22 +224,19 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
   const QList<int> ticked = g->checkedRows();
   std::vector<Stock::LineRef> lines;
   for (int r : ticked) lines.push_back({g->cell(r, kKey), g->cell(r, kIdx)});
-  bool ok = false;
-  {
-    Stock::BatchLock lock(this);
-    AdvCircularProgress1->setRange(0, g->rowCount());
-    AdvCircularProgress1->setValue(0);
-    AdvCircularProgress1->show();
-    ok = act(
-        [&] {
-          SetFirstSupplier(Db(), LoginContext, lines, supplier, [&](int i, bool changed) {
-            if (changed) g->setCell(ticked[i], kBaljucom, supplier);
-            AdvCircularProgress1->setValue(ticked[i] + 1);
-            AdvCircularProgress1->repaint();
-          });
-        },
-        {}, kSupplierFailText);
-  }
+  const bool ok = act(
+      [&] {
+        Stock::BatchLock lock(this);
+        AdvCircularProgress1->setRange(0, g->rowCount());
+        AdvCircularProgress1->setValue(0);
+        AdvCircularProgress1->show();
+        SetFirstSupplier(Db(), LoginContext, lines, supplier, [&](int i, bool changed) {
+          if (changed) g->setCell(ticked[i], kBaljucom, supplier);
+          AdvCircularProgress1->setValue(ticked[i] + 1);
+          AdvCircularProgress1->repaint();
+        });
+      },
+      {}, kSupplierFailText);
   if (!ok) return;
   AdvCircularProgress1->hide();
   Dialogs::message(QStringLiteral("발주처 업데이트 완료!"));

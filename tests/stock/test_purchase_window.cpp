@@ -185,10 +185,14 @@ TEST_F(PurchaseWindowTest, SupplierForManyLinesAndByDropDown) {
   dialogs_.answer(true);
   form_->btnbatchbaljueditClick();
   EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 오류. 확인바랍니다.\r\r변경된 주문건이 없습니다.");
+  QAbstractItemModel* m = lines()->model();
+  ASSERT_TRUE(m->setData(m->index(1, kBaljucom2), "교보문고", Qt::EditRole));
+  EXPECT_EQ(dialogs_.lastMessage(), "발주처리실패.\r\r변경된 주문건이 없습니다.");
+  EXPECT_EQ(lines()->cell(1, kBalju2), "");
+  EXPECT_EQ(Value(idx_[1], "odbaljucom2"), "");
   StockTest::LoginAs("ofcA");
 
   // Choosing a supplier in the grid stores it at once with the time of the choice.
-  QAbstractItemModel* m = lines()->model();
   ASSERT_TRUE(m->setData(m->index(1, kBaljucom3), "교보문고", Qt::EditRole));
   EXPECT_EQ(dialogs_.lastMessage(), "발주처 수정");
   EXPECT_EQ(Value(idx_[1], "odbaljucom3"), "교보문고");
@@ -355,7 +359,9 @@ TEST_F(PurchaseWindowTest, ShowsItsControlsWithRows) {
   EXPECT_FALSE(form_->edSearchOrder->isEnabled());
 
   LoadFirstList();
-  db().exec("update OrderDetailMng_2 set odcause1 = '품절', odcausememo1 = '출판사 재고 없음' where idx = :i",
+  db().exec("update OrderDetailMng_2 set odcause1 = '품절', odcausememo1 = '출판사 재고 없음', "
+            "odbalju = '2024-03-04 09:00:00', odbaljunum = 'bj240304090000000', odbaljucom2 = '현매_서울서적', "
+            "odbalju2 = '2024-03-05 07:00:00' where idx = :i",
             {{":i", idx_[1]}});
   lines()->setChecked(0, true);
   form_->AdvGlassButton3Click();
@@ -363,6 +369,9 @@ TEST_F(PurchaseWindowTest, ShowsItsControlsWithRows) {
   form_->FormActivate();
   form_->resize(1280, 800);
   form_->show();
+  // The attempts and their reasons.
+  QCoreApplication::processEvents();
+  lines()->scrollTo(lines()->model()->index(0, kBalju), QAbstractItemView::PositionAtTop);
   TestKit::SavePicture(form_, "TfrmBaljuProcessMng");
 
   lines()->setCurrentCell(1, kTitle);
