@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "app/DM.h"
@@ -22,6 +21,7 @@
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/BaljuProcessMngLogic.h"
+#include "stock/OrderWindowParts.h"
 #include "stock/PumjulMng.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
@@ -33,13 +33,6 @@ using namespace BaljuProcess;
 namespace {
 const QString kFailText = QStringLiteral("발주처리실패.\r\r%1");
 const QString kSupplierFailText = QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\r\r%1");
-
-QDateEdit* NewDatePicker(QWidget* parent) {
-  auto* d = new QDateEdit(Clock::now().date(), parent);
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  return d;
-}
 }  // namespace
 
 TfrmBaljuProcessMng::TfrmBaljuProcessMng(QWidget* parent) : WorkWindow(parent) {
@@ -79,11 +72,11 @@ void TfrmBaljuProcessMng::buildSearch() {
   cbSearchOrder = box("주문처");
   edSearchOrder = new QLineEdit(this);
   cbBaljudate = box("발주일자");
-  AdvDateTimePicker1 = NewDatePicker(this);
-  AdvDateTimePicker2 = NewDatePicker(this);
+  AdvDateTimePicker1 = Stock::NewDatePicker(this, Clock::now().date());
+  AdvDateTimePicker2 = Stock::NewDatePicker(this, Clock::now().date());
   cbOrderdate = box("주문일자");
-  AdvDateTimePicker3 = NewDatePicker(this);
-  AdvDateTimePicker4 = NewDatePicker(this);
+  AdvDateTimePicker3 = Stock::NewDatePicker(this, Clock::now().date());
+  AdvDateTimePicker4 = Stock::NewDatePicker(this, Clock::now().date());
   CheckBox1 = box("주문목록명");
   Edit1 = new QLineEdit(this);
   CheckBox2 = box("ISBN");
@@ -225,22 +218,10 @@ void TfrmBaljuProcessMng::buildLayout() {
                            "발주처를 클릭하여 Drop down 목록에서 선택-> 발주처수정(품절, 절판)"})
     hints->addWidget(label(QString::fromUtf8(hint)));
 
-  auto* listSide = new QWidget(this);
-  auto* listLayout = new QVBoxLayout(listSide);
-  listLayout->setContentsMargins(0, 0, 0, 0);
-  listLayout->addWidget(label(QStringLiteral("미발주목록")));
-  listLayout->addWidget(AdvColumnGrid1, 1);
-  auto* split = new QSplitter(Qt::Horizontal, this);
-  split->addWidget(listSide);
-  split->addWidget(AdvColumnGrid2);
-  split->setStretchFactor(0, 0);
-  split->setStretchFactor(1, 1);
-  split->setSizes({370, 910});
-
   auto* root = new QVBoxLayout(this);
   root->addLayout(top);
   root->addLayout(hints);
-  root->addWidget(split, 1);
+  root->addWidget(Stock::ListsBesideLines(this, QStringLiteral("미발주목록"), AdvColumnGrid1, AdvColumnGrid2, 370), 1);
 }
 
 void TfrmBaljuProcessMng::wire() {

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "app/DM.h"
@@ -18,6 +17,7 @@
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/OrderprocessMngLogic.h"
+#include "stock/OrderWindowParts.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
@@ -73,14 +73,8 @@ void TfrmOrderprocessMng::build() {
   CheckBox2 = new QCheckBox(QStringLiteral("주문처"), this);
   Edit2 = new QLineEdit(this);
   cbOrderdate = new QCheckBox(QStringLiteral("주문일자"), this);
-  auto picker = [this] {
-    auto* d = new QDateEdit(QDate(2015, 3, 19), this);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-  };
-  AdvDateTimePicker1 = picker();
-  AdvDateTimePicker2 = picker();
+  AdvDateTimePicker1 = Stock::NewDatePicker(this, QDate(2015, 3, 19));
+  AdvDateTimePicker2 = Stock::NewDatePicker(this, QDate(2015, 3, 19));
   Button1 = new QPushButton(QStringLiteral("검  색"), this);
   for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Edit2, AdvDateTimePicker1, AdvDateTimePicker2})
     w->setEnabled(false);
@@ -129,21 +123,10 @@ void TfrmOrderprocessMng::buildLayout() {
   actions->addWidget(AdvGlassButton2);
   actions->addWidget(AdvGlassButton1);
 
-  auto* listSide = new QWidget(this);
-  auto* listLayout = new QVBoxLayout(listSide);
-  listLayout->setContentsMargins(0, 0, 0, 0);
-  listLayout->addWidget(label(QStringLiteral("미발주목록")));
-  listLayout->addWidget(AdvColumnGrid1, 1);
-  auto* split = new QSplitter(Qt::Horizontal, this);
-  split->addWidget(listSide);
-  split->addWidget(AdvColumnGrid2);
-  split->setStretchFactor(1, 1);
-  split->setSizes({400, 800});
-
   auto* root = new QVBoxLayout(this);
   root->addLayout(search);
   root->addLayout(actions);
-  root->addWidget(split, 1);
+  root->addWidget(Stock::ListsBesideLines(this, QStringLiteral("미발주목록"), AdvColumnGrid1, AdvColumnGrid2, 400), 1);
 }
 
 void TfrmOrderprocessMng::wire() {

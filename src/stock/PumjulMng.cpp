@@ -12,10 +12,10 @@
 #include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/TextUtil.h"
 #include "stock/BaljuProcessMng.h"
 #include "stock/BaljuProcessMngLogic.h"
 #include "stock/PurchaseAttempts.h"
-#include "platform/TextUtil.h"
 
 QPointer<TfrmPumjulMng> frmPumjulMng;
 
