@@ -115,24 +115,14 @@ void TfrmBaljuProcessMng::buildActions() {
 }
 
 void TfrmBaljuProcessMng::buildGrids() {
-  Grid* l = AdvColumnGrid1 = new Grid(this);
-  l->setColumns(ListTitles());
-  l->resetRows();
-  l->setColumnWidth(kListNo, 32);
-  l->setColumnWidth(kListKey, 150);
-  l->setColumnWidth(kListSupplier, 100);
-  l->setColumnWidth(kListCount, 70);
-  l->setSelectionBehavior(QAbstractItemView::SelectRows);
+  AdvColumnGrid1 = new Grid(this);
+  Stock::SetUpListGrid(AdvColumnGrid1, ListTitles(), {32, 150, 100, 70});
 
   Grid* g = AdvColumnGrid2 = new Grid(this);
   g->setColumns(Titles());
   g->setCheckColumn(true, true);
-  // Texts may be corrected before a print; the row keys never, and only the supplier columns store.
-  g->setEditable(true);
-  g->setColumnEditable(kCheck, false);
-  g->setColumnEditable(kNo, false);
-  g->setColumnEditable(kIdx, false);
-  g->setColumnEditable(kKey, false);
+  // Only the supplier columns store what is typed.
+  Stock::EditableExcept(g, {kCheck, kNo, kIdx, kKey});
   g->setTextColumns({kIsbn});
   g->resetRows();
   g->setColumnWidth(kCheck, 28);
@@ -330,9 +320,10 @@ void TfrmBaljuProcessMng::Button2Click() {
 void TfrmBaljuProcessMng::AdvGlassButton3Click() {
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
-  const QList<int> ticked = g->checkedRows();
+  const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  const QList<int>& ticked = t.rows;
   std::vector<Line> lines;
-  for (int r : ticked) lines.push_back({{g->cell(r, kKey), g->cell(r, kIdx)}, g->cell(r, SupplierColumn(a))});
+  for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], SupplierColumn(a))});
   const QDateTime time = Clock::now();
   int changed = 0;
   const bool ok = act(
@@ -349,9 +340,9 @@ void TfrmBaljuProcessMng::AdvGlassButton3Click() {
 void TfrmBaljuProcessMng::AdvGlassButton5Click() {
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
-  const QList<int> ticked = g->checkedRows();
-  std::vector<Stock::LineRef> lines;
-  for (int r : ticked) lines.push_back({g->cell(r, kKey), g->cell(r, kIdx)});
+  const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  const QList<int>& ticked = t.rows;
+  const std::vector<Stock::LineRef>& lines = t.lines;
   int changed = 0;
   const bool ok = act(
       [&] {
@@ -376,9 +367,9 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
   if (!Dialogs::question(QStringLiteral("발주처 일괄수정합니다. 실행?"))) return;
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
-  const QList<int> ticked = g->checkedRows();
-  std::vector<Stock::LineRef> lines;
-  for (int r : ticked) lines.push_back({g->cell(r, kKey), g->cell(r, kIdx)});
+  const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  const QList<int>& ticked = t.rows;
+  const std::vector<Stock::LineRef>& lines = t.lines;
   const QDateTime time = Clock::now();
   std::vector<int> changed;
   const bool ok = act(

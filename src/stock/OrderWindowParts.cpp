@@ -32,4 +32,23 @@ QWidget* ListsBesideLines(QWidget* parent, const QString& caption, Grid* lists, 
   return split;
 }
 
+void SetUpListGrid(Grid* grid, const QStringList& titles, const QList<int>& widths) {
+  grid->setColumns(titles);
+  grid->resetRows();
+  for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, widths[c]);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void EditableExcept(Grid* grid, std::initializer_list<int> readOnly) {
+  grid->setEditable(true);
+  for (int c : readOnly) grid->setColumnEditable(c, false);
+}
+
+TickedLines Ticked(const Grid* grid, int keyCol, int idxCol) {
+  TickedLines t;
+  t.rows = grid->checkedRows();
+  for (int r : t.rows) t.lines.push_back({grid->cell(r, keyCol), grid->cell(r, idxCol)});
+  return t;
+}
+
 }  // namespace Stock

@@ -39,24 +39,15 @@ TfrmOrderprocessMng::TfrmOrderprocessMng(QWidget* parent) : WorkWindow(parent) {
 }
 
 void TfrmOrderprocessMng::build() {
-  Grid* l = AdvColumnGrid1 = new Grid(this);
-  l->setColumns(ListTitles());
-  l->resetRows();
-  l->setColumnWidth(kListNo, 32);
-  l->setColumnWidth(kListKey, 150);
-  l->setColumnWidth(kListName, 120);
-  l->setColumnWidth(kListCustomer, 100);
-  l->setSelectionBehavior(QAbstractItemView::SelectRows);
+  AdvColumnGrid1 = new Grid(this);
+  Stock::SetUpListGrid(AdvColumnGrid1, ListTitles(), {32, 150, 120, 100});
 
   Grid* g = AdvColumnGrid2 = new Grid(this);
   g->setColumns(Titles());
   // The title cell's box ticks no rows, so the grid carries none.
   g->setCheckColumn(true, false);
-  g->setEditable(true);
-  g->setColumnEditable(kCheck, false);
-  g->setColumnEditable(kNo, false);
-  g->setColumnEditable(kIdx, false);
-  g->setColumnEditable(kKey, false);
+  // Only the supplier columns store what is typed.
+  Stock::EditableExcept(g, {kCheck, kNo, kIdx, kKey});
   g->setSortable(true);
   g->setTextColumns({kIsbn});
   g->hideColumn(kIdx);
@@ -204,9 +195,9 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
   const QString supplier =
       picked >= 0 && combo->itemText(picked) == combo->currentText() ? combo->itemText(picked) : QString();
   Grid* g = AdvColumnGrid2;
-  const QList<int> ticked = g->checkedRows();
-  std::vector<Stock::LineRef> lines;
-  for (int r : ticked) lines.push_back({g->cell(r, kKey), g->cell(r, kIdx)});
+  const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  const QList<int>& ticked = t.rows;
+  const std::vector<Stock::LineRef>& lines = t.lines;
   const bool ok = act(
       [&] {
         Stock::BatchLock lock(this);
