@@ -119,6 +119,16 @@ void Ftp::prepare(const QString& path) {
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(params_.stallTimeoutSec));
 }
 
+void Ftp::attach(Transfer& t) {
+  CURL* c = easy(curl_);
+  t.ftp = this;
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::write);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::progressed);
+  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+}
+
 void Ftp::perform(const QString& what) {
   CURL* c = easy(handle());
   const CURLcode rc = curl_easy_perform(c);
@@ -146,22 +156,15 @@ QList<FtpEntry> Ftp::list(const QString& folder) {
   const QString path = folder.endsWith(u'/') ? folder : folder + u'/';
   QByteArray listing;
   Transfer t;
-  t.ftp = this;
   t.buffer = &listing;
   t.limit = kMaxListing;
   auto run = [&](bool mlsd) {
     listing.clear();
     prepare(path);
-    CURL* c = easy(curl_);
-    if (mlsd) curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "MLSD");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::write);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::progressed);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    if (mlsd) curl_easy_setopt(easy(curl_), CURLOPT_CUSTOMREQUEST, "MLSD");
+    attach(t);
     perform(QStringLiteral("FTP 목록 %1").arg(path));
   };
-  QList<FtpEntry> entries;
   bool viaMlsd = false;
   if (!mlsdRefused_) {
     try {
@@ -176,9 +179,8 @@ QList<FtpEntry> Ftp::list(const QString& folder) {
     }
   }
   if (!viaMlsd) run(false);
-  entries = viaMlsd ? parseMlsd(listing) : parseList(listing);
   QList<FtpEntry> out;
-  for (const FtpEntry& e : entries)
+  for (const FtpEntry& e : viaMlsd ? parseMlsd(listing) : parseList(listing))
     if (!(e.kind == FtpEntry::Kind::Folder && (e.name == u"." || e.name == u".."))) out << e;
   return out;
 }
@@ -188,17 +190,11 @@ qint64 Ftp::retrieve(const QString& remotePath, const QString& localPath, const 
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw AppError(QStringLiteral("%1 파일을 만들 수 없습니다: %2").arg(localPath, file.errorString()));
   Transfer t;
-  t.ftp = this;
   t.file = &file;
   t.progress = &progress;
   try {
     prepare(remotePath);
-    CURL* c = easy(curl_);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::write);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::progressed);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    attach(t);
     perform(QStringLiteral("FTP 받기 %1").arg(remotePath));
     if (!file.flush() || ::fsync(file.handle()) != 0)
       throw AppError(QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(localPath, file.errorString()));
@@ -215,16 +211,10 @@ qint64 Ftp::retrieve(const QString& remotePath, const QString& localPath, const 
 QByteArray Ftp::retrieveBytes(const QString& remotePath, qint64 maxBytes) {
   QByteArray data;
   Transfer t;
-  t.ftp = this;
   t.buffer = &data;
   t.limit = maxBytes;
   prepare(remotePath);
-  CURL* c = easy(curl_);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::write);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Transfer::progressed);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+  attach(t);
   try {
     perform(QStringLiteral("FTP 받기 %1").arg(remotePath));
   } catch (const AppError&) {

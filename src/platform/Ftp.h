@@ -67,6 +67,8 @@ class Ftp {
   struct Transfer;
   void* handle();
   void prepare(const QString& path);
+  // Received bytes and progress of the next transfer go to t.
+  void attach(Transfer& t);
   void perform(const QString& what);
 
   FtpParams params_;
