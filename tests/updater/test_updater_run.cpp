@@ -89,10 +89,14 @@ class UpdaterRun : public ::testing::Test {
                                          {"password", FtpServer::password()},
                                          {"ca_file", FtpServer::certificate()},
                                          {"public_key", key("release").publicKey}};
-    for (const auto& [k, v] : overrides) update[k] = v;
-    const DbParams db = TestDb::params();
-    QString text = QStringLiteral("[database]\nsocket=%1\nname=%2\nuser=%3\npassword=\n\n[update]\n")
-                       .arg(db.socket, db.database, db.user);
+    const DbParams params = TestDb::params();
+    std::map<QString, QString> database = {
+        {"socket", params.socket}, {"name", params.database}, {"user", params.user}, {"password", ""}};
+    // "database/key" overrides go to the database section, plain keys to the update section.
+    for (const auto& [k, v] : overrides) (k.startsWith("database/") ? database[k.mid(9)] : update[k]) = v;
+    QString text = "[database]\n";
+    for (const auto& [k, v] : database) text += k + "=" + v + "\n";
+    text += "\n[update]\n";
     for (const auto& [k, v] : update) text += k + "=" + v + "\n";
     const QString path = root.filePath("updater.ini");
     QFile::remove(path);
@@ -278,6 +282,31 @@ TEST_F(UpdaterRun, NoServerNoAccountOrAnEmptyTreeStartsTheOldProgram) {
     EXPECT_EQ(o.boxes, QStringList());
     expectOldProgramUntouched(o);
   }
+}
+
+TEST_F(UpdaterRun, NoReleaseNumberOrNoDatabaseAsksForNoUpdate) {
+  FtpServer server({.root = tree, .tls = true});
+  {
+    SCOPED_TRACE("no vorevaro row");
+    TestDb::ensure().exec("delete from VERSION where TARGET = 'vorevaro'");
+    const Outcome o = run(server.port());
+    EXPECT_EQ(o.boxes, QStringList({box(QStringLiteral("서버테이블에 버전정보가 없습니다.")),
+                                    box(QStringLiteral("새롭게 업데이트 할 내용이 없습니다."))}));
+    expectOldProgramUntouched(o);
+  }
+  {
+    SCOPED_TRACE("database unreachable");
+    setStored("14010");
+    const Outcome o = run(server.port(), {{"database/socket", root.filePath("no-such.sock")}});
+    ASSERT_EQ(o.boxes.size(), 3) << o.output.toStdString();
+    EXPECT_TRUE(o.boxes[0].startsWith(box(QStringLiteral("DB연결 실패!!!\r\n")))) << o.boxes[0].toStdString();
+    EXPECT_TRUE(o.boxes[1].startsWith(box(QStringLiteral("처리 실패!!!\r\n")))) << o.boxes[1].toStdString();
+    EXPECT_EQ(o.boxes[2], box(QStringLiteral("새롭게 업데이트 할 내용이 없습니다.")));
+    expectOldProgramUntouched(o);
+  }
+  // The walk makes the tree's folders whatever the version check decides.
+  EXPECT_TRUE(QFileInfo(at(QStringLiteral("data/깊은 폴더"))).isDir());
+  EXPECT_TRUE(QFileInfo(at(QStringLiteral("빈 폴더"))).isDir());
 }
 
 TEST_F(UpdaterRun, HostileNamesInTheListingAreRefused) {
