@@ -1,6 +1,7 @@
 #pragma once
 // FOLIOARK_UNATTENDED=1: every message box becomes a line on standard error and questions take their
-// default, so the updater runs to its end where nobody can press a button (CI).
+// default, so the updater runs to its end where nobody can press a button (CI); without a display
+// platform named, the window is drawn offscreen.
 #include "platform/Dialogs.h"
 
 class UnattendedDialogs : public DialogBackend {

@@ -11,6 +11,9 @@
 #include "updater/Unattended.h"
 
 int main(int argc, char** argv) {
+  // Unattended runs need no display.
+  if (UnattendedDialogs::wanted() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   FolioarkApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Folioark_AutoUpdate"));
   // The window closes before its last message; the sequence ends the program.
