@@ -53,12 +53,12 @@ awk -v size="$size" -v count="$count" \
     if (k > pk[i]) pk[i] = k }
   END {
     name[0] = n0; name[1] = n1; name[2] = n2; name[3] = n3
-    printf "%-36s %26s   %26s   %s\n", "", "fastest run: wall (user+sys)", "least CPU: user + sys", "peak memory"
+    printf "%-36s %-28s   %-27s  %s\n", "", "fastest run: wall (user+sys)", "least CPU: user + sys", "peak memory"
     for (i = 0; i < 4; i++)
       printf "%-36s %7.3f s (%5.3f + %5.3f)   %5.3f + %5.3f = %5.3f s   %6.1f MB (%.2fx file)  %7.0f records/s\n",
         name[i], bw[i], bwu[i], bws[i], bcu[i], bcs[i], bc[i], pk[i] / 1024, pk[i] * 1024 / size, count / bw[i]
-    printf "ISO -> text against yaz-marcdump -o line:        %.2fx as fast (wall), %.2fx less CPU (user + sys)\n",
+    printf "ISO -> text against yaz-marcdump -o line:        %.2fx as fast by wall time, %.2fx by CPU time (user + sys)\n",
       bw[0] / bw[2], bc[0] / bc[2]
-    printf "ISO -> text -> ISO against yaz-marcdump -o marc: %.2fx as fast (wall), %.2fx less CPU (user + sys)\n",
+    printf "ISO -> text -> ISO against yaz-marcdump -o marc: %.2fx as fast by wall time, %.2fx by CPU time (user + sys)\n",
       bw[1] / bw[3], bc[1] / bc[3]
   }' "$results"
