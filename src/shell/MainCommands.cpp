@@ -12,6 +12,7 @@
 #include "app/Uphistory.h"
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
+#include "marc/editor/NewMarc.h"
 
 // Windows the commands open. Add the header of a window when wiring its command below.
 
@@ -72,7 +73,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"marcUPDATE1Click", Later},         // TfrmMarcUpload frmMarcUpload QSize(1125, 723)
       {"ExtractMARCLC1Click", Later},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
       {"MarcLC2Click", Later},             // TfrmGetMarc frmGetMarc QSize(622, 500)
-      {"NewCreateMARC1Click", Later},      // TfrmNewMarc frmNewMarc QSize(916, 736)
+      {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736))},
       {"ExportMARC1Click", Later},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
       {"marcDOWNLOAD1Click", Later},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
       {"marcrk1Click", Later},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)

@@ -12,6 +12,7 @@
 #include "app/YoungUpMngForm.h"
 #include "stock/OrderMng.h"
 #include "stock/RegBaljucom.h"
+#include "marc/editor/NewMarc.h"
 
 namespace {
 
@@ -114,6 +115,21 @@ TEST_F(ConsoleCommandsTest, OrderDeskCommandsOpenTheirWindows) {
   EXPECT_EQ(frmRegBaljucom->height(), 556);
   EXPECT_EQ(frmRegBaljucom->width(), 528);
   delete frmRegBaljucom.data();
+  delete opened;
+}
+
+TEST_F(ConsoleCommandsTest, NewRecordCommandOpensTheFormOnce) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("NewCreateMARC1Click");
+  ASSERT_TRUE(frmNewMarc);
+  TfrmNewMarc* opened = frmNewMarc;
+  EXPECT_EQ(opened->size(), QSize(916, 736));
+  EXPECT_EQ(opened->windowTitle(), QStringLiteral("신규마크생성"));
+  opened->resize(800, 600);
+  RunCommand("NewCreateMARC1Click");
+  EXPECT_EQ(frmNewMarc.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmNewMarc>(), 1);
+  EXPECT_EQ(opened->size(), QSize(800, 600));
   delete opened;
 }
 
