@@ -68,14 +68,17 @@ const int kPairsPerRow = 6;
 // number, the dates), and the user can still shorten such a text.
 class TypingLimit : public QValidator {
  public:
-  TypingLimit(int max, QLineEdit* edit) : QValidator(edit), max_(max), edit_(edit) {}
+  TypingLimit(int max, QLineEdit* edit) : QValidator(edit), max_(max), shown_(edit->text().size()) {
+    // The box already holds the changed text while it validates, so the length before comes from here.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { shown_ = t.size(); });
+  }
   State validate(QString& input, int&) const override {
-    return input.size() > max_ && input.size() > edit_->text().size() ? Invalid : Acceptable;
+    return input.size() > max_ && input.size() > shown_ ? Invalid : Acceptable;
   }
 
  private:
   int max_;
-  QLineEdit* edit_;
+  qsizetype shown_;
 };
 
 }  // namespace

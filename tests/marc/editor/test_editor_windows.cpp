@@ -391,6 +391,67 @@ TEST_F(EditorTest, NoIsbnNoStore) {
   EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 0);
 }
 
+TEST_F(EditorTest, BoxesLimitTypingOnly) {
+  QString stored = kStored;
+  stored.replace("001KMO7%", "001KMO2015000000123%");  // longer than the box lets one type
+  Store(7, stored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", stored, "1");
+  TfrmMakeMarc form(&bench);
+  form.show();
+  EXPECT_EQ(form.Edit26->text(), "KMO2015000000123");
+  form.Edit22->clear();
+  QTest::keyClicks(form.Edit22, "20245");
+  EXPECT_EQ(form.Edit22->text(), "2024");
+  form.Edit26->setCursorPosition(16);
+  QTest::keyClick(form.Edit26, Qt::Key_Backspace);  // a long text can still be shortened
+  QTest::keyClicks(form.Edit26, "9");
+  EXPECT_EQ(form.Edit26->text(), "KMO201500000012");
+  form.Button1Click();
+  EXPECT_TRUE(StoredText(db(), "NO = 7").contains("\r\n001KMO201500000012%\r\n"));
+}
+
+TEST_F(EditorTest, OpenersAndAnEditorWithoutARow) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  bench.add(3, "8", "000nam k\r\n24500$a다른 책%\r\n", "1");
+  TfrmMakeMarc* first = TfrmMakeMarc::ShowForRow(&bench, QSize(899, 780));
+  EXPECT_EQ(frmMakeMarc.data(), first);
+  EXPECT_EQ(first->size(), QSize(899, 780));
+  bench.pages[3].current = 1;
+  // Brought forward with its first record, not reloaded.
+  EXPECT_EQ(TfrmMakeMarc::ShowForRow(&bench, QSize(899, 780)), first);
+  EXPECT_TRUE(MemoText(first->Memo2).startsWith("020  ▼a9788936434120"));
+  TfrmMakeMarc* second = TfrmMakeMarc::CreateForRow(&bench, QSize(899, 640));
+  EXPECT_NE(second, first);
+  EXPECT_EQ(frmMakeMarc.data(), second);
+  EXPECT_EQ(MemoText(second->Memo2), "24500▼a다른 책▲");
+
+  TfrmMakeMarc alone(nullptr);
+  EXPECT_EQ(SplitLines(MemoText(alone.Memo2)), OpeningTemplate(Editor::EditForm));
+  alone.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "마크다운로드 창의 행에서 연 마크가 아니어서 DB에 저장할 곳이 없습니다.");
+  EXPECT_EQ(StoredText(db(), "NO = 7"), kStored);
+
+  TfrmNewMarc* made = TfrmNewMarc::CreateNew(QSize(912, 688));
+  EXPECT_NE(TfrmNewMarc::CreateNew(QSize(912, 688)), made);
+  EXPECT_EQ(made->size(), QSize(912, 688));
+}
+
+TEST_F(EditorTest, TheNewRecordFormTakesF3AndEscOnItselfToo) {
+  LoadPanelRows();
+  TfrmNewMarc form;
+  form.ComboBox2->setCurrentIndex(1);
+  form.Edit29->setText("QA3");
+  QTest::keyClick(&form, Qt::Key_F3);
+  EXPECT_TRUE(form.Panel2->isVisibleTo(&form));
+  EXPECT_EQ(form.Edit29->text(), "");
+  EXPECT_EQ(GridRows(form.StringGrid5), QStringList({"3|510|QA36|Mathematics", "|||"}));
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.Panel2->isVisibleTo(&form));
+}
+
 TEST_F(EditorTest, Pictures) {
   FakeBench bench;
   bench.add(3, "7", kStored, "1");
