@@ -153,11 +153,11 @@ TEST_F(ConsoleCommandsTest, NewRecordCommandOpensTheFormOnce) {
   TfrmNewMarc* opened = frmNewMarc;
   EXPECT_EQ(opened->size(), QSize(916, 736));
   EXPECT_EQ(opened->windowTitle(), QStringLiteral("신규마크생성"));
-  opened->resize(800, 600);
+  opened->resize(950, 700);
   RunCommand("NewCreateMARC1Click");
   EXPECT_EQ(frmNewMarc.data(), opened);
   EXPECT_EQ(OpenCount<TfrmNewMarc>(), 1);
-  EXPECT_EQ(opened->size(), QSize(800, 600));
+  EXPECT_EQ(opened->size(), QSize(950, 700));
   delete opened;
 }
 
