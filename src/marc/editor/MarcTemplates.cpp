@@ -1,152 +1,70 @@
 #include "marc/editor/MarcTemplates.h"
 
+#include <array>
+
 namespace MarcEdit {
 
 namespace {
 
-const QStringList& EditOpening() {
-  static const QStringList t = {
-      QStringLiteral("020  ▼a ▼g :▼c▲"),
-      QStringLiteral("056  ▼a▼2▲"),
-      QStringLiteral("082  ▼a▼2▲"),
-      QStringLiteral("100  ▼a,▼d.▲"),
-      QStringLiteral("110  ▼a.▼b.▲"),
-      QStringLiteral("245  ▼a =▼x :▼b .▼n ,▼p /▼d ;▼e.▲"),
-      QStringLiteral("250  ▼a /▼b.▲"),
-      QStringLiteral("260  ▼a :▼b,▼c.▲"),
-      QStringLiteral("300  ▼a :▼b ;▼c +▼e.▲"),
-      QStringLiteral("440  ▼a ;▼v▲"),
-      QStringLiteral("500  ▼a.▲"),
-      QStringLiteral("501  ▼a.▲"),
-      QStringLiteral("502  ▼a--▼b :▼c,▼d.▲"),
-      QStringLiteral("504  ▼a.▲"),
-      QStringLiteral("505  ▼a.▲"),
-      QStringLiteral("520  ▼a.▲"),
-      QStringLiteral("653  ▼a▲"),
-      QStringLiteral("700  ▼a,▼d.▲"),
-  };
-  return t;
-}
+// One field a row; the columns are the templates.
+enum KormarcColumn { kEditOpening, kEditRebuild, kNewOpening, kNewRebuild };
+const std::array<const char16_t*, 4> kKormarc[] = {
+    {u"020  ▼a ▼g :▼c▲", u"020  ▼a ▼g :▼c", u"020  ▼a ▼g :▼c▲", u"020  ▼a ▼g :▼c▲"},
+    {u"056  ▼a▼2▲", u"056  ▼a▼2", u"056  ▼a▼2▲", u"056  ▼a▼2▲"},
+    {u"082  ▼a▼2▲", u"08204▼a▼2", u"08204▼a▼2▲", u"082  ▼a▼2▲"},
+    {u"100  ▼a,▼d.▲", u"100  ▼a,▼d", u"100  ▼a,▼d▲", u"100  ▼a,▼d.▲"},
+    {u"110  ▼a.▼b.▲", u"110  ▼a.▼b.", u"110  ▼a.▼b▲", u"110  ▼a.▼b.▲"},
+    {u"245  ▼a =▼x :▼b .▼n ,▼p /▼d ;▼e.▲", u"24500▼a =▼x :▼b .▼n ,▼p /▼d ;▼e", u"24500▼a =▼x :▼b .▼n ,▼p /▼d ;▼e▲", u"245  ▼a =▼x :▼b .▼n ,▼p /▼d ;▼e.▲"},
+    {u"250  ▼a /▼b.▲", u"250  ▼a /▼b", u"250  ▼a /▼b▲", u"250  ▼a /▼b.▲"},
+    {u"260  ▼a :▼b,▼c.▲", u"260  ▼a :▼b,▼c", u"260  ▼a :▼b,▼c▲", u"260  ▼a :▼b,▼c.▲"},
+    {u"300  ▼a :▼b ;▼c +▼e.▲", u"300  ▼a p.:▼b ;▼c cm. +▼e.▲", u"300  ▼a p.:▼b ;▼c cm. +▼e▲", u"300  ▼a :▼b ;▼c +▼e.▲"},
+    {u"440  ▼a ;▼v▲", u"44000▼a ;▼v", u"44000▼a ;▼v▲", u"440  ▼a ;▼v▲"},
+    {u"500  ▼a.▲", u"500  ▼a", u"500  ▼a▲", u"500  ▼a.▲"},
+    {u"501  ▼a.▲", u"501  ▼a", u"501  ▼a", u"501  ▼a.▲"},
+    {u"502  ▼a--▼b :▼c,▼d.▲", u"5020 ▼a--▼b :▼c,▼d", u"5020 ▼a--▼b :▼c,▼d▲", u"502  ▼a--▼b :▼c,▼d.▲"},
+    {u"504  ▼a.▲", u"504  ▼a", u"504  ▼a▲", u"504  ▼a.▲"},
+    {u"505  ▼a.▲", u"50500▼a", u"50500▼a▲", u"505  ▼a.▲"},
+    {u"520  ▼a.▲", u"520  ▼a", u"520  ▼a▲", u"520  ▼a.▲"},
+    {u"653  ▼a▲", u"653  ▼a", u"653  ▼a▲", u"653  ▼a▲"},
+    {u"700  ▼a,▼d.▲", u"7001 ▼a,▼d &", u"7001 ▼a,▼d &", u"700  ▼a,▼d.↔"},
+};
+enum UsmarcColumn { kEditUsmarc, kNewUsmarc };
+const std::array<const char16_t*, 2> kUsmarc[] = {
+    {u"020  ▼a▼g :▼c", u"020  ▼a▼g :▼c▲"},
+    {u"08204▼a▼2", u"082  ▼a▼2▲"},
+    {u"1001 ▼a,▼d.", u"100  ▼a,▼d.▲"},
+    {u"24510▼a :▼b /▼c.", u"245  ▼a :▼b /▼c.▲"},
+    {u"250  ▼a /▼b.", u"250  ▼a /▼b.▲"},
+    {u"260  ▼a :▼b,▼c.", u"260  ▼a :▼b,▼c.▲"},
+    {u"300  ▼a :▼b ;▼c +▼e.", u"300  ▼a :▼b ;▼c +▼e.▲"},
+    {u"440  ▼a.▼n,▼p,▼x ;▼v.", u"440  ▼a.▼n,▼p,▼x ;▼v▲"},
+    {u"500  ▼a.", u"500  ▼a.▲"},
+    {u"502  ▼a--▼b :▼c,▼d.", u"502  ▼a--▼b :▼c,▼d.▲"},
+    {u"504  ▼a.", u"504  ▼a.▲"},
+    {u"520  ▼a.", u"520  ▼a.▲"},
+    {u"650 0▼a▼z▼x.", u"650  ▼a▼z▼x▲"},
+    {u"653  ▼a. &", u"653  ▼a↔"},
+};
 
-const QStringList& EditKormarc() {
-  static const QStringList t = {
-      QStringLiteral("020  ▼a ▼g :▼c"),
-      QStringLiteral("056  ▼a▼2"),
-      QStringLiteral("08204▼a▼2"),
-      QStringLiteral("100  ▼a,▼d"),
-      QStringLiteral("110  ▼a.▼b."),
-      QStringLiteral("24500▼a =▼x :▼b .▼n ,▼p /▼d ;▼e"),
-      QStringLiteral("250  ▼a /▼b"),
-      QStringLiteral("260  ▼a :▼b,▼c"),
-      QStringLiteral("300  ▼a p.:▼b ;▼c cm. +▼e.▲"),
-      QStringLiteral("44000▼a ;▼v"),
-      QStringLiteral("500  ▼a"),
-      QStringLiteral("501  ▼a"),
-      QStringLiteral("5020 ▼a--▼b :▼c,▼d"),
-      QStringLiteral("504  ▼a"),
-      QStringLiteral("50500▼a"),
-      QStringLiteral("520  ▼a"),
-      QStringLiteral("653  ▼a"),
-      QStringLiteral("7001 ▼a,▼d &"),
-  };
-  return t;
-}
-
-const QStringList& NewOpening() {
-  static const QStringList t = {
-      QStringLiteral("020  ▼a ▼g :▼c▲"),
-      QStringLiteral("056  ▼a▼2▲"),
-      QStringLiteral("08204▼a▼2▲"),
-      QStringLiteral("100  ▼a,▼d▲"),
-      QStringLiteral("110  ▼a.▼b▲"),
-      QStringLiteral("24500▼a =▼x :▼b .▼n ,▼p /▼d ;▼e▲"),
-      QStringLiteral("250  ▼a /▼b▲"),
-      QStringLiteral("260  ▼a :▼b,▼c▲"),
-      QStringLiteral("300  ▼a p.:▼b ;▼c cm. +▼e▲"),
-      QStringLiteral("44000▼a ;▼v▲"),
-      QStringLiteral("500  ▼a▲"),
-      QStringLiteral("501  ▼a"),
-      QStringLiteral("5020 ▼a--▼b :▼c,▼d▲"),
-      QStringLiteral("504  ▼a▲"),
-      QStringLiteral("50500▼a▲"),
-      QStringLiteral("520  ▼a▲"),
-      QStringLiteral("653  ▼a▲"),
-      QStringLiteral("7001 ▼a,▼d &"),
-  };
-  return t;
-}
-
-const QStringList& NewKormarc() {
-  static const QStringList t = {
-      QStringLiteral("020  ▼a ▼g :▼c▲"),
-      QStringLiteral("056  ▼a▼2▲"),
-      QStringLiteral("082  ▼a▼2▲"),
-      QStringLiteral("100  ▼a,▼d.▲"),
-      QStringLiteral("110  ▼a.▼b.▲"),
-      QStringLiteral("245  ▼a =▼x :▼b .▼n ,▼p /▼d ;▼e.▲"),
-      QStringLiteral("250  ▼a /▼b.▲"),
-      QStringLiteral("260  ▼a :▼b,▼c.▲"),
-      QStringLiteral("300  ▼a :▼b ;▼c +▼e.▲"),
-      QStringLiteral("440  ▼a ;▼v▲"),
-      QStringLiteral("500  ▼a.▲"),
-      QStringLiteral("501  ▼a.▲"),
-      QStringLiteral("502  ▼a--▼b :▼c,▼d.▲"),
-      QStringLiteral("504  ▼a.▲"),
-      QStringLiteral("505  ▼a.▲"),
-      QStringLiteral("520  ▼a.▲"),
-      QStringLiteral("653  ▼a▲"),
-      QStringLiteral("700  ▼a,▼d.↔"),
-  };
-  return t;
-}
-
-const QStringList& EditUsmarc() {
-  static const QStringList t = {
-      QStringLiteral("020  ▼a▼g :▼c"),
-      QStringLiteral("08204▼a▼2"),
-      QStringLiteral("1001 ▼a,▼d."),
-      QStringLiteral("24510▼a :▼b /▼c."),
-      QStringLiteral("250  ▼a /▼b."),
-      QStringLiteral("260  ▼a :▼b,▼c."),
-      QStringLiteral("300  ▼a :▼b ;▼c +▼e."),
-      QStringLiteral("440  ▼a.▼n,▼p,▼x ;▼v."),
-      QStringLiteral("500  ▼a."),
-      QStringLiteral("502  ▼a--▼b :▼c,▼d."),
-      QStringLiteral("504  ▼a."),
-      QStringLiteral("520  ▼a."),
-      QStringLiteral("650 0▼a▼z▼x."),
-      QStringLiteral("653  ▼a. &"),
-  };
-  return t;
-}
-
-const QStringList& NewUsmarc() {
-  static const QStringList t = {
-      QStringLiteral("020  ▼a▼g :▼c▲"),
-      QStringLiteral("082  ▼a▼2▲"),
-      QStringLiteral("100  ▼a,▼d.▲"),
-      QStringLiteral("245  ▼a :▼b /▼c.▲"),
-      QStringLiteral("250  ▼a /▼b.▲"),
-      QStringLiteral("260  ▼a :▼b,▼c.▲"),
-      QStringLiteral("300  ▼a :▼b ;▼c +▼e.▲"),
-      QStringLiteral("440  ▼a.▼n,▼p,▼x ;▼v▲"),
-      QStringLiteral("500  ▼a.▲"),
-      QStringLiteral("502  ▼a--▼b :▼c,▼d.▲"),
-      QStringLiteral("504  ▼a.▲"),
-      QStringLiteral("520  ▼a.▲"),
-      QStringLiteral("650  ▼a▼z▼x▲"),
-      QStringLiteral("653  ▼a↔"),
-  };
-  return t;
+template <size_t N, size_t W>
+QStringList Column(const std::array<const char16_t*, W> (&table)[N], int column) {
+  QStringList lines;
+  for (const auto& row : table) lines << QString::fromUtf16(row[column]);
+  return lines;
 }
 
 }  // namespace
 
-const QStringList& OpeningTemplate(Editor editor) { return editor == Editor::EditForm ? EditOpening() : NewOpening(); }
+const QStringList& OpeningTemplate(Editor editor) {
+  static const QStringList edit = Column(kKormarc, kEditOpening), fresh = Column(kKormarc, kNewOpening);
+  return editor == Editor::EditForm ? edit : fresh;
+}
 
 const QStringList& RebuildTemplate(Editor editor, bool kormarc) {
-  if (editor == Editor::EditForm) return kormarc ? EditKormarc() : EditUsmarc();
-  return kormarc ? NewKormarc() : NewUsmarc();
+  static const QStringList editKor = Column(kKormarc, kEditRebuild), newKor = Column(kKormarc, kNewRebuild),
+                           editUs = Column(kUsmarc, kEditUsmarc), newUs = Column(kUsmarc, kNewUsmarc);
+  if (editor == Editor::EditForm) return kormarc ? editKor : editUs;
+  return kormarc ? newKor : newUs;
 }
 
 }  // namespace MarcEdit
