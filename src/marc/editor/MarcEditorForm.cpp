@@ -285,15 +285,21 @@ void TMarcEditorForm::Button5Click() {
   putTemplate(RebuildTemplate(editor_, ComboBox1->currentIndex() == kKormarc));
 }
 
+void TMarcEditorForm::placePanel() {
+  // Over the memo's top right corner, unless the user has moved it; only a shown window has laid out its
+  // memo.
+  if (panelMoved_ || !isVisible()) return;
+  const QRect memo = recordMemo_->geometry();
+  Panel2->move(std::max(0, memo.right() - Panel2->width() - 24), memo.top() + 40);
+}
+
 void TMarcEditorForm::showPanel() {
-  if (!panelPlaced_) {
-    panelPlaced_ = true;
-    const QRect memo = recordMemo_->geometry();
-    Panel2->move(std::max(0, memo.right() - Panel2->width() - 24), memo.top() + 8);
-  }
+  if (Panel2->isHidden()) placePanel();
   Panel2->show();
   Panel2->raise();
 }
+
+void TMarcEditorForm::FormShow() { placePanel(); }
 
 bool TMarcEditorForm::RecordMemoKeyDown(int key) {
   if (key == Qt::Key_F3) {
@@ -334,6 +340,7 @@ bool TMarcEditorForm::eventFilter(QObject* watched, QEvent* event) {
       auto* m = static_cast<QMouseEvent*>(event);
       if (m->button() != Qt::LeftButton) return false;
       dragging_ = true;
+      panelMoved_ = true;
       dragFrom_ = m->globalPosition().toPoint() - Panel2->pos();
       return true;
     }

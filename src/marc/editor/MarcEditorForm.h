@@ -87,6 +87,7 @@ class TMarcEditorForm : public WorkWindow {
   MarcEdit::RecordKind recordKind() const;
   void setHiddenFields(const QStringList& hidden) { hidden_ = hidden; }
 
+  void FormShow() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -103,11 +104,12 @@ class TMarcEditorForm : public WorkWindow {
   void buildPanel();
   void wire();
   void showPanel();
+  void placePanel();
 
   MarcEdit::Editor editor_;
   QPlainTextEdit* recordMemo_ = nullptr;
   QStringList hidden_;
-  bool panelPlaced_ = false;
+  bool panelMoved_ = false;
   QPoint dragFrom_;
   bool dragging_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -450,6 +451,30 @@ TEST_F(EditorTest, TheNewRecordFormTakesF3AndEscOnItselfToo) {
   EXPECT_EQ(GridRows(form.StringGrid5), QStringList({"3|510|QA36|Mathematics", "|||"}));
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_FALSE(form.Panel2->isVisibleTo(&form));
+  form.show();
+  QTest::keyClick(form.Memo1, Qt::Key_F3);
+  TestKit::SavePicture(&form, "TfrmNewMarc_panel");
+}
+
+TEST_F(EditorTest, OnlyTheEditFormsPanelIsDragged) {
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc edit(&bench);
+  TfrmNewMarc fresh;
+  for (TMarcEditorForm* f : {static_cast<TMarcEditorForm*>(&edit), static_cast<TMarcEditorForm*>(&fresh)}) {
+    f->show();
+    QTest::keyClick(f->recordMemo(), Qt::Key_F3);
+    QWidget* panel = f->Panel2;
+    const QPoint before = panel->pos();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, QPointF(at), QPointF(panel->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(panel, &e);
+    };
+    send(QEvent::MouseButtonPress, {20, 10}, Qt::LeftButton);
+    send(QEvent::MouseMove, {-20, 40}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {-20, 40}, Qt::NoButton);
+    EXPECT_EQ(panel->pos(), f == &edit ? before + QPoint(-40, 30) : before) << f->callerName().toStdString();
+  }
 }
 
 TEST_F(EditorTest, Pictures) {
