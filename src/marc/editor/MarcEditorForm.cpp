@@ -1,10 +1,8 @@
 #include "marc/editor/MarcEditorForm.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
