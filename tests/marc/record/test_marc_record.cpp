@@ -13,6 +13,7 @@
 #include "marc/record/marcP.h"
 #include "marc/record/marcPA.h"
 #include "marc/record/marcPR.h"
+#include "marc/record/TitleKey.h"
 
 
 namespace {
@@ -463,4 +464,18 @@ TEST(MarcFile, BufferStaysReadableWhileACopyLives) {
   writer.join();
   EXPECT_EQ(piped.count, 2);
   EXPECT_EQ(piped.bytes, QByteArrayView(records));
+}
+
+TEST(MarcTitleKey, UpperCaseWithoutBlanksAndPunctuation) {
+  const struct {
+    QString title, key;
+  } cases[] = {
+      {"Hello, World!", "HELLOWORLD"},
+      {"Harry Potter: the [1st] book", "HARRYPOTTERTHE1STBOOK"},
+      {"  한국의 역사 · 고대편 (개정판) ", "한국의역사고대편개정판"},
+      {"ÉCOLE é", "ÉCOLEé"},  // only ASCII letters change case
+      {"a\\\\b\\c", "AB\\C"},  // a pair of backslashes goes, a single one stays
+      {"50% off & more: {x}+=y~`'\"@#$^*_|<>?/;-", "50OFFMOREXY"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MarcTitleKey(c.title), c.key) << c.title.toStdString();
 }
