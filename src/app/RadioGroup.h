@@ -4,14 +4,18 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QRadioButton>
 #include <QStringList>
 
 class RadioGroup : public QGroupBox {
  public:
-  RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr)
+  // Items side by side, or one under the other with Qt::Vertical.
+  RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr,
+             Qt::Orientation orientation = Qt::Horizontal)
       : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
-    auto* row = new QHBoxLayout(this);
+    QBoxLayout* row = orientation == Qt::Horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
+                                                    : static_cast<QBoxLayout*>(new QVBoxLayout(this));
     for (int i = 0; i < items.size(); ++i) {
       auto* b = new QRadioButton(items[i], this);
       buttons_->addButton(b, i);

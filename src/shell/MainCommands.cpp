@@ -10,6 +10,9 @@
 #include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
 #include "stock/OrderprocessMng.h"
+#include "stock/Payment.h"
+#include "stock/ReleaseMng.h"
+#include "stock/VorevAro.h"
 #include "platform/Process.h"
 #include "stock/RegBaljucom.h"
 #include "platform/Settings.h"
@@ -52,9 +55,9 @@ const std::vector<MainCommand>& MainCommands() {
       {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
       {"N61Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng)},
       {"N57Click", Later},                 // TfrmkumsuList frmkumsuList design size
-      {"N58Click", Later},                 // TfrmReleaseMng frmReleaseMng design size
-      {"N63Click", Later},                 // TfrmVorevAro frmVorevAro design size
-      {"N3Click", Later},                  // TfrmPayment frmPayment design size
+      {"N58Click", Open<TfrmReleaseMng>(frmReleaseMng)},
+      {"N63Click", Open<TfrmVorevAro>(frmVorevAro)},
+      {"N3Click", Open<TfrmPayment>(frmPayment)},
       {"N64Click", Later},                 // TfrmNewArrivalbook frmNewArrivalbook QSize(1334, 870)
       {"N4Click", Later},                  // TfrmNewArrivalbookOrder frmNewArrivalbookOrder QSize(1334, 870)
       {"N12Click", Later},                 // TfrmNewArrivalbookOrderView frmNewArrivalbookOrderView QSize(1334, 870)
@@ -99,7 +102,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"N26Click", Open<TfrmOrderprocessMng>(frmOrderprocessMng, QSize(996, 590)), 0},
       {"N60Click", Open<TfrmOrderprocessMng>(frmOrderprocessMng, QSize(1326, 795)), 0},
       {"N29Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng, QSize(996, 590)), 0},
-      {"N31Click", Later, 0},                 // TfrmVorevAro frmVorevAro QSize(996, 590)
+      {"N31Click", Open<TfrmVorevAro>(frmVorevAro, QSize(996, 590)), 0},
       {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556)), 0},
       {"N6Click", Later, 5},                  // TfrmRegBook frmRegBook QSize(1515, 772)
       {"N9Click", Later, 5},                  // TfrmStockPubMng frmStockPubMng QSize(1326, 795)

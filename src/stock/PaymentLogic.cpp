@@ -1,0 +1,139 @@
+#include "stock/PaymentLogic.h"
+
+#include "app/GlobalVar.h"
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+#include "stock/StockCommon.h"
+
+using namespace Stock;
+
+namespace Payment {
+
+const QStringList& SummaryTitles() {
+  static const QStringList t{QString(),
+                             QStringLiteral("no"),
+                             QStringLiteral("주문목록명"),
+                             QStringLiteral("주문등록일"),
+                             QStringLiteral("주문처"),
+                             QStringLiteral("입금액"),
+                             QStringLiteral("입금일자"),
+                             QStringLiteral("발주번호"),
+                             QStringLiteral("합계금액")};
+  return t;
+}
+
+const QStringList& Titles() {
+  static const QStringList t{
+      QString(), QStringLiteral("no"), QStringLiteral("ISBN"), QStringLiteral("주문처"), QStringLiteral("발주처"),
+      QStringLiteral("발주처2"), QStringLiteral("발주처3"), QStringLiteral("수서번호"), QStringLiteral("서명"),
+      QStringLiteral("저자"), QStringLiteral("출판사"), QStringLiteral("출판일"), QStringLiteral("가격"),
+      QStringLiteral("수량"), QStringLiteral("긴급"), QStringLiteral("주문"), QStringLiteral("발주"),
+      QStringLiteral("발주2차"), QStringLiteral("발주3차"), QStringLiteral("입고"), QStringLiteral("입고수량"),
+      QStringLiteral("출고"), QStringLiteral("출고수량"), QStringLiteral("idx"), QStringLiteral("주문키"),
+      QStringLiteral("입금액"), QStringLiteral("입금일자")};
+  return t;
+}
+
+namespace {
+const QString kOffice = QStringLiteral(":ODOFFICECODE");
+
+Binds OfficeBind(const TLoginContext& login) { return {{kOffice, BindText(login.OfficeCode)}}; }
+
+QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
+}  // namespace
+
+std::optional<Problem> CheckCriteria(const Criteria& c) {
+  if (c.byListName && c.listName.isEmpty()) return Problem{Field::ListName, QStringLiteral("주문목록명을 입력해주세요")};
+  if (c.bySupplier && c.supplier.isEmpty()) return Problem{Field::Supplier, QStringLiteral("발주처명을 입력해주세요")};
+  return std::nullopt;
+}
+
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
+  Binds b = OfficeBind(login);
+  // Every statement of this window names the login office, the maker's office too.
+  QString where = QStringLiteral(" where (A.odofficecode = :ODOFFICECODE) ");
+  if (c.byListName) {
+    where += QStringLiteral(" and (A.odlistname like :listname) ");
+    b.emplace_back(QStringLiteral(":listname"), Like(c.listName));
+  }
+  if (c.cashOnly) {
+    where += QStringLiteral(" and (A.odbaljucom like :cash or A.odbaljucom2 like :cash or A.odbaljucom3 like :cash) ");
+    b.emplace_back(QStringLiteral(":cash"), QStringLiteral("현매_%"));
+  }
+  if (c.bySupplier) {
+    where += QStringLiteral(" and (A.odbaljucom like :sup or A.odbaljucom2 like :sup or A.odbaljucom3 like :sup) ");
+    b.emplace_back(QStringLiteral(":sup"), Like(c.supplier));
+  }
+  if (c.unpaid) where += QStringLiteral(" and A.odpaymentdate is null ");
+  if (c.ordered) where += QStringLiteral(" and A.odbalju is not null ");
+  if (c.byPurchaseDate) {
+    where += QStringLiteral(" and (A.odbalju >= :baljufrom) and (A.odbalju <= :baljuto) ");
+    b.emplace_back(QStringLiteral(":baljufrom"), QDateTime(c.purchaseFrom, QTime(0, 0, 0)));
+    b.emplace_back(QStringLiteral(":baljuto"), QDateTime(c.purchaseTo, QTime(23, 59, 59)));
+  }
+  if (c.byOrderDate) {
+    where += QStringLiteral(" and (A.odregdate >= :regfrom) and (A.odregdate <= :regto) ");
+    b.emplace_back(QStringLiteral(":regfrom"), QDateTime(c.orderFrom, QTime(0, 0, 0)));
+    b.emplace_back(QStringLiteral(":regto"), QDateTime(c.orderTo, QTime(23, 59, 59)));
+  }
+  // The value of each purchase order counts all its lines of the office, whatever the filters.
+  return db.rows(
+      QStringLiteral("select A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, A.odbaljunum, "
+                     " max(T.total) total from OrderDetailMng A "
+                     " join (select odbaljunum, cast(sum(odprice * odamount) as decimal(20,2)) total "
+                     "       from OrderDetailMng where odofficecode = :ODOFFICECODE group by odbaljunum) T "
+                     "   on T.odbaljunum = A.odbaljunum ") +
+          where +
+          QStringLiteral(" group by A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, "
+                         " A.odofficecode, A.odbaljunum order by A.odbaljunum desc"),
+      b);
+}
+
+Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
+  Binds b = OfficeBind(login);
+  b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+  return db.rows(QStringLiteral("select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, "
+                                " odauthor, odpub, odpubdate, odprice, odamount, odemergency, odregdate, odbalju, "
+                                " odbalju2, odbalju3, odipgo, odipgoamount, odchulgo, odchulgoamount, idx, odkey, "
+                                " odpayment, odpaymentdate from OrderDetailMng "
+                                " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum order by idx"),
+                 b);
+}
+
+QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
+  Binds b = OfficeBind(login);
+  b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+  return CellText(db.scalar(QStringLiteral("select max(odpaymentdate) from OrderDetailMng "
+                                           " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum"),
+                            b));
+}
+
+QString PaidBeforeQuestion(const QString& paidOn) {
+  return QStringLiteral("선택한 도서는 이미  ") + paidOn + QStringLiteral(" 일자 로 기입금처리 되었습니다.") +
+         QStringLiteral("\r\r계속진행하시겠습니까?");
+}
+
+int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,
+        const QDateTime& date) {
+  int paid = 0;
+  InTransaction(db, [&] {
+    Binds find = OfficeBind(login);
+    find.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+    const Rows lines = db.rows(QStringLiteral("select odkey, idx from OrderDetailMng "
+                                              " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum "
+                                              " order by idx for update"),
+                               find);
+    for (const Row& line : lines) {
+      Binds b{{QStringLiteral(":ODPAYMENT"), BindText(amount)}, {QStringLiteral(":ODPAYMENTDATE"), date}};
+      const QString where = LineCondition({line.value(0), line.value(1)}, OfficeScope::LoginOffice, login, b);
+      paid += db.exec(QStringLiteral("update OrderDetailMng set odpayment = :ODPAYMENT, odpaymentdate = :ODPAYMENTDATE ") +
+                          where,
+                      b);
+    }
+    if (paid == 0) throw AppError(NoLineChangedText());
+  });
+  return paid;
+}
+
+}  // namespace Payment

@@ -1,0 +1,73 @@
+#pragma once
+// Payments without widgets: the login office's order lines summed per purchase-order number, the lines
+// of one purchase order, and the payment of a purchase order's lines. The window's statements name the
+// order lines OrderDetailMng, which is the order lines themselves (a view of OrderDetailMng_2).
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "platform/Rows.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace Payment {
+
+// The summary grid: one row per purchase order (and payment).
+enum SummaryColumn {
+  kSumCheck = 0, kSumNo = 1, kSumListName = 2, kSumRegdate = 3, kSumJumuncom = 4, kSumPayment = 5,
+  kSumPaymentDate = 6, kSumBaljunum = 7, kSumTotal = 8, kSumColumnCount = 9
+};
+const QStringList& SummaryTitles();
+
+// The detail grid: the lines of one purchase order, with their payment after the keys.
+enum Column {
+  kCheck = 0, kNo = 1, kIsbn = 2, kJumuncom = 3, kBaljucom = 4, kBaljucom2 = 5, kBaljucom3 = 6, kSuseonum = 7,
+  kTitle = 8, kAuthor = 9, kPub = 10, kPubdate = 11, kPrice = 12, kAmount = 13, kEmergency = 14, kRegdate = 15,
+  kBalju = 16, kBalju2 = 17, kBalju3 = 18, kIpgo = 19, kIpgoAmount = 20, kChulgo = 21, kChulgoAmount = 22,
+  kIdx = 23, kKey = 24, kPayment = 25, kPaymentDate = 26, kColumnCount = 27
+};
+const QStringList& Titles();
+
+struct Criteria {
+  bool byListName = false;
+  QString listName;
+  bool cashOnly = false;  // a supplier paid in cash in any attempt
+  bool bySupplier = false;
+  QString supplier;
+  bool byPurchaseDate = false;
+  QDate purchaseFrom, purchaseTo;
+  bool byOrderDate = false;
+  QDate orderFrom, orderTo;
+  bool unpaid = false;
+  bool ordered = false;  // attempt 1 placed
+};
+enum class Field { ListName, Supplier };
+struct Problem {
+  Field field;
+  QString message;
+};
+// A text filter ticked without its text.
+std::optional<Problem> CheckCriteria(const Criteria& c);
+// The login office's lines that meet the criteria, one row per list, order date, customer, payment,
+// payment date and purchase-order number, newest number first; each with the value (price times
+// copies, summed as decimals) of every line of its purchase order, whatever the filters. Rows from
+// kSumListName on.
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
+// The login office's lines of one purchase order, rows from kIsbn on.
+Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
+
+// The latest payment date among the purchase order's lines (as a grid shows it), empty when none
+// was paid.
+QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
+// The question asked before paying a purchase order again.
+QString PaidBeforeQuestion(const QString& paidOn);
+// Stores the amount as typed and the payment date on every line of the purchase order, in one
+// transaction, each line by its key, office and row key. Throws AppError when no line was changed.
+// Returns the number of lines paid.
+int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,
+        const QDateTime& date);
+
+}  // namespace Payment

@@ -1,0 +1,149 @@
+#include "stock/ReleaseMngLogic.h"
+
+#include "app/GlobalVar.h"
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+#include "stock/PurchaseAttempts.h"
+
+using namespace Stock;
+
+namespace ReleaseMng {
+
+const QStringList& Titles() {
+  static const QStringList t{
+      QString(), QStringLiteral("no"), QStringLiteral("ISBN"), QStringLiteral("주문처"), QStringLiteral("발주처"),
+      QStringLiteral("발주처2"), QStringLiteral("발주처3"), QStringLiteral("간지번호"), QStringLiteral("입고"),
+      QStringLiteral("입고수량"), QStringLiteral("출고"), QStringLiteral("출고수량"), QStringLiteral("등급"),
+      QStringLiteral("분야"), QStringLiteral("서명"), QStringLiteral("저자"), QStringLiteral("출판사"),
+      QStringLiteral("출판일"), QStringLiteral("화폐단위"), QStringLiteral("외화가격"), QStringLiteral("(\\)원화가격"),
+      QStringLiteral("커버(표지)"), QStringLiteral("주문수량"), QStringLiteral("재고여부"), QStringLiteral("재고수량"),
+      QStringLiteral("긴급"), QStringLiteral("주문일"), QStringLiteral("발주"), QStringLiteral("발주2차"),
+      QStringLiteral("발주3차"), QStringLiteral("idx"), QStringLiteral("주문번호"), QStringLiteral("(%)매입률"),
+      QStringLiteral("(\\)매입가"), QStringLiteral("주문목록명")};
+  return t;
+}
+
+const QStringList& ListTitles() {
+  static const QStringList t{QStringLiteral("no"), QStringLiteral("주문목록명"), QStringLiteral("건수"), QString()};
+  return t;
+}
+
+namespace {
+// The line columns in the grid's order, kIsbn to kListName, each line with its office's stock row.
+const QString kLineSelect =
+    QStringLiteral(
+        "select A.odisbn, A.odjumuncom, A.odbaljucom, A.odbaljucom2, A.odbaljucom3, A.odsuseonum, A.odipgo, "
+        " A.odipgoamount, A.odchulgo, A.odchulgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, "
+        " A.odpubdate, A.odprice_unit, format(A.odprice,2) odprice, A.odprice_won, A.odcover, A.odamount, "
+        " B.mngcode, B.stock, A.odemergency, A.odregdate, A.odbalju, A.odbalju2, A.odbalju3, A.idx, A.odkey, "
+        " A.odmaeip_rate, A.odmaeip_price, A.odlistname from OrderDetailMng_2 A ") +
+    StockJoin();
+
+const QString kUnreleased = QStringLiteral(" and A.odchulgo is null ");
+
+Rows Lines(SqlConnection& db, const QString& where, const Binds& b) {
+  Rows rows = db.rows(kLineSelect + where, b);
+  for (Row& r : rows) ShowStockStatus(r, kStockNo - kIsbn, kStock - kIsbn);
+  return rows;
+}
+
+QString Scoped(const TLoginContext& login, Binds& b, const QString& column = QStringLiteral("A.odofficecode")) {
+  return OfficeCondition(OfficeScope::Scoped, login, column, b);
+}
+
+QString Like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
+
+const QString kReleaseSet =
+    QStringLiteral("update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT ");
+}  // namespace
+
+Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name) {
+  Binds b{{QStringLiteral(":name"), Like(Trim(name))}};
+  const QString office = Scoped(login, b, QStringLiteral("odofficecode"));
+  return db.rows(QStringLiteral("select odlistname, count(*) cnt, odkey from OrderDetailMng_2 "
+                                " where odlistname like :name and odchulgo is null ") +
+                     office + QStringLiteral(" group by odkey, odlistname"),
+                 b);
+}
+
+Rows LinesOfList(SqlConnection& db, const QString& odkey, bool withReleased) {
+  return Lines(db,
+               QStringLiteral(" where A.odkey = :Ordercode ") + (withReleased ? QString() : kUnreleased) +
+                   QStringLiteral(" order by A.idx"),
+               {{QStringLiteral(":Ordercode"), BindText(odkey)}});
+}
+
+Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer) {
+  Binds b{{QStringLiteral(":customer"), Like(Trim(customer))}};
+  const QString office = Scoped(login, b);
+  return Lines(db,
+               QStringLiteral(" where 1=1 ") + office + kUnreleased +
+                   QStringLiteral(" and A.odjumuncom like :customer order by A.idx"),
+               b);
+}
+
+Rows ByIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn, const QString& customer,
+            bool withReleased) {
+  Binds b{{QStringLiteral(":isbn"), BindText(isbn)}};
+  QString where = QStringLiteral(" where 1=1 ") + Scoped(login, b) + (withReleased ? QString() : kUnreleased);
+  if (!Trim(customer).isEmpty()) {
+    where += QStringLiteral(" and A.odjumuncom like :customer ");
+    b.emplace_back(QStringLiteral(":customer"), Like(Trim(customer)));
+  }
+  return Lines(db, where + QStringLiteral(" and A.odisbn = :isbn order by A.idx"), b);
+}
+
+Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString& text) {
+  const QString t = Trim(text);
+  Binds b{{QStringLiteral(":title"), Like(t)}, {QStringLiteral(":isbn"), t + QStringLiteral("%")}};
+  // The office condition limits both tests.
+  const QString office = Scoped(login, b);
+  return Lines(db,
+               QStringLiteral(" where ((A.odtitle like :title) or (A.odisbn like :isbn)) ") + office +
+                   QStringLiteral(" order by A.idx"),
+               b);
+}
+
+int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
+                 const QDateTime& time, const LineDone& done) {
+  int changed = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int n = 0;
+    InTransaction(db, [&] {
+      Binds b{{QStringLiteral(":ODCHULGO"), time},
+              {QStringLiteral(":ODCHULGOAMOUNT"), StrToInt(Trim(lines[i].copies))}};
+      n = db.exec(kReleaseSet + LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b), b);
+    });
+    changed += n;
+    if (done) done(static_cast<int>(i), n > 0);
+  }
+  return changed;
+}
+
+int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
+                   const LineDone& done) {
+  int changed = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int n = 0;
+    InTransaction(db, [&] {
+      Binds b{{QStringLiteral(":ODCHULGO"), NullTime()}, {QStringLiteral(":ODCHULGOAMOUNT"), 0}};
+      n = db.exec(kReleaseSet + LineCondition(lines[i], OfficeScope::LoginOffice, login, b), b);
+    });
+    changed += n;
+    if (done) done(static_cast<int>(i), n > 0);
+  }
+  return changed;
+}
+
+void ReleaseOne(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& copies,
+                const QDateTime& time) {
+  Binds b{{QStringLiteral(":ODCHULGO"), time}, {QStringLiteral(":ODCHULGOAMOUNT"), StrToInt(Trim(copies))}};
+  const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
+  db.execOne(kReleaseSet + where, b, NoLineChangedText());
+}
+
+QString ReleaseSummary(int released) { return QString::number(released) + QStringLiteral(" 건 출고."); }
+QString CancelSummary(int cancelled) { return QString::number(cancelled) + QStringLiteral(" 건 출고 취소."); }
+
+}  // namespace ReleaseMng

@@ -1,0 +1,74 @@
+#pragma once
+// Release without widgets: the order-list and line searches of the release window, the batch release
+// with the copies typed per line and its cancel, and the release of one scanned line. A line grid row
+// is a list of 35 cell texts in the window's column order.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "platform/Rows.h"
+#include "stock/StockCommon.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace ReleaseMng {
+
+// The line grid.
+enum Column {
+  kCheck = 0, kNo = 1, kIsbn = 2, kJumuncom = 3, kBaljucom = 4, kBaljucom2 = 5, kBaljucom3 = 6, kSuseonum = 7,
+  kIpgo = 8, kIpgoAmount = 9, kChulgo = 10, kChulgoAmount = 11, kGrade = 12, kCategory = 13, kTitle = 14,
+  kAuthor = 15, kPub = 16, kPubdate = 17, kPriceUnit = 18, kPrice = 19, kPriceWon = 20, kCover = 21, kAmount = 22,
+  kStockNo = 23, kStock = 24, kEmergency = 25, kRegdate = 26, kBalju = 27, kBalju2 = 28, kBalju3 = 29, kIdx = 30,
+  kKey = 31, kMaeipRate = 32, kMaeipPrice = 33, kListName = 34, kColumnCount = 35
+};
+const QStringList& Titles();
+
+// The order-list grid.
+enum ListColumn { kOrderListNo = 0, kOrderListName = 1, kOrderListCount = 2, kOrderListKey = 3, kOrderListColumnCount = 4 };
+const QStringList& ListTitles();
+
+// Order lists whose name contains the text and that still have unreleased lines (scoped): rows of
+// name, count of those lines, key (from kOrderListName on).
+Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name);
+// The lines of one order list (every office: the key names the list), unreleased ones only unless
+// released ones are asked for too. Rows from kIsbn on.
+Rows LinesOfList(SqlConnection& db, const QString& odkey, bool withReleased);
+// Unreleased scoped lines whose customer contains the text.
+Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer);
+// Scoped lines whose ISBN is exactly the memo line (no twin), optionally of a customer.
+Rows ByIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn, const QString& customer,
+            bool withReleased);
+// Scoped lines of every list, released ones too, whose title contains the text or whose ISBN begins
+// with it.
+Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString& text);
+
+// A ticked line and the copies its row shows as released ("출고수량").
+struct ReleaseLine {
+  Stock::LineRef ref;
+  QString copies;
+};
+// Called after each line's transaction: its index among the lines and whether the server changed it.
+using LineDone = std::function<void(int index, bool changed)>;
+
+// The batch release: every line of the login office gets the one release time and its own copies,
+// each line in its own transaction; a line released before is released again. Copies that are no
+// whole number fail their line. Lines committed before a failure stay; the failure is thrown.
+// Returns the number of lines changed.
+int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
+                 const QDateTime& time, const LineDone& done = {});
+// Clears the release time (NULL) and the released copies (0) of the login office's lines, each in
+// its own transaction. Returns the number of lines changed.
+int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
+                   const LineDone& done = {});
+// Releases the copies of one scanned line at the time (the stock row is left as it is). A line that
+// is not the login office's, or is gone, is a failure.
+void ReleaseOne(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, const QString& copies,
+                const QDateTime& time);
+
+QString ReleaseSummary(int released);  // "n 건 출고."
+QString CancelSummary(int cancelled);  // "n 건 출고 취소."
+
+}  // namespace ReleaseMng

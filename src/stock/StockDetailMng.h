@@ -1,0 +1,39 @@
+#pragma once
+// The stock row editor: the stock window's current row in labelled fields, stored by its key when the
+// stored row still holds what the editor loaded.
+#include <QPointer>
+
+#include "app/Panel.h"
+#include "app/WorkWindow.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TfrmStockDetailMng : public WorkWindow {
+  Q_OBJECT
+ public:
+  explicit TfrmStockDetailMng(QWidget* parent = nullptr);
+
+  QLabel* lbIdx;  // the row's key
+  QLabel* lbRow;  // the stock grid row it was loaded from
+  QPushButton* Button2;  // 업데이트
+  QPushButton* Button1;  // 닫기
+
+  // The field of a stored column (mngcode, title, stock, ...).
+  QLineEdit* field(const QString& column) const;
+
+  void FormActivate() override;
+  void Button2Click();
+
+ private:
+  void buildFields();
+  void wire();
+  void showInGrid(const ColumnValues& values);
+
+  PanelBinding binding_;
+  QMap<QString, QLineEdit*> fields_;
+  ColumnValues loaded_;  // what the fields showed when loaded
+};
+
+extern QPointer<TfrmStockDetailMng> frmStockDetailMng;

@@ -1,0 +1,340 @@
+#include "stock/VorevAro.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/DM.h"
+#include "app/FormUtil.h"
+#include "app/GlobalVar.h"
+#include "app/RadioGroup.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/SheetReader.h"
+#include "platform/TextUtil.h"
+#include "stock/Chulgo.h"
+#include "stock/OrderWindowParts.h"
+#include "stock/ProgressPacer.h"
+#include "stock/StockCommon.h"
+#include "stock/StockDetailMng.h"
+#include "stock/VorevAroLogic.h"
+
+QPointer<TfrmVorevAro> frmVorevAro;
+
+using namespace StockBook;
+
+TfrmVorevAro::TfrmVorevAro(QWidget* parent) : WorkWindow(parent) {
+  setWindowTitle(QStringLiteral("재고관리"));
+  resize(1280, 780);
+  buildSearch();
+  buildActions();
+  buildGrid();
+  buildLayout();
+  wire();
+}
+
+void TfrmVorevAro::buildSearch() {
+  auto box = [this](const char* caption) { return new QCheckBox(QString::fromUtf8(caption), this); };
+  CheckBox1 = box("ISBN");
+  Edit1 = new QLineEdit(this);
+  CheckBox2 = box("서명");
+  Edit2 = new QLineEdit(this);
+  CheckBox3 = box("출판사");
+  Edit3 = new QLineEdit(this);
+  CheckBox4 = box("출판일");
+  AdvDateTimePicker1 = Stock::NewDatePicker(this, Clock::now().date());
+  AdvDateTimePicker2 = Stock::NewDatePicker(this, Clock::now().date());
+  Button1 = new QPushButton(QStringLiteral("검색"), this);
+  Edit5 = new QLineEdit(this);
+  Edit5->setToolTip(QStringLiteral("isbn입력창에 입력하고 키보드 Enter 또는 스캐너버튼 클릭하세요."));
+  RadioGroup2 = new RadioGroup(QStringLiteral("간지인쇄방향"), {QStringLiteral("가로방향"), QStringLiteral("세로방향")}, this);
+  RadioGroup2->setItemIndex(0);
+  // The scanner field and its orientation are not part of this layout.
+  Edit5->hide();
+  RadioGroup2->hide();
+}
+
+void TfrmVorevAro::buildActions() {
+  auto button = [this](const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), this);
+    b->setMinimumSize(90, 58);
+    return b;
+  };
+  Button2 = button("모든\n데이타\n불러오기");
+  btnOrderXlsRead = button("업로드재고목록\n(Excel)\n불러오기");
+  btnElxupupdate = button("재고\n업로드");
+  Button3 = button("선택\n삭제");
+  Button4 = button("전체\n삭제");
+  AdvGlassButton2 = new QPushButton(QStringLiteral("엑셀다운로드"), this);
+  AdvGlassButton2->setMinimumHeight(34);
+  RadioGroup1 = new RadioGroup(
+      QStringLiteral("재고업로드 :  ISBN 중복시 재고수량 저장모드"),
+      {QStringLiteral("업데이트 : 기존 재고수량에  신규 재고수량으로 덮어쓰기, 신규 재고번호 업데이트"),
+       QStringLiteral("더하기 : 기존 재고수량에  신규 재고수량을 (+) 더하기, 신규 재고번호 업데이트"),
+       QStringLiteral("재고번호만 업데이트 : 중복 ISBN에 대해 재고번호만 업데이트하기")},
+      this, Qt::Vertical);
+  RadioGroup1->setItemIndex(0);
+  AdvProgressBar1 = new QProgressBar(this);
+  AdvProgressBar1->hide();
+  Label5 = new QLabel(this);
+  Label10 = new QLabel(QStringLiteral("전체              건"), this);
+}
+
+void TfrmVorevAro::buildGrid() {
+  Grid* g = AdvColumnGrid2 = new Grid(this);
+  g->setColumns(Titles());
+  g->setCheckColumn(true, true);
+  g->setSortable(true);
+  g->setEditable(true);
+  for (int c : {kCheck, kNo, kIdx}) g->setColumnEditable(c, false);
+  // A moved column keeps its number: every operation reads the same value wherever it is shown.
+  g->horizontalHeader()->setSectionsMovable(true);
+  g->setTextColumns({kMngcode});
+  g->resetRows();
+  g->setColumnWidth(kCheck, 28);
+  g->setColumnWidth(kNo, 44);
+  g->setColumnWidth(kTitle, 220);
+  g->setColumnWidth(kIsbn, 110);
+}
+
+void TfrmVorevAro::buildLayout() {
+  auto label = [this](const QString& text) { return new QLabel(text, this); };
+  auto* search = new QGridLayout;
+  search->addWidget(CheckBox1, 0, 0);
+  search->addWidget(Edit1, 0, 1, 1, 3);
+  search->addWidget(CheckBox2, 1, 0);
+  search->addWidget(Edit2, 1, 1, 1, 3);
+  search->addWidget(CheckBox3, 2, 0);
+  search->addWidget(Edit3, 2, 1, 1, 3);
+  search->addWidget(CheckBox4, 3, 0);
+  search->addWidget(AdvDateTimePicker1, 3, 1);
+  search->addWidget(label(QStringLiteral("~")), 3, 2);
+  search->addWidget(AdvDateTimePicker2, 3, 3);
+  search->addWidget(Button1, 4, 3);
+  search->setColumnMinimumWidth(1, 110);
+  search->setColumnMinimumWidth(3, 110);
+
+  auto* upload = new QGridLayout;
+  upload->addWidget(btnOrderXlsRead, 0, 0);
+  upload->addWidget(btnElxupupdate, 0, 1);
+  upload->addWidget(RadioGroup1, 0, 2, 2, 1);
+  upload->addWidget(label(QStringLiteral("ISBN이 없는 도서는 저장되지 않습니다.")), 1, 0, 1, 2);
+
+  auto* deletes = new QHBoxLayout;
+  deletes->addWidget(Button2);
+  deletes->addWidget(Button3);
+  deletes->addWidget(Button4);
+
+  auto* top = new QHBoxLayout;
+  top->addLayout(search);
+  top->addSpacing(12);
+  top->addLayout(deletes);
+  top->addSpacing(12);
+  top->addLayout(upload);
+  top->addStretch();
+
+  auto* status = new QHBoxLayout;
+  status->addWidget(Label10);
+  status->addSpacing(12);
+  status->addWidget(Label5);
+  status->addWidget(AdvProgressBar1, 1);
+  status->addStretch();
+  status->addWidget(label(QStringLiteral("정렬 : 컬럼의 타이틀바를 클릭")));
+  status->addSpacing(12);
+  status->addWidget(label(QStringLiteral("컬럼이동 : 컬럼 타이틀바 잡고 이동")));
+  status->addSpacing(12);
+  status->addWidget(AdvGlassButton2);
+
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(top);
+  root->addLayout(status);
+  root->addWidget(AdvColumnGrid2, 1);
+}
+
+void TfrmVorevAro::wire() {
+  connect(Button1, &QPushButton::clicked, this, &TfrmVorevAro::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TfrmVorevAro::Button2Click);
+  connect(btnOrderXlsRead, &QPushButton::clicked, this, &TfrmVorevAro::btnOrderXlsReadClick);
+  connect(btnElxupupdate, &QPushButton::clicked, this, &TfrmVorevAro::btnElxupupdateClick);
+  connect(Button3, &QPushButton::clicked, this, &TfrmVorevAro::Button3Click);
+  connect(Button4, &QPushButton::clicked, this, &TfrmVorevAro::Button4Click);
+  connect(AdvColumnGrid2, &Grid::cellDoubleClicked, this, &TfrmVorevAro::AdvColumnGrid2DblClickCell);
+  connect(Edit5, &QLineEdit::returnPressed, this, &TfrmVorevAro::Edit5KeyDown);
+  connect(AdvGlassButton2, &QPushButton::clicked, this, &TfrmVorevAro::AdvGlassButton2Click);
+}
+
+bool TfrmVorevAro::FormClose() {
+  if (!isEnabled()) return false;  // an upload or a delete is running
+  // The editor and the popup work on this window's rows.
+  if (frmStockDetailMng) frmStockDetailMng->close();
+  if (frmChulgo) frmChulgo->close();
+  return true;
+}
+
+void TfrmVorevAro::showRows(const Rows& rows) {
+  const int n = AdvColumnGrid2->fill(rows, kMngcode, kNo);
+  if (n > 0) Label5->setText(QString::number(n) + QStringLiteral(" 건"));
+}
+
+void TfrmVorevAro::Button1Click() {
+  Criteria c;
+  c.byIsbn = CheckBox1->isChecked();
+  c.isbn = Edit1->text();
+  c.byTitle = CheckBox2->isChecked();
+  c.title = Edit2->text();
+  c.byPublisher = CheckBox3->isChecked();
+  c.publisher = Edit3->text();
+  c.byPubdate = CheckBox4->isChecked();
+  c.pubFrom = AdvDateTimePicker1->date();
+  c.pubTo = AdvDateTimePicker2->date();
+  if (const auto problem = CheckCriteria(c)) {
+    Dialogs::message(problem->message);
+    switch (problem->field) {
+      case Field::None: break;
+      case Field::Isbn: Edit1->setFocus(); break;
+      case Field::Title: Edit2->setFocus(); break;
+      case Field::Publisher: Edit3->setFocus(); break;
+    }
+    return;
+  }
+  AdvColumnGrid2->resetRows();
+  Rows rows;
+  if (!act([&] { rows = Search(Db(), LoginContext, c); })) return;
+  showRows(rows);
+}
+
+void TfrmVorevAro::Button2Click() {
+  AdvColumnGrid2->resetRows();
+  Rows rows;
+  if (!act([&] { rows = ListAll(Db(), LoginContext); })) return;
+  showRows(rows);
+}
+
+void TfrmVorevAro::btnOrderXlsReadClick() {
+  const QString file = Dialogs::openFileName(QString(), QString(), QStringLiteral("XLS;XLSX (*.xls *.xlsx)"));
+  if (file.isEmpty()) return;
+  ReadSheet(file);
+}
+
+void TfrmVorevAro::ReadSheet(const QString& fileName) {
+  AdvProgressBar1->show();
+  Rows rows;
+  Stock::ProgressPacer pace;
+  const bool read = act(
+      [&] {
+        Stock::BatchLock lock(this);
+        rows = ReadStockSheet(fileName, [&](int sheetRow, int sheetRows, int loaded) {
+          if (!pace.due()) return;
+          AdvProgressBar1->setRange(0, std::max(sheetRows, 1));
+          AdvProgressBar1->setValue(sheetRow);
+          Label5->setText(QString::number(loaded));
+          pace.pump();
+        });
+      },
+      {}, SheetCancelMessage(QStringLiteral("%1")));
+  AdvProgressBar1->hide();
+  if (!read) return;
+  AdvColumnGrid2->fill(rows, 0, kNo, Grid::WhenEmpty::KeepEmptyRow);
+  Label5->setText(QString::number(rows.size()));
+  Label10->setText(QStringLiteral("전체 ") + QString::number(rows.size()) + QStringLiteral(" 건"));
+}
+
+void TfrmVorevAro::btnElxupupdateClick() {
+  Grid* g = AdvColumnGrid2;
+  const QList<int> ticked = g->checkedRows();
+  if (ticked.isEmpty()) {
+    Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
+    return;
+  }
+  Rows rows;
+  rows.reserve(ticked.size());
+  for (int r : ticked) rows << g->rowTexts(r);
+  const auto mode = static_cast<UploadMode>(std::max(0, RadioGroup1->itemIndex()));
+  AdvProgressBar1->setRange(0, static_cast<int>(rows.size()));
+  AdvProgressBar1->setValue(0);
+  AdvProgressBar1->show();
+  Stock::ProgressPacer pace;
+  const bool ok = act(
+      [&] {
+        Stock::BatchLock lock(this);
+        const UploadCounts counts = Upload(Db(), LoginContext, rows, mode, Clock::now(), [&](int i, const UploadCounts& c) {
+          if (!pace.due() && i + 1 < rows.size()) return;
+          Label5->setText(CountsText(c));
+          AdvProgressBar1->setValue(i + 1);
+          pace.pump();
+        });
+        Label5->setText(CountsText(counts));
+      },
+      QStringLiteral("재고저장완료!"), QStringLiteral("입력실패.\r\r%1"));
+  // After a failure the bar stays where the upload stopped.
+  if (ok) AdvProgressBar1->hide();
+}
+
+void TfrmVorevAro::Button3Click() {
+  Grid* g = AdvColumnGrid2;
+  if (g->checkedCount() == 0) {
+    Dialogs::message(QStringLiteral("삭제 할 데이타를 체크해주세요!"));
+    return;
+  }
+  AdvProgressBar1->setRange(0, g->rowCount());
+  AdvProgressBar1->show();
+  int kept = 0;
+  Stock::ProgressPacer pace;
+  const bool ok = act(
+      [&] {
+        Stock::BatchLock lock(this);
+        for (int r = g->rowCount() - 1; r >= 0; --r) {
+          if (!g->isChecked(r)) continue;
+          const QString idx = Trim(g->cell(r, kIdx));
+          // A row read from a sheet and not stored has nothing to delete but its grid row.
+          if (!idx.isEmpty() && !DeleteRow(Db(), LoginContext, idx)) {
+            ++kept;
+            continue;
+          }
+          if (g->rowCount() == 1) {
+            for (int c = kNo; c < kColumnCount; ++c) g->setCell(r, c, QString());
+            g->setChecked(r, false);
+          } else {
+            g->removeRow(r);
+          }
+          if (pace.due()) {
+            AdvProgressBar1->setValue(g->rowCount() - r);
+            pace.pump();
+          }
+        }
+      },
+      {}, QStringLiteral("삭제실패.\r\r%1"));
+  AdvProgressBar1->hide();
+  if (!ok) return;
+  // Rows of another office (or deleted meanwhile) stay listed.
+  Dialogs::message(kept == 0 ? QStringLiteral("삭제완료!")
+                             : QStringLiteral("삭제완료!\r\r%1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.").arg(kept));
+}
+
+void TfrmVorevAro::Button4Click() {
+  if (!Dialogs::question(QStringLiteral("재고목록을 일괄 삭제합니다. 삭제할까요?"))) return;
+  if (!act([&] { DeleteAll(Db(), LoginContext); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
+  AdvColumnGrid2->resetRows();
+  Dialogs::message(QStringLiteral("삭제완료!"));
+}
+
+void TfrmVorevAro::AdvColumnGrid2DblClickCell(int row, int) {
+  if (Trim(AdvColumnGrid2->cell(row, kIdx)).isEmpty()) {
+    Dialogs::message(QStringLiteral("저장된 도서가 아니므로 상세정보를 보여줄 수 없습니다.\r\n먼저 목록을 업데이트 해주세요."));
+    return;
+  }
+  ShowOrCreate(frmStockDetailMng);
+}
+
+void TfrmVorevAro::Edit5KeyDown() { ShowOrCreate(frmChulgo); }
+
+void TfrmVorevAro::AdvGlassButton2Click() {
+  act([&] { AdvColumnGrid2->exportXls(); });
+}

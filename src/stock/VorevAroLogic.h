@@ -1,0 +1,108 @@
+#pragma once
+// The stock book without widgets: the stock searches, a stock sheet read into grid rows, the upload
+// of grid rows in one of three modes, the deletes, the stock row editor's load and store, and the
+// release of one copy from stock. A grid row is a list of 21 cell texts in the window's column order;
+// the sheet's column c is grid column c + 1.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/Panel.h"
+#include "platform/Rows.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace StockBook {
+
+enum Column {
+  kCheck = 0, kNo = 1, kMngcode = 2, kStock = 3, kGrade = 4, kCategory = 5, kAge = 6, kTitle = 7, kAuthor = 8,
+  kPublisher = 9, kIsbn = 10, kCover = 11, kPubdate = 12, kPriceUnit = 13, kPrice = 14, kPriceKrw = 15,
+  kKrwRatio = 16, kMaeipRate = 17, kMaeipPrice = 18, kMemo = 19, kIdx = 20, kColumnCount = 21
+};
+const QStringList& Titles();
+// The stored column a grid column shows (empty for the check box and the running number).
+QString ColumnName(int col);
+
+// --- Search.
+struct Criteria {
+  bool byIsbn = false;
+  QString isbn;
+  bool byTitle = false;
+  QString title;
+  bool byPublisher = false;
+  QString publisher;
+  bool byPubdate = false;
+  QDate pubFrom, pubTo;
+};
+enum class Field { None, Isbn, Title, Publisher };
+struct Problem {
+  Field field;
+  QString message;
+};
+// No criterion ticked, or one ticked without its text.
+std::optional<Problem> CheckCriteria(const Criteria& c);
+// Scoped stock rows that meet the criteria, by key; rows from kMngcode on.
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
+// Every scoped stock row, by title.
+Rows ListAll(SqlConnection& db, const TLoginContext& login);
+
+// --- Sheet.
+// Grid rows of a stock sheet (titles in row 1): sheet rows without a stock number in column 1 are
+// left out; columns 1 to 18 go to grid columns 2 to 19 as read. The row key is never taken from a
+// sheet. progress(sheetRow, loaded) after each loaded row. Throws AppError when the file cannot be read.
+using SheetProgress = std::function<void(int sheetRow, int sheetRows, int loaded)>;
+Rows ReadStockSheet(const QString& fileName, const SheetProgress& progress = {});
+
+// --- Upload.
+enum class UploadMode {
+  Replace = 0,     // stock and stock number replaced
+  Add = 1,         // stock added, stock number replaced
+  NumberOnly = 2,  // stock number replaced
+};
+struct UploadCounts {
+  int inserted = 0;
+  int updated = 0;
+  int skipped = 0;  // rows without ISBN
+};
+QString CountsText(const UploadCounts& c);  // "신규 n / 업데이트 n / skip n 건"
+// Called after each row that had an ISBN: its index among the rows and the counts so far.
+using UploadProgress = std::function<void(int index, const UploadCounts& counts)>;
+// Uploads the rows into the login office's stock, in one transaction: an ISBN the office keeps is
+// updated as the mode says, any other inserted with the upload time. A number that cannot be stored
+// fails the whole upload, naming its row's running number; nothing of it stays.
+UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
+                    const QDateTime& time, const UploadProgress& progress = {});
+
+// A number cell as stored: empty is 0; thousands separators are dropped ("1,234.00" is 1234);
+// anything else that is no number throws AppError naming the field.
+double NumberValue(const QString& field, const QString& text);
+
+// --- Deletes (each statement by itself).
+// The login office's row; false when there is none (another office's row, or one deleted already).
+bool DeleteRow(SqlConnection& db, const TLoginContext& login, const QString& idx);
+// Every stock row of the login office; the number deleted.
+int DeleteAll(SqlConnection& db, const TLoginContext& login);
+
+// --- Stock row editor.
+// The columns the editor writes, in the order of its update.
+const QStringList& EditedColumns();
+// The stored row's edited columns as the stock grid shows them; nothing when the row is gone.
+std::optional<ColumnValues> StoredRow(SqlConnection& db, const QString& idx);
+// Stores the edited values (by idx alone), in one transaction, when the stored row still holds what
+// `loaded` holds; otherwise nothing is written and the row as stored now is returned (nothing when it
+// is gone, which throws AppError). "재고수량" must be a whole number; prices and rates numbers.
+std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const ColumnValues& loaded,
+                                    const ColumnValues& values);
+QString StaleRowText();  // what the editor says when the row changed meanwhile
+
+// --- Release from stock.
+// Takes one copy from the login office's stock row, in one transaction; returns the stock now
+// stored (it may go below 0). A row that is not the login office's is a failure.
+int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx);
+
+}  // namespace StockBook
