@@ -81,7 +81,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   return db.rows(
       QStringLiteral("select A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, A.odbaljunum, "
                      " max(T.total) total from OrderDetailMng A "
-                     " join (select odbaljunum, cast(sum(odprice * odamount) as decimal(20,2)) total "
+                     " join (select odbaljunum, cast(cast(sum(odprice * odamount) as decimal(20,2)) as char) total "
                      "       from OrderDetailMng where odofficecode = :ODOFFICECODE group by odbaljunum) T "
                      "   on T.odbaljunum = A.odbaljunum ") +
           where +

@@ -24,6 +24,7 @@
 #include "stock/OrderWindowParts.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/ReleaseMngLogic.h"
+#include "stock/ScanPopupOpen.h"
 #include "stock/StockCommon.h"
 
 QPointer<TfrmReleaseMng> frmReleaseMng;
@@ -250,7 +251,7 @@ void TfrmReleaseMng::Edit4KeyDown() {
   showLines(rows, true);
 }
 
-void TfrmReleaseMng::Edit2KeyDown() { ShowOrCreate(frmChulgo2, QSize(1450, 359)); }
+void TfrmReleaseMng::Edit2KeyDown() { Stock::OpenScanPopup(frmChulgo2, QSize(1450, 359)); }
 
 void TfrmReleaseMng::AdvGlassButton1Click() {
   Grid* g = AdvColumnGrid2;

@@ -22,6 +22,7 @@
 #include "stock/Chulgo.h"
 #include "stock/OrderWindowParts.h"
 #include "stock/ProgressPacer.h"
+#include "stock/ScanPopupOpen.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDetailMng.h"
 #include "stock/VorevAroLogic.h"
@@ -121,23 +122,30 @@ void TfrmVorevAro::buildLayout() {
   search->setColumnMinimumWidth(1, 110);
   search->setColumnMinimumWidth(3, 110);
 
-  auto* upload = new QGridLayout;
-  upload->addWidget(btnOrderXlsRead, 0, 0);
-  upload->addWidget(btnElxupupdate, 0, 1);
-  upload->addWidget(RadioGroup1, 0, 2, 2, 1);
-  upload->addWidget(label(QStringLiteral("ISBN이 없는 도서는 저장되지 않습니다.")), 1, 0, 1, 2);
+  // Search and the list buttons on the left, the upload and its mode on the right, so that the
+  // window fits its smaller command size.
+  auto* listButtons = new QHBoxLayout;
+  listButtons->addWidget(Button2);
+  listButtons->addWidget(Button3);
+  listButtons->addWidget(Button4);
+  listButtons->addStretch();
+  auto* left = new QVBoxLayout;
+  left->addLayout(search);
+  left->addLayout(listButtons);
 
-  auto* deletes = new QHBoxLayout;
-  deletes->addWidget(Button2);
-  deletes->addWidget(Button3);
-  deletes->addWidget(Button4);
+  auto* uploadButtons = new QHBoxLayout;
+  uploadButtons->addWidget(btnOrderXlsRead);
+  uploadButtons->addWidget(btnElxupupdate);
+  uploadButtons->addWidget(label(QStringLiteral("ISBN이 없는 도서는 저장되지 않습니다.")));
+  uploadButtons->addStretch();
+  auto* right = new QVBoxLayout;
+  right->addWidget(RadioGroup1);
+  right->addLayout(uploadButtons);
 
   auto* top = new QHBoxLayout;
-  top->addLayout(search);
+  top->addLayout(left);
   top->addSpacing(12);
-  top->addLayout(deletes);
-  top->addSpacing(12);
-  top->addLayout(upload);
+  top->addLayout(right);
   top->addStretch();
 
   auto* status = new QHBoxLayout;
@@ -333,7 +341,7 @@ void TfrmVorevAro::AdvColumnGrid2DblClickCell(int row, int) {
   ShowOrCreate(frmStockDetailMng);
 }
 
-void TfrmVorevAro::Edit5KeyDown() { ShowOrCreate(frmChulgo); }
+void TfrmVorevAro::Edit5KeyDown() { Stock::OpenScanPopup(frmChulgo, QSize(1409, 335)); }
 
 void TfrmVorevAro::AdvGlassButton2Click() {
   act([&] { AdvColumnGrid2->exportXls(); });

@@ -13,6 +13,9 @@
 #include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
 #include "stock/OrderprocessMng.h"
+#include "stock/Payment.h"
+#include "stock/ReleaseMng.h"
+#include "stock/VorevAro.h"
 #include "stock/RegBaljucom.h"
 #include "marc/editor/NewMarc.h"
 
@@ -196,3 +199,30 @@ TEST_F(ConsoleCommandsTest, NewRecordCommandOpensTheFormOnce) {
 }
 
 }  // namespace
+
+TEST_F(ConsoleCommandsTest, ReleaseStockAndPaymentCommandsOpenTheirWindows) {
+  TestDb::truncate({"OrderDetailMng_2", "VorevAro", "BALJUCOM"});
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  ScriptedDialogs dialogs;  // the empty supplier table says so as the windows open
+  RunCommand("N58Click");
+  ASSERT_TRUE(frmReleaseMng);
+  EXPECT_EQ(frmReleaseMng->windowTitle(), "출고관리");
+  delete frmReleaseMng.data();
+
+  RunCommand("N31Click");
+  ASSERT_TRUE(frmVorevAro);
+  TfrmVorevAro* stock = frmVorevAro;
+  EXPECT_EQ(stock->size(), QSize(996, 590));
+  RunCommand("N63Click");
+  EXPECT_EQ(frmVorevAro.data(), stock);
+  delete stock;
+  RunCommand("N63Click");
+  ASSERT_TRUE(frmVorevAro);
+  EXPECT_EQ(frmVorevAro->size(), QSize(1280, 780));
+  delete frmVorevAro.data();
+
+  RunCommand("N3Click");
+  ASSERT_TRUE(frmPayment);
+  EXPECT_EQ(frmPayment->windowTitle(), "입금관리");
+  delete frmPayment.data();
+}

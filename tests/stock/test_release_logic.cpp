@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "platform/AppError.h"
+#include "stock/ReleaseMngLogic.h"
+#include "OrderLinesFixture.h"
+#include "StockBookFixture.h"
+#include "StockTestUtil.h"
+
+using namespace ReleaseMng;
+using StockTest::AddLine;
+using StockTest::AddStock;
+using StockTest::LineSpec;
+using StockTest::StockSpec;
+
+namespace {
+// A row's cell as the grid shows it (rows start at kIsbn).
+QString At(const Row& r, int col) { return r.value(col - kIsbn); }
+}  // namespace
+
+class ReleaseLogicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    LineSpec s;
+    s.key = "od24-0301-100000000";
+    s.listName = "하늘초 봄";
+    s.isbn = "9788932917245";  // in ofcA's stock
+    a1_ = AddLine(db(), s);
+    s.isbn = "9791162540640";  // not in stock
+    s.title = "구름빵";
+    a2_ = AddLine(db(), s);
+    s.key = "od24-0302-100000000";
+    s.listName = "하늘초 여름";
+    s.isbn = "9788936434120";
+    s.title = "과학 탐험대";
+    s.customer = "O'Reilly Korea";
+    a3_ = AddLine(db(), s);
+    s.key = "od24-0303-100000000";
+    s.office = "ofcB";
+    s.listName = "하늘초 가을";
+    s.isbn = "9788932917245";  // in ofcA's stock only
+    s.title = "어린 왕자";
+    b1_ = AddLine(db(), s);
+    StockSpec st;
+    AddStock(db(), st);
+    StockTest::LoginAs("ofcA");
+  }
+  SqlConnection& db() { return *db_; }
+  QString Value(const QString& idx, const char* column) { return CellText(StockTest::LineValue(db(), idx, column)); }
+  void Release(const QString& idx) {
+    db().exec("update OrderDetailMng_2 set odchulgo = '2024-03-04 10:00:00', odchulgoamount = 1 where idx = :i",
+              {{":i", idx}});
+  }
+
+  SqlConnection* db_ = nullptr;
+  QString a1_, a2_, a3_, b1_;
+};
+
+TEST_F(ReleaseLogicTest, OrderListsCountUnreleasedLinesOfTheOffice) {
+  Release(a3_);
+  Rows lists = OrderLists(db(), LoginContext, " 하늘초 ");
+  ASSERT_EQ(lists.size(), 1);  // the summer list has no unreleased line; autumn is ofcB's
+  EXPECT_EQ(lists[0], (Row{"하늘초 봄", "2", "od24-0301-100000000"}));
+  Release(a1_);
+  lists = OrderLists(db(), LoginContext, "봄");
+  ASSERT_EQ(lists.size(), 1);
+  EXPECT_EQ(lists[0].value(1), "1");
+
+  StockTest::LoginAs(kMakerOffice);
+  EXPECT_EQ(OrderLists(db(), LoginContext, "하늘초").size(), 2);  // spring and ofcB's autumn
+  EXPECT_TRUE(OrderLists(db(), LoginContext, "%' or 1=1 -- ").isEmpty());
+}
+
+TEST_F(ReleaseLogicTest, LinesShowTheirOfficesStockNumberOrTheMark) {
+  const Rows rows = LinesOfList(db(), "od24-0301-100000000", false);
+  ASSERT_EQ(rows.size(), 2);
+  ASSERT_EQ(rows[0].size(), kColumnCount - kIsbn);
+  EXPECT_EQ(At(rows[0], kIsbn), "9788932917245");
+  EXPECT_EQ(At(rows[0], kStockNo), "A-0001");
+  EXPECT_EQ(At(rows[0], kStock), "5");
+  EXPECT_EQ(At(rows[0], kIdx), a1_);
+  EXPECT_EQ(At(rows[0], kKey), "od24-0301-100000000");
+  EXPECT_EQ(At(rows[0], kListName), "하늘초 봄");
+  EXPECT_EQ(At(rows[0], kPrice), "0.00");
+  EXPECT_EQ(At(rows[1], kStockNo), "재고아님");
+  EXPECT_EQ(At(rows[1], kStock), "");
+  // The same ISBN in another office's list: that office keeps no stock of it.
+  const Rows other = LinesOfList(db(), "od24-0303-100000000", false);
+  ASSERT_EQ(other.size(), 1);  // the key alone selects the list, of any office
+  EXPECT_EQ(At(other[0], kStockNo), "재고아님");
+
+  Release(a1_);
+  EXPECT_EQ(LinesOfList(db(), "od24-0301-100000000", false).size(), 1);
+  const Rows all = LinesOfList(db(), "od24-0301-100000000", true);
+  ASSERT_EQ(all.size(), 2);
+  EXPECT_EQ(At(all[0], kChulgo), "2024-03-04 10:00:00");
+}
+
+TEST_F(ReleaseLogicTest, CustomerIsbnAndTitleSearches) {
+  Release(a2_);
+  // Customer: unreleased lines of the office only.
+  Rows rows = ByCustomer(db(), LoginContext, "하늘초");
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(At(rows[0], kIdx), a1_);
+  EXPECT_EQ(ByCustomer(db(), LoginContext, "O'Reilly").size(), 1);
+
+  // ISBN: exactly the memo line, no twin; the customer narrows it; released lines on request.
+  EXPECT_EQ(ByIsbn(db(), LoginContext, "9788932917245", "", false).size(), 1);
+  EXPECT_TRUE(ByIsbn(db(), LoginContext, "8932917248", "", false).isEmpty());
+  EXPECT_TRUE(ByIsbn(db(), LoginContext, "9788932917245", "O'Reilly", false).isEmpty());
+  EXPECT_TRUE(ByIsbn(db(), LoginContext, "9791162540640", "", false).isEmpty());
+  EXPECT_EQ(ByIsbn(db(), LoginContext, "9791162540640", "", true).size(), 1);
+  EXPECT_TRUE(ByIsbn(db(), LoginContext, "9788932917245' or '1'='1", "", true).isEmpty());
+
+  // Title or the start of the ISBN, released lines too, the office limiting both tests.
+  rows = ByTitleOrIsbn(db(), LoginContext, "구름");
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(At(rows[0], kIdx), a2_);
+  EXPECT_EQ(ByTitleOrIsbn(db(), LoginContext, "978893").size(), 2);  // not ofcB's line
+  EXPECT_TRUE(ByTitleOrIsbn(db(), LoginContext, "8932917245").isEmpty());
+  StockTest::LoginAs(kMakerOffice);
+  EXPECT_EQ(ByTitleOrIsbn(db(), LoginContext, "어린 왕자").size(), 2);
+  EXPECT_EQ(ByCustomer(db(), LoginContext, "O'Reilly").size(), 2);
+}
+
+TEST_F(ReleaseLogicTest, BatchReleaseStoresOneTimeAndTheTypedCopies) {
+  const QDateTime t = StockTest::FixedTime();
+  std::vector<int> done;
+  const int n = ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, " 2 "}, {{"od24-0301-100000000", a2_}, "0"}},
+                             t, [&](int i, bool changed) { done.push_back(changed ? i : -1); });
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(done, (std::vector<int>{0, 1}));
+  EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(a2_, "odchulgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
+  EXPECT_EQ(Value(a2_, "odchulgoamount"), "0");
+  EXPECT_EQ(ReleaseSummary(n), "2 건 출고.");
+  // The stock row is not the release's business.
+  EXPECT_EQ(StockTest::StockValue(db(), db().scalar("select min(idx) from VorevAro").toString(), "stock"), "5");
+
+  // Released again with a new time; a line of another office is not changed, also for the maker's office.
+  StockTest::LoginAs(kMakerOffice);
+  EXPECT_EQ(ReleaseLines(db(), LoginContext, {{{"od24-0303-100000000", b1_}, "1"}}, t), 0);
+  EXPECT_EQ(Value(b1_, "odchulgo"), "");
+  StockTest::LoginAs("ofcA");
+
+  // Copies that are no whole number fail their line; the lines before stay released.
+  const QDateTime later = t.addSecs(60);
+  done.clear();
+  EXPECT_THROW(ReleaseLines(db(), LoginContext, {{{"od24-0302-100000000", a3_}, "3"}, {{"od24-0301-100000000", a1_}, "두 권"}},
+                            later, [&](int i, bool) { done.push_back(i); }),
+               AppError);
+  EXPECT_EQ(done, (std::vector<int>{0}));
+  EXPECT_EQ(Value(a3_, "odchulgoamount"), "3");
+  EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
+}
+
+TEST_F(ReleaseLogicTest, CancelListsTheLineAgain) {
+  ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, "1"}}, StockTest::FixedTime());
+  EXPECT_EQ(LinesOfList(db(), "od24-0301-100000000", false).size(), 1);
+  const int n = CancelReleases(db(), LoginContext, {{"od24-0301-100000000", a1_}, {"od24-0303-100000000", b1_}});
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(CancelSummary(n), "1 건 출고 취소.");
+  EXPECT_TRUE(StockTest::LineValue(db(), a1_, "odchulgo").isNull());
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "0");
+  EXPECT_EQ(LinesOfList(db(), "od24-0301-100000000", false).size(), 2);
+  EXPECT_EQ(OrderLists(db(), LoginContext, "봄")[0].value(1), "2");
+}
+
+TEST_F(ReleaseLogicTest, OneScannedLine) {
+  ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "2", StockTest::FixedTime());
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
+  EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(db().scalar("select stock from VorevAro").toInt(), 5);
+  EXPECT_THROW(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "x", StockTest::FixedTime()), AppError);
+  try {
+    ReleaseOne(db(), LoginContext, {"od24-0303-100000000", b1_}, "1", StockTest::FixedTime());
+    ADD_FAILURE() << "another office's line released";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), "변경된 주문건이 없습니다.");
+  }
+  EXPECT_EQ(Value(b1_, "odchulgo"), "");
+}

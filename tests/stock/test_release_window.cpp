@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "app/RadioGroup.h"
+#include "platform/Grid.h"
+#include "platform/SheetReader.h"
+#include "stock/Chulgo2.h"
+#include "stock/ReleaseMng.h"
+#include "stock/ReleaseMngLogic.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedPrinting.h"
+#include "FailingPrinting.h"
+#include "OrderLinesFixture.h"
+#include "StockBookFixture.h"
+#include "StockTestUtil.h"
+
+using namespace ReleaseMng;
+using StockTest::AddLine;
+using StockTest::LineSpec;
+
+namespace {
+const QString kSpring = QStringLiteral("od24-0301-100000000");
+const QString kPrince = QStringLiteral("9788932917245");
+const QString kCloud = QStringLiteral("9791162540640");
+}  // namespace
+
+class ReleaseWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    LineSpec s;
+    s.key = kSpring;
+    s.listName = "하늘초 봄";
+    s.isbn = kPrince;
+    idx_ << AddLine(db(), s) << AddLine(db(), s);
+    s.isbn = kCloud;  // no stock row
+    s.title = "구름빵";
+    idx_ << AddLine(db(), s);
+    s.key = "od24-0302-100000000";
+    s.listName = "하늘초 여름";
+    s.title = "과학 탐험대";
+    s.isbn = "9788936434120";
+    idx_ << AddLine(db(), s);
+    db().exec("update OrderDetailMng_2 set odsuseonum = concat('A-00', idx), odamount = 3, "
+              " odipgo = '2024-03-04 10:00:00', odipgoamount = 3");
+    stock_ = StockTest::AddStock(db(), StockTest::StockSpec{});
+    db().exec("insert into BALJUCOM (baljucom, checkcachebuy, officecode) values ('인터파크', '', 'ofcA'), "
+              " ('현매_서울서적', 'y', 'ofcA')");
+    StockTest::LoginAs("ofcA");
+    form_ = new TfrmReleaseMng;
+    frmReleaseMng = form_;
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+  }
+  void TearDown() override {
+    delete frmChulgo2.data();
+    delete form_;
+  }
+  SqlConnection& db() { return *db_; }
+  Grid* lines() { return form_->AdvColumnGrid2; }
+  QString Value(const QString& idx, const char* column) { return CellText(StockTest::LineValue(db(), idx, column)); }
+  void LoadSpring() {
+    form_->Edit1->setText("봄");
+    form_->btnOrderSearchClick();
+    form_->AdvColumnGrid1Click(0);
+  }
+  TfrmChulgo2* Scan(const QString& isbn) {
+    form_->Edit2->setFocus();
+    QTest::keyClicks(form_->Edit2, isbn);
+    QTest::keyClick(form_->Edit2, Qt::Key_Return);
+    return frmChulgo2;
+  }
+  void FreePopup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  SqlConnection* db_ = nullptr;
+  TfrmReleaseMng* form_ = nullptr;
+  QStringList idx_;
+  QString stock_;
+  ScriptedDialogs dialogs_;
+  StockTest::FixedClock clock_;
+};
+
+TEST_F(ReleaseWindowTest, SearchesListTheLines) {
+  EXPECT_EQ(form_->windowTitle(), "출고관리");
+  ASSERT_EQ(lines()->colCount(), kColumnCount);
+  EXPECT_EQ(lines()->title(kPriceWon), "(\\)원화가격");
+  EXPECT_EQ(lines()->title(kListName), "주문목록명");
+  EXPECT_EQ(form_->RadioGroup2->itemIndex(), 0);
+  EXPECT_FALSE(form_->cbKichulgo->isChecked());
+
+  form_->btnOrderSearchClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색할 주문목록 이름을 입력하세요.");
+  LoadSpring();
+  EXPECT_EQ(form_->AdvColumnGrid1->rowTexts(0), (QStringList{"1", "하늘초 봄", "3", kSpring}));
+  ASSERT_EQ(lines()->rowCount(), 3);
+  EXPECT_EQ(form_->Label1->text(), "3");
+  EXPECT_EQ(lines()->cell(0, kNo), "1");
+  EXPECT_EQ(lines()->cell(0, kSuseonum), "A-00" + idx_[0]);
+  EXPECT_EQ(lines()->cell(0, kStockNo), "A-0001");
+  EXPECT_EQ(lines()->cell(0, kStock), "5");
+  EXPECT_EQ(lines()->cell(2, kStockNo), "재고아님");
+  EXPECT_EQ(lines()->cell(2, kStock), "");
+
+  form_->Edit3KeyDown();
+  EXPECT_EQ(dialogs_.lastMessage(), "주문처 입력해주세요!");
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "주문처 또는 ISBN중에 한곳에 입력하세요");
+  // One statement per memo line, rows in memo order, the lines as typed.
+  form_->Memo2->setPlainText(kCloud + "\n" + kPrince + "\n8932917248\n");
+  dialogs_.clear();
+  form_->Button1Click();
+  ASSERT_EQ(lines()->rowCount(), 3);
+  EXPECT_EQ(lines()->cell(0, kIdx), idx_[2]);
+  EXPECT_EQ(lines()->cell(1, kIdx), idx_[0]);
+  EXPECT_EQ(lines()->cell(2, kNo), "3");
+  EXPECT_TRUE(dialogs_.shown.empty());
+  form_->Edit3->setText("없는 학교");
+  form_->Button1Click();  // the customer narrows the ISBN search
+  EXPECT_EQ(lines()->rowCount(), 1);
+  EXPECT_EQ(lines()->cell(0, kIdx), "");
+
+  form_->Edit4KeyDown();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색할 도서명 또는 ISBN을 입력하세요.");
+  form_->Edit4->setText("과학");
+  form_->Edit4KeyDown();
+  ASSERT_EQ(lines()->rowCount(), 1);
+  EXPECT_EQ(lines()->cell(0, kIdx), idx_[3]);
+  form_->Edit4->setText("없는 책");
+  form_->Edit4KeyDown();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
+}
+
+TEST_F(ReleaseWindowTest, BatchReleaseWithTypedCopiesAndCancel) {
+  LoadSpring();
+  lines()->setChecked(0, true);
+  lines()->setChecked(2, true);
+  lines()->setCell(0, kChulgoAmount, "2");
+  lines()->setCell(2, kChulgoAmount, "1");
+  form_->AdvGlassButton1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "2 건 출고.");
+  EXPECT_EQ(lines()->cell(0, kChulgo), "2024-03-05 07:08:09");
+  EXPECT_EQ(lines()->cell(2, kChulgo), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "2");
+  EXPECT_EQ(Value(idx_[2], "odchulgoamount"), "1");
+  EXPECT_EQ(Value(idx_[1], "odchulgo"), "");
+  EXPECT_TRUE(form_->isEnabled());
+
+  // The cancel; the list shows the line again.
+  lines()->setChecked(2, false);
+  form_->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고 취소.");
+  EXPECT_EQ(lines()->cell(0, kChulgo), "");
+  EXPECT_EQ(lines()->cell(0, kChulgoAmount), "0");
+  EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "0");
+  form_->AdvColumnGrid1Click(0);
+  EXPECT_EQ(lines()->rowCount(), 2);  // the released line of the list is left out
+  form_->cbKichulgo->setChecked(true);
+  form_->AdvColumnGrid1Click(0);
+  EXPECT_EQ(lines()->rowCount(), 3);
+
+  // Copies that are no number fail their line and end the batch.
+  lines()->setAllChecked(false);
+  lines()->setChecked(0, true);
+  lines()->setChecked(1, true);
+  lines()->setCell(0, kChulgoAmount, "1");
+  lines()->setCell(1, kChulgoAmount, "한 권");
+  dialogs_.clear();
+  form_->AdvGlassButton1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"출고처리실패.\r\r'한 권' is not a valid integer value"});
+  EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "1");
+  EXPECT_EQ(Value(idx_[1], "odchulgo"), "");
+  EXPECT_EQ(lines()->cell(1, kChulgo), "");
+  EXPECT_EQ(lines()->cell(1, kChulgoAmount), "0");
+}
+
+TEST_F(ReleaseWindowTest, PopupReleasesTheTickedStockLineAndPrintsItsSheet) {
+  LoadSpring();
+  ScriptedPrinting printing;
+  TfrmChulgo2* popup = Scan(kPrince);
+  ASSERT_TRUE(popup);
+  Grid* g = popup->AdvColumnGrid4;
+  ASSERT_EQ(g->rowCount(), 2);
+  EXPECT_TRUE(g->isChecked(0));
+  EXPECT_FALSE(g->isChecked(1));
+  EXPECT_EQ(g->rowTexts(0), (QStringList{"", "1", "하늘초등학교", kPrince, "어린 왕자", "9,800", "3", "1", "", idx_[0],
+                                         kSpring, "하늘초 봄"}));
+
+  // Both ticked: nothing happens.
+  g->setChecked(1, true);
+  popup->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1개만 선택하세요.");
+  EXPECT_EQ(Value(idx_[0], "odchulgo"), "");
+
+  g->setChecked(1, false);
+  g->setCell(0, TfrmChulgo2::kCopies, "2");
+  popup->AdvGlassButton3Click();
+  EXPECT_EQ(Value(idx_[0], "odchulgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "2");
+  EXPECT_EQ(StockTest::StockValue(db(), stock_, "stock"), "5");  // the stock row stays
+  EXPECT_EQ(lines()->cell(0, kChulgo), "2024-03-05 07:08:09");
+  EXPECT_EQ(lines()->cell(0, kChulgoAmount), "2");
+  EXPECT_EQ(lines()->cell(0, kStock), "3");
+  EXPECT_EQ(form_->Edit2->text(), "");
+  EXPECT_FALSE(popup->isVisible());
+  ASSERT_EQ(printing.jobs.size(), 1);
+  const QString sheet = ScriptedPrinting::pdfText(printing.jobs[0]);
+  for (const QString& text : {"A-00" + idx_[0], QString("[하늘초등학교]"), QString("A-0001"), QString("어린 왕자"),
+                              QString("------------------end")})
+    EXPECT_TRUE(sheet.contains(text)) << text.toStdString() << "\n" << sheet.toStdString();
+  ScriptedPrinting::pdfToPng(printing.jobs[0], StockTest::PngPath("TfrmChulgo2_sheet"));
+  FreePopup();
+
+  // The next scan offers the line left; a line without stock row is never offered.
+  popup = Scan(kPrince);
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->AdvColumnGrid4->rowCount(), 1);
+  popup->close();
+  FreePopup();
+  dialogs_.clear();
+  Scan(kCloud);
+  EXPECT_EQ(dialogs_.lastMessage(), "검색된 결과가 없습니다.");
+  FreePopup();
+  EXPECT_FALSE(frmChulgo2);
+  EXPECT_EQ(Value(idx_[2], "odchulgo"), "");
+}
+
+TEST_F(ReleaseWindowTest, PrintFailureAfterTheReleaseOffersAReprint) {
+  LoadSpring();
+  StockTest::FailingPrinting printing;
+  printing.failures = 1;
+  TfrmChulgo2* popup = Scan(kPrince);
+  ASSERT_TRUE(popup);
+  dialogs_.answer(false);
+  popup->AdvGlassButton3Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question");
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "출고처리 완료. 간지인쇄실패.\r\r" + StockTest::SheetError() + "\r\r간지를 다시 인쇄할까요?");
+  EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "1");
+  EXPECT_EQ(lines()->cell(0, kChulgoAmount), "1");
+  EXPECT_FALSE(popup->isVisible());
+}
+
+TEST_F(ReleaseWindowTest, ExportsAndShowsItsControls) {
+  LoadSpring();
+  const QString file = TestKit::TempDir() + "/출고목록";
+  dialogs_.answer(file);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "엑셀다운로드 완료");
+  SheetReader sheet(file + ".xls");
+  EXPECT_EQ(sheet.sheetName(), "ResultSheet");
+  EXPECT_EQ(sheet.cell(1, kStockNo + 1), "재고여부");
+  EXPECT_EQ(sheet.cell(2, kIsbn + 1), kPrince);
+
+  lines()->setChecked(1, true);
+  TestKit::SavePicture(form_, "TfrmReleaseMng");
+  TfrmChulgo2* popup = Scan(kPrince);
+  ASSERT_TRUE(popup);
+  TestKit::SavePicture(popup, "TfrmChulgo2");
+}

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include "platform/AppError.h"
+#include "platform/SheetWriter.h"
+#include "stock/VorevAroLogic.h"
+#include "support/TestKit.h"
+#include "StockBookFixture.h"
+#include "StockTestUtil.h"
+
+using namespace StockBook;
+using StockTest::AddStock;
+using StockTest::StockSpec;
+
+namespace {
+// A grid row as the sheet load leaves it: stock number, stock, ISBN, title and the rest given.
+Row GridRow(const QString& no, const QString& mngcode, const QString& stock, const QString& isbn,
+            const QString& title = QStringLiteral("새 책")) {
+  Row r;
+  for (int c = 0; c < kColumnCount; ++c) r << QString();
+  r[kNo] = no;
+  r[kMngcode] = mngcode;
+  r[kStock] = stock;
+  r[kIsbn] = isbn;
+  r[kTitle] = title;
+  return r;
+}
+}  // namespace
+
+class StockLogicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    StockTest::LoginAs("ofcA");
+  }
+  SqlConnection& db() { return *db_; }
+  // Stock number and copies of the office's rows of an ISBN, "mngcode:stock" joined by blanks.
+  QString Stock(const QString& office, const QString& isbn) {
+    QStringList out;
+    for (const Row& r : db().rows("select mngcode, stock from VorevAro where officecode = :o and isbn = :i order by idx",
+                                  {{":o", office}, {":i", isbn}}))
+      out << r[0] + ":" + r[1];
+    return out.join(' ');
+  }
+  SqlConnection* db_ = nullptr;
+};
+
+TEST_F(StockLogicTest, UploadingTheSameSheetTwiceInEachMode) {
+  struct Case {
+    UploadMode mode;
+    QString afterFirst, afterSecond;  // the stocked ISBN (5 copies before), then the new one
+  };
+  const Case cases[] = {
+      {UploadMode::Replace, "S-1:3|S-2:2", "S-1:3|S-2:2"},
+      {UploadMode::Add, "S-1:8|S-2:2", "S-1:11|S-2:4"},
+      {UploadMode::NumberOnly, "S-1:5|S-2:2", "S-1:5|S-2:2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    StockTest::CleanDb();
+    StockSpec s;
+    s.mngcode = "OLD";
+    AddStock(db(), s);
+    const Rows sheet{GridRow("1", "S-1", "3", "9788932917245"), GridRow("2", "S-2", "2", "9791162540640"),
+                     GridRow("3", "S-3", "1", "  ")};
+    UploadCounts counts = Upload(db(), LoginContext, sheet, c.mode, StockTest::FixedTime());
+    EXPECT_EQ(CountsText(counts), "신규 1 / 업데이트 1 / skip 1 건");
+    EXPECT_EQ(Stock("ofcA", "9788932917245") + "|" + Stock("ofcA", "9791162540640"), c.afterFirst);
+    counts = Upload(db(), LoginContext, sheet, c.mode, StockTest::FixedTime());
+    EXPECT_EQ(CountsText(counts), "신규 0 / 업데이트 2 / skip 1 건");
+    EXPECT_EQ(Stock("ofcA", "9788932917245") + "|" + Stock("ofcA", "9791162540640"), c.afterSecond);
+    EXPECT_EQ(StockTest::StockRowCount(db()), 2);
+  }
+}
+
+TEST_F(StockLogicTest, UploadInsertsWithTheRowsValues) {
+  Row r = GridRow("1", "N-1", "4", " 9780747532699 ", QString(250, QChar(u'가')));
+  r[kGrade] = "청소년";
+  r[kCategory] = "소설";
+  r[kAge] = "14~16";
+  r[kAuthor] = " J. K. Rowling ";
+  r[kPublisher] = QString(60, 'B');
+  r[kCover] = " SC ";
+  r[kPubdate] = " 1997 ";
+  r[kPriceUnit] = "USD";
+  r[kPrice] = "1,234.50";
+  r[kPriceKrw] = "";
+  r[kKrwRatio] = "";
+  r[kMaeipRate] = "80";
+  r[kMaeipPrice] = "";
+  r[kMemo] = " ALA수상작 ";
+  const UploadCounts counts = Upload(db(), LoginContext, {r}, UploadMode::Replace, StockTest::FixedTime());
+  EXPECT_EQ(counts.inserted, 1);
+  const Rows stored = db().rows(
+      "select mngcode, stock, grade, category, age, isbn, char_length(title), author, publisher, pubdate, price_unit, "
+      " price, pricekrw, krwratio, maeip_rate, maeip_price, memo1, cover, mngid, officecode, regdate from VorevAro");
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0], (Row{"N-1", "4", "청소년", "소설", "14~16", "9780747532699", "200", "J. K. Rowling",
+                            QString(50, 'B'), "1997", "USD", "1234.5", "0", "0", "80", "0", "ALA수상작", "SC", "user1",
+                            "ofcA", "2024-03-05 07:08:09"}));
+  // An ISBN given with blanks around it is found again.
+  Upload(db(), LoginContext, {GridRow("1", "N-2", "1", "9780747532699 ")}, UploadMode::Add, StockTest::FixedTime());
+  EXPECT_EQ(Stock("ofcA", "9780747532699"), "N-2:5");
+}
+
+TEST_F(StockLogicTest, TheMakersOfficeUploadsIntoItsOwnStock) {
+  StockSpec s;
+  s.office = "ofcB";
+  AddStock(db(), s);
+  StockTest::LoginAs(kMakerOffice);
+  const UploadCounts counts =
+      Upload(db(), LoginContext, {GridRow("1", "H-1", "2", "9788932917245")}, UploadMode::Replace, StockTest::FixedTime());
+  EXPECT_EQ(counts.inserted, 1);
+  EXPECT_EQ(counts.updated, 0);
+  EXPECT_EQ(Stock("haneul", "9788932917245"), "H-1:2");
+  EXPECT_EQ(Stock("ofcB", "9788932917245"), "A-0001:5");
+}
+
+TEST_F(StockLogicTest, ABadNumberStoresNothingAndNamesItsRow) {
+  AddStock(db(), StockSpec{});
+  struct Case {
+    int col;
+    QString value, message;
+  };
+  const Case cases[] = {
+      {kStock, "3권", "no 7 : '3권' is not a valid integer value"},
+      {kPriceKrw, "만원", "no 7 : (\\)원화가격: '만원' is not a valid floating point value"},
+      {kPrice, "12,50", "no 7 : 외화가격: '12,50' is not a valid floating point value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.toStdString());
+    Row bad = GridRow("7", "B-1", "1", "9791162540640");
+    bad[c.col] = c.value;
+    try {
+      Upload(db(), LoginContext, {GridRow("6", "S-1", "9", "9788932917245"), GridRow("1", "N-1", "1", "9788936434120"), bad},
+             UploadMode::Replace, StockTest::FixedTime());
+      ADD_FAILURE() << "stored";
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+    EXPECT_EQ(Stock("ofcA", "9788932917245"), "A-0001:5");
+    EXPECT_EQ(StockTest::StockRowCount(db()), 1);
+  }
+  // An update in mode 2 reads no copies.
+  Row numberOnly = GridRow("1", "S-9", "몇 권", "9788932917245");
+  EXPECT_EQ(Upload(db(), LoginContext, {numberOnly}, UploadMode::NumberOnly, StockTest::FixedTime()).updated, 1);
+  EXPECT_EQ(Stock("ofcA", "9788932917245"), "S-9:5");
+}
+
+TEST_F(StockLogicTest, NumbersAsTyped) {
+  const std::pair<QString, double> good[] = {{"", 0}, {" 12.5 ", 12.5}, {"1,234.00", 1234}, {"-1,000", -1000}, {"7", 7}};
+  for (const auto& [text, value] : good) EXPECT_DOUBLE_EQ(NumberValue("가격", text), value) << text.toStdString();
+  for (const QString& text : {"12,5", "1,23,456", "abc", "1.2.3"})
+    EXPECT_THROW(NumberValue("가격", text), AppError) << text.toStdString();
+}
+
+TEST_F(StockLogicTest, SheetRowsWithoutStockNumberAreLeftOut) {
+  const QString file = TestKit::TempDir() + "/재고.xlsx";
+  QList<QStringList> rows{{"재고번호", "재고수량", "등급", "분야", "나이", "도서명", "저자", "출판사", "ISBN13", "표지",
+                           "출판년도", "화페단위", "외화가격", "원화가격", "원화환율", "매입률", "매입가", "비고", "idx"}};
+  rows << QStringList{"S-1", "3", "아동", "동화", "7~8", "어린 왕자", "생텍쥐페리", "열린책들", "9788932917245", "HC",
+                      "2015", "", "", "9800", "", "70", "6860", "", "77"};
+  rows << QStringList{"", "9", "", "", "", "번호 없는 책", "", "", "9791162540640"};
+  rows << QStringList{"S-3", "1", "", "", "", "과학 탐험대", "", "", "9788936434120"};
+  SheetWriter::write(file, rows, {8});
+  std::vector<int> seen;
+  const Rows grid = ReadStockSheet(file, [&](int sheetRow, int sheetRows, int loaded) {
+    EXPECT_EQ(sheetRows, 4);
+    seen.push_back(sheetRow * 10 + loaded);
+  });
+  EXPECT_EQ(seen, (std::vector<int>{21, 42}));
+  ASSERT_EQ(grid.size(), 2);
+  ASSERT_EQ(grid[0].size(), kColumnCount);
+  EXPECT_EQ(grid[0][kMngcode], "S-1");
+  EXPECT_EQ(grid[0][kIsbn], "9788932917245");
+  EXPECT_EQ(grid[0][kMaeipPrice], "6860");
+  EXPECT_EQ(grid[0][kIdx], "");  // a sheet never names a stored row
+  EXPECT_EQ(grid[1][kTitle], "과학 탐험대");
+  EXPECT_THROW(ReadStockSheet(TestKit::TempDir() + "/없는파일.xlsx"), AppError);
+}
+
+TEST_F(StockLogicTest, SearchesAndTheirChecks) {
+  StockSpec s;
+  s.pubdate = "2015";
+  AddStock(db(), s);
+  s.isbn = "9791162540640";
+  s.title = "구름빵";
+  s.pubdate = "201107";
+  AddStock(db(), s);
+  s.isbn = "9788936434120";
+  s.title = "과학 탐험대";
+  s.pubdate = "20200315";
+  AddStock(db(), s);
+  s.office = "ofcB";
+  AddStock(db(), s);
+
+  Criteria c;
+  EXPECT_EQ(CheckCriteria(c)->message, "최소 1개의 조건을 체크해주세요");
+  c.byTitle = true;
+  EXPECT_EQ(CheckCriteria(c)->field, Field::Title);
+  c.title = "왕자";
+  EXPECT_FALSE(CheckCriteria(c));
+  Rows rows = Search(db(), LoginContext, c);
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].size(), kColumnCount - kMngcode);
+  EXPECT_EQ(rows[0][kTitle - kMngcode], "어린 왕자");
+  EXPECT_EQ(rows[0][kPrice - kMngcode], "0.00");
+
+  c = {};
+  c.byIsbn = true;
+  c.isbn = " 8932917248 ";  // the ISBN-10 finds the ISBN-13
+  EXPECT_EQ(Search(db(), LoginContext, c).size(), 1);
+
+  c = {};
+  c.byPubdate = true;
+  const std::tuple<QDate, QDate, int> ranges[] = {
+      {QDate(2015, 6, 1), QDate(2015, 6, 30), 1},    // inside the year 2015
+      {QDate(2011, 7, 31), QDate(2011, 8, 1), 1},    // the last day of 2011-07
+      {QDate(2020, 3, 16), QDate(2020, 12, 31), 0},  // the day after
+      {QDate(2010, 1, 1), QDate(2020, 3, 15), 3},
+  };
+  for (const auto& [from, to, n] : ranges) {
+    c.pubFrom = from;
+    c.pubTo = to;
+    EXPECT_EQ(Search(db(), LoginContext, c).size(), n) << from.toString().toStdString();
+  }
+
+  rows = ListAll(db(), LoginContext);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0][kTitle - kMngcode], "과학 탐험대");  // by title
+  StockTest::LoginAs(kMakerOffice);
+  EXPECT_EQ(ListAll(db(), LoginContext).size(), 4);
+}
+
+TEST_F(StockLogicTest, DeletesNameTheLoginOffice) {
+  const QString mine = AddStock(db(), StockSpec{});
+  StockSpec other;
+  other.office = "ofcB";
+  const QString theirs = AddStock(db(), other);
+  AddStock(db(), other);
+  EXPECT_FALSE(DeleteRow(db(), LoginContext, theirs));
+  EXPECT_TRUE(DeleteRow(db(), LoginContext, mine));
+  EXPECT_FALSE(DeleteRow(db(), LoginContext, mine));
+  StockTest::LoginAs("ofcB");
+  EXPECT_EQ(DeleteAll(db(), LoginContext), 2);
+  EXPECT_EQ(StockTest::StockRowCount(db()), 0);
+}
+
+TEST_F(StockLogicTest, EditorStoresOnlyWhatItLoaded) {
+  StockSpec s;
+  s.price = 1234.5;
+  const QString idx = AddStock(db(), s);
+  const ColumnValues loaded = *StoredRow(db(), idx);
+  EXPECT_EQ(loaded.value("price"), "1,234.50");
+  EXPECT_EQ(loaded.value("pricekrw"), "9800");
+
+  ColumnValues edited = loaded;
+  edited["stock"] = " 7 ";
+  edited["price"] = "1,234.50";
+  edited["price_unit"] = "USD";
+  edited["pubdate"] = "";
+  edited["pricekrw"] = "12,000";
+  EXPECT_FALSE(SaveRow(db(), idx, loaded, edited));
+  EXPECT_EQ(StockTest::StockValue(db(), idx, "stock"), "7");
+  EXPECT_EQ(StockTest::StockValue(db(), idx, "price"), "1234.5");
+  EXPECT_EQ(StockTest::StockValue(db(), idx, "price_unit"), "USD");
+  EXPECT_EQ(StockTest::StockValue(db(), idx, "pubdate"), "");
+  EXPECT_EQ(StockTest::StockValue(db(), idx, "pricekrw"), "12000");
+
+  // Stored elsewhere since loaded: nothing written, the row as it is now comes back.
+  db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", idx}});
+  edited["title"] = "덮어쓸 제목";
+  const auto now = SaveRow(db(), idx, *StoredRow(db(), idx), edited);  // loaded again: stored
+  EXPECT_FALSE(now);
+  db().exec("update VorevAro set stock = 1 where idx = :i", {{":i", idx}});
+  edited["title"] = "늦은 제목";
+  const auto stale = SaveRow(db(), idx, loaded, edited);
+  ASSERT_TRUE(stale);
+  EXPECT_EQ(stale->value("stock"), "1");
+  EXPECT_EQ(StockTest::StockValue(db(), idx, "title"), "덮어쓸 제목");
+  EXPECT_EQ(StaleRowText(), "다른 곳에서 이 재고 도서가 수정되었습니다.\r\n저장된 내용을 다시 불러옵니다.");
+
+  // Numbers that are no numbers fail before anything is written.
+  ColumnValues bad = *StoredRow(db(), idx);
+  const ColumnValues current = bad;
+  bad["stock"] = "7권";
+  EXPECT_THROW(SaveRow(db(), idx, current, bad), AppError);
+  bad["stock"] = "7";
+  bad["krwratio"] = "환율";
+  try {
+    SaveRow(db(), idx, current, bad);
+    ADD_FAILURE();
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), "원화환율: '환율' is not a valid floating point value");
+  }
+  EXPECT_EQ(StockTest::StockValue(db(), idx, "stock"), "1");
+  db().exec("delete from VorevAro");
+  EXPECT_FALSE(StoredRow(db(), idx));
+  EXPECT_THROW(SaveRow(db(), idx, current, current), AppError);
+}
+
+TEST_F(StockLogicTest, ReleaseFromStockTakesOneCopy) {
+  StockSpec s;
+  s.stock = 3;
+  const QString idx = AddStock(db(), s);
+  EXPECT_EQ(ReleaseOneCopy(db(), LoginContext, idx), 2);
+  db().exec("update VorevAro set stock = 0");
+  EXPECT_EQ(ReleaseOneCopy(db(), LoginContext, idx), -1);
+  StockTest::LoginAs("ofcB");
+  EXPECT_THROW(ReleaseOneCopy(db(), LoginContext, idx), AppError);
+  EXPECT_EQ(StockTest::StockValue(db(), idx, "stock"), "-1");
+}
