@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+
+#include "app/RadioGroup.h"
+#include "platform/Grid.h"
+#include "platform/SheetWriter.h"
+#include "stock/Chulgo.h"
+#include "stock/StockDetailMng.h"
+#include "stock/VorevAro.h"
+#include "stock/VorevAroLogic.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedPrinting.h"
+#include "FailingPrinting.h"
+#include "StockBookFixture.h"
+#include "StockTestUtil.h"
+
+using namespace StockBook;
+using StockTest::AddStock;
+using StockTest::StockSpec;
+
+namespace {
+const QString kPrince = QStringLiteral("9788932917245");
+
+// A stock sheet: titles, then rows of stock number, copies, ISBN and title.
+QString WriteSheet(const QString& name, const QList<QStringList>& rows) {
+  QList<QStringList> sheet{{"재고번호", "재고수량", "등급", "분야", "나이", "도서명", "저자", "출판사", "ISBN13", "표지",
+                            "출판년도", "화페단위", "외화가격", "원화가격", "원화환율", "매입률", "매입가", "비고"}};
+  for (const QStringList& r : rows)
+    sheet << QStringList{r[0], r[1], "아동", "동화", "7~8", r[3], "저자", "출판사", r[2], "HC", "2015", "", "", "9800", "",
+                         "70", "6860", ""};
+  const QString file = TestKit::TempDir() + "/" + name;
+  SheetWriter::write(file, sheet, {0, 8});
+  return file;
+}
+}  // namespace
+
+class StockWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    StockSpec s;
+    s.stock = 3;
+    prince_ = AddStock(db(), s);
+    s.isbn = "9791162540640";
+    s.mngcode = "A-0002";
+    s.title = "구름빵";
+    cloud_ = AddStock(db(), s);
+    s.office = "ofcB";
+    s.mngcode = "B-0001";
+    other_ = AddStock(db(), s);
+    StockTest::LoginAs("ofcA");
+    form_ = new TfrmVorevAro;
+    frmVorevAro = form_;
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+  }
+  void TearDown() override {
+    delete frmStockDetailMng.data();
+    delete frmChulgo.data();
+    delete form_;
+  }
+  SqlConnection& db() { return *db_; }
+  Grid* grid() { return form_->AdvColumnGrid2; }
+  QString Stored(const QString& idx, const char* column) { return StockTest::StockValue(db(), idx, column); }
+  void FreePopup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  SqlConnection* db_ = nullptr;
+  TfrmVorevAro* form_ = nullptr;
+  QString prince_, cloud_, other_;
+  ScriptedDialogs dialogs_;
+  StockTest::FixedClock clock_;
+};
+
+TEST_F(StockWindowTest, SearchesAndListsTheOfficesRows) {
+  EXPECT_EQ(form_->windowTitle(), "재고관리");
+  ASSERT_EQ(grid()->colCount(), kColumnCount);
+  EXPECT_EQ(grid()->title(kPriceKrw), "(\\)원화가격");
+  EXPECT_EQ(grid()->title(kPriceUnit), "화페단위");
+  EXPECT_EQ(form_->RadioGroup1->itemIndex(), 0);
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+  EXPECT_TRUE(form_->Edit5->isHidden());
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "최소 1개의 조건을 체크해주세요");
+  form_->CheckBox1->setChecked(true);
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "ISBN을 입력해주세요!");
+  EXPECT_TRUE(form_->Edit1->hasFocus());
+  form_->Edit1->setText("8932917248");
+  form_->Button1Click();
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kIdx), prince_);
+  EXPECT_EQ(grid()->cell(0, kNo), "1");
+  EXPECT_EQ(form_->Label5->text(), "1 건");
+
+  form_->Button2Click();
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_EQ(grid()->cell(0, kTitle), "구름빵");
+}
+
+TEST_F(StockWindowTest, LoadsASheetAndUploadsItTwice) {
+  const QString file = WriteSheet("재고목록.xlsx", {{"S-1", "2", kPrince, "어린 왕자"},
+                                                   {"", "9", "9788936434120", "번호 없는 책"},
+                                                   {"S-3", "4", "9788936434120", "과학 탐험대"},
+                                                   {"S-4", "1", "", "ISBN 없는 책"}});
+  form_->ReadSheet(file);
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(form_->Label10->text(), "전체 3 건");
+  EXPECT_EQ(grid()->cell(1, kMngcode), "S-3");
+  EXPECT_EQ(grid()->cell(1, kNo), "2");
+  EXPECT_EQ(grid()->cell(1, kIdx), "");
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 데이타를 체크해주세요!");
+  grid()->setAllChecked(true);
+  form_->RadioGroup1->setItemIndex(1);  // add
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+  EXPECT_EQ(form_->Label5->text(), "신규 1 / 업데이트 1 / skip 1 건");
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+  EXPECT_TRUE(form_->isEnabled());
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(Stored(prince_, "stock"), "7");
+  EXPECT_EQ(Stored(prince_, "mngcode"), "S-1");
+  EXPECT_EQ(db().scalar("select stock from VorevAro where isbn = '9788936434120' and officecode = 'ofcA'").toInt(), 8);
+
+  // A bad number: nothing of the upload stays, and its row is named.
+  grid()->setCell(1, kStock, "네 권");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 2 : '네 권' is not a valid integer value");
+  EXPECT_EQ(Stored(prince_, "stock"), "7");
+  EXPECT_FALSE(form_->AdvProgressBar1->isHidden());
+
+  // A row loaded from a sheet has no stored row to edit.
+  grid()->setCurrentCell(0, kTitle);
+  form_->AdvColumnGrid2DblClickCell(0, kTitle);
+  EXPECT_EQ(dialogs_.lastMessage(), "저장된 도서가 아니므로 상세정보를 보여줄 수 없습니다.\r\n먼저 목록을 업데이트 해주세요.");
+  EXPECT_FALSE(frmStockDetailMng);
+}
+
+TEST_F(StockWindowTest, DeletesTickedRowsAndTheWholeStock) {
+  StockTest::LoginAs(kMakerOffice);
+  form_->Button2Click();
+  ASSERT_EQ(grid()->rowCount(), 3);
+  form_->Button3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제 할 데이타를 체크해주세요!");
+  StockTest::LoginAs("ofcA");
+  grid()->setAllChecked(true);
+  form_->Button3Click();
+  // Another office's row stays, in the table and in the list.
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제완료!\r\r1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.");
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kIdx), other_);
+  EXPECT_EQ(StockTest::StockRowCount(db()), 1);
+
+  StockTest::LoginAs("ofcB");
+  dialogs_.answer(false);
+  form_->Button4Click();
+  EXPECT_EQ(dialogs_.shown.back().text, "재고목록을 일괄 삭제합니다. 삭제할까요?");
+  EXPECT_EQ(StockTest::StockRowCount(db()), 1);
+  dialogs_.answer(true);
+  form_->Button4Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제완료!");
+  EXPECT_EQ(StockTest::StockRowCount(db()), 0);
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kIdx), "");
+}
+
+TEST_F(StockWindowTest, EditorStoresTheRowAndRefusesAStaleOne) {
+  db().exec("update VorevAro set price = 1234.5, price_unit = 'USD' where idx = :i", {{":i", prince_}});
+  form_->Button2Click();
+  grid()->sortRows(kTitle, Qt::DescendingOrder);  // the prince first
+  grid()->setCurrentCell(0, kTitle);
+  form_->AdvColumnGrid2DblClickCell(0, kTitle);
+  TfrmStockDetailMng* editor = frmStockDetailMng;
+  ASSERT_TRUE(editor);
+  editor->FormActivate();
+  EXPECT_EQ(editor->windowTitle(), "상품상세정보");
+  EXPECT_EQ(editor->lbIdx->text(), prince_);
+  EXPECT_EQ(editor->lbRow->text(), "1");
+  EXPECT_EQ(editor->field("price")->text(), "1,234.50");
+  EXPECT_EQ(editor->field("price_unit")->text(), "USD");
+  TestKit::SavePicture(editor, "TfrmStockDetailMng");
+
+  editor->field("stock")->setText(" 7 ");
+  editor->field("pubdate")->clear();
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  EXPECT_EQ(Stored(prince_, "stock"), "7");
+  EXPECT_EQ(Stored(prince_, "price"), "1234.5");
+  EXPECT_EQ(Stored(prince_, "pubdate"), "");
+  EXPECT_EQ(grid()->cell(0, kStock), "7");
+  EXPECT_EQ(grid()->cell(0, kPrice), "1,234.50");
+  FreePopup();
+  EXPECT_FALSE(frmStockDetailMng);
+
+  // Stored elsewhere after it was listed: refused, and the stored row shown.
+  form_->AdvColumnGrid2DblClickCell(0, kTitle);
+  editor = frmStockDetailMng;
+  ASSERT_TRUE(editor);
+  editor->FormActivate();
+  db().exec("update VorevAro set stock = 1 where idx = :i", {{":i", prince_}});
+  editor->field("title")->setText("덮어쓸 제목");
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "다른 곳에서 이 재고 도서가 수정되었습니다.\r\n저장된 내용을 다시 불러옵니다.");
+  EXPECT_EQ(Stored(prince_, "title"), "어린 왕자");
+  EXPECT_EQ(editor->field("stock")->text(), "1");
+  EXPECT_EQ(editor->field("title")->text(), "어린 왕자");
+  EXPECT_EQ(grid()->cell(0, kStock), "1");
+  EXPECT_TRUE(editor->isVisible());
+  // A number that is no number fails the save; the editor keeps what was typed.
+  editor->field("maeip_price")->setText("많이");
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r(\\)매입가: '많이' is not a valid floating point value");
+  EXPECT_EQ(editor->field("maeip_price")->text(), "많이");
+  editor->field("maeip_price")->setText("6,860");
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  EXPECT_EQ(Stored(prince_, "maeip_price"), "6860");
+}
+
+TEST_F(StockWindowTest, ReleaseFromStockLowersItAndPrintsTheStockSheet) {
+  db().exec("update VorevAro set title = '이십오자로된아주긴제목을가진한권의그림책입니다' where idx = :i", {{":i", prince_}});
+  form_->Button2Click();
+  ScriptedPrinting printing;
+  form_->Edit5->setText(kPrince);
+  form_->Edit5KeyDown();
+  TfrmChulgo* popup = frmChulgo;
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->windowTitle(), "출고처리");
+  Grid* g = popup->AdvColumnGrid4;
+  ASSERT_EQ(g->rowCount(), 1);
+  EXPECT_TRUE(g->isChecked(0));
+  EXPECT_EQ(g->cell(0, TfrmChulgo::kPriceKrw), "9,800");
+  EXPECT_EQ(g->cell(0, TfrmChulgo::kIdx), prince_);
+  TestKit::SavePicture(popup, "TfrmChulgo");
+  popup->AdvGlassButton3Click();
+  EXPECT_EQ(Stored(prince_, "stock"), "2");
+  const int row = grid()->findRow(kIdx, prince_);
+  EXPECT_EQ(grid()->cell(row, kStock), "2");
+  EXPECT_EQ(form_->Edit5->text(), "");
+  ASSERT_EQ(printing.jobs.size(), 1);
+  const QString sheet = ScriptedPrinting::pdfText(printing.jobs[0]);
+  for (const char* text : {"[9788932917245]", "생텍쥐페리", "아동", "동화", "이십오자로된아주긴제", "목을가진한권의그림책",
+                           "입니다", "--"})
+    EXPECT_TRUE(sheet.contains(QString::fromUtf8(text))) << text << "\n" << sheet.toStdString();
+  ScriptedPrinting::pdfToPng(printing.jobs[0], StockTest::PngPath("TfrmChulgo_sheet"));
+  FreePopup();
+
+  // A failed print after the stock is lowered offers a reprint, never a failed release.
+  StockTest::FailingPrinting failing;
+  failing.failures = 1;
+  form_->Edit5->setText(kPrince);
+  form_->Edit5KeyDown();
+  dialogs_.answer(false);
+  frmChulgo->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.shown.back().text,
+            "출고처리 완료. 간지인쇄실패.\r\r" + StockTest::SheetError() + "\r\r간지를 다시 인쇄할까요?");
+  EXPECT_EQ(Stored(prince_, "stock"), "1");
+  FreePopup();
+
+  // A 10-digit scan finds no row of the ISBN-13.
+  form_->Edit5->setText("8932917248");
+  form_->Edit5KeyDown();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색된 결과가 없습니다.");
+}
+
+TEST_F(StockWindowTest, ShowsItsControlsAtTheSmallerSize) {
+  form_->Button2Click();
+  grid()->setChecked(0, true);
+  form_->resize(996, 590);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->size(), QSize(996, 590));
+  TestKit::SavePicture(form_, "TfrmVorevAro");
+}
