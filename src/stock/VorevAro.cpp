@@ -107,46 +107,37 @@ void TfrmVorevAro::buildGrid() {
 
 void TfrmVorevAro::buildLayout() {
   auto label = [this](const QString& text) { return new QLabel(text, this); };
-  auto* search = new QGridLayout;
-  search->addWidget(CheckBox1, 0, 0);
-  search->addWidget(Edit1, 0, 1, 1, 3);
-  search->addWidget(CheckBox2, 1, 0);
-  search->addWidget(Edit2, 1, 1, 1, 3);
-  search->addWidget(CheckBox3, 2, 0);
-  search->addWidget(Edit3, 2, 1, 1, 3);
-  search->addWidget(CheckBox4, 3, 0);
-  search->addWidget(AdvDateTimePicker1, 3, 1);
-  search->addWidget(label(QStringLiteral("~")), 3, 2);
-  search->addWidget(AdvDateTimePicker2, 3, 3);
-  search->addWidget(Button1, 4, 3);
-  search->setColumnMinimumWidth(1, 110);
-  search->setColumnMinimumWidth(3, 110);
-
-  // Search and the list buttons on the left, the upload and its mode on the right, so that the
-  // window fits its smaller command size.
+  // Search and the list buttons on the left, the upload mode and its buttons on the right, in one
+  // grid, so that the window fits its smaller command size.
+  auto* top = new QGridLayout;
+  top->addWidget(CheckBox1, 0, 0);
+  top->addWidget(Edit1, 0, 1, 1, 3);
+  top->addWidget(CheckBox2, 1, 0);
+  top->addWidget(Edit2, 1, 1, 1, 3);
+  top->addWidget(CheckBox3, 2, 0);
+  top->addWidget(Edit3, 2, 1, 1, 3);
+  top->addWidget(CheckBox4, 3, 0);
+  top->addWidget(AdvDateTimePicker1, 3, 1);
+  top->addWidget(label(QStringLiteral("~")), 3, 2);
+  top->addWidget(AdvDateTimePicker2, 3, 3);
+  top->setColumnMinimumWidth(1, 110);
+  top->setColumnMinimumWidth(3, 110);
   auto* listButtons = new QHBoxLayout;
   listButtons->addWidget(Button2);
   listButtons->addWidget(Button3);
   listButtons->addWidget(Button4);
   listButtons->addStretch();
-  auto* left = new QVBoxLayout;
-  left->addLayout(search);
-  left->addLayout(listButtons);
-
+  listButtons->addWidget(Button1, 0, Qt::AlignBottom);
+  top->addLayout(listButtons, 4, 0, 1, 4);
+  top->setColumnMinimumWidth(4, 12);
+  top->addWidget(RadioGroup1, 0, 5, 4, 1, Qt::AlignTop);
   auto* uploadButtons = new QHBoxLayout;
   uploadButtons->addWidget(btnOrderXlsRead);
   uploadButtons->addWidget(btnElxupupdate);
   uploadButtons->addWidget(label(QStringLiteral("ISBN이 없는 도서는 저장되지 않습니다.")));
   uploadButtons->addStretch();
-  auto* right = new QVBoxLayout;
-  right->addWidget(RadioGroup1);
-  right->addLayout(uploadButtons);
-
-  auto* top = new QHBoxLayout;
-  top->addLayout(left);
-  top->addSpacing(12);
-  top->addLayout(right);
-  top->addStretch();
+  top->addLayout(uploadButtons, 4, 5);
+  top->setColumnStretch(6, 1);
 
   auto* status = new QHBoxLayout;
   status->addWidget(Label10);
