@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/Grid.h"
+#include "stock/Payment.h"
+#include "stock/PaymentLogic.h"
+#include "support/ScriptedDialogs.h"
+#include "OrderLinesFixture.h"
+#include "StockTestUtil.h"
+
+using namespace Payment;
+using StockTest::AddLine;
+using StockTest::LineSpec;
+
+class PaymentWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    LineSpec s;
+    s.key = "od24-0301-100000000";
+    s.listName = "하늘초 봄";
+    s.price = 12.5;
+    idx_ << AddLine(db(), s);
+    s.price = 3.25;
+    idx_ << AddLine(db(), s);
+    s.key = "od24-0305-100000000";
+    s.listName = "하늘초 여름";
+    s.supplier = "현매_서울서적";
+    idx_ << AddLine(db(), s);
+    db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240302100000000', odbalju = '2024-03-02 10:00:00' "
+              " where odkey = 'od24-0301-100000000'");
+    db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240306100000000', odbalju = '2024-03-06 10:00:00', "
+              " odamount = 2 where odkey = 'od24-0305-100000000'");
+    StockTest::LoginAs("ofcA");
+    form_ = new TfrmPayment;
+    frmPayment = form_;
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+  }
+  void TearDown() override { delete form_; }
+  SqlConnection& db() { return *db_; }
+  Grid* orders() { return form_->AdvColumnGrid1; }
+  Grid* lines() { return form_->AdvColumnGrid2; }
+  QString Value(const QString& idx, const char* column) { return CellText(StockTest::LineValue(db(), idx, column)); }
+
+  SqlConnection* db_ = nullptr;
+  TfrmPayment* form_ = nullptr;
+  QStringList idx_;
+  ScriptedDialogs dialogs_;
+  StockTest::FixedClock clock_;
+};
+
+TEST_F(PaymentWindowTest, ListsPurchaseOrdersAndTheirLines) {
+  EXPECT_EQ(form_->windowTitle(), "입금관리");
+  EXPECT_EQ(orders()->titles(), SummaryTitles());
+  EXPECT_EQ(lines()->title(kPayment), "입금액");
+  EXPECT_FALSE(form_->Edit1->isEnabled());
+  EXPECT_FALSE(form_->AdvDateTimePicker3->isEnabled());
+  EXPECT_TRUE(form_->AdvPanel1->isHidden());
+  form_->CheckBox1->setChecked(true);
+  EXPECT_TRUE(form_->Edit1->isEnabled());
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "주문목록명을 입력해주세요");
+  form_->CheckBox1->setChecked(false);
+
+  form_->Button1Click();
+  ASSERT_EQ(orders()->rowCount(), 2);
+  EXPECT_EQ(orders()->rowTexts(0), (QStringList{"", "1", "하늘초 여름", "2024-03-01 10:00:00", "하늘초등학교", "", "",
+                                               "bj240306100000000", "6.50"}));
+  EXPECT_EQ(orders()->cell(1, kSumTotal), "15.75");
+  form_->CheckBox2->setChecked(true);  // cash suppliers
+  form_->Button1Click();
+  ASSERT_EQ(orders()->rowCount(), 1);
+  EXPECT_EQ(orders()->cell(0, kSumBaljunum), "bj240306100000000");
+  form_->CheckBox2->setChecked(false);
+  form_->cbOrderdate->setChecked(true);
+  form_->AdvDateTimePicker3->setDate(QDate(2024, 1, 1));
+  form_->AdvDateTimePicker4->setDate(QDate(2024, 1, 31));
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
+  form_->cbOrderdate->setChecked(false);
+
+  form_->Button1Click();
+  form_->AdvColumnGrid1Click(1);
+  ASSERT_EQ(lines()->rowCount(), 2);
+  EXPECT_EQ(lines()->cell(0, kIdx), idx_[0]);
+  EXPECT_EQ(lines()->cell(1, kNo), "2");
+}
+
+TEST_F(PaymentWindowTest, PaysAPurchaseOrderAndAsksBeforePayingAgain) {
+  form_->Button1Click();
+  form_->AdvColumnGrid1Click(1);
+  form_->AdvColumnGrid1DblClick(1);
+  ASSERT_TRUE(form_->AdvPanel1->isVisible());
+  EXPECT_EQ(form_->lbCustomer->text(), "하늘초등학교");
+  EXPECT_EQ(form_->lbNumber->text(), "bj240302100000000");
+  form_->AdvDateTimePicker5->setDate(QDate(2024, 3, 10));
+  form_->MoneyEdit1->setText("15,750");
+  TestKit::SavePicture(form_, "TfrmPayment");
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "처리 완료");
+  EXPECT_TRUE(form_->AdvPanel1->isHidden());
+  for (int i : {0, 1}) {
+    EXPECT_EQ(Value(idx_[i], "odpayment"), "15,750");
+    EXPECT_EQ(Value(idx_[i], "odpaymentdate"), "2024-03-10 00:00:00");
+  }
+  EXPECT_EQ(Value(idx_[2], "odpaymentdate"), "");
+  EXPECT_EQ(orders()->cell(1, kSumPayment), "15,750");
+  EXPECT_EQ(orders()->cell(1, kSumPaymentDate), "2024-03-10 00:00:00");
+  EXPECT_EQ(lines()->cell(0, kPaymentDate), "2024-03-10 00:00:00");
+  EXPECT_EQ(lines()->cell(1, kPayment), "15,750");
+
+  // Paid before: asked, and No keeps the payment.
+  form_->AdvColumnGrid1DblClick(1);
+  form_->MoneyEdit1->setText("1");
+  dialogs_.answer(false);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.shown.back().kind, "question");
+  EXPECT_EQ(dialogs_.shown.back().text,
+            "선택한 도서는 이미  2024-03-10 00:00:00 일자 로 기입금처리 되었습니다.\r\r계속진행하시겠습니까?");
+  EXPECT_EQ(Value(idx_[0], "odpayment"), "15,750");
+  EXPECT_TRUE(form_->AdvPanel1->isVisible());
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "처리 완료");
+  EXPECT_EQ(Value(idx_[1], "odpayment"), "1");
+
+  // Unpaid only: the paid purchase order drops out.
+  form_->CheckBox4->setChecked(true);
+  form_->Button1Click();
+  ASSERT_EQ(orders()->rowCount(), 1);
+  EXPECT_EQ(orders()->cell(0, kSumBaljunum), "bj240306100000000");
+}
