@@ -1,8 +1,8 @@
 #include "stock/VorevAroLogic.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QSet>
+#include <algorithm>
 
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
@@ -50,35 +50,6 @@ QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QS
 
 QString Yyyymmdd(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
-// A statement prepared once and run for many rows.
-class Statement {
- public:
-  Statement(SqlConnection& db, const QString& sql) : q_(db.db()) {
-    q_.setForwardOnly(true);
-    if (!q_.prepare(sql)) fail();
-  }
-  Statement& bind(const char* name, const QVariant& value) {
-    q_.bindValue(QString::fromLatin1(name), value);
-    return *this;
-  }
-  int run() {
-    if (!q_.exec()) fail();
-    return q_.numRowsAffected();
-  }
-  QVariant value() {
-    if (!q_.exec()) fail();
-    const QVariant v = q_.next() ? q_.value(0) : QVariant();
-    q_.finish();
-    return v;
-  }
-
- private:
-  [[noreturn]] void fail() {
-    const QSqlError e = q_.lastError();
-    throw AppError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-  }
-  QSqlQuery q_;
-};
 }  // namespace
 
 std::optional<Problem> CheckCriteria(const Criteria& c) {
@@ -152,69 +123,239 @@ double NumberValue(const QString& field, const QString& text) {
   return v;
 }
 
+namespace {
+// Rows are stored a chunk at a time: one presence query, one insert and one update per chunk.
+constexpr int kUploadChunk = 500;
+
+const QStringList& InsertColumns() {
+  static const QStringList t{
+      QStringLiteral("mngcode"),  QStringLiteral("grade"),     QStringLiteral("category"),   QStringLiteral("age"),
+      QStringLiteral("isbn"),     QStringLiteral("title"),     QStringLiteral("author"),     QStringLiteral("publisher"),
+      QStringLiteral("pubdate"),  QStringLiteral("pricekrw"),  QStringLiteral("price"),      QStringLiteral("stock"),
+      QStringLiteral("mngid"),    QStringLiteral("officecode"), QStringLiteral("krwratio"),  QStringLiteral("memo1"),
+      QStringLiteral("cover"),    QStringLiteral("regdate"),   QStringLiteral("price_unit"), QStringLiteral("maeip_rate"),
+      QStringLiteral("maeip_price")};
+  return t;
+}
+
+// The values a new stock row gets from a grid row, in the order of InsertColumns().
+QVariantList InsertValues(const Row& r, const QString& isbn, const TLoginContext& login, const QDateTime& time) {
+  return {BindText(r.value(kMngcode)),
+          BindText(r.value(kGrade)),
+          BindText(r.value(kCategory)),
+          BindText(r.value(kAge)),
+          isbn,
+          BindText(Trim(r.value(kTitle)).left(200)),
+          BindText(Trim(r.value(kAuthor)).left(100)),
+          BindText(Trim(r.value(kPublisher)).left(50)),
+          BindText(Trim(r.value(kPubdate))),
+          NumberValue(Titles()[kPriceKrw], r.value(kPriceKrw)),
+          NumberValue(Titles()[kPrice], r.value(kPrice)),
+          StrToInt(Trim(r.value(kStock))),
+          BindText(login.UserId),
+          BindText(login.OfficeCode),
+          NumberValue(Titles()[kKrwRatio], r.value(kKrwRatio)),
+          BindText(Trim(r.value(kMemo))),
+          BindText(Trim(r.value(kCover))),
+          time,
+          BindText(r.value(kPriceUnit)),
+          NumberValue(Titles()[kMaeipRate], r.value(kMaeipRate)),
+          NumberValue(Titles()[kMaeipPrice], r.value(kMaeipPrice))};
+}
+
+// What an ISBN may equal under the server's comparison (case and accents aside): two rows of one chunk
+// with the same key are stored one by one, so that the second sees the first.
+QString SameIsbnKey(const QString& isbn) {
+  QString k = isbn.normalized(QString::NormalizationForm_KD);
+  k.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+  return k.toCaseFolded();
+}
+
+QString RowName(const Row& r, int i) { return Trim(r.value(kNo)).isEmpty() ? QString::number(i + 1) : Trim(r.value(kNo)); }
+
+[[noreturn]] void FailRow(const Row& r, int i, const AppError& e) {
+  throw AppError(QStringLiteral("no %1 : %2").arg(RowName(r, i), e.message()));
+}
+
+// One ticked row of a chunk: its position among the rows and its trimmed ISBN.
+struct UploadItem {
+  int index;
+  QString isbn;
+  bool inStock = false;
+};
+
+class Uploader {
+ public:
+  Uploader(SqlConnection& db, const TLoginContext& login, UploadMode mode, const QDateTime& time)
+      : db_(db), login_(login), mode_(mode), time_(time) {}
+
+  // Stores the chunk; afterwards each item knows whether it updated (inStock) or inserted.
+  void store(const Rows& rows, std::vector<UploadItem>& items) {
+    QSet<QString> keys;
+    for (const UploadItem& it : items) keys.insert(SameIsbnKey(it.isbn));
+    if (keys.size() < static_cast<int>(items.size())) {
+      for (UploadItem& it : items) storeOne(rows, it);
+      return;
+    }
+    markInStock(items);
+    std::vector<const UploadItem*> updates, inserts;
+    for (const UploadItem& it : items) (it.inStock ? updates : inserts).push_back(&it);
+    if (!inserts.empty()) insertAll(rows, inserts);
+    if (!updates.empty()) updateAll(rows, updates);
+  }
+
+ private:
+  // The set clause of the mode, on the columns of table alias t ("" for none).
+  QString stockUpdateSet(const QString& t, const QString& stock, const QString& number) const {
+    switch (mode_) {
+      case UploadMode::Replace: return QStringLiteral("%1stock = %2, %1mngcode = %3").arg(t, stock, number);
+      case UploadMode::Add: return QStringLiteral("%1stock = %1stock + %2, %1mngcode = %3").arg(t, stock, number);
+      case UploadMode::NumberOnly: break;
+    }
+    return QStringLiteral("%1mngcode = %2").arg(t, number);
+  }
+  QVariant stockOf(const Row& r) const { return mode_ == UploadMode::NumberOnly ? QVariant(0) : StrToInt(Trim(r.value(kStock))); }
+
+  // Whether the login office keeps each ISBN, as the server compares them: the maker's office too
+  // updates only its own stock.
+  void markInStock(std::vector<UploadItem>& items) {
+    QStringList select;
+    Binds b{{QStringLiteral(":OFFICECODE"), BindText(login_.OfficeCode)}};
+    for (size_t n = 0; n < items.size(); ++n) {
+      select << QStringLiteral("select %1 n, :i%1 i").arg(n);
+      b.emplace_back(QStringLiteral(":i%1").arg(n), items[n].isbn);
+    }
+    const Rows found = db_.rows(QStringLiteral("select distinct d.n from (") + select.join(QStringLiteral(" union all ")) +
+                                    QStringLiteral(") d join vorevaro v on v.isbn = d.i and v.officecode = :OFFICECODE"),
+                                b);
+    for (const Row& f : found) items[f.value(0).toInt()].inStock = true;
+  }
+
+  void insertAll(const Rows& rows, const std::vector<const UploadItem*>& items) {
+    QStringList tuples;
+    Binds b;
+    for (size_t n = 0; n < items.size(); ++n) {
+      const UploadItem& it = *items[n];
+      QVariantList values;
+      try {
+        values = InsertValues(rows[it.index], it.isbn, login_, time_);
+      } catch (const AppError& e) {
+        FailRow(rows[it.index], it.index, e);
+      }
+      QStringList marks;
+      for (int c = 0; c < values.size(); ++c) {
+        const QString mark = QStringLiteral(":v%1_%2").arg(n).arg(c);
+        marks << mark;
+        b.emplace_back(mark, values[c]);
+      }
+      tuples << u'(' + marks.join(u',') + u')';
+    }
+    runForRows(rows, items,
+               QStringLiteral("insert into vorevaro (") + InsertColumns().join(QStringLiteral(", ")) +
+                   QStringLiteral(") values ") + tuples.join(u','),
+               b);
+  }
+
+  void updateAll(const Rows& rows, const std::vector<const UploadItem*>& items) {
+    QStringList select;
+    Binds b{{QStringLiteral(":OFFICECODE"), BindText(login_.OfficeCode)}};
+    for (size_t n = 0; n < items.size(); ++n) {
+      const UploadItem& it = *items[n];
+      const Row& r = rows[it.index];
+      QVariant stock;
+      try {
+        stock = stockOf(r);
+      } catch (const AppError& e) {
+        FailRow(r, it.index, e);
+      }
+      select << QStringLiteral("select :i%1 i, :m%1 m, :s%1 s").arg(n);
+      b.emplace_back(QStringLiteral(":i%1").arg(n), it.isbn);
+      b.emplace_back(QStringLiteral(":m%1").arg(n), BindText(r.value(kMngcode)));
+      b.emplace_back(QStringLiteral(":s%1").arg(n), stock);
+    }
+    runForRows(rows, items,
+               QStringLiteral("update vorevaro v join (") + select.join(QStringLiteral(" union all ")) +
+                   QStringLiteral(") d on v.isbn = d.i set ") +
+                   stockUpdateSet(QStringLiteral("v."), QStringLiteral("d.s"), QStringLiteral("d.m")) +
+                   QStringLiteral(" where v.officecode = :OFFICECODE"),
+               b);
+  }
+
+  // A statement for several rows; its failure names them.
+  void runForRows(const Rows& rows, const std::vector<const UploadItem*>& items, const QString& sql, const Binds& b) {
+    try {
+      db_.exec(sql, b);
+    } catch (const AppError& e) {
+      throw AppError(QStringLiteral("no %1 ~ %2 : %3")
+                         .arg(RowName(rows[items.front()->index], items.front()->index),
+                              RowName(rows[items.back()->index], items.back()->index), e.message()));
+    }
+  }
+
+  // One row by itself: its presence test sees every row stored before it.
+  void storeOne(const Rows& rows, UploadItem& it) {
+    const Row& r = rows[it.index];
+    try {
+      Binds b{{QStringLiteral(":OFFICECODE"), BindText(login_.OfficeCode)}, {QStringLiteral(":ISBN"), it.isbn}};
+      it.inStock = db_.scalar(QStringLiteral("select count(*) from vorevaro where officecode = :OFFICECODE and isbn = :ISBN"), b)
+                       .toLongLong() > 0;
+      if (it.inStock) {
+        b.emplace_back(QStringLiteral(":MNGCODE"), BindText(r.value(kMngcode)));
+        if (mode_ != UploadMode::NumberOnly) b.emplace_back(QStringLiteral(":STOCK"), stockOf(r));
+        db_.exec(QStringLiteral("update vorevaro set ") + stockUpdateSet(QString(), QStringLiteral(":STOCK"), QStringLiteral(":MNGCODE")) +
+                     QStringLiteral(" where isbn = :ISBN and officecode = :OFFICECODE"),
+                 b);
+      } else {
+        const QVariantList values = InsertValues(r, it.isbn, login_, time_);
+        Binds v;
+        QStringList marks;
+        for (int c = 0; c < values.size(); ++c) {
+          marks << QStringLiteral(":v%1").arg(c);
+          v.emplace_back(marks.back(), values[c]);
+        }
+        db_.exec(QStringLiteral("insert into vorevaro (") + InsertColumns().join(QStringLiteral(", ")) +
+                     QStringLiteral(") values (") + marks.join(u',') + u')',
+                 v);
+      }
+    } catch (const AppError& e) {
+      FailRow(r, it.index, e);
+    }
+  }
+
+  SqlConnection& db_;
+  const TLoginContext& login_;
+  UploadMode mode_;
+  QDateTime time_;
+};
+}  // namespace
+
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
                     const QDateTime& time, const UploadProgress& progress) {
   UploadCounts counts;
   InTransaction(db, [&] {
-    // Each statement is prepared once for the whole upload.
-    Statement present(db, QStringLiteral("select count(*) from vorevaro where officecode = :OFFICECODE and isbn = :ISBN"));
-    Statement update(db, mode == UploadMode::Replace ? QStringLiteral("update vorevaro set stock = :STOCK, mngcode = :MNGCODE "
-                                                                      " where isbn = :ISBN and officecode = :OFFICECODE")
-                         : mode == UploadMode::Add
-                             ? QStringLiteral("update vorevaro set stock = stock + :STOCK, mngcode = :MNGCODE "
-                                              " where isbn = :ISBN and officecode = :OFFICECODE")
-                             : QStringLiteral("update vorevaro set mngcode = :MNGCODE where isbn = :ISBN and officecode = :OFFICECODE"));
-    Statement insert(db, QStringLiteral(
-        "insert into vorevaro (mngcode, grade, category, age, isbn, title, author, publisher, pubdate, pricekrw, price, "
-        " stock, mngid, officecode, krwratio, memo1, cover, regdate, price_unit, maeip_rate, maeip_price) "
-        " values (:MNGCODE, :GRADE, :CATEGORY, :AGE, :ISBN, :TITLE, :AUTHOR, :PUBLISHER, :PUBDATE, :PRICEKRW, :PRICE, "
-        " :STOCK, :MNGID, :OFFICECODE, :KRWRATIO, :MEMO1, :COVER, :REGDATE, :PRICE_UNIT, :MAEIP_RATE, :MAEIP_PRICE)"));
-    for (int i = 0; i < rows.size(); ++i) {
-      const Row& r = rows[i];
-      const QString isbn = Trim(r.value(kIsbn));
-      if (isbn.isEmpty()) {
-        ++counts.skipped;
-        continue;
+    Uploader uploader(db, login, mode, time);
+    for (int start = 0; start < rows.size(); start += kUploadChunk) {
+      const int end = std::min<int>(start + kUploadChunk, rows.size());
+      std::vector<UploadItem> items;
+      std::vector<bool> skipped(end - start, false);
+      for (int i = start; i < end; ++i) {
+        const QString isbn = Trim(rows[i].value(kIsbn));
+        if (isbn.isEmpty())
+          skipped[i - start] = true;
+        else
+          items.push_back({i, isbn});
       }
-      try {
-        // Whether the login office keeps the ISBN: the maker's office too updates only its own stock.
-        const bool inStock =
-            present.bind(":OFFICECODE", BindText(login.OfficeCode)).bind(":ISBN", isbn).value().toLongLong() > 0;
-        if (inStock) {
-          update.bind(":MNGCODE", BindText(r.value(kMngcode))).bind(":ISBN", isbn).bind(":OFFICECODE", BindText(login.OfficeCode));
-          if (mode != UploadMode::NumberOnly) update.bind(":STOCK", StrToInt(Trim(r.value(kStock))));
-          update.run();
-          ++counts.updated;
-        } else {
-          insert.bind(":MNGCODE", BindText(r.value(kMngcode)))
-              .bind(":GRADE", BindText(r.value(kGrade)))
-              .bind(":CATEGORY", BindText(r.value(kCategory)))
-              .bind(":AGE", BindText(r.value(kAge)))
-              .bind(":ISBN", isbn)
-              .bind(":TITLE", BindText(Trim(r.value(kTitle)).left(200)))
-              .bind(":AUTHOR", BindText(Trim(r.value(kAuthor)).left(100)))
-              .bind(":PUBLISHER", BindText(Trim(r.value(kPublisher)).left(50)))
-              .bind(":PUBDATE", BindText(Trim(r.value(kPubdate))))
-              .bind(":PRICEKRW", NumberValue(Titles()[kPriceKrw], r.value(kPriceKrw)))
-              .bind(":PRICE", NumberValue(Titles()[kPrice], r.value(kPrice)))
-              .bind(":STOCK", StrToInt(Trim(r.value(kStock))))
-              .bind(":MNGID", BindText(login.UserId))
-              .bind(":OFFICECODE", BindText(login.OfficeCode))
-              .bind(":KRWRATIO", NumberValue(Titles()[kKrwRatio], r.value(kKrwRatio)))
-              .bind(":MEMO1", BindText(Trim(r.value(kMemo))))
-              .bind(":COVER", BindText(Trim(r.value(kCover))))
-              .bind(":REGDATE", time)
-              .bind(":PRICE_UNIT", BindText(r.value(kPriceUnit)))
-              .bind(":MAEIP_RATE", NumberValue(Titles()[kMaeipRate], r.value(kMaeipRate)))
-              .bind(":MAEIP_PRICE", NumberValue(Titles()[kMaeipPrice], r.value(kMaeipPrice)));
-          insert.run();
-          ++counts.inserted;
+      if (!items.empty()) uploader.store(rows, items);
+      // The counts as they stood after each row, in the rows' order.
+      size_t next = 0;
+      for (int i = start; i < end; ++i) {
+        if (skipped[i - start]) {
+          ++counts.skipped;
+          continue;
         }
-      } catch (const AppError& e) {
-        const QString no = Trim(r.value(kNo)).isEmpty() ? QString::number(i + 1) : Trim(r.value(kNo));
-        throw AppError(QStringLiteral("no %1 : %2").arg(no, e.message()));
+        ++(items[next++].inStock ? counts.updated : counts.inserted);
+        if (progress) progress(i, counts);
       }
-      if (progress) progress(i, counts);
     }
   });
   return counts;

@@ -149,8 +149,7 @@ TEST_F(StockLogicTest, ABadNumberStoresNothingAndNamesItsRow) {
 TEST_F(StockLogicTest, NumbersAsTyped) {
   const std::pair<QString, double> good[] = {{"", 0}, {" 12.5 ", 12.5}, {"1,234.00", 1234}, {"-1,000", -1000}, {"7", 7}};
   for (const auto& [text, value] : good) EXPECT_DOUBLE_EQ(NumberValue("가격", text), value) << text.toStdString();
-  for (const QString& text : {"12,5", "1,23,456", "abc", "1.2.3"})
-    EXPECT_THROW(NumberValue("가격", text), AppError) << text.toStdString();
+  for (const char* text : {"12,5", "1,23,456", "abc", "1.2.3"}) EXPECT_THROW(NumberValue("가격", text), AppError) << text;
 }
 
 TEST_F(StockLogicTest, SheetRowsWithoutStockNumberAreLeftOut) {
@@ -308,4 +307,36 @@ TEST_F(StockLogicTest, ReleaseFromStockTakesOneCopy) {
   StockTest::LoginAs("ofcB");
   EXPECT_THROW(ReleaseOneCopy(db(), LoginContext, idx), AppError);
   EXPECT_EQ(StockTest::StockValue(db(), idx, "stock"), "-1");
+}
+
+TEST_F(StockLogicTest, ASheetNamingAnIsbnTwiceStoresItOnceThenUpdatesIt) {
+  // Within a chunk of rows, across chunks, and in another letter case: the later row finds the earlier.
+  Rows sheet;
+  for (int i = 0; i < 1200; ++i)
+    sheet << GridRow(QString::number(i + 1), QStringLiteral("S-%1").arg(i), "1", QString::number(9790000000000LL + i));
+  sheet[10] = GridRow("11", "D-1", "2", "979000000000x");
+  sheet[20] = GridRow("21", "D-2", "3", "979000000000X");
+  sheet[700] = GridRow("701", "D-3", "4", "9790000000005");  // row 6 again, in the next chunk
+  std::vector<int> seen;
+  const UploadCounts counts = Upload(db(), LoginContext, sheet, UploadMode::Add, StockTest::FixedTime(),
+                                     [&](int i, const UploadCounts& c) {
+                                       if (i == 10 || i == 20 || i == 700 || i == 1199)
+                                         seen.push_back(c.inserted * 10000 + c.updated);
+                                     });
+  EXPECT_EQ(seen, (std::vector<int>{110000, 200001, 6990002, 11980002}));
+  EXPECT_EQ(CountsText(counts), "신규 1198 / 업데이트 2 / skip 0 건");
+  EXPECT_EQ(Stock("ofcA", "979000000000x"), "D-2:5");
+  EXPECT_EQ(Stock("ofcA", "9790000000005"), "D-3:5");
+  EXPECT_EQ(StockTest::StockRowCount(db()), 1198);
+
+  // A bad number in a later chunk: nothing of the earlier chunks stays.
+  StockTest::CleanDb();
+  sheet[1100][kMaeipPrice] = "팔천";
+  try {
+    Upload(db(), LoginContext, sheet, UploadMode::Add, StockTest::FixedTime());
+    ADD_FAILURE();
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), "no 1101 : (\\)매입가: '팔천' is not a valid floating point value");
+  }
+  EXPECT_EQ(StockTest::StockRowCount(db()), 0);
 }

@@ -1,0 +1,254 @@
+// The stock upload of a large sheet against a plain LOAD DATA of the same rows into the same table,
+// side by side in one run on one server. The upload runs as the stock window runs it: one
+// transaction, progress shown and the window repainted between rows. Each contender takes turns
+// RUNS times; reported are its fastest run by wall time, its least CPU time (this program's user and
+// system time plus the server's), and for the upload the longest pause between two repaints.
+//   bench_stock_upload --socket S --database D --server-pid P [--rows N] [--runs R]
+// bench/stock_upload/run.sh starts a private server and calls this.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "app/GlobalVar.h"
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "stock/ProgressPacer.h"
+#include "stock/VorevAroLogic.h"
+
+using namespace StockBook;
+
+namespace {
+struct Cpu {
+  double user = 0, sys = 0;
+};
+Cpu selfCpu() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return {ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6, ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6};
+}
+Cpu processCpu(qint64 pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  // Fields after the command name in parentheses: utime and stime are the 14th and 15th.
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  double ticks[2] = {0, 0};
+  for (int i = 3; rest >> field; ++i) {
+    if (i == 14) ticks[0] = std::stod(field);
+    if (i == 15) {
+      ticks[1] = std::stod(field);
+      break;
+    }
+  }
+  const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return {ticks[0] / hz, ticks[1] / hz};
+}
+
+struct Run {
+  double wall = 0;
+  Cpu self, server;
+  double maxPauseMs = 0;
+  int repaints = 0;
+  double cpu() const { return self.user + self.sys + server.user + server.sys; }
+};
+
+// Sheet-like rows: stock number, copies, grade, field, age, title, author, publisher, ISBN, cover,
+// year, unit, foreign price, won price, rate, purchase rate, purchase price, remark.
+Rows MakeRows(int n) {
+  Rows rows;
+  rows.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    Row r(kColumnCount);
+    r[kNo] = QString::number(i + 1);
+    r[kMngcode] = QStringLiteral("S-%1").arg(i + 1, 6, 10, QChar(u'0'));
+    r[kStock] = QString::number(1 + i % 9);
+    r[kGrade] = i % 2 ? QStringLiteral("아동") : QStringLiteral("유아");
+    r[kCategory] = QStringLiteral("그림책");
+    r[kAge] = QStringLiteral("5~7");
+    r[kTitle] = QStringLiteral("재고 도서 제목 %1 — 긴 제목의 그림책").arg(i);
+    r[kAuthor] = QStringLiteral("저자 %1").arg(i % 500);
+    r[kPublisher] = QStringLiteral("출판사 %1").arg(i % 80);
+    r[kIsbn] = QString::number(9790000000000LL + i * 7LL);
+    r[kCover] = QStringLiteral("HC");
+    r[kPubdate] = QStringLiteral("2019%1").arg(1 + i % 12, 2, 10, QChar(u'0'));
+    r[kPriceUnit] = i % 5 ? QString() : QStringLiteral("USD");
+    r[kPrice] = i % 5 ? QString() : QStringLiteral("12.50");
+    r[kPriceKrw] = QString::number(9000 + (i % 40) * 500);
+    r[kKrwRatio] = i % 5 ? QString() : QStringLiteral("1300");
+    r[kMaeipRate] = QStringLiteral("70");
+    r[kMaeipPrice] = QString::number((9000 + (i % 40) * 500) * 7 / 10);
+    r[kMemo] = QString();
+    rows << r;
+  }
+  return rows;
+}
+
+// The same rows as LOAD DATA reads them, in the insert's column order and with its values.
+void WriteTsv(const QString& file, const Rows& rows) {
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly)) throw AppError(QStringLiteral("cannot write ") + file);
+  QTextStream out(&f);
+  auto num = [](const QString& s) { return s.isEmpty() ? QStringLiteral("0") : s; };
+  for (const Row& r : rows) {
+    const QStringList cells{r[kMngcode], r[kGrade], r[kCategory], r[kAge], r[kIsbn], r[kTitle], r[kAuthor],
+                            r[kPublisher], r[kPubdate], num(r[kPriceKrw]), num(r[kPrice]), r[kStock], num(r[kKrwRatio]),
+                            r[kMemo], r[kCover], r[kPriceUnit], num(r[kMaeipRate]), num(r[kMaeipPrice])};
+    out << cells.join(u'\t') << '\n';
+  }
+}
+
+template <class F>
+Run Timed(qint64 serverPid, F&& work) {
+  Run run;
+  const Cpu s0 = selfCpu(), v0 = processCpu(serverPid);
+  QElapsedTimer t;
+  t.start();
+  work(run);
+  run.wall = t.nsecsElapsed() / 1e9;
+  const Cpu s1 = selfCpu(), v1 = processCpu(serverPid);
+  run.self = {s1.user - s0.user, s1.sys - s0.sys};
+  run.server = {v1.user - v0.user, v1.sys - v0.sys};
+  return run;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QCommandLineParser cli;
+  cli.addOptions({{"socket", "server socket", "path"},
+                  {"database", "database holding the stock table", "name"},
+                  {"server-pid", "server process, for its CPU time", "pid"},
+                  {"rows", "rows per upload", "n", "20000"},
+                  {"runs", "turns of each contender", "n", "3"}});
+  cli.process(app);
+  const int n = cli.value("rows").toInt();
+  const int runs = cli.value("runs").toInt();
+  const qint64 serverPid = cli.value("server-pid").toLongLong();
+
+  DbParams p;
+  p.socket = cli.value("socket");
+  p.database = cli.value("database");
+  p.user = QStringLiteral("root");
+  SqlConnection db(QStringLiteral("bench"), p);
+  // LOAD DATA LOCAL needs its own connection option.
+  QSqlDatabase load = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("load"));
+  load.setHostName(QStringLiteral("localhost"));
+  load.setDatabaseName(p.database);
+  load.setUserName(p.user);
+  load.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + p.socket + QStringLiteral(";MYSQL_OPT_LOCAL_INFILE=1"));
+  if (!load.open()) {
+    std::fprintf(stderr, "%s\n", qPrintable(load.lastError().text()));
+    return 1;
+  }
+
+  TLoginContext login;
+  login.UserId = QStringLiteral("bench");
+  login.OfficeCode = QStringLiteral("ofcA");
+  const Rows rows = MakeRows(n);
+  QTemporaryDir dir;
+  const QString tsv = dir.filePath(QStringLiteral("rows.tsv"));
+  WriteTsv(tsv, rows);
+
+  // The stock window's progress: a label and a bar, repainted as the upload goes.
+  QWidget window;
+  auto* label = new QLabel(&window);
+  auto* bar = new QProgressBar(&window);
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(label);
+  layout->addWidget(bar);
+  window.resize(600, 80);
+  window.show();
+  QApplication::processEvents();
+
+  auto upload = [&](UploadMode mode) {
+    return Timed(serverPid, [&](Run& run) {
+      bar->setRange(0, static_cast<int>(rows.size()));
+      Stock::ProgressPacer pace;
+      QElapsedTimer gap;
+      gap.start();
+      Upload(db, login, rows, mode, QDateTime::currentDateTime(), [&](int i, const UploadCounts& c) {
+        if (!pace.due() && i + 1 < rows.size()) return;
+        label->setText(CountsText(c));
+        bar->setValue(i + 1);
+        Stock::ProgressPacer::pump();
+        run.maxPauseMs = std::max(run.maxPauseMs, gap.nsecsElapsed() / 1e6);
+        gap.restart();
+        ++run.repaints;
+      });
+    });
+  };
+  auto loadData = [&] {
+    return Timed(serverPid, [&](Run&) {
+      QSqlQuery q(load);
+      const QString sql = QStringLiteral(
+          "load data local infile '%1' into table VorevAro character set utf8mb4 "
+          " fields terminated by '\\t' lines terminated by '\\n' "
+          " (mngcode, grade, category, age, isbn, title, author, publisher, pubdate, pricekrw, price, stock, krwratio, "
+          " memo1, cover, price_unit, maeip_rate, maeip_price) "
+          " set mngid = 'bench', officecode = 'ofcA', regdate = now()").arg(tsv);
+      if (!q.exec(sql)) throw AppError(q.lastError().text());
+      if (q.numRowsAffected() != rows.size()) throw AppError(QStringLiteral("LOAD DATA stored %1 rows").arg(q.numRowsAffected()));
+    });
+  };
+  auto count = [&] { return db.scalar(QStringLiteral("select count(*) from VorevAro")).toInt(); };
+  auto empty = [&] { db.exec(QStringLiteral("truncate table VorevAro")); };
+
+  std::map<std::string, std::vector<Run>> results;
+  const char* kUpload = "stock upload, new ISBNs (inserts)";
+  const char* kUpdate = "stock upload, ISBNs in stock (mode 1)";
+  const char* kLoad = "LOAD DATA LOCAL INFILE";
+  try {
+    for (int r = 0; r < runs; ++r) {
+      empty();
+      results[kLoad].push_back(loadData());
+      if (count() != n) throw AppError(QStringLiteral("LOAD DATA left %1 rows").arg(count()));
+      empty();
+      results[kUpload].push_back(upload(UploadMode::Replace));
+      if (count() != n) throw AppError(QStringLiteral("upload left %1 rows").arg(count()));
+      results[kUpdate].push_back(upload(UploadMode::Add));
+    }
+  } catch (const AppError& e) {
+    std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+    return 1;
+  }
+
+  std::printf("%d rows, %d runs each\n", n, runs);
+  std::printf("%-40s %-34s %-40s %s\n", "", "fastest run: wall (self u+s, server u+s)", "least CPU: self u+s + server u+s",
+              "longest repaint pause");
+  std::map<std::string, std::pair<double, double>> best;
+  for (const char* name : {kLoad, kUpload, kUpdate}) {
+    const auto& v = results[name];
+    const Run& w = *std::min_element(v.begin(), v.end(), [](const Run& a, const Run& b) { return a.wall < b.wall; });
+    const Run& c = *std::min_element(v.begin(), v.end(), [](const Run& a, const Run& b) { return a.cpu() < b.cpu(); });
+    double pause = 0;
+    for (const Run& x : v) pause = std::max(pause, x.maxPauseMs);
+    best[name] = {w.wall, c.cpu()};
+    std::printf("%-40s %7.3f s (%5.2f+%5.2f, %5.2f+%5.2f)  %5.2f+%5.2f + %5.2f+%5.2f = %6.3f s  %8.0f rows/s",
+                name, w.wall, w.self.user, w.self.sys, w.server.user, w.server.sys, c.self.user, c.self.sys, c.server.user,
+                c.server.sys, c.cpu(), n / w.wall);
+    if (name != kLoad) std::printf("   %6.1f ms (%d repaints)", pause, w.repaints);
+    std::printf("\n");
+  }
+  std::printf("upload (inserts) against LOAD DATA: %.1fx the wall time, %.1fx the CPU time (self + server)\n",
+              best[kUpload].first / best[kLoad].first, best[kUpload].second / best[kLoad].second);
+  return 0;
+}
