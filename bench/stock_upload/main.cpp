@@ -149,12 +149,12 @@ int main(int argc, char** argv) {
   p.database = cli.value("database");
   p.user = QStringLiteral("root");
   SqlConnection db(QStringLiteral("bench"), p);
-  // LOAD DATA LOCAL needs its own connection option.
+  // LOAD DATA goes over a connection of its own, as a loading tool would.
   QSqlDatabase load = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("load"));
   load.setHostName(QStringLiteral("localhost"));
   load.setDatabaseName(p.database);
   load.setUserName(p.user);
-  load.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + p.socket + QStringLiteral(";MYSQL_OPT_LOCAL_INFILE=1"));
+  load.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + p.socket);
   if (!load.open()) {
     std::fprintf(stderr, "%s\n", qPrintable(load.lastError().text()));
     return 1;

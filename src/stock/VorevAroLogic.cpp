@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 
 #include "app/GlobalVar.h"
@@ -116,7 +118,7 @@ double NumberValue(const QString& field, const QString& text) {
   QString t = Trim(text);
   if (t.isEmpty()) return 0;
   static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-  if (grouped.match(t).hasMatch()) t.remove(u',');
+  if (t.contains(u',') && grouped.match(t).hasMatch()) t.remove(u',');
   double v = 0;
   if (!TryStrToFloat(t, v))
     throw AppError(QStringLiteral("%1: '%2' is not a valid floating point value").arg(field, Trim(text)));
@@ -125,7 +127,7 @@ double NumberValue(const QString& field, const QString& text) {
 
 namespace {
 // Rows are stored a chunk at a time: one presence query, one insert and one update per chunk.
-constexpr int kUploadChunk = 500;
+constexpr int kUploadChunk = 100;
 
 const QStringList& InsertColumns() {
   static const QStringList t{
@@ -170,6 +172,8 @@ QString SameIsbnKey(const QString& isbn) {
   k.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
   return k.toCaseFolded();
 }
+
+QString ErrorText(const QSqlError& e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
 
 QString RowName(const Row& r, int i) { return Trim(r.value(kNo)).isEmpty() ? QString::number(i + 1) : Trim(r.value(kNo)); }
 
@@ -232,28 +236,29 @@ class Uploader {
   }
 
   void insertAll(const Rows& rows, const std::vector<const UploadItem*>& items) {
-    QStringList tuples;
-    Binds b;
-    for (size_t n = 0; n < items.size(); ++n) {
-      const UploadItem& it = *items[n];
-      QVariantList values;
+    // Many rows' values: bound by position, which costs far less than a name per value.
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(items.size()) * InsertColumns().size());
+    for (const UploadItem* it : items) {
       try {
-        values = InsertValues(rows[it.index], it.isbn, login_, time_);
+        values += InsertValues(rows[it->index], it->isbn, login_, time_);
       } catch (const AppError& e) {
-        FailRow(rows[it.index], it.index, e);
+        FailRow(rows[it->index], it->index, e);
       }
-      QStringList marks;
-      for (int c = 0; c < values.size(); ++c) {
-        const QString mark = QStringLiteral(":v%1_%2").arg(n).arg(c);
-        marks << mark;
-        b.emplace_back(mark, values[c]);
-      }
-      tuples << u'(' + marks.join(u',') + u')';
     }
-    runForRows(rows, items,
-               QStringLiteral("insert into vorevaro (") + InsertColumns().join(QStringLiteral(", ")) +
-                   QStringLiteral(") values ") + tuples.join(u','),
-               b);
+    const QString tuple = u'(' + QStringList(InsertColumns().size(), QStringLiteral("?")).join(u',') + u')';
+    const QString sql = QStringLiteral("insert into vorevaro (") + InsertColumns().join(QStringLiteral(", ")) +
+                        QStringLiteral(") values ") + QStringList(static_cast<qsizetype>(items.size()), tuple).join(u',');
+    try {
+      QSqlQuery q(db_.db());
+      if (!q.prepare(sql)) throw AppError(ErrorText(q.lastError()));
+      for (const QVariant& v : values) q.addBindValue(v);
+      if (!q.exec()) throw AppError(ErrorText(q.lastError()));
+    } catch (const AppError& e) {
+      throw AppError(QStringLiteral("no %1 ~ %2 : %3")
+                         .arg(RowName(rows[items.front()->index], items.front()->index),
+                              RowName(rows[items.back()->index], items.back()->index), e.message()));
+    }
   }
 
   void updateAll(const Rows& rows, const std::vector<const UploadItem*>& items) {
