@@ -17,15 +17,16 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
-#include "stock/OrderMngLogic.h"
 #include "stock/OrderWindowParts.h"
 #include "stock/PaymentLogic.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
+#include "stock/SupplierColumns.h"
 
 QPointer<TfrmPayment> frmPayment;
 
 using namespace Payment;
+namespace Lines = OrderprocessMng;
 
 TfrmPayment::TfrmPayment(QWidget* parent) : WorkWindow(parent) {
   setWindowTitle(QStringLiteral("입금관리"));
@@ -35,7 +36,7 @@ TfrmPayment::TfrmPayment(QWidget* parent) : WorkWindow(parent) {
   buildPanel();
   buildLayout();
   wire();
-  loadSupplierNames();
+  Stock::LoadSupplierColumns(*this, AdvColumnGrid2, {Lines::kBaljucom, Lines::kBaljucom2, Lines::kBaljucom3});
 }
 
 void TfrmPayment::buildSearch() {
@@ -75,17 +76,18 @@ void TfrmPayment::buildGrids() {
   Grid* g = AdvColumnGrid2 = new Grid(this);
   g->setColumns(Titles());
   g->setCheckColumn(true, true);
-  Stock::EditableExcept(g, {kCheck, kNo, kIdx, kKey, kPayment, kPaymentDate});
-  g->setTextColumns({kIsbn});
+  Stock::EditableExcept(g, {Lines::kCheck, Lines::kNo, Lines::kIdx, Lines::kKey, kPayment, kPaymentDate});
+  g->setTextColumns({Lines::kIsbn});
   g->resetRows();
-  g->setColumnItems(kEmergency, {QString(), QStringLiteral("긴급")});
-  g->setColumnWidth(kCheck, 28);
-  g->setColumnWidth(kNo, 36);
-  g->setColumnWidth(kIsbn, 110);
-  g->setColumnWidth(kTitle, 220);
-  for (int c : {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo, kPaymentDate}) g->setColumnWidth(c, 140);
-  g->hideColumn(kIdx);
-  g->hideColumn(kKey);
+  g->setColumnItems(Lines::kEmergency, {QString(), QStringLiteral("긴급")});
+  g->setColumnWidth(Lines::kCheck, 28);
+  g->setColumnWidth(Lines::kNo, 36);
+  g->setColumnWidth(Lines::kIsbn, 110);
+  g->setColumnWidth(Lines::kTitle, 220);
+  for (int c : std::initializer_list<int>{Lines::kRegdate, Lines::kBalju, Lines::kBalju2, Lines::kBalju3, Lines::kIpgo,
+                                         Lines::kChulgo, kPaymentDate}) g->setColumnWidth(c, 140);
+  g->hideColumn(Lines::kIdx);
+  g->hideColumn(Lines::kKey);
 }
 
 void TfrmPayment::buildPanel() {
@@ -175,15 +177,6 @@ void TfrmPayment::wire() {
   connect(Button3, &QPushButton::clicked, AdvPanel1, &QWidget::hide);
 }
 
-void TfrmPayment::loadSupplierNames() {
-  QStringList names;
-  if (!act([&] { names = OrderMng::SupplierNames(Db()); })) return;
-  if (names.isEmpty()) {
-    Dialogs::message(Grid::emptyResultText());
-    names = Stock::DesignSupplierList();
-  }
-  for (int c : {kBaljucom, kBaljucom2, kBaljucom3}) AdvColumnGrid2->setColumnItems(c, names);
-}
 
 void TfrmPayment::Button1Click() {
   Criteria c;
@@ -218,7 +211,7 @@ void TfrmPayment::AdvColumnGrid1Click(int row) {
   detailNumber_.clear();
   Rows rows;
   if (!act([&] { rows = LinesOf(Db(), LoginContext, number); })) return;
-  AdvColumnGrid2->fill(rows, kIsbn, kNo);
+  AdvColumnGrid2->fill(rows, Lines::kIsbn, Lines::kNo);
   detailNumber_ = number;
 }
 
@@ -252,7 +245,7 @@ void TfrmPayment::Button2Click() {
   if (detailNumber_ == number) {
     Grid* g = AdvColumnGrid2;
     for (int r = 0; r < g->rowCount(); ++r) {
-      if (g->cell(r, kIdx).isEmpty()) continue;
+      if (g->cell(r, Lines::kIdx).isEmpty()) continue;
       g->setCell(r, kPayment, amount);
       g->setCell(r, kPaymentDate, shown);
     }

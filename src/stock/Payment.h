@@ -59,7 +59,6 @@ class TfrmPayment : public WorkWindow {
   void buildPanel();
   void buildLayout();
   void wire();
-  void loadSupplierNames();
 
   int payRow_ = -1;       // the summary row the panel was opened on
   QString detailNumber_;  // the purchase order whose lines the detail grid shows

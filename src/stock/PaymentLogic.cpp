@@ -24,14 +24,8 @@ const QStringList& SummaryTitles() {
 }
 
 const QStringList& Titles() {
-  static const QStringList t{
-      QString(), QStringLiteral("no"), QStringLiteral("ISBN"), QStringLiteral("주문처"), QStringLiteral("발주처"),
-      QStringLiteral("발주처2"), QStringLiteral("발주처3"), QStringLiteral("수서번호"), QStringLiteral("서명"),
-      QStringLiteral("저자"), QStringLiteral("출판사"), QStringLiteral("출판일"), QStringLiteral("가격"),
-      QStringLiteral("수량"), QStringLiteral("긴급"), QStringLiteral("주문"), QStringLiteral("발주"),
-      QStringLiteral("발주2차"), QStringLiteral("발주3차"), QStringLiteral("입고"), QStringLiteral("입고수량"),
-      QStringLiteral("출고"), QStringLiteral("출고수량"), QStringLiteral("idx"), QStringLiteral("주문키"),
-      QStringLiteral("입금액"), QStringLiteral("입금일자")};
+  static const QStringList t =
+      OrderprocessMng::Titles() + QStringList{QStringLiteral("입금액"), QStringLiteral("입금일자")};
   return t;
 }
 

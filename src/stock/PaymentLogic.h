@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/Rows.h"
+#include "stock/OrderprocessMngLogic.h"
 
 class SqlConnection;
 struct TLoginContext;
@@ -22,13 +23,9 @@ enum SummaryColumn {
 };
 const QStringList& SummaryTitles();
 
-// The detail grid: the lines of one purchase order, with their payment after the keys.
-enum Column {
-  kCheck = 0, kNo = 1, kIsbn = 2, kJumuncom = 3, kBaljucom = 4, kBaljucom2 = 5, kBaljucom3 = 6, kSuseonum = 7,
-  kTitle = 8, kAuthor = 9, kPub = 10, kPubdate = 11, kPrice = 12, kAmount = 13, kEmergency = 14, kRegdate = 15,
-  kBalju = 16, kBalju2 = 17, kBalju3 = 18, kIpgo = 19, kIpgoAmount = 20, kChulgo = 21, kChulgoAmount = 22,
-  kIdx = 23, kKey = 24, kPayment = 25, kPaymentDate = 26, kColumnCount = 27
-};
+// The detail grid: the lines of one purchase order in the columns of the order processing view
+// (OrderprocessMng::Column), then their payment.
+enum PaymentColumn { kPayment = OrderprocessMng::kColumnCount, kPaymentDate, kColumnCount };
 const QStringList& Titles();
 
 struct Criteria {
@@ -56,7 +53,7 @@ std::optional<Problem> CheckCriteria(const Criteria& c);
 // copies, summed as decimals) of every line of its purchase order, whatever the filters. Rows from
 // kSumListName on.
 Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
-// The login office's lines of one purchase order, rows from kIsbn on.
+// The login office's lines of one purchase order, rows from OrderprocessMng::kIsbn on.
 Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
 
 // The latest payment date among the purchase order's lines (as a grid shows it), empty when none

@@ -20,12 +20,12 @@
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/Chulgo2.h"
-#include "stock/OrderMngLogic.h"
 #include "stock/OrderWindowParts.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/ReleaseMngLogic.h"
 #include "stock/ScanPopupOpen.h"
 #include "stock/StockCommon.h"
+#include "stock/SupplierColumns.h"
 
 QPointer<TfrmReleaseMng> frmReleaseMng;
 
@@ -39,7 +39,7 @@ TfrmReleaseMng::TfrmReleaseMng(QWidget* parent) : WorkWindow(parent) {
   buildGrids();
   buildLayout();
   wire();
-  loadSupplierNames();
+  Stock::LoadSupplierColumns(*this, AdvColumnGrid2, {kBaljucom, kBaljucom2, kBaljucom3});
 }
 
 void TfrmReleaseMng::buildSearch() {
@@ -158,15 +158,6 @@ void TfrmReleaseMng::wire() {
   connect(AdvGlassButton6, &QPushButton::clicked, this, &TfrmReleaseMng::AdvGlassButton6Click);
 }
 
-void TfrmReleaseMng::loadSupplierNames() {
-  QStringList names;
-  if (!act([&] { names = OrderMng::SupplierNames(Db()); })) return;
-  if (names.isEmpty()) {
-    Dialogs::message(Grid::emptyResultText());
-    names = Stock::DesignSupplierList();
-  }
-  for (int c : {kBaljucom, kBaljucom2, kBaljucom3}) AdvColumnGrid2->setColumnItems(c, names);
-}
 
 bool TfrmReleaseMng::FormClose() {
   if (!isEnabled()) return false;  // a batch is running

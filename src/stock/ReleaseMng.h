@@ -59,7 +59,6 @@ class TfrmReleaseMng : public WorkWindow {
   void buildGrids();
   void buildLayout();
   void wire();
-  void loadSupplierNames();
   void showLines(const Rows& rows, bool sayNothingFound);
 };
 

@@ -6,6 +6,7 @@
 #include "StockTestUtil.h"
 
 using namespace Payment;
+namespace Lines = OrderprocessMng;
 using StockTest::AddLine;
 using StockTest::LineSpec;
 
@@ -111,10 +112,10 @@ TEST_F(PaymentLogicTest, Filters) {
 TEST_F(PaymentLogicTest, PayingAPurchaseOrderAndPayingAgain) {
   const Rows lines = LinesOf(db(), LoginContext, "bj240302100000000");
   ASSERT_EQ(lines.size(), 2);
-  ASSERT_EQ(lines[0].size(), kColumnCount - kIsbn);
-  EXPECT_EQ(lines[0].value(kIdx - kIsbn), p1a_);
-  EXPECT_EQ(lines[1].value(kBaljucom2 - kIsbn), "현매_서울서적");
-  EXPECT_EQ(lines[1].value(kPrice - kIsbn), "3.25");
+  ASSERT_EQ(lines[0].size(), static_cast<int>(kColumnCount) - Lines::kIsbn);
+  EXPECT_EQ(lines[0].value(Lines::kIdx - Lines::kIsbn), p1a_);
+  EXPECT_EQ(lines[1].value(Lines::kBaljucom2 - Lines::kIsbn), "현매_서울서적");
+  EXPECT_EQ(lines[1].value(Lines::kPrice - Lines::kIsbn), "3.25");
   EXPECT_EQ(PaidOn(db(), LoginContext, "bj240302100000000"), "");
 
   const QDateTime date(QDate(2024, 3, 10), QTime(0, 0));

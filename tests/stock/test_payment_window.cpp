@@ -15,6 +15,7 @@
 #include "StockTestUtil.h"
 
 using namespace Payment;
+namespace Lines = OrderprocessMng;
 using StockTest::AddLine;
 using StockTest::LineSpec;
 
@@ -89,8 +90,8 @@ TEST_F(PaymentWindowTest, ListsPurchaseOrdersAndTheirLines) {
   form_->Button1Click();
   form_->AdvColumnGrid1Click(1);
   ASSERT_EQ(lines()->rowCount(), 2);
-  EXPECT_EQ(lines()->cell(0, kIdx), idx_[0]);
-  EXPECT_EQ(lines()->cell(1, kNo), "2");
+  EXPECT_EQ(lines()->cell(0, Lines::kIdx), idx_[0]);
+  EXPECT_EQ(lines()->cell(1, Lines::kNo), "2");
 }
 
 TEST_F(PaymentWindowTest, PaysAPurchaseOrderAndAsksBeforePayingAgain) {
