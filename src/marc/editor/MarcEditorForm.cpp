@@ -21,6 +21,7 @@
 
 #include "app/DM.h"
 #include "app/Panel.h"
+#include "marc/editor/CodePicker.h"
 #include "marc/editor/MarcEditStore.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -254,8 +255,18 @@ RecordKind TMarcEditorForm::recordKind() const {
 
 void TMarcEditorForm::SetPickerOpener(PickerOpener opener) { pickerOpener() = std::move(opener); }
 
+int TMarcEditorForm::boxNumber(const QLineEdit* edit) const {
+  for (int n = 1; n <= 28; ++n)
+    if (box(n) == edit) return n;
+  return 0;
+}
+
 void TMarcEditorForm::BoxDblClick(QLineEdit* box) {
-  if (pickerOpener()) pickerOpener()(*this, *box);
+  if (pickerOpener()) {
+    pickerOpener()(*this, *box);
+    return;
+  }
+  TCodePicker::Open(*this, boxNumber(box));
 }
 
 QString TMarcEditorForm::composeRecord(const ComposeOptions& options) {

@@ -50,6 +50,8 @@ class TMarcEditorForm : public WorkWindow {
 
   // The box of that number (Edit1 .. Edit28).
   QLineEdit* box(int number) const;
+  // The number of a box of this form (0 for another widget).
+  int boxNumber(const QLineEdit* edit) const;
   MarcEdit::FixedBoxes boxTexts() const;
   void setBoxTexts(const MarcEdit::FixedBoxes& boxes);
   // The memo holding the record's fields.
@@ -59,7 +61,8 @@ class TMarcEditorForm : public WorkWindow {
 
   // The name by which the code pickers know this editor ("frmMakeMarc", "frmNewMarc").
   virtual QString callerName() const = 0;
-  // The code pickers plug in here: called with the box double-clicked (one of those with a picker).
+  // A double click on a box with a picker opens its code picker (TCodePicker). A test may put its own
+  // opener in its place; an empty one brings the code pickers back.
   using PickerOpener = std::function<void(TMarcEditorForm& editor, QLineEdit& box)>;
   static void SetPickerOpener(PickerOpener opener);
 
