@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include "platform/Application.h"
+
 #include "platform/AppError.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
@@ -90,4 +94,10 @@ TEST(Conversions, OnlyFiniteNumbersAreFloats) {
       EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(bad)));
     }
   }
+}
+
+TEST(Application, QtSpeaksKorean) {
+  ASSERT_TRUE(InstallKoreanTranslations(*QCoreApplication::instance()));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("취소"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("확인"));
 }
