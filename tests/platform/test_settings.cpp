@@ -4,13 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <functional>
 
 #include "platform/AppError.h"
 #include "platform/Settings.h"
 #include "platform/SqlConnection.h"
+#include "support/TestKit.h"
 
 namespace {
+
+using TestKit::ErrorOf;
 
 // Points the program at another settings file for as long as it lives.
 class ScopedConfig {
@@ -27,15 +29,6 @@ class ScopedConfig {
  private:
   QByteArray kept_;
 };
-
-QString ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AppError& e) {
-    return e.message();
-  }
-  return QStringLiteral("(no error)");
-}
 
 TEST(SettingsFile, ANewFileShipsNoSecretAndAsksForThePassword) {
   QTemporaryDir dir;
