@@ -15,12 +15,17 @@ scripts/db.sh start >/dev/null
 if [ ! -f "$FOLIOARK_CONFIG" ]; then
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
   umask 077
-  # Written by the shell itself: the password goes on no command line.
+  # Written by the shell itself, so that the password goes on no command line; only the database
+  # section: the updater's FTP account keeps its own (empty) password.
+  section=
   while IFS= read -r line || [ -n "$line" ]; do
-    case $line in
-      socket=*) line="socket=$root/var/db/mysqld.sock" ;;
-      password=*) line="password=$password" ;;
-    esac
+    case $line in \[*) section=$line ;; esac
+    if [ "$section" = "[database]" ]; then
+      case $line in
+        socket=*) line="socket=$root/var/db/mysqld.sock" ;;
+        password=*) line="password=$password" ;;
+      esac
+    fi
     printf '%s\n' "$line"
   done <folioark.ini.example >"$FOLIOARK_CONFIG"
   chmod 600 "$FOLIOARK_CONFIG"
