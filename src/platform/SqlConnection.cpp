@@ -63,8 +63,7 @@ void SqlConnection::open() {
   if (d.isOpen()) return;
   if (params_.password.isEmpty()) {
     if (params_.settingsFile.isEmpty()) throw AppError(QStringLiteral("데이터베이스 비밀번호가 없습니다."));
-    throw AppError(QStringLiteral("데이터베이스 비밀번호가 없습니다. 설정 파일 %1 의 [%2] 항목 password= 에 비밀번호를 넣으세요.")
-                       .arg(params_.settingsFile, params_.section));
+    throw AppError(QStringLiteral("설정 파일 %1에 [%2] password 값이 없습니다.").arg(params_.settingsFile, params_.section));
   }
   if (!d.open()) throw errorOf(d.lastError(), false);
   ++epoch_;

@@ -137,9 +137,8 @@ TEST_F(ConnectionFaults, NoPasswordNamesTheSettingsFileAndKey) {
     c.open();
     ADD_FAILURE() << "opened without a password";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("데이터베이스 비밀번호가 없습니다. 설정 파일 "
-                                          "/home/clerk/.config/folioark/folioark.ini 의 [database] 항목 "
-                                          "password= 에 비밀번호를 넣으세요."));
+    EXPECT_EQ(e.message(),
+              QStringLiteral("설정 파일 /home/clerk/.config/folioark/folioark.ini에 [database] password 값이 없습니다."));
   }
   EXPECT_FALSE(c.connected());
 }

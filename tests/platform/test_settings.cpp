@@ -40,10 +40,7 @@ TEST(SettingsFile, ANewFileShipsNoSecretAndAsksForThePassword) {
   EXPECT_EQ(s.value("database/password"), "");
   EXPECT_EQ(s.value("programs/sibling_client"), "");
   SqlConnection c("from-new-settings");
-  EXPECT_EQ(ErrorOf([&] { c.open(); }),
-            QStringLiteral("데이터베이스 비밀번호가 없습니다. 설정 파일 %1 의 [database] 항목 password= 에 비밀번호를 "
-                           "넣으세요.")
-                .arg(path));
+  EXPECT_EQ(ErrorOf([&] { c.open(); }), QStringLiteral("설정 파일 %1에 [database] password 값이 없습니다.").arg(path));
 }
 
 TEST(SettingsFile, SomethingUnreadableInItsPlaceIsAnErrorNamingThePath) {
