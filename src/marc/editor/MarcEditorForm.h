@@ -75,6 +75,9 @@ class TMarcEditorForm : public WorkWindow {
 
   void BoxDblClick(QLineEdit* box);
   void Button5Click();
+  // 저자기호삽입: composes the record, makes the author mark with the chosen table from its author and
+  // title, puts it into 090 ▼b and shows the record again (nothing is saved).
+  void Button14Click();
   // F3 opens the panel with the memo's selection as search text (the key is used up: true); Esc closes it.
   bool RecordMemoKeyDown(int key);
   void Edit29Change();
