@@ -3,8 +3,9 @@
 // transaction, progress shown and the window repainted between rows. Each contender takes turns
 // RUNS times; reported are its fastest run by wall time, its least CPU time (this program's user and
 // system time plus the server's), and for the upload the longest pause between two repaints.
-//   bench_stock_upload --socket S --database D --server-pid P [--rows N] [--runs R]
-// bench/stock_upload/run.sh starts a private server and calls this.
+//   bench_stock_upload --server-pid P [--rows N] [--runs R]
+// The database comes from the settings file ([database]); bench/stock_upload/run.sh starts a private
+// server, writes that file and calls this.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -134,9 +135,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QCommandLineParser cli;
-  cli.addOptions({{"socket", "server socket", "path"},
-                  {"database", "database holding the stock table", "name"},
-                  {"server-pid", "server process, for its CPU time", "pid"},
+  cli.addOptions({{"server-pid", "server process, for its CPU time", "pid"},
                   {"rows", "rows per upload", "n", "20000"},
                   {"runs", "turns of each contender", "n", "3"}});
   cli.process(app);
@@ -144,16 +143,14 @@ int main(int argc, char** argv) {
   const int runs = cli.value("runs").toInt();
   const qint64 serverPid = cli.value("server-pid").toLongLong();
 
-  DbParams p;
-  p.socket = cli.value("socket");
-  p.database = cli.value("database");
-  p.user = QStringLiteral("root");
+  const DbParams p = DbParams::fromSettings();
   SqlConnection db(QStringLiteral("bench"), p);
   // LOAD DATA goes over a connection of its own, as a loading tool would.
   QSqlDatabase load = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("load"));
   load.setHostName(QStringLiteral("localhost"));
   load.setDatabaseName(p.database);
   load.setUserName(p.user);
+  load.setPassword(p.password);
   load.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + p.socket);
   if (!load.open()) {
     std::fprintf(stderr, "%s\n", qPrintable(load.lastError().text()));

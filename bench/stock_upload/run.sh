@@ -17,9 +17,19 @@ cleanup() {
 trap cleanup EXIT INT TERM
 "$root/scripts/db.sh" start >/dev/null
 db=folioark_bench
-mariadb --socket="$tmp/db/mysqld.sock" -uroot -e "create database $db character set utf8mb4"
-mariadb --socket="$tmp/db/mysqld.sock" -uroot "$db" <"$root/db/schema/02_stock.sql"
+sock=$tmp/db/mysqld.sock
+# A throw-away account for this run; its password reaches the program through a settings file only
+# this user can read, never the command line.
+password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+mariadb --socket="$sock" -uroot <<SQL
+create database $db character set utf8mb4;
+create user '$db'@'localhost' identified by '$password';
+grant all on \`$db\`.* to '$db'@'localhost';
+SQL
+mariadb --socket="$sock" -uroot "$db" <"$root/db/schema/02_stock.sql"
+export FOLIOARK_CONFIG=$tmp/bench.ini
+(umask 077 && printf '[database]\nsocket=%s\nname=%s\nuser=%s\npassword=%s\n' "$sock" "$db" "$db" "$password" >"$FOLIOARK_CONFIG")
 
 printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/bench_stock_upload" --socket "$tmp/db/mysqld.sock" --database "$db" \
-  --server-pid "$(cat "$tmp/db/mysqld.pid")" --rows "${ROWS:-20000}" --runs "${RUNS:-3}"
+"$build/bench/bench_stock_upload" --server-pid "$(cat "$tmp/db/mysqld.pid")" --rows "${ROWS:-20000}" \
+  --runs "${RUNS:-3}"
