@@ -214,9 +214,7 @@ std::vector<int> SetSupplierForLines(SqlConnection& db, const TLoginContext& log
 
 void SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const LineRef& line,
                        const QString& supplier, const QDateTime& time) {
-  InTransaction(db, [&] {
-    if (SetAttemptSupplier(db, login, line, attempt, supplier, time) == 0) throw AppError(NoLineChangedText());
-  });
+  SetLineSupplier(db, login, line, attempt, supplier, time);
 }
 
 QString PurchaseSummary(int requested, int changed) {

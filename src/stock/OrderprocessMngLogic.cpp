@@ -95,10 +95,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
 
 void SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                       const QString& supplier, const QDateTime& time) {
-  InTransaction(db, [&] {
-    const QDateTime stamp = supplier.isEmpty() ? QDateTime() : time;
-    if (SetAttemptSupplier(db, login, line, attempt, supplier, stamp) == 0) throw AppError(NoLineChangedText());
-  });
+  SetLineSupplier(db, login, line, attempt, supplier, supplier.isEmpty() ? QDateTime() : time);
 }
 
 int SetFirstSupplier(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,

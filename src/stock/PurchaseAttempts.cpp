@@ -29,15 +29,32 @@ QString TimeCell(const QDateTime& t) {
   return t.isNull() ? QString() : FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), t);
 }
 
+namespace {
+QString SupplierSet(int attempt) {
+  return QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJUCOM , %2 = :chdate\r\n")
+      .arg(AttemptSupplierColumn(attempt), AttemptTimeColumn(attempt));
+}
+}  // namespace
+
 int SetAttemptSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                        const QString& supplier, const QDateTime& time) {
-  Binds b{{QStringLiteral(":ODBALJU"), time.isNull() ? NullTime() : QVariant(time)},
+  Binds b{{QStringLiteral(":chdate"), time.isNull() ? NullTime() : QVariant(time)},
           {QStringLiteral(":ODBALJUCOM"), BindText(supplier)}};
   const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
-  return db.exec(QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJU, %2 = :ODBALJUCOM ")
-                     .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt)) +
-                     where,
-                 b);
+  return db.exec(SupplierSet(attempt) + where, b);
+}
+
+QString AttemptSupplierStatement(int attempt) {
+  Binds unused;
+  return SupplierSet(attempt) +
+         LineCondition({QString(), QStringLiteral("0")}, OfficeScope::LoginOffice, TLoginContext{}, unused);
+}
+
+void SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
+                     const QString& supplier, const QDateTime& time) {
+  InTransaction(db, [&] {
+    if (SetAttemptSupplier(db, login, line, attempt, supplier, time) == 0) throw AppError(NoLineChangedText());
+  });
 }
 
 }  // namespace Stock

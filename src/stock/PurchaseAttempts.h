@@ -28,5 +28,11 @@ QString TimeCell(const QDateTime& t);
 // stores NULL). Returns the rows the server matched: 0 when the line is not the login office's.
 int SetAttemptSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                        const QString& supplier, const QDateTime& time);
+// The statement SetAttemptSupplier runs, with its parameter names in place of the values.
+QString AttemptSupplierStatement(int attempt);
+// SetAttemptSupplier for one line in its own transaction; a line that is not the login office's (or
+// is gone) is a failure and nothing changes.
+void SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
+                     const QString& supplier, const QDateTime& time);
 
 }  // namespace Stock
