@@ -60,7 +60,7 @@ void TfrmkumsuList::buildSearch() {
   Edit2 = new QLineEdit(this);
   // Large, so that a scan can be checked from a step away.
   Edit2->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold;"));
-  Edit2->setMinimumWidth(260);
+  Edit2->setMinimumWidth(150);
   Edit4 = new QLineEdit(this);
   AdvGlassButton3 = new QPushButton(QStringLiteral("미입고도서ALL      불러오기"), this);
   AdvGlassButton4 = new QPushButton(QStringLiteral("모든도서목록\n불러오기"), this);

@@ -488,6 +488,11 @@ TEST_F(ReceiptWindowTest, Pictures) {
   TestKit::SavePicture(form_, "TfrmkumsuList");
   lines()->scrollTo(lines()->model()->index(0, kChulgo), QAbstractItemView::PositionAtTop);
   TestKit::SavePicture(form_, "TfrmkumsuList_right");
+  // The size of the second command.
+  form_->resize(996, 590);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->size(), QSize(996, 590));
+  TestKit::SavePicture(form_, "TfrmkumsuList_small");
 
   TfrmIpGo* popup = Scan("왕자");
   ASSERT_TRUE(popup);
