@@ -19,6 +19,11 @@ QString AttemptSupplierColumn(int attempt);  // odbaljucom, odbaljucom2, odbalju
 QString AttemptCauseColumn(int attempt);     // odcause1 ...
 QString AttemptMemoColumn(int attempt);      // odcausememo1 ...
 
+// Of three things that go with attempts 1, 2 and 3 (grid columns, say), the one of the attempt
+// (AppError for any other attempt); and the attempt a thing goes with, or 0 when it is none of them.
+int ByAttempt(int attempt, int first, int second, int third);
+int AttemptOf(int value, int first, int second, int third);
+
 // A date-time bound as NULL (an open step).
 QVariant NullTime();
 // The time as a grid cell shows it: yyyy-mm-dd hh:nn:ss; the empty text for a null time.

@@ -33,7 +33,6 @@ QPointer<TfrmkumsuList> frmkumsuList;
 using namespace KumsuList;
 
 namespace {
-const QString kNoListName = QStringLiteral("검색할 주문목록 이름을 입력하세요.");
 const QString kSupplierFailText = QStringLiteral("업데이트 실패.\r\r%1");
 
 bool IsEnter(QEvent* e) {
@@ -97,20 +96,13 @@ void TfrmkumsuList::buildGrids() {
   AdvColumnGrid1->setSortable(true);
 
   Grid* g = AdvColumnGrid2 = new Grid(this);
-  g->setColumns(Titles());
-  g->setCheckColumn(true, true);
   // Texts may be corrected before a print or an export; the supplier columns store what is chosen.
-  Stock::EditableExcept(g, {kCheck, kNo, kIdx, kKey});
+  Stock::SetUpLineGrid(g, Titles(), {kNo, kIsbn, kTitle, kIdx, kKey, {kIpgo, kRegdate, kBalju, kBalju2, kBalju3, kChulgo}},
+                       true);
+  g->setColumnWidth(kNo, 60);
   g->setSortable(true);
-  g->setTextColumns({kIsbn});
   g->setColumnItems(kBaljucom, Stock::DesignSupplierList());
   g->setColumnItems(kEmergency, {QString(), QStringLiteral("긴급")});
-  g->resetRows();
-  g->setColumnWidth(kCheck, 28);
-  g->setColumnWidth(kNo, 60);
-  g->setColumnWidth(kIsbn, 110);
-  g->setColumnWidth(kTitle, 220);
-  for (int c : {kIpgo, kRegdate, kBalju, kBalju2, kBalju3, kChulgo}) g->setColumnWidth(c, 150);
   AdvPopupMenu1 = new QMenu(this);
   AdvPopupMenu1->addAction(QStringLiteral("도서정보수정"), this, &TfrmkumsuList::N1Click);
   g->setPopupMenu(AdvPopupMenu1);
@@ -227,12 +219,15 @@ bool TfrmkumsuList::FormClose() {
 
 void TfrmkumsuList::Edit1Click() { Edit1->clear(); }
 
+bool TfrmkumsuList::listNameGiven() {
+  if (!Trim(Edit1->text()).isEmpty()) return true;
+  Dialogs::message(QStringLiteral("검색할 주문목록 이름을 입력하세요."));
+  Edit1->setFocus();
+  return false;
+}
+
 void TfrmkumsuList::btnOrderSearchClick() {
-  if (Trim(Edit1->text()).isEmpty()) {
-    Dialogs::message(kNoListName);
-    Edit1->setFocus();
-    return;
-  }
+  if (!listNameGiven()) return;
   Rows rows;
   if (!act([&] { rows = OrderLists(Db(), LoginContext, Edit1->text(), CheckBox2->isChecked()); })) return;
   AdvColumnGrid1->fill(rows, kListsName, kListsNo);
@@ -264,11 +259,7 @@ void TfrmkumsuList::AdvGlassButton3Click() {
 }
 
 void TfrmkumsuList::AdvGlassButton4Click() {
-  if (Trim(Edit1->text()).isEmpty()) {
-    Dialogs::message(kNoListName);
-    Edit1->setFocus();
-    return;
-  }
+  if (!listNameGiven()) return;
   Rows rows;
   if (!act([&] { rows = LinesOfListsNamed(Db(), LoginContext, Edit1->text(), CheckBox1->isChecked()); })) return;
   showLines(rows);

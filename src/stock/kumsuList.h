@@ -77,6 +77,8 @@ class TfrmkumsuList : public WorkWindow {
   void buildGrids();
   void buildLayout();
   void wire();
+  // The order-list name is needed; without it, says so and puts the focus there.
+  bool listNameGiven();
   void showLines(const Rows& rows);
   void showResult(int row, const Receipt::Result& result);
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/GlobalVar.h"
-#include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
+#include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
 using namespace Stock;
@@ -27,32 +27,9 @@ const QStringList& Titles() {
   return t;
 }
 
-int SupplierColumn(int attempt) {
-  switch (attempt) {
-    case 1: return kBaljucom;
-    case 2: return kBaljucom2;
-    case 3: return kBaljucom3;
-    default: throw AppError(QStringLiteral("발주차수 %1 은(는) 없습니다.").arg(attempt));
-  }
-}
-
-int TimeColumn(int attempt) {
-  switch (attempt) {
-    case 1: return kBalju;
-    case 2: return kBalju2;
-    case 3: return kBalju3;
-    default: throw AppError(QStringLiteral("발주차수 %1 은(는) 없습니다.").arg(attempt));
-  }
-}
-
-int AttemptOfColumn(int col) {
-  switch (col) {
-    case kBaljucom: return 1;
-    case kBaljucom2: return 2;
-    case kBaljucom3: return 3;
-    default: return 0;
-  }
-}
+int SupplierColumn(int attempt) { return ByAttempt(attempt, kBaljucom, kBaljucom2, kBaljucom3); }
+int TimeColumn(int attempt) { return ByAttempt(attempt, kBalju, kBalju2, kBalju3); }
+int AttemptOfColumn(int col) { return AttemptOf(col, kBaljucom, kBaljucom2, kBaljucom3); }
 
 const QStringList& ListTitles() {
   static const QStringList t{QStringLiteral("no"), QStringLiteral("주문목록명"), QStringLiteral("건수"),
