@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/Panel.h"
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
@@ -51,19 +52,11 @@ void TfrmBaljuProcessMng::buildSearch() {
   cbSearchBalju = box("발주처");
   RadioGroup1 = new RadioGroup(QStringLiteral("발주처검색방법선택"), {QStringLiteral("목록선택"), QStringLiteral("직접입력")}, this);
   RadioGroup1->setItemIndex(0);
-  clbSearchBalju = new QListWidget(this);
-  for (const QString& entry : SupplierEntries()) {
-    auto* item = new QListWidgetItem(entry, clbSearchBalju);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-  }
   // Four columns of entries.
-  clbSearchBalju->setFlow(QListView::TopToBottom);
-  clbSearchBalju->setWrapping(true);
-  clbSearchBalju->setResizeMode(QListView::Adjust);
   const int cellWidth = fontMetrics().horizontalAdvance(QStringLiteral("기타(중고)")) + 32;
-  clbSearchBalju->setGridSize(QSize(cellWidth, fontMetrics().height() + 6));
-  clbSearchBalju->setFixedSize(4 * cellWidth + 8, 3 * (fontMetrics().height() + 6) + 8);
+  const int cellHeight = std::max(fontMetrics().height() + 6, 22);
+  clbSearchBalju = NewCheckList(this, SupplierEntries(), QSize(cellWidth, cellHeight), 1);
+  clbSearchBalju->setFixedSize(4 * cellWidth + 8, 3 * cellHeight + 8);
   clbSearchBalju->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   lbSearchBalju = new QLabel(QStringLiteral("발주처직접입력"), this);
   edSearchBalju = new QLineEdit(this);
