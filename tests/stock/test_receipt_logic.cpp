@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "platform/AppError.h"
@@ -147,33 +148,41 @@ TEST_F(ReceiptLogicTest, TwoStationsReceivingOneLineLowerTheStockOnce) {
   holder.transaction();
   holder.rows("select stock from VorevAro where idx = :i for update", {{":i", ownStock_}});
 
-  std::atomic<int> done{0}, received{0}, already{0}, failed{0};
+  std::atomic<int> received{0}, already{0};
+  QStringList failures;
+  std::mutex failuresLock;
   const TLoginContext login = LoginContext;
   auto station = [&](int n) {
-    {
+    try {
       SqlConnection c(QStringLiteral("receipt-station-%1").arg(n), TestDb::params());
-      try {
-        const Result r = ReceiveLine(c, login, {kKey, stockLine_}, 2, t_);
-        (r.outcome == Outcome::Done ? received : already)++;
-      } catch (...) {
-        failed++;
-      }
+      const Result r = ReceiveLine(c, login, {kKey, stockLine_}, 2, t_);
+      (r.outcome == Outcome::Done ? received : already)++;
+    } catch (const std::exception& e) {
+      std::lock_guard<std::mutex> g(failuresLock);
+      failures << ExceptionMessage(e);
     }
-    done++;
   };
-  std::thread a(station, 1), b(station, 2);
-  // Both wait on a lock before the holder lets go: one on the stock row, the other on the line.
-  int waiting = 0;
-  for (int i = 0; i < 600 && waiting < 2; ++i) {
-    QThread::msleep(50);
-    waiting = holder.scalar("select count(*) from information_schema.innodb_trx where trx_state = 'LOCK WAIT'").toInt();
+  {
+    std::jthread a(station, 1), b(station, 2);
+    // Both wait on a lock before the holder lets go: one on the stock row, the other on the line.
+    int waiting = 0;
+    try {
+      for (int i = 0; i < 600 && waiting < 2; ++i) {
+        QThread::msleep(50);
+        // Statements of the test's own account that are still running are waiting on a lock.
+        waiting = holder
+                      .scalar("select count(*) from information_schema.processlist where command in ('Query', 'Execute') "
+                              " and id <> connection_id() and info is not null")
+                      .toInt();
+      }
+      holder.commit();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << ExceptionMessage(e).toStdString();
+      holder.rollback();
+    }
+    EXPECT_EQ(waiting, 2);
   }
-  EXPECT_EQ(waiting, 2);
-  holder.commit();
-  a.join();
-  b.join();
-  EXPECT_EQ(done, 2);
-  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(failures, QStringList{});
   EXPECT_EQ(received, 1);
   EXPECT_EQ(already, 1);
   EXPECT_EQ(StockOf(db(), ownStock_), 3);

@@ -272,6 +272,22 @@ TEST_F(ReceiptWindowTest, PopupStaysOnItsLineAndRefusesNothingToDo) {
   EXPECT_FALSE(popup && popup->isVisible());
   FreePopup();
 
+  // Urgent lines first when asked for, the first one ticked.
+  db().exec("update OrderDetailMng_2 set odemergency = '긴급' where idx = :i", {{":i", idx_[2]}});
+  LoadSpring();
+  popup = Scan(kPrince);
+  EXPECT_EQ(popup->AdvColumnGrid4->cell(0, TfrmIpGo::kIdx), idx_[0]);
+  popup->close();
+  FreePopup();
+  form_->cbEmergency1->setChecked(true);
+  popup = Scan(kPrince);
+  ASSERT_EQ(popup->AdvColumnGrid4->rowCount(), 2);
+  EXPECT_EQ(popup->AdvColumnGrid4->cell(0, TfrmIpGo::kIdx), idx_[2]);
+  EXPECT_EQ(popup->AdvColumnGrid4->cell(0, TfrmIpGo::kEmergency), "긴급");
+  EXPECT_TRUE(popup->AdvColumnGrid4->isChecked(0));
+  popup->close();
+  FreePopup();
+
   // No line ticked: nothing stored, the scan box is handed back.
   popup = Scan(kScience);
   popup->AdvColumnGrid4->setChecked(0, false);
