@@ -107,6 +107,7 @@ class ReceiptWindowTest : public ::testing::Test {
   // The scanner types the ISBN and Enter into the scan box at once (a title is typed in as a whole).
   TfrmIpGo* Scan(const QString& text) {
     form_->Edit2->setFocus();
+    form_->Edit2->clear();
     if (text.toLatin1() == text.toUtf8())
       QTest::keyClicks(form_->Edit2, text);
     else
