@@ -5,12 +5,10 @@
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
-#include "common/Unit4.h"
-#include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/PrintRetry.h"
-#include "stock/StockSheet.h"
+#include "stock/InsertSheet.h"
 #include "stock/VorevAro.h"
 #include "stock/VorevAroLogic.h"
 
@@ -43,12 +41,7 @@ QStringList TfrmChulgo::matchRow(int r, const QString& scan) const {
   const Grid* s = sourceLines();
   // Only stored rows can give a copy.
   if (scan.isEmpty() || Trim(s->cell(r, Book::kIdx)).isEmpty() || Trim(s->cell(r, Book::kIsbn)) != scan) return {};
-  QString price = s->cell(r, Book::kPriceKrw);
-  try {
-    price = FormatThousands(Trim(price));
-  } catch (const AppError&) {
-    // a price that is no whole number is shown as it is
-  }
+  const QString price = priceText(s->cell(r, Book::kPriceKrw));
   return {s->cell(r, Book::kNo),    s->cell(r, Book::kMngcode),   s->cell(r, Book::kIsbn),
           s->cell(r, Book::kTitle), s->cell(r, Book::kStock),     price,
           s->cell(r, Book::kPriceUnit), s->cell(r, Book::kCover), s->cell(r, Book::kIdx),

@@ -5,7 +5,6 @@
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
-#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
@@ -20,16 +19,6 @@ QPointer<TfrmChulgo2> frmChulgo2;
 
 namespace Lines = ReleaseMng;
 
-namespace {
-// A won price as the popups show it: "#,##0" of a whole number, anything else as it is.
-QString PriceText(const QString& cell) {
-  try {
-    return FormatThousands(Trim(cell));
-  } catch (const AppError&) {
-    return cell;
-  }
-}
-}  // namespace
 
 TfrmChulgo2::TfrmChulgo2(QWidget* parent)
     : ScanPopup(QStringLiteral("출고관리"),
@@ -61,7 +50,7 @@ QStringList TfrmChulgo2::matchRow(int r, const QString& scan) const {
       Trim(s->cell(r, Lines::kStockNo)) == Stock::NotInStockMark())
     return {};
   return {s->cell(r, Lines::kNo),       s->cell(r, Lines::kJumuncom),  s->cell(r, Lines::kIsbn),
-          s->cell(r, Lines::kTitle),    PriceText(s->cell(r, Lines::kPriceWon)), s->cell(r, Lines::kAmount),
+          s->cell(r, Lines::kTitle),    priceText(s->cell(r, Lines::kPriceWon)), s->cell(r, Lines::kAmount),
           QStringLiteral("1"),          s->cell(r, Lines::kEmergency), s->cell(r, Lines::kIdx),
           s->cell(r, Lines::kKey),      s->cell(r, Lines::kListName)};
 }

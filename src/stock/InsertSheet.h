@@ -1,7 +1,8 @@
 #pragma once
-// The insert sheet: one page that goes into a received or released book and tells the packer the
-// insert-sheet number, the customer, the stock number and the title. Positions are device units of
-// the sheet printer (see Printing::printSheet).
+// The insert sheets: one page that goes into a received or released book and tells the packer the
+// insert-sheet number, the customer, the stock number and the title; and its stock twin, printed for
+// a copy released from stock, with the ISBN, author, grade, subject field and the whole title.
+// Positions are device units of the sheet printer (see Printing::printSheet).
 #include <QPageLayout>
 #include <QString>
 #include <QStringList>
@@ -27,5 +28,16 @@ QStringList TitleLines(const QString& title, int width, int maxLines);
 void DrawInsertSheet(QPainter& painter, const InsertSheet& sheet);
 // One page on the current printer. Throws AppError when the printer cannot start the job.
 void PrintInsertSheet(const InsertSheet& sheet, int orientationIndex);
+
+struct StockSheet {
+  QString isbn;
+  QString author;
+  QString grade;
+  QString category;
+  QString title;
+};
+
+void DrawStockSheet(QPainter& painter, const StockSheet& sheet);
+void PrintStockSheet(const StockSheet& sheet, int orientationIndex);
 
 }  // namespace Stock

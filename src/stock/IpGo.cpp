@@ -13,6 +13,7 @@
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/InsertSheet.h"
+#include "stock/PrintRetry.h"
 #include "stock/ReceiptLogic.h"
 #include "stock/StockCommon.h"
 #include "stock/kumsuList.h"
@@ -53,12 +54,7 @@ QStringList TfrmIpGo::matchRow(int r, const QString& scan) const {
   if (Trim(s->cell(r, Lines::kIdx)).isEmpty()) return {};
   const bool match = Trim(s->cell(r, Lines::kIsbn)) == scan || Trim(s->cell(r, Lines::kTitle)).contains(scan);
   if (!match || !Trim(s->cell(r, Lines::kIpgo)).isEmpty()) return {};
-  QString price = Trim(s->cell(r, Lines::kPriceWon));
-  try {
-    price = FormatThousands(price);
-  } catch (const AppError&) {
-    // shown as it is
-  }
+  const QString price = priceText(s->cell(r, Lines::kPriceWon));
   const QString amount = s->cell(r, Lines::kAmount);
   return {s->cell(r, Lines::kNo),        s->cell(r, Lines::kJumuncom), s->cell(r, Lines::kIsbn),
           s->cell(r, Lines::kSuseonum),  s->cell(r, Lines::kTitle),    price,
@@ -100,16 +96,5 @@ void TfrmIpGo::printSheet(int row, const QString& stockStatus) {
   const Grid* g = AdvColumnGrid4;
   const Stock::InsertSheet sheet{g->cell(row, kSheetNo), g->cell(row, kCustomer), stockStatus, g->cell(row, kTitle)};
   const int orientation = frmkumsuList ? frmkumsuList->RadioGroup2->itemIndex() : 0;
-  // The receipt is stored whatever becomes of the print: a failed print is offered again, never
-  // reported as a failed receipt.
-  for (;;) {
-    try {
-      Stock::PrintInsertSheet(sheet, orientation);
-      return;
-    } catch (const std::exception& e) {
-      if (!Dialogs::question(QStringLiteral("입고처리 완료. 간지인쇄실패.\r\r%1\r\r간지를 다시 인쇄할까요?")
-                                 .arg(ExceptionMessage(e))))
-        return;
-    }
-  }
+  Stock::PrintAfterCommit(QStringLiteral("입고처리 완료."), [&] { Stock::PrintInsertSheet(sheet, orientation); });
 }

@@ -23,7 +23,6 @@
 #include "stock/OrderWindowParts.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/ReleaseMngLogic.h"
-#include "stock/ScanPopupOpen.h"
 #include "stock/StockCommon.h"
 #include "stock/SupplierColumns.h"
 
@@ -242,7 +241,7 @@ void TfrmReleaseMng::Edit4KeyDown() {
   showLines(rows, true);
 }
 
-void TfrmReleaseMng::Edit2KeyDown() { Stock::OpenScanPopup(frmChulgo2, QSize(1450, 359)); }
+void TfrmReleaseMng::Edit2KeyDown() { ScanPopup::open(frmChulgo2, QSize(1450, 359)); }
 
 void TfrmReleaseMng::AdvGlassButton1Click() {
   Grid* g = AdvColumnGrid2;

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/Unit4.h"
+#include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
@@ -38,6 +40,14 @@ void ScanPopup::FormActivate() {
 }
 
 void ScanPopup::arrange(QList<QStringList>&) const {}
+
+QString ScanPopup::priceText(const QString& cell) {
+  try {
+    return FormatThousands(Trim(cell));
+  } catch (const AppError&) {
+    return cell;
+  }
+}
 
 void ScanPopup::fill() {
   Grid* source = sourceLines();

@@ -3,8 +3,11 @@
 // title), the first one ticked, and acts on exactly one ticked line: the base of the receipt and
 // release popups. It works on the opener through the opener's grid and scan box and finds the
 // opener's rows by their row key, never by position, since the opener's grid sorts.
+#include <QPointer>
+#include <QSize>
 #include <QStringList>
 
+#include "app/FormUtil.h"
 #include "app/WorkWindow.h"
 
 class Grid;
@@ -25,6 +28,29 @@ class ScanPopup : public WorkWindow {
   // and closes.
   void AdvGlassButton3Click();
   void AdvGlassButton4Click();
+
+  // Enter in the opener's scan box: an open popup is shown again, otherwise one is made at its size;
+  // either way it lists the lines of the new scan at once (its activation may come later or, for a
+  // popup already active, not at all).
+  template <class Popup>
+  static Popup* open(QPointer<Popup>& global, QSize size) {
+    // One that has just closed itself may not be freed yet: it is not shown again.
+    Popup* popup = global && global->isVisible() ? global.data() : nullptr;
+    if (popup) {
+      BringForward(popup);
+    } else {
+      HourGlass wait;
+      popup = new Popup;
+      global = popup;
+      popup->resize(size);
+      popup->show();
+    }
+    popup->fill();
+    return popup;
+  }
+
+  // A won price as the popups show it: "#,##0" of a whole number, any other text as it is.
+  static QString priceText(const QString& cell);
 
  protected:
   ScanPopup(const QString& caption, const QStringList& titles, QWidget* parent);

@@ -22,7 +22,6 @@
 #include "stock/Chulgo.h"
 #include "stock/OrderWindowParts.h"
 #include "stock/ProgressPacer.h"
-#include "stock/ScanPopupOpen.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDetailMng.h"
 #include "stock/VorevAroLogic.h"
@@ -332,7 +331,7 @@ void TfrmVorevAro::AdvColumnGrid2DblClickCell(int row, int) {
   ShowOrCreate(frmStockDetailMng);
 }
 
-void TfrmVorevAro::Edit5KeyDown() { Stock::OpenScanPopup(frmChulgo, QSize(1409, 335)); }
+void TfrmVorevAro::Edit5KeyDown() { ScanPopup::open(frmChulgo, QSize(1409, 335)); }
 
 void TfrmVorevAro::AdvGlassButton2Click() {
   act([&] { AdvColumnGrid2->exportXls(); });

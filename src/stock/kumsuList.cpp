@@ -276,21 +276,7 @@ void TfrmkumsuList::Edit4Enter() {
   showLines(rows);
 }
 
-void TfrmkumsuList::Edit2Enter() {
-  // An open popup is shown again and lists the lines of the new scan. (One that has just closed
-  // itself may not be freed yet: it is not shown again.)
-  TfrmIpGo* popup = frmIpGo && frmIpGo->isVisible() ? frmIpGo.data() : nullptr;
-  if (popup) {
-    BringForward(popup);
-  } else {
-    HourGlass wait;
-    popup = new TfrmIpGo;
-    frmIpGo = popup;
-    popup->resize(1450, 359);
-    popup->show();
-  }
-  popup->fill();
-}
+void TfrmkumsuList::Edit2Enter() { ScanPopup::open(frmIpGo, QSize(1450, 359)); }
 
 void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   const int a = AttemptOfColumn(col);

@@ -4,16 +4,20 @@
 #include <QVariant>
 
 #include "platform/SqlConnection.h"
+#include "StockBookFixture.h"
 
 namespace StockTest {
 
 // Inserts a stock row of the office; returns its key.
 inline QString AddStock(SqlConnection& db, const QString& office, const QString& isbn, int stock,
                         const QString& number) {
-  db.exec(QStringLiteral("insert into VorevAro (mngcode, isbn, title, stock, officecode) "
-                         " values (:m, :i, '재고도서', :s, :o)"),
-          {{":m", number}, {":i", isbn}, {":s", stock}, {":o", office}});
-  return db.scalar(QStringLiteral("select last_insert_id()")).toString();
+  StockSpec s;
+  s.office = office;
+  s.isbn = isbn;
+  s.stock = stock;
+  s.mngcode = number;
+  s.title = QStringLiteral("재고도서");
+  return AddStock(db, s);
 }
 
 inline int StockOf(SqlConnection& db, const QString& stockIdx) {

@@ -3,6 +3,7 @@
 #include "stock/BaljuProcessMngLogic.h"
 #include "stock/OrderMngLogic.h"
 #include "stock/PaymentLogic.h"
+#include "stock/ReceiptLogic.h"
 #include "stock/ReleaseMngLogic.h"
 #include "OrderLinesFixture.h"
 #include "StockBookFixture.h"
@@ -48,12 +49,8 @@ TEST(LineSteps, ColumnsAfterEachStep) {
       {"purchase",
        [&] { BaljuProcess::PurchaseOrder(db, LoginContext, 1, {{line, "인터파크"}}, t); },
        {"bj240305070809045", at, "", "0", "", "0", "", "", "5"}},
-      // The receipt window's statements: the line received, the office's stock lowered.
-      {"receipt",
-       [&] {
-         db.exec("update OrderDetailMng_2 set odipgo = :t, odipgoamount = 3 where idx = :i", {{":t", t}, {":i", idx}});
-         db.exec("update VorevAro set stock = stock - 3 where officecode = 'ofcA' and isbn = :isbn", {{":isbn", stock.isbn}});
-       },
+      // Received: the office's stock row gives the copies.
+      {"receipt", [&] { Receipt::ReceiveLine(db, LoginContext, line, 3, t); },
        {"bj240305070809045", at, at, "3", "", "0", "", "", "2"}},
       {"release",
        [&] { ReleaseMng::ReleaseLines(db, LoginContext, {{line, "3"}}, t.addSecs(60)); },

@@ -20,6 +20,7 @@
 #include "support/ScriptedPrinting.h"
 #include "OrderLinesFixture.h"
 #include "ReceiptFixture.h"
+#include "FailingPrinting.h"
 #include "StockTestUtil.h"
 
 using namespace KumsuList;
@@ -33,20 +34,6 @@ const QString kSpring = QStringLiteral("od24-0301-100000000");
 const QString kWinter = QStringLiteral("od24-0201-100000000");
 const QString kPrince = QStringLiteral("9788932917245");
 const QString kScience = QStringLiteral("9788936434120");
-const QString kSheetError = QStringLiteral("The printer could not start the print job");
-
-// Prints to a folder that does not exist for the first `failures` jobs.
-class FailingPrinting : public ScriptedPrinting {
- public:
-  int failures = 0;
-  void prepare(QPrinter& printer) override {
-    ScriptedPrinting::prepare(printer);
-    if (failures > 0) {
-      --failures;
-      printer.setOutputFileName(TestKit::TempDir() + "/no-such-folder/sheet.pdf");
-    }
-  }
-};
 }  // namespace
 
 class ReceiptWindowTest : public ::testing::Test {
@@ -329,13 +316,13 @@ TEST_F(ReceiptWindowTest, PopupStaysOnItsLineAndRefusesNothingToDo) {
 
 TEST_F(ReceiptWindowTest, PrintFailureAfterTheReceiptOffersAReprint) {
   LoadSpring();
-  FailingPrinting printing;
+  StockTest::FailingPrinting printing;
   printing.failures = 2;
   TfrmIpGo* popup = Scan(kPrince);
   dialogs_.answer(true);   // print again: fails again
   dialogs_.answer(false);  // give up
   popup->AdvGlassButton3Click();
-  const QString offer = "입고처리 완료. 간지인쇄실패.\r\r" + kSheetError + "\r\r간지를 다시 인쇄할까요?";
+  const QString offer = "입고처리 완료. 간지인쇄실패.\r\r" + StockTest::SheetError() + "\r\r간지를 다시 인쇄할까요?";
   ASSERT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.shown[0].kind, "question");
   EXPECT_EQ(dialogs_.shown[0].text, offer);
