@@ -206,18 +206,12 @@ void TfrmBaljuProcessMng::wire() {
     clbSearchBalju->setEnabled(on);
     edSearchBalju->setEnabled(on);
   });
-  connect(cbSearchOrder, &QCheckBox::toggled, edSearchOrder, &QWidget::setEnabled);
-  connect(cbBaljudate, &QCheckBox::toggled, this, [this](bool on) {
-    AdvDateTimePicker1->setEnabled(on);
-    AdvDateTimePicker2->setEnabled(on);
-  });
-  connect(cbOrderdate, &QCheckBox::toggled, this, [this](bool on) {
-    AdvDateTimePicker3->setEnabled(on);
-    AdvDateTimePicker4->setEnabled(on);
-  });
-  connect(CheckBox1, &QCheckBox::toggled, Edit1, &QWidget::setEnabled);
-  connect(CheckBox2, &QCheckBox::toggled, Edit3, &QWidget::setEnabled);
-  connect(CheckBox3, &QCheckBox::toggled, Edit4, &QWidget::setEnabled);
+  Stock::InputsFollow(cbSearchOrder, {edSearchOrder});
+  Stock::InputsFollow(cbBaljudate, {AdvDateTimePicker1, AdvDateTimePicker2});
+  Stock::InputsFollow(cbOrderdate, {AdvDateTimePicker3, AdvDateTimePicker4});
+  Stock::InputsFollow(CheckBox1, {Edit1});
+  Stock::InputsFollow(CheckBox2, {Edit3});
+  Stock::InputsFollow(CheckBox3, {Edit4});
   connect(RadioGroup1->buttons(), &QButtonGroup::idClicked, this, &TfrmBaljuProcessMng::RadioGroup1Click);
   connect(AdvColumnGrid1, &Grid::cellClicked, this, [this](int row, int) { AdvColumnGrid1Click(row); });
   connect(AdvColumnGrid2, &Grid::cellEdited, this, &TfrmBaljuProcessMng::AdvColumnGrid2CellEdited);

@@ -123,16 +123,10 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
     sql += QStringLiteral(" and odjumuncom like :customer ");
     b.emplace_back(QStringLiteral(":customer"), Like(c.customer));
   }
-  if (c.byPurchaseDate) {
-    sql += QStringLiteral(" and odbalju >= :baljufrom and odbalju <= :baljuto ");
-    b.emplace_back(QStringLiteral(":baljufrom"), QDateTime(c.purchaseFrom, QTime(0, 0, 0)));
-    b.emplace_back(QStringLiteral(":baljuto"), QDateTime(c.purchaseTo, QTime(23, 59, 59)));
-  }
-  if (c.byOrderDate) {
-    sql += QStringLiteral(" and odregdate >= :regfrom and odregdate <= :regto ");
-    b.emplace_back(QStringLiteral(":regfrom"), QDateTime(c.orderFrom, QTime(0, 0, 0)));
-    b.emplace_back(QStringLiteral(":regto"), QDateTime(c.orderTo, QTime(23, 59, 59)));
-  }
+  if (c.byPurchaseDate)
+    sql += DateRangeCondition(QStringLiteral("odbalju"), c.purchaseFrom, c.purchaseTo, QStringLiteral(":balju"), b);
+  if (c.byOrderDate)
+    sql += DateRangeCondition(QStringLiteral("odregdate"), c.orderFrom, c.orderTo, QStringLiteral(":reg"), b);
   if (c.byListName) {
     sql += QStringLiteral(" and odlistname like :listname ");
     b.emplace_back(QStringLiteral(":listname"), Like(c.listName));

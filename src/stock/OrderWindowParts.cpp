@@ -1,5 +1,6 @@
 #include "stock/OrderWindowParts.h"
 
+#include <QCheckBox>
 #include <QDateEdit>
 #include <algorithm>
 #include <QLabel>
@@ -15,6 +16,10 @@ QDateEdit* NewDatePicker(QWidget* parent, const QDate& date) {
   d->setCalendarPopup(true);
   d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   return d;
+}
+
+void InputsFollow(QCheckBox* box, std::initializer_list<QWidget*> inputs) {
+  for (QWidget* w : inputs) QObject::connect(box, &QCheckBox::toggled, w, &QWidget::setEnabled);
 }
 
 QWidget* ListsBesideLines(QWidget* parent, const QString& caption, Grid* lists, Grid* lines, int listsWidth) {

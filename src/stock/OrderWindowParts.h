@@ -9,6 +9,7 @@
 #include "stock/StockCommon.h"
 
 class Grid;
+class QCheckBox;
 class QDateEdit;
 class QWidget;
 
@@ -16,6 +17,9 @@ namespace Stock {
 
 // A date picker with a calendar drop-down, showing yyyy-mm-dd.
 QDateEdit* NewDatePicker(QWidget* parent, const QDate& date);
+
+// A criterion's inputs are enabled while its box is ticked.
+void InputsFollow(QCheckBox* box, std::initializer_list<QWidget*> inputs);
 
 // The grid of order lists under its caption on the left, the line grid taking the rest on the right.
 QWidget* ListsBesideLines(QWidget* parent, const QString& caption, Grid* lists, Grid* lines, int listsWidth);

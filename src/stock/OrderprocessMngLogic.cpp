@@ -71,11 +71,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
     sql += QStringLiteral(" and odjumuncom like :customer ");
     b.emplace_back(QStringLiteral(":customer"), QStringLiteral("%") + Trim(c.customer) + QStringLiteral("%"));
   }
-  if (c.byRegDate) {
-    sql += QStringLiteral(" and odregdate >= :regfrom and odregdate <= :regto ");
-    b.emplace_back(QStringLiteral(":regfrom"), QDateTime(c.from, QTime(0, 0, 0)));
-    b.emplace_back(QStringLiteral(":regto"), QDateTime(c.to, QTime(23, 59, 59)));
-  }
+  if (c.byRegDate) sql += DateRangeCondition(QStringLiteral("odregdate"), c.from, c.to, QStringLiteral(":reg"), b);
   return db.rows(sql + QStringLiteral(" order by idx"), b);
 }
 

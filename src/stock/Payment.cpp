@@ -74,18 +74,15 @@ void TfrmPayment::buildGrids() {
   for (int c : {kSumPayment, kSumTotal}) s->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
 
   Grid* g = AdvColumnGrid2 = new Grid(this);
-  g->setColumns(Titles());
-  g->setCheckColumn(true, true);
-  Stock::EditableExcept(g, {Lines::kCheck, Lines::kNo, Lines::kIdx, Lines::kKey, kPayment, kPaymentDate});
-  g->setTextColumns({Lines::kIsbn});
-  g->resetRows();
+  Stock::SetUpLineGrid(g, Titles(),
+                       {Lines::kNo, Lines::kIsbn, Lines::kTitle, Lines::kIdx, Lines::kKey,
+                        {Lines::kRegdate, Lines::kBalju, Lines::kBalju2, Lines::kBalju3, Lines::kIpgo, Lines::kChulgo,
+                         kPaymentDate}},
+                       true);
+  // The payment is stored only through the panel.
+  g->setColumnEditable(kPayment, false);
+  g->setColumnEditable(kPaymentDate, false);
   g->setColumnItems(Lines::kEmergency, {QString(), QStringLiteral("긴급")});
-  g->setColumnWidth(Lines::kCheck, 28);
-  g->setColumnWidth(Lines::kNo, 36);
-  g->setColumnWidth(Lines::kIsbn, 110);
-  g->setColumnWidth(Lines::kTitle, 220);
-  for (int c : std::initializer_list<int>{Lines::kRegdate, Lines::kBalju, Lines::kBalju2, Lines::kBalju3, Lines::kIpgo,
-                                         Lines::kChulgo, kPaymentDate}) g->setColumnWidth(c, 140);
   g->hideColumn(Lines::kIdx);
   g->hideColumn(Lines::kKey);
 }
@@ -160,16 +157,10 @@ void TfrmPayment::buildLayout() {
 }
 
 void TfrmPayment::wire() {
-  connect(CheckBox1, &QCheckBox::toggled, Edit1, &QWidget::setEnabled);
-  connect(CheckBox3, &QCheckBox::toggled, Edit2, &QWidget::setEnabled);
-  connect(cbBaljudate, &QCheckBox::toggled, this, [this](bool on) {
-    AdvDateTimePicker1->setEnabled(on);
-    AdvDateTimePicker2->setEnabled(on);
-  });
-  connect(cbOrderdate, &QCheckBox::toggled, this, [this](bool on) {
-    AdvDateTimePicker3->setEnabled(on);
-    AdvDateTimePicker4->setEnabled(on);
-  });
+  Stock::InputsFollow(CheckBox1, {Edit1});
+  Stock::InputsFollow(CheckBox3, {Edit2});
+  Stock::InputsFollow(cbBaljudate, {AdvDateTimePicker1, AdvDateTimePicker2});
+  Stock::InputsFollow(cbOrderdate, {AdvDateTimePicker3, AdvDateTimePicker4});
   connect(Button1, &QPushButton::clicked, this, &TfrmPayment::Button1Click);
   connect(AdvColumnGrid1, &Grid::cellClicked, this, [this](int row, int) { AdvColumnGrid1Click(row); });
   connect(AdvColumnGrid1, &Grid::cellDoubleClicked, this, [this](int row, int) { AdvColumnGrid1DblClick(row); });

@@ -61,16 +61,10 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   }
   if (c.unpaid) where += QStringLiteral(" and A.odpaymentdate is null ");
   if (c.ordered) where += QStringLiteral(" and A.odbalju is not null ");
-  if (c.byPurchaseDate) {
-    where += QStringLiteral(" and (A.odbalju >= :baljufrom) and (A.odbalju <= :baljuto) ");
-    b.emplace_back(QStringLiteral(":baljufrom"), QDateTime(c.purchaseFrom, QTime(0, 0, 0)));
-    b.emplace_back(QStringLiteral(":baljuto"), QDateTime(c.purchaseTo, QTime(23, 59, 59)));
-  }
-  if (c.byOrderDate) {
-    where += QStringLiteral(" and (A.odregdate >= :regfrom) and (A.odregdate <= :regto) ");
-    b.emplace_back(QStringLiteral(":regfrom"), QDateTime(c.orderFrom, QTime(0, 0, 0)));
-    b.emplace_back(QStringLiteral(":regto"), QDateTime(c.orderTo, QTime(23, 59, 59)));
-  }
+  if (c.byPurchaseDate)
+    where += DateRangeCondition(QStringLiteral("A.odbalju"), c.purchaseFrom, c.purchaseTo, QStringLiteral(":balju"), b);
+  if (c.byOrderDate)
+    where += DateRangeCondition(QStringLiteral("A.odregdate"), c.orderFrom, c.orderTo, QStringLiteral(":reg"), b);
   // The value of each purchase order counts all its lines of the office, whatever the filters.
   return db.rows(
       QStringLiteral("select A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, A.odbaljunum, "

@@ -80,18 +80,10 @@ void TfrmReleaseMng::buildGrids() {
   AdvColumnGrid1->hideColumn(kOrderListKey);
 
   Grid* g = AdvColumnGrid2 = new Grid(this);
-  g->setColumns(Titles());
-  g->setCheckColumn(true, true);
-  g->setSortable(true);
   // The released copies are typed here; the other cells may be corrected for a print or an export.
-  Stock::EditableExcept(g, {kCheck, kNo, kIdx, kKey});
-  g->setTextColumns({kIsbn});
-  g->resetRows();
-  g->setColumnWidth(kCheck, 28);
-  g->setColumnWidth(kNo, 36);
-  g->setColumnWidth(kIsbn, 110);
-  g->setColumnWidth(kTitle, 220);
-  for (int c : {kIpgo, kChulgo, kRegdate, kBalju, kBalju2, kBalju3}) g->setColumnWidth(c, 140);
+  Stock::SetUpLineGrid(g, Titles(), {kNo, kIsbn, kTitle, kIdx, kKey, {kIpgo, kChulgo, kRegdate, kBalju, kBalju2, kBalju3}},
+                       true);
+  g->setSortable(true);
   g->setColumnItems(kEmergency, {QString(), QStringLiteral("긴급")});
 }
 

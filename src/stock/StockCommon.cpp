@@ -29,6 +29,13 @@ QString OfficeCondition(OfficeScope scope, const TLoginContext& login, const QSt
   return QStringLiteral(" and %1 = %2 ").arg(column, param);
 }
 
+QString DateRangeCondition(const QString& column, const QDate& from, const QDate& to, const QString& param,
+                           Binds& binds) {
+  binds.emplace_back(param + QStringLiteral("from"), QDateTime(from, QTime(0, 0, 0)));
+  binds.emplace_back(param + QStringLiteral("to"), QDateTime(to, QTime(23, 59, 59)));
+  return QStringLiteral(" and (%1 >= %2from) and (%1 <= %2to) ").arg(column, param);
+}
+
 QString IsbnTwin(const QString& typed) {
   const QString t = Trim(typed);
   if (t.size() == 10) return Isbn10To13(t);

@@ -1,6 +1,7 @@
 #pragma once
 // What every order-desk window shares: the time-stamp keys, the office scoping rule, the ISBN twin
 // condition, the transaction around a batch and the failure text.
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,10 @@ bool SeesEveryOffice(const QString& officeCode);
 // column comes from the caller's fixed statement text, never from input.
 QString OfficeCondition(OfficeScope scope, const TLoginContext& login, const QString& column, Binds& binds,
                         const QString& param = QStringLiteral(":officecode"));
+
+// " and (<column> >= :<param>from) and (<column> <= :<param>to) ": the whole of the first and the last day.
+QString DateRangeCondition(const QString& column, const QDate& from, const QDate& to, const QString& param,
+                           Binds& binds);
 
 // --- ISBN twin search.
 // The other form of a typed ISBN: a 10-character text gives its ISBN-13, a 13-character text its
