@@ -1,6 +1,7 @@
 #include "platform/SqlConnection.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -129,19 +130,32 @@ QVariant SqlConnection::scalar(const QString& sql, const Binds& binds) {
   return {};
 }
 
-qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
-  // The named lock serialises stations between reading the largest key and inserting; the locking
-  // read also waits for a key inserted by a transaction not yet committed.
-  const QString lockName = QStringLiteral("folioark_key_") + table.toLower();
-  const QVariant got = scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName}});
+namespace {
+// The named lock that serialises stations between reading a table's largest key and inserting.
+QString keyLockName(const QString& table) { return QStringLiteral("folioark_key_") + table.toLower(); }
+
+void takeKeyLock(SqlConnection& c, const QString& table) {
+  const QVariant got = c.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", keyLockName(table)}});
   if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
+}
+
+void releaseKeyLock(SqlConnection& c, const QString& table) {
+  try { c.scalar(QStringLiteral("select release_lock(:n)"), {{":n", keyLockName(table)}}); } catch (...) {}
+}
+
+// The locking read also waits for a key inserted by a transaction not yet committed.
+qint64 largestKey(SqlConnection& c, const QString& table, const QString& keyColumn) {
+  return c.scalar(QStringLiteral("select coalesce(max(%1),0) from %2 for update").arg(keyColumn, table)).toLongLong();
+}
+}  // namespace
+
+qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
+  takeKeyLock(*this, table);
   struct Unlock {
     SqlConnection* c;
-    QString name;
-    ~Unlock() {
-      try { c->scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
-    }
-  } unlock{this, lockName};
+    QString table;
+    ~Unlock() { releaseKeyLock(*c, table); }
+  } unlock{this, table};
 
   QStringList cols{keyColumn}, marks{QStringLiteral(":__key")};
   Binds all;
@@ -153,8 +167,7 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
   const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(u','), marks.join(u','));
   for (int attempt = 0;; ++attempt) {
-    const qint64 key =
-        scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
+    const qint64 key = largestKey(*this, table, keyColumn) + 1;
     Binds b = all;
     b.emplace_back(QStringLiteral(":__key"), key);
     try {
@@ -163,6 +176,44 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
     } catch (const AppError&) {
       if (attempt >= 4) throw;
     }
+  }
+}
+
+KeyedInserter::KeyedInserter(SqlConnection& c, const QString& table, const QString& keyColumn, const QStringList& columns)
+    : c_(c), table_(table), keyColumn_(keyColumn) {
+  takeKeyLock(c_, table_);
+  try {
+    last_ = largestKey(c_, table_, keyColumn_);
+    QStringList marks(columns.size() + 1, QStringLiteral("?"));
+    query_ = QSqlQuery(c_.db());
+    const QString sql = QStringLiteral("insert into %1 (%2,%3) values (%4)")
+                            .arg(table_, keyColumn_, columns.join(u','), marks.join(u','));
+    if (!query_.prepare(sql)) throw AppError(errorText(query_.lastError()));
+  } catch (...) {
+    releaseKeyLock(c_, table_);
+    throw;
+  }
+}
+
+KeyedInserter::~KeyedInserter() {
+  query_.finish();
+  query_ = QSqlQuery();
+  releaseKeyLock(c_, table_);
+}
+
+qint64 KeyedInserter::insert(const QVariantList& values) {
+  for (int attempt = 0;; ++attempt) {
+    const qint64 key = last_ + 1;
+    query_.bindValue(0, key);
+    for (int i = 0; i < values.size(); ++i) query_.bindValue(i + 1, values[i]);
+    if (query_.exec()) {
+      last_ = key;
+      return key;
+    }
+    const QString error = errorText(query_.lastError());
+    // A key taken by a writer that does not hold the lock: count on from the largest stored key.
+    if (attempt >= 4 || query_.lastError().nativeErrorCode().toInt() != 1062) throw AppError(error);
+    last_ = std::max(last_, largestKey(c_, table_, keyColumn_));
   }
 }
 

@@ -67,6 +67,27 @@ class SqlConnection {
   bool inTransaction_ = false;
 };
 
+// Inserts a batch of rows whose keys are the largest stored key plus one, counting up by one per row:
+// the same key lock as insertWithNextKey is held from construction to destruction, so no other
+// station takes a key meanwhile, and one prepared statement serves every row. Each row commits by
+// itself unless the caller opened a transaction. table, keyColumn and columns come from fixed lists,
+// never from input.
+class KeyedInserter {
+ public:
+  KeyedInserter(SqlConnection& c, const QString& table, const QString& keyColumn, const QStringList& columns);
+  ~KeyedInserter();
+  KeyedInserter(const KeyedInserter&) = delete;
+  KeyedInserter& operator=(const KeyedInserter&) = delete;
+  // Inserts one row, values in the order of the columns; returns its key. Throws AppError.
+  qint64 insert(const QVariantList& values);
+
+ private:
+  SqlConnection& c_;
+  QString table_, keyColumn_, lockName_;
+  QSqlQuery query_;
+  qint64 last_ = 0;
+};
+
 // Rolls a batch back unless commit() was reached.
 class TransactionGuard {
  public:
