@@ -1,9 +1,10 @@
 #include "platform/SqlConnection.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
+#include <optional>
 
 #include "platform/AppError.h"
 
@@ -13,7 +14,21 @@ QString errorText(const QSqlError& e) {
   if (t.isEmpty()) t = e.text();
   return t;
 }
+
+int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
+
+bool isConnectionLoss(int code) {
+  // Server gone, lost during a query (also its extended form), connection killed by the server.
+  return code == 2006 || code == 2013 || code == 2055 || code == 1927;
+}
+
+SqlError errorOf(const QSqlError& e, bool sent) { return SqlError(errorText(e), errorCode(e), sent); }
+
+const QString kLostInTransaction =
+    QStringLiteral("서버와의 연결이 끊어져 진행 중이던 작업이 모두 취소되었습니다. 다시 실행해 주세요.");
 }  // namespace
+
+bool SqlError::connectionLost() const { return isConnectionLoss(code_); }
 
 SqlConnection::SqlConnection(const QString& connectionName, const QString& settingsSection)
     : SqlConnection(connectionName, DbParams::fromSettings(settingsSection)) {}
@@ -47,15 +62,29 @@ void SqlConnection::setParams(const DbParams& p) {
 void SqlConnection::open() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   if (d.isOpen()) return;
-  if (!d.open()) throw AppError(errorText(d.lastError()));
+  if (params_.password.isEmpty()) {
+    if (params_.settingsFile.isEmpty()) throw AppError(QStringLiteral("데이터베이스 비밀번호가 없습니다."));
+    throw AppError(QStringLiteral("설정 파일 %1에 [%2] password 값이 없습니다.").arg(params_.settingsFile, params_.section));
+  }
+  if (!d.open()) throw errorOf(d.lastError(), false);
+  ++epoch_;
   inTransaction_ = false;
   QSqlQuery q(d);
-  if (!q.exec(QStringLiteral("set names utf8mb4"))) throw AppError(errorText(q.lastError()));
+  if (!q.exec(QStringLiteral("set names utf8mb4"))) {
+    const SqlError e = errorOf(q.lastError(), false);
+    drop();
+    throw e;
+  }
 }
 
 void SqlConnection::close() {
-  QSqlDatabase::database(name_, false).close();
+  drop();
   inTransaction_ = false;
+}
+
+void SqlConnection::drop() {
+  QSqlDatabase::database(name_, false).close();
+  ++epoch_;
 }
 
 bool SqlConnection::connected() const { return QSqlDatabase::database(name_, false).isOpen(); }
@@ -70,28 +99,39 @@ bool SqlConnection::isSetNames(const QString& sql) {
   return re.match(sql).hasMatch();
 }
 
+QSqlDatabase SqlConnection::openForStatement() {
+  const bool closed = !connected();
+  // The work of a transaction that the server has dropped is gone; nothing may go on without it.
+  if (closed && inTransaction_) throw SqlError(kLostInTransaction, 2006, false);
+  if (closed && holdConnection_ > 0) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+  return db();
+}
+
 QSqlQuery SqlConnection::query(const QString& sql, const Binds& binds) {
-  QSqlQuery q(db());
-  q.setForwardOnly(true);
-  auto run = [&]() {
-    if (!q.prepare(sql)) return false;
-    for (const auto& [name, value] : binds) q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
-    return q.exec();
-  };
-  if (!run()) {
-    const QSqlError e = q.lastError();
-    // A connection the server dropped is reopened once, outside a transaction.
-    const int code = e.nativeErrorCode().toInt();
-    if (!inTransaction_ && (code == 2006 || code == 2013)) {
-      close();
-      open();
-      q = QSqlQuery(QSqlDatabase::database(name_, false));
+  for (int attempt = 0;; ++attempt) {
+    std::optional<SqlError> failure;
+    {
+      QSqlQuery q(openForStatement());
       q.setForwardOnly(true);
-      if (run()) return q;
+      if (!q.prepare(sql)) {
+        failure = errorOf(q.lastError(), false);
+      } else {
+        for (const auto& [name, value] : binds) q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
+        if (q.exec()) return q;
+        // Sent: the server may have run it (an insert may be committed while its reply was lost).
+        failure = errorOf(q.lastError(), true);
+      }
     }
-    throw AppError(errorText(q.lastError()));
+    if (!failure->connectionLost()) throw *failure;
+    const bool inTransaction = inTransaction_;
+    drop();
+    // Preparing is a round trip that changes nothing on the server: a connection found dead there
+    // (a server restart, a connection killed while idle) is reopened and the statement tried again.
+    // A statement once sent is never run again; the next statement reopens the connection.
+    if (!failure->sent() && attempt == 0 && !inTransaction && holdConnection_ == 0) continue;
+    if (inTransaction) throw SqlError(kLostInTransaction, failure->code(), failure->sent());
+    throw *failure;
   }
-  return q;
 }
 
 int SqlConnection::exec(const QString& sql, const Binds& binds) {
@@ -130,32 +170,26 @@ QVariant SqlConnection::scalar(const QString& sql, const Binds& binds) {
   return {};
 }
 
-namespace {
-// The named lock that serialises stations between reading a table's largest key and inserting.
-QString keyLockName(const QString& table) { return QStringLiteral("folioark_key_") + table.toLower(); }
-
-void takeKeyLock(SqlConnection& c, const QString& table) {
-  const QVariant got = c.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", keyLockName(table)}});
-  if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
-}
-
-void releaseKeyLock(SqlConnection& c, const QString& table) {
-  try { c.scalar(QStringLiteral("select release_lock(:n)"), {{":n", keyLockName(table)}}); } catch (...) {}
-}
-
-// The locking read also waits for a key inserted by a transaction not yet committed.
-qint64 largestKey(SqlConnection& c, const QString& table, const QString& keyColumn) {
-  return c.scalar(QStringLiteral("select coalesce(max(%1),0) from %2 for update").arg(keyColumn, table)).toLongLong();
-}
-}  // namespace
-
 qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
-  takeKeyLock(*this, table);
-  struct Unlock {
+  // The named lock serialises stations between reading the largest key and inserting; the locking
+  // read also waits for a key inserted by a transaction not yet committed. The lock belongs to the
+  // connection that took it, so it is taken again when the connection had to be reopened, and the
+  // read and the insert run only on the connection that holds it.
+  const QString lockName = QStringLiteral("folioark_key_") + table.toLower();
+  struct Lock {
     SqlConnection* c;
-    QString table;
-    ~Unlock() { releaseKeyLock(*c, table); }
-  } unlock{this, table};
+    QString name;
+    quint64 epoch = 0;  // epoch of the connection holding it; 0: not held
+    bool held() const { return epoch == c->epoch_ && c->connected(); }
+    ~Lock() {
+      if (held()) try { c->scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
+    }
+  } lock{this, lockName};
+  struct Hold {
+    int& n;
+    explicit Hold(int& counter) : n(counter) { ++n; }
+    ~Hold() { --n; }
+  };
 
   QStringList cols{keyColumn}, marks{QStringLiteral(":__key")};
   Binds all;
@@ -167,42 +201,67 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
   const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(u','), marks.join(u','));
   for (int attempt = 0;; ++attempt) {
-    const qint64 key = largestKey(*this, table, keyColumn) + 1;
-    Binds b = all;
-    b.emplace_back(QStringLiteral(":__key"), key);
+    if (!lock.held()) {
+      const QVariant got = scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName}});
+      if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
+      lock.epoch = epoch_;
+    }
     try {
+      const Hold hold(holdConnection_);
+      const qint64 key =
+          scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
+      Binds b = all;
+      b.emplace_back(QStringLiteral(":__key"), key);
       exec(insert, b);
       return key;
-    } catch (const AppError&) {
+    } catch (const SqlError& e) {
       if (attempt >= 4) throw;
+      // Another station took the key: read the largest again.
+      if (e.code() == SqlError::kDuplicateKey) continue;
+      // The connection died before the statement went out: lock again on a new one.
+      if (e.connectionLost() && !e.sent() && !inTransaction_) continue;
+      throw;
     }
   }
 }
 
 KeyedInserter::KeyedInserter(SqlConnection& c, const QString& table, const QString& keyColumn, const QStringList& columns)
-    : c_(c), table_(table), keyColumn_(keyColumn) {
-  takeKeyLock(c_, table_);
+    : c_(c), table_(table), keyColumn_(keyColumn), lockName_(QStringLiteral("folioark_key_") + table.toLower()) {
+  const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName_}});
+  if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
+  // The lock lives only as long as this connection: it may not be reopened behind the batch's back.
+  epoch_ = c_.epoch_;
+  ++c_.holdConnection_;
   try {
-    last_ = largestKey(c_, table_, keyColumn_);
+    last_ = largestKey();
+    query_ = QSqlQuery(c_.openForStatement());
     QStringList marks(columns.size() + 1, QStringLiteral("?"));
-    query_ = QSqlQuery(c_.db());
-    const QString sql = QStringLiteral("insert into %1 (%2,%3) values (%4)")
-                            .arg(table_, keyColumn_, columns.join(u','), marks.join(u','));
-    if (!query_.prepare(sql)) throw AppError(errorText(query_.lastError()));
+    if (!query_.prepare(QStringLiteral("insert into %1 (%2,%3) values (%4)")
+                            .arg(table_, keyColumn_, columns.join(u','), marks.join(u','))))
+      throw errorOf(query_.lastError(), false);
   } catch (...) {
-    releaseKeyLock(c_, table_);
+    release();
     throw;
   }
 }
 
-KeyedInserter::~KeyedInserter() {
-  query_.finish();
+KeyedInserter::~KeyedInserter() { release(); }
+
+void KeyedInserter::release() {
   query_ = QSqlQuery();
-  releaseKeyLock(c_, table_);
+  --c_.holdConnection_;
+  if (epoch_ == c_.epoch_ && c_.connected())
+    try { c_.scalar(QStringLiteral("select release_lock(:n)"), {{":n", lockName_}}); } catch (...) {}
+}
+
+qint64 KeyedInserter::largestKey() {
+  // The locking read also waits for a key inserted by a transaction not yet committed.
+  return c_.scalar(QStringLiteral("select coalesce(max(%1),0) from %2 for update").arg(keyColumn_, table_)).toLongLong();
 }
 
 qint64 KeyedInserter::insert(const QVariantList& values) {
   for (int attempt = 0;; ++attempt) {
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
     const qint64 key = last_ + 1;
     query_.bindValue(0, key);
     for (int i = 0; i < values.size(); ++i) query_.bindValue(i + 1, values[i]);
@@ -210,27 +269,47 @@ qint64 KeyedInserter::insert(const QVariantList& values) {
       last_ = key;
       return key;
     }
-    const QString error = errorText(query_.lastError());
+    const SqlError e = errorOf(query_.lastError(), true);
+    if (e.connectionLost()) c_.drop();
     // A key taken by a writer that does not hold the lock: count on from the largest stored key.
-    if (attempt >= 4 || query_.lastError().nativeErrorCode().toInt() != 1062) throw AppError(error);
-    last_ = std::max(last_, largestKey(c_, table_, keyColumn_));
+    if (e.code() != SqlError::kDuplicateKey || attempt >= 4) throw e;
+    last_ = std::max(last_, largestKey());
   }
 }
 
 void SqlConnection::transaction() {
-  QSqlDatabase d = db();
-  if (!d.transaction()) throw AppError(errorText(d.lastError()));
-  inTransaction_ = true;
+  for (int attempt = 0;; ++attempt) {
+    QSqlDatabase d = openForStatement();
+    if (d.transaction()) {
+      inTransaction_ = true;
+      return;
+    }
+    // Nothing has run in the transaction yet, so beginning it again on a new connection is safe.
+    const SqlError e = errorOf(d.lastError(), false);
+    if (!e.connectionLost()) throw e;
+    drop();
+    if (attempt > 0 || holdConnection_ > 0) throw e;
+  }
 }
 
 void SqlConnection::commit() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
+  const bool wasIn = inTransaction_;
   inTransaction_ = false;
-  if (!d.commit()) throw AppError(errorText(d.lastError()));
+  if (wasIn && !d.isOpen()) throw SqlError(kLostInTransaction, 2006, false);
+  if (!d.commit()) {
+    const SqlError e = errorOf(d.lastError(), true);
+    if (e.connectionLost()) drop();
+    throw e;
+  }
 }
 
 void SqlConnection::rollback() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   inTransaction_ = false;
-  if (d.isOpen() && !d.rollback()) throw AppError(errorText(d.lastError()));
+  if (d.isOpen() && !d.rollback()) {
+    const SqlError e = errorOf(d.lastError(), true);
+    if (e.connectionLost()) drop();
+    throw e;
+  }
 }

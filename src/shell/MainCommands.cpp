@@ -18,6 +18,7 @@
 #include "app/Uphistory.h"
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
+#include "marc/editor/NewMarc.h"
 
 // Windows the commands open. Add the header of a window when wiring its command below.
 
@@ -78,7 +79,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"marcUPDATE1Click", Later, 1},         // TfrmMarcUpload frmMarcUpload QSize(1125, 723)
       {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
       {"MarcLC2Click", Later, 1},             // TfrmGetMarc frmGetMarc QSize(622, 500)
-      {"NewCreateMARC1Click", Later, 1},      // TfrmNewMarc frmNewMarc QSize(916, 736)
+      {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736)), 1},
       {"ExportMARC1Click", Later, 1},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
       {"marcDOWNLOAD1Click", Later, 1},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
       {"marcrk1Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
@@ -146,16 +147,16 @@ const MainCommand* FindMainCommand(const QString& handler) {
   return nullptr;
 }
 
-namespace {
-QString siblingClientPath() {
-  return Settings::instance().value(QStringLiteral("programs/sibling_client"),
-                                    QStringLiteral("c:/Windows/ShellNew/FolioarkZClient.exe"));
+QString SiblingClientPath() {
+  // Only an absolute path: a relative one would start whatever lies under that name in the current folder.
+  const QFileInfo file(Settings::instance().value(QStringLiteral("programs/sibling_client")));
+  if (file.filePath().isEmpty() || !file.isAbsolute() || !file.isFile()) return {};
+  return file.filePath();
 }
-}  // namespace
 
 QString SiblingClientFile() { return QStringLiteral("FolioarkZClient") + Process::exeSuffix(); }
 
 void StartSiblingClient() {
-  const QString path = siblingClientPath();
-  if (QFileInfo(path).isFile()) Process::startDetached(path);
+  const QString path = SiblingClientPath();
+  if (!path.isEmpty()) Process::startDetached(path);
 }

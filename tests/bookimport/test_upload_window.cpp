@@ -305,6 +305,21 @@ TEST_F(UploadWindowTest, SavesAtTheSameTimeNeverShareAKey) {
   EXPECT_EQ(db().scalar("select max(BNO) from BOOKDATA").toInt(), 300);
 }
 
+TEST_F(UploadWindowTest, AKeyTakenByAnotherWriterIsPassedOver) {
+  // A writer that does not take the key lock stores key 2 while the save is under way.
+  const auto row = [this](int r) {
+    if (r == 1) db().exec("insert into BOOKDATA (BNO, T_245_A_TITLE) values (2, 'foreign')");
+    return QStringList{QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                       QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                       QString(), QString(), QString(), QString(), QString(), QStringLiteral("book %1").arg(r)};
+  };
+  int count = 0;
+  SaveToBookdata(db(), kKormarc, 3, row, QDate(2024, 6, 7), [&count](int n) { count = n; });
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(db().rows("select BNO, T_245_A_TITLE from BOOKDATA order by BNO"),
+            Rows({{"1", "book 0"}, {"2", "foreign"}, {"3", "book 1"}, {"4", "book 2"}}));
+}
+
 TEST_F(UploadWindowTest, UploadsASheetIntoInfoBookUntrimmed) {
   db().exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (7, '1')");
   dialogs_.answer(Fixture("info_book.xlsx"));

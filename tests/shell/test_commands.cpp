@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "app/AdminForm.h"
 #include "app/AdminMngForm.h"
+#include "platform/Settings.h"
 #include "shell/MainCommands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
@@ -14,6 +19,7 @@
 #include "stock/OrderMng.h"
 #include "stock/OrderprocessMng.h"
 #include "stock/RegBaljucom.h"
+#include "marc/editor/NewMarc.h"
 
 namespace {
 
@@ -147,6 +153,42 @@ TEST_F(ConsoleCommandsTest, OrderDeskCommandsOpenTheirWindows) {
   delete opened;
 }
 
+TEST(SiblingClient, OnlyAnAbsolutePathToAFileIsStarted) {
+  QTemporaryDir dir;
+  const QString program = QDir(dir.path()).filePath(SiblingClientFile());
+  const QString marker = QDir(dir.path()).filePath("started");
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
+  }
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // A relative path would find the program in the current folder.
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  Settings& settings = Settings::instance();
+  const QString kept = settings.value("programs/sibling_client");
+  const struct {
+    QString setting, path;
+  } cases[] = {
+      {"", ""},
+      {SiblingClientFile(), ""},
+      {"./" + SiblingClientFile(), ""},
+      {dir.path(), ""},                                        // a folder
+      {QDir(dir.path()).filePath("missing"), ""},
+      {program, program},
+  };
+  for (const auto& c : cases) {
+    settings.setValue("programs/sibling_client", c.setting);
+    EXPECT_EQ(SiblingClientPath(), c.path) << c.setting.toStdString();
+  }
+  StartSiblingClient();
+  for (int i = 0; i < 300 && !QFile::exists(marker); ++i) QTest::qWait(100);
+  EXPECT_TRUE(QFile::exists(marker));
+  settings.setValue("programs/sibling_client", kept);
+  QDir::setCurrent(current);
+}
+
 TEST_F(ConsoleCommandsTest, PurchaseAndProcessingCommandsOpenTheirWindows) {
   TestDb::truncate({"OrderDetailMng_2"});
   TestDb::LoginAs(QStringLiteral("haneul"));
@@ -177,6 +219,21 @@ TEST_F(ConsoleCommandsTest, PurchaseAndProcessingCommandsOpenTheirWindows) {
   EXPECT_EQ(frmOrderprocessMng->size(), QSize(996, 590));
   EXPECT_EQ(dialogs.messages().value(0), "검색결과가 없습니다. ");
   delete frmOrderprocessMng.data();
+}
+
+TEST_F(ConsoleCommandsTest, NewRecordCommandOpensTheFormOnce) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("NewCreateMARC1Click");
+  ASSERT_TRUE(frmNewMarc);
+  TfrmNewMarc* opened = frmNewMarc;
+  EXPECT_EQ(opened->size(), QSize(916, 736));
+  EXPECT_EQ(opened->windowTitle(), QStringLiteral("신규마크생성"));
+  opened->resize(950, 700);
+  RunCommand("NewCreateMARC1Click");
+  EXPECT_EQ(frmNewMarc.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmNewMarc>(), 1);
+  EXPECT_EQ(opened->size(), QSize(950, 700));
+  delete opened;
 }
 
 }  // namespace
