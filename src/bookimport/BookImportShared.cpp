@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QSet>
 #include <algorithm>
 
@@ -41,6 +42,26 @@ void FitColumnsToTitles(Grid* grid, int minWidth) {
   const QFontMetrics fm(grid->horizontalHeader()->font());
   for (int c = 0; c < grid->colCount(); ++c)
     grid->setColumnWidth(c, std::max(minWidth, fm.horizontalAdvance(grid->title(c)) + 16));
+}
+
+QProgressBar* NewGauge(QWidget* parent, const QString& colour) {
+  auto* g = new QProgressBar(parent);
+  g->setRange(0, 1);
+  g->setValue(0);
+  g->setTextVisible(false);
+  g->setMaximumHeight(12);
+  g->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(colour));
+  return g;
+}
+
+void SetGauge(QProgressBar* gauge, int value) {
+  const auto percent = [gauge](int v) {
+    const int span = gauge->maximum() - gauge->minimum();
+    return span > 0 ? (std::min(v, gauge->maximum()) - gauge->minimum()) * 100 / span : 0;
+  };
+  const bool repaint = percent(value) != percent(gauge->value());
+  gauge->setValue(std::min(value, gauge->maximum()));
+  if (repaint) gauge->repaint();
 }
 
 void ShowCount(QLabel* label, int count) {

@@ -6,6 +6,8 @@
 
 class Grid;
 class QLabel;
+class QProgressBar;
+class QWidget;
 
 // The upload window's open dialog: workbooks, text files, anything.
 extern const QString kUploadFilter;
@@ -23,6 +25,13 @@ void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::fun
 void FitColumns(Grid* grid, int minWidth, int maxWidth);
 // Widens the columns to their titles, at least minWidth.
 void FitColumnsToTitles(Grid* grid, int minWidth);
+
+// The thin progress gauge of both windows, empty, in the given colour ("#d01010").
+QProgressBar* NewGauge(QWidget* parent, const QString& colour);
+
+// Moves the gauge (held at its maximum), repainting it only when its percentage changes: the work
+// that moves it does not yield.
+void SetGauge(QProgressBar* gauge, int value);
 
 // Shows the number and repaints the label at once (the work that counts does not yield).
 void ShowCount(QLabel* label, int count);

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/DM.h"
 #include "bookimport/BookImportShared.h"
@@ -55,12 +56,7 @@ void TfrmExcelSearch::buildControls() {
   Button2 = button(QStringLiteral("Save TEXT"));
   Button5 = button(QStringLiteral("닫기"));
 
-  Gauge1 = new QProgressBar(this);
-  Gauge1->setRange(0, 1);
-  Gauge1->setValue(0);
-  Gauge1->setTextVisible(false);
-  Gauge1->setMaximumHeight(12);
-  Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: #f0d000; }"));
+  Gauge1 = NewGauge(this, QStringLiteral("#f0d000"));
 
   Panel1 = new QLabel(this);
   Panel1->setAlignment(Qt::AlignCenter);
@@ -189,7 +185,7 @@ void TfrmExcelSearch::Button6Click() {
       Grid* to = held ? StringGrid2 : StringGrid3;
       to->addRow(StringGrid1->rowTexts(r));
       ShowCount(held ? Label2 : Label3, held ? ++found : ++missing);
-      Gauge1->setValue(r + 2);
+      SetGauge(Gauge1, r + 2);
     }
   });
   // As the lists always stood: one empty row below the last book.
@@ -206,7 +202,7 @@ void TfrmExcelSearch::exportGrid(Grid* grid) {
   const QString file = Dialogs::saveFileName(QString(), QString(), kWorkbookFilter);
   if (file.isEmpty()) return;
   Gauge1->setRange(0, std::max(grid->rowCount() + 1, 1));
-  act([&] { WriteGridWorkbook(WorkbookFileName(file), grid, [this](int row) { Gauge1->setValue(row + 2); }); },
+  act([&] { WriteGridWorkbook(WorkbookFileName(file), grid, [this](int row) { SetGauge(Gauge1, row + 2); }); },
       QStringLiteral("엑셀다운로드 완료"));
 }
 
@@ -237,7 +233,7 @@ void TfrmExcelSearch::Button2Click() {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
       throw AppError(QStringLiteral("파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(path) + u'\n' + f.errorString());
-    Gauge1->setValue(Gauge1->maximum());
+    SetGauge(Gauge1, Gauge1->maximum());
     written = true;
   });
   hidePanel();

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFont>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +11,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 #include "app/DM.h"
 #include "app/RadioGroup.h"
@@ -90,12 +91,7 @@ void TfrmTALVERNBook::buildControls() {
   Label3->setAutoFillBackground(true);
   Label3->setStyleSheet(QStringLiteral("QLabel { color: white; background: #1f3a68; padding: 4px 10px; }"));
 
-  Gauge1 = new QProgressBar(this);
-  Gauge1->setRange(0, 1);
-  Gauge1->setValue(0);
-  Gauge1->setTextVisible(false);
-  Gauge1->setMaximumHeight(12);
-  Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: #d01010; }"));
+  Gauge1 = NewGauge(this, QStringLiteral("#d01010"));
 
   Memo1 = new QPlainTextEdit(this);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -166,16 +162,6 @@ void TfrmTALVERNBook::wire() {
   connect(Button3, &QPushButton::clicked, this, &TfrmTALVERNBook::Button3Click);
 }
 
-void TfrmTALVERNBook::setGauge(int value) {
-  const auto percent = [this](int v) {
-    const int span = Gauge1->maximum() - Gauge1->minimum();
-    return span > 0 ? (std::min(v, Gauge1->maximum()) - Gauge1->minimum()) * 100 / span : 0;
-  };
-  const bool repaint = percent(value) != percent(Gauge1->value());
-  Gauge1->setValue(std::min(value, Gauge1->maximum()));
-  if (repaint) Gauge1->repaint();
-}
-
 void TfrmTALVERNBook::RadioGroup1Click() {
   const int layout = RadioGroup1->itemIndex() == kKormarc ? kKormarc : kUsmarc;
   StringGrid1->setColumns(Captions(layout));
@@ -199,7 +185,7 @@ void TfrmTALVERNBook::LoadSheet(const QString& fileName) {
         SheetReader sheet(fileName);
         const int n = sheet.rowCount();
         StringGrid1->setRowCount(std::max(n - 1, 0));
-        Lb_ExcelTotalcount->setText(QString::number(n - 1));
+        Lb_ExcelTotalcount->setText(QString::number(std::max(n - 1, 0)));
         StringGrid1->setColCount(ColumnCount(layout));
         Gauge1->setRange(0, std::max(n - 1, 1));
         Gauge1->setValue(0);
@@ -210,7 +196,7 @@ void TfrmTALVERNBook::LoadSheet(const QString& fileName) {
           for (int c = 0; c < fileColumn; ++c) cells << sheet.cell(r, c + 1);
           cells << name;
           StringGrid1->setCells(r - 2, 0, cells);
-          setGauge(r - 1);
+          SetGauge(Gauge1, r - 1);
           Lb_ExcelLoadcount->setText(QString::number(r - 2));
         }
         Lb_ExcelLoadcount->setText(QString::number(std::max(n - 1, 0)));
@@ -238,13 +224,16 @@ void TfrmTALVERNBook::Btn_MakeAuthorcodeClick() {
         StringGrid1->setCell(r, markColumn, *mark);
       else
         skipped << QString::number(r + 1);
-      setGauge(r + 1);
+      SetGauge(Gauge1, r + 1);
     }
   });
-  if (!skipped.isEmpty())
-    Dialogs::message(QStringLiteral("저자가 없어 저자기호를 넣지 못한 자료: %1건\r\n(%2번째 행)")
-                         .arg(skipped.size())
-                         .arg(skipped.join(QStringLiteral(", "))));
+  if (skipped.isEmpty()) return;
+  // The first rows are named; a long list would not fit the message.
+  constexpr int kNamed = 20;
+  QString rowsText = QStringList(skipped.mid(0, kNamed)).join(QStringLiteral(", "));
+  if (skipped.size() > kNamed) rowsText += QStringLiteral(" ...");
+  Dialogs::message(
+      QStringLiteral("저자가 없어 저자기호를 넣지 못한 자료: %1건\r\n(%2번째 행)").arg(skipped.size()).arg(rowsText));
 }
 
 void TfrmTALVERNBook::Btn_ListdownClick() {
@@ -255,7 +244,7 @@ void TfrmTALVERNBook::Btn_ListdownClick() {
 
 void TfrmTALVERNBook::WriteList(const QString& fileName) {
   Gauge1->setRange(0, StringGrid1->rowCount() + 1);
-  act([&] { WriteGridWorkbook(fileName, StringGrid1, [this](int row) { setGauge(row + 2); }); },
+  act([&] { WriteGridWorkbook(fileName, StringGrid1, [this](int row) { SetGauge(Gauge1, row + 2); }); },
       QStringLiteral("엑셀다운로드 완료"));
 }
 

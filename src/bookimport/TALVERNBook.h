@@ -58,8 +58,6 @@ class TfrmTALVERNBook : public WorkWindow {
   void buildGrid();
   void buildLayout();
   void wire();
-  // Sets the gauge, repainting only when its percentage changes.
-  void setGauge(int value);
 };
 
 extern QPointer<TfrmTALVERNBook> frmTALVERNBook;

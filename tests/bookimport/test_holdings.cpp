@@ -60,6 +60,7 @@ TEST_F(HoldingsTest, SearchKeysAndPatterns) {
   EXPECT_EQ(SearchKeys(""), QStringList());
   EXPECT_EQ(PrefixPattern("9_8%!x"), "9!_8!%!!x%");
   EXPECT_EQ(NotHeldFileName(BookTest::FixedTime()), "미복본_2024_06_07_10_20_30.txt");
+  EXPECT_EQ(NotHeldFileName(QDateTime(QDate(2024, 12, 31), QTime(22, 5, 9))), "미복본_2024_12_31_22_05_09.txt");
   EXPECT_EQ(NotHeldFolder("/data/lists/a.xlsx"), "/data/lists/미복본");
 }
 
