@@ -1,7 +1,6 @@
 #pragma once
-// The author mark of a call number (090 $b): a prefix from the author's name, a number from one of six
-// author tables and the initial of the title, with no separators. Shared by the bibliographic upload
-// (marks for grid rows) and the MARC editors (marks for a record).
+// The author mark of a call number (090 ▼b): a prefix from the author's name, a number from one of six
+// author tables and the initial of the title, with no separators.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,6 +21,9 @@ enum AuthorMarkTable {
 // The items of the table choice, index = AuthorMarkTable.
 const QStringList& AuthorMarkTableNames();
 
+// The first character of a text (a whole code point), or "" for an empty text.
+QString FirstCharOf(const QString& text);
+
 // The initial for one character: FIRST_CHAR_AUTHORCODE's code when it has a non-empty one, else for a
 // digit its fixed initial (0 1 2 5 6 ㅇ, 3 4 ㅅ, 7 ㅊ, 8 ㅍ, 9 ㄱ), else the character itself (trimmed;
 // blank or empty gives "").
@@ -29,9 +31,6 @@ QString FirstCharCode(SqlConnection& db, const QString& Ch);
 
 // A name as the marks want it: every "%" removed, leading blanks stripped, every "," removed.
 QString CleanAuthorName(const QString& name);
-
-// The first character of a text (a whole code point), or "" for an empty text.
-QString FirstCharOf(const QString& text);
 
 struct AuthorMarkOptions {
   // Key of the nearest-key tables (장일세, Cutter-Sanborn, 동양서) in place of the author; none: the
@@ -46,9 +45,10 @@ struct AuthorMarkOptions {
 // and second characters, T1 the title's first:
 //   이재철 tables   A1 + (code of A2, "1" when none) + FirstCharCode(T1)
 //   장일세          FirstCharCode(A1) + JangilseAuthorCode(key) + FirstCharCode(T1)
-//   Cutter-Sanborn  upper-case A1 + CutterAuthorCode(key cut after its first blank's next character) + T1;
-//                   "" when the key is empty (the caller then changes nothing)
+//   Cutter-Sanborn  upper-case A1 + CutterAuthorCode(key cut after the character behind its first
+//                   blank) + T1; "" when the key is empty (the caller then changes nothing)
 //   동양서          A1 + OrientAuthorCode(key) + FirstCharCode(T1)
-// Throws AppError on a database error or an index outside the table choice.
+// The key is the author unless the options name another. Every key is bound. Throws AppError on a
+// database error or an index outside the table choice.
 QString MakeAuthorMark(SqlConnection& db, const QString& Author, const QString& Title, int TableIndex,
                        const AuthorMarkOptions& options = {});

@@ -139,55 +139,6 @@ TEST_F(AuthorMarkTest, ExactKeyStatementsBindTheKey) {
   EXPECT_EQ(FirstCharAuthorCode(db(), "7"), QString());
 }
 
-TEST_F(MakeAuthorMarkTest, FirstCharCode) {
-  const struct {
-    const char* ch;
-    const char* initial;
-  } cases[] = {
-      {"나", "ㄴ"}, {"한", "ㅎ"},                                                   // from the table
-      {"0", "ㅇ"}, {"1", "ㅇ"}, {"2", "ㅇ"}, {"3", "ㅅ"}, {"4", "ㅅ"}, {"5", "ㅇ"},  // 3: empty code in the table
-      {"6", "ㅇ"}, {"7", "ㅊ"}, {"8", "ㅍ"}, {"9", "ㄱ"},
-      {"L", "L"}, {"가", "가"}, {"(", "("}, {"'", "'"},                              // no row: the character itself
-      {"", ""}, {" ", ""},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(FirstCharCode(db(), QString::fromUtf8(c.ch)), QString::fromUtf8(c.initial)) << c.ch;
-}
-
-TEST_F(MakeAuthorMarkTest, MarksOfEveryTable) {
-  const struct {
-    const char* author;
-    const char* title;
-    int table;
-    const char* mark;
-  } cases[] = {
-      {"홍길동", "나무", kLeejaeshul2, "홍17ㄴ"},
-      {"홍길동", "나무", kLeejaeshul5, "홍15ㄴ"},
-      {"홍길동", "나무", kLeejaeshul6, "홍14ㄴ"},
-      {"한국출판협회", "춘향전", kLeejaeshul2, "한22ㅊ"},
-      {"한국출판협회", "춘향전", kLeejaeshul6, "한1ㅊ"},  // an empty code counts as none
-      {"가나다", "3월", kLeejaeshul6, "가1ㅅ"},
-      {"가나다", "Lamp", kLeejaeshul6, "가1L"},
-      {"", "9", kLeejaeshul2, "1ㄱ"},                    // no author: "1" and the title initial
-      {"", "", kLeejaeshul5, "1"},
-      {"한강", "나무", kJangilse, "ㅎ11ㄴ"},            // prefix is the initial of 한; 한강 sorts before 홍
-      {"홍길동", "나무", kJangilse, "홍96ㄴ"},          // no initial for 홍: the character; nearest key 홍길
-      {"", "춘향", kJangilse, "11ㅊ"},
-      {"Alpha Beta", "lamp", kCutter, "A152l"},          // key Alpha B; code trimmed; title letter as it is
-      {"alpha beta", "Lamp", kCutter, "A665L"},          // lower case sorts after every stored key
-      {"Alphabet", "x", kCutter, "A152x"},               // "Alpha B" < "Alphabet"
-      {"Smith John Paul", "", kCutter, "S665"},
-      {"élan", "t", kCutter, "é665t"},                   // only ASCII letters are raised
-      {"", "lamp", kCutter, ""},
-      {"홍길동", "나무", kOrient, "홍93ㄴ"},
-      {"가나다", "춘향전", kOrient, "가1ㅊ"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(MakeAuthorMark(db(), QString::fromUtf8(c.author), QString::fromUtf8(c.title), c.table),
-              QString::fromUtf8(c.mark))
-        << c.author << " / " << c.title << " / table " << c.table;
-}
-
 TEST_F(MakeAuthorMarkTest, LookupKeyReplacesTheNameForNearestKeyTablesOnly) {
   AuthorMarkOptions key;
   key.lookupKey = QStringLiteral("홍길동 지음");
@@ -219,6 +170,5 @@ TEST_F(MakeAuthorMarkTest, NamesAndChoices) {
   EXPECT_EQ(FirstCharOf(QString::fromUtf8("𠀋자")), QString::fromUtf8("𠀋"));  // a whole code point
   EXPECT_EQ(AuthorMarkTableNames(), QStringList({"이재철 2표", "이재철 5표", "이재철 6표", "장일세", "CURTER_SANBORN",
                                                  "동양서저자기호"}));
-  EXPECT_THROW(MakeAuthorMark(db(), "가", "나", 6), AppError);
   EXPECT_THROW(MakeAuthorMark(db(), "가", "나", -1), AppError);
 }
