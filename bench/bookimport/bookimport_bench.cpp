@@ -2,7 +2,8 @@
 // on a real server: a 10,000-row KORMARC sheet loaded and saved into BOOKDATA beside LOAD DATA of the
 // same rows by the command-line client, and 5,000 ISBNs checked against 200,000 INFO_BOOK rows.
 //   bookimport_bench SOCKET DATABASE WORKDIR [ROWS] [HELD_ROWS] [ISBNS]
-// bench/bookimport/run.sh starts a private server and runs it.
+// bench/bookimport/run.sh starts a private server, makes the account DATABASE with the password in
+// $FOLIOARK_BENCH_DB_PASSWORD, and runs it.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
 
   DbParams params;
   params.socket = socket;
-  params.user = QStringLiteral("root");
+  params.user = database;
+  params.password = qEnvironmentVariable("FOLIOARK_BENCH_DB_PASSWORD");
   params.database = database;
   TDataModule2 dm(params);
   SqlConnection& db = *dm.SQLConnection1;

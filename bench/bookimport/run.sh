@@ -19,5 +19,9 @@ trap cleanup EXIT INT TERM
 sock=$tmp/db/mysqld.sock
 mariadb --socket="$sock" -uroot -e "create database bench character set utf8mb4; set global local_infile = 1;"
 for f in "$root"/db/schema/*.sql; do mariadb --socket="$sock" -uroot bench <"$f"; done
+# The program connects with an account of its own; a throwaway password, handed over in the environment.
+FOLIOARK_BENCH_DB_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+export FOLIOARK_BENCH_DB_PASSWORD
+echo "$FOLIOARK_BENCH_DB_PASSWORD" | FOLIOARK_DB_NAME=bench "$root/scripts/db.sh" grant
 mkdir -p "$tmp/work"
 "$build/bench/bookimport_bench" "$sock" bench "$tmp/work" "$@"
