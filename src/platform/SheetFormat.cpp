@@ -13,8 +13,19 @@ QString SheetNumberText(double value) {
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (value == 0) return QStringLiteral("0");  // also -0
   constexpr double kExact = 9007199254740992.0;  // 2^53: every whole number below is exact
-  if (std::fabs(value) < kExact && value == std::floor(value))
-    return QString::number(static_cast<qint64>(value));
+  if (std::fabs(value) < kExact && value == std::floor(value)) {
+    // Digit by digit: most numbers of a sheet are whole.
+    const qint64 v = static_cast<qint64>(value);
+    quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+    char16_t digits[20];
+    int at = 20;
+    do {
+      digits[--at] = static_cast<char16_t>(u'0' + u % 10);
+      u /= 10;
+    } while (u);
+    if (v < 0) digits[--at] = u'-';
+    return QString(reinterpret_cast<const QChar*>(digits + at), 20 - at);
+  }
   return QString::number(value, 'g', 15).toUpper();
 }
 

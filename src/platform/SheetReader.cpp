@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -114,15 +115,21 @@ constexpr qint64 kMaxRows = 1048576, kMaxCols = 16384;
 }  // namespace
 
 struct SheetReader::Data {
-  // A cell holds a number (its text is made when asked), a boolean, or the index of a text.
-  enum Kind : quint8 { Number, Date, Bool, Text, Error };
+  // A cell is eight bytes: its column, its kind and a value. Whole numbers (ISBNs, prices, days)
+  // are the value itself; other numbers sit in `numbers`, texts in the text store; a text is made
+  // only when the cell is asked for. Rows are runs of cells.
+  enum Kind : quint8 { Whole, WholeDate, Number, Date, Bool, Text, Error };
   struct Cell {
-    qint32 row;
-    quint16 col;
-    Kind kind;
-    quint64 value;  // Number, Date: the double's bits; Bool: 0 or 1; Text, Error: index of the text
+    quint64 bits;  // column (14 bits), kind (3 bits), value (47 bits)
+    qint64 col() const { return static_cast<qint64>(bits & 0x3FFF); }
+    Kind kind() const { return static_cast<Kind>((bits >> 14) & 7); }
+    quint64 value() const { return bits >> 17; }
   };
-  static_assert(sizeof(Cell) == 16);
+  struct Run {
+    qint32 row;
+    quint32 first;  // index of the row's first cell
+  };
+  static constexpr qint64 kWholeOffset = qint64(1) << 46;  // whole numbers -2^46 < n < 2^46
 
   QString fileName;
   QString sheetName;
@@ -132,7 +139,9 @@ struct SheetReader::Data {
   qint64 firstRow = 0, lastRow = -1, firstCol = 0, lastCol = -1;
   bool any = false;
   PodArray<Cell> cells;
+  PodArray<Run> runs;
   bool sorted = true;  // cells came in row-major order, each once
+  PodArray<double> numbers;
   // Texts in UTF-16, one after another: text i ends at textEnds[i]. A .xlsx's shared strings come
   // first, so that a shared string's index is its text's index.
   PodArray<char16_t> chars;
@@ -154,12 +163,27 @@ struct SheetReader::Data {
   }
   void add(qint64 r, qint64 c, Kind kind, quint64 value) {
     touch(r, c);
-    if (qint64(cells.size()) >= limits.cells) damaged(QStringLiteral("it holds more than %1 cells").arg(limits.cells));
-    if (!cells.empty() && (cells.back().row > r || (cells.back().row == r && cells.back().col >= c))) sorted = false;
-    cells.push_back({static_cast<qint32>(r), static_cast<quint16>(c), kind, value});
+    if (qint64(cells.size()) >= std::min<qint64>(limits.cells, std::numeric_limits<quint32>::max()))
+      damaged(QStringLiteral("it holds more than %1 cells").arg(limits.cells));
+    if (runs.empty() || runs.back().row != r) {
+      if (!runs.empty() && runs.back().row > r) sorted = false;
+      runs.push_back({static_cast<qint32>(r), static_cast<quint32>(cells.size())});
+    } else if (cells.back().col() >= c) {
+      sorted = false;
+    }
+    cells.push_back({quint64(c) | (quint64(kind) << 14) | (value << 17)});
   }
   void addNumber(qint64 r, qint64 c, double v, bool date) {
-    add(r, c, date ? Date : Number, std::bit_cast<quint64>(v));
+    if (v == std::trunc(v) && std::fabs(v) < double(kWholeOffset)) {
+      add(r, c, date ? WholeDate : Whole, static_cast<quint64>(static_cast<qint64>(v) + kWholeOffset));
+      return;
+    }
+    add(r, c, date ? Date : Number, numbers.size());
+    numbers.push_back(v);
+  }
+  double number(const Cell& cell) const {
+    return cell.kind() == Whole || cell.kind() == WholeDate ? double(qint64(cell.value()) - kWholeOffset)
+                                                            : numbers[cell.value()];
   }
   // An empty text leaves the cell empty, as Excel gives it, unless it is an error.
   void put(qint64 r, qint64 c, const QString& text, bool error = false) {
@@ -194,25 +218,32 @@ struct SheetReader::Data {
 
   void finish() {
     if (!sorted) {
-      std::stable_sort(cells.begin(), cells.end(),
-                       [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
-      // A cell given twice keeps its last value.
-      size_t kept = 0;
-      for (size_t i = 0; i < cells.size(); ++i) {
-        if (kept > 0 && cells[kept - 1].row == cells[i].row && cells[kept - 1].col == cells[i].col)
-          cells[kept - 1] = cells[i];
-        else
-          cells[kept++] = cells[i];
+      // Out of order, or a cell given twice (which keeps its last value): sort a copy by row and
+      // column. Only odd files come here.
+      std::vector<std::pair<qint64, Cell>> all;
+      all.reserve(cells.size());
+      for (size_t i = 0; i < runs.size(); ++i) {
+        const size_t end = i + 1 < runs.size() ? runs[i + 1].first : cells.size();
+        for (size_t k = runs[i].first; k < end; ++k) all.push_back({(qint64(runs[i].row) << 14) | cells[k].col(), cells[k]});
       }
-      cells.setSize(kept);
+      std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      cells.setSize(0);
+      runs.setSize(0);
+      for (size_t i = 0; i < all.size(); ++i) {
+        if (i + 1 < all.size() && all[i + 1].first == all[i].first) continue;
+        const qint32 row = static_cast<qint32>(all[i].first >> 14);
+        if (runs.empty() || runs.back().row != row) runs.push_back({row, static_cast<quint32>(cells.size())});
+        cells.push_back(all[i].second);
+      }
     }
     if (!any) return;
     const size_t rows = static_cast<size_t>(lastRow - firstRow + 1);
-    rowStart.assign(rows + 1, 0);
-    size_t at = 0;
-    for (size_t r = 0; r <= rows; ++r) {
-      while (at < cells.size() && cells[at].row < firstRow + qint64(r)) ++at;
-      rowStart[r] = static_cast<quint32>(at);
+    rowStart.assign(rows + 1, static_cast<quint32>(cells.size()));
+    // Rows without cells start where the next row with cells does.
+    size_t run = runs.size();
+    for (size_t r = rows; r-- > 0;) {
+      if (run > 0 && runs[run - 1].row == firstRow + qint64(r)) --run;
+      rowStart[r] = run < runs.size() ? runs[run].first : static_cast<quint32>(cells.size());
     }
   }
 
@@ -221,11 +252,11 @@ struct SheetReader::Data {
     const quint32 b = rowStart[r - firstRow], e = rowStart[r - firstRow + 1];
     if (b == e) return nullptr;
     // In a row without gaps the cell stands at its column's place.
-    const qint64 guess = b + (c - cells[b].col);
-    if (guess >= b && guess < e && cells[guess].col == c) return &cells[guess];
+    const qint64 guess = b + (c - cells[b].col());
+    if (guess >= b && guess < e && cells[guess].col() == c) return &cells[guess];
     const Cell* it = std::lower_bound(cells.begin() + b, cells.begin() + e, c,
-                                      [](const Cell& a, qint64 col) { return a.col < col; });
-    return it != cells.begin() + e && it->col == c ? it : nullptr;
+                                      [](const Cell& a, qint64 col) { return a.col() < col; });
+    return it != cells.begin() + e && it->col() == c ? it : nullptr;
   }
 
   [[noreturn]] void damaged(const QString& what) const {
@@ -238,7 +269,8 @@ namespace {
 // .xlsx: each part is unpacked in pieces straight into expat; nothing holds a whole part.
 
 // The first 4 MB of a part may be packed as tightly as they come; beyond, a part packed tighter
-// than the ratio limit is a zip bomb (deflate reaches about 1000:1, sheets about 10:1 to 30:1).
+// than the ratio limit is a zip bomb (deflate reaches about 1000:1; sheets, even of one repeated
+// value or of formatted empty cells, about 5:1 to 30:1).
 constexpr qint64 kRatioGrace = qint64(4) << 20;
 
 class Package {
@@ -285,7 +317,7 @@ class Package {
     if (deflated && inflateInit2(&z.s, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
     z.open = deflated;
 
-    constexpr size_t kPiece = size_t(1) << 18;
+    constexpr size_t kPiece = size_t(1) << 20;
     std::vector<unsigned char> in(deflated ? size_t(1) << 16 : 0);
     qint64 packed = 0, unpacked = 0;
     uLong crc = crc32(0, nullptr, 0);
@@ -1427,17 +1459,19 @@ QString SheetReader::cell(int row, int col) const {
   if (row < 1 || col < 1) return QString();
   const Data::Cell* c = d_->find(row - 1, col - 1);
   if (!c) return QString();
-  switch (c->kind) {
-    case Data::Number: return SheetNumberText(std::bit_cast<double>(c->value));
-    case Data::Date: return SheetFormat::dateText(std::bit_cast<double>(c->value), d_->date1904);
-    case Data::Bool: return c->value ? QStringLiteral("True") : QStringLiteral("False");
-    case Data::Text: return d_->text(static_cast<quint32>(c->value));
+  switch (c->kind()) {
+    case Data::Whole:
+    case Data::Number: return SheetNumberText(d_->number(*c));
+    case Data::WholeDate:
+    case Data::Date: return SheetFormat::dateText(d_->number(*c), d_->date1904);
+    case Data::Bool: return c->value() ? QStringLiteral("True") : QStringLiteral("False");
+    case Data::Text: return d_->text(static_cast<quint32>(c->value()));
     case Data::Error: break;
   }
   throw AppError(QStringLiteral("Cell %1%2 holds the error value %3")
                      .arg(SheetFormat::columnName(col - 1))
                      .arg(row)
-                     .arg(d_->text(static_cast<quint32>(c->value))));
+                     .arg(d_->text(static_cast<quint32>(c->value()))));
 }
 
 QString SheetCancelMessage(const QString& errorText, bool lineBreak) {
