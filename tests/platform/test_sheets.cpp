@@ -12,6 +12,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -327,16 +328,6 @@ TEST(SheetReader, UnreadableFilesFailWithTheirReason) {
 // ---- hostile workbooks ----
 
 namespace {
-void add16(QByteArray& b, quint16 v) {
-  char c[2];
-  qToLittleEndian(v, c);
-  b.append(c, 2);
-}
-void add32(QByteArray& b, quint32 v) {
-  char c[4];
-  qToLittleEndian(v, c);
-  b.append(c, 4);
-}
 quint32 crcOf(const QByteArray& b) {
   return static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(b.constData()), static_cast<uInt>(b.size())));
 }
@@ -385,35 +376,27 @@ RawPart bombPart(const QByteArray& name, const QByteArray& head, const QByteArra
 
 void writeRawZip(const QString& path, const QList<RawPart>& parts) {
   QByteArray out, dir;
+  QDataStream o(&out, QIODevice::WriteOnly), d(&dir, QIODevice::WriteOnly);
+  o.setByteOrder(QDataStream::LittleEndian);
+  d.setByteOrder(QDataStream::LittleEndian);
   for (const RawPart& p : parts) {
     const auto at = static_cast<quint32>(out.size());
-    auto header = [&](QByteArray& b, bool central) {
-      add32(b, central ? 0x02014b50 : 0x04034b50);
-      if (central) add16(b, 20);
-      for (quint16 v : {20, 0, int(p.method), 0, 0x21}) add16(b, v);  // version, flags, method, time, 1980-01-01
-      add32(b, p.crc);
-      add32(b, static_cast<quint32>(p.packed.size()));
-      add32(b, p.size);
-      add16(b, static_cast<quint16>(p.name.size()));
-      add16(b, 0);
-      if (central) {
-        for (int i = 0; i < 3; ++i) add16(b, 0);  // comment, disk, internal attributes
-        add32(b, 0);
-        add32(b, at);
-      }
-      b += p.name;
+    auto header = [&](QDataStream& s, bool central) {
+      s << quint32(central ? 0x02014b50 : 0x04034b50);
+      if (central) s << quint16(20);
+      s << quint16(20) << quint16(0) << p.method << quint16(0) << quint16(0x21);  // flags, method, 1980-01-01
+      s << p.crc << quint32(p.packed.size()) << p.size << quint16(p.name.size()) << quint16(0);
+      if (central) s << quint16(0) << quint16(0) << quint16(0) << quint32(0) << at;
+      s.writeRawData(p.name.constData(), static_cast<int>(p.name.size()));
     };
-    header(out, false);
-    out += p.packed;
-    header(dir, true);
+    header(o, false);
+    o.writeRawData(p.packed.constData(), static_cast<int>(p.packed.size()));
+    header(d, true);
   }
   const auto dirAt = static_cast<quint32>(out.size());
-  out += dir;
-  add32(out, 0x06054b50);
-  for (int v : {0, 0, int(parts.size()), int(parts.size())}) add16(out, static_cast<quint16>(v));
-  add32(out, static_cast<quint32>(dir.size()));
-  add32(out, dirAt);
-  add16(out, 0);
+  o.writeRawData(dir.constData(), static_cast<int>(dir.size()));
+  o << quint32(0x06054b50) << quint16(0) << quint16(0) << quint16(parts.size()) << quint16(parts.size())
+    << quint32(dir.size()) << dirAt << quint16(0);
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   ASSERT_EQ(f.write(out), out.size());
