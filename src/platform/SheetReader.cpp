@@ -72,6 +72,12 @@ class PodArray {
     return p_ + n_;
   }
   void setSize(size_t n) { n_ = n; }
+  void swap(PodArray& o) noexcept {
+    std::swap(p_, o.p_);
+    std::swap(n_, o.n_);
+    std::swap(cap_, o.cap_);
+    std::swap(mapped_, o.mapped_);
+  }
   void assign(size_t n, const T& v) {
     n_ = 0;
     room(n);
@@ -218,23 +224,36 @@ struct SheetReader::Data {
 
   void finish() {
     if (!sorted) {
-      // Out of order, or a cell given twice (which keeps its last value): sort a copy by row and
-      // column. Only odd files come here.
-      std::vector<std::pair<qint64, Cell>> all;
-      all.reserve(cells.size());
-      for (size_t i = 0; i < runs.size(); ++i) {
-        const size_t end = i + 1 < runs.size() ? runs[i + 1].first : cells.size();
-        for (size_t k = runs[i].first; k < end; ++k) all.push_back({(qint64(runs[i].row) << 14) | cells[k].col(), cells[k]});
+      // Rows out of order, or cells out of order or given twice (a cell keeps its last value): the
+      // runs of each row in the order given, then its cells by column. Only odd files come here;
+      // they need their cells twice at most.
+      std::vector<quint32> order(runs.size());
+      for (quint32 i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return runs[a].row < runs[b].row; });
+      PodArray<Cell> sortedCells;
+      PodArray<Run> sortedRuns;
+      std::vector<qint64> last(kMaxCols, -1);  // column -> its last cell in the row
+      std::vector<quint16> used;
+      for (size_t i = 0; i < order.size();) {
+        const qint32 row = runs[order[i]].row;
+        used.clear();
+        for (; i < order.size() && runs[order[i]].row == row; ++i) {
+          const size_t end = order[i] + 1 < runs.size() ? runs[order[i] + 1].first : cells.size();
+          for (size_t k = runs[order[i]].first; k < end; ++k) {
+            const qint64 col = cells[k].col();
+            if (last[col] < 0) used.push_back(static_cast<quint16>(col));
+            last[col] = static_cast<qint64>(k);
+          }
+        }
+        std::sort(used.begin(), used.end());
+        sortedRuns.push_back({row, static_cast<quint32>(sortedCells.size())});
+        for (const quint16 col : used) {
+          sortedCells.push_back(cells[static_cast<size_t>(last[col])]);
+          last[col] = -1;
+        }
       }
-      std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      cells.setSize(0);
-      runs.setSize(0);
-      for (size_t i = 0; i < all.size(); ++i) {
-        if (i + 1 < all.size() && all[i + 1].first == all[i].first) continue;
-        const qint32 row = static_cast<qint32>(all[i].first >> 14);
-        if (runs.empty() || runs.back().row != row) runs.push_back({row, static_cast<quint32>(cells.size())});
-        cells.push_back(all[i].second);
-      }
+      cells.swap(sortedCells);
+      runs.swap(sortedRuns);
     }
     if (!any) return;
     const size_t rows = static_cast<size_t>(lastRow - firstRow + 1);

@@ -244,6 +244,21 @@ TEST(SheetReader, XlsxCellKinds) {
   }
 }
 
+TEST(SheetReader, XlsxCellsOutOfOrderAndGivenTwice) {
+  // Rows and cells in any order, a row given in two places: each cell keeps the value given last.
+  QTemporaryDir dir;
+  const QString path = dir.filePath("order.xlsx");
+  writeXlsx(path,
+            "<row r=\"3\"><c r=\"B3\"><v>1</v></c><c r=\"A3\"><v>2</v></c></row>"
+            "<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>c</t></is></c><c r=\"A1\"><v>3</v></c></row>"
+            "<row r=\"3\"><c r=\"B3\"><v>4</v></c><c r=\"D3\"><v>5</v></c><c r=\"B3\"><v>7</v></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><v>6</v></c></row>");
+  const SheetReader s(path);
+  EXPECT_EQ(s.lastRow(), 3);
+  EXPECT_EQ(s.lastCol(), 4);
+  EXPECT_EQ(allCells(s, 3, 4), QList<QStringList>({{"3", "", "c", ""}, {"6", "", "", ""}, {"2", "7", "", "5"}}));
+}
+
 TEST(SheetReader, Xlsx1904Dates) {
   QTemporaryDir dir;
   const QString path = dir.filePath("d.xlsx");
