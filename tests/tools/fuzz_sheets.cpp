@@ -64,8 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f.open(QIODevice::WriteOnly)) return 0;
     f.write(bytes);
   }
+  // Small limits keep each run short (a packed input of a few kilobytes may unpack to megabytes);
+  // the refusing paths are the same.
+  SheetLimits limits;
+  limits.inflatedBytes = 8 << 20;
+  limits.cells = 1 << 20;
+  limits.sharedStrings = 1 << 16;
+  limits.textChars = 1 << 22;
   try {
-    const SheetReader sheet(path);
+    const SheetReader sheet(path, limits);
     const int lastRow = std::min(sheet.lastRow(), sheet.firstRow() + 200);
     const int lastCol = std::min(sheet.lastCol(), sheet.firstCol() + 50);
     for (int r = 1; r <= lastRow + 1; ++r) {
