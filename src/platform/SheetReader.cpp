@@ -152,7 +152,8 @@ struct SheetReader::Data {
   // first, so that a shared string's index is its text's index.
   PodArray<char16_t> chars;
   PodArray<quint32> textEnds;
-  // After finish(): the cells of row firstRow + i are cells[rowStart[i]] to cells[rowStart[i + 1]].
+  // After finish(), unless the sheet is sparse: the cells of row firstRow + i are cells[rowStart[i]]
+  // to cells[rowStart[i + 1]].
   PodArray<quint32> rowStart;
 
   void touch(qint64 r, qint64 c) {
@@ -255,8 +256,9 @@ struct SheetReader::Data {
       cells.swap(sortedCells);
       runs.swap(sortedRuns);
     }
-    if (!any) return;
-    const size_t rows = static_cast<size_t>(lastRow - firstRow + 1);
+    // Rows found by index; where the rows holding cells are few among many, by a search instead.
+    const size_t rows = any ? static_cast<size_t>(lastRow - firstRow + 1) : 0;
+    if (rows == 0 || rows > 4 * runs.size() + 1024) return;
     rowStart.assign(rows + 1, static_cast<quint32>(cells.size()));
     // Rows without cells start where the next row with cells does.
     size_t run = runs.size();
@@ -268,7 +270,16 @@ struct SheetReader::Data {
 
   const Cell* find(qint64 r, qint64 c) const {
     if (!any || r < firstRow || r > lastRow) return nullptr;
-    const quint32 b = rowStart[r - firstRow], e = rowStart[r - firstRow + 1];
+    quint32 b = 0, e = 0;
+    if (!rowStart.empty()) {
+      b = rowStart[r - firstRow];
+      e = rowStart[r - firstRow + 1];
+    } else {
+      const Run* run = std::lower_bound(runs.begin(), runs.end(), r, [](const Run& a, qint64 row) { return a.row < row; });
+      if (run == runs.end() || run->row != r) return nullptr;
+      b = run->first;
+      e = run + 1 != runs.end() ? (run + 1)->first : static_cast<quint32>(cells.size());
+    }
     if (b == e) return nullptr;
     // In a row without gaps the cell stands at its column's place.
     const qint64 guess = b + (c - cells[b].col());

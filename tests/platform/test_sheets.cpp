@@ -257,6 +257,15 @@ TEST(SheetReader, XlsxCellsOutOfOrderAndGivenTwice) {
   EXPECT_EQ(s.lastRow(), 3);
   EXPECT_EQ(s.lastCol(), 4);
   EXPECT_EQ(allCells(s, 3, 4), QList<QStringList>({{"3", "", "c", ""}, {"6", "", "", ""}, {"2", "7", "", "5"}}));
+
+  // A few cells far apart.
+  writeXlsx(path, "<row r=\"1048576\"><c r=\"B1048576\"><v>3</v></c></row><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                  "<row r=\"500000\"><c r=\"A500000\"><v>2</v></c><c r=\"C500000\"><v>4</v></c></row>");
+  const SheetReader sparse(path);
+  EXPECT_EQ(sparse.lastRow(), 1048576);
+  const QStringList got = {sparse.cell(1, 1), sparse.cell(2, 1), sparse.cell(500000, 1), sparse.cell(500000, 2),
+                           sparse.cell(500000, 3), sparse.cell(1048576, 2), sparse.cell(1048576, 1)};
+  EXPECT_EQ(got, QStringList({"1", "", "2", "", "4", "3", ""}));
 }
 
 TEST(SheetReader, Xlsx1904Dates) {
