@@ -14,7 +14,8 @@
 #include <memory>
 
 // What a workbook may cost before it is refused as hostile (a zip bomb, millions of strings). The
-// defaults are far beyond any sheet of this system and keep a refused file well under a gigabyte.
+// defaults are far beyond any sheet of this system and keep even a hostile file under a gigabyte of
+// memory; a zip bomb is refused by its packing long before.
 struct SheetLimits {
   qint64 inflatedBytes = qint64(1) << 30;  // all parts of a .xlsx together, unpacked
   int packRatio = 200;                     // unpacked to packed size of one part, past its first 4 MB
