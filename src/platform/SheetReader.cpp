@@ -29,6 +29,7 @@
 
 #include "platform/AppError.h"
 #include "platform/SheetFormat.h"
+#include "platform/XmlScanner.h"
 
 namespace {
 // A growing array of plain values. It is never copied while an old and a new block both exist
@@ -201,6 +202,19 @@ struct SheetReader::Data {
     const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
     std::copy(s, s + text.size(), roomForText(text.size()));
     add(r, c, error ? Error : Text, commitText(text.size()));
+  }
+
+  // Forgets every cell and every text after the first `texts` (the shared strings).
+  void forgetCells(quint32 texts) {
+    cells.setSize(0);
+    runs.setSize(0);
+    numbers.setSize(0);
+    textEnds.setSize(texts);
+    chars.setSize(texts ? textEnds[texts - 1] : 0);
+    sorted = true;
+    any = false;
+    firstRow = firstCol = 0;
+    lastRow = lastCol = -1;
   }
 
   // Texts are written into room(n) and kept by commitText(written).
@@ -419,6 +433,11 @@ class Package {
   SheetReader::Data& d_;
   zip_t* zip_ = nullptr;
   qint64 inflated_ = 0;
+
+ public:
+  // The budget spent so far; a part read a second time can be given its share back.
+  qint64 unpacked() const { return inflated_; }
+  void setUnpacked(qint64 bytes) { inflated_ = bytes; }
 };
 
 // An element or attribute name, compared with literals without calls into the C library: the
@@ -441,6 +460,12 @@ Name localName(const char* name) {
   for (; *p; ++p)
     if (*p == ':') start = p + 1;
   return {std::string_view(start, static_cast<size_t>(p - start))};
+}
+Name localName(std::string_view name) {
+  size_t start = 0;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (name[i] == ':') start = i + 1;
+  return {name.substr(start)};
 }
 
 const char* attribute(const char** atts, std::string_view name) {
@@ -808,6 +833,29 @@ class SheetCells : public XmlHandler {
     value_.limit = d.limits.textChars;
   }
 
+  // Reads the part with the fast reader; false when it declines the part (cells read so far are
+  // then to be forgotten).
+  bool scan(Package& package, const QString& part) {
+    struct Events : XmlScanner::Handler {
+      SheetCells* cells;
+      void start(std::string_view name, const char** atts) override { cells->start(localName(name), atts); }
+      void end(std::string_view name) override { cells->end(localName(name)); }
+      void text(const char* s, size_t len) override { cells->text(s, static_cast<int>(len)); }
+    } events;
+    events.cells = this;
+    struct Sink {
+      XmlScanner scanner;
+      bool declined = false;
+      char* buffer(size_t n) { return declined ? nullptr : scanner.buffer(n); }
+      bool take(size_t n) {
+        declined = !scanner.feed(n);
+        return !declined;
+      }
+    } sink{XmlScanner(events)};
+    package.unpack(part, sink);
+    return !sink.declined && sink.scanner.finish();
+  }
+
   void start(Name name, const char** atts) override {
     if (!inCell_) {
       if (!inData_) {
@@ -1025,7 +1073,14 @@ void readXlsx(SheetReader::Data& d) {
       dateStyles = readDateStyles(package, d, rel.target);
     }
   }
-  SheetCells cells(d, dateStyles, static_cast<quint32>(d.textEnds.size()));
+  // The sheet through the fast reader; a sheet it declines is read again from its start by expat.
+  const auto sharedCount = static_cast<quint32>(d.textEnds.size());
+  const qint64 unpacked = package.unpacked();
+  SheetCells fast(d, dateStyles, sharedCount);
+  if (fast.scan(package, book.sheetPart)) return;
+  d.forgetCells(sharedCount);
+  package.setUnpacked(unpacked);
+  SheetCells cells(d, dateStyles, sharedCount);
   cells.parse(package, d, book.sheetPart);
 }
 

@@ -30,6 +30,7 @@
 #include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
 #include "support/TestDb.h"
+#include "support/XmlEventLog.h"
 #include "platform/XlsWriter.h"
 
 namespace {
@@ -347,6 +348,90 @@ TEST(SheetReader, UnreadableFilesFailWithTheirReason) {
   EXPECT_EQ(SheetCancelMessage(QStringLiteral("boom")), QStringLiteral("작업이 취소되었습니다. Data확인요망-boom"));
   EXPECT_EQ(SheetCancelMessage(QStringLiteral("boom"), true),
             QStringLiteral("작업이 취소되었습니다.\r\nData확인요망-boom"));
+}
+
+TEST(XmlScanner, ReadsAsExpatOrDeclines) {
+  // Each document is fed whole and in pieces of one and three bytes: the fast reader either
+  // reports exactly what expat reports, or declines.
+  const struct {
+    std::string xml;
+    bool read;
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<a x=\"1\" y='2>3' z=\"\"><b/>t</a>\n", true},
+      {"\xEF\xBB\xBF<a/>", true},
+      {"<x:a xmlns:x=\"urn:x\"><x:c r=\"A1\" t=\"s\"><x:v>12</x:v></x:c></x:a>", true},
+      {"<a>&lt;&gt;&amp;&quot;&apos;&#65;&#x4E00;&#x1F600;&#13;</a>", true},
+      {"<a b=\"한글 값\"  c = 'x' >\xED\x95\x9C\xEA\xB8\x80 \t\n\xF0\x9F\x98\x80]] ]></a >", true},
+      {"  \n<a\r\nb=\"1\"\t/>\n\n", true},
+      {"<a>x\r\ny\rz\r</a>\r\n", true},
+      // Well formed, but for expat to read.
+      {"<!-- made elsewhere --><a/>", false},
+      {"<a><![CDATA[x]]></a>", false},
+      {"<!DOCTYPE a><a/>", false},
+      {"<a><?pi x?></a>", false},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", false},
+      {"<a b=\"1&amp;2\"/>", false},
+      {"<a b=\"1\t2\"/>", false},
+      {"<\xC3\xA9/>", false},
+      // Not well formed.
+      {"<a></b>", false},
+      {"<a b=\"1\" b=\"2\"/>", false},
+      {"<a b=\"1\"c=\"2\"/>", false},
+      {"<a b=1/>", false},
+      {"<a b=\"<\"/>", false},
+      {"< a/>", false},
+      {"<a>\xC3</a>", false},
+      {"<a>\xED\xA0\x80</a>", false},
+      {"<a>\xEF\xBF\xBE</a>", false},
+      {"<a>\x01</a>", false},
+      {"<a>&nbsp;</a>", false},
+      {"<a>&#0;</a>", false},
+      {"<a>&#xD800;</a>", false},
+      {"<a>x]]>y</a>", false},
+      {"<a/><b/>", false},
+      {"text<a/>", false},
+      {"<a>", false},
+      {"<a/", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    const std::string expat = XmlEventLog::parsed(c.xml);
+    if (c.read) {
+      EXPECT_NE(expat, "error");
+    }
+    for (const size_t piece : {size_t(1), size_t(3), c.xml.size() + 1})
+      EXPECT_EQ(XmlEventLog::scanned(c.xml, piece), c.read ? expat : "declined") << "pieces of " << piece;
+  }
+}
+
+TEST(SheetReader, XlsxSheetReadTheSameInAnyXmlForm) {
+  // Whatever the form of the XML (some go to expat from the start), the cells are the same.
+  const QByteArray rows =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a&amp;b</t></is></c><c r=\"B1\"><v>9788912345678</v></c></row>"
+      "<row r=\"3\"><c r=\"A3\" s=\"3\"><v>45356</v></c><c r=\"C3\" t=\"b\"><v>1</v></c></row>";
+  const QList<QStringList> expected = {{"a&b", "9788912345678", ""}, {"", "", ""}, {"2024-03-05", "", "True"}};
+  const struct {
+    const char* name;
+    QByteArray rows, prolog;
+  } forms[] = {
+      {"plain", rows, {}},
+      {"declared", rows, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"},
+      {"comment", rows, "<!-- written elsewhere -->"},
+      {"cdata", QByteArray(rows).replace("<t>a&amp;b</t>", "<t><![CDATA[a&b]]></t>"), {}},
+      {"lines", QByteArray(rows).replace("</row>", "</row>\r\n"), {}},
+      {"tabbed", QByteArray(rows).replace("r=\"B1\"", "r=\"B1\"\n  "), {}},
+      {"latin1", rows, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"},
+  };
+  QTemporaryDir dir;
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.name);
+    const QString path = dir.filePath(QString::fromLatin1(f.name) + ".xlsx");
+    writeXlsx(path, f.rows, false, {}, f.prolog);
+    const SheetReader s(path);
+    EXPECT_EQ(s.lastRow(), 3);
+    EXPECT_EQ(allCells(s, 3, 3), expected);
+  }
 }
 
 // ---- hostile workbooks ----

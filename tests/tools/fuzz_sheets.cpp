@@ -1,8 +1,9 @@
 // libFuzzer target for the workbook readers: any bytes, written to a file, read as a workbook.
 // Bytes that begin with "<" are taken as the XML of a worksheet and put into a small .xlsx with
 // shared strings and date styles, so that mutations reach the cell reader rather than the zip's
-// checks. Failures must be AppErrors, never crashes or reads outside the data. Built by
-// fuzz_sheets.sh.
+// checks; the fast XML reader must then report them exactly as expat does, or decline them, fed
+// whole or in pieces. Failures must be AppErrors, never crashes or reads outside the data. Built
+// by fuzz_sheets.sh.
 #include <zip.h>
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include "platform/AppError.h"
 #include "platform/SheetFormat.h"
 #include "platform/SheetReader.h"
+#include "support/XmlEventLog.h"
 
 namespace {
 bool writeWorkbook(const QString& path, const QByteArray& sheet) {
@@ -58,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)SheetFormat::compoundStream(bytes, QStringLiteral("Workbook"));
   const QString path = dir.filePath(QStringLiteral("input"));
   if (bytes.startsWith('<')) {
+    const std::string_view xml(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const std::string whole = XmlEventLog::scanned(xml, xml.size() + 1);
+    if (whole != XmlEventLog::scanned(xml, 1) || whole != XmlEventLog::scanned(xml, 7) ||
+        (whole != "declined" && whole != XmlEventLog::parsed(xml)))
+      std::abort();
     if (!writeWorkbook(path, bytes)) return 0;
   } else {
     QFile f(path);

@@ -25,12 +25,13 @@ XML
 
 # shellcheck disable=SC2207
 flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -I"$root/src" $(pkg-config --cflags Qt6Core libzip freexl expat zlib))
+       -I"$root/src" -I"$root/tests" $(pkg-config --cflags Qt6Core libzip freexl expat zlib))
 # shellcheck disable=SC2207
 libs=($(pkg-config --libs Qt6Core libzip freexl expat zlib))
 clang++ "${flags[@]}" -o "$out/fuzz_sheets" \
   "$root/tests/tools/fuzz_sheets.cpp" "$root/src/platform/SheetReader.cpp" \
-  "$root/src/platform/SheetFormat.cpp" "$root/src/platform/AppError.cpp" "${libs[@]}"
+  "$root/src/platform/SheetFormat.cpp" "$root/src/platform/XmlScanner.cpp" "$root/src/platform/AppError.cpp" \
+  "${libs[@]}"
 cd "$out"
 # The .xls reader library is not ours: leaks and faults inside it are reported by name.
 ASAN_OPTIONS=detect_leaks=0 ./fuzz_sheets -max_total_time="$seconds" -max_len=65536 -timeout=10 \
