@@ -532,6 +532,29 @@ class XmlHandler {
                     .arg(XML_GetCurrentLineNumber(parser_)));
   }
 
+  // Reads the part with the fast reader instead; false when it declines the part, whose events
+  // so far are then to be undone.
+  bool scan(Package& package, const QString& part) {
+    struct Events : XmlScanner::Handler {
+      XmlHandler* h;
+      void start(std::string_view name, const char** atts) override { h->start(localName(name), atts); }
+      void end(std::string_view name) override { h->end(localName(name)); }
+      void text(const char* s, size_t len) override { h->text(s, static_cast<int>(len)); }
+    } events;
+    events.h = this;
+    struct Sink {
+      XmlScanner scanner;
+      bool declined = false;
+      char* buffer(size_t n) { return declined ? nullptr : scanner.buffer(n); }
+      bool take(size_t n) {
+        declined = !scanner.feed(n);
+        return !declined;
+      }
+    } sink{XmlScanner(events)};
+    package.unpack(part, sink);
+    return !sink.declined && sink.scanner.finish();
+  }
+
  protected:
   // Ends the parse early: the rest of the part is not needed.
   void done() {
@@ -571,6 +594,17 @@ class XmlHandler {
   std::exception_ptr error_;
   bool done_ = false;
 };
+
+// Reads a large part through the fast reader; a part it declines is read again by expat from its
+// start, after undo() has forgotten what the first reading kept. make() gives a fresh handler.
+template <typename Make, typename Undo>
+void readLargePart(Package& package, const SheetReader::Data& d, const QString& part, Make&& make, Undo&& undo) {
+  const qint64 unpacked = package.unpacked();
+  if (make().scan(package, part)) return;
+  undo();
+  package.setUnpacked(unpacked);
+  make().parse(package, d, part);
+}
 
 std::string_view trimmed(std::string_view s) {
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -767,11 +801,15 @@ void readSharedStrings(Package& package, SheetReader::Data& d, const QString& pa
     void text(const char* s, int len) override {
       if (inSi && rich.keeps()) buf.add(s, len);
     }
-  } h;
-  h.d = &d;
-  h.buf.d = &d;
-  h.buf.limit = d.limits.textChars;
-  h.parse(package, d, part);
+  };
+  auto make = [&d] {
+    Strings h;
+    h.d = &d;
+    h.buf.d = &d;
+    h.buf.limit = d.limits.textChars;
+    return h;
+  };
+  readLargePart(package, d, part, make, [&d] { d.forgetCells(0); });
 }
 
 // For each cell format index: whether it shows a date.
@@ -831,29 +869,6 @@ class SheetCells : public XmlHandler {
       : d_(d), dateStyles_(dateStyles), sharedCount_(sharedCount) {
     value_.d = &d;
     value_.limit = d.limits.textChars;
-  }
-
-  // Reads the part with the fast reader; false when it declines the part (cells read so far are
-  // then to be forgotten).
-  bool scan(Package& package, const QString& part) {
-    struct Events : XmlScanner::Handler {
-      SheetCells* cells;
-      void start(std::string_view name, const char** atts) override { cells->start(localName(name), atts); }
-      void end(std::string_view name) override { cells->end(localName(name)); }
-      void text(const char* s, size_t len) override { cells->text(s, static_cast<int>(len)); }
-    } events;
-    events.cells = this;
-    struct Sink {
-      XmlScanner scanner;
-      bool declined = false;
-      char* buffer(size_t n) { return declined ? nullptr : scanner.buffer(n); }
-      bool take(size_t n) {
-        declined = !scanner.feed(n);
-        return !declined;
-      }
-    } sink{XmlScanner(events)};
-    package.unpack(part, sink);
-    return !sink.declined && sink.scanner.finish();
   }
 
   void start(Name name, const char** atts) override {
@@ -1073,15 +1088,10 @@ void readXlsx(SheetReader::Data& d) {
       dateStyles = readDateStyles(package, d, rel.target);
     }
   }
-  // The sheet through the fast reader; a sheet it declines is read again from its start by expat.
   const auto sharedCount = static_cast<quint32>(d.textEnds.size());
-  const qint64 unpacked = package.unpacked();
-  SheetCells fast(d, dateStyles, sharedCount);
-  if (fast.scan(package, book.sheetPart)) return;
-  d.forgetCells(sharedCount);
-  package.setUnpacked(unpacked);
-  SheetCells cells(d, dateStyles, sharedCount);
-  cells.parse(package, d, book.sheetPart);
+  readLargePart(
+      package, d, book.sheetPart, [&] { return SheetCells(d, dateStyles, sharedCount); },
+      [&] { d.forgetCells(sharedCount); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -409,25 +409,27 @@ TEST(SheetReader, XlsxSheetReadTheSameInAnyXmlForm) {
   // Whatever the form of the XML (some go to expat from the start), the cells are the same.
   const QByteArray rows =
       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a&amp;b</t></is></c><c r=\"B1\"><v>9788912345678</v></c></row>"
-      "<row r=\"3\"><c r=\"A3\" s=\"3\"><v>45356</v></c><c r=\"C3\" t=\"b\"><v>1</v></c></row>";
-  const QList<QStringList> expected = {{"a&b", "9788912345678", ""}, {"", "", ""}, {"2024-03-05", "", "True"}};
+      "<row r=\"3\"><c r=\"A3\" s=\"3\"><v>45356</v></c><c r=\"B3\" t=\"s\"><v>1</v></c><c r=\"C3\" t=\"b\"><v>1</v></c></row>";
+  const QByteArray shared = "<si><t>첫째</t></si><si><r><t>둘</t></r><r><t>째</t></r></si>";
+  const QList<QStringList> expected = {{"a&b", "9788912345678", ""}, {"", "", ""}, {"2024-03-05", "둘째", "True"}};
   const struct {
     const char* name;
-    QByteArray rows, prolog;
+    QByteArray rows, shared, prolog;
   } forms[] = {
-      {"plain", rows, {}},
-      {"declared", rows, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"},
-      {"comment", rows, "<!-- written elsewhere -->"},
-      {"cdata", QByteArray(rows).replace("<t>a&amp;b</t>", "<t><![CDATA[a&b]]></t>"), {}},
-      {"lines", QByteArray(rows).replace("</row>", "</row>\r\n"), {}},
-      {"tabbed", QByteArray(rows).replace("r=\"B1\"", "r=\"B1\"\n  "), {}},
-      {"latin1", rows, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"},
+      {"plain", rows, shared, {}},
+      {"declared", rows, shared, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"},
+      {"comment", rows, shared, "<!-- written elsewhere -->"},
+      {"cdata", QByteArray(rows).replace("<t>a&amp;b</t>", "<t><![CDATA[a&b]]></t>"), shared, {}},
+      {"cdata-shared", rows, QByteArray(shared).replace("<t>째</t>", "<t><![CDATA[째]]></t>"), {}},
+      {"lines", QByteArray(rows).replace("</row>", "</row>\r\n"), QByteArray(shared).replace("</si>", "</si>\r\n"), {}},
+      {"tabbed", QByteArray(rows).replace("r=\"B1\"", "r=\"B1\"\n  "), shared, {}},
+      {"latin1", rows, shared, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"},
   };
   QTemporaryDir dir;
   for (const auto& f : forms) {
     SCOPED_TRACE(f.name);
     const QString path = dir.filePath(QString::fromLatin1(f.name) + ".xlsx");
-    writeXlsx(path, f.rows, false, {}, f.prolog);
+    writeXlsx(path, f.rows, false, f.shared, f.prolog);
     const SheetReader s(path);
     EXPECT_EQ(s.lastRow(), 3);
     EXPECT_EQ(allCells(s, 3, 3), expected);
