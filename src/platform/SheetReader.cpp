@@ -310,7 +310,8 @@ struct SheetReader::Data {
 
 namespace {
 // ---------------------------------------------------------------------------------------------
-// .xlsx: each part is unpacked in pieces straight into expat; nothing holds a whole part.
+// .xlsx: each part is unpacked in pieces straight into the XML reader (expat, or for the large
+// parts a fast reader of plain XML); nothing holds a whole part.
 
 // The first 4 MB of a part may be packed as tightly as they come; beyond, a part packed tighter
 // than the ratio limit is a zip bomb (deflate reaches about 1000:1; sheets, even of one repeated
@@ -675,8 +676,8 @@ QHash<QString, Relationship> readRels(Package& package, const SheetReader::Data&
   return h.rels;
 }
 
-// Decodes UTF-8 (as expat gives it: always valid) into UTF-16; returns the end of what it wrote,
-// never more units than bytes.
+// Decodes UTF-8 (as the XML readers give it: always valid) into UTF-16; returns the end of what it
+// wrote, never more units than bytes.
 char16_t* fromUtf8(const char* s, size_t n, char16_t* out) {
   const auto* p = reinterpret_cast<const unsigned char*>(s);
   const auto* e = p + n;
