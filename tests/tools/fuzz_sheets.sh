@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the workbook readers with libFuzzer and AddressSanitizer, seeded with the committed
-# workbooks. Usage: tests/tools/fuzz_sheets.sh [seconds, default 60] [more libFuzzer options]
+# workbooks: a fifth of the time the fast XML reader alone against expat, the rest the readers.
+# Usage: tests/tools/fuzz_sheets.sh [seconds, default 60] [more libFuzzer options]
 # (CI may run a short smoke: tests/tools/fuzz_sheets.sh 20). FOLIOARK_FUZZ_DIR sets the work folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -32,7 +33,12 @@ clang++ "${flags[@]}" -o "$out/fuzz_sheets" \
   "$root/tests/tools/fuzz_sheets.cpp" "$root/src/platform/SheetReader.cpp" \
   "$root/src/platform/SheetFormat.cpp" "$root/src/platform/XmlScanner.cpp" "$root/src/platform/AppError.cpp" \
   "${libs[@]}"
+clang++ "${flags[@]}" -o "$out/fuzz_xml" "$root/tests/tools/fuzz_xml.cpp" "$root/src/platform/XmlScanner.cpp" \
+  $(pkg-config --libs expat)
 cd "$out"
+mkdir -p corpus-xml
+cp -n corpus/sheet.xml corpus-xml/
+./fuzz_xml -max_total_time=$((seconds / 5 + 1)) -max_len=4096 -print_final_stats=1 "$@" corpus-xml
 # The .xls reader library is not ours: leaks and faults inside it are reported by name.
-ASAN_OPTIONS=detect_leaks=0 ./fuzz_sheets -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+ASAN_OPTIONS=detect_leaks=0 ./fuzz_sheets -max_total_time="$((seconds - seconds / 5))" -max_len=65536 -timeout=10 \
   -print_final_stats=1 "$@" corpus
