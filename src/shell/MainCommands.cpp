@@ -7,13 +7,17 @@
 #include "platform/Dialogs.h"
 #include "app/AdminMngForm.h"
 #include "shell/MainForm.h"
+#include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
+#include "stock/OrderprocessMng.h"
 #include "platform/Process.h"
 #include "stock/RegBaljucom.h"
+#include "stock/kumsuList.h"
 #include "platform/Settings.h"
 #include "app/Uphistory.h"
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
+#include "marc/editor/NewMarc.h"
 
 // Windows the commands open. Add the header of a window when wiring its command below.
 
@@ -47,8 +51,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"DB3Click", Later},                 // TfrmTALVERNBook frmTALVERNBook QSize(900, 600)
       {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
       {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
-      {"N61Click", Later},                 // TfrmBaljuProcessMng frmBaljuProcessMng design size
-      {"N57Click", Later},                 // TfrmkumsuList frmkumsuList design size
+      {"N61Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng)},
+      {"N57Click", Open<TfrmkumsuList>(frmkumsuList)},
       {"N58Click", Later},                 // TfrmReleaseMng frmReleaseMng design size
       {"N63Click", Later},                 // TfrmVorevAro frmVorevAro design size
       {"N3Click", Later},                  // TfrmPayment frmPayment design size
@@ -74,7 +78,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"marcUPDATE1Click", Later, 1},         // TfrmMarcUpload frmMarcUpload QSize(1125, 723)
       {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
       {"MarcLC2Click", Later, 1},             // TfrmGetMarc frmGetMarc QSize(622, 500)
-      {"NewCreateMARC1Click", Later, 1},      // TfrmNewMarc frmNewMarc QSize(916, 736)
+      {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736)), 1},
       {"ExportMARC1Click", Later, 1},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
       {"marcDOWNLOAD1Click", Later, 1},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
       {"marcrk1Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
@@ -92,10 +96,10 @@ const std::vector<MainCommand>& MainCommands() {
       {"N17Click", Open<TfrmYoungUpMng>(frmYoungUpMng), 9},
       {"N68Click", Open<TfrmVersion>(frmVersion, QSize(344, 152)), 9},
       {"N19Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411)), 0},
-      {"N25Click", Later, 0},                 // TfrmkumsuList frmkumsuList QSize(996, 590)
-      {"N26Click", Later, 0},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(996, 590)
-      {"N60Click", Later, 0},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(1326, 795)
-      {"N29Click", Later, 0},                 // TfrmBaljuProcessMng frmBaljuProcessMng QSize(996, 590)
+      {"N25Click", Open<TfrmkumsuList>(frmkumsuList, QSize(996, 590)), 0},
+      {"N26Click", Open<TfrmOrderprocessMng>(frmOrderprocessMng, QSize(996, 590)), 0},
+      {"N60Click", Open<TfrmOrderprocessMng>(frmOrderprocessMng, QSize(1326, 795)), 0},
+      {"N29Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng, QSize(996, 590)), 0},
       {"N31Click", Later, 0},                 // TfrmVorevAro frmVorevAro QSize(996, 590)
       {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556)), 0},
       {"N6Click", Later, 5},                  // TfrmRegBook frmRegBook QSize(1515, 772)
@@ -142,16 +146,16 @@ const MainCommand* FindMainCommand(const QString& handler) {
   return nullptr;
 }
 
-namespace {
-QString siblingClientPath() {
-  return Settings::instance().value(QStringLiteral("programs/sibling_client"),
-                                    QStringLiteral("c:/Windows/ShellNew/FolioarkZClient.exe"));
+QString SiblingClientPath() {
+  // Only an absolute path: a relative one would start whatever lies under that name in the current folder.
+  const QFileInfo file(Settings::instance().value(QStringLiteral("programs/sibling_client")));
+  if (file.filePath().isEmpty() || !file.isAbsolute() || !file.isFile()) return {};
+  return file.filePath();
 }
-}  // namespace
 
 QString SiblingClientFile() { return QStringLiteral("FolioarkZClient") + Process::exeSuffix(); }
 
 void StartSiblingClient() {
-  const QString path = siblingClientPath();
-  if (QFileInfo(path).isFile()) Process::startDetached(path);
+  const QString path = SiblingClientPath();
+  if (!path.isEmpty()) Process::startDetached(path);
 }

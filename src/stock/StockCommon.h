@@ -3,11 +3,13 @@
 // condition, the transaction around a batch and the failure text.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <exception>
 #include <utility>
 
 #include "app/GlobalVar.h"
+#include "platform/Rows.h"
 #include "platform/SqlConnection.h"
 
 class QWidget;
@@ -46,6 +48,20 @@ QString IsbnTwin(const QString& typed);
 // " and <column> in (:isbn, :chisbn)" with the trimmed typed text and its twin bound.
 QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& binds);
 
+// --- Order lines joined with the stock row of their office and exact ISBN (no twin), as the receipt
+// and release lists show them: " left join VorevAro B on ..." to follow "from OrderDetailMng_2 A".
+QString StockJoin();
+// The mark a line list shows in its stock-number column when the office keeps no stock row of the
+// line's ISBN. It is never stored.
+QString NotInStockMark();  // "재고아님"
+// Turns the joined mngcode and stock cells of a list row into what the list shows: the stock number
+// and count, or the mark and an empty count when no stock row was joined.
+void ShowStockStatus(Row& row, int mngcodeAt, int stockAt);
+
+// The supplier list the order windows carry from their design ("인터파크" ... "현매"), for their
+// search lists and supplier boxes.
+const QStringList& DesignSupplierList();
+
 // --- Transactions: the whole of work() is committed, or nothing of it when it throws.
 template <class F>
 void InTransaction(SqlConnection& c, F&& work) {
@@ -56,5 +72,32 @@ void InTransaction(SqlConnection& c, F&& work) {
 
 // A failed action's message: the window's fixed text, two carriage returns, the error.
 QString FailureText(const QString& fixedText, const std::exception& e);
+
+// --- One order line as an update names it: its order-list key and its row key as a grid shows them.
+struct LineRef {
+  QString odkey;
+  QString idx;  // converted when the statement runs: a text that is no number fails the update
+};
+// " where odkey = :ODKEY and odofficecode = :ODOFFICECODE and idx = :IDX " with the login office;
+// OfficeScope::Scoped leaves the office out for the maker's office. Throws AppError when idx is no
+// whole number.
+QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContext& login, Binds& binds);
+// The failure of an update that a window would confirm but that found no line to change (a line of
+// another office, or one deleted meanwhile).
+QString NoLineChangedText();
+
+// --- While a batch runs, its window takes no other command: disabled and repainted at once, enabled
+// again when the lock goes (also when the batch throws).
+class BatchLock {
+ public:
+  explicit BatchLock(QWidget* window);
+  ~BatchLock();
+  BatchLock(const BatchLock&) = delete;
+  BatchLock& operator=(const BatchLock&) = delete;
+
+ private:
+  QWidget* window_;
+  bool wasEnabled_;
+};
 
 }  // namespace Stock

@@ -1,17 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "app/AdminForm.h"
 #include "app/AdminMngForm.h"
+#include "platform/Settings.h"
 #include "shell/MainCommands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
+#include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
+#include "stock/OrderprocessMng.h"
 #include "stock/RegBaljucom.h"
+#include "stock/kumsuList.h"
+#include "marc/editor/NewMarc.h"
 
 namespace {
 
@@ -142,6 +151,106 @@ TEST_F(ConsoleCommandsTest, OrderDeskCommandsOpenTheirWindows) {
   EXPECT_EQ(frmRegBaljucom->height(), 556);
   EXPECT_EQ(frmRegBaljucom->width(), 528);
   delete frmRegBaljucom.data();
+  delete opened;
+}
+
+TEST(SiblingClient, OnlyAnAbsolutePathToAFileIsStarted) {
+  QTemporaryDir dir;
+  const QString program = QDir(dir.path()).filePath(SiblingClientFile());
+  const QString marker = QDir(dir.path()).filePath("started");
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
+  }
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // A relative path would find the program in the current folder.
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  Settings& settings = Settings::instance();
+  const QString kept = settings.value("programs/sibling_client");
+  const struct {
+    QString setting, path;
+  } cases[] = {
+      {"", ""},
+      {SiblingClientFile(), ""},
+      {"./" + SiblingClientFile(), ""},
+      {dir.path(), ""},                                        // a folder
+      {QDir(dir.path()).filePath("missing"), ""},
+      {program, program},
+  };
+  for (const auto& c : cases) {
+    settings.setValue("programs/sibling_client", c.setting);
+    EXPECT_EQ(SiblingClientPath(), c.path) << c.setting.toStdString();
+  }
+  StartSiblingClient();
+  for (int i = 0; i < 300 && !QFile::exists(marker); ++i) QTest::qWait(100);
+  EXPECT_TRUE(QFile::exists(marker));
+  settings.setValue("programs/sibling_client", kept);
+  QDir::setCurrent(current);
+}
+
+TEST_F(ConsoleCommandsTest, PurchaseAndProcessingCommandsOpenTheirWindows) {
+  TestDb::truncate({"OrderDetailMng_2"});
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  ScriptedDialogs dialogs;  // the empty lists say so as the windows open
+  RunCommand("N29Click");
+  ASSERT_TRUE(frmBaljuProcessMng);
+  TfrmBaljuProcessMng* purchase = frmBaljuProcessMng;
+  EXPECT_EQ(purchase->size(), QSize(996, 590));
+  RunCommand("N61Click");  // brings the open window forward at its size
+  EXPECT_EQ(frmBaljuProcessMng.data(), purchase);
+  EXPECT_EQ(purchase->size(), QSize(996, 590));
+  delete purchase;
+  RunCommand("N61Click");
+  ASSERT_TRUE(frmBaljuProcessMng);
+  EXPECT_EQ(frmBaljuProcessMng->size(), QSize(1280, 800));
+  delete frmBaljuProcessMng.data();
+
+  RunCommand("N60Click");
+  ASSERT_TRUE(frmOrderprocessMng);
+  TfrmOrderprocessMng* view = frmOrderprocessMng;
+  EXPECT_EQ(view->size(), QSize(1326, 795));
+  RunCommand("N26Click");
+  EXPECT_EQ(frmOrderprocessMng.data(), view);
+  EXPECT_EQ(OpenCount<TfrmOrderprocessMng>(), 1);
+  delete view;
+  RunCommand("N26Click");
+  ASSERT_TRUE(frmOrderprocessMng);
+  EXPECT_EQ(frmOrderprocessMng->size(), QSize(996, 590));
+  EXPECT_EQ(dialogs.messages().value(0), "검색결과가 없습니다. ");
+  delete frmOrderprocessMng.data();
+}
+
+TEST_F(ConsoleCommandsTest, ReceiptCommandsOpenTheReceiptWindow) {
+  TestDb::truncate({"OrderDetailMng_2", "BALJUCOM"});
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("N25Click");
+  ASSERT_TRUE(frmkumsuList);
+  TfrmkumsuList* receipt = frmkumsuList;
+  EXPECT_EQ(receipt->size(), QSize(996, 590));
+  RunCommand("N57Click");  // brings the open window forward at its size
+  EXPECT_EQ(frmkumsuList.data(), receipt);
+  EXPECT_EQ(OpenCount<TfrmkumsuList>(), 1);
+  delete receipt;
+  RunCommand("N57Click");
+  ASSERT_TRUE(frmkumsuList);
+  EXPECT_EQ(frmkumsuList->size(), QSize(1280, 800));
+  delete frmkumsuList.data();
+}
+
+TEST_F(ConsoleCommandsTest, NewRecordCommandOpensTheFormOnce) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("NewCreateMARC1Click");
+  ASSERT_TRUE(frmNewMarc);
+  TfrmNewMarc* opened = frmNewMarc;
+  EXPECT_EQ(opened->size(), QSize(916, 736));
+  EXPECT_EQ(opened->windowTitle(), QStringLiteral("신규마크생성"));
+  opened->resize(950, 700);
+  RunCommand("NewCreateMARC1Click");
+  EXPECT_EQ(frmNewMarc.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmNewMarc>(), 1);
+  EXPECT_EQ(opened->size(), QSize(950, 700));
   delete opened;
 }
 
