@@ -1,6 +1,7 @@
 #include "shell/MainCommands.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 #include "app/AdminForm.h"
 #include "app/AdminMngForm.h"
