@@ -50,6 +50,12 @@ void ShowStoredPassword(QLineEdit* edit, const QString& masked) {
   edit->setPlaceholderText(masked);
 }
 
+ColumnValues ValuesOf(const QStringList& columns, const QStringList& row) {
+  ColumnValues v;
+  for (int i = 0; i < columns.size(); ++i) v.insert(columns[i], i < row.size() ? row[i] : QString());
+  return v;
+}
+
 PanelBinding& PanelBinding::edit(const QString& column, QLineEdit* w, Mode mode) {
   return custom(column, [w](const QString& v) { w->setText(v); }, [w] { return w->text(); }, mode);
 }

@@ -3,6 +3,7 @@
 // and a row's columns that serves load and save alike, so that the two halves cannot drift apart.
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -34,6 +35,9 @@ void SetMemoText(QPlainTextEdit* memo, const QString& text);
 // A password box: typed text hidden; a stored password is never put into it, only hinted by a mask.
 QLineEdit* NewPasswordEdit(QWidget* parent);
 void ShowStoredPassword(QLineEdit* edit, const QString& masked);
+
+// A row's values by the names of its columns (names and row in the same order).
+ColumnValues ValuesOf(const QStringList& columns, const QStringList& row);
 
 class PanelBinding {
  public:

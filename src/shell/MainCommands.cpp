@@ -4,6 +4,8 @@
 #include <QLabel>
 
 #include "app/AdminForm.h"
+#include "app/GlobalVar.h"
+#include "platform/Dialogs.h"
 #include "app/AdminMngForm.h"
 #include "shell/MainForm.h"
 #include "stock/OrderMng.h"
@@ -67,57 +69,86 @@ const std::vector<MainCommand>& MainCommands() {
       {"N45Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411))},
 
       // Bound to no menu item.
-      {"UsAmazonCover1Click", Later},      // TfrmEngImageAmazon frmEngImageAmazon QSize(522, 573)
-      {"GermanAmazonCover1Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
-      {"BarnesNobleCover1Click", Later},   // TfrmBNimageDown frmBNimageDown QSize(522, 573)
-      {"BooklookerCover1Click", Later},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
-      {"N10Click", Later},                 // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
-      {"N8Click", Later},                  // TfrmKbImgDown frmKbImgDown QSize(522, 573)
-      {"isbn1Click", Later},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
-      {"Isbn2Click", Open<TfrmAladinSearch>(frmAladinSearch, QSize(801, 868), {}, HidePanel1<TfrmAladinSearch>)},
-      {"Isbn3Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>)},
-      {"N11Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
-      {"N18Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
-      {"N13Click", Later},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
-      {"ImportMARC1Click", Later},         // TfrmMarcUpload frmMarcUpload QSize(1592, 900)
-      {"marcUPDATE1Click", Later},         // TfrmMarcUpload frmMarcUpload QSize(1125, 723)
-      {"ExtractMARCLC1Click", Later},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
-      {"MarcLC2Click", Later},             // TfrmGetMarc frmGetMarc QSize(622, 500)
-      {"NewCreateMARC1Click", Later},      // TfrmNewMarc frmNewMarc QSize(916, 736)
-      {"ExportMARC1Click", Later},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
-      {"marcDOWNLOAD1Click", Later},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
-      {"marcrk1Click", Later},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
-      {"marcrk2Click", Later},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
-      {"marcto1Click", Later},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
-      {"marcto2Click", Later},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
-      {"ConvertDatatoMARC1Click", Later},  // TfrmConvMarc frmConvMarc QSize(494, 628)
-      {"tomarc1Click", Later},             // TfrmConvMarc frmConvMarc QSize(494, 628)
-      {"tomarc2Click", Later},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
-      {"tomarc3Click", Later},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
-      {"N41Click", Later},                 // TfrmKDCDDC frmKDCDDC QSize(770, 470)
-      {"N7Click", Later},                  // TfrmKDCDDC frmKDCDDC QSize(770, 470)
-      {"N66Click", Open<TfrmAdmin>(frmAdmin, QSize(963, 823))},
-      {"N21Click", Open<TfrmAdminMng>(frmAdminMng)},
-      {"N17Click", Open<TfrmYoungUpMng>(frmYoungUpMng)},
-      {"N68Click", Open<TfrmVersion>(frmVersion, QSize(344, 152))},
-      {"N19Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411))},
-      {"N25Click", Later},                 // TfrmkumsuList frmkumsuList QSize(996, 590)
-      {"N26Click", Later},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(996, 590)
-      {"N60Click", Later},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(1326, 795)
-      {"N29Click", Later},                 // TfrmBaljuProcessMng frmBaljuProcessMng QSize(996, 590)
-      {"N31Click", Later},                 // TfrmVorevAro frmVorevAro QSize(996, 590)
-      {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556))},
-      {"N6Click", Later},                  // TfrmRegBook frmRegBook QSize(1515, 772)
-      {"N9Click", Later},                  // TfrmStockPubMng frmStockPubMng QSize(1326, 795)
-      {"N14Click", Later},                 // TfrmDlsMng frmDlsMng QSize(1305, 766)
-      {"marcLC1Click", StartSiblingClient},
-      {"marcLC3Click", StartSiblingClient},
+      {"UsAmazonCover1Click", Later, 1},      // TfrmEngImageAmazon frmEngImageAmazon QSize(522, 573)
+      {"GermanAmazonCover1Click", Later, 1},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
+      {"BarnesNobleCover1Click", Later, 1},   // TfrmBNimageDown frmBNimageDown QSize(522, 573)
+      {"BooklookerCover1Click", Later, 1},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
+      {"N10Click", Later, 1},                 // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
+      {"N8Click", Later, 1},                  // TfrmKbImgDown frmKbImgDown QSize(522, 573)
+      {"isbn1Click", Later, 1},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
+      {"Isbn2Click", Open<TfrmAladinSearch>(frmAladinSearch, QSize(801, 868), {}, HidePanel1<TfrmAladinSearch>), 1},
+      {"Isbn3Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>), 5},
+      {"N11Click", Later, 1},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
+      {"N18Click", Later, 5},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
+      {"N13Click", Later, 5},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
+      {"ImportMARC1Click", Later, 1},         // TfrmMarcUpload frmMarcUpload QSize(1592, 900)
+      {"marcUPDATE1Click", Later, 1},         // TfrmMarcUpload frmMarcUpload QSize(1125, 723)
+      {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
+      {"MarcLC2Click", Later, 1},             // TfrmGetMarc frmGetMarc QSize(622, 500)
+      {"NewCreateMARC1Click", Later, 1},      // TfrmNewMarc frmNewMarc QSize(916, 736)
+      {"ExportMARC1Click", Later, 1},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
+      {"marcDOWNLOAD1Click", Later, 1},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
+      {"marcrk1Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
+      {"marcrk2Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
+      {"marcto1Click", Later, 1},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
+      {"marcto2Click", Later, 1},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
+      {"ConvertDatatoMARC1Click", Later, 1},  // TfrmConvMarc frmConvMarc QSize(494, 628)
+      {"tomarc1Click", Later, 1},             // TfrmConvMarc frmConvMarc QSize(494, 628)
+      {"tomarc2Click", Later, 1},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
+      {"tomarc3Click", Later, 1},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
+      {"N41Click", Later, 1},                 // TfrmKDCDDC frmKDCDDC QSize(770, 470)
+      {"N7Click", Later, 1},                  // TfrmKDCDDC frmKDCDDC QSize(770, 470)
+      {"N66Click", Open<TfrmAdmin>(frmAdmin, QSize(963, 823)), 9},
+      {"N21Click", Open<TfrmAdminMng>(frmAdminMng), 9},
+      {"N17Click", Open<TfrmYoungUpMng>(frmYoungUpMng), 9},
+      {"N68Click", Open<TfrmVersion>(frmVersion, QSize(344, 152)), 9},
+      {"N19Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411)), 0},
+      {"N25Click", Later, 0},                 // TfrmkumsuList frmkumsuList QSize(996, 590)
+      {"N26Click", Later, 0},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(996, 590)
+      {"N60Click", Later, 0},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(1326, 795)
+      {"N29Click", Later, 0},                 // TfrmBaljuProcessMng frmBaljuProcessMng QSize(996, 590)
+      {"N31Click", Later, 0},                 // TfrmVorevAro frmVorevAro QSize(996, 590)
+      {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556)), 0},
+      {"N6Click", Later, 5},                  // TfrmRegBook frmRegBook QSize(1515, 772)
+      {"N9Click", Later, 5},                  // TfrmStockPubMng frmStockPubMng QSize(1326, 795)
+      {"N14Click", Later, 0},                 // TfrmDlsMng frmDlsMng QSize(1305, 766)
+      {"marcLC1Click", StartSiblingClient, 1},
+      {"marcLC3Click", StartSiblingClient, 1},
   };
   return table;
 }
 
+int LoginLevel() {
+  bool ok = false;
+  const int level = LoginContext.AdminLevel.trimmed().toInt(&ok);
+  return ok ? level : 0;
+}
+
+int RequiredLevel(const MainCommand& command) {
+  const int menu = MenuLevel(command.handler);
+  if (menu >= 0) return menu;
+  return command.level >= 0 ? command.level : 9;
+}
+
 const MainCommand* FindMainCommand(const QString& handler) {
-  for (const MainCommand& c : MainCommands())
+  // Each command checks the user's level itself, so that a command reached another way than
+  // through its (hidden) menu item is refused all the same.
+  static const std::vector<MainCommand> guarded = [] {
+    std::vector<MainCommand> out = MainCommands();
+    for (MainCommand& c : out) {
+      if (!c.run) continue;
+      const int needed = RequiredLevel(c);
+      c.run = [needed, run = c.run] {
+        if (LoginLevel() < needed) {
+          Dialogs::message(QStringLiteral("사용 권한이 없습니다."));
+          return;
+        }
+        run();
+      };
+    }
+    return out;
+  }();
+  for (const MainCommand& c : guarded)
     if (c.handler == handler) return &c;
   return nullptr;
 }

@@ -37,6 +37,7 @@ class ConsoleCommandsTest : public ::testing::Test {
   void SetUp() override {
     TestDb::ensure();
     TestDb::truncate({"VERSION", "FOLIOARK_USER_HISTORY", "FOLIOARK_Req_User"});
+    TestDb::LoginAs(QStringLiteral("haneul"), QStringLiteral("9"));
   }
   void TearDown() override {
     QList<QPointer<QWidget>> consoles;
@@ -98,6 +99,33 @@ TEST_F(ConsoleCommandsTest, OfficeConsoleHidesOnCloseAndOpensItsNotesWindow) {
   ASSERT_TRUE(frmYoungUpMng);
   console->N1Click();
   EXPECT_EQ(OpenCount<TfrmYoungUpMng>(), 1);
+}
+
+TEST_F(ConsoleCommandsTest, ACommandBelowItsLevelIsRefused) {
+  struct Case {
+    const char* handler;
+    const char* level;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"N66Click", "2", false}, {"N66Click", "9", true},  // unbound console: the administrator's
+      {"N5Click", "0", true},                              // under a tag-0 menu
+      {"N45Click", "0", true},
+      {"N68Click", "x", false},                            // no number counts as 0
+  };
+  for (const Case& c : cases) {
+    TestDb::LoginAs(QStringLiteral("haneul"), QString::fromLatin1(c.level));
+    dialogs.clear();
+    RunCommand(c.handler);
+    const bool opened = dialogs.messages().isEmpty() || !dialogs.messages().contains(QStringLiteral("사용 권한이 없습니다."));
+    EXPECT_EQ(opened, c.opens) << c.handler << " at level " << c.level;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isWindow() && w->isVisible() && QString::fromLatin1(w->metaObject()->className()).startsWith("Tfrm")) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(RequiredLevel(*FindMainCommand("N63Click")), 0);        // level 3 keeps its parent's rights
+  EXPECT_EQ(RequiredLevel(*FindMainCommand("Isbnnaver1Click")), 5);  // hidden by design, shown from 5
+  EXPECT_EQ(RequiredLevel(*FindMainCommand("N16Click")), 9);
 }
 
 TEST_F(ConsoleCommandsTest, OrderDeskCommandsOpenTheirWindows) {
