@@ -118,8 +118,6 @@ void TfrmAladinSearch::buildSelection() {
 }
 
 void TfrmAladinSearch::buildLayout() {
-  auto label = [this](const QString& text) { return new QLabel(text, this); };
-
   auto* top = new QHBoxLayout;
   top->addWidget(RadioGroup1);
   top->addWidget(Label2, 1);
@@ -134,47 +132,11 @@ void TfrmAladinSearch::buildLayout() {
     commands->addWidget(w);
   commands->addStretch();
 
-  QLabel* arrow = label(QStringLiteral("=======>"));
-  QLabel* notFoundTitle = label(QStringLiteral("미검색목록"));
-  QLabel* pathLabel = label(QStringLiteral("파일경로 : "));
-  auto* notFound = new QVBoxLayout;
-  notFound->addWidget(notFoundTitle);
-  notFound->addWidget(Memo2, 1);
-  auto* lists = new QGridLayout;
-  lists->addWidget(Memo4, 0, 0, 1, 3);
-  lists->addWidget(Memo1, 0, 0);
-  lists->addWidget(arrow, 0, 1);
-  lists->addLayout(notFound, 0, 2);
-  auto* path = new QHBoxLayout;
-  path->addWidget(pathLabel);
-  path->addWidget(Edit1, 1);
-  lists->addLayout(path, 1, 0, 1, 3);
-  lists->setColumnStretch(0, 1);
-  lists->setColumnStretch(2, 1);
   auto* listsAndSelection = new QHBoxLayout;
-  listsAndSelection->addLayout(lists, 1);
+  listsAndSelection->addLayout(buildLists(QStringLiteral("미검색목록"), nullptr, nullptr), 1);
   listsAndSelection->addWidget(GroupBox1);
   listsAndSelection->addWidget(Memo3);
-
-  auto* counters = new QHBoxLayout;
-  QLabel* notFoundCaption = label(QStringLiteral("알라딘 미검색"));
-  QLabel* notFoundUnit = label(QStringLiteral("건"));
-  counters->addWidget(label(QStringLiteral("자료수")));
-  counters->addWidget(Label7);
-  counters->addWidget(label(QStringLiteral("건")));
-  counters->addSpacing(12);
-  counters->addWidget(label(QStringLiteral("검색결과")));
-  counters->addWidget(Label8);
-  counters->addWidget(label(QStringLiteral("건")));
-  counters->addSpacing(12);
-  counters->addWidget(Label24);
-  counters->addWidget(label(QStringLiteral("/ 누적 검색진행갯수")));
-  counters->addWidget(label(QStringLiteral("건")));
-  counters->addSpacing(12);
-  counters->addWidget(notFoundCaption);
-  counters->addWidget(Label14);
-  counters->addWidget(notFoundUnit);
-  counters->addStretch();
+  QHBoxLayout* counters = buildCounters(QStringLiteral("검색결과"), QStringLiteral("알라딘 미검색"));
 
   auto* root = new QVBoxLayout(this);
   root->addLayout(top);
@@ -185,10 +147,6 @@ void TfrmAladinSearch::buildLayout() {
   root->addWidget(AdvProgressBar1);
   root->addWidget(AdvColumnGrid1, 1);
 
-  Memo4->setMinimumHeight(150);
-  Memo1->setMinimumHeight(150);
-  isbnOnly_ = {Memo1, arrow, notFoundTitle, Memo2, pathLabel, Edit1, notFoundCaption, Label14, notFoundUnit};
-  wordOnly_ = {Memo4};
 }
 
 void TfrmAladinSearch::wire() {
@@ -219,7 +177,6 @@ void TfrmAladinSearch::Memo1Change() { Label7->setText(QString::number(Lines(Mem
 void TfrmAladinSearch::Button2Click() {
   if (isRunning()) return;
   resetRun();
-  AdvColumnGrid1->setCheckColumn(false);
   const bool isbn = isbnMode();
   const QStringList lines = Lines(isbn ? Memo1 : Memo4);
   if (lines.isEmpty()) {
@@ -228,12 +185,8 @@ void TfrmAladinSearch::Button2Click() {
   }
   Config config;
   if (!act([&] { config = ConfigFromSettings(); })) return;
-  Sink sink;
-  sink.requestLogged = [this](const QString& request) { logRequest(request); };
-  sink.row = [this](const QStringList& cells) { addResultRow(cells); };
-  sink.notFound = [this](const QString& isbnText) { notFoundIsbn(isbnText); };
   const int mode = RadioGroup1->itemIndex();
-  startRun(isbn ? IsbnSource(config, sink) : WordSource(config, Mode(mode < 0 ? 0 : mode), sink), lines);
+  startRun(isbn ? IsbnSource(config, resultSink()) : WordSource(config, Mode(std::max(mode, 0)), resultSink()), lines);
 }
 
 void TfrmAladinSearch::AdvColumnGrid1Click(int row, int col) {

@@ -240,68 +240,59 @@ Statement LackingDetailsQuery(int kindIndex, const QDate& from, const QDate& to,
 
 namespace {
 
-class WordSearch : public FetchSource {
+const QString kBookinfo = QStringLiteral("bookinfo");
+
+class WordSearch : public BookSearch::ServiceSource {
  public:
-  WordSearch(const Config& c, Mode mode, Sink sink) : c_(c), mode_(mode), sink_(std::move(sink)) {}
+  WordSearch(const Config& c, Mode mode, BookSearch::Sink sink) : ServiceSource(c, std::move(sink)), mode_(mode) {}
   void fetch(int, const QString& line, FetchContext& ctx) override {
     const QString word = Trim(line);
     if (word.isEmpty()) return;
-    const int pages = PageCount(TotalResults(ReadAnswer(ctx.get(WireEncoded(CountRequest(c_, word, mode_))).body)));
+    const int pages = PageCount(TotalResults(ReadAnswer(ctx.get(WireEncoded(CountRequest(service_, word, mode_))).body)));
     for (int i = 1; i <= pages; ++i) {
-      const XmlAnswer hits = ReadAnswer(ctx.get(WireEncoded(PageRequest(c_, word, mode_, i))).body);
+      const XmlAnswer hits = ReadAnswer(ctx.get(WireEncoded(PageRequest(service_, word, mode_, i))).body);
       for (const XmlItem& hit : hits.items) {
-        const XmlAnswer a = ReadAnswer(ctx.get(WireEncoded(HitLookup(c_, hit.field(QStringLiteral("isbn"))))).body);
+        const XmlAnswer a = ReadAnswer(ctx.get(WireEncoded(HitLookup(service_, hit.field(QStringLiteral("isbn"))))).body);
         if (a.items.isEmpty()) throw AppError(QStringLiteral("XML: no element \"item\""));
         const XmlItem& item = a.items.first();
-        const QString bookinfo = QStringLiteral("bookinfo");
-        const QHash<QString, QString> info = item.children.value(bookinfo);
-        const QStringList cells = LookupCells(item, item.hasChild(bookinfo) ? &info : nullptr, false);
-        ctx.post([s = sink_, cells] { s.row(cells); });
+        const QHash<QString, QString> info = item.children.value(kBookinfo);
+        postRows(ctx, {LookupCells(item, item.hasChild(kBookinfo) ? &info : nullptr, false)});
       }
     }
   }
 
  private:
-  Config c_;
   Mode mode_;
-  Sink sink_;
 };
 
-class IsbnLookup : public FetchSource {
+class IsbnLookup : public BookSearch::ServiceSource {
  public:
-  IsbnLookup(const Config& c, Sink sink) : c_(c), sink_(std::move(sink)) {}
+  using ServiceSource::ServiceSource;
   void fetch(int, const QString& line, FetchContext& ctx) override {
     QString isbn = Trim(line);
     if (isbn.isEmpty()) return;
     if (isbn.size() == 10) isbn = Isbn10To13(isbn);
-    const QString request = ListedLookup(c_, isbn);
-    ctx.post([s = sink_, logged = Masked(request)] { s.requestLogged(logged); });
+    const QString request = ListedLookup(service_, isbn);
+    postRequest(ctx, Masked(request));
     const XmlAnswer a = ReadAnswer(ctx.get(WireAsBuilt(request)).body);
     if (TotalResults(a) < 1) {
-      ctx.post([s = sink_, isbn] { s.notFound(isbn); });
+      postNotFound(ctx, isbn);
       return;
     }
-    const QString bookinfo = QStringLiteral("bookinfo");
-    const bool hasInfo = !a.items.isEmpty() && a.items.first().hasChild(bookinfo);
-    const QHash<QString, QString> info = hasInfo ? a.items.first().children.value(bookinfo) : QHash<QString, QString>();
+    const bool hasInfo = !a.items.isEmpty() && a.items.first().hasChild(kBookinfo);
+    const QHash<QString, QString> info = hasInfo ? a.items.first().children.value(kBookinfo) : QHash<QString, QString>();
     QList<QStringList> rows;
     for (const XmlItem& item : a.items) rows << LookupCells(item, hasInfo ? &info : nullptr, true);
-    ctx.post([s = sink_, rows] {
-      for (const QStringList& cells : rows) s.row(cells);
-    });
+    postRows(ctx, rows);
   }
-
- private:
-  Config c_;
-  Sink sink_;
 };
 
 }  // namespace
 
-std::unique_ptr<FetchSource> WordSource(const Config& c, Mode mode, Sink sink) {
+std::unique_ptr<FetchSource> WordSource(const Config& c, Mode mode, BookSearch::Sink sink) {
   return std::make_unique<WordSearch>(c, mode, std::move(sink));
 }
-std::unique_ptr<FetchSource> IsbnSource(const Config& c, Sink sink) {
+std::unique_ptr<FetchSource> IsbnSource(const Config& c, BookSearch::Sink sink) {
   return std::make_unique<IsbnLookup>(c, std::move(sink));
 }
 

@@ -30,10 +30,8 @@ QStringList GridTitles();
 // RadioGroup1: 0 title, 1 ISBN list, 2 publisher, 3 author.
 enum Mode { kByTitle = 0, kByIsbn = 1, kByPublisher = 2, kByAuthor = 3 };
 
-struct Config {
-  QString baseUrl;  // the service's host; requests go to baseUrl + "/ttb/api/..."
-  QString key;
-};
+// The service's host (requests go to baseUrl + "/ttb/api/...") and its key.
+using Config = BookSearch::Service;
 // aladin/base_url and aladin/ttbkey; throws AppError naming the file and key when one is missing.
 Config ConfigFromSettings();
 
@@ -82,15 +80,10 @@ struct Statement {
 };
 Statement LackingDetailsQuery(int kindIndex, const QDate& from, const QDate& to, const Lacking& what);
 
-// ---- fetch sources ----
-struct Sink {
-  std::function<void(const QString& maskedRequest)> requestLogged;
-  std::function<void(const QStringList& cells)> row;  // cells 1..16
-  std::function<void(const QString& isbn)> notFound;
-};
+// ---- fetch sources (rows go to the sink as cells 1..16) ----
 // Searches of Memo4's words (title, publisher or author).
-std::unique_ptr<FetchSource> WordSource(const Config& c, Mode mode, Sink sink);
+std::unique_ptr<FetchSource> WordSource(const Config& c, Mode mode, BookSearch::Sink sink);
 // Lookups of Memo1's ISBNs.
-std::unique_ptr<FetchSource> IsbnSource(const Config& c, Sink sink);
+std::unique_ptr<FetchSource> IsbnSource(const Config& c, BookSearch::Sink sink);
 
 }  // namespace AladinSearch

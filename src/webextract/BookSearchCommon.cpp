@@ -17,6 +17,21 @@
 
 namespace BookSearch {
 
+void ServiceSource::postRequest(FetchContext& ctx, const QString& maskedRequest) const {
+  ctx.post([f = sink_.requestLogged, maskedRequest] { f(maskedRequest); });
+}
+
+void ServiceSource::postRows(FetchContext& ctx, const QList<QStringList>& rows) const {
+  if (rows.isEmpty()) return;
+  ctx.post([f = sink_.row, rows] {
+    for (const QStringList& cells : rows) f(cells);
+  });
+}
+
+void ServiceSource::postNotFound(FetchContext& ctx, const QString& isbn) const {
+  ctx.post([f = sink_.notFound, isbn] { f(isbn); });
+}
+
 QString RemoveBold(const QString& text) {
   static const QRegularExpression bold(QStringLiteral("</?b>"), QRegularExpression::CaseInsensitiveOption);
   QString out = text;

@@ -9,9 +9,39 @@
 #include <QStringList>
 #include <functional>
 
+#include "app/FetchJob.h"
+
 class SqlConnection;
 
 namespace BookSearch {
+
+// A search service: its base address and the key it is sent.
+struct Service {
+  QString baseUrl;
+  QString key;
+};
+
+// What a service's fetch source hands to its window (main thread).
+struct Sink {
+  std::function<void(const QString& maskedRequest)> requestLogged;
+  std::function<void(const QString& rawAnswer)> rawAnswer;  // the source waits until it returns
+  std::function<void(const QStringList& cells)> row;        // a result row from column 1 on
+  std::function<void(const QString& isbn)> notFound;
+};
+
+// The common part of the services' fetch sources: the service, the sink, and the hand-overs.
+class ServiceSource : public FetchSource {
+ public:
+  ServiceSource(Service service, Sink sink) : service_(std::move(service)), sink_(std::move(sink)) {}
+
+ protected:
+  void postRequest(FetchContext& ctx, const QString& maskedRequest) const;
+  void postRows(FetchContext& ctx, const QList<QStringList>& rows) const;
+  void postNotFound(FetchContext& ctx, const QString& isbn) const;
+
+  Service service_;
+  Sink sink_;
+};
 
 // Every "<b>" and "</b>", letter case ignored.
 QString RemoveBold(const QString& text);

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "app/DM.h"
 #include "app/FetchJob.h"
@@ -88,6 +91,60 @@ TBookSearchForm::TBookSearchForm(const QStringList& modes, QWidget* parent) : Wo
   connect(Button14, &QPushButton::clicked, this, &TBookSearchForm::Button14Click);
   connect(Button15, &QPushButton::clicked, this, &TBookSearchForm::Button15Click);
   connect(Button18, &QPushButton::clicked, this, &TBookSearchForm::Button18Click);
+}
+
+QGridLayout* TBookSearchForm::buildLists(const QString& notFoundTitle, QLayout* wordSide, QLayout* isbnSide) {
+  auto* arrow = new QLabel(QStringLiteral("=======>"), this);
+  auto* pathLabel = new QLabel(QStringLiteral("파일경로 : "), this);
+  auto* notFound = new QVBoxLayout;
+  if (!notFoundTitle.isEmpty()) {
+    auto* title = new QLabel(notFoundTitle, this);
+    notFound->addWidget(title);
+    isbnOnly_ << title;
+  }
+  notFound->addWidget(Memo2, 1);
+  auto* lists = new QGridLayout;
+  lists->addWidget(Memo4, 0, 0, 1, 3);
+  lists->addWidget(Memo1, 0, 0);
+  lists->addWidget(arrow, 0, 1);
+  lists->addLayout(notFound, 0, 2);
+  if (wordSide) lists->addLayout(wordSide, 0, 3);
+  if (isbnSide) lists->addLayout(isbnSide, 0, 3);
+  auto* path = new QHBoxLayout;
+  path->addWidget(pathLabel);
+  path->addWidget(Edit1, 1);
+  lists->addLayout(path, 1, 0, 1, 4);
+  lists->setColumnStretch(0, 1);
+  lists->setColumnStretch(2, 1);
+  Memo4->setMinimumHeight(150);
+  Memo1->setMinimumHeight(150);
+  isbnOnly_ << Memo1 << arrow << Memo2 << pathLabel << Edit1;
+  wordOnly_ << Memo4;
+  return lists;
+}
+
+QHBoxLayout* TBookSearchForm::buildCounters(const QString& resultCaption, const QString& notFoundCaption) {
+  auto* row = new QHBoxLayout;
+  auto add = [&](QWidget* w) {
+    row->addWidget(w);
+    return w;
+  };
+  auto label = [&](const QString& text) { return add(new QLabel(text, this)); };
+  label(QStringLiteral("자료수"));
+  add(Label7);
+  label(QStringLiteral("건"));
+  row->addSpacing(12);
+  label(resultCaption);
+  add(Label8);
+  label(QStringLiteral("건"));
+  row->addSpacing(12);
+  add(Label24);
+  label(QStringLiteral("/ 누적 검색진행갯수"));
+  label(QStringLiteral("건"));
+  row->addSpacing(12);
+  isbnOnly_ << label(notFoundCaption) << add(Label14) << label(QStringLiteral("건"));
+  row->addStretch();
+  return row;
 }
 
 TBookSearchForm::~TBookSearchForm() {
@@ -178,6 +235,7 @@ void TBookSearchForm::Button11Click() {
 void TBookSearchForm::Button18Click() {
   Memo1->clear();
   resultGrid()->resetRows();
+  resultGrid()->setCheckColumn(false);
   Label7->setText(QStringLiteral("0"));
   Label8->setText(QStringLiteral("0"));
   Gauge1->setValue(0);
@@ -186,6 +244,8 @@ void TBookSearchForm::Button18Click() {
 void TBookSearchForm::resetRun() {
   Gauge1->setValue(0);
   resultGrid()->beginListing();
+  // Check boxes come only with rows loaded from a workbook.
+  resultGrid()->setCheckColumn(false);
   Label8->setText(QStringLiteral("0"));
   runningNumber_ = 1;
 }
@@ -254,6 +314,15 @@ void TBookSearchForm::notFoundIsbn(const QString& isbn) {
 }
 
 void TBookSearchForm::logRequest(const QString& maskedRequest) { AddLine(Memo3, maskedRequest); }
+
+BookSearch::Sink TBookSearchForm::resultSink() {
+  BookSearch::Sink sink;
+  sink.requestLogged = [this](const QString& request) { logRequest(request); };
+  sink.rawAnswer = [](const QString& raw) { Dialogs::message(raw); };
+  sink.row = [this](const QStringList& cells) { addResultRow(cells); };
+  sink.notFound = [this](const QString& isbn) { notFoundIsbn(isbn); };
+  return sink;
+}
 
 void TBookSearchForm::showRunLog() {
   SetLines(Memo3, SplitLines(AnsiFile::read(runLog_)));

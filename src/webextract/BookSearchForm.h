@@ -10,11 +10,15 @@
 #include <memory>
 
 #include "app/WorkWindow.h"
+#include "webextract/BookSearchCommon.h"
 
 class FetchJob;
 class FetchSource;
 class Grid;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
@@ -70,6 +74,13 @@ class TBookSearchForm : public WorkWindow {
   QList<QWidget*> isbnOnly_;
   QList<QWidget*> wordOnly_;
 
+  // The lists of both modes: the words (word modes); the ISBN list, the arrow and the not-found list
+  // (under notFoundTitle when there is one) with the file path below (ISBN mode); each mode's side
+  // layout (may be null) beside them.
+  QGridLayout* buildLists(const QString& notFoundTitle, QLayout* wordSide, QLayout* isbnSide);
+  // The counter row: list lines, result rows, items searched and (ISBN mode) not-found ISBNs.
+  QHBoxLayout* buildCounters(const QString& resultCaption, const QString& notFoundCaption);
+
   // The start of a search run: progress 0, the grid emptied to one row, no result rows, numbering
   // from 1.
   void resetRun();
@@ -88,6 +99,9 @@ class TBookSearchForm : public WorkWindow {
   void showRunLog();
   void notFoundIsbn(const QString& isbn);
   void logRequest(const QString& maskedRequest);
+  // The sink a fetch source of this window hands its results to: requests into Memo3, raw answers
+  // in a message box, rows into the grid, unknown ISBNs into Memo2.
+  BookSearch::Sink resultSink();
 
   // Main-thread loops that let the window repaint between rows (the catalogue save, a workbook
   // load): closing the window meanwhile stops the loop after its row, and the window closes then.

@@ -97,53 +97,18 @@ void TfrmNaverSearch::buildLayout() {
     commands->addWidget(b);
   commands->addStretch();
 
-  // Word mode: the words and their two buttons; ISBN mode: list, arrow, not-found list, file path.
+  // Word mode: the words and their two buttons; ISBN mode: the list tools.
   auto* wordButtons = new QVBoxLayout;
   wordButtons->addWidget(quietButtons_.at(2));
   wordButtons->addWidget(quietButtons_.at(3));
   wordButtons->addStretch();
-
-  QLabel* arrow = label(QStringLiteral("=======>"));
-  QLabel* pathLabel = label(QStringLiteral("파일경로 : "));
   auto* isbnButtons = new QVBoxLayout;
   for (QWidget* b : {static_cast<QWidget*>(Button14), static_cast<QWidget*>(Button15), static_cast<QWidget*>(Button16),
                      static_cast<QWidget*>(Button17)})
     isbnButtons->addWidget(b);
   isbnButtons->addStretch();
-
-  auto* lists = new QGridLayout;
-  lists->addWidget(Memo4, 0, 0, 1, 3);
-  lists->addLayout(wordButtons, 0, 3);
-  lists->addWidget(Memo1, 0, 0);
-  lists->addWidget(arrow, 0, 1);
-  lists->addWidget(Memo2, 0, 2);
-  lists->addLayout(isbnButtons, 0, 3);
-  auto* path = new QHBoxLayout;
-  path->addWidget(pathLabel);
-  path->addWidget(Edit1, 1);
-  lists->addLayout(path, 1, 0, 1, 4);
-  lists->setColumnStretch(0, 1);
-  lists->setColumnStretch(2, 1);
-
-  auto* counters = new QHBoxLayout;
-  QLabel* notFoundCaption = label(QStringLiteral("네이버미검색"));
-  QLabel* notFoundUnit = label(QStringLiteral("건"));
-  counters->addWidget(label(QStringLiteral("검색어수")));
-  counters->addWidget(Label7);
-  counters->addWidget(label(QStringLiteral("건")));
-  counters->addSpacing(12);
-  counters->addWidget(label(QStringLiteral("네이버 검색결과")));
-  counters->addWidget(Label8);
-  counters->addWidget(label(QStringLiteral("건")));
-  counters->addSpacing(12);
-  counters->addWidget(Label24);
-  counters->addWidget(label(QStringLiteral("/ 누적 검색진행갯수")));
-  counters->addWidget(label(QStringLiteral("건")));
-  counters->addSpacing(12);
-  counters->addWidget(notFoundCaption);
-  counters->addWidget(Label14);
-  counters->addWidget(notFoundUnit);
-  counters->addStretch();
+  QGridLayout* lists = buildLists(QString(), wordButtons, isbnButtons);
+  QHBoxLayout* counters = buildCounters(QStringLiteral("네이버 검색결과"), QStringLiteral("네이버미검색"));
 
   auto* gridCommands = new QHBoxLayout;
   gridCommands->addWidget(Button6);
@@ -167,11 +132,8 @@ void TfrmNaverSearch::buildLayout() {
   root->addWidget(StringGrid1, 1);
   root->addLayout(log);
 
-  Memo4->setMinimumHeight(150);
-  Memo1->setMinimumHeight(150);
-  isbnOnly_ = {Memo1, arrow, Memo2, Button14, Button15, Button16, Button17, Button19,
-               pathLabel, Edit1, notFoundCaption, Label14, notFoundUnit};
-  wordOnly_ = {Memo4, quietButtons_.at(2), quietButtons_.at(3)};
+  isbnOnly_ << Button14 << Button15 << Button16 << Button17 << Button19;
+  wordOnly_ << quietButtons_.at(2) << quietButtons_.at(3);
 }
 
 void TfrmNaverSearch::wire() {
@@ -214,12 +176,7 @@ void TfrmNaverSearch::runSearch(const std::function<void()>& then) {
   Config config;
   if (!act([&] { config = ConfigFromSettings(ComboBox1->currentText()); })) return notStarted();
 
-  Sink sink;
-  sink.requestLogged = [this](const QString& request) { logRequest(request); };
-  sink.rawAnswer = [](const QString& raw) { Dialogs::message(raw); };
-  sink.row = [this](const QStringList& cells) { addResultRow(cells); };
-  sink.notFound = [this](const QString& isbnText) { notFoundIsbn(isbnText); };
-  startRun(isbn ? IsbnSource(config, sink) : TitleSource(config, sink), lines, then);
+  startRun(isbn ? IsbnSource(config, resultSink()) : TitleSource(config, resultSink()), lines, then);
 }
 
 void TfrmNaverSearch::Button6Click() {

@@ -111,61 +111,47 @@ QStringList NotHeldLines(const QStringList& titles, const QList<QStringList>& ro
 
 namespace {
 
-class TitleSearch : public FetchSource {
+QList<QStringList> Rows(const Answer& a) {
+  QList<QStringList> rows;
+  for (const BookSearch::XmlItem& item : a.items) rows << ResultCells(item);
+  return rows;
+}
+
+class TitleSearch : public BookSearch::ServiceSource {
  public:
-  TitleSearch(const Config& c, Sink sink) : c_(c), sink_(std::move(sink)) {}
+  using ServiceSource::ServiceSource;
   void fetch(int, const QString& line, FetchContext& ctx) override {
     if (Trim(line).isEmpty()) return;
     const QString word = SearchWord(line);
-    const QString first = TitleFirstRequest(c_, word);
-    ctx.post([s = sink_, logged = Masked(first)] { s.requestLogged(logged); });
+    const QString first = TitleFirstRequest(service_, word);
+    postRequest(ctx, Masked(first));
     const HttpResponse r = ctx.get(Wire(first));
-    ctx.postAndWait([s = sink_, raw = r.text()] { s.rawAnswer(raw); });
+    ctx.postAndWait([f = sink_.rawAnswer, raw = r.text()] { f(raw); });
     const int pages = PageCount(ReadChannel(r.body).total);
-    for (int p = 0; p < pages; ++p) {
-      const Answer a = ReadChannel(ctx.get(Wire(TitlePageRequest(c_, word, p))).body);
-      QList<QStringList> rows;
-      for (const BookSearch::XmlItem& item : a.items) rows << ResultCells(item);
-      ctx.post([s = sink_, rows] {
-        for (const QStringList& cells : rows) s.row(cells);
-      });
-    }
+    for (int p = 0; p < pages; ++p) postRows(ctx, Rows(ReadChannel(ctx.get(Wire(TitlePageRequest(service_, word, p))).body)));
   }
-
- private:
-  Config c_;
-  Sink sink_;
 };
 
-class IsbnSearch : public FetchSource {
+class IsbnSearch : public BookSearch::ServiceSource {
  public:
-  IsbnSearch(const Config& c, Sink sink) : c_(c), sink_(std::move(sink)) {}
+  using ServiceSource::ServiceSource;
   void fetch(int, const QString& line, FetchContext& ctx) override {
     const QString isbn = Trim(line);
     if (isbn.isEmpty()) return;
-    const Answer a = ReadChannel(ctx.get(Wire(IsbnRequest(c_, isbn))).body);
-    if (a.total <= 0) {
-      ctx.post([s = sink_, isbn] { s.notFound(isbn); });
-      return;
-    }
-    QList<QStringList> rows;
-    for (const BookSearch::XmlItem& item : a.items) rows << ResultCells(item);
-    ctx.post([s = sink_, rows] {
-      for (const QStringList& cells : rows) s.row(cells);
-    });
+    const Answer a = ReadChannel(ctx.get(Wire(IsbnRequest(service_, isbn))).body);
+    if (a.total <= 0)
+      postNotFound(ctx, isbn);
+    else
+      postRows(ctx, Rows(a));
   }
-
- private:
-  Config c_;
-  Sink sink_;
 };
 
 }  // namespace
 
-std::unique_ptr<FetchSource> TitleSource(const Config& c, Sink sink) {
+std::unique_ptr<FetchSource> TitleSource(const Config& c, BookSearch::Sink sink) {
   return std::make_unique<TitleSearch>(c, std::move(sink));
 }
-std::unique_ptr<FetchSource> IsbnSource(const Config& c, Sink sink) {
+std::unique_ptr<FetchSource> IsbnSource(const Config& c, BookSearch::Sink sink) {
   return std::make_unique<IsbnSearch>(c, std::move(sink));
 }
 

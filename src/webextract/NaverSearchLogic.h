@@ -23,10 +23,8 @@ QStringList KeyItems();
 // The settings key of a key item ("naver/key3"); empty for "===========".
 QString KeySetting(const QString& item);
 
-struct Config {
-  QString baseUrl;  // the service address; requests go to baseUrl + "/search?..."
-  QString key;
-};
+// The service address (requests go to baseUrl + "/search?...") and the chosen key.
+using Config = BookSearch::Service;
 // The settings (base address and the chosen key); throws AppError naming the file and key when one is
 // missing.
 Config ConfigFromSettings(const QString& keyItem);
@@ -60,14 +58,8 @@ QStringList ResultCells(const BookSearch::XmlItem& item);
 // joined by TAB.
 QStringList NotHeldLines(const QStringList& titles, const QList<QStringList>& rows);
 
-// What the fetch sources hand to the window (main thread).
-struct Sink {
-  std::function<void(const QString& maskedRequest)> requestLogged;
-  std::function<void(const QString& rawAnswer)> rawAnswer;  // the source waits until it returns
-  std::function<void(const QStringList& cells)> row;        // kIsbn1..kImage
-  std::function<void(const QString& isbn)> notFound;
-};
-std::unique_ptr<FetchSource> TitleSource(const Config& c, Sink sink);
-std::unique_ptr<FetchSource> IsbnSource(const Config& c, Sink sink);
+// The fetch sources of the two modes; rows go to the sink from kIsbn1 on.
+std::unique_ptr<FetchSource> TitleSource(const Config& c, BookSearch::Sink sink);
+std::unique_ptr<FetchSource> IsbnSource(const Config& c, BookSearch::Sink sink);
 
 }  // namespace NaverSearch

@@ -1,33 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <memory>
 
 #include "app/FetchJob.h"
 #include "support/FixtureHttp.h"
+#include "support/TestKit.h"
 
 namespace {
 
 class FetchJobTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { web() = std::make_unique<FixtureHttp>(); }
-  static void TearDownTestSuite() { web().reset(); }
-  static std::unique_ptr<FixtureHttp>& web() {
-    static std::unique_ptr<FixtureHttp> s;
-    return s;
-  }
   void SetUp() override { web()->clearLog(); }
-
-  static bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-      if (deadline.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-  }
+  static FixtureHttp* web() { return &FixtureHttp::shared(); }
+  static bool WaitFor(const std::function<bool()>& done) { return TestKit::WaitUntil(done); }
 };
 
 // Fetches <base>/<item> and hands the body to the main thread; records where each step ran.

@@ -14,19 +14,9 @@
 
 namespace {
 
-class HttpTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { server() = std::make_unique<FixtureHttp>(); }
-  static void TearDownTestSuite() { server().reset(); }
+class HttpTest : public ::testing::Test {};
 
- public:
-  static std::unique_ptr<FixtureHttp>& server() {
-    static std::unique_ptr<FixtureHttp> s;
-    return s;
-  }
-};
-
-FixtureHttp& Web() { return *HttpTest::server(); }
+FixtureHttp& Web() { return FixtureHttp::shared(); }
 
 
 QByteArray Url(const char* path) { return (Web().base(QStringLiteral("http")) + QLatin1String(path)).toUtf8(); }

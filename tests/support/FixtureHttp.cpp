@@ -36,6 +36,22 @@ FixtureHttp::FixtureHttp() : process_(std::make_unique<QProcess>()) {
   if (port_ <= 0) ADD_FAILURE() << "fixture server gave no port: " << line.toStdString();
 }
 
+namespace {
+std::unique_ptr<FixtureHttp>& sharedServer() {
+  static std::unique_ptr<FixtureHttp> s;
+  return s;
+}
+void stopShared() { sharedServer().reset(); }
+}  // namespace
+
+FixtureHttp& FixtureHttp::shared() {
+  if (!sharedServer()) {
+    sharedServer() = std::make_unique<FixtureHttp>();
+    qAddPostRoutine(stopShared);
+  }
+  return *sharedServer();
+}
+
 FixtureHttp::~FixtureHttp() {
   if (process_->state() != QProcess::NotRunning) {
     process_->terminate();

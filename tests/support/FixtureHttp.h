@@ -27,6 +27,9 @@ class FixtureHttp {
 
   FixtureHttp();
   ~FixtureHttp();
+  // One server for the whole test program, started on first use and stopped when the application
+  // object ends.
+  static FixtureHttp& shared();
   FixtureHttp(const FixtureHttp&) = delete;
   FixtureHttp& operator=(const FixtureHttp&) = delete;
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,14 +24,7 @@ namespace WebTest {
 inline const QString kNaverKey = QStringLiteral("0123456789abcdef0123456789abcdef");
 inline const QString kTtbKey = QStringLiteral("ttbTESTKEY000001");
 
-inline bool WaitFor(const std::function<bool()>& done, int ms = 20000) {
-  const QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+inline bool WaitFor(const std::function<bool()>& done) { return TestKit::WaitUntil(done); }
 
 inline QByteArray ReadBytes(const QString& path) {
   QFile f(path);
@@ -53,13 +45,7 @@ inline void EnsureInfoBook(SqlConnection& db) {
 
 class WebFixture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server() = std::make_unique<FixtureHttp>(); }
-  static void TearDownTestSuite() { server().reset(); }
-  static std::unique_ptr<FixtureHttp>& server() {
-    static std::unique_ptr<FixtureHttp> s;
-    return s;
-  }
-  FixtureHttp& web() { return *server(); }
+  FixtureHttp& web() { return FixtureHttp::shared(); }
 
   void SetUp() override {
     db_ = &TestDb::ensure();
