@@ -63,20 +63,7 @@ QString FailureText(const QString& error) { return u'"' + error + QStringLiteral
 QString Today() { return FormatDateTime(QStringLiteral("yyyymmdd"), Clock::now()); }
 
 QListWidget* NewServiceList(QWidget* parent, int columns) {
-  auto* list = new QListWidget(parent);
-  for (const QString& name : ServiceNames()) {
-    auto* item = new QListWidgetItem(name, list);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-  }
-  if (columns > 1) {
-    list->setFlow(QListView::LeftToRight);
-    list->setWrapping(true);
-    list->setResizeMode(QListView::Adjust);
-    list->setGridSize(QSize(160, 22));
-    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(156, 20));
-  }
-  return list;
+  return NewCheckList(parent, ServiceNames(), columns > 1 ? QSize(160, 22) : QSize(), 0);
 }
 
 void BindServiceFlags(PanelBinding& panel, QListWidget* list) {

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QVariant>
 
@@ -37,6 +38,24 @@ void SetMemoText(QPlainTextEdit* memo, const QString& text) {
   QString t = text;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
   memo->setPlainText(t);
+}
+
+QListWidget* NewCheckList(QWidget* parent, const QStringList& items, QSize cell, int flow) {
+  auto* list = new QListWidget(parent);
+  for (const QString& text : items) {
+    auto* item = new QListWidgetItem(text, list);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  if (cell.isEmpty()) return list;
+  list->setFlow(flow == 0 ? QListView::LeftToRight : QListView::TopToBottom);
+  list->setWrapping(true);
+  list->setResizeMode(QListView::Adjust);
+  // The box needs about 18 pixels; a shorter cell clips it to its side edges.
+  cell.setHeight(std::max(cell.height(), 22));
+  list->setGridSize(cell);
+  for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(cell - QSize(4, 2));
+  return list;
 }
 
 QLineEdit* NewPasswordEdit(QWidget* parent) {

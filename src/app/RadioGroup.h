@@ -1,29 +1,34 @@
 #pragma once
-// A captioned group of radio buttons with one chosen item, addressed by index.
+// A captioned group of radio buttons chosen by index, as the order desk windows' option groups are.
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QGroupBox>
-#include <QList>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QStringList>
 
-class QButtonGroup;
-class QRadioButton;
-
 class RadioGroup : public QGroupBox {
-  Q_OBJECT
  public:
-  // The items in `columns` columns, filled row by row; no item chosen.
-  RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr, int columns = 1);
+  RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr)
+      : QGroupBox(caption, parent), buttons_(new QButtonGroup(this)) {
+    auto* row = new QHBoxLayout(this);
+    for (int i = 0; i < items.size(); ++i) {
+      auto* b = new QRadioButton(items[i], this);
+      buttons_->addButton(b, i);
+      row->addWidget(b);
+    }
+    row->addStretch();
+  }
 
-  int itemIndex() const;  // -1 when none is chosen
-  // Chooses an item and emits clicked(index) when that changes the choice.
-  void setItemIndex(int index);
-  int count() const { return int(buttons_.size()); }
-  QRadioButton* button(int index) const { return buttons_.value(index); }
-
- signals:
-  // The choice changed, by the user or by setItemIndex.
-  void clicked(int index);
+  // The chosen item, -1 when none.
+  int itemIndex() const { return buttons_->checkedId(); }
+  void setItemIndex(int index) {
+    if (QAbstractButton* b = buttons_->button(index)) b->setChecked(true);
+  }
+  QRadioButton* item(int index) const { return qobject_cast<QRadioButton*>(buttons_->button(index)); }
+  // Emits idClicked(index) when the user picks an item.
+  QButtonGroup* buttons() const { return buttons_; }
 
  private:
-  QButtonGroup* group_;
-  QList<QRadioButton*> buttons_;
+  QButtonGroup* buttons_;
 };

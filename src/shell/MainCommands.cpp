@@ -8,7 +8,9 @@
 #include "platform/Dialogs.h"
 #include "app/AdminMngForm.h"
 #include "shell/MainForm.h"
+#include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
+#include "stock/OrderprocessMng.h"
 #include "platform/Process.h"
 #include "stock/RegBaljucom.h"
 #include "platform/Settings.h"
@@ -58,7 +60,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"DB3Click", Later},                 // TfrmTALVERNBook frmTALVERNBook QSize(900, 600)
       {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
       {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
-      {"N61Click", Later},                 // TfrmBaljuProcessMng frmBaljuProcessMng design size
+      {"N61Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng)},
       {"N57Click", Later},                 // TfrmkumsuList frmkumsuList design size
       {"N58Click", Later},                 // TfrmReleaseMng frmReleaseMng design size
       {"N63Click", Later},                 // TfrmVorevAro frmVorevAro design size
@@ -104,9 +106,9 @@ const std::vector<MainCommand>& MainCommands() {
       {"N68Click", Open<TfrmVersion>(frmVersion, QSize(344, 152)), 9},
       {"N19Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411)), 0},
       {"N25Click", Later, 0},                 // TfrmkumsuList frmkumsuList QSize(996, 590)
-      {"N26Click", Later, 0},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(996, 590)
-      {"N60Click", Later, 0},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(1326, 795)
-      {"N29Click", Later, 0},                 // TfrmBaljuProcessMng frmBaljuProcessMng QSize(996, 590)
+      {"N26Click", Open<TfrmOrderprocessMng>(frmOrderprocessMng, QSize(996, 590)), 0},
+      {"N60Click", Open<TfrmOrderprocessMng>(frmOrderprocessMng, QSize(1326, 795)), 0},
+      {"N29Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng, QSize(996, 590)), 0},
       {"N31Click", Later, 0},                 // TfrmVorevAro frmVorevAro QSize(996, 590)
       {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556)), 0},
       {"N6Click", Later, 5},                  // TfrmRegBook frmRegBook QSize(1515, 772)

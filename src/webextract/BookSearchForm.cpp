@@ -1,6 +1,7 @@
 #include "webextract/BookSearchForm.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -43,7 +44,7 @@ QString FailureMessage(const QStringList& lines) {
 }  // namespace BookSearch
 
 TBookSearchForm::TBookSearchForm(const QStringList& modes, QWidget* parent) : WorkWindow(parent) {
-  RadioGroup1 = new RadioGroup(QStringLiteral("검색구분"), modes, this, int(modes.size()));
+  RadioGroup1 = new RadioGroup(QStringLiteral("검색구분"), modes, this);
   auto memo = [this] {
     auto* m = new QPlainTextEdit(this);
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -83,7 +84,10 @@ TBookSearchForm::TBookSearchForm(const QStringList& modes, QWidget* parent) : Wo
   Button15 = button(QStringLiteral("중복체크"));
   Button18 = button(QStringLiteral("All Clear"));
 
-  connect(RadioGroup1, &RadioGroup::clicked, this, &TBookSearchForm::RadioGroup1Click);
+  // Also a choice made by code switches the mode, as the radio group's click does.
+  connect(RadioGroup1->buttons(), &QButtonGroup::idToggled, this, [this](int, bool on) {
+    if (on) RadioGroup1Click();
+  });
   connect(Memo4, &QPlainTextEdit::textChanged, this, &TBookSearchForm::Memo4Change);
   connect(Button10, &QPushButton::clicked, this, &TBookSearchForm::Button10Click);
   connect(Button11, &QPushButton::clicked, this, &TBookSearchForm::Button11Click);

@@ -10,7 +10,9 @@
 #include "support/TestDb.h"
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
+#include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
+#include "stock/OrderprocessMng.h"
 #include "stock/RegBaljucom.h"
 #include "platform/Grid.h"
 #include "webextract/AladinSearch.h"
@@ -146,6 +148,38 @@ TEST_F(ConsoleCommandsTest, OrderDeskCommandsOpenTheirWindows) {
   EXPECT_EQ(frmRegBaljucom->width(), 528);
   delete frmRegBaljucom.data();
   delete opened;
+}
+
+TEST_F(ConsoleCommandsTest, PurchaseAndProcessingCommandsOpenTheirWindows) {
+  TestDb::truncate({"OrderDetailMng_2"});
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  ScriptedDialogs dialogs;  // the empty lists say so as the windows open
+  RunCommand("N29Click");
+  ASSERT_TRUE(frmBaljuProcessMng);
+  TfrmBaljuProcessMng* purchase = frmBaljuProcessMng;
+  EXPECT_EQ(purchase->size(), QSize(996, 590));
+  RunCommand("N61Click");  // brings the open window forward at its size
+  EXPECT_EQ(frmBaljuProcessMng.data(), purchase);
+  EXPECT_EQ(purchase->size(), QSize(996, 590));
+  delete purchase;
+  RunCommand("N61Click");
+  ASSERT_TRUE(frmBaljuProcessMng);
+  EXPECT_EQ(frmBaljuProcessMng->size(), QSize(1280, 800));
+  delete frmBaljuProcessMng.data();
+
+  RunCommand("N60Click");
+  ASSERT_TRUE(frmOrderprocessMng);
+  TfrmOrderprocessMng* view = frmOrderprocessMng;
+  EXPECT_EQ(view->size(), QSize(1326, 795));
+  RunCommand("N26Click");
+  EXPECT_EQ(frmOrderprocessMng.data(), view);
+  EXPECT_EQ(OpenCount<TfrmOrderprocessMng>(), 1);
+  delete view;
+  RunCommand("N26Click");
+  ASSERT_TRUE(frmOrderprocessMng);
+  EXPECT_EQ(frmOrderprocessMng->size(), QSize(996, 590));
+  EXPECT_EQ(dialogs.messages().value(0), "검색결과가 없습니다. ");
+  delete frmOrderprocessMng.data();
 }
 
 TEST_F(ConsoleCommandsTest, BookSearchCommandsOpenOneWindowEach) {
