@@ -7,16 +7,11 @@
 #include <QThread>
 #include <mutex>
 
+#include "platform/CurlGlobal.h"
 #include "platform/Settings.h"
 #include "platform/TextCodec.h"
 
 namespace {
-
-void globalInit() {
-  // Never cleaned up: handles of other threads may outlive any static destructor.
-  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-  if (!done) throw HttpError(QStringLiteral("libcurl could not be initialised"), 0);
-}
 
 // This thread's handle; kept alive so that connections are reused.
 class ThreadHandle {
@@ -26,7 +21,7 @@ class ThreadHandle {
   }
   CURL* get() {
     if (!h_) {
-      globalInit();
+      CurlGlobalInit();
       h_ = curl_easy_init();
       if (!h_) throw HttpError(QStringLiteral("libcurl could not make a handle"), 0);
     }

@@ -199,7 +199,6 @@ void TfrmAladinSearch::AdvGlassButton2Click() {
     Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
     return;
   }
-  Panel1->raise();
   Panel1->show();
   Grid* g = AdvColumnGrid1;
   {
@@ -264,7 +263,6 @@ void TfrmAladinSearch::Button22Click() {
 void TfrmAladinSearch::Button21Click() {
   if (Label8->text() == QStringLiteral("0")) return;
   Panel1->setText(QStringLiteral("알라딘 목록을 Excel로 받는 중..."));
-  Panel1->raise();
   Panel1->show();
   act([&] {
     QList<QStringList> rows{AdvColumnGrid1->titles()};

@@ -74,6 +74,8 @@ TBookSearchForm::TBookSearchForm(const QStringList& modes, QWidget* parent) : Wo
   Panel1->setFrameShape(QFrame::Panel);
   Panel1->setFrameShadow(QFrame::Raised);
   Panel1->setAutoFillBackground(true);
+  // Its own background, so that the panel covers what lies under it whatever the program's style.
+  Panel1->setStyleSheet(QStringLiteral("QLabel { background-color: #f4f1ec; border: 2px outset #a8a098; font-weight: bold; }"));
   Panel1->setMinimumSize(360, 60);
   Panel1->hide();
   auto button = [this](const QString& caption) { return new QPushButton(caption, this); };
@@ -157,6 +159,8 @@ TBookSearchForm::~TBookSearchForm() {
 }
 
 void TBookSearchForm::FormCreate() {
+  // The panel stands over everything the window built.
+  Panel1->raise();
   runLog_ = BookSearch::RunLogPath();
   act([&] {
     BookSearch::EnsureRunLog(runLog_);
@@ -271,7 +275,6 @@ bool TBookSearchForm::startRun(std::unique_ptr<FetchSource> source, const QStrin
   lineCount_ = int(lines.size());
   Gauge1->setRange(0, std::max(lineCount_, 1));
   Gauge1->setValue(0);
-  Panel1->raise();
   Panel1->show();
   done_ = std::move(done);
   setCommandsEnabled(false);

@@ -235,7 +235,6 @@ void TfrmNaverSearch::Button19Click() {
 void TfrmNaverSearch::TxtFileDownClick() {
   if (Label8->text() == QStringLiteral("0")) return;
   Panel1->setText(QStringLiteral("미검색된 목록 Text로 받는 중..."));
-  Panel1->raise();
   Panel1->show();
   const int rows = StringGrid1->rowCount();
   Gauge1->setRange(0, std::max(rows, 1));
