@@ -17,6 +17,7 @@
 #include "app/Uphistory.h"
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
+#include "marc/editor/NewMarc.h"
 #include "webextract/AladinSearch.h"
 #include "webextract/NaverSearch.h"
 #include "webextract/NaverSearchLogic.h"
@@ -87,7 +88,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"marcUPDATE1Click", Later, 1},         // TfrmMarcUpload frmMarcUpload QSize(1125, 723)
       {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
       {"MarcLC2Click", Later, 1},             // TfrmGetMarc frmGetMarc QSize(622, 500)
-      {"NewCreateMARC1Click", Later, 1},      // TfrmNewMarc frmNewMarc QSize(916, 736)
+      {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736)), 1},
       {"ExportMARC1Click", Later, 1},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
       {"marcDOWNLOAD1Click", Later, 1},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
       {"marcrk1Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)

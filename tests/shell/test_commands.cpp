@@ -14,6 +14,7 @@
 #include "stock/OrderMng.h"
 #include "stock/OrderprocessMng.h"
 #include "stock/RegBaljucom.h"
+#include "marc/editor/NewMarc.h"
 #include "platform/Grid.h"
 #include "webextract/AladinSearch.h"
 #include "webextract/NaverSearch.h"
@@ -180,6 +181,21 @@ TEST_F(ConsoleCommandsTest, PurchaseAndProcessingCommandsOpenTheirWindows) {
   EXPECT_EQ(frmOrderprocessMng->size(), QSize(996, 590));
   EXPECT_EQ(dialogs.messages().value(0), "검색결과가 없습니다. ");
   delete frmOrderprocessMng.data();
+}
+
+TEST_F(ConsoleCommandsTest, NewRecordCommandOpensTheFormOnce) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("NewCreateMARC1Click");
+  ASSERT_TRUE(frmNewMarc);
+  TfrmNewMarc* opened = frmNewMarc;
+  EXPECT_EQ(opened->size(), QSize(916, 736));
+  EXPECT_EQ(opened->windowTitle(), QStringLiteral("신규마크생성"));
+  opened->resize(950, 700);
+  RunCommand("NewCreateMARC1Click");
+  EXPECT_EQ(frmNewMarc.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmNewMarc>(), 1);
+  EXPECT_EQ(opened->size(), QSize(950, 700));
+  delete opened;
 }
 
 TEST_F(ConsoleCommandsTest, BookSearchCommandsOpenOneWindowEach) {
