@@ -4,7 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 scripts/deps.sh
-scripts/build.sh Release
+# Only the two programs: the tests and benchmarks are ./test.sh's to build.
+scripts/build.sh Release Folioark_VorevAro FolioarkUpdate_VorevAro
 
 mkdir -p var
 export FOLIOARK_CONFIG=$root/var/folioark.ini
@@ -14,11 +15,21 @@ scripts/db.sh start >/dev/null
 if [ ! -f "$FOLIOARK_CONFIG" ]; then
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
   umask 077
-  # Only the database section: the FTP account of the updater keeps its own (empty) password.
-  sed -e "/^\[database\]/,/^\[/ { s#^socket=.*#socket=$root/var/db/mysqld.sock#; s#^password=.*#password=$password# }" \
-    folioark.ini.example >"$FOLIOARK_CONFIG"
+  # Written by the shell itself, so that the password goes on no command line; only the database
+  # section: the updater's FTP account keeps its own (empty) password.
+  section=
+  while IFS= read -r line || [ -n "$line" ]; do
+    case $line in \[*) section=$line ;; esac
+    if [ "$section" = "[database]" ]; then
+      case $line in
+        socket=*) line="socket=$root/var/db/mysqld.sock" ;;
+        password=*) line="password=$password" ;;
+      esac
+    fi
+    printf '%s\n' "$line"
+  done <folioark.ini.example >"$FOLIOARK_CONFIG"
   chmod 600 "$FOLIOARK_CONFIG"
-  scripts/db.sh grant "$password"
+  printf '%s\n' "$password" | scripts/db.sh grant
 fi
 if [ "$first" = 1 ]; then
   scripts/db.sh reset

@@ -1,6 +1,7 @@
 #include "platform/AppError.h"
 
 #include <QLocale>
+#include <cmath>
 
 AppError::AppError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
@@ -44,8 +45,11 @@ bool TryStrToFloat(const QString& text, double& value) {
   const QString t = leadingTrimmed(text);
   if (t.isEmpty()) return false;
   bool ok = false;
-  value = QLocale::c().toDouble(t, &ok);
-  return ok;
+  const double v = QLocale::c().toDouble(t, &ok);
+  // "nan" and "inf" parse, but no price or quantity is one.
+  if (!ok || !std::isfinite(v)) return false;
+  value = v;
+  return true;
 }
 
 int StrToInt(const QString& text) {

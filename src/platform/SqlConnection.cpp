@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <optional>
 
 #include "platform/AppError.h"
 
@@ -12,7 +13,21 @@ QString errorText(const QSqlError& e) {
   if (t.isEmpty()) t = e.text();
   return t;
 }
+
+int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
+
+bool isConnectionLoss(int code) {
+  // Server gone, lost during a query (also its extended form), connection killed by the server.
+  return code == 2006 || code == 2013 || code == 2055 || code == 1927;
+}
+
+SqlError errorOf(const QSqlError& e, bool sent) { return SqlError(errorText(e), errorCode(e), sent); }
+
+const QString kLostInTransaction =
+    QStringLiteral("서버와의 연결이 끊어져 진행 중이던 작업이 모두 취소되었습니다. 다시 실행해 주세요.");
 }  // namespace
+
+bool SqlError::connectionLost() const { return isConnectionLoss(code_); }
 
 SqlConnection::SqlConnection(const QString& connectionName, const QString& settingsSection)
     : SqlConnection(connectionName, DbParams::fromSettings(settingsSection)) {}
@@ -46,15 +61,29 @@ void SqlConnection::setParams(const DbParams& p) {
 void SqlConnection::open() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   if (d.isOpen()) return;
-  if (!d.open()) throw AppError(errorText(d.lastError()));
+  if (params_.password.isEmpty()) {
+    if (params_.settingsFile.isEmpty()) throw AppError(QStringLiteral("데이터베이스 비밀번호가 없습니다."));
+    throw AppError(QStringLiteral("설정 파일 %1에 [%2] password 값이 없습니다.").arg(params_.settingsFile, params_.section));
+  }
+  if (!d.open()) throw errorOf(d.lastError(), false);
+  ++epoch_;
   inTransaction_ = false;
   QSqlQuery q(d);
-  if (!q.exec(QStringLiteral("set names utf8mb4"))) throw AppError(errorText(q.lastError()));
+  if (!q.exec(QStringLiteral("set names utf8mb4"))) {
+    const SqlError e = errorOf(q.lastError(), false);
+    drop();
+    throw e;
+  }
 }
 
 void SqlConnection::close() {
-  QSqlDatabase::database(name_, false).close();
+  drop();
   inTransaction_ = false;
+}
+
+void SqlConnection::drop() {
+  QSqlDatabase::database(name_, false).close();
+  ++epoch_;
 }
 
 bool SqlConnection::connected() const { return QSqlDatabase::database(name_, false).isOpen(); }
@@ -69,28 +98,39 @@ bool SqlConnection::isSetNames(const QString& sql) {
   return re.match(sql).hasMatch();
 }
 
+QSqlDatabase SqlConnection::openForStatement() {
+  const bool closed = !connected();
+  // The work of a transaction that the server has dropped is gone; nothing may go on without it.
+  if (closed && inTransaction_) throw SqlError(kLostInTransaction, 2006, false);
+  if (closed && holdConnection_ > 0) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+  return db();
+}
+
 QSqlQuery SqlConnection::query(const QString& sql, const Binds& binds) {
-  QSqlQuery q(db());
-  q.setForwardOnly(true);
-  auto run = [&]() {
-    if (!q.prepare(sql)) return false;
-    for (const auto& [name, value] : binds) q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
-    return q.exec();
-  };
-  if (!run()) {
-    const QSqlError e = q.lastError();
-    // A connection the server dropped is reopened once, outside a transaction.
-    const int code = e.nativeErrorCode().toInt();
-    if (!inTransaction_ && (code == 2006 || code == 2013)) {
-      close();
-      open();
-      q = QSqlQuery(QSqlDatabase::database(name_, false));
+  for (int attempt = 0;; ++attempt) {
+    std::optional<SqlError> failure;
+    {
+      QSqlQuery q(openForStatement());
       q.setForwardOnly(true);
-      if (run()) return q;
+      if (!q.prepare(sql)) {
+        failure = errorOf(q.lastError(), false);
+      } else {
+        for (const auto& [name, value] : binds) q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
+        if (q.exec()) return q;
+        // Sent: the server may have run it (an insert may be committed while its reply was lost).
+        failure = errorOf(q.lastError(), true);
+      }
     }
-    throw AppError(errorText(q.lastError()));
+    if (!failure->connectionLost()) throw *failure;
+    const bool inTransaction = inTransaction_;
+    drop();
+    // Preparing is a round trip that changes nothing on the server: a connection found dead there
+    // (a server restart, a connection killed while idle) is reopened and the statement tried again.
+    // A statement once sent is never run again; the next statement reopens the connection.
+    if (!failure->sent() && attempt == 0 && !inTransaction && holdConnection_ == 0) continue;
+    if (inTransaction) throw SqlError(kLostInTransaction, failure->code(), failure->sent());
+    throw *failure;
   }
-  return q;
 }
 
 int SqlConnection::exec(const QString& sql, const Binds& binds) {
@@ -131,17 +171,24 @@ QVariant SqlConnection::scalar(const QString& sql, const Binds& binds) {
 
 qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
   // The named lock serialises stations between reading the largest key and inserting; the locking
-  // read also waits for a key inserted by a transaction not yet committed.
+  // read also waits for a key inserted by a transaction not yet committed. The lock belongs to the
+  // connection that took it, so it is taken again when the connection had to be reopened, and the
+  // read and the insert run only on the connection that holds it.
   const QString lockName = QStringLiteral("folioark_key_") + table.toLower();
-  const QVariant got = scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName}});
-  if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
-  struct Unlock {
+  struct Lock {
     SqlConnection* c;
     QString name;
-    ~Unlock() {
-      try { c->scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
+    quint64 epoch = 0;  // epoch of the connection holding it; 0: not held
+    bool held() const { return epoch == c->epoch_ && c->connected(); }
+    ~Lock() {
+      if (held()) try { c->scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
     }
-  } unlock{this, lockName};
+  } lock{this, lockName};
+  struct Hold {
+    int& n;
+    explicit Hold(int& counter) : n(counter) { ++n; }
+    ~Hold() { --n; }
+  };
 
   QStringList cols{keyColumn}, marks{QStringLiteral(":__key")};
   Binds all;
@@ -153,33 +200,63 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
   const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(u','), marks.join(u','));
   for (int attempt = 0;; ++attempt) {
-    const qint64 key =
-        scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
-    Binds b = all;
-    b.emplace_back(QStringLiteral(":__key"), key);
+    if (!lock.held()) {
+      const QVariant got = scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName}});
+      if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
+      lock.epoch = epoch_;
+    }
     try {
+      const Hold hold(holdConnection_);
+      const qint64 key =
+          scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
+      Binds b = all;
+      b.emplace_back(QStringLiteral(":__key"), key);
       exec(insert, b);
       return key;
-    } catch (const AppError&) {
+    } catch (const SqlError& e) {
       if (attempt >= 4) throw;
+      // Another station took the key: read the largest again.
+      if (e.code() == SqlError::kDuplicateKey) continue;
+      // The connection died before the statement went out: lock again on a new one.
+      if (e.connectionLost() && !e.sent() && !inTransaction_) continue;
+      throw;
     }
   }
 }
 
 void SqlConnection::transaction() {
-  QSqlDatabase d = db();
-  if (!d.transaction()) throw AppError(errorText(d.lastError()));
-  inTransaction_ = true;
+  for (int attempt = 0;; ++attempt) {
+    QSqlDatabase d = openForStatement();
+    if (d.transaction()) {
+      inTransaction_ = true;
+      return;
+    }
+    // Nothing has run in the transaction yet, so beginning it again on a new connection is safe.
+    const SqlError e = errorOf(d.lastError(), false);
+    if (!e.connectionLost()) throw e;
+    drop();
+    if (attempt > 0 || holdConnection_ > 0) throw e;
+  }
 }
 
 void SqlConnection::commit() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
+  const bool wasIn = inTransaction_;
   inTransaction_ = false;
-  if (!d.commit()) throw AppError(errorText(d.lastError()));
+  if (wasIn && !d.isOpen()) throw SqlError(kLostInTransaction, 2006, false);
+  if (!d.commit()) {
+    const SqlError e = errorOf(d.lastError(), true);
+    if (e.connectionLost()) drop();
+    throw e;
+  }
 }
 
 void SqlConnection::rollback() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   inTransaction_ = false;
-  if (d.isOpen() && !d.rollback()) throw AppError(errorText(d.lastError()));
+  if (d.isOpen() && !d.rollback()) {
+    const SqlError e = errorOf(d.lastError(), true);
+    if (e.connectionLost()) drop();
+    throw e;
+  }
 }

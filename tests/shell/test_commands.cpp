@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "app/AdminForm.h"
 #include "app/AdminMngForm.h"
+#include "platform/Settings.h"
 #include "shell/MainCommands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
@@ -149,6 +154,42 @@ TEST_F(ConsoleCommandsTest, OrderDeskCommandsOpenTheirWindows) {
   EXPECT_EQ(frmRegBaljucom->width(), 528);
   delete frmRegBaljucom.data();
   delete opened;
+}
+
+TEST(SiblingClient, OnlyAnAbsolutePathToAFileIsStarted) {
+  QTemporaryDir dir;
+  const QString program = QDir(dir.path()).filePath(SiblingClientFile());
+  const QString marker = QDir(dir.path()).filePath("started");
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
+  }
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // A relative path would find the program in the current folder.
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  Settings& settings = Settings::instance();
+  const QString kept = settings.value("programs/sibling_client");
+  const struct {
+    QString setting, path;
+  } cases[] = {
+      {"", ""},
+      {SiblingClientFile(), ""},
+      {"./" + SiblingClientFile(), ""},
+      {dir.path(), ""},                                        // a folder
+      {QDir(dir.path()).filePath("missing"), ""},
+      {program, program},
+  };
+  for (const auto& c : cases) {
+    settings.setValue("programs/sibling_client", c.setting);
+    EXPECT_EQ(SiblingClientPath(), c.path) << c.setting.toStdString();
+  }
+  StartSiblingClient();
+  for (int i = 0; i < 300 && !QFile::exists(marker); ++i) QTest::qWait(100);
+  EXPECT_TRUE(QFile::exists(marker));
+  settings.setValue("programs/sibling_client", kept);
+  QDir::setCurrent(current);
 }
 
 TEST_F(ConsoleCommandsTest, PurchaseAndProcessingCommandsOpenTheirWindows) {
