@@ -1,19 +1,22 @@
 #include "platform/ServiceSettings.h"
 
+#include <algorithm>
+
 #include "platform/AppError.h"
 #include "platform/Settings.h"
 #include "platform/TextUtil.h"
 
 namespace ServiceSettings {
 
+QString MissingText(const QString& key) {
+  const qsizetype slash = key.indexOf(u'/');
+  return QStringLiteral("설정 파일 %1에 [%2] %3 값이 없습니다.")
+      .arg(Settings::instance().path(), key.left(std::max<qsizetype>(slash, 0)), key.mid(slash + 1));
+}
+
 QString required(const QString& key) {
-  const Settings& s = Settings::instance();
-  const QString v = Trim(s.value(key));
-  if (v.isEmpty()) {
-    const qsizetype slash = key.indexOf(u'/');
-    const QString where = slash < 0 ? key : QStringLiteral("[%1] %2").arg(key.left(slash), key.mid(slash + 1));
-    throw AppError(QStringLiteral("설정 파일에 값이 없습니다: %1\r\n파일: %2").arg(where, s.path()));
-  }
+  const QString v = Trim(Settings::instance().value(key));
+  if (v.isEmpty()) throw AppError(MissingText(key));
   return v;
 }
 

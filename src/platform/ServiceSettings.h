@@ -4,6 +4,8 @@
 #include <QString>
 
 namespace ServiceSettings {
+// "설정 파일 <file>에 [section] name 값이 없습니다." for key "section/name" of the settings file in force.
+QString MissingText(const QString& key);
 // The value of key ("section/name"); throws AppError naming the settings file and the key when it is
 // empty or missing.
 QString required(const QString& key);

@@ -204,7 +204,7 @@ TEST(ServiceSettings, AMissingValueNamesTheFileAndKey) {
     ServiceSettings::required(QStringLiteral("naver/key4"));
     FAIL() << "no error";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("설정 파일에 값이 없습니다: [naver] key4\r\n파일: ") + Settings::instance().path());
+    EXPECT_EQ(e.message(), "설정 파일 " + Settings::instance().path() + "에 [naver] key4 값이 없습니다.");
   }
   Settings::instance().setValue(QStringLiteral("aladin/base_url"), QStringLiteral("http://h.test/api//"));
   EXPECT_EQ(ServiceSettings::baseUrl(QStringLiteral("aladin")), QStringLiteral("http://h.test/api"));

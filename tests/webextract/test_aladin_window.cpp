@@ -155,7 +155,7 @@ TEST_F(AladinWindowTest, IsbnListLookups) {
   Settings::instance().setValue("aladin/ttbkey", "");
   form_->Memo4->setPlainText("x");
   form_->Button2Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "설정 파일에 값이 없습니다: [aladin] ttbkey\r\n파일: " + Settings::instance().path());
+  EXPECT_EQ(dialogs_.lastMessage(), "설정 파일 " + Settings::instance().path() + "에 [aladin] ttbkey 값이 없습니다.");
 }
 
 TEST_F(AladinWindowTest, SaveAsksThenSavesEveryRowAndKeepsTheConnection) {

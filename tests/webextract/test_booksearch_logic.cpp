@@ -10,15 +10,7 @@ using namespace WebTest;
 
 namespace {
 QByteArray Fixture(const QString& relative) { return ReadBytes(TestKit::FixturePath(QStringLiteral("web/") + relative)); }
-
-QString ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AppError& e) {
-    return e.message();
-  }
-  return {};
-}
+using TestKit::ErrorOf;
 }  // namespace
 
 TEST(BookSearchLists, DuplicateRemovalKeepsTheFirstOfEachIsbnAndItsTwin) {

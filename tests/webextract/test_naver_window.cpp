@@ -180,7 +180,7 @@ TEST_F(NaverWindowTest, KeysAndListsAreCheckedFirst) {
   EXPECT_EQ(dialogs_.messages().value(1), "검색 key 선택 ");
   form_->ComboBox1->setCurrentText("key5");
   form_->Button2Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "설정 파일에 값이 없습니다: [naver] key5\r\n파일: " + Settings::instance().path());
+  EXPECT_EQ(dialogs_.lastMessage(), "설정 파일 " + Settings::instance().path() + "에 [naver] key5 값이 없습니다.");
   form_->ComboBox1->setCurrentIndex(1);
   form_->Memo4->clear();
   form_->Button2Click();
