@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <optional>
 
 #include "platform/AppError.h"
@@ -221,6 +222,58 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
       if (e.connectionLost() && !e.sent() && !inTransaction_) continue;
       throw;
     }
+  }
+}
+
+KeyedInserter::KeyedInserter(SqlConnection& c, const QString& table, const QString& keyColumn, const QStringList& columns)
+    : c_(c), table_(table), keyColumn_(keyColumn), lockName_(QStringLiteral("folioark_key_") + table.toLower()) {
+  const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName_}});
+  if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
+  // The lock lives only as long as this connection: it may not be reopened behind the batch's back.
+  epoch_ = c_.epoch_;
+  ++c_.holdConnection_;
+  try {
+    last_ = largestKey();
+    query_ = QSqlQuery(c_.openForStatement());
+    QStringList marks(columns.size() + 1, QStringLiteral("?"));
+    if (!query_.prepare(QStringLiteral("insert into %1 (%2,%3) values (%4)")
+                            .arg(table_, keyColumn_, columns.join(u','), marks.join(u','))))
+      throw errorOf(query_.lastError(), false);
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+KeyedInserter::~KeyedInserter() { release(); }
+
+void KeyedInserter::release() {
+  query_ = QSqlQuery();
+  --c_.holdConnection_;
+  if (epoch_ == c_.epoch_ && c_.connected())
+    try { c_.scalar(QStringLiteral("select release_lock(:n)"), {{":n", lockName_}}); } catch (...) {}
+}
+
+qint64 KeyedInserter::largestKey() {
+  // The locking read also waits for a key inserted by a transaction not yet committed.
+  return c_.scalar(QStringLiteral("select coalesce(max(%1),0) from %2 for update").arg(keyColumn_, table_)).toLongLong();
+}
+
+qint64 KeyedInserter::insert(const QVariantList& values) {
+  for (int attempt = 0;; ++attempt) {
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+    const qint64 key = last_ + 1;
+    query_.bindValue(0, key);
+    for (int i = 0; i < values.size(); ++i) query_.bindValue(i + 1, values[i]);
+    if (query_.exec()) {
+      last_ = key;
+      return key;
+    }
+    const SqlError e = errorOf(query_.lastError(), true);
+    if (e.connectionLost()) c_.drop();
+    // A key taken by a writer that does not hold the lock: count on from the largest stored key.
+    if (e.code() != SqlError::kDuplicateKey || attempt >= 4) throw e;
+    last_ = std::max(last_, largestKey());
   }
 }
 

@@ -87,6 +87,7 @@ class SqlConnection {
   static bool isSetNames(const QString& sql);
 
  private:
+  friend class KeyedInserter;
   QSqlDatabase openForStatement();
   // Closes a connection the server no longer holds; a transaction stays marked until it is ended.
   void drop();
@@ -98,6 +99,31 @@ class SqlConnection {
   quint64 epoch_ = 1;
   // While above 0, a dead connection is not reopened (the key allocator's lock would be gone).
   int holdConnection_ = 0;
+};
+
+// Inserts a batch of rows whose keys are the largest stored key plus one, counting up by one per row:
+// the same key lock as insertWithNextKey is held from construction to destruction, so no other
+// station takes a key meanwhile, and one prepared statement serves every row. Each row commits by
+// itself unless the caller opened a transaction. table, keyColumn and columns come from fixed lists,
+// never from input.
+class KeyedInserter {
+ public:
+  KeyedInserter(SqlConnection& c, const QString& table, const QString& keyColumn, const QStringList& columns);
+  ~KeyedInserter();
+  KeyedInserter(const KeyedInserter&) = delete;
+  KeyedInserter& operator=(const KeyedInserter&) = delete;
+  // Inserts one row, values in the order of the columns; returns its key. Throws SqlError.
+  qint64 insert(const QVariantList& values);
+
+ private:
+  qint64 largestKey();
+  void release();
+
+  SqlConnection& c_;
+  QString table_, keyColumn_, lockName_;
+  quint64 epoch_ = 0;  // of the connection that holds the lock
+  QSqlQuery query_;
+  qint64 last_ = 0;
 };
 
 // Rolls a batch back unless commit() was reached.

@@ -7,6 +7,8 @@
 #include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
 #include "app/AdminMngForm.h"
+#include "bookimport/ExcelSearch.h"
+#include "bookimport/TALVERNBook.h"
 #include "shell/MainForm.h"
 #include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
@@ -58,8 +60,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"UsAmazonCover2Click", Later},      // TfrmEngImageAmazon frmEngImageAmazon QSize(522, 573)
       {"BooklookerCover2Click", Later},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
       {"GermanAmazonCover2Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
-      {"N53Click", Later},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
-      {"DB3Click", Later},                 // TfrmTALVERNBook frmTALVERNBook QSize(900, 600)
+      {"N53Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691))},
+      {"DB3Click", Open<TfrmTALVERNBook>(frmTALVERNBook, QSize(900, 600))},
       {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
       {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
       {"N61Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng)},
@@ -84,7 +86,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"Isbn3Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>), 5},
       {"N11Click", Later, 1},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
       {"N18Click", Later, 5},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
-      {"N13Click", Later, 5},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
+      {"N13Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691)), 5},
       {"ImportMARC1Click", Later, 1},         // TfrmMarcUpload frmMarcUpload QSize(1592, 900)
       {"marcUPDATE1Click", Later, 1},         // TfrmMarcUpload frmMarcUpload QSize(1125, 723)
       {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)

@@ -234,7 +234,8 @@ Statement LackingDetailsQuery(int kindIndex, const QDate& from, const QDate& to,
   if (what.excerpt) s.sql += QStringLiteral(" and (T_974_A_NAME_TEXT is null or length(T_974_A_NAME_TEXT) < '10' )");
   if (what.authorWords)
     s.sql += QStringLiteral(" and (T_975_A_NAME_AUTH_S is null or length(T_975_A_NAME_AUTH_S) < '10' )");
-  if (what.page) s.sql += QStringLiteral(" and (T_300_A_PAGE is null )");
+  // The upload stores a missing page count as the empty text, rows from elsewhere as null.
+  if (what.page) s.sql += QStringLiteral(" and (T_300_A_PAGE is null or T_300_A_PAGE = '' )");
   return s;
 }
 

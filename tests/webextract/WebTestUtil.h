@@ -33,16 +33,6 @@ inline QByteArray ReadBytes(const QString& path) {
 
 inline QByteArray Ansi(const QString& text) { return TextCodec::toAnsi(text); }
 
-// INFO_BOOK belongs to the bibliographic upload; the columns the selection reads, where the schema
-// does not have the table yet.
-inline void EnsureInfoBook(SqlConnection& db) {
-  db.exec("CREATE TABLE IF NOT EXISTS INFO_BOOK (IBNO INT NOT NULL PRIMARY KEY, T_020_A_ISBN VARCHAR(60) DEFAULT '', "
-          "T_000_A_TYPE2 VARCHAR(10) DEFAULT '', DATE_IN VARCHAR(30) DEFAULT '', T_970_A_NAME_HEAD TEXT NULL, "
-          "T_971_A_NAME_REVIEW TEXT NULL, T_972_A_NAME_AUTH TEXT NULL, T_973_A_NAME_AUTH_Y TEXT NULL, "
-          "T_974_A_NAME_TEXT TEXT NULL, T_975_A_NAME_AUTH_S TEXT NULL, T_300_A_PAGE VARCHAR(100) NULL) "
-          "ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
-}
-
 class WebFixture : public ::testing::Test {
  protected:
   FixtureHttp& web() { return FixtureHttp::shared(); }

@@ -264,10 +264,9 @@ TEST_F(AladinWindowTest, CoverPreviewOpensForAnAddressCell) {
 }
 
 TEST_F(AladinWindowTest, HeldBooksLackingDetails) {
-  EnsureInfoBook(db());
   db().exec("delete from INFO_BOOK");
   db().exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN, T_000_A_TYPE2, DATE_IN, T_300_A_PAGE) values "
-            "(1, '9788932917245', '1', '2024-06-03', NULL), (2, '9791162540640', '1', '2024-06-04', '40')");
+            "(1, '9788932917245', '1', '2024-06-03', ''), (2, '9791162540640', '1', '2024-06-04', '40')");
   form_->Button20Click();
   EXPECT_EQ(dialogs_.lastMessage(), "1개 이상의 옵션을 선택해야 합니다.");
   form_->CheckBox1->setChecked(true);

@@ -188,14 +188,13 @@ TEST_F(CatalogueTest, SaveInsertsANewBookWithEveryColumn) {
 
 TEST_F(CatalogueTest, LackingDetailsSelectionIsBound) {
   using namespace AladinSearch;
-  EnsureInfoBook(db());
   db().exec("delete from INFO_BOOK");
   db().exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN, T_000_A_TYPE2, DATE_IN, T_970_A_NAME_HEAD, T_300_A_PAGE) values "
             "(1, '9788932917245', '1', '2024-06-01', 'a long book introduction', '160'), "
-            "(2, '9791162540640', '1', '2024-06-02', 'short', NULL), "
-            "(3, '9788936434267', '1', '2024-06-20', NULL, NULL), "
-            "(4, '9780747532699', '2', '2024-06-02', NULL, NULL), "
-            "(5, '8937460440''x', '1', '2024-06-03', NULL, '100')");
+            "(2, '9791162540640', '1', '2024-06-02', 'short', ''), "
+            "(3, '9788936434267', '1', '2024-06-20', '', ''), "
+            "(4, '9780747532699', '2', '2024-06-10', '', ''), "
+            "(5, '8937460440''x', '1', '2024-06-03', '', '100')");
   db().exec("insert into info_inx (IBNO) values (2)");
   auto select = [&](int kind, const Lacking& what) {
     const Statement s = LackingDetailsQuery(kind, QDate(2024, 6, 1), QDate(2024, 6, 10), what);
