@@ -14,6 +14,7 @@
 
 #include "StoreTestUtil.h"
 #include "app/RadioGroup.h"
+#include "platform/ServiceSettings.h"
 #include "webextract/ImgDown.h"
 
 using namespace WebTest;
@@ -279,4 +280,16 @@ TEST_F(ImgDownWindowTest, ClosingMidRunStopsTheWorker) {
   EXPECT_EQ(web().targets().size(), 1);
   EXPECT_TRUE(dialogs_.messages().isEmpty());
   EXPECT_TRUE(FilesIn(folder_).isEmpty());
+}
+
+TEST_F(ImgDownWindowTest, AMissingStoreAddressIsNamedAndNothingStarts) {
+  Settings::instance().setValue(QStringLiteral("stores/booklooker_image"), QString());
+  form_ = new TfrmDeutchBookImage;
+  form_->Memo1->setPlainText("9783161484100");
+  form_->Edit2->setText(folder_ + "/");
+  form_->BtnImgDownClick();
+  EXPECT_FALSE(form_->isRunning());
+  EXPECT_TRUE(form_->BtnImgDown->isEnabled());
+  EXPECT_EQ(dialogs_.messages(), QStringList{ServiceSettings::MissingText(QStringLiteral("stores/booklooker_image"))});
+  EXPECT_TRUE(web().targets().isEmpty());
 }

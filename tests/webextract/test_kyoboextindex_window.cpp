@@ -13,6 +13,7 @@
 #include "StoreTestUtil.h"
 #include "app/RadioGroup.h"
 #include "platform/Grid.h"
+#include "platform/ServiceSettings.h"
 #include "platform/SheetWriter.h"
 #include "webextract/KyoboExtIndex.h"
 
@@ -236,7 +237,8 @@ TEST_F(ExtIndexWindowTest, ForeignRunAsksTheCatalogueOncePerIsbn) {
   Choose(form_->listPage(), {kCover, kContents, kIntro, kReview});
   form_->Button3Click();
   Wait();
-  EXPECT_TRUE(dialogs_.messages().isEmpty());
+  // The one character CP949 lacks (in a review) is told once the run is over.
+  EXPECT_EQ(dialogs_.messages(), QStringList{"CP949에 없는 글자 1자는 \"?\"로 저장했습니다."});
   EXPECT_EQ(web().targets(),
             (QByteArrayList{
                 "/bookshop/jsp/search_results.jsp?wcp=1&quicksearch=1&cntType=&searchType=keywords&searchData=9780141439518&g=",
@@ -261,7 +263,7 @@ TEST_F(ExtIndexWindowTest, ForeignRunAsksTheCatalogueOncePerIsbn) {
   // All three from the one record page.
   EXPECT_EQ(File("intro", "9780199535569.txt"), ansi("An epic of two cities.\r\n"));
   EXPECT_EQ(File("contents", "9780199535569.txt"), ansi("Book the First\r\nBook the Second\r\nBook the Third\r\n"));
-  EXPECT_EQ(File("review", "9780199535569.txt"), ansi("A tale told well.\r\nWidely read.\r\n"));
+  EXPECT_EQ(File("review", "9780199535569.txt"), QByteArray("A tale told well.\r\nWidely read?twice.\r\n"));
   // No hit: the catalogue's start page gives nothing, "Read more..." alone included.
   EXPECT_EQ(FilesIn(Dir("intro")), (QStringList{"9780141439518.txt", "9780199535569.txt"}));
   EXPECT_EQ(FilesIn(Dir("cover")), (QStringList{"9780141439518.jpg", "9780199535569.jpg"}));
@@ -310,4 +312,16 @@ TEST_F(ExtIndexWindowTest, SecondStartIsRefusedAndClosingMidRunStopsIt) {
   QCoreApplication::processEvents();
   EXPECT_EQ(web().targets().size(), 1);
   EXPECT_TRUE(dialogs_.messages().isEmpty());
+}
+
+TEST_F(ExtIndexWindowTest, AMissingStoreAddressIsNamedAndNothingStarts) {
+  Settings::instance().setValue(QStringLiteral("stores/catalogue_web"), QString());
+  form_->Rdo_Target->setItemIndex(1);
+  form_->Memo1->setPlainText("9780141439518");
+  Choose(form_->listPage(), {kIntro});
+  form_->Button3Click();
+  EXPECT_FALSE(form_->isRunning());
+  EXPECT_TRUE(form_->Button3->isEnabled());
+  EXPECT_EQ(dialogs_.messages(), QStringList{ServiceSettings::MissingText(QStringLiteral("stores/catalogue_web"))});
+  EXPECT_TRUE(web().targets().isEmpty());
 }
