@@ -210,95 +210,51 @@ void TImgDownForm::Button2Click() {
 
 // ---- the seven stores ----
 
-TfrmKbImgDown::TfrmKbImgDown(QWidget* parent)
-    : TImgDownForm(
-          [] {
-            ImgDownConfig c;
-            c.store = Store::Kyobo;
-            c.caption = QStringLiteral("교보문고이미지다운");
-            c.cleanUp = false;
-            c.progressLabel = false;
-            c.doneText = QStringLiteral("다운로드 완료");
-            return c;
-          }(),
-          parent) {}
-
-TfrmAladdinImgDown::TfrmAladdinImgDown(QWidget* parent)
-    : TImgDownForm(
-          [] {
-            ImgDownConfig c;
-            c.store = Store::Aladin;
-            c.caption = QStringLiteral("알라딘이미지다운");
-            c.listCaption = QStringLiteral("이미지없는 isbn 추출");
-            c.folderButton = QStringLiteral("저장위치");
-            c.doneText = QStringLiteral("이미지 다운로드 완료");
-            c.listFileName = QStringLiteral("ALaddin_미검색isbn.txt");
-            c.listSavedText = QStringLiteral("미검색된 이미지isbn 저장완료");
-            return c;
-          }(),
-          parent) {}
-
-TfrmBestWebBuy::TfrmBestWebBuy(QWidget* parent)
-    : TImgDownForm(
-          [] {
-            ImgDownConfig c;
-            c.store = Store::BestWebBuy;
-            c.caption = QStringLiteral("Best Web Buy 이미지 다운");
-            c.statusArea = true;
-            c.folderReadOnly = true;
-            c.lockFolder = true;
-            c.doneText = QStringLiteral("다운로드 완료!");
-            return c;
-          }(),
-          parent) {}
-
-TfrmBNimageDown::TfrmBNimageDown(QWidget* parent)
-    : TImgDownForm(
-          [] {
-            ImgDownConfig c;
-            c.store = Store::BarnesNoble;
-            c.caption = QStringLiteral("반스엔노블 이미지 다운");
-            c.folderButton = QStringLiteral("저장위치");
-            c.statusArea = true;
-            c.doneText = QStringLiteral("다운로드 완료!");
-            c.listFileName = QStringLiteral("Barnes&Nobles_미검색isbn.txt");
-            c.listSavedText = QStringLiteral("미검색된 이미지isbn 저장완료!");
-            return c;
-          }(),
-          parent) {}
-
-TfrmEngImageAmazon::TfrmEngImageAmazon(QWidget* parent)
-    : TImgDownForm(
-          [] {
-            ImgDownConfig c;
-            c.store = Store::UsAmazon;
-            c.caption = QStringLiteral("아마존 US  이미지 다운");
-            c.searchKind = true;
-            c.doneText = QStringLiteral("다운로드 완료");
-            return c;
-          }(),
-          parent) {}
-
-TfrmDeutchBookImage::TfrmDeutchBookImage(QWidget* parent)
-    : TImgDownForm(
-          [] {
-            ImgDownConfig c;
-            c.store = Store::Booklooker;
-            c.caption = QStringLiteral("Booklooker(독일도서) 이미지 다운");
-            c.listCaption = QStringLiteral("이미지없는 isbn 추출");
-            c.doneText = QStringLiteral("다운로드 완료");
-            return c;
-          }(),
-          parent) {}
-
-TfrmDeutchAmazonImg::TfrmDeutchAmazonImg(QWidget* parent)
-    : TImgDownForm(
-          [] {
-            ImgDownConfig c;
-            c.store = Store::GermanAmazon;
-            c.caption = QStringLiteral("아마존 De 이미지 다운");
-            c.listCaption = QStringLiteral("이미지없는 isbn 추출");
-            c.doneText = QStringLiteral("다운로드 완료");
-            return c;
-          }(),
-          parent) {}
+ImgDownConfig StoreConfig(Store store) {
+  ImgDownConfig c;
+  c.store = store;
+  c.doneText = QStringLiteral("다운로드 완료");
+  switch (store) {
+    case Store::Kyobo:
+      c.caption = QStringLiteral("교보문고이미지다운");
+      c.cleanUp = false;
+      c.progressLabel = false;
+      break;
+    case Store::Aladin:
+      c.caption = QStringLiteral("알라딘이미지다운");
+      c.listCaption = QStringLiteral("이미지없는 isbn 추출");
+      c.folderButton = QStringLiteral("저장위치");
+      c.doneText = QStringLiteral("이미지 다운로드 완료");
+      c.listFileName = QStringLiteral("ALaddin_미검색isbn.txt");
+      c.listSavedText = QStringLiteral("미검색된 이미지isbn 저장완료");
+      break;
+    case Store::BestWebBuy:
+      c.caption = QStringLiteral("Best Web Buy 이미지 다운");
+      c.statusArea = true;
+      c.folderReadOnly = true;
+      c.lockFolder = true;
+      c.doneText = QStringLiteral("다운로드 완료!");
+      break;
+    case Store::BarnesNoble:
+      c.caption = QStringLiteral("반스엔노블 이미지 다운");
+      c.folderButton = QStringLiteral("저장위치");
+      c.statusArea = true;
+      c.doneText = QStringLiteral("다운로드 완료!");
+      c.listFileName = QStringLiteral("Barnes&Nobles_미검색isbn.txt");
+      c.listSavedText = QStringLiteral("미검색된 이미지isbn 저장완료!");
+      break;
+    case Store::UsAmazon:
+      c.caption = QStringLiteral("아마존 US  이미지 다운");
+      c.searchKind = true;
+      break;
+    case Store::Booklooker:
+      c.caption = QStringLiteral("Booklooker(독일도서) 이미지 다운");
+      c.listCaption = QStringLiteral("이미지없는 isbn 추출");
+      break;
+    case Store::GermanAmazon:
+      c.caption = QStringLiteral("아마존 De 이미지 다운");
+      c.listCaption = QStringLiteral("이미지없는 isbn 추출");
+      break;
+  }
+  return c;
+}

@@ -82,47 +82,23 @@ class TImgDownForm : public WorkWindow {
   QString stopText_;
 };
 
-class TfrmKbImgDown : public TImgDownForm {
-  Q_OBJECT
+// What each store's window shows and how it reports.
+ImgDownConfig StoreConfig(ImgDown::Store store);
+
+// The window of one store: its class differs only by the store it is made for.
+template <ImgDown::Store S>
+class TImgDownWindow final : public TImgDownForm {
  public:
-  explicit TfrmKbImgDown(QWidget* parent = nullptr);
+  explicit TImgDownWindow(QWidget* parent = nullptr) : TImgDownForm(StoreConfig(S), parent) {}
 };
 
-class TfrmAladdinImgDown : public TImgDownForm {
-  Q_OBJECT
- public:
-  explicit TfrmAladdinImgDown(QWidget* parent = nullptr);
-};
-
-class TfrmBestWebBuy : public TImgDownForm {
-  Q_OBJECT
- public:
-  explicit TfrmBestWebBuy(QWidget* parent = nullptr);
-};
-
-class TfrmBNimageDown : public TImgDownForm {
-  Q_OBJECT
- public:
-  explicit TfrmBNimageDown(QWidget* parent = nullptr);
-};
-
-class TfrmEngImageAmazon : public TImgDownForm {
-  Q_OBJECT
- public:
-  explicit TfrmEngImageAmazon(QWidget* parent = nullptr);
-};
-
-class TfrmDeutchBookImage : public TImgDownForm {
-  Q_OBJECT
- public:
-  explicit TfrmDeutchBookImage(QWidget* parent = nullptr);
-};
-
-class TfrmDeutchAmazonImg : public TImgDownForm {
-  Q_OBJECT
- public:
-  explicit TfrmDeutchAmazonImg(QWidget* parent = nullptr);
-};
+using TfrmKbImgDown = TImgDownWindow<ImgDown::Store::Kyobo>;
+using TfrmAladdinImgDown = TImgDownWindow<ImgDown::Store::Aladin>;
+using TfrmBestWebBuy = TImgDownWindow<ImgDown::Store::BestWebBuy>;
+using TfrmBNimageDown = TImgDownWindow<ImgDown::Store::BarnesNoble>;
+using TfrmEngImageAmazon = TImgDownWindow<ImgDown::Store::UsAmazon>;
+using TfrmDeutchBookImage = TImgDownWindow<ImgDown::Store::Booklooker>;
+using TfrmDeutchAmazonImg = TImgDownWindow<ImgDown::Store::GermanAmazon>;
 
 extern QPointer<TfrmKbImgDown> frmKbImgDown;
 extern QPointer<TfrmAladdinImgDown> frmAladdinImgDown;

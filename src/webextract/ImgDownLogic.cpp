@@ -138,24 +138,24 @@ void ImgDownSource::fetch(int, const QString& line, FetchContext& ctx) {
 
 // ---- the stores' rules ----
 
-Target TKbImgDown_Source::rule(const QString& typed, const QString& imageHost) {
+Target KyoboCoverRule(const QString& typed, const QString& imageHost) {
   const QString i13 = Isbn13Of(typed);
   return {imageHost + QStringLiteral("/images/book/large/") + i13.right(3) + QStringLiteral("/l") + i13 +
               QStringLiteral(".jpg"),
           typed + QStringLiteral(".jpg")};
 }
 
-Target TAladdin_img_Thread::rule(const QString& typed, const QString& imageHost) {
+Target AladinCoverRule(const QString& typed, const QString& imageHost) {
   return {imageHost + QStringLiteral("/cover/cover/") + typed + QStringLiteral("_1.jpg"), typed + QStringLiteral(".jpg")};
 }
 
-Target TBestWebBuy_image_Thread::rule(const QString& typed, const QString& imageHost) {
+Target BestWebBuyCoverRule(const QString& typed, const QString& imageHost) {
   const QString i13 = Isbn13Of(typed);
   return {imageHost + QStringLiteral("/muze/books/") + i13.right(2) + u'/' + i13 + QStringLiteral(".jpg"),
           typed + QStringLiteral(".jpg")};
 }
 
-Target TBooklooker_image_Thread::rule(const QString& typed, const QString& imageHost) {
+Target BooklookerCoverRule(const QString& typed, const QString& imageHost) {
   const QString i13 = Isbn13Of(typed);
   return {imageHost + QStringLiteral("/images/cover/isbn/") + i13.mid(0, 5) + u'/' + i13.mid(5, 2) + u'/' +
               i13.mid(7, 2) + u'/' + i13.mid(9, 4) + QStringLiteral(".jpg"),

@@ -87,59 +87,33 @@ class RunStop : public AppError {
   using AppError::AppError;
 };
 
-class TKbImgDown_Source : public ImgDownSource {
+// The stores whose image address follows from the ISBN alone: the rule, given the image host.
+Target KyoboCoverRule(const QString& typed, const QString& imageHost);
+Target AladinCoverRule(const QString& typed, const QString& imageHost);
+Target BestWebBuyCoverRule(const QString& typed, const QString& imageHost);
+Target BooklookerCoverRule(const QString& typed, const QString& imageHost);
+
+using CoverRule = Target (*)(const QString& typed, const QString& imageHost);
+
+template <CoverRule Rule, bool FileErrorEndsRun>
+class ImageHostSource final : public ImgDownSource {
  public:
-  TKbImgDown_Source(QString folder, Sink sink, QString imageHost)
+  ImageHostSource(QString folder, Sink sink, QString imageHost)
       : ImgDownSource(std::move(folder), std::move(sink)), host_(std::move(imageHost)) {}
-  static Target rule(const QString& typed, const QString& imageHost);
 
  protected:
-  Target target(const QString& typed, FetchContext&) override { return rule(typed, host_); }
-  bool fileErrorEndsRun() const override { return true; }
+  Target target(const QString& typed, FetchContext&) override { return Rule(typed, host_); }
+  bool fileErrorEndsRun() const override { return FileErrorEndsRun; }
 
  private:
   QString host_;
 };
 
-class TAladdin_img_Thread : public ImgDownSource {
- public:
-  TAladdin_img_Thread(QString folder, Sink sink, QString imageHost)
-      : ImgDownSource(std::move(folder), std::move(sink)), host_(std::move(imageHost)) {}
-  static Target rule(const QString& typed, const QString& imageHost);
-
- protected:
-  Target target(const QString& typed, FetchContext&) override { return rule(typed, host_); }
-  bool fileErrorEndsRun() const override { return true; }
-
- private:
-  QString host_;
-};
-
-class TBestWebBuy_image_Thread : public ImgDownSource {
- public:
-  TBestWebBuy_image_Thread(QString folder, Sink sink, QString imageHost)
-      : ImgDownSource(std::move(folder), std::move(sink)), host_(std::move(imageHost)) {}
-  static Target rule(const QString& typed, const QString& imageHost);
-
- protected:
-  Target target(const QString& typed, FetchContext&) override { return rule(typed, host_); }
-
- private:
-  QString host_;
-};
-
-class TBooklooker_image_Thread : public ImgDownSource {
- public:
-  TBooklooker_image_Thread(QString folder, Sink sink, QString imageHost)
-      : ImgDownSource(std::move(folder), std::move(sink)), host_(std::move(imageHost)) {}
-  static Target rule(const QString& typed, const QString& imageHost);
-
- protected:
-  Target target(const QString& typed, FetchContext&) override { return rule(typed, host_); }
-
- private:
-  QString host_;
-};
+// A file the Kyobo and Aladin windows cannot create ends their run.
+using TKbImgDown_Source = ImageHostSource<&KyoboCoverRule, true>;
+using TAladdin_img_Thread = ImageHostSource<&AladinCoverRule, true>;
+using TBestWebBuy_image_Thread = ImageHostSource<&BestWebBuyCoverRule, false>;
+using TBooklooker_image_Thread = ImageHostSource<&BooklookerCoverRule, false>;
 
 class TBn_img_Thread : public ImgDownSource {
  public:

@@ -147,13 +147,13 @@ TEST(CoverRules, AddressAndFileNamePerStore) {
     QString file;
   };
   const QList<Case> cases = {
-      {TKbImgDown_Source::rule("8932917248", "http://k"), "http://k/images/book/large/245/l9788932917245.jpg", "8932917248.jpg"},
-      {TKbImgDown_Source::rule("9788932917245", "http://k"), "http://k/images/book/large/245/l9788932917245.jpg",
+      {KyoboCoverRule("8932917248", "http://k"), "http://k/images/book/large/245/l9788932917245.jpg", "8932917248.jpg"},
+      {KyoboCoverRule("9788932917245", "http://k"), "http://k/images/book/large/245/l9788932917245.jpg",
        "9788932917245.jpg"},
-      {TAladdin_img_Thread::rule("8932917248", "http://a"), "http://a/cover/cover/8932917248_1.jpg", "8932917248.jpg"},
-      {TBestWebBuy_image_Thread::rule("0141439513", "http://b"), "http://b/muze/books/18/9780141439518.jpg", "0141439513.jpg"},
+      {AladinCoverRule("8932917248", "http://a"), "http://a/cover/cover/8932917248_1.jpg", "8932917248.jpg"},
+      {BestWebBuyCoverRule("0141439513", "http://b"), "http://b/muze/books/18/9780141439518.jpg", "0141439513.jpg"},
       // Booklooker names the file by the ISBN-13 even for a typed ISBN-10.
-      {TBooklooker_image_Thread::rule("316148410X", "http://l"), "http://l/images/cover/isbn/97831/61/48/4100.jpg",
+      {BooklookerCoverRule("316148410X", "http://l"), "http://l/images/cover/isbn/97831/61/48/4100.jpg",
        "9783161484100.jpg"},
   };
   for (const Case& c : cases) {
