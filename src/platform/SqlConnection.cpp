@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 
 #include "platform/AppError.h"
 
@@ -12,6 +13,12 @@ QString errorText(const QSqlError& e) {
   if (t.isEmpty()) t = e.text();
   return t;
 }
+
+[[noreturn]] void fail(const QSqlError& e) { throw DbError(errorText(e), e.nativeErrorCode().toInt()); }
+
+constexpr int kDuplicateKey = 1062;
+// The most placeholders one prepared statement may hold.
+constexpr qsizetype kMaxPlaceholders = 65535;
 }  // namespace
 
 SqlConnection::SqlConnection(const QString& connectionName, const QString& settingsSection)
@@ -46,10 +53,10 @@ void SqlConnection::setParams(const DbParams& p) {
 void SqlConnection::open() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   if (d.isOpen()) return;
-  if (!d.open()) throw AppError(errorText(d.lastError()));
+  if (!d.open()) fail(d.lastError());
   inTransaction_ = false;
   QSqlQuery q(d);
-  if (!q.exec(QStringLiteral("set names utf8mb4"))) throw AppError(errorText(q.lastError()));
+  if (!q.exec(QStringLiteral("set names utf8mb4"))) fail(q.lastError());
 }
 
 void SqlConnection::close() {
@@ -88,7 +95,7 @@ QSqlQuery SqlConnection::query(const QString& sql, const Binds& binds) {
       q.setForwardOnly(true);
       if (run()) return q;
     }
-    throw AppError(errorText(q.lastError()));
+    fail(q.lastError());
   }
   return q;
 }
@@ -129,20 +136,35 @@ QVariant SqlConnection::scalar(const QString& sql, const Binds& binds) {
   return {};
 }
 
-qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
-  // The named lock serialises stations between reading the largest key and inserting; the locking
-  // read also waits for a key inserted by a transaction not yet committed.
-  const QString lockName = QStringLiteral("folioark_key_") + table.toLower();
-  const QVariant got = scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName}});
-  if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
-  struct Unlock {
-    SqlConnection* c;
-    QString name;
-    ~Unlock() {
-      try { c->scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
-    }
-  } unlock{this, lockName};
+namespace {
+// Holds the named lock of a table's key allocator for as long as it lives.
+class KeyLock {
+ public:
+  KeyLock(SqlConnection& c, const QString& table) : c_(c), name_(QStringLiteral("folioark_key_") + table.toLower()) {
+    const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", name_}});
+    if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
+  }
+  ~KeyLock() {
+    try { c_.scalar(QStringLiteral("select release_lock(:n)"), {{":n", name_}}); } catch (...) {}
+  }
+  KeyLock(const KeyLock&) = delete;
+  KeyLock& operator=(const KeyLock&) = delete;
 
+ private:
+  SqlConnection& c_;
+  QString name_;
+};
+
+// The largest stored key plus one; the locking read also waits for a key inserted by a transaction not
+// yet committed.
+qint64 nextKey(SqlConnection& c, const QString& table, const QString& keyColumn) {
+  return c.scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
+}
+}  // namespace
+
+qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
+  // The named lock serialises stations between reading the largest key and inserting.
+  KeyLock lock(*this, table);
   QStringList cols{keyColumn}, marks{QStringLiteral(":__key")};
   Binds all;
   for (const auto& [name, value] : columns) {
@@ -153,8 +175,7 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
   const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(u','), marks.join(u','));
   for (int attempt = 0;; ++attempt) {
-    const qint64 key =
-        scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
+    const qint64 key = nextKey(*this, table, keyColumn);
     Binds b = all;
     b.emplace_back(QStringLiteral(":__key"), key);
     try {
@@ -166,20 +187,66 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
 }
 
+void SqlConnection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+  if (rows.isEmpty()) return;
+  const qsizetype width = columns.size();
+  for (const QVariantList& r : rows)
+    if (r.size() != width) throw AppError(QStringLiteral("%1: 열 %2개에 값 %3개").arg(table).arg(width).arg(r.size()));
+  const qsizetype perStatement = std::max<qsizetype>(1, kMaxPlaceholders / std::max<qsizetype>(1, width));
+  const QString one = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+  for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+    const qsizetype n = std::min(perStatement, rows.size() - from);
+    QString sql = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u','));
+    sql.reserve(sql.size() + n * (one.size() + 1));
+    for (qsizetype i = 0; i < n; ++i) {
+      if (i) sql += u',';
+      sql += one;
+    }
+    QSqlQuery q(db());
+    if (!q.prepare(sql)) fail(q.lastError());
+    for (qsizetype i = 0; i < n; ++i)
+      for (const QVariant& v : rows[from + i]) q.addBindValue(v);
+    if (!q.exec()) fail(q.lastError());
+  }
+}
+
+qint64 SqlConnection::insertRowsWithNextKeys(const QString& table, const QString& keyColumn, const QStringList& columns,
+                                             const QList<QVariantList>& rows) {
+  if (rows.isEmpty()) return 0;
+  if (rows.size() * (columns.size() + 1) > kMaxPlaceholders)
+    throw AppError(QStringLiteral("%1: 한 번에 넣을 행이 너무 많습니다 (%2행)").arg(table).arg(rows.size()));
+  KeyLock lock(*this, table);
+  const QStringList all = QStringList{keyColumn} + columns;
+  for (int attempt = 0;; ++attempt) {
+    const qint64 first = nextKey(*this, table, keyColumn);
+    QList<QVariantList> keyed;
+    keyed.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) keyed << (QVariantList{first + i} + rows[i]);
+    try {
+      insertRows(table, all, keyed);
+      return first;
+    } catch (const DbError& e) {
+      // Only a key taken by a writer that bypasses the lock is worth another try; any other failure
+      // may have ended the transaction.
+      if (e.code() != kDuplicateKey || attempt >= 4) throw;
+    }
+  }
+}
+
 void SqlConnection::transaction() {
   QSqlDatabase d = db();
-  if (!d.transaction()) throw AppError(errorText(d.lastError()));
+  if (!d.transaction()) fail(d.lastError());
   inTransaction_ = true;
 }
 
 void SqlConnection::commit() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   inTransaction_ = false;
-  if (!d.commit()) throw AppError(errorText(d.lastError()));
+  if (!d.commit()) fail(d.lastError());
 }
 
 void SqlConnection::rollback() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   inTransaction_ = false;
-  if (d.isOpen() && !d.rollback()) throw AppError(errorText(d.lastError()));
+  if (d.isOpen() && !d.rollback()) fail(d.lastError());
 }

@@ -53,6 +53,15 @@ class SqlConnection {
   // Inserts a row whose key is the largest stored key plus one, race-free across stations;
   // returns that key. table and keyColumn come from fixed lists, never from input.
   qint64 insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns);
+  // The same for many rows at once: one lock, one read of the largest key, one statement. The rows get
+  // consecutive keys in their order, the first being the largest stored key plus one, which is
+  // returned. columns (without the key) and table come from fixed lists; each row holds one value
+  // per column. At most 65535 values in all.
+  qint64 insertRowsWithNextKeys(const QString& table, const QString& keyColumn, const QStringList& columns,
+                                const QList<QVariantList>& rows);
+  // Inserts the rows with as few statements as the server allows; each row holds one value per column.
+  // table and columns come from fixed lists.
+  void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
 
   void transaction();
   void commit();

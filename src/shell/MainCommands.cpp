@@ -4,6 +4,7 @@
 
 #include "app/AdminForm.h"
 #include "app/AdminMngForm.h"
+#include "marc/import/MarcUpload.h"
 #include "shell/MainForm.h"
 #include "stock/OrderMng.h"
 #include "platform/Process.h"
@@ -68,8 +69,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"N11Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
       {"N18Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
       {"N13Click", Later},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
-      {"ImportMARC1Click", Later},         // TfrmMarcUpload frmMarcUpload QSize(1592, 900)
-      {"marcUPDATE1Click", Later},         // TfrmMarcUpload frmMarcUpload QSize(1125, 723)
+      {"ImportMARC1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1592, 900))},
+      {"marcUPDATE1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1125, 723))},
       {"ExtractMARCLC1Click", Later},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
       {"MarcLC2Click", Later},             // TfrmGetMarc frmGetMarc QSize(622, 500)
       {"NewCreateMARC1Click", Later},      // TfrmNewMarc frmNewMarc QSize(916, 736)
