@@ -10,6 +10,8 @@
 #include "support/TestDb.h"
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
+#include "marc/import/MarcUpload.h"
+#include "platform/AppError.h"
 #include "stock/OrderMng.h"
 #include "stock/RegBaljucom.h"
 
@@ -115,6 +117,27 @@ TEST_F(ConsoleCommandsTest, OrderDeskCommandsOpenTheirWindows) {
   EXPECT_EQ(frmRegBaljucom->width(), 528);
   delete frmRegBaljucom.data();
   delete opened;
+}
+
+TEST_F(ConsoleCommandsTest, MarcImportCommandsShareOneWindow) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("marcUPDATE1Click");
+  ASSERT_TRUE(frmMarcUpload);
+  EXPECT_EQ(frmMarcUpload->size(), QSize(1125, 723));
+  EXPECT_EQ(frmMarcUpload->windowTitle(), QStringLiteral("마크파일 파싱/업로드"));
+  TfrmMarcUpload* opened = frmMarcUpload;
+  RunCommand("ImportMARC1Click");
+  EXPECT_EQ(frmMarcUpload.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmMarcUpload>(), 1);
+  EXPECT_EQ(opened->size(), QSize(1125, 723));
+  opened->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frmMarcUpload.isNull());
+  RunCommand("ImportMARC1Click");
+  ASSERT_TRUE(frmMarcUpload);
+  EXPECT_EQ(frmMarcUpload->size(), QSize(1592, 900));
+  delete frmMarcUpload.data();
+  SetUnhandledErrorHandler(nullptr);  // the window's error boxes stay with the program otherwise
 }
 
 }  // namespace

@@ -36,11 +36,22 @@ const QStringList& Titles() {
 // ---- field look-ups ----
 
 int GridFields::slot(QStringView tag) {
-  static const char16_t* const tags[kSlots] = {u"020", u"041", u"049", u"056", u"082", u"245", u"260", u"300", u"440"};
+  // The tags the grid reads: 020 041 049 056 082 245 260 300 440.
   if (tag.size() != 3) return -1;
-  for (int i = 0; i < kSlots; ++i)
-    if (tag == QStringView(tags[i], 3)) return i;
-  return -1;
+  const char16_t a = tag[0].unicode(), b = tag[1].unicode(), c = tag[2].unicode();
+  if (a < u'0' || a > u'9' || b < u'0' || b > u'9' || c < u'0' || c > u'9') return -1;
+  switch ((a - u'0') * 100 + (b - u'0') * 10 + (c - u'0')) {
+    case 20: return 0;
+    case 41: return 1;
+    case 49: return 2;
+    case 56: return 3;
+    case 82: return 4;
+    case 245: return 5;
+    case 260: return 6;
+    case 300: return 7;
+    case 440: return 8;
+    default: return -1;
+  }
 }
 
 GridFields::GridFields(QStringView raw) {

@@ -430,3 +430,31 @@ TEST_F(MarcUploadWindowTest, FileCountsAndTheRecordTestMemo) {
   form_->Button5Click();
   EXPECT_EQ(form_->Memo1->toPlainText(), form_->Memo2->toPlainText());
 }
+
+// The demo rows and files of ./run.sh work together: the demo file's stored records are found, and
+// admin's parked grid comes back.
+TEST_F(MarcUploadWindowTest, DemoRowsAndFiles) {
+  TestDb::truncate({"MARCFILE", "MARCSCH"});
+  TestDb::loadFile("db/demo/05_marc.sql");
+  TestDb::LoginAs(kMakerOffice, "9", "admin");
+  for (const char* name : {"demo_kormarc_utf8.mrc", "demo_kormarc_ansi.mrc"}) {
+    SCOPED_TRACE(name);
+    QFile::copy(TestKit::SourcePath(QStringLiteral("db/demo/marc/") + name), dir_ + "/" + name);
+    form_->setFolder(dir_);
+    Load(name, QByteArray(name).contains("utf8"));
+    ASSERT_EQ(grid()->rowCount(), 5);
+    EXPECT_EQ(grid()->cell(0, kTitle), "어린 왕자 ");
+    EXPECT_EQ(grid()->cell(3, kIsbn), "0747532699");
+    form_->AdvDupCheckClick();
+    QString painted;
+    for (int r = 0; r < 5; ++r) painted += grid()->rowColor(r).isValid() ? u'y' : u'-';
+    EXPECT_EQ(painted, "y-y--");
+  }
+  form_->AdvTmpopenClick();
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_EQ(grid()->cell(1, kTitle), "봄날의 책방 작은 서점 이야기 ");
+  EXPECT_EQ(db().scalar("select count(*) from MARCFILE").toInt(), 1);
+  const QByteArray iso = db().scalar("select marcfile from MARCFILE").toByteArray();
+  EXPECT_EQ(TMARC(QString::fromUtf8(iso)).RawMarc(),
+            Text({"000nam k", "020  $a9788932917245%", "24500$a어린 왕자 /$d생텍쥐페리 지음%"}));
+}
