@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <utility>
 
 #include "platform/AppError.h"
 
@@ -62,6 +63,7 @@ void SqlConnection::open() {
 void SqlConnection::close() {
   QSqlDatabase::database(name_, false).close();
   inTransaction_ = false;
+  heldLocks_.clear();  // the server drops a closed session's locks
 }
 
 bool SqlConnection::connected() const { return QSqlDatabase::database(name_, false).isOpen(); }
@@ -137,15 +139,27 @@ QVariant SqlConnection::scalar(const QString& sql, const Binds& binds) {
 }
 
 namespace {
-// Holds the named lock of a table's key allocator for as long as it lives.
-class KeyLock {
+// The largest stored key plus one; the locking read also waits for a key inserted by a transaction not
+// yet committed.
+qint64 nextKey(SqlConnection& c, const QString& table, const QString& keyColumn) {
+  return c.scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
+}
+}  // namespace
+
+// Holds the named lock of a table's key allocator. Inside a transaction the lock is kept until the
+// transaction ends: a station that took the lock after us would otherwise wait, lock in hand, for our
+// uncommitted keys while we wait for the lock, and neither lock manager sees the other.
+class SqlConnection::KeyLock {
  public:
   KeyLock(SqlConnection& c, const QString& table) : c_(c), name_(QStringLiteral("folioark_key_") + table.toLower()) {
     const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", name_}});
     if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
   }
   ~KeyLock() {
-    try { c_.scalar(QStringLiteral("select release_lock(:n)"), {{":n", name_}}); } catch (...) {}
+    if (c_.inTransaction_)
+      c_.heldLocks_ << name_;
+    else
+      c_.releaseLock(name_);
   }
   KeyLock(const KeyLock&) = delete;
   KeyLock& operator=(const KeyLock&) = delete;
@@ -155,12 +169,15 @@ class KeyLock {
   QString name_;
 };
 
-// The largest stored key plus one; the locking read also waits for a key inserted by a transaction not
-// yet committed.
-qint64 nextKey(SqlConnection& c, const QString& table, const QString& keyColumn) {
-  return c.scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
+void SqlConnection::releaseLock(const QString& name) {
+  try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
 }
-}  // namespace
+
+void SqlConnection::releaseHeldLocks() {
+  const QStringList held = std::exchange(heldLocks_, {});
+  if (!connected()) return;  // a closed session holds no lock
+  for (const QString& name : held) releaseLock(name);
+}
 
 qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
   // The named lock serialises stations between reading the largest key and inserting.
@@ -242,11 +259,15 @@ void SqlConnection::transaction() {
 void SqlConnection::commit() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   inTransaction_ = false;
-  if (!d.commit()) fail(d.lastError());
+  const bool ok = d.commit();
+  releaseHeldLocks();
+  if (!ok) fail(d.lastError());
 }
 
 void SqlConnection::rollback() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   inTransaction_ = false;
-  if (d.isOpen() && !d.rollback()) fail(d.lastError());
+  const bool ok = !d.isOpen() || d.rollback();
+  releaseHeldLocks();
+  if (!ok) fail(d.lastError());
 }

@@ -71,9 +71,14 @@ class SqlConnection {
   static bool isSetNames(const QString& sql);
 
  private:
+  class KeyLock;
+  void releaseLock(const QString& name);
+  void releaseHeldLocks();
+
   QString name_;
   DbParams params_;
   bool inTransaction_ = false;
+  QStringList heldLocks_;  // key locks kept until the transaction ends
 };
 
 // Rolls a batch back unless commit() was reached.
