@@ -135,8 +135,11 @@ TEST_F(MarcUploadWindowTest, LayoutStateAndPictures) {
   EXPECT_EQ(form_->FileListBox1->count(), 2);
   Load("kormarc.mrc", true);
   grid()->setChecked(0, true);
-  grid()->setCurrentCell(0, kTitle);
-  form_->AdvStringGrid1ClickCell(0, kTitle);
+  form_->Adv_marcUpdateClick();
+  form_->AdvDupCheckClick();
+  grid()->setChecked(1, true);
+  grid()->setCurrentCell(1, kTitle);
+  form_->AdvStringGrid1ClickCell(1, kTitle);
   form_->resize(1592, 900);
   form_->show();
   TestKit::SavePicture(form_, "TfrmMarcUpload");
