@@ -14,7 +14,8 @@ scripts/db.sh start >/dev/null
 if [ ! -f "$FOLIOARK_CONFIG" ]; then
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
   umask 077
-  sed -e "s#^socket=.*#socket=$root/var/db/mysqld.sock#" -e "s#^password=.*#password=$password#" \
+  # Only the database section: the FTP account of the updater keeps its own (empty) password.
+  sed -e "/^\[database\]/,/^\[/ { s#^socket=.*#socket=$root/var/db/mysqld.sock#; s#^password=.*#password=$password# }" \
     folioark.ini.example >"$FOLIOARK_CONFIG"
   chmod 600 "$FOLIOARK_CONFIG"
   scripts/db.sh grant "$password"

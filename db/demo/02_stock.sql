@@ -35,3 +35,24 @@ INSERT INTO OrderDetailMng_2 (odkey, odlistname, odregdate, odisbn, odjumuncom, 
  ('od24-0614-143000456', 'St. Mary''s School 여름', '2024-06-14 14:30:00', '9788936434120', 'St. Mary''s School',
   '빛고을도매', 'B-001', '과학 탐험대', '김과학', '창비', '20200315', 0, '', 13000, 2, '1', 'S-0102', '아동', '과학',
   'SC', 70, 9100, 0, 0, 0, 'user2', 'saebit');
+
+-- Purchase orders in their rounds: a July list of "haneul" ordered in round 1 (one line out of stock
+-- there, one line then bought in round 2 from a cash supplier), and a round-1 line of "saebit".
+INSERT INTO OrderDetailMng_2 (odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odbaljucom2, odsuseonum,
+  odtitle, odauthor, odpub, odpubdate, odprice, odprice_unit, odprice_won, odamount, odorderjong, odgrade, odcategory,
+  odcover, odmaeip_rate, odmaeip_price, odbalju, odbalju2, odbaljunum, odcause1, odcausememo1, odbaljuamount,
+  odipgoamount, odchulgoamount, odid, odofficecode) VALUES
+ ('od24-0701-091500300', '하늘초 7월 주문', '2024-07-01 09:15:00', '9791162540640', '하늘초등학교', '인터파크', '',
+  'C-001', '구름빵', '백희나', '한솔수북', '201107', 0, '', 11000, 2, '1', '유아', '그림책', 'HC', 75, 8250,
+  '2024-07-02 10:30:00', NULL, 'bj240702103000120', '', '', 0, 0, 0, 'admin', 'haneul'),
+ ('od24-0701-091500300', '하늘초 7월 주문', '2024-07-01 09:15:00', '9788936434120', '하늘초등학교', '교보문고', '',
+  'C-002', '과학 탐험대', '김과학', '창비', '20200315', 0, '', 13000, 1, '1', '아동', '과학', 'SC', 70, 9100,
+  '2024-07-02 10:30:00', NULL, 'bj240702103000120', '품절', '출판사 재고 없음, 8월 재입고 예정', 0, 0, 0, 'admin',
+  'haneul'),
+ ('od24-0701-091500300', '하늘초 7월 주문', '2024-07-01 09:15:00', '9788932917245', '하늘초등학교', '교보문고',
+  '현매_서울서적', 'C-003', '어린 왕자', '생텍쥐페리', '열린책들', '2015', 0, '', 9800, 3, '1', '아동', '동화', 'HC',
+  70, 6860, '2024-07-02 10:30:00', '2024-07-05 14:00:00', 'bj240702103000120', '절판', '구판 절판, 현매로 구입',
+  0, 0, 0, 'admin', 'haneul'),
+ ('od24-0703-160000410', '새빛 여름 도서', '2024-07-03 16:00:00', '9788932917245', '새빛중학교', '빛고을도매', '',
+  'S-201', '어린 왕자', '생텍쥐페리', '열린책들', '2015', 0, '', 9800, 5, '1', '아동', '동화', 'SC', 72, 7056,
+  '2024-07-04 09:00:00', NULL, 'bj240704090000005', '', '', 0, 0, 0, 'user2', 'saebit');

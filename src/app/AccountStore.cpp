@@ -4,7 +4,6 @@
 #include <QSqlRecord>
 
 #include "platform/AppError.h"
-#include "app/DM.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -14,7 +13,7 @@ const QStringList kSearchColumns{"OFFICEDEPT", "OFFICECODE", "NAME", "ID"};
 ColumnValues readRow(const QSqlQuery& q) {
   ColumnValues row;
   const QSqlRecord rec = q.record();
-  for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toUpper(), AdminShared::ColumnText(q.value(i)));
+  for (int i = 0; i < rec.count(); ++i) row.insert(rec.fieldName(i).toUpper(), CellText(q.value(i)));
   return row;
 }
 
@@ -36,20 +35,29 @@ const QStringList& WrittenColumns() {
   return cols;
 }
 
-QList<ColumnValues> Search(int field, const QString& keyword) {
-  if (field < 0 || field >= kSearchColumns.size()) return {};
-  const QString sql = QStringLiteral(
-                          "select NO, ID, NAME, OFFICEDEPT, OFFICECODE, REGDATE, REGDATE_D, MONTHLY_PAY from USER_INFO_C "
-                          " where %1 like :kw order by OFFICECODE , REGDATE desc")
-                          .arg(kSearchColumns[field]);
-  QSqlQuery q = Db().query(sql, {{":kw", u'%' + Trim(keyword) + u'%'}});
-  QList<ColumnValues> rows;
-  while (q.next()) rows << readRow(q);
-  return rows;
+const QStringList& ListTitles() {
+  static const QStringList t{"NO",
+                             QStringLiteral("아이디"),
+                             QStringLiteral("이름"),
+                             QStringLiteral("업체명"),
+                             QStringLiteral("마크등록일"),
+                             QStringLiteral("복본등록일"),
+                             QStringLiteral("월과금")};
+  return t;
 }
 
-std::optional<ColumnValues> Load(const QString& no) {
-  QSqlQuery q = Db().query(QStringLiteral("select * from USER_INFO_C where NO = :no"), {{":no", Trim(no)}});
+Rows Search(SqlConnection& db, int field, const QString& keyword) {
+  if (field < 0 || field >= kSearchColumns.size()) return {};
+  // Columns in the list's order.
+  const QString sql = QStringLiteral(
+                          "select NO, ID, NAME, OFFICEDEPT, REGDATE, REGDATE_D, MONTHLY_PAY from USER_INFO_C "
+                          " where %1 like :kw order by OFFICECODE , REGDATE desc")
+                          .arg(kSearchColumns[field]);
+  return db.rows(sql, {{":kw", u'%' + Trim(keyword) + u'%'}});
+}
+
+std::optional<ColumnValues> Load(SqlConnection& db, const QString& no) {
+  QSqlQuery q = db.query(QStringLiteral("select * from USER_INFO_C where NO = :no"), {{":no", Trim(no)}});
   if (!q.next()) return std::nullopt;
   ColumnValues row = readRow(q);
   row[QStringLiteral("PASSWORD")] = AdminShared::MaskedPassword(row.value(QStringLiteral("PASSWORD")));
@@ -58,13 +66,13 @@ std::optional<ColumnValues> Load(const QString& no) {
 
 QString Check(const ColumnValues& v, bool isNew) { return AdminShared::CheckPerson(v, isNew); }
 
-void Update(qint64 no, const ColumnValues& values) {
+void Update(SqlConnection& db, qint64 no, const ColumnValues& values) {
   const bool newPassword = !Trim(values.value(QStringLiteral("PASSWORD"))).isEmpty();
-  AdminShared::UpdateByNo(QStringLiteral("USER_INFO_C"), bindsFor(values, newPassword), no);
+  AdminShared::UpdateByNo(db, QStringLiteral("USER_INFO_C"), bindsFor(values, newPassword), no);
 }
 
-qint64 Insert(const ColumnValues& values) {
-  return AdminShared::InsertWithNextNo(QStringLiteral("USER_INFO_C"), bindsFor(values, true));
+qint64 Insert(SqlConnection& db, const ColumnValues& values) {
+  return AdminShared::InsertWithNextNo(db, QStringLiteral("USER_INFO_C"), bindsFor(values, true));
 }
 
 }  // namespace AccountStore

@@ -10,12 +10,17 @@ namespace AccountStore {
 // The columns the console writes, in statement order (LASTLOGIN and LASTLOGIN_D are never written).
 const QStringList& WrittenColumns();
 
+// The list's columns.
+enum ListColumn { kNo, kId, kName, kOfficeDept, kRegDate, kRegDateD, kMonthlyPay, kListColumnCount };
+const QStringList& ListTitles();
+
 // Accounts whose column for the search field (index into AdminShared::SearchFields()) contains the
-// keyword, ordered by office code, then registration date newest first. The password is not read.
-QList<ColumnValues> Search(int field, const QString& keyword);
+// keyword, ordered by office code, then registration date newest first, as list rows. The password
+// is not read.
+Rows Search(SqlConnection& db, int field, const QString& keyword);
 
 // One account by its key as the list shows it; the password comes back masked.
-std::optional<ColumnValues> Load(const QString& no);
+std::optional<ColumnValues> Load(SqlConnection& db, const QString& no);
 
 // The first required value missing, as its message; empty when the panel may be saved. A new
 // account needs a password; an existing one keeps its stored password when none is typed.
@@ -23,8 +28,8 @@ QString Check(const ColumnValues& values, bool isNew);
 
 // Writes the panel over the account; an empty password keeps the stored one. Values are trimmed.
 // Throws AppError when no account has that key.
-void Update(qint64 no, const ColumnValues& values);
+void Update(SqlConnection& db, qint64 no, const ColumnValues& values);
 // Adds the panel as a new account with the largest key plus one; returns the key.
-qint64 Insert(const ColumnValues& values);
+qint64 Insert(SqlConnection& db, const ColumnValues& values);
 
 }  // namespace AccountStore

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/AccountStore.h"
+#include "app/DM.h"
 #include "app/AdminShared.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -23,15 +24,17 @@ using namespace AdminShared;
 
 QPointer<TfrmAdmin> frmAdmin;
 
-namespace {
-// List columns and their titles.
-const QStringList kListColumns{"NO", "ID", "NAME", "OFFICEDEPT", "REGDATE", "REGDATE_D", "MONTHLY_PAY"};
+TfrmAdmin::TfrmAdmin(QWidget* parent) : WorkWindow(parent) {
+  setWindowTitle(QStringLiteral("관리자모드"));
+  buildSearch();
+  buildLayout(buildDetail());
+  bindPanel();
+  wire();
+  resize(963, 823);
+  FormCreate();
 }
 
-TfrmAdmin::TfrmAdmin(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("관리자모드"));
-
+void TfrmAdmin::buildSearch() {
   Com_Select = new QComboBox(this);
   Com_Select->addItems(SearchFields());
   Ed_Keyword = new QLineEdit(this);
@@ -39,22 +42,16 @@ TfrmAdmin::TfrmAdmin(QWidget* parent) : QWidget(parent) {
   Label1 = new QLabel(this);
   Label1->setMinimumWidth(30);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto* bar = new QHBoxLayout;
-  bar->addWidget(Com_Select);
-  bar->addWidget(Ed_Keyword, 1);
-  bar->addWidget(Btn_Srh);
-  bar->addWidget(Label1);
-  bar->addWidget(new QLabel(QStringLiteral("건 검색"), this));
-  bar->addStretch(1);
 
-  SMDBGrid1 = NewListGrid(this, {"NO", QStringLiteral("아이디"), QStringLiteral("이름"), QStringLiteral("업체명"),
-                                 QStringLiteral("마크등록일"), QStringLiteral("복본등록일"), QStringLiteral("월과금")});
+  SMDBGrid1 = NewListGrid(this, AccountStore::ListTitles());
   SMDBGrid1->clearRows();
   SMDBGrid1->verticalHeader()->setVisible(true);  // row numbers
   SMDBGrid1->setCheckColumn(true, false);        // rows are ticked to select them
   SMDBGrid1->setEditable(true);                   // edits stay in the list; only the panel writes
   SMDBGrid1->horizontalHeader()->setStretchLastSection(true);
+}
 
+QGroupBox* TfrmAdmin::buildDetail() {
   Edit5 = new QLineEdit(this);
   Edit6 = new QLineEdit(this);
   ComboBox1 = new QComboBox(this);
@@ -105,6 +102,18 @@ TfrmAdmin::TfrmAdmin(QWidget* parent) : QWidget(parent) {
   buttons->addWidget(Button1);
   buttons->addWidget(Button2);
   dg->addLayout(buttons, 9, 0, 1, 4);
+  detail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  return detail;
+}
+
+void TfrmAdmin::buildLayout(QGroupBox* detail) {
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(Com_Select);
+  bar->addWidget(Ed_Keyword, 1);
+  bar->addWidget(Btn_Srh);
+  bar->addWidget(Label1);
+  bar->addWidget(new QLabel(QStringLiteral("건 검색"), this));
+  bar->addStretch(1);
 
   Edit7 = new QLineEdit(this);
   Edit8 = new QLineEdit(this);
@@ -141,15 +150,39 @@ TfrmAdmin::TfrmAdmin(QWidget* parent) : QWidget(parent) {
   main->addLayout(bar);
   main->addWidget(SMDBGrid1, 1);
   main->addLayout(lower, 0);
-  detail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
 
+void TfrmAdmin::bindPanel() {
+  panel_.label("NO", Label28)
+      .edit("OFFICEDEPT", Edit5)
+      .edit("OFFICECODE", Edit6)
+      .edit("ID", Edit1)
+      .password("PASSWORD", Edit3, kPasswordMask)
+      .edit("NAME", Edit2)
+      .edit("MONTHLY_PAY", Edit11)
+      .edit("PHONE", Edit14)
+      .edit("HANDPHONE", Edit15)
+      .edit("EMAIL", Edit4)
+      .edit("ZIP", Edit16)
+      .edit("ADDRESS1", Edit17)
+      .edit("ADDRESS2", Edit18)
+      .memo("REMARK", Memo1)
+      .edit("REGDATE", Edit7)
+      .edit("LASTLOGIN", Edit8, PanelBinding::LoadOnly)
+      .edit("REGDATE_D", Edit23)
+      .edit("LASTLOGIN_D", Edit24, PanelBinding::LoadOnly)
+      .combo("GRADE", ComboBox1)
+      .combo("ADMIN_LEVEL", ComboBox2);
+  BindServiceFlags(panel_, cbSelectServiceMng);
+
+}
+
+void TfrmAdmin::wire() {
   connect(Btn_Srh, &QPushButton::clicked, this, &TfrmAdmin::Btn_SrhClick);
   connect(Ed_Keyword, &QLineEdit::returnPressed, this, &TfrmAdmin::Btn_SrhClick);
   connect(SMDBGrid1, &Grid::cellClicked, this, &TfrmAdmin::SMDBGrid1CellClick);
   connect(Button1, &QPushButton::clicked, this, &TfrmAdmin::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TfrmAdmin::Button2Click);
-  resize(963, 823);
-  FormCreate();
 }
 
 void TfrmAdmin::FormCreate() {
@@ -167,71 +200,44 @@ void TfrmAdmin::Btn_SrhClick() {
     Dialogs::message(QStringLiteral("검색키워드를 입력"));
     return;
   }
-  const QList<ColumnValues> rows = AccountStore::Search(Com_Select->currentIndex(), Ed_Keyword->text());
+  Rows rows;
+  if (!act([&] { rows = AccountStore::Search(Db(), Com_Select->currentIndex(), Ed_Keyword->text()); })) return;
   SMDBGrid1->clearRows();
-  for (const ColumnValues& row : rows) {
-    QStringList texts;
-    for (const QString& col : kListColumns) texts << row.value(col);
-    SMDBGrid1->addRow(texts);
-  }
+  for (const Row& row : rows) SMDBGrid1->addRow(row);
   Label1->setText(QString::number(rows.size()));
 }
 
 void TfrmAdmin::SMDBGrid1CellClick() {
   const int row = SMDBGrid1->currentRowIndex();
   if (row < 0) return;
-  const std::optional<ColumnValues> found = AccountStore::Load(SMDBGrid1->cell(row, 0));
-  if (!found) return;
-  const ColumnValues& v = *found;
-  Label28->setText(v.value("NO"));
-  Edit5->setText(v.value("OFFICEDEPT"));
-  Edit6->setText(v.value("OFFICECODE"));
-  Edit1->setText(v.value("ID"));
-  ShowStoredPassword(Edit3, v.value("PASSWORD"));
-  Edit2->setText(v.value("NAME"));
-  Edit11->setText(v.value("MONTHLY_PAY"));
-  Edit14->setText(v.value("PHONE"));
-  Edit15->setText(v.value("HANDPHONE"));
-  Edit4->setText(v.value("EMAIL"));
-  Edit16->setText(v.value("ZIP"));
-  Edit17->setText(v.value("ADDRESS1"));
-  Edit18->setText(v.value("ADDRESS2"));
-  SetMemoText(Memo1, v.value("REMARK"));
-  Edit7->setText(v.value("REGDATE"));
-  Edit8->setText(v.value("LASTLOGIN"));
-  Edit23->setText(v.value("REGDATE_D"));
-  Edit24->setText(v.value("LASTLOGIN_D"));
-  SetComboValue(ComboBox1, v.value("GRADE"));
-  SetComboValue(ComboBox2, v.value("ADMIN_LEVEL"));
-  SetServiceFlags(cbSelectServiceMng, v);
+  std::optional<ColumnValues> found;
+  if (!act([&] { found = AccountStore::Load(Db(), SMDBGrid1->cell(row, AccountStore::kNo)); })) return;
+  // An account gone since the list was made empties the panel, its key included, so that "수정"
+  // cannot write over the account loaded before.
+  if (found)
+    panel_.load(*found);
+  else
+    panel_.clear();
 }
 
 void TfrmAdmin::save(bool isNew) {
-  ColumnValues v{{"ID", Edit1->text()},          {"NAME", Edit2->text()},
-                 {"PASSWORD", Edit3->text()},    {"EMAIL", Edit4->text()},
-                 {"OFFICEDEPT", Edit5->text()},  {"OFFICECODE", Edit6->text()},
-                 {"GRADE", ComboValue(ComboBox1)}, {"ADMIN_LEVEL", ComboValue(ComboBox2)},
-                 {"REGDATE", Edit7->text()},     {"MONTHLY_PAY", Edit11->text()},
-                 {"PHONE", Edit14->text()},      {"HANDPHONE", Edit15->text()},
-                 {"ZIP", Edit16->text()},        {"ADDRESS1", Edit17->text()},
-                 {"ADDRESS2", Edit18->text()},   {"REMARK", MemoText(Memo1)},
-                 {"REGDATE_D", Edit23->text()}};
-  PutServiceFlags(cbSelectServiceMng, v);
+  const ColumnValues v = panel_.save();
   if (const QString problem = AccountStore::Check(v, isNew); !problem.isEmpty()) {
     Dialogs::message(problem);
     return;
   }
-  try {
-    if (isNew)
-      AccountStore::Insert(v);
-    else
-      AccountStore::Update(StrToInt64(Label28->text()), v);
-    // The typed password leaves the box once stored; only the mask says one is stored.
-    if (!Edit3->text().isEmpty()) ShowStoredPassword(Edit3, kPasswordMask);
-    Dialogs::message(isNew ? QStringLiteral("insert ok!") : QStringLiteral("update ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(FailureText(ExceptionMessage(e)));
-  }
+  const bool saved = act(
+      [&] {
+        if (isNew)
+          AccountStore::Insert(Db(), v);
+        else
+          AccountStore::Update(Db(), StrToInt64(Label28->text()), v);
+      },
+      {}, FailureText(QStringLiteral("%1")));
+  if (!saved) return;
+  // The typed password leaves the box once stored; only the mask says one is stored.
+  if (!Edit3->text().isEmpty()) ShowStoredPassword(Edit3, kPasswordMask);
+  Dialogs::message(isNew ? QStringLiteral("insert ok!") : QStringLiteral("update ok!"));
 }
 
 void TfrmAdmin::Button1Click() { save(false); }

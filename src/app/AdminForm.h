@@ -1,9 +1,12 @@
 #pragma once
 // The account console: finds accounts and saves a detail panel over one or as a new one.
 #include <QPointer>
-#include <QWidget>
+
+#include "app/Panel.h"
+#include "app/WorkWindow.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -11,7 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class Grid;
 
-class TfrmAdmin : public QWidget {
+class TfrmAdmin : public WorkWindow {
   Q_OBJECT
  public:
   explicit TfrmAdmin(QWidget* parent = nullptr);
@@ -55,7 +58,14 @@ class TfrmAdmin : public QWidget {
   void Button2Click();
 
  private:
+  void buildSearch();
+  QGroupBox* buildDetail();
+  void buildLayout(QGroupBox* detail);
+  void bindPanel();
+  void wire();
   void save(bool isNew);
+
+  PanelBinding panel_;
 };
 
 extern QPointer<TfrmAdmin> frmAdmin;

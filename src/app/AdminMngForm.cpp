@@ -16,13 +16,14 @@
 #include <QVBoxLayout>
 
 #include "app/AdminShared.h"
+#include "app/ConsoleLinks.h"
+#include "app/DM.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "app/FormUtil.h"
 #include "platform/Grid.h"
 #include "app/OfficeStore.h"
 #include "platform/TextUtil.h"
-#include "app/YoungUpMngForm.h"
 
 using namespace AdminShared;
 
@@ -41,16 +42,23 @@ QLineEdit* readOnlyEdit(QWidget* parent) {
   e->setReadOnly(true);
   return e;
 }
-
-// Office list column of each value, by name.
-int officeColumn(const char* name) { return static_cast<int>(OfficeStore::OfficeColumns().indexOf(QLatin1String(name))); }
-int userColumn(const char* name) { return static_cast<int>(OfficeStore::UserColumns().indexOf(QLatin1String(name))); }
 }  // namespace
 
-TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
+TfrmAdminMng::TfrmAdminMng(QWidget* parent) : WorkWindow(parent) {
   setWindowTitle(QStringLiteral("관리자모드"));
+  // Closing only hides the console, whoever opened it, so its lists are there next time.
+  setHideOnClose(true);
+  QHBoxLayout* bar = buildSearch();
+  buildLists();
+  QGroupBox* officeBox = buildOfficePanel();
+  QGroupBox* userBox = buildUserPanel();
+  buildLayout(bar, officeBox, userBox);
+  bindPanels();
+  wire();
+  resize(1490, 907);
+}
 
-  // Search panel.
+QHBoxLayout* TfrmAdminMng::buildSearch() {
   Com_Select = newCombo(this, SearchFields(), 0);
   Ed_Keyword = new QLineEdit(this);
   ComboBox6 = newCombo(this, {QStringLiteral("프로그램등록일")}, 0);
@@ -81,17 +89,13 @@ TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
   bar->addWidget(ComboBox8);
   bar->addWidget(totalBox);
 
-  // Lists.
-  AdvColumnGrid1 = NewListGrid(this, {"NO", QStringLiteral("업체코드"), QStringLiteral("업체명"), QStringLiteral("우편번호"),
-                                      QStringLiteral("주소1"), QStringLiteral("주소2"), QStringLiteral("전화번호"),
-                                      QStringLiteral("업체구분"), QStringLiteral("레벨"), QStringLiteral("등록일"),
-                                      QStringLiteral("월관리비"), "MENU1", "MENU2", "MENU3", "MENU4", "MENU5", "MENU6",
-                                      "MENU7", "MENU8", "MENU9", QStringLiteral("메모"), QStringLiteral("계약상태"), ""});
+  return bar;
+}
+
+void TfrmAdminMng::buildLists() {
+  AdvColumnGrid1 = NewListGrid(this, OfficeStore::OfficeTitles());
   AdvColumnGrid1->setEditable(true);  // edits only feed the panel on the next click
-  AdvColumnGrid2 = NewListGrid(this, {"NO", QStringLiteral("아이디"), QStringLiteral("사용자명"), QStringLiteral("패스"),
-                                      QStringLiteral("업체코드"), QStringLiteral("업체명"), QStringLiteral("메일"),
-                                      QStringLiteral("핸드폰"), QStringLiteral("프로그램"), QStringLiteral("프로그램등록일"),
-                                      QStringLiteral("마지막접속일"), QStringLiteral("메모")});
+  AdvColumnGrid2 = NewListGrid(this, OfficeStore::UserTitles());
   AdvColumnGrid3 = NewListGrid(this, {QStringLiteral("번호"), QStringLiteral("등록일"), QStringLiteral("내용")});
   AdvColumnGrid3->horizontalHeader()->setStretchLastSection(true);
   AdvColumnGrid3->setColumnWidth(0, 60);
@@ -100,10 +104,12 @@ TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
   AdvColumnGrid4->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   ComboBox10 = newCombo(this, {"Y", "N"}, 0);
   PopupMenu1 = new QMenu(this);
-  QAction* N1 = PopupMenu1->addAction(QStringLiteral("내용수정"));
+  N1 = PopupMenu1->addAction(QStringLiteral("내용수정"));
   AdvColumnGrid3->setPopupMenu(PopupMenu1);
 
-  // Office panel.
+}
+
+QGroupBox* TfrmAdminMng::buildOfficePanel() {
   Edit5 = new QLineEdit(this);
   Edit6 = new QLineEdit(this);
   Edit11 = new QLineEdit(this);
@@ -161,7 +167,10 @@ TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
   og->addWidget(AdvColumnGrid3, 10, 0, 1, 4);
   og->setRowStretch(10, 1);
 
-  // Program-user panel.
+  return officeBox;
+}
+
+QGroupBox* TfrmAdminMng::buildUserPanel() {
   Edit19 = new QLineEdit(this);
   Edit20 = new QLineEdit(this);
   Edit1 = new QLineEdit(this);
@@ -200,6 +209,10 @@ TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
   userButtons->addWidget(Button4);
   ug->addLayout(userButtons, 6, 0, 1, 4);
 
+  return userBox;
+}
+
+void TfrmAdminMng::buildLayout(QHBoxLayout* bar, QGroupBox* officeBox, QGroupBox* userBox) {
   auto* requests = new QHBoxLayout;
   requests->addWidget(AdvColumnGrid4, 1);
   auto* reqSide = new QVBoxLayout;
@@ -225,6 +238,9 @@ TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
   main->addLayout(bar);
   main->addLayout(body, 1);
 
+}
+
+void TfrmAdminMng::wire() {
   connect(Btn_Srh, &QPushButton::clicked, this, &TfrmAdminMng::Btn_SrhClick);
   for (QLineEdit* e : {Ed_Keyword, Edit21, Edit22}) connect(e, &QLineEdit::returnPressed, this, &TfrmAdminMng::Btn_SrhClick);
   connect(ComboBox8, &QComboBox::activated, this, &TfrmAdminMng::ComboBox8Change);
@@ -240,18 +256,36 @@ TfrmAdminMng::TfrmAdminMng(QWidget* parent) : QWidget(parent) {
   connect(N1, &QAction::triggered, this, &TfrmAdminMng::N1Click);
   connect(AdvColumnGrid4, &Grid::cellClicked, this, &TfrmAdminMng::AdvColumnGrid4Click);
   connect(ComboBox10, &QComboBox::activated, this, &TfrmAdminMng::ComboBox10Change);
-  resize(1490, 907);
 }
 
-void TfrmAdminMng::closeEvent(QCloseEvent* e) {
-  // Closing only hides the console, whoever opened it, so its lists are there next time.
-  e->ignore();
-  hide();
-}
-
-void TfrmAdminMng::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (!e->spontaneous()) FormShow();
+void TfrmAdminMng::bindPanels() {
+  office_.label("NO", Label28)
+      .edit("OFFICECODE", Edit6)
+      .edit("OFFICEDEPT", Edit5)
+      .edit("ZIP", Edit16)
+      .edit("ADDRESS1", Edit17)
+      .edit("ADDRESS2", Edit18)
+      .edit("PHONE", Edit14)
+      .edit("REGDATE", Edit25, PanelBinding::LoadOnly)
+      .edit("MONTHLY_PAY", Edit11)
+      .memo("MEMO", Memo2)
+      .combo("GRADE", ComboBox1)
+      .combo("ADMIN_LEVEL", ComboBox2)
+      .combo("STATE", ComboBox7)
+      .combo("CONTRACT_UNIT", ComboBox9);
+  BindServiceFlags(office_, cbSelectServiceMng);
+  user_.label("NO", Label31)
+      .edit("ID", Edit1)
+      .edit("NAME", Edit2)
+      .password("PASSWORD", Edit3, kPasswordMask)
+      .edit("EMAIL", Edit4)
+      .edit("OFFICEDEPT", Edit19)
+      .edit("OFFICECODE", Edit20)
+      .edit("PRG_REGDATE", Edit7, PanelBinding::LoadOnly)
+      .edit("LASTLOGIN", Edit8, PanelBinding::LoadOnly)
+      .edit("HANDPHONE", Edit15)
+      .memo("REMARK", Memo1)
+      .combo("TOOLNAME", ComboBox4);
 }
 
 void TfrmAdminMng::FormShow() {
@@ -262,6 +296,14 @@ void TfrmAdminMng::FormShow() {
   RequestTableRefresh();
 }
 
+QString TfrmAdminMng::PanelOfficeDept() const { return Edit5->text(); }
+QString TfrmAdminMng::PanelOfficeCode() const { return Edit6->text(); }
+
+ConsoleLinks::Office ConsoleLinks::OfficeInPanel() {
+  if (!frmAdminMng) return {};
+  return {frmAdminMng->PanelOfficeDept(), frmAdminMng->PanelOfficeCode()};
+}
+
 template <typename Fetch>
 void TfrmAdminMng::listOffices(Fetch fetch) {
   AdvColumnGrid1->resetRows();
@@ -269,19 +311,11 @@ void TfrmAdminMng::listOffices(Fetch fetch) {
   AdvColumnGrid2->resetRows();
   loadUser(0);
   OfficeStore::OfficeList list;
-  try {
-    list = fetch();
-  } catch (...) {
+  if (!act([&] { list = fetch(); })) {
     Label35->setText(QStringLiteral("0 만원"));
-    throw;
+    return;
   }
-  if (list.rows.isEmpty()) {
-    AdvColumnGrid1->resetRows();
-    Dialogs::message(Grid::emptyResultText());
-  } else {
-    ShowRows(AdvColumnGrid1, list.rows);
-    Label1->setText(QString::number(list.rows.size()));
-  }
+  if (const int n = AdvColumnGrid1->fill(list.rows); n > 0) Label1->setText(QString::number(n));
   Label35->setText(QString::number(list.totalPay) + QStringLiteral(" 만원"));
 }
 
@@ -293,100 +327,42 @@ void TfrmAdminMng::Btn_SrhClick() {
     return;
   }
   listOffices([&] {
-    return OfficeStore::Search(Com_Select->currentIndex(), Ed_Keyword->text(), Edit21->text(), Edit22->text());
+    return OfficeStore::Search(Db(), Com_Select->currentIndex(), Ed_Keyword->text(), Edit21->text(), Edit22->text());
   });
 }
 
 void TfrmAdminMng::ComboBox8Change() {
-  listOffices([&] { return OfficeStore::InState(ComboBox8->currentText()); });
+  listOffices([&] { return OfficeStore::InState(Db(), ComboBox8->currentText()); });
 }
 
 void TfrmAdminMng::AdvColumnGrid1Click() { loadOffice(qMax(0, AdvColumnGrid1->currentRowIndex())); }
 
 void TfrmAdminMng::loadOffice(int row) {
-  auto cell = [&](const char* name) { return AdvColumnGrid1->cell(row, officeColumn(name)); };
-  Label28->setText(cell("NO"));
-  Edit6->setText(cell("OFFICECODE"));
-  Edit5->setText(cell("OFFICEDEPT"));
-  Edit16->setText(cell("ZIP"));
-  Edit17->setText(cell("ADDRESS1"));
-  Edit18->setText(cell("ADDRESS2"));
-  Edit14->setText(cell("PHONE"));
-  Edit25->setText(cell("REGDATE"));
-  Edit11->setText(cell("MONTHLY_PAY"));
-  SetMemoText(Memo2, cell("MEMO"));
-  SetComboValue(ComboBox1, cell("GRADE"));
-  SetComboValue(ComboBox2, cell("ADMIN_LEVEL"));
-  SetComboValue(ComboBox7, cell("STATE"));
-  SetComboValue(ComboBox9, cell("CONTRACT_UNIT"));
-  ColumnValues flags;
-  for (int i = 1; i <= 9; ++i) {
-    const QString name = QStringLiteral("MENU%1").arg(i);
-    flags[name] = cell(name.toLatin1().constData());
-  }
-  SetServiceFlags(cbSelectServiceMng, flags);
+  office_.load(ValuesOf(OfficeStore::OfficeColumns(), AdvColumnGrid1->rowTexts(row)));
+  user_.clear();
 
-  Label31->clear();
-  for (QLineEdit* e : {Edit1, Edit2, Edit4, Edit19, Edit20, Edit7, Edit8, Edit15}) e->clear();
-  ShowStoredPassword(Edit3, {});
-  Memo1->clear();
-  SetComboValue(ComboBox4, {});
-
-  const QString code = cell("OFFICECODE");
+  const QString code = AdvColumnGrid1->cell(row, OfficeStore::kOfficeCode);
   if (!Trim(code).isEmpty()) listUsers(code);
   // The notes follow the office clicked, also when it has no program user left.
-  AdvColumnGrid3->resetRows();
-  ShowRows(AdvColumnGrid3, OfficeStore::Notes(code));
+  Rows notes;
+  if (act([&] { notes = OfficeStore::Notes(Db(), code); }))
+    AdvColumnGrid3->fill(notes, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
 }
 
 void TfrmAdminMng::listUsers(const QString& officeCode) {
-  const QList<QStringList> rows = OfficeStore::Users(officeCode);
-  if (rows.isEmpty()) {
-    AdvColumnGrid2->resetRows();
+  Rows rows;
+  if (!act([&] { rows = OfficeStore::Users(Db(), officeCode); })) return;
+  if (const int n = AdvColumnGrid2->fill(rows); n > 0)
+    Label1->setText(QString::number(n));
+  else
     loadUser(0);
-    Dialogs::message(Grid::emptyResultText());
-    return;
-  }
-  ShowRows(AdvColumnGrid2, rows);
-  Label1->setText(QString::number(rows.size()));
 }
 
 void TfrmAdminMng::AdvColumnGrid2Click() { loadUser(qMax(0, AdvColumnGrid2->currentRowIndex())); }
 
-void TfrmAdminMng::loadUser(int row) {
-  auto cell = [&](const char* name) { return AdvColumnGrid2->cell(row, userColumn(name)); };
-  Label31->setText(cell("NO"));
-  Edit1->setText(cell("ID"));
-  Edit2->setText(cell("NAME"));
-  ShowStoredPassword(Edit3, cell("PASSWORD"));
-  Edit4->setText(cell("EMAIL"));
-  Edit19->setText(cell("OFFICEDEPT"));
-  Edit20->setText(cell("OFFICECODE"));
-  Edit7->setText(cell("PRG_REGDATE"));
-  Edit8->setText(cell("LASTLOGIN"));
-  Edit15->setText(cell("HANDPHONE"));
-  SetMemoText(Memo1, cell("REMARK"));
-  SetComboValue(ComboBox4, cell("TOOLNAME"));
-}
+void TfrmAdminMng::loadUser(int row) { user_.load(ValuesOf(OfficeStore::UserColumns(), AdvColumnGrid2->rowTexts(row))); }
 
 namespace {
-ColumnValues officePanel(const TfrmAdminMng* f) {
-  ColumnValues v{{"OFFICEDEPT", f->Edit5->text()},     {"OFFICECODE", f->Edit6->text()},
-                 {"GRADE", ComboValue(f->ComboBox1)}, {"ADMIN_LEVEL", ComboValue(f->ComboBox2)},
-                 {"MONTHLY_PAY", f->Edit11->text()},  {"PHONE", f->Edit14->text()},
-                 {"ZIP", f->Edit16->text()},          {"ADDRESS1", f->Edit17->text()},
-                 {"ADDRESS2", f->Edit18->text()},     {"MEMO", MemoText(f->Memo2)},
-                 {"STATE", ComboValue(f->ComboBox7)}, {"CONTRACT_UNIT", ComboValue(f->ComboBox9)}};
-  PutServiceFlags(f->cbSelectServiceMng, v);
-  return v;
-}
-
-ColumnValues userPanel(const TfrmAdminMng* f) {
-  return {{"ID", f->Edit1->text()},          {"NAME", f->Edit2->text()},         {"PASSWORD", f->Edit3->text()},
-          {"EMAIL", f->Edit4->text()},       {"OFFICEDEPT", f->Edit19->text()},  {"OFFICECODE", f->Edit20->text()},
-          {"HANDPHONE", f->Edit15->text()},  {"REMARK", MemoText(f->Memo1)},     {"TOOLNAME", ComboValue(f->ComboBox4)}};
-}
-
 // After a save the typed password leaves the box; only the mask says one is stored.
 void passwordSaved(QLineEdit* edit) {
   if (!edit->text().isEmpty()) ShowStoredPassword(edit, kPasswordMask);
@@ -398,31 +374,22 @@ void TfrmAdminMng::Button1Click() {
     Dialogs::message(kNothingToUpdate);
     return;
   }
-  const ColumnValues values = officePanel(this);
+  const ColumnValues values = office_.save();
   if (const QString problem = OfficeStore::CheckOffice(values); !problem.isEmpty()) {
     Dialogs::message(problem);
     return;
   }
-  try {
-    OfficeStore::UpdateOffice(StrToInt64(Label28->text()), values);
-    Dialogs::message(QStringLiteral("update ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(FailureText(ExceptionMessage(e)));
-  }
+  act([&] { OfficeStore::UpdateOffice(Db(), StrToInt64(Label28->text()), values); }, QStringLiteral("update ok!"),
+      FailureText(QStringLiteral("%1")));
 }
 
 void TfrmAdminMng::Button2Click() {
-  const ColumnValues values = officePanel(this);
+  const ColumnValues values = office_.save();
   if (const QString problem = OfficeStore::CheckOffice(values); !problem.isEmpty()) {
     Dialogs::message(problem);
     return;
   }
-  try {
-    OfficeStore::InsertOffice(values);
-    Dialogs::message(QStringLiteral("insert ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(FailureText(ExceptionMessage(e)));
-  }
+  act([&] { OfficeStore::InsertOffice(Db(), values); }, QStringLiteral("insert ok!"), FailureText(QStringLiteral("%1")));
 }
 
 void TfrmAdminMng::Button7Click() {
@@ -432,12 +399,8 @@ void TfrmAdminMng::Button7Click() {
     return;
   }
   if (!Dialogs::question(QStringLiteral("선택한 아이디를 삭제할까요?."))) return;
-  try {
-    OfficeStore::DeleteOffice(StrToInt64(Label28->text()), Edit6->text());
-    Dialogs::message(QStringLiteral("delete ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(FailureText(ExceptionMessage(e)));
-  }
+  act([&] { OfficeStore::DeleteOffice(Db(), StrToInt64(Label28->text())); }, QStringLiteral("delete ok!"),
+      FailureText(QStringLiteral("%1")));
 }
 
 void TfrmAdminMng::Button3Click() {
@@ -445,48 +408,39 @@ void TfrmAdminMng::Button3Click() {
     Dialogs::message(kNothingToUpdate);
     return;
   }
-  const ColumnValues values = userPanel(this);
+  const ColumnValues values = user_.save();
   if (const QString problem = OfficeStore::CheckUser(values, false); !problem.isEmpty()) {
     Dialogs::message(problem);
     return;
   }
-  try {
-    OfficeStore::UpdateUser(StrToInt64(Label31->text()), values);
+  if (act([&] { OfficeStore::UpdateUser(Db(), StrToInt64(Label31->text()), values); }, {},
+          FailureText(QStringLiteral("%1")))) {
     passwordSaved(Edit3);
     Dialogs::message(QStringLiteral("update ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(FailureText(ExceptionMessage(e)));
   }
   listUsers(Trim(Edit6->text()));
 }
 
 void TfrmAdminMng::Button4Click() {
-  const ColumnValues values = userPanel(this);
+  const ColumnValues values = user_.save();
   if (const QString problem = OfficeStore::CheckUser(values, true); !problem.isEmpty()) {
     Dialogs::message(problem);
     return;
   }
-  try {
-    OfficeStore::InsertUser(values);
+  if (act([&] { OfficeStore::InsertUser(Db(), values); }, {}, FailureText(QStringLiteral("%1")))) {
     passwordSaved(Edit3);
     Dialogs::message(QStringLiteral("insert ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(FailureText(ExceptionMessage(e)));
   }
 }
 
 void TfrmAdminMng::Button6Click() {
   if (!Dialogs::question(QStringLiteral("선택한 프로그램을 삭제할까요?."))) return;
-  try {
-    OfficeStore::DeleteUser(StrToInt64(Label31->text()));
-    Dialogs::message(QStringLiteral("delete ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(FailureText(ExceptionMessage(e)));
-  }
+  act([&] { OfficeStore::DeleteUser(Db(), StrToInt64(Label31->text())); }, QStringLiteral("delete ok!"),
+      FailureText(QStringLiteral("%1")));
   listUsers(Trim(Edit6->text()));
 }
 
-void TfrmAdminMng::N1Click() { ShowOrCreate<TfrmYoungUpMng>(frmYoungUpMng); }
+void TfrmAdminMng::N1Click() { ConsoleLinks::ShowSalesNotes(); }
 
 void TfrmAdminMng::AdvColumnGrid4Click() {
   const int i = ComboBox10->findText(CurrentCell(AdvColumnGrid4, 3), Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -495,18 +449,14 @@ void TfrmAdminMng::AdvColumnGrid4Click() {
 
 void TfrmAdminMng::ComboBox10Change() {
   // A failure (no request in the list, a request no longer stored) is shown, not confirmed.
-  try {
-    OfficeStore::SetRequestComplete(CurrentCell(AdvColumnGrid4, 0), ComboBox10->currentText());
-  } catch (const std::exception& e) {
-    Dialogs::error(ExceptionMessage(e));
-    return;
-  }
-  Dialogs::message(QStringLiteral("update ok!"));
-  RequestTableRefresh();
+  if (act([&] { OfficeStore::SetRequestComplete(Db(), CurrentCell(AdvColumnGrid4, 0), ComboBox10->currentText()); },
+          QStringLiteral("update ok!")))
+    RequestTableRefresh();
 }
 
 void TfrmAdminMng::RequestTableRefresh() {
-  const QList<QStringList> rows = OfficeStore::Requests();
+  Rows rows;
+  if (!act([&] { rows = OfficeStore::Requests(Db()); })) return;
   AdvColumnGrid4->clearRows();
-  for (const QStringList& row : rows) AdvColumnGrid4->addRow(row);
+  for (const Row& row : rows) AdvColumnGrid4->addRow(row);
 }

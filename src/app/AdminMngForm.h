@@ -2,9 +2,14 @@
 // The office console: offices, the people of each office who use the maker's programs, the
 // offices' sales notes and the users' requests. Closing it hides it; it keeps its lists.
 #include <QPointer>
-#include <QWidget>
 
+#include "app/Panel.h"
+#include "app/WorkWindow.h"
+
+class QAction;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -13,7 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class Grid;
 
-class TfrmAdminMng : public QWidget {
+class TfrmAdminMng : public WorkWindow {
   Q_OBJECT
  public:
   explicit TfrmAdminMng(QWidget* parent = nullptr);
@@ -56,6 +61,7 @@ class TfrmAdminMng : public QWidget {
   QPushButton* Button1;
   QPushButton* Button2;
   QMenu* PopupMenu1;
+  QAction* N1;
 
   // Program-user panel.
   QLineEdit* Edit19;  // OFFICEDEPT
@@ -74,7 +80,7 @@ class TfrmAdminMng : public QWidget {
   QPushButton* Button3;
   QPushButton* Button4;
 
-  void FormShow();
+  void FormShow() override;
   void Btn_SrhClick();
   void ComboBox8Change();
   void AdvColumnGrid1Click();
@@ -90,16 +96,27 @@ class TfrmAdminMng : public QWidget {
   void ComboBox10Change();
   void RequestTableRefresh();
 
- protected:
-  void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
+  // The office in the panel, which the sales-notes window takes each time it becomes active.
+  QString PanelOfficeDept() const;
+  QString PanelOfficeCode() const;
 
  private:
+  QHBoxLayout* buildSearch();
+  void buildLists();
+  QGroupBox* buildOfficePanel();
+  QGroupBox* buildUserPanel();
+  void buildLayout(QHBoxLayout* bar, QGroupBox* officeBox, QGroupBox* userBox);
+  void bindPanels();
+  void wire();
+
   template <typename Fetch>
   void listOffices(Fetch fetch);
   void loadOffice(int row);
   void listUsers(const QString& officeCode);
   void loadUser(int row);
+
+  PanelBinding office_;
+  PanelBinding user_;
 };
 
 extern QPointer<TfrmAdminMng> frmAdminMng;

@@ -8,12 +8,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include "app/DM.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
-
-namespace {
-}
 
 namespace AdminShared {
 
@@ -64,45 +60,20 @@ QString MaskedPassword(const QString& stored) { return stored.isEmpty() ? QStrin
 
 QString FailureText(const QString& error) { return u'"' + error + QStringLiteral("\" 오류 발생"); }
 
-QString DateTimeText(const QVariant& v) {
-  if (v.isNull() || !v.isValid()) return {};
-  if (v.metaType().id() == QMetaType::QDateTime) return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), v.toDateTime());
-  return v.toString();
-}
-
 QString Today() { return FormatDateTime(QStringLiteral("yyyymmdd"), Clock::now()); }
 
-QString ColumnText(const QVariant& v) {
-  if (v.isNull() || !v.isValid()) return {};
-  if (v.metaType().id() == QMetaType::QDateTime) return DateTimeText(v);
-  return v.toString();
-}
-
 QListWidget* NewServiceList(QWidget* parent, int columns) {
-  auto* list = new QListWidget(parent);
-  for (const QString& name : ServiceNames()) {
-    auto* item = new QListWidgetItem(name, list);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-  }
-  if (columns > 1) {
-    list->setFlow(QListView::LeftToRight);
-    list->setWrapping(true);
-    list->setResizeMode(QListView::Adjust);
-    list->setGridSize(QSize(160, 22));
-    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(156, 20));
-  }
-  return list;
+  return NewCheckList(parent, ServiceNames(), columns > 1 ? QSize(160, 22) : QSize(), 0);
 }
 
-void SetServiceFlags(QListWidget* list, const ColumnValues& row) {
-  for (int i = 0; i < list->count(); ++i)
-    list->item(i)->setCheckState(row.value(QStringLiteral("MENU%1").arg(i + 1)) == u"y" ? Qt::Checked : Qt::Unchecked);
-}
-
-void PutServiceFlags(const QListWidget* list, ColumnValues& row) {
-  for (int i = 0; i < list->count(); ++i)
-    row[QStringLiteral("MENU%1").arg(i + 1)] = list->item(i)->checkState() == Qt::Checked ? QStringLiteral("y") : QString();
+void BindServiceFlags(PanelBinding& panel, QListWidget* list) {
+  for (int i = 0; i < list->count(); ++i) {
+    QListWidgetItem* item = list->item(i);
+    panel.custom(
+        QStringLiteral("MENU%1").arg(i + 1),
+        [item](const QString& v) { item->setCheckState(v == u"y" ? Qt::Checked : Qt::Unchecked); },
+        [item] { return item->checkState() == Qt::Checked ? QStringLiteral("y") : QString(); });
+  }
 }
 
 Grid* NewListGrid(QWidget* parent, const QStringList& titles) {
@@ -110,15 +81,6 @@ Grid* NewListGrid(QWidget* parent, const QStringList& titles) {
   grid->setColumns(titles);
   grid->resetRows();
   return grid;
-}
-
-void ShowRows(Grid* grid, const QList<QStringList>& rows) {
-  if (rows.isEmpty()) {
-    grid->resetRows();
-    return;
-  }
-  grid->clearRows();
-  for (const QStringList& row : rows) grid->addRow(row);
 }
 
 QString CurrentCell(const Grid* grid, int column) {
@@ -142,20 +104,20 @@ Binds TrimmedBinds(const QStringList& columns, const ColumnValues& values) {
   return b;
 }
 
-void UpdateByNo(const QString& table, Binds binds, qint64 no) {
+void UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no) {
   QStringList sets;
   for (const auto& [name, value] : binds) sets << name.mid(2) + u'=' + name;
   binds.emplace_back(QStringLiteral(":uNO"), no);
-  Db().execOne(
+  db.execOne(
       QStringLiteral("update %1 set %2 where NO = :uNO ").arg(table, sets.join(QStringLiteral(", "))), binds,
       kNothingToUpdate);
 }
 
-qint64 InsertWithNextNo(const QString& table, const Binds& binds, const Binds& more) {
+qint64 InsertWithNextNo(SqlConnection& db, const QString& table, const Binds& binds, const Binds& more) {
   Binds cols;
   for (const auto& [name, value] : binds) cols.emplace_back(name.mid(2), value);
   cols.insert(cols.end(), more.begin(), more.end());
-  return Db().insertWithNextKey(table, QStringLiteral("NO"), cols);
+  return db.insertWithNextKey(table, QStringLiteral("NO"), cols);
 }
 
 }  // namespace AdminShared

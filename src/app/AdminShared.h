@@ -48,26 +48,20 @@ QString CheckPerson(const ColumnValues& values, bool isNew);
 // ":u" + column binds of the columns' trimmed values.
 Binds TrimmedBinds(const QStringList& columns, const ColumnValues& values);
 // Updates the row whose NO is no from ":u" + column binds; no row matched is the update failure.
-void UpdateByNo(const QString& table, Binds binds, qint64 no);
+void UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no);
 // Inserts a row keyed largest NO plus one from ":u" + column binds and further plain columns.
-qint64 InsertWithNextNo(const QString& table, const Binds& binds, const Binds& more = {});
+qint64 InsertWithNextNo(SqlConnection& db, const QString& table, const Binds& binds, const Binds& more = {});
 
-// A date-time column as shown in lists and boxes; NULL shows empty.
-QString DateTimeText(const QVariant& v);
 // Today as "yyyymmdd", the registration date the consoles write.
 QString Today();
-// A query's column as text.
-QString ColumnText(const QVariant& v);
 
 // The service check list.
 QListWidget* NewServiceList(QWidget* parent, int columns);
-void SetServiceFlags(QListWidget* list, const ColumnValues& row);
-void PutServiceFlags(const QListWidget* list, ColumnValues& row);
+// Pairs the list's checks with MENU1 .. MENU9 ("y" ticked, empty text cleared) in a panel binding.
+void BindServiceFlags(PanelBinding& panel, QListWidget* list);
 
-// Listing grids: reset to one empty data row, fill rows, read a cell.
+// Listing grids: reset to one empty data row, read a cell.
 Grid* NewListGrid(QWidget* parent, const QStringList& titles);
-// Shows the rows; no row leaves one empty data row.
-void ShowRows(Grid* grid, const QList<QStringList>& rows);
 // A cell of the current row; empty when there is none.
 QString CurrentCell(const Grid* grid, int column);
 

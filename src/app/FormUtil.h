@@ -34,8 +34,8 @@ T* FindOpenForm() {
 
 // Shows the open window of class T when there is one (keeping its size). Otherwise creates one under
 // the hour-glass, stores it in its global, runs `before` (extra steps before sizing), sizes it when a
-// size is given (an empty size keeps the design size), shows it modeless, then runs `after`. The
-// window frees itself when closed, so its QPointer global clears itself. Returns the window shown.
+// size is given (an empty size keeps the design size), shows it modeless, then runs `after`. A work
+// window frees itself when closed (see WorkWindow), so its QPointer global clears itself. Returns the window shown.
 template <class T>
 T* ShowOrCreate(QPointer<T>& global, QSize size = {}, const std::function<void(T*)>& before = {},
                 const std::function<void(T*)>& after = {}) {
@@ -45,7 +45,6 @@ T* ShowOrCreate(QPointer<T>& global, QSize size = {}, const std::function<void(T
   }
   HourGlass wait;
   T* form = new T(nullptr);
-  form->setAttribute(Qt::WA_DeleteOnClose);
   global = form;
   if (before) before(form);
   if (!size.isEmpty()) form->resize(size);

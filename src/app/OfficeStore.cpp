@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 
 #include "platform/AppError.h"
-#include "app/DM.h"
 #include "app/PasswordHash.h"
 #include "platform/TextUtil.h"
 
@@ -18,22 +17,18 @@ const QStringList kOfficeWritten{"OFFICEDEPT", "OFFICECODE", "GRADE", "ADMIN_LEV
 const QStringList kUserWritten{"ID", "NAME", "PASSWORD", "EMAIL", "OFFICEDEPT", "OFFICECODE", "HANDPHONE", "REMARK",
                                "TOOLNAME"};
 
-OfficeStore::OfficeList listOffices(const QString& conditions, const Binds& binds) {
+OfficeStore::OfficeList listOffices(SqlConnection& db, const QString& conditions, const Binds& binds) {
+  // In the list's order.
   const QString cols = QStringLiteral(
-      "A.NO, A.OFFICECODE, A.OFFICEDEPT, A.ADDRESS1, A.ZIP, A.ADDRESS2, A.PHONE,"
+      "A.NO, A.OFFICECODE, A.OFFICEDEPT, A.ZIP, A.ADDRESS1, A.ADDRESS2, A.PHONE,"
       " A.GRADE, A.ADMIN_LEVEL, A.REGDATE, A.MONTHLY_PAY, A.MENU1, A.MENU2, A.MENU3, A.MENU4, A.MENU5, A.MENU6,"
       " A.MENU7, A.MENU8, A.MENU9, A.MEMO, A.STATE, A.CONTRACT_UNIT");
   const QString sql = QStringLiteral("select ") + cols + QStringLiteral(" from FOLIOARK_USER A,FOLIOARK_USER_PRG B") +
                       QStringLiteral(" where A.OFFICECODE = B.OFFICECODE") + conditions + QStringLiteral(" group by ") +
                       cols + QStringLiteral(" order by A.OFFICECODE");
-  QSqlQuery q = Db().query(sql, binds);
   OfficeStore::OfficeList list;
-  while (q.next()) {
-    QStringList row;
-    for (const QString& col : OfficeStore::OfficeColumns()) row << AdminShared::ColumnText(q.value(col));
-    list.totalPay += OfficeStore::PayValue(row[10]);
-    list.rows << row;
-  }
+  list.rows = db.rows(sql, binds);
+  for (const Row& row : list.rows) list.totalPay += OfficeStore::PayValue(row[OfficeStore::kOfficeMonthlyPay]);
   return list;
 }
 
@@ -63,6 +58,23 @@ const QStringList& OfficeColumns() {
   return cols;
 }
 
+const QStringList& OfficeTitles() {
+  static const QStringList t{"NO", QStringLiteral("업체코드"), QStringLiteral("업체명"), QStringLiteral("우편번호"),
+                             QStringLiteral("주소1"), QStringLiteral("주소2"), QStringLiteral("전화번호"),
+                             QStringLiteral("업체구분"), QStringLiteral("레벨"), QStringLiteral("등록일"),
+                             QStringLiteral("월관리비"), "MENU1", "MENU2", "MENU3", "MENU4", "MENU5", "MENU6",
+                             "MENU7", "MENU8", "MENU9", QStringLiteral("메모"), QStringLiteral("계약상태"), ""};
+  return t;
+}
+
+const QStringList& UserTitles() {
+  static const QStringList t{"NO", QStringLiteral("아이디"), QStringLiteral("사용자명"), QStringLiteral("패스"),
+                             QStringLiteral("업체코드"), QStringLiteral("업체명"), QStringLiteral("메일"),
+                             QStringLiteral("핸드폰"), QStringLiteral("프로그램"), QStringLiteral("프로그램등록일"),
+                             QStringLiteral("마지막접속일"), QStringLiteral("메모")};
+  return t;
+}
+
 const QStringList& UserColumns() {
   static const QStringList cols{"NO",        "ID",       "NAME",     "PASSWORD",    "OFFICECODE", "OFFICEDEPT",
                                 "EMAIL",     "HANDPHONE", "TOOLNAME", "PRG_REGDATE", "LASTLOGIN",  "REMARK"};
@@ -81,7 +93,7 @@ QString SearchCheck(int field, const QString& keyword, const QString& from, cons
   return {};
 }
 
-OfficeList Search(int field, const QString& keyword, const QString& from, const QString& to) {
+OfficeList Search(SqlConnection& db, int field, const QString& keyword, const QString& from, const QString& to) {
   QString cond;
   Binds b;
   if (!Trim(keyword).isEmpty() && field >= 0 && field < kSearchColumns.size()) {
@@ -96,53 +108,35 @@ OfficeList Search(int field, const QString& keyword, const QString& from, const 
     cond += QStringLiteral(" and B.PRG_REGDATE <= :toDate");
     b.emplace_back(QStringLiteral(":toDate"), Trim(to));
   }
-  return listOffices(cond, b);
+  return listOffices(db, cond, b);
 }
 
-OfficeList InState(const QString& state) {
-  return listOffices(QStringLiteral(" and A.STATE = :state"), {{QStringLiteral(":state"), state}});
+OfficeList InState(SqlConnection& db, const QString& state) {
+  return listOffices(db, QStringLiteral(" and A.STATE = :state"), {{QStringLiteral(":state"), state}});
 }
 
-QList<QStringList> Users(const QString& officeCode) {
-  QSqlQuery q = Db().query(QStringLiteral("select NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE,"
-                                          " TOOLNAME, PRG_REGDATE, LASTLOGIN, REMARK from FOLIOARK_USER_PRG"
-                                          " where OFFICECODE = :code"),
-                           {{":code", officeCode}});
-  QList<QStringList> rows;
-  while (q.next()) {
-    QStringList row;
-    for (int i = 0; i < UserColumns().size(); ++i) row << AdminShared::ColumnText(q.value(i));
-    row[3] = AdminShared::MaskedPassword(row[3]);
-    rows << row;
-  }
+Rows Users(SqlConnection& db, const QString& officeCode) {
+  Rows rows = db.rows(QStringLiteral("select NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE,"
+                                     " TOOLNAME, PRG_REGDATE, LASTLOGIN, REMARK from FOLIOARK_USER_PRG"
+                                     " where OFFICECODE = :code"),
+                      {{":code", officeCode}});
+  for (Row& row : rows) row[kUserPassword] = AdminShared::MaskedPassword(row[kUserPassword]);
   return rows;
 }
 
-QList<QStringList> Notes(const QString& officeCode) {
-  QSqlQuery q = Db().query(QStringLiteral("select NO, INSDATE, HISTORY from FOLIOARK_USER_HISTORY"
-                                          " where OFFICECODE = :code order by INSDATE DESC "),
-                           {{":code", officeCode}});
-  QList<QStringList> rows;
-  while (q.next())
-    rows << QStringList{AdminShared::ColumnText(q.value(0)), AdminShared::ColumnText(q.value(1)),
-                        AdminShared::ColumnText(q.value(2))};
-  return rows;
+Rows Notes(SqlConnection& db, const QString& officeCode) {
+  return db.rows(QStringLiteral("select NO, INSDATE, HISTORY from FOLIOARK_USER_HISTORY"
+                                " where OFFICECODE = :code order by INSDATE DESC "),
+                 {{":code", officeCode}});
 }
 
-QList<QStringList> Requests() {
-  QSqlQuery q = Db().query(
+Rows Requests(SqlConnection& db) {
+  return db.rows(
       QStringLiteral("select NO, Request, Regdate, Complete from FOLIOARK_Req_User order by complete , regdate desc "));
-  QList<QStringList> rows;
-  while (q.next()) {
-    QStringList row;
-    for (int i = 0; i < 4; ++i) row << AdminShared::ColumnText(q.value(i));
-    rows << row;
-  }
-  return rows;
 }
 
-void SetRequestComplete(const QString& no, const QString& complete) {
-  Db().execOne(QStringLiteral("update  FOLIOARK_Req_User set  Complete = :uComplete where no = :uno "),
+void SetRequestComplete(SqlConnection& db, const QString& no, const QString& complete) {
+  db.execOne(QStringLiteral("update  FOLIOARK_Req_User set  Complete = :uComplete where no = :uno "),
                {{":uComplete", complete}, {":uno", StrToInt64(no)}}, AdminShared::kNothingToUpdate);
 }
 
@@ -152,22 +146,25 @@ QString CheckOffice(const ColumnValues& v) {
   return {};
 }
 
-void UpdateOffice(qint64 no, const ColumnValues& values) {
-  AdminShared::UpdateByNo(QStringLiteral("FOLIOARK_USER"), AdminShared::TrimmedBinds(kOfficeWritten, values), no);
+void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values) {
+  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER"), AdminShared::TrimmedBinds(kOfficeWritten, values), no);
 }
 
-qint64 InsertOffice(const ColumnValues& values) {
-  return AdminShared::InsertWithNextNo(QStringLiteral("FOLIOARK_USER"), AdminShared::TrimmedBinds(kOfficeWritten, values),
+qint64 InsertOffice(SqlConnection& db, const ColumnValues& values) {
+  return AdminShared::InsertWithNextNo(db, QStringLiteral("FOLIOARK_USER"), AdminShared::TrimmedBinds(kOfficeWritten, values),
                                        {{QStringLiteral("REGDATE"), AdminShared::Today()}});
 }
 
-void DeleteOffice(qint64 no, const QString& officeCode) {
-  TransactionGuard tx(Db());
-  const QString code = Trim(officeCode);
+void DeleteOffice(SqlConnection& db, qint64 no) {
+  TransactionGuard tx(db);
+  // The code of the row being deleted, not whatever the panel shows: the users go with their office.
+  const QVariant stored = db.scalar(QStringLiteral("select OFFICECODE from FOLIOARK_USER where NO = :uNO for update"),
+                                    {{":uNO", no}});
+  if (!stored.isValid()) throw AppError(AdminShared::kNothingToDelete);
+  const QString code = Trim(stored.toString());
   if (!code.isEmpty())
-    Db().exec(QStringLiteral("delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE "), {{":uOFFICECODE", code}});
-  Db().execOne(QStringLiteral("delete from FOLIOARK_USER where NO = :uNO "), {{":uNO", no}},
-               AdminShared::kNothingToDelete);
+    db.exec(QStringLiteral("delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE "), {{":uOFFICECODE", code}});
+  db.execOne(QStringLiteral("delete from FOLIOARK_USER where NO = :uNO "), {{":uNO", no}}, AdminShared::kNothingToDelete);
   tx.commit();
 }
 
@@ -178,17 +175,17 @@ QString StoredPassword(const QString& toolName, const QString& typed) {
   return typed;
 }
 
-void UpdateUser(qint64 no, const ColumnValues& values) {
-  AdminShared::UpdateByNo(QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, true), no);
+void UpdateUser(SqlConnection& db, qint64 no, const ColumnValues& values) {
+  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, true), no);
 }
 
-qint64 InsertUser(const ColumnValues& values) {
-  return AdminShared::InsertWithNextNo(QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, false),
+qint64 InsertUser(SqlConnection& db, const ColumnValues& values) {
+  return AdminShared::InsertWithNextNo(db, QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, false),
                                        {{QStringLiteral("PRG_REGDATE"), AdminShared::Today()}});
 }
 
-void DeleteUser(qint64 no) {
-  Db().execOne(QStringLiteral("delete from FOLIOARK_USER_PRG where NO = :uNO "), {{":uNO", no}},
+void DeleteUser(SqlConnection& db, qint64 no) {
+  db.execOne(QStringLiteral("delete from FOLIOARK_USER_PRG where NO = :uNO "), {{":uNO", no}},
                AdminShared::kNothingToDelete);
 }
 

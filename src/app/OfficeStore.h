@@ -7,12 +7,24 @@
 
 namespace OfficeStore {
 
-// The office list's 23 columns and the program-user list's 12 columns, in list order.
+// The office list's 23 columns and the program-user list's 12 columns, in list order, and their
+// titles.
+enum OfficeColumn {
+  kOfficeNo, kOfficeCode, kOfficeDept, kOfficeZip, kOfficeAddress1, kOfficeAddress2, kOfficePhone, kOfficeGrade,
+  kOfficeAdminLevel, kOfficeRegDate, kOfficeMonthlyPay, kOfficeMenu1, kOfficeMemo = kOfficeMenu1 + 9, kOfficeState,
+  kOfficeContractUnit, kOfficeColumnCount
+};
+enum UserColumn {
+  kUserNo, kUserId, kUserName, kUserPassword, kUserOfficeCode, kUserOfficeDept, kUserEmail, kUserHandphone,
+  kUserToolName, kUserRegDate, kUserLastLogin, kUserRemark, kUserColumnCount
+};
 const QStringList& OfficeColumns();
 const QStringList& UserColumns();
+const QStringList& OfficeTitles();
+const QStringList& UserTitles();
 
 struct OfficeList {
-  QList<QStringList> rows;  // OfficeColumns() order
+  Rows rows;  // OfficeColumns() order
   qint64 totalPay = 0;      // sum of the listed offices' monthly fees
 };
 
@@ -24,28 +36,29 @@ QString SearchCheck(int field, const QString& keyword, const QString& from, cons
 // Offices with at least one program user, each once, in office-code order: matching the keyword
 // in the search field (index into AdminShared::SearchFields()) and with a program user registered
 // within the "yyyymmdd" range, each part only when given.
-OfficeList Search(int field, const QString& keyword, const QString& from, const QString& to);
+OfficeList Search(SqlConnection& db, int field, const QString& keyword, const QString& from, const QString& to);
 // Offices with at least one program user in the given contract state.
-OfficeList InState(const QString& state);
+OfficeList InState(SqlConnection& db, const QString& state);
 
 // An office's program users, in UserColumns() order, the password masked.
-QList<QStringList> Users(const QString& officeCode);
+Rows Users(SqlConnection& db, const QString& officeCode);
 // An office's notes, newest first: NO, INSDATE, HISTORY.
-QList<QStringList> Notes(const QString& officeCode);
+Rows Notes(SqlConnection& db, const QString& officeCode);
 // Requests not yet dealt with first, then newest first: NO, Request, Regdate, Complete.
-QList<QStringList> Requests();
+Rows Requests(SqlConnection& db);
 // Throws AppError when no request has that number.
-void SetRequestComplete(const QString& no, const QString& complete);
+void SetRequestComplete(SqlConnection& db, const QString& no, const QString& complete);
 
 // The first required value missing, as its message; empty when the office may be saved.
 QString CheckOffice(const ColumnValues& values);
 // Writes the panel over the office (REGDATE is never rewritten); throws AppError when no row has the key.
-void UpdateOffice(qint64 no, const ColumnValues& values);
+void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values);
 // Adds the office registered today with the largest key plus one; returns the key.
-qint64 InsertOffice(const ColumnValues& values);
-// Deletes the office and every program user of its code in one transaction; its notes stay.
-// A blank code deletes no program user. Throws AppError when no office has the key.
-void DeleteOffice(qint64 no, const QString& officeCode);
+qint64 InsertOffice(SqlConnection& db, const ColumnValues& values);
+// Deletes the office and every program user of its stored code, read from the office row itself in
+// the same transaction; its notes stay. A blank code deletes no program user. Throws AppError when
+// no office has the key.
+void DeleteOffice(SqlConnection& db, qint64 no);
 
 // The first required value missing, as its message. A new program user needs a password; an
 // existing one keeps the stored password when none is typed.
@@ -55,10 +68,10 @@ QString CheckUser(const ColumnValues& values, bool isNew);
 QString StoredPassword(const QString& toolName, const QString& typed);
 // Writes the panel over the program user; an empty password keeps the stored one. Throws AppError
 // when no row has the key.
-void UpdateUser(qint64 no, const ColumnValues& values);
+void UpdateUser(SqlConnection& db, qint64 no, const ColumnValues& values);
 // Adds the program user registered today with the largest key plus one; returns the key.
-qint64 InsertUser(const ColumnValues& values);
+qint64 InsertUser(SqlConnection& db, const ColumnValues& values);
 // Throws AppError when no row has the key.
-void DeleteUser(qint64 no);
+void DeleteUser(SqlConnection& db, qint64 no);
 
 }  // namespace OfficeStore

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QVariant>
 
@@ -39,6 +40,24 @@ void SetMemoText(QPlainTextEdit* memo, const QString& text) {
   memo->setPlainText(t);
 }
 
+QListWidget* NewCheckList(QWidget* parent, const QStringList& items, QSize cell, int flow) {
+  auto* list = new QListWidget(parent);
+  for (const QString& text : items) {
+    auto* item = new QListWidgetItem(text, list);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  if (cell.isEmpty()) return list;
+  list->setFlow(flow == 0 ? QListView::LeftToRight : QListView::TopToBottom);
+  list->setWrapping(true);
+  list->setResizeMode(QListView::Adjust);
+  // The box needs about 18 pixels; a shorter cell clips it to its side edges.
+  cell.setHeight(std::max(cell.height(), 22));
+  list->setGridSize(cell);
+  for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(cell - QSize(4, 2));
+  return list;
+}
+
 QLineEdit* NewPasswordEdit(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setEchoMode(QLineEdit::Password);
@@ -48,6 +67,12 @@ QLineEdit* NewPasswordEdit(QWidget* parent) {
 void ShowStoredPassword(QLineEdit* edit, const QString& masked) {
   edit->clear();
   edit->setPlaceholderText(masked);
+}
+
+ColumnValues ValuesOf(const QStringList& columns, const QStringList& row) {
+  ColumnValues v;
+  for (int i = 0; i < columns.size(); ++i) v.insert(columns[i], i < row.size() ? row[i] : QString());
+  return v;
 }
 
 PanelBinding& PanelBinding::edit(const QString& column, QLineEdit* w, Mode mode) {

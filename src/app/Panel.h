@@ -2,7 +2,9 @@
 // Edit panels: the widget helpers every window uses, and one binding table between a panel's widgets
 // and a row's columns that serves load and save alike, so that the two halves cannot drift apart.
 #include <QMap>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -31,9 +33,16 @@ QString ComboValue(const QComboBox* combo);
 QString MemoText(const QPlainTextEdit* memo);
 void SetMemoText(QPlainTextEdit* memo, const QString& text);
 
+// A list of unticked check items. With a cell size the items stand in columns of that size, filled
+// along the flow (0 = left to right, 1 = top to bottom); every cell is tall enough for its box.
+QListWidget* NewCheckList(QWidget* parent, const QStringList& items, QSize cell = {}, int flow = 0);
+
 // A password box: typed text hidden; a stored password is never put into it, only hinted by a mask.
 QLineEdit* NewPasswordEdit(QWidget* parent);
 void ShowStoredPassword(QLineEdit* edit, const QString& masked);
+
+// A row's values by the names of its columns (names and row in the same order).
+ColumnValues ValuesOf(const QStringList& columns, const QStringList& row);
 
 class PanelBinding {
  public:
@@ -51,7 +60,11 @@ class PanelBinding {
   // Ticked is stored as `on`, unticked as `off`; a stored value ticks the box when it equals `on`.
   PanelBinding& check(const QString& column, QCheckBox* w, const QString& on, const QString& off = {},
                       Mode mode = LoadAndSave);
-  // A password box: the stored value shows only as the mask; the typed text is saved (empty: keep).
+  // A list of unticked check items. With a cell size the items stand in columns of that size, filled
+// along the flow (0 = left to right, 1 = top to bottom); every cell is tall enough for its box.
+QListWidget* NewCheckList(QWidget* parent, const QStringList& items, QSize cell = {}, int flow = 0);
+
+// A password box: the stored value shows only as the mask; the typed text is saved (empty: keep).
   PanelBinding& password(const QString& column, QLineEdit* w, const QString& mask);
   // Any other widget: its own load and save.
   PanelBinding& custom(const QString& column, std::function<void(const QString&)> load,

@@ -3,7 +3,6 @@
 #include <QSqlQuery>
 
 #include "platform/AppError.h"
-#include "app/DM.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -11,16 +10,6 @@ const QString kSelect = QStringLiteral("select NO, OFFICEDEPT, INSDATE, HISTORY,
 const QStringList kSearchColumns{"OFFICEDEPT", "HISTORY"};
 const QStringList kOrderBy{" order by INSDATE ASC ", " order by INSDATE DESC ", " order by EDITDATE ASC ",
                            " order by EDITDATE DESC "};
-
-QList<QStringList> rowsOf(QSqlQuery& q) {
-  QList<QStringList> rows;
-  while (q.next()) {
-    QStringList row;
-    for (int i = 0; i < 6; ++i) row << AdminShared::ColumnText(q.value(i));
-    rows << row;
-  }
-  return rows;
-}
 
 QDateTime nowToTheSecond() {
   QDateTime t = Clock::now();
@@ -31,9 +20,10 @@ QDateTime nowToTheSecond() {
 
 namespace SalesNoteStore {
 
-const QStringList& Columns() {
-  static const QStringList cols{"NO", "OFFICEDEPT", "INSDATE", "HISTORY", "EDITDATE", "OFFICECODE"};
-  return cols;
+const QStringList& Titles() {
+  static const QStringList t{QStringLiteral("번호"), QStringLiteral("업체명"), QStringLiteral("등록일"),
+                             QStringLiteral("내용"), QStringLiteral("수정일"), QStringLiteral("업체코드")};
+  return t;
 }
 
 const QStringList& SearchFields() {
@@ -47,16 +37,14 @@ const QStringList& Orders() {
   return orders;
 }
 
-QList<QStringList> NotesOf(const QString& officeCode) {
+Rows NotesOf(SqlConnection& db, const QString& officeCode) {
   const QString code = Trim(officeCode);
-  QSqlQuery q = code.isEmpty()
-                    ? Db().query(kSelect + QStringLiteral(" order by INSDATE DESC "))
-                    : Db().query(kSelect + QStringLiteral(" where OFFICECODE = :code order by INSDATE DESC "),
-                                 {{":code", code}});
-  return rowsOf(q);
+  return code.isEmpty() ? db.rows(kSelect + QStringLiteral(" order by INSDATE DESC "))
+                        : db.rows(kSelect + QStringLiteral(" where OFFICECODE = :code order by INSDATE DESC "),
+                                  {{":code", code}});
 }
 
-QList<QStringList> Search(int field, const QString& keyword, int order) {
+Rows Search(SqlConnection& db, int field, const QString& keyword, int order) {
   QString sql = kSelect;
   Binds b;
   const QString kw = Trim(keyword);
@@ -65,12 +53,11 @@ QList<QStringList> Search(int field, const QString& keyword, int order) {
     b.emplace_back(QStringLiteral(":kw"), u'%' + kw + u'%');
   }
   sql += order >= 0 && order < kOrderBy.size() ? kOrderBy[order] : kOrderBy[1];
-  QSqlQuery q = Db().query(sql, b);
-  return rowsOf(q);
+  return db.rows(sql, b);
 }
 
-qint64 Add(const QString& officeDept, const QString& officeCode, const QString& text) {
-  QSqlQuery q = Db().query(QStringLiteral("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT,OFFICECODE,HISTORY,INSDATE)"
+qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCode, const QString& text) {
+  QSqlQuery q = db.query(QStringLiteral("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT,OFFICECODE,HISTORY,INSDATE)"
                                           " values (:uOFFICEDEPT,:uOFFICECODE,:uHISTORY,:uINSDATE)"),
                            {{":uOFFICEDEPT", BindText(Trim(officeDept))},
                             {":uOFFICECODE", BindText(Trim(officeCode))},
@@ -79,15 +66,15 @@ qint64 Add(const QString& officeDept, const QString& officeCode, const QString& 
   return q.lastInsertId().toLongLong();
 }
 
-void Edit(const QString& no, const QString& text) {
-  Db().execOne(QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
+void Edit(SqlConnection& db, const QString& no, const QString& text) {
+  db.execOne(QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
                               " where NO = :uNO"),
                {{":uHISTORY", BindText(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", StrToInt64(no)}},
                AdminShared::kNothingToUpdate);
 }
 
-void Remove(const QString& no) {
-  Db().execOne(QStringLiteral("delete from FOLIOARK_USER_HISTORY  where NO = :uNO"), {{":uNO", StrToInt64(no)}},
+void Remove(SqlConnection& db, const QString& no) {
+  db.execOne(QStringLiteral("delete from FOLIOARK_USER_HISTORY  where NO = :uNO"), {{":uNO", StrToInt64(no)}},
                AdminShared::kNothingToDelete);
 }
 

@@ -6,23 +6,24 @@
 
 namespace SalesNoteStore {
 
-// List columns: NO, OFFICEDEPT, INSDATE, HISTORY, EDITDATE, OFFICECODE.
-const QStringList& Columns();
+// List columns.
+enum Column { kNo, kOfficeDept, kInsDate, kHistory, kEditDate, kOfficeCode, kColumnCount };
+const QStringList& Titles();
 // Search fields and orders, in their combos' order.
 const QStringList& SearchFields();
 const QStringList& Orders();
 
 // The notes of one office, or of every office when the code is blank, newest first.
-QList<QStringList> NotesOf(const QString& officeCode);
+Rows NotesOf(SqlConnection& db, const QString& officeCode);
 // Every office's notes whose name (field 0) or text (field 1) contains the keyword (none when it is
 // blank), in the chosen order (index into Orders(); none chosen: newest first).
-QList<QStringList> Search(int field, const QString& keyword, int order);
+Rows Search(SqlConnection& db, int field, const QString& keyword, int order);
 
 // Adds a note registered now; the text is kept exactly as typed. Returns the key the server gave.
-qint64 Add(const QString& officeDept, const QString& officeCode, const QString& text);
+qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCode, const QString& text);
 // Replaces a note's text and stamps its edit time; throws AppError when no note has the number.
-void Edit(const QString& no, const QString& text);
+void Edit(SqlConnection& db, const QString& no, const QString& text);
 // Throws AppError when no note has the number.
-void Remove(const QString& no);
+void Remove(SqlConnection& db, const QString& no);
 
 }  // namespace SalesNoteStore

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/AdminShared.h"
+#include "app/DM.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
@@ -13,9 +14,15 @@
 
 QPointer<TfrmVersion> frmVersion;
 
-TfrmVersion::TfrmVersion(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_DeleteOnClose);
+TfrmVersion::TfrmVersion(QWidget* parent) : WorkWindow(parent) {
   setWindowTitle(QStringLiteral("프로그램 버전관리"));
+  build();
+  wire();
+  resize(344, 152);
+  FormCreate();
+}
+
+void TfrmVersion::build() {
   auto* grid = new QGridLayout(this);
   Edit1 = new QLineEdit(this);
   Edit2 = new QLineEdit(this);
@@ -27,22 +34,23 @@ TfrmVersion::TfrmVersion(QWidget* parent) : QWidget(parent) {
   grid->addWidget(new QLabel(QStringLiteral("DupCheck Ver"), this), 1, 0);
   grid->addWidget(Edit2, 1, 1);
   grid->addWidget(Button2, 1, 2);
+}
+
+void TfrmVersion::wire() {
   connect(Button1, &QPushButton::clicked, this, &TfrmVersion::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TfrmVersion::Button2Click);
-  resize(344, 152);
-  FormCreate();
 }
 
 void TfrmVersion::FormCreate() {
   // The console opens even when the rows cannot be read, with both boxes empty.
-  try {
-    const QString marc = VersionStore::Read(VersionStore::kMarc);
-    const QString dupchk = VersionStore::Read(VersionStore::kDupChk);
-    Edit1->setText(marc);
-    Edit2->setText(dupchk);
-  } catch (const std::exception& e) {
-    Dialogs::error(ExceptionMessage(e));
-  }
+  QString marc, dupchk;
+  if (!act([&] {
+        marc = VersionStore::Read(Db(), VersionStore::kMarc);
+        dupchk = VersionStore::Read(Db(), VersionStore::kDupChk);
+      }))
+    return;
+  Edit1->setText(marc);
+  Edit2->setText(dupchk);
 }
 
 void TfrmVersion::save(const QString& target, QLineEdit* edit, const QString& emptyMessage) {
@@ -50,12 +58,8 @@ void TfrmVersion::save(const QString& target, QLineEdit* edit, const QString& em
     Dialogs::message(emptyMessage);
     return;
   }
-  try {
-    VersionStore::Write(target, edit->text());
-    Dialogs::message(QStringLiteral("update ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(AdminShared::FailureText(ExceptionMessage(e)));
-  }
+  act([&] { VersionStore::Write(Db(), target, edit->text()); }, QStringLiteral("update ok!"),
+      AdminShared::FailureText(QStringLiteral("%1")));
 }
 
 void TfrmVersion::Button1Click() {

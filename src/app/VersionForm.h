@@ -1,12 +1,13 @@
 #pragma once
 // The version console: the current release versions of the two sibling programs.
 #include <QPointer>
-#include <QWidget>
+
+#include "app/WorkWindow.h"
 
 class QLineEdit;
 class QPushButton;
 
-class TfrmVersion : public QWidget {
+class TfrmVersion : public WorkWindow {
   Q_OBJECT
  public:
   explicit TfrmVersion(QWidget* parent = nullptr);
@@ -21,6 +22,8 @@ class TfrmVersion : public QWidget {
   void Button2Click();
 
  private:
+  void build();
+  void wire();
   void save(const QString& target, QLineEdit* edit, const QString& emptyMessage);
 };
 

@@ -2,13 +2,15 @@
 // The versions of the sibling programs' current releases (table VERSION).
 #include <QString>
 
+class SqlConnection;
+
 namespace VersionStore {
 // The rows the version console shows and edits.
 inline const QString kMarc = QStringLiteral("marc");
 inline const QString kDupChk = QStringLiteral("dupchk");
 
 // The stored version of a program, empty when its row is missing.
-QString Read(const QString& target);
+QString Read(SqlConnection& db, const QString& target);
 // Stores the trimmed version; throws AppError when the program has no row.
-void Write(const QString& target, const QString& version);
+void Write(SqlConnection& db, const QString& target, const QString& version);
 }  // namespace VersionStore

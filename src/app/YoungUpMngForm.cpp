@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AdminMngForm.h"
+#include "app/ConsoleLinks.h"
+#include "app/DM.h"
+#include "app/FormUtil.h"
 #include "app/AdminShared.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -24,10 +26,14 @@ using namespace AdminShared;
 
 QPointer<TfrmYoungUpMng> frmYoungUpMng;
 
-TfrmYoungUpMng::TfrmYoungUpMng(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_DeleteOnClose);
+TfrmYoungUpMng::TfrmYoungUpMng(QWidget* parent) : WorkWindow(parent) {
   setWindowTitle(QStringLiteral("영업관리"));
+  buildLayout(buildSearch());
+  wire();
+  resize(949, 674);
+}
 
+QHBoxLayout* TfrmYoungUpMng::buildSearch() {
   ComboBox1 = new QComboBox(this);
   ComboBox1->addItems(SalesNoteStore::SearchFields());
   ComboBox1->setCurrentIndex(0);
@@ -42,7 +48,10 @@ TfrmYoungUpMng::TfrmYoungUpMng(QWidget* parent) : QWidget(parent) {
   bar->addWidget(Edit1, 1);
   bar->addWidget(ComboBox2);
   bar->addWidget(Button2);
+  return bar;
+}
 
+void TfrmYoungUpMng::buildLayout(QHBoxLayout* bar) {
   Label1 = new QLabel(this);
   QFont big = Label1->font();
   big.setPointSizeF(big.pointSizeF() * 1.8);
@@ -56,8 +65,7 @@ TfrmYoungUpMng::TfrmYoungUpMng(QWidget* parent) : QWidget(parent) {
   office->addWidget(Label2);
   office->addStretch(1);
 
-  AdvColumnGrid1 = NewListGrid(this, {QStringLiteral("번호"), QStringLiteral("업체명"), QStringLiteral("등록일"),
-                                      QStringLiteral("내용"), QStringLiteral("수정일"), QStringLiteral("업체코드")});
+  AdvColumnGrid1 = NewListGrid(this, SalesNoteStore::Titles());
   AdvColumnGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
   Memo1 = new QPlainTextEdit(this);
@@ -77,49 +85,33 @@ TfrmYoungUpMng::TfrmYoungUpMng(QWidget* parent) : QWidget(parent) {
   main->addWidget(AdvColumnGrid1, 1);
   main->addWidget(Memo1);
   main->addLayout(buttons);
+}
 
+void TfrmYoungUpMng::wire() {
   connect(Button2, &QPushButton::clicked, this, &TfrmYoungUpMng::Button2Click);
   connect(AdvColumnGrid1, &Grid::cellClicked, this, &TfrmYoungUpMng::AdvColumnGrid1Click);
   connect(Button1, &QPushButton::clicked, this, &TfrmYoungUpMng::Button1Click);
   connect(Button3, &QPushButton::clicked, this, &TfrmYoungUpMng::Button3Click);
   connect(Button4, &QPushButton::clicked, this, &TfrmYoungUpMng::Button4Click);
-  resize(949, 674);
 }
 
-bool TfrmYoungUpMng::event(QEvent* e) {
-  if (e->type() == QEvent::WindowDeactivate) {
-    QWidget* to = QApplication::activeWindow();
-    lostToForm_ = to && to != this && !qobject_cast<QDialog*>(to);
-  }
-  const bool handled = QWidget::event(e);
-  if (e->type() == QEvent::WindowActivate) {
-    const bool fromForm = lostToForm_;
-    lostToForm_ = false;
-    if (!activatedOnce_ || fromForm) {
-      activatedOnce_ = true;
-      FormActivate();
-    }
-  }
-  return handled;
-}
-
-void TfrmYoungUpMng::showNotes(const QList<QStringList>& rows) {
-  ShowRows(AdvColumnGrid1, rows);
-  if (rows.isEmpty()) Dialogs::message(Grid::emptyResultText());
+void TfrmYoungUpMng::showNotes(const std::function<Rows()>& fetch) {
+  Rows rows;
+  if (act([&] { rows = fetch(); })) AdvColumnGrid1->fill(rows);
 }
 
 void TfrmYoungUpMng::FormActivate() {
   // The office console's office when it shows one, else the office shown last, else all offices.
-  if (frmAdminMng && !Trim(frmAdminMng->Edit6->text()).isEmpty()) {
-    Label1->setText(Trim(frmAdminMng->Edit5->text()));
-    Label2->setText(Trim(frmAdminMng->Edit6->text()));
+  const ConsoleLinks::Office office = ConsoleLinks::OfficeInPanel();
+  if (!Trim(office.code).isEmpty()) {
+    Label1->setText(Trim(office.dept));
+    Label2->setText(Trim(office.code));
   }
   if (Trim(Label2->text()).isEmpty()) {
     Label1->setText(QStringLiteral("전체"));
     Label2->clear();
   }
-  AdvColumnGrid1->resetRows();
-  showNotes(SalesNoteStore::NotesOf(Label2->text()));
+  showNotes([&] { return SalesNoteStore::NotesOf(Db(), Label2->text()); });
 }
 
 void TfrmYoungUpMng::Button2Click() {
@@ -127,16 +119,18 @@ void TfrmYoungUpMng::Button2Click() {
     Dialogs::message(QStringLiteral("검색항목을 선택"));
     return;
   }
-  AdvColumnGrid1->resetRows();
-  showNotes(SalesNoteStore::Search(ComboBox1->currentIndex(), Edit1->text(), ComboBox2->currentIndex()));
+  showNotes([&] {
+    return SalesNoteStore::Search(Db(), ComboBox1->currentIndex(), Edit1->text(), ComboBox2->currentIndex());
+  });
 }
 
 void TfrmYoungUpMng::AdvColumnGrid1Click() {
+  using namespace SalesNoteStore;
   const int row = AdvColumnGrid1->currentRowIndex();
-  if (row < 0 || AdvColumnGrid1->cell(row, 1).isEmpty()) return;
-  SetMemoText(Memo1, AdvColumnGrid1->cell(row, 3));
-  Label1->setText(AdvColumnGrid1->cell(row, 1));
-  Label2->setText(AdvColumnGrid1->cell(row, 5));
+  if (row < 0 || AdvColumnGrid1->cell(row, kOfficeDept).isEmpty()) return;
+  SetMemoText(Memo1, AdvColumnGrid1->cell(row, kHistory));
+  Label1->setText(AdvColumnGrid1->cell(row, kOfficeDept));
+  Label2->setText(AdvColumnGrid1->cell(row, kOfficeCode));
 }
 
 void TfrmYoungUpMng::Button1Click() {
@@ -144,28 +138,18 @@ void TfrmYoungUpMng::Button1Click() {
     Dialogs::message(QStringLiteral("업체코드 또는 업체명이 없어서 내용을 등록할 수 없습니다."));
     return;
   }
-  try {
-    SalesNoteStore::Add(Label1->text(), Label2->text(), MemoText(Memo1));
-    Dialogs::message(QStringLiteral("insert ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(FailureText(ExceptionMessage(e)));
-  }
+  act([&] { SalesNoteStore::Add(Db(), Label1->text(), Label2->text(), MemoText(Memo1)); }, QStringLiteral("insert ok!"),
+      FailureText(QStringLiteral("%1")));
 }
 
 void TfrmYoungUpMng::Button3Click() {
-  try {
-    SalesNoteStore::Edit(CurrentCell(AdvColumnGrid1, 0), MemoText(Memo1));
-    Dialogs::message(QStringLiteral("update ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(FailureText(ExceptionMessage(e)));
-  }
+  act([&] { SalesNoteStore::Edit(Db(), CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo), MemoText(Memo1)); },
+      QStringLiteral("update ok!"), FailureText(QStringLiteral("%1")));
 }
 
 void TfrmYoungUpMng::Button4Click() {
-  try {
-    SalesNoteStore::Remove(CurrentCell(AdvColumnGrid1, 0));
-    Dialogs::message(QStringLiteral("Delete ok!"));
-  } catch (const std::exception& e) {
-    Dialogs::message(FailureText(ExceptionMessage(e)));
-  }
+  act([&] { SalesNoteStore::Remove(Db(), CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo)); },
+      QStringLiteral("Delete ok!"), FailureText(QStringLiteral("%1")));
 }
+
+void ConsoleLinks::ShowSalesNotes() { ShowOrCreate<TfrmYoungUpMng>(frmYoungUpMng); }

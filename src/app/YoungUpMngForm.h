@@ -1,16 +1,19 @@
 #pragma once
 // The sales-notes console: dated notes about offices, filed to the office the window shows.
 #include <QPointer>
-#include <QWidget>
+
+#include "app/WorkWindow.h"
+#include "platform/Rows.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class Grid;
 
-class TfrmYoungUpMng : public QWidget {
+class TfrmYoungUpMng : public WorkWindow {
   Q_OBJECT
  public:
   explicit TfrmYoungUpMng(QWidget* parent = nullptr);
@@ -27,22 +30,18 @@ class TfrmYoungUpMng : public QWidget {
   QPushButton* Button3;
   QPushButton* Button4;
 
-  void FormActivate();
+  void FormActivate() override;
   void Button2Click();
   void AdvColumnGrid1Click();
   void Button1Click();
   void Button3Click();
   void Button4Click();
 
- protected:
-  bool event(QEvent* e) override;
-
  private:
-  // Activation counts when the window is first shown or the user comes back from another window
-  // of the program, not when a message box or dialog closes or another application gave focus back.
-  bool activatedOnce_ = false;
-  bool lostToForm_ = false;
-  void showNotes(const QList<QStringList>& rows);
+  QHBoxLayout* buildSearch();
+  void buildLayout(QHBoxLayout* bar);
+  void wire();
+  void showNotes(const std::function<Rows()>& fetch);
 };
 
 extern QPointer<TfrmYoungUpMng> frmYoungUpMng;

@@ -1,9 +1,24 @@
 #include "platform/Application.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 
 FolioarkApplication::FolioarkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool InstallKoreanTranslations(QCoreApplication& app) {
+  auto* qt = new QTranslator(&app);
+  if (!qt->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete qt;
+    return false;
+  }
+  app.installTranslator(qt);
+  return true;
+}
 
 bool FolioarkApplication::notify(QObject* receiver, QEvent* event) {
   try {

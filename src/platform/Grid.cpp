@@ -656,8 +656,9 @@ void Grid::writeXls(const QString& fileName) const {
                    [this](int r, int c) { return r == 0 ? title(c) : cell(r - 1, c); }, textCols_);
 }
 
-bool Grid::print() {
+bool Grid::print(const Printing::PageTexts& pageTexts) {
   Printing::Table t;
+  t.page = pageTexts;
   for (int c = 0; c < colCount(); ++c) {
     if (isColumnHidden(c)) continue;
     t.columns << c;

@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QTableView>
 
+#include "platform/Printing.h"
 #include "platform/Rows.h"
 
 class GridModel;
@@ -151,8 +152,8 @@ class Grid : public QTableView {
   // The same without dialog or message, to the given file name (taken as it is).
   void writeXls(const QString& fileName) const;
   // The grid print: preview "Print overview" (fit to page, landscape), printer dialog, print of the
-  // shown columns in the chosen orientation. False when cancelled.
-  bool print();
+  // shown columns in the chosen orientation, with the page texts on every page. False when cancelled.
+  bool print(const Printing::PageTexts& pageTexts = {});
 
   // ---- popup menu ----
   void setPopupMenu(QMenu* menu);  // not owned

@@ -94,7 +94,15 @@ void paintTable(const Table& t, QPrinter* printer) {
   p.setFont(font);
   const QFontMetrics fm(font, printer);
   const int rowHeight = QFontMetrics(t.font).height() + 6;
-  const int pageRows = std::max(2, int(page.height() / scale / rowHeight));
+  QFont titleFont = font;
+  titleFont.setPixelSize(font.pixelSize() * 8 / 5);
+  titleFont.setBold(true);
+  const bool hasHead = !t.page.title.isEmpty() || !t.page.topRight.isEmpty();
+  const int headHeight = hasHead ? QFontMetrics(titleFont).height() + rowHeight : 0;
+  const int footHeight = t.page.pageNumbers ? rowHeight * 3 / 2 : 0;
+  const int pageHeight = int(page.height() / scale);
+  const int pageWidth = int(page.width() / scale);
+  const int pageRows = std::max(2, (pageHeight - headHeight - footHeight) / rowHeight);
   const int bodyRows = pageRows - 1;
   const QPen line(QColor(160, 160, 160), 0);
 
@@ -126,14 +134,31 @@ void paintTable(const Table& t, QPrinter* printer) {
     }
   };
 
+  auto drawPageTexts = [&](int pg, int pages) {
+    p.setPen(Qt::black);
+    if (hasHead) {
+      const QRect band(0, 0, pageWidth, headHeight - rowHeight / 2);
+      p.setFont(titleFont);
+      p.drawText(band, int(Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine), t.page.title);
+      p.setFont(font);
+      p.drawText(band, int(Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine), t.page.topRight);
+    }
+    if (t.page.pageNumbers) {
+      const QRect band(0, pageHeight - footHeight, pageWidth, footHeight);
+      p.drawText(band, int(Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine),
+                 QStringLiteral("%1/%2").arg(pg + 1).arg(pages));
+    }
+  };
+
   const int pages = std::max(1, (t.rows + bodyRows - 1) / bodyRows);
   for (int pg = 0; pg < pages; ++pg) {
     if (pg > 0) printer->newPage();
-    drawRow(0, -1);
+    drawPageTexts(pg, pages);
+    drawRow(headHeight, -1);
     for (int i = 0; i < bodyRows; ++i) {
       const int row = pg * bodyRows + i;
       if (row >= t.rows) break;
-      drawRow((i + 1) * rowHeight, row);
+      drawRow(headHeight + (i + 1) * rowHeight, row);
     }
   }
   p.end();

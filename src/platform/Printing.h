@@ -33,6 +33,15 @@ PrintBackend& backend();
 // The application's current printer (the system's default printer until a dialog changes it).
 QPrinter& currentPrinter();
 
+// Texts on every page of a table print: a title centred above the table, a text at the top right
+// (a date, for instance) and, with pageNumbers, the page number and the page count as "n/m" at the
+// bottom right.
+struct PageTexts {
+  QString title;
+  QString topRight;
+  bool pageNumbers = false;
+};
+
 // What the grid print draws: the shown columns with their titles and screen widths.
 struct Table {
   QList<int> columns;  // grid columns, in order
@@ -44,6 +53,7 @@ struct Table {
   std::function<QString(int row, int col)> cell;
   std::function<bool(int row)> checked;
   QFont font;
+  PageTexts page;
 };
 
 // The grid print: the preview titled "Print overview", fit to the page width, landscape; when

@@ -3,16 +3,21 @@
 #include <QFileInfo>
 
 #include "app/AdminForm.h"
+#include "app/GlobalVar.h"
+#include "platform/Dialogs.h"
 #include "app/AdminMngForm.h"
 #include "marc/import/MarcUpload.h"
 #include "shell/MainForm.h"
+#include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
+#include "stock/OrderprocessMng.h"
 #include "platform/Process.h"
 #include "stock/RegBaljucom.h"
 #include "platform/Settings.h"
 #include "app/Uphistory.h"
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
+#include "marc/editor/NewMarc.h"
 
 // Windows the commands open. Add the header of a window when wiring its command below.
 
@@ -46,7 +51,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"DB3Click", Later},                 // TfrmTALVERNBook frmTALVERNBook QSize(900, 600)
       {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
       {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
-      {"N61Click", Later},                 // TfrmBaljuProcessMng frmBaljuProcessMng design size
+      {"N61Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng)},
       {"N57Click", Later},                 // TfrmkumsuList frmkumsuList design size
       {"N58Click", Later},                 // TfrmReleaseMng frmReleaseMng design size
       {"N63Click", Later},                 // TfrmVorevAro frmVorevAro design size
@@ -57,57 +62,86 @@ const std::vector<MainCommand>& MainCommands() {
       {"N45Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411))},
 
       // Bound to no menu item.
-      {"UsAmazonCover1Click", Later},      // TfrmEngImageAmazon frmEngImageAmazon QSize(522, 573)
-      {"GermanAmazonCover1Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
-      {"BarnesNobleCover1Click", Later},   // TfrmBNimageDown frmBNimageDown QSize(522, 573)
-      {"BooklookerCover1Click", Later},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
-      {"N10Click", Later},                 // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
-      {"N8Click", Later},                  // TfrmKbImgDown frmKbImgDown QSize(522, 573)
-      {"isbn1Click", Later},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
-      {"Isbn2Click", Later},               // TfrmAladinSearch frmAladinSearch QSize(801, 868), after: HidePanel1
-      {"Isbn3Click", Later},               // TfrmNaverSearch frmNaverSearch QSize(813, 868), before: kNaverGridTitles, after: HidePanel1
-      {"N11Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
-      {"N18Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
-      {"N13Click", Later},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
-      {"ImportMARC1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1592, 900))},
-      {"marcUPDATE1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1125, 723))},
-      {"ExtractMARCLC1Click", Later},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
-      {"MarcLC2Click", Later},             // TfrmGetMarc frmGetMarc QSize(622, 500)
-      {"NewCreateMARC1Click", Later},      // TfrmNewMarc frmNewMarc QSize(916, 736)
-      {"ExportMARC1Click", Later},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
-      {"marcDOWNLOAD1Click", Later},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
-      {"marcrk1Click", Later},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
-      {"marcrk2Click", Later},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
-      {"marcto1Click", Later},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
-      {"marcto2Click", Later},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
-      {"ConvertDatatoMARC1Click", Later},  // TfrmConvMarc frmConvMarc QSize(494, 628)
-      {"tomarc1Click", Later},             // TfrmConvMarc frmConvMarc QSize(494, 628)
-      {"tomarc2Click", Later},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
-      {"tomarc3Click", Later},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
-      {"N41Click", Later},                 // TfrmKDCDDC frmKDCDDC QSize(770, 470)
-      {"N7Click", Later},                  // TfrmKDCDDC frmKDCDDC QSize(770, 470)
-      {"N66Click", Open<TfrmAdmin>(frmAdmin, QSize(963, 823))},
-      {"N21Click", Open<TfrmAdminMng>(frmAdminMng)},
-      {"N17Click", Open<TfrmYoungUpMng>(frmYoungUpMng)},
-      {"N68Click", Open<TfrmVersion>(frmVersion, QSize(344, 152))},
-      {"N19Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411))},
-      {"N25Click", Later},                 // TfrmkumsuList frmkumsuList QSize(996, 590)
-      {"N26Click", Later},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(996, 590)
-      {"N60Click", Later},                 // TfrmOrderprocessMng frmOrderprocessMng QSize(1326, 795)
-      {"N29Click", Later},                 // TfrmBaljuProcessMng frmBaljuProcessMng QSize(996, 590)
-      {"N31Click", Later},                 // TfrmVorevAro frmVorevAro QSize(996, 590)
-      {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556))},
-      {"N6Click", Later},                  // TfrmRegBook frmRegBook QSize(1515, 772)
-      {"N9Click", Later},                  // TfrmStockPubMng frmStockPubMng QSize(1326, 795)
-      {"N14Click", Later},                 // TfrmDlsMng frmDlsMng QSize(1305, 766)
-      {"marcLC1Click", StartSiblingClient},
-      {"marcLC3Click", StartSiblingClient},
+      {"UsAmazonCover1Click", Later, 1},      // TfrmEngImageAmazon frmEngImageAmazon QSize(522, 573)
+      {"GermanAmazonCover1Click", Later, 1},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
+      {"BarnesNobleCover1Click", Later, 1},   // TfrmBNimageDown frmBNimageDown QSize(522, 573)
+      {"BooklookerCover1Click", Later, 1},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
+      {"N10Click", Later, 1},                 // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
+      {"N8Click", Later, 1},                  // TfrmKbImgDown frmKbImgDown QSize(522, 573)
+      {"isbn1Click", Later, 1},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
+      {"Isbn2Click", Later, 1},               // TfrmAladinSearch frmAladinSearch QSize(801, 868), after: HidePanel1
+      {"Isbn3Click", Later, 5},               // TfrmNaverSearch frmNaverSearch QSize(813, 868), before: kNaverGridTitles, after: HidePanel1
+      {"N11Click", Later, 1},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
+      {"N18Click", Later, 5},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
+      {"N13Click", Later, 5},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
+      {"ImportMARC1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1592, 900)), 1},
+      {"marcUPDATE1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1125, 723)), 1},
+      {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
+      {"MarcLC2Click", Later, 1},             // TfrmGetMarc frmGetMarc QSize(622, 500)
+      {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736)), 1},
+      {"ExportMARC1Click", Later, 1},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
+      {"marcDOWNLOAD1Click", Later, 1},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
+      {"marcrk1Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
+      {"marcrk2Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
+      {"marcto1Click", Later, 1},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
+      {"marcto2Click", Later, 1},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
+      {"ConvertDatatoMARC1Click", Later, 1},  // TfrmConvMarc frmConvMarc QSize(494, 628)
+      {"tomarc1Click", Later, 1},             // TfrmConvMarc frmConvMarc QSize(494, 628)
+      {"tomarc2Click", Later, 1},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
+      {"tomarc3Click", Later, 1},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
+      {"N41Click", Later, 1},                 // TfrmKDCDDC frmKDCDDC QSize(770, 470)
+      {"N7Click", Later, 1},                  // TfrmKDCDDC frmKDCDDC QSize(770, 470)
+      {"N66Click", Open<TfrmAdmin>(frmAdmin, QSize(963, 823)), 9},
+      {"N21Click", Open<TfrmAdminMng>(frmAdminMng), 9},
+      {"N17Click", Open<TfrmYoungUpMng>(frmYoungUpMng), 9},
+      {"N68Click", Open<TfrmVersion>(frmVersion, QSize(344, 152)), 9},
+      {"N19Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411)), 0},
+      {"N25Click", Later, 0},                 // TfrmkumsuList frmkumsuList QSize(996, 590)
+      {"N26Click", Open<TfrmOrderprocessMng>(frmOrderprocessMng, QSize(996, 590)), 0},
+      {"N60Click", Open<TfrmOrderprocessMng>(frmOrderprocessMng, QSize(1326, 795)), 0},
+      {"N29Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng, QSize(996, 590)), 0},
+      {"N31Click", Later, 0},                 // TfrmVorevAro frmVorevAro QSize(996, 590)
+      {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556)), 0},
+      {"N6Click", Later, 5},                  // TfrmRegBook frmRegBook QSize(1515, 772)
+      {"N9Click", Later, 5},                  // TfrmStockPubMng frmStockPubMng QSize(1326, 795)
+      {"N14Click", Later, 0},                 // TfrmDlsMng frmDlsMng QSize(1305, 766)
+      {"marcLC1Click", StartSiblingClient, 1},
+      {"marcLC3Click", StartSiblingClient, 1},
   };
   return table;
 }
 
+int LoginLevel() {
+  bool ok = false;
+  const int level = LoginContext.AdminLevel.trimmed().toInt(&ok);
+  return ok ? level : 0;
+}
+
+int RequiredLevel(const MainCommand& command) {
+  const int menu = MenuLevel(command.handler);
+  if (menu >= 0) return menu;
+  return command.level >= 0 ? command.level : 9;
+}
+
 const MainCommand* FindMainCommand(const QString& handler) {
-  for (const MainCommand& c : MainCommands())
+  // Each command checks the user's level itself, so that a command reached another way than
+  // through its (hidden) menu item is refused all the same.
+  static const std::vector<MainCommand> guarded = [] {
+    std::vector<MainCommand> out = MainCommands();
+    for (MainCommand& c : out) {
+      if (!c.run) continue;
+      const int needed = RequiredLevel(c);
+      c.run = [needed, run = c.run] {
+        if (LoginLevel() < needed) {
+          Dialogs::message(QStringLiteral("사용 권한이 없습니다."));
+          return;
+        }
+        run();
+      };
+    }
+    return out;
+  }();
+  for (const MainCommand& c : guarded)
     if (c.handler == handler) return &c;
   return nullptr;
 }

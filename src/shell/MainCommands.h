@@ -14,6 +14,9 @@ using CommandFn = std::function<void()>;
 struct MainCommand {
   QString handler;  // e.g. "N57Click"
   CommandFn run;    // empty: its window is not built yet; the menu item stays, disabled
+  // The admin level the command needs when no menu item binds it (a bound command needs the level
+  // that shows its menu item).
+  int level = -1;
 };
 
 // A command that opens (or brings forward) a window of class T at the size (an empty size: its design
@@ -40,8 +43,15 @@ inline const QStringList kNaverGridTitles = {"번호", "ISBN1", "ISBN2", "서명
 
 // Every command of the main window, bound to a menu item or not.
 const std::vector<MainCommand>& MainCommands();
-// The command of that handler, or null.
+// The command of that handler, or null. Its run refuses a user below the command's level.
 const MainCommand* FindMainCommand(const QString& handler);
+// The admin level a command needs: that which shows its menu item, or the level the table gives an
+// unbound command (the administrator's when it gives none).
+int RequiredLevel(const MainCommand& command);
+// The level that shows the menu item bound to the handler; -1 when no menu item binds it.
+int MenuLevel(const QString& handler);
+// The logged-in user's admin level as a number (0 when it is no number).
+int LoginLevel();
 
 // Starts the sibling client program from the path in the settings; nothing happens when it is missing.
 void StartSiblingClient();

@@ -80,6 +80,20 @@ const char* kTagProperty = "tag";
 
 }  // namespace
 
+int MenuLevel(const QString& handler) {
+  // A level-1 item shows from its tag on, a level-2 item from its own tag and its parent's; deeper
+  // items follow their level-2 parent, whatever their own tag.
+  int tags[4] = {0, 0, 0, 0};
+  for (const MenuEntry& e : menuTree()) {
+    tags[e.level] = e.level <= 2 ? e.tag : 0;
+    if (QLatin1String(e.handler) != handler) continue;
+    int level = 0;
+    for (int l = 1; l <= std::min(e.level, 2); ++l) level = std::max(level, tags[l]);
+    return level;
+  }
+  return -1;
+}
+
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Folioark _재고관리 StockManager"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 
 #include "platform/AppError.h"
 #include "platform/Application.h"
@@ -14,6 +15,7 @@
 #include "platform/Process.h"
 #include "platform/StyleManager.h"
 #include "app/Uphistory.h"
+#include "app/WorkWindow.h"
 
 namespace Startup {
 
@@ -36,6 +38,7 @@ void HandOver(const QString& programDir) {
 
 void InitApplication(QApplication& app) {
   app.setApplicationName(QStringLiteral("Folioark_StockManager"));
+  InstallKoreanTranslations(app);
   TStyleManager::TrySetStyle(QStringLiteral("Smokey Quartz Kamri"), true);
 }
 
@@ -51,6 +54,12 @@ void ShowMainWindow(LaunchKind kind) {
     frmUphistory->exec();
   }
   frmMain->resize(1165, 126);
+  // The strip stands at the top of the screen; work windows open below it.
+  if (QScreen* screen = frmMain->screen()) {
+    const QRect area = screen->availableGeometry();
+    frmMain->move(area.left() + std::max(0, (area.width() - frmMain->width()) / 2), area.top());
+  }
+  WorkWindow::setMainStrip(frmMain);
   frmMain->show();
 }
 

@@ -1,5 +1,6 @@
 #include "stock/StockCommon.h"
 
+#include <QWidget>
 
 #include "platform/AppError.h"
 #include "app/DM.h"
@@ -41,9 +42,33 @@ QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& bi
   return QStringLiteral(" and %1 in (:isbn, :chisbn) ").arg(column);
 }
 
+const QStringList& DesignSupplierList() {
+  static const QStringList t{
+      QStringLiteral("인터파크"), QStringLiteral("교보문고"), QStringLiteral("예스24"), QStringLiteral("알라딘"),
+      QStringLiteral("반디"), QStringLiteral("영풍"), QStringLiteral("기타(중고)"), QStringLiteral("북센"),
+      QStringLiteral("새도연"), QStringLiteral("북플러스"), QStringLiteral("현매")};
+  return t;
+}
+
 QString FailureText(const QString& fixedText, const std::exception& e) {
   return fixedText + QStringLiteral("\r\r") + ExceptionMessage(e);
 }
 
+QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContext& login, Binds& binds) {
+  binds.emplace_back(QStringLiteral(":ODKEY"), BindText(line.odkey));
+  binds.emplace_back(QStringLiteral(":IDX"), StrToInt(line.idx));
+  return QStringLiteral(" where odkey = :ODKEY ") +
+         OfficeCondition(scope, login, QStringLiteral("odofficecode"), binds, QStringLiteral(":ODOFFICECODE")) +
+         QStringLiteral(" and idx = :IDX ");
+}
+
+QString NoLineChangedText() { return QStringLiteral("변경된 주문건이 없습니다."); }
+
+BatchLock::BatchLock(QWidget* window) : window_(window), wasEnabled_(window->isEnabled()) {
+  window_->setEnabled(false);
+  window_->repaint();
+}
+
+BatchLock::~BatchLock() { window_->setEnabled(wasEnabled_); }
 
 }  // namespace Stock

@@ -3,6 +3,7 @@
 // condition, the transaction around a batch and the failure text.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <exception>
 #include <utility>
@@ -46,6 +47,10 @@ QString IsbnTwin(const QString& typed);
 // " and <column> in (:isbn, :chisbn)" with the trimmed typed text and its twin bound.
 QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& binds);
 
+// The supplier list the order windows carry from their design ("인터파크" ... "현매"), for their
+// search lists and supplier boxes.
+const QStringList& DesignSupplierList();
+
 // --- Transactions: the whole of work() is committed, or nothing of it when it throws.
 template <class F>
 void InTransaction(SqlConnection& c, F&& work) {
@@ -56,5 +61,32 @@ void InTransaction(SqlConnection& c, F&& work) {
 
 // A failed action's message: the window's fixed text, two carriage returns, the error.
 QString FailureText(const QString& fixedText, const std::exception& e);
+
+// --- One order line as an update names it: its order-list key and its row key as a grid shows them.
+struct LineRef {
+  QString odkey;
+  QString idx;  // converted when the statement runs: a text that is no number fails the update
+};
+// " where odkey = :ODKEY and odofficecode = :ODOFFICECODE and idx = :IDX " with the login office;
+// OfficeScope::Scoped leaves the office out for the maker's office. Throws AppError when idx is no
+// whole number.
+QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContext& login, Binds& binds);
+// The failure of an update that a window would confirm but that found no line to change (a line of
+// another office, or one deleted meanwhile).
+QString NoLineChangedText();
+
+// --- While a batch runs, its window takes no other command: disabled and repainted at once, enabled
+// again when the lock goes (also when the batch throws).
+class BatchLock {
+ public:
+  explicit BatchLock(QWidget* window);
+  ~BatchLock();
+  BatchLock(const BatchLock&) = delete;
+  BatchLock& operator=(const BatchLock&) = delete;
+
+ private:
+  QWidget* window_;
+  bool wasEnabled_;
+};
 
 }  // namespace Stock

@@ -161,6 +161,28 @@ TEST_F(AccountConsoleTest, EditKeepsPasswordAndValuesOutsideTheCombos) {
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 대상이 없습니다.\" 오류 발생"));
 }
 
+TEST_F(AccountConsoleTest, AClickOnAVanishedAccountEmptiesThePanel) {
+  AddAccount(1, "pub", "Publisher", "P");
+  AddAccount(2, "lib", "Library", "L");
+  Search(3, "b");  // both ids
+  Open(0);
+  const QString loaded = form->Label28->text();
+  ASSERT_FALSE(loaded.isEmpty());
+  const QString gone = form->SMDBGrid1->cell(1, 0);
+  db().exec("delete from USER_INFO_C where NO = :no", {{":no", gone.toInt()}});
+  Open(1);
+  EXPECT_TRUE(form->Label28->text().isEmpty());
+  EXPECT_TRUE(form->Edit1->text().isEmpty());
+  form->Edit1->setText("x");
+  form->Edit2->setText("y");
+  form->Edit3->setText("z");
+  form->Edit5->setText("d");
+  form->Edit6->setText("c");
+  form->Button1Click();  // nothing loaded: the account loaded before is not written over
+  EXPECT_NE(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("NAME", loaded.toInt()), loaded == "1" ? "Publisher" : "Library");
+}
+
 TEST_F(AccountConsoleTest, Render) {
   AddAccount(1, "kim01", QStringLiteral("김철수"), QStringLiteral("하늘도서관"), "9");
   AddAccount(2, "lee02", QStringLiteral("이영희"), QStringLiteral("바다도서관"), "3");

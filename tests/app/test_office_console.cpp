@@ -213,8 +213,23 @@ TEST_F(OfficeConsoleTest, DeletesAnOfficeAndItsUsersTogether) {
 
   // An office without users deletes too.
   AddOffice(5, "lonely", "Lonely", "1");
-  OfficeStore::DeleteOffice(5, "lonely");
+  OfficeStore::DeleteOffice(db(), 5);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where NO = 5").toInt(), 0);
+}
+
+TEST_F(OfficeConsoleTest, DeleteTakesTheCodeOfTheOfficeRowNotTheTypedOne) {
+  AddOffice(1, "a", "A", "1");
+  AddOffice(2, "b", "B", "1");
+  AddUser(1, "a1", "a", "S", "p");
+  AddUser(2, "b1", "b", "S", "p");
+  OpenOffice("a");
+  form->Edit6->setText("b");  // typed over, not saved
+  dialogs.answer(true);
+  form->Button7Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"delete ok!"});
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG where OFFICECODE = 'a'").toInt(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG where OFFICECODE = 'b'").toInt(), 1);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where OFFICECODE = 'b'").toInt(), 1);
 }
 
 TEST_F(OfficeConsoleTest, AddsEditsAndDeletesProgramUsers) {

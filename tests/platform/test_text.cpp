@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include "platform/Application.h"
+
 #include "platform/AppError.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
@@ -74,4 +78,10 @@ TEST(Conversions, PlatformMessages) {
   }
   EXPECT_EQ(StrToInt64("9000000000"), 9000000000LL);
   EXPECT_EQ(StrToIntDef("x", 5), 5);
+}
+
+TEST(Application, QtSpeaksKorean) {
+  ASSERT_TRUE(InstallKoreanTranslations(*QCoreApplication::instance()));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("취소"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("확인"));
 }

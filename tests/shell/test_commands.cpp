@@ -12,8 +12,11 @@
 #include "app/YoungUpMngForm.h"
 #include "marc/import/MarcUpload.h"
 #include "platform/AppError.h"
+#include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
+#include "stock/OrderprocessMng.h"
 #include "stock/RegBaljucom.h"
+#include "marc/editor/NewMarc.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ class ConsoleCommandsTest : public ::testing::Test {
   void SetUp() override {
     TestDb::ensure();
     TestDb::truncate({"VERSION", "FOLIOARK_USER_HISTORY", "FOLIOARK_Req_User"});
+    TestDb::LoginAs(QStringLiteral("haneul"), QStringLiteral("9"));
   }
   void TearDown() override {
     QList<QPointer<QWidget>> consoles;
@@ -99,6 +103,33 @@ TEST_F(ConsoleCommandsTest, OfficeConsoleHidesOnCloseAndOpensItsNotesWindow) {
   EXPECT_EQ(OpenCount<TfrmYoungUpMng>(), 1);
 }
 
+TEST_F(ConsoleCommandsTest, ACommandBelowItsLevelIsRefused) {
+  struct Case {
+    const char* handler;
+    const char* level;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"N66Click", "2", false}, {"N66Click", "9", true},  // unbound console: the administrator's
+      {"N5Click", "0", true},                              // under a tag-0 menu
+      {"N45Click", "0", true},
+      {"N68Click", "x", false},                            // no number counts as 0
+  };
+  for (const Case& c : cases) {
+    TestDb::LoginAs(QStringLiteral("haneul"), QString::fromLatin1(c.level));
+    dialogs.clear();
+    RunCommand(c.handler);
+    const bool opened = dialogs.messages().isEmpty() || !dialogs.messages().contains(QStringLiteral("사용 권한이 없습니다."));
+    EXPECT_EQ(opened, c.opens) << c.handler << " at level " << c.level;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isWindow() && w->isVisible() && QString::fromLatin1(w->metaObject()->className()).startsWith("Tfrm")) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(RequiredLevel(*FindMainCommand("N63Click")), 0);        // level 3 keeps its parent's rights
+  EXPECT_EQ(RequiredLevel(*FindMainCommand("Isbnnaver1Click")), 5);  // hidden by design, shown from 5
+  EXPECT_EQ(RequiredLevel(*FindMainCommand("N16Click")), 9);
+}
+
 TEST_F(ConsoleCommandsTest, OrderDeskCommandsOpenTheirWindows) {
   TestDb::truncate({"OrderDetailMng_2", "VorevAro", "BALJUCOM"});
   TestDb::LoginAs(QStringLiteral("haneul"));
@@ -138,6 +169,53 @@ TEST_F(ConsoleCommandsTest, MarcImportCommandsShareOneWindow) {
   EXPECT_EQ(frmMarcUpload->size(), QSize(1592, 900));
   delete frmMarcUpload.data();
   SetUnhandledErrorHandler(nullptr);  // the window's error boxes stay with the program otherwise
+}
+
+TEST_F(ConsoleCommandsTest, PurchaseAndProcessingCommandsOpenTheirWindows) {
+  TestDb::truncate({"OrderDetailMng_2"});
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  ScriptedDialogs dialogs;  // the empty lists say so as the windows open
+  RunCommand("N29Click");
+  ASSERT_TRUE(frmBaljuProcessMng);
+  TfrmBaljuProcessMng* purchase = frmBaljuProcessMng;
+  EXPECT_EQ(purchase->size(), QSize(996, 590));
+  RunCommand("N61Click");  // brings the open window forward at its size
+  EXPECT_EQ(frmBaljuProcessMng.data(), purchase);
+  EXPECT_EQ(purchase->size(), QSize(996, 590));
+  delete purchase;
+  RunCommand("N61Click");
+  ASSERT_TRUE(frmBaljuProcessMng);
+  EXPECT_EQ(frmBaljuProcessMng->size(), QSize(1280, 800));
+  delete frmBaljuProcessMng.data();
+
+  RunCommand("N60Click");
+  ASSERT_TRUE(frmOrderprocessMng);
+  TfrmOrderprocessMng* view = frmOrderprocessMng;
+  EXPECT_EQ(view->size(), QSize(1326, 795));
+  RunCommand("N26Click");
+  EXPECT_EQ(frmOrderprocessMng.data(), view);
+  EXPECT_EQ(OpenCount<TfrmOrderprocessMng>(), 1);
+  delete view;
+  RunCommand("N26Click");
+  ASSERT_TRUE(frmOrderprocessMng);
+  EXPECT_EQ(frmOrderprocessMng->size(), QSize(996, 590));
+  EXPECT_EQ(dialogs.messages().value(0), "검색결과가 없습니다. ");
+  delete frmOrderprocessMng.data();
+}
+
+TEST_F(ConsoleCommandsTest, NewRecordCommandOpensTheFormOnce) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("NewCreateMARC1Click");
+  ASSERT_TRUE(frmNewMarc);
+  TfrmNewMarc* opened = frmNewMarc;
+  EXPECT_EQ(opened->size(), QSize(916, 736));
+  EXPECT_EQ(opened->windowTitle(), QStringLiteral("신규마크생성"));
+  opened->resize(950, 700);
+  RunCommand("NewCreateMARC1Click");
+  EXPECT_EQ(frmNewMarc.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmNewMarc>(), 1);
+  EXPECT_EQ(opened->size(), QSize(950, 700));
+  delete opened;
 }
 
 }  // namespace

@@ -17,6 +17,12 @@
 #include "shell/MainForm.h"
 #include "platform/StyleManager.h"
 #include "app/Uphistory.h"
+#include "shell/MainCommands.h"
+#include "shell/Startup.h"
+#include "stock/OrderMng.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include <QScreen>
 
 namespace {
 
@@ -55,7 +61,7 @@ TEST(Screens, LoginAndMainWindows) {
     login.Edit1->setText("admin");
     login.Edit2->setText("admin1234");
     login.show();
-    EXPECT_TRUE(login.grab().save(dir + "/login.png"));
+    TestKit::SavePicture(&login, "login");
   }
   for (const char* level : {"2", "9"}) {
     LoginContext.clear();
@@ -71,9 +77,40 @@ TEST(Screens, LoginAndMainWindows) {
     TfrmUphistory h;
     h.resize(721, 411);
     h.show();
-    EXPECT_TRUE(h.grab().save(dir + "/uphistory.png"));
+    TestKit::SavePicture(&h, "uphistory");
   }
   qApp->setStyleSheet({});
+}
+
+// The strip at the top of the screen and a work window opened from it below, drawn where they stand.
+TEST(Screens, StripAtTheTopAndWorkWindowsBelowIt) {
+  ScriptedDialogs dialogs;
+  TestDb::ensure();
+  TestDb::LoginAs(QStringLiteral("haneul"), QStringLiteral("9"));
+  Startup::ShowMainWindow(Startup::LaunchKind::Normal);
+  ASSERT_TRUE(frmMain);
+  const QRect area = frmMain->screen()->availableGeometry();
+  EXPECT_EQ(frmMain->frameGeometry().top(), area.top());
+  const MainCommand* order = FindMainCommand("N5Click");
+  ASSERT_TRUE(order && order->run);
+  order->run();
+  ASSERT_TRUE(frmOrderMng);
+  QCoreApplication::processEvents();
+  EXPECT_GT(frmOrderMng->frameGeometry().top(), frmMain->frameGeometry().bottom());
+
+  TStyleManager::TrySetStyle("Smokey Quartz Kamri", false);
+  QCoreApplication::processEvents();
+  const QRect both = frmMain->frameGeometry().united(frmOrderMng->frameGeometry());
+  QImage screen(both.size(), QImage::Format_ARGB32);
+  screen.fill(QColor(0x30, 0x40, 0x50));
+  QPainter p(&screen);
+  p.drawImage(frmMain->geometry().topLeft() - both.topLeft(), frmMain->grab().toImage());
+  p.drawImage(frmOrderMng->geometry().topLeft() - both.topLeft(), frmOrderMng->grab().toImage());
+  p.end();
+  TestKit::SaveImage(screen, "strip-and-order-window");
+  qApp->setStyleSheet({});
+  delete frmOrderMng.data();
+  delete frmMain.data();
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(OrderWindowTest, SheetToGridAndStockOfTheLoginOffice) {
 
   form_->resize(1280, 640);
   form_->show();
-  EXPECT_TRUE(form_->grab().save(StockTest::PngPath(QStringLiteral("TfrmOrderMng.png"))));
+  TestKit::SavePicture(form_, QStringLiteral("TfrmOrderMng"));
 }
 
 TEST_F(OrderWindowTest, SavesTickedRowsAsOneList) {

@@ -116,7 +116,9 @@ TEST_F(SupplierWindowTest, MakerOfficeListsEveryOffice) {
   EXPECT_EQ(all.AdvStringGrid1->rowCount(), 2);
   all.AdvStringGrid1ClickCell(1, 1);
   all.show();
-  EXPECT_TRUE(all.grab().save(StockTest::PngPath(QStringLiteral("TfrmRegBaljucom.png"))));
+  TestKit::SavePicture(&all, QStringLiteral("TfrmRegBaljucom"));
+  all.CheckBox1->setChecked(true);
+  TestKit::SavePicture(&all, QStringLiteral("TfrmRegBaljucom-ticked"));
 }
 
 TEST_F(SupplierWindowTest, ShowsItsCaptionsAndTitles) {

@@ -1,7 +1,6 @@
 #include "marc/import/MarcUpload.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -17,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +24,7 @@
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
 #include "app/Panel.h"
+#include "app/RadioGroup.h"
 #include "common/Unit4.h"
 #include "marc/import/MarcUploadErrors.h"
 #include "marc/import/MarcUploadFiles.h"
@@ -149,15 +148,8 @@ void TfrmMarcUpload::buildButtons() {
   AdvAutoMARCUpdate->hide();
   for (QPushButton* hidden : {Button2, Button4, Button5, Button7}) hidden->hide();
 
-  RadioGroup5 = new QGroupBox(QStringLiteral("Down파일 형태"), this);
-  RadioGroup5Items = new QButtonGroup(this);
-  auto* radios = new QHBoxLayout(RadioGroup5);
-  for (int i = 0; i < DownFormatItems().size(); ++i) {
-    auto* r = new QRadioButton(DownFormatItems()[i], RadioGroup5);
-    RadioGroup5Items->addButton(r, i);
-    radios->addWidget(r);
-  }
-  setRadioGroup5Index(static_cast<int>(DownFormat::Unicode));
+  RadioGroup5 = new RadioGroup(QStringLiteral("Down파일 형태"), DownFormatItems(), this);
+  RadioGroup5->setItemIndex(static_cast<int>(DownFormat::Unicode));
 
   actions_ = {Adv_marcfileOpen, AdvAutoMARCUpdate, Adv_marcUpdate,       AdvTmpsave,      AdvTmpopen,
               AdvDupCheck,      AdvRowDelete,      AdvRowAdd,            AdvTableClear,   advbtn_kyoYulgi_down,
@@ -400,12 +392,6 @@ bool TfrmMarcUpload::pump(bool force) {
     QCoreApplication::processEvents();
   }
   return !cancel_;
-}
-
-int TfrmMarcUpload::RadioGroup5Index() const { return RadioGroup5Items->checkedId(); }
-
-void TfrmMarcUpload::setRadioGroup5Index(int index) {
-  if (QAbstractButton* b = RadioGroup5Items->button(index)) b->setChecked(true);
 }
 
 QStringList TfrmMarcUpload::checkedRecords(QList<int>* rowNumbers) const {
@@ -770,7 +756,7 @@ void TfrmMarcUpload::advbtn_mrc_downClick() {
     Dialogs::message(QStringLiteral("다운로드 할 마크를 선택하지 않았습니다."));
     return;
   }
-  const auto format = static_cast<DownFormat>(RadioGroup5Index());
+  const auto format = static_cast<DownFormat>(RadioGroup5->itemIndex());
   Dialogs::message(DownFormatMessage(format));
   ExportBytes out;
   QString path;
@@ -790,7 +776,7 @@ void TfrmMarcUpload::advbtn_kyoYulgi_downClick() {
     Dialogs::message(QStringLiteral("다운로드 할 마크를 선택하지 않았습니다."));
     return;
   }
-  const auto format = static_cast<DownFormat>(RadioGroup5Index());
+  const auto format = static_cast<DownFormat>(RadioGroup5->itemIndex());
   const ExportBytes out = EncodeText(ProofSheet(records), format);
   QString path;
   if (!chooseFile(QStringLiteral("txt (*.txt)"), QStringLiteral(".txt"),

@@ -11,16 +11,15 @@
 #include "marc/record/MarcFile.h"
 
 class Grid;
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class RadioGroup;
 
 class TfrmMarcUpload : public WorkWindow {
   Q_OBJECT
@@ -61,8 +60,7 @@ class TfrmMarcUpload : public WorkWindow {
   QPushButton* Button5;       // "Copy"; hidden
   QPushButton* Button7;       // "마크 Convert (Vellumo추가)"; hidden
 
-  QGroupBox* RadioGroup5;  // "Down파일 형태"
-  QButtonGroup* RadioGroup5Items;
+  RadioGroup* RadioGroup5;  // "Down파일 형태"
   Grid* AdvStringGrid1;
   QPlainTextEdit* Memo1;  // the hidden load memo
   QPlainTextEdit* Memo2;  // the record of the clicked row
@@ -81,8 +79,6 @@ class TfrmMarcUpload : public WorkWindow {
   // The folder the folder list shows.
   QString folder() const { return folder_; }
   void setFolder(const QString& path);
-  int RadioGroup5Index() const;
-  void setRadioGroup5Index(int index);
 
   void FileListBox1Click();
   void FilterComboBox1Change();

@@ -9,28 +9,13 @@
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
 #include "marc/import/MarcUploadGrid.h"
+#include "marc/record/TitleKey.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
 namespace MarcUpload {
-
-QString TitleKey(const QString& title) {
-  QString key = Trim(title);
-  for (QChar& c : key)
-    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
-  static const QStringList removed{
-      QStringLiteral("?"), QStringLiteral(","), QStringLiteral("."), QStringLiteral("/"), QStringLiteral(">"),
-      QStringLiteral("<"), QStringLiteral(";"), QStringLiteral(":"), QStringLiteral("\""), QStringLiteral("'"),
-      QStringLiteral("~"), QStringLiteral("`"), QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("_"),
-      QStringLiteral("%"), QStringLiteral("$"), QStringLiteral("#"), QStringLiteral("@"), QStringLiteral("!"),
-      QStringLiteral(")"), QStringLiteral("("), QStringLiteral("*"), QStringLiteral("&"), QStringLiteral("^"),
-      QStringLiteral("\\\\"), QStringLiteral("|"), QStringLiteral("["), QStringLiteral("]"), QStringLiteral("{"),
-      QStringLiteral("}"), QStringLiteral("+"), QStringLiteral("="), QStringLiteral("·")};
-  for (const QString& r : removed) key.remove(r);
-  return key;
-}
 
 // ---- ISBN forms ----
 
@@ -150,7 +135,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
         const UploadRow& row = rows[r];
         const IsbnForms& f = forms[static_cast<size_t>(r - from)];
         const QString title = LeftChars(Trim(row.title), 400);
-        const QString ititle = LeftChars(TitleKey(row.title), 400);
+        const QString ititle = LeftChars(MarcTitleKey(row.title), 400);
         const QString author = LeftChars(Trim(row.author), 100);
         const QString publisher = LeftChars(Trim(row.publisher), 100);
         const QString pubyear = Trim(row.pubyear);

@@ -15,10 +15,6 @@ struct TLoginContext;
 
 namespace MarcUpload {
 
-// ITITLE: the trimmed title with its ASCII letters upper-cased and 34 punctuation strings and the blank
-// removed, in a fixed order.
-QString TitleKey(const QString& title);
-
 // The ten- and thirteen-digit forms of a grid ISBN (trimmed). A twin that cannot be formed (the
 // conversion gives "0") is replaced by the ISBN itself, so "0" never stands for an ISBN. Other lengths
 // have one form, the ISBN itself.

@@ -204,12 +204,7 @@ TEST(MarcUploadCursor, RunEndsAtALineBreakAndAtABadLength) {
   EXPECT_EQ(Parse(zero, false).size(), 0);
 }
 
-TEST(MarcUploadKeys, TitleKeyAndIsbnForms) {
-  EXPECT_EQ(TitleKey("Harry Potter: the [1st] book"), "HARRYPOTTERTHE1STBOOK");
-  EXPECT_EQ(TitleKey("  한국의 역사 : 고대편·中 "), "한국의역사고대편中");
-  EXPECT_EQ(TitleKey("a\\\\b\\c"), "AB\\C");  // a pair of backslashes goes, a single one stays
-  EXPECT_EQ(TitleKey("x?,./><;:\"'~`-_%$#@!)(*&^|[]{}+=y"), "XY");
-
+TEST(MarcUploadKeys, IsbnForms) {
   struct Case {
     QString isbn, ten, thirteen;
     QStringList lookup;

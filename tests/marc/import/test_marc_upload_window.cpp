@@ -19,6 +19,7 @@
 #include "MarcTestRecords.h"
 #include "app/GlobalVar.h"
 #include "app/Panel.h"
+#include "app/RadioGroup.h"
 #include "marc/import/MarcUpload.h"
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
@@ -104,7 +105,7 @@ TEST_F(MarcUploadWindowTest, LayoutStateAndPictures) {
   EXPECT_EQ(grid()->title(kTotTitle), "총서명");
   EXPECT_EQ(grid()->rowCount(), 1);
   EXPECT_TRUE(grid()->hasCheckColumn());
-  EXPECT_EQ(form_->RadioGroup5Index(), 1);
+  EXPECT_EQ(form_->RadioGroup5->itemIndex(), 1);
   EXPECT_EQ(form_->FilterComboBox1->currentText(), "Marc(*.mrc, *.mac,*.dat)");
   EXPECT_TRUE(QFile::exists(ProcessLogPath()));  // created empty on opening
   for (QWidget* hidden : {static_cast<QWidget*>(form_->CheckBox1), static_cast<QWidget*>(form_->Edit1),
@@ -352,7 +353,7 @@ TEST_F(MarcUploadWindowTest, ExportsTheTickedRows) {
   EXPECT_EQ(back[1][kRawMarc], grid()->cell(1, kRawMarc));
 
   // ANSI: the Thai letter cannot be written, and the user is told.
-  form_->setRadioGroup5Index(0);
+  form_->RadioGroup5->setItemIndex(0);
   dialogs_.answer(dir_ + "/ansi.mrc");
   form_->advbtn_mrc_downClick();
   EXPECT_EQ(dialogs_.lastMessage(), "다운로드 완료\r\n\r\nANSI(CP949)에 없는 문자 1자는 \"?\"로 저장되었습니다.");

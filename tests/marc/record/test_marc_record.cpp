@@ -11,6 +11,7 @@
 #include "marc/record/marcP.h"
 #include "marc/record/marcPA.h"
 #include "marc/record/marcPR.h"
+#include "marc/record/TitleKey.h"
 
 
 namespace {
@@ -408,4 +409,18 @@ TEST(MarcFile, OneRecordInEveryEncodingReadsBackTheSame) {
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"") + dir.filePath("missing.mrc")));
   }
   EXPECT_THROW(IsUnicodeFile(dir.filePath("missing.mrc")), AppError);
+}
+
+TEST(MarcTitleKey, UpperCaseWithoutBlanksAndPunctuation) {
+  const struct {
+    QString title, key;
+  } cases[] = {
+      {"Hello, World!", "HELLOWORLD"},
+      {"Harry Potter: the [1st] book", "HARRYPOTTERTHE1STBOOK"},
+      {"  한국의 역사 · 고대편 (개정판) ", "한국의역사고대편개정판"},
+      {"ÉCOLE é", "ÉCOLEé"},  // only ASCII letters change case
+      {"a\\\\b\\c", "AB\\C"},  // a pair of backslashes goes, a single one stays
+      {"50% off & more: {x}+=y~`'\"@#$^*_|<>?/;-", "50OFFMOREXY"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MarcTitleKey(c.title), c.key) << c.title.toStdString();
 }

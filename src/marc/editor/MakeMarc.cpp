@@ -1,0 +1,91 @@
+#include "marc/editor/MakeMarc.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/DM.h"
+#include "app/FormUtil.h"
+#include "app/GlobalVar.h"
+#include "app/Panel.h"
+#include "marc/editor/MarcEditStore.h"
+#include "marc/editor/MarcErrorCheck.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/TextUtil.h"
+
+QPointer<TfrmMakeMarc> frmMakeMarc;
+
+using namespace MarcEdit;
+
+TfrmMakeMarc::TfrmMakeMarc(TMarcRowHost* host, QWidget* parent)
+    : TMarcEditorForm(Editor::EditForm, parent), host_(host) {
+  setWindowTitle(QStringLiteral("마크수정"));
+  resize(899, 780);
+  Memo2 = recordMemo();
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setFixedHeight(110);
+  Button10 = new QPushButton(QStringLiteral("오류체크"), this);
+  buttonRow_->insertWidget(buttonRow_->count() - 1, Button10);
+  root_->addWidget(new QLabel(QStringLiteral("Error Log"), this));
+  root_->addWidget(Memo1);
+  panelCaption_->setText(QStringLiteral("DDC/LC Subject Heading"));
+  panelDraggable_ = true;
+
+  connect(Button1, &QPushButton::clicked, this, &TfrmMakeMarc::Button1Click);
+  connect(Button10, &QPushButton::clicked, this, &TfrmMakeMarc::Button10Click);
+  if (host_) hostAlive_ = host_->rowHostObject();
+  FormCreate();
+}
+
+void TfrmMakeMarc::FormCreate() {
+  hasRow_ = host_ && hostAlive_ && host_->currentMarcRow(row_);
+  if (hasRow_) ComboBox1->setCurrentIndex(KindOfCode(row_.kind));
+  if (!hasRow_ || Trim(row_.record).isEmpty()) {
+    putTemplate(OpeningTemplate(Editor::EditForm));
+  } else {
+    const RecordView view = ReadRecord(row_.record);
+    setBoxTexts(view.boxes);
+    setHiddenFields(view.memo.hidden);
+    SetMemoText(Memo2, view.memo.lines.join(QStringLiteral("\r\n")));
+    if (!view.error.isEmpty()) Dialogs::message(view.error);
+  }
+  setOpeningState(hasRow_ && !Trim(row_.record).isEmpty());
+}
+
+void TfrmMakeMarc::Button1Click() {
+  const QString record = composeRecord({});
+  if (record.isEmpty()) return;
+  if (!act([&] { showRecord(record); })) return;
+  if (!hasRow_) {
+    Dialogs::message(QStringLiteral("마크다운로드 창의 행에서 연 마크가 아니어서 DB에 저장할 곳이 없습니다."));
+    return;
+  }
+  qint64 no = 0;
+  if (!act([&] { no = StrToInt64(Trim(row_.no)); })) return;
+  // The work bench gets the record only while it and the row are still there.
+  if (hostAlive_) host_->writeMarcRow(row_, record);
+  const RecordKind kind = recordKind();
+  act([&] { UpdateEditedRecord(Db(), LoginContext, no, record, kind, Clock::now()); }, QStringLiteral("DB update Ok"));
+}
+
+void TfrmMakeMarc::Button10Click() { SetMemoText(Memo1, MarcErrorCheck(MemoText(Memo2))); }
+
+TfrmMakeMarc* TfrmMakeMarc::CreateForRow(TMarcRowHost* host, QSize size) {
+  HourGlass wait;
+  auto* form = new TfrmMakeMarc(host);
+  frmMakeMarc = form;
+  if (!size.isEmpty()) form->resize(size);
+  form->show();
+  return form;
+}
+
+TfrmMakeMarc* TfrmMakeMarc::ShowForRow(TMarcRowHost* host, QSize size) {
+  if (TfrmMakeMarc* open = FindOpenForm<TfrmMakeMarc>()) {
+    BringForward(open);
+    return open;
+  }
+  return CreateForRow(host, size);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The record edit form "마크수정": edits the record of one row of the window that opened it, and saves it
+// into that row and into MARCTEXT.
+#include <QPointer>
+#include <QSize>
+
+#include "marc/editor/MarcEditorForm.h"
+#include "marc/editor/MarcRowHost.h"
+
+class QPlainTextEdit;
+
+class TfrmMakeMarc : public TMarcEditorForm {
+  Q_OBJECT
+ public:
+  // Opens on the current row of the host (none: the opening template, and nothing to save into).
+  explicit TfrmMakeMarc(TMarcRowHost* host = nullptr, QWidget* parent = nullptr);
+
+  QPlainTextEdit* Memo2 = nullptr;  // the record's fields
+  QPlainTextEdit* Memo1 = nullptr;  // Error Log
+  QPushButton* Button10 = nullptr;  // 오류체크
+
+  QString callerName() const override { return QStringLiteral("frmMakeMarc"); }
+
+  void FormCreate();
+  void Button1Click();
+  void Button10Click();
+
+  // The openers: the work bench's row double click brings an open editor forward unchanged, else opens a
+  // new one; the form on the second database always opens a new one.
+  static TfrmMakeMarc* ShowForRow(TMarcRowHost* host, QSize size);
+  static TfrmMakeMarc* CreateForRow(TMarcRowHost* host, QSize size);
+
+ private:
+  TMarcRowHost* host_ = nullptr;
+  QPointer<QObject> hostAlive_;
+  bool hasRow_ = false;
+  MarcBenchRow row_;  // the row the editor was opened on
+};
+
+extern QPointer<TfrmMakeMarc> frmMakeMarc;

@@ -1,0 +1,46 @@
+#pragma once
+// What the MARC editors read and write in the database: the update of an edited record, the store of a
+// new record, and the DDC/LC/subject look-up.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "marc/editor/MarcEditLogic.h"
+#include "platform/Rows.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace MarcEdit {
+
+// Writes the edited record over the row with that number, when the row belongs to the login office or to
+// the maker's office; throws AppError when no such row is there.
+void UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
+                        RecordKind kind, const QDateTime& now);
+
+// The columns a new record is stored with.
+struct NewRecordRow {
+  QString isbn;  // 020 ▼a, a ten-character one in its 13-digit form
+  QString title, titleKey, author, publisher, pubyear;
+  RecordKind kind = kKormarc;
+  QString record;
+};
+NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind);
+// A ten-character ISBN that has no 13-digit form comes out as "0": no ISBN to store a record under.
+bool IsUnusableIsbn(const NewRecordRow& row);
+
+int CountByIsbn(SqlConnection& db, const QString& isbn);
+// A new row of the login office, numbered largest plus one; returns its number.
+qint64 InsertNewRecord(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row, const QDateTime& now);
+// Writes the record over every row with its ISBN; throws AppError when there is none any more.
+void UpdateByIsbn(SqlConnection& db, const NewRecordRow& row, const QDateTime& now);
+
+// The look-up panel: its grid columns and the column searched.
+enum PanelColumn { kPanelNo = 0, kPanelDdc = 1, kPanelLc = 2, kPanelSubject = 3, kPanelColumnCount = 4 };
+const QStringList& PanelTitles();
+enum class PanelSearch { Ddc = 0, Lc = 1, Subject = 2 };
+// Rows of CONVERT_DDC_LC whose DDC or LC begins with the text, or whose subject contains it; typed "%"
+// and "_" act as wildcards. Columns in the grid's order.
+Rows SearchDdcLc(SqlConnection& db, PanelSearch by, const QString& text);
+
+}  // namespace MarcEdit

@@ -1,0 +1,65 @@
+#include "marc/editor/NewMarc.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/DM.h"
+#include "app/FormUtil.h"
+#include "app/GlobalVar.h"
+#include "marc/editor/MarcEditStore.h"
+#include "platform/Dialogs.h"
+#include "platform/TextUtil.h"
+
+QPointer<TfrmNewMarc> frmNewMarc;
+
+using namespace MarcEdit;
+
+TfrmNewMarc::TfrmNewMarc(QWidget* parent) : TMarcEditorForm(Editor::NewForm, parent) {
+  setWindowTitle(QStringLiteral("신규마크생성"));
+  resize(916, 736);
+  Memo1 = recordMemo();
+  panelCaption_->setText(QStringLiteral("DDC / LC  매칭 변환"));
+  formKeys_ = true;
+  connect(Button1, &QPushButton::clicked, this, &TfrmNewMarc::Button1Click);
+  FormCreate();
+}
+
+void TfrmNewMarc::FormCreate() {
+  putTemplate(OpeningTemplate(Editor::NewForm));
+  setOpeningState(true);
+}
+
+void TfrmNewMarc::Button1Click() {
+  const QString record = composeRecord({.timeIn005 = true, .sortAgain = true});
+  if (record.isEmpty()) return;
+  if (!act([&] { showRecord(record); })) return;
+
+  const NewRecordRow row = NewRecordRowOf(record, recordKind());
+  if (IsUnusableIsbn(row)) {
+    Dialogs::message(QStringLiteral("020 ▼a의 isbn이 올바르지 않아 저장/업데이트를 하지 않습니다. 마크를 확인해보세요"));
+    return;
+  }
+  Dialogs::message(QStringLiteral("저장할 isbn [ ") + row.isbn + QStringLiteral(" ] \r\n[ ]에 isbn이 안보이면 \r\n"
+                                                                               " 저장/업데이트가 않되므로 마크를 확인해보세요"));
+  if (row.isbn.isEmpty()) return;
+
+  int count = 0;
+  if (!act([&] { count = CountByIsbn(Db(), row.isbn); })) return;
+  Dialogs::message(QString::number(count));
+  if (count < 1) {
+    act([&] { InsertNewRecord(Db(), LoginContext, row, Clock::now()); }, QStringLiteral("저장완료"));
+    return;
+  }
+  if (!Dialogs::question(QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?"))) return;
+  act([&] { UpdateByIsbn(Db(), row, Clock::now()); }, QStringLiteral("업데이트완료"));
+}
+
+TfrmNewMarc* TfrmNewMarc::CreateNew(QSize size) {
+  HourGlass wait;
+  auto* form = new TfrmNewMarc;
+  frmNewMarc = form;
+  if (!size.isEmpty()) form->resize(size);
+  form->show();
+  return form;
+}

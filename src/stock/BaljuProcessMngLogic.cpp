@@ -1,0 +1,234 @@
+#include "stock/BaljuProcessMngLogic.h"
+
+#include "app/GlobalVar.h"
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+#include "stock/PurchaseAttempts.h"
+
+using namespace Stock;
+
+namespace BaljuProcess {
+
+const QStringList& Titles() {
+  static const QStringList t{
+      QString(), QStringLiteral("no"), QStringLiteral("ISBN"), QStringLiteral("주문처"), QStringLiteral("발주처"),
+      QStringLiteral("발주처2"), QStringLiteral("발주처3"), QStringLiteral("관리번호"), QStringLiteral("서명"),
+      QStringLiteral("저자"), QStringLiteral("출판사"), QStringLiteral("출판일"), QStringLiteral("화폐단위"),
+      QStringLiteral("외화가격"), QStringLiteral("(\\)원화가격"), QStringLiteral("주문수량"), QStringLiteral("긴급"),
+      QStringLiteral("주문일"), QStringLiteral("발주"), QStringLiteral("발주2차"), QStringLiteral("발주3차"),
+      QStringLiteral("입고"), QStringLiteral("입고수량"), QStringLiteral("출고"), QStringLiteral("출고수량"),
+      QStringLiteral("idx"), QStringLiteral("주문키"), QStringLiteral("(%)매입률"), QStringLiteral("(\\)매입가"),
+      QStringLiteral("사유1"), QStringLiteral("메모1"), QStringLiteral("사유2"), QStringLiteral("메모2"),
+      QStringLiteral("사유3"), QStringLiteral("메모3")};
+  return t;
+}
+
+namespace {
+int ByAttempt(int attempt, int first, int second, int third) {
+  switch (attempt) {
+    case 1: return first;
+    case 2: return second;
+    case 3: return third;
+    default: throw AppError(QStringLiteral("발주차수 %1 은(는) 없습니다.").arg(attempt));
+  }
+}
+}  // namespace
+
+int SupplierColumn(int attempt) { return ByAttempt(attempt, kBaljucom, kBaljucom2, kBaljucom3); }
+int TimeColumn(int attempt) { return ByAttempt(attempt, kBalju, kBalju2, kBalju3); }
+int CauseColumn(int attempt) { return ByAttempt(attempt, kCause1, kCause2, kCause3); }
+int MemoColumn(int attempt) { return ByAttempt(attempt, kMemo1, kMemo2, kMemo3); }
+
+const QStringList& ListTitles() {
+  static const QStringList t{QStringLiteral("no"), QStringLiteral("주문번호"), QStringLiteral("발주처명"),
+                             QStringLiteral("미발주건수")};
+  return t;
+}
+
+const QStringList& SupplierEntries() { return DesignSupplierList(); }
+
+namespace {
+const QString kCashEntry = QStringLiteral("현매");
+
+// The line columns in the grid's order, kIsbn to kMemo3.
+const QString kLineSelect = QStringLiteral(
+    "select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, odauthor, odpub, "
+    " odpubdate, odprice_unit, format(odprice,2) odprice, odprice_won, odamount, odemergency, odregdate, odbalju, "
+    " odbalju2, odbalju3, odipgo, odipgoamount, odchulgo, odchulgoamount, idx, odkey, odmaeip_rate, odmaeip_price, "
+    " odcause1, odcausememo1, odcause2, odcausememo2, odcause3, odcausememo3 from OrderDetailMng_2 ");
+
+QString Scoped(const TLoginContext& login, Binds& b) {
+  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("odofficecode"), b);
+}
+
+QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
+}  // namespace
+
+QStringList SupplierNamesInLines(SqlConnection& db, const TLoginContext& login) {
+  Binds b;
+  const QString office = Scoped(login, b);
+  QStringList names;
+  for (const Row& r : db.rows(QStringLiteral("select odbaljucom from OrderDetailMng_2 where 1=1 ") + office +
+                                  QStringLiteral(" group by odbaljucom order by odbaljucom "),
+                              b))
+    names << r.value(0);
+  return names;
+}
+
+Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login) {
+  Binds b;
+  const QString office = Scoped(login, b);
+  return db.rows(QStringLiteral("select odkey, odbaljucom, count(*) cnt from OrderDetailMng_2 where 1=1 ") + office +
+                     QStringLiteral(" and odchulgo is null and (odbaljunum is null or odbaljunum = '') "
+                                    " group by odkey, odbaljucom order by max(odregdate) desc, odkey, odbaljucom"),
+                 b);
+}
+
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey) {
+  Binds b{{QStringLiteral(":odkey"), BindText(odkey)}};
+  const QString office = Scoped(login, b);
+  return db.rows(kLineSelect + QStringLiteral(" where odkey = :odkey ") + office + QStringLiteral(" order by idx"), b);
+}
+
+std::optional<Problem> CheckCriteria(const Criteria& c) {
+  if (c.bySupplier && c.supplierTyped && c.supplierText.isEmpty())
+    return Problem{Field::SupplierText, QStringLiteral("발주처 검색어를 입력해주세요")};
+  if (c.bySupplier && !c.supplierTyped && c.supplierEntries.isEmpty())
+    return Problem{Field::SupplierList, QStringLiteral("목록에서 검색할 발주처를 최소 1개 선택하세요!")};
+  if (c.byCustomer && c.customer.isEmpty())
+    return Problem{Field::Customer, QStringLiteral("주문처 검색어를 입력해주세요")};
+  if (c.byListName && c.listName.isEmpty())
+    return Problem{Field::ListName, QStringLiteral("주문목록명을 입력해주세요")};
+  if (c.byIsbn && c.isbn.isEmpty()) return Problem{Field::Isbn, QStringLiteral("검색할 ISBN을 입력해주세요")};
+  if (c.byTitle && c.title.isEmpty()) return Problem{Field::Title, QStringLiteral("검색할 도서명을 입력해주세요")};
+  return std::nullopt;
+}
+
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
+  Binds b;
+  QString sql = kLineSelect + QStringLiteral(" where 1=1 ") + Scoped(login, b) + QStringLiteral(" and odchulgo is null ");
+  if (c.bySupplier) {
+    QStringList any;
+    int n = 0;
+    auto bind = [&](const QString& value) {
+      const QString name = QStringLiteral(":sup%1").arg(n++);
+      b.emplace_back(name, BindText(value));
+      return name;
+    };
+    for (const QString& entry : c.supplierEntries) {
+      if (!SupplierEntries().contains(entry)) continue;  // the list's own entries only
+      if (entry == kCashEntry) {
+        for (const QString& col : {QStringLiteral("odbaljucom"), QStringLiteral("odbaljucom2"), QStringLiteral("odbaljucom3")})
+          any << col + QStringLiteral(" like ") + bind(QStringLiteral("현매_%"));
+      } else {
+        for (const QString& col : {QStringLiteral("odbaljucom"), QStringLiteral("odbaljucom2"), QStringLiteral("odbaljucom3")})
+          any << col + QStringLiteral(" = ") + bind(entry);
+      }
+    }
+    if (!Trim(c.supplierText).isEmpty()) any << QStringLiteral("odbaljucom like ") + bind(Like(c.supplierText));
+    any << QStringLiteral("1=2");
+    sql += QStringLiteral(" and ( ") + any.join(QStringLiteral(" or ")) + QStringLiteral(" ) ");
+  }
+  if (c.byCustomer) {
+    sql += QStringLiteral(" and odjumuncom like :customer ");
+    b.emplace_back(QStringLiteral(":customer"), Like(c.customer));
+  }
+  if (c.byPurchaseDate) {
+    sql += QStringLiteral(" and odbalju >= :baljufrom and odbalju <= :baljuto ");
+    b.emplace_back(QStringLiteral(":baljufrom"), QDateTime(c.purchaseFrom, QTime(0, 0, 0)));
+    b.emplace_back(QStringLiteral(":baljuto"), QDateTime(c.purchaseTo, QTime(23, 59, 59)));
+  }
+  if (c.byOrderDate) {
+    sql += QStringLiteral(" and odregdate >= :regfrom and odregdate <= :regto ");
+    b.emplace_back(QStringLiteral(":regfrom"), QDateTime(c.orderFrom, QTime(0, 0, 0)));
+    b.emplace_back(QStringLiteral(":regto"), QDateTime(c.orderTo, QTime(23, 59, 59)));
+  }
+  if (c.byListName) {
+    sql += QStringLiteral(" and odlistname like :listname ");
+    b.emplace_back(QStringLiteral(":listname"), Like(c.listName));
+  }
+  if (c.byIsbn) {
+    sql += QStringLiteral(" and odisbn like :isbn ");
+    b.emplace_back(QStringLiteral(":isbn"), Trim(c.isbn) + QStringLiteral("%"));
+  }
+  if (c.byTitle) {
+    sql += QStringLiteral(" and odtitle like :title ");
+    b.emplace_back(QStringLiteral(":title"), Like(c.title));
+  }
+  return db.rows(sql + QStringLiteral(" order by idx"), b);
+}
+
+int PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
+                  const QDateTime& time, const LineDone& done) {
+  const QString number = PurchaseOrderNumber(time);
+  const QString set = attempt == 1 ? QStringLiteral("update OrderDetailMng_2 set odbalju = :ODBALJU, odbaljucom = :ODBALJUCOM, "
+                                                    " odbaljunum = :ODBALJUNO ")
+                                   : QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJU, %2 = :ODBALJUCOM ")
+                                         .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt));
+  int changed = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int n = 0;
+    InTransaction(db, [&] {
+      Binds b{{QStringLiteral(":ODBALJU"), time}, {QStringLiteral(":ODBALJUCOM"), BindText(lines[i].supplier)}};
+      if (attempt == 1) b.emplace_back(QStringLiteral(":ODBALJUNO"), number);
+      const QString where = LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b);
+      n = db.exec(set + where, b);
+    });
+    changed += n;
+    if (done) done(static_cast<int>(i), n > 0);
+  }
+  return changed;
+}
+
+int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<LineRef>& lines,
+                const LineDone& done) {
+  const QString set = QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJU, %2 = :ODBALJUCOM ")
+                          .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt));
+  int changed = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int n = 0;
+    InTransaction(db, [&] {
+      Binds b{{QStringLiteral(":ODBALJU"), NullTime()}, {QStringLiteral(":ODBALJUCOM"), QStringLiteral("")}};
+      // The maker's office cancels the lines of every office.
+      const QString where = LineCondition(lines[i], OfficeScope::Scoped, login, b);
+      n = db.exec(set + where, b);
+    });
+    changed += n;
+    if (done) done(static_cast<int>(i), n > 0);
+  }
+  return changed;
+}
+
+std::vector<int> SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
+                                     const std::vector<LineRef>& lines, const QString& supplier,
+                                     const QDateTime& time) {
+  std::vector<int> changed;
+  InTransaction(db, [&] {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (SetAttemptSupplier(db, login, lines[i], attempt, supplier, time) > 0) changed.push_back(static_cast<int>(i));
+    if (changed.empty()) throw AppError(NoLineChangedText());
+  });
+  return changed;
+}
+
+void SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const LineRef& line,
+                       const QString& supplier, const QDateTime& time) {
+  InTransaction(db, [&] {
+    if (SetAttemptSupplier(db, login, line, attempt, supplier, time) == 0) throw AppError(NoLineChangedText());
+  });
+}
+
+QString PurchaseSummary(int requested, int changed) {
+  return QStringLiteral("%1 건 발주 요청건중 .\r\r--------------------------\r\r%2 건 발주처리함.\r\r")
+      .arg(requested)
+      .arg(changed);
+}
+
+QString CancelSummary(int requested, int changed) {
+  return QStringLiteral("%1 건 발주 취소요청건중 .\r\r--------------------------\r\r%2 건 발주 취소처리함.\r\r")
+      .arg(requested)
+      .arg(changed);
+}
+
+}  // namespace BaljuProcess

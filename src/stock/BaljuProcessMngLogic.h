@@ -1,0 +1,111 @@
+#pragma once
+// Purchase orders without widgets: the lists and the search, the purchase order of an attempt, its
+// cancel, the supplier of many lines, and the summaries the window shows. A line grid row is a list
+// of 35 cell texts in the window's column order.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/Rows.h"
+#include "stock/StockCommon.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace BaljuProcess {
+
+// The line grid.
+enum Column {
+  kCheck = 0, kNo = 1, kIsbn = 2, kJumuncom = 3, kBaljucom = 4, kBaljucom2 = 5, kBaljucom3 = 6, kSuseonum = 7,
+  kTitle = 8, kAuthor = 9, kPub = 10, kPubdate = 11, kPriceUnit = 12, kPrice = 13, kPriceWon = 14, kAmount = 15,
+  kEmergency = 16, kRegdate = 17, kBalju = 18, kBalju2 = 19, kBalju3 = 20, kIpgo = 21, kIpgoAmount = 22,
+  kChulgo = 23, kChulgoAmount = 24, kIdx = 25, kKey = 26, kMaeipRate = 27, kMaeipPrice = 28, kCause1 = 29,
+  kMemo1 = 30, kCause2 = 31, kMemo2 = 32, kCause3 = 33, kMemo3 = 34, kColumnCount = 35
+};
+const QStringList& Titles();
+// Grid columns of attempt 1, 2, 3.
+int SupplierColumn(int attempt);  // kBaljucom, kBaljucom2, kBaljucom3
+int TimeColumn(int attempt);      // kBalju, kBalju2, kBalju3
+int CauseColumn(int attempt);     // kCause1, kCause2, kCause3
+int MemoColumn(int attempt);      // kMemo1, kMemo2, kMemo3
+
+// The not-yet-ordered grid.
+enum ListColumn { kListNo = 0, kListKey = 1, kListSupplier = 2, kListCount = 3, kListColumnCount = 4 };
+const QStringList& ListTitles();
+
+// The supplier entries of the search list; the last, "현매", stands for every cash supplier.
+const QStringList& SupplierEntries();
+
+// Supplier names of the scoped order lines, sorted: the drop-down lists of the supplier columns.
+QStringList SupplierNamesInLines(SqlConnection& db, const TLoginContext& login);
+// Order lists with lines neither released nor ordered, per list and supplier, newest first: rows of
+// key, supplier, count (from kListKey on).
+Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login);
+// Every scoped line of one order list, rows from kIsbn on.
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey);
+
+struct Criteria {
+  bool bySupplier = false;
+  bool supplierTyped = false;     // "직접입력" rather than "목록선택"
+  QStringList supplierEntries;    // ticked entries of SupplierEntries()
+  QString supplierText;           // the typed supplier
+  bool byCustomer = false;
+  QString customer;
+  bool byPurchaseDate = false;    // attempt 1
+  QDate purchaseFrom, purchaseTo;
+  bool byOrderDate = false;
+  QDate orderFrom, orderTo;
+  bool byListName = false;
+  QString listName;
+  bool byIsbn = false;
+  QString isbn;                   // a prefix
+  bool byTitle = false;
+  QString title;
+};
+enum class Field { SupplierText, SupplierList, Customer, ListName, Isbn, Title };
+struct Problem {
+  Field field;
+  QString message;
+};
+// The first criterion ticked without its input, in the window's order.
+std::optional<Problem> CheckCriteria(const Criteria& c);
+// Scoped lines not yet released that meet the criteria, rows from kIsbn on, by key.
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
+
+// A ticked line and the supplier its row shows for the attempt.
+struct Line {
+  Stock::LineRef ref;
+  QString supplier;
+};
+// Called after each line is committed: its index among the lines and whether the server changed it.
+using LineDone = std::function<void(int index, bool changed)>;
+
+// The purchase order of one attempt, each line in its own transaction, all with the one purchase time;
+// attempt 1 also gives every line the purchase-order number made from that time. Only lines of the
+// login office change. Lines committed before a failure stay; the failure is thrown. Returns the
+// number of lines changed.
+int PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
+                  const QDateTime& time, const LineDone& done = {});
+// Clears the attempt's supplier and time (the purchase-order number stays), each line in its own
+// transaction. The login office's lines, or every office's for the maker's office. Returns the number
+// of lines changed.
+int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Stock::LineRef>& lines,
+                const LineDone& done = {});
+// One supplier and one purchase time for the attempt of every line, in one transaction. Returns the
+// indexes of the lines changed; none changed is a failure (nothing is kept).
+std::vector<int> SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
+                                     const std::vector<Stock::LineRef>& lines, const QString& supplier,
+                                     const QDateTime& time);
+// The supplier of one line chosen from a drop-down list, with the time as purchase time, in one
+// transaction; a line that is not the login office's is a failure.
+void SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const Stock::LineRef& line,
+                       const QString& supplier, const QDateTime& time);
+
+QString PurchaseSummary(int requested, int changed);
+QString CancelSummary(int requested, int changed);
+
+}  // namespace BaljuProcess

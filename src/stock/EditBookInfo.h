@@ -1,0 +1,45 @@
+#pragma once
+// The order-line book details editor: corrects title, author, publisher, publication date, price and
+// ISBN of the receipt window's current line and shows them in that line.
+#include <QPointer>
+
+#include "app/WorkWindow.h"
+#include "platform/Grid.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TfrmEditBookInfo : public WorkWindow {
+  Q_OBJECT
+ public:
+  explicit TfrmEditBookInfo(QWidget* parent = nullptr);
+
+  QLineEdit* Edit1;  // 도서명
+  QLineEdit* Edit2;  // 저자
+  QLineEdit* Edit3;  // 출판사
+  QLineEdit* Edit4;  // 출판일
+  QLineEdit* Edit5;  // 가격
+  QLineEdit* Edit6;  // ISBN
+  QLabel* Label7;    // the line's key
+  QLabel* Label8;    // the grid row number, from 1
+  QPushButton* Button1;
+
+  // The receipt window's line grid, whose current row the editor follows.
+  void setSourceGrid(Grid* lines);
+  Grid* sourceGrid() const { return source_; }
+
+  void FormActivate() override;
+  void Button1Click();
+
+ private:
+  void build();
+  int targetRow() const;
+
+  QPointer<Grid> source_;
+};
+
+extern QPointer<TfrmEditBookInfo> frmEditBookInfo;
+
+// The receipt window's "도서정보수정": shows the open editor again or creates one, on that grid.
+TfrmEditBookInfo* ShowEditBookInfo(Grid* receiptLines);

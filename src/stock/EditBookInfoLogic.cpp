@@ -1,0 +1,54 @@
+#include "stock/EditBookInfoLogic.h"
+
+#include <QRegularExpression>
+
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+#include "stock/StockCommon.h"
+
+namespace EditBookInfo {
+
+std::optional<Problem> Check(const BookInfo& b) {
+  const std::pair<const QString*, Problem> boxes[] = {
+      {&b.title, {Field::Title, QStringLiteral("도서명을 입력해 주세요")}},
+      {&b.author, {Field::Author, QStringLiteral("저자를을 입력해 주세요")}},
+      {&b.pub, {Field::Pub, QStringLiteral("출판사를 입력해 주세요")}},
+      {&b.pubdate, {Field::Pubdate, QStringLiteral("출판일을 입력해 주세요")}},
+      {&b.price, {Field::Price, QStringLiteral("가격을 입력해 주세요")}},
+      {&b.isbn, {Field::Isbn, QStringLiteral("ISBN을 입력해 주세요")}},
+  };
+  for (const auto& [text, problem] : boxes)
+    if (Trim(*text).isEmpty()) return problem;
+  if (b.isbn.size() != 10 && b.isbn.size() != 13)
+    return Problem{Field::Isbn, QStringLiteral("ISBN 자리수가 맞지 않습니다. 확인해주세요.")};
+  return std::nullopt;
+}
+
+double PriceValue(const QString& text) {
+  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+  const QString t = Trim(text);
+  if (grouped.match(t).hasMatch()) return StrToFloat(QString(t).remove(u','));
+  // Commas anywhere else make no number, whatever the number parser would allow.
+  if (t.contains(u',')) throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(t));
+  return StrToFloat(t);
+}
+
+void Save(SqlConnection& db, const QString& idxText, const BookInfo& b) {
+  Stock::InTransaction(db, [&] {
+    const int idx = StrToInt(idxText);
+    const double price = PriceValue(b.price);
+    db.execOne(QStringLiteral("update OrderDetailMng_2 set odisbn = :ODISBN, odtitle = :ODTITLE, odauthor = :ODAUTHOR, "
+                              " odpub = :ODPUB, odpubdate = :ODPUBDATE, odprice = :ODPRICE where idx = :IDX"),
+               {{QStringLiteral(":ODISBN"), BindText(Trim(b.isbn))},
+                {QStringLiteral(":ODTITLE"), BindText(Trim(b.title))},
+                {QStringLiteral(":ODAUTHOR"), BindText(Trim(b.author))},
+                {QStringLiteral(":ODPUB"), BindText(Trim(b.pub))},
+                {QStringLiteral(":ODPUBDATE"), BindText(Trim(b.pubdate))},
+                {QStringLiteral(":ODPRICE"), price},
+                {QStringLiteral(":IDX"), idx}},
+               Stock::NoLineChangedText());
+  });
+}
+
+}  // namespace EditBookInfo

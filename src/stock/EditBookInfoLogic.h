@@ -1,0 +1,35 @@
+#pragma once
+// The order-line book details editor without widgets: the checks, the price as a number and the save.
+#include <QString>
+#include <optional>
+
+class SqlConnection;
+
+namespace EditBookInfo {
+
+// Columns of the receipt window's line grid that the editor reads and writes back.
+enum SourceColumn { kIsbn = 2, kTitle = 12, kAuthor = 13, kPub = 14, kPubdate = 15, kPrice = 18, kIdx = 29 };
+
+// The six boxes as typed.
+struct BookInfo {
+  QString title, author, pub, pubdate, price, isbn;
+};
+
+enum class Field { Title, Author, Pub, Pubdate, Price, Isbn };
+struct Problem {
+  Field field;
+  QString message;
+};
+// The first box empty once trimmed, in the window's order; then the ISBN's length as typed (10 or 13
+// characters of any kind).
+std::optional<Problem> Check(const BookInfo& b);
+
+// A price as typed or as the receipt list shows it ("1,234.00", thousands grouped by commas) as a
+// number; AppError for a text that is no number.
+double PriceValue(const QString& text);
+
+// Writes the trimmed texts to the order line with the key (whatever its office), in one transaction.
+// Throws AppError when the key or the price is no number, or no line has the key.
+void Save(SqlConnection& db, const QString& idxText, const BookInfo& b);
+
+}  // namespace EditBookInfo

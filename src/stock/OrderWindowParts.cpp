@@ -1,0 +1,54 @@
+#include "stock/OrderWindowParts.h"
+
+#include <QDateEdit>
+#include <algorithm>
+#include <QLabel>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "platform/Grid.h"
+
+namespace Stock {
+
+QDateEdit* NewDatePicker(QWidget* parent, const QDate& date) {
+  auto* d = new QDateEdit(date, parent);
+  d->setCalendarPopup(true);
+  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  return d;
+}
+
+QWidget* ListsBesideLines(QWidget* parent, const QString& caption, Grid* lists, Grid* lines, int listsWidth) {
+  auto* side = new QWidget(parent);
+  auto* layout = new QVBoxLayout(side);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel(caption, side));
+  layout->addWidget(lists, 1);
+  auto* split = new QSplitter(Qt::Horizontal, parent);
+  split->addWidget(side);
+  split->addWidget(lines);
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
+  split->setSizes({listsWidth, std::max(0, parent->width() - listsWidth)});
+  return split;
+}
+
+void SetUpListGrid(Grid* grid, const QStringList& titles, const QList<int>& widths) {
+  grid->setColumns(titles);
+  grid->resetRows();
+  for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, widths[c]);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void EditableExcept(Grid* grid, std::initializer_list<int> readOnly) {
+  grid->setEditable(true);
+  for (int c : readOnly) grid->setColumnEditable(c, false);
+}
+
+TickedLines Ticked(const Grid* grid, int keyCol, int idxCol) {
+  TickedLines t;
+  t.rows = grid->checkedRows();
+  for (int r : t.rows) t.lines.push_back({grid->cell(r, keyCol), grid->cell(r, idxCol)});
+  return t;
+}
+
+}  // namespace Stock

@@ -1,0 +1,38 @@
+#pragma once
+// Pieces the order windows lay out alike.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "stock/StockCommon.h"
+
+class Grid;
+class QDateEdit;
+class QWidget;
+
+namespace Stock {
+
+// A date picker with a calendar drop-down, showing yyyy-mm-dd.
+QDateEdit* NewDatePicker(QWidget* parent, const QDate& date);
+
+// The grid of order lists under its caption on the left, the line grid taking the rest on the right.
+QWidget* ListsBesideLines(QWidget* parent, const QString& caption, Grid* lists, Grid* lines, int listsWidth);
+
+// A grid of order lists: titles, column widths (screen pixels, per column), whole rows selected, one
+// empty row.
+void SetUpListGrid(Grid* grid, const QStringList& titles, const QList<int>& widths);
+
+// A line grid whose texts may be corrected before a print or an export: every column editable but
+// the given ones (the check box, the running number and the row keys are never typed into).
+void EditableExcept(Grid* grid, std::initializer_list<int> readOnly);
+
+// The ticked rows of a line grid and the lines they name (key and row key columns).
+struct TickedLines {
+  QList<int> rows;
+  std::vector<LineRef> lines;
+};
+TickedLines Ticked(const Grid* grid, int keyCol, int idxCol);
+
+}  // namespace Stock

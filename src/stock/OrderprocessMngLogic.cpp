@@ -1,0 +1,120 @@
+#include "stock/OrderprocessMngLogic.h"
+
+#include "app/GlobalVar.h"
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+#include "stock/PurchaseAttempts.h"
+
+using namespace Stock;
+
+namespace OrderprocessMng {
+
+const QStringList& Titles() {
+  static const QStringList t{
+      QString(), QStringLiteral("no"), QStringLiteral("ISBN"), QStringLiteral("주문처"), QStringLiteral("발주처"),
+      QStringLiteral("발주처2"), QStringLiteral("발주처3"), QStringLiteral("수서번호"), QStringLiteral("서명"),
+      QStringLiteral("저자"), QStringLiteral("출판사"), QStringLiteral("출판일"), QStringLiteral("가격"),
+      QStringLiteral("수량"), QStringLiteral("긴급"), QStringLiteral("주문"), QStringLiteral("발주"),
+      QStringLiteral("발주2차"), QStringLiteral("발주3차"), QStringLiteral("입고"), QStringLiteral("입고수량"),
+      QStringLiteral("출고"), QStringLiteral("출고수량"), QStringLiteral("idx"), QStringLiteral("주문키")};
+  return t;
+}
+
+int AttemptOfColumn(int col) {
+  switch (col) {
+    case kBaljucom: return 1;
+    case kBaljucom2: return 2;
+    case kBaljucom3: return 3;
+    default: return 0;
+  }
+}
+
+int TimeColumn(int attempt) {
+  switch (attempt) {
+    case 1: return kBalju;
+    case 2: return kBalju2;
+    case 3: return kBalju3;
+    default: throw AppError(QStringLiteral("발주차수 %1 은(는) 없습니다.").arg(attempt));
+  }
+}
+
+const QStringList& ListTitles() {
+  static const QStringList t{QStringLiteral("no"), QStringLiteral("주문번호"), QStringLiteral("주문목록명"),
+                             QStringLiteral("주문처")};
+  return t;
+}
+
+namespace {
+// The line columns in the grid's order, kIsbn to kKey.
+const QString kLineSelect = QStringLiteral(
+    "select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, odauthor, odpub, "
+    " odpubdate, odprice, odamount, odemergency, odregdate, odbalju, odbalju2, odbalju3, odipgo, odipgoamount, "
+    " odchulgo, odchulgoamount, idx, odkey from OrderDetailMng_2 where 1=1 ");
+
+QString Scoped(const TLoginContext& login, Binds& b) {
+  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("odofficecode"), b);
+}
+}  // namespace
+
+Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login) {
+  Binds b;
+  const QString office = Scoped(login, b);
+  return db.rows(QStringLiteral("select odkey, odlistname, odjumuncom from OrderDetailMng_2 where odbalju is null ") +
+                     office + QStringLiteral(" group by odkey, odlistname, odjumuncom order by odkey, odlistname, odjumuncom"),
+                 b);
+}
+
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey) {
+  Binds b{{QStringLiteral(":odkey"), BindText(odkey)}};
+  const QString office = Scoped(login, b);
+  return db.rows(kLineSelect + QStringLiteral(" and odkey = :odkey ") + office + QStringLiteral(" order by idx"), b);
+}
+
+std::optional<Problem> CheckCriteria(const Criteria& c) {
+  if (c.byIsbn && c.isbn.isEmpty()) return Problem{Field::Isbn, QStringLiteral("ISBN을 입력해주세요!")};
+  if (c.byCustomer && c.customer.isEmpty()) return Problem{Field::Customer, QStringLiteral("주문처 입력해주세요!")};
+  return std::nullopt;
+}
+
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
+  Binds b;
+  QString sql = kLineSelect + Scoped(login, b);
+  if (c.byIsbn) sql += IsbnTwinCondition(QStringLiteral("odisbn"), c.isbn, b);
+  if (c.byCustomer) {
+    sql += QStringLiteral(" and odjumuncom like :customer ");
+    b.emplace_back(QStringLiteral(":customer"), QStringLiteral("%") + Trim(c.customer) + QStringLiteral("%"));
+  }
+  if (c.byRegDate) {
+    sql += QStringLiteral(" and odregdate >= :regfrom and odregdate <= :regto ");
+    b.emplace_back(QStringLiteral(":regfrom"), QDateTime(c.from, QTime(0, 0, 0)));
+    b.emplace_back(QStringLiteral(":regto"), QDateTime(c.to, QTime(23, 59, 59)));
+  }
+  return db.rows(sql + QStringLiteral(" order by idx"), b);
+}
+
+void SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
+                      const QString& supplier, const QDateTime& time) {
+  InTransaction(db, [&] {
+    const QDateTime stamp = supplier.isEmpty() ? QDateTime() : time;
+    if (SetAttemptSupplier(db, login, line, attempt, supplier, stamp) == 0) throw AppError(NoLineChangedText());
+  });
+}
+
+int SetFirstSupplier(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
+                     const QString& supplier, const LineDone& done) {
+  int changed = 0;
+  InTransaction(db, [&] {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      Binds b{{QStringLiteral(":ODBALJUCOM"), BindText(supplier)}};
+      const QString where = LineCondition(lines[i], OfficeScope::LoginOffice, login, b);
+      const int n = db.exec(QStringLiteral("update OrderDetailMng_2 set odbaljucom = :ODBALJUCOM ") + where, b);
+      changed += n;
+      if (done) done(static_cast<int>(i), n > 0);
+    }
+    if (changed == 0) throw AppError(NoLineChangedText());
+  });
+  return changed;
+}
+
+}  // namespace OrderprocessMng

@@ -1,0 +1,70 @@
+#pragma once
+// The order processing view without widgets: the order lists without purchase order, the lines of a
+// list, the line search with the ISBN twin, the typed supplier of an attempt and the first supplier
+// of many lines. A line grid row is a list of 25 cell texts in the view's column order.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/Rows.h"
+#include "stock/StockCommon.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace OrderprocessMng {
+
+enum Column {
+  kCheck = 0, kNo = 1, kIsbn = 2, kJumuncom = 3, kBaljucom = 4, kBaljucom2 = 5, kBaljucom3 = 6, kSuseonum = 7,
+  kTitle = 8, kAuthor = 9, kPub = 10, kPubdate = 11, kPrice = 12, kAmount = 13, kEmergency = 14, kRegdate = 15,
+  kBalju = 16, kBalju2 = 17, kBalju3 = 18, kIpgo = 19, kIpgoAmount = 20, kChulgo = 21, kChulgoAmount = 22,
+  kIdx = 23, kKey = 24, kColumnCount = 25
+};
+const QStringList& Titles();
+// The attempt whose supplier a column holds (1, 2, 3), or 0; the attempt's time column.
+int AttemptOfColumn(int col);
+int TimeColumn(int attempt);
+
+enum ListColumn { kListNo = 0, kListKey = 1, kListName = 2, kListCustomer = 3, kListColumnCount = 4 };
+const QStringList& ListTitles();
+
+// Scoped order lists, once per customer, that have lines without an attempt-1 purchase time: rows
+// of key, list name, customer (from kListKey on).
+Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login);
+// Every scoped line of one order list, rows from kIsbn on, by key.
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey);
+
+struct Criteria {
+  bool byIsbn = false;
+  QString isbn;  // matched with its ISBN-10/13 twin
+  bool byCustomer = false;
+  QString customer;
+  bool byRegDate = false;
+  QDate from, to;
+};
+enum class Field { Isbn, Customer };
+struct Problem {
+  Field field;
+  QString message;
+};
+std::optional<Problem> CheckCriteria(const Criteria& c);
+// Scoped lines that meet the criteria (all the office's lines when none is ticked), rows from kIsbn on.
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
+
+// The supplier typed into an attempt's column, stored as typed, with the time as purchase time (NULL
+// for an empty supplier), in one transaction; a line that is not the login office's is a failure.
+void SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int attempt,
+                      const QString& supplier, const QDateTime& time);
+
+// Called for each line while the batch runs: its index and whether the server changed it.
+using LineDone = std::function<void(int index, bool changed)>;
+// The attempt-1 supplier of every line (purchase times untouched), in one transaction; lines of other
+// offices stay as they are. None changed is a failure and nothing is kept. Returns the count changed.
+int SetFirstSupplier(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
+                     const QString& supplier, const LineDone& done = {});
+
+}  // namespace OrderprocessMng

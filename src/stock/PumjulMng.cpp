@@ -1,0 +1,105 @@
+#include "stock/PumjulMng.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/TextUtil.h"
+#include "stock/BaljuProcessMng.h"
+#include "stock/BaljuProcessMngLogic.h"
+#include "stock/PurchaseAttempts.h"
+
+QPointer<TfrmPumjulMng> frmPumjulMng;
+
+using namespace PumjulMng;
+
+TfrmPumjulMng::TfrmPumjulMng(QWidget* parent) : WorkWindow(parent) {
+  setWindowTitle(QStringLiteral("품절/사유수정"));
+  resize(642, 406);
+  build();
+  wire();
+}
+
+void TfrmPumjulMng::build() {
+  auto* root = new QVBoxLayout(this);
+  QLineEdit** suppliers[] = {&Edit1, &Edit2, &Edit3};
+  QComboBox** reasons[] = {&ComboBox1, &ComboBox2, &ComboBox3};
+  QLineEdit** memos[] = {&Edit4, &Edit5, &Edit6};
+  QPushButton** saves[] = {&Button1, &Button2, &Button3};
+  for (int i = 0; i < Stock::kAttempts; ++i) {
+    const QString n = QString::number(i + 1);
+    auto* panel = new QGroupBox(this);
+    auto* grid = new QGridLayout(panel);
+    *suppliers[i] = new QLineEdit(panel);
+    *reasons[i] = new QComboBox(panel);
+    (*reasons[i])->addItems(Reasons());
+    *memos[i] = new QLineEdit(panel);
+    *saves[i] = new QPushButton(QStringLiteral("저장"), panel);
+    grid->addWidget(new QLabel(QStringLiteral("발주처") + n, panel), 0, 0);
+    grid->addWidget(*suppliers[i], 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("사유") + n, panel), 0, 2);
+    grid->addWidget(*reasons[i], 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("메모") + n, panel), 1, 0);
+    grid->addWidget(*memos[i], 1, 1, 1, 3);
+    grid->addWidget(*saves[i], 0, 4, 2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    root->addWidget(panel);
+  }
+  Edit3->setMaxLength(100);
+  Edit5->setMaxLength(100);
+  Edit6->setMaxLength(100);
+  root->addStretch();
+}
+
+void TfrmPumjulMng::wire() {
+  connect(Button1, &QPushButton::clicked, this, &TfrmPumjulMng::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TfrmPumjulMng::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TfrmPumjulMng::Button3Click);
+}
+
+QLineEdit* TfrmPumjulMng::supplierEdit(int attempt) const { return attempt == 1 ? Edit1 : attempt == 2 ? Edit2 : Edit3; }
+QComboBox* TfrmPumjulMng::reasonCombo(int attempt) const {
+  return attempt == 1 ? ComboBox1 : attempt == 2 ? ComboBox2 : ComboBox3;
+}
+QLineEdit* TfrmPumjulMng::memoEdit(int attempt) const { return attempt == 1 ? Edit4 : attempt == 2 ? Edit5 : Edit6; }
+
+void TfrmPumjulMng::openOn(const LineValues& line) {
+  line_ = line;
+  for (int n = 1; n <= Stock::kAttempts; ++n) {
+    const AttemptValues& v = line.attempts[n - 1];
+    supplierEdit(n)->setText(v.supplier);
+    // A stored reason that is not in the list selects nothing.
+    reasonCombo(n)->setCurrentIndex(Reasons().indexOf(v.reason));
+    memoEdit(n)->setText(v.memo);
+  }
+}
+
+void TfrmPumjulMng::save(int attempt) {
+  const int reason = reasonCombo(attempt)->currentIndex();
+  const QString memo = memoEdit(attempt)->text();
+  const QString supplier = supplierEdit(attempt)->text();
+  if (!act([&] { SaveReason(Db(), LoginContext, line_.ref, attempt, reason, memo, supplier); }, {}, FailText(attempt)))
+    return;
+  // The purchase-order window shows what was stored, on the line this window was opened on, when it
+  // is still open and still lists that line.
+  if (frmBaljuProcessMng) {
+    using namespace BaljuProcess;
+    Grid* g = frmBaljuProcessMng->AdvColumnGrid2;
+    for (int r = g->findRow(kIdx, line_.ref.idx); r >= 0; r = g->findRow(kIdx, line_.ref.idx, r + 1)) {
+      if (g->cell(r, kKey) != line_.ref.odkey) continue;
+      g->setCell(r, CauseColumn(attempt), Reasons().at(reason));
+      g->setCell(r, MemoColumn(attempt), Trim(memo));
+      g->setCell(r, SupplierColumn(attempt), Trim(supplier));
+    }
+  }
+  Dialogs::message(SavedText(attempt));
+}

@@ -1,0 +1,39 @@
+#include "stock/PumjulMngLogic.h"
+
+#include "app/GlobalVar.h"
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+#include "stock/PurchaseAttempts.h"
+
+namespace PumjulMng {
+
+const QStringList& Reasons() {
+  static const QStringList t{QString(),           QStringLiteral("품절"), QStringLiteral("절판"),
+                             QStringLiteral("미간"), QStringLiteral("주문제작"), QStringLiteral("보류"),
+                             QStringLiteral("주문취소")};
+  return t;
+}
+
+void SaveReason(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int attempt,
+                int reasonIndex, const QString& memo, const QString& supplier) {
+  if (reasonIndex < 0 || reasonIndex >= Reasons().size())
+    throw AppError(QStringLiteral("사유%1 이(가) 선택되지 않았습니다.").arg(attempt));
+  Binds b{{QStringLiteral(":CAUSE"), BindText(Reasons().at(reasonIndex))},
+          {QStringLiteral(":MEMO"), BindText(Trim(memo))},
+          {QStringLiteral(":BALJUCOM"), BindText(Trim(supplier))}};
+  const QString where = Stock::LineCondition(line, Stock::OfficeScope::LoginOffice, login, b);
+  db.execOne(QStringLiteral("update OrderDetailMng_2 set %1 = :CAUSE, %2 = :MEMO, %3 = :BALJUCOM ")
+                     .arg(Stock::AttemptCauseColumn(attempt), Stock::AttemptMemoColumn(attempt),
+                          Stock::AttemptSupplierColumn(attempt)) +
+                 where,
+             b, Stock::NoLineChangedText());
+}
+
+QString SavedText(int attempt) { return QStringLiteral("사유%1 메모%1 업데이트!").arg(attempt); }
+
+QString FailText(int attempt) {
+  return QStringLiteral("사유%1 메모%1 업데이트 오류. 확인바랍니다.\r\r").arg(attempt) + QStringLiteral("%1");
+}
+
+}  // namespace PumjulMng

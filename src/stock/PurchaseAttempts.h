@@ -1,0 +1,32 @@
+#pragma once
+// The three purchase attempts of an order line: each has its own supplier, purchase time, reason and
+// memo column. Column names come from these fixed lists only.
+#include <QDateTime>
+#include <QString>
+
+#include "stock/StockCommon.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace Stock {
+
+constexpr int kAttempts = 3;
+
+// Attempt 1, 2 or 3 (AppError for any other number).
+QString AttemptTimeColumn(int attempt);      // odbalju, odbalju2, odbalju3
+QString AttemptSupplierColumn(int attempt);  // odbaljucom, odbaljucom2, odbaljucom3
+QString AttemptCauseColumn(int attempt);     // odcause1 ...
+QString AttemptMemoColumn(int attempt);      // odcausememo1 ...
+
+// A date-time bound as NULL (an open step).
+QVariant NullTime();
+// The time as a grid cell shows it: yyyy-mm-dd hh:nn:ss; the empty text for a null time.
+QString TimeCell(const QDateTime& t);
+
+// Sets the supplier and the purchase time of one attempt on a line of the login office (a null time
+// stores NULL). Returns the rows the server matched: 0 when the line is not the login office's.
+int SetAttemptSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
+                       const QString& supplier, const QDateTime& time);
+
+}  // namespace Stock

@@ -1,0 +1,167 @@
+#include "updater/UpdateLogic.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/AppError.h"
+#include "platform/LaunchTokens.h"
+#include "platform/Settings.h"
+
+namespace Updater {
+namespace {
+
+bool allDigits(const QString& s) {
+  if (s.isEmpty()) return false;
+  for (const QChar c : s)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+// Two digit runs as numbers of any length: -1, 0 or 1.
+int compareNumbers(QString a, QString b) {
+  while (a.startsWith(u'0')) a.remove(0, 1);
+  while (b.startsWith(u'0')) b.remove(0, 1);
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  const int c = a.compare(b);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+bool allParts(const QStringList& parts) {
+  for (const QString& p : parts)
+    if (!allDigits(p)) return false;
+  return true;
+}
+
+// A server's name as it may be shown: control characters as "?".
+QString shown(const QString& name) {
+  QString out = name;
+  for (QChar& c : out)
+    if (c < u' ' || c == QChar(0x7F)) c = u'?';
+  return out;
+}
+
+}  // namespace
+
+QString DotlessVersion(const QString& fileVersion) {
+  QString s = fileVersion;
+  for (qsizetype dot = s.indexOf(u'.'); dot >= 0; dot = s.indexOf(u'.')) s = s.left(dot) + s.mid(dot + 1, 20);
+  return s;
+}
+
+bool StoredVersionIsNewer(const QString& stored, const QString& fileVersion) {
+  if (stored.isEmpty()) return false;
+  const QStringList s = stored.split(u'.'), f = fileVersion.split(u'.');
+  if (s.size() > 1 && allParts(s) && allParts(f)) {
+    for (qsizetype i = 0; i < qMax(s.size(), f.size()); ++i) {
+      const int c = compareNumbers(i < s.size() ? s[i] : QString(), i < f.size() ? f[i] : QString());
+      if (c != 0) return c > 0;
+    }
+    return false;
+  }
+  const QString local = DotlessVersion(fileVersion);
+  if (allDigits(stored) && allDigits(local)) return compareNumbers(stored, local) > 0;
+  return QString::compare(stored, local, Qt::CaseSensitive) > 0;
+}
+
+bool IsSafeName(const QString& name) {
+  if (name.isEmpty() || name == u"." || name == u"..") return false;
+  for (const QChar c : name)
+    if (c == u'/' || c == u'\\' || c < u' ' || c == QChar(0x7F)) return false;
+  return true;
+}
+
+void WalkTree(const std::function<QList<FtpEntry>(const QString&)>& list, const QString& localRoot,
+              const QString& start, QStringList& names, QStringList& sizes,
+              const std::function<void(const QString&)>& nowWork) {
+  const QList<FtpEntry> entries = list(start);
+  for (const FtpEntry& e : entries)
+    if (e.kind != FtpEntry::Kind::Other && !IsSafeName(e.name))
+      throw AppError(QStringLiteral("서버 목록의 이름을 받아들일 수 없습니다: %1%2").arg(start, shown(e.name)));
+  for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+    const FtpEntry& e = entries[i];
+    if (e.kind == FtpEntry::Kind::File) {
+      if (nowWork) nowWork(e.name);
+      names << start + e.name;
+      sizes << (e.size >= 0 ? QString::number(e.size) : QString());
+    } else if (e.kind == FtpEntry::Kind::Folder) {
+      const QString local = localRoot + (start + e.name).mid(1);
+      if (!QFileInfo(local).isDir() && !QDir().mkdir(local))
+        throw AppError(QStringLiteral("폴더를 만들 수 없습니다: %1").arg(local));
+      WalkTree(list, localRoot, start + e.name + u'/', names, sizes, nowWork);
+    }
+  }
+}
+
+QString WaitingMainFile() { return Launch::mainProgramFile() + QStringLiteral(".temp"); }
+
+QString DownloadTarget(const QString& remotePath, const QString& localPath) {
+  return remotePath == u'/' + Launch::mainProgramFile() ? localPath + QStringLiteral(".temp") : localPath;
+}
+
+bool MakeRunnable(const QString& path) {
+  return QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
+}
+
+bool IsProgramFile(const QString& remotePath) {
+  for (const QString& name : {Launch::mainProgramFile(), Launch::updaterFile(), Launch::waitingUpdaterFile()})
+    if (remotePath == u'/' + name) return true;
+  return false;
+}
+
+void FetchVerified(Ftp& ftp, const QString& remotePath, const QString& part, const ManifestEntry& entry,
+                   const Ftp::Progress& progress) {
+  const qint64 got = ftp.retrieve(remotePath, part, progress);
+  QString problem;
+  if (got != entry.size)
+    problem = QStringLiteral("%1: 받은 크기(%2)가 서명된 크기(%3)와 다릅니다.").arg(remotePath).arg(got).arg(entry.size);
+  else if (FileSha256(part) != entry.sha256)
+    problem = QStringLiteral("%1: 받은 내용이 서명된 릴리스 목록과 다릅니다.").arg(remotePath);
+  if (!problem.isEmpty()) {
+    QFile::remove(part);
+    throw AppError(problem);
+  }
+}
+
+void CommitStaged(const QList<StagedFile>& files) {
+  for (const bool programs : {false, true}) {
+    for (const StagedFile& f : files) {
+      if (f.program != programs) continue;
+      if (f.program && !MakeRunnable(f.part))
+        throw AppError(QStringLiteral("%1 파일에 실행 권한을 줄 수 없습니다.").arg(f.part));
+      std::error_code ec;
+      std::filesystem::rename(std::filesystem::path(f.part.toStdU16String()), std::filesystem::path(f.target.toStdU16String()),
+                              ec);
+      if (ec) throw AppError(QStringLiteral("%1: %2").arg(f.target, QString::fromLocal8Bit(ec.message())));
+    }
+  }
+}
+
+void DiscardStaged(const QList<StagedFile>& files) {
+  for (const StagedFile& f : files) QFile::remove(f.part);
+}
+
+UpdateSettings UpdateSettings::read() {
+  const Settings& s = Settings::instance();
+  UpdateSettings u;
+  u.ftp.host = s.value(QStringLiteral("update/host")).trimmed();
+  if (u.ftp.host.isEmpty()) u.ftp.host = DbParams::fromSettings().host;
+  u.ftp.port = s.intValue(QStringLiteral("update/port"), 18094);
+  u.ftp.user = s.value(QStringLiteral("update/user")).trimmed();
+  if (u.ftp.user.isEmpty()) u.ftp.user = QStringLiteral("folioark_vorevaro");
+  u.ftp.password = s.value(QStringLiteral("update/password"));
+  u.ftp.caFile = s.value(QStringLiteral("update/ca_file")).trimmed();
+  u.publicKey = s.value(QStringLiteral("update/public_key")).trimmed();
+  return u;
+}
+
+QString MissingSettingText(const QString& sectionKey) {
+  const qsizetype slash = sectionKey.indexOf(u'/');
+  return QStringLiteral("설정 파일 %1에 [%2] %3 값이 없습니다.")
+      .arg(Settings::instance().path(), sectionKey.left(slash), sectionKey.mid(slash + 1));
+}
+
+}  // namespace Updater

@@ -1,0 +1,491 @@
+// The two editors against the database and a stand-in for the work bench that opens the edit form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <memory>
+
+#include "app/GlobalVar.h"
+#include "app/Panel.h"
+#include "marc/editor/MakeMarc.h"
+#include "marc/editor/MarcEditStore.h"
+#include "marc/editor/NewMarc.h"
+#include "marc/record/marcP.h"
+#include "platform/Grid.h"
+#include "platform/TextUtil.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+
+using namespace MarcEdit;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(7, 8, 9));
+
+// The work bench as the edit form sees it: pages of record rows, one active page and current row each.
+class FakeBench : public QObject, public TMarcRowHost {
+ public:
+  struct Page {
+    QList<MarcBenchRow> rows;
+    int current = 0;
+    QString memo;
+  };
+  std::vector<Page> pages = std::vector<Page>(4);
+  int active = 3;
+
+  void add(int page, const QString& no, const QString& record, const QString& kind) {
+    pages[page].rows.append({no, record, kind, page});
+  }
+  QObject* rowHostObject() override { return this; }
+  bool currentMarcRow(MarcBenchRow& row) override {
+    const Page& p = pages[active];
+    if (p.current < 0 || p.current >= p.rows.size()) return false;
+    row = p.rows[p.current];
+    return true;
+  }
+  bool writeMarcRow(const MarcBenchRow& row, const QString& record) override {
+    Page& p = pages[row.place.toInt()];
+    for (MarcBenchRow& r : p.rows)
+      if (r.no == row.no) {
+        r.record = record;
+        p.memo = record;
+        return true;
+      }
+    return false;
+  }
+};
+
+// A stored record with a field the memo does not show and an old date entered.
+const QString kStored = QStringLiteral(
+    "000nam k\r\n"
+    "001KMO7%\r\n"
+    "00520200101123456%\r\n"
+    "007ta%\r\n"
+    "008140519s2014    ulk           000 f kor  %\r\n"
+    "020  $a9788936434120 :$c13000%\r\n"
+    "24500$a소년이 온다 /$d한강 지음%\r\n"
+    "260  $a파주 :$b창비,$c2014.%\r\n"
+    "650 8$a한국 소설%\r\n");
+
+QString StoredText(SqlConnection& db, const QString& where, const Binds& b = {}) {
+  return QString::fromUtf8(db.scalar("select MARCFILE from MARCTEXT where " + where, b).toByteArray());
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &TestDb::ensure();
+    TestDb::truncate({"MARCTEXT", "CONVERT_DDC_LC"});
+    TestDb::LoginAs("ofcA");
+    clock_ = std::make_unique<TestKit::ScopedClock>(kNow);
+  }
+  void TearDown() override {
+    QList<QPointer<QWidget>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<TMarcEditorForm*>(w)) open << w;
+    for (const QPointer<QWidget>& w : open) delete w.data();
+    TMarcEditorForm::SetPickerOpener({});
+  }
+  SqlConnection& db() { return *db_; }
+  void Store(int no, const QString& record, const QString& company, const QString& isbn = {}) {
+    db().exec("insert into MARCTEXT (NO, ISBN, TITLE, REGDATE, GUBUN, MARCFILE, COMPANY) "
+              "values (:no, :isbn, '제목', '20240101', '1', :m, :c)",
+              {{":no", no}, {":isbn", BindText(isbn)}, {":m", record.toUtf8()}, {":c", company}});
+  }
+  void LoadPanelRows() {
+    db().exec("insert into CONVERT_DDC_LC (NO, DDC, LC, SUBJECT) values "
+              "(1, '004', 'QA76', 'Computer science'), (2, '005.1', 'QA76.6', 'Computer programming'), "
+              "(3, '510', 'QA36', 'Mathematics'), (4, '530', 'QC21', 'Physics'), "
+              "(5, '028.5', 'PN1009', 'Children''s literature'), (6, '895.7', 'PL950', 'Korean literature')");
+  }
+  static QStringList GridRows(const Grid* g) {
+    QStringList rows;
+    for (int r = 0; r < g->rowCount(); ++r) rows << g->rowTexts(r).join(u'|');
+    return rows;
+  }
+
+  SqlConnection* db_ = nullptr;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<TestKit::ScopedClock> clock_;
+};
+
+}  // namespace
+
+TEST_F(EditorTest, EditedRecordGoesToTheRowThePageMemoAndTheTableAlike) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  EXPECT_EQ(form.windowTitle(), "마크수정");
+  EXPECT_EQ(form.ComboBox1->currentText(), "KORMARC");
+  EXPECT_EQ(form.Edit22->text(), "2014");
+  EXPECT_EQ(form.Edit10->text(), "ulk");
+  EXPECT_EQ(form.Edit26->text(), "KMO7");
+  EXPECT_EQ(form.Edit27->text(), "14.05.19");
+  EXPECT_EQ(form.Edit28->text(), "2020.01.01");
+  EXPECT_EQ(form.Author_code_combo->currentText(), "이재철 6표");
+  EXPECT_EQ(form.StringGrid5->titles(), QStringList({"No", "DDC", "LC", "SUBJECT"}));
+  EXPECT_EQ(MemoText(form.Memo2), "020  ▼a9788936434120 :▼c13000▲\r\n24500▼a소년이 온다 /▼d한강 지음▲\r\n"
+                                  "260  ▼a파주 :▼b창비,▼c2014.▲\r\n650 8▼a한국 소설▲");
+
+  // Another row becomes current before the save: the editor keeps to its own.
+  bench.add(3, "8", "", "2");
+  bench.pages[3].current = 1;
+  form.Edit19->setText("a");
+  form.Memo2->appendPlainText("7011 ▼a한강");
+  form.ComboBox1->setCurrentIndex(1);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+
+  const QString expected = QStringLiteral(
+      "000nam k\r\n"
+      "001KMO7%\r\n"
+      "00520240305000000%\r\n"
+      "007ta%\r\n"
+      "008140519s2014    ulka          000 f kor  %\r\n"
+      "020  $a9788936434120 :$c13000%\r\n"
+      "24500$a소년이 온다 /$d한강 지음%\r\n"
+      "260  $a파주 :$b창비,$c2014.%\r\n"
+      "650 8$a한국 소설%\r\n"
+      "7001 $a한강%&\r\n");
+  EXPECT_EQ(bench.pages[3].rows[0].record, expected);
+  EXPECT_EQ(bench.pages[3].memo, expected);
+  EXPECT_EQ(bench.pages[3].rows[1].record, "");
+  EXPECT_EQ(StoredText(db(), "NO = 7"), expected);
+  EXPECT_EQ(db().rows("select EDITDATE, GUBUN, REGDATE from MARCTEXT where NO = 7"),
+            Rows({{"20240305070809", "2", "20240101"}}));
+  EXPECT_EQ(form.Edit19->text(), "a   ");
+  EXPECT_EQ(MemoText(form.Memo2).split("\r\n").last(), "7001 ▼a한강▲↔");
+
+  // Saved again unchanged: the same record, the 007 still there.
+  form.Button1Click();
+  EXPECT_EQ(StoredText(db(), "NO = 7"), expected);
+}
+
+TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
+  Store(7, kStored, "haneul");  // the maker's rows are open to every office
+  auto bench = std::make_unique<FakeBench>();
+  bench->add(3, "7", kStored, "1");
+  TfrmMakeMarc form(bench.get());
+  bench->pages[3].rows.clear();
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
+
+  db().exec("update MARCTEXT set MARCFILE = 'x'");
+  bench.reset();
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "DB update Ok");
+  EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
+}
+
+TEST_F(EditorTest, NoConfirmationWithoutARowOfTheOffice) {
+  Store(7, kStored, "ofcB");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"NO 7: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다."}));
+  EXPECT_EQ(StoredText(db(), "NO = 7"), kStored);
+}
+
+TEST_F(EditorTest, NothingIsWrittenWhenABoxOrTheNumberIsWrong) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  {
+    TfrmMakeMarc form(&bench);
+    form.Edit10->setText("ko");
+    form.Memo2->appendPlainText("\n  ");
+    form.Button1Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList({"발행국코드는 반드시 3자리. 확인바람"}));
+    EXPECT_EQ(MemoText(form.Memo2).split("\r\n").size(), 4);  // only the blank lines went
+  }
+  bench.pages[3].rows[0].no = "7a";
+  TfrmMakeMarc form(&bench);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "'7a' is not a valid integer value");
+  EXPECT_EQ(bench.pages[3].rows[0].record, kStored);
+  EXPECT_EQ(bench.pages[3].memo, "");
+  EXPECT_EQ(StoredText(db(), "NO = 7"), kStored);
+}
+
+TEST_F(EditorTest, AnEmptyRecordOpensTheTemplateAndABadTagIsShown) {
+  FakeBench bench;
+  bench.add(3, "9", " ", "2");
+  {
+    TfrmMakeMarc form(&bench);
+    EXPECT_EQ(form.ComboBox1->currentText(), "USMARC");
+    EXPECT_EQ(form.Edit1->text(), "n");
+    EXPECT_EQ(form.Edit20->text(), "s");
+    EXPECT_EQ(form.Edit11->text(), "08.11.21 ");
+    EXPECT_EQ(SplitLines(MemoText(form.Memo2)), OpeningTemplate(Editor::EditForm));
+    EXPECT_EQ(form.StringGrid5->titles(), QStringList({"", "", "", ""}));
+    form.Button5Click();  // 재작성 with USMARC
+    EXPECT_EQ(SplitLines(MemoText(form.Memo2)), RebuildTemplate(Editor::EditForm, false));
+  }
+  bench.pages[3].rows[0].record = "000nam k\r\n245  $a제목%\r\nab1  $a무엇%\r\n";
+  TfrmMakeMarc form(&bench);
+  EXPECT_EQ(dialogs_.lastMessage(), "'ab1' is not a valid integer value");
+  EXPECT_EQ(MemoText(form.Memo2), "245  ▼a제목▲\r\nab1  ▼a무엇▲");
+  const int shown = dialogs_.messages().size();
+  form.Button1Click();  // stops at the memo refresh
+  EXPECT_EQ(dialogs_.messages().size(), shown + 1);
+  EXPECT_EQ(dialogs_.lastMessage(), "'ab1' is not a valid integer value");
+  EXPECT_EQ(bench.pages[3].rows[0].record, "000nam k\r\n245  $a제목%\r\nab1  $a무엇%\r\n");
+}
+
+TEST_F(EditorTest, PickersAndTheCheckPlugIn) {
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  QStringList opened;
+  TMarcEditorForm::SetPickerOpener([&](TMarcEditorForm& editor, QLineEdit& box) {
+    opened << editor.callerName() + u':' + box.objectName();
+    box.setText("us ");
+  });
+  form.show();
+  QTest::mouseDClick(form.Edit10, Qt::LeftButton);
+  QTest::mouseDClick(form.Edit22, Qt::LeftButton);  // date 1 has no picker
+  EXPECT_EQ(opened, QStringList({"frmMakeMarc:Edit10"}));
+  EXPECT_EQ(form.Edit10->text(), "us ");
+
+  form.Memo1->setPlainText("old report");
+  form.Button10Click();
+  EXPECT_EQ(form.Memo1->toPlainText(), "");
+}
+
+TEST_F(EditorTest, TheLookUpPanelFindsAndInsertsASubject) {
+  LoadPanelRows();
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  form.show();
+  Grid* g = form.StringGrid5;
+  auto search = [&](int by, const QString& text) {
+    form.ComboBox2->setCurrentIndex(by);
+    form.Edit29->setText(text);
+    QStringList rows = GridRows(g);
+    std::sort(rows.begin(), rows.end() - 1);
+    return rows;
+  };
+  EXPECT_EQ(search(0, "00"), QStringList({"1|004|QA76|Computer science", "2|005.1|QA76.6|Computer programming", "|||"}));
+  EXPECT_EQ(search(0, "5"), QStringList({"3|510|QA36|Mathematics", "4|530|QC21|Physics", "|||"}));
+  EXPECT_EQ(search(1, "QA7"), QStringList({"1|004|QA76|Computer science", "2|005.1|QA76.6|Computer programming", "|||"}));
+  EXPECT_EQ(search(2, "literature"),
+            QStringList({"5|028.5|PN1009|Children's literature", "6|895.7|PL950|Korean literature", "|||"}));
+  EXPECT_EQ(search(2, "n's"), QStringList({"5|028.5|PN1009|Children's literature", "|||"}));  // a quote typed
+  EXPECT_EQ(search(0, "%.1"), QStringList({"2|005.1|QA76.6|Computer programming", "|||"}));  // wildcards act
+  EXPECT_EQ(search(0, "999"), QStringList({"|||"}));
+  search(2, "Physics");
+  form.Edit29->setText("  ");  // nothing to search: the last results stay
+  EXPECT_EQ(GridRows(g), QStringList({"4|530|QC21|Physics", "|||"}));
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
+
+  g->setCurrentCell(0, 1);
+  form.StringGrid5DblClick();
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2)),
+            QStringList({"020  ▼a9788936434120 :▼c13000▲", "24500▼a소년이 온다 /▼d한강 지음▲", "260  ▼a파주 :▼b창비,▼c2014.▲",
+                         "650 1▼aPhysics▲", "650 8▼a한국 소설▲"}));
+  g->setCurrentCell(1, 1);  // the empty last row
+  form.StringGrid5DblClick();
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2)).at(4), "650 1▼a▲");
+}
+
+TEST_F(EditorTest, F3OpensThePanelWithTheSelectionAndEscClosesIt) {
+  LoadPanelRows();
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  form.show();
+  ASSERT_FALSE(form.Panel2->isVisible());
+  QTextCursor cursor(form.Memo2->document());
+  cursor.insertText("Korean");
+  cursor.setPosition(0);
+  cursor.setPosition(6, QTextCursor::KeepAnchor);
+  form.Memo2->setTextCursor(cursor);
+  form.ComboBox2->setCurrentIndex(2);
+  QTest::keyClick(form.Memo2, Qt::Key_F3);
+  EXPECT_TRUE(form.Panel2->isVisible());
+  EXPECT_EQ(form.Edit29->text(), "Korean");
+  EXPECT_EQ(GridRows(form.StringGrid5), QStringList({"6|895.7|PL950|Korean literature", "|||"}));
+  TestKit::SavePicture(&form, "TfrmMakeMarc_panel");
+
+  QTest::keyClick(form.Memo2, Qt::Key_Escape);
+  EXPECT_FALSE(form.Panel2->isVisible());
+  cursor.clearSelection();
+  form.Memo2->setTextCursor(cursor);
+  QTest::keyClick(form.Memo2, Qt::Key_F3);  // no selection: the grid stays as it was
+  EXPECT_EQ(form.Edit29->text(), "");
+  EXPECT_EQ(GridRows(form.StringGrid5), QStringList({"6|895.7|PL950|Korean literature", "|||"}));
+  form.Button15Click();
+  EXPECT_FALSE(form.Panel2->isVisible());
+}
+
+TEST_F(EditorTest, NewRecordInsertedWithTheNextNumberAndTheLoginOffice) {
+  Store(41, kStored, "ofcB", "9780000000002");
+  TfrmNewMarc form;
+  EXPECT_EQ(form.windowTitle(), "신규마크생성");
+  EXPECT_EQ(SplitLines(MemoText(form.Memo1)), OpeningTemplate(Editor::NewForm));
+  form.Edit22->setText("2014");
+  form.Edit10->setText("ulk");
+  form.Edit16->setText("kor");
+  SetMemoText(form.Memo1, "020  ▼a8936434128 :▼c13000▲\n24500▼aHello, World! /▼d한강 지음▲\n"
+                          "260  ▼a파주 :▼b창비,▼c2014.▲\n701  ▼a한강");
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList({"저장할 isbn [ 9788936434120 ] \r\n[ ]에 isbn이 안보이면 \r\n 저장/업데이트가 않되므로 마크를 확인해보세요",
+                         "0", "저장완료"}));
+  const QString expected = QStringLiteral(
+      "000nam  \r\n001%\r\n00520240305070809%\r\n008240305s2014    ulk                 kor  %\r\n"
+      "020  $a8936434128 :$c13000%\r\n24500$aHello, World! /$d한강 지음%\r\n260  $a파주 :$b창비,$c2014.%\r\n"
+      "700  $a한강%&\r\n");
+  EXPECT_EQ(db().rows("select NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, EDITDATE, GUBUN, COMPANY "
+                      "from MARCTEXT where NO = 42"),
+            Rows({{"42", "9788936434120", "Hello World!", "HELLOWORLD", "한강 지음", "창비", "2014", "20240305070809", "",
+                   "1", "ofcA"}}));
+  EXPECT_EQ(StoredText(db(), "NO = 42"), expected);
+  EXPECT_EQ(SplitLines(MemoText(form.Memo1)).last(), "700  ▼a한강▲↔");
+}
+
+TEST_F(EditorTest, NewRecordOverTheRowsWithItsIsbnWhenConfirmed) {
+  Store(1, kStored, "ofcA", "9788936434120");
+  Store(2, kStored, "ofcB", "9788936434120");
+  Store(3, kStored, "ofcB", "9788936434121");
+  TfrmNewMarc form;
+  form.ComboBox1->setCurrentIndex(1);  // USMARC: the author from ▼c
+  SetMemoText(form.Memo1, "020  ▼a8936434128▲\n24510▼aTitle /▼cAn Author▲\n260  ▼aSeoul :▼bPub,▼c2015.▲");
+  dialogs_.answer(false);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"2"}));
+  EXPECT_EQ(dialogs_.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_EQ(StoredText(db(), "NO = 1"), kStored);
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"2", "업데이트완료"}));
+  EXPECT_EQ(db().rows("select NO, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, EDITDATE, GUBUN, COMPANY "
+                      "from MARCTEXT order by NO"),
+            Rows({{"1", "Title", "TITLE", "An Author", "Pub", "2015", "20240101", "20240305070809", "2", "ofcA"},
+                  {"2", "Title", "TITLE", "An Author", "Pub", "2015", "20240101", "20240305070809", "2", "ofcB"},
+                  {"3", "제목", "", "", "", "", "20240101", "", "1", "ofcB"}}));
+  EXPECT_EQ(StoredText(db(), "NO = 2"), StoredText(db(), "NO = 1"));
+}
+
+TEST_F(EditorTest, NoIsbnNoStore) {
+  TfrmNewMarc form;
+  SetMemoText(form.Memo1, "020  ▼a89A1234567▲\n24500▼a제목▲");
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList({"020 ▼a의 isbn이 올바르지 않아 저장/업데이트를 하지 않습니다. 마크를 확인해보세요"}));
+  SetMemoText(form.Memo1, "24500▼a제목▲");
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "저장할 isbn [  ] \r\n[ ]에 isbn이 안보이면 \r\n 저장/업데이트가 않되므로 마크를 확인해보세요");
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 0);
+}
+
+TEST_F(EditorTest, BoxesLimitTypingOnly) {
+  QString stored = kStored;
+  stored.replace("001KMO7%", "001KMO2015000000123%");  // longer than the box lets one type
+  Store(7, stored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", stored, "1");
+  TfrmMakeMarc form(&bench);
+  form.show();
+  EXPECT_EQ(form.Edit26->text(), "KMO2015000000123");
+  form.Edit22->clear();
+  QTest::keyClicks(form.Edit22, "20245");
+  EXPECT_EQ(form.Edit22->text(), "2024");
+  form.Edit26->setCursorPosition(16);
+  QTest::keyClick(form.Edit26, Qt::Key_Backspace);  // a long text can still be shortened
+  QTest::keyClicks(form.Edit26, "9");
+  EXPECT_EQ(form.Edit26->text(), "KMO201500000012");
+  form.Button1Click();
+  EXPECT_TRUE(StoredText(db(), "NO = 7").contains("\r\n001KMO201500000012%\r\n"));
+}
+
+TEST_F(EditorTest, OpenersAndAnEditorWithoutARow) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  bench.add(3, "8", "000nam k\r\n24500$a다른 책%\r\n", "1");
+  TfrmMakeMarc* first = TfrmMakeMarc::ShowForRow(&bench, QSize(899, 780));
+  EXPECT_EQ(frmMakeMarc.data(), first);
+  EXPECT_EQ(first->size(), QSize(899, 780));
+  bench.pages[3].current = 1;
+  // Brought forward with its first record, not reloaded.
+  EXPECT_EQ(TfrmMakeMarc::ShowForRow(&bench, QSize(899, 780)), first);
+  EXPECT_TRUE(MemoText(first->Memo2).startsWith("020  ▼a9788936434120"));
+  TfrmMakeMarc* second = TfrmMakeMarc::CreateForRow(&bench, QSize(899, 640));
+  EXPECT_NE(second, first);
+  EXPECT_EQ(frmMakeMarc.data(), second);
+  EXPECT_EQ(MemoText(second->Memo2), "24500▼a다른 책▲");
+
+  TfrmMakeMarc alone(nullptr);
+  EXPECT_EQ(SplitLines(MemoText(alone.Memo2)), OpeningTemplate(Editor::EditForm));
+  alone.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "마크다운로드 창의 행에서 연 마크가 아니어서 DB에 저장할 곳이 없습니다.");
+  EXPECT_EQ(StoredText(db(), "NO = 7"), kStored);
+
+  TfrmNewMarc* made = TfrmNewMarc::CreateNew(QSize(912, 688));
+  EXPECT_NE(TfrmNewMarc::CreateNew(QSize(912, 688)), made);
+  EXPECT_EQ(made->size(), QSize(912, 688));
+}
+
+TEST_F(EditorTest, TheNewRecordFormTakesF3AndEscOnItselfToo) {
+  LoadPanelRows();
+  TfrmNewMarc form;
+  form.ComboBox2->setCurrentIndex(1);
+  form.Edit29->setText("QA3");
+  QTest::keyClick(&form, Qt::Key_F3);
+  EXPECT_TRUE(form.Panel2->isVisibleTo(&form));
+  EXPECT_EQ(form.Edit29->text(), "");
+  EXPECT_EQ(GridRows(form.StringGrid5), QStringList({"3|510|QA36|Mathematics", "|||"}));
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.Panel2->isVisibleTo(&form));
+  form.show();
+  QTest::keyClick(form.Memo1, Qt::Key_F3);
+  TestKit::SavePicture(&form, "TfrmNewMarc_panel");
+}
+
+TEST_F(EditorTest, OnlyTheEditFormsPanelIsDragged) {
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc edit(&bench);
+  TfrmNewMarc fresh;
+  for (TMarcEditorForm* f : {static_cast<TMarcEditorForm*>(&edit), static_cast<TMarcEditorForm*>(&fresh)}) {
+    f->show();
+    QTest::keyClick(f->recordMemo(), Qt::Key_F3);
+    QWidget* panel = f->Panel2;
+    const QPoint before = panel->pos();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, QPointF(at), QPointF(panel->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(panel, &e);
+    };
+    send(QEvent::MouseButtonPress, {20, 10}, Qt::LeftButton);
+    send(QEvent::MouseMove, {-20, 40}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {-20, 40}, Qt::NoButton);
+    EXPECT_EQ(panel->pos(), f == &edit ? before + QPoint(-40, 30) : before) << f->callerName().toStdString();
+  }
+}
+
+TEST_F(EditorTest, Pictures) {
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc edit(&bench);
+  edit.resize(899, 780);
+  edit.show();
+  TestKit::SavePicture(&edit, "TfrmMakeMarc");
+  TfrmNewMarc fresh;
+  fresh.resize(916, 736);
+  fresh.show();
+  TestKit::SavePicture(&fresh, "TfrmNewMarc");
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/AppError.h"
+#include "platform/Grid.h"
+#include "stock/EditBookInfo.h"
+#include "stock/EditBookInfoLogic.h"
+#include "support/ScriptedDialogs.h"
+#include "OrderLinesFixture.h"
+#include "StockTestUtil.h"
+
+using namespace EditBookInfo;
+
+TEST(BookInfoChecks, BoxesInOrderThenTheIsbnLength) {
+  const BookInfo good{"서명", "저자", "출판사", "2015", "1,234.00", "8932917248"};
+  struct Case {
+    std::function<void(BookInfo&)> change;
+    std::optional<Field> field;
+    QString message;
+  } cases[] = {
+      {[](BookInfo&) {}, {}, {}},
+      {[](BookInfo& b) { b.title = "  "; b.author.clear(); }, Field::Title, "도서명을 입력해 주세요"},
+      {[](BookInfo& b) { b.author = "\t"; }, Field::Author, "저자를을 입력해 주세요"},
+      {[](BookInfo& b) { b.pub.clear(); }, Field::Pub, "출판사를 입력해 주세요"},
+      {[](BookInfo& b) { b.pubdate = " "; }, Field::Pubdate, "출판일을 입력해 주세요"},
+      {[](BookInfo& b) { b.price = "   "; }, Field::Price, "가격을 입력해 주세요"},
+      {[](BookInfo& b) { b.isbn = " "; }, Field::Isbn, "ISBN을 입력해 주세요"},
+      {[](BookInfo& b) { b.isbn = "89-32917248"; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
+      {[](BookInfo& b) { b.isbn = "9788932917245 "; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
+      {[](BookInfo& b) { b.isbn = "abcdefghij"; }, {}, {}},
+      {[](BookInfo& b) { b.isbn = "9788932917245"; }, {}, {}},
+  };
+  for (const Case& c : cases) {
+    BookInfo b = good;
+    c.change(b);
+    const auto p = Check(b);
+    ASSERT_EQ(p.has_value(), c.field.has_value()) << b.isbn.toStdString();
+    if (p) {
+      EXPECT_EQ(p->field, *c.field);
+      EXPECT_EQ(p->message, c.message);
+    }
+  }
+}
+
+TEST(BookInfoChecks, PriceAsTypedOrShown) {
+  const std::pair<const char*, double> numbers[] = {
+      {"1,234.00", 1234}, {" 12.50 ", 12.5}, {"1234", 1234}, {"0", 0}, {"1,234,567.5", 1234567.5}, {"-3", -3}};
+  for (const auto& [text, value] : numbers) EXPECT_DOUBLE_EQ(PriceValue(text), value) << text;
+  for (const char* text : {"12원", "1,23", "12,34.5", "abc", "1.2.3"}) {
+    try {
+      PriceValue(text);
+      ADD_FAILURE() << text;
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), QString("'%1' is not a valid floating point value").arg(text));
+    }
+  }
+}
+
+class BookInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    StockTest::LoginAs("ofcA");
+    for (const char* isbn : {"9788932917245", "9791162540640"}) {
+      StockTest::LineSpec s;
+      s.isbn = isbn;
+      s.office = "ofcB";  // the editor names the line by its key alone
+      s.price = 12.5;
+      idx_ << StockTest::AddLine(db(), s);
+    }
+    // The receipt window's line grid as its lists fill it.
+    receipt_.setColumns(QStringList(36, QString()));
+    receipt_.setCheckColumn(true);
+    for (int r = 0; r < 2; ++r) {
+      receipt_.addRow();
+      receipt_.setCell(r, kIsbn, StockTest::LineValue(db(), idx_[r], "odisbn").toString());
+      receipt_.setCell(r, kTitle, "어린 왕자");
+      receipt_.setCell(r, kAuthor, "저자");
+      receipt_.setCell(r, kPub, "출판사");
+      receipt_.setCell(r, kPubdate, "2015");
+      receipt_.setCell(r, kPrice, "12.50");
+      receipt_.setCell(r, kIdx, idx_[r]);
+    }
+  }
+  void TearDown() override { delete frmEditBookInfo.data(); }
+  SqlConnection& db() { return *db_; }
+  QString Value(int line, const char* column) { return CellText(StockTest::LineValue(db(), idx_[line], column)); }
+
+  SqlConnection* db_ = nullptr;
+  QStringList idx_;
+  Grid receipt_;
+  ScriptedDialogs dialogs_;
+};
+
+TEST_F(BookInfoTest, SavesTrimmedShowsAsTyped) {
+  receipt_.setCurrentCell(1, kTitle);
+  TfrmEditBookInfo* f = ShowEditBookInfo(&receipt_);
+  ASSERT_EQ(f, frmEditBookInfo.data());
+  f->FormActivate();
+  EXPECT_EQ(f->windowTitle(), "도서정보 수정");
+  EXPECT_EQ(f->Label7->text(), idx_[1]);
+  EXPECT_EQ(f->Label8->text(), "2");
+  EXPECT_EQ(f->Edit6->text(), "9791162540640");
+  EXPECT_EQ(f->Edit5->text(), "12.50");
+
+  // Coming back after another row was chosen shows that row.
+  receipt_.setCurrentCell(0, kTitle);
+  EXPECT_EQ(ShowEditBookInfo(&receipt_), f);
+  f->FormActivate();
+  EXPECT_EQ(f->Label7->text(), idx_[0]);
+  EXPECT_EQ(f->Edit6->text(), "9788932917245");
+
+  f->Edit1->setText(" 어린 왕자 (개정판) ");
+  f->Edit2->setText(" 생텍쥐페리");
+  f->Edit3->setText("열린책들 ");
+  f->Edit4->setText(" 2020");
+  f->Edit5->setText(" 1,234.00");
+  f->Edit6->setText("8932917248");
+  QPointer<TfrmEditBookInfo> alive = f;
+  f->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+  EXPECT_EQ(Value(0, "odtitle"), "어린 왕자 (개정판)");
+  EXPECT_EQ(Value(0, "odauthor"), "생텍쥐페리");
+  EXPECT_EQ(Value(0, "odpub"), "열린책들");
+  EXPECT_EQ(Value(0, "odpubdate"), "2020");
+  EXPECT_EQ(StockTest::LineValue(db(), idx_[0], "odprice").toDouble(), 1234.0);
+  EXPECT_EQ(Value(0, "odisbn"), "8932917248");
+  EXPECT_EQ(Value(0, "odofficecode"), "ofcB");
+  EXPECT_EQ(Value(1, "odtitle"), "어린 왕자");
+  EXPECT_EQ(receipt_.cell(0, kTitle), " 어린 왕자 (개정판) ");
+  EXPECT_EQ(receipt_.cell(0, kPrice), " 1,234.00");
+  EXPECT_EQ(receipt_.cell(0, kIsbn), "8932917248");
+  EXPECT_EQ(receipt_.cell(1, kTitle), "어린 왕자");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());  // the editor closed
+}
+
+TEST_F(BookInfoTest, RefusesAndFailsWithoutStoring) {
+  receipt_.setCurrentCell(0, kTitle);
+  TfrmEditBookInfo* f = ShowEditBookInfo(&receipt_);
+  f->FormActivate();
+  f->Edit6->setText("89-32917248");
+  f->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "ISBN 자리수가 맞지 않습니다. 확인해주세요.");
+  EXPECT_EQ(f->Edit6->text(), "89-32917248");  // what was typed stays
+  f->Edit6->setText("8932917248");
+  f->Edit5->setText("12원");
+  f->Edit1->setText("새 서명");
+  f->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장실패.\r\r'12원' is not a valid floating point value");
+  EXPECT_EQ(Value(0, "odtitle"), "어린 왕자");
+  EXPECT_EQ(Value(0, "odisbn"), "9788932917245");
+  EXPECT_EQ(receipt_.cell(0, kTitle), "어린 왕자");
+  EXPECT_TRUE(f->isVisible());
+
+  // A line deleted meanwhile is not reported as saved.
+  db().exec("delete from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}});
+  f->Edit5->setText("12.50");
+  f->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장실패.\r\r변경된 주문건이 없습니다.");
+  EXPECT_EQ(receipt_.cell(0, kTitle), "어린 왕자");
+
+  f->resize(578, 286);
+  TestKit::SavePicture(f, "TfrmEditBookInfo");
+}
