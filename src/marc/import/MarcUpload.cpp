@@ -748,43 +748,42 @@ bool TfrmMarcUpload::chooseFile(const QString& filter, const QString& suffix, co
   return !QFileInfo::exists(path) || Dialogs::question(existsQuestion);
 }
 
-void TfrmMarcUpload::advbtn_mrc_downClick() {
-  if (busy()) return;
-  QList<int> rowNumbers;
-  const QStringList records = checkedRecords(&rowNumbers);
-  if (records.isEmpty()) {
-    Dialogs::message(QStringLiteral("다운로드 할 마크를 선택하지 않았습니다."));
-    return;
-  }
-  const auto format = static_cast<DownFormat>(RadioGroup5->itemIndex());
-  Dialogs::message(DownFormatMessage(format));
-  ExportBytes out;
+bool TfrmMarcUpload::tickedRecords(QStringList& records, QList<int>* rowNumbers) {
+  records = checkedRecords(rowNumbers);
+  if (!records.isEmpty()) return true;
+  Dialogs::message(QStringLiteral("다운로드 할 마크를 선택하지 않았습니다."));
+  return false;
+}
+
+void TfrmMarcUpload::writeExport(const ExportBytes& out, const QString& filter, const QString& suffix,
+                                 const QString& existsQuestion) {
   QString path;
-  if (!actReported([&] { out = IsoFile(records, format, rowNumbers); })) return;
-  if (!chooseFile(QStringLiteral("Marc (*.mrc)"), QStringLiteral(".mrc"),
-                  QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"), path))
-    return;
+  if (!chooseFile(filter, suffix, existsQuestion, path)) return;
   if (!actReported([&] { WriteWholeFile(path, out.bytes); })) return;
   const QString note = UnmappableNote(out.unmappable);
   Dialogs::message(QStringLiteral("다운로드 완료") + (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note));
 }
 
+void TfrmMarcUpload::advbtn_mrc_downClick() {
+  if (busy()) return;
+  QStringList records;
+  QList<int> rowNumbers;
+  if (!tickedRecords(records, &rowNumbers)) return;
+  const auto format = static_cast<DownFormat>(RadioGroup5->itemIndex());
+  Dialogs::message(DownFormatMessage(format));
+  ExportBytes out;
+  if (!actReported([&] { out = IsoFile(records, format, rowNumbers); })) return;
+  writeExport(out, QStringLiteral("Marc (*.mrc)"), QStringLiteral(".mrc"),
+              QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"));
+}
+
 void TfrmMarcUpload::advbtn_kyoYulgi_downClick() {
   if (busy()) return;
-  const QStringList records = checkedRecords();
-  if (records.isEmpty()) {
-    Dialogs::message(QStringLiteral("다운로드 할 마크를 선택하지 않았습니다."));
-    return;
-  }
+  QStringList records;
+  if (!tickedRecords(records)) return;
   const auto format = static_cast<DownFormat>(RadioGroup5->itemIndex());
-  const ExportBytes out = EncodeText(ProofSheet(records), format);
-  QString path;
-  if (!chooseFile(QStringLiteral("txt (*.txt)"), QStringLiteral(".txt"),
-                  QStringLiteral("동일한 파일이 존재합니다. 덮어쓰시겠습니까?"), path))
-    return;
-  if (!actReported([&] { WriteWholeFile(path, out.bytes); })) return;
-  const QString note = UnmappableNote(out.unmappable);
-  Dialogs::message(QStringLiteral("다운로드 완료") + (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note));
+  writeExport(EncodeText(ProofSheet(records), format), QStringLiteral("txt (*.txt)"), QStringLiteral(".txt"),
+              QStringLiteral("동일한 파일이 존재합니다. 덮어쓰시겠습니까?"));
 }
 
 void TfrmMarcUpload::advbtn_error_checkClick() {

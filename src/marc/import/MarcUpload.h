@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/WorkWindow.h"
+#include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadStore.h"
 #include "marc/record/MarcFile.h"
 
@@ -142,6 +143,12 @@ class TfrmMarcUpload : public WorkWindow {
   bool pump(bool force = false);
   QStringList checkedRecords(QList<int>* rowNumbers = nullptr) const;
   bool chooseFile(const QString& filter, const QString& suffix, const QString& existsQuestion, QString& path);
+  // The ticked rows' records, or false after telling the user that none is ticked.
+  bool tickedRecords(QStringList& records, QList<int>* rowNumbers = nullptr);
+  // Asks for the file (the suffix added when missing, an existing file only on Yes), writes it whole
+  // and says so, with the count of characters ANSI could not hold.
+  void writeExport(const MarcUpload::ExportBytes& out, const QString& filter, const QString& suffix,
+                   const QString& existsQuestion);
 
   // Marks long work: the action buttons are off meanwhile, and a close waits for the work to stop.
   class Busy;
