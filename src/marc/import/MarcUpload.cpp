@@ -67,12 +67,16 @@ class TfrmMarcUpload::Busy {
   explicit Busy(TfrmMarcUpload* w) : w_(w) {
     if (w_->busy_++ == 0) {
       w_->cancel_ = false;
-      for (QWidget* a : w_->actions_) a->setEnabled(false);
+      w_->enabledBefore_.clear();
+      for (QWidget* a : w_->actions_) {
+        w_->enabledBefore_ << a->isEnabled();
+        a->setEnabled(false);
+      }
     }
   }
   ~Busy() {
     if (--w_->busy_ > 0) return;
-    for (QWidget* a : w_->actions_) a->setEnabled(true);
+    for (qsizetype i = 0; i < w_->actions_.size(); ++i) w_->actions_[i]->setEnabled(w_->enabledBefore_.value(i, true));
     if (w_->closeWhenDone_) QTimer::singleShot(0, w_, &QWidget::close);
   }
   Busy(const Busy&) = delete;
@@ -151,10 +155,13 @@ void TfrmMarcUpload::buildButtons() {
   RadioGroup5 = new RadioGroup(QStringLiteral("Down파일 형태"), DownFormatItems(), this);
   RadioGroup5->setItemIndex(static_cast<int>(DownFormat::Unicode));
 
-  actions_ = {Adv_marcfileOpen, AdvAutoMARCUpdate, Adv_marcUpdate,       AdvTmpsave,      AdvTmpopen,
-              AdvDupCheck,      AdvRowDelete,      AdvRowAdd,            AdvTableClear,   advbtn_kyoYulgi_down,
-              advbtn_mrc_down,  advbtn_error_check, AdvMarcApply,        Button2,         Button4,
-              Button5,          Button7,           CheckBox2};
+  // What stays still while work runs: the buttons, and the choices the running work reads.
+  actions_ = {Adv_marcfileOpen, AdvAutoMARCUpdate, Adv_marcUpdate,     AdvTmpsave,      AdvTmpopen,
+              AdvDupCheck,      AdvRowDelete,      AdvRowAdd,          AdvTableClear,   advbtn_kyoYulgi_down,
+              advbtn_mrc_down,  advbtn_error_check, AdvMarcApply,      Button2,         Button4,
+              Button5,          Button7,           RadioGroup5,        DriveComboBox1,  DirectoryListBox1,
+              FileListBox1,     FilterComboBox1,   CB_UTF8,            CB_RegnumAdd,    cb_Overwrite,
+              CheckBox2,        CheckBox1,         Edit1};
 }
 
 void TfrmMarcUpload::buildGrid() {
@@ -175,6 +182,7 @@ void TfrmMarcUpload::buildGrid() {
   g->setColumnWidth(kRawMarc, 180);
   g->setColumnWidth(kFileLen, 80);
   g->setColumnWidth(kRegNum, 90);
+  actions_ << g;
 
   auto memo = [this](bool readOnly) {
     auto* m = new QPlainTextEdit(this);

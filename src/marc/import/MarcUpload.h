@@ -154,6 +154,7 @@ class TfrmMarcUpload : public WorkWindow {
   class Busy;
   friend class Busy;
   QList<QWidget*> actions_;
+  QList<bool> enabledBefore_;
   int busy_ = 0;
   bool cancel_ = false;
   bool closeWhenDone_ = false;

@@ -462,3 +462,24 @@ TEST_F(MarcUploadWindowTest, DemoRowsAndFiles) {
   EXPECT_EQ(TMARC(QString::fromUtf8(iso)).RawMarc(),
             Text({"000nam k", "020  $a9788932917245%", "24500$a어린 왕자 /$d생텍쥐페리 지음%"}));
 }
+
+// While a load runs, the buttons and the choices it reads stand still; afterwards each is as it was
+// (the agency option of this layout stays off).
+TEST_F(MarcUploadWindowTest, WorkKeepsItsControlsStill) {
+  Put("k.mrc", FileBytes({KoreanLines()}, Encoding::Ansi));
+  bool seenDisabled = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (form_->busy())
+      seenDisabled = !form_->Adv_marcUpdate->isEnabled() && !form_->CB_UTF8->isEnabled() &&
+                     !form_->FileListBox1->isEnabled() && !grid()->isEnabled();
+  });
+  probe.start(0);
+  Load("k.mrc", false);
+  EXPECT_TRUE(seenDisabled);
+  EXPECT_TRUE(form_->Adv_marcUpdate->isEnabled());
+  EXPECT_TRUE(form_->CB_UTF8->isEnabled());
+  EXPECT_TRUE(grid()->isEnabled());
+  EXPECT_FALSE(form_->CheckBox1->isEnabled());
+  EXPECT_FALSE(form_->Edit1->isEnabled());
+}
