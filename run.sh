@@ -4,7 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 scripts/deps.sh
-scripts/build.sh Release
+# Only the two programs: the tests and benchmarks are ./test.sh's to build.
+scripts/build.sh Release Folioark_VorevAro FolioarkUpdate_VorevAro
 
 mkdir -p var
 export FOLIOARK_CONFIG=$root/var/folioark.ini
@@ -13,15 +14,35 @@ first=0
 scripts/db.sh start >/dev/null
 if [ ! -f "$FOLIOARK_CONFIG" ]; then
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+  ftp_password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
   umask 077
-  # Only the database section: the FTP account of the updater keeps its own (empty) password.
-  sed -e "/^\[database\]/,/^\[/ { s#^socket=.*#socket=$root/var/db/mysqld.sock#; s#^password=.*#password=$password# }" \
-    folioark.ini.example >"$FOLIOARK_CONFIG"
+  # The demo release server signs with a key of its own, kept in var/.
+  [ -f var/release-signing.pem ] || scripts/make_release.py keygen var/release-signing.pem >var/release-public.txt
+  public_key=$(scripts/make_release.py pubkey var/release-signing.pem)
+  # Written by the shell itself, so that no password goes on a command line.
+  section=
+  while IFS= read -r line || [ -n "$line" ]; do
+    case $line in \[*) section=$line ;; esac
+    if [ "$section" = "[database]" ]; then
+      case $line in
+        socket=*) line="socket=$root/var/db/mysqld.sock" ;;
+        password=*) line="password=$password" ;;
+      esac
+    elif [ "$section" = "[update]" ]; then
+      case $line in
+        password=*) line="password=$ftp_password" ;;
+        public_key=*) line="public_key=$public_key" ;;
+      esac
+    fi
+    printf '%s\n' "$line"
+  done <folioark.ini.example >"$FOLIOARK_CONFIG"
   chmod 600 "$FOLIOARK_CONFIG"
-  scripts/db.sh grant "$password"
+  printf '%s\n' "$password" | scripts/db.sh grant
 fi
 if [ "$first" = 1 ]; then
   scripts/db.sh reset
 fi
+# The updater asks this private release server at every start (an empty tree: nothing to install).
+scripts/release_server.sh start
 echo "Demo login: id admin, password admin1234 (office haneul, admin level 9)"
 exec "$root/build/bin/Folioark_VorevAro"

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (or $FOLIOARK_BUILD_DIR).
+# Configures and builds into build/ (or $FOLIOARK_BUILD_DIR): build.sh [type [target...]]; with no
+# target, everything (programs, tests, benchmarks).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FOLIOARK_BUILD_DIR:-$root/build}
 type=${1:-Release}
+targets=()
+[ $# -gt 1 ] && targets=(--target "${@:2}")
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
-cmake --build "$build" -j"${FOLIOARK_JOBS:-$(nproc)}"
+cmake --build "$build" -j"${FOLIOARK_JOBS:-$(nproc)}" "${targets[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The private MariaDB server: start | stop | status | reset | sql "<statement>" | init-test.
+# The private MariaDB server: start | stop | status | reset | sql ["<statement>"] | grant.
 # FOLIOARK_DB_DIR picks the folder (default var/db of the source tree), FOLIOARK_DB_PORT the loopback port.
+# Statements reach the client on standard input, never on its command line, where any user's ps shows them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${FOLIOARK_DB_DIR:-$root/var/db}
@@ -57,7 +58,7 @@ start() {
   fi
   "$(server_bin)" --defaults-file="$cnf" "${user_opt[@]}" >>"$dir/server.out" 2>&1 &
   for _ in $(seq 1 120); do
-    if client -e "select 1" >/dev/null 2>&1; then return 0; fi
+    if echo "select 1" | client >/dev/null 2>&1; then return 0; fi
     sleep 0.5
   done
   echo "MariaDB did not start; see $dir/mysqld.err" >&2
@@ -85,20 +86,26 @@ load_dir() {
 
 reset() {
   start
-  client -e "drop database if exists \`$dbname\`; create database \`$dbname\` character set utf8mb4;"
+  client <<SQL
+drop database if exists \`$dbname\`; create database \`$dbname\` character set utf8mb4;
+SQL
   load_dir schema
   load_dir demo
 }
 
-# The program's account: name = database, password from the settings file.
+# The program's account: name = database, with the given password.
 grant_account() {
   local password=$1
-  client -e "create user if not exists '$dbname'@'localhost' identified by '$password';
-             alter user '$dbname'@'localhost' identified by '$password';
-             create user if not exists '$dbname'@'127.0.0.1' identified by '$password';
-             alter user '$dbname'@'127.0.0.1' identified by '$password';
-             grant all on \`$dbname\`.* to '$dbname'@'localhost';
-             grant all on \`$dbname\`.* to '$dbname'@'127.0.0.1';"
+  password=${password//\\/\\\\}
+  password=${password//\'/\'\'}
+  local host
+  for host in localhost 127.0.0.1; do
+    cat <<SQL
+create user if not exists '$dbname'@'$host' identified by '$password';
+alter user '$dbname'@'$host' identified by '$password';
+grant all on \`$dbname\`.* to '$dbname'@'$host';
+SQL
+  done | client
 }
 
 case "${1:-}" in
@@ -112,7 +119,19 @@ case "${1:-}" in
     if running; then echo "running (pid $(cat "$dir/mysqld.pid"), socket $sock)"; else echo "stopped"; exit 3; fi
     ;;
   reset) reset; echo "database $dbname loaded anew (schema and demo data)" ;;
-  sql) shift; start; client "$dbname" -e "$*" ;;
-  grant) shift; start; grant_account "$1" ;;
-  *) echo "usage: $0 start|stop|status|reset|sql \"<statement>\"" >&2; exit 2 ;;
+  sql)
+    # The statements as arguments, or on standard input when there are none.
+    shift; start
+    table=()
+    [ -t 1 ] && table=(--table)
+    if [ $# -gt 0 ]; then printf '%s\n' "$*" | client "${table[@]}" "$dbname"; else client "${table[@]}" "$dbname"; fi
+    ;;
+  grant)
+    # The password comes on standard input (one line), read before anything else may read there.
+    IFS= read -r password || true
+    if [ -z "$password" ]; then echo "grant: no password on standard input" >&2; exit 2; fi
+    start
+    grant_account "$password"
+    ;;
+  *) echo "usage: $0 start|stop|status|reset|sql [\"<statement>\"]|grant (password on standard input)" >&2; exit 2 ;;
 esac

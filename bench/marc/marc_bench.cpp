@@ -60,11 +60,12 @@ int main(int argc, char** argv) {
   qsizetype built = 0, failed = 0;
   {
     Out out(outFile);
-    const QByteArrayView all(buf.bytes);
+    const QByteArrayView all = buf.bytes;
     qsizetype pos = 0;
     for (qsizetype i = 0; i < buf.count; ++i) {
       const qsizetype len = std::min(MarcRecordLengthAt(all, pos), all.size() - pos);
-      const RTMARC r(QByteArray::fromRawData(all.data() + pos, len), buf.codePage);
+      // Each record is copied out of the file's buffer, as the import does.
+      const RTMARC r(all.sliced(pos, len).toByteArray(), buf.codePage);
       pos += len;
       if (r.RawMarc().isEmpty()) {
         ++failed;

@@ -21,6 +21,6 @@ INSERT INTO FOLIOARK_USER_PRG (NO, ID, PASSWORD, NAME, EMAIL, HANDPHONE, OFFICEC
  (6, 'dup3', 'dup1234', '박복본', 'bokbon@hangang.example', '010-7777-8888', 'hangang', '한강도서관', 'D', '20240520', NULL, '');
 
 INSERT INTO VERSION (TARGET, version) VALUES
- ('vorevaro', '1.0.0.1'),
+ ('vorevaro', '1001'),
  ('marc', '2.0.0.5'),
  ('dupchk', '1.2.0.3');

@@ -2,14 +2,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <filesystem>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/AppError.h"
 #include "app/DM.h"
@@ -38,9 +38,12 @@ class StarPasswordStyle : public QProxyStyle {
 const QString kNoSuchId = QStringLiteral("등록된 아이디가 없습니다. 확인후 다시 Log in 해주세요.");
 
 // A row logs in when its password matches: a hash is verified, a password still in clear is compared
-// exactly, letter case included.
-bool passwordMatches(const LoginRow& row, const QString& password) {
-  if (PasswordHash::isHash(row.password)) return PasswordHash::verify(password, row.password);
+// exactly, letter case included. `derived` tells whether a hash was worked out.
+bool passwordMatches(const LoginRow& row, const QString& password, bool& derived) {
+  if (PasswordHash::isHash(row.password)) {
+    derived = true;
+    return PasswordHash::verify(password, row.password);
+  }
   return Trim(row.password) == password;
 }
 }  // namespace
@@ -64,6 +67,7 @@ LoginCheck CheckLogin(SqlConnection& c, const QString& typedId, const QString& t
                         {{QStringLiteral(":id"), id}});
   // The first row whose password matches counts. A wrong password, also one that differs only in
   // letter case, is told the same as an unknown id: a hash cannot tell the two apart.
+  bool derived = false;
   while (q.next()) {
     LoginRow row;
     row.no = q.value(0).toLongLong();
@@ -74,12 +78,14 @@ LoginCheck CheckLogin(SqlConnection& c, const QString& typedId, const QString& t
     row.officeCode = q.value(5).toString();
     row.officeDept = q.value(6).toString();
     if (Trim(row.id).isEmpty()) continue;
-    if (passwordMatches(row, password)) {
+    if (passwordMatches(row, password, derived)) {
       r.ok = true;
       r.row = row;
       return r;
     }
   }
+  // A refusal costs one hash whether or not the id exists, so ids cannot be told apart by the time taken.
+  if (!derived) PasswordHash::verifyDummy(password);
   r.message = kNoSuchId;
   return r;
 }
@@ -96,16 +102,20 @@ void RehashPlainPassword(SqlConnection& c, const LoginRow& row, const QString& p
 bool SwapWaitingUpdater(const QString& programDir) {
   const QString waiting = QDir(programDir).filePath(Launch::waitingUpdaterFile());
   const QString target = QDir(programDir).filePath(Launch::updaterFile());
-  const QFileInfo info(waiting);
-  if (!info.exists() || !info.isFile()) return false;
+  const QByteArray waitingPath = QFile::encodeName(waiting);
+  // Only a regular file goes in: a link would put whatever it points to in the updater's place (and
+  // have its mode changed), and a device or pipe is no program.
+  struct stat named {};
+  if (::lstat(waitingPath.constData(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  const int fd = ::open(waitingPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat opened {};
   // A download does not carry the executable bits; the new updater must stay startable.
-  QFile::Permissions perms = info.permissions() | QFile::ExeOwner | QFile::ExeUser;
-  if (QFileInfo::exists(target)) perms |= QFile(target).permissions();
-  QFile::setPermissions(waiting, perms);
-  std::error_code ec;
-  std::filesystem::rename(std::filesystem::path(waiting.toStdU16String()), std::filesystem::path(target.toStdU16String()),
-                          ec);
-  return !ec;
+  const bool same = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == named.st_dev &&
+                    opened.st_ino == named.st_ino && ::fchmod(fd, 0755) == 0;
+  ::close(fd);
+  if (!same) return false;
+  return ::rename(waitingPath.constData(), QFile::encodeName(target).constData()) == 0;
 }
 
 TLogin::TLogin(QWidget* parent) : QDialog(parent) {

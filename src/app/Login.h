@@ -25,8 +25,8 @@ struct LoginCheck {
 LoginCheck CheckLogin(SqlConnection& c, const QString& typedId, const QString& typedPassword);
 // After a login on a row that still holds its password in clear, stores it hashed instead.
 void RehashPlainPassword(SqlConnection& c, const LoginRow& row, const QString& password);
-// Puts a waiting new updater in place of the old one by one rename; the old one stays when that fails.
-// True when a new updater went in.
+// Puts a waiting new updater in place of the old one by one rename, made executable (0755); the old one
+// stays when that fails. Only a regular file is taken (never a link). True when a new updater went in.
 bool SwapWaitingUpdater(const QString& programDir);
 
 class TLogin : public QDialog {

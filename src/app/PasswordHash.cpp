@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <atomic>
 
 #include "platform/AppError.h"
 
@@ -21,7 +22,14 @@ constexpr int kMaxIterations = 10000000;
 
 constexpr auto kB64 = QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals;
 
+// A hash of no one's password, at the default strength.
+const QString kDummy =
+    QStringLiteral("$pbkdf2-sha256$600000$otMpI7qdXAQKmE82CEvXKQ$asHvVsJPFBv732VLVzUwKv02w8r9ttHgRNp93M54Iig");
+
+std::atomic<quint64> derived{0};
+
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations) {
+  ++derived;
   const QByteArray pw = password.toUtf8();
   QByteArray out(kHashBytes, '\0');
   if (PKCS5_PBKDF2_HMAC(pw.constData(), static_cast<int>(pw.size()),
@@ -72,5 +80,9 @@ bool verify(const QString& password, const QString& stored) {
   const QByteArray got = derive(password, p.salt, p.iterations);
   return CRYPTO_memcmp(got.constData(), p.hash.constData(), kHashBytes) == 0;
 }
+
+void verifyDummy(const QString& password) { (void)verify(password, kDummy); }
+
+quint64 derivations() { return derived.load(); }
 
 }  // namespace PasswordHash

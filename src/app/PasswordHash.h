@@ -12,4 +12,9 @@ QString hash(const QString& password, int iterations = kDefaultIterations);
 bool isHash(const QString& stored);
 // True when the stored text is a hash of this password; false for a plain or malformed text.
 bool verify(const QString& password, const QString& stored);
+// Spends the work of one verify() against a fixed hash of the default strength, so that a login of
+// an unknown id takes as long as one with a wrong password.
+void verifyDummy(const QString& password);
+// Key derivations run so far in this process.
+quint64 derivations();
 }  // namespace PasswordHash

@@ -1,6 +1,7 @@
 #include "platform/AppError.h"
 
 #include <QLocale>
+#include <cmath>
 
 #include "platform/Dialogs.h"
 
@@ -46,8 +47,11 @@ bool TryStrToFloat(const QString& text, double& value) {
   const QString t = leadingTrimmed(text);
   if (t.isEmpty()) return false;
   bool ok = false;
-  value = QLocale::c().toDouble(t, &ok);
-  return ok;
+  const double v = QLocale::c().toDouble(t, &ok);
+  // "nan" and "inf" parse, but no price or quantity is one.
+  if (!ok || !std::isfinite(v)) return false;
+  value = v;
+  return true;
 }
 
 int StrToInt(const QString& text) {

@@ -12,18 +12,6 @@ class AppError : public std::runtime_error {
   QString message_;
 };
 
-// A failure reported by the database server or its client library (a refused statement, a lost
-// connection). Windows that tell database failures apart from others catch this type.
-class DbError : public AppError {
- public:
-  explicit DbError(const QString& message, int code = 0) : AppError(message), code_(code) {}
-  // The server's error number (1062 a duplicate key, ...), 0 when none is known.
-  int code() const { return code_; }
-
- private:
-  int code_;
-};
-
 // Conversions that fail with the platform's own wording, e.g. "'abc' is not a valid integer value".
 int StrToInt(const QString& text);
 qint64 StrToInt64(const QString& text);

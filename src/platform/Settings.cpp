@@ -44,10 +44,17 @@ Settings::Settings(const QString& path) : path_(path) {
     out.close();
     ::chmod(QFile::encodeName(path_).constData(), 0600);
   }
+  // What cannot be read is an error, never an empty configuration that would pass for defaults.
   struct stat st {};
-  if (::stat(QFile::encodeName(path_).constData(), &st) == 0 && (st.st_mode & 077) != 0)
+  if (::stat(QFile::encodeName(path_).constData(), &st) != 0)
+    throw AppError(QStringLiteral("설정 파일을 읽을 수 없습니다: %1").arg(path_));
+  if (!S_ISREG(st.st_mode)) throw AppError(QStringLiteral("설정 파일이 일반 파일이 아닙니다 (폴더 등): %1").arg(path_));
+  if ((st.st_mode & 077) != 0)
     throw AppError(QStringLiteral("설정 파일을 다른 사용자가 읽을 수 있습니다. chmod 600 %1 후 다시 시작하세요.").arg(path_));
+  if (QFile probe(path_); !probe.open(QIODevice::ReadOnly))
+    throw AppError(QStringLiteral("설정 파일을 읽을 수 없습니다: %1").arg(path_));
   ini_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
+  if (ini_->status() != QSettings::NoError) throw AppError(QStringLiteral("설정 파일을 읽을 수 없습니다: %1").arg(path_));
 }
 
 QString Settings::value(const QString& key, const QString& fallback) const {
@@ -74,5 +81,7 @@ DbParams DbParams::fromSettings(const QString& section) {
   p.database = s.value(section + QStringLiteral("/name"), QStringLiteral("folioark"));
   p.user = s.value(section + QStringLiteral("/user"), p.database);
   p.password = s.value(section + QStringLiteral("/password"));
+  p.settingsFile = s.path();
+  p.section = section;
   return p;
 }

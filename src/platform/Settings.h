@@ -29,5 +29,7 @@ class Settings {
 struct DbParams {
   QString host, socket, database, user, password;
   int port = 3306;
+  // Where they were read (file and section), so that a missing password can be asked for there.
+  QString settingsFile, section;
   static DbParams fromSettings(const QString& section = QStringLiteral("database"));
 };

@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/AppError.h"
@@ -15,12 +16,23 @@ QString errorText(const QSqlError& e) {
   return t;
 }
 
-[[noreturn]] void fail(const QSqlError& e) { throw DbError(errorText(e), e.nativeErrorCode().toInt()); }
+int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
 
-constexpr int kDuplicateKey = 1062;
+bool isConnectionLoss(int code) {
+  // Server gone, lost during a query (also its extended form), connection killed by the server.
+  return code == 2006 || code == 2013 || code == 2055 || code == 1927;
+}
+
+SqlError errorOf(const QSqlError& e, bool sent) { return SqlError(errorText(e), errorCode(e), sent); }
+
 // The most placeholders one prepared statement may hold.
 constexpr qsizetype kMaxPlaceholders = 65535;
+
+const QString kLostInTransaction =
+    QStringLiteral("서버와의 연결이 끊어져 진행 중이던 작업이 모두 취소되었습니다. 다시 실행해 주세요.");
 }  // namespace
+
+bool SqlError::connectionLost() const { return isConnectionLoss(code_); }
 
 SqlConnection::SqlConnection(const QString& connectionName, const QString& settingsSection)
     : SqlConnection(connectionName, DbParams::fromSettings(settingsSection)) {}
@@ -54,16 +66,29 @@ void SqlConnection::setParams(const DbParams& p) {
 void SqlConnection::open() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   if (d.isOpen()) return;
-  if (!d.open()) fail(d.lastError());
+  if (params_.password.isEmpty()) {
+    if (params_.settingsFile.isEmpty()) throw AppError(QStringLiteral("데이터베이스 비밀번호가 없습니다."));
+    throw AppError(QStringLiteral("설정 파일 %1에 [%2] password 값이 없습니다.").arg(params_.settingsFile, params_.section));
+  }
+  if (!d.open()) throw errorOf(d.lastError(), false);
+  ++epoch_;
   inTransaction_ = false;
   QSqlQuery q(d);
-  if (!q.exec(QStringLiteral("set names utf8mb4"))) fail(q.lastError());
+  if (!q.exec(QStringLiteral("set names utf8mb4"))) {
+    const SqlError e = errorOf(q.lastError(), false);
+    drop();
+    throw e;
+  }
 }
 
 void SqlConnection::close() {
-  QSqlDatabase::database(name_, false).close();
+  drop();
   inTransaction_ = false;
-  heldLocks_.clear();  // the server drops a closed session's locks
+}
+
+void SqlConnection::drop() {
+  QSqlDatabase::database(name_, false).close();
+  ++epoch_;
 }
 
 bool SqlConnection::connected() const { return QSqlDatabase::database(name_, false).isOpen(); }
@@ -78,28 +103,39 @@ bool SqlConnection::isSetNames(const QString& sql) {
   return re.match(sql).hasMatch();
 }
 
+QSqlDatabase SqlConnection::openForStatement() {
+  const bool closed = !connected();
+  // The work of a transaction that the server has dropped is gone; nothing may go on without it.
+  if (closed && inTransaction_) throw SqlError(kLostInTransaction, 2006, false);
+  if (closed && holdConnection_ > 0) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+  return db();
+}
+
 QSqlQuery SqlConnection::query(const QString& sql, const Binds& binds) {
-  QSqlQuery q(db());
-  q.setForwardOnly(true);
-  auto run = [&]() {
-    if (!q.prepare(sql)) return false;
-    for (const auto& [name, value] : binds) q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
-    return q.exec();
-  };
-  if (!run()) {
-    const QSqlError e = q.lastError();
-    // A connection the server dropped is reopened once, outside a transaction.
-    const int code = e.nativeErrorCode().toInt();
-    if (!inTransaction_ && (code == 2006 || code == 2013)) {
-      close();
-      open();
-      q = QSqlQuery(QSqlDatabase::database(name_, false));
+  for (int attempt = 0;; ++attempt) {
+    std::optional<SqlError> failure;
+    {
+      QSqlQuery q(openForStatement());
       q.setForwardOnly(true);
-      if (run()) return q;
+      if (!q.prepare(sql)) {
+        failure = errorOf(q.lastError(), false);
+      } else {
+        for (const auto& [name, value] : binds) q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
+        if (q.exec()) return q;
+        // Sent: the server may have run it (an insert may be committed while its reply was lost).
+        failure = errorOf(q.lastError(), true);
+      }
     }
-    fail(q.lastError());
+    if (!failure->connectionLost()) throw *failure;
+    const bool inTransaction = inTransaction_;
+    drop();
+    // Preparing is a round trip that changes nothing on the server: a connection found dead there
+    // (a server restart, a connection killed while idle) is reopened and the statement tried again.
+    // A statement once sent is never run again; the next statement reopens the connection.
+    if (!failure->sent() && attempt == 0 && !inTransaction && holdConnection_ == 0) continue;
+    if (inTransaction) throw SqlError(kLostInTransaction, failure->code(), failure->sent());
+    throw *failure;
   }
-  return q;
 }
 
 int SqlConnection::exec(const QString& sql, const Binds& binds) {
@@ -139,48 +175,62 @@ QVariant SqlConnection::scalar(const QString& sql, const Binds& binds) {
 }
 
 namespace {
-// The largest stored key plus one; the locking read also waits for a key inserted by a transaction not
-// yet committed.
-qint64 nextKey(SqlConnection& c, const QString& table, const QString& keyColumn) {
-  return c.scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
-}
+struct Hold {
+  int& n;
+  explicit Hold(int& counter) : n(counter) { ++n; }
+  ~Hold() { --n; }
+};
 }  // namespace
 
-// Holds the named lock of a table's key allocator. Inside a transaction the lock is kept until the
-// transaction ends: a station that took the lock after us would otherwise wait, lock in hand, for our
-// uncommitted keys while we wait for the lock, and neither lock manager sees the other.
+// The named lock that serialises stations between reading a table's largest key and inserting; the
+// locking read also waits for a key inserted by a transaction not yet committed. The lock belongs to
+// the connection that took it, so it is taken again when the connection had to be reopened, and the
+// read and the insert run only on the connection that holds it. Inside a transaction it is kept until
+// the transaction ends: a station that took the lock after us would otherwise wait, lock in hand, for
+// our uncommitted keys while we wait for the lock, and neither lock manager sees the other.
 class SqlConnection::KeyLock {
  public:
-  KeyLock(SqlConnection& c, const QString& table) : c_(c), name_(QStringLiteral("folioark_key_") + table.toLower()) {
-    const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", name_}});
-    if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
-  }
+  KeyLock(SqlConnection& c, const QString& table)
+      : c_(c), table_(table), name_(QStringLiteral("folioark_key_") + table.toLower()) {}
   ~KeyLock() {
-    if (c_.inTransaction_)
-      c_.heldLocks_ << name_;
-    else
-      c_.releaseLock(name_);
+    if (held()) c_.releaseKeyLock(name_);
   }
   KeyLock(const KeyLock&) = delete;
   KeyLock& operator=(const KeyLock&) = delete;
+  bool held() const { return epoch_ == c_.epoch_ && c_.connected(); }
+  void take() {
+    if (held()) return;
+    const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", name_}});
+    if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table_));
+    epoch_ = c_.epoch_;
+  }
 
  private:
   SqlConnection& c_;
+  QString table_;
   QString name_;
+  quint64 epoch_ = 0;  // epoch of the connection holding it; 0: not held
 };
 
-void SqlConnection::releaseLock(const QString& name) {
+void SqlConnection::releaseKeyLock(const QString& name) {
+  if (inTransaction_) {
+    if (heldKeyLocksEpoch_ != epoch_) heldKeyLocks_.clear();  // those went with their connection
+    heldKeyLocksEpoch_ = epoch_;
+    heldKeyLocks_ << name;
+    return;
+  }
   try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
 }
 
-void SqlConnection::releaseHeldLocks() {
-  const QStringList held = std::exchange(heldLocks_, {});
-  if (!connected()) return;  // a closed session holds no lock
-  for (const QString& name : held) releaseLock(name);
+void SqlConnection::releaseHeldKeyLocks() {
+  const QStringList held = std::exchange(heldKeyLocks_, {});
+  // A connection closed since then holds no lock any more.
+  if (heldKeyLocksEpoch_ != epoch_ || !connected()) return;
+  for (const QString& name : held)
+    try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
 }
 
 qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
-  // The named lock serialises stations between reading the largest key and inserting.
   KeyLock lock(*this, table);
   QStringList cols{keyColumn}, marks{QStringLiteral(":__key")};
   Binds all;
@@ -192,14 +242,50 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
   const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(u','), marks.join(u','));
   for (int attempt = 0;; ++attempt) {
-    const qint64 key = nextKey(*this, table, keyColumn);
-    Binds b = all;
-    b.emplace_back(QStringLiteral(":__key"), key);
+    lock.take();
     try {
+      const Hold hold(holdConnection_);
+      const qint64 key =
+          scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
+      Binds b = all;
+      b.emplace_back(QStringLiteral(":__key"), key);
       exec(insert, b);
       return key;
-    } catch (const AppError&) {
+    } catch (const SqlError& e) {
       if (attempt >= 4) throw;
+      // Another station took the key: read the largest again.
+      if (e.code() == SqlError::kDuplicateKey) continue;
+      // The connection died before the statement went out: lock again on a new one.
+      if (e.connectionLost() && !e.sent() && !inTransaction_) continue;
+      throw;
+    }
+  }
+}
+
+qint64 SqlConnection::insertRowsWithNextKeys(const QString& table, const QString& keyColumn, const QStringList& columns,
+                                             const QList<QVariantList>& rows) {
+  if (rows.isEmpty()) return 0;
+  if (rows.size() * (columns.size() + 1) > kMaxPlaceholders)
+    throw AppError(QStringLiteral("%1: 한 번에 넣을 행이 너무 많습니다 (%2행)").arg(table).arg(rows.size()));
+  KeyLock lock(*this, table);
+  const QStringList all = QStringList{keyColumn} + columns;
+  for (int attempt = 0;; ++attempt) {
+    lock.take();
+    try {
+      const Hold hold(holdConnection_);
+      const qint64 first =
+          scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
+      QList<QVariantList> keyed;
+      keyed.reserve(rows.size());
+      for (qsizetype i = 0; i < rows.size(); ++i) keyed << (QVariantList{first + i} + rows[i]);
+      insertRows(table, all, keyed);
+      return first;
+    } catch (const SqlError& e) {
+      if (attempt >= 4) throw;
+      // Keys taken by a writer that bypasses the lock: read the largest again.
+      if (e.code() == SqlError::kDuplicateKey) continue;
+      if (e.connectionLost() && !e.sent() && !inTransaction_) continue;
+      throw;
     }
   }
 }
@@ -219,55 +305,67 @@ void SqlConnection::insertRows(const QString& table, const QStringList& columns,
       if (i) sql += u',';
       sql += one;
     }
-    QSqlQuery q(db());
-    if (!q.prepare(sql)) fail(q.lastError());
-    for (qsizetype i = 0; i < n; ++i)
-      for (const QVariant& v : rows[from + i]) q.addBindValue(v);
-    if (!q.exec()) fail(q.lastError());
-  }
-}
-
-qint64 SqlConnection::insertRowsWithNextKeys(const QString& table, const QString& keyColumn, const QStringList& columns,
-                                             const QList<QVariantList>& rows) {
-  if (rows.isEmpty()) return 0;
-  if (rows.size() * (columns.size() + 1) > kMaxPlaceholders)
-    throw AppError(QStringLiteral("%1: 한 번에 넣을 행이 너무 많습니다 (%2행)").arg(table).arg(rows.size()));
-  KeyLock lock(*this, table);
-  const QStringList all = QStringList{keyColumn} + columns;
-  for (int attempt = 0;; ++attempt) {
-    const qint64 first = nextKey(*this, table, keyColumn);
-    QList<QVariantList> keyed;
-    keyed.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) keyed << (QVariantList{first + i} + rows[i]);
-    try {
-      insertRows(table, all, keyed);
-      return first;
-    } catch (const DbError& e) {
-      // Only a key taken by a writer that bypasses the lock is worth another try; any other failure
-      // may have ended the transaction.
-      if (e.code() != kDuplicateKey || attempt >= 4) throw;
+    std::optional<SqlError> failure;
+    {
+      QSqlQuery q(openForStatement());
+      if (!q.prepare(sql)) {
+        failure = errorOf(q.lastError(), false);
+      } else {
+        for (qsizetype i = 0; i < n; ++i)
+          for (const QVariant& v : rows[from + i]) q.addBindValue(v);
+        if (!q.exec()) failure = errorOf(q.lastError(), true);
+      }
     }
+    if (!failure) continue;
+    if (!failure->connectionLost()) throw *failure;
+    // An insert is never sent twice; the next statement reopens the connection.
+    const bool inTransaction = inTransaction_;
+    drop();
+    if (inTransaction) throw SqlError(kLostInTransaction, failure->code(), failure->sent());
+    throw *failure;
   }
 }
 
 void SqlConnection::transaction() {
-  QSqlDatabase d = db();
-  if (!d.transaction()) fail(d.lastError());
-  inTransaction_ = true;
+  for (int attempt = 0;; ++attempt) {
+    QSqlDatabase d = openForStatement();
+    if (d.transaction()) {
+      inTransaction_ = true;
+      return;
+    }
+    // Nothing has run in the transaction yet, so beginning it again on a new connection is safe.
+    const SqlError e = errorOf(d.lastError(), false);
+    if (!e.connectionLost()) throw e;
+    drop();
+    if (attempt > 0 || holdConnection_ > 0) throw e;
+  }
 }
 
 void SqlConnection::commit() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
+  const bool wasIn = inTransaction_;
   inTransaction_ = false;
-  const bool ok = d.commit();
-  releaseHeldLocks();
-  if (!ok) fail(d.lastError());
+  if (wasIn && !d.isOpen()) {
+    releaseHeldKeyLocks();
+    throw SqlError(kLostInTransaction, 2006, false);
+  }
+  const bool committed = d.commit();
+  releaseHeldKeyLocks();
+  if (!committed) {
+    const SqlError e = errorOf(d.lastError(), true);
+    if (e.connectionLost()) drop();
+    throw e;
+  }
 }
 
 void SqlConnection::rollback() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   inTransaction_ = false;
-  const bool ok = !d.isOpen() || d.rollback();
-  releaseHeldLocks();
-  if (!ok) fail(d.lastError());
+  const bool rolledBack = !d.isOpen() || d.rollback();
+  releaseHeldKeyLocks();
+  if (!rolledBack) {
+    const SqlError e = errorOf(d.lastError(), true);
+    if (e.connectionLost()) drop();
+    throw e;
+  }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/AppError.h"
 #include "platform/Rows.h"
 #include "platform/Settings.h"
 
@@ -20,6 +21,23 @@ inline QVariant BindText(const QString& s) { return s.isNull() ? QVariant(QStrin
 
 // A column's value as a text: NULL is the empty text, date-times read yyyy-mm-dd hh:nn:ss.
 QString CellText(const QVariant& v);
+
+// A statement that failed: the server's text, its error number, and what became of the connection.
+class SqlError : public AppError {
+ public:
+  SqlError(const QString& message, int code, bool sent) : AppError(message), code_(code), sent_(sent) {}
+  int code() const { return code_; }
+  // The connection broke (server gone, restarted, connection killed).
+  bool connectionLost() const;
+  // The statement may have reached the server, so its effect is unknown; false when it surely did not.
+  bool sent() const { return sent_; }
+
+  static constexpr int kDuplicateKey = 1062;
+
+ private:
+  int code_;
+  bool sent_;
+};
 
 class SqlConnection {
  public:
@@ -38,7 +56,10 @@ class SqlConnection {
   QString connectionName() const { return name_; }
   void setParams(const DbParams& params);
 
-  // A prepared query on this connection, opened on demand. Throws AppError on failure.
+  // A prepared query on this connection, opened on demand. Throws SqlError on failure.
+  // A connection found dead while the statement is prepared (nothing has run yet) is reopened and the
+  // statement tried once more, outside a transaction; a statement once sent never runs twice: a
+  // connection lost after that is an error, and the next statement reopens it.
   QSqlQuery query(const QString& sql, const Binds& binds = {});
   // Runs a statement; returns the rows it touched (matched, with CLIENT_FOUND_ROWS).
   // A character-set switch ("set names ...") is a no-op: the connection stays utf8mb4.
@@ -51,7 +72,8 @@ class SqlConnection {
   QVariant scalar(const QString& sql, const Binds& binds = {});
 
   // Inserts a row whose key is the largest stored key plus one, race-free across stations;
-  // returns that key. table and keyColumn come from fixed lists, never from input.
+  // returns that key. table and keyColumn come from fixed lists, never from input. Another key is
+  // tried only when the chosen one turned out taken (a duplicate key).
   qint64 insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns);
   // The same for many rows at once: one lock, one read of the largest key, one statement. The rows get
   // consecutive keys in their order, the first being the largest stored key plus one, which is
@@ -60,9 +82,12 @@ class SqlConnection {
   qint64 insertRowsWithNextKeys(const QString& table, const QString& keyColumn, const QStringList& columns,
                                 const QList<QVariantList>& rows);
   // Inserts the rows with as few statements as the server allows; each row holds one value per column.
-  // table and columns come from fixed lists.
+  // table and columns come from fixed lists. Throws SqlError.
   void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
 
+  // Begins a transaction; a connection found dead is reopened first (nothing has run in it yet).
+  // A connection lost inside a transaction fails every statement until commit() or rollback(), so
+  // the rest of the work never runs outside it.
   void transaction();
   void commit();
   void rollback();
@@ -72,13 +97,23 @@ class SqlConnection {
 
  private:
   class KeyLock;
-  void releaseLock(const QString& name);
-  void releaseHeldLocks();
+  QSqlDatabase openForStatement();
+  // Releases a key lock now, or, inside a transaction, when the transaction ends.
+  void releaseKeyLock(const QString& name);
+  void releaseHeldKeyLocks();
+  // Closes a connection the server no longer holds; a transaction stays marked until it is ended.
+  void drop();
 
   QString name_;
   DbParams params_;
   bool inTransaction_ = false;
-  QStringList heldLocks_;  // key locks kept until the transaction ends
+  // Counts opens and closes: a session lock or setting lives only as long as the value it was taken at.
+  quint64 epoch_ = 1;
+  // While above 0, a dead connection is not reopened (the key allocator's lock would be gone).
+  int holdConnection_ = 0;
+  // Key locks kept until the transaction ends, and the epoch they were taken at.
+  QStringList heldKeyLocks_;
+  quint64 heldKeyLocksEpoch_ = 0;
 };
 
 // Rolls a batch back unless commit() was reached.

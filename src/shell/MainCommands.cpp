@@ -146,16 +146,16 @@ const MainCommand* FindMainCommand(const QString& handler) {
   return nullptr;
 }
 
-namespace {
-QString siblingClientPath() {
-  return Settings::instance().value(QStringLiteral("programs/sibling_client"),
-                                    QStringLiteral("c:/Windows/ShellNew/FolioarkZClient.exe"));
+QString SiblingClientPath() {
+  // Only an absolute path: a relative one would start whatever lies under that name in the current folder.
+  const QFileInfo file(Settings::instance().value(QStringLiteral("programs/sibling_client")));
+  if (file.filePath().isEmpty() || !file.isAbsolute() || !file.isFile()) return {};
+  return file.filePath();
 }
-}  // namespace
 
 QString SiblingClientFile() { return QStringLiteral("FolioarkZClient") + Process::exeSuffix(); }
 
 void StartSiblingClient() {
-  const QString path = siblingClientPath();
-  if (QFileInfo(path).isFile()) Process::startDetached(path);
+  const QString path = SiblingClientPath();
+  if (!path.isEmpty()) Process::startDetached(path);
 }

@@ -53,7 +53,10 @@ int MenuLevel(const QString& handler);
 // The logged-in user's admin level as a number (0 when it is no number).
 int LoginLevel();
 
-// Starts the sibling client program from the path in the settings; nothing happens when it is missing.
+// The sibling client program to start: the absolute path in the settings when a file is there, else
+// empty (nothing set, a relative path, or nothing at that path).
+QString SiblingClientPath();
+// Starts the sibling client program from that path; nothing happens when there is none.
 void StartSiblingClient();
 // Its executable name, by which the main window ends it.
 QString SiblingClientFile();

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   FolioarkApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Folioark_AutoUpdate"));
+  InstallKoreanTranslations(app);
   // The window closes before its last message; the sequence ends the program.
   app.setQuitOnLastWindowClosed(false);
   UnattendedDialogs unattended;

@@ -81,7 +81,7 @@ TEST_F(DataModuleTest, BatchesTakeConsecutiveKeysBesideSingleInserts) {
   try {
     db().insertRows("FOLIOARK_USER", {"NO", "OFFICECODE"}, {{7, "again"}});
     ADD_FAILURE() << "no error";
-  } catch (const DbError& e) {
+  } catch (const SqlError& e) {
     EXPECT_EQ(e.code(), 1062);  // the duplicate key, as the server numbers it
   }
 

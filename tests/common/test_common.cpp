@@ -8,16 +8,10 @@
 
 #include "platform/AppError.h"
 #include "common/Unit4.h"
+#include "support/TestKit.h"
 
 namespace {
-QString errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AppError& e) {
-    return e.message();
-  }
-  return QStringLiteral("<no error>");
-}
+using TestKit::ErrorOf;
 }  // namespace
 
 TEST(Isbn, TenToThirteen) {
@@ -110,12 +104,12 @@ TEST(Text, ParseRssDate) {
   EXPECT_EQ(ParseRssDate("Wednesday, 10 Jun 2014 09:41:015"), QDateTime(QDate(2014, 6, 10), QTime(9, 41, 1)));
   const QString dateError = QStringLiteral("Invalid argument to date encode");
   const QString timeError = QStringLiteral("Invalid argument to time encode");
-  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, 32 Jun 2014 09:41:01"); }), dateError);
-  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, 31 Jun 2014 09:41:01"); }), dateError);
-  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, xx Jun 2014 09:41:01"); }), dateError);
-  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, 10 Jun yyyy 09:41:01"); }), dateError);
-  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, 10 Jun 2014 24:00:00"); }), timeError);
-  EXPECT_EQ(errorOf([] { ParseRssDate("Tue, 10 Jun 2014 09:60:00"); }), timeError);
+  EXPECT_EQ(ErrorOf([] { ParseRssDate("Tue, 32 Jun 2014 09:41:01"); }), dateError);
+  EXPECT_EQ(ErrorOf([] { ParseRssDate("Tue, 31 Jun 2014 09:41:01"); }), dateError);
+  EXPECT_EQ(ErrorOf([] { ParseRssDate("Tue, xx Jun 2014 09:41:01"); }), dateError);
+  EXPECT_EQ(ErrorOf([] { ParseRssDate("Tue, 10 Jun yyyy 09:41:01"); }), dateError);
+  EXPECT_EQ(ErrorOf([] { ParseRssDate("Tue, 10 Jun 2014 24:00:00"); }), timeError);
+  EXPECT_EQ(ErrorOf([] { ParseRssDate("Tue, 10 Jun 2014 09:60:00"); }), timeError);
 }
 
 TEST(Text, RemoveFileExt) {
@@ -157,7 +151,7 @@ TEST(Text, ReplaceEach) {
   EXPECT_EQ(ReplaceEach("▼a 제목▼b 부제", {"▼a ", "▼b "}, {"", " : "}, all), QStringLiteral("제목 : 부제"));
   EXPECT_EQ(ReplaceEach("abc", {""}, {"x"}, all), QStringLiteral("abc"));  // an empty pattern replaces nothing
   EXPECT_EQ(ReplaceEach("aa", {"a"}, {"aa"}, all), QStringLiteral("aaaa"));
-  EXPECT_EQ(errorOf([] { ReplaceEach("ab", {"a", "b"}, {"c"}, ReplaceFlag::ReplaceAll); }),
+  EXPECT_EQ(ErrorOf([] { ReplaceEach("ab", {"a", "b"}, {"c"}, ReplaceFlag::ReplaceAll); }),
             QStringLiteral("Pattern array lengths differ"));
 }
 
@@ -179,10 +173,10 @@ TEST(Number, FormatThousands) {
       {"-9223372036854775808", "-9,223,372,036,854,775,808"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatThousands(c.in), c.out) << c.in.toStdString();
-  EXPECT_EQ(errorOf([] { FormatThousands("abc"); }), QStringLiteral("'abc' is not a valid integer value"));
-  EXPECT_EQ(errorOf([] { FormatThousands("1,2x"); }), QStringLiteral("'12x' is not a valid integer value"));
-  EXPECT_EQ(errorOf([] { FormatThousands("1.5"); }), QStringLiteral("'1.5' is not a valid integer value"));
-  EXPECT_EQ(errorOf([] { FormatThousands(","); }), QStringLiteral("'' is not a valid integer value"));
+  EXPECT_EQ(ErrorOf([] { FormatThousands("abc"); }), QStringLiteral("'abc' is not a valid integer value"));
+  EXPECT_EQ(ErrorOf([] { FormatThousands("1,2x"); }), QStringLiteral("'12x' is not a valid integer value"));
+  EXPECT_EQ(ErrorOf([] { FormatThousands("1.5"); }), QStringLiteral("'1.5' is not a valid integer value"));
+  EXPECT_EQ(ErrorOf([] { FormatThousands(","); }), QStringLiteral("'' is not a valid integer value"));
 }
 
 TEST(Memo, CaretLine) {

@@ -80,6 +80,22 @@ TEST(Conversions, PlatformMessages) {
   EXPECT_EQ(StrToIntDef("x", 5), 5);
 }
 
+TEST(Conversions, OnlyFiniteNumbersAreFloats) {
+  EXPECT_EQ(StrToFloat(" 12500"), 12500.0);
+  EXPECT_EQ(StrToFloat("-1.5e3"), -1500.0);
+  for (const char* bad : {"nan", "NaN", "inf", "-inf", "+INF", "infinity", "1e999", "", "1.2.3"}) {
+    double v = 7;
+    EXPECT_FALSE(TryStrToFloat(QString::fromLatin1(bad), v)) << bad;
+    EXPECT_EQ(v, 7) << bad;
+    try {
+      StrToFloat(QString::fromLatin1(bad));
+      ADD_FAILURE() << bad;
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(bad)));
+    }
+  }
+}
+
 TEST(Application, QtSpeaksKorean) {
   ASSERT_TRUE(InstallKoreanTranslations(*QCoreApplication::instance()));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("취소"));

@@ -1,22 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "app/AdminForm.h"
 #include "app/AdminMngForm.h"
+#include "platform/Settings.h"
 #include "shell/MainCommands.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
-#include "marc/import/MarcUpload.h"
-#include "platform/AppError.h"
 #include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
 #include "stock/OrderprocessMng.h"
 #include "stock/RegBaljucom.h"
 #include "marc/editor/NewMarc.h"
+#include "marc/import/MarcUpload.h"
+#include "platform/AppError.h"
 
 namespace {
 
@@ -150,25 +155,40 @@ TEST_F(ConsoleCommandsTest, OrderDeskCommandsOpenTheirWindows) {
   delete opened;
 }
 
-TEST_F(ConsoleCommandsTest, MarcImportCommandsShareOneWindow) {
-  TestDb::LoginAs(QStringLiteral("haneul"));
-  RunCommand("marcUPDATE1Click");
-  ASSERT_TRUE(frmMarcUpload);
-  EXPECT_EQ(frmMarcUpload->size(), QSize(1125, 723));
-  EXPECT_EQ(frmMarcUpload->windowTitle(), QStringLiteral("마크파일 파싱/업로드"));
-  TfrmMarcUpload* opened = frmMarcUpload;
-  RunCommand("ImportMARC1Click");
-  EXPECT_EQ(frmMarcUpload.data(), opened);
-  EXPECT_EQ(OpenCount<TfrmMarcUpload>(), 1);
-  EXPECT_EQ(opened->size(), QSize(1125, 723));
-  opened->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(frmMarcUpload.isNull());
-  RunCommand("ImportMARC1Click");
-  ASSERT_TRUE(frmMarcUpload);
-  EXPECT_EQ(frmMarcUpload->size(), QSize(1592, 900));
-  delete frmMarcUpload.data();
-  SetUnhandledErrorHandler(nullptr);  // the window's error boxes stay with the program otherwise
+TEST(SiblingClient, OnlyAnAbsolutePathToAFileIsStarted) {
+  QTemporaryDir dir;
+  const QString program = QDir(dir.path()).filePath(SiblingClientFile());
+  const QString marker = QDir(dir.path()).filePath("started");
+  {
+    QFile f(program);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n");
+  }
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  // A relative path would find the program in the current folder.
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  Settings& settings = Settings::instance();
+  const QString kept = settings.value("programs/sibling_client");
+  const struct {
+    QString setting, path;
+  } cases[] = {
+      {"", ""},
+      {SiblingClientFile(), ""},
+      {"./" + SiblingClientFile(), ""},
+      {dir.path(), ""},                                        // a folder
+      {QDir(dir.path()).filePath("missing"), ""},
+      {program, program},
+  };
+  for (const auto& c : cases) {
+    settings.setValue("programs/sibling_client", c.setting);
+    EXPECT_EQ(SiblingClientPath(), c.path) << c.setting.toStdString();
+  }
+  StartSiblingClient();
+  for (int i = 0; i < 300 && !QFile::exists(marker); ++i) QTest::qWait(100);
+  EXPECT_TRUE(QFile::exists(marker));
+  settings.setValue("programs/sibling_client", kept);
+  QDir::setCurrent(current);
 }
 
 TEST_F(ConsoleCommandsTest, PurchaseAndProcessingCommandsOpenTheirWindows) {
@@ -216,6 +236,27 @@ TEST_F(ConsoleCommandsTest, NewRecordCommandOpensTheFormOnce) {
   EXPECT_EQ(OpenCount<TfrmNewMarc>(), 1);
   EXPECT_EQ(opened->size(), QSize(950, 700));
   delete opened;
+}
+
+TEST_F(ConsoleCommandsTest, MarcImportCommandsShareOneWindow) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("marcUPDATE1Click");
+  ASSERT_TRUE(frmMarcUpload);
+  EXPECT_EQ(frmMarcUpload->size(), QSize(1125, 723));
+  EXPECT_EQ(frmMarcUpload->windowTitle(), QStringLiteral("마크파일 파싱/업로드"));
+  TfrmMarcUpload* opened = frmMarcUpload;
+  RunCommand("ImportMARC1Click");
+  EXPECT_EQ(frmMarcUpload.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmMarcUpload>(), 1);
+  EXPECT_EQ(opened->size(), QSize(1125, 723));
+  opened->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frmMarcUpload.isNull());
+  RunCommand("ImportMARC1Click");
+  ASSERT_TRUE(frmMarcUpload);
+  EXPECT_EQ(frmMarcUpload->size(), QSize(1592, 900));
+  delete frmMarcUpload.data();
+  SetUnhandledErrorHandler(nullptr);  // the window's error boxes stay with the program otherwise
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,11 @@
 namespace {
 
 const QString kNoSuchId = QStringLiteral("등록된 아이디가 없습니다. 확인후 다시 Log in 해주세요.");
+
+unsigned Mode(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 class LoginTest : public ::testing::Test {
  protected:
@@ -171,7 +177,21 @@ TEST_F(LoginTest, WaitingUpdaterIsSwappedInAfterLogin) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "new");
   EXPECT_TRUE(QFileInfo(target).isExecutable());
+  EXPECT_EQ(Mode(target), 0755u);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{Launch::updaterFile()});
+}
+
+TEST_F(LoginTest, EveryRefusalWorksOutOneHash) {
+  // An unknown id costs what a wrong password costs, so the time taken does not tell ids apart.
+  struct Case {
+    const char* id;
+    const char* pw;
+  } cases[] = {{"nobody", "admin1234"}, {"marcuser", "m1234"}, {"admin", "wrong"}, {"kim", "wrong"}};
+  for (const Case& c : cases) {
+    const quint64 before = PasswordHash::derivations();
+    EXPECT_FALSE(CheckLogin(db(), c.id, c.pw).ok) << c.id;
+    EXPECT_EQ(PasswordHash::derivations() - before, 1u) << c.id;
+  }
 }
 
 TEST_F(LoginTest, FailedSwapKeepsTheOldUpdaterAndLoginGoesOn) {
@@ -187,6 +207,41 @@ TEST_F(LoginTest, FailedSwapKeepsTheOldUpdaterAndLoginGoesOn) {
   ASSERT_TRUE(logIn("admin", "admin1234"));
   EXPECT_TRUE(QFileInfo(target + "/keep").isDir());
   EXPECT_TRUE(QFile::exists(waiting));
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+void Write(const QString& path, const QByteArray& bytes, QFile::Permissions perms) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  QFile::setPermissions(path, perms);
+}
+
+TEST(UpdaterSwap, OnlyARegularFileGoesIn) {
+  QTemporaryDir dir, elsewhere;
+  const QString target = QDir(dir.path()).filePath(Launch::updaterFile());
+  const QString waiting = QDir(dir.path()).filePath(Launch::waitingUpdaterFile());
+  const QString outside = QDir(elsewhere.path()).filePath("private.txt");
+  Write(target, "old", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  Write(outside, "secret", QFile::ReadOwner | QFile::WriteOwner);
+
+  // A link to another file: refused, and neither file is touched.
+  ASSERT_TRUE(QFile::link(outside, waiting));
+  EXPECT_FALSE(SwapWaitingUpdater(dir.path()));
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_FALSE(QFileInfo(target).isSymLink());
+  EXPECT_EQ(Mode(outside), 0600u);
+  ASSERT_TRUE(QFile::remove(waiting));
+
+  // A named pipe: refused at once, without waiting for a writer.
+  ASSERT_EQ(::mkfifo(QFile::encodeName(waiting).constData(), 0600), 0);
+  EXPECT_FALSE(SwapWaitingUpdater(dir.path()));
+  EXPECT_EQ(ReadAll(target), "old");
 }
 
 TEST(UpdaterSwap, NothingWaitingIsTheNormalCase) {

@@ -193,4 +193,16 @@ TEST(StartupWindows, SuccessfulLoginEndsWithOk) {
   EXPECT_EQ(LoginContext.UserId, "admin");
 }
 
+// The updater compares the "vorevaro" row with the program's file version without its dots: the demo
+// holds the version this build carries, so the demo program counts as current.
+TEST(DemoData, VersionRowIsTheProgramVersionInDigits) {
+  const QStringList tables{"FOLIOARK_USER", "FOLIOARK_USER_PRG", "VERSION"};
+  TestDb::ensure();
+  TestDb::truncate(tables);
+  TestDb::loadFile("db/demo/01_shell.sql");
+  const QString stored = TestDb::ensure().scalar("select version from VERSION where TARGET = 'vorevaro'").toString();
+  TestDb::truncate(tables);
+  EXPECT_EQ(stored, QStringLiteral(FOLIOARK_VERSION_STRING).remove(u'.'));
+}
+
 }  // namespace

@@ -109,6 +109,8 @@ TEST_F(OrderLogicTest, NotANumberStoresNothingOfTheBatch) {
       {kAmount, "2권", "'2권' is not a valid integer value"},
       {kAmount, "3 ", "'3 ' is not a valid integer value"},
       {kPrice, "12,50", "'12,50' is not a valid floating point value"},
+      {kPrice, "nan", "'nan' is not a valid floating point value"},
+      {kPrice, "inf", "'inf' is not a valid floating point value"},
       {kPriceWon, "15000원", "'15000원' is not a valid integer value"},
       {kMaeipRate, "0.8", "'0.8' is not a valid integer value"},
       {kMaeipPrice, "99999999999", "'99999999999' is not a valid integer value"},

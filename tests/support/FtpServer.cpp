@@ -59,7 +59,7 @@ FtpServer::FtpServer(const Options& options) {
   dir_ = scratch().filePath(QStringLiteral("server%1").arg(++serial));
   QDir().mkpath(dir_);
   const QString portFile = QDir(dir_).filePath(QStringLiteral("port"));
-  QStringList args{TestKit::SourcePath(QStringLiteral("tests/tools/ftp_server.py")),
+  QStringList args{TestKit::SourcePath(QStringLiteral("scripts/ftp_server.py")),
                    "--root", options.root, "--user", user(), "--port-file", portFile,
                    "--log", QDir(dir_).filePath(QStringLiteral("server.log"))};
   if (options.tls) {

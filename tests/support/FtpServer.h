@@ -1,5 +1,5 @@
 #pragma once
-// A loopback FTP server for tests: tests/tools/ftp_server.py on Debian's pyftpdlib, serving a folder
+// A loopback FTP server for tests: scripts/ftp_server.py on Debian's pyftpdlib, serving a folder
 // read-only to one account on a free port, stopped by its own process when the object goes.
 #include <QProcess>
 #include <QString>

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,14 +44,26 @@ void runClient(const QStringList& args, const QByteArray& input) {
     throw AppError(QStringLiteral("mariadb client failed: ") + QString::fromUtf8(p.readAllStandardError()));
 }
 
+// The test database's own account (named as the database) may come over the socket or TCP.
+const char* const kHosts[] = {"localhost", "127.0.0.1"};
+
+QString randomPassword() {
+  static const QString letters = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+  QString pw;
+  for (int i = 0; i < 24; ++i) pw += letters.at(QRandomGenerator::system()->bounded(letters.size()));
+  return pw;
+}
+
 struct State {
-  QString db;
+  QString db, password;
   std::unique_ptr<QTemporaryDir> dir;
   std::unique_ptr<TDataModule2> dm;
   void release() {
     dm.reset();
     if (!db.isEmpty()) {
-      try { runClient({}, QStringLiteral("drop database if exists `%1`;").arg(db).toUtf8()); } catch (...) {}
+      QString sql = QStringLiteral("drop database if exists `%1`;").arg(db);
+      for (const char* host : kHosts) sql += QStringLiteral("drop user if exists '%1'@'%2';").arg(db, QLatin1String(host));
+      try { runClient({}, sql.toUtf8()); } catch (...) {}
     }
     db.clear();
   }
@@ -81,8 +94,17 @@ void shutdown() { state().release(); }
 DbParams params() {
   DbParams p;
   p.socket = socketPath();
-  p.user = QStringLiteral("root");
+  p.user = state().db;
+  p.password = state().password;
   p.database = state().db;
+  return p;
+}
+
+DbParams tcpParams() {
+  DbParams p = params();
+  p.socket.clear();
+  p.host = QStringLiteral("127.0.0.1");
+  p.port = DataModule2->SQLConnection1->scalar(QStringLiteral("select @@port")).toInt();
   return p;
 }
 
@@ -106,9 +128,13 @@ SqlConnection& ensure() {
   QString base = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
   s.db = QStringLiteral("t_%1_%2").arg(base).arg(::getpid());
-  runClient({}, QStringLiteral("drop database if exists `%1`; create database `%1` character set utf8mb4;")
-                    .arg(s.db)
-                    .toUtf8());
+  s.password = randomPassword();
+  QString setup = QStringLiteral("drop database if exists `%1`; create database `%1` character set utf8mb4;").arg(s.db);
+  for (const char* host : kHosts)
+    setup += QStringLiteral("drop user if exists '%1'@'%2'; create user '%1'@'%2' identified by '%3';"
+                            " grant all on `%1`.* to '%1'@'%2';")
+                 .arg(s.db, QLatin1String(host), s.password);
+  runClient({}, setup.toUtf8());
   const QStringList files = QDir(sourcePath(QStringLiteral("db/schema"))).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
   for (const QString& f : files) loadFile(QStringLiteral("db/schema/") + f);
 
@@ -119,7 +145,9 @@ SqlConnection& ensure() {
     QFile out(ini);
     out.open(QIODevice::WriteOnly);
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(QStringLiteral("[database]\nsocket=%1\nname=%2\nuser=root\npassword=\n").arg(socketPath(), s.db).toUtf8());
+    out.write(QStringLiteral("[database]\nsocket=%1\nname=%2\nuser=%2\npassword=%3\n")
+                  .arg(socketPath(), s.db, s.password)
+                  .toUtf8());
   }
   qputenv("FOLIOARK_CONFIG", ini.toUtf8());
   Settings::reload();

@@ -12,7 +12,10 @@ namespace TestDb {
 // Creates the database (once per program) and DataModule2 on it; returns its connection.
 SqlConnection& ensure();
 QString name();
+// The database's own account (a random password, in the settings file too) over the socket.
 DbParams params();
+// The same over TCP to the server's loopback port.
+DbParams tcpParams();
 // Runs a .sql file of the source tree (relative to the source root) with the command-line client.
 void loadFile(const QString& relativePath);
 // Empties the given tables.

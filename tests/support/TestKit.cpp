@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "platform/AppError.h"
 #include "platform/StyleManager.h"
 #include "platform/TextUtil.h"
 
@@ -26,6 +27,15 @@ ScopedClock::ScopedClock(std::function<QDateTime()> source) { Clock::set(std::mo
 ScopedClock::~ScopedClock() { Clock::set({}); }
 void ScopedClock::set(const QDateTime& fixed) {
   Clock::set([fixed] { return fixed; });
+}
+
+QString ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const AppError& e) {
+    return e.message();
+  }
+  return QStringLiteral("<no error>");
 }
 
 QString ScreensDir() {

@@ -20,6 +20,9 @@ QString SourcePath(const QString& relative);
 // A fixture under tests/fixtures/.
 QString FixturePath(const QString& relative);
 
+// The message of the AppError that f throws, or "<no error>".
+QString ErrorOf(const std::function<void()>& f);
+
 // Every time stamp reads this clock until the object goes.
 class ScopedClock {
  public:

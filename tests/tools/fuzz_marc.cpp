@@ -1,9 +1,14 @@
 // libFuzzer target: records built from arbitrary bytes, in every form and code page, must neither crash
-// nor read out of range, and a record built from text must carry its own length in its leader.
+// nor read out of range, a record built from text must carry its own length in its leader, and no text
+// form may grow beyond a small multiple of what it was read from.
+#include <QFile>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "marc/record/MarcFile.h"
+#include "marc/record/marcCore.h"
 #include "marc/record/marcP.h"
 #include "marc/record/marcPA.h"
 #include "marc/record/marcPR.h"
@@ -23,6 +28,31 @@ void lookUps(const Record& r) {
   (void)r.GetTagItem("245", true);
 }
 
+// The bytes as a file, loaded as the import loads it, every record cut out and read.
+void loadAsFile(const QByteArray& bytes) {
+  const QString path = QStringLiteral("fuzz_input.mrc");  // in the fuzzer's work folder
+  QFile f(path);
+  check(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
+  f.close();
+  for (bool utf8 : {false, true}) {
+    const MarcFileBuffer b = LoadMarcFile(path, utf8);
+    qsizetype pos = 0;
+    for (qsizetype i = 0; i < b.count; ++i) {
+      if (b.holdsChars()) {
+        const qsizetype len = MarcRecordLengthAt(QStringView(b.chars), pos);
+        check(len > 0);
+        lookUps(TMARC(b.chars.mid(pos, len)));
+        pos += len;
+      } else {
+        const qsizetype len = MarcRecordLengthAt(b.bytes, pos);
+        check(len > 0);
+        lookUps(RTMARC(b.bytes.sliced(pos, std::min(len, b.bytes.size() - pos)).toByteArray(), b.codePage));
+        pos += len;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -30,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto cp : {TextCodec::Encoding::Utf8, TextCodec::Encoding::Ansi}) {
     const RTMARC r(bytes, cp);
     (void)r.RawMarcText();
+    // The text form of an ISO record is never more than a small multiple of it.
+    check(r.RawMarc().size() <= 3 * bytes.size() + 16);
     lookUps(r);
     if (!r.MarcStr().isEmpty() && r.MarcStr() != bytes) check(r.MarcStr().left(5).toInt() == r.MarcStr().size());
     lookUps(RTMARC::CreateInsertTag(bytes, cp));
@@ -37,13 +69,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const QString& text : {QString::fromUtf8(bytes), QString::fromLatin1(bytes)}) {
     const TMARC t(text);
     lookUps(t);
+    check(t.RawMarc().size() <= 3 * text.size() + 16);
     if (!t.MarcStr().isEmpty() && t.MarcStr() != text) check(t.MarcStr().left(5).toInt() == t.MarcStr().size());
     lookUps(ATMARC(text));
     lookUps(TMARC::CreateInsertTag(text));
     (void)CountMarcRecords(QStringView(text));
     (void)DisplayToRawMarc(RawMarcToDisplay(text));
   }
+  // Lines are found in bytes by memchr and in units one by one: both must cut the same lines.
+  const QString latin = QString::fromLatin1(bytes);
+  std::vector<qsizetype> inBytes, inUnits;
+  MarcCore::forEachLine(MarcCore::span(QByteArrayView(bytes)), [&](MarcCore::Span<char> l) {
+    inBytes.insert(inBytes.end(), {l.p - bytes.constData(), l.n});
+    return true;
+  });
+  MarcCore::forEachLine(MarcCore::span(QStringView(latin)), [&](MarcCore::Span<char16_t> l) {
+    inUnits.insert(inUnits.end(), {l.p - reinterpret_cast<const char16_t*>(latin.utf16()), l.n});
+    return true;
+  });
+  check(inBytes == inUnits);
   const qsizetype n = CountMarcRecords(QByteArrayView(bytes));
   check(n * 24 <= bytes.size() + 24);
+  // Files are slow to write and map: a quarter of the inputs, chosen by length so that a crash reproduces.
+  if (size % 4 == 0) loadAsFile(bytes);
   return 0;
 }

@@ -24,7 +24,7 @@ src=(
 )
 # shellcheck disable=SC2046
 clang++ -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/src/marc/record" -I"$root/src/platform" $(pkg-config --cflags Qt6Core icu-uc) \
+  -I"$root/src" $(pkg-config --cflags Qt6Core icu-uc) \
   "${src[@]}" $(pkg-config --libs Qt6Core icu-uc) -o "$work/fuzz_marc"
 
 # Seeds: one ISO record counted in UTF-8 bytes, and its tagged text.

@@ -91,7 +91,7 @@ class UpdaterRun : public ::testing::Test {
                                          {"public_key", key("release").publicKey}};
     const DbParams params = TestDb::params();
     std::map<QString, QString> database = {
-        {"socket", params.socket}, {"name", params.database}, {"user", params.user}, {"password", ""}};
+        {"socket", params.socket}, {"name", params.database}, {"user", params.user}, {"password", params.password}};
     // "database/key" overrides go to the database section, plain keys to the update section.
     for (const auto& [k, v] : overrides) (k.startsWith("database/") ? database[k.mid(9)] : update[k]) = v;
     QString text = "[database]\n";

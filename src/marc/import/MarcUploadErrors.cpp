@@ -6,11 +6,12 @@
 
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/SqlConnection.h"
 
 namespace MarcUpload {
 
 ErrorBox MapError(const std::exception& e) {
-  if (dynamic_cast<const DbError*>(&e))
+  if (dynamic_cast<const SqlError*>(&e))
     return {QStringLiteral("데이터베이스에서 에러 발생."), QStringLiteral("DB 에러")};
   if (dynamic_cast<const std::out_of_range*>(&e) || dynamic_cast<const std::range_error*>(&e))
     return {QStringLiteral("범위를 초과햇습니다."), QStringLiteral("계산 에러")};

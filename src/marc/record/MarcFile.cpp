@@ -28,21 +28,48 @@ qsizetype count(View buffer) {
   return n;
 }
 
-QByteArray readAll(const QString& path, qint64 maxBytes = -1) {
-  QFile f(path);
+void openOrThrow(QFile& f) {
   if (!f.open(QIODevice::ReadOnly))
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(f.fileName(), f.errorString()));
+}
+
+QByteArray readOrThrow(QFile& f, qint64 maxBytes = -1) {
   QByteArray data = maxBytes < 0 ? f.readAll() : f.read(maxBytes);
   if (f.error() != QFileDevice::NoError)
-    throw AppError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
+    throw AppError(QStringLiteral("Cannot read file \"%1\". %2").arg(f.fileName(), f.errorString()));
   return data;
 }
 
 }  // namespace
 
+// The whole file, mapped read-only: filling a fresh buffer of the file's size costs more than the records'
+// own work (a page fault for every page). A file that cannot be mapped (a pipe, some network shares) is
+// read. A program that saves by writing a new file into the old one's place leaves the mapping as it was;
+// one that cuts the mapped file short in place would stop this one when it reads the lost pages.
+struct MarcFileStore {
+  QFile file;
+  QByteArray read;
+  QByteArrayView all;
+
+  explicit MarcFileStore(const QString& path) : file(path) {
+    openOrThrow(file);
+    const qint64 size = file.size();
+    if (size > 0 && !file.isSequential()) {
+      if (const uchar* p = file.map(0, size)) {
+        all = QByteArrayView(reinterpret_cast<const char*>(p), size);
+        return;
+      }
+      file.unsetError();  // the failed mapping's, which would fail the read below
+    }
+    read = readOrThrow(file);
+    all = read;
+  }
+};
+
 void MarcFileBuffer::clear() {
   chars.clear();
-  bytes.clear();
+  bytes = {};
+  store.reset();
   codePage = TextCodec::Encoding::Ansi;
   count = 0;
 }
@@ -53,7 +80,9 @@ qsizetype CountMarcRecords(QStringView buffer) { return count(buffer); }
 qsizetype CountMarcRecords(QByteArrayView buffer) { return count(buffer); }
 
 bool IsUnicodeFile(const QString& path) {
-  const QByteArray head = readAll(path, 2);
+  QFile f(path);
+  openOrThrow(f);
+  const QByteArray head = readOrThrow(f, 2);
   const auto e = TextCodec::detectBom(head);
   return e == TextCodec::Encoding::Utf16LE || e == TextCodec::Encoding::Utf16BE;
 }
@@ -61,18 +90,20 @@ bool IsUnicodeFile(const QString& path) {
 MarcFileBuffer LoadMarcFile(const QString& path, bool utf8) {
   using TextCodec::Encoding;
   MarcFileBuffer b;
-  QByteArray data = readAll(path);
+  auto store = std::make_shared<const MarcFileStore>(path);
+  QByteArrayView data = store->all;
   const Encoding bom = TextCodec::detectBom(data);
   if (bom == Encoding::Utf16LE || bom == Encoding::Utf16BE) {
     b.chars = TextCodec::decode(data, bom);
     b.count = CountMarcRecords(QStringView(b.chars));
   } else {
     if (utf8) {
-      if (bom == Encoding::Utf8Bom) data.remove(0, TextCodec::bomLength(bom));
+      if (bom == Encoding::Utf8Bom) data = data.sliced(TextCodec::bomLength(bom));
       b.codePage = Encoding::Utf8;
     }
-    b.bytes = std::move(data);
-    b.count = CountMarcRecords(QByteArrayView(b.bytes));
+    b.bytes = data;
+    b.store = std::move(store);
+    b.count = CountMarcRecords(b.bytes);
   }
   return b;
 }

@@ -1,16 +1,24 @@
 #pragma once
 // Reading MARC files into their load buffer and finding the records in it.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <memory>
 
 #include "platform/TextCodec.h"
 
+struct MarcFileStore;
+
 // What a load leaves: exactly one buffer holds text (none for an empty file).
+// `bytes` is a view of the file mapped into memory (or read, where it cannot be mapped), so a large file
+// costs no copy. It stays readable as long as this buffer or a copy of it lives and is not cleared; what
+// must outlive it is copied out (`bytes.sliced(pos, len).toByteArray()`).
 struct MarcFileBuffer {
-  QString chars;     // the text of a UTF-16 file
-  QByteArray bytes;  // the bytes of any other file, exactly as they are in the file
+  QString chars;         // the text of a UTF-16 file
+  QByteArrayView bytes;  // the bytes of any other file, exactly as they are in the file
   TextCodec::Encoding codePage = TextCodec::Encoding::Ansi;  // of `bytes`: Utf8 or Ansi
   qsizetype count = 0;                                      // records in the buffer that holds text
+  std::shared_ptr<const MarcFileStore> store;               // what keeps `bytes` readable
 
   void clear();
   bool holdsChars() const { return !chars.isEmpty(); }
@@ -20,10 +28,10 @@ struct MarcFileBuffer {
 // cannot be opened.
 bool IsUnicodeFile(const QString& path);
 
-// Reads a file: a UTF-16 file (by its mark) into the character buffer, any other file into the byte buffer,
-// as UTF-8 (a UTF-8 byte-order mark skipped) when `utf8` is set, else as ANSI. The records are cut from what
-// the file holds, so nothing is re-encoded and no line break is changed. Counts the records. Throws AppError
-// when the file cannot be opened or read.
+// Reads a file: a UTF-16 file (by its mark) decoded into the character buffer, any other file mapped as the
+// byte buffer, as UTF-8 (a UTF-8 byte-order mark skipped) when `utf8` is set, else as ANSI. The records are
+// cut from what the file holds, so nothing is re-encoded and no line break is changed. Counts the records.
+// Throws AppError when the file cannot be opened or read.
 MarcFileBuffer LoadMarcFile(const QString& path, bool utf8);
 
 // The length of the record that starts at `pos`, from its leader; -1 where the run of records ends: fewer

@@ -69,6 +69,19 @@ bool readNumber(Span<U> s, qint64& out) {
   return true;
 }
 
+// A directory number: `width` digits as a rule, read straight; anything else as readNumber reads it.
+template <class U>
+bool readEntryNumber(const U* p, int width, qint64& out) {
+  qint64 v = 0;
+  for (int i = 0; i < width; ++i) {
+    const unsigned d = unsigned(static_cast<std::make_unsigned_t<U>>(p[i])) - '0';
+    if (d > 9) return readNumber(Span<U>{p, width}, out);
+    v = v * 10 + d;
+  }
+  out = v;
+  return true;
+}
+
 // Where the text of one field line comes from in the ISO record.
 template <class U>
 struct IsoLine {
@@ -76,8 +89,13 @@ struct IsoLine {
   Span<U> data;
 };
 
-// Cuts an ISO record into its leader line parts and field lines. False when a leader or directory number
-// is not a number (the record then has no text form).
+// Cuts an ISO record into its leader line parts and field lines. The directory is its complete 12-unit
+// entries; a shorter leftover at its end (an entry written with a five-digit length shifts the rest) is no
+// entry. False when a leader or directory number is not a number, or when the fields together would take
+// more than twice the record: entries that point at the same data again and again would otherwise turn a
+// record of 99,999 units into a text of many millions. (Twice still reads a record whose directory counts
+// more bytes per character than its data holds, as a file re-encoded without new numbers has.) The record
+// then has no text form.
 template <class U>
 bool cutIso(Span<U> v, Span<U>& leader1, Span<U>& leader2, std::vector<IsoLine<U>>& lines) {
   lines.clear();
@@ -87,13 +105,25 @@ bool cutIso(Span<U> v, Span<U>& leader1, Span<U>& leader2, std::vector<IsoLine<U
   leader2 = v.copy1(18, 2);
   const Span<U> dir = v.copy1(25, base - 25);
   const Span<U> data = v.copy1(base, recLen - base);  // begins with the directory's field mark
-  for (qsizetype at = 0; at < dir.n; at += 12) {
-    const Span<U> entry = dir.copy1(at + 1, 12);
+  qint64 taken = 0;
+  for (const U* entry = dir.p; entry + 12 <= dir.p + dir.n; entry += 12) {
     qint64 len = 0, pos = 0;
-    if (!readNumber(entry.copy1(4, 4), len) || !readNumber(entry.copy1(8, 5), pos)) return false;
-    lines.push_back({entry.copy1(1, 3), data.copy1(pos + 2, len)});
+    if (!readEntryNumber(entry + 3, 4, len) || !readEntryNumber(entry + 7, 5, pos)) return false;
+    const Span<U> field = data.copy1(pos + 2, len);
+    taken += field.n;
+    if (taken > 2 * v.n) return false;
+    lines.push_back({Span<U>{entry, 3}, field});
   }
   return true;
+}
+
+// Whether any unit is one of the marks 0x1D, 0x1E, 0x1F; without branches, so that many units go at once.
+template <class U>
+bool hasCtrlMarks(const U* p, qsizetype n) {
+  using UU = std::make_unsigned_t<U>;  // in the units' own width, so that a vector holds the most
+  UU any = 0;
+  for (qsizetype i = 0; i < n; ++i) any |= UU(UU(UU(p[i]) - UU(0x1D)) <= UU(2));
+  return any != 0;
 }
 
 // 0x1F -> "$", 0x1E -> "%", 0x1D -> "&" in place; without branches, so that many units go at once.
@@ -163,12 +193,32 @@ bool isoToText(Span<U> v, Buffer<U>& raw, std::vector<qsizetype>* lineStarts = n
 template <class U, class F>
 void forEachLine(Span<U> text, F&& f) {
   qsizetype start = 0;
-  for (qsizetype i = 0; i < text.n; ++i) {
-    const unsigned c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (!f(Span<U>{text.p + start, i - start})) return;
-      if (c == '\r' && i + 1 < text.n && text[i + 1] == '\n') ++i;
+  if constexpr (std::is_same_v<U, char>) {
+    // Bytes: memchr finds the next CR and the next LF many bytes at a time; the nearer one ends the line.
+    const char* p = text.p;
+    const qsizetype n = text.n;
+    auto next = [&](char c, qsizetype from) {
+      const void* q = from < n ? std::memchr(p + from, c, size_t(n - from)) : nullptr;
+      return q ? static_cast<const char*>(q) - p : n;
+    };
+    qsizetype cr = next('\r', 0), lf = next('\n', 0);
+    while (start < n) {
+      if (cr < start) cr = next('\r', start);
+      if (lf < start) lf = next('\n', start);
+      const qsizetype i = std::min(cr, lf);
+      if (i == n) break;
+      if (!f(Span<U>{p + start, i - start})) return;
       start = i + 1;
+      if (p[i] == '\r' && start < n && p[start] == '\n') ++start;
+    }
+  } else {
+    for (qsizetype i = 0; i < text.n; ++i) {
+      const unsigned c = text[i];
+      if (c == '\r' || c == '\n') {
+        if (!f(Span<U>{text.p + start, i - start})) return;
+        if (c == '\r' && i + 1 < text.n && text[i + 1] == '\n') ++i;
+        start = i + 1;
+      }
     }
   }
   if (start < text.n) f(text.from(start));

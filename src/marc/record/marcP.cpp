@@ -16,7 +16,8 @@ QString unitsText(MarcCore::Span<char16_t> s) { return MarcCore::view(s).toStrin
 }  // namespace
 
 QString MarcCtrlToText(QString text) {
-  MarcCore::ctrlToText(reinterpret_cast<char16_t*>(text.data()), text.size());
+  if (MarcCore::hasCtrlMarks(text.utf16(), text.size()))  // else the text is shared, not copied
+    MarcCore::ctrlToText(reinterpret_cast<char16_t*>(text.data()), text.size());
   return text;
 }
 

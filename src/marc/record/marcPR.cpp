@@ -36,9 +36,8 @@ RTMARC::RTMARC(const QByteArray& cStr, TextCodec::Encoding codePage) : FCodePage
       FMarcStr = cStr;
       MarcCore::isoToText(v, FRawMarc);
     } else {
-      QByteArray raw = cStr;
-      MarcCore::ctrlToText(raw.data(), raw.size());
-      FRawMarc = std::move(raw);
+      FRawMarc = cStr;
+      if (MarcCore::hasCtrlMarks(cStr.constData(), cStr.size())) MarcCore::ctrlToText(FRawMarc.data(), FRawMarc.size());
       auto bytes = [](MarcCore::Span<char> s) { return s.n; };
       auto text = [this](MarcCore::Span<char> s) { return decode(QByteArrayView(s.p, s.n)); };
       FMarcStr = MarcCore::textToIso(v, bytes, text, FIsoError, true);

@@ -18,6 +18,7 @@
 #include "marc/record/MarcFile.h"
 #include "marc/record/marcPA.h"
 #include "platform/AppError.h"
+#include "platform/SqlConnection.h"
 #include "support/TestKit.h"
 
 using namespace MarcUpload;
@@ -352,7 +353,7 @@ TEST(MarcUploadErrors, EachKindHasItsBox) {
     std::function<void()> raise;
     QString text, title;
   } cases[] = {
-      {[] { throw DbError("Table 'x' doesn't exist", 1146); }, "데이터베이스에서 에러 발생.", "DB 에러"},
+      {[] { throw SqlError("Table 'x' doesn't exist", 1146, true); }, "데이터베이스에서 에러 발생.", "DB 에러"},
       {[] { throw std::out_of_range("index"); }, "범위를 초과햇습니다.", "계산 에러"},
       {[] { throw std::overflow_error("big"); }, "오브플로우가 발생했습니다.", "계산 에러"},
       {[] { throw std::underflow_error("small"); }, "오브플로우가 발생했습니다.", "계산 에러"},

@@ -165,7 +165,7 @@ TEST_F(MarcUploadStoreTest, AFailingRowEndsTheUploadAndKeepsTheBatchesBefore) {
   EXPECT_EQ(db().scalar("select max(NO) from MARCTEXT").toInt(), 2);
   try {
     std::rethrow_exception(r.failure);
-  } catch (const DbError&) {
+  } catch (const SqlError&) {
   } catch (...) {
     ADD_FAILURE() << "not a database error";
   }

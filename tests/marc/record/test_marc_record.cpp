@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <random>
+#include <thread>
 
 #include "platform/AppError.h"
 #include "support/TestKit.h"
@@ -249,6 +251,15 @@ TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {
 
 TEST(MarcRecord, MalformedRecordsNeverCrash) {
   const QString good = kIso;
+  // 6,500 directory entries that all point at one field of 9,999 units: 88,026 units whose text form
+  // would be 65 million.
+  QString amplified = QStringLiteral("88026nam  2278025 k 4500");
+  for (int i = 0; i < 6500; ++i) amplified += QStringLiteral("500999900000");
+  amplified += FT + QString(9998, u'x') + FT + RT;
+  // The last entry written with a five-digit length ("245" "00007" "00006"): the directory is one unit
+  // longer than its complete entries, and the shifted entry reads as an empty field.
+  const QString fiveDigits = QStringLiteral("00064nam  2200050 k 4500") + "001000600000" + "2450000700006" + FT +
+                             "00001" + FT + "10" + SF + "a제목" + FT + RT;
   const struct {
     const char* what;
     QString text;
@@ -259,7 +270,11 @@ TEST(MarcRecord, MalformedRecordsNeverCrash) {
       {"base address cut", good.left(14), "000nam\r\n"},
       {"directory length not digits", QString(good).replace(27, 4, "00a6"), ""},
       {"directory start not digits", QString(good).replace(31, 5, "0-000"), ""},
-      {"partial directory entry", QString(good).replace(12, 5, "00055"), ""},
+      {"partial directory entry", QString(good).replace(12, 5, "00055"), "000nam k\r\n00110$a제목\r\n245%\r\n"},
+      {"five-digit field length", fiveDigits, "000nam k\r\n00100001%\r\n245\r\n"},
+      {"two entries for one field", QString(good).replace(24, 12, "245000700006"),
+       "000nam k\r\n24510$a제목%\r\n24510$a제목%\r\n"},
+      {"entries amplifying one field", amplified, ""},
       {"leader only", good.left(24), "000nam k\r\n"},
       {"base under the leader", QString(good).replace(12, 5, "00010"), "000nam k\r\n"},
       {"start past the data", QString(good).replace(31, 5, "90000"), "000nam k\r\n001\r\n24510$a제목%\r\n"},
@@ -384,7 +399,7 @@ TEST(MarcFile, OneRecordInEveryEncodingReadsBackTheSame) {
       } else {
         EXPECT_EQ(b.codePage, f.codePage) << f.name;
         const qsizetype len = MarcRecordLengthAt(QByteArrayView(b.bytes), pos);
-        raws << RTMARC(b.bytes.mid(pos, len), b.codePage).RawMarcText();
+        raws << RTMARC(b.bytes.sliced(pos, len).toByteArray(), b.codePage).RawMarcText();
         pos += len;
       }
     }
@@ -409,6 +424,46 @@ TEST(MarcFile, OneRecordInEveryEncodingReadsBackTheSame) {
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"") + dir.filePath("missing.mrc")));
   }
   EXPECT_THROW(IsUnicodeFile(dir.filePath("missing.mrc")), AppError);
+}
+
+TEST(MarcFile, BufferStaysReadableWhileACopyLives) {
+  using TextCodec::Encoding;
+  QTemporaryDir dir;
+  const QByteArray records =
+      RTMARC(kRich.toUtf8(), Encoding::Utf8).MarcStr() + RTMARC(kRaw.toUtf8(), Encoding::Utf8).MarcStr();
+  const QString path = dir.filePath("two.mrc");
+  auto write = [](const QString& p, const QByteArray& bytes) {
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  };
+  write(path, records);
+
+  MarcFileBuffer kept;
+  {
+    MarcFileBuffer loaded = LoadMarcFile(path, true);
+    kept = loaded;
+    loaded.clear();
+    EXPECT_TRUE(loaded.bytes.isEmpty());
+    EXPECT_EQ(loaded.count, 0);
+  }
+  // A file put in the loaded one's place (as programs save) leaves the load as it was.
+  write(dir.filePath("new.mrc"), "00026nam  2200025 k 4500" + QByteArray(1, 0x1E) + QByteArray(1, 0x1D));
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::rename(dir.filePath("new.mrc"), path));
+  EXPECT_EQ(kept.count, 2);
+  EXPECT_EQ(kept.bytes, QByteArrayView(records));
+  EXPECT_EQ(RTMARC(kept.bytes.first(MarcRecordLengthAt(kept.bytes, 0)).toByteArray(), Encoding::Utf8).RawMarcText(),
+            kRich);
+
+  // A pipe cannot be mapped: it is read.
+  const QString fifo = dir.filePath("pipe.mrc");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  std::thread writer([&] { write(fifo, records); });
+  const MarcFileBuffer piped = LoadMarcFile(fifo, true);
+  writer.join();
+  EXPECT_EQ(piped.count, 2);
+  EXPECT_EQ(piped.bytes, QByteArrayView(records));
 }
 
 TEST(MarcTitleKey, UpperCaseWithoutBlanksAndPunctuation) {

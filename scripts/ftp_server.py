@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A loopback FTP server for the tests, on Debian's pyftpdlib.
+"""A loopback FTP server for the tests and the demo release server of ./run.sh, on Debian's pyftpdlib.
 
 Serves --root read-only to one account; the password comes from the environment variable named by
 --password-env, never from the command line. Binds a free port on 127.0.0.1 and writes it to
