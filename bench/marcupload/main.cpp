@@ -6,7 +6,8 @@
 //   marcupload_bench grid FILE               fill the window's grid with 25,000, 50,000 and 100,000 rows
 //   marcupload_bench upload FILE SOCKET DB   read, parse and fill the grid, upload every row into MARCTEXT
 //                                            with the duplicate check, then LOAD DATA the same rows into
-//                                            the same empty table, in one run
+//                                            the same empty table, in one run; the account is
+//                                            FOLIOARK_BENCH_USER with FOLIOARK_BENCH_PASSWORD
 // FILE is UTF-8 (bench/marc/gen_records.py). Times are wall-clock; peak memory is the process's.
 #include <malloc.h>
 #include <sys/resource.h>
@@ -31,6 +32,12 @@
 using namespace MarcUpload;
 
 namespace {
+
+double CpuSeconds() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+}
 
 double PeakMb() {
   rusage ru{};
@@ -100,7 +107,8 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
 
   DbParams p;
   p.socket = socket;
-  p.user = QStringLiteral("root");
+  p.user = qEnvironmentVariable("FOLIOARK_BENCH_USER");
+  p.password = qEnvironmentVariable("FOLIOARK_BENCH_PASSWORD");
   p.database = database;
   SqlConnection db(QStringLiteral("bench"), p);
   db.exec(QStringLiteral("truncate table MARCTEXT"));
@@ -108,8 +116,10 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   login.OfficeCode = QStringLiteral("ofcA");
   login.UserId = QStringLiteral("bench");
   t.restart();
+  const double cpuBefore = CpuSeconds();
   const UploadResult r = UploadRecords(db, login, upload, true, QDate(2024, 3, 5));
   const double uploadS = t.nsecsElapsed() / 1e9;
+  const double uploadCpu = CpuSeconds() - cpuBefore;
   if (!r.complete()) {
     std::fprintf(stderr, "upload failed: %s\n", qPrintable(r.error));
     return 1;
@@ -137,7 +147,8 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   {
     QSqlDatabase load = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("load"));
     load.setHostName(QStringLiteral("localhost"));
-    load.setUserName(QStringLiteral("root"));
+    load.setUserName(p.user);
+    load.setPassword(p.password);
     load.setDatabaseName(database);
     load.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
     if (!load.open()) {
@@ -157,6 +168,7 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
     const int loaded = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
     std::printf("upload with duplicate check: %d rows (%d inserted, %d overwritten) in %.2f s = %.0f rows/s\n",
                 r.done, r.inserted, r.updated, uploadS, r.done / uploadS);
+    std::printf("  of which the program's own CPU time: %.2f s\n", uploadCpu);
     std::printf("LOAD DATA of the same rows:  %d rows in %.2f s = %.0f rows/s\n", loaded, loadS, loaded / loadS);
     std::printf("upload / LOAD DATA rate: %.2f\n", (r.done / uploadS) / (loaded / loadS));
   }

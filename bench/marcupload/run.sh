@@ -75,6 +75,13 @@ cleanup() {
 trap cleanup EXIT INT TERM
 FOLIOARK_DB_DIR=$tmp/db "$root/scripts/db.sh" start >/dev/null
 sock=$tmp/db/mysqld.sock
-mariadb --socket="$sock" -uroot -e "create database bench character set utf8mb4"
+FOLIOARK_BENCH_USER=bench
+FOLIOARK_BENCH_PASSWORD=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+export FOLIOARK_BENCH_USER FOLIOARK_BENCH_PASSWORD
+mariadb --socket="$sock" -uroot <<SQL
+create database bench character set utf8mb4;
+create user 'bench'@'localhost' identified by '$FOLIOARK_BENCH_PASSWORD';
+grant all on bench.* to 'bench'@'localhost';
+SQL
 mariadb --socket="$sock" -uroot bench <"$root/db/schema/05_marc.sql"
 "$build/bench/marcupload_bench" upload "$file" "$sock" bench

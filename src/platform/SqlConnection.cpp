@@ -25,8 +25,10 @@ bool isConnectionLoss(int code) {
 
 SqlError errorOf(const QSqlError& e, bool sent) { return SqlError(errorText(e), errorCode(e), sent); }
 
-// The most placeholders one prepared statement may hold.
+// The most placeholders one prepared statement may hold, and the values one multi-row insert carries
+// (well below the smallest max_allowed_packet of the servers in use).
 constexpr qsizetype kMaxPlaceholders = 65535;
+constexpr qsizetype kMaxStatementBytes = 3 * 1024 * 1024;
 
 const QString kLostInTransaction =
     QStringLiteral("서버와의 연결이 끊어져 진행 중이던 작업이 모두 취소되었습니다. 다시 실행해 주세요.");
@@ -275,10 +277,7 @@ qint64 SqlConnection::insertRowsWithNextKeys(const QString& table, const QString
       const Hold hold(holdConnection_);
       const qint64 first =
           scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
-      QList<QVariantList> keyed;
-      keyed.reserve(rows.size());
-      for (qsizetype i = 0; i < rows.size(); ++i) keyed << (QVariantList{first + i} + rows[i]);
-      insertRows(table, all, keyed);
+      insertRows(table, all, rows, first);
       return first;
     } catch (const SqlError& e) {
       if (attempt >= 4) throw;
@@ -291,14 +290,35 @@ qint64 SqlConnection::insertRowsWithNextKeys(const QString& table, const QString
 }
 
 void SqlConnection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+  insertRows(table, columns, rows, -1);
+}
+
+void SqlConnection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+                               qint64 firstKey) {
   if (rows.isEmpty()) return;
   const qsizetype width = columns.size();
+  const qsizetype keyed = firstKey < 0 ? 0 : 1;
   for (const QVariantList& r : rows)
-    if (r.size() != width) throw AppError(QStringLiteral("%1: 열 %2개에 값 %3개").arg(table).arg(width).arg(r.size()));
+    if (r.size() + keyed != width)
+      throw AppError(QStringLiteral("%1: 열 %2개에 값 %3개").arg(table).arg(width).arg(r.size() + keyed));
   const qsizetype perStatement = std::max<qsizetype>(1, kMaxPlaceholders / std::max<qsizetype>(1, width));
+  // What a value adds to the statement's packet, at most (UTF-8 takes up to three bytes a unit).
+  auto bytesOf = [](const QVariant& v) -> qsizetype {
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().size();
+    if (v.typeId() == QMetaType::QString) return 3 * v.toString().size();
+    return 16;
+  };
   const QString one = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
-  for (qsizetype from = 0; from < rows.size(); from += perStatement) {
-    const qsizetype n = std::min(perStatement, rows.size() - from);
+  for (qsizetype from = 0, n = 0; from < rows.size(); from += n) {
+    // As many rows as the placeholders and a packet of a few megabytes allow (every server takes
+    // that much), at least one.
+    qsizetype bytes = 0;
+    for (n = 0; from + n < rows.size() && n < perStatement; ++n) {
+      qsizetype row = 0;
+      for (const QVariant& v : rows[from + n]) row += bytesOf(v);
+      if (n > 0 && bytes + row > kMaxStatementBytes) break;
+      bytes += row;
+    }
     QString sql = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u','));
     sql.reserve(sql.size() + n * (one.size() + 1));
     for (qsizetype i = 0; i < n; ++i) {
@@ -311,8 +331,10 @@ void SqlConnection::insertRows(const QString& table, const QStringList& columns,
       if (!q.prepare(sql)) {
         failure = errorOf(q.lastError(), false);
       } else {
-        for (qsizetype i = 0; i < n; ++i)
+        for (qsizetype i = 0; i < n; ++i) {
+          if (keyed) q.addBindValue(firstKey + from + i);
           for (const QVariant& v : rows[from + i]) q.addBindValue(v);
+        }
         if (!q.exec()) failure = errorOf(q.lastError(), true);
       }
     }

@@ -98,6 +98,8 @@ class SqlConnection {
  private:
   class KeyLock;
   QSqlDatabase openForStatement();
+  // With firstKey >= 0, the first column takes firstKey, firstKey + 1, ... and the rows hold the rest.
+  void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, qint64 firstKey);
   // Releases a key lock now, or, inside a transaction, when the transaction ends.
   void releaseKeyLock(const QString& name);
   void releaseHeldKeyLocks();

@@ -1,6 +1,7 @@
 #include "marc/import/MarcUploadStore.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
@@ -110,8 +111,6 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
   for (int from = 0; from < total; from += batchSize) {
     const int to = std::min(total, from + batchSize);
     int inserted = 0, updated = 0, skipped = 0;
-    // ISBNs this batch stores; earlier batches are committed and found by the look-up.
-    QSet<QString> storedByBatch;
     try {
       TransactionGuard tx(db);
       QSet<QString> any, own;
@@ -124,13 +123,10 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
       }
       if (overwrite && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
 
+      // The batch's new rows go in with one statement at its end. A later row of the batch with the
+      // same ISBN overwrites the pending row as its update would have overwritten the stored one.
       QList<QVariantList> pending;
-      auto flush = [&] {
-        if (pending.isEmpty()) return;
-        db.insertRowsWithNextKeys(QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns(), pending);
-        inserted += static_cast<int>(pending.size());
-        pending.clear();
-      };
+      QHash<QString, qsizetype> pendingByIsbn;
       for (int r = from; r < to; ++r) {
         const UploadRow& row = rows[r];
         const IsbnForms& f = forms[static_cast<size_t>(r - from)];
@@ -142,33 +138,46 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
         const QByteArray marc = row.marc.toUtf8();
         const QStringList lookup = f.lookup();
         const bool stored = overwrite && AnyIn(lookup, any);
-        const bool storedInBatch = overwrite && AnyIn(lookup, storedByBatch);
-        if (!stored && !storedInBatch) {
+        qsizetype inBatch = -1;
+        if (overwrite)
+          for (const QString& form : lookup)
+            if (inBatch < 0) inBatch = pendingByIsbn.value(IsbnKey(form), -1);
+        if (!stored && inBatch < 0) {
           // The thirteen-digit form of a standard ISBN; another ISBN as it is with overwrite, else none.
           const QString isbn = (f.standard() ? f.thirteen : overwrite ? f.isbn : QString()).toUpper();
+          if (overwrite && !isbn.isEmpty()) pendingByIsbn.insert(IsbnKey(isbn), pending.size());
           pending << QVariantList{BindText(isbn), BindText(title), BindText(ititle), BindText(author),
                                   BindText(publisher), BindText(pubyear), regdate, BindText(Trim(row.gubun)),
                                   QVariant(marc), BindText(office)};
-          if (overwrite && !isbn.isEmpty()) storedByBatch.insert(IsbnKey(isbn));
           continue;
         }
-        if (!storedInBatch && !AnyIn(lookup, own)) {
-          ++skipped;  // stored by other offices only
-          continue;
+        bool touched = false;
+        if (inBatch >= 0) {
+          // ISBN, GUBUN and COMPANY stay, as the update leaves them.
+          QVariantList& p = pending[inBatch];
+          p[1] = BindText(title);
+          p[2] = BindText(ititle);
+          p[3] = BindText(author);
+          p[4] = BindText(publisher);
+          p[5] = BindText(pubyear);
+          p[8] = QVariant(marc);
+          touched = true;
         }
-        flush();  // the rows this update may match must be stored first
-        Binds b{{QStringLiteral(":TITLE"), BindText(title)},       {QStringLiteral(":ITITLE"), BindText(ititle)},
-                {QStringLiteral(":AUTHOR"), BindText(author)},     {QStringLiteral(":PUBLISHER"), BindText(publisher)},
-                {QStringLiteral(":PUBYEAR"), BindText(pubyear)},   {QStringLiteral(":REGDATE"), regdate},
-                {QStringLiteral(":MARCFILE"), QVariant(marc)},     {QStringLiteral(":ISBN"), f.ten},
-                {QStringLiteral(":chISBN"), f.thirteen}};
-        if (!everyOffice) b.emplace_back(QStringLiteral(":COMPANY"), BindText(office));
-        if (db.exec(update, b) > 0)
-          ++updated;
-        else
-          ++skipped;
+        if (stored && AnyIn(lookup, own)) {
+          Binds b{{QStringLiteral(":TITLE"), BindText(title)},     {QStringLiteral(":ITITLE"), BindText(ititle)},
+                  {QStringLiteral(":AUTHOR"), BindText(author)},   {QStringLiteral(":PUBLISHER"), BindText(publisher)},
+                  {QStringLiteral(":PUBYEAR"), BindText(pubyear)}, {QStringLiteral(":REGDATE"), regdate},
+                  {QStringLiteral(":MARCFILE"), QVariant(marc)},   {QStringLiteral(":ISBN"), f.ten},
+                  {QStringLiteral(":chISBN"), f.thirteen}};
+          if (!everyOffice) b.emplace_back(QStringLiteral(":COMPANY"), BindText(office));
+          if (db.exec(update, b) > 0) touched = true;
+        }
+        // Stored by other offices only: skipped.
+        ++(touched ? updated : skipped);
       }
-      flush();
+      if (!pending.isEmpty())
+        db.insertRowsWithNextKeys(QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns(), pending);
+      inserted = static_cast<int>(pending.size());
       tx.commit();
     } catch (const std::exception& e) {
       result.error = ExceptionMessage(e);
