@@ -56,3 +56,32 @@ INSERT INTO OrderDetailMng_2 (odkey, odlistname, odregdate, odisbn, odjumuncom, 
  ('od24-0703-160000410', '새빛 여름 도서', '2024-07-03 16:00:00', '9788932917245', '새빛중학교', '빛고을도매', '',
   'S-201', '어린 왕자', '생텍쥐페리', '열린책들', '2015', 0, '', 9800, 5, '1', '아동', '동화', 'SC', 72, 7056,
   '2024-07-04 09:00:00', NULL, 'bj240704090000005', '', '', 0, 0, 0, 'user2', 'saebit');
+
+-- Receipt and inspection: a September list of "haneul" bought in round 1, with lines ready for
+-- receipt (in stock, not in stock, one urgent), one stock book received, one book the office does
+-- not stock received and released at once, and a line of three copies of which one has come.
+INSERT INTO OrderDetailMng_2 (odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odsuseonum, odtitle,
+  odauthor, odpub, odpubdate, odprice, odprice_unit, odprice_won, odamount, odorderjong, odgrade, odcategory, odcover,
+  odmaeip_rate, odmaeip_price, odemergency, odbalju, odbaljunum, odipgo, odipgoamount, odipgostock, odchulgo,
+  odchulgoamount, odbaljuamount, odid, odofficecode) VALUES
+ ('od24-0902-094500700', '하늘초 9월 주문', '2024-09-02 09:45:00', '9788932917245', '하늘초등학교', '인터파크',
+  'D-001', '어린 왕자', '생텍쥐페리', '열린책들', '2015', 0, '', 9800, 1, '1', '아동', '동화', 'HC', 70, 6860, '',
+  '2024-09-03 10:00:00', 'bj240903100000100', NULL, 0, NULL, NULL, 0, 0, 'admin', 'haneul'),
+ ('od24-0902-094500700', '하늘초 9월 주문', '2024-09-02 09:45:00', '9788936434120', '하늘초등학교', '교보문고',
+  'D-002', '과학 탐험대', '김과학', '창비', '20200315', 0, '', 13000, 1, '1', '아동', '과학', 'SC', 70, 9100, '긴급',
+  '2024-09-03 10:00:00', 'bj240903100000100', NULL, 0, NULL, NULL, 0, 0, 'admin', 'haneul'),
+ ('od24-0902-094500700', '하늘초 9월 주문', '2024-09-02 09:45:00', '9788954651134', '하늘초등학교', '인터파크',
+  'D-003', '아주 특별한 우리 반 친구들과 함께 떠나는 여름방학 과학 탐구 여행', '이탐구', '문학동네', '2023', 0, '',
+  15800, 1, '1', '초등', '과학', 'SC', 72, 11376, '', '2024-09-03 10:00:00', 'bj240903100000100', NULL, 0, NULL,
+  NULL, 0, 0, 'admin', 'haneul'),
+ ('od24-0902-094500700', '하늘초 9월 주문', '2024-09-02 09:45:00', '9791162540640', '하늘초등학교', '인터파크',
+  'D-004', '구름빵', '백희나', '한솔수북', '201107', 0, '', 11000, 1, '1', '유아', '그림책', 'HC', 75, 8250, '',
+  '2024-09-03 10:00:00', 'bj240903100000100', '2024-09-05 11:20:00', 1, 1, NULL, 0, 0, 'admin', 'haneul'),
+ ('od24-0902-094500700', '하늘초 9월 주문', '2024-09-02 09:45:00', '9788983920775', '하늘초등학교', '현매_서울서적',
+  'D-005', '마당을 나온 암탉', '황선미', '사계절', '2000', 0, '', 12000, 1, '1', '아동', '동화', 'SC', 80, 9600, '',
+  '2024-09-03 10:00:00', 'bj240903100000100', '2024-09-05 11:25:00', 1, 0, '2024-09-05 11:25:00', 1, 0, 'admin',
+  'haneul'),
+ ('od24-0902-094500700', '하늘초 9월 주문', '2024-09-02 09:45:00', '9780747532699', '하늘초등학교', '현매_서울서적',
+  'D-006', 'Harry Potter and the Philosopher''s Stone', 'J. K. Rowling', 'Bloomsbury', '1997', 12.50, 'USD', 15000,
+  3, '1', '청소년', '소설', 'SC', 80, 12000, '', '2024-09-03 10:00:00', 'bj240903100000100', '2024-09-05 11:30:00',
+  1, 1, NULL, 0, 0, 'admin', 'haneul');

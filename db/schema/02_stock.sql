@@ -36,6 +36,9 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng_2 (
   odbaljunum VARCHAR(40) NOT NULL DEFAULT '',
   odipgo DATETIME NULL,
   odipgoamount INT NOT NULL DEFAULT 0,
+  -- Copies the receipt took from the office's stock row, so that its cancel gives back exactly
+  -- those; NULL while the line is not received (or was received before this column existed).
+  odipgostock INT NULL,
   odchulgo DATETIME NULL,
   odchulgoamount INT NOT NULL DEFAULT 0,
   odid VARCHAR(100) NOT NULL DEFAULT '',
@@ -57,6 +60,9 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng_2 (
   KEY idx_od_office_baljunum (odofficecode, odbaljunum),
   KEY idx_od_office_regdate (odofficecode, odregdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Databases made before the receipt kept what it took from stock.
+ALTER TABLE OrderDetailMng_2 ADD COLUMN IF NOT EXISTS odipgostock INT NULL AFTER odipgoamount;
 
 -- The payments window names the order lines OrderDetailMng; nothing fills a table of that name,
 -- so it is a view onto the real lines (simple enough to be updatable).

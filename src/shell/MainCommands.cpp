@@ -13,6 +13,7 @@
 #include "stock/OrderprocessMng.h"
 #include "platform/Process.h"
 #include "stock/RegBaljucom.h"
+#include "stock/kumsuList.h"
 #include "platform/Settings.h"
 #include "app/Uphistory.h"
 #include "app/VersionForm.h"
@@ -52,7 +53,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
       {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
       {"N61Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng)},
-      {"N57Click", Later},                 // TfrmkumsuList frmkumsuList design size
+      {"N57Click", Open<TfrmkumsuList>(frmkumsuList)},
       {"N58Click", Later},                 // TfrmReleaseMng frmReleaseMng design size
       {"N63Click", Later},                 // TfrmVorevAro frmVorevAro design size
       {"N3Click", Later},                  // TfrmPayment frmPayment design size
@@ -96,7 +97,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"N17Click", Open<TfrmYoungUpMng>(frmYoungUpMng), 9},
       {"N68Click", Open<TfrmVersion>(frmVersion, QSize(344, 152)), 9},
       {"N19Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411)), 0},
-      {"N25Click", Later, 0},                 // TfrmkumsuList frmkumsuList QSize(996, 590)
+      {"N25Click", Open<TfrmkumsuList>(frmkumsuList, QSize(996, 590)), 0},
       {"N26Click", Open<TfrmOrderprocessMng>(frmOrderprocessMng, QSize(996, 590)), 0},
       {"N60Click", Open<TfrmOrderprocessMng>(frmOrderprocessMng, QSize(1326, 795)), 0},
       {"N29Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng, QSize(996, 590)), 0},

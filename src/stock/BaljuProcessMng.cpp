@@ -112,17 +112,9 @@ void TfrmBaljuProcessMng::buildGrids() {
   Stock::SetUpListGrid(AdvColumnGrid1, ListTitles(), {32, 150, 100, 70});
 
   Grid* g = AdvColumnGrid2 = new Grid(this);
-  g->setColumns(Titles());
-  g->setCheckColumn(true, true);
   // Only the supplier columns store what is typed.
-  Stock::EditableExcept(g, {kCheck, kNo, kIdx, kKey});
-  g->setTextColumns({kIsbn});
-  g->resetRows();
-  g->setColumnWidth(kCheck, 28);
-  g->setColumnWidth(kNo, 36);
-  g->setColumnWidth(kIsbn, 110);
-  g->setColumnWidth(kTitle, 220);
-  for (int c : {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo}) g->setColumnWidth(c, 150);
+  Stock::SetUpLineGrid(g, Titles(), {kNo, kIsbn, kTitle, kIdx, kKey, {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo}},
+                       true);
   PopupMenu1 = new QMenu(this);
   PopupMenu1->addAction(QStringLiteral("품절/사유수정"), this, &TfrmBaljuProcessMng::N1Click);
   g->setPopupMenu(PopupMenu1);

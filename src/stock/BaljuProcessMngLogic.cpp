@@ -24,17 +24,6 @@ const QStringList& Titles() {
   return t;
 }
 
-namespace {
-int ByAttempt(int attempt, int first, int second, int third) {
-  switch (attempt) {
-    case 1: return first;
-    case 2: return second;
-    case 3: return third;
-    default: throw AppError(QStringLiteral("발주차수 %1 은(는) 없습니다.").arg(attempt));
-  }
-}
-}  // namespace
-
 int SupplierColumn(int attempt) { return ByAttempt(attempt, kBaljucom, kBaljucom2, kBaljucom3); }
 int TimeColumn(int attempt) { return ByAttempt(attempt, kBalju, kBalju2, kBalju3); }
 int CauseColumn(int attempt) { return ByAttempt(attempt, kCause1, kCause2, kCause3); }
@@ -214,9 +203,7 @@ std::vector<int> SetSupplierForLines(SqlConnection& db, const TLoginContext& log
 
 void SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const LineRef& line,
                        const QString& supplier, const QDateTime& time) {
-  InTransaction(db, [&] {
-    if (SetAttemptSupplier(db, login, line, attempt, supplier, time) == 0) throw AppError(NoLineChangedText());
-  });
+  SetLineSupplier(db, login, line, attempt, supplier, time);
 }
 
 QString PurchaseSummary(int requested, int changed) {

@@ -44,6 +44,19 @@ void EditableExcept(Grid* grid, std::initializer_list<int> readOnly) {
   for (int c : readOnly) grid->setColumnEditable(c, false);
 }
 
+void SetUpLineGrid(Grid* g, const QStringList& titles, const LineGridColumns& c, bool titleBox) {
+  g->setColumns(titles);
+  g->setCheckColumn(true, titleBox);
+  EditableExcept(g, {0, c.no, c.idx, c.key});
+  g->setTextColumns({c.isbn});
+  g->resetRows();
+  g->setColumnWidth(0, 28);
+  g->setColumnWidth(c.no, 36);
+  g->setColumnWidth(c.isbn, 110);
+  g->setColumnWidth(c.title, 220);
+  for (int t : c.times) g->setColumnWidth(t, 150);
+}
+
 TickedLines Ticked(const Grid* grid, int keyCol, int idxCol) {
   TickedLines t;
   t.rows = grid->checkedRows();

@@ -28,6 +28,16 @@ void SetUpListGrid(Grid* grid, const QStringList& titles, const QList<int>& widt
 // the given ones (the check box, the running number and the row keys are never typed into).
 void EditableExcept(Grid* grid, std::initializer_list<int> readOnly);
 
+// The columns a line grid is set up by.
+struct LineGridColumns {
+  int no, isbn, title, idx, key;
+  QList<int> times;  // date-time columns
+};
+// A line grid: the titles, a box per row in column 0 (and one in the title cell that ticks every row
+// when titleBox), every column editable but the box, the number and the row keys, the ISBN exported as
+// text, one empty row, and the widths of the box, the number, the ISBN, the title and the times.
+void SetUpLineGrid(Grid* grid, const QStringList& titles, const LineGridColumns& columns, bool titleBox);
+
 // The ticked rows of a line grid and the lines they name (key and row key columns).
 struct TickedLines {
   QList<int> rows;

@@ -43,21 +43,13 @@ void TfrmOrderprocessMng::build() {
   Stock::SetUpListGrid(AdvColumnGrid1, ListTitles(), {32, 150, 120, 100});
 
   Grid* g = AdvColumnGrid2 = new Grid(this);
-  g->setColumns(Titles());
-  // The title cell's box ticks no rows, so the grid carries none.
-  g->setCheckColumn(true, false);
-  // Only the supplier columns store what is typed.
-  Stock::EditableExcept(g, {kCheck, kNo, kIdx, kKey});
+  // The title cell's box ticks no rows, so the grid carries none. Only the supplier columns store
+  // what is typed.
+  Stock::SetUpLineGrid(g, Titles(), {kNo, kIsbn, kTitle, kIdx, kKey, {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo}},
+                       false);
   g->setSortable(true);
-  g->setTextColumns({kIsbn});
   g->hideColumn(kIdx);
   g->hideColumn(kKey);
-  g->resetRows();
-  g->setColumnWidth(kCheck, 28);
-  g->setColumnWidth(kNo, 36);
-  g->setColumnWidth(kIsbn, 110);
-  g->setColumnWidth(kTitle, 220);
-  for (int c : {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo}) g->setColumnWidth(c, 150);
 
   CheckBox1 = new QCheckBox(QStringLiteral("ISBN"), this);
   Edit1 = new QLineEdit(this);

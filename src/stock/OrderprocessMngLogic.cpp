@@ -21,23 +21,9 @@ const QStringList& Titles() {
   return t;
 }
 
-int AttemptOfColumn(int col) {
-  switch (col) {
-    case kBaljucom: return 1;
-    case kBaljucom2: return 2;
-    case kBaljucom3: return 3;
-    default: return 0;
-  }
-}
+int AttemptOfColumn(int col) { return AttemptOf(col, kBaljucom, kBaljucom2, kBaljucom3); }
 
-int TimeColumn(int attempt) {
-  switch (attempt) {
-    case 1: return kBalju;
-    case 2: return kBalju2;
-    case 3: return kBalju3;
-    default: throw AppError(QStringLiteral("발주차수 %1 은(는) 없습니다.").arg(attempt));
-  }
-}
+int TimeColumn(int attempt) { return ByAttempt(attempt, kBalju, kBalju2, kBalju3); }
 
 const QStringList& ListTitles() {
   static const QStringList t{QStringLiteral("no"), QStringLiteral("주문번호"), QStringLiteral("주문목록명"),
@@ -95,10 +81,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
 
 void SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                       const QString& supplier, const QDateTime& time) {
-  InTransaction(db, [&] {
-    const QDateTime stamp = supplier.isEmpty() ? QDateTime() : time;
-    if (SetAttemptSupplier(db, login, line, attempt, supplier, stamp) == 0) throw AppError(NoLineChangedText());
-  });
+  SetLineSupplier(db, login, line, attempt, supplier, supplier.isEmpty() ? QDateTime() : time);
 }
 
 int SetFirstSupplier(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,

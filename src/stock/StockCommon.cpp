@@ -42,6 +42,20 @@ QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& bi
   return QStringLiteral(" and %1 in (:isbn, :chisbn) ").arg(column);
 }
 
+QString StockJoin() {
+  return QStringLiteral(" left join VorevAro B on B.officecode = A.odofficecode and B.isbn = A.odisbn ");
+}
+
+QString NotInStockMark() { return QStringLiteral("재고아님"); }
+
+void ShowStockStatus(Row& row, int mngcodeAt, int stockAt) {
+  // stock is never NULL in a stored row, so an empty count means no row was joined.
+  if (row.value(stockAt).isEmpty()) {
+    if (mngcodeAt < row.size()) row[mngcodeAt] = NotInStockMark();
+    if (stockAt < row.size()) row[stockAt] = QString();
+  }
+}
+
 const QStringList& DesignSupplierList() {
   static const QStringList t{
       QStringLiteral("인터파크"), QStringLiteral("교보문고"), QStringLiteral("예스24"), QStringLiteral("알라딘"),

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/GlobalVar.h"
+#include "platform/Rows.h"
 #include "platform/SqlConnection.h"
 
 class QWidget;
@@ -46,6 +47,16 @@ QString OfficeCondition(OfficeScope scope, const TLoginContext& login, const QSt
 QString IsbnTwin(const QString& typed);
 // " and <column> in (:isbn, :chisbn)" with the trimmed typed text and its twin bound.
 QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& binds);
+
+// --- Order lines joined with the stock row of their office and exact ISBN (no twin), as the receipt
+// and release lists show them: " left join VorevAro B on ..." to follow "from OrderDetailMng_2 A".
+QString StockJoin();
+// The mark a line list shows in its stock-number column when the office keeps no stock row of the
+// line's ISBN. It is never stored.
+QString NotInStockMark();  // "재고아님"
+// Turns the joined mngcode and stock cells of a list row into what the list shows: the stock number
+// and count, or the mark and an empty count when no stock row was joined.
+void ShowStockStatus(Row& row, int mngcodeAt, int stockAt);
 
 // The supplier list the order windows carry from their design ("인터파크" ... "현매"), for their
 // search lists and supplier boxes.

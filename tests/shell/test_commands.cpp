@@ -19,6 +19,7 @@
 #include "stock/OrderMng.h"
 #include "stock/OrderprocessMng.h"
 #include "stock/RegBaljucom.h"
+#include "stock/kumsuList.h"
 #include "marc/editor/NewMarc.h"
 #include "marc/import/MarcUpload.h"
 #include "platform/AppError.h"
@@ -221,6 +222,23 @@ TEST_F(ConsoleCommandsTest, PurchaseAndProcessingCommandsOpenTheirWindows) {
   EXPECT_EQ(frmOrderprocessMng->size(), QSize(996, 590));
   EXPECT_EQ(dialogs.messages().value(0), "검색결과가 없습니다. ");
   delete frmOrderprocessMng.data();
+}
+
+TEST_F(ConsoleCommandsTest, ReceiptCommandsOpenTheReceiptWindow) {
+  TestDb::truncate({"OrderDetailMng_2", "BALJUCOM"});
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("N25Click");
+  ASSERT_TRUE(frmkumsuList);
+  TfrmkumsuList* receipt = frmkumsuList;
+  EXPECT_EQ(receipt->size(), QSize(996, 590));
+  RunCommand("N57Click");  // brings the open window forward at its size
+  EXPECT_EQ(frmkumsuList.data(), receipt);
+  EXPECT_EQ(OpenCount<TfrmkumsuList>(), 1);
+  delete receipt;
+  RunCommand("N57Click");
+  ASSERT_TRUE(frmkumsuList);
+  EXPECT_EQ(frmkumsuList->size(), QSize(1280, 800));
+  delete frmkumsuList.data();
 }
 
 TEST_F(ConsoleCommandsTest, NewRecordCommandOpensTheFormOnce) {

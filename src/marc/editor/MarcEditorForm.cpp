@@ -21,7 +21,11 @@
 
 #include "app/DM.h"
 #include "app/Panel.h"
+#include "common/AuthorMark.h"
+#include "marc/editor/CodePicker.h"
+#include "marc/editor/MarcAuthorMark.h"
 #include "marc/editor/MarcEditStore.h"
+#include "marc/record/marcP.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
@@ -149,12 +153,8 @@ void TMarcEditorForm::buildButtons() {
   ComboBox1 = new QComboBox(this);
   ComboBox1->addItems({QStringLiteral("KORMARC"), QStringLiteral("USMARC")});
   Author_code_combo = new QComboBox(this);
-  Author_code_combo->addItems({QStringLiteral("이재철 2표"), QStringLiteral("이재철 5표"), QStringLiteral("이재철 6표"),
-                               QStringLiteral("장일세"), QStringLiteral("CURTER_SANBORN"),
-                               QStringLiteral("동양서저자기호")});
+  Author_code_combo->addItems(AuthorMarkTableNames());
   Button14 = new QPushButton(QStringLiteral("저자기호삽입"), this);
-  // The author-mark insertion is not built yet.
-  Button14->setEnabled(false);
   Button5 = new QPushButton(QStringLiteral("재작성"), this);
   Button1 = new QPushButton(QStringLiteral("저장"), this);
   Button2 = new QPushButton(QStringLiteral("추가"), this);
@@ -219,6 +219,7 @@ void TMarcEditorForm::buildPanel() {
 void TMarcEditorForm::wire() {
   recordMemo_->installEventFilter(this);
   connect(Button5, &QPushButton::clicked, this, &TMarcEditorForm::Button5Click);
+  connect(Button14, &QPushButton::clicked, this, &TMarcEditorForm::Button14Click);
   connect(Button15, &QPushButton::clicked, this, &TMarcEditorForm::Button15Click);
   connect(Edit29, &QLineEdit::textChanged, this, &TMarcEditorForm::Edit29Change);
   connect(StringGrid5, &Grid::cellDoubleClicked, this, [this](int, int) { StringGrid5DblClick(); });
@@ -254,8 +255,18 @@ RecordKind TMarcEditorForm::recordKind() const {
 
 void TMarcEditorForm::SetPickerOpener(PickerOpener opener) { pickerOpener() = std::move(opener); }
 
+int TMarcEditorForm::boxNumber(const QLineEdit* edit) const {
+  for (int n = 1; n <= 28; ++n)
+    if (box(n) == edit) return n;
+  return 0;
+}
+
 void TMarcEditorForm::BoxDblClick(QLineEdit* box) {
-  if (pickerOpener()) pickerOpener()(*this, *box);
+  if (pickerOpener()) {
+    pickerOpener()(*this, *box);
+    return;
+  }
+  TCodePicker::Open(*this, boxNumber(box));
 }
 
 QString TMarcEditorForm::composeRecord(const ComposeOptions& options) {
@@ -281,6 +292,24 @@ void TMarcEditorForm::showRecord(const QString& record) {
 void TMarcEditorForm::Button5Click() {
   recordMemo_->clear();
   putTemplate(RebuildTemplate(editor_, ComboBox1->currentIndex() == kKormarc));
+}
+
+void TMarcEditorForm::Button14Click() {
+  const int table = Author_code_combo->currentIndex();
+  if (table < 0) {
+    Dialogs::message(QStringLiteral("삽입할 저자기호를 선택하세요!"));
+    return;
+  }
+  const QString record = composeRecord({.timeIn005 = false, .sortAgain = true});
+  if (record.isEmpty()) return;
+  QString mark;
+  const bool done = act([&] {
+    const TMARC m(record);
+    mark = MakeAuthorMark(Db(), AuthorForMark(m, table == kCutter), TitleForMark(m), table);
+    // No Latin name for Cutter-Sanborn: nothing to put in.
+    if (!mark.isEmpty()) showRecord(WithAuthorMark(record, mark));
+  });
+  if (done && !mark.isEmpty()) Dialogs::message(QStringLiteral("저자기호 추가완료"));
 }
 
 void TMarcEditorForm::placePanel() {

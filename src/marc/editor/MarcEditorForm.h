@@ -50,6 +50,8 @@ class TMarcEditorForm : public WorkWindow {
 
   // The box of that number (Edit1 .. Edit28).
   QLineEdit* box(int number) const;
+  // The number of a box of this form (0 for another widget).
+  int boxNumber(const QLineEdit* edit) const;
   MarcEdit::FixedBoxes boxTexts() const;
   void setBoxTexts(const MarcEdit::FixedBoxes& boxes);
   // The memo holding the record's fields.
@@ -59,7 +61,8 @@ class TMarcEditorForm : public WorkWindow {
 
   // The name by which the code pickers know this editor ("frmMakeMarc", "frmNewMarc").
   virtual QString callerName() const = 0;
-  // The code pickers plug in here: called with the box double-clicked (one of those with a picker).
+  // A double click on a box with a picker opens its code picker (TCodePicker). A test may put its own
+  // opener in its place; an empty one brings the code pickers back.
   using PickerOpener = std::function<void(TMarcEditorForm& editor, QLineEdit& box)>;
   static void SetPickerOpener(PickerOpener opener);
 
@@ -72,6 +75,9 @@ class TMarcEditorForm : public WorkWindow {
 
   void BoxDblClick(QLineEdit* box);
   void Button5Click();
+  // 저자기호삽입: composes the record, makes the author mark with the chosen table from its author and
+  // title, puts it into 090 ▼b and shows the record again (nothing is saved).
+  void Button14Click();
   // F3 opens the panel with the memo's selection as search text (the key is used up: true); Esc closes it.
   bool RecordMemoKeyDown(int key);
   void Edit29Change();

@@ -241,7 +241,7 @@ TEST_F(EditorTest, AnEmptyRecordOpensTheTemplateAndABadTagIsShown) {
   EXPECT_EQ(bench.pages[3].rows[0].record, "000nam k\r\n245  $a제목%\r\nab1  $a무엇%\r\n");
 }
 
-TEST_F(EditorTest, PickersAndTheCheckPlugIn) {
+TEST_F(EditorTest, AnotherPickerOpenerAndTheCheck) {
   FakeBench bench;
   bench.add(3, "7", kStored, "1");
   TfrmMakeMarc form(&bench);
@@ -258,7 +258,9 @@ TEST_F(EditorTest, PickersAndTheCheckPlugIn) {
 
   form.Memo1->setPlainText("old report");
   form.Button10Click();
-  EXPECT_EQ(form.Memo1->toPlainText(), "");
+  const QString missing = QStringLiteral("[Error] 9788936434120 필수 %1 Tag 가 누락되었습니다.!\r\n");
+  EXPECT_EQ(MemoText(form.Memo1), "[Error] 9788936434120 필수Tag 020bb => 서브필드 $g 누락!\r\n" + missing.arg("056") +
+                                      missing.arg("082") + missing.arg("090") + missing.arg("300"));
 }
 
 TEST_F(EditorTest, TheLookUpPanelFindsAndInsertsASubject) {

@@ -1,0 +1,115 @@
+#include "stock/IpGo.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "app/RadioGroup.h"
+#include "common/Unit4.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/TextUtil.h"
+#include "stock/InsertSheet.h"
+#include "stock/ReceiptLogic.h"
+#include "stock/StockCommon.h"
+#include "stock/kumsuList.h"
+#include "stock/kumsuListLogic.h"
+
+QPointer<TfrmIpGo> frmIpGo;
+
+namespace Lines = KumsuList;
+
+TfrmIpGo::TfrmIpGo(QWidget* parent)
+    : ScanPopup(QStringLiteral("입고처리"),
+                {QString(), QStringLiteral("번호"), QStringLiteral("주문처"), QStringLiteral("ISBN"),
+                 QStringLiteral("간지번호"), QStringLiteral("도서명"), QStringLiteral("가격"),
+                 QStringLiteral("주문수량(종수)"), QStringLiteral("(주문)권수"), QStringLiteral("입고수량"),
+                 QStringLiteral("긴급"), QStringLiteral("idx"), QStringLiteral("ordno"), QStringLiteral("주문목록명")},
+                parent) {
+  Grid* g = AdvColumnGrid4;
+  // Only the received copies are read back.
+  g->setEditable(false);
+  g->setColumnEditable(kCopies, true);
+  g->resetRows();
+  const std::pair<int, int> widths[] = {{kCheck, 28},     {kNo, 50},      {kCustomer, 120}, {kIsbn, 110},
+                                         {kSheetNo, 90},   {kTitle, 300},  {kPrice, 70},     {kOrderJong, 100},
+                                         {kAmount, 70},    {kCopies, 70},  {kEmergency, 50}, {kIdx, 60},
+                                         {kKey, 150},      {kListName, 150}};
+  for (const auto& [col, width] : widths) g->setColumnWidth(col, width);
+  g->setColumnAlignment(kPrice, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+Grid* TfrmIpGo::sourceLines() const { return frmkumsuList ? frmkumsuList->AdvColumnGrid2 : nullptr; }
+
+QLineEdit* TfrmIpGo::scanBox() const { return frmkumsuList ? frmkumsuList->Edit2 : nullptr; }
+
+QStringList TfrmIpGo::matchRow(int r, const QString& scan) const {
+  // An empty scan matches nothing, not the lines (or the spare row) without an ISBN.
+  if (scan.isEmpty()) return {};
+  const Grid* s = sourceLines();
+  if (Trim(s->cell(r, Lines::kIdx)).isEmpty()) return {};
+  const bool match = Trim(s->cell(r, Lines::kIsbn)) == scan || Trim(s->cell(r, Lines::kTitle)).contains(scan);
+  if (!match || !Trim(s->cell(r, Lines::kIpgo)).isEmpty()) return {};
+  QString price = Trim(s->cell(r, Lines::kPriceWon));
+  try {
+    price = FormatThousands(price);
+  } catch (const AppError&) {
+    // shown as it is
+  }
+  const QString amount = s->cell(r, Lines::kAmount);
+  return {s->cell(r, Lines::kNo),        s->cell(r, Lines::kJumuncom), s->cell(r, Lines::kIsbn),
+          s->cell(r, Lines::kSuseonum),  s->cell(r, Lines::kTitle),    price,
+          s->cell(r, Lines::kOrderJong), amount.isEmpty() ? QStringLiteral("1") : amount,
+          QStringLiteral("1"),           s->cell(r, Lines::kEmergency), s->cell(r, Lines::kIdx),
+          s->cell(r, Lines::kKey),       s->cell(r, Lines::kListName)};
+}
+
+void TfrmIpGo::arrange(QList<QStringList>& rows) const {
+  if (!frmkumsuList || !frmkumsuList->cbEmergency1->isChecked()) return;
+  std::stable_partition(rows.begin(), rows.end(),
+                        [](const QStringList& cells) { return !Trim(cells.value(kEmergency - 1)).isEmpty(); });
+}
+
+bool TfrmIpGo::confirm(int row) {
+  Grid* g = AdvColumnGrid4;
+  const QDateTime time = Clock::now();
+  const Stock::LineRef line{Trim(g->cell(row, kKey)), Trim(g->cell(row, kIdx))};
+  Receipt::Result r;
+  const bool ok = act(
+      [&] {
+        const int copies = StrToInt(Trim(g->cell(row, kCopies)));
+        r = Receipt::ReceiveLine(Db(), LoginContext, line, copies, time);
+        if (r.outcome == Receipt::Outcome::NotFound) throw AppError(Stock::NoLineChangedText());
+      },
+      {}, QStringLiteral("입고처리실패.\r\r%1"));
+  if (!ok) return false;
+  // Committed: the list shows the line as stored, whichever row it sits in now.
+  if (frmkumsuList) frmkumsuList->showLine(line.idx, r);
+  if (r.outcome == Receipt::Outcome::AlreadyDone) {
+    Dialogs::message(QStringLiteral("이미 입고처리된 도서입니다."));
+    return true;
+  }
+  printSheet(row, r.stock.exists ? r.stock.number : Stock::NotInStockMark());
+  return true;
+}
+
+void TfrmIpGo::printSheet(int row, const QString& stockStatus) {
+  const Grid* g = AdvColumnGrid4;
+  const Stock::InsertSheet sheet{g->cell(row, kSheetNo), g->cell(row, kCustomer), stockStatus, g->cell(row, kTitle)};
+  const int orientation = frmkumsuList ? frmkumsuList->RadioGroup2->itemIndex() : 0;
+  // The receipt is stored whatever becomes of the print: a failed print is offered again, never
+  // reported as a failed receipt.
+  for (;;) {
+    try {
+      Stock::PrintInsertSheet(sheet, orientation);
+      return;
+    } catch (const std::exception& e) {
+      if (!Dialogs::question(QStringLiteral("입고처리 완료. 간지인쇄실패.\r\r%1\r\r간지를 다시 인쇄할까요?")
+                                 .arg(ExceptionMessage(e))))
+        return;
+    }
+  }
+}

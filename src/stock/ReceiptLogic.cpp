@@ -1,0 +1,183 @@
+#include "stock/ReceiptLogic.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "app/GlobalVar.h"
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "stock/PurchaseAttempts.h"
+
+using namespace Stock;
+
+namespace Receipt {
+
+namespace {
+
+// The line as it is stored, read with a row lock that lasts until the transaction ends.
+struct StoredLine {
+  bool found = false;
+  QString isbn;
+  QDateTime receiptTime;
+  int receivedCopies = 0;
+  QVariant takenFromStock;  // NULL: not recorded
+  QDateTime releaseTime;
+  int releasedCopies = 0;
+};
+
+StoredLine LockLine(SqlConnection& db, const TLoginContext& login, const LineRef& line) {
+  Binds b;
+  const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
+  QSqlQuery q = db.query(QStringLiteral("select odisbn, odipgo, odipgoamount, odipgostock, odchulgo, odchulgoamount "
+                                        " from OrderDetailMng_2 ") +
+                             where + QStringLiteral(" for update"),
+                         b);
+  StoredLine s;
+  if (!q.next()) return s;
+  s.found = true;
+  s.isbn = q.value(0).toString();
+  s.receiptTime = q.value(1).toDateTime();
+  s.receivedCopies = q.value(2).toInt();
+  s.takenFromStock = q.value(3);
+  s.releaseTime = q.value(4).toDateTime();
+  s.releasedCopies = q.value(5).toInt();
+  return s;
+}
+
+Binds StockKey(const TLoginContext& login, const QString& isbn) {
+  return {{QStringLiteral(":officecode"), BindText(login.OfficeCode)}, {QStringLiteral(":isbn"), BindText(isbn)}};
+}
+
+StockRow ReadStock(SqlConnection& db, const TLoginContext& login, const QString& isbn, bool lock) {
+  const Rows rows = db.rows(QStringLiteral("select mngcode, stock from VorevAro "
+                                           " where officecode = :officecode and isbn = :isbn order by idx") +
+                                (lock ? QStringLiteral(" for update") : QString()),
+                            StockKey(login, isbn));
+  StockRow s;
+  if (rows.isEmpty()) return s;
+  s.exists = true;
+  s.number = rows.first().value(0);
+  s.count = rows.first().value(1);
+  return s;
+}
+
+// Adds copies (negative: takes them) to the office's stock rows of the ISBN.
+void ChangeStock(SqlConnection& db, const TLoginContext& login, const QString& isbn, int copies) {
+  Binds b = StockKey(login, isbn);
+  b.emplace_back(QStringLiteral(":stock"), copies);
+  db.exec(QStringLiteral("update VorevAro set stock = stock + :stock where officecode = :officecode and isbn = :isbn"),
+          b);
+}
+
+// The line update must change the one line that was read; anything else undoes the transaction.
+void UpdateLine(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& set, Binds b) {
+  const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
+  if (db.exec(set + where, b) != 1) throw AppError(NoLineChangedText());
+}
+
+Result Stored(const StoredLine& s, Outcome outcome, const StockRow& stock) {
+  Result r;
+  r.outcome = outcome;
+  r.receiptTime = s.receiptTime;
+  r.receivedCopies = s.receivedCopies;
+  r.releaseTime = s.releaseTime;
+  r.releasedCopies = s.releasedCopies;
+  r.stock = stock;
+  return r;
+}
+
+}  // namespace
+
+Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const LineRef& line, int copies,
+                   const QDateTime& at, StockMode mode) {
+  if (copies < 1) throw AppError(QStringLiteral("입고수량은 1 이상이어야 합니다."));
+  // The time as the column keeps it, in whole seconds.
+  const QDateTime time = at.addMSecs(-at.time().msec());
+  Result result;
+  InTransaction(db, [&] {
+    StoredLine s = LockLine(db, login, line);
+    if (!s.found) return;
+    if (!s.receiptTime.isNull()) {
+      result = Stored(s, Outcome::AlreadyDone, ReadStock(db, login, s.isbn, false));
+      return;
+    }
+    const StockRow before = ReadStock(db, login, s.isbn, true);
+    const int taken = before.exists && mode == StockMode::Lower ? copies : 0;
+    Binds b{{QStringLiteral(":ODIPGO"), time},
+            {QStringLiteral(":ODIPGOAMOUNT"), copies},
+            {QStringLiteral(":ODIPGOSTOCK"), taken}};
+    QString set = QStringLiteral(
+        "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = :ODIPGOAMOUNT, odipgostock = :ODIPGOSTOCK ");
+    if (!before.exists) {
+      // A book the office does not stock goes straight on to the customer.
+      set += QStringLiteral(", odchulgo = :odchulgo, odchulgoamount = :odchulgoamount ");
+      b.emplace_back(QStringLiteral(":odchulgo"), time);
+      b.emplace_back(QStringLiteral(":odchulgoamount"), copies);
+      s.releaseTime = time;
+      s.releasedCopies = copies;
+    }
+    UpdateLine(db, login, line, set, b);
+    if (taken > 0) ChangeStock(db, login, s.isbn, -taken);
+    s.receiptTime = time;
+    s.receivedCopies = copies;
+    result = Stored(s, Outcome::Done, ReadStock(db, login, s.isbn, false));
+  });
+  return result;
+}
+
+Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const LineRef& line) {
+  Result result;
+  InTransaction(db, [&] {
+    StoredLine s = LockLine(db, login, line);
+    if (!s.found) return;
+    if (s.receiptTime.isNull() && s.releaseTime.isNull()) {
+      result = Stored(s, Outcome::AlreadyDone, ReadStock(db, login, s.isbn, false));
+      return;
+    }
+    // What the receipt took; a receipt that did not record it took its copies from a stock row.
+    int giveBack = 0;
+    if (!s.receiptTime.isNull()) giveBack = s.takenFromStock.isNull() ? s.receivedCopies : s.takenFromStock.toInt();
+    UpdateLine(db, login, line,
+               QStringLiteral("update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0, odipgostock = NULL, "
+                              " odchulgo = :ODCHULGO, odchulgoamount = 0 "),
+               {{QStringLiteral(":ODIPGO"), NullTime()}, {QStringLiteral(":ODCHULGO"), NullTime()}});
+    if (giveBack != 0) ChangeStock(db, login, s.isbn, giveBack);
+    StoredLine after;
+    result = Stored(after, Outcome::Done, ReadStock(db, login, s.isbn, false));
+  });
+  return result;
+}
+
+int ReceiveLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
+                 const QDateTime& time, StockMode mode, const LineDone& done) {
+  int received = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Result r = ReceiveLine(db, login, lines[i], 1, time, mode);
+    if (r.outcome == Outcome::Done) ++received;
+    if (done) done(static_cast<int>(i), r);
+  }
+  return received;
+}
+
+int CancelLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
+                const LineDone& done) {
+  int cancelled = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Result r = CancelReceipt(db, login, lines[i]);
+    if (r.outcome == Outcome::Done) ++cancelled;
+    if (done) done(static_cast<int>(i), r);
+  }
+  return cancelled;
+}
+
+QString BatchReceiptQuestion() {
+  return QStringLiteral(
+      "일괄 입고처리 합니다.\r\n\r\n일괄입고처리시 재고수량을 MINUS(-) 업데이트 할것인지 \r\n\r\n"
+      "여부를 체크확인해 주세요. 진행할까요? ");
+}
+
+QString BatchReceiptSummary(int received) { return QStringLiteral("일괄입고 %1 건 처리 완료!").arg(received); }
+
+QString CancelSummary(int cancelled) { return QStringLiteral("%1 건 입고 취소.").arg(cancelled); }
+
+}  // namespace Receipt

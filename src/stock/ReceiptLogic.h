@@ -1,0 +1,71 @@
+#pragma once
+// Receiving order lines and cancelling receipts, without widgets. A receipt changes the order line
+// and the office's stock row together in one transaction; the line is read with a row lock first,
+// so that a line is received once however many stations scan it, and only a line of the login
+// office is touched (the maker's office too changes only its own lines and stock).
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "stock/StockCommon.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace Receipt {
+
+enum class Outcome {
+  Done,         // received (or its receipt cancelled)
+  AlreadyDone,  // received before (for a cancel: neither received nor released): nothing changed
+  NotFound,     // no line of the login office with that key and row key: nothing changed
+};
+
+// The office's stock row of the line's ISBN after the change (the first, should there be several).
+struct StockRow {
+  bool exists = false;
+  QString number;  // mngcode
+  QString count;   // stock
+};
+
+struct Result {
+  Outcome outcome = Outcome::NotFound;
+  // The line as stored afterwards.
+  QDateTime receiptTime;  // null when not received
+  int receivedCopies = 0;
+  QDateTime releaseTime;  // null when not released
+  int releasedCopies = 0;
+  StockRow stock;
+};
+
+// Whether a receipt takes the copies from the office's stock row.
+enum class StockMode { Lower, Keep };
+
+// Receives copies of one line at the time: receipt time and copies; the office's stock row of the
+// line's stored ISBN loses the copies (StockMode::Lower), or, when the office keeps no stock row of
+// it, the line is released at the same time with the same copies. Throws AppError for fewer than one
+// copy (before any statement) and when a statement fails (nothing is kept).
+Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int copies,
+                   const QDateTime& time, StockMode mode = StockMode::Lower);
+
+// Cancels the receipt and the release of one line: both times NULL, both quantities 0, and the stock
+// row gets back what the receipt took from it. Throws AppError when a statement fails (nothing is kept).
+Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line);
+
+// Called after each line's transaction: its index among the lines and what became of it.
+using LineDone = std::function<void(int index, const Result& result)>;
+
+// The batch receipt: one copy of each line, each line in its own transaction, all at one time. Lines
+// committed before a failure stay; the failure is thrown. Returns the number of lines received.
+int ReceiveLines(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
+                 const QDateTime& time, StockMode mode, const LineDone& done = {});
+// The batch cancel, each line in its own transaction. Returns the number of lines cancelled.
+int CancelLines(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
+                const LineDone& done = {});
+
+// The messages of the receipt window.
+QString BatchReceiptQuestion();
+QString BatchReceiptSummary(int received);
+QString CancelSummary(int cancelled);
+
+}  // namespace Receipt

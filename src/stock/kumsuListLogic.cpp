@@ -1,0 +1,131 @@
+#include "stock/kumsuListLogic.h"
+
+#include <algorithm>
+
+#include "app/GlobalVar.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+#include "stock/PurchaseAttempts.h"
+#include "stock/StockCommon.h"
+
+using namespace Stock;
+
+namespace KumsuList {
+
+const QStringList& Titles() {
+  static const QStringList t{
+      QString(), QStringLiteral("순서번호"), QStringLiteral("ISBN"), QStringLiteral("주문처"),
+      QStringLiteral("발주처"), QStringLiteral("발주처2"), QStringLiteral("발주처3"), QStringLiteral("간지(관리)번호"),
+      QStringLiteral("입고"), QStringLiteral("입고수량"), QStringLiteral("등급"), QStringLiteral("분야"),
+      QStringLiteral("서명"), QStringLiteral("저자"), QStringLiteral("출판사"), QStringLiteral("출판일"),
+      QStringLiteral("커버(표지)"), QStringLiteral("화페단위"), QStringLiteral("외화가격"),
+      QStringLiteral("(\\)원화가격"), QStringLiteral("주문수량(종수)"), QStringLiteral("(주문)권수"),
+      QStringLiteral("긴급"), QStringLiteral("주문일"), QStringLiteral("발주"), QStringLiteral("발주2차"),
+      QStringLiteral("발주3차"), QStringLiteral("출고"), QStringLiteral("출고수량"), QStringLiteral("idx"),
+      QStringLiteral("주문키"), QStringLiteral("(%)매입률"), QStringLiteral("(\\)매입가"),
+      QStringLiteral("주문목록명"), QStringLiteral("재고여부"), QStringLiteral("재고수량")};
+  return t;
+}
+
+int SupplierColumn(int attempt) { return ByAttempt(attempt, kBaljucom, kBaljucom2, kBaljucom3); }
+int TimeColumn(int attempt) { return ByAttempt(attempt, kBalju, kBalju2, kBalju3); }
+int AttemptOfColumn(int col) { return AttemptOf(col, kBaljucom, kBaljucom2, kBaljucom3); }
+
+const QStringList& ListTitles() {
+  static const QStringList t{QStringLiteral("no"), QStringLiteral("주문목록명"), QStringLiteral("건수"),
+                             QStringLiteral("주문코드")};
+  return t;
+}
+
+namespace {
+
+// The line columns in the grid's order, kIsbn to kStockCount; %1 is the price column.
+QString LineSelect(const QString& price) {
+  return QStringLiteral(
+             "select A.odisbn, A.odjumuncom, A.odbaljucom, A.odbaljucom2, A.odbaljucom3, A.odsuseonum, A.odipgo, "
+             " A.odipgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, A.odpubdate, A.odcover, "
+             " A.odprice_unit, %1, A.odprice_won, A.odorderjong, A.odamount, A.odemergency, A.odregdate, A.odbalju, "
+             " A.odbalju2, A.odbalju3, A.odchulgo, A.odchulgoamount, A.idx, A.odkey, A.odmaeip_rate, A.odmaeip_price, "
+             " A.odlistname, B.mngcode, B.stock from OrderDetailMng_2 A ")
+             .arg(price) +
+         StockJoin();
+}
+
+const QString kFormattedPrice = QStringLiteral("format(A.odprice,2) odprice");
+
+QString Scoped(const TLoginContext& login, Binds& b) {
+  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("A.odofficecode"), b);
+}
+
+QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
+
+Rows Lines(SqlConnection& db, const QString& sql, const Binds& b) {
+  Rows rows = db.rows(sql + QStringLiteral(" order by A.idx"), b);
+  for (Row& r : rows) ShowStockStatus(r, kStockStatus - kIsbn, kStockCount - kIsbn);
+  return rows;
+}
+
+}  // namespace
+
+Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name, bool includeReceived) {
+  Binds b{{QStringLiteral(":name"), Like(name)}};
+  QString sql = QStringLiteral("select A.odlistname, count(*) cnt, A.odkey from OrderDetailMng_2 A where 1=1 ") +
+                Scoped(login, b);
+  if (!includeReceived) sql += QStringLiteral(" and A.odipgo is null ");
+  sql += QStringLiteral(" and A.odlistname like :name "
+                        " group by A.odkey, A.odlistname order by max(A.odregdate) desc, A.odkey");
+  return db.rows(sql, b);
+}
+
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool includeReceived) {
+  Binds b{{QStringLiteral(":Ordercode"), BindText(odkey)}};
+  QString sql = LineSelect(kFormattedPrice) + QStringLiteral(" where A.odkey = :Ordercode ");
+  if (!includeReceived) sql += QStringLiteral(" and A.odipgo is null ");
+  return Lines(db, sql + Scoped(login, b), b);
+}
+
+Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login) {
+  Binds b;
+  const QString sql = LineSelect(kFormattedPrice) +
+                      QStringLiteral(" where (A.odamount <> A.odipgoamount) and A.odkey <> '' ") + Scoped(login, b);
+  return Lines(db, sql, b);
+}
+
+Rows LinesOfListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name, bool onlyFullyReceived) {
+  Binds b{{QStringLiteral(":name"), Like(name)}};
+  QString sql = LineSelect(QStringLiteral("A.odprice")) +
+                QStringLiteral(" where A.odkey <> '' and A.odlistname like :name ");
+  if (onlyFullyReceived) sql += QStringLiteral(" and (A.odamount = A.odipgoamount) ");
+  return Lines(db, sql + Scoped(login, b), b);
+}
+
+Rows LinesWithTitle(SqlConnection& db, const TLoginContext& login, const QString& title) {
+  Binds b{{QStringLiteral(":title"), Like(title)}};
+  const QString sql = LineSelect(kFormattedPrice) + QStringLiteral(" where A.odtitle like :title ") + Scoped(login, b);
+  return Lines(db, sql, b);
+}
+
+QStringList SupplierNames(SqlConnection& db) {
+  QStringList names;
+  for (const Row& r : db.rows(QStringLiteral("select baljucom, checkcachebuy from BALJUCOM order by no")))
+    names << r.value(0);
+  return names;
+}
+
+QStringList RemoveDuplicates(const QStringList& texts) {
+  QStringList sorted = texts;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  QStringList out;
+  for (const QString& t : sorted)
+    if (out.isEmpty() || out.last().compare(t, Qt::CaseInsensitive) != 0) out << t;
+  return out;
+}
+
+QStringList SupplierChoices(const QStringList& supplierNames, const Rows& lines) {
+  QStringList all = supplierNames;
+  for (const Row& r : lines) all << r.value(kBaljucom - kIsbn);
+  return RemoveDuplicates(all);
+}
+
+}  // namespace KumsuList

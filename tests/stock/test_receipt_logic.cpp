@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "platform/AppError.h"
+#include "stock/ReceiptLogic.h"
+#include "stock/kumsuListLogic.h"
+#include "support/TestDb.h"
+#include "OrderLinesFixture.h"
+#include "ReceiptFixture.h"
+#include "StockTestUtil.h"
+
+using namespace Receipt;
+using StockTest::AddLine;
+using StockTest::AddStock;
+using StockTest::LineSpec;
+using StockTest::StockOf;
+
+namespace {
+const QString kKey = QStringLiteral("od24-0301-100000000");
+const QString kInStock = QStringLiteral("9788932917245");
+const QString kNotInStock = QStringLiteral("9788936434120");
+}  // namespace
+
+class ReceiptLogicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    StockTest::LoginAs("ofcA");
+    LineSpec s;
+    s.isbn = kInStock;
+    stockLine_ = AddLine(db(), s);
+    s.isbn = kNotInStock;
+    freeLine_ = AddLine(db(), s);
+    s.office = "ofcB";
+    s.isbn = kInStock;
+    otherLine_ = AddLine(db(), s);
+    ownStock_ = AddStock(db(), "ofcA", kInStock, 5, "A-0001");
+    makerStock_ = AddStock(db(), "haneul", kInStock, 9, "H-0001");
+    otherStock_ = AddStock(db(), "ofcB", kInStock, 7, "B-0001");
+    // The office keeps the other book only under its other ISBN form, which does not count.
+    twinStock_ = AddStock(db(), "ofcA", "8936434128", 4, "A-0002");
+  }
+  SqlConnection& db() { return *db_; }
+  QString Value(const QString& idx, const char* column) { return CellText(StockTest::LineValue(db(), idx, column)); }
+  Stock::LineRef Ref(const QString& idx) { return {kKey, idx}; }
+
+  SqlConnection* db_ = nullptr;
+  QString stockLine_, freeLine_, otherLine_, ownStock_, makerStock_, otherStock_, twinStock_;
+  const QDateTime t_ = StockTest::FixedTime();
+};
+
+TEST_F(ReceiptLogicTest, StockBookLosesTheReceivedCopies) {
+  const Result r = ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_);
+  EXPECT_EQ(r.outcome, Outcome::Done);
+  EXPECT_EQ(r.receiptTime, QDateTime(t_.date(), QTime(7, 8, 9)));
+  EXPECT_EQ(r.receivedCopies, 2);
+  EXPECT_TRUE(r.releaseTime.isNull());
+  EXPECT_TRUE(r.stock.exists);
+  EXPECT_EQ(r.stock.number, "A-0001");
+  EXPECT_EQ(r.stock.count, "3");
+  EXPECT_EQ(StockOf(db(), ownStock_), 3);
+  EXPECT_EQ(StockOf(db(), makerStock_), 9);  // the same ISBN in another office
+  EXPECT_EQ(StockOf(db(), otherStock_), 7);
+  EXPECT_EQ(Value(stockLine_, "odipgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(stockLine_, "odipgoamount"), "2");
+  EXPECT_EQ(Value(stockLine_, "odipgostock"), "2");
+  EXPECT_TRUE(StockTest::LineValue(db(), stockLine_, "odchulgo").isNull());
+
+  // Received once: a second receipt changes nothing and says what is stored.
+  const Result again = ReceiveLine(db(), LoginContext, Ref(stockLine_), 1, t_.addDays(1));
+  EXPECT_EQ(again.outcome, Outcome::AlreadyDone);
+  EXPECT_EQ(again.receivedCopies, 2);
+  EXPECT_EQ(again.receiptTime, r.receiptTime);
+  EXPECT_EQ(StockOf(db(), ownStock_), 3);
+}
+
+TEST_F(ReceiptLogicTest, BookNotInStockIsReleasedWithItsReceipt) {
+  const Result r = ReceiveLine(db(), LoginContext, Ref(freeLine_), 3, t_);
+  EXPECT_EQ(r.outcome, Outcome::Done);
+  EXPECT_FALSE(r.stock.exists);
+  EXPECT_EQ(r.releaseTime, r.receiptTime);
+  EXPECT_EQ(r.releasedCopies, 3);
+  EXPECT_EQ(Value(freeLine_, "odipgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(freeLine_, "odchulgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(freeLine_, "odipgoamount"), "3");
+  EXPECT_EQ(Value(freeLine_, "odchulgoamount"), "3");
+  EXPECT_EQ(Value(freeLine_, "odipgostock"), "0");
+  EXPECT_EQ(StockOf(db(), twinStock_), 4);
+}
+
+TEST_F(ReceiptLogicTest, OnlyLinesAndStockOfTheLoginOffice) {
+  // The maker's office sees every office's lines but receives only its own.
+  StockTest::LoginAs("haneul");
+  EXPECT_EQ(ReceiveLine(db(), LoginContext, Ref(otherLine_), 1, t_).outcome, Outcome::NotFound);
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).outcome, Outcome::NotFound);
+  EXPECT_TRUE(StockTest::LineValue(db(), otherLine_, "odipgo").isNull());
+  EXPECT_EQ(StockOf(db(), makerStock_), 9);
+  EXPECT_EQ(StockOf(db(), otherStock_), 7);
+  // A key that does not go with the row key names no line either.
+  StockTest::LoginAs("ofcA");
+  EXPECT_EQ(ReceiveLine(db(), LoginContext, {"od24-0302-100000000", stockLine_}, 1, t_).outcome, Outcome::NotFound);
+  EXPECT_EQ(StockOf(db(), ownStock_), 5);
+}
+
+TEST_F(ReceiptLogicTest, RefusesCopiesAndRowKeysThatAreNoNumberBeforeAnyChange) {
+  const std::pair<int, QString> refused[] = {{0, "입고수량은 1 이상이어야 합니다."}, {-2, "입고수량은 1 이상이어야 합니다."}};
+  for (const auto& [copies, message] : refused) {
+    try {
+      ReceiveLine(db(), LoginContext, Ref(stockLine_), copies, t_);
+      ADD_FAILURE() << copies;
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), message);
+    }
+  }
+  EXPECT_THROW(ReceiveLine(db(), LoginContext, Ref("x1"), 1, t_), AppError);
+  EXPECT_TRUE(StockTest::LineValue(db(), stockLine_, "odipgo").isNull());
+  EXPECT_EQ(StockOf(db(), ownStock_), 5);
+}
+
+TEST_F(ReceiptLogicTest, AFailingStockUpdateLeavesTheLineUnreceived) {
+  QSqlQuery q(db().db());
+  ASSERT_TRUE(q.exec("create trigger vorevaro_refuses before update on VorevAro for each row "
+                     "signal sqlstate '45000' set message_text = 'stock is locked'"));
+  struct Drop {
+    SqlConnection& db;
+    ~Drop() { QSqlQuery(db.db()).exec("drop trigger if exists vorevaro_refuses"); }
+  } drop{db()};
+  try {
+    ReceiveLine(db(), LoginContext, Ref(stockLine_), 1, t_);
+    ADD_FAILURE();
+  } catch (const AppError& e) {
+    EXPECT_TRUE(e.message().contains("stock is locked")) << e.message().toStdString();
+  }
+  EXPECT_TRUE(StockTest::LineValue(db(), stockLine_, "odipgo").isNull());
+  EXPECT_EQ(Value(stockLine_, "odipgoamount"), "0");
+  EXPECT_EQ(StockOf(db(), ownStock_), 5);
+  EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_F(ReceiptLogicTest, TwoStationsReceivingOneLineLowerTheStockOnce) {
+  // A third connection holds the stock row, so that both stations are inside their receipt at once.
+  SqlConnection holder("receipt-holder", TestDb::params());
+  holder.transaction();
+  holder.rows("select stock from VorevAro where idx = :i for update", {{":i", ownStock_}});
+
+  std::atomic<int> received{0}, already{0};
+  QStringList failures;
+  std::mutex failuresLock;
+  const TLoginContext login = LoginContext;
+  auto station = [&](int n) {
+    try {
+      SqlConnection c(QStringLiteral("receipt-station-%1").arg(n), TestDb::params());
+      const Result r = ReceiveLine(c, login, {kKey, stockLine_}, 2, t_);
+      (r.outcome == Outcome::Done ? received : already)++;
+    } catch (const std::exception& e) {
+      std::lock_guard<std::mutex> g(failuresLock);
+      failures << ExceptionMessage(e);
+    }
+  };
+  {
+    std::jthread a(station, 1), b(station, 2);
+    // Both wait on a lock before the holder lets go: one on the stock row, the other on the line.
+    int waiting = 0;
+    try {
+      for (int i = 0; i < 600 && waiting < 2; ++i) {
+        QThread::msleep(50);
+        // Statements of the test's own account that are still running are waiting on a lock.
+        waiting = holder
+                      .scalar("select count(*) from information_schema.processlist where command in ('Query', 'Execute') "
+                              " and id <> connection_id() and info is not null")
+                      .toInt();
+      }
+      holder.commit();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << ExceptionMessage(e).toStdString();
+      holder.rollback();
+    }
+    EXPECT_EQ(waiting, 2);
+  }
+  EXPECT_EQ(failures, QStringList{});
+  EXPECT_EQ(received, 1);
+  EXPECT_EQ(already, 1);
+  EXPECT_EQ(StockOf(db(), ownStock_), 3);
+}
+
+TEST_F(ReceiptLogicTest, BatchReceiptThenCancelRestoresTheStock) {
+  const QString second = AddLine(db(), LineSpec{});  // another line of the same stock book
+  const std::vector<Stock::LineRef> lines{Ref(stockLine_), Ref(freeLine_), Ref(otherLine_), Ref(second)};
+  std::vector<Outcome> seen;
+  const auto record = [&](int, const Result& r) { seen.push_back(r.outcome); };
+  EXPECT_EQ(ReceiveLines(db(), LoginContext, lines, t_, StockMode::Lower, record), 3);
+  EXPECT_EQ(seen, (std::vector<Outcome>{Outcome::Done, Outcome::Done, Outcome::NotFound, Outcome::Done}));
+  EXPECT_EQ(StockOf(db(), ownStock_), 3);
+  EXPECT_EQ(Value(stockLine_, "odipgoamount"), "1");
+  EXPECT_EQ(Value(freeLine_, "odchulgoamount"), "1");
+
+  // Received lines are not received again by a second batch.
+  EXPECT_EQ(ReceiveLines(db(), LoginContext, lines, t_, StockMode::Lower), 0);
+  EXPECT_EQ(StockOf(db(), ownStock_), 3);
+
+  seen.clear();
+  EXPECT_EQ(CancelLines(db(), LoginContext, lines, record), 3);
+  EXPECT_EQ(seen, (std::vector<Outcome>{Outcome::Done, Outcome::Done, Outcome::NotFound, Outcome::Done}));
+  EXPECT_EQ(StockOf(db(), ownStock_), 5);
+  EXPECT_EQ(StockOf(db(), makerStock_), 9);
+  for (const QString& idx : {stockLine_, freeLine_, second}) {
+    EXPECT_TRUE(StockTest::LineValue(db(), idx, "odipgo").isNull());
+    EXPECT_TRUE(StockTest::LineValue(db(), idx, "odchulgo").isNull());
+    EXPECT_EQ(Value(idx, "odipgoamount"), "0");
+    EXPECT_EQ(Value(idx, "odchulgoamount"), "0");
+    EXPECT_TRUE(StockTest::LineValue(db(), idx, "odipgostock").isNull());
+  }
+  // Nothing left to cancel: nothing counted, the stock stays.
+  EXPECT_EQ(CancelLines(db(), LoginContext, lines), 0);
+  EXPECT_EQ(StockOf(db(), ownStock_), 5);
+}
+
+TEST_F(ReceiptLogicTest, CancelGivesBackWhatTheReceiptTook) {
+  // Received without touching the stock: the cancel gives nothing back either.
+  EXPECT_EQ(ReceiveLines(db(), LoginContext, {Ref(stockLine_)}, t_, StockMode::Keep), 1);
+  EXPECT_EQ(StockOf(db(), ownStock_), 5);
+  EXPECT_EQ(Value(stockLine_, "odipgostock"), "0");
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).outcome, Outcome::Done);
+  EXPECT_EQ(StockOf(db(), ownStock_), 5);
+
+  // The stored quantity counts, not what a list shows; a receipt stored without the copies it took
+  // took its received copies.
+  db().exec("update OrderDetailMng_2 set odipgo = '2024-03-01 09:00:00', odipgoamount = 2, odipgostock = NULL "
+            " where idx = :i",
+            {{":i", stockLine_}});
+  const Result r = CancelReceipt(db(), LoginContext, Ref(stockLine_));
+  EXPECT_EQ(r.stock.count, "7");
+  EXPECT_EQ(StockOf(db(), ownStock_), 7);
+
+  // A release made in the release window is cancelled with the receipt; no receipt gives nothing back.
+  db().exec("update OrderDetailMng_2 set odchulgo = '2024-03-02 09:00:00', odchulgoamount = 1 where idx = :i",
+            {{":i", stockLine_}});
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).outcome, Outcome::Done);
+  EXPECT_TRUE(StockTest::LineValue(db(), stockLine_, "odchulgo").isNull());
+  EXPECT_EQ(StockOf(db(), ownStock_), 7);
+}
+
+TEST(ReceiptTexts, Messages) {
+  EXPECT_EQ(BatchReceiptQuestion(),
+            "일괄 입고처리 합니다.\r\n\r\n일괄입고처리시 재고수량을 MINUS(-) 업데이트 할것인지 \r\n\r\n"
+            "여부를 체크확인해 주세요. 진행할까요? ");
+  EXPECT_EQ(BatchReceiptSummary(3), "일괄입고 3 건 처리 완료!");
+  EXPECT_EQ(CancelSummary(0), "0 건 입고 취소.");
+}
