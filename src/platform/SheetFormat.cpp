@@ -13,8 +13,19 @@ QString SheetNumberText(double value) {
   if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
   if (value == 0) return QStringLiteral("0");  // also -0
   constexpr double kExact = 9007199254740992.0;  // 2^53: every whole number below is exact
-  if (std::fabs(value) < kExact && value == std::floor(value))
-    return QString::number(static_cast<qint64>(value));
+  if (std::fabs(value) < kExact && value == std::floor(value)) {
+    // Digit by digit: most numbers of a sheet are whole.
+    const qint64 v = static_cast<qint64>(value);
+    quint64 u = v < 0 ? 0 - static_cast<quint64>(v) : static_cast<quint64>(v);
+    char16_t digits[20];
+    int at = 20;
+    do {
+      digits[--at] = static_cast<char16_t>(u'0' + u % 10);
+      u /= 10;
+    } while (u);
+    if (v < 0) digits[--at] = u'-';
+    return QString(reinterpret_cast<const QChar*>(digits + at), 20 - at);
+  }
   return QString::number(value, 'g', 15).toUpper();
 }
 
@@ -73,13 +84,49 @@ QString dateText(double serial, bool date1904) {
     base = QDate(1899, 12, 31);  // Excel counts the missing 1900-02-29; serials before it shift by one
   else
     base = QDate(1899, 12, 30);
-  const QString time = QStringLiteral("%1:%2:%3")
-                           .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                           .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                           .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-  if (days == 0 && seconds != 0 && !date1904) return time;
-  const QString date = base.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
-  return seconds == 0 ? date : date + u' ' + time;
+  // Written digit by digit: a sheet may hold a hundred thousand dates.
+  char16_t out[19];
+  int n = 0;
+  auto digits = [&](qint64 v, int count) {
+    for (int i = count - 1; i >= 0; --i, v /= 10) out[n + i] = static_cast<char16_t>(u'0' + v % 10);
+    n += count;
+  };
+  auto addTime = [&] {
+    digits(seconds / 3600, 2);
+    out[n++] = u':';
+    digits(seconds / 60 % 60, 2);
+    out[n++] = u':';
+    digits(seconds % 60, 2);
+  };
+  if (days == 0 && seconds != 0 && !date1904) {
+    addTime();
+    return QString(reinterpret_cast<const QChar*>(out), n);
+  }
+  const QDate date = base.addDays(days);
+  if (date.year() < 1 || date.year() > 9999) {
+    QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (seconds != 0) {
+      addTime();
+      text += u' ' + QString(reinterpret_cast<const QChar*>(out), n);
+    }
+    return text;
+  }
+  digits(date.year(), 4);
+  out[n++] = u'-';
+  digits(date.month(), 2);
+  out[n++] = u'-';
+  digits(date.day(), 2);
+  if (seconds != 0) {
+    out[n++] = u' ';
+    addTime();
+  }
+  return QString(reinterpret_cast<const QChar*>(out), n);
+}
+
+QString columnName(qint64 col) {
+  QString s;
+  for (qint64 c = col + 1; c > 0; c = (c - 1) / 26) s.prepend(QChar(static_cast<char16_t>(u'A' + (c - 1) % 26)));
+  return s;
 }
 
 std::optional<double> exactNumber(const QString& text) {

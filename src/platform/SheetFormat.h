@@ -15,6 +15,9 @@ bool isDateFormatCode(const QString& code);
 // "hh:nn:ss" alone when it has no date part. date1904: the workbook counts from 1904-01-01.
 QString dateText(double serial, bool date1904);
 
+// Excel's name of a column counted from 0: "A", "Z", "AA", ...
+QString columnName(qint64 col);
+
 // Whether the text is exactly how SheetNumberText writes some number (so writing that number
 // loses nothing); gives the number.
 std::optional<double> exactNumber(const QString& text);

@@ -5,18 +5,30 @@
 //
 //   try {
 //     SheetReader sheet(fileName);
-//     for (int r = 2; r <= sheet.rowCount(); ++r) grid->setCell(r - 1, 2, sheet.cell(r, 1));
+//     for (int r = 2; r <= sheet.lastRow(); ++r) grid->setCell(r - 2, 2, sheet.cell(r, 1));
 //   } catch (const AppError& e) {
 //     Dialogs::message(SheetCancelMessage(e.message()));
 //   }
 #include <QString>
+#include <QtGlobal>
 #include <memory>
+
+// What a workbook may cost before it is refused as hostile (a zip bomb, millions of strings). The
+// defaults are far beyond any sheet of this system and keep even a hostile file under a gigabyte of
+// memory; a zip bomb is refused by its packing long before.
+struct SheetLimits {
+  qint64 inflatedBytes = qint64(1) << 30;  // all parts of a .xlsx together, unpacked
+  int packRatio = 200;                     // unpacked to packed size of one part, past its first 4 MB
+  qint64 cells = qint64(1) << 24;          // cells holding a value (an .xls sheet's whole size)
+  qint64 sharedStrings = qint64(1) << 22;  // entries of the shared string table
+  qint64 textChars = qint64(1) << 26;      // characters of all texts kept, and of any one text
+};
 
 class SheetReader {
  public:
-  // Opens and reads the file; throws AppError when it is missing, not a workbook, damaged or
-  // has no worksheet.
-  explicit SheetReader(const QString& fileName);
+  // Opens and reads the file; throws AppError when it is missing, not a workbook, damaged, has no
+  // worksheet or goes beyond the limits.
+  explicit SheetReader(const QString& fileName, const SheetLimits& limits = {});
   ~SheetReader();
   SheetReader(SheetReader&&) noexcept;
   SheetReader& operator=(SheetReader&&) noexcept;
@@ -26,6 +38,10 @@ class SheetReader {
   // its last row number. 0 for an empty sheet.
   int rowCount() const;
   int colCount() const;
+  // Number of the last used row (column), counted from 1; 0 for an empty sheet. Data rows under a
+  // title row are rows 2 to lastRow(), also when row 1 is blank.
+  int lastRow() const;
+  int lastCol() const;
   // Top-left cell of the used range, counted from 1 (1 and 1 for an empty sheet).
   int firstRow() const;
   int firstCol() const;

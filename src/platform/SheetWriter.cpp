@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/AppError.h"
 #include "platform/SheetFormat.h"
@@ -54,18 +57,26 @@ void SheetWriter::write(const QString& fileName, const QList<QStringList>& rows,
                                      t.toUtf8().constData(), asText ? text : nullptr);
     }
   }
+  errno = 0;
   const lxw_error closed = workbook_close(wb);
+  const int closeErrno = errno;
   if (err == LXW_NO_ERROR) err = closed;
   if (err != LXW_NO_ERROR) {
     QFile::remove(temp);
-    fail(fileName, QString::fromUtf8(lxw_strerror(err)));
+    // Where writing the file failed, the system's reason ("No space left on device") says more
+    // than the library's own text.
+    const bool fileError = err == LXW_ERROR_CREATING_XLSX_FILE || err == LXW_ERROR_CREATING_TMPFILE ||
+                           err == LXW_ERROR_READING_TMPFILE || err == LXW_ERROR_ZIP_FILE_OPERATION ||
+                           err == LXW_ERROR_ZIP_FILE_ADD || err == LXW_ERROR_ZIP_CLOSE;
+    fail(fileName, fileError && closeErrno != 0 ? QString::fromStdString(std::generic_category().message(closeErrno))
+                                                : QString::fromUtf8(lxw_strerror(err)));
   }
-  if (QFile::exists(fileName) && !QFile::remove(fileName)) {
+  // One rename over the old file: at every moment the name holds the old or the new workbook.
+  std::error_code ec;
+  std::filesystem::rename(std::filesystem::path(temp.toStdU16String()),
+                          std::filesystem::path(fileName.toStdU16String()), ec);
+  if (ec) {
     QFile::remove(temp);
-    fail(fileName, QStringLiteral("The existing file cannot be replaced"));
-  }
-  if (!QFile::rename(temp, fileName)) {
-    QFile::remove(temp);
-    fail(fileName, QStringLiteral("The file cannot be moved into place"));
+    fail(fileName, QString::fromLocal8Bit(ec.message()));
   }
 }

@@ -167,6 +167,12 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
     for (int c = 0; c < cols; ++c) {
       const QString text = cell(r, c);
       if (text.isEmpty()) continue;
+      if (text.size() > kMaxCellChars)
+        throw AppError(QStringLiteral("An .xls cell holds at most %1 characters; cell %2%3 has %4")
+                           .arg(kMaxCellChars)
+                           .arg(SheetFormat::columnName(c))
+                           .arg(r + 1)
+                           .arg(text.size()));
       QByteArray b;
       add16(b, static_cast<quint16>(r));
       add16(b, static_cast<quint16>(c));
@@ -287,8 +293,21 @@ void XlsWriter::write(const QString& fileName, const QString& sheetName, int row
                       const QSet<int>& textColumns) {
   const QByteArray bytes = build(sheetName, rows, cols, cell, textColumns);
   QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, f.errorString()));
+  // Unbuffered and written until a write fails outright: only then does the file tell the system's
+  // reason ("No space left on device"); a short write, or commit(), says "Unknown error".
+  QString why;
+  qint64 done = 0;
+  if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    for (qint64 n = 0; done < bytes.size(); done += n)
+      if ((n = f.write(bytes.constData() + done, bytes.size() - done)) <= 0) break;
+  }
+  if (!f.isOpen() || done != bytes.size()) {
+    why = f.errorString();
+    f.cancelWriting();
+  } else if (!f.commit()) {
+    why = f.errorString();
+  }
+  if (!why.isEmpty()) throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
 }
 
 void XlsWriter::write(const QString& fileName, const QString& sheetName, const QList<QStringList>& rows,

@@ -13,9 +13,11 @@ class XlsWriter {
   using CellText = std::function<QString(int row, int col)>;
   static constexpr int kMaxRows = 65536;
   static constexpr int kMaxCols = 256;
+  static constexpr int kMaxCellChars = 32767;  // Excel's limit; the format stores 16 bits
 
   // Row 0 is the sheet's first row (the titles, for a grid). Throws AppError when the table does
-  // not fit a sheet or the file cannot be written; the file is replaced only when all went well.
+  // not fit a sheet, a text is longer than a cell holds, or the file cannot be written; the file
+  // is replaced only when all went well, in one step.
   static void write(const QString& fileName, const QString& sheetName, int rows, int cols, const CellText& cell,
                     const QSet<int>& textColumns = {});
   static void write(const QString& fileName, const QString& sheetName, const QList<QStringList>& rows,

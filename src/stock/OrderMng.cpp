@@ -161,9 +161,10 @@ void TfrmOrderMng::ReadSheet(const QString& fileName) {
   const bool read = act(
       [&] {
         SheetReader sheet(fileName);
-        const int n = sheet.rowCount();
+        // Data rows run from row 2 to the last used row, also when row 1 is blank.
+        const int n = sheet.lastRow() - 1;
         AdvProgressBar1->setRange(0, std::max(n, 1));
-        for (int r = 1; r <= n - 1; ++r) {
+        for (int r = 1; r <= n; ++r) {
           QStringList cells;
           for (int c = kSuseonum; c <= kMaeipPrice; ++c) cells << sheet.cell(r + 1, c - 1);
           rows << SheetRowToGridRow(cells, r);

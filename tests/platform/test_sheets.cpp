@@ -1,9 +1,18 @@
-// Workbook reading and writing: the committed fixtures, hand-built .xlsx parts, the grid export
-// read back by freexl and by python3-xlrd, and SheetWriter read back by SheetReader.
+// Workbook reading and writing: the committed fixtures, hand-built .xlsx parts, hostile workbooks
+// built here, the grid export read back by freexl and by python3-xlrd, and SheetWriter read back by
+// SheetReader.
 #include <freexl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +30,7 @@
 #include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
 #include "support/TestDb.h"
+#include "support/XmlEventLog.h"
 #include "platform/XlsWriter.h"
 
 namespace {
@@ -82,6 +92,8 @@ TEST(SheetReader, UsedRangeStartsAtFirstUsedCell) {
     EXPECT_EQ(s.colCount(), 2);
     EXPECT_EQ(s.firstRow(), 3);
     EXPECT_EQ(s.firstCol(), 2);
+    EXPECT_EQ(s.lastRow(), 5);  // data rows under a title row run to here, however many rows are blank above
+    EXPECT_EQ(s.lastCol(), 3);
     EXPECT_EQ(s.cell(3, 2), QStringLiteral("a"));  // cells stay addressed from A1
     EXPECT_EQ(s.cell(5, 3), QStringLiteral("b"));
   }
@@ -154,7 +166,8 @@ const char* kNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/
                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
 // A workbook whose first tab is a chart sheet and whose worksheet holds the given sheetData rows.
-void writeXlsx(const QString& path, const QByteArray& rows, bool date1904 = false, const QByteArray& shared = {}) {
+void writeXlsx(const QString& path, const QByteArray& rows, bool date1904 = false, const QByteArray& shared = {},
+               const QByteArray& sheetProlog = {}) {
   const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
   QList<QPair<QString, QByteArray>> parts = {
       {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -182,7 +195,7 @@ void writeXlsx(const QString& path, const QByteArray& rows, bool date1904 = fals
                         "</cellXfs></styleSheet>"},
       {"xl/strings.xml", "<sst " + QByteArray(kNs) + ">" + shared + "</sst>"},
       {"xl/charts/c.xml", "<chartsheet/>"},
-      {"xl/sheets/data.xml", "<worksheet " + QByteArray(kNs) + "><dimension ref=\"A1\"/><sheetData>" + rows +
+      {"xl/sheets/data.xml", sheetProlog + "<worksheet " + QByteArray(kNs) + "><dimension ref=\"A1\"/><sheetData>" + rows +
                                  "</sheetData></worksheet>"},
   };
   writeZip(path, parts);
@@ -230,6 +243,30 @@ TEST(SheetReader, XlsxCellKinds) {
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), QStringLiteral("Cell A6 holds the error value #DIV/0!"));
   }
+}
+
+TEST(SheetReader, XlsxCellsOutOfOrderAndGivenTwice) {
+  // Rows and cells in any order, a row given in two places: each cell keeps the value given last.
+  QTemporaryDir dir;
+  const QString path = dir.filePath("order.xlsx");
+  writeXlsx(path,
+            "<row r=\"3\"><c r=\"B3\"><v>1</v></c><c r=\"A3\"><v>2</v></c></row>"
+            "<row r=\"1\"><c r=\"C1\" t=\"inlineStr\"><is><t>c</t></is></c><c r=\"A1\"><v>3</v></c></row>"
+            "<row r=\"3\"><c r=\"B3\"><v>4</v></c><c r=\"D3\"><v>5</v></c><c r=\"B3\"><v>7</v></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><v>6</v></c></row>");
+  const SheetReader s(path);
+  EXPECT_EQ(s.lastRow(), 3);
+  EXPECT_EQ(s.lastCol(), 4);
+  EXPECT_EQ(allCells(s, 3, 4), QList<QStringList>({{"3", "", "c", ""}, {"6", "", "", ""}, {"2", "7", "", "5"}}));
+
+  // A few cells far apart.
+  writeXlsx(path, "<row r=\"1048576\"><c r=\"B1048576\"><v>3</v></c></row><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                  "<row r=\"500000\"><c r=\"A500000\"><v>2</v></c><c r=\"C500000\"><v>4</v></c></row>");
+  const SheetReader sparse(path);
+  EXPECT_EQ(sparse.lastRow(), 1048576);
+  const QStringList got = {sparse.cell(1, 1), sparse.cell(2, 1), sparse.cell(500000, 1), sparse.cell(500000, 2),
+                           sparse.cell(500000, 3), sparse.cell(1048576, 2), sparse.cell(1048576, 1)};
+  EXPECT_EQ(got, QStringList({"1", "", "2", "", "4", "3", ""}));
 }
 
 TEST(SheetReader, Xlsx1904Dates) {
@@ -313,6 +350,326 @@ TEST(SheetReader, UnreadableFilesFailWithTheirReason) {
             QStringLiteral("작업이 취소되었습니다.\r\nData확인요망-boom"));
 }
 
+TEST(XmlScanner, ReadsAsExpatOrDeclines) {
+  // Each document is fed whole and in pieces of one and three bytes: the fast reader either
+  // reports exactly what expat reports, or declines.
+  const struct {
+    std::string xml;
+    bool read;
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<a x=\"1\" y='2>3' z=\"\"><b/>t</a>\n", true},
+      {"\xEF\xBB\xBF<a/>", true},
+      {"<x:a xmlns:x=\"urn:x\"><x:c r=\"A1\" t=\"s\"><x:v>12</x:v></x:c></x:a>", true},
+      {"<a>&lt;&gt;&amp;&quot;&apos;&#65;&#x4E00;&#x1F600;&#13;</a>", true},
+      {"<a b=\"한글 값\"  c = 'x' >\xED\x95\x9C\xEA\xB8\x80 \t\n\xF0\x9F\x98\x80]] ]></a >", true},
+      {"  \n<a\r\nb=\"1\"\t/>\n\n", true},
+      {"<a>x\r\ny\rz\r</a>\r\n", true},
+      // Well formed, but for expat to read.
+      {"<!-- made elsewhere --><a/>", false},
+      {"<a><![CDATA[x]]></a>", false},
+      {"<!DOCTYPE a><a/>", false},
+      {"<a><?pi x?></a>", false},
+      {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", false},
+      {"<a b=\"1&amp;2\"/>", false},
+      {"<a b=\"1\t2\"/>", false},
+      {"<\xC3\xA9/>", false},
+      // Not well formed.
+      {"<a></b>", false},
+      {"<a b=\"1\" b=\"2\"/>", false},
+      {"<a b=\"1\"c=\"2\"/>", false},
+      {"<a b=1/>", false},
+      {"<a b=\"<\"/>", false},
+      {"< a/>", false},
+      {"<a>\xC3</a>", false},
+      {"<a>\xED\xA0\x80</a>", false},
+      {"<a>\xEF\xBF\xBE</a>", false},
+      {"<a>\x01</a>", false},
+      {"<a>&nbsp;</a>", false},
+      {"<a>&#0;</a>", false},
+      {"<a>&#xD800;</a>", false},
+      {"<a>x]]>y</a>", false},
+      {"<a/><b/>", false},
+      {"text<a/>", false},
+      {"<a>", false},
+      {"<a/", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    const std::string expat = XmlEventLog::parsed(c.xml);
+    if (c.read) {
+      EXPECT_NE(expat, "error");
+    }
+    for (const size_t piece : {size_t(1), size_t(3), c.xml.size() + 1})
+      EXPECT_EQ(XmlEventLog::scanned(c.xml, piece), c.read ? expat : "declined") << "pieces of " << piece;
+  }
+}
+
+TEST(SheetReader, XlsxSheetReadTheSameInAnyXmlForm) {
+  // Whatever the form of the XML (some go to expat from the start), the cells are the same.
+  const QByteArray rows =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a&amp;b</t></is></c><c r=\"B1\"><v>9788912345678</v></c></row>"
+      "<row r=\"3\"><c r=\"A3\" s=\"3\"><v>45356</v></c><c r=\"B3\" t=\"s\"><v>1</v></c><c r=\"C3\" t=\"b\"><v>1</v></c></row>";
+  const QByteArray shared = "<si><t>첫째</t></si><si><r><t>둘</t></r><r><t>째</t></r></si>";
+  const QList<QStringList> expected = {{"a&b", "9788912345678", ""}, {"", "", ""}, {"2024-03-05", "둘째", "True"}};
+  const struct {
+    const char* name;
+    QByteArray rows, shared, prolog;
+  } forms[] = {
+      {"plain", rows, shared, {}},
+      {"declared", rows, shared, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"},
+      {"comment", rows, shared, "<!-- written elsewhere -->"},
+      {"cdata", QByteArray(rows).replace("<t>a&amp;b</t>", "<t><![CDATA[a&b]]></t>"), shared, {}},
+      {"cdata-shared", rows, QByteArray(shared).replace("<t>째</t>", "<t><![CDATA[째]]></t>"), {}},
+      {"lines", QByteArray(rows).replace("</row>", "</row>\r\n"), QByteArray(shared).replace("</si>", "</si>\r\n"), {}},
+      {"tabbed", QByteArray(rows).replace("r=\"B1\"", "r=\"B1\"\n  "), shared, {}},
+      {"latin1", rows, shared, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"},
+  };
+  QTemporaryDir dir;
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.name);
+    const QString path = dir.filePath(QString::fromLatin1(f.name) + ".xlsx");
+    writeXlsx(path, f.rows, false, f.shared, f.prolog);
+    const SheetReader s(path);
+    EXPECT_EQ(s.lastRow(), 3);
+    EXPECT_EQ(allCells(s, 3, 3), expected);
+  }
+}
+
+// ---- hostile workbooks ----
+
+namespace {
+quint32 crcOf(const QByteArray& b) {
+  return static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(b.constData()), static_cast<uInt>(b.size())));
+}
+
+// A part of a zip written byte by byte, so that it may be packed any way at all and state any size.
+struct RawPart {
+  QByteArray name;
+  QByteArray packed;
+  quint16 method;  // 0 stored, 8 deflated
+  quint32 crc;
+  quint32 size;  // as the headers state it
+};
+
+RawPart storedPart(const QByteArray& name, const QByteArray& data) {
+  return {name, data, 0, crcOf(data), static_cast<quint32>(data.size())};
+}
+
+// Raw deflate of head, copies times chunk, and tail, made without ever holding the unpacked bytes:
+// each piece is packed by itself to a byte boundary, so chunk's packed bytes can be repeated.
+RawPart bombPart(const QByteArray& name, const QByteArray& head, const QByteArray& chunk, int copies,
+                 const QByteArray& tail) {
+  auto pack = [](const QByteArray& data, int flush) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(data.size())) + 64), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, flush), flush == Z_FINISH ? Z_STREAM_END : Z_OK);
+    out.truncate(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+  };
+  const QByteArray packedChunk = pack(chunk, Z_FULL_FLUSH);
+  RawPart p{name, pack(head, Z_FULL_FLUSH), 8, crcOf(head), 0};
+  for (int i = 0; i < copies; ++i) {
+    p.packed += packedChunk;
+    p.crc = static_cast<quint32>(crc32_combine(p.crc, crcOf(chunk), chunk.size()));
+  }
+  p.packed += pack(tail, Z_FINISH);
+  p.crc = static_cast<quint32>(crc32_combine(p.crc, crcOf(tail), tail.size()));
+  p.size = static_cast<quint32>(head.size() + qint64(copies) * chunk.size() + tail.size());
+  return p;
+}
+
+void writeRawZip(const QString& path, const QList<RawPart>& parts) {
+  QByteArray out, dir;
+  QDataStream o(&out, QIODevice::WriteOnly), d(&dir, QIODevice::WriteOnly);
+  o.setByteOrder(QDataStream::LittleEndian);
+  d.setByteOrder(QDataStream::LittleEndian);
+  for (const RawPart& p : parts) {
+    const auto at = static_cast<quint32>(out.size());
+    auto header = [&](QDataStream& s, bool central) {
+      s << quint32(central ? 0x02014b50 : 0x04034b50);
+      if (central) s << quint16(20);
+      s << quint16(20) << quint16(0) << p.method << quint16(0) << quint16(0x21);  // flags, method, 1980-01-01
+      s << p.crc << quint32(p.packed.size()) << p.size << quint16(p.name.size()) << quint16(0);
+      if (central) s << quint16(0) << quint16(0) << quint16(0) << quint32(0) << at;
+      s.writeRawData(p.name.constData(), static_cast<int>(p.name.size()));
+    };
+    header(o, false);
+    o.writeRawData(p.packed.constData(), static_cast<int>(p.packed.size()));
+    header(d, true);
+  }
+  const auto dirAt = static_cast<quint32>(out.size());
+  o.writeRawData(dir.constData(), static_cast<int>(dir.size()));
+  o << quint32(0x06054b50) << quint16(0) << quint16(0) << quint16(parts.size()) << quint16(parts.size())
+    << quint32(dir.size()) << dirAt << quint16(0);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(out), out.size());
+}
+
+// A workbook of one sheet (and shared strings, when given) around the given parts.
+void writeRawWorkbook(const QString& path, const RawPart& sheet, const std::optional<RawPart>& strings = {}) {
+  const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  QList<RawPart> parts = {
+      storedPart("_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                                "</Relationships>"),
+      storedPart("xl/workbook.xml", "<workbook " + QByteArray(kNs) +
+                                        "><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"),
+      storedPart("xl/_rels/workbook.xml.rels",
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                 "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                 "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+                 "</Relationships>"),
+      sheet,
+  };
+  if (strings) parts << *strings;
+  writeRawZip(path, parts);
+}
+
+qint64 dataMemoryBytes() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmData:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
+}
+
+// What reading the workbook gives ("read", or the error's text) while the process may take at most
+// `megabytes` more data memory than it holds now.
+QString ReadWithin(const QString& path, qint64 megabytes, const SheetLimits& limits = {}) {
+  const qint64 now = dataMemoryBytes();
+  EXPECT_GT(now, 0);
+  rlimit old{};
+  EXPECT_EQ(getrlimit(RLIMIT_DATA, &old), 0);
+  rlimit tight = old;
+  tight.rlim_cur = static_cast<rlim_t>(now + (megabytes << 20));
+  EXPECT_EQ(setrlimit(RLIMIT_DATA, &tight), 0);
+  QString result;
+  try {
+    const SheetReader s(path, limits);
+    result = QStringLiteral("read");
+  } catch (const AppError& e) {
+    result = e.message();
+  } catch (const std::bad_alloc&) {
+    result = QStringLiteral("out of memory");
+  }
+  EXPECT_EQ(setrlimit(RLIMIT_DATA, &old), 0);
+  return result;
+}
+}  // namespace
+
+TEST(SheetReader, ZipBombsAreRefusedWithinBoundedMemory) {
+  // Each unpacks to a gigabyte from a few megabytes: the same cell again and again, one-letter
+  // shared strings by the million, and the first again with headers that claim 1000 bytes.
+  const QByteArray sheetHead = "<worksheet " + QByteArray(kNs) + "><sheetData><row r=\"1\">";
+  const QByteArray sheetTail = "</row></sheetData></worksheet>";
+  const QByteArray sameCell = QByteArray("<c r=\"A1\"><v>1</v></c>").repeated((1 << 20) / 22);
+  const QByteArray oneLetter = QByteArray("<si><t>x</t></si>").repeated((1 << 20) / 17);
+  const int copies = 1024;
+  const RawPart cellBomb = bombPart("xl/worksheets/sheet1.xml", sheetHead, sameCell, copies, sheetTail);
+  RawPart lyingBomb = cellBomb;
+  lyingBomb.size = 1000;
+  const RawPart plainSheet = storedPart("xl/worksheets/sheet1.xml", sheetHead + "<c r=\"A1\" t=\"s\"><v>0</v></c>" + sheetTail);
+  const RawPart stringBomb = bombPart("xl/sharedStrings.xml", "<sst " + QByteArray(kNs) + ">", oneLetter, copies, "</sst>");
+  ASSERT_GT(qint64(cellBomb.size), qint64(1000) << 20);
+  ASSERT_LT(cellBomb.packed.size(), 4 << 20);
+
+  QTemporaryDir dir;
+  const QString ratio = QStringLiteral("unpacks to more than 200 times its packed size");
+  const struct {
+    const char* name;
+    RawPart sheet;
+    std::optional<RawPart> strings;
+    QString part;
+  } cases[] = {
+      {"cells.xlsx", cellBomb, std::nullopt, "xl/worksheets/sheet1.xml"},
+      {"lying.xlsx", lyingBomb, std::nullopt, "xl/worksheets/sheet1.xml"},
+      {"strings.xlsx", plainSheet, stringBomb, "xl/sharedStrings.xml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    writeRawWorkbook(path, c.sheet, c.strings);
+    EXPECT_EQ(ReadWithin(path, 64),
+              QStringLiteral("The workbook \"%1\" cannot be read: part %2 %3").arg(path, c.part, ratio));
+  }
+  // The same parts packed at a ratio a sheet has are read.
+  const QString plain = dir.filePath("plain.xlsx");
+  writeRawWorkbook(plain, plainSheet, storedPart("xl/sharedStrings.xml", "<sst " + QByteArray(kNs) + ">" + oneLetter + "</sst>"));
+  EXPECT_EQ(ReadWithin(plain, 64), QStringLiteral("read"));
+  EXPECT_EQ(SheetReader(plain).cell(1, 1), QStringLiteral("x"));
+}
+
+TEST(SheetReader, LimitsHoldForTheWholeWorkbook) {
+  // Shared strings and a sheet within a 1 MB budget one by one, not together.
+  QByteArray strings, cells;
+  for (int i = 0; i < 15000; ++i) {
+    strings += "<si><t>s" + QByteArray::number(i) + "</t></si>";
+    cells += "<row r=\"" + QByteArray::number(i + 1) + "\"><c r=\"A" + QByteArray::number(i + 1) + "\" t=\"s\"><v>" +
+             QByteArray::number(i) + "</v></c></row>";
+  }
+  ASSERT_LT(cells.size(), 1 << 20);
+  ASSERT_LT(strings.size(), 1 << 20);
+  ASSERT_GT(cells.size() + strings.size(), 1 << 20);
+  QByteArray thousand;  // exactly 1000 cells with a value, and formatted empty ones
+  for (int r = 1; r <= 100; ++r) {
+    thousand += "<row r=\"" + QByteArray::number(r) + "\">";
+    for (int c = 0; c < 10; ++c) thousand += "<c><v>" + QByteArray::number(r * c) + "</v></c><c s=\"1\"/>";
+    thousand += "</row>";
+  }
+  const QByteArray longText = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(101, 'a') + "</t></is></c></row>";
+  auto limits = [](qint64 bytes, qint64 cells, qint64 shared, qint64 chars) {
+    SheetLimits l;
+    l.inflatedBytes = bytes;
+    l.cells = cells;
+    l.sharedStrings = shared;
+    l.textChars = chars;
+    return l;
+  };
+  const SheetLimits plenty;
+  const struct {
+    const char* name;
+    QByteArray rows, shared, prolog;
+    SheetLimits limits;
+    QString message;  // empty: read
+  } cases[] = {
+      {"budget.xlsx", cells, strings, {}, limits(1 << 20, plenty.cells, plenty.sharedStrings, plenty.textChars),
+       "it unpacks to more than 1 MB"},
+      {"budget-ok.xlsx", cells, strings, {}, plenty, ""},
+      {"cells.xlsx", thousand + "<row r=\"200\"><c><v>1</v></c></row>", {}, {}, limits(1 << 30, 1000, 10, 100),
+       "it holds more than 1000 cells"},
+      {"cells-ok.xlsx", thousand, {}, {}, limits(1 << 30, 1000, 10, 100), ""},
+      {"shared.xlsx", "", QByteArray("<si><t>a</t></si>").repeated(11), {}, limits(1 << 30, 1000, 10, 100),
+       "it holds more than 10 shared strings"},
+      {"shared-ok.xlsx", "", QByteArray("<si><t>a</t></si>").repeated(10), {}, limits(1 << 30, 1000, 10, 100), ""},
+      {"chars.xlsx", longText, {}, {}, limits(1 << 30, 1000, 10, 100), "its texts hold more than 100 characters"},
+      {"chars-shared.xlsx", "", "<si><t>" + QByteArray(60, 'a') + "</t></si><si><t>" + QByteArray(41, 'b') + "</t></si>",
+       {}, limits(1 << 30, 1000, 10, 100), "its texts hold more than 100 characters"},
+      {"doctype.xlsx", "", {}, "<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\">]>", plenty,
+       "xl/sheets/data.xml: it declares a document type"},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    writeXlsx(path, c.rows, false, c.shared, c.prolog);
+    EXPECT_EQ(ReadWithin(path, 256, c.limits),
+              c.message.isEmpty() ? QStringLiteral("read")
+                                  : QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(path, c.message));
+  }
+  const SheetReader s(dir.filePath("budget-ok.xlsx"));
+  EXPECT_EQ(s.lastRow(), 15000);
+  EXPECT_EQ(s.cell(15000, 1), QStringLiteral("s14999"));
+  EXPECT_EQ(SheetReader(dir.filePath("cells-ok.xlsx"), limits(1 << 30, 1000, 10, 100)).cell(100, 19), QStringLiteral("900"));
+}
+
 // ---- writers ----
 
 namespace {
@@ -369,6 +726,40 @@ TEST(XlsWriter, LongAndManyStringsSurviveRecordSplits) {
   } catch (const AppError& e) {
     EXPECT_TRUE(e.message().endsWith(QStringLiteral("save it as .xlsx and try again"))) << e.message().toStdString();
   }
+}
+
+TEST(XlsWriter, TextsLongerThanACellHoldsAreRefused) {
+  // The format stores a text's length in 16 bits; Excel holds 32767 characters in a cell.
+  QTemporaryDir dir;
+  const QString path = dir.filePath("long.xls");
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  QList<QStringList> rows = {{"번호", "내용", "영문", "다음"}, {"1", QString(70000, u'가'), "x", "다음 칸"}};
+  try {
+    XlsWriter::write(path, QStringLiteral("ResultSheet"), rows);
+    ADD_FAILURE() << "written";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("An .xls cell holds at most 32767 characters; cell B2 has 70000"));
+  }
+  QFile kept(path);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("old"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"long.xls"}));
+
+  // Texts of exactly the limit, in the two-byte and the one-byte form, and the cell after them.
+  rows[1][1] = QString(32766, u'가') + u'끝';
+  rows[1][2] = QString(32766, u'x') + u'y';
+  XlsWriter::write(path, QStringLiteral("ResultSheet"), rows);
+  const QJsonArray cells = readWithXlrd(path).value("cells").toArray();
+  ASSERT_EQ(cells.size(), 2);
+  const QJsonArray row = cells.at(1).toArray();
+  ASSERT_EQ(row.size(), 4);
+  EXPECT_EQ(row.at(1).toArray().at(1).toString(), rows[1][1]);
+  EXPECT_EQ(row.at(2).toArray().at(1).toString(), rows[1][2]);
+  EXPECT_EQ(row.at(3).toArray().at(1).toString(), QStringLiteral("다음 칸"));
 }
 
 TEST(XlsWriter, FullSheetNeedsTheExtendedContainer) {
@@ -431,4 +822,117 @@ TEST(SheetWriter, WorkbookReadsBack) {
   EXPECT_TRUE(xml.contains("<c r=\"C3\"><v>12500.75</v></c>"));
   EXPECT_TRUE(xml.contains("<c r=\"E2\" t=\"s\">"));  // "1,000" stays text
   EXPECT_TRUE(xml.contains("<c r=\"E3\" t=\"s\">"));  // "0123" stays text
+}
+
+namespace {
+// Names of the files a directory watch saw deleted and moved in.
+struct DirWatch {
+  explicit DirWatch(const QString& dir) {
+    fd = inotify_init1(IN_NONBLOCK);
+    EXPECT_GE(fd, 0);
+    EXPECT_GE(inotify_add_watch(fd, QFile::encodeName(dir).constData(), IN_DELETE | IN_MOVED_TO), 0);
+  }
+  ~DirWatch() { close(fd); }
+  QStringList events() {
+    QStringList out;
+    alignas(inotify_event) char buf[65536];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
+      for (char* p = buf; p < buf + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        out << QStringLiteral("%1 %2").arg(e->mask & IN_DELETE ? "deleted" : "moved in", QString::fromUtf8(e->name));
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return out;
+  }
+  int fd = -1;
+};
+
+void writeOld(const QString& path) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("old");
+}
+QByteArray contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+}  // namespace
+
+TEST(SheetWriter, ReplacesAnExportInOneStep) {
+  // Never a moment without the file: the new one is renamed over the old, which is never deleted.
+  QTemporaryDir dir;
+  const QList<QStringList> rows = {{"ISBN", "서명"}, {"9788912345678", "한글"}};
+  writeOld(dir.filePath("list.xlsx"));
+  writeOld(dir.filePath("list.xls"));
+  DirWatch watch(dir.path());
+  SheetWriter::write(dir.filePath("list.xlsx"), rows, {0});
+  XlsWriter::write(dir.filePath("list.xls"), QStringLiteral("ResultSheet"), rows, {0});
+  const QStringList events = watch.events();
+  EXPECT_TRUE(events.contains("moved in list.xlsx")) << events.join(", ").toStdString();
+  EXPECT_TRUE(events.contains("moved in list.xls")) << events.join(", ").toStdString();
+  EXPECT_FALSE(events.contains("deleted list.xlsx")) << events.join(", ").toStdString();
+  EXPECT_FALSE(events.contains("deleted list.xls")) << events.join(", ").toStdString();
+  EXPECT_EQ(SheetReader(dir.filePath("list.xlsx")).cell(2, 2), QStringLiteral("한글"));
+  EXPECT_EQ(SheetReader(dir.filePath("list.xls")).cell(2, 2), QStringLiteral("한글"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"list.xls", "list.xlsx"}));
+}
+
+TEST(SheetWriter, FullDiskSaysNoSpaceAndKeepsTheOldFile) {
+  // A 64 KB file system of its own, mounted in a child process's private mount namespace (needs
+  // root, as ./test.sh runs here).
+  QTemporaryDir dir;
+  QList<QStringList> rows;
+  for (int r = 0; r < 3000; ++r) {
+    QStringList row;
+    for (int c = 0; c < 4; ++c) row << QString::number(qHash(r * 4 + c, 7u), 16) + QString::number(qHash(r, 11u), 16);
+    rows << row;
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    QStringList out;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0) {
+      out << QStringLiteral("skip: no tmpfs of our own (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+    } else {
+      const QString xlsx = dir.filePath("list.xlsx"), xls = dir.filePath("list.xls");
+      writeOld(xlsx);
+      writeOld(xls);
+      for (const QString& path : {xlsx, xls}) {
+        try {
+          if (path == xlsx)
+            SheetWriter::write(path, rows);
+          else
+            XlsWriter::write(path, QStringLiteral("ResultSheet"), rows);
+          out << QStringLiteral("written");
+        } catch (const AppError& e) {
+          out << e.message();
+        }
+        out << QString::fromLatin1(contents(path));
+      }
+      out << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ');
+    }
+    const QByteArray text = out.join(u'\n').toUtf8();
+    (void)!write(fds[1], text.constData(), static_cast<size_t>(text.size()));
+    _exit(0);
+  }
+  close(fds[1]);
+  QByteArray got;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (got.startsWith("skip")) GTEST_SKIP() << got.toStdString();
+  EXPECT_EQ(QString::fromUtf8(got).split(u'\n'),
+            QStringList({QStringLiteral("Cannot create file \"%1\". No space left on device").arg(dir.filePath("list.xlsx")),
+                         "old",
+                         QStringLiteral("Cannot create file \"%1\". No space left on device").arg(dir.filePath("list.xls")),
+                         "old", "list.xls list.xlsx"}));
 }

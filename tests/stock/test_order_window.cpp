@@ -6,8 +6,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include "platform/Grid.h"
+#include "platform/SheetWriter.h"
 #include "stock/OrderMng.h"
 #include "stock/OrderMngLogic.h"
 #include "stock/RegBaljucom.h"
@@ -144,6 +146,29 @@ TEST_F(OrderWindowTest, SavesTickedRowsAsOneList) {
   form_->AdvGlassButton1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
   EXPECT_EQ(grid()->rowCount(), 1);
+}
+
+TEST_F(OrderWindowTest, SheetWithBlankFirstRowKeepsItsLastRow) {
+  // No title row: the data still begins in row 2 and runs to the last used row, here row 5.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("제목없음.xlsx"));
+  auto line = [](const QString& code, const QString& title, const QString& isbn) {
+    QStringList cells(19);
+    cells[0] = code;
+    cells[7] = title;
+    cells[12] = isbn;
+    return cells;
+  };
+  SheetWriter::write(path, {QStringList(19), line("A-001", "첫 줄", "9788932917245"), line("A-002", "둘째 줄", "8932917248"),
+                            line("A-003", "셋째 줄", "9791162540640"), line("A-004", "마지막 줄", "9788936434120")});
+  dialogs_.answer(path);
+  form_->btnOrderXlsReadClick();
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+  ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_EQ(grid()->cell(0, kSuseonum), "A-001");
+  EXPECT_EQ(grid()->cell(3, kNo), "4");
+  EXPECT_EQ(grid()->cell(3, kTitle), "마지막 줄");
+  EXPECT_EQ(grid()->cell(3, kIsbn), "9788936434120");
 }
 
 TEST_F(OrderWindowTest, BadNumberStoresNothing) {

@@ -1,31 +1,89 @@
 // libFuzzer target for the workbook readers: any bytes, written to a file, read as a workbook.
-// Failures must be AppErrors, never crashes or reads outside the data. Built by fuzz_sheets.sh.
+// Bytes that begin with "<" are taken as the XML of a worksheet and put into a small .xlsx with
+// shared strings and date styles, so that mutations reach the cell reader rather than the zip's
+// checks; the fast XML reader must then report them exactly as expat does, or decline them, fed
+// whole or in pieces. Failures must be AppErrors, never crashes or reads outside the data. Built
+// by fuzz_sheets.sh.
+#include <zip.h>
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/AppError.h"
 #include "platform/SheetFormat.h"
 #include "platform/SheetReader.h"
+#include "support/XmlEventLog.h"
+
+namespace {
+bool writeWorkbook(const QString& path, const QByteArray& sheet) {
+  static const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  static const QByteArray pkg = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  const QList<QPair<const char*, QByteArray>> parts = {
+      {"_rels/.rels", pkg + "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+      {"xl/workbook.xml", "<workbook xmlns:r=\"" + rel.chopped(1) + "\"><workbookPr date1904=\"0\"/><sheets>"
+                          "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       pkg + "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"" + rel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+             "<Relationship Id=\"rId3\" Type=\"" + rel + "styles\" Target=\"styles.xml\"/></Relationships>"},
+      {"xl/sharedStrings.xml", "<sst><si><t>a</t></si><si><r><t>b_x000D_</t></r><rPh><t>c</t></rPh></si><si><t/></si></sst>"},
+      {"xl/styles.xml", "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
+                        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
+      {"xl/worksheets/sheet1.xml", sheet},
+  };
+  int err = 0;
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!z) return false;
+  for (const auto& [name, data] : parts) {
+    void* copy = std::malloc(static_cast<size_t>(std::max<qsizetype>(data.size(), 1)));
+    std::memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
+    zip_source_t* src = zip_source_buffer(z, copy, static_cast<zip_uint64_t>(data.size()), 1);
+    const zip_int64_t i = src ? zip_file_add(z, name, src, ZIP_FL_OVERWRITE) : -1;
+    if (i < 0 || zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0) != 0) {
+      zip_discard(z);
+      return false;
+    }
+  }
+  return zip_close(z) == 0;
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   (void)SheetFormat::compoundStream(bytes, QStringLiteral("Workbook"));
   const QString path = dir.filePath(QStringLiteral("input"));
-  {
+  if (bytes.startsWith('<')) {
+    const std::string_view xml(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const std::string whole = XmlEventLog::scanned(xml, xml.size() + 1);
+    if (whole != XmlEventLog::scanned(xml, 1) || whole != XmlEventLog::scanned(xml, 7) ||
+        (whole != "declined" && whole != XmlEventLog::parsed(xml)))
+      std::abort();
+    if (!writeWorkbook(path, bytes)) return 0;
+  } else {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return 0;
     f.write(bytes);
   }
+  // Small limits keep each run short (a packed input of a few kilobytes may unpack to megabytes);
+  // the refusing paths are the same.
+  SheetLimits limits;
+  limits.inflatedBytes = 8 << 20;
+  limits.cells = 1 << 20;
+  limits.sharedStrings = 1 << 16;
+  limits.textChars = 1 << 22;
   try {
-    const SheetReader sheet(path);
-    const int lastRow = sheet.firstRow() + std::min(sheet.rowCount(), 200);
-    const int lastCol = sheet.firstCol() + std::min(sheet.colCount(), 50);
-    for (int r = 1; r <= lastRow; ++r) {
-      for (int c = 1; c <= lastCol; ++c) {
+    const SheetReader sheet(path, limits);
+    const int lastRow = std::min(sheet.lastRow(), sheet.firstRow() + 200);
+    const int lastCol = std::min(sheet.lastCol(), sheet.firstCol() + 50);
+    for (int r = 1; r <= lastRow + 1; ++r) {
+      for (int c = 1; c <= lastCol + 1; ++c) {
         try {
           (void)sheet.cell(r, c);
         } catch (const AppError&) {

@@ -46,8 +46,18 @@ struct SubRule {
   }
 };
 
-SubRule Req(char code, const QString& label) { return SubRule{QChar::fromLatin1(code), true, label}; }
-SubRule Opt(char code, const QString& label) { return SubRule{QChar::fromLatin1(code), false, label}; }
+SubRule Req(char code, const QString& label) {
+  SubRule r;
+  r.code = QChar::fromLatin1(code);
+  r.required = true;
+  r.label = label;
+  return r;
+}
+SubRule Opt(char code, const QString& label) {
+  SubRule r = Req(code, label);
+  r.required = false;
+  return r;
+}
 
 struct TagRule {
   QString tag;

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Workbook reading benchmark: our SheetReader against openpyxl in read-only mode (Debian's
+# python3-openpyxl), side by side in one run on the same generated .xlsx: a title row and 10,000
+# rows of 101 columns, about a million cells. Each contender runs RUNS times, turn about; the median
+# of each figure is reported.
+#   bench/sheets/run.sh [ROWS] [RUNS]      (defaults 10000 and 5)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+here=$root/bench/sheets
+build=${FOLIOARK_BUILD_DIR:-$root/build}
+rows=${1:-10000}
+runs=${2:-5}
+
+if ! /usr/bin/python3 -c 'import openpyxl' 2>/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends python3-openpyxl
+fi
+[ -x "$build/bench/sheet_bench" ] || FOLIOARK_BUILD_DIR=$build "$root/scripts/build.sh"
+
+file=$build/bench/sheet_${rows}x101.xlsx
+[ -s "$file" ] || "$build/bench/sheet_bench" gen "$file" "$rows"
+cat "$file" >/dev/null  # into the page cache, for both alike
+
+/usr/bin/python3 - "$file" "$runs" "$build/bench/sheet_bench" "$here/read_openpyxl.py" <<'PY'
+import os, statistics, subprocess, sys, time
+
+path, runs, ours, ref = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+contenders = [("SheetReader (sheet_bench read)", [ours, "read", path]),
+              ("openpyxl read-only", ["/usr/bin/python3", ref, path])]
+
+def measure(cmd):
+    t = time.perf_counter()
+    p = subprocess.Popen(cmd, stdout=subprocess.PIPE)
+    out = p.stdout.read().decode().strip()
+    _, status, ru = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - t
+    if status != 0:
+        sys.exit("failed: " + " ".join(cmd))
+    return wall, ru.ru_utime, ru.ru_stime, ru.ru_maxrss / 1024.0, out
+
+results = {name: [] for name, _ in contenders}
+outputs = {}
+for _ in range(runs):
+    for name, cmd in contenders:
+        *figures, out = measure(cmd)
+        results[name].append(figures)
+        outputs[name] = out
+
+print("%s: %.1f MB, %d runs each, medians" % (path, os.path.getsize(path) / 1048576, runs))
+print("%-32s %8s %8s %8s %10s   %s" % ("", "wall s", "user s", "sys s", "peak MB", "read"))
+med = {}
+for name, _ in contenders:
+    m = [statistics.median(col) for col in zip(*results[name])]
+    med[name] = m
+    print("%-32s %8.3f %8.3f %8.3f %10.1f   %s" % (name, *m, outputs[name]))
+a, b = med[contenders[0][0]], med[contenders[1][0]]
+print("ratio: %.1fx as fast in wall time, %.1fx in user+system time; peak memory %.2fx openpyxl's"
+      % (b[0] / a[0], (b[1] + b[2]) / (a[1] + a[2]), a[3] / b[3]))
+PY
