@@ -34,11 +34,14 @@ QString AsciiUpper(const QString& c) {
 }
 
 // The Cutter-Sanborn key: up to and including the character that follows the first blank.
-QString CutterKey(const QString& author) {
-  const qsizetype blank = author.indexOf(u' ');
-  if (blank < 0) return author;
-  return author.left(blank + 1) + CharAt(author, blank + 1);
+QString CutterKey(const QString& name) {
+  const qsizetype blank = name.indexOf(u' ');
+  if (blank < 0) return name;
+  return name.left(blank + 1) + CharAt(name, blank + 1);
 }
+
+// A statement as it reads with its value in place; shown only, never run.
+QString ShownStatement(const QString& head, const QString& value) { return head + u'\'' + value + u'\''; }
 
 const char* LeejaeshulTable(int index) {
   switch (index) {
@@ -67,24 +70,43 @@ QString FirstCharCode(SqlConnection& db, const QString& Ch) {
   return c;
 }
 
-QString MakeAuthorMark(SqlConnection& db, const QString& Author, const QString& Title, int TableIndex) {
+QString CleanAuthorName(const QString& name) {
+  QString s = name;
+  s.remove(u'%');
+  s = TrimLeft(s);
+  s.remove(u',');
+  return s;
+}
+
+QString MakeAuthorMark(SqlConnection& db, const QString& Author, const QString& Title, int TableIndex,
+                       const AuthorMarkOptions& options) {
   const QString a1 = FirstCharOf(Author);
   const QString t1 = FirstCharOf(Title);
+  const QString key = options.lookupKey.value_or(Author);
+  const auto note = [&options](const QString& line) {
+    if (options.note) options.note(line);
+  };
   switch (TableIndex) {
     case kLeejaeshul2:
     case kLeejaeshul5:
     case kLeejaeshul6: {
-      QString number = LeejaeshulAuthorCode(db, QString::fromLatin1(LeejaeshulTable(TableIndex)), SecondCharOf(Author));
+      const QString table = QString::fromLatin1(LeejaeshulTable(TableIndex));
+      const QString a2 = SecondCharOf(Author);
+      QString number = LeejaeshulAuthorCode(db, table, a2);
+      note(ShownStatement(QStringLiteral("select * from ") + table + QStringLiteral(" where gubun = "), a2));
+      note(number);
       if (number.isEmpty()) number = QStringLiteral("1");
-      return a1 + number + FirstCharCode(db, t1);
+      const QString initial = FirstCharCode(db, t1);
+      note(ShownStatement(QStringLiteral("select gubun, code from FIRST_CHAR_AUTHORCODE where gubun = "), t1));
+      return a1 + number + initial;
     }
-    case kJangilse: return FirstCharCode(db, a1) + JangilseAuthorCode(Author) + FirstCharCode(db, t1);
+    case kJangilse: return FirstCharCode(db, a1) + JangilseAuthorCode(key) + FirstCharCode(db, t1);
     case kCutter: {
-      const QString key = CutterKey(Author);
-      if (key.isEmpty()) return {};
-      return AsciiUpper(a1) + CutterAuthorCode(key) + t1;
+      const QString cut = CutterKey(key);
+      if (cut.isEmpty()) return {};
+      return AsciiUpper(a1) + CutterAuthorCode(cut) + t1;
     }
-    case kOrient: return a1 + OrientAuthorCode(Author) + FirstCharCode(db, t1);
+    case kOrient: return a1 + OrientAuthorCode(key) + FirstCharCode(db, t1);
   }
   throw AppError(QStringLiteral("저자기호표 번호가 올바르지 않습니다: %1").arg(TableIndex));
 }

@@ -3,6 +3,8 @@
 // author tables and the initial of the title, with no separators.
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 class SqlConnection;
 
@@ -27,12 +29,26 @@ QString FirstCharOf(const QString& text);
 // blank or empty gives "").
 QString FirstCharCode(SqlConnection& db, const QString& Ch);
 
+// A name as the marks want it: every "%" removed, leading blanks stripped, every "," removed.
+QString CleanAuthorName(const QString& name);
+
+struct AuthorMarkOptions {
+  // Key of the nearest-key tables (장일세, Cutter-Sanborn, 동양서) in place of the author; none: the
+  // author. The Cutter-Sanborn key is still cut after the character that follows its first blank.
+  std::optional<QString> lookupKey;
+  // Told the statements the 이재철 tables and the title initial run, and the code found, as a user
+  // reads them: the syllable statement, its code, then the title-initial statement.
+  std::function<void(const QString&)> note;
+};
+
 // The mark for an author and a title with the table of that index. A1 and A2 are the author's first
 // and second characters, T1 the title's first:
 //   이재철 tables   A1 + (code of A2, "1" when none) + FirstCharCode(T1)
-//   장일세          FirstCharCode(A1) + JangilseAuthorCode(Author) + FirstCharCode(T1)
-//   Cutter-Sanborn  upper-case A1 + CutterAuthorCode(Author cut after the character behind its first
-//                   blank) + T1; "" when the author is empty (the caller then changes nothing)
-//   동양서          A1 + OrientAuthorCode(Author) + FirstCharCode(T1)
-// Every key is bound. Throws AppError on a database error or an index outside the table choice.
-QString MakeAuthorMark(SqlConnection& db, const QString& Author, const QString& Title, int TableIndex);
+//   장일세          FirstCharCode(A1) + JangilseAuthorCode(key) + FirstCharCode(T1)
+//   Cutter-Sanborn  upper-case A1 + CutterAuthorCode(key cut after the character behind its first
+//                   blank) + T1; "" when the key is empty (the caller then changes nothing)
+//   동양서          A1 + OrientAuthorCode(key) + FirstCharCode(T1)
+// The key is the author unless the options name another. Every key is bound. Throws AppError on a
+// database error or an index outside the table choice.
+QString MakeAuthorMark(SqlConnection& db, const QString& Author, const QString& Title, int TableIndex,
+                       const AuthorMarkOptions& options = {});

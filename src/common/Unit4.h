@@ -1,12 +1,13 @@
 #pragma once
 // The common routines every subsystem calls: ISBN forms, text, date, memo and number helpers, and the
-// author-mark lookups.
+// author-mark lookups and marks.
 #include <QDateTime>
 #include <QFlags>
 #include <QString>
 #include <QStringList>
 
 #include "common/AuthorCode.h"
+#include "common/AuthorMark.h"
 
 class QPlainTextEdit;
 class QTextEdit;

@@ -176,64 +176,27 @@ QVariant SqlConnection::scalar(const QString& sql, const Binds& binds) {
   return {};
 }
 
-namespace {
-struct Hold {
-  int& n;
-  explicit Hold(int& counter) : n(counter) { ++n; }
-  ~Hold() { --n; }
-};
-}  // namespace
-
-// The named lock that serialises stations between reading a table's largest key and inserting; the
-// locking read also waits for a key inserted by a transaction not yet committed. The lock belongs to
-// the connection that took it, so it is taken again when the connection had to be reopened, and the
-// read and the insert run only on the connection that holds it. Inside a transaction it is kept until
-// the transaction ends: a station that took the lock after us would otherwise wait, lock in hand, for
-// our uncommitted keys while we wait for the lock, and neither lock manager sees the other.
-class SqlConnection::KeyLock {
- public:
-  KeyLock(SqlConnection& c, const QString& table)
-      : c_(c), table_(table), name_(QStringLiteral("folioark_key_") + table.toLower()) {}
-  ~KeyLock() {
-    if (held()) c_.releaseKeyLock(name_);
-  }
-  KeyLock(const KeyLock&) = delete;
-  KeyLock& operator=(const KeyLock&) = delete;
-  bool held() const { return epoch_ == c_.epoch_ && c_.connected(); }
-  void take() {
-    if (held()) return;
-    const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", name_}});
-    if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table_));
-    epoch_ = c_.epoch_;
-  }
-
- private:
-  SqlConnection& c_;
-  QString table_;
-  QString name_;
-  quint64 epoch_ = 0;  // epoch of the connection holding it; 0: not held
-};
-
-void SqlConnection::releaseKeyLock(const QString& name) {
-  if (inTransaction_) {
-    if (heldKeyLocksEpoch_ != epoch_) heldKeyLocks_.clear();  // those went with their connection
-    heldKeyLocksEpoch_ = epoch_;
-    heldKeyLocks_ << name;
-    return;
-  }
-  try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
-}
-
-void SqlConnection::releaseHeldKeyLocks() {
-  const QStringList held = std::exchange(heldKeyLocks_, {});
-  // A connection closed since then holds no lock any more.
-  if (heldKeyLocksEpoch_ != epoch_ || !connected()) return;
-  for (const QString& name : held)
-    try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
-}
-
 qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
-  KeyLock lock(*this, table);
+  // The named lock serialises stations between reading the largest key and inserting; the locking
+  // read also waits for a key inserted by a transaction not yet committed. The lock belongs to the
+  // connection that took it, so it is taken again when the connection had to be reopened, and the
+  // read and the insert run only on the connection that holds it.
+  const QString lockName = QStringLiteral("folioark_key_") + table.toLower();
+  struct Lock {
+    SqlConnection* c;
+    QString name;
+    quint64 epoch = 0;  // epoch of the connection holding it; 0: not held
+    bool held() const { return epoch == c->epoch_ && c->connected(); }
+    ~Lock() {
+      if (held()) c->releaseKeyLock(name);
+    }
+  } lock{this, lockName};
+  struct Hold {
+    int& n;
+    explicit Hold(int& counter) : n(counter) { ++n; }
+    ~Hold() { --n; }
+  };
+
   QStringList cols{keyColumn}, marks{QStringLiteral(":__key")};
   Binds all;
   for (const auto& [name, value] : columns) {
@@ -244,7 +207,11 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
   const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(u','), marks.join(u','));
   for (int attempt = 0;; ++attempt) {
-    lock.take();
+    if (!lock.held()) {
+      const QVariant got = scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName}});
+      if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
+      lock.epoch = epoch_;
+    }
     try {
       const Hold hold(holdConnection_);
       const qint64 key =
@@ -264,37 +231,31 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
 }
 
-qint64 SqlConnection::insertRowsWithNextKeys(const QString& table, const QString& keyColumn, const QStringList& columns,
-                                             const QList<QVariantList>& rows) {
-  if (rows.isEmpty()) return 0;
-  if (rows.size() * (columns.size() + 1) > kMaxPlaceholders)
-    throw AppError(QStringLiteral("%1: 한 번에 넣을 행이 너무 많습니다 (%2행)").arg(table).arg(rows.size()));
-  KeyLock lock(*this, table);
-  const QStringList all = QStringList{keyColumn} + columns;
-  for (int attempt = 0;; ++attempt) {
-    lock.take();
-    try {
-      const Hold hold(holdConnection_);
-      const qint64 first =
-          scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
-      insertRows(table, all, rows, first);
-      return first;
-    } catch (const SqlError& e) {
-      if (attempt >= 4) throw;
-      // Keys taken by a writer that bypasses the lock: read the largest again.
-      if (e.code() == SqlError::kDuplicateKey) continue;
-      if (e.connectionLost() && !e.sent() && !inTransaction_) continue;
-      throw;
-    }
+void SqlConnection::releaseKeyLock(const QString& name) {
+  if (inTransaction_) {
+    if (heldKeyLocksEpoch_ != epoch_) heldKeyLocks_.clear();  // those went with their connection
+    heldKeyLocksEpoch_ = epoch_;
+    heldKeyLocks_ << name;
+    return;
   }
+  try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
+}
+
+void SqlConnection::releaseHeldKeyLocks() {
+  const QStringList held = std::exchange(heldKeyLocks_, {});
+  // A connection closed since then holds no lock any more.
+  if (heldKeyLocksEpoch_ != epoch_ || !connected()) return;
+  for (const QString& name : held)
+    try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
 }
 
 void SqlConnection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
-  insertRows(table, columns, rows, -1);
+  insertRows(table, columns, rows, -1, nullptr);
 }
 
 void SqlConnection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
-                               qint64 firstKey) {
+                               qint64 firstKey, qsizetype* stored) {
+  if (stored) *stored = 0;
   if (rows.isEmpty()) return;
   const qsizetype width = columns.size();
   const qsizetype keyed = firstKey < 0 ? 0 : 1;
@@ -310,8 +271,7 @@ void SqlConnection::insertRows(const QString& table, const QStringList& columns,
   };
   const QString one = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
   for (qsizetype from = 0, n = 0; from < rows.size(); from += n) {
-    // As many rows as the placeholders and a packet of a few megabytes allow (every server takes
-    // that much), at least one.
+    // As many rows as the placeholders and a packet of a few megabytes allow, at least one.
     qsizetype bytes = 0;
     for (n = 0; from + n < rows.size() && n < perStatement; ++n) {
       qsizetype row = 0;
@@ -338,7 +298,10 @@ void SqlConnection::insertRows(const QString& table, const QStringList& columns,
         if (!q.exec()) failure = errorOf(q.lastError(), true);
       }
     }
-    if (!failure) continue;
+    if (!failure) {
+      if (stored) *stored += n;
+      continue;
+    }
     if (!failure->connectionLost()) throw *failure;
     // An insert is never sent twice; the next statement reopens the connection.
     const bool inTransaction = inTransaction_;
@@ -346,6 +309,81 @@ void SqlConnection::insertRows(const QString& table, const QStringList& columns,
     if (inTransaction) throw SqlError(kLostInTransaction, failure->code(), failure->sent());
     throw *failure;
   }
+}
+
+KeyedInserter::KeyedInserter(SqlConnection& c, const QString& table, const QString& keyColumn, const QStringList& columns)
+    : c_(c), table_(table), keyColumn_(keyColumn), lockName_(QStringLiteral("folioark_key_") + table.toLower()),
+      columns_(columns) {
+  const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName_}});
+  if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
+  // The lock lives only as long as this connection: it may not be reopened behind the batch's back.
+  epoch_ = c_.epoch_;
+  ++c_.holdConnection_;
+  try {
+    last_ = largestKey();
+    query_ = QSqlQuery(c_.openForStatement());
+    QStringList marks(columns.size() + 1, QStringLiteral("?"));
+    if (!query_.prepare(QStringLiteral("insert into %1 (%2,%3) values (%4)")
+                            .arg(table_, keyColumn_, columns.join(u','), marks.join(u','))))
+      throw errorOf(query_.lastError(), false);
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+KeyedInserter::~KeyedInserter() { release(); }
+
+void KeyedInserter::release() {
+  query_ = QSqlQuery();
+  --c_.holdConnection_;
+  if (epoch_ == c_.epoch_ && c_.connected()) c_.releaseKeyLock(lockName_);
+}
+
+qint64 KeyedInserter::largestKey() {
+  // The locking read also waits for a key inserted by a transaction not yet committed.
+  return c_.scalar(QStringLiteral("select coalesce(max(%1),0) from %2 for update").arg(keyColumn_, table_)).toLongLong();
+}
+
+qint64 KeyedInserter::insert(const QVariantList& values) {
+  for (int attempt = 0;; ++attempt) {
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+    const qint64 key = last_ + 1;
+    query_.bindValue(0, key);
+    for (int i = 0; i < values.size(); ++i) query_.bindValue(i + 1, values[i]);
+    if (query_.exec()) {
+      last_ = key;
+      return key;
+    }
+    const SqlError e = errorOf(query_.lastError(), true);
+    if (e.connectionLost()) c_.drop();
+    // A key taken by a writer that does not hold the lock: count on from the largest stored key.
+    if (e.code() != SqlError::kDuplicateKey || attempt >= 4) throw e;
+    last_ = std::max(last_, largestKey());
+  }
+}
+
+qint64 KeyedInserter::insertRows(const QList<QVariantList>& rows) {
+  const qint64 first = last_ + 1;
+  const QStringList all = QStringList{keyColumn_} + columns_;
+  qsizetype done = 0;
+  for (int attempt = 0; done < rows.size(); ++attempt) {
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+    qsizetype stored = 0;
+    try {
+      c_.insertRows(table_, all, done == 0 ? rows : rows.mid(done), last_ + 1, &stored);
+      last_ += stored;
+      done += stored;
+    } catch (const SqlError& e) {
+      // The statements before the failing one stay; a key taken by a writer that does not hold the lock
+      // sends the rest again after the largest stored key.
+      last_ += stored;
+      done += stored;
+      if (e.code() != SqlError::kDuplicateKey || attempt >= 4) throw;
+      last_ = std::max(last_, largestKey());
+    }
+  }
+  return first;
 }
 
 void SqlConnection::transaction() {

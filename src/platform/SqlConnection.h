@@ -75,12 +75,7 @@ class SqlConnection {
   // returns that key. table and keyColumn come from fixed lists, never from input. Another key is
   // tried only when the chosen one turned out taken (a duplicate key).
   qint64 insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns);
-  // The same for many rows at once: one lock, one read of the largest key, one statement. The rows get
-  // consecutive keys in their order, the first being the largest stored key plus one, which is
-  // returned. columns (without the key) and table come from fixed lists; each row holds one value
-  // per column. At most 65535 values in all.
-  qint64 insertRowsWithNextKeys(const QString& table, const QString& keyColumn, const QStringList& columns,
-                                const QList<QVariantList>& rows);
+
   // Inserts the rows with as few statements as the server allows; each row holds one value per column.
   // table and columns come from fixed lists. Throws SqlError.
   void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
@@ -96,11 +91,15 @@ class SqlConnection {
   static bool isSetNames(const QString& sql);
 
  private:
-  class KeyLock;
+  friend class KeyedInserter;
   QSqlDatabase openForStatement();
   // With firstKey >= 0, the first column takes firstKey, firstKey + 1, ... and the rows hold the rest.
-  void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, qint64 firstKey);
-  // Releases a key lock now, or, inside a transaction, when the transaction ends.
+  // stored counts the rows of the statements that went in, also when a later one fails.
+  void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, qint64 firstKey,
+                  qsizetype* stored);
+  // Releases a key lock now, or, inside a transaction, when the transaction ends: a station that took the
+  // lock after us would otherwise wait, lock in hand, for our uncommitted keys while we wait for the lock,
+  // and neither lock manager sees the other.
   void releaseKeyLock(const QString& name);
   void releaseHeldKeyLocks();
   // Closes a connection the server no longer holds; a transaction stays marked until it is ended.
@@ -116,6 +115,35 @@ class SqlConnection {
   // Key locks kept until the transaction ends, and the epoch they were taken at.
   QStringList heldKeyLocks_;
   quint64 heldKeyLocksEpoch_ = 0;
+};
+
+// Inserts a batch of rows whose keys are the largest stored key plus one, counting up by one per row:
+// the same key lock as insertWithNextKey is held from construction to destruction, so no other
+// station takes a key meanwhile, and one prepared statement serves every row. Each row commits by
+// itself unless the caller opened a transaction. table, keyColumn and columns come from fixed lists,
+// never from input.
+class KeyedInserter {
+ public:
+  KeyedInserter(SqlConnection& c, const QString& table, const QString& keyColumn, const QStringList& columns);
+  ~KeyedInserter();
+  KeyedInserter(const KeyedInserter&) = delete;
+  KeyedInserter& operator=(const KeyedInserter&) = delete;
+  // Inserts one row, values in the order of the columns; returns its key. Throws SqlError.
+  qint64 insert(const QVariantList& values);
+  // Inserts the rows with as few statements as the server allows, keys counting on in row order;
+  // returns the first row's key. Throws SqlError.
+  qint64 insertRows(const QList<QVariantList>& rows);
+
+ private:
+  qint64 largestKey();
+  void release();
+
+  SqlConnection& c_;
+  QString table_, keyColumn_, lockName_;
+  QStringList columns_;
+  quint64 epoch_ = 0;  // of the connection that holds the lock
+  QSqlQuery query_;
+  qint64 last_ = 0;
 };
 
 // Rolls a batch back unless commit() was reached.

@@ -6,6 +6,8 @@
 #include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
 #include "app/AdminMngForm.h"
+#include "bookimport/ExcelSearch.h"
+#include "bookimport/TALVERNBook.h"
 #include "marc/import/MarcUpload.h"
 #include "shell/MainForm.h"
 #include "stock/BaljuProcessMng.h"
@@ -48,8 +50,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"UsAmazonCover2Click", Later},      // TfrmEngImageAmazon frmEngImageAmazon QSize(522, 573)
       {"BooklookerCover2Click", Later},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
       {"GermanAmazonCover2Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
-      {"N53Click", Later},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
-      {"DB3Click", Later},                 // TfrmTALVERNBook frmTALVERNBook QSize(900, 600)
+      {"N53Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691))},
+      {"DB3Click", Open<TfrmTALVERNBook>(frmTALVERNBook, QSize(900, 600))},
       {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
       {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
       {"N61Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng)},
@@ -74,7 +76,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"Isbn3Click", Later, 5},               // TfrmNaverSearch frmNaverSearch QSize(813, 868), before: kNaverGridTitles, after: HidePanel1
       {"N11Click", Later, 1},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
       {"N18Click", Later, 5},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
-      {"N13Click", Later, 5},                 // TfrmExcelSearch frmExcelSearch QSize(925, 691)
+      {"N13Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691)), 5},
       {"ImportMARC1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1592, 900)), 1},
       {"marcUPDATE1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1125, 723)), 1},
       {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)

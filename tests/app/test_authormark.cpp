@@ -29,6 +29,21 @@ struct Case {
   const char* why;
 };
 
+// The author mark over small tables of every kind.
+class MakeAuthorMarkTest : public AuthorMarkTest {
+ protected:
+  void SetUp() override {
+    AuthorMarkTest::SetUp();
+    fill("LEEJAESHUL2_AUTHORCODE", {{"길", "17"}, {"국", "22"}});
+    fill("LEEJAESHUL5_AUTHORCODE", {{"길", "15"}});
+    fill("LEEJAESHUL6_AUTHORCODE", {{"길", "14"}, {"국", ""}});
+    fill("FIRST_CHAR_AUTHORCODE", {{"나", "ㄴ"}, {"춘", "ㅊ"}, {"한", "ㅎ"}, {"3", ""}});
+    fill("JANGILSE_AUTHORCODE", {{"가", "11"}, {"홍", "95"}, {"홍길", "96"}});
+    fill("ORIENT_AUTHORCODE", {{"가", "1"}, {"홍", "93"}});
+    fill("CARTER_AUTHORCODE", {{"A", "111"}, {"Alpha", "150"}, {"Alpha B", "152 "}, {"Smith", "664"}, {"Smith J", "665"}});
+  }
+};
+
 }  // namespace
 
 TEST_F(AuthorMarkTest, CachesAreClosedUntilALookupOpensThem) {
@@ -122,4 +137,38 @@ TEST_F(AuthorMarkTest, ExactKeyStatementsBindTheKey) {
   EXPECT_EQ(FirstCharAuthorCode(db(), "한"), QStringLiteral("ㅎ"));
   EXPECT_EQ(FirstCharAuthorCode(db(), "'"), QStringLiteral("ㅇ"));
   EXPECT_EQ(FirstCharAuthorCode(db(), "7"), QString());
+}
+
+TEST_F(MakeAuthorMarkTest, LookupKeyReplacesTheNameForNearestKeyTablesOnly) {
+  AuthorMarkOptions key;
+  key.lookupKey = QStringLiteral("홍길동 지음");
+  EXPECT_EQ(MakeAuthorMark(db(), "한국출판협회", "춘향전", kJangilse, key), "ㅎ96ㅊ");
+  EXPECT_EQ(MakeAuthorMark(db(), "한국출판협회", "춘향전", kOrient, key), "한93ㅊ");
+  EXPECT_EQ(MakeAuthorMark(db(), "한국출판협회", "춘향전", kLeejaeshul2, key), "한22ㅊ");
+  key.lookupKey = QStringLiteral("Smith Jones");
+  EXPECT_EQ(MakeAuthorMark(db(), "a", "t", kCutter, key), "A665t");
+  key.lookupKey = QString();  // an empty key: no Cutter-Sanborn mark, even with an author
+  EXPECT_EQ(MakeAuthorMark(db(), "Alpha", "t", kCutter, key), "");
+}
+
+TEST_F(MakeAuthorMarkTest, NotesTellTheStatementsAndTheCode) {
+  QStringList notes;
+  AuthorMarkOptions options;
+  options.note = [&notes](const QString& line) { notes << line; };
+  EXPECT_EQ(MakeAuthorMark(db(), "홍길동", "나무", kLeejaeshul5, options), "홍15ㄴ");
+  EXPECT_EQ(MakeAuthorMark(db(), "O'Neil", "x", kLeejaeshul5, options), "O1x");
+  EXPECT_EQ(notes, QStringList({"select * from LEEJAESHUL5_AUTHORCODE where gubun = '길'", "15",
+                                "select gubun, code from FIRST_CHAR_AUTHORCODE where gubun = '나'",
+                                "select * from LEEJAESHUL5_AUTHORCODE where gubun = '''", "",
+                                "select gubun, code from FIRST_CHAR_AUTHORCODE where gubun = 'x'"}));
+}
+
+TEST_F(MakeAuthorMarkTest, NamesAndChoices) {
+  EXPECT_EQ(CleanAuthorName("  %홍,길동%"), "홍길동");
+  EXPECT_EQ(CleanAuthorName("Alpha, Beta"), "Alpha Beta");
+  EXPECT_EQ(CleanAuthorName("%  가"), "가");
+  EXPECT_EQ(FirstCharOf(QString::fromUtf8("𠀋자")), QString::fromUtf8("𠀋"));  // a whole code point
+  EXPECT_EQ(AuthorMarkTableNames(), QStringList({"이재철 2표", "이재철 5표", "이재철 6표", "장일세", "CURTER_SANBORN",
+                                                 "동양서저자기호"}));
+  EXPECT_THROW(MakeAuthorMark(db(), "가", "나", -1), AppError);
 }

@@ -71,13 +71,13 @@ TEST_F(DataModuleTest, ConcurrentStationsNeverShareAKey) {
 
 TEST_F(DataModuleTest, BatchesTakeConsecutiveKeysBesideSingleInserts) {
   db().exec("insert into FOLIOARK_USER (NO, OFFICECODE) values (7, 'a')");
-  EXPECT_EQ(db().insertRowsWithNextKeys("FOLIOARK_USER", "NO", {"OFFICECODE", "MEMO"},
-                                        {{"b", "하나"}, {"c", QString()}, {"d", "q'x"}}),
+  EXPECT_EQ(KeyedInserter(db(), "FOLIOARK_USER", "NO", {"OFFICECODE", "MEMO"})
+                .insertRows({{"b", "하나"}, {"c", QString()}, {"d", "q'x"}}),
             8);
   EXPECT_EQ(db().scalar("select group_concat(concat(NO, OFFICECODE) order by NO) from FOLIOARK_USER").toString(),
             "7a,8b,9c,10d");
   EXPECT_EQ(db().scalar("select MEMO from FOLIOARK_USER where NO = 8").toString(), "하나");
-  EXPECT_THROW(db().insertRowsWithNextKeys("FOLIOARK_USER", "NO", {"OFFICECODE"}, {{"a", "b"}}), AppError);
+  EXPECT_THROW(KeyedInserter(db(), "FOLIOARK_USER", "NO", {"OFFICECODE"}).insertRows({{"a", "b"}}), AppError);
   try {
     db().insertRows("FOLIOARK_USER", {"NO", "OFFICECODE"}, {{7, "again"}});
     ADD_FAILURE() << "no error";
@@ -98,7 +98,7 @@ TEST_F(DataModuleTest, BatchesTakeConsecutiveKeysBesideSingleInserts) {
           TransactionGuard tx(c);
           QList<QVariantList> rows;
           for (int i = 0; i < kRows; ++i) rows << QVariantList{QString::number(t)};
-          const qint64 first = c.insertRowsWithNextKeys("FOLIOARK_USER", "NO", {"OFFICECODE"}, rows);
+          const qint64 first = KeyedInserter(c, "FOLIOARK_USER", "NO", {"OFFICECODE"}).insertRows(rows);
           c.insertWithNextKey("FOLIOARK_USER", "NO", {{"OFFICECODE", QString::number(t)}});
           tx.commit();
           // The batch's keys are consecutive and its own.

@@ -15,6 +15,8 @@
 #include "support/TestDb.h"
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
+#include "bookimport/ExcelSearch.h"
+#include "bookimport/TALVERNBook.h"
 #include "stock/BaljuProcessMng.h"
 #include "stock/OrderMng.h"
 #include "stock/OrderprocessMng.h"
@@ -275,6 +277,41 @@ TEST_F(ConsoleCommandsTest, MarcImportCommandsShareOneWindow) {
   EXPECT_EQ(frmMarcUpload->size(), QSize(1592, 900));
   delete frmMarcUpload.data();
   SetUnhandledErrorHandler(nullptr);  // the window's error boxes stay with the program otherwise
+}
+
+TEST_F(ConsoleCommandsTest, BookImportCommandsOpenTheUploadAndTheHoldingsCheckOnce) {
+  TestDb::LoginAs(QStringLiteral("haneul"), QStringLiteral("5"));
+  RunCommand("DB3Click");
+  ASSERT_TRUE(frmTALVERNBook);
+  EXPECT_EQ(frmTALVERNBook->size(), QSize(900, 600));
+  frmTALVERNBook->resize(1000, 700);
+  RunCommand("DB3Click");
+  EXPECT_EQ(OpenCount<TfrmTALVERNBook>(), 1);
+  EXPECT_EQ(frmTALVERNBook->size(), QSize(1000, 700));
+
+  RunCommand("N13Click");
+  ASSERT_TRUE(frmExcelSearch);
+  TfrmExcelSearch* check = frmExcelSearch;
+  EXPECT_EQ(check->size(), QSize(925, 691));
+  RunCommand("N53Click");
+  EXPECT_EQ(frmExcelSearch.data(), check);
+  EXPECT_EQ(OpenCount<TfrmExcelSearch>(), 1);
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+
+  // The window frees itself on close; the next command makes a new one.
+  check->Button5Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frmExcelSearch.isNull());
+  RunCommand("N53Click");
+  ASSERT_TRUE(frmExcelSearch);
+  delete frmExcelSearch.data();
+  delete frmTALVERNBook.data();
+
+  // Below level 5 the hidden holdings command is refused.
+  TestDb::LoginAs(QStringLiteral("haneul"), QStringLiteral("2"));
+  RunCommand("N13Click");
+  EXPECT_EQ(dialogs.lastMessage(), "사용 권한이 없습니다.");
+  EXPECT_TRUE(frmExcelSearch.isNull());
 }
 
 }  // namespace

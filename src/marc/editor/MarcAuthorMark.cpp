@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "common/AuthorMark.h"
 #include "marc/record/marcP.h"
 #include "platform/TextUtil.h"
 
@@ -22,13 +23,6 @@ QString SubfieldAText(const QString& line) {
   if (next >= 0) return rest.left(next);
   rest.chop(1);
   return rest;
-}
-
-QString Cleaned(QString name) {
-  name.remove(u'%');
-  name = TrimLeft(name);
-  name.remove(u',');
-  return name;
 }
 
 // Where a subfield's data ends: the next subfield, the field end, the record end or the line end.
@@ -68,7 +62,7 @@ QString AuthorForMark(const TMARC& record, bool Latin) {
     } else {
       continue;
     }
-    if (Wanted(name, Latin)) return Cleaned(name);
+    if (Wanted(name, Latin)) return CleanAuthorName(name);
   }
   return {};
 }

@@ -175,8 +175,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
         // Stored by other offices only: skipped.
         ++(touched ? updated : skipped);
       }
-      if (!pending.isEmpty())
-        db.insertRowsWithNextKeys(QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns(), pending);
+      if (!pending.isEmpty()) KeyedInserter(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns()).insertRows(pending);
       inserted = static_cast<int>(pending.size());
       tx.commit();
     } catch (const std::exception& e) {

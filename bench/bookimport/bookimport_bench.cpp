@@ -1,0 +1,225 @@
+// The bibliographic upload and the holdings check at the sizes users bring, through the real windows
+// on a real server: a 10,000-row KORMARC sheet loaded and saved into BOOKDATA beside LOAD DATA of the
+// same rows by the command-line client, and 5,000 ISBNs checked against 200,000 INFO_BOOK rows.
+//   bookimport_bench SOCKET DATABASE WORKDIR [ROWS] [HELD_ROWS] [ISBNS]
+// bench/bookimport/run.sh starts a private server, makes the account DATABASE with the password in
+// $FOLIOARK_BENCH_DB_PASSWORD, and runs it.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <cstdio>
+
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "bookimport/ExcelSearch.h"
+#include "bookimport/TALVERNBook.h"
+#include "bookimport/TALVERNBookLogic.h"
+#include "common/Unit4.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/SheetWriter.h"
+
+namespace {
+
+// Message boxes are noted, never shown.
+class QuietDialogs : public DialogBackend {
+ public:
+  QStringList said;
+  void message(const QString& t, const QString&) override { said << t; }
+  void error(const QString& t) override { said << t; }
+  bool question(const QString&, const QString&) override { return true; }
+  bool questionOkCancel(const QString&, const QString&) override { return true; }
+  int questionYesNoCancel(const QString&, const QString&) override { return 1; }
+  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString folderName(const QString&, const QString&) override { return {}; }
+  bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
+
+struct Lap {
+  QElapsedTimer wall;
+  rusage self{}, children{};
+  Lap() { restart(); }
+  void restart() {
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    wall.start();
+  }
+  static double secs(const timeval& a, const timeval& b) { return (b.tv_sec - a.tv_sec) + (b.tv_usec - a.tv_usec) / 1e6; }
+  // Prints wall, user and system seconds (this process and the clients it ran) and a rate.
+  void report(const char* what, int count, const char* unit) {
+    const double w = wall.nsecsElapsed() / 1e9;
+    rusage s{}, c{};
+    getrusage(RUSAGE_SELF, &s);
+    getrusage(RUSAGE_CHILDREN, &c);
+    const double user = secs(self.ru_utime, s.ru_utime) + secs(children.ru_utime, c.ru_utime);
+    const double sys = secs(self.ru_stime, s.ru_stime) + secs(children.ru_stime, c.ru_stime);
+    std::printf("%-52s %8.3f s wall %7.3f s user %7.3f s sys  %10.1f %s/s  %8.3f ms/%s\n", what, w, user, sys,
+                count / w, unit, w * 1000 / count, unit);
+    std::fflush(stdout);
+    restart();
+  }
+};
+
+QString isbn13(qint64 n) {
+  const QString d12 = QStringLiteral("97889") + QString::number(n).rightJustified(7, u'0');
+  int sum = 0;
+  for (int i = 0; i < 12; ++i) sum += (d12[i].unicode() - u'0') * (i % 2 ? 3 : 1);
+  return d12 + QString::number((10 - sum % 10) % 10);
+}
+
+// A KORMARC sheet row of the sizes real sheets have: most columns empty, a few long ones.
+QStringList bookRow(int i) {
+  QStringList row(100);
+  row[0] = QStringLiteral("1");
+  row[1] = QStringLiteral("a");
+  row[2] = isbn13(i);
+  row[14] = QStringLiteral("813.7");
+  row[15] = QStringLiteral("6");
+  row[21] = QStringLiteral("시험용 도서 제목 %1").arg(i);
+  row[25] = QStringLiteral("홍길동 지음");
+  row[43] = QStringLiteral("서울");
+  row[44] = QStringLiteral("가상출판사");
+  row[45] = QStringLiteral("2024");
+  row[46] = QStringLiteral("%1 p.").arg(100 + i % 300);
+  row[64] = QStringLiteral("제1장 처음 -- 제2장 가운데 -- 제3장 끝. ").repeated(4);
+  row[76] = QStringLiteral("동화|어린이|시험");
+  row[77] = QStringLiteral("홍길동");
+  row[90] = QString::number(10000 + i % 90 * 100);
+  row[91] = QStringLiteral("\\");
+  return row;
+}
+
+int client(const QString& socket, const QString& database, const QString& sql) {
+  QProcess p;
+  p.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
+                                      QStringLiteral("--local-infile=1"), QStringLiteral("--default-character-set=utf8mb4"),
+                                      database, QStringLiteral("-e"), sql});
+  p.waitForFinished(-1);
+  if (p.exitCode() != 0) std::fprintf(stderr, "mariadb: %s\n", p.readAllStandardError().constData());
+  return p.exitCode();
+}
+
+QString sqlText(const QString& s) {
+  QString out = s;
+  out.replace(u'\\', QStringLiteral("\\\\")).replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n"));
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s SOCKET DATABASE WORKDIR [ROWS] [HELD_ROWS] [ISBNS]\n", argv[0]);
+    return 2;
+  }
+  const QString socket = QString::fromLocal8Bit(argv[1]), database = QString::fromLocal8Bit(argv[2]);
+  const QString work = QString::fromLocal8Bit(argv[3]);
+  const int rows = argc > 4 ? atoi(argv[4]) : 10000;
+  const int held = argc > 5 ? atoi(argv[5]) : 200000;
+  const int isbns = argc > 6 ? atoi(argv[6]) : 5000;
+
+  DbParams params;
+  params.socket = socket;
+  params.user = database;
+  params.password = qEnvironmentVariable("FOLIOARK_BENCH_DB_PASSWORD");
+  params.database = database;
+  TDataModule2 dm(params);
+  SqlConnection& db = *dm.SQLConnection1;
+  QuietDialogs dialogs;
+  Dialogs::install(&dialogs);
+  LoginContext.OfficeCode = QStringLiteral("haneul");
+
+  // ---- The upload: sheet -> grid -> BOOKDATA, and LOAD DATA of the same rows.
+  QList<QStringList> sheet{TALVERNBook::Captions(TALVERNBook::kKormarc).mid(0, 100)};
+  for (int i = 0; i < rows; ++i) sheet << bookRow(i);
+  const QString sheetFile = work + QStringLiteral("/upload_%1.xlsx").arg(rows);
+  SheetWriter::write(sheetFile, sheet, {2});
+  std::printf("%d-row KORMARC sheet, %.1f MB\n", rows, QFile(sheetFile).size() / 1048576.0);
+
+  db.exec(QStringLiteral("delete from BOOKDATA"));
+  auto* upload = new TfrmTALVERNBook;
+  Lap lap;
+  upload->LoadSheet(sheetFile);
+  lap.report("window: load the sheet into the grid", rows, "row");
+  upload->Btn_DBinsertClick();
+  lap.report("window: save the grid into BOOKDATA", rows, "row");
+  if (dialogs.said.value(dialogs.said.size() - 1) != QStringLiteral("end")) {
+    std::fprintf(stderr, "save failed: %s\n", qPrintable(dialogs.said.join(u'\n')));
+    return 1;
+  }
+  const int stored = db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt();
+
+  // The same rows in the same columns as a tab file, loaded by the client in one statement.
+  const QString tsv = work + QStringLiteral("/upload_%1.tsv").arg(rows);
+  {
+    QFile f(tsv);
+    f.open(QIODevice::WriteOnly);
+    QTextStream out(&f);
+    for (int r = 0; r < upload->StringGrid1->rowCount(); ++r) {
+      out << (r + 1);
+      for (const TALVERNBook::BookColumn& c : TALVERNBook::BookColumns())
+        out << u'\t' << sqlText(upload->StringGrid1->cell(r, c.kormarc).trimmed());
+      out << "\t\t2024-06-07\n";
+    }
+  }
+  QStringList cols{QStringLiteral("BNO")};
+  for (const TALVERNBook::BookColumn& c : TALVERNBook::BookColumns()) cols << QString::fromLatin1(c.column);
+  cols << QStringLiteral("T_245_A_ITITL") << QStringLiteral("DATE_IN");
+  db.exec(QStringLiteral("delete from BOOKDATA"));
+  lap.restart();
+  client(socket, database,
+         QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)").arg(tsv, cols.join(u',')));
+  lap.report("mariadb client: LOAD DATA of the same rows", rows, "row");
+  const int loaded = db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt();
+  std::printf("stored %d rows by the window, %d by LOAD DATA\n\n", stored, loaded);
+  delete upload;
+
+  // ---- The holdings check: INFO_BOOK of held rows, a sheet of ISBNs half of them held.
+  const QString heldTsv = work + QStringLiteral("/info_book_%1.tsv").arg(held);
+  {
+    QFile f(heldTsv);
+    f.open(QIODevice::WriteOnly);
+    QTextStream out(&f);
+    // Every other stored ISBN is kept in its 10-digit form, as older loads left them.
+    for (int i = 0; i < held; ++i) {
+      const QString isbn = isbn13(i * 2);
+      out << (i + 1) << u'\t' << (i % 2 ? Isbn13To10(isbn) : isbn) << u'\t' << QStringLiteral("보유 도서 %1").arg(i)
+          << "\t2024-06-07\n";
+    }
+  }
+  db.exec(QStringLiteral("delete from INFO_BOOK"));
+  client(socket, database,
+         QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE INFO_BOOK CHARACTER SET utf8mb4 "
+                        "(IBNO, T_020_A_ISBN, T_245_A_TITLE, DATE_IN)")
+             .arg(heldTsv));
+  std::printf("INFO_BOOK: %d rows\n", db.scalar(QStringLiteral("select count(*) from INFO_BOOK")).toInt());
+  QSqlQuery plan = db.query(QStringLiteral("explain select 1 from INFO_BOOK where (t_020_a_isbn like :a escape '!') "
+                                           "or (t_020_a_isbn like :b escape '!') limit 1"),
+                            {{":a", QStringLiteral("9788900000026%")}, {":b", QStringLiteral("8900000020%")}});
+  if (plan.next())
+    std::printf("plan: type=%s key=%s rows=%s\n", qPrintable(plan.value(QStringLiteral("type")).toString()),
+                qPrintable(plan.value(QStringLiteral("key")).toString()), qPrintable(plan.value(QStringLiteral("rows")).toString()));
+
+  QList<QStringList> list{{QStringLiteral("번호"), QStringLiteral("ISBN"), QStringLiteral("서명")}};
+  for (int i = 0; i < isbns; ++i) list << QStringList{QString::number(i + 1), isbn13(i * 40 + i % 2), QStringLiteral("도서 %1").arg(i)};
+  const QString listFile = work + QStringLiteral("/holdings_%1.xlsx").arg(isbns);
+  SheetWriter::write(listFile, list, {1});
+  auto* check = new TfrmExcelSearch;
+  check->LoadSheet(listFile);
+  dialogs.said.clear();
+  lap.restart();
+  check->Button6Click();
+  lap.report("window: holdings check", isbns, "ISBN");
+  std::printf("%s\n", qPrintable(dialogs.said.join(u' ').replace(u'\r', u' ')));
+  delete check;
+  return 0;
+}

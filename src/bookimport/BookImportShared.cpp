@@ -1,0 +1,70 @@
+#include "bookimport/BookImportShared.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSet>
+#include <algorithm>
+
+#include "platform/Grid.h"
+#include "platform/SheetWriter.h"
+
+const QString kUploadFilter = QStringLiteral("xls; xlsx (*.xls *.xlsx);;txt (*.txt);;*.* (*)");
+const QString kWorkbookFilter = QStringLiteral("Excel (*.xlsx)");
+
+QString WorkbookFileName(const QString& fileName) {
+  return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xlsx") : fileName;
+}
+
+void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::function<void(int row)>& rowDone) {
+  QList<QStringList> rows;
+  rows.reserve(grid->rowCount() + 1);
+  rows << grid->titles();
+  for (int r = 0; r < grid->rowCount(); ++r) {
+    rows << grid->rowTexts(r);
+    if (rowDone) rowDone(r);
+  }
+  // The grid hands over texts: an ISBN or a code of digits stays as it was typed.
+  QSet<int> text;
+  for (int c = 0; c < grid->colCount(); ++c) text.insert(c);
+  SheetWriter::write(fileName, rows, text);
+}
+
+void FitColumns(Grid* grid, int minWidth, int maxWidth) {
+  grid->resizeColumnsToContents();
+  for (int c = 0; c < grid->colCount(); ++c)
+    grid->setColumnWidth(c, std::clamp(grid->columnWidth(c), minWidth, maxWidth));
+}
+
+void FitColumnsToTitles(Grid* grid, int minWidth) {
+  const QFontMetrics fm(grid->horizontalHeader()->font());
+  for (int c = 0; c < grid->colCount(); ++c)
+    grid->setColumnWidth(c, std::max(minWidth, fm.horizontalAdvance(grid->title(c)) + 16));
+}
+
+QProgressBar* NewGauge(QWidget* parent, const QString& colour) {
+  auto* g = new QProgressBar(parent);
+  g->setRange(0, 1);
+  g->setValue(0);
+  g->setTextVisible(false);
+  g->setMaximumHeight(12);
+  g->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(colour));
+  return g;
+}
+
+void SetGauge(QProgressBar* gauge, int value) {
+  const auto percent = [gauge](int v) {
+    const int span = gauge->maximum() - gauge->minimum();
+    return span > 0 ? (std::min(v, gauge->maximum()) - gauge->minimum()) * 100 / span : 0;
+  };
+  const bool repaint = percent(value) != percent(gauge->value());
+  gauge->setValue(std::min(value, gauge->maximum()));
+  if (repaint) gauge->repaint();
+}
+
+void ShowCount(QLabel* label, int count) {
+  label->setText(QString::number(count));
+  label->repaint();
+}

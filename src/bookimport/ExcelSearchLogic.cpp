@@ -1,0 +1,73 @@
+#include "bookimport/ExcelSearchLogic.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include "common/Unit4.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextCodec.h"
+#include "platform/TextUtil.h"
+
+namespace ExcelSearch {
+
+QStringList SearchKeys(const QString& isbn) {
+  if (isbn.isEmpty()) return {};
+  QString twin;
+  if (isbn.size() == 10)
+    twin = Isbn10To13(isbn);
+  else if (isbn.size() == 13)
+    twin = Isbn13To10(isbn);
+  QStringList keys{isbn};
+  // A twin of "0" would find every ISBN that begins with 0.
+  if (!twin.isEmpty() && twin != QStringLiteral("0")) keys << twin;
+  return keys;
+}
+
+QString PrefixPattern(const QString& text) {
+  QString out;
+  out.reserve(text.size() + 4);
+  for (QChar c : text) {
+    if (c == u'!' || c == u'%' || c == u'_') out += u'!';
+    out += c;
+  }
+  return out + u'%';
+}
+
+bool IsHeld(SqlConnection& db, const QString& isbn) {
+  const QStringList keys = SearchKeys(isbn);
+  if (keys.isEmpty()) return false;
+  QString where;
+  Binds binds;
+  for (int i = 0; i < keys.size(); ++i) {
+    const QString name = QStringLiteral(":isbn%1").arg(i);
+    if (i) where += QStringLiteral(" or ");
+    where += QStringLiteral("(t_020_a_isbn like %1 escape '!')").arg(name);
+    binds.emplace_back(name, PrefixPattern(keys[i]));
+  }
+  QSqlQuery q = db.query(QStringLiteral("select 1 from INFO_BOOK where ") + where + QStringLiteral(" limit 1"), binds);
+  return q.next();
+}
+
+QString NotHeldFolder(const QString& workbookPath) {
+  return QFileInfo(workbookPath).absolutePath() + QStringLiteral("/미복본");
+}
+
+QString NotHeldFileName(const QDateTime& t) {
+  return QStringLiteral("미복본_") + FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn_ss"), t) + QStringLiteral(".txt");
+}
+
+QByteArray NotHeldText(const Rows& rows, int* unmappable) {
+  QString text;
+  for (const Row& row : rows) {
+    for (QString cell : row) {
+      cell.remove(u'\n');
+      text += cell;
+      text += u'\t';
+    }
+    text += QStringLiteral("\r\n");
+  }
+  return TextCodec::toAnsi(text, unmappable);
+}
+
+}  // namespace ExcelSearch

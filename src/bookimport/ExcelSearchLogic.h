@@ -1,0 +1,33 @@
+#pragma once
+// The holdings check without widgets: which texts a sheet ISBN is searched by, the search in INFO_BOOK,
+// and the list of books not held as an ANSI text file beside the workbook.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "platform/Rows.h"
+
+class SqlConnection;
+
+namespace ExcelSearch {
+
+// The texts an ISBN is searched by: the ISBN as it stands, and its twin (ISBN-13 of a 10-character
+// text, ISBN-10 of a 13-character one) unless that is "0". An empty ISBN is not searched at all.
+QStringList SearchKeys(const QString& isbn);
+
+// A LIKE pattern for "begins with text": "!", "%" and "_" escaped with "!" (ESCAPE '!').
+QString PrefixPattern(const QString& text);
+
+// True when some INFO_BOOK ISBN begins with one of the ISBN's search keys; false for an empty ISBN.
+bool IsHeld(SqlConnection& db, const QString& isbn);
+
+// "미복본" beside the workbook, and "미복본_" + yyyy_mm_dd_hh_nn_ss + ".txt" in it.
+QString NotHeldFolder(const QString& workbookPath);
+QString NotHeldFileName(const QDateTime& t);
+
+// The list as the file holds it: one line per row, each cell without its line feeds and followed by
+// a TAB, lines ended by CR LF, in CP949; characters CP949 lacks are written as "?" and counted.
+QByteArray NotHeldText(const Rows& rows, int* unmappable = nullptr);
+
+}  // namespace ExcelSearch

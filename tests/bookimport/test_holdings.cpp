@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+#include "BookImportTestUtil.h"
+#include "bookimport/ExcelSearch.h"
+#include "bookimport/ExcelSearchLogic.h"
+#include "platform/Grid.h"
+#include "platform/SheetReader.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace ExcelSearch;
+
+namespace {
+
+class HoldingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &BookTest::CleanDb();
+    int key = 0;
+    for (const char* isbn : {"9791162540640", "9788932917245", "8936434128", "9788912345678 (세트)", "0123456789",
+                             "9780000000002"})
+      db_->exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (:k, :i)", {{":k", ++key}, {":i", QString::fromUtf8(isbn)}});
+    dir_ = BookTest::FreshDir("holdings");
+    workbook_ = dir_ + "/복본목록.xlsx";
+    ASSERT_TRUE(QFile::copy(BookTest::Fixture("holdings.xlsx"), workbook_));
+    form_ = new TfrmExcelSearch;
+  }
+  void TearDown() override { delete form_; }
+  void loadAndCheck() {
+    dialogs_.answer(workbook_);
+    form_->Button1Click();
+    form_->Button6Click();
+  }
+  QStringList column(Grid* g, int col) {
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r) out << g->cell(r, col);
+    return out;
+  }
+  QString listFile() { return dir_ + "/미복본/미복본_2024_06_07_10_20_30.txt"; }
+
+  SqlConnection* db_ = nullptr;
+  QString dir_, workbook_;
+  TfrmExcelSearch* form_ = nullptr;
+  ScriptedDialogs dialogs_;
+  BookTest::FixedClock clock_;
+};
+
+}  // namespace
+
+TEST_F(HoldingsTest, SearchKeysAndPatterns) {
+  EXPECT_EQ(SearchKeys("1162540640"), QStringList({"1162540640", "9791162540640"}));  // "11": 979
+  EXPECT_EQ(SearchKeys("8932917248"), QStringList({"8932917248", "9788932917245"}));
+  EXPECT_EQ(SearchKeys("9788936434120"), QStringList({"9788936434120", "8936434128"}));
+  EXPECT_EQ(SearchKeys("89-1234567"), QStringList({"89-1234567"}));  // twin "0": not searched
+  EXPECT_EQ(SearchKeys("97889364341"), QStringList({"97889364341"}));  // no twin for 11 characters
+  EXPECT_EQ(SearchKeys(""), QStringList());
+  EXPECT_EQ(PrefixPattern("9_8%!x"), "9!_8!%!!x%");
+  EXPECT_EQ(NotHeldFileName(BookTest::FixedTime()), "미복본_2024_06_07_10_20_30.txt");
+  EXPECT_EQ(NotHeldFileName(QDateTime(QDate(2024, 12, 31), QTime(22, 5, 9))), "미복본_2024_12_31_22_05_09.txt");
+  EXPECT_EQ(NotHeldFolder("/data/lists/a.xlsx"), "/data/lists/미복본");
+}
+
+TEST_F(HoldingsTest, DividesTheRowsIntoHeldAndNotHeld) {
+  form_->Button6Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"선택한 엑셀 자료가 없습니다."}));
+  dialogs_.clear();
+
+  loadAndCheck();
+  EXPECT_EQ(form_->Edit1->text(), workbook_);
+  ASSERT_EQ(form_->StringGrid1->rowCount(), 10);
+  EXPECT_EQ(form_->StringGrid1->colCount(), 5);
+  EXPECT_EQ(form_->StringGrid1->titles(), QStringList({"번호", "ISBN", "서명", "저자", "비고"}));
+  EXPECT_EQ(form_->StringGrid1->cell(1, 1), "8932917248");  // a numeric cell, all its digits
+  EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 4건\r미검색도서 : 6건"}));
+  // Found: by the 979 twin of an ISBN-10, by the 978 twin, by the ISBN-10 twin of an ISBN-13, and by
+  // a stored value that begins with the ISBN. A wildcard, a quote, an empty ISBN or a "0" twin find nothing.
+  EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "2", "3", "4", ""}));
+  EXPECT_EQ(column(form_->StringGrid3, 0), QStringList({"5", "6", "7", "8", "9", "10", ""}));
+  EXPECT_EQ(form_->StringGrid2->rowTexts(1), form_->StringGrid1->rowTexts(1));
+  EXPECT_EQ(form_->StringGrid3->titles(), form_->StringGrid1->titles());
+  EXPECT_EQ(form_->Label2->text(), "4");
+  EXPECT_EQ(form_->Label3->text(), "6");
+  EXPECT_TRUE(form_->Panel1->isHidden());
+  EXPECT_EQ(form_->Gauge1->value(), form_->Gauge1->maximum());
+
+  // A second check shows its own result only; edits in the sheet grid count.
+  form_->StringGrid1->setCell(5, 1, "9780000000002");
+  dialogs_.clear();
+  form_->Button6Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 5건\r미검색도서 : 5건"}));
+  EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "2", "3", "4", "6", ""}));
+  EXPECT_EQ(form_->StringGrid3->rowCount(), 6);
+
+  form_->resize(925, 691);
+  form_->show();
+  TestKit::SavePicture(form_, QStringLiteral("TfrmExcelSearch"));
+}
+
+TEST_F(HoldingsTest, NotHeldListIsAnAnsiFileBesideTheWorkbook) {
+  loadAndCheck();
+  dialogs_.clear();
+  form_->Button2Click();
+  const QByteArray expected =
+      "\xb9\xf8\xc8\xa3\x09ISBN\x09\xbc\xad\xb8\xed\x09\xc0\xfa\xc0\xda\x09\xba\xf1\xb0\xed\x09\x0d\x0a" "5\x09" "978%\x09\xbf\xcd\xc0\xcf\xb5\xe5\xc4\xab\xb5\xe5\x09\x09%\xb4\xc2 \xb1\xdb\xc0\xda \xb1\xd7\xb4\xeb\xb7\xce\x09\x0d\x0a" "6\x09\x09ISBN \xbe\xf8\xc0\xbd\x09\x09\x09\x0d\x0a" "7\x09" "12'34\x09\xb5\xfb\xbf\xc8\xc7\xa5\x09O'Brien\x09\x09\x0d\x0a" "8\x09" "89-1234567\x09\xbd\xd6\xb5\xd5\xc0\xcc \xbe\xf8\xc0\xbd\x09\x09" "0\xc0\xb8\xb7\xce \xbd\xc3\xc0\xdb\xc7\xcf\xb4\xc2 ISBN\xb0\xfa \xb9\xab\xb0\xfc\x09\x0d\x0a" "9\x09" "9791198765432\x09\?sz a faluban\x09\xc1\xd9\xb9\xd9\xb2\xde\x09" "CP949\xbf\xa1 \xbe\xf8\xb4\xc2 \xb1\xdb\xc0\xda\x09\x0d\x0a" "10\x09_788932917245\x09\xb9\xd8\xc1\xd9\x09\x09_\xb5\xb5 \xb1\xdb\xc0\xda \xb1\xd7\xb4\xeb\xb7\xce\x09\x0d\x0a";
+  EXPECT_EQ(BookTest::ReadBytes(listFile()), expected);
+  EXPECT_EQ(dialogs_.messages(), QStringList({"CP949에 없는 문자 1개는 '?'로 저장했습니다."}));
+  EXPECT_TRUE(form_->Panel1->isHidden());
+
+  // Within the same second: asked before overwriting; No leaves the file alone.
+  QFile f(listFile());
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("mine");
+  f.close();
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+  EXPECT_EQ(BookTest::ReadBytes(listFile()), "mine");
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(BookTest::ReadBytes(listFile()), expected);
+}
+
+TEST_F(HoldingsTest, EitherListGoesToAWorkbook) {
+  loadAndCheck();
+  const QString file = dir_ + "/미검색";
+  dialogs_.clear();
+  dialogs_.answer(file);
+  form_->Button4Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "엑셀다운로드 완료");
+  SheetReader sheet(file + ".xlsx");
+  EXPECT_EQ(sheet.cell(1, 2), "ISBN");
+  EXPECT_EQ(sheet.cell(2, 2), "978%");
+  EXPECT_EQ(sheet.cell(2, 1), "5");
+  EXPECT_EQ(sheet.cell(7, 2), "_788932917245");
+  EXPECT_EQ(sheet.cell(8, 1), "");
+
+  dialogs_.answer(dir_ + "/검색.xlsx");
+  form_->Button3Click();
+  EXPECT_EQ(SheetReader(dir_ + "/검색.xlsx").cell(3, 2), "8932917248");
+}
