@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "platform/AppError.h"
+#include "platform/CurlGlobal.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ namespace {
 constexpr qint64 kMaxListing = 16 * 1024 * 1024;
 
 CURL* easy(void* h) { return static_cast<CURL*>(h); }
-
-void globalInit() {
-  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-  if (!done) throw AppError(QStringLiteral("libcurl을 초기화할 수 없습니다."));
-}
 
 QString decodeName(const QByteArray& b) { return QString::fromUtf8(b); }
 
@@ -68,7 +64,7 @@ struct Ftp::Transfer {
   }
 };
 
-Ftp::Ftp(const FtpParams& params) : params_(params) { globalInit(); }
+Ftp::Ftp(const FtpParams& params) : params_(params) { CurlGlobalInit(); }
 
 Ftp::~Ftp() { disconnect(); }
 

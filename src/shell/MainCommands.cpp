@@ -1,6 +1,7 @@
 #include "shell/MainCommands.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 #include "app/AdminForm.h"
 #include "app/GlobalVar.h"
@@ -21,11 +22,21 @@
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
 #include "marc/editor/NewMarc.h"
+#include "webextract/AladinSearch.h"
+#include "webextract/NaverSearch.h"
+#include "webextract/NaverSearchLogic.h"
+#include "platform/Grid.h"
 
 // Windows the commands open. Add the header of a window when wiring its command below.
 
 namespace {
 const CommandFn Later;  // the window comes with a later piece of work
+
+// The opening commands write the grid's title row themselves, right after creation.
+void NaverGridTitles(TfrmNaverSearch* f) {
+  const QStringList titles = NaverSearch::GridTitles();
+  for (int c = 0; c < titles.size(); ++c) f->StringGrid1->setTitle(c, titles.at(c));
+}
 }
 
 // How to wire a command: include the window's header above and replace `Later` on the command's line
@@ -39,8 +50,8 @@ const std::vector<MainCommand>& MainCommands() {
       // Bound to the shipped menu, in menu order.
       {"N39Click", [] { if (frmMain) frmMain->N39Click(); }},
       {"isbn4Click", Later},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
-      {"Isbn5Click", Later},               // TfrmAladinSearch frmAladinSearch QSize(1300, 868), after: HidePanel1
-      {"Isbnnaver1Click", Later},          // TfrmNaverSearch frmNaverSearch QSize(813, 868), before: kNaverGridTitles, after: HidePanel1
+      {"Isbn5Click", Open<TfrmAladinSearch>(frmAladinSearch, QSize(1300, 868), {}, HidePanel1<TfrmAladinSearch>)},
+      {"Isbnnaver1Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>)},
       {"N16Click", Later},                 // TfrmChildLibraryBook frmChildLibraryBook QSize(1295, 845)
       {"N47Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
       {"N50Click", Later},                 // TfrmKbImgDown frmKbImgDown QSize(522, 573)
@@ -72,8 +83,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"N10Click", Later, 1},                 // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
       {"N8Click", Later, 1},                  // TfrmKbImgDown frmKbImgDown QSize(522, 573)
       {"isbn1Click", Later, 1},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
-      {"Isbn2Click", Later, 1},               // TfrmAladinSearch frmAladinSearch QSize(801, 868), after: HidePanel1
-      {"Isbn3Click", Later, 5},               // TfrmNaverSearch frmNaverSearch QSize(813, 868), before: kNaverGridTitles, after: HidePanel1
+      {"Isbn2Click", Open<TfrmAladinSearch>(frmAladinSearch, QSize(801, 868), {}, HidePanel1<TfrmAladinSearch>), 1},
+      {"Isbn3Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>), 5},
       {"N11Click", Later, 1},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
       {"N18Click", Later, 5},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
       {"N13Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691)), 5},

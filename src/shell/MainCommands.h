@@ -37,9 +37,6 @@ void ColorNavy(T* f) {
   p.setColor(QPalette::Window, QColor(0, 0, 128));
   f->setPalette(p);
 }
-// Row 0 titles of the Naver search window's StringGrid1, columns 0 to 9.
-inline const QStringList kNaverGridTitles = {"번호", "ISBN1", "ISBN2", "서명", "저자",
-                                             "출판사", "출판일", "가격", "책소개", "이미지경로"};
 
 // Every command of the main window, bound to a menu item or not.
 const std::vector<MainCommand>& MainCommands();

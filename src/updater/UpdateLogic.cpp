@@ -9,6 +9,7 @@
 
 #include "platform/AppError.h"
 #include "platform/LaunchTokens.h"
+#include "platform/ServiceSettings.h"
 #include "platform/Settings.h"
 
 namespace Updater {
@@ -158,10 +159,6 @@ UpdateSettings UpdateSettings::read() {
   return u;
 }
 
-QString MissingSettingText(const QString& sectionKey) {
-  const qsizetype slash = sectionKey.indexOf(u'/');
-  return QStringLiteral("설정 파일 %1에 [%2] %3 값이 없습니다.")
-      .arg(Settings::instance().path(), sectionKey.left(slash), sectionKey.mid(slash + 1));
-}
+QString MissingSettingText(const QString& sectionKey) { return ServiceSettings::MissingText(sectionKey); }
 
 }  // namespace Updater

@@ -25,6 +25,9 @@
 #include "marc/editor/NewMarc.h"
 #include "marc/import/MarcUpload.h"
 #include "platform/AppError.h"
+#include "platform/Grid.h"
+#include "webextract/AladinSearch.h"
+#include "webextract/NaverSearch.h"
 
 namespace {
 
@@ -312,6 +315,33 @@ TEST_F(ConsoleCommandsTest, BookImportCommandsOpenTheUploadAndTheHoldingsCheckOn
   RunCommand("N13Click");
   EXPECT_EQ(dialogs.lastMessage(), "사용 권한이 없습니다.");
   EXPECT_TRUE(frmExcelSearch.isNull());
+}
+
+TEST_F(ConsoleCommandsTest, BookSearchCommandsOpenOneWindowEach) {
+  TestDb::LoginAs(QStringLiteral("haneul"), QStringLiteral("9"));
+  RunCommand("Isbn5Click");
+  ASSERT_TRUE(frmAladinSearch);
+  EXPECT_EQ(frmAladinSearch->size(), QSize(1300, 868));
+  EXPECT_TRUE(frmAladinSearch->Panel1->isHidden());
+  // The other command only brings the open window forward, at its width.
+  RunCommand("Isbn2Click");
+  EXPECT_EQ(OpenCount<TfrmAladinSearch>(), 1);
+  EXPECT_EQ(frmAladinSearch->width(), 1300);
+  delete frmAladinSearch.data();
+  RunCommand("Isbn2Click");
+  ASSERT_TRUE(frmAladinSearch);
+  EXPECT_EQ(frmAladinSearch->size(), QSize(801, 868));
+  delete frmAladinSearch.data();
+
+  RunCommand("Isbnnaver1Click");
+  ASSERT_TRUE(frmNaverSearch);
+  EXPECT_EQ(frmNaverSearch->size(), QSize(813, 868));
+  EXPECT_TRUE(frmNaverSearch->Panel1->isHidden());
+  EXPECT_EQ(frmNaverSearch->StringGrid1->titles(),
+            (QStringList{"번호", "ISBN1", "ISBN2", "서명", "저자", "출판사", "출판일", "가격", "책소개", "이미지경로"}));
+  RunCommand("Isbn3Click");
+  EXPECT_EQ(OpenCount<TfrmNaverSearch>(), 1);
+  delete frmNaverSearch.data();
 }
 
 }  // namespace

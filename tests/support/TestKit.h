@@ -42,6 +42,9 @@ QString ScreenPath(const QString& fileName);
 QString SavePicture(QWidget* w, const QString& name);
 QString SaveImage(const QImage& image, const QString& name);
 
+// Handles events until done() holds; false when timeoutMs passed first.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
+
 // The run's own temporary folder ($TMPDIR, which ./test.sh points at its own folder).
 QString TempDir();
 

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <memory>
+
+#include "app/FetchJob.h"
+#include "support/FixtureHttp.h"
+#include "support/TestKit.h"
+
+namespace {
+
+class FetchJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override { web()->clearLog(); }
+  static FixtureHttp* web() { return &FixtureHttp::shared(); }
+  static bool WaitFor(const std::function<bool()>& done) { return TestKit::WaitUntil(done); }
+};
+
+// Fetches <base>/<item> and hands the body to the main thread; records where each step ran.
+class PathSource : public FetchSource {
+ public:
+  PathSource(QString base, QStringList* log, bool wait = false) : base_(std::move(base)), log_(log), wait_(wait) {}
+  void fetch(int n, const QString& item, FetchContext& ctx) override {
+    if (item.isEmpty()) return;
+    const bool onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+    const QByteArray body = ctx.get((base_ + item).toUtf8()).body;
+    auto deliver = [log = log_, n, body, onMain] {
+      *log << QStringLiteral("%1:%2%3").arg(n).arg(QString::fromUtf8(body).trimmed(),
+                                                  onMain ? QStringLiteral(" (fetched on main)") : QString());
+      if (QThread::currentThread() != QCoreApplication::instance()->thread()) *log << QStringLiteral("delivered off main");
+    };
+    if (wait_)
+      ctx.postAndWait(deliver);
+    else
+      ctx.post(deliver);
+  }
+
+ private:
+  QString base_;
+  QStringList* log_;
+  bool wait_;
+};
+
+}  // namespace
+
+TEST_F(FetchJobTest, WalksTheItemsInOrderAndCountsFailures) {
+  QStringList log;
+  FetchJob job;
+  QObject::connect(&job, &FetchJob::itemStarted, [&](int n, const QString& item) { log << QStringLiteral("start %1 %2").arg(n).arg(item); });
+  QObject::connect(&job, &FetchJob::itemFinished, [&](int n) { log << QStringLiteral("end %1").arg(n); });
+  QObject::connect(&job, &FetchJob::itemFailed,
+                   [&](int n, const QString& item, const QString& e) { log << QStringLiteral("failed %1 %2 %3").arg(n).arg(item, e); });
+  int finished = 0;
+  bool wasCancelled = true;
+  QObject::connect(&job, &FetchJob::finished, [&](bool c) {
+    ++finished;
+    wasCancelled = c;
+  });
+  ASSERT_TRUE(job.start(std::make_unique<PathSource>(web()->base(QStringLiteral("http")), &log, true),
+                        {QStringLiteral("/plain"), QStringLiteral("/notfound"), QString(), QStringLiteral("/plain")}));
+  EXPECT_TRUE(job.isRunning());
+  // A second start while the first runs is refused.
+  EXPECT_FALSE(job.start(std::make_unique<PathSource>(QString(), &log), {QStringLiteral("/x")}));
+  ASSERT_TRUE(WaitFor([&] { return finished > 0; }));
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(wasCancelled);
+  EXPECT_FALSE(job.isRunning());
+  EXPECT_EQ(log, (QStringList{"start 1 /plain", "1:hello", "end 1", "start 2 /notfound",
+                              "failed 2 /notfound HTTP/1.1 404 Not Found", "end 2", "start 3 ", "end 3",
+                              "start 4 /plain", "4:hello", "end 4"}));
+  ASSERT_EQ(job.failures().size(), 1);
+  EXPECT_EQ(job.failureLines(), QStringList{"/notfound : HTTP/1.1 404 Not Found"});
+  EXPECT_EQ(web()->targets(), (QByteArrayList{"/http/plain", "/http/notfound", "/http/plain"}));
+
+  // Once finished, the job runs again.
+  log.clear();
+  ASSERT_TRUE(job.start(std::make_unique<PathSource>(web()->base(QStringLiteral("http")), &log), {QStringLiteral("/plain")}));
+  ASSERT_TRUE(WaitFor([&] { return finished == 2; }));
+  EXPECT_EQ(log, (QStringList{"start 1 /plain", "1:hello", "end 1"}));
+  EXPECT_TRUE(job.failures().isEmpty());
+}
+
+TEST_F(FetchJobTest, CancelStopsTheRequestUnderWayAndDeliversNothingMore) {
+  QStringList log;
+  FetchJob job;
+  int finished = 0;
+  bool wasCancelled = false;
+  QObject::connect(&job, &FetchJob::finished, [&](bool c) {
+    ++finished;
+    wasCancelled = c;
+  });
+  ASSERT_TRUE(job.start(std::make_unique<PathSource>(web()->base(QStringLiteral("http")), &log),
+                        {QStringLiteral("/plain"), QStringLiteral("/slow"), QStringLiteral("/plain")}));
+  ASSERT_TRUE(web()->waitForRequests(2));
+  job.cancel();
+  ASSERT_TRUE(WaitFor([&] { return finished > 0; }));
+  EXPECT_TRUE(wasCancelled);
+  EXPECT_TRUE(job.failures().isEmpty());  // a cancel is no failure
+  EXPECT_LE(log.size(), 1);
+  EXPECT_EQ(web()->targets(), (QByteArrayList{"/http/plain", "/http/slow"}));
+}
+
+TEST_F(FetchJobTest, DestroyingARunningJobWaitsForItsWorker) {
+  QStringList log;
+  auto job = std::make_unique<FetchJob>();
+  bool finished = false;
+  QObject::connect(job.get(), &FetchJob::finished, [&] { finished = true; });
+  ASSERT_TRUE(job->start(std::make_unique<PathSource>(web()->base(QStringLiteral("http")), &log),
+                         {QStringLiteral("/slow"), QStringLiteral("/plain")}));
+  ASSERT_TRUE(web()->waitForRequests(1));
+  job.reset();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(finished);
+  EXPECT_TRUE(log.isEmpty());
+  EXPECT_EQ(web()->targets(), QByteArrayList{"/http/slow"});
+}

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "WebTestUtil.h"
+#include "app/RadioGroup.h"
+#include "platform/Grid.h"
+#include "platform/SheetWriter.h"
+#include "webextract/AladinSearch.h"
+#include "webextract/AladinSearchLogic.h"
+#include "webextract/CoverPreview.h"
+
+using namespace WebTest;
+using namespace AladinSearch;
+
+namespace {
+QByteArray Search(const QByteArray& query, const char* type, const char* start) {
+  return "/aladin/ttb/api/ItemSearch.aspx?ttbkey=" + kTtbKey.toUtf8() + "&Query=" + query + "&QueryType=" + type +
+         "&MaxResults=100&start=" + start + "&SearchTarget=Book&output=xml&Version=20070901";
+}
+QByteArray Lookup(const char* type, const char* isbn) {
+  return "/aladin/ttb/api/ItemLookUp.aspx?ttbkey=" + kTtbKey.toUtf8() + "&itemIdType=" + type + "&ItemId=" + isbn +
+         "&output=xml&Cover=big";
+}
+}  // namespace
+
+class AladinWindowTest : public WebFixture {
+ protected:
+  void SetUp() override {
+    WebFixture::SetUp();
+    form_ = new TfrmAladinSearch;
+  }
+  void TearDown() override {
+    delete form_.data();
+    delete frmCoverPreview.data();
+    WebFixture::TearDown();
+  }
+  void Run() {
+    form_->Button2Click();
+    ASSERT_TRUE(WaitFor([&] { return !form_->isRunning(); }));
+  }
+  Grid* grid() { return form_->AdvColumnGrid1; }
+  void Rows3() {
+    // Three listed rows: one new book, one already held, one new book without price.
+    const QList<QStringList> rows{
+        {"1", "8932917248", "9788932917245", "어린 왕자", "", "Le Petit Prince", "생텍쥐페리", "열린책들", "20150610", "8820",
+         "9800", "160", "<p>사막</p>", "1장*", "", "50998", "국내도서>소설/시/희곡>프랑스소설"},
+        {"2", "", "9791162540640", "구름빵", "", "", "백희나", "한솔수북", "", "9900", "11000", "", "", "", "", "",
+         "국내도서>유아>그림책"},
+        {"3", "", "9780000000002", "값 없는 책", "", "", "", "", "", "", "", "", "", "", "", "", "국내도서>과학"}};
+    grid()->clearRows();
+    for (const QStringList& r : rows) grid()->addRow(r);
+  }
+
+  QPointer<TfrmAladinSearch> form_;
+};
+
+TEST_F(AladinWindowTest, TitleSearchLooksUpEveryHit) {
+  EXPECT_EQ(form_->windowTitle(), "가격, 목차, ISBN 추출");
+  EXPECT_EQ(grid()->titles(), GridTitles());
+  EXPECT_TRUE(form_->Memo3->isHidden());
+  EXPECT_TRUE(form_->GroupBox1->isHidden());
+  EXPECT_TRUE(form_->Button14->isHidden());
+  form_->Memo4->setPlainText(" 어린 왕자 ");
+  Run();
+  const QByteArray prince = "%EC%96%B4%EB%A6%B0%20%EC%99%95%EC%9E%90";
+  EXPECT_EQ(web().targets(), (QByteArrayList{Search(prince, "Title", "1"), Search(prince, "Title", "1"),
+                                             Lookup("isbn", "8932917248"), Lookup("isbn", "9791162540640")}));
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_EQ(grid()->rowTexts(0),
+            (QStringList{"1", "8932917248", "9788932917245", "어린 왕자", "개정판", "Le Petit Prince",
+                         "앙투안 드 생텍쥐페리 지음, 황현산 옮김", "열린책들", "20150610", "8820", "9800", "160",
+                         "<p>사막에 불시착한 비행사 &amp; 어린 왕자.</p> 5 &gt; 3 < 4",
+                         "<p>1장 *보아뱀*</p><br/>2장 양 &gt; 상자", "http://image.example.test/cover/8932917248.jpg",
+                         "50998", "국내도서>소설/시/희곡>프랑스소설>고전 프랑스 소설"}));
+  // An unreadable date gives an empty cell; no bookinfo, no subtitle, pages or contents.
+  EXPECT_EQ(grid()->rowTexts(1).mid(0, 12),
+            (QStringList{"2", "9791162540640", "9791162540640", "구름빵", "", "", "백희나 글·그림", "한솔수북", "", "9900",
+                         "11000", ""}));
+  EXPECT_EQ(form_->Label8->text(), "2");
+  EXPECT_EQ(form_->Label24->text(), "1");
+  Run();
+  EXPECT_EQ(form_->Label24->text(), "2");  // counts for the life of the window
+}
+
+TEST_F(AladinWindowTest, PagesStartAtOneHundredAndOneAndTheAddressIsEncoded) {
+  form_->RadioGroup1->setItemIndex(3);
+  form_->Memo4->setPlainText("history");
+  Run();
+  EXPECT_EQ(web().targets(), (QByteArrayList{Search("history", "Author", "1"), Search("history", "Author", "1"),
+                                             Lookup("isbn", "8932917248"), Search("history", "Author", "101"),
+                                             Lookup("isbn", "9791162540640"), Search("history", "Author", "201")}));
+  EXPECT_EQ(grid()->rowCount(), 2);
+
+  web().clearLog();
+  form_->RadioGroup1->setItemIndex(2);
+  form_->Memo4->setPlainText("100% 한국#사");
+  Run();
+  EXPECT_EQ(web().targets(), QByteArrayList{Search("100%25%20%ED%95%9C%EA%B5%AD%23%EC%82%AC", "Publisher", "1")});
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(form_->Label8->text(), "0");
+}
+
+TEST_F(AladinWindowTest, IsbnListLookups) {
+  form_->RadioGroup1->setItemIndex(1);
+  EXPECT_FALSE(form_->Memo1->isHidden());
+  EXPECT_TRUE(form_->Memo4->isHidden());
+  form_->Memo1->setPlainText("9788932917245");
+  Run();
+  // The request log on screen masks the key (the run log file reloads over it after a failure).
+  EXPECT_EQ(form_->Memo3->toPlainText(),
+            web().base("aladin") + "/ttb/api/ItemLookUp.aspx?ttbkey=****&itemIdType=isbn13&ItemId=9788932917245&output=xml&Cover=big");
+  web().clearLog();
+  form_->Memo1->setPlainText("9788932917245\n8936434268\n9788937460449\n8937460440\n9780000000002\n9781111111113");
+  EXPECT_EQ(form_->Label7->text(), "6");
+  Run();
+  EXPECT_EQ(web().targets(),
+            (QByteArrayList{Lookup("isbn13", "9788932917245"), Lookup("isbn13", "9788936434267"),
+                            Lookup("isbn13", "9788937460449"), Lookup("isbn13", "9788937460449"),
+                            Lookup("isbn13", "9780000000002"), Lookup("isbn13", "9781111111113")}));
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(grid()->cell(0, kSubTitle), "양장 <b>특별판</b>");
+  EXPECT_EQ(grid()->rowTexts(1).mid(1, 5),
+            (QStringList{"8936434268", "9788936434267", "한국사 편지 1", "원시 사회부터 통일 신라와 발해까지", ""}));
+  // The second item takes the first item's bookinfo.
+  EXPECT_EQ(grid()->rowTexts(2).mid(2, 3), (QStringList{"9788936434999", "한국사 편지 1 (큰글자)", "원시 사회부터 통일 신라와 발해까지"}));
+  EXPECT_EQ(grid()->cell(2, kPage), "256");
+  EXPECT_EQ(grid()->cell(2, kToc), "첫째 편지");
+  EXPECT_EQ(form_->Memo2->toPlainText(), "9788937460449");
+  EXPECT_EQ(form_->Label14->text(), "1");
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList{"검색하지 못한 자료 2건 (실행기록 result_process.log 참조)\r\n"
+                        "9780000000002 : 잘못된 TTBKey 입니다.\r\n"
+                        "9781111111113 : HTTP/1.1 500 Internal Server Error"});
+  EXPECT_FALSE(form_->Memo3->toPlainText().contains(kTtbKey));
+
+  form_->Memo1->clear();
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색할 isbn이 없슴");
+  form_->RadioGroup1->setItemIndex(0);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색할 검색어가 없습니다.");
+  Settings::instance().setValue("aladin/ttbkey", "");
+  form_->Memo4->setPlainText("x");
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "설정 파일 " + Settings::instance().path() + "에 [aladin] ttbkey 값이 없습니다.");
+}
+
+TEST_F(AladinWindowTest, SaveAsksThenSavesEveryRowAndKeepsTheConnection) {
+  EXPECT_TRUE(form_->AdvGlassButton2->isVisibleTo(form_));
+  db().exec("insert into BookMng (category1, isbn, title) values ('기존', '9791162540640', 'held')");
+  Rows3();
+  dialogs_.answer(false);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
+  EXPECT_EQ(db().scalar("select count(*) from BookMng").toInt(), 1);
+
+  dialogs_.answer(true);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "처리실패.\r\r'' is not a valid integer value");
+  EXPECT_EQ(form_->Label2->text(), "업데이트 완료");
+  EXPECT_TRUE(form_->Panel1->isHidden());
+  EXPECT_EQ(db().rows("select isbn, category1, category2, category3, title, price, bookintro, bookindex from BookMng order by idx"),
+            (Rows{{"9791162540640", "기존", "", "", "held", "0", "", ""},
+                  {"9788932917245", "소설/시/희곡", "프랑스소설", "", "어린 왕자", "9800", "사막", "1장"}}));
+  EXPECT_EQ(db().rows("select category1, category2, category3 from BookMng_category order by category1"),
+            (Rows{{"소설/시/희곡", "프랑스소설", ""}, {"유아", "그림책", ""}}));
+  EXPECT_TRUE(db().connected());
+}
+
+TEST_F(AladinWindowTest, ClosingDuringTheSaveStopsAfterTheRow) {
+  Rows3();
+  dialogs_.answer(true);
+  QTimer::singleShot(0, form_, &QWidget::close);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(db().rows("select isbn from BookMng"), Rows{QStringList{"9788932917245"}});
+  EXPECT_FALSE(form_.isNull());
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form_.isNull());
+}
+
+TEST_F(AladinWindowTest, ClosingDuringASearchCancelsIt) {
+  form_->Memo4->setPlainText("slow\n어린 왕자");
+  form_->Button2Click();
+  ASSERT_TRUE(web().waitForRequests(1));
+  form_->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form_.isNull());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(web().targets().size(), 1);
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
+}
+
+TEST_F(AladinWindowTest, OnlyAdminLevelNineSavesAndLoads) {
+  TestDb::LoginAs("ofcA", "3");
+  TfrmAladinSearch other;
+  EXPECT_FALSE(other.AdvGlassButton2->isVisibleTo(&other));
+  EXPECT_FALSE(other.AdvGlassButton3->isVisibleTo(&other));
+  TestDb::LoginAs("ofcA", "x9");
+  TfrmAladinSearch odd;
+  EXPECT_FALSE(odd.AdvGlassButton2->isVisibleTo(&odd));
+  EXPECT_TRUE(form_->AdvGlassButton3->isVisibleTo(form_));
+}
+
+TEST_F(AladinWindowTest, WorkbookInAndXlsOut) {
+  const QString book = workPath("list.xlsx");
+  // Sheet columns 1 to 11 are the grid's "ISBN" to "페이지".
+  SheetWriter::write(book, {GridTitles().mid(1, 11),
+                            {"8932917248", "9788932917245", "어린 왕자", "", "", "생텍쥐페리", "열린책들", "20150610", "8820", "9800", "160"},
+                            {"", "9791162540640", "구름빵", "", "", "백희나", "한솔수북", "", "", "11000", ""}},
+                     {0, 1});
+  form_->ReadWorkbook(book);
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_TRUE(grid()->hasCheckColumn());
+  EXPECT_EQ(grid()->checkedCount(), 0);
+  EXPECT_EQ(grid()->rowTexts(0).mid(1, 11), (QStringList{"8932917248", "9788932917245", "어린 왕자", "", "", "생텍쥐페리",
+                                                         "열린책들", "20150610", "8820", "9800", "160"}));
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+  form_->ReadWorkbook(workPath("missing.xlsx"));
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+
+  dialogs_.answer(workPath("out"));
+  form_->Button22Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+  // Read back by another program: the title row and the ISBNs as text.
+  QProcess xlrd;
+  xlrd.start("/usr/bin/python3", {"-c",
+                                  "import sys, xlrd\n"
+                                  "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                  "print(s.name, s.nrows, s.cell(0, 10).value, s.cell(1, 2).ctype, s.cell(1, 2).value)",
+                                  workPath("out.xls")});
+  ASSERT_TRUE(xlrd.waitForFinished(30000));
+  EXPECT_EQ(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), "ResultSheet 3 정   가 1 9788932917245")
+      << xlrd.readAllStandardError().toStdString();
+}
+
+TEST_F(AladinWindowTest, CoverPreviewOpensForAnAddressCell) {
+  grid()->setCell(0, kCover, web().base("aladin") + "/cover/ok.png");
+  form_->AdvColumnGrid1Click(-1, kCover);
+  EXPECT_TRUE(frmCoverPreview.isNull());
+  form_->AdvColumnGrid1Click(0, kTitle);
+  EXPECT_TRUE(frmCoverPreview.isNull());
+  form_->AdvColumnGrid1Click(0, kCover);
+  ASSERT_FALSE(frmCoverPreview.isNull());
+  EXPECT_EQ(frmCoverPreview->geometry(), QRect(450, 400, 370, 500));
+  ASSERT_TRUE(WaitFor([] { return frmCoverPreview->hasImage(); }));
+  TestKit::SavePicture(frmCoverPreview, "TCoverPreview");
+  grid()->setCell(0, kCover, "file:///etc/passwd");
+  form_->AdvColumnGrid1Click(0, kCover);
+  EXPECT_EQ(frmCoverPreview->url(), web().base("aladin") + "/cover/ok.png");
+}
+
+TEST_F(AladinWindowTest, HeldBooksLackingDetails) {
+  db().exec("delete from INFO_BOOK");
+  db().exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN, T_000_A_TYPE2, DATE_IN, T_300_A_PAGE) values "
+            "(1, '9788932917245', '1', '2024-06-03', ''), (2, '9791162540640', '1', '2024-06-04', '40')");
+  form_->Button20Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1개 이상의 옵션을 선택해야 합니다.");
+  form_->CheckBox1->setChecked(true);
+  form_->CheckBox7->setChecked(true);
+  form_->CheckBox7Click();
+  EXPECT_FALSE(form_->CheckBox1->isChecked());
+  EXPECT_FALSE(form_->CheckBox8->isEnabled());
+  form_->CheckBox7->setChecked(false);
+  form_->CheckBox7Click();
+  EXPECT_TRUE(form_->CheckBox8->isEnabled());
+  form_->CheckBox8->setChecked(true);
+  form_->DateTimePicker1->setDate(QDate(2024, 6, 1));
+  form_->DateTimePicker2->setDate(QDate(2024, 6, 30));
+  form_->Button20Click();
+  EXPECT_EQ(form_->Memo1->toPlainText(), "9788932917245");
+  EXPECT_EQ(form_->Label7->text(), "1");
+}
+
+TEST_F(AladinWindowTest, Picture) {
+  Rows3();
+  form_->Memo4->setPlainText("어린 왕자\n구름빵");
+  form_->resize(1300, 868);
+  form_->show();
+  TestKit::SavePicture(form_, "TfrmAladinSearch");
+  form_->RadioGroup1->setItemIndex(1);
+  form_->Memo1->setPlainText("9788932917245\n8936434268");
+  form_->Memo2->setPlainText("9788937460449");
+  form_->resize(801, 868);
+  TestKit::SavePicture(form_, "TfrmAladinSearch_801");
+}
