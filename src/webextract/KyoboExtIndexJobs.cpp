@@ -39,12 +39,13 @@ QString TStoreTextJob::page(FetchContext& ctx, const QString& url, bool followRe
 
 QString TStoreTextJob::keyOf(const QString& line) {
   const QString key = IsbnKey(line);
-  if (!ImgDown::IsSafeFileKey(key)) throw AppError(QStringLiteral("파일 이름이 될 수 없는 ISBN입니다."));
+  if (!key.isEmpty() && !ImgDown::IsSafeFileKey(key)) throw AppError(QStringLiteral("파일 이름이 될 수 없는 ISBN입니다."));
   return key;
 }
 
 void TkyoboText_Thread::fetch(int n, const QString& line, FetchContext& ctx) {
   const QString key = keyOf(line);
+  if (key.isEmpty()) return;
   const QString barcode = Barcode(key);
   const QString detail = page(ctx, KyoboDetailUrl(web_, barcode), false);
   for (Kind k : {kContents, kIntro, kReview})
@@ -54,6 +55,7 @@ void TkyoboText_Thread::fetch(int n, const QString& line, FetchContext& ctx) {
 
 void Tbookshop_Thread::fetch(int n, const QString& line, FetchContext& ctx) {
   const QString key = keyOf(line);
+  if (key.isEmpty()) return;
   const QString isbn13 = Barcode(key);
   const QString shop = page(ctx, BookshopSearchUrl(hosts_.bookshop, isbn13), true);
   QString catalogue;

@@ -40,7 +40,8 @@ class TStoreTextJob : public FetchSource {
   void cover(FetchContext& ctx, int n, const QString& key, const QString& url);
   // Fetches a page as text.
   static QString page(FetchContext& ctx, const QString& url, bool followRedirects);
-  // The key of a line; throws for one that cannot name a file.
+  // The key of a line, empty for a blank line (which is passed over); throws for one that cannot
+  // name a file.
   static QString keyOf(const QString& line);
 
  private:

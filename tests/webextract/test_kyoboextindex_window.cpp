@@ -102,12 +102,26 @@ TEST_F(ExtIndexWindowTest, StartChecksInOrder) {
 }
 
 TEST_F(ExtIndexWindowTest, OnlyTheContentsBoxNeedsOnlyItsFolder) {
-  form_->Memo1->setPlainText("89-329-1724-8");
+  // A blank line is passed over: no request, no file named by the extension alone.
+  form_->Memo1->setPlainText("89-329-1724-8\n  \n");
   Choose(form_->listPage(), {kContents});
   form_->Button3Click();
   Wait();
   EXPECT_EQ(FilesIn(Dir("contents")), QStringList{"8932917248.txt"});
+  EXPECT_EQ(web().targets().size(), 1);
+  EXPECT_EQ(form_->Gauge1->value(), 2);
   EXPECT_TRUE(dialogs_.messages().isEmpty());
+}
+
+TEST_F(ExtIndexWindowTest, AnIsbnThatWouldLeaveTheFolderEndsTheRun) {
+  form_->Memo1->setPlainText("../8932917248");
+  Choose(form_->listPage(), {kContents});
+  form_->Button3Click();
+  Wait();
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList{"1 번째 ISBN ../8932917248 처리 중 오류로 작업을 멈췄습니다.\r\n파일 이름이 될 수 없는 ISBN입니다."});
+  EXPECT_TRUE(web().targets().isEmpty());
+  EXPECT_TRUE(FilesIn(workPath("")).isEmpty());
 }
 
 TEST_F(ExtIndexWindowTest, DomesticListRunWritesTheGoldenFilesInEachEncoding) {
