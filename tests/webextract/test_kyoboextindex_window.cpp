@@ -14,6 +14,7 @@
 #include "app/RadioGroup.h"
 #include "platform/Grid.h"
 #include "platform/ServiceSettings.h"
+#include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
 #include "webextract/KyoboExtIndex.h"
 
@@ -205,6 +206,18 @@ TEST_F(ExtIndexWindowTest, ExcelRunFillsTheGridFromALoadedSheet) {
   EXPECT_EQ(File("intro", "9788936434267.txt"), Fixture("kyoboshop/golden/intro_meta.utf8"));
   EXPECT_TRUE(dialogs_.messages().isEmpty());
 
+  // The grid goes out as .xls, with the extension added, and reads back as shown.
+  dialogs_.answer(workPath("result"));
+  form_->Button11Click();
+  {
+    SheetReader back(workPath("result.xls"));
+    EXPECT_EQ(back.sheetName(), "ResultSheet");
+    EXPECT_EQ(back.cell(1, 9), "출판사서평");
+    EXPECT_EQ(back.cell(2, 2), "8932917248");
+    EXPECT_EQ(back.cell(2, 7), g->cell(0, TfrmKyoboExtIndex::kContentsCol));
+    EXPECT_EQ(back.cell(3, 8), "바다와 섬의 사계절.");
+  }
+
   // A sheet with only its title row reads nothing.
   SheetWriter::write(book, {{"NO", "ISBN", "서명", "저자", "출판사"}});
   dialogs_.answer(book);
@@ -212,11 +225,6 @@ TEST_F(ExtIndexWindowTest, ExcelRunFillsTheGridFromALoadedSheet) {
   EXPECT_EQ(dialogs_.lastMessage(), "엑셀 타이틀바를 제외한 0건을 읽어들였습니다.");
   EXPECT_EQ(g->rowCount(), 1);
   EXPECT_EQ(g->cell(0, TfrmKyoboExtIndex::kIsbn), "");
-
-  // The grid goes out as .xls, with the extension added.
-  dialogs_.answer(workPath("result"));
-  form_->Button11Click();
-  EXPECT_TRUE(QFile::exists(workPath("result.xls")));
 }
 
 TEST_F(ExtIndexWindowTest, AFailedPageEndsTheRunAndNamesTheIsbn) {
