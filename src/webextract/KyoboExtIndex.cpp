@@ -107,10 +107,18 @@ void TfrmKyoboExtIndex::buildControls() {
   list_ = buildChoices({QStringLiteral("이미지저장"), QStringLiteral("목차저장"), QStringLiteral("책소개저장"),
                         QStringLiteral("서평저장")},
                        RadioGroup1, Com_fileExtension);
-  CB_savefolder1 = list_.rows[kCover].box, Button6 = list_.rows[kCover].button, Edit1 = list_.rows[kCover].folder;
-  CB_savefolder2 = list_.rows[kContents].box, Button7 = list_.rows[kContents].button, Edit2 = list_.rows[kContents].folder;
-  CB_savefolder3 = list_.rows[kIntro].box, Button8 = list_.rows[kIntro].button, Edit3 = list_.rows[kIntro].folder;
-  CB_savefolder4 = list_.rows[kReview].box, Button9 = list_.rows[kReview].button, Edit4 = list_.rows[kReview].folder;
+  CB_savefolder1 = list_.rows[kCover].box;
+  Button6 = list_.rows[kCover].button;
+  Edit1 = list_.rows[kCover].folder;
+  CB_savefolder2 = list_.rows[kContents].box;
+  Button7 = list_.rows[kContents].button;
+  Edit2 = list_.rows[kContents].folder;
+  CB_savefolder3 = list_.rows[kIntro].box;
+  Button8 = list_.rows[kIntro].button;
+  Edit3 = list_.rows[kIntro].folder;
+  CB_savefolder4 = list_.rows[kReview].box;
+  Button9 = list_.rows[kReview].button;
+  Edit4 = list_.rows[kReview].folder;
 
   Grid* g = AdvStringGrid1 = new Grid(this);
   g->setColumns({QStringLiteral("NO"), QStringLiteral("ISBN"), QStringLiteral("서명"), QStringLiteral("저자"),
@@ -129,11 +137,18 @@ void TfrmKyoboExtIndex::buildControls() {
   excel_ = buildChoices({QStringLiteral("이미지저장"), QStringLiteral("목차저장"), QStringLiteral("책소개저장"),
                          QStringLiteral("서평저장")},
                         RadioGroup2, Com_fileExtension1);
-  CB_savefolder5 = excel_.rows[kCover].box, Button13 = excel_.rows[kCover].button, Edit5 = excel_.rows[kCover].folder;
-  CB_savefolder8 = excel_.rows[kContents].box, Button14 = excel_.rows[kContents].button,
+  CB_savefolder5 = excel_.rows[kCover].box;
+  Button13 = excel_.rows[kCover].button;
+  Edit5 = excel_.rows[kCover].folder;
+  CB_savefolder8 = excel_.rows[kContents].box;
+  Button14 = excel_.rows[kContents].button;
   Edit8 = excel_.rows[kContents].folder;
-  CB_savefolder7 = excel_.rows[kIntro].box, Button15 = excel_.rows[kIntro].button, Edit7 = excel_.rows[kIntro].folder;
-  CB_savefolder6 = excel_.rows[kReview].box, Button16 = excel_.rows[kReview].button, Edit6 = excel_.rows[kReview].folder;
+  CB_savefolder7 = excel_.rows[kIntro].box;
+  Button15 = excel_.rows[kIntro].button;
+  Edit7 = excel_.rows[kIntro].folder;
+  CB_savefolder6 = excel_.rows[kReview].box;
+  Button16 = excel_.rows[kReview].button;
+  Edit6 = excel_.rows[kReview].folder;
 
   Gauge1 = new QProgressBar(this);
   Gauge1->setRange(0, 1);

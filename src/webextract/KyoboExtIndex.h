@@ -78,7 +78,7 @@ class TfrmKyoboExtIndex : public WorkWindow {
   void buildControls();
   void buildLayout();
   void wire();
-  PageChoices buildChoices(const std::array<QString, ExtIndex::kKinds>& boxNames, RadioGroup* encoding,
+  PageChoices buildChoices(const std::array<QString, ExtIndex::kKinds>& buttonTexts, RadioGroup* encoding,
                            QComboBox* extension);
   QWidget* choicesPanel(const PageChoices& p, QWidget* parent);
   // Tests of a start shared by both pages (from the kind boxes on); false after its message.
