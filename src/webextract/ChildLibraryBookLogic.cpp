@@ -178,13 +178,13 @@ QString Fetch(FetchContext& ctx, const QByteArray& url, int connectMs = 0, int t
 }
 }  // namespace
 
-void CountSource::fetch(int, const QString&, FetchContext& ctx) {
-  const QString count = HitCount(Fetch(ctx, ListAddress(q_.base, q_.year1, q_.year2)));
+QString CatalogueSource::fetchCount(FetchContext& ctx, int connectMs, int timeoutMs) const {
+  const QString count = HitCount(Fetch(ctx, ListAddress(q_.base, q_.year1, q_.year2), connectMs, timeoutMs));
   ctx.post([sink = sink_, count] { sink.count(count); });
+  return count;
 }
 
-void DetailSource::fetch(int, const QString& item, FetchContext& ctx) {
-  const qint64 offset = item.toLongLong();
+void CatalogueSource::fetchRecord(FetchContext& ctx, qint64 offset) const {
   const QByteArray url = DetailAddress(q_.base, q_.year1, q_.year2, offset);
   ctx.post([sink = sink_, url, offset] { sink.request(QString::fromUtf8(url), offset); });
   const QStringList cells = ParseRecord(Fetch(ctx, url));
@@ -192,16 +192,9 @@ void DetailSource::fetch(int, const QString& item, FetchContext& ctx) {
 }
 
 void WalkSource::fetch(int, const QString& item, FetchContext& ctx) {
-  // Short time-outs for the list page: connect 3 s, read 2 s.
-  const QString count = HitCount(Fetch(ctx, ListAddress(q_.base, q_.year1, q_.year2), 3000, 5000));
-  ctx.post([sink = sink_, count] { sink.count(count); });
-  const qint64 total = StrToInt64(count);
-  for (qint64 offset = item.toLongLong(); offset <= total && !ctx.cancelled(); ++offset) {
-    const QByteArray url = DetailAddress(q_.base, q_.year1, q_.year2, offset);
-    ctx.post([sink = sink_, url, offset] { sink.request(QString::fromUtf8(url), offset); });
-    const QStringList cells = ParseRecord(Fetch(ctx, url));
-    ctx.post([sink = sink_, offset, cells] { sink.record(offset, cells); });
-  }
+  // Short time-outs for the list page: 3 s to connect, 2 s more to read.
+  const qint64 total = StrToInt64(fetchCount(ctx, 3000, 5000));
+  for (qint64 offset = item.toLongLong(); offset <= total && !ctx.cancelled(); ++offset) fetchRecord(ctx, offset);
 }
 
 }  // namespace ChildLibrary

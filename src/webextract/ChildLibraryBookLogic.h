@@ -48,38 +48,41 @@ struct Query {
   QString base, year1, year2;
 };
 
-// One item: the list page; its hit count goes to sink.count.
-class CountSource : public FetchSource {
+// The catalogue's sources share the query, the sink and the two page steps.
+class CatalogueSource : public FetchSource {
  public:
-  CountSource(Query q, Sink sink) : q_(std::move(q)), sink_(std::move(sink)) {}
-  void fetch(int n, const QString& item, FetchContext& ctx) override;
+  CatalogueSource(Query q, Sink sink) : q_(std::move(q)), sink_(std::move(sink)) {}
 
- private:
+ protected:
+  // The list page's hit count, also handed to sink.count. Time-outs 0: the settings' own.
+  QString fetchCount(FetchContext& ctx, int connectMs = 0, int timeoutMs = 0) const;
+  // The detail page of one offset: its address to sink.request, its record to sink.record.
+  void fetchRecord(FetchContext& ctx, qint64 offset) const;
+
   Query q_;
   Sink sink_;
 };
 
-// Each item an offset: its detail page's record goes to sink.record.
-class DetailSource : public FetchSource {
+// One item: the list page.
+class CountSource : public CatalogueSource {
  public:
-  DetailSource(Query q, Sink sink) : q_(std::move(q)), sink_(std::move(sink)) {}
-  void fetch(int n, const QString& item, FetchContext& ctx) override;
+  using CatalogueSource::CatalogueSource;
+  void fetch(int, const QString&, FetchContext& ctx) override { fetchCount(ctx); }
+};
 
- private:
-  Query q_;
-  Sink sink_;
+// Each item an offset.
+class DetailSource : public CatalogueSource {
+ public:
+  using CatalogueSource::CatalogueSource;
+  void fetch(int, const QString& item, FetchContext& ctx) override { fetchRecord(ctx, item.toLongLong()); }
 };
 
 // The whole job as one item (the start offset): the list page with short time-outs, then every
 // offset from the start up to the hit count inclusive.
-class WalkSource : public FetchSource {
+class WalkSource : public CatalogueSource {
  public:
-  WalkSource(Query q, Sink sink) : q_(std::move(q)), sink_(std::move(sink)) {}
+  using CatalogueSource::CatalogueSource;
   void fetch(int n, const QString& item, FetchContext& ctx) override;
-
- private:
-  Query q_;
-  Sink sink_;
 };
 
 }  // namespace ChildLibrary

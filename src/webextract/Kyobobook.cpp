@@ -264,19 +264,13 @@ QString TfrmKyobobook::baseUrl() const { return ServiceSettings::baseUrl(QString
 
 void TfrmKyobobook::setCommandsEnabled(bool on) {
   if (on) {
-    for (QWidget* w : std::as_const(disabled_))
-      if (w) w->setEnabled(true);
-    disabled_.clear();
+    commands_.on();
     return;
   }
   QList<QWidget*> commands;
   for (QAbstractButton* b : findChildren<QAbstractButton*>()) commands << b;
   for (QLineEdit* e : findChildren<QLineEdit*>()) commands << e;
-  for (QWidget* w : commands)
-    if (w->isEnabled()) {
-      w->setEnabled(false);
-      disabled_ << w;
-    }
+  commands_.off(commands);
 }
 
 void TfrmKyobobook::runCommand(const std::function<void()>& work, const QString& endLabel) {
@@ -546,26 +540,21 @@ void TfrmKyobobook::Button6Click() {
   pageBuffer_.clear();
 }
 
-void TfrmKyobobook::beginNewBookRun() {
+void TfrmKyobobook::runNewBookCommand(const std::function<void()>& work, const QString& endLabel) {
+  if (running_) return;
+  // These stay off for the run and all come back after it, the radio buttons included.
+  const QList<QWidget*> options{CheckBox1, CheckBox2, Edit1, Edit2, Edit3, Edit4, RadioButton1, RadioButton2};
   CheckBox2->setChecked(true);
-  for (QWidget* w : {static_cast<QWidget*>(CheckBox1), static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(Edit1),
-                     static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3), static_cast<QWidget*>(Edit4),
-                     static_cast<QWidget*>(RadioButton1), static_cast<QWidget*>(RadioButton2)})
-    w->setEnabled(false);
+  for (QWidget* w : options) w->setEnabled(false);
+  runCommand(work, endLabel);
+  if (closing_) return;
+  for (QWidget* w : options) w->setEnabled(true);
 }
-
-namespace {
-// After a new-product run every control it turned off is usable again, the radio buttons included.
-void EnableAfterRun(const QList<QWidget*>& controls) {
-  for (QWidget* w : controls) w->setEnabled(true);
-}
-}  // namespace
 
 void TfrmKyobobook::Button7Click() {
   if (running_) return;
-  beginNewBookRun();
   LabelProgress->clear();
-  runCommand(
+  runNewBookCommand(
       [this] {
         setProgress(QStringLiteral(" 신간 isbn 추출중...."));
         SearchingNewBook();
@@ -578,13 +567,10 @@ void TfrmKyobobook::Button7Click() {
         setProgress(Dots(76) + QStringLiteral(" 5.파일저장을 클릭하여 저장하세요.."));
       },
       Dots(102) + QStringLiteral("신간받기 작업완료 ^__^ 수고~"));
-  if (!closing_) EnableAfterRun({CheckBox1, CheckBox2, Edit1, Edit2, Edit3, Edit4, RadioButton1, RadioButton2});
 }
 
 void TfrmKyobobook::Button8Click() {
-  if (running_) return;
-  beginNewBookRun();
-  runCommand(
+  runNewBookCommand(
       [this] {
         const QList<Category>& table = Categories();
         for (int i = 0; i < table.size(); ++i) {
@@ -618,13 +604,10 @@ void TfrmKyobobook::Button8Click() {
         }
       },
       Dots(102) + QStringLiteral("인터넷 신간받기 작업완료 ^__^ 수고~"));
-  if (!closing_) EnableAfterRun({CheckBox1, CheckBox2, Edit1, Edit2, Edit3, Edit4, RadioButton1, RadioButton2});
 }
 
 void TfrmKyobobook::Button9Click() {
-  if (running_) return;
-  beginNewBookRun();
-  runCommand(
+  runNewBookCommand(
       [this] {
         setProgress(QStringLiteral(" 신간 isbn 추출중...."));
         SearchingNewBook();
@@ -634,7 +617,6 @@ void TfrmKyobobook::Button9Click() {
         DupCheckDetailpageparsing();
       },
       Dots(102) + QStringLiteral("교보신간받기 작업완료 ^__^ 수고~"));
-  if (!closing_) EnableAfterRun({CheckBox1, CheckBox2, Edit1, Edit2, Edit3, Edit4, RadioButton1, RadioButton2});
 }
 
 void TfrmKyobobook::Button10Click() {

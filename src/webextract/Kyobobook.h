@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/CommandSwitch.h"
 #include "app/WorkWindow.h"
 
 class FetchJob;
@@ -109,8 +110,8 @@ class TfrmKyobobook : public WorkWindow {
   void setProgress(const QString& text);
   void setLines(QPlainTextEdit* memo, const QStringList& lines);
   QStringList lines(const QPlainTextEdit* memo) const;
-  // The common part of the new-product runs: controls off, "복본 isbn제거  " checked.
-  void beginNewBookRun();
+  // The new-product runs: "복본 isbn제거  " checked, the options off during the run and on after it.
+  void runNewBookCommand(const std::function<void()>& work, const QString& endLabel);
   // Fetches the addresses in order while the window repaints; each page goes to onPage. A failed page
   // throws AppError naming its address; a close of the window meanwhile ends the run.
   void fetchPages(const QStringList& addresses, const std::function<void(const QString&)>& onPage);
@@ -125,7 +126,7 @@ class TfrmKyobobook : public WorkWindow {
   QString browserBuffer_;
   bool running_ = false;
   bool closing_ = false;
-  QList<QWidget*> disabled_;
+  CommandSwitch commands_;
 };
 
 extern QPointer<TfrmKyobobook> frmKyobobook;

@@ -28,7 +28,7 @@ class BookinfoExtTest : public WebFixture {
  protected:
   void SetUp() override {
     WebFixture::SetUp();
-    Settings::instance().setValue("kyobo/base_url", web().base("kyobo"));
+    Settings::instance().setValue("kyobo/base_url", web().base("kyobolists"));
     form_ = new TfrmBookinfoExt;
     form_->show();
   }
@@ -69,8 +69,8 @@ TEST_F(BookinfoExtTest, LogsEveryRowsRequestAndPage) {
   TestKit::SavePicture(form_, "bookinfoext");
 
   Start();
-  const QString base = web().base("kyobo") + "/search/SearchKorbookMain.jsp?vPstrCategory=KOR&vPcondition=1&vPbookNM=";
-  const QString page = QString::fromUtf8(ReadBytes(TestKit::FixturePath("web/kyobo/search_result.html")));
+  const QString base = web().base("kyobolists") + "/search/SearchKorbookMain.jsp?vPstrCategory=KOR&vPcondition=1&vPbookNM=";
+  const QString page = QString::fromUtf8(ReadBytes(TestKit::FixturePath("web/kyobolists/search_result.html")));
   QStringList want{"구름빵", "백희나", "한솔수북", base + "구름빵&vPauthor=백희나&vPpubNM=한솔수북"};
   want += page.split(u'\n');
   want += QStringList{"", "", "", base + "&vPauthor=&vPpubNM="};
@@ -81,7 +81,7 @@ TEST_F(BookinfoExtTest, LogsEveryRowsRequestAndPage) {
   EXPECT_EQ(form_->Gauge1->value(), 3);
   EXPECT_EQ(web().targets().size(), 3);
   EXPECT_EQ(web().targets().at(1),
-            "/kyobo/search/SearchKorbookMain.jsp?vPstrCategory=KOR&vPcondition=1&vPbookNM=&vPauthor=&vPpubNM=");
+            "/kyobolists/search/SearchKorbookMain.jsp?vPstrCategory=KOR&vPcondition=1&vPbookNM=&vPauthor=&vPpubNM=");
   // The count, twice.
   EXPECT_EQ(dialogs_.messages(), (QStringList{"3", "3"}));
 }

@@ -22,7 +22,7 @@ namespace {
 const QString kEnd = QString(102, u'.');
 
 QByteArray NewPage(const QByteArray& code, int page) {
-  return "/kyobo/newproduct/newProductKorList.laf?linkClass=" + code + "&mallGb=KOR&targetPage=" +
+  return "/kyobolists/newproduct/newProductKorList.laf?linkClass=" + code + "&mallGb=KOR&targetPage=" +
          QByteArray::number(page) + "&sortColumn=near_date&pageNumber=1";
 }
 QByteArrayList NewPages(const QByteArray& code) {
@@ -31,7 +31,7 @@ QByteArrayList NewPages(const QByteArray& code) {
   return all;
 }
 QByteArray CategoryPage(const QByteArray& cat, int start) {
-  return "/kyobo/category/search/SearchCategoryMain.jsp?linkClass=" + cat + "&mallGb=KOR&tid=5&vPstartno=" +
+  return "/kyobolists/category/search/SearchCategoryMain.jsp?linkClass=" + cat + "&mallGb=KOR&tid=5&vPstartno=" +
          QByteArray::number(start) + "&vPsort=DATE&vPsortid=1&vPviewCount=20&kbCategoryCd=" + cat;
 }
 // A list file as it must be: CP949, CR LF after every line.
@@ -46,7 +46,7 @@ class KyobobookTest : public WebFixture {
  protected:
   void SetUp() override {
     WebFixture::SetUp();
-    Settings::instance().setValue("kyobo/base_url", web().base("kyobo"));
+    Settings::instance().setValue("kyobo/base_url", web().base("kyobolists"));
     TestDb::truncate({"INFO_BOOK"});
     form_ = new TfrmKyobobook;
     form_->show();
@@ -161,6 +161,10 @@ TEST_F(KyobobookTest, ManualCategorySearchThenTheUsersSteps) {
   form_->Button3Click();
   EXPECT_EQ(Lines(form_->Memo2), (QStringList{"9788937460449", "9788954651134"}));
   EXPECT_EQ(form_->LabelCount->text(), "2");
+  // Twins go too: an ISBN-13, itself again, its ISBN-10 and another keep the first and the last.
+  form_->Memo2->setPlainText("9788932917245\n9788932917245\n8932917248\n\n9791162540640\n");
+  form_->Button3Click();
+  EXPECT_EQ(Lines(form_->Memo2), (QStringList{"9788932917245", "9791162540640"}));
   form_->Button6Click();
   EXPECT_TRUE(form_->Memo2->toPlainText().isEmpty());
   EXPECT_TRUE(form_->pageBuffer().isEmpty());
@@ -289,7 +293,7 @@ TEST_F(KyobobookTest, ClosingDuringASlowPageStopsTheRun) {
   });
   form_->Button1Click();
   ASSERT_TRUE(WaitFor([this] { return form_.isNull(); }));
-  EXPECT_EQ(web().targets(), QByteArrayList{"/kyobo/category/search/SearchCategoryMain.jsp?linkClass=99&mallGb=KOR&tid=5"
+  EXPECT_EQ(web().targets(), QByteArrayList{"/kyobolists/category/search/SearchCategoryMain.jsp?linkClass=99&mallGb=KOR&tid=5"
                                             "&vPstartno=0&vPsort=DATE&vPsortid=1&vPviewCount=20&kbCategoryCd=99"});
   EXPECT_TRUE(dialogs_.shown.empty());
 }
