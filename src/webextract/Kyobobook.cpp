@@ -551,19 +551,23 @@ void TfrmKyobobook::runNewBookCommand(const std::function<void()>& work, const Q
   for (QWidget* w : options) w->setEnabled(true);
 }
 
+void TfrmKyobobook::newProductList(const QString& code, const QString& what) {
+  setProgress(what + QStringLiteral(" 신간 isbn 추출중...."));
+  SearchingCategoryNewBook(code);
+  setProgress(Dots(8) + what + QStringLiteral(" 신간 html 파싱중......"));
+  parse();
+  setProgress(Dots(24) + what + QStringLiteral(" 신간 isbn 중복제거중......"));
+  DupCheck();
+  setProgress(Dots(61) + QStringLiteral("공백 라인 제거중..."));
+  BlankDelete();
+}
+
 void TfrmKyobobook::Button7Click() {
   if (running_) return;
   LabelProgress->clear();
   runNewBookCommand(
       [this] {
-        setProgress(QStringLiteral(" 신간 isbn 추출중...."));
-        SearchingNewBook();
-        setProgress(Dots(8) + QStringLiteral(" 신간 html 파싱중......"));
-        parse();
-        setProgress(Dots(24) + QStringLiteral(" 신간 isbn 중복제거중......"));
-        DupCheck();
-        setProgress(Dots(61) + QStringLiteral("공백 라인 제거중..."));
-        BlankDelete();
+        newProductList(QString(), QString());
         setProgress(Dots(76) + QStringLiteral(" 5.파일저장을 클릭하여 저장하세요.."));
       },
       Dots(102) + QStringLiteral("신간받기 작업완료 ^__^ 수고~"));
@@ -576,14 +580,7 @@ void TfrmKyobobook::Button8Click() {
         for (int i = 0; i < table.size(); ++i) {
           if (!CategoryBoxes.at(i)->isChecked()) continue;
           const Category& c = table.at(i);
-          setProgress(QStringLiteral("인터넷서점 카테고리 신간 isbn 추출중...."));
-          SearchingCategoryNewBook(c.code);
-          setProgress(Dots(8) + QStringLiteral("인터넷서점 카테고리 신간 html 파싱중......"));
-          parse();
-          setProgress(Dots(24) + QStringLiteral("인터넷서점 카테고리 신간 isbn 중복제거중......"));
-          DupCheck();
-          setProgress(Dots(61) + QStringLiteral("공백 라인 제거중..."));
-          BlankDelete();
+          newProductList(c.code, QStringLiteral("인터넷서점 카테고리"));
           setProgress(Dots(76) + QStringLiteral("인터넷서점 카테고리 신간 파일 저장중..."));
           QString file;
           if (CheckBox1->isChecked()) {

@@ -111,6 +111,9 @@ class TfrmKyobobook : public WorkWindow {
   void setLines(QPlainTextEdit* memo, const QStringList& lines);
   QStringList lines(const QPlainTextEdit* memo) const;
   // The new-product runs: "복본 isbn제거  " checked, the options off during the run and on after it.
+  // The new-product list of one category (every category when code is empty) fetched, parsed and
+  // cleaned, each step under its label; what names the list in the labels.
+  void newProductList(const QString& code, const QString& what);
   void runNewBookCommand(const std::function<void()>& work, const QString& endLabel);
   // Fetches the addresses in order while the window repaints; each page goes to onPage. A failed page
   // throws AppError naming its address; a close of the window meanwhile ends the run.
