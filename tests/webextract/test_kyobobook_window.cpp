@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "WebTestUtil.h"
@@ -73,6 +74,10 @@ TEST_F(KyobobookTest, StartsAsDesigned) {
   EXPECT_FALSE(f->Memo1->isEnabled());
   f->Memo1->setPlainText("01\n05");
   EXPECT_EQ(f->LabelListCount->text(), "2");
+  f->MemoLineSelect(f->Memo1, 1);
+  EXPECT_EQ(f->Memo1->textCursor().selectedText(), "05");
+  f->MemoLineSelect(f->Memo1, 2);  // no such line: nothing changes
+  EXPECT_EQ(f->Memo1->textCursor().selectedText(), "05");
   f->CheckBox3->click();
   EXPECT_FALSE(f->CategoryBoxGroup->isHidden());
   EXPECT_TRUE(f->CategoryListGroup->isHidden());
