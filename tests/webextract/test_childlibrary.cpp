@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "WebTestUtil.h"
 #include "platform/Grid.h"
@@ -173,7 +174,9 @@ TEST_F(ChildLibraryTest, SearchStopsAndResumes) {
 
 TEST_F(ChildLibraryTest, NoHitCountAsksForAnotherSearch) {
   form_->edyear1->setText(" 1990 ");
-  Search();
+  // Enter in the start box searches.
+  QTest::keyClick(form_->Edit2, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return !dialogs_.messages().isEmpty(); }));
   EXPECT_EQ(web().targets(), QByteArrayList{List("1990")});
   EXPECT_EQ(dialogs_.messages(), QStringList{"전체검색건수가 없습니다. 재검색해주세요"});
   EXPECT_EQ(form_->Edit3->text(), "");
