@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -41,6 +42,22 @@ QByteArray ListBytes(const QStringList& lines) {
   for (const QString& l : lines) b += Ansi(l) + "\r\n";
   return b;
 }
+
+// The texts a label showed, in order, as it was painted.
+class ShownTexts : public QObject {
+ public:
+  explicit ShownTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  QStringList texts;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && (texts.isEmpty() || texts.last() != label_->text())) texts << label_->text();
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+};
 }  // namespace
 
 class KyobobookTest : public WebFixture {
@@ -102,7 +119,13 @@ TEST_F(KyobobookTest, StartsAsDesigned) {
 }
 
 TEST_F(KyobobookTest, NewBookListGivesTheDeduplicatedIsbns) {
+  ShownTexts progress(form_->LabelProgress);
   form_->Button7Click();
+  EXPECT_EQ(progress.texts, (QStringList{" 신간 isbn 추출중....", QString(8, u'.') + " 신간 html 파싱중......",
+                                         QString(24, u'.') + " 신간 isbn 중복제거중......",
+                                         QString(61, u'.') + "공백 라인 제거중...",
+                                         QString(76, u'.') + " 5.파일저장을 클릭하여 저장하세요..",
+                                         kEnd + "신간받기 작업완료 ^__^ 수고~"}));
   EXPECT_EQ(web().targets(), NewPages(""));
   EXPECT_EQ(Lines(form_->Memo2), (QStringList{"9788932917245", "9788936434267", "9791162540640", "9788937460449"}));
   EXPECT_EQ(form_->LabelCount->text(), "4");
@@ -223,7 +246,15 @@ TEST_F(KyobobookTest, CategoryNewBooksOneFilePerCheckedCategory) {
   form_->CheckBox1->click();
   form_->CategoryBoxes.at(0)->setChecked(true);  // 소설 01
   form_->CategoryBoxes.at(1)->setChecked(true);  // 시/에세이 03
+  ShownTexts progress(form_->LabelProgress);
   form_->Button8Click();
+  const QStringList perCategory{"인터넷서점 카테고리 신간 isbn 추출중....",
+                                QString(8, u'.') + "인터넷서점 카테고리 신간 html 파싱중......",
+                                QString(24, u'.') + "인터넷서점 카테고리 신간 isbn 중복제거중......",
+                                QString(61, u'.') + "공백 라인 제거중...",
+                                QString(76, u'.') + "인터넷서점 카테고리 신간 파일 저장중...",
+                                QString(57, u'.') + "임시저장소 비우는중..."};
+  EXPECT_EQ(progress.texts, perCategory + perCategory + QStringList{kEnd + "인터넷 신간받기 작업완료 ^__^ 수고~"});
   QByteArrayList want = NewPages("01");
   want += NewPages("03");
   EXPECT_EQ(web().targets(), want);
