@@ -227,7 +227,12 @@ TEST_F(KyobobookTest, AutomaticCategorySearchSavesEveryCategory) {
   form_->CheckBox1->click();
   form_->CheckBox2->setChecked(true);
   form_->Memo1->setPlainText("01\n\n02");
+  ShownTexts progress(form_->LabelProgress);
   form_->Button1Click();
+  const QStringList perLine{"카테고리 isbn 검색중.....",   "카테고리 html 파싱중.....",     "카테고리 isbn 중복제거중.....",
+                            "카테고리 isbn 복본제거중.....", "공백 라인 제거중.....",         "카테고리 isbn 파일저장중.....",
+                            "카테고리 임시저장소 삭제중....."};
+  EXPECT_EQ(progress.texts, perLine + perLine + perLine + QStringList{"카테고리 isbn 작업완료...."});
   EXPECT_EQ(web().targets(), (QByteArrayList{CategoryPage("01", 0), CategoryPage("01", 20), CategoryPage("02", 0),
                                              CategoryPage("02", 20)}));
   // The empty line asks for its category and yields nothing.
