@@ -45,15 +45,11 @@ QDate Today() { return Clock::now().date(); }
 
 // The save dialog with the file name; ".txt" added to a name without extension. Empty when cancelled
 // or when the user will not overwrite an existing file.
-QString AskSaveName(const QString& proposed, bool* refused) {
-  *refused = false;
+QString AskSaveName(const QString& proposed) {
   QString file = Dialogs::saveFileName(QString(), proposed, kSaveFilter);
   if (file.isEmpty()) return {};
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".txt");
-  if (QFileInfo::exists(file) && !Dialogs::question(kOverwrite)) {
-    *refused = true;
-    return {};
-  }
+  if (QFileInfo::exists(file) && !Dialogs::question(kOverwrite)) return {};
   return file;
 }
 
@@ -465,8 +461,7 @@ bool TfrmKyobobook::saveLists() {
   if (CheckBox1->isChecked()) {
     file = AutoSaveName(kind, CheckBox2->isChecked(), Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text());
   } else {
-    bool refused = false;
-    file = AskSaveName(QStringLiteral("인터넷서점 신간isbn.txt"), &refused);
+    file = AskSaveName(QStringLiteral("인터넷서점 신간isbn.txt"));
     if (file.isEmpty()) return false;
   }
   const QStringList extracted = lines(Memo2);
@@ -586,8 +581,7 @@ void TfrmKyobobook::Button8Click() {
           if (CheckBox1->isChecked()) {
             file = CategoryNewName(c.word, Today(), true);
           } else {
-            bool refused = false;
-            file = AskSaveName(CategoryNewName(c.word, Today(), false), &refused);
+            file = AskSaveName(CategoryNewName(c.word, Today(), false));
             // No, or no file chosen, ends the whole run.
             if (file.isEmpty()) return;
           }

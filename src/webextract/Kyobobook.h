@@ -104,7 +104,7 @@ class TfrmKyobobook : public WorkWindow {
   void wire();
 
   void parse();
-  // Algorithm of "5.파일 저장"; false when the user chose not to write.
+  // "5.파일 저장": the extracted list, then the integrated list; false when the user chose not to write.
   bool saveLists();
   void writeList(const QString& file, const QStringList& lines);
   void setProgress(const QString& text);
