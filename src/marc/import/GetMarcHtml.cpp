@@ -59,7 +59,6 @@ void TfrmGetMarc::buildLists() {
   auto* lists = new QGridLayout;
   Memo1 = new QPlainTextEdit(left_);
   Memo2 = new QPlainTextEdit(left_);
-  Memo2->setReadOnly(true);
   for (QPlainTextEdit* m : {Memo1, Memo2}) m->setLineWrapMode(QPlainTextEdit::NoWrap);
   Label2 = new QLabel(QStringLiteral("0"), left_);
   Label12 = new QLabel(QStringLiteral("0"), left_);

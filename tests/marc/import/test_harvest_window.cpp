@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -213,6 +215,23 @@ TEST_F(HarvestWindowTest, EachCatalogueSendsItsRequestsAndListsItsRecord) {
   EXPECT_EQ(form_->Memo5->toPlainText(), grid()->cell(0, TfrmGetMarc::kMarc).replace("\r\n", "\n"));
 }
 
+TEST_F(HarvestWindowTest, LibraryOfCongressAsksItsFormForEveryIsbn) {
+  Check({Target::LC});
+  Run("9780300000001\n9780300000002");
+  const QByteArray form = "/lc/cgi-bin/Pwebrecon.cgi?PAGE=sbSearch&SEQ=74408370774501&PID=Tb7WmQx41hKeRv06NpJdZs3GcLuY";
+  auto search = [](const QByteArray& isbn) {
+    return "/lc/cgi-bin/Pwebrecon.cgi?v4=1&ti=1,1&SEQ=20240607102030&Search%5FArg=" + isbn +
+           "&Search%5FCode=STNO&CNT=10&PID=Qx7ZpWm3&&SID=5";
+  };
+  EXPECT_EQ(Targets(), (QByteArrayList{form, search("9780300000001"), form, search("9780300000002")}));
+  // A record page without the table is "not found", not a failure.
+  EXPECT_EQ(form_->Memo2->toPlainText(), "9780300000002");
+  EXPECT_TRUE(Log().isEmpty());
+  EXPECT_TRUE(form_->Memo3->toPlainText().contains("Your search found no results."));
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kAuthor), "John Smith.");
+}
+
 TEST_F(HarvestWindowTest, FirstFoundIsKeptAndTheRestAreNotAsked) {
   Check({Target::Dibrary, Target::Snu, Target::Myungji, Target::Kookmin});
   Run("9788901000001\n9788901000004\n9788901009999\n9788901000005");
@@ -256,6 +275,9 @@ TEST_F(HarvestWindowTest, FailuresAreLoggedAndTheNextCatalogueIsAsked) {
   EXPECT_TRUE(t.contains("/snu/material/marc" + SnuQuery("9788901000500") + "&uid=CAT-00000000000012345"));
   EXPECT_TRUE(t.contains("/snu/material/marc" + SnuQuery("9788901000777") + "&uid=CAT-00000000000012345"));
   EXPECT_TRUE(t.contains("/snu/material/marc" + SnuQuery("9788901000333") + "&uid=CAT-"));
+  // The failing catalogue is still asked for the ISBNs after.
+  EXPECT_TRUE(t.contains(DibrarySearch("9788901000777")));
+  EXPECT_TRUE(t.contains(DibrarySearch("9788901000333")));
   ASSERT_EQ(grid()->rowCount(), 3);  // two records and the spare row: the last ISBN was not found
   EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kTitle), "방송대 교재 기초편");
   EXPECT_EQ(grid()->cell(1, TfrmGetMarc::kTitle), "방송대 교재 기초편");
@@ -349,6 +371,8 @@ TEST_F(HarvestWindowTest, DownloadWritesTheCheckedRecords) {
   dialogs_.answer(path("utf16.mrc"));
   form_->AdvGlassButton1Click();
   EXPECT_EQ(ReadBytes(path("utf16.mrc")), unicode);
+  // A name typed with ".mrc" keeps its one suffix.
+  EXPECT_FALSE(QFile::exists(path("out.mrc.mrc")));
 
   // ANSI: CP949 bytes whose directory counts those bytes.
   form_->RadioGroup3->setItemIndex(0);
@@ -360,6 +384,18 @@ TEST_F(HarvestWindowTest, DownloadWritesTheCheckedRecords) {
   EXPECT_EQ(ansi, TextCodec::toAnsi(ATMARC(records[0]).MarcStr() + ATMARC(records[1]).MarcStr() + "\r\n"));
   EXPECT_EQ(CountMarcRecords(QByteArrayView(ansi)), 2);
   EXPECT_EQ(MarcRecordLengthAt(QByteArrayView(ansi), 0), ansi.indexOf('\x1d') + 1);
+
+  // Another reader of ISO 2709 agrees.
+  const QString yaz = QStandardPaths::findExecutable("yaz-marcdump");
+  ASSERT_FALSE(yaz.isEmpty()) << "yaz-marcdump is missing (Debian package yaz)";
+  QProcess p;
+  p.start(yaz, {"-f", "CP949", "-t", "UTF-8", "-o", "line", path("ansi.mrc")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(text.contains("245 00 $a 한국의 책 : $b 100％ 이야기 ＆ 모음 / $d 김철수 지음\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("245 10 $a 고려 역사 : $b 새로운 시각 / $d 박민수 저\n")) << text.toStdString();
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), "");
 }
 
 TEST_F(HarvestWindowTest, AnsiDownloadCountsCharactersTheCodePageLacks) {
@@ -410,4 +446,6 @@ TEST_F(HarvestWindowTest, Picture) {
   form_->resize(1350, 745);
   form_->AdvColumnGrid1Click(0, 1);
   TestKit::SavePicture(form_, "harvest_window");
+  form_->resize(622, 500);
+  TestKit::SavePicture(form_, "harvest_window_small");
 }
