@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -354,11 +353,9 @@ void TfrmGetMarc::AdvGlassButton1Click() {
   Dialogs::message(MarcUpload::DownFormatMessage(format));
   MarcUpload::ExportBytes out;
   if (!act([&] { out = DownloadBytes(records, format); })) return;
-  const QString name = Dialogs::saveFileName(QString(), QString(), QStringLiteral("Marc (*.mrc)"));
-  if (name.isEmpty()) return;
-  const QString path = MarcUpload::WithSuffix(name, QStringLiteral(".mrc"));
-  if (QFileInfo::exists(path) && !Dialogs::question(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
+  const QString path = MarcUpload::ChooseExportFile(QString(), QStringLiteral("Marc (*.mrc)"), QStringLiteral(".mrc"),
+                                                   QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"));
+  if (path.isEmpty()) return;
   if (!act([&] { MarcUpload::WriteWholeFile(path, out.bytes); })) return;
-  const QString note = MarcUpload::UnmappableNote(out.unmappable);
-  Dialogs::message(QStringLiteral("다운로드 완료") + (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note));
+  Dialogs::message(MarcUpload::DownloadDoneText(out.unmappable));
 }
