@@ -197,6 +197,11 @@ TEST_F(HarvestWindowTest, EachCatalogueSendsItsRequestsAndListsItsRecord) {
       EXPECT_EQ(r.headers.value("user-agent"), "Mozilla/3.0 (compatible; Indy Library)");
       EXPECT_EQ(r.headers.value("accept"), "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8");
     }
+    // The cookie a catalogue sets goes back with its next request.
+    if (c.target == Target::Korea) {
+      ASSERT_EQ(web().requests().size(), 2);
+      EXPECT_EQ(web().requests()[1].headers.value("cookie"), "JSESSIONID=k1");
+    }
     ++listed;
     // Found last: no spare row after the listed ones.
     ASSERT_EQ(grid()->rowCount(), listed);
