@@ -253,6 +253,7 @@ TEST_F(HarvestWindowTest, FirstFoundIsKeptAndTheRestAreNotAsked) {
   EXPECT_FALSE(asked("kookmin", "9788901000004"));
   EXPECT_TRUE(asked("kookmin", "9788901009999"));
   // Not found anywhere: one search per catalogue, no record request, one line in the not-found list.
+  // (Kookmin answers in EUC-KR: its no-result text is read after decoding.)
   EXPECT_EQ(form_->Memo2->toPlainText(), "9788901009999");
   EXPECT_EQ(form_->Label12->text(), "1");
   EXPECT_EQ(t.size(), 2 + 4 + 4 + 5);
