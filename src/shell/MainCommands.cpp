@@ -9,6 +9,7 @@
 #include "app/AdminMngForm.h"
 #include "bookimport/ExcelSearch.h"
 #include "bookimport/TALVERNBook.h"
+#include "marc/import/GetMarcHtml.h"
 #include "marc/import/MarcUpload.h"
 #include "shell/MainForm.h"
 #include "stock/BaljuProcessMng.h"
@@ -93,8 +94,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"N13Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691)), 5},
       {"ImportMARC1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1592, 900)), 1},
       {"marcUPDATE1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1125, 723)), 1},
-      {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
-      {"MarcLC2Click", Later, 1},             // TfrmGetMarc frmGetMarc QSize(622, 500)
+      {"ExtractMARCLC1Click", Open<TfrmGetMarc>(frmGetMarc, QSize(1350, 745)), 1},
+      {"MarcLC2Click", Open<TfrmGetMarc>(frmGetMarc, QSize(622, 500)), 1},
       {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736)), 1},
       {"ExportMARC1Click", Later, 1},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
       {"marcDOWNLOAD1Click", Later, 1},       // TfrmMarcDown frmMarcDown QSize(1270, 750)

@@ -26,6 +26,7 @@
 #include "stock/RegBaljucom.h"
 #include "stock/kumsuList.h"
 #include "marc/editor/NewMarc.h"
+#include "marc/import/GetMarcHtml.h"
 #include "marc/import/MarcUpload.h"
 #include "platform/AppError.h"
 #include "platform/Grid.h"
@@ -283,6 +284,25 @@ TEST_F(ConsoleCommandsTest, MarcImportCommandsShareOneWindow) {
   EXPECT_EQ(frmMarcUpload->size(), QSize(1592, 900));
   delete frmMarcUpload.data();
   SetUnhandledErrorHandler(nullptr);  // the window's error boxes stay with the program otherwise
+}
+
+TEST_F(ConsoleCommandsTest, HarvestCommandsShareOneWindow) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("MarcLC2Click");
+  ASSERT_TRUE(frmGetMarc);
+  EXPECT_EQ(frmGetMarc->size(), QSize(622, 500));
+  EXPECT_EQ(frmGetMarc->windowTitle(), QStringLiteral("Marc 추출 / 업데이트"));
+  TfrmGetMarc* opened = frmGetMarc;
+  RunCommand("ExtractMARCLC1Click");
+  EXPECT_EQ(frmGetMarc.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmGetMarc>(), 1);
+  opened->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frmGetMarc.isNull());
+  RunCommand("ExtractMARCLC1Click");
+  ASSERT_TRUE(frmGetMarc);
+  EXPECT_EQ(frmGetMarc->size(), QSize(1350, 745));
+  delete frmGetMarc.data();
 }
 
 TEST_F(ConsoleCommandsTest, BookImportCommandsOpenTheUploadAndTheHoldingsCheckOnce) {
