@@ -78,7 +78,7 @@ void TfrmNewArrivalbook::buildSearch() {
   ComboBox1 = new QComboBox(this);
   ComboBox2 = new QComboBox(this);
   ComboBox3 = new QComboBox(this);
-  for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) c->setMinimumWidth(150);
+  for (QComboBox* c : {ComboBox1, ComboBox2, ComboBox3}) c->setMinimumWidth(110);
   Button1 = new QPushButton(QStringLiteral("검색"), this);
   Button2 = new QPushButton(QStringLiteral("체크 도서 엑셀반출"), this);
   Button1->setMinimumSize(90, 40);
@@ -121,8 +121,8 @@ void TfrmNewArrivalbook::buildLayout() {
   search->addWidget(Edit3, 1, 1);
   search->addWidget(CheckBox4, 1, 2);
   search->addWidget(Edit4, 1, 3);
-  search->setColumnMinimumWidth(1, 160);
-  search->setColumnMinimumWidth(3, 220);
+  search->setColumnMinimumWidth(1, 120);
+  search->setColumnMinimumWidth(3, 150);
 
   auto* period = new QHBoxLayout;
   period->addWidget(label(QStringLiteral("임의설정기간")));

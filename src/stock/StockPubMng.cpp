@@ -49,6 +49,7 @@ void TfrmStockPubMng::buildSearch() {
   ComboBox1 = new QComboBox(this);
   ComboBox1->addItems(StatusItems());
   ComboBox1->setCurrentIndex(0);
+  ComboBox1->setMinimumWidth(100);
   CheckBox6 = box("재고여부");
   ComboBox2 = new QComboBox(this);
   ComboBox2->addItems({QStringLiteral("유"), QStringLiteral("무")});

@@ -312,4 +312,5 @@ TEST_F(CatalogueViewTest, Picture) {
   grid()->setChecked(2, true);
   form_->AdvColumnGrid1CheckBoxChange();
   TestKit::SavePicture(form_, QStringLiteral("TfrmNewArrivalbook"));
+  EXPECT_LE(form_->minimumSizeHint().width(), 1334);  // fits the size its command opens it at
 }

@@ -189,4 +189,5 @@ TEST_F(NewBookUploadTest, Picture) {
   grid()->setChecked(0, true);
   grid()->setChecked(2, true);
   TestKit::SavePicture(form_, QStringLiteral("TfrmRegBook"));
+  EXPECT_LE(form_->minimumSizeHint().width(), 1515);  // fits the size its command opens it at
 }

@@ -261,6 +261,7 @@ TEST_F(PublisherStockTest, Picture) {
   form_->Button1Click();
   grid()->setChecked(1, true);
   TestKit::SavePicture(form_, QStringLiteral("TfrmStockPubMng"));
+  EXPECT_LE(form_->minimumSizeHint().width(), 1326);  // fits the size its command opens it at
 }
 
 // --- The quotation setup as a supplier editor.
