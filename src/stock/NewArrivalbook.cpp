@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "app/DM.h"
@@ -255,7 +256,13 @@ void TfrmNewArrivalbook::showBusy(const QString& text) {
 
 void TfrmNewArrivalbook::hideBusy() { Panel2->hide(); }
 
+bool TfrmNewArrivalbook::FormClose() {
+  stop_ = true;
+  return true;
+}
+
 void TfrmNewArrivalbook::Button1Click() {
+  if (listing_) return;
   for (QLabel* l : {Label7, Label9, Label11}) l->setText(QStringLiteral("0"));
   const Criteria c = criteria();
   if (const auto problem = CheckCriteria(c)) {
@@ -279,8 +286,10 @@ void TfrmNewArrivalbook::Button1Click() {
     const int shown = c.byBudget && BookCatalogue::WholeNumber(c.budget, budget)
                           ? WithinBudget(rows, kPrice - kIsbn, budget)
                           : static_cast<int>(rows.size());
+    const QScopedValueRollback<bool> busy(listing_, true);
+    stop_ = false;
     Stock::ProgressPacer pace;
-    for (int i = 0; i < shown; ++i) {
+    for (int i = 0; i < shown && !stop_; ++i) {
       Row r = rows.at(i);
       r[kPrice - kIsbn] = FormatThousands(QString::number(PriceValue(r.at(kPrice - kIsbn))));
       g->setCells(g->listingRow(), kIsbn, r);

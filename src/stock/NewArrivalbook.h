@@ -57,6 +57,9 @@ class TfrmNewArrivalbook : public WorkWindow {
   // Writes the ticked books to the file (the part after the save dialog).
   void ExportTicked(const QString& fileName);
 
+ protected:
+  bool FormClose() override;
+
  private:
   void buildSearch();
   void buildStatus();
@@ -66,6 +69,11 @@ class TfrmNewArrivalbook : public WorkWindow {
   NewArrivalbook::Criteria criteria() const;
   void showBusy(const QString& text);
   void hideBusy();
+
+  // While the rows are being listed (the window handles input between rows): a second search is
+  // refused, and closing the window ends the listing.
+  bool listing_ = false;
+  bool stop_ = false;
 };
 
 extern QPointer<TfrmNewArrivalbook> frmNewArrivalbook;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "app/RadioGroup.h"
 #include "platform/Grid.h"
@@ -175,6 +176,23 @@ TEST_F(CatalogueViewTest, BudgetStopsBeforeTheBookThatWouldExceedIt) {
   EXPECT_EQ(grid()->cell(0, kTitle), "");
   EXPECT_EQ(form_->Label11->text(), "0");
   EXPECT_EQ(dialogs_.messages().size(), shown);
+}
+
+TEST_F(CatalogueViewTest, ASecondSearchWhileListingIsRefusedAndClosingEndsTheListing) {
+  // Runs while the first rows are listed, when the window handles input.
+  QTimer::singleShot(0, form_, [&] {
+    EXPECT_EQ(form_->Panel2->text(), "데이타를 불러오는 중...");
+    EXPECT_FALSE(form_->Panel2->isHidden());
+    form_->Button1Click();
+  });
+  form_->Button1Click();
+  EXPECT_EQ(Listed(), QStringList({"어린 왕자", "Harry's Book", "구름빵", "한국사 편지"}));
+
+  QTimer::singleShot(0, form_, [&] { form_->close(); });
+  form_->Button1Click();
+  EXPECT_EQ(grid()->rowCount(), 1);  // the listing ended after the first row
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  form_ = nullptr;
 }
 
 TEST(CatalogueBudget, CountsTheLeadingRowsWithinTheAmount) {
