@@ -1,6 +1,7 @@
 #include "stock/BookCatalogue.h"
 
 #include "platform/TextUtil.h"
+#include "stock/StockCommon.h"
 
 namespace BookCatalogue {
 
@@ -15,6 +16,23 @@ QString PubdateKey() { return QStringLiteral("left(regexp_replace(pubdate, '[^0-
 QString ContainsCondition(const QString& column, const QString& param, const QString& text, Binds& binds) {
   binds.emplace_back(param, QStringLiteral("%") + text + QStringLiteral("%"));
   return QStringLiteral(" and %1 like %2 ").arg(column, param);
+}
+
+std::optional<std::pair<TextField, QString>> MissingText(const TextFilters& f) {
+  if (f.byIsbn && Trim(f.isbn).isEmpty()) return std::pair{TextField::Isbn, QStringLiteral("ISBN을 입력해주세요!")};
+  if (f.byTitle && Trim(f.title).isEmpty()) return std::pair{TextField::Title, QStringLiteral("서명을 입력해주세요!")};
+  if (f.byAuthor && Trim(f.author).isEmpty())
+    return std::pair{TextField::Author, QStringLiteral("저자명을 입력해주세요!")};
+  return std::nullopt;
+}
+
+QString TextConditions(const TextFilters& f, bool trimTexts, Binds& binds) {
+  const auto text = [trimTexts](const QString& t) { return trimTexts ? Trim(t) : t; };
+  QString sql;
+  if (f.byIsbn) sql += Stock::IsbnTwinCondition(QStringLiteral("isbn"), f.isbn, binds);
+  if (f.byTitle) sql += ContainsCondition(QStringLiteral("title"), QStringLiteral(":title"), text(f.title), binds);
+  if (f.byAuthor) sql += ContainsCondition(QStringLiteral("author"), QStringLiteral(":author"), text(f.author), binds);
+  return sql;
 }
 
 bool WholeNumber(const QString& text, qint64& value) {

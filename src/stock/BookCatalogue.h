@@ -4,6 +4,7 @@
 // the text filters, and the catalogue's numbers as grid texts.
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "platform/SqlConnection.h"
 
@@ -18,6 +19,22 @@ QString PubdateKey();
 
 // " and <column> like <param> " bound to '%' + text + '%'. column and param come from fixed texts.
 QString ContainsCondition(const QString& column, const QString& param, const QString& text, Binds& binds);
+
+// The ISBN, title and author filters both catalogue windows offer.
+struct TextFilters {
+  bool byIsbn = false;
+  QString isbn;
+  bool byTitle = false;
+  QString title;
+  bool byAuthor = false;
+  QString author;
+};
+enum class TextField { Isbn, Title, Author };
+// The first ticked filter whose (trimmed) text is empty, and what the window says about it.
+std::optional<std::pair<TextField, QString>> MissingText(const TextFilters& f);
+// The conditions of the ticked filters: the ISBN with its twin, title and author containing the text
+// (trimmed first when trimTexts).
+QString TextConditions(const TextFilters& f, bool trimTexts, Binds& binds);
 
 // A whole number typed or shown with thousands separators ("1,500,000"), blanks around it allowed;
 // false when the text is empty or no whole number.

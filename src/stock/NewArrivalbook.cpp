@@ -331,10 +331,6 @@ void TfrmNewArrivalbook::Button2Click() {
 
 void TfrmNewArrivalbook::ExportTicked(const QString& fileName) {
   showBusy(QStringLiteral("엑셀 다운로드 중.."));
-  act([&] {
-    Rows ticked;
-    for (int r : AdvColumnGrid1->checkedRows()) ticked << AdvColumnGrid1->rowTexts(r);
-    WriteExport(fileName, ticked);
-  });
+  act([&] { WriteExport(fileName, Stock::TickedTexts(AdvColumnGrid1)); });
   hideBusy();
 }

@@ -45,10 +45,14 @@ QStringList ThirdLevels(SqlConnection& db, const QString& second) {
                              {{QStringLiteral(":c"), BindText(second)}}));
 }
 
+// The text filters' problems keep their field.
+static_assert(static_cast<int>(Field::Isbn) == static_cast<int>(BookCatalogue::TextField::Isbn) &&
+              static_cast<int>(Field::Title) == static_cast<int>(BookCatalogue::TextField::Title) &&
+              static_cast<int>(Field::Author) == static_cast<int>(BookCatalogue::TextField::Author));
+
 std::optional<Problem> CheckCriteria(const Criteria& c) {
-  if (c.byIsbn && Trim(c.isbn).isEmpty()) return Problem{Field::Isbn, QStringLiteral("ISBN을 입력해주세요!")};
-  if (c.byTitle && Trim(c.title).isEmpty()) return Problem{Field::Title, QStringLiteral("서명을 입력해주세요!")};
-  if (c.byAuthor && Trim(c.author).isEmpty()) return Problem{Field::Author, QStringLiteral("저자명을 입력해주세요!")};
+  if (const auto missing = BookCatalogue::MissingText(c))
+    return Problem{static_cast<Field>(missing->first), missing->second};
   if (c.byPub && Trim(c.pub).isEmpty()) return Problem{Field::Pub, QStringLiteral("출판사명을 입력해주세요!")};
   qint64 budget = 0;
   if (c.byBudget && !BookCatalogue::WholeNumber(c.budget, budget))
@@ -73,10 +77,7 @@ Rows Search(SqlConnection& db, const Criteria& c, const QDate& today) {
   QString sql = QStringLiteral(
       "select isbn, title, author, pub, pubdate, price, bookintro, bookindex, category1, category2, category3 "
       " from BookMng where 1=1 ");
-  if (c.byIsbn) sql += Stock::IsbnTwinCondition(QStringLiteral("isbn"), c.isbn, b);
-  if (c.byTitle) sql += BookCatalogue::ContainsCondition(QStringLiteral("title"), QStringLiteral(":title"), c.title, b);
-  if (c.byAuthor)
-    sql += BookCatalogue::ContainsCondition(QStringLiteral("author"), QStringLiteral(":author"), c.author, b);
+  sql += BookCatalogue::TextConditions(c, false, b);
   if (c.byPub) sql += BookCatalogue::ContainsCondition(QStringLiteral("pub"), QStringLiteral(":pub"), c.pub, b);
   if (c.byCategory && c.category1) {
     sql += QStringLiteral(" and category1 = :category1 ");

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/Rows.h"
+#include "stock/BookCatalogue.h"
 
 class SqlConnection;
 
@@ -27,13 +28,7 @@ QStringList ThirdLevels(SqlConnection& db, const QString& second);
 
 // --- Search.
 enum class Period { Days15 = 0, Month1 = 1, Months3 = 2, Free = 3 };
-struct Criteria {
-  bool byIsbn = false;
-  QString isbn;
-  bool byTitle = false;
-  QString title;
-  bool byAuthor = false;
-  QString author;
+struct Criteria : BookCatalogue::TextFilters {
   bool byPub = false;
   QString pub;
   bool byBudget = false;
@@ -48,7 +43,7 @@ struct Problem {
   Field field;
   QString message;
 };
-// A ticked filter without its value; a budget that is no whole number counts as missing.
+// A ticked filter without its value (texts as typed, searched untrimmed); a budget that is no whole number counts as missing.
 std::optional<Problem> CheckCriteria(const Criteria& c);
 // The first and last publication day searched: the last 15, 30 or 90 days up to today, or the free period.
 std::pair<QDate, QDate> PeriodBounds(const Criteria& c, const QDate& today);

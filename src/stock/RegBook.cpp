@@ -15,6 +15,7 @@
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
+#include "stock/OrderWindowParts.h"
 #include "stock/ProgressPacer.h"
 #include "stock/RegBookLogic.h"
 #include "stock/StockCommon.h"
@@ -134,15 +135,11 @@ void TfrmRegBook::ReadSheet(const QString& fileName) {
 }
 
 void TfrmRegBook::btnElxupupdateClick() {
-  Grid* g = AdvColumnGrid1;
-  const QList<int> ticked = g->checkedRows();
-  if (ticked.isEmpty()) {
+  const Rows rows = Stock::TickedTexts(AdvColumnGrid1);
+  if (rows.isEmpty()) {
     Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
     return;
   }
-  Rows rows;
-  rows.reserve(ticked.size());
-  for (int r : ticked) rows << g->rowTexts(r);
   AdvProgressBar1->setRange(0, static_cast<int>(rows.size()));
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();

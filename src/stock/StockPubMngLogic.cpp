@@ -34,10 +34,14 @@ const QStringList& StatusItems() {
   return t;
 }
 
+// The text filters' problems keep their field.
+static_assert(static_cast<int>(Field::Isbn) == static_cast<int>(BookCatalogue::TextField::Isbn) &&
+              static_cast<int>(Field::Title) == static_cast<int>(BookCatalogue::TextField::Title) &&
+              static_cast<int>(Field::Author) == static_cast<int>(BookCatalogue::TextField::Author));
+
 std::optional<Problem> CheckCriteria(const Criteria& c) {
-  if (c.byIsbn && Trim(c.isbn).isEmpty()) return Problem{Field::Isbn, QStringLiteral("ISBN을 입력해주세요!")};
-  if (c.byTitle && Trim(c.title).isEmpty()) return Problem{Field::Title, QStringLiteral("서명을 입력해주세요!")};
-  if (c.byAuthor && Trim(c.author).isEmpty()) return Problem{Field::Author, QStringLiteral("저자명을 입력해주세요!")};
+  if (const auto missing = BookCatalogue::MissingText(c))
+    return Problem{static_cast<Field>(missing->first), missing->second};
   if (c.byCount) {
     if (Trim(c.atLeast).isEmpty() && Trim(c.atMost).isEmpty())
       return Problem{Field::AtLeast, QStringLiteral("재고 수량입력부에 적어도 1곳에 입력해주세요!")};
@@ -55,11 +59,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   QString sql = QStringLiteral("select isbn, title, author, pub, pubdate, price, amount, status, idx "
                                " from BookMng where 1=1 ") +
                 Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("officecode"), b);
-  if (c.byIsbn) sql += Stock::IsbnTwinCondition(QStringLiteral("isbn"), c.isbn, b);
-  if (c.byTitle)
-    sql += BookCatalogue::ContainsCondition(QStringLiteral("title"), QStringLiteral(":title"), Trim(c.title), b);
-  if (c.byAuthor)
-    sql += BookCatalogue::ContainsCondition(QStringLiteral("author"), QStringLiteral(":author"), Trim(c.author), b);
+  sql += BookCatalogue::TextConditions(c, true, b);
   if (c.byPubdate) sql += BookCatalogue::PubdateCondition(c.pubFrom, c.pubTo, b);
   if (c.byStatus) {
     sql += QStringLiteral(" and status = :status ");

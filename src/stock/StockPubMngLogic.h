@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/Rows.h"
+#include "stock/BookCatalogue.h"
 
 class SqlConnection;
 struct TLoginContext;
@@ -22,13 +23,7 @@ const QStringList& Titles();
 // The status choices, the empty one first.
 const QStringList& StatusItems();
 
-struct Criteria {
-  bool byIsbn = false;
-  QString isbn;
-  bool byTitle = false;
-  QString title;
-  bool byAuthor = false;
-  QString author;
+struct Criteria : BookCatalogue::TextFilters {
   bool byPubdate = false;
   QDate pubFrom, pubTo;
   bool byStatus = false;
