@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QSpinBox>
+#include <QValidator>
+#include <memory>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -157,6 +161,33 @@ TEST_F(NewBookUploadTest, AFailedReadKeepsTheRowsReadBeforeIt) {
 
   form_->ReadSheet(TestKit::TempDir() + "/없는파일.xlsx");
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-"));
+}
+
+TEST_F(NewBookUploadTest, PriceAndQuantityAreEditedAsNumbers) {
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  const QModelIndex amount = grid()->model()->index(0, kAmount);
+  QAbstractItemDelegate* spin = grid()->itemDelegateForColumn(kAmount);
+  ASSERT_TRUE(spin);
+  std::unique_ptr<QWidget> editor(spin->createEditor(grid()->viewport(), QStyleOptionViewItem(), amount));
+  auto* box = qobject_cast<QSpinBox*>(editor.get());
+  ASSERT_TRUE(box);
+  spin->setEditorData(box, amount);
+  EXPECT_EQ(box->value(), 3);
+  box->setValue(12);
+  spin->setModelData(box, grid()->model(), amount);
+  EXPECT_EQ(grid()->cell(0, kAmount), "12");
+
+  const QModelIndex price = grid()->model()->index(0, kPrice);
+  QAbstractItemDelegate* number = grid()->itemDelegateForColumn(kPrice);
+  ASSERT_TRUE(number);
+  std::unique_ptr<QWidget> line(number->createEditor(grid()->viewport(), QStyleOptionViewItem(), price));
+  auto* edit = qobject_cast<QLineEdit*>(line.get());
+  ASSERT_TRUE(edit && edit->validator());
+  QString typed = "1만";
+  int at = 0;
+  EXPECT_EQ(edit->validator()->validate(typed, at), QValidator::Invalid);
+  typed = "12000";
+  EXPECT_EQ(edit->validator()->validate(typed, at), QValidator::Acceptable);
 }
 
 TEST(NewBookRow, TrimsCutsAndReadsNumbers) {
