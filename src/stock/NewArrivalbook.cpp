@@ -188,6 +188,12 @@ void TfrmNewArrivalbook::buildLayout() {
 }
 
 void TfrmNewArrivalbook::wire() {
+  // The amount shows its thousands separators once typed, as a money edit does.
+  connect(MoneyEdit1, &QLineEdit::editingFinished, this, [this] {
+    qint64 amount = 0;
+    if (BookCatalogue::WholeNumber(MoneyEdit1->text(), amount))
+      MoneyEdit1->setText(FormatThousands(QString::number(amount)));
+  });
   connect(ComboBox1, &QComboBox::activated, this, &TfrmNewArrivalbook::ComboBox1Change);
   connect(ComboBox2, &QComboBox::activated, this, &TfrmNewArrivalbook::ComboBox2Change);
   connect(RadioGroup1->buttons(), &QButtonGroup::idClicked, this, &TfrmNewArrivalbook::RadioGroup1Click);

@@ -159,6 +159,9 @@ TEST_F(CatalogueViewTest, BudgetStopsBeforeTheBookThatWouldExceedIt) {
   Budget("");
   form_->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "설정금액을 입력해주세요!");
+  Budget("1500000");
+  emit form_->MoneyEdit1->editingFinished();
+  EXPECT_EQ(form_->MoneyEdit1->text(), "1,500,000");
   for (const Case& c : cases) {
     Budget(QString::fromUtf8(c.amount));
     form_->Button1Click();
