@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "platform/SqlConnection.h"
 
