@@ -3,6 +3,7 @@
 #include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/Http.h"
+#include "platform/ServiceSettings.h"
 #include "platform/TextUtil.h"
 #include "webextract/ImgDownLogic.h"
 
@@ -87,7 +88,8 @@ void Tbookshop_Thread::fetch(int n, const QString& line, FetchContext& ctx) {
 std::unique_ptr<FetchSource> MakeTextJob(int target, JobSettings settings, JobSink sink) {
   using ImgDown::StoreUrl;
   if (target == 0)
-    return std::make_unique<TkyoboText_Thread>(std::move(settings), std::move(sink), StoreUrl(QStringLiteral("kyobo_web")),
+    return std::make_unique<TkyoboText_Thread>(std::move(settings), std::move(sink),
+                                                ServiceSettings::baseUrl(QStringLiteral("kyobo")),
                                                 StoreUrl(QStringLiteral("kyobo_image")));
   Tbookshop_Thread::Hosts hosts{StoreUrl(QStringLiteral("bookshop_web")), StoreUrl(QStringLiteral("catalogue_web")),
                                 StoreUrl(QStringLiteral("amazon_us_web")),
