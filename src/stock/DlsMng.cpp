@@ -112,8 +112,10 @@ void TfrmDlsMng::buildGrid() {
   g->hideColumn(kIdx);
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->resetRows();
+  for (int c = kTel; c < kIdx; ++c) g->setColumnWidth(c, 90);
   g->setColumnWidth(kNo, 40);
-  g->setColumnWidth(kSchool, 180);
+  g->setColumnWidth(kSchool, 170);
+  g->setColumnWidth(kTel, 110);
 }
 
 void TfrmDlsMng::buildLayout() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSize>
 #include <QVBoxLayout>
 
 #include "app/DM.h"
@@ -76,6 +77,7 @@ void TfrmNewArrivalbookOrderView::buildSearchPanel() {
   dates->addWidget(AdvDateTimePicker1);
   dates->addWidget(new QLabel(QStringLiteral("~"), search_));
   dates->addWidget(AdvDateTimePicker2);
+  dates->addStretch();
   g->addWidget(CheckBox7, 1, 0);
   g->addLayout(dates, 1, 1, 1, 3);
   g->addWidget(CheckBox6, 1, 4);
@@ -100,10 +102,16 @@ void TfrmNewArrivalbookOrderView::buildGrid() {
   g->resetRows();
   g->setColumnWidth(kCheck, 28);
   g->setColumnWidth(kNo, 44);
-  g->setColumnWidth(kIsbn, 120);
-  g->setColumnWidth(kTitle, 330);
-  g->setColumnWidth(kAuthor, 140);
-  g->setColumnWidth(kPub, 140);
+  g->setColumnWidth(kIsbn, 115);
+  g->setColumnWidth(kTitle, 250);
+  g->setColumnWidth(kAuthor, 110);
+  g->setColumnWidth(kPub, 110);
+  g->setColumnWidth(kPubdate, 80);
+  g->setColumnWidth(kAmount, 50);
+  g->setColumnWidth(kPrice, 70);
+  g->setColumnWidth(kOrderOffice, 100);
+  g->setColumnWidth(kNappumOffice, 100);
+  g->setColumnWidth(kStatus, 60);
   CheckListBox1 = NewCheckList(this, {});
   CheckListBox1->setFixedWidth(170);
 }
@@ -134,6 +142,7 @@ void TfrmNewArrivalbookOrderView::FormCreate() {
     auto* item = new QListWidgetItem(office, CheckListBox1);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
+    item->setSizeHint(QSize(160, 22));  // room for the box
   }
 }
 

@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QCheckBox>
+#include <algorithm>
 #include <set>
 
 #include "platform/Grid.h"
@@ -75,11 +77,18 @@ TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
 
   // An empty price or quantity is stored as 0.
   grid()->setCell(2, NewArrivalbookOrder::kPrice, "");
+  // While the order is sent the window takes no other command.
+  std::vector<bool> enabledWhileSending;
+  QObject::connect(form_->AdvProgressBar1, &QProgressBar::valueChanged, form_,
+                   [&](int v) { if (v > 0) enabledWhileSending.push_back(form_->isEnabled()); });
   {
     StockTest::FixedClock clock;
     form_->Button2Click();
   }
   EXPECT_EQ(dialogs_.lastMessage(), "주문완료!");
+  ASSERT_FALSE(enabledWhileSending.empty());
+  EXPECT_EQ(std::count(enabledWhileSending.begin(), enabledWhileSending.end(), true), 0);
+  EXPECT_TRUE(form_->isEnabled());
   const Rows rows = db().rows(
       "select orderno, isbn, title, pubdate, price, orderamount, orderofficecode, nappumofficecode, status, regdate "
       "from BookOrder order by idx");
