@@ -158,6 +158,19 @@ TEST_F(DlsRegisterTest, OtherOfficesSchoolsAreNeitherLoadedNorChanged) {
   EXPECT_EQ(form_->loadedIdx(), "");
 }
 
+TEST_F(DlsRegisterTest, StoredTextsOutsideTheListsLeaveTheCombosUnchosen) {
+  db().exec("insert into DLSMng (school, gauraegubun, use_program, jiyuek, regnumprint, officecode) "
+            "values ('별빛학교', '대안학교', 'KOLAS', '강원', 'Y', 'ofcA')");
+  form_->Button5Click();
+  form_->AdvColumnGrid1DblClick(0);
+  EXPECT_EQ(form_->loadedIdx(), grid()->cell(0, kIdx));
+  EXPECT_EQ(form_->ComboBox1->currentIndex(), -1);
+  EXPECT_EQ(form_->ComboBox2->currentIndex(), -1);
+  EXPECT_EQ(form_->ComboBox3->currentIndex(), -1);
+  EXPECT_FALSE(form_->CheckBox1->isChecked());  // only "y" ticks it
+  EXPECT_EQ(form_->Edit10->placeholderText(), "");  // no password stored
+}
+
 TEST_F(DlsRegisterTest, AClearPasswordWorksOnceAndIsRewrittenSealed) {
   db().exec("insert into DLSMng (school, dls_id, dls_pass, jiyuek, officecode) values ('옛학교', 'old', 'plain-pw', '서울', 'ofcA')");
   const QString idx = db().scalar("select idx from DLSMng where dls_id = 'old'").toString();

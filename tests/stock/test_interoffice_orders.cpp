@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <set>
 
 #include "platform/Grid.h"
+#include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
 #include "stock/NewArrivalbookOrder.h"
 #include "stock/NewArrivalbookOrderLogic.h"
@@ -278,4 +280,20 @@ TEST_F(OrderHistoryTest, SideListTicksListTheOrdersOfTheTickedOffices) {
   form_->resize(1334, 870);
   TestKit::SavePicture(form_, "NewArrivalbookOrderView");
   EXPECT_EQ(g->rowCount(), 2);
+}
+
+TEST_F(OrderHistoryTest, ExportsTheListWithIsbnsAsText) {
+  Open("lib1", "3");
+  form_->Button2Click();
+  ASSERT_EQ(form_->AdvColumnGrid1->rowCount(), 2);
+  const QString base = TestKit::TempDir() + "/orders";
+  QFile::remove(base + ".xls");
+  dialogs_.answer(base);
+  form_->Button3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "엑셀다운로드 완료");
+  SheetReader sheet(base + ".xls");
+  EXPECT_EQ(sheet.sheetName(), "ResultSheet");
+  EXPECT_EQ(sheet.cell(1, NewArrivalbookOrderView::kIsbn + 1), "ISBN");
+  EXPECT_EQ(sheet.cell(2, NewArrivalbookOrderView::kIsbn + 1), "9788936434267");
+  EXPECT_EQ(sheet.cell(3, NewArrivalbookOrderView::kTitle + 1), "100% 노력");
 }
