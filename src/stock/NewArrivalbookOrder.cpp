@@ -92,7 +92,7 @@ void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
   Rows lines;
   qint64 total = 0;
   Stock::ProgressPacer pacer;
-  act(
+  const bool read = act(
       [&] {
         ReadOrderSheet(fileName, lines, total, [&](int done, int last, qint64) {
           if (!pacer.due()) return;
@@ -103,11 +103,13 @@ void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
         });
       },
       {}, SheetCancelMessage(QStringLiteral("%1")));
-  // What was read stays in the grid, also when a line failed.
+  AdvProgressBar1->hide();
+  // What was read stays in the grid, also when a line failed; a file that could not be opened leaves
+  // the list shown before.
+  if (!read && lines.isEmpty()) return;
   AdvColumnGrid1->fill(lines, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
   showCount(lines.size());
   Label9->setText(QStringLiteral("합계금액 :   \\") + FormatTotal(total));
-  AdvProgressBar1->hide();
 }
 
 Rows TfrmNewArrivalbookOrder::gridLines() const {

@@ -113,6 +113,12 @@ TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
   }
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);
   EXPECT_EQ(db().scalar("select count(*) from BookOrder where orderno = 'HD24-0305-070810001'").toInt(), 3);
+
+  // A file that cannot be read leaves the list shown.
+  form_->ReadSheet(TestKit::TempDir() + "/missing.xlsx");
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(form_->Label7->text(), "주문건수 : 3");
 }
 
 TEST_F(NewBookOrderTest, ALineThatIsNoNumberStopsTheReadingOrTheWholeSending) {
