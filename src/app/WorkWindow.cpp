@@ -30,6 +30,16 @@ bool WorkWindow::act(const std::function<void()>& work, const QString& okText, c
   return true;
 }
 
+bool WorkWindow::actReported(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ShowUnhandledError(e);
+    return false;
+  }
+  return true;
+}
+
 void WorkWindow::setMainStrip(QWidget* s) { strip() = s; }
 
 void WorkWindow::centreBelowStrip(QWidget* w) {

@@ -22,6 +22,9 @@ class WorkWindow : public QWidget {
   // the error's text (the error alone when failText is empty) and false returned. When it returns,
   // okText (if any) is shown and true returned.
   bool act(const std::function<void()>& work, const QString& okText = {}, const QString& failText = {});
+  // Runs work. When it throws, the failure is shown as an error that escaped the handler would be (the
+  // application's error report, ShowUnhandledError) and false returned.
+  bool actReported(const std::function<void()>& work);
 
   // The strip whose bottom edge work windows open below (the main form sets it).
   static void setMainStrip(QWidget* strip);

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <cmath>
 
+#include "platform/Dialogs.h"
+
 AppError::AppError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
 
@@ -85,4 +87,17 @@ QString IntToStr(qint64 value) { return QString::number(value); }
 QString ExceptionMessage(const std::exception& e) {
   if (auto* app = dynamic_cast<const AppError*>(&e)) return app->message();
   return QString::fromUtf8(e.what());
+}
+
+namespace {
+UnhandledErrorHandler g_unhandled = nullptr;
+}  // namespace
+
+void SetUnhandledErrorHandler(UnhandledErrorHandler handler) { g_unhandled = handler; }
+
+void ShowUnhandledError(const std::exception& e) {
+  if (g_unhandled)
+    g_unhandled(e);
+  else
+    Dialogs::error(ExceptionMessage(e));
 }

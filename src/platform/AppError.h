@@ -25,3 +25,9 @@ QString IntToStr(qint64 value);
 
 // Message of any exception that escaped a handler.
 QString ExceptionMessage(const std::exception& e);
+
+// What shows an exception that escaped an event handler. The default shows its message through
+// Dialogs::error; a window may install its own mapping once, for the rest of the program's run.
+using UnhandledErrorHandler = void (*)(const std::exception& e);
+void SetUnhandledErrorHandler(UnhandledErrorHandler handler);  // null: the default again
+void ShowUnhandledError(const std::exception& e);

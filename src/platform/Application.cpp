@@ -24,7 +24,7 @@ bool FolioarkApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {
-    Dialogs::error(ExceptionMessage(e));
+    ShowUnhandledError(e);
   } catch (...) {
     Dialogs::error(QStringLiteral("Unknown error"));
   }

@@ -29,6 +29,7 @@ class GridModel : public QAbstractTableModel {
   struct Row {
     std::vector<QString> cells;
     bool checked = false;
+    QColor color;
   };
   struct Column {
     QString title;
@@ -58,6 +59,8 @@ class GridModel : public QAbstractTableModel {
         return {};
       case Qt::TextAlignmentRole:
         return QVariant::fromValue(cols[index.column()].alignment);
+      case Qt::BackgroundRole:
+        return row.color.isValid() ? QVariant(row.color) : QVariant();
       default:
         return {};
     }
@@ -128,6 +131,15 @@ class GridModel : public QAbstractTableModel {
     if (count <= 0) return;
     beginInsertRows({}, at, at + count - 1);
     rows.insert(rows.begin() + at, static_cast<size_t>(count), Row{});
+    endInsertRows();
+  }
+
+  void append(std::vector<Row>&& more) {
+    if (more.empty()) return;
+    const int at = static_cast<int>(rows.size());
+    beginInsertRows({}, at, at + static_cast<int>(more.size()) - 1);
+    for (const Row& r : more) checked += r.checked ? 1 : 0;
+    rows.insert(rows.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     endInsertRows();
   }
 
@@ -412,6 +424,31 @@ void Grid::setCells(int row, int firstCol, const QStringList& texts) {
   for (int i = 0; i < texts.size(); ++i) setCell(row, firstCol + i, texts[i]);
 }
 
+int Grid::appendRows(const Rows& rows, int firstCol, bool checked) {
+  const int first = rowCount();
+  const int width = colCount();
+  firstCol = std::max(0, firstCol);
+  std::vector<GridModel::Row> more(static_cast<size_t>(rows.size()));
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    more[static_cast<size_t>(i)].checked = checked;
+    auto& cells = more[static_cast<size_t>(i)].cells;
+    const int n = std::min<int>(static_cast<int>(rows[i].size()), std::max(0, width - firstCol));
+    cells.resize(static_cast<size_t>(firstCol + n));
+    for (int c = 0; c < n; ++c) cells[static_cast<size_t>(firstCol + c)] = rows[i][c];
+  }
+  model_->append(std::move(more));
+  horizontalHeader()->viewport()->update();
+  return first;
+}
+
+void Grid::setRowColor(int row, const QColor& color) {
+  if (row < 0 || row >= rowCount()) return;
+  model_->rows[row].color = color;
+  if (colCount() > 0) emit model_->dataChanged(model_->index(row, 0), model_->index(row, colCount() - 1), {Qt::BackgroundRole});
+}
+
+QColor Grid::rowColor(int row) const { return row >= 0 && row < rowCount() ? model_->rows[row].color : QColor(); }
+
 QStringList Grid::rowTexts(int row) const {
   QStringList out;
   for (int c = 0; c < colCount(); ++c) out << cell(row, c);
@@ -469,8 +506,18 @@ void Grid::headerClicked(int section) {
     return;
   }
   if (!sortable_) return;
-  sortOrder_ = section == sortCol_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-  sortRows(section, sortOrder_);
+  auto turned = [](Qt::SortOrder o) { return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder; };
+  if (QApplication::keyboardModifiers() & Qt::ShiftModifier) {
+    auto it = std::find_if(sortKeys_.begin(), sortKeys_.end(), [&](const SortKey& k) { return k.first == section; });
+    if (it != sortKeys_.end())
+      it->second = turned(it->second);
+    else
+      sortKeys_ << SortKey(section, Qt::AscendingOrder);
+    sortRows(QList<SortKey>(sortKeys_));
+    return;
+  }
+  const bool again = sortKeys_.size() == 1 && sortKeys_.first().first == section;
+  sortRows(section, again ? turned(sortKeys_.first().second) : Qt::AscendingOrder);
 }
 
 // ---- listing ----
@@ -560,12 +607,17 @@ void Grid::setSortable(bool sortable) {
 
 bool Grid::isSortable() const { return sortable_; }
 
-void Grid::sortRows(int col, Qt::SortOrder order) {
-  if (col < 0 || col >= colCount()) return;
-  sortCol_ = col;
-  sortOrder_ = order;
-  model_->sortBy(col, order);
-  if (sortable_) horizontalHeader()->setSortIndicator(col, order);
+void Grid::sortRows(int col, Qt::SortOrder order) { sortRows(QList<SortKey>{SortKey(col, order)}); }
+
+void Grid::sortRows(const QList<SortKey>& keys) {
+  QList<SortKey> valid;
+  for (const SortKey& k : keys)
+    if (k.first >= 0 && k.first < colCount()) valid << k;
+  if (valid.isEmpty()) return;
+  sortKeys_ = valid;
+  // Stable sorts from the last key to the first leave the first key deciding first.
+  for (qsizetype i = valid.size() - 1; i >= 0; --i) model_->sortBy(valid[i].first, valid[i].second);
+  if (sortable_) horizontalHeader()->setSortIndicator(valid.first().first, valid.first().second);
 }
 
 double Grid::numberKey(const QString& text, bool* ok) {

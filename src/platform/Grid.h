@@ -20,6 +20,9 @@
 //
 // The grid is a QTableView: column widths, hidden key columns (hideColumn), selection behaviour and
 // edit triggers are Qt's own calls. Hidden columns are exported but not printed.
+#include <QColor>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 #include <QTableView>
@@ -67,6 +70,12 @@ class Grid : public QTableView {
   void setCell(int row, int col, const QString& text);
   // Texts from firstCol on.
   void setCells(int row, int firstCol, const QStringList& texts);
+  // Appends the rows at once (each row's texts from firstCol on, ticked or not); cheaper than a row
+  // and a cell at a time for long lists. Returns the index of the first row appended.
+  int appendRows(const Rows& rows, int firstCol = 0, bool checked = false);
+  // A row's background; an invalid colour gives the default back. The colour goes with its row.
+  void setRowColor(int row, const QColor& color);
+  QColor rowColor(int row) const;
   QStringList rowTexts(int row) const;
   // First row, from `from` on, whose column col equals text exactly; -1 when none.
   int findRow(int col, const QString& text, int from = 0) const;
@@ -122,11 +131,15 @@ class Grid : public QTableView {
   void setCurrentCell(int row, int col);
 
   // ---- sorting ----
-  // A click on a column title sorts by that column (again: the other way round). Numbers sort as
-  // numbers, other texts by character codes without regard to case; equal rows keep their order.
+  // A click on a column title sorts by that column (again: the other way round); a Shift-click adds
+  // the column as a further key (or turns its order round). Numbers sort as numbers, other texts by
+  // character codes without regard to case; equal rows keep their order.
   void setSortable(bool sortable);
   bool isSortable() const;
   void sortRows(int col, Qt::SortOrder order);
+  // Sorts by several columns, the first one deciding first.
+  using SortKey = QPair<int, Qt::SortOrder>;
+  void sortRows(const QList<SortKey>& keys);
 
   // ---- export and print ----
   // Columns written as text by exportXls even where they hold digits (ISBN columns).
@@ -177,8 +190,7 @@ class Grid : public QTableView {
   QMenu* popup_ = nullptr;
   QSet<int> textCols_;
   bool sortable_ = false;
-  int sortCol_ = -1;
-  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  QList<SortKey> sortKeys_;
   bool rightPressed_ = false;
   int listed_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/AppError.h"
 
@@ -23,6 +24,11 @@ bool isConnectionLoss(int code) {
 }
 
 SqlError errorOf(const QSqlError& e, bool sent) { return SqlError(errorText(e), errorCode(e), sent); }
+
+// The most placeholders one prepared statement may hold, and the values one multi-row insert carries
+// (well below the smallest max_allowed_packet of the servers in use).
+constexpr qsizetype kMaxPlaceholders = 65535;
+constexpr qsizetype kMaxStatementBytes = 3 * 1024 * 1024;
 
 const QString kLostInTransaction =
     QStringLiteral("서버와의 연결이 끊어져 진행 중이던 작업이 모두 취소되었습니다. 다시 실행해 주세요.");
@@ -182,7 +188,7 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
     quint64 epoch = 0;  // epoch of the connection holding it; 0: not held
     bool held() const { return epoch == c->epoch_ && c->connected(); }
     ~Lock() {
-      if (held()) try { c->scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
+      if (held()) c->releaseKeyLock(name);
     }
   } lock{this, lockName};
   struct Hold {
@@ -225,8 +231,89 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
 }
 
+void SqlConnection::releaseKeyLock(const QString& name) {
+  if (inTransaction_) {
+    if (heldKeyLocksEpoch_ != epoch_) heldKeyLocks_.clear();  // those went with their connection
+    heldKeyLocksEpoch_ = epoch_;
+    heldKeyLocks_ << name;
+    return;
+  }
+  try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
+}
+
+void SqlConnection::releaseHeldKeyLocks() {
+  const QStringList held = std::exchange(heldKeyLocks_, {});
+  // A connection closed since then holds no lock any more.
+  if (heldKeyLocksEpoch_ != epoch_ || !connected()) return;
+  for (const QString& name : held)
+    try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
+}
+
+void SqlConnection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
+  insertRows(table, columns, rows, -1, nullptr);
+}
+
+void SqlConnection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+                               qint64 firstKey, qsizetype* stored) {
+  if (stored) *stored = 0;
+  if (rows.isEmpty()) return;
+  const qsizetype width = columns.size();
+  const qsizetype keyed = firstKey < 0 ? 0 : 1;
+  for (const QVariantList& r : rows)
+    if (r.size() + keyed != width)
+      throw AppError(QStringLiteral("%1: 열 %2개에 값 %3개").arg(table).arg(width).arg(r.size() + keyed));
+  const qsizetype perStatement = std::max<qsizetype>(1, kMaxPlaceholders / std::max<qsizetype>(1, width));
+  // What a value adds to the statement's packet, at most (UTF-8 takes up to three bytes a unit).
+  auto bytesOf = [](const QVariant& v) -> qsizetype {
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray().size();
+    if (v.typeId() == QMetaType::QString) return 3 * v.toString().size();
+    return 16;
+  };
+  const QString one = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+  for (qsizetype from = 0, n = 0; from < rows.size(); from += n) {
+    // As many rows as the placeholders and a packet of a few megabytes allow, at least one.
+    qsizetype bytes = 0;
+    for (n = 0; from + n < rows.size() && n < perStatement; ++n) {
+      qsizetype row = 0;
+      for (const QVariant& v : rows[from + n]) row += bytesOf(v);
+      if (n > 0 && bytes + row > kMaxStatementBytes) break;
+      bytes += row;
+    }
+    QString sql = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u','));
+    sql.reserve(sql.size() + n * (one.size() + 1));
+    for (qsizetype i = 0; i < n; ++i) {
+      if (i) sql += u',';
+      sql += one;
+    }
+    std::optional<SqlError> failure;
+    {
+      QSqlQuery q(openForStatement());
+      if (!q.prepare(sql)) {
+        failure = errorOf(q.lastError(), false);
+      } else {
+        for (qsizetype i = 0; i < n; ++i) {
+          if (keyed) q.addBindValue(firstKey + from + i);
+          for (const QVariant& v : rows[from + i]) q.addBindValue(v);
+        }
+        if (!q.exec()) failure = errorOf(q.lastError(), true);
+      }
+    }
+    if (!failure) {
+      if (stored) *stored += n;
+      continue;
+    }
+    if (!failure->connectionLost()) throw *failure;
+    // An insert is never sent twice; the next statement reopens the connection.
+    const bool inTransaction = inTransaction_;
+    drop();
+    if (inTransaction) throw SqlError(kLostInTransaction, failure->code(), failure->sent());
+    throw *failure;
+  }
+}
+
 KeyedInserter::KeyedInserter(SqlConnection& c, const QString& table, const QString& keyColumn, const QStringList& columns)
-    : c_(c), table_(table), keyColumn_(keyColumn), lockName_(QStringLiteral("folioark_key_") + table.toLower()) {
+    : c_(c), table_(table), keyColumn_(keyColumn), lockName_(QStringLiteral("folioark_key_") + table.toLower()),
+      columns_(columns) {
   const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName_}});
   if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
   // The lock lives only as long as this connection: it may not be reopened behind the batch's back.
@@ -250,8 +337,7 @@ KeyedInserter::~KeyedInserter() { release(); }
 void KeyedInserter::release() {
   query_ = QSqlQuery();
   --c_.holdConnection_;
-  if (epoch_ == c_.epoch_ && c_.connected())
-    try { c_.scalar(QStringLiteral("select release_lock(:n)"), {{":n", lockName_}}); } catch (...) {}
+  if (epoch_ == c_.epoch_ && c_.connected()) c_.releaseKeyLock(lockName_);
 }
 
 qint64 KeyedInserter::largestKey() {
@@ -277,6 +363,29 @@ qint64 KeyedInserter::insert(const QVariantList& values) {
   }
 }
 
+qint64 KeyedInserter::insertRows(const QList<QVariantList>& rows) {
+  const qint64 first = last_ + 1;
+  const QStringList all = QStringList{keyColumn_} + columns_;
+  qsizetype done = 0;
+  for (int attempt = 0; done < rows.size(); ++attempt) {
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+    qsizetype stored = 0;
+    try {
+      c_.insertRows(table_, all, done == 0 ? rows : rows.mid(done), last_ + 1, &stored);
+      last_ += stored;
+      done += stored;
+    } catch (const SqlError& e) {
+      // The statements before the failing one stay; a key taken by a writer that does not hold the lock
+      // sends the rest again after the largest stored key.
+      last_ += stored;
+      done += stored;
+      if (e.code() != SqlError::kDuplicateKey || attempt >= 4) throw;
+      last_ = std::max(last_, largestKey());
+    }
+  }
+  return first;
+}
+
 void SqlConnection::transaction() {
   for (int attempt = 0;; ++attempt) {
     QSqlDatabase d = openForStatement();
@@ -296,8 +405,13 @@ void SqlConnection::commit() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   const bool wasIn = inTransaction_;
   inTransaction_ = false;
-  if (wasIn && !d.isOpen()) throw SqlError(kLostInTransaction, 2006, false);
-  if (!d.commit()) {
+  if (wasIn && !d.isOpen()) {
+    releaseHeldKeyLocks();
+    throw SqlError(kLostInTransaction, 2006, false);
+  }
+  const bool committed = d.commit();
+  releaseHeldKeyLocks();
+  if (!committed) {
     const SqlError e = errorOf(d.lastError(), true);
     if (e.connectionLost()) drop();
     throw e;
@@ -307,7 +421,9 @@ void SqlConnection::commit() {
 void SqlConnection::rollback() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   inTransaction_ = false;
-  if (d.isOpen() && !d.rollback()) {
+  const bool rolledBack = !d.isOpen() || d.rollback();
+  releaseHeldKeyLocks();
+  if (!rolledBack) {
     const SqlError e = errorOf(d.lastError(), true);
     if (e.connectionLost()) drop();
     throw e;

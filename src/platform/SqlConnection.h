@@ -76,6 +76,10 @@ class SqlConnection {
   // tried only when the chosen one turned out taken (a duplicate key).
   qint64 insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns);
 
+  // Inserts the rows with as few statements as the server allows; each row holds one value per column.
+  // table and columns come from fixed lists. Throws SqlError.
+  void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+
   // Begins a transaction; a connection found dead is reopened first (nothing has run in it yet).
   // A connection lost inside a transaction fails every statement until commit() or rollback(), so
   // the rest of the work never runs outside it.
@@ -89,6 +93,15 @@ class SqlConnection {
  private:
   friend class KeyedInserter;
   QSqlDatabase openForStatement();
+  // With firstKey >= 0, the first column takes firstKey, firstKey + 1, ... and the rows hold the rest.
+  // stored counts the rows of the statements that went in, also when a later one fails.
+  void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, qint64 firstKey,
+                  qsizetype* stored);
+  // Releases a key lock now, or, inside a transaction, when the transaction ends: a station that took the
+  // lock after us would otherwise wait, lock in hand, for our uncommitted keys while we wait for the lock,
+  // and neither lock manager sees the other.
+  void releaseKeyLock(const QString& name);
+  void releaseHeldKeyLocks();
   // Closes a connection the server no longer holds; a transaction stays marked until it is ended.
   void drop();
 
@@ -99,6 +112,9 @@ class SqlConnection {
   quint64 epoch_ = 1;
   // While above 0, a dead connection is not reopened (the key allocator's lock would be gone).
   int holdConnection_ = 0;
+  // Key locks kept until the transaction ends, and the epoch they were taken at.
+  QStringList heldKeyLocks_;
+  quint64 heldKeyLocksEpoch_ = 0;
 };
 
 // Inserts a batch of rows whose keys are the largest stored key plus one, counting up by one per row:
@@ -114,6 +130,9 @@ class KeyedInserter {
   KeyedInserter& operator=(const KeyedInserter&) = delete;
   // Inserts one row, values in the order of the columns; returns its key. Throws SqlError.
   qint64 insert(const QVariantList& values);
+  // Inserts the rows with as few statements as the server allows, keys counting on in row order;
+  // returns the first row's key. Throws SqlError.
+  qint64 insertRows(const QList<QVariantList>& rows);
 
  private:
   qint64 largestKey();
@@ -121,6 +140,7 @@ class KeyedInserter {
 
   SqlConnection& c_;
   QString table_, keyColumn_, lockName_;
+  QStringList columns_;
   quint64 epoch_ = 0;  // of the connection that holds the lock
   QSqlQuery query_;
   qint64 last_ = 0;

@@ -9,6 +9,7 @@
 #include "app/AdminMngForm.h"
 #include "bookimport/ExcelSearch.h"
 #include "bookimport/TALVERNBook.h"
+#include "marc/import/MarcUpload.h"
 #include "shell/MainForm.h"
 #include "stock/BaljuProcessMng.h"
 #include "stock/DlsMng.h"
@@ -105,8 +106,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"N11Click", Later, 1},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
       {"N18Click", Later, 5},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
       {"N13Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691)), 5},
-      {"ImportMARC1Click", Later, 1},         // TfrmMarcUpload frmMarcUpload QSize(1592, 900)
-      {"marcUPDATE1Click", Later, 1},         // TfrmMarcUpload frmMarcUpload QSize(1125, 723)
+      {"ImportMARC1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1592, 900)), 1},
+      {"marcUPDATE1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1125, 723)), 1},
       {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
       {"MarcLC2Click", Later, 1},             // TfrmGetMarc frmGetMarc QSize(622, 500)
       {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736)), 1},

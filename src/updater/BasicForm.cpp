@@ -350,12 +350,13 @@ void TBasicFrm::DownFile() {
         const Updater::StagedFile file{Updater::PartPath(Updater::DownloadTarget(remote, DownFileN[i])),
                                        Updater::DownloadTarget(remote, DownFileN[i]), Updater::IsProgramFile(remote)};
         const ManifestEntry entry = *manifest_.find(remote.mid(1));
+        // Listed before the transfer, so that a cancel raised as it ends still removes the part.
+        staged << file;
         offThread([&, ftp, remote, file, entry] {
           Updater::FetchVerified(*ftp, remote, file.part, entry, [this](qint64 received) {
             QMetaObject::invokeMethod(this, [this, received] { FTPWork(received); }, Qt::QueuedConnection);
           });
         });
-        staged << file;
         FTPWorkEnd();
         TotalDSize += size;
       } catch (const Cancelled&) {

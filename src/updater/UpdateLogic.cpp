@@ -128,16 +128,55 @@ void FetchVerified(Ftp& ftp, const QString& remotePath, const QString& part, con
 }
 
 void CommitStaged(const QList<StagedFile>& files) {
-  for (const bool programs : {false, true}) {
-    for (const StagedFile& f : files) {
-      if (f.program != programs) continue;
-      if (f.program && !MakeRunnable(f.part))
-        throw AppError(QStringLiteral("%1 파일에 실행 권한을 줄 수 없습니다.").arg(f.part));
+  namespace fs = std::filesystem;
+  auto path = [](const QString& p) { return fs::path(p.toStdU16String()); };
+  // Each replaced file is kept under a second name until every file is in, so that a failure half-way
+  // puts the old release back whole instead of leaving new data beside old programs.
+  struct Moved {
+    fs::path target, kept;  // kept empty: the target did not exist before
+  };
+  QList<Moved> moved;
+  auto undo = [&] {
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
       std::error_code ec;
-      std::filesystem::rename(std::filesystem::path(f.part.toStdU16String()), std::filesystem::path(f.target.toStdU16String()),
-                              ec);
-      if (ec) throw AppError(QStringLiteral("%1: %2").arg(f.target, QString::fromLocal8Bit(ec.message())));
+      if (it->kept.empty())
+        fs::remove(it->target, ec);
+      else
+        fs::rename(it->kept, it->target, ec);
     }
+  };
+  try {
+    for (const bool programs : {false, true}) {
+      for (const StagedFile& f : files) {
+        if (f.program != programs) continue;
+        if (f.program && !MakeRunnable(f.part))
+          throw AppError(QStringLiteral("%1 파일에 실행 권한을 줄 수 없습니다.").arg(f.part));
+        const fs::path target = path(f.target);
+        fs::path kept;
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(target, ec))) {
+          kept = path(f.target + QStringLiteral(".old"));
+          fs::remove(kept, ec);
+          // A second name for the old file: the target is never missing meanwhile.
+          fs::create_hard_link(target, kept, ec);
+          if (ec) fs::copy_file(target, kept, fs::copy_options::overwrite_existing, ec);
+          if (ec) throw AppError(QStringLiteral("%1: %2").arg(f.target, QString::fromLocal8Bit(ec.message())));
+        }
+        fs::rename(path(f.part), target, ec);
+        if (ec) {
+          if (!kept.empty()) fs::remove(kept, ec);
+          throw AppError(QStringLiteral("%1: %2").arg(f.target, QString::fromLocal8Bit(ec.message())));
+        }
+        moved.append({target, kept});
+      }
+    }
+  } catch (...) {
+    undo();
+    throw;
+  }
+  for (const Moved& m : moved) {
+    std::error_code ec;
+    if (!m.kept.empty()) fs::remove(m.kept, ec);
   }
 }
 

@@ -63,8 +63,8 @@ struct StagedFile {
   QString part, target;
   bool program = false;  // gets the run bit
 };
-// Renames each part over its target, the programs last, so that a failure leaves the old programs in
-// place; the first failure is an AppError (the parts not yet moved stay for the caller to remove).
+// Renames each part over its target, the programs last; the first failure puts back every file already
+// replaced and is an AppError (the parts not yet moved stay for the caller to remove).
 void CommitStaged(const QList<StagedFile>& files);
 // Removes the parts that are still there.
 void DiscardStaged(const QList<StagedFile>& files);

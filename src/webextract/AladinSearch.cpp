@@ -1,6 +1,7 @@
 #include "webextract/AladinSearch.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
@@ -205,6 +206,7 @@ void TfrmAladinSearch::AdvGlassButton2Click() {
     Loop loop(this);
     for (int r = 0; r < g->rowCount(); ++r) {
       g->selectRow(r);
+      g->setRowColor(r, QColor(0x00, 0xff, 0x00));
       Panel1->setText(QString::number(r + 1) + QStringLiteral(" 번째 저장..ISBN : ") + g->cell(r, kIsbn13));
       Panel1->repaint();
       try {
@@ -212,6 +214,7 @@ void TfrmAladinSearch::AdvGlassButton2Click() {
       } catch (const std::exception& e) {
         Dialogs::message(QStringLiteral("처리실패.") + QStringLiteral("\r\r") + ExceptionMessage(e));
       }
+      g->setRowColor(r, QColor(Qt::white));
       if (!loop.yield()) return;
     }
   }

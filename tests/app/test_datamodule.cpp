@@ -69,6 +69,56 @@ TEST_F(DataModuleTest, ConcurrentStationsNeverShareAKey) {
   EXPECT_EQ(db().scalar("select max(NO) from FOLIOARK_USER").toInt(), kThreads * kEach);
 }
 
+TEST_F(DataModuleTest, BatchesTakeConsecutiveKeysBesideSingleInserts) {
+  db().exec("insert into FOLIOARK_USER (NO, OFFICECODE) values (7, 'a')");
+  EXPECT_EQ(KeyedInserter(db(), "FOLIOARK_USER", "NO", {"OFFICECODE", "MEMO"})
+                .insertRows({{"b", "하나"}, {"c", QString()}, {"d", "q'x"}}),
+            8);
+  EXPECT_EQ(db().scalar("select group_concat(concat(NO, OFFICECODE) order by NO) from FOLIOARK_USER").toString(),
+            "7a,8b,9c,10d");
+  EXPECT_EQ(db().scalar("select MEMO from FOLIOARK_USER where NO = 8").toString(), "하나");
+  EXPECT_THROW(KeyedInserter(db(), "FOLIOARK_USER", "NO", {"OFFICECODE"}).insertRows({{"a", "b"}}), AppError);
+  try {
+    db().insertRows("FOLIOARK_USER", {"NO", "OFFICECODE"}, {{7, "again"}});
+    ADD_FAILURE() << "no error";
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.code(), 1062);  // the duplicate key, as the server numbers it
+  }
+
+  // Stations inserting batches in their transactions and single rows never share a key.
+  TestDb::truncate({"FOLIOARK_USER"});
+  constexpr int kThreads = 4, kBatches = 6, kRows = 5;
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      try {
+        SqlConnection c(QStringLiteral("batch%1").arg(t), TestDb::params());
+        for (int b = 0; b < kBatches; ++b) {
+          TransactionGuard tx(c);
+          QList<QVariantList> rows;
+          for (int i = 0; i < kRows; ++i) rows << QVariantList{QString::number(t)};
+          const qint64 first = KeyedInserter(c, "FOLIOARK_USER", "NO", {"OFFICECODE"}).insertRows(rows);
+          c.insertWithNextKey("FOLIOARK_USER", "NO", {{"OFFICECODE", QString::number(t)}});
+          tx.commit();
+          // The batch's keys are consecutive and its own.
+          const int mine = c.scalar("select count(*) from FOLIOARK_USER where NO between :a and :b and OFFICECODE = :o",
+                                    {{":a", first}, {":b", first + kRows - 1}, {":o", QString::number(t)}})
+                               .toInt();
+          if (mine != kRows) ++failures;
+        }
+      } catch (...) {
+        ++failures;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failures.load(), 0);
+  const int total = kThreads * kBatches * (kRows + 1);
+  EXPECT_EQ(db().scalar("select count(distinct NO) from FOLIOARK_USER").toInt(), total);
+  EXPECT_EQ(db().scalar("select max(NO) from FOLIOARK_USER").toInt(), total);
+}
+
 TEST_F(DataModuleTest, ConfirmedChangeMustTouchARow) {
   EXPECT_THROW(db().execOne("update FOLIOARK_USER set MEMO = 'x' where NO = :n", {{":n", 999}}, "update failed"),
                AppError);

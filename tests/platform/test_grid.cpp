@@ -124,6 +124,51 @@ TEST(Grid, SortKeepsRowsTogether) {
   }
 }
 
+TEST(Grid, ShiftClickAddsSortKeys) {
+  Grid g;
+  g.setColumns({"", "a", "b"});
+  g.setSortable(true);
+  g.resize(400, 200);
+  g.show();
+  g.appendRows({{"", "2", "x"}, {"", "1", "y"}, {"", "2", "a"}, {"", "1", "b"}});
+  g.setRowColor(0, Qt::yellow);
+  auto column = [&g](int c) {
+    QString s;
+    for (int r = 0; r < g.rowCount(); ++r) s += g.cell(r, c);
+    return s;
+  };
+  auto click = [&g](int col, Qt::KeyboardModifiers m) {
+    QHeaderView* h = g.horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, m,
+                      QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+  };
+  click(1, {});
+  EXPECT_EQ(column(1) + column(2), "1122ybxa");  // equal keys keep their order
+  click(2, Qt::ShiftModifier);
+  EXPECT_EQ(column(1) + column(2), "1122byax");
+  click(2, Qt::ShiftModifier);  // the second key the other way round
+  EXPECT_EQ(column(1) + column(2), "1122ybxa");
+  EXPECT_EQ(g.rowColor(2), QColor(Qt::yellow));  // the colour goes with its row ("2", "x")
+  click(2, {});  // a plain click starts again with one key
+  EXPECT_EQ(column(2), "abxy");
+  g.sortRows({{1, Qt::DescendingOrder}, {2, Qt::AscendingOrder}});
+  EXPECT_EQ(column(1) + column(2), "2211axby");
+}
+
+TEST(Grid, AppendRowsAtOnce) {
+  Grid g;
+  g.setColumns({"", "no", "a"});
+  g.setCheckColumn(true);
+  g.appendRows({{"1", "x"}, {"2", "y", "dropped"}}, 1, true);
+  g.appendRows({{"", "3"}});
+  ASSERT_EQ(g.rowCount(), 3);
+  EXPECT_EQ(g.rowTexts(1), QStringList({"", "2", "y"}));
+  EXPECT_EQ(g.checkedRows(), QList<int>({0, 1}));
+  EXPECT_EQ(g.checkedCount(), 2);
+  EXPECT_EQ(g.cell(2, 1), "3");
+  EXPECT_FALSE(g.rowColor(2).isValid());
+}
+
 TEST(Grid, RightPressMakesCellCurrentAndReleaseOpensMenu) {
   Fixture f;
   QMenu menu;

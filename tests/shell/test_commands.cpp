@@ -26,6 +26,8 @@
 #include "stock/RegBaljucom.h"
 #include "stock/kumsuList.h"
 #include "marc/editor/NewMarc.h"
+#include "marc/import/MarcUpload.h"
+#include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "webextract/AladinSearch.h"
 #include "webextract/NaverSearch.h"
@@ -260,6 +262,27 @@ TEST_F(ConsoleCommandsTest, NewRecordCommandOpensTheFormOnce) {
   EXPECT_EQ(OpenCount<TfrmNewMarc>(), 1);
   EXPECT_EQ(opened->size(), QSize(950, 700));
   delete opened;
+}
+
+TEST_F(ConsoleCommandsTest, MarcImportCommandsShareOneWindow) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("marcUPDATE1Click");
+  ASSERT_TRUE(frmMarcUpload);
+  EXPECT_EQ(frmMarcUpload->size(), QSize(1125, 723));
+  EXPECT_EQ(frmMarcUpload->windowTitle(), QStringLiteral("마크파일 파싱/업로드"));
+  TfrmMarcUpload* opened = frmMarcUpload;
+  RunCommand("ImportMARC1Click");
+  EXPECT_EQ(frmMarcUpload.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmMarcUpload>(), 1);
+  EXPECT_EQ(opened->size(), QSize(1125, 723));
+  opened->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frmMarcUpload.isNull());
+  RunCommand("ImportMARC1Click");
+  ASSERT_TRUE(frmMarcUpload);
+  EXPECT_EQ(frmMarcUpload->size(), QSize(1592, 900));
+  delete frmMarcUpload.data();
+  SetUnhandledErrorHandler(nullptr);  // the window's error boxes stay with the program otherwise
 }
 
 TEST_F(ConsoleCommandsTest, BookImportCommandsOpenTheUploadAndTheHoldingsCheckOnce) {

@@ -85,7 +85,7 @@ TEST_F(LoginTest, RefusedLoginsTellWhy) {
       {"admin", "", QStringLiteral("로그인 pass를 입력하세요.")},
       {"   ", "   ", kNoSuchId},                // blanks pass the first test, then select nothing
       {"nobody", "admin1234", kNoSuchId},
-      {"admin", "wrong", kNoSuchId},             // a wrong password is told as the Part's system tells it
+      {"admin", "wrong", kNoSuchId},             // told exactly like an unknown id
       {"kim", "pw12345", kNoSuchId},             // hashed row, wrong password
       {"upper", "secret1", kNoSuchId},           // differs only in letter case: a wrong password
       {"marcuser", "m1234", kNoSuchId},          // a person of the sibling program only

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 
@@ -400,6 +401,49 @@ TEST_F(ReceiptWindowTest, BatchReceiptAndCancelOfTheTickedLines) {
   EXPECT_EQ(lines()->cell(other, kIpgo), "");
   EXPECT_FALSE(Received(4));
   EXPECT_EQ(StockOf(db(), makerStock_), 9);
+}
+
+TEST_F(ReceiptWindowTest, ABatchStoppedByAFailureSaysSoAndTheGridShowsWhatWasStored) {
+  LoadSpring();
+  for (int r = 0; r < 3; ++r) lines()->setChecked(r, true);
+  auto refuseStock = [&] {
+    QSqlQuery q(db().db());
+    ASSERT_TRUE(q.exec("create trigger vorevaro_refuses before update on VorevAro for each row "
+                       "signal sqlstate '45000' set message_text = 'stock is locked'"));
+  };
+  struct Drop {
+    SqlConnection& db;
+    ~Drop() { QSqlQuery(db.db()).exec("drop trigger if exists vorevaro_refuses"); }
+  } drop{db()};
+  auto gridAgreesWithTheTable = [&] {
+    for (int line : {0, 1, 2})
+      EXPECT_EQ(lines()->cell(RowOf(line), kIpgo).isEmpty(), !Received(line)) << line;
+  };
+
+  refuseStock();
+  dialogs_.answer(true);
+  form_->AdvGlassButton1Click();
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("일괄입고처리실패.\r\r")) << dialogs_.lastMessage().toStdString();
+  EXPECT_TRUE(dialogs_.lastMessage().contains("stock is locked"));
+  EXPECT_FALSE(Received(0));
+  EXPECT_FALSE(Received(2));
+  EXPECT_EQ(StockOf(db(), stock_), 5);
+  gridAgreesWithTheTable();
+  EXPECT_FALSE(db().inTransaction());
+
+  QSqlQuery(db().db()).exec("drop trigger if exists vorevaro_refuses");
+  dialogs_.answer(true);
+  form_->AdvGlassButton1Click();
+  ASSERT_TRUE(Received(0) && Received(1) && Received(2));
+  EXPECT_EQ(StockOf(db(), stock_), 3);
+
+  refuseStock();
+  form_->AdvGlassButton7Click();
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("입고취소처리실패.\r\r")) << dialogs_.lastMessage().toStdString();
+  EXPECT_TRUE(Received(0));
+  EXPECT_TRUE(Received(2));
+  EXPECT_EQ(StockOf(db(), stock_), 3);
+  gridAgreesWithTheTable();
 }
 
 TEST_F(ReceiptWindowTest, SuppliersOfTheThreeAttempts) {

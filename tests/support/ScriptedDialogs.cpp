@@ -17,8 +17,8 @@ QString ScriptedDialogs::lastMessage() const {
   return m.isEmpty() ? QString() : m.last();
 }
 
-QVariant ScriptedDialogs::next(const QString& kind, const QString& text) {
-  shown.push_back({kind, text});
+QVariant ScriptedDialogs::next(const QString& kind, const QString& text, const QString& caption) {
+  shown.push_back({kind, text, caption});
   if (answers.empty()) {
     ADD_FAILURE() << "unscripted dialog (" << kind.toStdString() << "): " << text.toStdString();
     return {};
@@ -28,12 +28,16 @@ QVariant ScriptedDialogs::next(const QString& kind, const QString& text) {
   return v;
 }
 
-void ScriptedDialogs::message(const QString& text, const QString&) { shown.push_back({"message", text}); }
-void ScriptedDialogs::error(const QString& text) { shown.push_back({"error", text}); }
-bool ScriptedDialogs::question(const QString& text, const QString&) { return next("question", text).toBool(); }
+void ScriptedDialogs::message(const QString& text, const QString& caption) {
+  shown.push_back({"message", text, caption});
+}
+void ScriptedDialogs::error(const QString& text) { shown.push_back({"error", text, {}}); }
+bool ScriptedDialogs::question(const QString& text, const QString& caption) {
+  return next("question", text, caption).toBool();
+}
 bool ScriptedDialogs::questionOkCancel(const QString& text, const QString&) { return next("okcancel", text).toBool(); }
-int ScriptedDialogs::questionYesNoCancel(const QString& text, const QString&) {
-  const QVariant v = next("question3", text);
+int ScriptedDialogs::questionYesNoCancel(const QString& text, const QString& caption) {
+  const QVariant v = next("question3", text, caption);
   return v.isValid() ? v.toInt() : -1;
 }
 QString ScriptedDialogs::openFileName(const QString& caption, const QString&, const QString&) {

@@ -12,6 +12,7 @@ class ScriptedDialogs : public DialogBackend {
   struct Shown {
     QString kind;  // message, error, question, okcancel, question3, open, opens, save, folder, input
     QString text;
+    QString caption;  // the box's title, where the caller gave one
   };
 
   ScriptedDialogs();
@@ -39,5 +40,5 @@ class ScriptedDialogs : public DialogBackend {
   bool inputText(const QString& caption, const QString& prompt, QString& value) override;
 
  private:
-  QVariant next(const QString& kind, const QString& text);
+  QVariant next(const QString& kind, const QString& text, const QString& caption = {});
 };

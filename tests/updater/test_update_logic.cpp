@@ -204,15 +204,25 @@ TEST(UpdaterStaging, ProgramsMoveLastAndGetTheirRunBit) {
   EXPECT_TRUE(QFileInfo(main).permissions() & QFile::ExeOwner);
   EXPECT_FALSE(QFileInfo(data).permissions() & QFile::ExeOwner);
   EXPECT_FALSE(QFileInfo::exists(main + ".part"));
+  EXPECT_FALSE(QFileInfo::exists(data + ".old"));
 
-  // A data file that cannot move in stops the commit before the program moves.
-  const QString blocked = dir.filePath("blocked");
+  // A data file that cannot move in stops the commit before the program moves, and the data files
+  // already moved in go back to their old contents.
+  const QString blocked = dir.filePath("blocked"), fresh = dir.filePath("fresh.dat");
   writeFile(blocked + "/inside", "x");
   writeFile(blocked + ".part", "new");
+  writeFile(data + ".part", "newer data");
+  writeFile(fresh + ".part", "fresh");
   writeFile(main + ".part", "newer main");
-  const QList<Updater::StagedFile> files{{main + ".part", main, true}, {blocked + ".part", blocked, false}};
+  const QList<Updater::StagedFile> files{{main + ".part", main, true},
+                                         {data + ".part", data, false},
+                                         {fresh + ".part", fresh, false},
+                                         {blocked + ".part", blocked, false}};
   EXPECT_THROW(Updater::CommitStaged(files), AppError);
   EXPECT_EQ(readFile(main), "new main");
+  EXPECT_EQ(readFile(data), "new data");
+  EXPECT_FALSE(QFileInfo::exists(fresh));
+  EXPECT_FALSE(QFileInfo::exists(data + ".old"));
   EXPECT_EQ(readFile(blocked + "/inside"), "x");
   Updater::DiscardStaged(files);
   EXPECT_FALSE(QFileInfo::exists(main + ".part"));

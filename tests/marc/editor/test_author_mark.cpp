@@ -1,4 +1,4 @@
-// The author mark: the mark over the seven author tables, the author and title it is made from, and its
+// The author mark: the mark over the six author tables, the author and title it is made from, and its
 // insertion into 090 ▼b by both editors.
 #include <gtest/gtest.h>
 

@@ -1,0 +1,225 @@
+// The MARC import with a large file, the way its window runs it:
+//   marcupload_bench parse FILE              read the file and make every record's grid row (all columns),
+//                                            twice: first on fresh memory as the window does, then again
+//                                            on the memory the first pass gave back, which leaves the work
+//                                            without what this host charges for new pages
+//   marcupload_bench grid FILE               fill the window's grid with 25,000, 50,000 and 100,000 rows
+//   marcupload_bench upload FILE SOCKET DB   read, parse and fill the grid, upload every row into MARCTEXT
+//                                            with the duplicate check, then LOAD DATA the same rows into
+//                                            the same empty table, in one run; the account is
+//                                            FOLIOARK_BENCH_USER with FOLIOARK_BENCH_PASSWORD
+// FILE is UTF-8 (bench/marc/gen_records.py). Times are wall-clock; peak memory is the process's.
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "app/GlobalVar.h"
+#include "marc/import/MarcUploadGrid.h"
+#include "marc/import/MarcUploadStore.h"
+#include "marc/record/MarcFile.h"
+#include "platform/Grid.h"
+#include "platform/SqlConnection.h"
+
+using namespace MarcUpload;
+
+namespace {
+
+double CpuSeconds() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+}
+
+double PeakMb() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss / 1024.0;
+}
+
+Rows ParseFile(const QString& path) {
+  MarcFileBuffer buf = LoadMarcFile(path, true);
+  Rows rows;
+  rows.reserve(buf.count);
+  RecordCursor cursor(buf);
+  QStringList row;
+  int r = 0;
+  while (cursor.next({}, row)) {
+    row[kNo] = QString::number(++r);
+    rows << row;
+  }
+  return rows;
+}
+
+// As the window fills its grid: a chunk of rows at a time, the window painting between chunks.
+double FillGrid(Grid& g, const Rows& rows, int count) {
+  QElapsedTimer t;
+  t.start();
+  g.clearRows();
+  constexpr int kChunk = 2000;
+  for (int from = 0; from < count; from += kChunk) {
+    g.appendRows(rows.mid(from, std::min(kChunk, count - from)));
+    QCoreApplication::processEvents();
+  }
+  return t.nsecsElapsed() / 1e6;
+}
+
+QByteArray Escaped(const QByteArray& b) {
+  QByteArray out;
+  out.reserve(b.size() + 16);
+  for (char c : b) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\0': out += "\\0"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+int Upload(const QString& path, const QString& socket, const QString& database) {
+  const double fileMb = QFileInfo(path).size() / 1048576.0;
+  QElapsedTimer t;
+  t.start();
+  Grid grid;
+  grid.setColumns(Titles());
+  grid.setCheckColumn(true);
+  {
+    const Rows rows = ParseFile(path);
+    std::printf("read and parse: %lld records in %.2f s\n", static_cast<long long>(rows.size()), t.nsecsElapsed() / 1e9);
+    t.restart();
+    grid.appendRows(rows, 0, true);
+  }
+  std::vector<UploadRow> upload;
+  upload.reserve(grid.rowCount());
+  for (int r = 0; r < grid.rowCount(); ++r) upload.push_back(UploadRowOf(grid.rowTexts(r)));
+
+  DbParams p;
+  p.socket = socket;
+  p.user = qEnvironmentVariable("FOLIOARK_BENCH_USER");
+  p.password = qEnvironmentVariable("FOLIOARK_BENCH_PASSWORD");
+  p.database = database;
+  SqlConnection db(QStringLiteral("bench"), p);
+  db.exec(QStringLiteral("truncate table MARCTEXT"));
+  TLoginContext login;
+  login.OfficeCode = QStringLiteral("ofcA");
+  login.UserId = QStringLiteral("bench");
+  t.restart();
+  const double cpuBefore = CpuSeconds();
+  const UploadResult r = UploadRecords(db, login, upload, true, QDate(2024, 3, 5));
+  const double uploadS = t.nsecsElapsed() / 1e9;
+  const double uploadCpu = CpuSeconds() - cpuBefore;
+  if (!r.complete()) {
+    std::fprintf(stderr, "upload failed: %s\n", qPrintable(r.error));
+    return 1;
+  }
+  const double peak = PeakMb();
+
+  // The same rows as the upload stored them, for LOAD DATA.
+  QTemporaryDir dir;
+  const QString tsv = dir.filePath(QStringLiteral("marctext.tsv"));
+  {
+    QFile out(tsv);
+    out.open(QIODevice::WriteOnly);
+    QSqlQuery q = db.query(QStringLiteral("select NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, "
+                                          "MARCFILE, COMPANY from MARCTEXT order by NO"));
+    while (q.next()) {
+      QByteArray line;
+      for (int c = 0; c < 11; ++c) {
+        if (c) line += '\t';
+        line += Escaped(c == 9 ? q.value(c).toByteArray() : q.value(c).toString().toUtf8());
+      }
+      out.write(line + '\n');
+    }
+  }
+  db.exec(QStringLiteral("truncate table MARCTEXT"));
+  {
+    QSqlDatabase load = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("load"));
+    load.setHostName(QStringLiteral("localhost"));
+    load.setUserName(p.user);
+    load.setPassword(p.password);
+    load.setDatabaseName(database);
+    load.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
+    if (!load.open()) {
+      std::fprintf(stderr, "%s\n", qPrintable(load.lastError().text()));
+      return 1;
+    }
+    QSqlQuery q(load);
+    q.exec(QStringLiteral("set names utf8mb4"));
+    t.restart();
+    if (!q.exec(QStringLiteral("load data local infile '%1' into table MARCTEXT character set utf8mb4 "
+                               "(NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY)")
+                    .arg(tsv))) {
+      std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+      return 1;
+    }
+    const double loadS = t.nsecsElapsed() / 1e9;
+    const int loaded = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
+    std::printf("upload with duplicate check: %d rows (%d inserted, %d overwritten) in %.2f s = %.0f rows/s\n",
+                r.done, r.inserted, r.updated, uploadS, r.done / uploadS);
+    std::printf("  of which the program's own CPU time: %.2f s\n", uploadCpu);
+    std::printf("LOAD DATA of the same rows:  %d rows in %.2f s = %.0f rows/s\n", loaded, loadS, loaded / loadS);
+    std::printf("upload / LOAD DATA rate: %.2f\n", (r.done / uploadS) / (loaded / loadS));
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("load"));
+  std::printf("peak memory through the upload: %.1f MB for a file of %.1f MB (%.2fx)\n", peak, fileMb, peak / fileMb);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s parse|grid|upload FILE [SOCKET DB]\n", argv[0]);
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QByteArray mode = argv[1];
+  const QString path = QString::fromLocal8Bit(argv[2]);
+  if (mode == "parse") {
+    // No widgets: the reading and the row making alone, for the comparison with yaz-marcdump. Memory
+    // given back stays with the process, so that the second pass finds its pages in place.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    QCoreApplication app(argc, argv);
+    qsizetype n = 0;
+    for (const char* pass : {"fresh memory", "memory in place"}) {
+      QElapsedTimer t;
+      t.start();
+      const Rows rows = ParseFile(path);
+      n = rows.size();
+      std::printf("read and parse on %-15s %lld records in %.3f s (%.2f us a record)\n", pass,
+                  static_cast<long long>(n), t.nsecsElapsed() / 1e9, t.nsecsElapsed() / 1e3 / std::max<qsizetype>(1, n));
+    }
+    return n == 0 ? 1 : 0;
+  }
+  QApplication app(argc, argv);
+  if (mode == "grid") {
+    const Rows rows = ParseFile(path);
+    Grid grid;
+    grid.setColumns(Titles());
+    grid.setCheckColumn(true);
+    grid.resize(1200, 700);
+    grid.show();
+    for (int n : {25000, 50000, 100000}) {
+      if (n > rows.size()) break;
+      const double ms = FillGrid(grid, rows, n);
+      std::printf("grid fill %6d rows: %8.1f ms  (%.3f ms per 1,000 rows)\n", n, ms, ms / (n / 1000.0));
+    }
+    return 0;
+  }
+  if (mode == "upload" && argc >= 5) return Upload(path, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+  std::fprintf(stderr, "unknown mode\n");
+  return 2;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The upload grid without widgets: its columns, and one grid row made from each record of a loaded file.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include "platform/TextCodec.h"
+
+struct MarcFileBuffer;
+
+namespace MarcUpload {
+
+enum Column {
+  kCheck = 0, kNo = 1, kIsbn = 2, kGubun = 3, kTitle = 4, kAuthor = 5, kPublisher = 6, kPubYear = 7,
+  kRawMarc = 8, kFileLen = 9, kDdc = 10, kKdc = 11, kLan1 = 12, kLan2 = 13, kPage = 14, kTotTitle = 15,
+  kRegNum = 16,
+  kColumnCount = 17
+};
+
+const QStringList& Titles();
+
+// What the parsing adds to every record.
+struct ParseOptions {
+  bool regNum = false;  // "등록번호 추가": column 16 from 049 $l
+  QString agency;       // "마크작성자 (040 Tag) 추가/변경": the code for 040 $a; empty: no agency step
+};
+
+// The first line of each tag the grid reads, found in one pass over a record's tagged text, and the
+// subfield values on those lines by the rules of GetTagItem(Tag, sSub, false). Every look-up of a record
+// then costs only its own line.
+class GridFields {
+ public:
+  explicit GridFields(QStringView rawMarc);
+  QString value(QStringView tag, QStringView sub) const;
+
+ private:
+  static int slot(QStringView tag);
+  static constexpr int kSlots = 9;
+  QStringView lines_[kSlots];
+};
+
+// The first characters of a text that fit in `bytes` bytes of CP949, never half a character.
+QString LeftAnsi(const QString& text, qsizetype bytes);
+// The first `count` UTF-16 units, without splitting a surrogate pair.
+QString LeftChars(const QString& text, qsizetype count);
+
+// The record with its fields sorted and "040  $a" + code + "%" in place of its first 040 (or, without one,
+// before the first field whose tag is above 40; none: no 040), built again in the record's own units.
+// The record as it was when it cannot be read or rebuilt.
+QString WithAgency(const QString& record, const QString& code);
+QByteArray WithAgency(const QByteArray& record, TextCodec::Encoding codePage, const QString& code);
+
+// Grid row (kColumnCount cells; the check box and the number left empty) of one record of a UTF-16 file,
+// counted in characters.
+QStringList RecordRow(QStringView record, const ParseOptions& options);
+// The same for a record of bytes in a code page (UTF-8 or ANSI), counted in bytes; the short columns are
+// cut to bytes of CP949.
+QStringList RecordRow(QByteArrayView record, TextCodec::Encoding codePage, const ParseOptions& options);
+
+// Walks the records of a loaded buffer (the one that holds text) in file order, each cut at the length in
+// its leader.
+class RecordCursor {
+ public:
+  explicit RecordCursor(const MarcFileBuffer& buffer);
+  // The next record's grid row; false at the end of the run.
+  bool next(const ParseOptions& options, QStringList& row);
+  qsizetype done() const { return done_; }
+
+ private:
+  const MarcFileBuffer& buffer_;
+  qsizetype pos_ = 0;
+  qsizetype done_ = 0;
+};
+
+}  // namespace MarcUpload

@@ -1,0 +1,298 @@
+#include "marc/import/MarcUploadStore.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QVariant>
+#include <algorithm>
+
+#include "app/GlobalVar.h"
+#include "common/Unit4.h"
+#include "marc/import/MarcUploadGrid.h"
+#include "marc/record/TitleKey.h"
+#include "marc/record/marcP.h"
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+
+namespace MarcUpload {
+
+// ---- ISBN forms ----
+
+QStringList IsbnForms::lookup() const {
+  QStringList out;
+  if (!ten.isEmpty()) out << ten;
+  if (!thirteen.isEmpty() && thirteen.compare(ten, Qt::CaseInsensitive) != 0) out << thirteen;
+  return out;
+}
+
+IsbnForms FormsOf(const QString& isbn) {
+  IsbnForms f;
+  f.isbn = Trim(isbn);
+  const QString& i = f.isbn;
+  if (i.size() == 10) {
+    const QString twin = Isbn10To13(i);
+    f.ten = i;
+    f.thirteen = twin == u"0" ? i : twin;
+  } else if (i.size() == 13) {
+    const QString twin = Isbn13To10(i);
+    f.thirteen = i;
+    f.ten = twin == u"0" ? i : twin;
+  } else {
+    f.ten = f.thirteen = i;
+  }
+  return f;
+}
+
+UploadRow UploadRowOf(const QStringList& g) {
+  auto cell = [&g](int c) { return c < g.size() ? g[c] : QString(); };
+  return {cell(kIsbn), cell(kGubun), cell(kTitle), cell(kAuthor), cell(kPublisher), cell(kPubYear), cell(kRawMarc)};
+}
+
+// ---- the upload ----
+
+namespace {
+
+// How the database compares ISBNs: without regard to case or trailing blanks.
+QString IsbnKey(const QString& isbn) { return TrimRight(isbn).toUpper(); }
+
+bool AnyIn(const QStringList& forms, const QSet<QString>& keys) {
+  for (const QString& f : forms)
+    if (keys.contains(IsbnKey(f))) return true;
+  return false;
+}
+
+const QStringList& InsertColumns() {
+  static const QStringList c{QStringLiteral("ISBN"),      QStringLiteral("TITLE"),   QStringLiteral("ITITLE"),
+                             QStringLiteral("AUTHOR"),    QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"),
+                             QStringLiteral("REGDATE"),   QStringLiteral("GUBUN"),   QStringLiteral("MARCFILE"),
+                             QStringLiteral("COMPANY")};
+  return c;
+}
+
+// ISBNs of stored rows among the forms: of any office, and of those the login may overwrite.
+void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& office, bool everyOffice,
+                 QSet<QString>& any, QSet<QString>& own) {
+  constexpr qsizetype kPerQuery = 1000;
+  for (qsizetype from = 0; from < forms.size(); from += kPerQuery) {
+    Binds b;
+    QStringList marks;
+    for (qsizetype i = from; i < std::min(forms.size(), from + kPerQuery); ++i) {
+      const QString mark = QStringLiteral(":i%1").arg(i - from);
+      marks << mark;
+      b.emplace_back(mark, forms[i]);
+    }
+    const Rows rows =
+        db.rows(QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)").arg(marks.join(u',')), b);
+    for (const Row& r : rows) {
+      const QString k = IsbnKey(r[0]);
+      any.insert(k);
+      if (everyOffice || r[1] == office) own.insert(k);
+    }
+  }
+}
+
+}  // namespace
+
+UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
+                           bool overwrite, const QDate& today, const Progress& progress, int batchSize) {
+  UploadResult result;
+  const QString office = login.OfficeCode;
+  const bool everyOffice = office == kMakerOffice;
+  const QString regdate = today.toString(QStringLiteral("yyyyMMdd"));
+  const QString update = QStringLiteral(
+                             "update MARCTEXT set  TITLE=:TITLE, \tITITLE=:ITITLE ,AUTHOR=:AUTHOR,\tPUBLISHER=:PUBLISHER, "
+                             "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE,  MARCFILE=:MARCFILE  where ISBN in (:ISBN,:chISBN)") +
+                         (everyOffice ? QString() : QStringLiteral(" and COMPANY= :COMPANY"));
+  batchSize = std::max(1, batchSize);
+  const int total = static_cast<int>(rows.size());
+
+  for (int from = 0; from < total; from += batchSize) {
+    const int to = std::min(total, from + batchSize);
+    int inserted = 0, updated = 0, skipped = 0;
+    try {
+      TransactionGuard tx(db);
+      QSet<QString> any, own;
+      std::vector<IsbnForms> forms;
+      forms.reserve(static_cast<size_t>(to - from));
+      QStringList lookups;
+      for (int r = from; r < to; ++r) {
+        forms.push_back(FormsOf(rows[r].isbn));
+        if (overwrite) lookups << forms.back().lookup();
+      }
+      if (overwrite && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
+
+      // The batch's new rows go in with one statement at its end. A later row of the batch with the
+      // same ISBN overwrites the pending row as its update would have overwritten the stored one.
+      QList<QVariantList> pending;
+      QHash<QString, qsizetype> pendingByIsbn;
+      for (int r = from; r < to; ++r) {
+        const UploadRow& row = rows[r];
+        const IsbnForms& f = forms[static_cast<size_t>(r - from)];
+        const QString title = LeftChars(Trim(row.title), 400);
+        const QString ititle = LeftChars(MarcTitleKey(row.title), 400);
+        const QString author = LeftChars(Trim(row.author), 100);
+        const QString publisher = LeftChars(Trim(row.publisher), 100);
+        const QString pubyear = Trim(row.pubyear);
+        const QByteArray marc = row.marc.toUtf8();
+        const QStringList lookup = f.lookup();
+        const bool stored = overwrite && AnyIn(lookup, any);
+        qsizetype inBatch = -1;
+        if (overwrite)
+          for (const QString& form : lookup)
+            if (inBatch < 0) inBatch = pendingByIsbn.value(IsbnKey(form), -1);
+        if (!stored && inBatch < 0) {
+          // The thirteen-digit form of a standard ISBN; another ISBN as it is with overwrite, else none.
+          const QString isbn = (f.standard() ? f.thirteen : overwrite ? f.isbn : QString()).toUpper();
+          if (overwrite && !isbn.isEmpty()) pendingByIsbn.insert(IsbnKey(isbn), pending.size());
+          pending << QVariantList{BindText(isbn), BindText(title), BindText(ititle), BindText(author),
+                                  BindText(publisher), BindText(pubyear), regdate, BindText(Trim(row.gubun)),
+                                  QVariant(marc), BindText(office)};
+          continue;
+        }
+        bool touched = false;
+        if (inBatch >= 0) {
+          // ISBN, GUBUN and COMPANY stay, as the update leaves them.
+          QVariantList& p = pending[inBatch];
+          p[1] = BindText(title);
+          p[2] = BindText(ititle);
+          p[3] = BindText(author);
+          p[4] = BindText(publisher);
+          p[5] = BindText(pubyear);
+          p[8] = QVariant(marc);
+          touched = true;
+        }
+        if (stored && AnyIn(lookup, own)) {
+          Binds b{{QStringLiteral(":TITLE"), BindText(title)},     {QStringLiteral(":ITITLE"), BindText(ititle)},
+                  {QStringLiteral(":AUTHOR"), BindText(author)},   {QStringLiteral(":PUBLISHER"), BindText(publisher)},
+                  {QStringLiteral(":PUBYEAR"), BindText(pubyear)}, {QStringLiteral(":REGDATE"), regdate},
+                  {QStringLiteral(":MARCFILE"), QVariant(marc)},   {QStringLiteral(":ISBN"), f.ten},
+                  {QStringLiteral(":chISBN"), f.thirteen}};
+          if (!everyOffice) b.emplace_back(QStringLiteral(":COMPANY"), BindText(office));
+          if (db.exec(update, b) > 0) touched = true;
+        }
+        // Stored by other offices only: skipped.
+        ++(touched ? updated : skipped);
+      }
+      if (!pending.isEmpty()) KeyedInserter(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns()).insertRows(pending);
+      inserted = static_cast<int>(pending.size());
+      tx.commit();
+    } catch (const std::exception& e) {
+      result.error = ExceptionMessage(e);
+      result.failure = std::current_exception();
+      return result;
+    }
+    result.inserted += inserted;
+    result.updated += updated;
+    result.skipped += skipped;
+    result.done = to;
+    if (progress && !progress(result.done) && to < total) {
+      result.cancelled = true;
+      return result;
+    }
+  }
+  return result;
+}
+
+// ---- the duplicate check ----
+
+std::vector<bool> StoredIsbns(SqlConnection& db, const QStringList& isbns, const Progress& progress) {
+  std::vector<bool> out(static_cast<size_t>(isbns.size()), false);
+  constexpr qsizetype kBatch = 500;
+  for (qsizetype from = 0; from < isbns.size(); from += kBatch) {
+    const qsizetype to = std::min(isbns.size(), from + kBatch);
+    QStringList lookups;
+    std::vector<QStringList> forms;
+    for (qsizetype i = from; i < to; ++i) {
+      forms.push_back(FormsOf(isbns[i]).lookup());
+      lookups << forms.back();
+    }
+    QSet<QString> any, own;
+    if (!lookups.isEmpty()) StoredAmong(db, lookups, QString(), false, any, own);
+    for (qsizetype i = from; i < to; ++i) out[static_cast<size_t>(i)] = AnyIn(forms[static_cast<size_t>(i - from)], any);
+    if (progress && !progress(static_cast<int>(to))) break;
+  }
+  return out;
+}
+
+// ---- the parked grid ----
+
+bool GridHasData(const Rows& gridRows) {
+  for (const Row& r : gridRows)
+    for (int c = kIsbn; c < r.size(); ++c)
+      if (!r[c].isEmpty()) return true;
+  return false;
+}
+
+void SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gridRows, const QDate& today) {
+  static const QStringList columns{
+      QStringLiteral("NO"),     QStringLiteral("ISBN"),     QStringLiteral("GUBUN"),  QStringLiteral("TITLE"),
+      QStringLiteral("AUTHOR"), QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"), QStringLiteral("MARCFILE"),
+      QStringLiteral("FILELEN"), QStringLiteral("DDC"),      QStringLiteral("KDC"),    QStringLiteral("LAN1"),
+      QStringLiteral("LAN2"),   QStringLiteral("PAGE"),     QStringLiteral("TOTTITLE"), QStringLiteral("REGDATE"),
+      QStringLiteral("USERID")};
+  const QString user = Trim(login.UserId);
+  const QString regdate = today.toString(QStringLiteral("yyyyMMdd"));
+  // Every row is checked before the old grid goes.
+  QList<QVariantList> values;
+  values.reserve(gridRows.size());
+  for (const Row& r : gridRows) {
+    auto cell = [&r](int c) { return c < r.size() ? r[c] : QString(); };
+    QVariantList v{StrToInt64(cell(kNo))};
+    for (int c = kIsbn; c <= kTotTitle; ++c) v << BindText(cell(c));
+    v << regdate << BindText(user);
+    values << v;
+  }
+  TransactionGuard tx(db);
+  db.exec(QStringLiteral("delete from MARCTEMP where USERID = :UserID and LISTNUM is null"),
+          {{QStringLiteral(":UserID"), BindText(user)}});
+  constexpr qsizetype kPerStatement = 500;
+  for (qsizetype from = 0; from < values.size(); from += kPerStatement)
+    db.insertRows(QStringLiteral("MARCTEMP"), columns, values.mid(from, kPerStatement));
+  tx.commit();
+}
+
+Rows LoadTempGrid(SqlConnection& db, const TLoginContext& login) {
+  return db.rows(QStringLiteral("select NO, ISBN, GUBUN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE, FILELEN, DDC, KDC, "
+                                "LAN1, LAN2, PAGE, TOTTITLE from MARCTEMP where USERID = :UserID and LISTNUM is null "
+                                "order by NO"),
+                 {{QStringLiteral(":UserID"), BindText(Trim(login.UserId))}});
+}
+
+// ---- MARCFILE in ISO form ----
+
+int CountConvertRows(SqlConnection& db, const QString& gubun) {
+  return db.scalar(QStringLiteral("select count(*) as cnt from MARCFILE where GUBUN = :gubun"),
+                   {{QStringLiteral(":gubun"), BindText(gubun)}})
+      .toInt();
+}
+
+int ConvertMarcFileRows(SqlConnection& db, const QString& gubun, const Progress& progress) {
+  struct Stored {
+    qint64 no;
+    QByteArray marc;
+  };
+  std::vector<Stored> stored;
+  {
+    QSqlQuery q = db.query(QStringLiteral("select no,isbn,marcfile from MARCFILE where GUBUN = :gubun order by no"),
+                           {{QStringLiteral(":gubun"), BindText(gubun)}});
+    while (q.next()) stored.push_back({q.value(0).toLongLong(), q.value(2).toByteArray()});
+  }
+  int k = 0;
+  for (const Stored& s : stored) {
+    const TMARC first(QString::fromUtf8(s.marc));
+    if (first.RawMarc().isEmpty())
+      throw AppError(QStringLiteral("no %1: 레코드를 읽을 수 없어 변환을 멈췄습니다.").arg(s.no));
+    const TMARC second(first.RawMarc());
+    if (second.MarcStr().isEmpty())
+      throw AppError(QStringLiteral("no %1: %2").arg(s.no).arg(second.IsoError()));
+    db.exec(QStringLiteral("update MARCFILE set MARCFILE=:Mf where no = :sNo "),
+            {{QStringLiteral(":Mf"), QVariant(second.MarcStr().toUtf8())}, {QStringLiteral(":sNo"), s.no}});
+    ++k;
+    if (progress && !progress(k)) break;
+  }
+  return k;
+}
+
+}  // namespace MarcUpload

@@ -1,0 +1,76 @@
+#pragma once
+// The upload grid and the database: the upload into MARCTEXT with its duplicate handling, the duplicate
+// check, the parked grid in MARCTEMP, and the rewrite of the ISO records of MARCFILE.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include "platform/Rows.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace MarcUpload {
+
+// The ten- and thirteen-digit forms of a grid ISBN (trimmed). A twin that cannot be formed (the
+// conversion gives "0") is replaced by the ISBN itself, so "0" never stands for an ISBN. Other lengths
+// have one form, the ISBN itself.
+struct IsbnForms {
+  QString isbn;      // trimmed
+  QString ten;       // E
+  QString thirteen;  // F
+  bool standard() const { return isbn.size() == 10 || isbn.size() == 13; }
+  // The distinct forms a stored row may carry.
+  QStringList lookup() const;
+};
+IsbnForms FormsOf(const QString& isbn);
+
+// One grid row to upload (columns 2 to 8).
+struct UploadRow {
+  QString isbn, gubun, title, author, publisher, pubyear, marc;
+};
+UploadRow UploadRowOf(const QStringList& gridRow);
+
+struct UploadResult {
+  int inserted = 0;
+  int updated = 0;  // grid rows whose stored rows were overwritten
+  int skipped = 0;  // overwrite on: duplicates of other offices only
+  int done = 0;     // grid rows stored or skipped, committed
+  bool cancelled = false;
+  QString error;                // the failure that ended the upload; empty when none
+  std::exception_ptr failure;  // the same, to show as it is
+  bool complete() const { return error.isEmpty() && !cancelled; }
+};
+
+// Told the number of grid rows done after each committed batch; false stops after that batch.
+using Progress = std::function<bool(int done)>;
+
+// Uploads the rows in order. Each batch of rows is one transaction: a failure rolls back its batch and
+// ends the upload, the batches before it stay. New rows take consecutive NO from the key allocator.
+// Without overwrite every row is inserted. With it, a row whose ISBN (or twin) is stored updates the
+// stored rows of the login office (of every office for the maker's office); a row stored only by other
+// offices is skipped and counted.
+UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
+                           bool overwrite, const QDate& today, const Progress& progress = {}, int batchSize = 500);
+
+// For each grid ISBN, whether a stored record of any office has it or its twin. Empty ISBNs are never
+// stored. progress as above, after each batch of ISBNs.
+std::vector<bool> StoredIsbns(SqlConnection& db, const QStringList& isbns, const Progress& progress = {});
+
+// The grid has something to park: a row whose cells from column 2 on are not all empty.
+bool GridHasData(const Rows& gridRows);
+// Replaces the user's parked grid (the MARCTEMP rows without a list number) with these grid rows, in one
+// transaction, after checking every row number. Throws AppError; nothing is changed then.
+void SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gridRows, const QDate& today);
+// The user's parked grid in row-number order, as grid rows from column 1 to 15.
+Rows LoadTempGrid(SqlConnection& db, const TLoginContext& login);
+
+// MARCFILE rows of one GUBUN, rebuilt in ISO form with character counts, each by its own statement.
+// Stops with AppError at a record that cannot be read or rebuilt, leaving it as it is.
+int CountConvertRows(SqlConnection& db, const QString& gubun);
+int ConvertMarcFileRows(SqlConnection& db, const QString& gubun, const Progress& progress = {});
+
+}  // namespace MarcUpload

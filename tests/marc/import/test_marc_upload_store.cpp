@@ -1,0 +1,248 @@
+// The MARC import and the database: the upload into MARCTEXT with its duplicate handling, the duplicate
+// check, the parked grid in MARCTEMP and the rewrite of MARCFILE.
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+#include "MarcTestRecords.h"
+#include "app/GlobalVar.h"
+#include "marc/import/MarcUploadGrid.h"
+#include "marc/import/MarcUploadStore.h"
+#include "platform/AppError.h"
+#include "support/TestDb.h"
+
+using namespace MarcUpload;
+
+namespace {
+
+const QDate kToday(2024, 3, 5);
+
+UploadRow MakeRow(const QString& isbn, const QString& title, const QString& gubun = "1") {
+  return {isbn, gubun, title, "  저자 ", "출판사", " 2015 ", MarcTest::Text({"000nam k", "24510$a" + title + "%"})};
+}
+
+class MarcUploadStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &TestDb::ensure();
+    TestDb::truncate({"MARCTEXT", "MARCTEMP", "MARCFILE"});
+    TestDb::LoginAs("ofcA", "3", "kim");
+  }
+  SqlConnection& db() { return *db_; }
+  int Count(const QString& where = "1=1") {
+    return db().scalar("select count(*) from MARCTEXT where " + where).toInt();
+  }
+  void Store(qint64 no, const QString& isbn, const QString& company, const QString& title = "옛 서명") {
+    db().exec("insert into MARCTEXT (NO, ISBN, TITLE, GUBUN, REGDATE, COMPANY, MARCFILE) values "
+              "(:no, :isbn, :title, '9', '20200101', :company, 'old')",
+              {{":no", no}, {":isbn", isbn}, {":title", title}, {":company", company}});
+  }
+  SqlConnection* db_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MarcUploadStoreTest, InsertsNumberFromTheLargestKeyWithThirteenDigitIsbns) {
+  Store(41, "9780000000002", "ofcB");
+  const UploadResult r = UploadRecords(
+      db(), LoginContext,
+      {MakeRow("8901234567", " Harry Potter: the [1st] book "), MakeRow("8901234567", "둘째"), MakeRow("89ABCDEFGH", "셋째"),
+       MakeRow("12345", "넷째"), MakeRow("", "다섯째")},
+      false, kToday);
+  EXPECT_TRUE(r.complete()) << r.error.toStdString();
+  EXPECT_EQ(r.inserted, 5);
+  EXPECT_EQ(r.done, 5);
+  QSqlQuery q = db().query("select NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, "
+                           "COMPANY, EDITDATE from MARCTEXT where NO > 41 order by NO");
+  struct Expect {
+    qint64 no;
+    QString isbn;
+  } expect[] = {{42, "9788901234564"}, {43, "9788901234564"}, {44, "89ABCDEFGH"}, {45, ""}, {46, ""}};
+  for (const Expect& e : expect) {
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value("NO").toLongLong(), e.no);
+    EXPECT_EQ(q.value("ISBN").toString(), e.isbn) << e.no;
+    EXPECT_EQ(q.value("AUTHOR").toString(), "저자");
+    EXPECT_EQ(q.value("PUBLISHER").toString(), "출판사");
+    EXPECT_EQ(q.value("PUBYEAR").toString(), "2015");
+    EXPECT_EQ(q.value("REGDATE").toString(), "20240305");
+    EXPECT_EQ(q.value("GUBUN").toString(), "1");
+    EXPECT_EQ(q.value("COMPANY").toString(), "ofcA");
+    EXPECT_TRUE(q.value("EDITDATE").isNull());
+  }
+  EXPECT_EQ(Count("ISBN = '0'"), 0);  // a twin that cannot be formed is never stored
+  QSqlQuery f = db().query("select TITLE, ITITLE, MARCFILE from MARCTEXT where NO = 42");
+  ASSERT_TRUE(f.next());
+  EXPECT_EQ(f.value(0).toString(), "Harry Potter: the [1st] book");
+  EXPECT_EQ(f.value(1).toString(), "HARRYPOTTERTHE1STBOOK");
+  EXPECT_EQ(f.value(2).toByteArray(), MarcTest::Text({"000nam k", "24510$a Harry Potter: the [1st] book %"}).toUtf8());
+}
+
+TEST_F(MarcUploadStoreTest, LongTextsAreCutToTheirColumns) {
+  UploadRow row = MakeRow("8901234567", QString(450, u'가'));
+  row.author = QString(120, u'나');
+  row.publisher = QString(120, u'다');
+  ASSERT_TRUE(UploadRecords(db(), LoginContext, {row}, false, kToday).complete());
+  QSqlQuery q = db().query("select TITLE, ITITLE, AUTHOR, PUBLISHER from MARCTEXT");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString().size(), 400);
+  EXPECT_EQ(q.value(1).toString().size(), 400);
+  EXPECT_EQ(q.value(2).toString().size(), 100);
+  EXPECT_EQ(q.value(3).toString().size(), 100);
+}
+
+TEST_F(MarcUploadStoreTest, OverwriteUpdatesOwnRowsAndCountsOtherOfficesDuplicates) {
+  Store(10, "9788901234564", "ofcA");  // own office, 13-digit form
+  Store(11, "8901234567", "ofcA");     // own office, 10-digit form
+  Store(12, "9788932917245", "ofcB");  // another office only
+  Store(13, "9788901234564", "ofcB");  // another office's copy of the first
+  Store(14, "ABC-1", "ofcA");          // an ISBN of another length
+  const UploadResult r = UploadRecords(
+      db(), LoginContext,
+      {MakeRow("8901234567", "새 서명", "2"), MakeRow("9788932917245", "남의 책"), MakeRow("abc-1", "기타 번호"), MakeRow("9791162540640", "새 책")},
+      true, kToday);
+  EXPECT_TRUE(r.complete()) << r.error.toStdString();
+  EXPECT_EQ(r.updated, 2);
+  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(r.inserted, 1);
+  EXPECT_EQ(r.done, 4);
+  // Both forms of the own office's rows: new title data and record; NO, GUBUN and COMPANY stay.
+  QSqlQuery q = db().query("select NO, TITLE, GUBUN, REGDATE, COMPANY from MARCTEXT order by NO");
+  struct Expect {
+    qint64 no;
+    QString title, gubun, regdate, company;
+  } expect[] = {{10, "새 서명", "9", "20240305", "ofcA"},   {11, "새 서명", "9", "20240305", "ofcA"},
+                {12, "옛 서명", "9", "20200101", "ofcB"},   {13, "옛 서명", "9", "20200101", "ofcB"},
+                {14, "기타 번호", "9", "20240305", "ofcA"}, {15, "새 책", "1", "20240305", "ofcA"}};
+  for (const Expect& e : expect) {
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toLongLong(), e.no);
+    EXPECT_EQ(q.value(1).toString(), e.title) << e.no;
+    EXPECT_EQ(q.value(2).toString(), e.gubun) << e.no;
+    EXPECT_EQ(q.value(3).toString(), e.regdate) << e.no;
+    EXPECT_EQ(q.value(4).toString(), e.company) << e.no;
+  }
+  EXPECT_FALSE(q.next());
+}
+
+TEST_F(MarcUploadStoreTest, MakersOfficeOverwritesEveryOfficesRows) {
+  Store(1, "9788901234564", "ofcA");
+  Store(2, "9788901234564", "ofcB");
+  TestDb::LoginAs(kMakerOffice, "9", "admin");
+  const UploadResult r = UploadRecords(db(), LoginContext, {MakeRow("9788901234564", "본사 수정")}, true, kToday);
+  EXPECT_EQ(r.updated, 1);
+  EXPECT_EQ(r.skipped, 0);
+  EXPECT_EQ(Count("TITLE = '본사 수정'"), 2);
+  EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(MarcUploadStoreTest, DuplicatesWithinOneUploadOverwriteTheRowJustStored) {
+  for (int batch : {500, 1}) {
+    TestDb::truncate({"MARCTEXT"});
+    const UploadResult r = UploadRecords(
+        db(), LoginContext,
+        {MakeRow("8901234567", "처음"), MakeRow("9788901234564", "나중"), MakeRow("8932917248", "다른 책")}, true, kToday, {}, batch);
+    EXPECT_EQ(r.inserted, 2) << batch;
+    EXPECT_EQ(r.updated, 1) << batch;
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(db().scalar("select TITLE from MARCTEXT where NO = 1").toString(), "나중") << batch;
+  }
+}
+
+TEST_F(MarcUploadStoreTest, AFailingRowEndsTheUploadAndKeepsTheBatchesBefore) {
+  std::vector<UploadRow> rows{MakeRow("8901234567", "하나"), MakeRow("8932917248", "둘"), MakeRow("9791162540640", "셋"),
+                              MakeRow("9788932917245", "넷")};
+  rows[2].gubun = QString(300, u'x');  // wider than GUBUN: the server refuses the row
+  int calls = 0;
+  const UploadResult r = UploadRecords(db(), LoginContext, rows, false, kToday, [&](int) { return ++calls > 0; }, 2);
+  EXPECT_FALSE(r.complete());
+  EXPECT_FALSE(r.error.isEmpty());
+  EXPECT_TRUE(r.failure);
+  EXPECT_EQ(r.done, 2);
+  EXPECT_EQ(r.inserted, 2);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Count(), 2);
+  EXPECT_EQ(db().scalar("select max(NO) from MARCTEXT").toInt(), 2);
+  try {
+    std::rethrow_exception(r.failure);
+  } catch (const SqlError&) {
+  } catch (...) {
+    ADD_FAILURE() << "not a database error";
+  }
+}
+
+TEST_F(MarcUploadStoreTest, ProgressFalseStopsAfterTheBatch) {
+  std::vector<UploadRow> rows;
+  for (int i = 0; i < 5; ++i) rows.push_back(MakeRow(QString(), QString::number(i)));
+  const UploadResult r = UploadRecords(db(), LoginContext, rows, false, kToday, [](int) { return false; }, 2);
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_EQ(r.done, 2);
+  EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(MarcUploadStoreTest, StoredIsbnsMatchEitherFormOfAnyOffice) {
+  Store(1, "9788901234564", "ofcB");
+  Store(2, "", "ofcA");
+  Store(3, "0", "ofcA");
+  const std::vector<bool> found = StoredIsbns(db(), {"8901234567", " 9788901234564", "8932917248", "", "89ABCDEFGH"});
+  EXPECT_EQ(found, (std::vector<bool>{true, true, false, false, false}));
+}
+
+TEST_F(MarcUploadStoreTest, ParkedGridReplacesOnlyTheImportRowsOfTheUser) {
+  db().exec("insert into MARCTEMP (SNO, NUM, ISBN, MARCFILE, REGDATE, USERID, OFFICECODE, LISTNAME, LISTNUM) values "
+            "(7, 1, '8901234567', 'list', '20240101', 'kim', 'ofcA', '목록', 1), "
+            "(8, 2, '8932917248', 'list', '20240101', 'kim', 'ofcA', '목록2', 2), "
+            "(null, null, null, null, null, 'lee', null, null, null)");
+  db().exec("update MARCTEMP set NO = 1, TITLE = '남의 것' where USERID = 'lee'");
+  auto gridRow = [](const QString& no, const QString& isbn) {
+    QStringList r(kColumnCount);
+    r[kNo] = no;
+    r[kIsbn] = isbn;
+    r[kTitle] = " 서명 " + no;
+    r[kRawMarc] = "000nam k\r\n";
+    r[kFileLen] = "10";
+    r[kRegNum] = "EM1";
+    return r;
+  };
+  SaveTempGrid(db(), LoginContext, {gridRow("1", "a"), gridRow("2", "b"), gridRow("3", "c")}, kToday);
+  SaveTempGrid(db(), LoginContext, {gridRow("2", "x"), gridRow("1", "y")}, kToday);
+  const Rows back = LoadTempGrid(db(), LoginContext);
+  ASSERT_EQ(back.size(), 2);
+  EXPECT_EQ(back[0], QStringList({"1", "y", "", " 서명 1", "", "", "", "000nam k\r\n", "10", "", "", "", "", "", ""}));
+  EXPECT_EQ(back[1][1], "x");
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEMP where USERID = 'kim' and LISTNUM is not null").toInt(), 2);
+  EXPECT_EQ(db().scalar("select REGDATE from MARCTEMP where USERID = 'kim' and NO = 1").toString(), "20240305");
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEMP where USERID = 'lee'").toInt(), 1);
+
+  // A row number that is no number changes nothing.
+  EXPECT_THROW(SaveTempGrid(db(), LoginContext, {gridRow("1", "z"), gridRow("삼", "w")}, kToday), AppError);
+  EXPECT_EQ(LoadTempGrid(db(), LoginContext).size(), 2);
+
+  TestDb::LoginAs("ofcA", "3", " park ");
+  EXPECT_TRUE(LoadTempGrid(db(), LoginContext).isEmpty());
+  EXPECT_TRUE(GridHasData({gridRow("1", "a")}));
+  EXPECT_FALSE(GridHasData({QStringList({"", "1", "", ""})}));
+}
+
+TEST_F(MarcUploadStoreTest, MarcFileRowsBecomeIsoAndABadRowStopsTheRun) {
+  const QString text = MarcTest::Text(MarcTest::KoreanLines());
+  db().exec("insert into MARCFILE (no, isbn, gubun, regdate, marcfile) values (1, 'a', '', '20240101', :m1), "
+            "(2, 'b', '', '20240101', :m2), (3, 'c', '', '20240101', '00050nam  22000xx k 4500xxxxxxxxxxxxxxxxxxxxxxxxxx'), (4, 'd', '3', '', :m1)",
+            {{":m1", text.toUtf8()}, {":m2", MarcTest::IsoChars(MarcTest::EnglishLines()).toUtf8()}});
+  EXPECT_EQ(CountConvertRows(db(), ""), 3);
+  int seen = 0;
+  try {
+    ConvertMarcFileRows(db(), "", [&](int k) { return (seen = k) > 0; });
+    FAIL() << "no error";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), "no 3: 레코드를 읽을 수 없어 변환을 멈췄습니다.");
+  }
+  EXPECT_EQ(seen, 2);
+  auto stored = [&](int no) {
+    return QString::fromUtf8(db().scalar("select marcfile from MARCFILE where no = :n", {{":n", no}}).toByteArray());
+  };
+  EXPECT_EQ(stored(1), MarcTest::IsoChars(MarcTest::KoreanLines()));
+  EXPECT_EQ(stored(2), MarcTest::IsoChars(MarcTest::EnglishLines()));
+  EXPECT_EQ(stored(3), "00050nam  22000xx k 4500xxxxxxxxxxxxxxxxxxxxxxxxxx");
+  EXPECT_EQ(stored(4), text);
+}

@@ -1,0 +1,485 @@
+// The MARC import window: picking and loading files, the upload and its log, the batch run, the parked
+// grid, the row operations, the exports and the error boxes it installs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <stdexcept>
+
+#include "MarcTestRecords.h"
+#include "app/GlobalVar.h"
+#include "app/Panel.h"
+#include "app/RadioGroup.h"
+#include "marc/import/MarcUpload.h"
+#include "marc/import/MarcUploadFiles.h"
+#include "marc/import/MarcUploadGrid.h"
+#include "platform/AppError.h"
+#include "platform/Grid.h"
+#include "platform/SheetReader.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "support/TestKit.h"
+
+using namespace MarcUpload;
+using namespace MarcTest;
+using TextCodec::Encoding;
+
+namespace {
+
+QStringList Numbered(int n, const QString& isbn) {
+  return {"000nam k", QStringLiteral("001%1%").arg(n, 5, 10, QLatin1Char('0')), "020  $a" + isbn + "%",
+          QStringLiteral("24510$a서명 %1 :$b부제 /$d저자 %1 지음%").arg(n), "260  $a서울 :$b출판사,$c2020.%"};
+}
+
+QString Log() { return TextCodec::fromAnsi(ReadFile(ProcessLogPath())); }
+
+class MarcUploadWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &TestDb::ensure();
+    TestDb::truncate({"MARCTEXT", "MARCTEMP"});
+    TestDb::LoginAs("ofcA", "3", "kim");
+    QFile::remove(ProcessLogPath());
+    QFile::remove(ErrorLogPath(QDate(2024, 3, 5)));
+    dir_ = TestKit::TempDir() + "/marc_window_" + QString::fromUtf8(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(dir_).removeRecursively();
+    QDir().mkpath(dir_);
+    form_ = new TfrmMarcUpload;
+    form_->setFolder(dir_);
+  }
+  void TearDown() override {
+    delete form_.data();
+    SetUnhandledErrorHandler(nullptr);
+  }
+  SqlConnection& db() { return *db_; }
+  Grid* grid() { return form_->AdvStringGrid1; }
+  int Stored() { return db().scalar("select count(*) from MARCTEXT").toInt(); }
+
+  // Puts a file into the folder and shows the folder again.
+  void Put(const QString& name, const QByteArray& bytes) {
+    WriteFile(dir_, name, bytes);
+    form_->setFolder(dir_);
+  }
+  void Select(const QStringList& names) {
+    form_->FileListBox1->clearSelection();
+    for (int i = 0; i < form_->FileListBox1->count(); ++i) {
+      QListWidgetItem* item = form_->FileListBox1->item(i);
+      if (names.contains(item->text())) {
+        item->setSelected(true);
+        form_->FileListBox1->setCurrentItem(item, QItemSelectionModel::Select);
+      }
+    }
+    form_->FileListBox1Click();
+  }
+  void Load(const QString& name, bool utf8) {
+    Select({name});
+    form_->CB_UTF8->setChecked(utf8);
+    dialogs_.answer(true);
+    form_->Adv_marcfileOpenClick();
+  }
+
+  SqlConnection* db_ = nullptr;
+  QPointer<TfrmMarcUpload> form_;
+  QString dir_;
+  ScriptedDialogs dialogs_;
+  TestKit::ScopedClock clock_{QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))};
+};
+
+}  // namespace
+
+TEST_F(MarcUploadWindowTest, LayoutStateAndPictures) {
+  EXPECT_EQ(form_->windowTitle(), "마크파일 파싱/업로드");
+  EXPECT_EQ(grid()->colCount(), kColumnCount);
+  EXPECT_EQ(grid()->title(kIsbn), "isbn");
+  EXPECT_EQ(grid()->title(kTotTitle), "총서명");
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_TRUE(grid()->hasCheckColumn());
+  EXPECT_EQ(form_->RadioGroup5->itemIndex(), 1);
+  EXPECT_EQ(form_->FilterComboBox1->currentText(), "Marc(*.mrc, *.mac,*.dat)");
+  EXPECT_TRUE(QFile::exists(ProcessLogPath()));  // created empty on opening
+  for (QWidget* hidden : {static_cast<QWidget*>(form_->CheckBox1), static_cast<QWidget*>(form_->Edit1),
+                          static_cast<QWidget*>(form_->Button2), static_cast<QWidget*>(form_->Button4),
+                          static_cast<QWidget*>(form_->Button5), static_cast<QWidget*>(form_->Button7),
+                          static_cast<QWidget*>(form_->AdvAutoMARCUpdate)})
+    EXPECT_TRUE(hidden->isHidden());
+
+  // Batch mode swaps the buttons.
+  form_->CheckBox2->setChecked(true);
+  form_->CheckBox2Click();
+  EXPECT_FALSE(form_->AdvAutoMARCUpdate->isHidden());
+  EXPECT_TRUE(form_->Adv_marcfileOpen->isHidden());
+  EXPECT_TRUE(form_->Adv_marcUpdate->isHidden());
+  EXPECT_TRUE(form_->AdvMarcApply->isHidden());
+  form_->CheckBox2->setChecked(false);
+  form_->CheckBox2Click();
+  EXPECT_TRUE(form_->AdvAutoMARCUpdate->isHidden());
+
+  // The agency option, when shown, enables its box.
+  form_->CheckBox1->setChecked(true);
+  form_->CheckBox1Click();
+  EXPECT_TRUE(form_->Edit1->isEnabled());
+
+  Put("kormarc.mrc", FileBytes({KoreanLines(), EnglishLines(), Numbered(3, "9791162540640")}, Encoding::Utf8));
+  Put("other.dat", "x");
+  Put("notes.txt", "x");
+  EXPECT_EQ(form_->FileListBox1->count(), 2);
+  Load("kormarc.mrc", true);
+  grid()->setChecked(0, true);
+  form_->Adv_marcUpdateClick();
+  form_->AdvDupCheckClick();
+  grid()->setChecked(1, true);
+  grid()->setCurrentCell(1, kTitle);
+  form_->AdvStringGrid1ClickCell(1, kTitle);
+  form_->resize(1592, 900);
+  form_->show();
+  TestKit::SavePicture(form_, "TfrmMarcUpload");
+  form_->resize(1125, 723);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->size(), QSize(1125, 723));  // the smaller opening size fits everything
+  TestKit::SavePicture(form_, "TfrmMarcUpload_1125x723");
+}
+
+TEST_F(MarcUploadWindowTest, LoadsAFileAndUploadsTheTickedRows) {
+  LogFile(ProcessLogPath()).append({"이전 작업"});
+  Put("kormarc.mrc", FileBytes({KoreanLines(), EnglishLines(), Numbered(3, "9791162540640")}, Encoding::Utf8));
+
+  form_->Adv_marcfileOpenClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "파일을 선택하시오");
+  Load("kormarc.mrc", true);
+  EXPECT_EQ(dialogs_.shown[1].text, "====확 인==== \r\n\r\n선택 파일을 로드하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "1 파일 불러오기 완료");
+  EXPECT_EQ(form_->Edit2->text(), "kormarc.mrc");
+  EXPECT_EQ(form_->Label1->text(), "3 건 ");
+  EXPECT_EQ(form_->Label2->text(), "시작시간 : 2024-03-05 07:08");
+  EXPECT_EQ(form_->Label5->text(), "3");
+  EXPECT_TRUE(form_->Panel1->isHidden());
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(grid()->cell(0, kNo), "1");
+  EXPECT_EQ(grid()->cell(2, kNo), "3");
+  EXPECT_EQ(grid()->cell(0, kTitle), "한국의 역사 고대편 ");
+  EXPECT_EQ(grid()->checkedCount(), 0);
+  form_->AdvStringGrid1ClickCell(1, kIsbn);
+  EXPECT_EQ(form_->Memo2->toPlainText(), Text(EnglishLines()).replace("\r\n", "\n"));
+
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 마크를 선택하지 않았습니다.");
+  grid()->setChecked(0, true);
+  grid()->setChecked(2, true);
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(Stored(), 2);
+  EXPECT_EQ(db().scalar("select ISBN from MARCTEXT where NO = 1").toString(), "9788901234564");
+  EXPECT_EQ(db().scalar("select GUBUN from MARCTEXT where NO = 2").toString(), "1");
+  EXPECT_EQ(form_->Label8->text(), "Upload OK");
+  EXPECT_EQ(form_->LabelCounts->text(), "입력 2건, 수정 0건, 건너뜀 0건");
+  const QString expected = "이전 작업\r\n[2024-03-05 07:08] / " + dir_ +
+                           "/kormarc.mrc, 1번째 파일, 3건 Update OK \r\n입력 2건, 수정 0건, 건너뜀 0건\r\n" +
+                           QString(81, u'-') + "\r\n";
+  EXPECT_EQ(Log(), expected);
+  EXPECT_EQ(MemoText(form_->Memo3), expected);
+}
+
+TEST_F(MarcUploadWindowTest, AFailedUploadIsShownAndLoggedAndNeverCalledOk) {
+  Put("kormarc.mrc", FileBytes({KoreanLines(), EnglishLines()}, Encoding::Ansi));
+  Load("kormarc.mrc", false);
+  grid()->setAllChecked(true);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(form_->Label8->text(), "Upload OK");
+  // The same rows again, one with a kind the table cannot take.
+  grid()->setCell(1, kGubun, QString(300, u'x'));
+  dialogs_.clear();
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "데이터베이스에서 에러 발생.");
+  EXPECT_EQ(dialogs_.shown[0].caption, "DB 에러");
+  EXPECT_EQ(form_->Label8->text(), "");
+  EXPECT_EQ(Stored(), 2);  // the failing batch stored nothing
+  const QStringList log = SplitLines(Log());
+  ASSERT_EQ(log.size(), 7);
+  EXPECT_TRUE(log[3].endsWith("kormarc.mrc, 1번째 파일, 2건 Update Not Complete~ ")) << log[3].toStdString();
+  EXPECT_EQ(log[4], "입력 0건, 수정 0건, 건너뜀 0건");
+  EXPECT_TRUE(log[5].startsWith("오류: Data too long for column 'GUBUN'")) << log[5].toStdString();
+  const QString errors = TextCodec::fromAnsi(ReadFile(ErrorLogPath(QDate(2024, 3, 5))));
+  EXPECT_TRUE(errors.startsWith("[2024:03:05:07:08][kormarc.mrc] / 데이타 저장오류 -Data too long")) << errors.toStdString();
+}
+
+TEST_F(MarcUploadWindowTest, BatchRunSkipsEmptyFilesAndUploadsEveryRecord) {
+  Put("a.mrc", FileBytes({Numbered(1, "9788901234564"), Numbered(2, "9788932917245")}, Encoding::Utf16LE));
+  Put("b.mrc", "  \r\n" + FileBytes({Numbered(3, "9791162540640")}, Encoding::Ansi));
+  Put("c.mrc", FileBytes({Numbered(4, "8932917248")}, Encoding::Ansi));
+  form_->CheckBox2->setChecked(true);
+  form_->CheckBox2Click();
+  form_->AdvAutoMARCUpdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "파일을 선택하시오");
+  Select({"a.mrc", "b.mrc", "c.mrc"});
+  dialogs_.answer(true);
+  form_->AdvAutoMARCUpdateClick();
+  EXPECT_EQ(dialogs_.shown[1].text, "====확 인==== \r\n\r\n선택 파일수 : 3\r\n\r\n업데이트하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "3 파일 업로드 완료\r\n입력 3건, 수정 0건, 건너뜀 0건");
+  EXPECT_EQ(Stored(), 3);  // the UTF-16 file's rows as well
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT where ISBN = '9791162540640'").toInt(), 0);
+  const QStringList log = SplitLines(Log());
+  ASSERT_EQ(log.size(), 6);
+  EXPECT_TRUE(log[0].endsWith("/a.mrc, 1번째 파일, 2건 Update OK ")) << log[0].toStdString();
+  EXPECT_TRUE(log[3].endsWith("/c.mrc, 1번째 파일, 1건 Update OK ")) << log[3].toStdString();
+  // Each file's grid is cleared after its upload.
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(form_->Label10->text(), "");
+}
+
+TEST_F(MarcUploadWindowTest, DuplicateCheckPaintsStoredRows) {
+  db().exec("insert into MARCTEXT (NO, ISBN, COMPANY) values (1, '9788901234564', 'ofcB')");
+  Put("k.mrc", FileBytes({KoreanLines(), EnglishLines()}, Encoding::Ansi));
+  Load("k.mrc", false);
+  form_->AdvDupCheckClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "복본 마크 확인 완료");
+  EXPECT_EQ(grid()->rowColor(0), QColor(Qt::yellow));
+  EXPECT_FALSE(grid()->rowColor(1).isValid());
+}
+
+TEST_F(MarcUploadWindowTest, ParkedGridComesBackAlone) {
+  form_->AdvTmpsaveClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장할 데이타가 없습니다.");
+  Put("k.mrc", FileBytes({KoreanLines(), EnglishLines(), Numbered(3, "9791162540640")}, Encoding::Ansi));
+  Load("k.mrc", false);
+  form_->AdvTmpsaveClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "임시저장 완료");
+  EXPECT_EQ(form_->Edit2->text(), "k.mrc 임시저장");
+  // A grid of five rows: loading shows exactly the three parked ones.
+  Put("five.mrc", FileBytes({Numbered(1, "1"), Numbered(2, "2"), Numbered(3, "3"), Numbered(4, "4"), Numbered(5, "5")},
+                            Encoding::Ansi));
+  Load("five.mrc", false);
+  ASSERT_EQ(grid()->rowCount(), 5);
+  form_->AdvTmpopenClick();
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(grid()->cell(0, kTitle), "한국의 역사 고대편 ");
+  EXPECT_EQ(grid()->cell(2, kNo), "3");
+  EXPECT_EQ(grid()->cell(1, kRawMarc), Text(EnglishLines()));
+  EXPECT_EQ(form_->Edit2->text(), "five.mrc 임시저장파일 불러오기");
+  const QStringList log = SplitLines(Log());
+  ASSERT_EQ(log.size(), 4);
+  EXPECT_EQ(log[0], "[2024-03-05 07:08] / k.mrc, 3건 임시저장");
+  EXPECT_EQ(log[2], "[2024-03-05 07:08] / 임시 저장파일 불러오기, 3건 불러오기 완료!");
+
+  TestDb::LoginAs("ofcA", "3", "lee");
+  form_->AdvTmpopenClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "임시저장한 내용이 없습니다.");
+}
+
+TEST_F(MarcUploadWindowTest, RowsAreAddedAndDeleted) {
+  Put("five.mrc", FileBytes({Numbered(1, "1"), Numbered(2, "2"), Numbered(3, "3"), Numbered(4, "4"), Numbered(5, "5")},
+                            Encoding::Ansi));
+  Load("five.mrc", false);
+  dialogs_.answer(true);
+  form_->AdvRowDeleteClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제할 행을 선택하지 않았습니다.");
+  grid()->setChecked(1, true);
+  grid()->setChecked(3, true);
+  dialogs_.answer(true);
+  form_->AdvRowDeleteClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제완료");
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(grid()->cell(0, kNo) + grid()->cell(1, kNo) + grid()->cell(2, kNo), "135");
+
+  grid()->setCurrentCell(1, kTitle);
+  dialogs_.answer(1);  // above the current row
+  form_->AdvRowAddClick();
+  EXPECT_EQ(dialogs_.shown.back().text, "선택한 행 위에 추가 [예],   아래에 추가 [아니오],   추가 취소 [취소]   ");
+  EXPECT_EQ(dialogs_.shown.back().caption, "알림");
+  ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_EQ(grid()->cell(1, kTitle), "");
+  EXPECT_EQ(grid()->cell(2, kTitle), "서명 3 부제 ");
+  EXPECT_EQ(grid()->cell(3, kNo), "4");
+  grid()->setCurrentCell(3, kTitle);
+  dialogs_.answer(0);  // below
+  form_->AdvRowAddClick();
+  EXPECT_EQ(grid()->rowCount(), 5);
+  EXPECT_EQ(grid()->cell(4, kTitle), "");
+  dialogs_.answer(-1);
+  form_->AdvRowAddClick();
+  EXPECT_EQ(dialogs_.shown.back().text, "취소되었습니다.          ");
+  EXPECT_EQ(dialogs_.shown.back().caption, "알림");
+  EXPECT_EQ(grid()->rowCount(), 5);
+
+  // The record memo's text goes back into the current row.
+  form_->AdvStringGrid1ClickCell(0, kTitle);
+  grid()->setCurrentCell(0, kTitle);
+  form_->Memo2->setPlainText("000nam k\n24500$a고침%\n");
+  form_->AdvMarcApplyClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "수정완료!");
+  EXPECT_EQ(grid()->cell(0, kRawMarc), "000nam k\r\n24500$a고침%\r\n");
+
+  form_->AdvTableClearClick();
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kTitle), "");
+  EXPECT_EQ(form_->Edit2->text(), "");
+}
+
+TEST_F(MarcUploadWindowTest, ExportsTheTickedRows) {
+  QStringList english = EnglishLines();
+  english[2] = "020  $a0747532699%";
+  english[3] = "24500$aHarry Potter ก /$cJ.K. Rowling.%";
+  Put("k.mrc", FileBytes({KoreanLines(), english}, Encoding::Utf8));
+  Load("k.mrc", true);
+  form_->advbtn_mrc_downClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "다운로드 할 마크를 선택하지 않았습니다.");
+  grid()->setAllChecked(true);
+
+  // UTF-16: read back, the same records.
+  dialogs_.answer(dir_ + "/wide");
+  form_->advbtn_mrc_downClick();
+  EXPECT_EQ(dialogs_.messages().mid(dialogs_.messages().size() - 2),
+            QStringList({"저장 파일 타입은 Unicode 입니다.", "다운로드 완료"}));
+  const Rows back = [&] {
+    const MarcFileBuffer buf = LoadMarcFile(dir_ + "/wide.mrc", false);
+    RecordCursor cursor(buf);
+    Rows rows;
+    QStringList row;
+    while (cursor.next({}, row)) rows << row;
+    return rows;
+  }();
+  ASSERT_EQ(back.size(), 2);
+  EXPECT_EQ(back[0][kRawMarc], grid()->cell(0, kRawMarc));
+  EXPECT_EQ(back[1][kRawMarc], grid()->cell(1, kRawMarc));
+
+  // ANSI: the Thai letter cannot be written, and the user is told.
+  form_->RadioGroup5->setItemIndex(0);
+  dialogs_.answer(dir_ + "/ansi.mrc");
+  form_->advbtn_mrc_downClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "다운로드 완료\r\n\r\nANSI(CP949)에 없는 문자 1자는 \"?\"로 저장되었습니다.");
+  EXPECT_EQ(ReadFile(dir_ + "/ansi.mrc"), IsoFile({grid()->cell(0, kRawMarc), grid()->cell(1, kRawMarc)},
+                                                  DownFormat::Ansi).bytes);
+  EXPECT_FALSE(QFile::exists(dir_ + "/ansi.mrc.mrc"));
+  // An existing file is overwritten only on Yes.
+  dialogs_.answer(dir_ + "/ansi.mrc");
+  dialogs_.answer(false);
+  QFile::resize(dir_ + "/ansi.mrc", 3);
+  form_->advbtn_mrc_downClick();
+  EXPECT_EQ(dialogs_.shown.back().text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+  EXPECT_EQ(QFileInfo(dir_ + "/ansi.mrc").size(), 3);
+
+  // The proof sheet, in ANSI.
+  dialogs_.answer(dir_ + "/proof");
+  form_->advbtn_kyoYulgi_downClick();
+  EXPECT_EQ(TextCodec::fromAnsi(ReadFile(dir_ + "/proof.txt")),
+            ProofSheet({grid()->cell(0, kRawMarc), grid()->cell(1, kRawMarc)}).replace(QStringLiteral("ก"), QStringLiteral("?")));
+  EXPECT_TRUE(ReadFile(dir_ + "/proof.txt").startsWith("\r\n\r\n000nam k\r\n"));
+
+  // The workbook: every row, the ISBN as text.
+  grid()->setChecked(0, false);
+  dialogs_.answer(dir_ + "/grid");
+  form_->advbtn_error_checkClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "엑셀다운로드 완료");
+  SheetReader sheet(dir_ + "/grid.xlsx");
+  ASSERT_EQ(sheet.rowCount(), 3);
+  EXPECT_EQ(sheet.cell(1, kIsbn + 1), "isbn");
+  EXPECT_EQ(sheet.cell(3, kIsbn + 1), "0747532699");
+  EXPECT_EQ(sheet.cell(2, kTitle + 1), "한국의 역사 고대편 ");
+  EXPECT_EQ(sheet.cell(3, kFileLen + 1), grid()->cell(1, kFileLen));
+}
+
+TEST_F(MarcUploadWindowTest, ClosingDuringAnUploadStopsItAfterItsBatch) {
+  QList<QStringList> records;
+  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString());
+  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  Load("many.mrc", false);
+  ASSERT_EQ(grid()->rowCount(), 1200);
+  grid()->setAllChecked(true);
+  QTimer::singleShot(0, form_.data(), &QWidget::close);
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(Stored(), 500);
+  EXPECT_TRUE(SplitLines(Log())[0].endsWith("1200건 Update Not Complete~ "));
+  EXPECT_EQ(SplitLines(Log())[2], "중단: 창을 닫아 업로드를 멈췄습니다.");
+  // The close that was asked for happens once the work has stopped.
+  for (int i = 0; i < 5 && form_; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_TRUE(form_.isNull());
+}
+
+TEST_F(MarcUploadWindowTest, ItsErrorBoxesServeTheWholeProgram) {
+  form_->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(form_.isNull());
+  ShowUnhandledError(std::overflow_error("x"));
+  ShowUnhandledError(AppError("'abc' is not a valid integer value"));
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, "오브플로우가 발생했습니다.");
+  EXPECT_EQ(dialogs_.shown[0].caption, "계산 에러");
+  EXPECT_EQ(dialogs_.shown[1].text, "'abc' is not a valid integer value");
+  EXPECT_EQ(dialogs_.shown[1].caption, "예기치 않은 에러");
+}
+
+TEST_F(MarcUploadWindowTest, FileCountsAndTheRecordTestMemo) {
+  Put("a.mrc", "x");
+  Put("b.mac", "x");
+  Select({"b.mac"});
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"전체 파일갯수 2", "선택한 파일갯수 1"}));
+  form_->Memo4->setPlainText(IsoChars(KoreanLines()));
+  form_->Button4Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "HANEUL");
+  EXPECT_EQ(MemoText(form_->Memo2), Text(KoreanLines()));
+  form_->Button5Click();
+  EXPECT_EQ(form_->Memo1->toPlainText(), form_->Memo2->toPlainText());
+}
+
+// The demo rows and files of ./run.sh work together: the demo file's stored records are found, and
+// admin's parked grid comes back.
+TEST_F(MarcUploadWindowTest, DemoRowsAndFiles) {
+  TestDb::truncate({"MARCFILE", "MARCSCH"});
+  TestDb::loadFile("db/demo/05_marc.sql");
+  TestDb::LoginAs(kMakerOffice, "9", "admin");
+  for (const char* name : {"demo_kormarc_utf8.mrc", "demo_kormarc_ansi.mrc"}) {
+    SCOPED_TRACE(name);
+    QFile::copy(TestKit::SourcePath(QStringLiteral("db/demo/marc/") + name), dir_ + "/" + name);
+    form_->setFolder(dir_);
+    Load(name, QByteArray(name).contains("utf8"));
+    ASSERT_EQ(grid()->rowCount(), 5);
+    EXPECT_EQ(grid()->cell(0, kTitle), "어린 왕자 ");
+    EXPECT_EQ(grid()->cell(3, kIsbn), "0747532699");
+    form_->AdvDupCheckClick();
+    QString painted;
+    for (int r = 0; r < 5; ++r) painted += grid()->rowColor(r).isValid() ? u'y' : u'-';
+    EXPECT_EQ(painted, "y-y--");
+  }
+  form_->AdvTmpopenClick();
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_EQ(grid()->cell(1, kTitle), "봄날의 책방 작은 서점 이야기 ");
+  EXPECT_EQ(db().scalar("select count(*) from MARCFILE").toInt(), 1);
+  const QByteArray iso = db().scalar("select marcfile from MARCFILE").toByteArray();
+  EXPECT_EQ(TMARC(QString::fromUtf8(iso)).RawMarc(),
+            Text({"000nam k", "020  $a9788932917245%", "24500$a어린 왕자 /$d생텍쥐페리 지음%"}));
+}
+
+// While a load runs, the buttons and the choices it reads stand still; afterwards each is as it was
+// (the agency option of this layout stays off).
+TEST_F(MarcUploadWindowTest, WorkKeepsItsControlsStill) {
+  Put("k.mrc", FileBytes({KoreanLines()}, Encoding::Ansi));
+  bool seenDisabled = false;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (form_->busy())
+      seenDisabled = !form_->Adv_marcUpdate->isEnabled() && !form_->CB_UTF8->isEnabled() &&
+                     !form_->FileListBox1->isEnabled() && !grid()->isEnabled();
+  });
+  probe.start(0);
+  Load("k.mrc", false);
+  EXPECT_TRUE(seenDisabled);
+  EXPECT_TRUE(form_->Adv_marcUpdate->isEnabled());
+  EXPECT_TRUE(form_->CB_UTF8->isEnabled());
+  EXPECT_TRUE(grid()->isEnabled());
+  EXPECT_FALSE(form_->CheckBox1->isEnabled());
+  EXPECT_FALSE(form_->Edit1->isEnabled());
+}
