@@ -215,3 +215,18 @@ TEST_F(DlsRegisterTest, TheKeyLivesInTheOwnersSettingsFileAndOpensNothingElse) {
   EXPECT_EQ(TestKit::ErrorOf([&] { SecretBox::Open(changed, k); }), failure);
   EXPECT_EQ(SecretBox::Seal("", k), "");
 }
+
+TEST_F(DlsRegisterTest, DemoSchoolsLoadAndTheirPlainPasswordIsSealedOnFirstUse) {
+  TestDb::truncate({"DLSMng", "BookOrder"});
+  TestDb::loadFile("db/demo/10_interoffice.sql");
+  StockTest::LoginAs("haneul");
+  form_->Button5Click();
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(grid()->cell(0, kSchool), "한빛초등학교");
+  EXPECT_EQ(grid()->cell(0, kDlsPass), "********");
+  EXPECT_EQ(grid()->cell(1, kDlsPass), "");
+  const QString idx = grid()->cell(0, kIdx);
+  EXPECT_EQ(PortalAccountOf(db(), LoginContext, idx, key()).password, "demo-pw");
+  EXPECT_TRUE(SecretBox::IsSealed(db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", idx}}).toString()));
+  EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 3);
+}
