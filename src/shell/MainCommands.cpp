@@ -9,10 +9,12 @@
 #include "app/AdminMngForm.h"
 #include "bookimport/ExcelSearch.h"
 #include "bookimport/TALVERNBook.h"
+#include "marc/import/GetMarcHtml.h"
 #include "marc/import/MarcUpload.h"
 #include "shell/MainForm.h"
 #include "stock/BaljuProcessMng.h"
 #include "stock/DlsMng.h"
+#include "stock/NewArrivalbook.h"
 #include "stock/NewArrivalbookOrder.h"
 #include "stock/NewArrivalbookOrderView.h"
 #include "stock/OrderMng.h"
@@ -22,6 +24,8 @@
 #include "stock/VorevAro.h"
 #include "platform/Process.h"
 #include "stock/RegBaljucom.h"
+#include "stock/RegBook.h"
+#include "stock/StockPubMng.h"
 #include "stock/kumsuList.h"
 #include "platform/Settings.h"
 #include "app/Uphistory.h"
@@ -88,7 +92,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"N58Click", Open<TfrmReleaseMng>(frmReleaseMng)},
       {"N63Click", Open<TfrmVorevAro>(frmVorevAro)},
       {"N3Click", Open<TfrmPayment>(frmPayment)},
-      {"N64Click", Later},                 // TfrmNewArrivalbook frmNewArrivalbook QSize(1334, 870)
+      {"N64Click", Open<TfrmNewArrivalbook>(frmNewArrivalbook, QSize(1334, 870))},
       {"N4Click", Open<TfrmNewArrivalbookOrder>(frmNewArrivalbookOrder, QSize(1334, 870))},
       {"N12Click", Open<TfrmNewArrivalbookOrderView>(frmNewArrivalbookOrderView, QSize(1334, 870))},
       {"N45Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411))},
@@ -108,8 +112,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"N13Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691)), 5},
       {"ImportMARC1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1592, 900)), 1},
       {"marcUPDATE1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1125, 723)), 1},
-      {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
-      {"MarcLC2Click", Later, 1},             // TfrmGetMarc frmGetMarc QSize(622, 500)
+      {"ExtractMARCLC1Click", Open<TfrmGetMarc>(frmGetMarc, QSize(1350, 745)), 1},
+      {"MarcLC2Click", Open<TfrmGetMarc>(frmGetMarc, QSize(622, 500)), 1},
       {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736)), 1},
       {"ExportMARC1Click", Later, 1},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
       {"marcDOWNLOAD1Click", Later, 1},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
@@ -134,8 +138,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"N29Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng, QSize(996, 590)), 0},
       {"N31Click", Open<TfrmVorevAro>(frmVorevAro, QSize(996, 590)), 0},
       {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556)), 0},
-      {"N6Click", Later, 5},                  // TfrmRegBook frmRegBook QSize(1515, 772)
-      {"N9Click", Later, 5},                  // TfrmStockPubMng frmStockPubMng QSize(1326, 795)
+      {"N6Click", Open<TfrmRegBook>(frmRegBook, QSize(1515, 772)), 5},
+      {"N9Click", Open<TfrmStockPubMng>(frmStockPubMng, QSize(1326, 795)), 5},
       {"N14Click", Open<TfrmDlsMng>(frmDlsMng, QSize(1305, 766), PortalDoor), 0},
       {"marcLC1Click", StartSiblingClient, 1},
       {"marcLC3Click", StartSiblingClient, 1},

@@ -116,12 +116,12 @@ TEST(MainMenu, TreeCaptionsTagsAndOrder) {
                                                         {"N63", 5},    {"N43", 0}, {"N45", 0}, {"isbn4", 0}};
   for (const auto& [name, tag] : tags) EXPECT_EQ(TfrmMain::Tag(f.Item(name)), tag) << name;
   // Commands whose windows are not built yet stay in the menu, disabled; "도서DB목록/수정/삭제" has none.
-  EXPECT_FALSE(f.Item("N64")->isEnabled());
+  EXPECT_FALSE(f.Item("N16")->isEnabled());
   EXPECT_FALSE(f.Item("isbn4")->isEnabled());
   EXPECT_TRUE(f.Item("N45")->isEnabled());
   EXPECT_TRUE(f.Item("N39")->isEnabled());
   EXPECT_TRUE(f.Item("DB2")->isEnabled());
-  EXPECT_FALSE(f.RunCommand("N64Click"));
+  EXPECT_FALSE(f.RunCommand("N16Click"));
   EXPECT_FALSE(f.RunCommand("NoSuchClick"));
 }
 
