@@ -33,6 +33,9 @@
 #include "app/YoungUpMngForm.h"
 #include "marc/editor/NewMarc.h"
 #include "webextract/AladinSearch.h"
+#include "webextract/BookinfoExt.h"
+#include "webextract/ChildLibraryBook.h"
+#include "webextract/Kyobobook.h"
 #include "webextract/NaverSearch.h"
 #include "webextract/NaverSearchLogic.h"
 #include "platform/Grid.h"
@@ -71,10 +74,10 @@ const std::vector<MainCommand>& MainCommands() {
   static const std::vector<MainCommand> table = {
       // Bound to the shipped menu, in menu order.
       {"N39Click", [] { if (frmMain) frmMain->N39Click(); }},
-      {"isbn4Click", Later},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
+      {"isbn4Click", Open<TfrmKyobobook>(frmKyobobook, QSize(848, 762), ColorNavy<TfrmKyobobook>)},
       {"Isbn5Click", Open<TfrmAladinSearch>(frmAladinSearch, QSize(1300, 868), {}, HidePanel1<TfrmAladinSearch>)},
       {"Isbnnaver1Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>)},
-      {"N16Click", Later},                 // TfrmChildLibraryBook frmChildLibraryBook QSize(1295, 845)
+      {"N16Click", Open<TfrmChildLibraryBook>(frmChildLibraryBook, QSize(1295, 845))},
       {"N47Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
       {"N50Click", Later},                 // TfrmKbImgDown frmKbImgDown QSize(522, 573)
       {"N51Click", Later},                 // TfrmAladdinImgDown frmAladdinImgDown QSize(522, 573)
@@ -85,7 +88,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"GermanAmazonCover2Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
       {"N53Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691))},
       {"DB3Click", Open<TfrmTALVERNBook>(frmTALVERNBook, QSize(900, 600))},
-      {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
+      {"N54Click", Open<TfrmBookinfoExt>(frmBookinfoExt, QSize(900, 600))},
       {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
       {"N61Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng)},
       {"N57Click", Open<TfrmkumsuList>(frmkumsuList)},
@@ -104,11 +107,11 @@ const std::vector<MainCommand>& MainCommands() {
       {"BooklookerCover1Click", Later, 1},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
       {"N10Click", Later, 1},                 // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
       {"N8Click", Later, 1},                  // TfrmKbImgDown frmKbImgDown QSize(522, 573)
-      {"isbn1Click", Later, 1},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
+      {"isbn1Click", Open<TfrmKyobobook>(frmKyobobook, QSize(848, 762), ColorNavy<TfrmKyobobook>), 1},
       {"Isbn2Click", Open<TfrmAladinSearch>(frmAladinSearch, QSize(801, 868), {}, HidePanel1<TfrmAladinSearch>), 1},
       {"Isbn3Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>), 5},
       {"N11Click", Later, 1},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
-      {"N18Click", Later, 5},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
+      {"N18Click", Open<TfrmBookinfoExt>(frmBookinfoExt, QSize(900, 600)), 5},
       {"N13Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691)), 5},
       {"ImportMARC1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1592, 900)), 1},
       {"marcUPDATE1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1125, 723)), 1},
