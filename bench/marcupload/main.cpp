@@ -1,8 +1,9 @@
 // The MARC import with a large file, the way its window runs it:
-//   marcupload_bench parse FILE              read the file and make every record's grid row (all columns),
-//                                            twice: first on fresh memory as the window does, then again
-//                                            on the memory the first pass gave back, which leaves the work
-//                                            without what this host charges for new pages
+//   marcupload_bench parse FILE              read the file and fill the window's grid with every record's
+//                                            row (all columns) as the window does, twice: first on fresh
+//                                            memory, then again on the memory the first pass gave back,
+//                                            which leaves the work without what this host charges for new
+//                                            pages; then the text of every record as the grid shows it
 //   marcupload_bench grid FILE               fill the window's grid with 25,000, 50,000 and 100,000 rows
 //   marcupload_bench upload FILE SOCKET DB   read, parse and fill the grid, upload every row into MARCTEXT
 //                                            with the duplicate check, then LOAD DATA the same rows into
@@ -45,17 +46,24 @@ double PeakMb() {
   return ru.ru_maxrss / 1024.0;
 }
 
-Rows ParseFile(const QString& path) {
-  MarcFileBuffer buf = LoadMarcFile(path, true);
-  Rows rows;
-  rows.reserve(buf.count);
-  RecordCursor cursor(buf);
-  QStringList row;
-  int r = 0;
-  while (cursor.next({}, row)) {
-    row[kNo] = QString::number(++r);
-    rows << row;
+// As the window loads a file: the records read into compact rows, the grid given them 2,000 at a time.
+void LoadIntoGrid(const QString& path, Grid& grid) {
+  grid.clearRows();
+  auto records = std::make_shared<RecordRows>(LoadMarcFile(path, true), ParseOptions{});
+  qsizetype shown = 0;
+  while (records->parseNext()) {
+    if (records->size() - shown >= 2000) {
+      grid.appendRows(records, shown, records->size() - shown, true);
+      shown = records->size();
+    }
   }
+  grid.appendRows(records, shown, records->size() - shown, true);
+}
+
+Rows GridRows(const Grid& grid, int count) {
+  Rows rows;
+  rows.reserve(count);
+  for (int r = 0; r < count; ++r) rows << grid.rowTexts(r);
   return rows;
 }
 
@@ -95,15 +103,8 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   Grid grid;
   grid.setColumns(Titles());
   grid.setCheckColumn(true);
-  {
-    const Rows rows = ParseFile(path);
-    std::printf("read and parse: %lld records in %.2f s\n", static_cast<long long>(rows.size()), t.nsecsElapsed() / 1e9);
-    t.restart();
-    grid.appendRows(rows, 0, true);
-  }
-  std::vector<UploadRow> upload;
-  upload.reserve(grid.rowCount());
-  for (int r = 0; r < grid.rowCount(); ++r) upload.push_back(UploadRowOf(grid.rowTexts(r)));
+  LoadIntoGrid(path, grid);
+  std::printf("read and parse: %d records in %.2f s\n", grid.rowCount(), t.nsecsElapsed() / 1e9);
 
   DbParams p;
   p.socket = socket;
@@ -117,7 +118,9 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   login.UserId = QStringLiteral("bench");
   t.restart();
   const double cpuBefore = CpuSeconds();
-  const UploadResult r = UploadRecords(db, login, upload, true, QDate(2024, 3, 5));
+  // As the window uploads: the ticked rows' texts taken from the grid a batch at a time.
+  const UploadResult r = UploadRecords(
+      db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid.rowTexts(row)); }, true, QDate(2024, 3, 5));
   const double uploadS = t.nsecsElapsed() / 1e9;
   const double uploadCpu = CpuSeconds() - cpuBefore;
   if (!r.complete()) {
@@ -188,25 +191,41 @@ int main(int argc, char** argv) {
   const QByteArray mode = argv[1];
   const QString path = QString::fromLocal8Bit(argv[2]);
   if (mode == "parse") {
-    // No widgets: the reading and the row making alone, for the comparison with yaz-marcdump. Memory
+    // The reading and the grid's rows, without painting, for the comparison with yaz-marcdump. Memory
     // given back stays with the process, so that the second pass finds its pages in place.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    QCoreApplication app(argc, argv);
-    qsizetype n = 0;
+    QApplication app(argc, argv);
+    Grid grid;
+    grid.setColumns(Titles());
+    grid.setCheckColumn(true);
+    int n = 0;
     for (const char* pass : {"fresh memory", "memory in place"}) {
       QElapsedTimer t;
       t.start();
-      const Rows rows = ParseFile(path);
-      n = rows.size();
-      std::printf("read and parse on %-15s %lld records in %.3f s (%.2f us a record)\n", pass,
-                  static_cast<long long>(n), t.nsecsElapsed() / 1e9, t.nsecsElapsed() / 1e3 / std::max<qsizetype>(1, n));
+      const double cpu = CpuSeconds();
+      LoadIntoGrid(path, grid);
+      n = grid.rowCount();
+      std::printf("read and parse on %-15s %d records in %.3f s (cpu %.3f s, %.2f us a record)\n", pass, n,
+                  t.nsecsElapsed() / 1e9, CpuSeconds() - cpu, t.nsecsElapsed() / 1e3 / std::max(1, n));
     }
+    // What showing every record costs beside: its text made again from the file.
+    QElapsedTimer t;
+    t.start();
+    const double cpu = CpuSeconds();
+    qsizetype units = 0;
+    for (int r = 0; r < n; ++r) units += grid.cell(r, kRawMarc).size();
+    std::printf("every record's text as the grid shows it: %lld units in %.3f s (cpu %.3f s)\n",
+                static_cast<long long>(units), t.nsecsElapsed() / 1e9, CpuSeconds() - cpu);
+    std::printf("peak memory: %.1f MB\n", PeakMb());
     return n == 0 ? 1 : 0;
   }
   QApplication app(argc, argv);
   if (mode == "grid") {
-    const Rows rows = ParseFile(path);
+    Grid source;
+    source.setColumns(Titles());
+    LoadIntoGrid(path, source);
+    const Rows rows = GridRows(source, source.rowCount());
     Grid grid;
     grid.setColumns(Titles());
     grid.setCheckColumn(true);

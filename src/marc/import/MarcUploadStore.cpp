@@ -97,6 +97,14 @@ void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& off
 
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
                            bool overwrite, const QDate& today, const Progress& progress, int batchSize) {
+  return UploadRecords(
+      db, login, static_cast<int>(rows.size()), [&rows](int r) { return rows[static_cast<size_t>(r)]; }, overwrite,
+      today, progress, batchSize);
+}
+
+UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int total,
+                           const std::function<UploadRow(int)>& rowAt, bool overwrite, const QDate& today,
+                           const Progress& progress, int batchSize) {
   UploadResult result;
   const QString office = login.OfficeCode;
   const bool everyOffice = office == kMakerOffice;
@@ -106,7 +114,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
                              "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE,  MARCFILE=:MARCFILE  where ISBN in (:ISBN,:chISBN)") +
                          (everyOffice ? QString() : QStringLiteral(" and COMPANY= :COMPANY"));
   batchSize = std::max(1, batchSize);
-  const int total = static_cast<int>(rows.size());
+  std::vector<UploadRow> rows;
 
   for (int from = 0; from < total; from += batchSize) {
     const int to = std::min(total, from + batchSize);
@@ -116,9 +124,11 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
       QSet<QString> any, own;
       std::vector<IsbnForms> forms;
       forms.reserve(static_cast<size_t>(to - from));
+      rows.clear();
+      for (int r = from; r < to; ++r) rows.push_back(rowAt(r));
       QStringList lookups;
       for (int r = from; r < to; ++r) {
-        forms.push_back(FormsOf(rows[r].isbn));
+        forms.push_back(FormsOf(rows[static_cast<size_t>(r - from)].isbn));
         if (overwrite) lookups << forms.back().lookup();
       }
       if (overwrite && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
@@ -128,7 +138,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
       QList<QVariantList> pending;
       QHash<QString, qsizetype> pendingByIsbn;
       for (int r = from; r < to; ++r) {
-        const UploadRow& row = rows[r];
+        const UploadRow& row = rows[static_cast<size_t>(r - from)];
         const IsbnForms& f = forms[static_cast<size_t>(r - from)];
         const QString title = LeftChars(Trim(row.title), 400);
         const QString ititle = LeftChars(MarcTitleKey(row.title), 400);
