@@ -50,6 +50,7 @@ double PeakMb() {
 void LoadIntoGrid(const QString& path, Grid& grid) {
   grid.clearRows();
   auto records = std::make_shared<RecordRows>(LoadMarcFile(path, true), ParseOptions{});
+  grid.reserveRows(static_cast<int>(records->count()));
   qsizetype shown = 0;
   while (records->parseNext()) {
     if (records->size() - shown >= 2000) {
@@ -58,6 +59,16 @@ void LoadIntoGrid(const QString& path, Grid& grid) {
     }
   }
   grid.appendRows(records, shown, records->size() - shown, true);
+}
+
+// How much of the process's memory the system gave in large pages.
+QString HugePages() {
+  QFile f(QStringLiteral("/proc/self/smaps_rollup"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("large pages unknown");
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("AnonHugePages:"))
+      return QStringLiteral("%1 MB of it in large pages").arg(line.mid(14).trimmed().split(' ').value(0).toLongLong() / 1024.0, 0, 'f', 1);
+  return QStringLiteral("no large pages");
 }
 
 Rows GridRows(const Grid& grid, int count) {
@@ -217,7 +228,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < n; ++r) units += grid.cell(r, kRawMarc).size();
     std::printf("every record's text as the grid shows it: %lld units in %.3f s (cpu %.3f s)\n",
                 static_cast<long long>(units), t.nsecsElapsed() / 1e9, CpuSeconds() - cpu);
-    std::printf("peak memory: %.1f MB\n", PeakMb());
+    std::printf("peak memory: %.1f MB (%s)\n", PeakMb(), qPrintable(HugePages()));
     return n == 0 ? 1 : 0;
   }
   QApplication app(argc, argv);

@@ -1,5 +1,9 @@
 #include "platform/Grid.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +24,51 @@
 #include "platform/Dialogs.h"
 #include "platform/Printing.h"
 #include "platform/XlsWriter.h"
+
+// ---------------------------------------------------------------------------------------------
+// Room for long lists of rows in large pages where the system has them: some hosts charge dearly for
+// every small page first written, and a list of 100,000 rows takes thousands of them.
+
+namespace {
+template <class T>
+struct LargePages {
+  using value_type = T;
+  LargePages() = default;
+  template <class U>
+  LargePages(const LargePages<U>&) {}
+  static constexpr size_t kHuge = size_t(2) << 20;
+  static size_t mappedBytes(size_t n) {
+#ifdef __linux__
+    const size_t bytes = n * sizeof(T);
+    if (bytes >= 2 * kHuge) return (bytes + kHuge - 1) & ~(kHuge - 1);
+#endif
+    Q_UNUSED(n);
+    return 0;
+  }
+  T* allocate(size_t n) {
+#ifdef __linux__
+    if (const size_t bytes = mappedBytes(n)) {
+      void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) throw std::bad_alloc();
+      madvise(p, bytes, MADV_HUGEPAGE);
+      return static_cast<T*>(p);
+    }
+#endif
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+#ifdef __linux__
+    if (const size_t bytes = mappedBytes(n)) {
+      munmap(p, bytes);
+      return;
+    }
+#endif
+    std::allocator<T>().deallocate(p, n);
+  }
+  template <class U>
+  bool operator==(const LargePages<U>&) const { return true; }
+};
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The model: one vector of texts per row, columns described once. A row appended from a row source
@@ -207,7 +256,7 @@ class GridModel : public QAbstractTableModel {
       if (x.number != y.number) return x.number;
       return x.text.compare(y.text, Qt::CaseInsensitive) < 0;
     });
-    std::vector<Row> sorted;
+    std::vector<Row, LargePages<Row>> sorted;
     sorted.reserve(rows.size());
     std::vector<int> newPos(rows.size());
     for (size_t i = 0; i < perm.size(); ++i) {
@@ -233,7 +282,7 @@ class GridModel : public QAbstractTableModel {
 
   // A source gives the texts of its rows' first kSourceCols columns.
   static constexpr int kSourceCols = 64;
-  std::vector<Row> rows;
+  std::vector<Row, LargePages<Row>> rows;
   std::vector<Column> cols;
   std::vector<std::shared_ptr<const GridRowSource>> sources;
   bool checkColumn = false;
@@ -394,6 +443,8 @@ void Grid::setRowCount(int count) {
     model_->remove(count, now - count);
   horizontalHeader()->viewport()->update();
 }
+
+void Grid::reserveRows(int count) { model_->rows.reserve(static_cast<size_t>(std::max(0, count))); }
 
 int Grid::addRow() {
   model_->insertEmpty(rowCount(), 1);

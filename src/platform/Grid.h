@@ -62,6 +62,8 @@ class Grid : public QTableView {
   int rowCount() const;
   // Adds empty rows at the end or drops rows from the end.
   void setRowCount(int count);
+  // Room for this many rows in all, before a long fill.
+  void reserveRows(int count);
   // Appends one empty row, or a row with texts from column 0 on; returns its index.
   int addRow();
   int addRow(const QStringList& texts);

@@ -537,6 +537,7 @@ void TfrmMarcUpload::MarcParcing() {
   const bool checked = CheckBox2->isChecked();
   Grid* g = AdvStringGrid1;
   g->clearRows();
+  g->reserveRows(static_cast<int>(buffer_.count));
   auto records = std::make_shared<RecordRows>(buffer_, options);
   records_ = records;
   qsizetype shown = 0;

@@ -1,5 +1,9 @@
 #include "marc/import/MarcUploadGrid.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -290,9 +294,37 @@ constexpr int PackedIndex(int col) {
     if (kPacked[i] == col) return i;
   return -1;
 }
-constexpr qsizetype kBlockUnits = qsizetype(1) << 20;
+constexpr qsizetype kBlockUnits = qsizetype(4) << 20;  // 8 MB
 
 }  // namespace
+
+RecordRows::Block::Block(qsizetype n) : size(n) {
+  const size_t bytes = size_t(n) * sizeof(char16_t);
+#ifdef __linux__
+  constexpr size_t kHuge = size_t(2) << 20;
+  if (bytes >= 2 * kHuge) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      madvise(p, bytes, MADV_HUGEPAGE);
+      units = static_cast<char16_t*>(p);
+      mapped_ = true;
+      return;
+    }
+  }
+#endif
+  units = new char16_t[size_t(n)];
+}
+
+RecordRows::Block::~Block() {
+  if (!units) return;
+#ifdef __linux__
+  if (mapped_) {
+    munmap(units, size_t(size) * sizeof(char16_t));
+    return;
+  }
+#endif
+  delete[] units;
+}
 
 RecordRows::RecordRows(MarcFileBuffer buffer, ParseOptions options)
     : buffer_(std::move(buffer)), reader_(buffer_), options_(std::move(options)) {
@@ -303,13 +335,12 @@ void RecordRows::pack(const QString* cells, Rec& rec) {
   qsizetype need = 0;
   for (int c : kPacked) need += 2 + cells[c].size();
   if (blocks_.empty() || blocks_.back().size - blocks_.back().used < need) {
-    const qsizetype size = std::max(need, kBlockUnits);
-    blocks_.push_back({std::make_unique_for_overwrite<char16_t[]>(static_cast<size_t>(size)), size, 0});
+    blocks_.emplace_back(std::max(need, kBlockUnits));
   }
   Block& b = blocks_.back();
   rec.block = static_cast<quint32>(blocks_.size() - 1);
   rec.at = static_cast<quint32>(b.used);
-  char16_t* p = b.units.get() + b.used;
+  char16_t* p = b.units + b.used;
   // Each cell: its length in one unit (two, the first with its top bit set, from 0x8000 on), then its units.
   for (int c : kPacked) {
     const qsizetype n = cells[c].size();
@@ -322,7 +353,7 @@ void RecordRows::pack(const QString* cells, Rec& rec) {
     std::memcpy(p, cells[c].utf16(), size_t(n) * sizeof(char16_t));
     p += n;
   }
-  b.used = p - b.units.get();
+  b.used = p - b.units;
 }
 
 bool RecordRows::parseNext() {
@@ -365,7 +396,7 @@ QString RecordRows::text(qsizetype row, int col) const {
   }
   const int k = PackedIndex(col);
   if (k < 0) return {};
-  const char16_t* p = blocks_[r.block].units.get() + r.at;
+  const char16_t* p = blocks_[r.block].units + r.at;
   for (int i = 0;; ++i) {
     qsizetype n = *p++;
     if (n & 0x8000) n = (n & 0x7FFF) << 16 | *p++;

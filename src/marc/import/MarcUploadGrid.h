@@ -74,6 +74,8 @@ class RecordRows : public GridRowSource {
   // the end of the run.
   bool parseNext();
   qsizetype size() const { return static_cast<qsizetype>(recs_.size()); }
+  // The records the buffer holds.
+  qsizetype count() const { return buffer_.count; }
   // The number column counts the rows from 1; the text of a record whose file changed in place since the
   // load is empty.
   QString text(qsizetype row, int col) const override;
@@ -88,10 +90,22 @@ class RecordRows : public GridRowSource {
     quint32 block;
     quint32 at;
   };
-  struct Block {
-    std::unique_ptr<char16_t[]> units;
+  // Room for packed cells, in large pages where the system has them: a load fills tens of megabytes at
+  // once, and some hosts charge dearly for every small page first written.
+  class Block {
+   public:
+    explicit Block(qsizetype size);
+    ~Block();
+    Block(Block&& o) noexcept : units(o.units), size(o.size), used(o.used), mapped_(o.mapped_) { o.units = nullptr; }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    Block& operator=(Block&&) = delete;
+    char16_t* units;
     qsizetype size;
-    qsizetype used;
+    qsizetype used = 0;
+
+   private:
+    bool mapped_ = false;
   };
   void pack(const QString* cells, Rec& rec);
 
