@@ -108,6 +108,31 @@ GridFields::GridFields(QByteArrayView raw, TextCodec::Encoding codePage) {
   });
 }
 
+bool GridFields::fromIso(QByteArrayView record, TextCodec::Encoding codePage) {
+  const MarcCore::Span<char> v = MarcCore::span(record);
+  if (!MarcCore::looksIso(v) || std::memchr(v.p, '\r', size_t(v.n)) || std::memchr(v.p, '\n', size_t(v.n)))
+    return false;
+  // The text form is the leader line, then each directory entry's tag and field: the first line of a tag
+  // is its first entry.
+  thread_local std::vector<MarcCore::IsoLine<char>> entries;
+  thread_local QByteArray line;
+  MarcCore::Span<char> leader1, leader2;
+  if (!MarcCore::cutIso(v, leader1, leader2, entries)) return true;  // no text form: no line
+  int found = 0;
+  for (const MarcCore::IsoLine<char>& e : entries) {
+    const int s = slot(e.tag[0], e.tag[1], e.tag[2]);
+    if (s < 0 || !lines_[s].isNull()) continue;
+    line.resize(3 + e.data.n);
+    std::memcpy(line.data(), e.tag.p, 3);
+    std::memcpy(line.data() + 3, e.data.p, size_t(e.data.n));
+    MarcCore::ctrlToText(line.data(), line.size());
+    decoded_[s] = RTMARC::Decode(line, codePage);
+    lines_[s] = decoded_[s];
+    if (++found == kSlots) break;
+  }
+  return true;
+}
+
 QString GridFields::value(QStringView tag, QStringView sub) const {
   const int s = tag.size() == 3 ? slot(tag[0].unicode(), tag[1].unicode(), tag[2].unicode()) : -1;
   if (s < 0 || lines_[s].isNull()) return {};
@@ -245,12 +270,16 @@ qsizetype MakeCells(QStringView record, const ParseOptions& options, QString* ro
 qsizetype MakeCells(QByteArrayView record, TextCodec::Encoding codePage, const ParseOptions& options, QString* row,
                     bool wholeRow) {
   const QByteArray iso = Agency(record, codePage, options);
-  const RTMARC r(iso, codePage);
-  FillCells(GridFields(QByteArrayView(r.RawMarc()), codePage), options, LeftAnsi, row);
-  if (wholeRow) {
-    row[kRawMarc] = r.RawMarcText();
-    row[kFileLen] = QString::number(iso.size());
+  GridFields fields;
+  if (fields.fromIso(iso, codePage)) {
+    FillCells(fields, options, LeftAnsi, row);
+    if (wholeRow) row[kRawMarc] = RTMARC(iso, codePage).RawMarcText();
+  } else {
+    const RTMARC r(iso, codePage);
+    FillCells(GridFields(QByteArrayView(r.RawMarc()), codePage), options, LeftAnsi, row);
+    if (wholeRow) row[kRawMarc] = r.RawMarcText();
   }
+  if (wholeRow) row[kFileLen] = QString::number(iso.size());
   return iso.size();
 }
 

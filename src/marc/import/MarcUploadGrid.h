@@ -37,6 +37,11 @@ class GridFields {
   // From the tagged text's bytes in a code page: the lines are found on the bytes (a line break or a
   // tag is never part of a character there) and only they are decoded.
   GridFields(QByteArrayView rawMarc, TextCodec::Encoding codePage);
+  // The same straight from an ISO record in a code page, without making its whole text: false (and
+  // nothing found) when the record is not read as ISO or holds a line break, whose lines only its text
+  // shows.
+  bool fromIso(QByteArrayView isoRecord, TextCodec::Encoding codePage);
+  GridFields() = default;
   QString value(QStringView tag, QStringView sub) const;
 
  private:

@@ -113,7 +113,7 @@ QByteArrayView MarcByteReader::at(qsizetype pos, qsizetype len) {
   if (pos < 0 || len < 0 || len > b.bytes.size() - pos) return {};
   if (!b.store || !b.store->mapped) return b.bytes.sliced(pos, len);
   if (pos < from_ || pos + len > from_ + size_) {
-    constexpr qsizetype kChunk = 1 << 20;
+    constexpr qsizetype kChunk = 256 << 10;
     const qsizetype n = std::min(std::max(len, kChunk), b.bytes.size() - pos);
     if (chunk_.size() < n) chunk_.resize(n);
     size_ = 0;

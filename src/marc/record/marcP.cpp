@@ -114,9 +114,14 @@ QString subfieldValue(QStringView line, QStringView tag, QStringView sub, bool s
   const QChar sm = stdSub ? QChar(0x1F) : QChar(u'$');
   const QChar fm = stdSub ? QChar(0x1E) : QChar(u'%');
   const QChar rm = stdSub ? QChar(0x1D) : QChar(u'&');
-  QString start(sm);
-  start += sub;
-  qsizetype i = line.indexOf(start);
+  // The first mark followed by the code.
+  qsizetype i = -1;
+  for (qsizetype at = line.indexOf(sm); at >= 0; at = line.indexOf(sm, at + 1)) {
+    if (line.sliced(at + 1).startsWith(sub)) {
+      i = at;
+      break;
+    }
+  }
   if (i < 0) return {};
   const bool keepComma = tag == u"300" && (sub == u"a" || sub == u"b");
   const bool yearOnly = tag == u"260" && sub == u"c";
