@@ -5,10 +5,12 @@
 //                                            which leaves the work without what this host charges for new
 //                                            pages; then the text of every record as the grid shows it
 //   marcupload_bench grid FILE               fill the window's grid with 25,000, 50,000 and 100,000 rows
+//                                            of the loaded records, painting between chunks
 //   marcupload_bench upload FILE SOCKET DB   read, parse and fill the grid, upload every row into MARCTEXT
 //                                            with the duplicate check, then LOAD DATA the same rows into
-//                                            the same empty table, in one run; the account is
-//                                            FOLIOARK_BENCH_USER with FOLIOARK_BENCH_PASSWORD
+//                                            the same empty table, in one run; the account is the
+//                                            one bench/private_db.sh makes: DB, with the password in
+//                                            FOLIOARK_BENCH_DB_PASSWORD
 // FILE is UTF-8 (bench/marc/gen_records.py). Times are wall-clock; peak memory is the process's.
 #include <malloc.h>
 #include <sys/resource.h>
@@ -71,21 +73,15 @@ QString HugePages() {
   return QStringLiteral("no large pages");
 }
 
-Rows GridRows(const Grid& grid, int count) {
-  Rows rows;
-  rows.reserve(count);
-  for (int r = 0; r < count; ++r) rows << grid.rowTexts(r);
-  return rows;
-}
-
-// As the window fills its grid: a chunk of rows at a time, the window painting between chunks.
-double FillGrid(Grid& g, const Rows& rows, int count) {
+// As the window fills its grid: the rows of the loaded records 2,000 at a time, the window painting between.
+double FillGrid(Grid& g, const std::shared_ptr<RecordRows>& records, int count) {
   QElapsedTimer t;
   t.start();
   g.clearRows();
+  g.reserveRows(count);
   constexpr int kChunk = 2000;
   for (int from = 0; from < count; from += kChunk) {
-    g.appendRows(rows.mid(from, std::min(kChunk, count - from)));
+    g.appendRows(records, from, std::min(kChunk, count - from));
     QCoreApplication::processEvents();
   }
   return t.nsecsElapsed() / 1e6;
@@ -119,8 +115,8 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
 
   DbParams p;
   p.socket = socket;
-  p.user = qEnvironmentVariable("FOLIOARK_BENCH_USER");
-  p.password = qEnvironmentVariable("FOLIOARK_BENCH_PASSWORD");
+  p.user = database;
+  p.password = qEnvironmentVariable("FOLIOARK_BENCH_DB_PASSWORD");
   p.database = database;
   SqlConnection db(QStringLiteral("bench"), p);
   db.exec(QStringLiteral("truncate table MARCTEXT"));
@@ -233,18 +229,17 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   if (mode == "grid") {
-    Grid source;
-    source.setColumns(Titles());
-    LoadIntoGrid(path, source);
-    const Rows rows = GridRows(source, source.rowCount());
+    auto records = std::make_shared<RecordRows>(LoadMarcFile(path, true), ParseOptions{});
+    while (records->parseNext()) {
+    }
     Grid grid;
     grid.setColumns(Titles());
     grid.setCheckColumn(true);
     grid.resize(1200, 700);
     grid.show();
     for (int n : {25000, 50000, 100000}) {
-      if (n > rows.size()) break;
-      const double ms = FillGrid(grid, rows, n);
+      if (n > records->size()) break;
+      const double ms = FillGrid(grid, records, n);
       std::printf("grid fill %6d rows: %8.1f ms  (%.3f ms per 1,000 rows)\n", n, ms, ms / (n / 1000.0));
     }
     return 0;

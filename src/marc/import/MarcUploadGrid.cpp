@@ -356,7 +356,7 @@ RecordRows::Block::~Block() {
 }
 
 RecordRows::RecordRows(MarcFileBuffer buffer, ParseOptions options)
-    : buffer_(std::move(buffer)), reader_(buffer_), options_(std::move(options)) {
+    : buffer_(std::move(buffer)), reader_(buffer_), textReader_(buffer_), options_(std::move(options)) {
   recs_.reserve(static_cast<size_t>(buffer_.count));
 }
 
@@ -415,10 +415,12 @@ QString RecordRows::text(qsizetype row, int col) const {
     case kNo: return QString::number(row + 1);
     case kFileLen: return QString::number(r.fileLen);
     case kRawMarc: {
-      if (!buffer_.unchanged()) return {};
       if (buffer_.holdsChars())
         return TMARC(Agency(QStringView(buffer_.chars).sliced(r.pos, r.len), options_)).RawMarc();
-      const QByteArray record = buffer_.copy(r.pos, r.len);
+      // Rows asked in file order (an upload, an export) are read a chunk at a time.
+      if (!textReader_.holds(r.pos, r.len) && !buffer_.unchanged()) return {};
+      const QByteArrayView record = textReader_.at(r.pos, r.len);
+      if (record.size() != r.len) return {};
       return RTMARC(Agency(record, buffer_.codePage, options_), buffer_.codePage).RawMarcText();
     }
     default: break;

@@ -116,6 +116,7 @@ class RecordRows : public GridRowSource {
 
   MarcFileBuffer buffer_;
   MarcByteReader reader_;
+  mutable MarcByteReader textReader_;
   ParseOptions options_;
   qsizetype pos_ = 0;
   std::vector<Rec> recs_;

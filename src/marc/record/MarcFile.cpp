@@ -100,14 +100,6 @@ bool MarcFileStore::readAt(qint64 pos, char* out, qint64 len) const {
 
 bool MarcFileBuffer::unchanged() const { return !store || store->unchanged(); }
 
-QByteArray MarcFileBuffer::copy(qsizetype pos, qsizetype len) const {
-  if (pos < 0 || len < 0 || len > bytes.size() - pos) return {};
-  if (!store || !store->mapped) return bytes.sliced(pos, len).toByteArray();
-  QByteArray out(len, Qt::Uninitialized);
-  if (!store->readAt(bytes.data() - store->all.data() + pos, out.data(), len)) return {};
-  return out;
-}
-
 QByteArrayView MarcByteReader::at(qsizetype pos, qsizetype len) {
   const MarcFileBuffer& b = buffer_;
   if (pos < 0 || len < 0 || len > b.bytes.size() - pos) return {};
@@ -122,6 +114,10 @@ QByteArrayView MarcByteReader::at(qsizetype pos, qsizetype len) {
     size_ = n;
   }
   return QByteArrayView(chunk_.constData() + (pos - from_), len);
+}
+
+bool MarcByteReader::holds(qsizetype pos, qsizetype len) const {
+  return !buffer_.store || !buffer_.store->mapped || (pos >= from_ && pos + len <= from_ + size_);
 }
 
 qsizetype MarcByteReader::recordLengthAt(qsizetype pos) {

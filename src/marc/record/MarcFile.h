@@ -25,9 +25,6 @@ struct MarcFileBuffer {
   // False once the mapped file was cut short or written over in place since the load: `bytes` then no
   // longer holds the records that were loaded, and reading past a cut would stop the program.
   bool unchanged() const;
-  // A copy of `len` bytes of `bytes` from `pos`, read from the file itself where it is mapped (it is never
-  // cut there); empty when they cannot be read.
-  QByteArray copy(qsizetype pos, qsizetype len) const;
 };
 
 // Reads `bytes` of a loaded buffer front to back through one small buffer, from the file itself where it
@@ -40,6 +37,8 @@ class MarcByteReader {
   QByteArrayView at(qsizetype pos, qsizetype len);
   // The length of the record at pos, as MarcRecordLengthAt gives it.
   qsizetype recordLengthAt(qsizetype pos);
+  // Whether at(pos, len) is served without reading the file.
+  bool holds(qsizetype pos, qsizetype len) const;
 
  private:
   const MarcFileBuffer& buffer_;
