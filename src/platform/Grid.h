@@ -85,8 +85,9 @@ class Grid : public QTableView {
   // Appends the rows at once (each row's texts from firstCol on, ticked or not); cheaper than a row
   // and a cell at a time for long lists. Returns the index of the first row appended.
   int appendRows(const Rows& rows, int firstCol = 0, bool checked = false);
-  // Appends the rows from..from+count-1 of the source, which the grid keeps while a row of it is
-  // shown; a text set on such a row is the row's own from then on. Returns the index of the first row.
+  // Appends the rows from..from+count-1 of the source, which the grid keeps until its rows are cleared
+  // or all removed; a text set on such a row is the row's own from then on. Returns the index of the
+  // first row.
   int appendRows(std::shared_ptr<const GridRowSource> source, qsizetype from, qsizetype count, bool checked = false);
   // A row's background; an invalid colour gives the default back. The colour goes with its row.
   void setRowColor(int row, const QColor& color);

@@ -75,6 +75,8 @@ QStringList RecordRow(QByteArrayView record, TextCodec::Encoding codePage, const
 class RecordRows : public GridRowSource {
  public:
   RecordRows(MarcFileBuffer buffer, ParseOptions options);
+  RecordRows(const RecordRows&) = delete;
+  RecordRows& operator=(const RecordRows&) = delete;
   // Makes the next record's row (in file order, each record cut at the length in its leader); false at
   // the end of the run.
   bool parseNext();
