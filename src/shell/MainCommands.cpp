@@ -9,9 +9,11 @@
 #include "app/AdminMngForm.h"
 #include "bookimport/ExcelSearch.h"
 #include "bookimport/TALVERNBook.h"
+#include "marc/import/GetMarcHtml.h"
 #include "marc/import/MarcUpload.h"
 #include "shell/MainForm.h"
 #include "stock/BaljuProcessMng.h"
+#include "stock/NewArrivalbook.h"
 #include "stock/OrderMng.h"
 #include "stock/OrderprocessMng.h"
 #include "stock/Payment.h"
@@ -19,6 +21,8 @@
 #include "stock/VorevAro.h"
 #include "platform/Process.h"
 #include "stock/RegBaljucom.h"
+#include "stock/RegBook.h"
+#include "stock/StockPubMng.h"
 #include "stock/kumsuList.h"
 #include "platform/Settings.h"
 #include "app/Uphistory.h"
@@ -26,6 +30,9 @@
 #include "app/YoungUpMngForm.h"
 #include "marc/editor/NewMarc.h"
 #include "webextract/AladinSearch.h"
+#include "webextract/BookinfoExt.h"
+#include "webextract/ChildLibraryBook.h"
+#include "webextract/Kyobobook.h"
 #include "webextract/NaverSearch.h"
 #include "webextract/NaverSearchLogic.h"
 #include "platform/Grid.h"
@@ -52,10 +59,10 @@ const std::vector<MainCommand>& MainCommands() {
   static const std::vector<MainCommand> table = {
       // Bound to the shipped menu, in menu order.
       {"N39Click", [] { if (frmMain) frmMain->N39Click(); }},
-      {"isbn4Click", Later},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
+      {"isbn4Click", Open<TfrmKyobobook>(frmKyobobook, QSize(848, 762), ColorNavy<TfrmKyobobook>)},
       {"Isbn5Click", Open<TfrmAladinSearch>(frmAladinSearch, QSize(1300, 868), {}, HidePanel1<TfrmAladinSearch>)},
       {"Isbnnaver1Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>)},
-      {"N16Click", Later},                 // TfrmChildLibraryBook frmChildLibraryBook QSize(1295, 845)
+      {"N16Click", Open<TfrmChildLibraryBook>(frmChildLibraryBook, QSize(1295, 845))},
       {"N47Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
       {"N50Click", Later},                 // TfrmKbImgDown frmKbImgDown QSize(522, 573)
       {"N51Click", Later},                 // TfrmAladdinImgDown frmAladdinImgDown QSize(522, 573)
@@ -66,14 +73,14 @@ const std::vector<MainCommand>& MainCommands() {
       {"GermanAmazonCover2Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
       {"N53Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691))},
       {"DB3Click", Open<TfrmTALVERNBook>(frmTALVERNBook, QSize(900, 600))},
-      {"N54Click", Later},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
+      {"N54Click", Open<TfrmBookinfoExt>(frmBookinfoExt, QSize(900, 600))},
       {"N5Click", Open<TfrmOrderMng>(frmOrderMng)},
       {"N61Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng)},
       {"N57Click", Open<TfrmkumsuList>(frmkumsuList)},
       {"N58Click", Open<TfrmReleaseMng>(frmReleaseMng)},
       {"N63Click", Open<TfrmVorevAro>(frmVorevAro)},
       {"N3Click", Open<TfrmPayment>(frmPayment)},
-      {"N64Click", Later},                 // TfrmNewArrivalbook frmNewArrivalbook QSize(1334, 870)
+      {"N64Click", Open<TfrmNewArrivalbook>(frmNewArrivalbook, QSize(1334, 870))},
       {"N4Click", Later},                  // TfrmNewArrivalbookOrder frmNewArrivalbookOrder QSize(1334, 870)
       {"N12Click", Later},                 // TfrmNewArrivalbookOrderView frmNewArrivalbookOrderView QSize(1334, 870)
       {"N45Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411))},
@@ -85,16 +92,16 @@ const std::vector<MainCommand>& MainCommands() {
       {"BooklookerCover1Click", Later, 1},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
       {"N10Click", Later, 1},                 // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
       {"N8Click", Later, 1},                  // TfrmKbImgDown frmKbImgDown QSize(522, 573)
-      {"isbn1Click", Later, 1},               // TfrmKyobobook frmKyobobook QSize(848, 762), before: ColorNavy
+      {"isbn1Click", Open<TfrmKyobobook>(frmKyobobook, QSize(848, 762), ColorNavy<TfrmKyobobook>), 1},
       {"Isbn2Click", Open<TfrmAladinSearch>(frmAladinSearch, QSize(801, 868), {}, HidePanel1<TfrmAladinSearch>), 1},
       {"Isbn3Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>), 5},
       {"N11Click", Later, 1},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
-      {"N18Click", Later, 5},                 // TfrmBookinfoExt frmBookinfoExt QSize(900, 600)
+      {"N18Click", Open<TfrmBookinfoExt>(frmBookinfoExt, QSize(900, 600)), 5},
       {"N13Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691)), 5},
       {"ImportMARC1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1592, 900)), 1},
       {"marcUPDATE1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1125, 723)), 1},
-      {"ExtractMARCLC1Click", Later, 1},      // TfrmGetMarc frmGetMarc QSize(1350, 745)
-      {"MarcLC2Click", Later, 1},             // TfrmGetMarc frmGetMarc QSize(622, 500)
+      {"ExtractMARCLC1Click", Open<TfrmGetMarc>(frmGetMarc, QSize(1350, 745)), 1},
+      {"MarcLC2Click", Open<TfrmGetMarc>(frmGetMarc, QSize(622, 500)), 1},
       {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736)), 1},
       {"ExportMARC1Click", Later, 1},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
       {"marcDOWNLOAD1Click", Later, 1},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
@@ -119,8 +126,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"N29Click", Open<TfrmBaljuProcessMng>(frmBaljuProcessMng, QSize(996, 590)), 0},
       {"N31Click", Open<TfrmVorevAro>(frmVorevAro, QSize(996, 590)), 0},
       {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556)), 0},
-      {"N6Click", Later, 5},                  // TfrmRegBook frmRegBook QSize(1515, 772)
-      {"N9Click", Later, 5},                  // TfrmStockPubMng frmStockPubMng QSize(1326, 795)
+      {"N6Click", Open<TfrmRegBook>(frmRegBook, QSize(1515, 772)), 5},
+      {"N9Click", Open<TfrmStockPubMng>(frmStockPubMng, QSize(1326, 795)), 5},
       {"N14Click", Later, 0},                 // TfrmDlsMng frmDlsMng QSize(1305, 766)
       {"marcLC1Click", StartSiblingClient, 1},
       {"marcLC3Click", StartSiblingClient, 1},

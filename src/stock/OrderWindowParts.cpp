@@ -69,4 +69,12 @@ TickedLines Ticked(const Grid* grid, int keyCol, int idxCol) {
   return t;
 }
 
+Rows TickedTexts(const Grid* grid) {
+  const QList<int> ticked = grid->checkedRows();
+  Rows rows;
+  rows.reserve(ticked.size());
+  for (int r : ticked) rows << grid->rowTexts(r);
+  return rows;
+}
+
 }  // namespace Stock

@@ -42,6 +42,9 @@ struct LineGridColumns {
 // text, one empty row, and the widths of the box, the number, the ISBN, the title and the times.
 void SetUpLineGrid(Grid* grid, const QStringList& titles, const LineGridColumns& columns, bool titleBox);
 
+// The texts of the ticked rows, whole rows in grid order.
+Rows TickedTexts(const Grid* grid);
+
 // The ticked rows of a line grid and the lines they name (key and row key columns).
 struct TickedLines {
   QList<int> rows;

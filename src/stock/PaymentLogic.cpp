@@ -104,6 +104,8 @@ QString PaidBeforeQuestion(const QString& paidOn) {
 
 int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,
         const QDateTime& date) {
+  // Lines not yet on a purchase order share the empty number: paying it would pay all of them.
+  if (baljunum.trimmed().isEmpty()) throw AppError(QStringLiteral("발주번호가 없는 주문은 입금처리할 수 없습니다."));
   int paid = 0;
   InTransaction(db, [&] {
     Binds find = OfficeBind(login);

@@ -245,15 +245,11 @@ void TfrmVorevAro::ReadSheet(const QString& fileName) {
 }
 
 void TfrmVorevAro::btnElxupupdateClick() {
-  Grid* g = AdvColumnGrid2;
-  const QList<int> ticked = g->checkedRows();
-  if (ticked.isEmpty()) {
+  const Rows rows = Stock::TickedTexts(AdvColumnGrid2);
+  if (rows.isEmpty()) {
     Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
     return;
   }
-  Rows rows;
-  rows.reserve(ticked.size());
-  for (int r : ticked) rows << g->rowTexts(r);
   const auto mode = static_cast<UploadMode>(std::max(0, RadioGroup1->itemIndex()));
   AdvProgressBar1->setRange(0, static_cast<int>(rows.size()));
   AdvProgressBar1->setValue(0);

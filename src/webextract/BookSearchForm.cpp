@@ -346,19 +346,13 @@ void TBookSearchForm::appendRunLog(const QString& line) {
 
 void TBookSearchForm::setCommandsEnabled(bool on) {
   if (on) {
-    for (QWidget* w : std::as_const(disabled_))
-      if (w) w->setEnabled(true);
-    disabled_.clear();
+    commands_.on();
     return;
   }
   QList<QWidget*> commands;
   for (QAbstractButton* b : findChildren<QAbstractButton*>()) commands << b;
   for (QComboBox* c : findChildren<QComboBox*>()) commands << c;
-  for (QWidget* w : commands)
-    if (w->isEnabled()) {
-      w->setEnabled(false);
-      disabled_ << w;
-    }
+  commands_.off(commands);
 }
 
 TBookSearchForm::Loop::Loop(TBookSearchForm* f) : f_(f) {

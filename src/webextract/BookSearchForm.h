@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/CommandSwitch.h"
 #include "app/WorkWindow.h"
 #include "webextract/BookSearchCommon.h"
 
@@ -127,7 +128,7 @@ class TBookSearchForm : public WorkWindow {
   std::unique_ptr<FetchJob> job_;
   std::function<void()> done_;
   int lineCount_ = 0;
-  QList<QWidget*> disabled_;
+  CommandSwitch commands_;
   QString runLog_;
   bool looping_ = false;
   bool closeAfterLoop_ = false;

@@ -25,7 +25,11 @@
 #include "stock/VorevAro.h"
 #include "stock/RegBaljucom.h"
 #include "stock/kumsuList.h"
+#include "stock/NewArrivalbook.h"
+#include "stock/RegBook.h"
+#include "stock/StockPubMng.h"
 #include "marc/editor/NewMarc.h"
+#include "marc/import/GetMarcHtml.h"
 #include "marc/import/MarcUpload.h"
 #include "platform/AppError.h"
 #include "platform/Grid.h"
@@ -285,6 +289,25 @@ TEST_F(ConsoleCommandsTest, MarcImportCommandsShareOneWindow) {
   SetUnhandledErrorHandler(nullptr);  // the window's error boxes stay with the program otherwise
 }
 
+TEST_F(ConsoleCommandsTest, HarvestCommandsShareOneWindow) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("MarcLC2Click");
+  ASSERT_TRUE(frmGetMarc);
+  EXPECT_EQ(frmGetMarc->size(), QSize(622, 500));
+  EXPECT_EQ(frmGetMarc->windowTitle(), QStringLiteral("Marc 추출 / 업데이트"));
+  TfrmGetMarc* opened = frmGetMarc;
+  RunCommand("ExtractMARCLC1Click");
+  EXPECT_EQ(frmGetMarc.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmGetMarc>(), 1);
+  opened->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frmGetMarc.isNull());
+  RunCommand("ExtractMARCLC1Click");
+  ASSERT_TRUE(frmGetMarc);
+  EXPECT_EQ(frmGetMarc->size(), QSize(1350, 745));
+  delete frmGetMarc.data();
+}
+
 TEST_F(ConsoleCommandsTest, BookImportCommandsOpenTheUploadAndTheHoldingsCheckOnce) {
   TestDb::LoginAs(QStringLiteral("haneul"), QStringLiteral("5"));
   RunCommand("DB3Click");
@@ -374,4 +397,39 @@ TEST_F(ConsoleCommandsTest, ReleaseStockAndPaymentCommandsOpenTheirWindows) {
   ASSERT_TRUE(frmPayment);
   EXPECT_EQ(frmPayment->windowTitle(), "입금관리");
   delete frmPayment.data();
+}
+
+// Each new-book command opens its window at its size, fitting it, and brings it forward the next time.
+TEST_F(ConsoleCommandsTest, NewBookCommandsOpenTheirWindowsOnceAtTheirSizes) {
+  TestDb::LoginAs(QStringLiteral("haneul"), QStringLiteral("5"));
+  ScriptedDialogs dialogs;
+  RunCommand("N64Click");
+  ASSERT_TRUE(frmNewArrivalbook);
+  TfrmNewArrivalbook* catalogue = frmNewArrivalbook;
+  EXPECT_EQ(catalogue->size(), QSize(1334, 870));
+  catalogue->resize(1400, 900);
+  RunCommand("N64Click");
+  EXPECT_EQ(frmNewArrivalbook.data(), catalogue);
+  EXPECT_EQ(OpenCount<TfrmNewArrivalbook>(), 1);
+  EXPECT_EQ(catalogue->size(), QSize(1400, 900));
+
+  RunCommand("N6Click");
+  ASSERT_TRUE(frmRegBook);
+  EXPECT_EQ(frmRegBook->size(), QSize(1515, 772));
+  RunCommand("N9Click");
+  ASSERT_TRUE(frmStockPubMng);
+  EXPECT_EQ(frmStockPubMng->size(), QSize(1326, 795));
+  for (QWidget* w : {static_cast<QWidget*>(catalogue), static_cast<QWidget*>(frmRegBook.data()),
+                     static_cast<QWidget*>(frmStockPubMng.data())})
+    EXPECT_LE(w->minimumSizeHint().width(), w->width()) << w->windowTitle().toStdString();
+  delete catalogue;
+  delete frmRegBook.data();
+  delete frmStockPubMng.data();
+
+  // Below level 5 the commands are refused.
+  TestDb::LoginAs(QStringLiteral("haneul"), QStringLiteral("3"));
+  for (const char* h : {"N64Click", "N6Click", "N9Click"}) RunCommand(h);
+  EXPECT_FALSE(frmNewArrivalbook);
+  EXPECT_FALSE(frmRegBook);
+  EXPECT_FALSE(frmStockPubMng);
 }

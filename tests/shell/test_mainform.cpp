@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <set>
 
 #include "platform/AppError.h"
@@ -21,6 +22,9 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "app/Uphistory.h"
+#include "webextract/BookinfoExt.h"
+#include "webextract/ChildLibraryBook.h"
+#include "webextract/Kyobobook.h"
 
 namespace {
 
@@ -116,12 +120,12 @@ TEST(MainMenu, TreeCaptionsTagsAndOrder) {
                                                         {"N63", 5},    {"N43", 0}, {"N45", 0}, {"isbn4", 0}};
   for (const auto& [name, tag] : tags) EXPECT_EQ(TfrmMain::Tag(f.Item(name)), tag) << name;
   // Commands whose windows are not built yet stay in the menu, disabled; "도서DB목록/수정/삭제" has none.
-  EXPECT_FALSE(f.Item("N64")->isEnabled());
-  EXPECT_FALSE(f.Item("isbn4")->isEnabled());
+  EXPECT_FALSE(f.Item("N12")->isEnabled());
+  EXPECT_TRUE(f.Item("isbn4")->isEnabled());
   EXPECT_TRUE(f.Item("N45")->isEnabled());
   EXPECT_TRUE(f.Item("N39")->isEnabled());
   EXPECT_TRUE(f.Item("DB2")->isEnabled());
-  EXPECT_FALSE(f.RunCommand("N64Click"));
+  EXPECT_FALSE(f.RunCommand("N12Click"));
   EXPECT_FALSE(f.RunCommand("NoSuchClick"));
 }
 
@@ -193,6 +197,37 @@ TEST(MainCommandsTest, ChosenTwiceGivesOneWindowBroughtForward) {
   frmUphistory->close();
   flushDeletes();
   EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST(MainCommandsTest, WebListWindowsOpenAtTheirSizes) {
+  ScriptedDialogs dialogs;
+  setLogin("9");
+  TfrmMain f;
+  const struct {
+    const char* handler;
+    std::function<QWidget*()> window;
+    QSize size;
+  } cases[] = {
+      {"isbn4Click", [] { return frmKyobobook.data(); }, QSize(848, 762)},
+      {"isbn1Click", [] { return frmKyobobook.data(); }, QSize(848, 762)},
+      {"N16Click", [] { return frmChildLibraryBook.data(); }, QSize(1295, 845)},
+      {"N54Click", [] { return frmBookinfoExt.data(); }, QSize(900, 600)},
+      {"N18Click", [] { return frmBookinfoExt.data(); }, QSize(900, 600)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(f.RunCommand(c.handler)) << c.handler;
+    QWidget* w = c.window();
+    ASSERT_TRUE(w) << c.handler;
+    EXPECT_EQ(w->size(), c.size) << c.handler;
+    w->close();
+    flushDeletes();
+    EXPECT_FALSE(c.window()) << c.handler;
+  }
+  EXPECT_TRUE(f.RunCommand("isbn4Click"));
+  ASSERT_TRUE(frmKyobobook);
+  EXPECT_EQ(frmKyobobook->palette().color(QPalette::Window), QColor(0, 0, 128));
+  frmKyobobook->close();
+  flushDeletes();
 }
 
 TEST(MainCommandsTest, ExitClosesTheConnectionAndTheWindow) {

@@ -134,6 +134,18 @@ TEST_F(PaymentLogicTest, PayingAPurchaseOrderAndPayingAgain) {
   unpaid.unpaid = true;
   EXPECT_EQ(Found(unpaid), "bj240306100000000=0.00 =9.00");
 
+  // Lines on no purchase order are never paid together.
+  db().exec("update OrderDetailMng_2 set odbaljunum = '' where idx = :i", {{":i", p2_}});
+  for (const char* blank : {"", "  "}) {
+    try {
+      Pay(db(), LoginContext, blank, "1", date);
+      ADD_FAILURE();
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), "발주번호가 없는 주문은 입금처리할 수 없습니다.");
+    }
+  }
+  EXPECT_EQ(Value(p2_, "odpaymentdate"), "");
+
   // Another office's purchase order: nothing to pay.
   try {
     Pay(db(), LoginContext, "bj999999999999999", "1", date);

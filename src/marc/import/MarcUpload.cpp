@@ -751,10 +751,8 @@ void TfrmMarcUpload::AdvTmpopenClick() {
 
 bool TfrmMarcUpload::chooseFile(const QString& filter, const QString& suffix, const QString& existsQuestion,
                                 QString& path) {
-  const QString name = Dialogs::saveFileName(QString(), folder_, filter);
-  if (name.isEmpty()) return false;
-  path = WithSuffix(name, suffix);
-  return !QFileInfo::exists(path) || Dialogs::question(existsQuestion);
+  path = ChooseExportFile(folder_, filter, suffix, existsQuestion);
+  return !path.isEmpty();
 }
 
 bool TfrmMarcUpload::recordsReadable() {
@@ -777,8 +775,7 @@ void TfrmMarcUpload::writeExport(const ExportBytes& out, const QString& filter, 
   QString path;
   if (!chooseFile(filter, suffix, existsQuestion, path)) return;
   if (!actReported([&] { WriteWholeFile(path, out.bytes); })) return;
-  const QString note = UnmappableNote(out.unmappable);
-  Dialogs::message(QStringLiteral("다운로드 완료") + (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note));
+  Dialogs::message(DownloadDoneText(out.unmappable));
 }
 
 void TfrmMarcUpload::advbtn_mrc_downClick() {

@@ -9,6 +9,7 @@
 #include "marc/record/marcP.h"
 #include "marc/record/marcPA.h"
 #include "platform/AppError.h"
+#include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
 
@@ -80,8 +81,21 @@ QString UnmappableNote(int unmappable) {
   return QStringLiteral("ANSI(CP949)에 없는 문자 %1자는 \"?\"로 저장되었습니다.").arg(unmappable);
 }
 
+QString DownloadDoneText(int unmappable) {
+  const QString note = UnmappableNote(unmappable);
+  return QStringLiteral("다운로드 완료") + (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note);
+}
+
 QString WithSuffix(const QString& name, const QString& suffix) {
   return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
+}
+
+QString ChooseExportFile(const QString& folder, const QString& filter, const QString& suffix,
+                         const QString& existsQuestion) {
+  const QString name = Dialogs::saveFileName(QString(), folder, filter);
+  if (name.isEmpty()) return {};
+  const QString path = WithSuffix(name, suffix);
+  return !QFileInfo::exists(path) || Dialogs::question(existsQuestion) ? path : QString();
 }
 
 void WriteWholeFile(const QString& path, const QByteArray& bytes) {

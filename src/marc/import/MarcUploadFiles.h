@@ -33,8 +33,14 @@ QString ProofSheet(const QStringList& records);
 ExportBytes EncodeText(const QString& text, DownFormat format);
 // The note added to "다운로드 완료" when characters could not be written in CP949; empty for none.
 QString UnmappableNote(int unmappable);
+// "다운로드 완료", with the note on characters CP949 lacks when there were any.
+QString DownloadDoneText(int unmappable);
 // The name with the suffix (".mrc") appended unless it already ends in it (any case).
 QString WithSuffix(const QString& name, const QString& suffix);
+// The file the user picks in the save dialog (in folder, with filter), with the suffix, once the user
+// agreed to the question when that file exists; empty when the user stopped.
+QString ChooseExportFile(const QString& folder, const QString& filter, const QString& suffix,
+                         const QString& existsQuestion);
 // Writes the whole file or nothing: a temporary file beside it takes its place. Throws AppError.
 void WriteWholeFile(const QString& path, const QByteArray& bytes);
 

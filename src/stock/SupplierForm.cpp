@@ -1,0 +1,170 @@
+#include "stock/SupplierForm.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/TextUtil.h"
+#include "stock/RegBaljucomLogic.h"
+
+using namespace RegBaljucom;
+
+SupplierForm::SupplierForm(QWidget* parent, const QString& caption, const QString& updateCaption,
+                           const QString& addCaption)
+    : WorkWindow(parent) {
+  setWindowTitle(caption);
+  resize(528, 556);
+
+  AdvStringGrid1 = new Grid(this);
+  AdvStringGrid1->setColumns(Titles());
+  AdvStringGrid1->resetRows();
+  AdvStringGrid1->setColumnWidth(kNo, 40);
+  AdvStringGrid1->setColumnWidth(kBaljucom, 120);
+  AdvStringGrid1->setColumnWidth(kCash, 40);
+
+  auto edit = [this] { return new QLineEdit(this); };
+  Edit1 = edit();
+  Edit7 = edit();
+  Edit5 = edit();
+  Edit2 = edit();
+  Edit6 = edit();
+  Edit3 = edit();
+  Edit4 = edit();
+  Edit8 = edit();
+  CheckBox1 = new QCheckBox(QStringLiteral("현매(현금매입)"), this);
+  CheckBox2 = new QCheckBox(QStringLiteral("신규추가"), this);
+  Label8 = new QLabel(this);
+  Button1 = new QPushButton(updateCaption, this);
+  Button2 = new QPushButton(addCaption, this);
+
+  auto* form = new QGridLayout;
+  auto label = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
+  form->addWidget(label("거래처명"), 0, 0);
+  form->addWidget(Edit1, 0, 1);
+  form->addWidget(CheckBox1, 0, 2, 1, 2);
+  form->addWidget(label("담당자명"), 1, 0);
+  form->addWidget(Edit7, 1, 1);
+  form->addWidget(label("전화"), 1, 2);
+  form->addWidget(Edit5, 1, 3);
+  form->addWidget(label("팩스"), 2, 0);
+  form->addWidget(Edit2, 2, 1);
+  form->addWidget(label("이메일"), 2, 2);
+  form->addWidget(Edit6, 2, 3);
+  form->addWidget(label("계좌정보"), 3, 0);
+  form->addWidget(Edit3, 3, 1, 1, 3);
+  form->addWidget(label("추신(코멘트)"), 4, 0);
+  form->addWidget(Edit4, 4, 1, 1, 3);
+  auto* discount = new QHBoxLayout;
+  discount->addWidget(Edit8);
+  discount->addWidget(label("%"));
+  form->addWidget(label("할인률"), 5, 0);
+  form->addLayout(discount, 5, 1);
+  form->addWidget(Label8, 5, 2);
+
+  buttons_ = new QHBoxLayout;
+  buttons_->addWidget(CheckBox2);
+  buttons_->addStretch();
+  buttons_->addWidget(Button1);
+  buttons_->addWidget(Button2);
+
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(AdvStringGrid1, 1);
+  root->addLayout(form);
+  root->addLayout(buttons_);
+
+  connect(AdvStringGrid1, &Grid::cellClicked, this, &SupplierForm::AdvStringGrid1ClickCell);
+  connect(CheckBox2, &QCheckBox::clicked, this, &SupplierForm::CheckBox2Click);
+  connect(Button1, &QPushButton::clicked, this, &SupplierForm::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &SupplierForm::Button2Click);
+
+  FormCreate();
+}
+
+void SupplierForm::FormCreate() { LoadList(); }
+
+void SupplierForm::LoadList() {
+  Rows rows;
+  if (act([&] { rows = LoadSuppliers(Db(), LoginContext); }))
+    AdvStringGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+}
+
+void SupplierForm::AdvStringGrid1ClickCell(int row, int /*col*/) {
+  const Grid* g = AdvStringGrid1;
+  Label8->setText(g->cell(row, kNo));
+  Edit1->setText(g->cell(row, kBaljucom));
+  CheckBox1->setChecked(g->cell(row, kCash) == QStringLiteral("y"));
+  Edit7->setText(g->cell(row, kOperator));
+  Edit5->setText(g->cell(row, kTel));
+  Edit2->setText(g->cell(row, kFax));
+  Edit6->setText(g->cell(row, kEmail));
+  Edit3->setText(g->cell(row, kBank));
+  Edit4->setText(g->cell(row, kComment));
+  Edit8->setText(g->cell(row, kDiscount));
+}
+
+void SupplierForm::CheckBox2Click() {
+  if (!CheckBox2->isChecked()) return;
+  Edit1->clear();
+  CheckBox1->setChecked(false);
+  Label8->clear();
+  for (QLineEdit* e : {Edit7, Edit5, Edit2, Edit6, Edit3, Edit4}) e->clear();
+}
+
+Supplier SupplierForm::FromEdits() const {
+  Supplier s;
+  s.baljucom = Edit1->text();
+  s.cashBuy = CheckBox1->isChecked();
+  s.operatorName = Edit7->text();
+  s.tel = Edit5->text();
+  s.fax = Edit2->text();
+  s.email = Edit6->text();
+  s.banknumber = Edit3->text();
+  s.comment = Edit4->text();
+  s.discountpercent = Edit8->text();
+  return s;
+}
+
+void SupplierForm::Button1Click() {
+  if (Label8->text().isEmpty() || CheckBox2->isChecked()) {
+    Dialogs::message(QStringLiteral("업데이트가 아닙니다. 확인바랍니다."));
+    return;
+  }
+  if (Trim(Edit1->text()).isEmpty()) {
+    Dialogs::message(QStringLiteral("발주처명이 없습니다. 확인바랍니다."));
+    return;
+  }
+  if (!Dialogs::question(QStringLiteral("업데이트합니다."))) {
+    Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
+    return;
+  }
+  Supplier s = FromEdits();
+  s.baljucom = NameOnUpdate(s.baljucom, s.cashBuy);
+  if (act([&] { UpdateSupplier(Db(), Label8->text(), s); }, UpdatedText(), QStringLiteral("처리실패.\r\r%1")))
+    LoadList();
+}
+
+void SupplierForm::Button2Click() {
+  if (!Label8->text().isEmpty() || !CheckBox2->isChecked()) {
+    Dialogs::message(QStringLiteral("신규추가가 아닙니다. 확인바랍니다."));
+    return;
+  }
+  if (Trim(Edit1->text()).isEmpty()) {
+    Dialogs::message(QStringLiteral("거래처(발주처명)이 없습니다. 확인바랍니다."));
+    return;
+  }
+  if (!Dialogs::question(QStringLiteral("신규추가합니다."))) {
+    Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
+    return;
+  }
+  Supplier s = FromEdits();
+  s.baljucom = NameOnAdd(s.baljucom, s.cashBuy);
+  if (act([&] { AddSupplier(Db(), LoginContext, s); }, {}, QStringLiteral("처리실패.\r\r%1"))) LoadList();
+}

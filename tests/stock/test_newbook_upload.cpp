@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QValidator>
+#include <memory>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/Grid.h"
+#include "stock/RegBook.h"
+#include "stock/RegBookLogic.h"
+#include "support/ScriptedDialogs.h"
+#include "CatalogueFixture.h"
+#include "StockTestUtil.h"
+
+using namespace RegBook;
+
+namespace {
+QString Sheet(const char* name) { return TestKit::FixturePath(QStringLiteral("stock/") + QString::fromUtf8(name)); }
+
+const char* kStoredColumns =
+    "isbn, title, author, pub, pubdate, price, amount, status, bookintro, bookindex, bookauthorintro, id, "
+    "officecode, regdate, coalesce(category1, 'NULL')";
+}  // namespace
+
+class NewBookUploadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanCatalogue();
+    StockTest::LoginAs("ofcA", "pub7");
+    form_ = new TfrmRegBook;
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+  }
+  void TearDown() override { delete form_; }
+  SqlConnection& db() { return *db_; }
+  Grid* grid() { return form_->AdvColumnGrid1; }
+  int Stored() { return db().scalar("select count(*) from BookMng").toInt(); }
+  Rows StoredRows() {
+    return db().rows(QStringLiteral("select %1 from BookMng order by idx").arg(QString::fromUtf8(kStoredColumns)));
+  }
+
+  SqlConnection* db_ = nullptr;
+  TfrmRegBook* form_ = nullptr;
+  ScriptedDialogs dialogs_;
+  StockTest::FixedClock clock_;
+};
+
+TEST_F(NewBookUploadTest, ReadsTheSheetIntoUntickedRows) {
+  EXPECT_EQ(form_->windowTitle(), "신규(출간)도서등록");
+  EXPECT_EQ(grid()->titles(), Titles());
+  EXPECT_EQ(form_->btnOrderXlsRead->text(), "도서목록가져오기");
+  EXPECT_EQ(form_->btnElxupupdate->text(), "저장(업로드)");
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+
+  dialogs_.answer(Sheet("newbooks_sheet.xlsx"));
+  form_->btnOrderXlsReadClick();
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+  ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_EQ(grid()->checkedCount(), 0);
+  EXPECT_EQ(grid()->rowTexts(0).mid(kNo),
+            QStringList({"1", "9788932917245", "  어린 왕자  ", " 앙투안 드 생텍쥐페리 ", "열린책들", " 2024-06-01 ", "9800",
+                         "3", "", "사막에 불시착한 비행사와\n어린 왕자의 만남.", "1장 보아뱀 그림\n2장 양을 그려 줘",
+                         "프랑스의 작가이자 비행사."}));
+  EXPECT_EQ(grid()->cell(1, kIsbn), "9791162540640");  // a numeric cell keeps all its digits
+  EXPECT_EQ(grid()->cell(1, kPrice), "");
+  EXPECT_EQ(grid()->cell(2, kPubdate), "2024-05-20");  // a date cell
+  EXPECT_EQ(grid()->cell(3, kPrice), "1만");
+
+  dialogs_.answer(QVariant());  // cancelled: the grid keeps what it has
+  form_->btnOrderXlsReadClick();
+  EXPECT_EQ(grid()->rowCount(), 4);
+}
+
+TEST_F(NewBookUploadTest, UploadsTheTickedRowsIntoTheCatalogue) {
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 데이타를 체크해주세요!");
+  EXPECT_EQ(Stored(), 0);
+
+  for (int r : {0, 1, 2}) grid()->setChecked(r, true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+  const Rows rows = StoredRows();
+  ASSERT_EQ(rows.size(), 3);
+  const QString when = "2024-03-05 07:08:09";  // one time for the whole upload
+  EXPECT_EQ(rows[0], QStringList({"9788932917245", "어린 왕자", "앙투안 드 생텍쥐페리", "열린책들", "2024-06-01", "9800", "3",
+                                  "", "사막에 불시착한 비행사와\n어린 왕자의 만남.", "1장 보아뱀 그림\n2장 양을 그려 줘",
+                                  "프랑스의 작가이자 비행사.", "pub7", "ofcA", when, "NULL"}));
+  EXPECT_EQ(rows[1], QStringList({"9791162540640", QString(200, 'T'), QString(100, u'가'), QString("출판사").repeated(20).left(50),
+                                  "", "0", "0", "품절", "", "", "", "pub7", "ofcA", when, "NULL"}));
+  EXPECT_EQ(rows[2].mid(0, 8), QStringList({"8932917248", "Harry's Book", "J. K. Rowling", "O'Reilly", "2024-05-20",
+                                            "15000", "0", "절판"}));
+  EXPECT_EQ(rows[2][8], "<b>마법</b> 학교 이야기");
+  EXPECT_EQ(rows[2][13], when);
+
+  // The ticks stay: the same rows go in again, as new rows.
+  clock_.set(QDateTime(QDate(2024, 3, 6), QTime(8, 0, 0, 999)));
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(Stored(), 6);
+  EXPECT_EQ(db().scalar("select count(distinct regdate) from BookMng").toInt(), 2);
+  EXPECT_EQ(db().scalar("select count(*) from BookMng where isbn = '9788932917245'").toInt(), 2);
+}
+
+TEST_F(NewBookUploadTest, OneBadNumberStoresNothingOfTheUpload) {
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  grid()->setAllChecked(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 4 : 가격: '1만' is not a valid integer value");
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_TRUE(form_->isEnabled());
+
+  grid()->setCell(3, kPrice, "10000");
+  grid()->setCell(3, kAmount, "x");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 4 : 수량: 'x' is not a valid integer value");
+  EXPECT_EQ(Stored(), 0);
+
+  grid()->setCell(3, kAmount, " 2 ");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(Stored(), 4);
+}
+
+TEST_F(NewBookUploadTest, TheWindowTakesNoOtherCommandWhileUploading) {
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  for (int r : {0, 1, 2}) grid()->setChecked(r, true);
+  bool enabledMeanwhile = true;
+  bool closedMeanwhile = true;
+  // Runs while the upload shows its progress.
+  QTimer::singleShot(0, form_, [&] {
+    enabledMeanwhile = form_->isEnabled();
+    EXPECT_FALSE(form_->AdvProgressBar1->isHidden());
+    QTest::mouseClick(form_->btnElxupupdate, Qt::LeftButton);
+    QTest::mouseClick(form_->btnOrderXlsRead, Qt::LeftButton);
+    closedMeanwhile = form_->close();
+  });
+  form_->btnElxupupdateClick();
+  EXPECT_FALSE(enabledMeanwhile);
+  EXPECT_FALSE(closedMeanwhile);
+  EXPECT_EQ(Stored(), 3);  // the second click started nothing
+  EXPECT_EQ(dialogs_.messages(), QStringList({"저장완료!"}));
+  EXPECT_TRUE(form_->isEnabled());
+  EXPECT_TRUE(form_->isVisible());
+}
+
+TEST_F(NewBookUploadTest, AFailedReadKeepsTheRowsReadBeforeIt) {
+  form_->ReadSheet(Sheet("newbooks_sheet_error.xlsx"));
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(grid()->cell(0, kIsbn), "9788932917245");
+  EXPECT_EQ(grid()->cell(1, kIsbn), "");
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+  EXPECT_TRUE(form_->isEnabled());
+
+  form_->ReadSheet(TestKit::TempDir() + "/없는파일.xlsx");
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-"));
+}
+
+TEST_F(NewBookUploadTest, PriceAndQuantityAreEditedAsNumbers) {
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  const QModelIndex amount = grid()->model()->index(0, kAmount);
+  QAbstractItemDelegate* spin = grid()->itemDelegateForColumn(kAmount);
+  ASSERT_TRUE(spin);
+  std::unique_ptr<QWidget> editor(spin->createEditor(grid()->viewport(), QStyleOptionViewItem(), amount));
+  auto* box = qobject_cast<QSpinBox*>(editor.get());
+  ASSERT_TRUE(box);
+  spin->setEditorData(box, amount);
+  EXPECT_EQ(box->value(), 3);
+  box->setValue(12);
+  spin->setModelData(box, grid()->model(), amount);
+  EXPECT_EQ(grid()->cell(0, kAmount), "12");
+
+  const QModelIndex price = grid()->model()->index(0, kPrice);
+  QAbstractItemDelegate* number = grid()->itemDelegateForColumn(kPrice);
+  ASSERT_TRUE(number);
+  std::unique_ptr<QWidget> line(number->createEditor(grid()->viewport(), QStyleOptionViewItem(), price));
+  auto* edit = qobject_cast<QLineEdit*>(line.get());
+  ASSERT_TRUE(edit && edit->validator());
+  QString typed = "1만";
+  int at = 0;
+  EXPECT_EQ(edit->validator()->validate(typed, at), QValidator::Invalid);
+  typed = "12000";
+  EXPECT_EQ(edit->validator()->validate(typed, at), QValidator::Acceptable);
+}
+
+TEST(NewBookRow, TrimsCutsAndReadsNumbers) {
+  QStringList row(kColumnCount);
+  row[kNo] = "7";
+  row[kIsbn] = " 9788932917245 ";
+  row[kTitle] = " " + QString(201, 'T') + " ";
+  row[kAuthor] = QString(100, 'a');
+  row[kPub] = QString(51, 'p');
+  row[kPubdate] = "  ";
+  row[kPrice] = " 12000";
+  row[kStatus] = " 품절 ";
+  const Book b = BookOf(row);
+  EXPECT_EQ(b.isbn, " 9788932917245 ");  // unchanged
+  EXPECT_EQ(b.title, QString(200, 'T'));
+  EXPECT_EQ(b.author, QString(100, 'a'));
+  EXPECT_EQ(b.pub, QString(50, 'p'));
+  EXPECT_EQ(b.pubdate, "");
+  EXPECT_EQ(b.price, 12000);
+  EXPECT_EQ(b.amount, 0);
+  EXPECT_EQ(b.status, " 품절 ");
+  for (const char* bad : {"1.5", "12,000", "1e3"}) {
+    row[kPrice] = QString::fromUtf8(bad);
+    EXPECT_EQ(TestKit::ErrorOf([&] { BookOf(row); }), QStringLiteral("가격: '%1' is not a valid integer value").arg(bad));
+  }
+}
+
+TEST_F(NewBookUploadTest, Picture) {
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  grid()->setChecked(0, true);
+  grid()->setChecked(2, true);
+  TestKit::SavePicture(form_, QStringLiteral("TfrmRegBook"));
+  EXPECT_LE(form_->minimumSizeHint().width(), 1515);  // fits the size its command opens it at
+}

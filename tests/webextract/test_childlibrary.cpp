@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "WebTestUtil.h"
+#include "platform/Grid.h"
+#include "platform/SheetReader.h"
+#include "webextract/ChildLibraryBook.h"
+#include "webextract/ChildLibraryBookLogic.h"
+
+using namespace WebTest;
+using namespace ChildLibrary;
+
+namespace {
+QString Fixture(const QString& name, const QByteArray& charset) {
+  return PageText(ReadBytes(TestKit::FixturePath("web/childlib/" + name)), charset);
+}
+
+// A record from column 1 on, with the cells that matter here.
+QStringList Cloud() {
+  return {"구름빵", "Cloud bread", "백희나 글·그림", "Baek, Hee-na", "한솔수북", "2004", "9788953532595", "", "",
+          "32 p.", "삽도", "24x30 cm", "한솔 그림책 ; 12", "8500원", "813.8", "개정판"};
+}
+
+const QByteArray kView = "/childlib/plus/search_view.php?sort=YR+DESC&beforequery=+IAL%3A%EA%B7%B8%EB%A6%BC%EC%B1%85*+AND++YR%3A";
+
+QByteArray Detail(int offset, const QByteArray& y1 = "2005", const QByteArray& y2 = "2015") {
+  return kView + y1 + "%3B" + y2 + "+AND++MEC%3APR++AND+MGC%3AMB+NOT+ULC%3ACL+&collection=tot&offset=" +
+         QByteArray::number(offset) + "&msa=&act=2&new_start=";
+}
+QByteArray List(const QByteArray& y1 = "2005", const QByteArray& y2 = "2015") {
+  return "/childlib/plus/search_list.php?Page=1&startpage=1&jongbook=&act=2&limitpage=10&mgc=MB&field1=IAL"
+         "&value1=%EA%B7%B8%EB%A6%BC%EC%B1%85&aon1=AND&field2=IT&value2=&aon2=AND&field3=IA&value3=&aon3=AND"
+         "&field4=IP&value4=&aon4=AND&field5=IK&value5=&aon5=AND&buho1=SIB&buhovalue1=&aon5=AND&buho2=KDC"
+         "&buhovalue2=&aon6=AND&startyear=" + y1 + "&endyear=" + y2 + "&sort=&formclass=PR&x=55&y=13";
+}
+}  // namespace
+
+TEST(ChildLibraryParse, PagesDecodeByCharsetOrMetaElseCodePage) {
+  // The answer's charset; only a meta charset; neither (the code page).
+  EXPECT_EQ(ParseRecord(Fixture("detail_1.html", "text/html; charset=UTF-8")).mid(1), Cloud());
+  EXPECT_EQ(ParseRecord(Fixture("detail_2.html", "text/html")).at(kTitle), "괴물들이 사는 나라");
+  const QStringList dung = ParseRecord(Fixture("detail_3.html", "text/html"));
+  EXPECT_EQ(dung.mid(1, 6), (QStringList{"강아지똥", "", "권정생 글 ; 정승각 그림", "", "길벗어린이", "1996"}));
+  EXPECT_EQ(dung.at(kPrice), "9500원");
+  // The same CP949 bytes announced as UTF-8 do not read.
+  EXPECT_NE(ParseRecord(Fixture("detail_3.html", "text/html; charset=utf-8")).at(kTitle), "강아지똥");
+}
+
+TEST(ChildLibraryParse, RecordCells) {
+  auto page = [](const QString& label, const QString& value) {
+    return QStringLiteral("머리\n서지정보\n") + label + u'\n' + value + QStringLiteral("\nfunction x()\n") + label +
+           QStringLiteral("\n다른값");
+  };
+  struct Case {
+    QString label, value;
+    QList<QPair<int, QString>> want;
+  } cases[] = {
+      {"발행사항", "서울 : 한솔수북 , 2004 ", {{kPublisher, "한솔수북"}, {kYear, "2004"}}},
+      {"형태사항", "32 p. : 삽도 ; 24x30 cm", {{kPages, "32 p."}, {kIllus, "삽도"}, {kSize, "24x30 cm"}}},
+      {"ISBN/가격", "9788953532595", {{kIsbn, ""}, {kPrice, "9788953532595"}}},
+      {"ISBN/가격", "9788953532595 (양장) 12000", {{kIsbn, "9788953532595"}, {kPrice, "(양장) 12000"}}},
+      {"총서사항", "(그림책 (1))", {{kSeries, "그림책 1"}}},
+      {"표제/책임표시사항", "나무&nbsp;/ 김 지음", {{kTitle, "나무"}, {kAuthor, "김 지음"}}},
+      {"판사항", "2판        개정", {{kEdition, "2판개정"}}},
+      {"한국십진분류법", " 813.8 ", {{kKdc, "813.8"}}},
+  };
+  for (const Case& c : cases) {
+    const QStringList cells = ParseRecord(page(c.label, c.value));
+    ASSERT_EQ(cells.size(), kColumnCount);
+    QStringList want(kColumnCount);
+    for (const auto& [col, text] : c.want) want[col] = text;
+    EXPECT_EQ(cells, want) << c.label.toStdString() << " / " << c.value.toStdString();
+  }
+  // A label on the last line has no value line.
+  EXPECT_EQ(ParseRecord("서지정보\n판사항"), QStringList(kColumnCount));
+  EXPECT_EQ(ParseRecord(""), QStringList(kColumnCount));
+}
+
+TEST(ChildLibraryParse, HitCount) {
+  EXPECT_EQ(HitCount(Fixture("list.html", "text/html; charset=utf-8")), "4");
+  EXPECT_EQ(HitCount(Fixture("list_big.html", "")), "1203");
+  EXPECT_EQ(HitCount(Fixture("list_none.html", "")), "");
+  EXPECT_EQ(HitCount("a\n  검색건수 : 12 건\n검색건수 : 99 건"), "12");
+}
+
+TEST(ChildLibraryParse, PastedRecordsEndWithTheirIsbnLine) {
+  const QStringList lines{"청구기호\t813.8-백92ㄱ\t", "서명\t", "구름빵", "저 자\t백희나 글·그림",
+                          "원서명/원저자\tCloud bread/Baek Hee-na", "발행사항\t한솔수북, 2004",
+                          "형태사항\t32 p. : 삽도 ; 24x30 cm", "ISBN\t9788953532595", "서명\t", "두 번째 책",
+                          "ISBN 9788952770431"};
+  const QList<QStringList> records = ParsePasted(lines);
+  ASSERT_EQ(records.size(), 2);
+  EXPECT_EQ(records[0], (QStringList{"", "구름빵", "Cloud bread", "백희나 글·그림", "Baek Hee-na", "한솔수북", "2004",
+                                     "9788953532595", "813.8-백92ㄱ", "", "32 p.", "삽도", "24x30 cm", "", "", "", ""}));
+  EXPECT_EQ(records[1].at(kTitle), "두 번째 책");
+  EXPECT_EQ(records[1].at(kIsbn), "9788952770431");
+  EXPECT_EQ(records[1].at(kCallNo), "");
+  // "the next line" of a title label on the last line is not read.
+  EXPECT_TRUE(ParsePasted({"서명\t"}).isEmpty());
+}
+
+class ChildLibraryTest : public WebFixture {
+ protected:
+  void SetUp() override {
+    WebFixture::SetUp();
+    Settings::instance().setValue("childlib/base_url", web().base("childlib"));
+    form_ = new TfrmChildLibraryBook;
+    form_->show();
+  }
+  void TearDown() override {
+    delete form_.data();
+    WebFixture::TearDown();
+  }
+  void Search() {
+    form_->Button3Click();
+    ASSERT_TRUE(WaitFor([&] { return !form_->isRunning(); }));
+  }
+  Grid* grid() { return form_->AdvColumnGrid1; }
+  QPointer<TfrmChildLibraryBook> form_;
+};
+
+TEST_F(ChildLibraryTest, SearchStopsAndResumes) {
+  EXPECT_EQ(form_->windowTitle(), "어린이도서관 도서목록 추출");
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->titles(), GridTitles());
+  form_->Button3Click();
+  // The box is ticked while the second record is on its way: that record is finished, then it stops.
+  ASSERT_TRUE(web().waitForRequests(3));
+  form_->CheckBox3->setChecked(true);
+  ASSERT_TRUE(WaitFor([&] { return !form_->isRunning(); }));
+  EXPECT_EQ(web().targets(), (QByteArrayList{List(), Detail(1), Detail(2)}));
+  EXPECT_EQ(form_->Edit3->text(), "4");
+  EXPECT_EQ(form_->Edit2->text(), "3");
+  EXPECT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(grid()->rowTexts(0), QStringList{"1"} + Cloud());
+  EXPECT_EQ(grid()->rowTexts(1).mid(0, 8), (QStringList{"2", "괴물들이 사는 나라", "Where the wild things are", "모리스 샌닥 지음",
+                                                         "Sendak, Maurice", "시공주니어", "2002", ""}));
+  EXPECT_EQ(grid()->rowTexts(2), QStringList(kColumnCount));
+  EXPECT_EQ(form_->Label6->text(), "전체  4 건 중   2  번째 진행중...");
+  EXPECT_EQ(form_->Memo1->toPlainText().split(u'\n').size(), 2);
+
+  // Resumed: on from offset 3; the last offset fetched is the count minus one.
+  form_->CheckBox3->setChecked(false);
+  web().clearLog();
+  Search();
+  EXPECT_EQ(web().targets(), QByteArrayList{Detail(3)});
+  EXPECT_EQ(form_->Edit2->text(), "4");
+  ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_EQ(grid()->cell(2, kNo), "3");
+  EXPECT_EQ(grid()->cell(2, kTitle), "강아지똥");
+  EXPECT_EQ(grid()->currentRowIndex(), 2);
+  EXPECT_TRUE(dialogs_.shown.empty());
+  TestKit::SavePicture(form_, "childlibrarybook");
+
+  // Exported as .xls with the ISBN and call-number columns as text.
+  dialogs_.answer(workPath("그림책"));
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "엑셀다운로드 완료");
+  SheetReader sheet(workPath("그림책.xls"));
+  EXPECT_EQ(sheet.sheetName(), "ResultSheet");
+  EXPECT_EQ(sheet.cell(1, 8), "ISBN");
+  EXPECT_EQ(sheet.cell(2, 8), "9788953532595");
+  EXPECT_EQ(sheet.cell(4, 2), "강아지똥");
+}
+
+TEST_F(ChildLibraryTest, NoHitCountAsksForAnotherSearch) {
+  form_->edyear1->setText(" 1990 ");
+  // Enter in the start box searches.
+  QTest::keyClick(form_->Edit2, Qt::Key_Return);
+  ASSERT_TRUE(WaitFor([&] { return !dialogs_.messages().isEmpty(); }));
+  EXPECT_EQ(web().targets(), QByteArrayList{List("1990")});
+  EXPECT_EQ(dialogs_.messages(), QStringList{"전체검색건수가 없습니다. 재검색해주세요"});
+  EXPECT_EQ(form_->Edit3->text(), "");
+}
+
+TEST_F(ChildLibraryTest, AFailedRecordStopsWhereARetryBegins) {
+  form_->Edit2->setText("7");
+  form_->Edit3->setText("9");
+  Search();
+  EXPECT_EQ(web().targets(), QByteArrayList{Detail(7)});
+  EXPECT_EQ(form_->Edit2->text(), "7");
+  EXPECT_TRUE(form_->Label6->text().startsWith("검색 중단: ")) << form_->Label6->text().toStdString();
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_TRUE(dialogs_.shown.empty());
+  // A start offset that is no number ends the search before any request.
+  web().clearLog();
+  form_->Edit2->setText("x");
+  Search();
+  EXPECT_TRUE(web().targets().isEmpty());
+  EXPECT_EQ(form_->Label6->text(), "검색 중단: 'x' is not a valid integer value");
+}
+
+TEST_F(ChildLibraryTest, RowsGoBelowEarlierOnesAndStartAfreshWithTheWindow) {
+  form_->Edit2->setText("3");
+  form_->Edit3->setText("4");
+  Search();
+  form_->ComboBox1->setCurrentIndex(1);
+  form_->Memo1->setPlainText("서명\t\n둘째\nISBN\t9788952770431\n서명\t\n셋째\nISBN\t9788952744012");
+  form_->Button3Click();
+  ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_EQ(grid()->rowTexts(0).mid(0, 2), (QStringList{"1", "강아지똥"}));
+  EXPECT_EQ(grid()->rowTexts(1).mid(0, 2), (QStringList{"2", "둘째"}));
+  EXPECT_EQ(grid()->rowTexts(2).mid(7, 1), QStringList{"9788952744012"});
+  EXPECT_EQ(form_->nextRow(), 4);
+  // Targets 2 to 4 do nothing.
+  form_->ComboBox1->setCurrentIndex(3);
+  form_->Button3Click();
+  EXPECT_EQ(grid()->rowCount(), 4);
+
+  // Another window begins at its first row.
+  TfrmChildLibraryBook other;
+  other.Edit2->setText("1");
+  other.Edit3->setText("2");
+  other.Button3Click();
+  ASSERT_TRUE(WaitFor([&] { return !other.isRunning(); }));
+  EXPECT_EQ(other.AdvColumnGrid1->cell(0, kNo), "1");
+  EXPECT_EQ(other.nextRow(), 2);
+}
+
+TEST_F(ChildLibraryTest, TheWalkFillsRowByOffsetThroughTheCount) {
+  form_->Button1Click();
+  ASSERT_TRUE(WaitFor([&] { return !form_->isRunning(); }));
+  EXPECT_EQ(web().targets(), (QByteArrayList{List(), Detail(1), Detail(2), Detail(3), Detail(4)}));
+  EXPECT_EQ(form_->Memo1->toPlainText().split(u'\n').first(), "4");
+  EXPECT_EQ(grid()->cell(0, kTitle), "구름빵");
+  EXPECT_EQ(grid()->cell(3, kNo), "4");
+  EXPECT_EQ(grid()->cell(3, kTitle), "팥죽 할멈과 호랑이");
+  EXPECT_EQ(form_->Label6->text(), "전체  4 건 중   4  번째 진행중...");
+}
+
+TEST_F(ChildLibraryTest, ClosingDuringASlowSearchStopsIt) {
+  form_->edyear1->setText("1999");
+  form_->Button3Click();
+  ASSERT_TRUE(web().waitForRequests(1));
+  // A second start is refused while the first runs.
+  form_->Button3Click();
+  form_->Button1Click();
+  form_->close();
+  ASSERT_TRUE(WaitFor([&] { return form_.isNull(); }));
+  EXPECT_EQ(web().targets(), QByteArrayList{List("1999")});
+}
