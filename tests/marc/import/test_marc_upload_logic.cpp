@@ -39,18 +39,32 @@ Rows Parse(const QString& path, bool utf8, const ParseOptions& options = {}) {
   return rows;
 }
 
+// A file in each encoding, and whether the window reads it with the UTF-8 option.
+struct EncodingCase {
+  const char* name;
+  Encoding encoding;
+  bool utf8;
+};
+const EncodingCase kEncodings[] = {{"cp949.mrc", Encoding::Ansi, false},   {"utf8.mrc", Encoding::Utf8, true},
+                                   {"utf8bom.mrc", Encoding::Utf8Bom, true}, {"utf16le.mrc", Encoding::Utf16LE, false},
+                                   {"utf16be.mrc", Encoding::Utf16BE, false}};
+
+// The rows the window keeps compact, each with every column, as the grid asks for them.
+Rows CompactRows(const RecordRows& records) {
+  Rows rows;
+  for (qsizetype r = 0; r < records.size(); ++r) {
+    QStringList row;
+    for (int c = 0; c < kColumnCount; ++c) row << records.text(r, c);
+    rows << row;
+  }
+  return rows;
+}
+
 }  // namespace
 
 TEST(MarcUploadRows, EveryEncodingGivesTheSameColumns) {
   const QList<QStringList> records{KoreanLines(), EnglishLines()};
-  struct Case {
-    const char* name;
-    Encoding encoding;
-    bool utf8;
-  } cases[] = {{"cp949.mrc", Encoding::Ansi, false},   {"utf8.mrc", Encoding::Utf8, true},
-               {"utf8bom.mrc", Encoding::Utf8Bom, true}, {"utf16le.mrc", Encoding::Utf16LE, false},
-               {"utf16be.mrc", Encoding::Utf16BE, false}};
-  for (const Case& c : cases) {
+  for (const EncodingCase& c : kEncodings) {
     SCOPED_TRACE(c.name);
     const Rows rows = Parse(WriteFile(Dir("enc"), c.name, FileBytes(records, c.encoding)), c.utf8);
     ASSERT_EQ(rows.size(), 2);
@@ -87,17 +101,6 @@ TEST(MarcUploadRows, EveryEncodingGivesTheSameColumns) {
   EXPECT_NE(utf8[0][kFileLen], ansi[0][kFileLen]);
 }
 
-// The rows the window keeps compact, each with every column, as the grid asks for them.
-Rows CompactRows(const RecordRows& records) {
-  Rows rows;
-  for (qsizetype r = 0; r < records.size(); ++r) {
-    QStringList row;
-    for (int c = 0; c < kColumnCount; ++c) row << records.text(r, c);
-    rows << row;
-  }
-  return rows;
-}
-
 TEST(MarcUploadRows, CompactRowsAreTheRowsOfTheCursor) {
   // Enough records to fill several reads; the third has a line break inside its 001, which its text shows
   // as a line "041x" before the real 041.
@@ -126,14 +129,7 @@ TEST(MarcUploadRows, CompactRowsAreTheRowsOfTheCursor) {
   regNum.regNum = true;
   ParseOptions agency;
   agency.agency = "NLK";
-  struct Case {
-    const char* name;
-    Encoding encoding;
-    bool utf8;
-  } cases[] = {{"cp949.mrc", Encoding::Ansi, false},   {"utf8.mrc", Encoding::Utf8, true},
-               {"utf8bom.mrc", Encoding::Utf8Bom, true}, {"utf16le.mrc", Encoding::Utf16LE, false},
-               {"utf16be.mrc", Encoding::Utf16BE, false}};
-  for (const Case& c : cases) {
+  for (const EncodingCase& c : kEncodings) {
     const QString path = WriteFile(Dir("compact"), c.name, file(c.encoding));
     for (const ParseOptions& options : {ParseOptions{}, regNum, agency}) {
       SCOPED_TRACE(std::string(c.name) + " " + options.agency.toStdString() + (options.regNum ? " regnum" : ""));
