@@ -13,7 +13,10 @@
 #include "marc/import/MarcUpload.h"
 #include "shell/MainForm.h"
 #include "stock/BaljuProcessMng.h"
+#include "stock/DlsMng.h"
 #include "stock/NewArrivalbook.h"
+#include "stock/NewArrivalbookOrder.h"
+#include "stock/NewArrivalbookOrderView.h"
 #include "stock/OrderMng.h"
 #include "stock/OrderprocessMng.h"
 #include "stock/Payment.h"
@@ -36,6 +39,9 @@
 #include "webextract/NaverSearch.h"
 #include "webextract/NaverSearchLogic.h"
 #include "platform/Grid.h"
+#ifdef FOLIOARK_HAVE_PORTAL
+#include "portal/DlsWork.h"
+#endif
 
 // Windows the commands open. Add the header of a window when wiring its command below.
 
@@ -46,6 +52,15 @@ const CommandFn Later;  // the window comes with a later piece of work
 void NaverGridTitles(TfrmNaverSearch* f) {
   const QStringList titles = NaverSearch::GridTitles();
   for (int c = 0; c < titles.size(); ++c) f->StringGrid1->setTitle(c, titles.at(c));
+}
+
+// The school register opens the portal window where this program carries the embedded browser.
+void PortalDoor(TfrmDlsMng* f) {
+#ifdef FOLIOARK_HAVE_PORTAL
+  f->openPortal = [](const DlsMng::PortalAccount& a) { OpenDlsWork(a.region, a.id, a.password); };
+#else
+  Q_UNUSED(f);
+#endif
 }
 }
 
@@ -81,8 +96,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"N63Click", Open<TfrmVorevAro>(frmVorevAro)},
       {"N3Click", Open<TfrmPayment>(frmPayment)},
       {"N64Click", Open<TfrmNewArrivalbook>(frmNewArrivalbook, QSize(1334, 870))},
-      {"N4Click", Later},                  // TfrmNewArrivalbookOrder frmNewArrivalbookOrder QSize(1334, 870)
-      {"N12Click", Later},                 // TfrmNewArrivalbookOrderView frmNewArrivalbookOrderView QSize(1334, 870)
+      {"N4Click", Open<TfrmNewArrivalbookOrder>(frmNewArrivalbookOrder, QSize(1334, 870))},
+      {"N12Click", Open<TfrmNewArrivalbookOrderView>(frmNewArrivalbookOrderView, QSize(1334, 870))},
       {"N45Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411))},
 
       // Bound to no menu item.
@@ -128,7 +143,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"N2Click", Open<TfrmRegBaljucom>(frmRegBaljucom, QSize(528, 556)), 0},
       {"N6Click", Open<TfrmRegBook>(frmRegBook, QSize(1515, 772)), 5},
       {"N9Click", Open<TfrmStockPubMng>(frmStockPubMng, QSize(1326, 795)), 5},
-      {"N14Click", Later, 0},                 // TfrmDlsMng frmDlsMng QSize(1305, 766)
+      {"N14Click", Open<TfrmDlsMng>(frmDlsMng, QSize(1305, 766), PortalDoor), 0},
       {"marcLC1Click", StartSiblingClient, 1},
       {"marcLC3Click", StartSiblingClient, 1},
   };

@@ -120,12 +120,20 @@ TEST(MainMenu, TreeCaptionsTagsAndOrder) {
                                                         {"N63", 5},    {"N43", 0}, {"N45", 0}, {"isbn4", 0}};
   for (const auto& [name, tag] : tags) EXPECT_EQ(TfrmMain::Tag(f.Item(name)), tag) << name;
   // Commands whose windows are not built yet stay in the menu, disabled; "도서DB목록/수정/삭제" has none.
-  EXPECT_FALSE(f.Item("N12")->isEnabled());
+  // The first such command of the table stands for them all, whichever windows are built by now.
+  QString unbuilt;
+  for (const MainCommand& c : MainCommands())
+    if (!c.run && f.Item(c.handler.chopped(5))) {
+      unbuilt = c.handler.chopped(5);
+      break;
+    }
+  ASSERT_FALSE(unbuilt.isEmpty());
+  EXPECT_FALSE(f.Item(unbuilt)->isEnabled()) << unbuilt.toStdString();
   EXPECT_TRUE(f.Item("isbn4")->isEnabled());
   EXPECT_TRUE(f.Item("N45")->isEnabled());
   EXPECT_TRUE(f.Item("N39")->isEnabled());
   EXPECT_TRUE(f.Item("DB2")->isEnabled());
-  EXPECT_FALSE(f.RunCommand("N12Click"));
+  EXPECT_FALSE(f.RunCommand(unbuilt + "Click"));
   EXPECT_FALSE(f.RunCommand("NoSuchClick"));
 }
 

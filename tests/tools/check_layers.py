@@ -16,6 +16,7 @@ DEPS = {
     "marc/record": ["platform", "common"],
     "stock": ["app"],
     "webextract": ["app"],
+    "portal": ["app"],
     "bookimport": ["app", "marc/record"],
     "marc/import": ["marc/record", "app"],
     "marc/editor": ["marc/record", "app"],

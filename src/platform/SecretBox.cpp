@@ -1,0 +1,102 @@
+#include "platform/SecretBox.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QSettings>
+#include <memory>
+
+#include "platform/AppError.h"
+#include "platform/Settings.h"
+
+namespace SecretBox {
+namespace {
+
+const QString kPrefix = QStringLiteral("gcm1:");
+constexpr int kKeyBytes = 32;
+constexpr int kNonceBytes = 12;
+constexpr int kTagBytes = 16;
+
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+CipherCtx newCtx() {
+  CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!ctx) throw AppError(QStringLiteral("AES-GCM: no cipher context"));
+  return ctx;
+}
+
+const unsigned char* bytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+unsigned char* bytes(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
+
+AppError notOpened() {
+  return AppError(QStringLiteral("저장된 비밀번호를 풀 수 없습니다. 설정 파일의 암호화 키가 바뀌었거나 값이 손상되었습니다."));
+}
+
+}  // namespace
+
+QByteArray KeyFromSettings(const QString& settingsKey) {
+  Settings& s = Settings::instance();
+  QString text = s.value(settingsKey).trimmed();
+  if (text.isEmpty()) {
+    QByteArray key(kKeyBytes, '\0');
+    if (RAND_bytes(bytes(key), kKeyBytes) != 1) throw AppError(QStringLiteral("암호화 키를 만들 수 없습니다."));
+    text = QString::fromLatin1(key.toBase64());
+    s.setValue(settingsKey, text);
+    // The rewritten file must stay the owner's alone, as when it was made.
+    ::chmod(QFile::encodeName(s.path()).constData(), 0600);
+    // A key that did not reach the file would seal passwords nobody could open after a restart.
+    if (QSettings(s.path(), QSettings::IniFormat).value(settingsKey).toString() != text)
+      throw AppError(QStringLiteral("설정 파일 %1 에 %2 값을 쓸 수 없습니다.").arg(s.path(), settingsKey));
+  }
+  const auto key = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!key || (*key).size() != kKeyBytes)
+    throw AppError(QStringLiteral("설정 파일 %1 의 %2 값이 올바른 암호화 키가 아닙니다. 값을 지우면 새 키가 만들어집니다 "
+                                  "(그 전에 저장된 비밀번호는 다시 입력해야 합니다).")
+                       .arg(s.path(), settingsKey));
+  return *key;
+}
+
+QString Seal(const QString& clear, const QByteArray& key) {
+  if (clear.isEmpty()) return {};
+  if (key.size() != kKeyBytes) throw AppError(QStringLiteral("AES-GCM: wrong key size"));
+  const QByteArray plain = clear.toUtf8();
+  QByteArray out(kNonceBytes + plain.size() + kTagBytes, '\0');
+  if (RAND_bytes(bytes(out), kNonceBytes) != 1) throw AppError(QStringLiteral("AES-GCM: no random nonce"));
+  CipherCtx ctx = newCtx();
+  int len = 0;
+  if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
+      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(out)) != 1 ||
+      EVP_EncryptUpdate(ctx.get(), bytes(out) + kNonceBytes, &len, bytes(plain), static_cast<int>(plain.size())) != 1 ||
+      EVP_EncryptFinal_ex(ctx.get(), bytes(out) + kNonceBytes + len, &len) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, bytes(out) + kNonceBytes + plain.size()) != 1)
+    throw AppError(QStringLiteral("AES-GCM: encryption failed"));
+  return kPrefix + QString::fromLatin1(out.toBase64());
+}
+
+bool IsSealed(const QString& stored) { return stored.startsWith(kPrefix); }
+
+QString Open(const QString& stored, const QByteArray& key) {
+  if (!IsSealed(stored)) return stored;
+  if (key.size() != kKeyBytes) throw AppError(QStringLiteral("AES-GCM: wrong key size"));
+  const auto raw = QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+  if (!raw || (*raw).size() < kNonceBytes + kTagBytes) throw notOpened();
+  QByteArray in = *raw;
+  const int cipherLen = static_cast<int>(in.size()) - kNonceBytes - kTagBytes;
+  QByteArray plain(cipherLen, '\0');
+  CipherCtx ctx = newCtx();
+  int len = 0;
+  if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) != 1 ||
+      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(in)) != 1 ||
+      EVP_DecryptUpdate(ctx.get(), bytes(plain), &len, bytes(in) + kNonceBytes, cipherLen) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, bytes(in) + kNonceBytes + cipherLen) != 1 ||
+      EVP_DecryptFinal_ex(ctx.get(), bytes(plain) + len, &len) != 1)
+    throw notOpened();
+  return QString::fromUtf8(plain);
+}
+
+}  // namespace SecretBox

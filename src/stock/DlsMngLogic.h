@@ -1,0 +1,55 @@
+#pragma once
+// The school register without widgets. Portal passwords are stored sealed with the key of the
+// settings file and never leave this file in the clear except for the portal login itself.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "app/Panel.h"
+#include "platform/Rows.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace DlsMng {
+
+enum Column {
+  kNo = 0, kSchool, kTel, kDamdangja, kDamdangTel, kKyuljae, kYonggikansu, kTirabel, kGauraegubun, kUseProgram,
+  kJiyuek, kDlsId, kDlsPass, kIdx, kColumnCount
+};
+const QStringList& Titles();
+// The edit panel's columns, in the order of the statements.
+const QStringList& PanelColumns();
+const QStringList& SchoolTypes();
+const QStringList& Programs();
+const QStringList& Regions();
+
+// What a stored password shows as, in the list and in the password box.
+QString PasswordMask();
+// The settings entry of the sealing key.
+QString PasswordKeySetting();  // "portal/password_key"
+
+// The login office's schools as grid rows from column kSchool, by idx; passwords as the mask.
+Rows ListSchools(SqlConnection& db, const TLoginContext& login);
+// One school of the login office by its idx text, its password as the mask; empty when there is none.
+ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QString& idx);
+
+// Adds a school of the login office, its password sealed with key.
+void AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, const QByteArray& key);
+// Updates the school idx of the login office; an empty dls_pass keeps the stored password. Throws
+// when no row of the office has that idx.
+void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
+                  const QByteArray& key);
+// Deletes the school idx of the login office; throws when there is none.
+void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx);
+
+// What the portal login needs of a school.
+struct PortalAccount {
+  QString region, id, password;  // password in the clear
+};
+// The school idx of the login office with its password opened. A row still holding a clear password
+// gives it once and is rewritten sealed.
+PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                              const QByteArray& key);
+
+}  // namespace DlsMng

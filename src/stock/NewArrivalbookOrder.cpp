@@ -1,0 +1,148 @@
+#include "stock/NewArrivalbookOrder.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/SheetReader.h"
+#include "platform/TextUtil.h"
+#include "stock/NewArrivalbookOrderLogic.h"
+#include "stock/ProgressPacer.h"
+#include "stock/StockCommon.h"
+
+QPointer<TfrmNewArrivalbookOrder> frmNewArrivalbookOrder;
+
+using namespace NewArrivalbookOrder;
+
+TfrmNewArrivalbookOrder::TfrmNewArrivalbookOrder(QWidget* parent) : WorkWindow(parent) {
+  setWindowTitle(QStringLiteral("신간도서 주문"));
+  resize(1334, 870);
+  buildControls();
+  buildLayout();
+  wire();
+}
+
+void TfrmNewArrivalbookOrder::buildControls() {
+  Grid* g = AdvColumnGrid1 = new Grid(this);
+  g->setColumns(Titles());
+  g->setTextColumns({kIsbn});
+  g->resetRows();
+  g->setColumnWidth(kLineNo, 50);
+  g->setColumnWidth(kIsbn, 130);
+  g->setColumnWidth(kTitle, 380);
+  g->setColumnWidth(kAuthor, 160);
+  g->setColumnWidth(kPub, 160);
+
+  ComboBox1 = new QComboBox(this);
+  ComboBox1->addItems(DeliveringOffices());
+  ComboBox1->setCurrentIndex(0);
+  ComboBox1->setMinimumWidth(140);
+  Label7 = new QLabel(this);
+  Label9 = new QLabel(this);
+  showCount(0);
+  Label9->setText(QStringLiteral("합계금액 :   \\") + FormatTotal(0));
+  AdvProgressBar1 = new QProgressBar(this);
+  AdvProgressBar1->hide();
+  Button1 = new QPushButton(QStringLiteral("주문목록 불러오기"), this);
+  Button2 = new QPushButton(QStringLiteral("주문하기"), this);
+}
+
+void TfrmNewArrivalbookOrder::buildLayout() {
+  auto* top = new QHBoxLayout;
+  top->addWidget(Button1);
+  top->addSpacing(24);
+  top->addWidget(Label7);
+  top->addSpacing(24);
+  top->addWidget(Label9);
+  top->addStretch();
+  top->addWidget(new QLabel(QStringLiteral("주문처선택"), this));
+  top->addWidget(ComboBox1);
+  top->addWidget(Button2);
+
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(top);
+  root->addWidget(AdvColumnGrid1, 1);
+  root->addWidget(AdvProgressBar1);
+}
+
+void TfrmNewArrivalbookOrder::wire() {
+  connect(Button1, &QPushButton::clicked, this, &TfrmNewArrivalbookOrder::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TfrmNewArrivalbookOrder::Button2Click);
+}
+
+void TfrmNewArrivalbookOrder::showCount(int lines) { Label7->setText(QStringLiteral("주문건수 : ") + QString::number(lines)); }
+
+void TfrmNewArrivalbookOrder::Button1Click() {
+  const QString file = Dialogs::openFileName(QString(), QString(), QStringLiteral("XLS;XLSX (*.xls *.xlsx)"));
+  if (file.isEmpty()) return;
+  ReadSheet(file);
+}
+
+void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
+  Stock::BatchLock lock(this);
+  AdvProgressBar1->setValue(0);
+  AdvProgressBar1->show();
+  Rows lines;
+  qint64 total = 0;
+  Stock::ProgressPacer pacer;
+  const bool read = act(
+      [&] {
+        ReadOrderSheet(fileName, lines, total, [&](int done, int last, qint64) {
+          if (!pacer.due()) return;
+          AdvProgressBar1->setRange(0, std::max(last, 1));
+          AdvProgressBar1->setValue(done);
+          showCount(done);
+          Stock::ProgressPacer::pump();
+        });
+      },
+      {}, SheetCancelMessage(QStringLiteral("%1")));
+  AdvProgressBar1->hide();
+  // What was read stays in the grid, also when a line failed; a file that could not be opened leaves
+  // the list shown before.
+  if (!read && lines.isEmpty()) return;
+  AdvColumnGrid1->fill(lines, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  showCount(lines.size());
+  Label9->setText(QStringLiteral("합계금액 :   \\") + FormatTotal(total));
+}
+
+Rows TfrmNewArrivalbookOrder::gridLines() const {
+  Rows lines;
+  const Grid* g = AdvColumnGrid1;
+  for (int r = 0; r < g->rowCount(); ++r) {
+    const QStringList line = g->rowTexts(r);
+    // The spare empty row of an empty grid is no order line.
+    if (g->rowCount() == 1 && Trim(line.join(QString())).isEmpty()) continue;
+    lines << line;
+  }
+  return lines;
+}
+
+void TfrmNewArrivalbookOrder::Button2Click() {
+  const Rows lines = gridLines();
+  if (lines.isEmpty()) {
+    Dialogs::message(QStringLiteral("주문할 목록이 없습니다. 주문목록을 먼저 불러오세요."));
+    return;
+  }
+  Stock::BatchLock lock(this);
+  AdvProgressBar1->setRange(0, std::max<int>(lines.size(), 1));
+  AdvProgressBar1->setValue(0);
+  AdvProgressBar1->show();
+  Stock::ProgressPacer pacer;
+  act(
+      [&] {
+        SendOrder(Db(), LoginContext, lines, ComboBox1->currentText(), Clock::now(), [&](int done) {
+          if (!pacer.due()) return;
+          AdvProgressBar1->setValue(done);
+          Stock::ProgressPacer::pump();
+        });
+      },
+      QStringLiteral("주문완료!"), QStringLiteral("입력실패.\r\r%1"));
+  AdvProgressBar1->hide();
+}

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QCheckBox>
+#include <algorithm>
+#include <set>
+
+#include "platform/Grid.h"
+#include "platform/SheetReader.h"
+#include "platform/SheetWriter.h"
+#include "stock/NewArrivalbookOrder.h"
+#include "stock/NewArrivalbookOrderLogic.h"
+#include "stock/NewArrivalbookOrderView.h"
+#include "stock/NewArrivalbookOrderViewLogic.h"
+#include "support/ScriptedDialogs.h"
+#include "StockTestUtil.h"
+
+namespace {
+
+const QStringList kSheetTitles = {"연번", "ISBN", "서명", "저자", "출판사", "출판일", "가격", "수량"};
+
+QString WriteSheet(const QString& name, const Rows& lines) {
+  const QString path = TestKit::TempDir() + "/" + name;
+  Rows rows = {kSheetTitles};
+  rows << lines;
+  SheetWriter::write(path, rows, {1, 5});
+  return path;
+}
+
+// An order of one line sent by `office` at `when`, as the window stores it.
+QString Order(SqlConnection& db, const QString& office, const QString& isbn, const QString& title,
+              const QDateTime& when, const QString& delivering = QStringLiteral("다온서가")) {
+  TLoginContext login;
+  login.OfficeCode = office;
+  return NewArrivalbookOrder::SendOrder(db, login, {{"1", isbn, title, "저자", "출판사", "20240301", "10000", "1"}},
+                                        delivering, when);
+}
+
+std::set<QString> Titles(const Rows& rows) {
+  std::set<QString> t;
+  for (const Row& r : rows) t.insert(r.value(NewArrivalbookOrderView::kTitle - NewArrivalbookOrderView::kIsbn));
+  return t;
+}
+
+}  // namespace
+
+class NewBookOrderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    StockTest::LoginAs("lib1");
+    form_ = new TfrmNewArrivalbookOrder;
+  }
+  void TearDown() override { delete form_; }
+  SqlConnection& db() { return *db_; }
+  Grid* grid() { return form_->AdvColumnGrid1; }
+
+  SqlConnection* db_ = nullptr;
+  TfrmNewArrivalbookOrder* form_ = nullptr;
+  ScriptedDialogs dialogs_;
+};
+
+TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
+  const QString file = WriteSheet("order.xlsx", {{"1", "9788936434267", "  아몬드  ", "손원평", "창비", "2017-03-31", "12000", "2"},
+                                                 {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9800", "1"},
+                                                 {"3", "9791162540640", "긴 제목", "저자", "출판사", "2024", "0", "5"}});
+  form_->ReadSheet(file);
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(grid()->cell(1, NewArrivalbookOrder::kIsbn), "8932917248");
+  EXPECT_EQ(form_->Label7->text(), "주문건수 : 3");
+  EXPECT_EQ(form_->Label9->text(), "합계금액 :   \\33,800");
+
+  // An empty price or quantity is stored as 0.
+  grid()->setCell(2, NewArrivalbookOrder::kPrice, "");
+  // While the order is sent the window takes no other command.
+  std::vector<bool> enabledWhileSending;
+  QObject::connect(form_->AdvProgressBar1, &QProgressBar::valueChanged, form_,
+                   [&](int v) { if (v > 0) enabledWhileSending.push_back(form_->isEnabled()); });
+  {
+    StockTest::FixedClock clock;
+    form_->Button2Click();
+  }
+  EXPECT_EQ(dialogs_.lastMessage(), "주문완료!");
+  ASSERT_FALSE(enabledWhileSending.empty());
+  EXPECT_EQ(std::count(enabledWhileSending.begin(), enabledWhileSending.end(), true), 0);
+  EXPECT_TRUE(form_->isEnabled());
+  const Rows rows = db().rows(
+      "select orderno, isbn, title, pubdate, price, orderamount, orderofficecode, nappumofficecode, status, regdate "
+      "from BookOrder order by idx");
+  ASSERT_EQ(rows.size(), 3);
+  const Row first = {"HD24-0305-070809045", "9788936434267", "아몬드", "2017-03-", "12000", "2", "lib1", "다온서가", "주문",
+                     "2024-03-05 07:08:09"};
+  EXPECT_EQ(rows[0], first);
+  EXPECT_EQ(rows[1].value(3), "20150110");  // eight characters stay whole
+  EXPECT_EQ(rows[2].value(4), "0");
+  EXPECT_EQ(rows[2].value(5), "5");
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.value(0), "HD24-0305-070809045");
+    EXPECT_EQ(r.value(9), "2024-03-05 07:08:09");
+  }
+
+  // The grid keeps the list: a second sending stores it again under a number of its own.
+  {
+    TestKit::ScopedClock later(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 10, 1)));
+    form_->Button2Click();
+  }
+  EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder where orderno = 'HD24-0305-070810001'").toInt(), 3);
+
+  // A file that cannot be read leaves the list shown.
+  form_->ReadSheet(TestKit::TempDir() + "/missing.xlsx");
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(form_->Label7->text(), "주문건수 : 3");
+}
+
+TEST_F(NewBookOrderTest, ALineThatIsNoNumberStopsTheReadingOrTheWholeSending) {
+  const QString file = WriteSheet("bad.xlsx", {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"},
+                                               {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9,800", "1"},
+                                               {"3", "9791162540640", "긴 제목", "저자", "출판사", "2024", "100", "5"}});
+  form_->ReadSheet(file);
+  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-'9,800' is not a valid integer value");
+  ASSERT_EQ(grid()->rowCount(), 2);  // the lines read so far, the failing one among them
+  EXPECT_EQ(form_->Label9->text(), "합계금액 :   \\24,000");
+
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r'9,800' is not a valid integer value");
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);  // the first line went back too
+  EXPECT_TRUE(form_->isEnabled());
+}
+
+TEST_F(NewBookOrderTest, AnEmptyGridOrdersNothing) {
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "주문할 목록이 없습니다. 주문목록을 먼저 불러오세요.");
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);
+}
+
+TEST_F(NewBookOrderTest, Picture) {
+  form_->ReadSheet(WriteSheet("pic.xlsx", {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"}}));
+  form_->resize(1334, 870);
+  TestKit::SavePicture(form_, "NewArrivalbookOrder");
+}
+
+class OrderHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    // lib1 and lib2 order from 다온서가, lib3 from elsewhere.
+    Order(db(), "lib1", "9788936434267", "아몬드", QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0)));
+    Order(db(), "lib2", "9788932917245", "어린 왕자", QDateTime(QDate(2024, 3, 6), QTime(23, 59, 59)));
+    Order(db(), "lib1", "9791162540640", "100% 노력", QDateTime(QDate(2024, 3, 7), QTime(12, 0, 0)));
+    Order(db(), "lib3", "9780000000002", "다른 곳", QDateTime(QDate(2024, 3, 6), QTime(9, 0, 0)), "새길도서연합");
+  }
+  void TearDown() override { delete form_; }
+  SqlConnection& db() { return *db_; }
+  void Open(const QString& office, const QString& level) {
+    TestDb::LoginAs(office, level);
+    delete form_;
+    form_ = new TfrmNewArrivalbookOrderView;
+  }
+
+  SqlConnection* db_ = nullptr;
+  TfrmNewArrivalbookOrderView* form_ = nullptr;
+  ScriptedDialogs dialogs_;
+};
+
+TEST_F(OrderHistoryTest, EachLevelSeesItsOwnOrders) {
+  struct Case {
+    QString office, level;
+    std::set<QString> titles;
+  };
+  const std::set<QString> lib1 = {"아몬드", "100% 노력"};
+  const std::set<QString> daon = {"아몬드", "어린 왕자", "100% 노력"};
+  const std::set<QString> all = {"아몬드", "어린 왕자", "100% 노력", "다른 곳"};
+  const Case cases[] = {
+      {"lib1", "3", lib1},     {"lib1", "1", lib1},  {"lib1", "4", lib1},  {"lib1", "", lib1},
+      {"lib1", "x", lib1},     {"다온서가", "5", daon}, {"다온서가", "8", daon}, {"다온서가", "3", {}},
+      {"lib1", "9", all},      {"lib3", "10", all},  {"새길도서연합", "6", {"다른 곳"}},
+  };
+  for (const Case& c : cases) {
+    TLoginContext login;
+    login.OfficeCode = c.office;
+    login.AdminLevel = c.level;
+    EXPECT_EQ(Titles(NewArrivalbookOrderView::Search(db(), login, {})), c.titles)
+        << c.office.toStdString() << " level " << c.level.toStdString();
+  }
+}
+
+TEST_F(OrderHistoryTest, TheDateRangeIncludesItsLastDay) {
+  TLoginContext login;
+  login.AdminLevel = "9";
+  struct Case {
+    QDate from, to;
+    std::set<QString> titles;
+  };
+  const Case cases[] = {
+      {QDate(2024, 3, 5), QDate(2024, 3, 6), {"아몬드", "어린 왕자", "다른 곳"}},
+      {QDate(2024, 3, 6), QDate(2024, 3, 6), {"어린 왕자", "다른 곳"}},
+      {QDate(2024, 3, 5), QDate(2024, 3, 5), {"아몬드"}},
+      {QDate(2024, 3, 7), QDate(2024, 3, 8), {"100% 노력"}},
+      {QDate(2024, 3, 8), QDate(2024, 3, 9), {}},
+  };
+  for (const Case& c : cases) {
+    NewArrivalbookOrderView::Filters f;
+    f.dates = std::make_pair(c.from, c.to);
+    EXPECT_EQ(Titles(NewArrivalbookOrderView::Search(db(), login, f)), c.titles) << c.from.toString().toStdString();
+  }
+}
+
+TEST_F(OrderHistoryTest, SearchWindowFiltersAndCounts) {
+  Open("다온서가", "5");
+  EXPECT_EQ(form_->windowTitle(), "도서 주문 내역확인");
+  form_->CheckBox1->setChecked(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "ISBN을 입력해주세요!");
+  form_->Edit1->setText("8932917248");  // the ISBN-10 of 어린 왕자 finds its ISBN-13
+  form_->Button2Click();
+  Grid* g = form_->AdvColumnGrid1;
+  ASSERT_EQ(g->rowCount(), 1);
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kTitle), "어린 왕자");
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kNo), "1");
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kOrderOffice), "lib2");
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kNappumOffice), "다온서가");
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kStatus), "주문");
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kAmount), "1");
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kPrice), "10000");
+  EXPECT_EQ(form_->Label5->text(), "1");
+
+  // A typed '%' matches itself among the words, a quote is harmless.
+  form_->CheckBox1->setChecked(false);
+  form_->CheckBox2->setChecked(true);
+  form_->Edit2->setText("0% 노");
+  form_->Button2Click();
+  ASSERT_EQ(g->rowCount(), 1);
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kTitle), "100% 노력");
+  form_->Edit2->setText("'");
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
+  EXPECT_EQ(form_->Label5->text(), "0");
+  EXPECT_EQ(g->rowCount(), 1);
+
+  // The delivering-office filter matches its text anywhere: 다온서가 delivers nothing of 새길도서연합.
+  form_->CheckBox2->setChecked(false);
+  form_->CheckBox6->setChecked(true);
+  dialogs_.clear();
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
+}
+
+TEST_F(OrderHistoryTest, SideListTicksListTheOrdersOfTheTickedOffices) {
+  Open("lib1", "9");
+  QListWidget* side = form_->CheckListBox1;
+  ASSERT_EQ(side->count(), 3);
+  EXPECT_EQ(side->item(0)->text(), "lib1");
+  EXPECT_EQ(side->item(2)->text(), "lib3");
+
+  Open("다온서가", "5");
+  side = form_->CheckListBox1;
+  ASSERT_EQ(side->count(), 2);
+  side->item(0)->setCheckState(Qt::Checked);
+  side->item(1)->setCheckState(Qt::Checked);
+  Grid* g = form_->AdvColumnGrid1;
+  ASSERT_EQ(g->rowCount(), 3);
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kTitle), "아몬드");  // by idx
+  EXPECT_EQ(g->cell(1, NewArrivalbookOrderView::kTitle), "어린 왕자");
+  EXPECT_EQ(g->cell(2, NewArrivalbookOrderView::kNo), "3");
+  side->item(0)->setCheckState(Qt::Unchecked);
+  ASSERT_EQ(g->rowCount(), 1);
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kTitle), "어린 왕자");
+  side->item(1)->setCheckState(Qt::Unchecked);
+  EXPECT_EQ(g->rowCount(), 1);
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kTitle), "");
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
+
+  form_->CheckBox7->setChecked(true);
+  form_->AdvDateTimePicker1->setDate(QDate(2024, 3, 5));
+  form_->AdvDateTimePicker2->setDate(QDate(2024, 3, 6));
+  form_->Button2Click();
+  form_->resize(1334, 870);
+  TestKit::SavePicture(form_, "NewArrivalbookOrderView");
+  EXPECT_EQ(g->rowCount(), 2);
+}
+
+TEST_F(OrderHistoryTest, ExportsTheListWithIsbnsAsText) {
+  Open("lib1", "3");
+  form_->Button2Click();
+  ASSERT_EQ(form_->AdvColumnGrid1->rowCount(), 2);
+  const QString base = TestKit::TempDir() + "/orders";
+  QFile::remove(base + ".xls");
+  dialogs_.answer(base);
+  form_->Button3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "엑셀다운로드 완료");
+  SheetReader sheet(base + ".xls");
+  EXPECT_EQ(sheet.sheetName(), "ResultSheet");
+  EXPECT_EQ(sheet.cell(1, NewArrivalbookOrderView::kIsbn + 1), "ISBN");
+  EXPECT_EQ(sheet.cell(2, NewArrivalbookOrderView::kIsbn + 1), "9788936434267");
+  EXPECT_EQ(sheet.cell(3, NewArrivalbookOrderView::kTitle + 1), "100% 노력");
+}
