@@ -1,13 +1,16 @@
 // The MARC import with a large file, the way its window runs it:
-//   marcupload_bench parse FILE              read the file and make every record's grid row (all columns),
-//                                            twice: first on fresh memory as the window does, then again
-//                                            on the memory the first pass gave back, which leaves the work
-//                                            without what this host charges for new pages
+//   marcupload_bench parse FILE              read the file and fill the window's grid with every record's
+//                                            row (all columns) as the window does, twice: first on fresh
+//                                            memory, then again on the memory the first pass gave back,
+//                                            which leaves the work without what this host charges for new
+//                                            pages; then the text of every record as the grid shows it
 //   marcupload_bench grid FILE               fill the window's grid with 25,000, 50,000 and 100,000 rows
+//                                            of the loaded records, painting between chunks
 //   marcupload_bench upload FILE SOCKET DB   read, parse and fill the grid, upload every row into MARCTEXT
 //                                            with the duplicate check, then LOAD DATA the same rows into
-//                                            the same empty table, in one run; the account is
-//                                            FOLIOARK_BENCH_USER with FOLIOARK_BENCH_PASSWORD
+//                                            the same empty table, in one run; the account is the
+//                                            one bench/private_db.sh makes: DB, with the password in
+//                                            FOLIOARK_BENCH_DB_PASSWORD
 // FILE is UTF-8 (bench/marc/gen_records.py). Times are wall-clock; peak memory is the process's.
 #include <malloc.h>
 #include <sys/resource.h>
@@ -45,28 +48,40 @@ double PeakMb() {
   return ru.ru_maxrss / 1024.0;
 }
 
-Rows ParseFile(const QString& path) {
-  MarcFileBuffer buf = LoadMarcFile(path, true);
-  Rows rows;
-  rows.reserve(buf.count);
-  RecordCursor cursor(buf);
-  QStringList row;
-  int r = 0;
-  while (cursor.next({}, row)) {
-    row[kNo] = QString::number(++r);
-    rows << row;
+// As the window loads a file: the records read into compact rows, the grid given them 2,000 at a time.
+void LoadIntoGrid(const QString& path, Grid& grid) {
+  grid.clearRows();
+  auto records = std::make_shared<RecordRows>(LoadMarcFile(path, true), ParseOptions{});
+  grid.reserveRows(static_cast<int>(records->count()));
+  qsizetype shown = 0;
+  while (records->parseNext()) {
+    if (records->size() - shown >= 2000) {
+      grid.appendRows(records, shown, records->size() - shown, true);
+      shown = records->size();
+    }
   }
-  return rows;
+  grid.appendRows(records, shown, records->size() - shown, true);
 }
 
-// As the window fills its grid: a chunk of rows at a time, the window painting between chunks.
-double FillGrid(Grid& g, const Rows& rows, int count) {
+// How much of the process's memory the system gave in large pages.
+QString HugePages() {
+  QFile f(QStringLiteral("/proc/self/smaps_rollup"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("large pages unknown");
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("AnonHugePages:"))
+      return QStringLiteral("%1 MB of it in large pages").arg(line.mid(14).trimmed().split(' ').value(0).toLongLong() / 1024.0, 0, 'f', 1);
+  return QStringLiteral("no large pages");
+}
+
+// As the window fills its grid: the rows of the loaded records 2,000 at a time, the window painting between.
+double FillGrid(Grid& g, const std::shared_ptr<RecordRows>& records, int count) {
   QElapsedTimer t;
   t.start();
   g.clearRows();
+  g.reserveRows(count);
   constexpr int kChunk = 2000;
   for (int from = 0; from < count; from += kChunk) {
-    g.appendRows(rows.mid(from, std::min(kChunk, count - from)));
+    g.appendRows(records, from, std::min(kChunk, count - from));
     QCoreApplication::processEvents();
   }
   return t.nsecsElapsed() / 1e6;
@@ -95,20 +110,13 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   Grid grid;
   grid.setColumns(Titles());
   grid.setCheckColumn(true);
-  {
-    const Rows rows = ParseFile(path);
-    std::printf("read and parse: %lld records in %.2f s\n", static_cast<long long>(rows.size()), t.nsecsElapsed() / 1e9);
-    t.restart();
-    grid.appendRows(rows, 0, true);
-  }
-  std::vector<UploadRow> upload;
-  upload.reserve(grid.rowCount());
-  for (int r = 0; r < grid.rowCount(); ++r) upload.push_back(UploadRowOf(grid.rowTexts(r)));
+  LoadIntoGrid(path, grid);
+  std::printf("read and parse: %d records in %.2f s\n", grid.rowCount(), t.nsecsElapsed() / 1e9);
 
   DbParams p;
   p.socket = socket;
-  p.user = qEnvironmentVariable("FOLIOARK_BENCH_USER");
-  p.password = qEnvironmentVariable("FOLIOARK_BENCH_PASSWORD");
+  p.user = database;
+  p.password = qEnvironmentVariable("FOLIOARK_BENCH_DB_PASSWORD");
   p.database = database;
   SqlConnection db(QStringLiteral("bench"), p);
   db.exec(QStringLiteral("truncate table MARCTEXT"));
@@ -117,7 +125,9 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   login.UserId = QStringLiteral("bench");
   t.restart();
   const double cpuBefore = CpuSeconds();
-  const UploadResult r = UploadRecords(db, login, upload, true, QDate(2024, 3, 5));
+  // As the window uploads: the ticked rows' texts taken from the grid a batch at a time.
+  const UploadResult r = UploadRecords(
+      db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid.rowTexts(row)); }, true, QDate(2024, 3, 5));
   const double uploadS = t.nsecsElapsed() / 1e9;
   const double uploadCpu = CpuSeconds() - cpuBefore;
   if (!r.complete()) {
@@ -188,33 +198,48 @@ int main(int argc, char** argv) {
   const QByteArray mode = argv[1];
   const QString path = QString::fromLocal8Bit(argv[2]);
   if (mode == "parse") {
-    // No widgets: the reading and the row making alone, for the comparison with yaz-marcdump. Memory
+    // The reading and the grid's rows, without painting, for the comparison with yaz-marcdump. Memory
     // given back stays with the process, so that the second pass finds its pages in place.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    QCoreApplication app(argc, argv);
-    qsizetype n = 0;
+    QApplication app(argc, argv);
+    Grid grid;
+    grid.setColumns(Titles());
+    grid.setCheckColumn(true);
+    int n = 0;
     for (const char* pass : {"fresh memory", "memory in place"}) {
       QElapsedTimer t;
       t.start();
-      const Rows rows = ParseFile(path);
-      n = rows.size();
-      std::printf("read and parse on %-15s %lld records in %.3f s (%.2f us a record)\n", pass,
-                  static_cast<long long>(n), t.nsecsElapsed() / 1e9, t.nsecsElapsed() / 1e3 / std::max<qsizetype>(1, n));
+      const double cpu = CpuSeconds();
+      LoadIntoGrid(path, grid);
+      n = grid.rowCount();
+      std::printf("read and parse on %-15s %d records in %.3f s (cpu %.3f s, %.2f us a record)\n", pass, n,
+                  t.nsecsElapsed() / 1e9, CpuSeconds() - cpu, t.nsecsElapsed() / 1e3 / std::max(1, n));
     }
+    // What showing every record costs beside: its text made again from the file.
+    QElapsedTimer t;
+    t.start();
+    const double cpu = CpuSeconds();
+    qsizetype units = 0;
+    for (int r = 0; r < n; ++r) units += grid.cell(r, kRawMarc).size();
+    std::printf("every record's text as the grid shows it: %lld units in %.3f s (cpu %.3f s)\n",
+                static_cast<long long>(units), t.nsecsElapsed() / 1e9, CpuSeconds() - cpu);
+    std::printf("peak memory: %.1f MB (%s)\n", PeakMb(), qPrintable(HugePages()));
     return n == 0 ? 1 : 0;
   }
   QApplication app(argc, argv);
   if (mode == "grid") {
-    const Rows rows = ParseFile(path);
+    auto records = std::make_shared<RecordRows>(LoadMarcFile(path, true), ParseOptions{});
+    while (records->parseNext()) {
+    }
     Grid grid;
     grid.setColumns(Titles());
     grid.setCheckColumn(true);
     grid.resize(1200, 700);
     grid.show();
     for (int n : {25000, 50000, 100000}) {
-      if (n > rows.size()) break;
-      const double ms = FillGrid(grid, rows, n);
+      if (n > records->size()) break;
+      const double ms = FillGrid(grid, records, n);
       std::printf("grid fill %6d rows: %8.1f ms  (%.3f ms per 1,000 rows)\n", n, ms, ms / (n / 1000.0));
     }
     return 0;

@@ -4,7 +4,8 @@
 #      yaz-marcdump -o line on the same file;
 #   2. filling the window's grid with 25,000, 50,000 and 100,000 rows;
 #   3. the upload into MARCTEXT with the duplicate check, against LOAD DATA of the same rows into the same
-#      empty table, on a private MariaDB; with the peak memory of read, parse, grid and upload.
+#      empty table, on a private MariaDB (bench/private_db.sh); with the peak memory of read, parse, grid
+#      and upload.
 #   bench/marcupload/run.sh [COUNT]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -47,11 +48,15 @@ report() {  # name "seconds peak_kb user sys"
 yaz=$(best yaz-marcdump -i marc -o line "$file")
 printf '%s: %d records, %.1f MB\n' "$file" "$count" "$(awk -v f="$(stat -c %s "$file")" 'BEGIN{print f/1048576}')"
 report "yaz-marcdump -i marc -o line" "$yaz"
-parse=$("$build/bench/marcupload_bench" parse "$file")
+# The window's reading and parsing, best of three runs as for yaz-marcdump.
+parse=$(for _ in 1 2 3; do "$build/bench/marcupload_bench" parse "$file" 2>/dev/null; done)
 echo "$parse"
-read -r ys _ <<<"$yaz"
-echo "$parse" | awk -v y="$ys" '/read and parse/ {for (i = 1; i <= NF; ++i) if ($i == "s") t = $(i-1);
-  printf "ratio: parse on %s is %.2fx as fast as yaz-marcdump -o line\n", (/fresh/ ? "fresh memory" : "memory in place"), y / t}'
+read -r ys _ yu yy <<<"$yaz"
+echo "$parse" | awk -v y="$ys" -v yc="$(awk -v u="$yu" -v s="$yy" 'BEGIN{print u + s}')" '
+  /read and parse/ { k = /fresh/ ? "fresh memory" : "memory in place"
+    for (i = 1; i < NF; ++i) { if ($i == "in") t = $(i + 1); if ($i == "(cpu") c = $(i + 1) }
+    if (!(k in bt) || t < bt[k]) bt[k] = t; if (!(k in bc) || c < bc[k]) bc[k] = c }
+  END { for (k in bt) printf "ratio: parse on %s is %.2fx as fast as yaz-marcdump -o line by wall time, %.2fx by CPU time\n", k, y / bt[k], yc / bc[k] }'
 # What this host charges for new pages: the same number of fresh bytes, allocated and written once.
 /usr/bin/python3 - <<'PY'
 import mmap, time
@@ -67,21 +72,5 @@ echo
 "$build/bench/marcupload_bench" grid "$file"
 
 echo
-tmp=$(mktemp -d /tmp/marcupload-bench.XXXXXX)
-cleanup() {
-  FOLIOARK_DB_DIR=$tmp/db "$root/scripts/db.sh" stop || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT INT TERM
-FOLIOARK_DB_DIR=$tmp/db "$root/scripts/db.sh" start >/dev/null
-sock=$tmp/db/mysqld.sock
-FOLIOARK_BENCH_USER=bench
-FOLIOARK_BENCH_PASSWORD=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
-export FOLIOARK_BENCH_USER FOLIOARK_BENCH_PASSWORD
-mariadb --socket="$sock" -uroot <<SQL
-create database bench character set utf8mb4;
-create user 'bench'@'localhost' identified by '$FOLIOARK_BENCH_PASSWORD';
-grant all on bench.* to 'bench'@'localhost';
-SQL
-mariadb --socket="$sock" -uroot bench <"$root/db/schema/05_marc.sql"
+source "$root/bench/private_db.sh" bench
 "$build/bench/marcupload_bench" upload "$file" "$sock" bench

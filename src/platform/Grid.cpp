@@ -1,5 +1,9 @@
 #include "platform/Grid.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
@@ -22,7 +26,53 @@
 #include "platform/XlsWriter.h"
 
 // ---------------------------------------------------------------------------------------------
-// The model: one vector of texts per row, columns described once.
+// Room for long lists of rows in large pages where the system has them: some hosts charge dearly for
+// every small page first written, and a list of 100,000 rows takes thousands of them.
+
+namespace {
+template <class T>
+struct LargePages {
+  using value_type = T;
+  LargePages() = default;
+  template <class U>
+  LargePages(const LargePages<U>&) {}
+  static constexpr size_t kHuge = size_t(2) << 20;
+  static size_t mappedBytes(size_t n) {
+#ifdef __linux__
+    const size_t bytes = n * sizeof(T);
+    if (bytes >= 2 * kHuge) return (bytes + kHuge - 1) & ~(kHuge - 1);
+#endif
+    Q_UNUSED(n);
+    return 0;
+  }
+  T* allocate(size_t n) {
+#ifdef __linux__
+    if (const size_t bytes = mappedBytes(n)) {
+      void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p == MAP_FAILED) throw std::bad_alloc();
+      madvise(p, bytes, MADV_HUGEPAGE);
+      return static_cast<T*>(p);
+    }
+#endif
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, size_t n) {
+#ifdef __linux__
+    if (const size_t bytes = mappedBytes(n)) {
+      munmap(p, bytes);
+      return;
+    }
+#endif
+    std::allocator<T>().deallocate(p, n);
+  }
+  template <class U>
+  bool operator==(const LargePages<U>&) const { return true; }
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The model: one vector of texts per row, columns described once. A row appended from a row source
+// asks it for its texts; a text set on such a row is kept in the row and marked as its own.
 
 class GridModel : public QAbstractTableModel {
  public:
@@ -30,6 +80,9 @@ class GridModel : public QAbstractTableModel {
     std::vector<QString> cells;
     bool checked = false;
     QColor color;
+    quint32 source = 0;  // 1 + index into sources; 0: the row holds its texts itself
+    quint32 key = 0;     // the row's number in its source
+    quint64 own = 0;     // of a source's row: the columns whose text is in cells
   };
   struct Column {
     QString title;
@@ -100,14 +153,22 @@ class GridModel : public QAbstractTableModel {
     return {};
   }
 
-  static QString text(const Row& row, int col) {
-    return col >= 0 && static_cast<size_t>(col) < row.cells.size() ? row.cells[col] : QString();
+  QString text(const Row& row, int col) const {
+    if (col < 0) return QString();
+    if (row.source && col < kSourceCols && !(row.own >> col & 1))
+      return col < static_cast<int>(cols.size()) ? sources[row.source - 1]->text(row.key, col) : QString();
+    return static_cast<size_t>(col) < row.cells.size() ? row.cells[col] : QString();
+  }
+
+  // Puts a text into the row itself.
+  void putText(Row& row, int c, const QString& t) {
+    if (row.cells.size() <= static_cast<size_t>(c)) row.cells.resize(std::max(cols.size(), static_cast<size_t>(c) + 1));
+    row.cells[c] = t;
+    if (row.source && c < kSourceCols) row.own |= quint64(1) << c;
   }
 
   void setText(int r, int c, const QString& t) {
-    auto& cells = rows[r].cells;
-    if (cells.size() <= static_cast<size_t>(c)) cells.resize(cols.size());
-    cells[c] = t;
+    putText(rows[r], c, t);
     const QModelIndex i = index(r, c);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
   }
@@ -149,6 +210,7 @@ class GridModel : public QAbstractTableModel {
     for (int i = at; i < at + count; ++i)
       if (rows[i].checked) --checked;
     rows.erase(rows.begin() + at, rows.begin() + at + count);
+    if (rows.empty()) sources.clear();
     endRemoveRows();
   }
 
@@ -162,8 +224,10 @@ class GridModel : public QAbstractTableModel {
     } else {
       beginRemoveColumns({}, n, old - 1);
       cols.resize(n);
-      for (auto& r : rows)
+      for (auto& r : rows) {
         if (r.cells.size() > static_cast<size_t>(n)) r.cells.resize(n);
+        if (r.source && n < kSourceCols) r.own |= ~quint64(0) << n;  // the dropped columns stay empty
+      }
       endRemoveColumns();
     }
   }
@@ -174,15 +238,14 @@ class GridModel : public QAbstractTableModel {
     struct Key {
       bool number;
       double value;
-      const QString* text;
+      QString text;
     };
-    static const QString empty;
     std::vector<Key> keys(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-      const QString* t = static_cast<size_t>(col) < rows[i].cells.size() ? &rows[i].cells[col] : &empty;
+      QString t = text(rows[i], col);
       bool ok = false;
-      const double v = Grid::numberKey(*t, &ok);
-      keys[i] = {ok, v, t};
+      const double v = Grid::numberKey(t, &ok);
+      keys[i] = {ok, v, std::move(t)};
     }
     std::vector<int> perm(rows.size());
     std::iota(perm.begin(), perm.end(), 0);
@@ -191,9 +254,9 @@ class GridModel : public QAbstractTableModel {
       const Key& y = order == Qt::AscendingOrder ? keys[b] : keys[a];
       if (x.number && y.number) return x.value < y.value;
       if (x.number != y.number) return x.number;
-      return x.text->compare(*y.text, Qt::CaseInsensitive) < 0;
+      return x.text.compare(y.text, Qt::CaseInsensitive) < 0;
     });
-    std::vector<Row> sorted;
+    std::vector<Row, LargePages<Row>> sorted;
     sorted.reserve(rows.size());
     std::vector<int> newPos(rows.size());
     for (size_t i = 0; i < perm.size(); ++i) {
@@ -212,12 +275,16 @@ class GridModel : public QAbstractTableModel {
   void resetTo(int count) {
     beginResetModel();
     rows.assign(static_cast<size_t>(count), Row{});
+    sources.clear();
     checked = 0;
     endResetModel();
   }
 
-  std::vector<Row> rows;
+  // A source gives the texts of its rows' first kSourceCols columns.
+  static constexpr int kSourceCols = 64;
+  std::vector<Row, LargePages<Row>> rows;
   std::vector<Column> cols;
+  std::vector<std::shared_ptr<const GridRowSource>> sources;
   bool checkColumn = false;
   bool titleBox = false;
   int checked = 0;
@@ -377,6 +444,8 @@ void Grid::setRowCount(int count) {
   horizontalHeader()->viewport()->update();
 }
 
+void Grid::reserveRows(int count) { model_->rows.reserve(static_cast<size_t>(std::max(0, count))); }
+
 int Grid::addRow() {
   model_->insertEmpty(rowCount(), 1);
   return rowCount() - 1;
@@ -412,7 +481,7 @@ void Grid::resetRows() {
 
 QString Grid::cell(int row, int col) const {
   if (row < 0 || row >= rowCount()) return QString();
-  return GridModel::text(model_->rows[row], col);
+  return model_->text(model_->rows[row], col);
 }
 
 void Grid::setCell(int row, int col, const QString& text) {
@@ -441,6 +510,24 @@ int Grid::appendRows(const Rows& rows, int firstCol, bool checked) {
   return first;
 }
 
+int Grid::appendRows(std::shared_ptr<const GridRowSource> source, qsizetype from, qsizetype count, bool checked) {
+  const int first = rowCount();
+  if (!source || count <= 0) return first;
+  auto& sources = model_->sources;
+  if (sources.empty() || sources.back() != source) sources.push_back(std::move(source));
+  const auto index = static_cast<quint32>(sources.size());
+  std::vector<GridModel::Row> more(static_cast<size_t>(count));
+  for (qsizetype i = 0; i < count; ++i) {
+    GridModel::Row& r = more[static_cast<size_t>(i)];
+    r.checked = checked;
+    r.source = index;
+    r.key = static_cast<quint32>(from + i);
+  }
+  model_->append(std::move(more));
+  horizontalHeader()->viewport()->update();
+  return first;
+}
+
 void Grid::setRowColor(int row, const QColor& color) {
   if (row < 0 || row >= rowCount()) return;
   model_->rows[row].color = color;
@@ -457,7 +544,7 @@ QStringList Grid::rowTexts(int row) const {
 
 int Grid::findRow(int col, const QString& text, int from) const {
   for (int r = std::max(0, from); r < rowCount(); ++r)
-    if (GridModel::text(model_->rows[r], col) == text) return r;
+    if (model_->text(model_->rows[r], col) == text) return r;
   return -1;
 }
 
@@ -556,11 +643,7 @@ int Grid::endListing(int numberCol, bool showEmptyMessage) {
 
 void Grid::numberRows(int col) {
   if (col < 0 || col >= colCount()) return;
-  for (int r = 0; r < rowCount(); ++r) {
-    auto& cells = model_->rows[r].cells;
-    if (cells.size() <= static_cast<size_t>(col)) cells.resize(model_->cols.size());
-    cells[col] = QString::number(r + 1);
-  }
+  for (int r = 0; r < rowCount(); ++r) model_->putText(model_->rows[r], col, QString::number(r + 1));
   if (rowCount() > 0) emit model_->dataChanged(model_->index(0, col), model_->index(rowCount() - 1, col));
 }
 

@@ -26,12 +26,22 @@
 #include <QSet>
 #include <QStringList>
 #include <QTableView>
+#include <memory>
 
 #include "platform/Printing.h"
 #include "platform/Rows.h"
 
 class GridModel;
 class QMenu;
+
+// Rows whose texts are made when they are asked for (rows of a large file kept in a compact form).
+// Asked on the grid's thread only.
+class GridRowSource {
+ public:
+  virtual ~GridRowSource() = default;
+  // The text of column col (below 64) of the source's row `row`.
+  virtual QString text(qsizetype row, int col) const = 0;
+};
 
 class Grid : public QTableView {
   Q_OBJECT
@@ -52,6 +62,8 @@ class Grid : public QTableView {
   int rowCount() const;
   // Adds empty rows at the end or drops rows from the end.
   void setRowCount(int count);
+  // Room for this many rows in all, before a long fill.
+  void reserveRows(int count);
   // Appends one empty row, or a row with texts from column 0 on; returns its index.
   int addRow();
   int addRow(const QStringList& texts);
@@ -73,6 +85,10 @@ class Grid : public QTableView {
   // Appends the rows at once (each row's texts from firstCol on, ticked or not); cheaper than a row
   // and a cell at a time for long lists. Returns the index of the first row appended.
   int appendRows(const Rows& rows, int firstCol = 0, bool checked = false);
+  // Appends the rows from..from+count-1 of the source, which the grid keeps until its rows are cleared
+  // or all removed; a text set on such a row is the row's own from then on. Returns the index of the
+  // first row.
+  int appendRows(std::shared_ptr<const GridRowSource> source, qsizetype from, qsizetype count, bool checked = false);
   // A row's background; an invalid colour gives the default back. The colour goes with its row.
   void setRowColor(int row, const QColor& color);
   QColor rowColor(int row) const;

@@ -169,6 +169,60 @@ TEST(Grid, AppendRowsAtOnce) {
   EXPECT_FALSE(g.rowColor(2).isValid());
 }
 
+// Texts "r<row>c<col>" made when asked, counting the questions.
+struct CountingSource : GridRowSource {
+  mutable int asked = 0;
+  QString text(qsizetype row, int col) const override {
+    ++asked;
+    return QStringLiteral("r%1c%2").arg(row).arg(col);
+  }
+};
+
+TEST(Grid, RowsFromASourceAreAskedAndKeepWhatIsSetOnThem) {
+  Grid g;
+  g.setColumns({"", "no", "a", "b"});
+  g.setCheckColumn(true);
+  g.setSortable(true);
+  auto source = std::make_shared<CountingSource>();
+  g.appendRows({{"", "p", "plain"}});
+  g.appendRows(source, 5, 2, true);
+  g.appendRows(source, 9, 1);
+  ASSERT_EQ(g.rowCount(), 4);
+  EXPECT_EQ(source->asked, 0);
+  EXPECT_EQ(g.rowTexts(1), QStringList({"r5c0", "r5c1", "r5c2", "r5c3"}));
+  EXPECT_EQ(g.cell(3, 2), "r9c2");
+  EXPECT_EQ(g.cell(3, 4), "");  // outside the columns
+  EXPECT_EQ(g.checkedRows(), QList<int>({1, 2}));
+
+  // What is set is the row's own, an empty text too; the other cells still come from the source.
+  g.setCell(2, 2, "own");
+  g.setCell(3, 3, QString());
+  g.numberRows(1);
+  EXPECT_EQ(g.rowTexts(2), QStringList({"r6c0", "3", "own", "r6c3"}));
+  EXPECT_EQ(g.rowTexts(3), QStringList({"r9c0", "4", "r9c2", ""}));
+  EXPECT_EQ(g.findRow(2, "r9c2"), 3);
+
+  // Sorting and removing move the rows with their texts.
+  g.sortRows(2, Qt::DescendingOrder);
+  EXPECT_EQ(g.cell(0, 2), "r9c2");
+  EXPECT_EQ(g.cell(3, 2), "own");
+  g.removeRows(0, 1);
+  EXPECT_EQ(g.cell(0, 2), "r5c2");
+  EXPECT_EQ(g.checkedCount(), 2);
+
+  // A dropped column comes back empty.
+  g.setColCount(3);
+  g.setColCount(4);
+  EXPECT_EQ(g.rowTexts(0), QStringList({"r5c0", "2", "r5c2", ""}));
+
+  // The grid lets the source go with its last row.
+  const std::weak_ptr<CountingSource> held = source;
+  source.reset();
+  EXPECT_FALSE(held.expired());
+  g.removeRows(0, g.rowCount());
+  EXPECT_TRUE(held.expired());
+}
+
 TEST(Grid, RightPressMakesCellCurrentAndReleaseOpensMenu) {
   Fixture f;
   QMenu menu;

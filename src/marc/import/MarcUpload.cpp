@@ -537,11 +537,14 @@ void TfrmMarcUpload::MarcParcing() {
   const bool checked = CheckBox2->isChecked();
   Grid* g = AdvStringGrid1;
   g->clearRows();
-  Rows chunk;
+  g->reserveRows(static_cast<int>(buffer_.count));
+  auto records = std::make_shared<RecordRows>(buffer_, options);
+  records_ = records;
+  qsizetype shown = 0;
   auto flush = [&] {
-    if (chunk.isEmpty()) return;
-    g->appendRows(chunk, 0, checked);
-    chunk.clear();
+    if (records->size() == shown) return;
+    g->appendRows(records, shown, records->size() - shown, checked);
+    shown = records->size();
   };
   struct Finally {
     std::function<void()> f;
@@ -553,13 +556,10 @@ void TfrmMarcUpload::MarcParcing() {
     Panel1->hide();
     buffer_.clear();
   }};
-  RecordCursor cursor(buffer_);
-  QStringList row;
   int r = 0;
-  while (cursor.next(options, row)) {
-    row[kNo] = QString::number(++r);
-    chunk << row;
-    if (chunk.size() >= 2000 || r == buffer_.count) {
+  while (records->parseNext()) {
+    ++r;
+    if (r - shown >= 2000 || r == buffer_.count) {
       flush();
       showProgress(r);
       if (!pump()) break;
@@ -623,6 +623,7 @@ void TfrmMarcUpload::Adv_marcUpdateClick() {
     Dialogs::message(QStringLiteral("업로드 할 마크를 선택하지 않았습니다."));
     return;
   }
+  if (!recordsReadable()) return;
   const UploadResult result = MarcUpdating(x);
   const QString rows = QString::number(AdvStringGrid1->rowCount());
   QStringList lines{ProcessLogLine(Clock::now(),
@@ -652,12 +653,12 @@ UploadResult TfrmMarcUpload::MarcUpdating(int& x) {
   Panel1->show();
   // "Upload OK" tells of this upload only.
   if (Label8->text() == u"Upload OK") Label8->clear();
-  std::vector<UploadRow> rows;
-  rows.reserve(static_cast<size_t>(x));
-  for (int r : AdvStringGrid1->checkedRows()) rows.push_back(UploadRowOf(AdvStringGrid1->rowTexts(r)));
+  const QList<int> checked = AdvStringGrid1->checkedRows();
+  const auto rowAt = [&](int i) { return UploadRowOf(AdvStringGrid1->rowTexts(checked[i])); };
   UploadResult result;
   try {
-    result = UploadRecords(Db(), LoginContext, rows, cb_Overwrite->isChecked(), Clock::now().date(), [this](int done) {
+    result = UploadRecords(Db(), LoginContext, static_cast<int>(checked.size()), rowAt, cb_Overwrite->isChecked(),
+                           Clock::now().date(), [this](int done) {
       Panel1->setText(QString::number(done) + QStringLiteral("건 업데이트 ing..."));
       showProgress(done);
       return pump(true);
@@ -709,7 +710,7 @@ void TfrmMarcUpload::AdvDupCheckClick() {
 // ---- the parked grid ----
 
 void TfrmMarcUpload::AdvTmpsaveClick() {
-  if (busy()) return;
+  if (busy() || !recordsReadable()) return;
   Grid* g = AdvStringGrid1;
   Rows rows;
   rows.reserve(g->rowCount());
@@ -754,7 +755,15 @@ bool TfrmMarcUpload::chooseFile(const QString& filter, const QString& suffix, co
   return !path.isEmpty();
 }
 
+bool TfrmMarcUpload::recordsReadable() {
+  const auto records = records_.lock();
+  if (!records || records->unchanged()) return true;
+  Dialogs::message(QStringLiteral("불러온 파일이 그 뒤에 바뀌어 마크를 읽을 수 없습니다. 파일을 다시 불러오십시오."));
+  return false;
+}
+
 bool TfrmMarcUpload::tickedRecords(QStringList& records, QList<int>* rowNumbers) {
+  if (!recordsReadable()) return false;
   records = checkedRecords(rowNumbers);
   if (!records.isEmpty()) return true;
   Dialogs::message(QStringLiteral("다운로드 할 마크를 선택하지 않았습니다."));
@@ -792,7 +801,7 @@ void TfrmMarcUpload::advbtn_kyoYulgi_downClick() {
 }
 
 void TfrmMarcUpload::advbtn_error_checkClick() {
-  if (busy()) return;
+  if (busy() || !recordsReadable()) return;
   const QString name = Dialogs::saveFileName(QString(), folder_, QStringLiteral("Excel (*.xlsx)"));
   if (name.isEmpty()) return;
   const QString path = WithSuffix(name, QStringLiteral(".xlsx"));

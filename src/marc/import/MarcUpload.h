@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "app/WorkWindow.h"
 #include "marc/import/MarcUploadFiles.h"
+#include "marc/import/MarcUploadGrid.h"
 #include "marc/import/MarcUploadStore.h"
 #include "marc/record/MarcFile.h"
 
@@ -143,6 +145,8 @@ class TfrmMarcUpload : public WorkWindow {
   bool pump(bool force = false);
   QStringList checkedRecords(QList<int>* rowNumbers = nullptr) const;
   bool chooseFile(const QString& filter, const QString& suffix, const QString& existsQuestion, QString& path);
+  // False, after telling the user, when the file of the grid's records changed in place since the load.
+  bool recordsReadable();
   // The ticked rows' records, or false after telling the user that none is ticked.
   bool tickedRecords(QStringList& records, QList<int>* rowNumbers = nullptr);
   // Asks for the file (the suffix added when missing, an existing file only on Yes), writes it whole
@@ -162,6 +166,8 @@ class TfrmMarcUpload : public WorkWindow {
 
   QString folder_;
   MarcFileBuffer buffer_;
+  // The rows of the last load, while the grid shows them.
+  std::weak_ptr<const MarcUpload::RecordRows> records_;
   bool batchRunning_ = false;
   // Failures of the uploads of a batch run, told at its end.
   QStringList batchFailures_;

@@ -1,5 +1,14 @@
 #include "marc/import/MarcUploadGrid.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <type_traits>
+
 #include "common/Unit4.h"
 #include "marc/record/MarcFile.h"
 #include "marc/record/marcCore.h"
@@ -35,12 +44,10 @@ const QStringList& Titles() {
 
 // ---- field look-ups ----
 
-int GridFields::slot(QStringView tag) {
+int GridFields::slot(unsigned a, unsigned b, unsigned c) {
   // The tags the grid reads: 020 041 049 056 082 245 260 300 440.
-  if (tag.size() != 3) return -1;
-  const char16_t a = tag[0].unicode(), b = tag[1].unicode(), c = tag[2].unicode();
-  if (a < u'0' || a > u'9' || b < u'0' || b > u'9' || c < u'0' || c > u'9') return -1;
-  switch ((a - u'0') * 100 + (b - u'0') * 10 + (c - u'0')) {
+  if (a < '0' || a > '9' || b < '0' || b > '9' || c < '0' || c > '9') return -1;
+  switch ((a - '0') * 100 + (b - '0') * 10 + (c - '0')) {
     case 20: return 0;
     case 41: return 1;
     case 49: return 2;
@@ -54,32 +61,80 @@ int GridFields::slot(QStringView tag) {
   }
 }
 
-GridFields::GridFields(QStringView raw) {
-  int found = 0;
-  // Lines split as the record's own look-up splits them: at CR LF, CR or LF.
-  auto line = [&](QStringView l) {
-    if (l.size() < 3) return;
-    const int s = slot(l.first(3));
-    if (s >= 0 && lines_[s].isNull()) {
-      lines_[s] = l;
-      ++found;
-    }
-  };
+namespace {
+
+// Calls line(start, length) for each line of the text split as the record's own look-up splits them (at
+// CR LF, CR or LF) until it returns true.
+template <class U, class Line>
+void ForLines(const U* p, qsizetype n, Line&& line) {
   qsizetype start = 0;
-  const char16_t* p = raw.utf16();
-  const qsizetype n = raw.size();
-  for (qsizetype i = 0; i < n && found < kSlots; ++i) {
-    const char16_t c = p[i];
-    if (c != u'\r' && c != u'\n') continue;
-    line(raw.sliced(start, i - start));
-    if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+  for (qsizetype i = 0; i < n; ++i) {
+    const auto c = static_cast<std::make_unsigned_t<U>>(p[i]);
+    if (c != '\r' && c != '\n') continue;
+    if (line(start, i - start)) return;
+    if (c == '\r' && i + 1 < n && p[i + 1] == U('\n')) ++i;
     start = i + 1;
   }
-  if (found < kSlots && start < n) line(raw.sliced(start));
+  if (start < n) line(start, n - start);
+}
+
+}  // namespace
+
+GridFields::GridFields(QStringView raw) {
+  int found = 0;
+  const char16_t* p = raw.utf16();
+  ForLines(p, raw.size(), [&](qsizetype at, qsizetype len) {
+    if (len < 3) return false;
+    const int s = slot(p[at], p[at + 1], p[at + 2]);
+    if (s >= 0 && lines_[s].isNull()) {
+      lines_[s] = raw.sliced(at, len);
+      ++found;
+    }
+    return found == kSlots;
+  });
+}
+
+GridFields::GridFields(QByteArrayView raw, TextCodec::Encoding codePage) {
+  int found = 0;
+  MarcCore::forEachLine(MarcCore::span(raw), [&](MarcCore::Span<char> l) {
+    if (l.n < 3) return true;
+    const int s = slot(l[0], l[1], l[2]);
+    if (s >= 0 && lines_[s].isNull()) {
+      decoded_[s] = RTMARC::Decode(QByteArrayView(l.p, l.n), codePage);
+      lines_[s] = decoded_[s];
+      ++found;
+    }
+    return found < kSlots;
+  });
+}
+
+bool GridFields::fromIso(QByteArrayView record, TextCodec::Encoding codePage) {
+  const MarcCore::Span<char> v = MarcCore::span(record);
+  if (!MarcCore::looksIso(v) || std::memchr(v.p, '\r', size_t(v.n)) || std::memchr(v.p, '\n', size_t(v.n)))
+    return false;
+  // The text form is the leader line, then each directory entry's tag and field: the first line of a tag
+  // is its first entry.
+  thread_local std::vector<MarcCore::IsoLine<char>> entries;
+  thread_local QByteArray line;
+  MarcCore::Span<char> leader1, leader2;
+  if (!MarcCore::cutIso(v, leader1, leader2, entries)) return true;  // no text form: no line
+  int found = 0;
+  for (const MarcCore::IsoLine<char>& e : entries) {
+    const int s = slot(e.tag[0], e.tag[1], e.tag[2]);
+    if (s < 0 || !lines_[s].isNull()) continue;
+    line.resize(3 + e.data.n);
+    std::memcpy(line.data(), e.tag.p, 3);
+    std::memcpy(line.data() + 3, e.data.p, size_t(e.data.n));
+    MarcCore::ctrlToText(line.data(), line.size());
+    decoded_[s] = RTMARC::Decode(line, codePage);
+    lines_[s] = decoded_[s];
+    if (++found == kSlots) break;
+  }
+  return true;
 }
 
 QString GridFields::value(QStringView tag, QStringView sub) const {
-  const int s = slot(tag);
+  const int s = tag.size() == 3 ? slot(tag[0].unicode(), tag[1].unicode(), tag[2].unicode()) : -1;
   if (s < 0 || lines_[s].isNull()) return {};
   return MarcCore::subfieldValue(lines_[s], tag, sub, false);
 }
@@ -165,10 +220,9 @@ QByteArray WithAgency(const QByteArray& record, TextCodec::Encoding codePage, co
 
 namespace {
 
+// The short cells of a record's row (not the check box, the number or the record's text).
 template <class Cut>
-QStringList RowFromText(const QString& raw, qsizetype fileLength, const ParseOptions& options, Cut cut) {
-  QStringList row(kColumnCount);
-  const GridFields f(raw);
+void FillCells(const GridFields& f, const ParseOptions& options, Cut cut, QString* row) {
   QString isbn = f.value(u"020", u"a");
   if (isbn.isEmpty()) isbn = f.value(u"020", u"z");
   row[kIsbn] = Trim(isbn);
@@ -180,32 +234,206 @@ QStringList RowFromText(const QString& raw, qsizetype fileLength, const ParseOpt
   row[kPublisher] = cut(f.value(u"260", u"b"), 150);
   const QString year = f.value(u"260", u"c").left(4);
   row[kPubYear] = Trim(year).isEmpty() ? QString() : year;
-  row[kRawMarc] = raw;
-  row[kFileLen] = QString::number(fileLength);
   row[kDdc] = cut(f.value(u"082", u"a"), 30);
   row[kKdc] = cut(f.value(u"056", u"a"), 30);
   row[kLan1] = cut(f.value(u"041", u"a"), 3);
   row[kLan2] = cut(f.value(u"041", u"h"), 3);
   row[kPage] = cut(f.value(u"300", u"a"), 20);
   row[kTotTitle] = cut(f.value(u"440", u"a"), 250);
-  if (options.regNum) row[kRegNum] = Trim(f.value(u"049", u"l"));
-  return row;
+  row[kRegNum] = options.regNum ? Trim(f.value(u"049", u"l")) : QString();
+}
+
+// The record after the agency step, in the units of its file.
+QString Agency(QStringView record, const ParseOptions& options) {
+  QString iso = record.toString();
+  return options.agency.isEmpty() ? iso : WithAgency(iso, options.agency);
+}
+
+QByteArray Agency(QByteArrayView record, TextCodec::Encoding codePage, const ParseOptions& options) {
+  QByteArray iso = QByteArray::fromRawData(record.data(), record.size());
+  return options.agency.isEmpty() ? iso : WithAgency(iso, codePage, options.agency);
+}
+
+// The row's short cells from the record, and with wholeRow its text and length too; returns the record's
+// length after the agency step.
+qsizetype MakeCells(QStringView record, const ParseOptions& options, QString* row, bool wholeRow) {
+  const QString iso = Agency(record, options);
+  const TMARC r(iso);
+  FillCells(GridFields(r.RawMarc()), options, LeftChars, row);
+  if (wholeRow) {
+    row[kRawMarc] = r.RawMarc();
+    row[kFileLen] = QString::number(iso.size());
+  }
+  return iso.size();
+}
+
+qsizetype MakeCells(QByteArrayView record, TextCodec::Encoding codePage, const ParseOptions& options, QString* row,
+                    bool wholeRow) {
+  const QByteArray iso = Agency(record, codePage, options);
+  GridFields fields;
+  if (fields.fromIso(iso, codePage)) {
+    FillCells(fields, options, LeftAnsi, row);
+    if (wholeRow) row[kRawMarc] = RTMARC(iso, codePage).RawMarcText();
+  } else {
+    const RTMARC r(iso, codePage);
+    FillCells(GridFields(QByteArrayView(r.RawMarc()), codePage), options, LeftAnsi, row);
+    if (wholeRow) row[kRawMarc] = r.RawMarcText();
+  }
+  if (wholeRow) row[kFileLen] = QString::number(iso.size());
+  return iso.size();
+}
+
+// The length of the record at pos of the buffer that holds text, cut to the buffer; -1 at the end of
+// the run.
+qsizetype RecordLength(const MarcFileBuffer& buffer, qsizetype pos) {
+  qsizetype len = -1;
+  if (buffer.holdsChars()) {
+    len = MarcRecordLengthAt(QStringView(buffer.chars), pos);
+    if (len >= 0) len = std::min(len, buffer.chars.size() - pos);
+  } else if (!buffer.bytes.isEmpty()) {
+    len = MarcRecordLengthAt(buffer.bytes, pos);
+    if (len >= 0) len = std::min(len, buffer.bytes.size() - pos);
+  }
+  return len;
 }
 
 }  // namespace
 
 QStringList RecordRow(QStringView record, const ParseOptions& options) {
-  QString iso = record.toString();
-  if (!options.agency.isEmpty()) iso = WithAgency(iso, options.agency);
-  const TMARC r(iso);
-  return RowFromText(r.RawMarc(), iso.size(), options, LeftChars);
+  QStringList row(kColumnCount);
+  MakeCells(record, options, row.data(), true);
+  return row;
 }
 
 QStringList RecordRow(QByteArrayView record, TextCodec::Encoding codePage, const ParseOptions& options) {
-  QByteArray iso = QByteArray::fromRawData(record.data(), record.size());
-  if (!options.agency.isEmpty()) iso = WithAgency(iso, codePage, options.agency);
-  const RTMARC r(iso, codePage);
-  return RowFromText(r.RawMarcText(), iso.size(), options, LeftAnsi);
+  QStringList row(kColumnCount);
+  MakeCells(record, codePage, options, row.data(), true);
+  return row;
+}
+
+// ---- compact rows ----
+
+namespace {
+
+// The columns packed for each row, in their order there.
+constexpr int kPacked[] = {kIsbn, kGubun, kTitle, kAuthor, kPublisher, kPubYear, kDdc,
+                           kKdc,  kLan1,  kLan2,  kPage,   kTotTitle,  kRegNum};
+constexpr int PackedIndex(int col) {
+  for (int i = 0; i < int(std::size(kPacked)); ++i)
+    if (kPacked[i] == col) return i;
+  return -1;
+}
+constexpr qsizetype kBlockUnits = qsizetype(4) << 20;  // 8 MB
+
+}  // namespace
+
+RecordRows::Block::Block(qsizetype n) : size(n) {
+  const size_t bytes = size_t(n) * sizeof(char16_t);
+#ifdef __linux__
+  constexpr size_t kHuge = size_t(2) << 20;
+  if (bytes >= 2 * kHuge) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      madvise(p, bytes, MADV_HUGEPAGE);
+      units = static_cast<char16_t*>(p);
+      mapped_ = true;
+      return;
+    }
+  }
+#endif
+  units = new char16_t[size_t(n)];
+}
+
+RecordRows::Block::~Block() {
+  if (!units) return;
+#ifdef __linux__
+  if (mapped_) {
+    munmap(units, size_t(size) * sizeof(char16_t));
+    return;
+  }
+#endif
+  delete[] units;
+}
+
+RecordRows::RecordRows(MarcFileBuffer buffer, ParseOptions options)
+    : buffer_(std::move(buffer)), reader_(buffer_), textReader_(buffer_), options_(std::move(options)) {
+  recs_.reserve(static_cast<size_t>(buffer_.count));
+}
+
+void RecordRows::pack(const QString* cells, Rec& rec) {
+  qsizetype need = 0;
+  for (int c : kPacked) need += 2 + cells[c].size();
+  if (blocks_.empty() || blocks_.back().size - blocks_.back().used < need) {
+    blocks_.emplace_back(std::max(need, kBlockUnits));
+  }
+  Block& b = blocks_.back();
+  rec.block = static_cast<quint32>(blocks_.size() - 1);
+  rec.at = static_cast<quint32>(b.used);
+  char16_t* p = b.units + b.used;
+  // Each cell: its length in one unit (two, the first with its top bit set, from 0x8000 on), then its units.
+  for (int c : kPacked) {
+    const qsizetype n = cells[c].size();
+    if (n < 0x8000) {
+      *p++ = char16_t(n);
+    } else {
+      *p++ = char16_t(0x8000 | (n >> 16));
+      *p++ = char16_t(n & 0xFFFF);
+    }
+    std::memcpy(p, cells[c].utf16(), size_t(n) * sizeof(char16_t));
+    p += n;
+  }
+  b.used = p - b.units;
+}
+
+bool RecordRows::parseNext() {
+  if (size() >= buffer_.count) return false;
+  QString cells[kColumnCount];
+  qsizetype len = -1, fileLen = 0;
+  if (buffer_.holdsChars()) {
+    len = RecordLength(buffer_, pos_);
+    if (len < 0) return false;
+    fileLen = MakeCells(QStringView(buffer_.chars).sliced(pos_, len), options_, cells, false);
+  } else {
+    len = reader_.recordLengthAt(pos_);
+    if (len < 0) return false;
+    len = std::min(len, buffer_.bytes.size() - pos_);
+    const QByteArrayView record = reader_.at(pos_, len);
+    if (record.size() != len) return false;
+    fileLen = MakeCells(record, buffer_.codePage, options_, cells, false);
+  }
+  Rec rec{pos_, static_cast<qint32>(len), static_cast<qint32>(fileLen), 0, 0};
+  pack(cells, rec);
+  recs_.push_back(rec);
+  pos_ += len;
+  return true;
+}
+
+QString RecordRows::text(qsizetype row, int col) const {
+  if (row < 0 || row >= size()) return {};
+  const Rec& r = recs_[static_cast<size_t>(row)];
+  switch (col) {
+    case kNo: return QString::number(row + 1);
+    case kFileLen: return QString::number(r.fileLen);
+    case kRawMarc: {
+      if (buffer_.holdsChars())
+        return TMARC(Agency(QStringView(buffer_.chars).sliced(r.pos, r.len), options_)).RawMarc();
+      // Rows asked in file order (an upload, an export) are read a chunk at a time.
+      if (!textReader_.holds(r.pos, r.len) && !buffer_.unchanged()) return {};
+      const QByteArrayView record = textReader_.at(r.pos, r.len);
+      if (record.size() != r.len) return {};
+      return RTMARC(Agency(record, buffer_.codePage, options_), buffer_.codePage).RawMarcText();
+    }
+    default: break;
+  }
+  const int k = PackedIndex(col);
+  if (k < 0) return {};
+  const char16_t* p = blocks_[r.block].units + r.at;
+  for (int i = 0;; ++i) {
+    qsizetype n = *p++;
+    if (n & 0x8000) n = (n & 0x7FFF) << 16 | *p++;
+    if (i == k) return n ? QString(reinterpret_cast<const QChar*>(p), n) : QString();
+    p += n;
+  }
 }
 
 // ---- the run of records ----
@@ -214,22 +442,12 @@ RecordCursor::RecordCursor(const MarcFileBuffer& buffer) : buffer_(buffer) {}
 
 bool RecordCursor::next(const ParseOptions& options, QStringList& row) {
   if (done_ >= buffer_.count) return false;
-  qsizetype len = -1;
-  if (buffer_.holdsChars()) {
-    const QStringView all(buffer_.chars);
-    len = MarcRecordLengthAt(all, pos_);
-    if (len < 0) return false;
-    len = std::min(len, all.size() - pos_);
-    row = RecordRow(all.sliced(pos_, len), options);
-  } else if (!buffer_.bytes.isEmpty()) {
-    const QByteArrayView all(buffer_.bytes);
-    len = MarcRecordLengthAt(all, pos_);
-    if (len < 0) return false;
-    len = std::min(len, all.size() - pos_);
-    row = RecordRow(all.sliced(pos_, len), buffer_.codePage, options);
-  } else {
-    return false;
-  }
+  const qsizetype len = RecordLength(buffer_, pos_);
+  if (len < 0) return false;
+  if (buffer_.holdsChars())
+    row = RecordRow(QStringView(buffer_.chars).sliced(pos_, len), options);
+  else
+    row = RecordRow(buffer_.bytes.sliced(pos_, len), buffer_.codePage, options);
   pos_ += len;
   ++done_;
   return true;

@@ -4,10 +4,12 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <memory>
+#include <vector>
 
+#include "marc/record/MarcFile.h"
+#include "platform/Grid.h"
 #include "platform/TextCodec.h"
-
-struct MarcFileBuffer;
 
 namespace MarcUpload {
 
@@ -32,12 +34,21 @@ struct ParseOptions {
 class GridFields {
  public:
   explicit GridFields(QStringView rawMarc);
+  // From the tagged text's bytes in a code page: the lines are found on the bytes (a line break or a
+  // tag is never part of a character there) and only they are decoded.
+  GridFields(QByteArrayView rawMarc, TextCodec::Encoding codePage);
+  // The same straight from an ISO record in a code page, without making its whole text: false (and
+  // nothing found) when the record is not read as ISO or holds a line break, whose lines only its text
+  // shows.
+  bool fromIso(QByteArrayView isoRecord, TextCodec::Encoding codePage);
+  GridFields() = default;
   QString value(QStringView tag, QStringView sub) const;
 
  private:
-  static int slot(QStringView tag);
+  static int slot(unsigned a, unsigned b, unsigned c);
   static constexpr int kSlots = 9;
   QStringView lines_[kSlots];
+  QString decoded_[kSlots];
 };
 
 // The first characters of a text that fit in `bytes` bytes of CP949, never half a character.
@@ -57,6 +68,62 @@ QStringList RecordRow(QStringView record, const ParseOptions& options);
 // The same for a record of bytes in a code page (UTF-8 or ANSI), counted in bytes; the short columns are
 // cut to bytes of CP949.
 QStringList RecordRow(QByteArrayView record, TextCodec::Encoding codePage, const ParseOptions& options);
+
+// The grid rows of the records of a loaded buffer, kept compact: the short cells of every row packed
+// once into large blocks, and the record's text made from the buffer again whenever it is asked for.
+// The rows keep the buffer (the mapped file) while they live.
+class RecordRows : public GridRowSource {
+ public:
+  RecordRows(MarcFileBuffer buffer, ParseOptions options);
+  RecordRows(const RecordRows&) = delete;
+  RecordRows& operator=(const RecordRows&) = delete;
+  // Makes the next record's row (in file order, each record cut at the length in its leader); false at
+  // the end of the run.
+  bool parseNext();
+  qsizetype size() const { return static_cast<qsizetype>(recs_.size()); }
+  // The records the buffer holds.
+  qsizetype count() const { return buffer_.count; }
+  // The number column counts the rows from 1; the text of a record whose file changed in place since the
+  // load is empty.
+  QString text(qsizetype row, int col) const override;
+  // False once the file was cut or written over in place since the load: the records are lost then.
+  bool unchanged() const { return buffer_.unchanged(); }
+
+ private:
+  struct Rec {
+    qint64 pos;
+    qint32 len;
+    qint32 fileLen;
+    quint32 block;
+    quint32 at;
+  };
+  // Room for packed cells, in large pages where the system has them: a load fills tens of megabytes at
+  // once, and some hosts charge dearly for every small page first written.
+  class Block {
+   public:
+    explicit Block(qsizetype size);
+    ~Block();
+    Block(Block&& o) noexcept : units(o.units), size(o.size), used(o.used), mapped_(o.mapped_) { o.units = nullptr; }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    Block& operator=(Block&&) = delete;
+    char16_t* units;
+    qsizetype size;
+    qsizetype used = 0;
+
+   private:
+    bool mapped_ = false;
+  };
+  void pack(const QString* cells, Rec& rec);
+
+  MarcFileBuffer buffer_;
+  MarcByteReader reader_;
+  mutable MarcByteReader textReader_;
+  ParseOptions options_;
+  qsizetype pos_ = 0;
+  std::vector<Rec> recs_;
+  std::vector<Block> blocks_;
+};
 
 // Walks the records of a loaded buffer (the one that holds text) in file order, each cut at the length in
 // its leader.

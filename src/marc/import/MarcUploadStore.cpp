@@ -1,5 +1,9 @@
 #include "marc/import/MarcUploadStore.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -93,10 +97,42 @@ void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& off
   }
 }
 
+// While it lives, the large blocks the database client takes for every statement of a batch (a megabyte
+// and more) come back to the same memory instead of fresh pages from the system: on some hosts the first
+// write of a fresh page costs more than the row it carries. Then the process's usual rules return (the
+// allocator's defaults) and what is spare goes back.
+class ReuseLargeBlocks {
+ public:
+  ReuseLargeBlocks() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+  }
+  ~ReuseLargeBlocks() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    malloc_trim(0);
+#endif
+  }
+  ReuseLargeBlocks(const ReuseLargeBlocks&) = delete;
+  ReuseLargeBlocks& operator=(const ReuseLargeBlocks&) = delete;
+};
+
 }  // namespace
 
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
                            bool overwrite, const QDate& today, const Progress& progress, int batchSize) {
+  return UploadRecords(
+      db, login, static_cast<int>(rows.size()), [&rows](int r) { return rows[static_cast<size_t>(r)]; }, overwrite,
+      today, progress, batchSize);
+}
+
+UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int total,
+                           const std::function<UploadRow(int)>& rowAt, bool overwrite, const QDate& today,
+                           const Progress& progress, int batchSize) {
+  const ReuseLargeBlocks reuse;
   UploadResult result;
   const QString office = login.OfficeCode;
   const bool everyOffice = office == kMakerOffice;
@@ -106,7 +142,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
                              "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE,  MARCFILE=:MARCFILE  where ISBN in (:ISBN,:chISBN)") +
                          (everyOffice ? QString() : QStringLiteral(" and COMPANY= :COMPANY"));
   batchSize = std::max(1, batchSize);
-  const int total = static_cast<int>(rows.size());
+  std::vector<UploadRow> rows;
 
   for (int from = 0; from < total; from += batchSize) {
     const int to = std::min(total, from + batchSize);
@@ -116,9 +152,11 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
       QSet<QString> any, own;
       std::vector<IsbnForms> forms;
       forms.reserve(static_cast<size_t>(to - from));
+      rows.clear();
+      for (int r = from; r < to; ++r) rows.push_back(rowAt(r));
       QStringList lookups;
       for (int r = from; r < to; ++r) {
-        forms.push_back(FormsOf(rows[r].isbn));
+        forms.push_back(FormsOf(rows[static_cast<size_t>(r - from)].isbn));
         if (overwrite) lookups << forms.back().lookup();
       }
       if (overwrite && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
@@ -128,7 +166,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
       QList<QVariantList> pending;
       QHash<QString, qsizetype> pendingByIsbn;
       for (int r = from; r < to; ++r) {
-        const UploadRow& row = rows[r];
+        const UploadRow& row = rows[static_cast<size_t>(r - from)];
         const IsbnForms& f = forms[static_cast<size_t>(r - from)];
         const QString title = LeftChars(Trim(row.title), 400);
         const QString ititle = LeftChars(MarcTitleKey(row.title), 400);

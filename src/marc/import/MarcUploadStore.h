@@ -55,6 +55,10 @@ using Progress = std::function<bool(int done)>;
 // offices is skipped and counted.
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
                            bool overwrite, const QDate& today, const Progress& progress = {}, int batchSize = 500);
+// The same with rows 0..count-1 made one batch at a time (a large grid's records are not all held at once).
+UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int count,
+                           const std::function<UploadRow(int)>& rowAt, bool overwrite, const QDate& today,
+                           const Progress& progress = {}, int batchSize = 500);
 
 // For each grid ISBN, whether a stored record of any office has it or its twin. Empty ISBNs are never
 // stored. progress as above, after each batch of ISBNs.

@@ -1,5 +1,11 @@
 #include "marc/record/MarcFile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include <QFile>
 
 #include "platform/AppError.h"
@@ -50,6 +56,12 @@ struct MarcFileStore {
   QFile file;
   QByteArray read;
   QByteArrayView all;
+  bool mapped = false;
+  struct stat loaded {};
+
+  bool unchanged() const;
+  // len bytes of the file from pos, by the file rather than the mapping.
+  bool readAt(qint64 pos, char* out, qint64 len) const;
 
   explicit MarcFileStore(const QString& path) : file(path) {
     openOrThrow(file);
@@ -57,6 +69,7 @@ struct MarcFileStore {
     if (size > 0 && !file.isSequential()) {
       if (const uchar* p = file.map(0, size)) {
         all = QByteArrayView(reinterpret_cast<const char*>(p), size);
+        mapped = fstat(file.handle(), &loaded) == 0;
         return;
       }
       file.unsetError();  // the failed mapping's, which would fail the read below
@@ -65,6 +78,52 @@ struct MarcFileStore {
     all = read;
   }
 };
+
+bool MarcFileStore::unchanged() const {
+  if (!mapped) return true;
+  struct stat now {};
+  return fstat(file.handle(), &now) == 0 && now.st_size == loaded.st_size &&
+         now.st_mtim.tv_sec == loaded.st_mtim.tv_sec && now.st_mtim.tv_nsec == loaded.st_mtim.tv_nsec;
+}
+
+bool MarcFileStore::readAt(qint64 pos, char* out, qint64 len) const {
+  while (len > 0) {
+    const ssize_t got = pread(file.handle(), out, size_t(len), off_t(pos));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    pos += got;
+    len -= got;
+  }
+  return true;
+}
+
+bool MarcFileBuffer::unchanged() const { return !store || store->unchanged(); }
+
+QByteArrayView MarcByteReader::at(qsizetype pos, qsizetype len) {
+  const MarcFileBuffer& b = buffer_;
+  if (pos < 0 || len < 0 || len > b.bytes.size() - pos) return {};
+  if (!b.store || !b.store->mapped) return b.bytes.sliced(pos, len);
+  if (pos < from_ || pos + len > from_ + size_) {
+    constexpr qsizetype kChunk = 256 << 10;
+    const qsizetype n = std::min(std::max(len, kChunk), b.bytes.size() - pos);
+    if (chunk_.size() < n) chunk_.resize(n);
+    size_ = 0;
+    if (!b.store->readAt(b.bytes.data() - b.store->all.data() + pos, chunk_.data(), n)) return {};
+    from_ = pos;
+    size_ = n;
+  }
+  return QByteArrayView(chunk_.constData() + (pos - from_), len);
+}
+
+bool MarcByteReader::holds(qsizetype pos, qsizetype len) const {
+  return !buffer_.store || !buffer_.store->mapped || (pos >= from_ && pos + len <= from_ + size_);
+}
+
+qsizetype MarcByteReader::recordLengthAt(qsizetype pos) {
+  const QByteArrayView head = at(pos, 5);
+  return head.size() == 5 ? lengthAt(head, 0) : -1;
+}
 
 void MarcFileBuffer::clear() {
   chars.clear();
@@ -103,7 +162,8 @@ MarcFileBuffer LoadMarcFile(const QString& path, bool utf8) {
     }
     b.bytes = data;
     b.store = std::move(store);
-    b.count = CountMarcRecords(b.bytes);
+    MarcByteReader reader(b);
+    for (qsizetype pos = 0, len; (len = reader.recordLengthAt(pos)) > 0; pos += len) ++b.count;
   }
   return b;
 }

@@ -22,6 +22,29 @@ struct MarcFileBuffer {
 
   void clear();
   bool holdsChars() const { return !chars.isEmpty(); }
+  // False once the mapped file was cut short or written over in place since the load: `bytes` then no
+  // longer holds the records that were loaded, and reading past a cut would stop the program.
+  bool unchanged() const;
+};
+
+// Reads `bytes` of a loaded buffer front to back through one small buffer, from the file itself where it
+// is mapped: on some hosts bringing in a large mapping page by page costs more than all the parsing.
+class MarcByteReader {
+ public:
+  explicit MarcByteReader(const MarcFileBuffer& buffer) : buffer_(buffer) {}
+  // The bytes pos..pos+len-1 of `bytes`; empty when they are not all there or cannot be read. Valid until
+  // the next call.
+  QByteArrayView at(qsizetype pos, qsizetype len);
+  // The length of the record at pos, as MarcRecordLengthAt gives it.
+  qsizetype recordLengthAt(qsizetype pos);
+  // Whether at(pos, len) is served without reading the file.
+  bool holds(qsizetype pos, qsizetype len) const;
+
+ private:
+  const MarcFileBuffer& buffer_;
+  QByteArray chunk_;
+  qsizetype from_ = 0;
+  qsizetype size_ = 0;
 };
 
 // True when the file begins with a UTF-16 byte-order mark (FF FE or FE FF). Throws AppError when the file

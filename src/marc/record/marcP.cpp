@@ -114,17 +114,23 @@ QString subfieldValue(QStringView line, QStringView tag, QStringView sub, bool s
   const QChar sm = stdSub ? QChar(0x1F) : QChar(u'$');
   const QChar fm = stdSub ? QChar(0x1E) : QChar(u'%');
   const QChar rm = stdSub ? QChar(0x1D) : QChar(u'&');
-  QString start(sm);
-  start += sub;
-  qsizetype i = line.indexOf(start);
+  // The first mark followed by the code.
+  qsizetype i = -1;
+  for (qsizetype at = line.indexOf(sm); at >= 0; at = line.indexOf(sm, at + 1)) {
+    if (line.sliced(at + 1).startsWith(sub)) {
+      i = at;
+      break;
+    }
+  }
   if (i < 0) return {};
   const bool keepComma = tag == u"300" && (sub == u"a" || sub == u"b");
   const bool yearOnly = tag == u"260" && sub == u"c";
   const bool isbn = tag == u"020" && (sub == u"a" || sub == u"z");
   const bool title = tag == u"245";
-  QString out;
-  out.reserve(line.size() - i);
   const qsizetype n = line.size();
+  QString out(n - i, Qt::Uninitialized);
+  QChar* const first = out.data();
+  QChar* d = first;
   while (i < n) {
     const QChar c = line[i];
     const char16_t u = c.unicode();
@@ -146,17 +152,18 @@ QString subfieldValue(QStringView line, QStringView tag, QStringView sub, bool s
     }
     ++i;
     if (yearOnly) {
-      if ((u >= '0' && u <= '9') || u == '-') out += c;
+      if ((u >= '0' && u <= '9') || u == '-') *d++ = c;
     } else if (isbn) {
       if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
-        out += c;
+        *d++ = c;
       else
         break;
     } else if (u > 255 || !(u == '/' || u == ':' || u == ';' || (u == ',' && !keepComma))) {
-      out += c;
+      *d++ = c;
     }
   }
-  if (!out.isEmpty() && out.back() == rm) out.chop(1);
+  if (d != first && d[-1] == rm) --d;
+  out.truncate(d - first);
   return out;
 }
 

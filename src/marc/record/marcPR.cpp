@@ -14,8 +14,10 @@ bool isUtf8(Encoding e) { return e == Encoding::Utf8 || e == Encoding::Utf8Bom; 
 
 }  // namespace
 
-QString RTMARC::decode(QByteArrayView bytes) const {
-  if (!isUtf8(FCodePage)) return TextCodec::fromAnsi(bytes);
+QString RTMARC::decode(QByteArrayView bytes) const { return Decode(bytes, FCodePage); }
+
+QString RTMARC::Decode(QByteArrayView bytes, TextCodec::Encoding codePage) {
+  if (!isUtf8(codePage)) return TextCodec::fromAnsi(bytes);
   QString s(bytes.size() + 1, Qt::Uninitialized);
   s.truncate(Utf8Fast::decode(s.data(), bytes.data(), bytes.size()) - s.constData());
   return s;

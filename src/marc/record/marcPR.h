@@ -32,6 +32,9 @@ class RTMARC {
   QString GetTagItem(const QString& Tag, const QString& sSub, bool lStdSub) const;
   QString GetTagItem(const QString&, const char*) const = delete;
 
+  // Bytes of a code page as text.
+  static QString Decode(QByteArrayView bytes, TextCodec::Encoding codePage);
+
  private:
   QString decode(QByteArrayView bytes) const;
   QByteArray encode(QStringView text) const;

@@ -39,18 +39,32 @@ Rows Parse(const QString& path, bool utf8, const ParseOptions& options = {}) {
   return rows;
 }
 
+// A file in each encoding, and whether the window reads it with the UTF-8 option.
+struct EncodingCase {
+  const char* name;
+  Encoding encoding;
+  bool utf8;
+};
+const EncodingCase kEncodings[] = {{"cp949.mrc", Encoding::Ansi, false},   {"utf8.mrc", Encoding::Utf8, true},
+                                   {"utf8bom.mrc", Encoding::Utf8Bom, true}, {"utf16le.mrc", Encoding::Utf16LE, false},
+                                   {"utf16be.mrc", Encoding::Utf16BE, false}};
+
+// The rows the window keeps compact, each with every column, as the grid asks for them.
+Rows CompactRows(const RecordRows& records) {
+  Rows rows;
+  for (qsizetype r = 0; r < records.size(); ++r) {
+    QStringList row;
+    for (int c = 0; c < kColumnCount; ++c) row << records.text(r, c);
+    rows << row;
+  }
+  return rows;
+}
+
 }  // namespace
 
 TEST(MarcUploadRows, EveryEncodingGivesTheSameColumns) {
   const QList<QStringList> records{KoreanLines(), EnglishLines()};
-  struct Case {
-    const char* name;
-    Encoding encoding;
-    bool utf8;
-  } cases[] = {{"cp949.mrc", Encoding::Ansi, false},   {"utf8.mrc", Encoding::Utf8, true},
-               {"utf8bom.mrc", Encoding::Utf8Bom, true}, {"utf16le.mrc", Encoding::Utf16LE, false},
-               {"utf16be.mrc", Encoding::Utf16BE, false}};
-  for (const Case& c : cases) {
+  for (const EncodingCase& c : kEncodings) {
     SCOPED_TRACE(c.name);
     const Rows rows = Parse(WriteFile(Dir("enc"), c.name, FileBytes(records, c.encoding)), c.utf8);
     ASSERT_EQ(rows.size(), 2);
@@ -85,6 +99,89 @@ TEST(MarcUploadRows, EveryEncodingGivesTheSameColumns) {
   EXPECT_EQ(utf8[0][kFileLen], QString::number(IsoBytes(KoreanLines(), Encoding::Utf8).size()));
   EXPECT_EQ(wide[0][kFileLen], QString::number(IsoChars(KoreanLines()).size()));
   EXPECT_NE(utf8[0][kFileLen], ansi[0][kFileLen]);
+}
+
+TEST(MarcUploadRows, CompactRowsAreTheRowsOfTheCursor) {
+  // Enough records to fill several reads; the third has a line break inside its 001, which its text shows
+  // as a line "041x" before the real 041.
+  QList<QStringList> records{KoreanLines(), EnglishLines(), KoreanLines()};
+  for (int i = 0; i < 1200; ++i) records << (i % 2 ? EnglishLines() : KoreanLines());
+  auto file = [&](Encoding e) {
+    const QString mark = QStringLiteral("00001") + QChar(0x1E);
+    if (e == Encoding::Utf16LE || e == Encoding::Utf16BE) {
+      QString all;
+      for (int i = 0; i < records.size(); ++i) {
+        QString iso = IsoChars(records[i]);
+        if (i == 2) iso.replace(iso.indexOf(mark), 5, QStringLiteral("\n041x"));
+        all += iso;
+      }
+      return TextCodec::encode(all, e);
+    }
+    QByteArray all = e == Encoding::Utf8Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (int i = 0; i < records.size(); ++i) {
+      QByteArray iso = IsoBytes(records[i], e == Encoding::Ansi ? Encoding::Ansi : Encoding::Utf8);
+      if (i == 2) iso.replace(iso.indexOf(mark.toLatin1()), 5, "\n041x");
+      all += iso;
+    }
+    return all;
+  };
+  ParseOptions regNum;
+  regNum.regNum = true;
+  ParseOptions agency;
+  agency.agency = "NLK";
+  for (const EncodingCase& c : kEncodings) {
+    const QString path = WriteFile(Dir("compact"), c.name, file(c.encoding));
+    for (const ParseOptions& options : {ParseOptions{}, regNum, agency}) {
+      SCOPED_TRACE(std::string(c.name) + " " + options.agency.toStdString() + (options.regNum ? " regnum" : ""));
+      Rows expected = Parse(path, c.utf8, options);
+      ASSERT_EQ(expected.size(), records.size());
+      for (int r = 0; r < expected.size(); ++r) expected[r][kNo] = QString::number(r + 1);
+      RecordRows compact(LoadMarcFile(path, c.utf8), options);
+      EXPECT_EQ(compact.count(), records.size());
+      while (compact.parseNext()) {
+      }
+      const Rows rows = CompactRows(compact);
+      ASSERT_EQ(rows.size(), expected.size());
+      for (int r = 0; r < rows.size(); ++r) ASSERT_EQ(rows[r], expected[r]) << "row " << r;
+      EXPECT_EQ(compact.text(0, kColumnCount), "");
+      EXPECT_EQ(compact.text(rows.size(), kIsbn), "");
+    }
+    const Rows rows = Parse(path, c.utf8);
+    EXPECT_EQ(rows[0][kLan1], "kor");
+    EXPECT_EQ(rows[2][kLan1], "");  // the line in 001 comes first
+    EXPECT_EQ(rows[2][kIsbn], "8901234567");
+  }
+}
+
+TEST(MarcUploadRows, CompactRowsKeepTheirTextsUnlessTheFileIsWrittenOverInPlace) {
+  const QByteArray bytes = FileBytes({KoreanLines(), EnglishLines()}, Encoding::Utf8);
+  const QString path = WriteFile(Dir("changed"), "loaded.mrc", bytes);
+  RecordRows records(LoadMarcFile(path, true), {});
+  while (records.parseNext()) {
+  }
+  ASSERT_EQ(records.size(), 2);
+  // A file saved into the loaded one's place leaves the rows as they were.
+  const QString other = WriteFile(Dir("changed"), "other.mrc", FileBytes({EnglishLines()}, Encoding::Utf8));
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::rename(other, path));
+  EXPECT_TRUE(records.unchanged());
+  EXPECT_EQ(records.text(1, kRawMarc), Text(EnglishLines()));
+  EXPECT_EQ(records.text(0, kRawMarc), Text(KoreanLines()));
+
+  // One written over in place (here cut short) has lost the records: their texts are empty, the short
+  // cells stay.
+  const QString inPlace = WriteFile(Dir("changed"), "inplace.mrc", bytes);
+  RecordRows cut(LoadMarcFile(inPlace, true), {});
+  while (cut.parseNext()) {
+  }
+  QFile f(inPlace);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.resize(10));
+  f.close();
+  EXPECT_FALSE(cut.unchanged());
+  EXPECT_EQ(cut.text(0, kRawMarc), "");
+  EXPECT_EQ(cut.text(1, kRawMarc), "");
+  EXPECT_EQ(cut.text(0, kIsbn), "8901234567");
 }
 
 TEST(MarcUploadRows, AUtf8MarkReadWithoutTheOptionHidesEveryRecord) {

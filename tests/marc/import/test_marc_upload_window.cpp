@@ -189,6 +189,32 @@ TEST_F(MarcUploadWindowTest, LoadsAFileAndUploadsTheTickedRows) {
   EXPECT_EQ(MemoText(form_->Memo3), expected);
 }
 
+TEST_F(MarcUploadWindowTest, ALoadedFileWrittenOverInPlaceIsNeitherUploadedNorExported) {
+  Put("kormarc.mrc", FileBytes({KoreanLines(), EnglishLines()}, Encoding::Utf8));
+  Load("kormarc.mrc", true);
+  ASSERT_EQ(grid()->rowCount(), 2);
+  grid()->setAllChecked(true);
+  QFile f(dir_ + "/kormarc.mrc");
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.resize(100));
+  f.close();
+  const QString lost = "불러온 파일이 그 뒤에 바뀌어 마크를 읽을 수 없습니다. 파일을 다시 불러오십시오.";
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), lost);
+  EXPECT_EQ(Stored(), 0);
+  form_->advbtn_mrc_downClick();
+  EXPECT_EQ(dialogs_.lastMessage(), lost);
+  form_->AdvTmpsaveClick();
+  EXPECT_EQ(dialogs_.lastMessage(), lost);
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEMP").toInt(), 0);
+  // Loaded again, the file's records as they are now.
+  Put("kormarc.mrc", FileBytes({EnglishLines()}, Encoding::Utf8));
+  Load("kormarc.mrc", true);
+  grid()->setAllChecked(true);
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(Stored(), 1);
+}
+
 TEST_F(MarcUploadWindowTest, AFailedUploadIsShownAndLoggedAndNeverCalledOk) {
   Put("kormarc.mrc", FileBytes({KoreanLines(), EnglishLines()}, Encoding::Ansi));
   Load("kormarc.mrc", false);
