@@ -35,6 +35,8 @@
 #include "webextract/AladinSearch.h"
 #include "webextract/BookinfoExt.h"
 #include "webextract/ChildLibraryBook.h"
+#include "webextract/ImgDown.h"
+#include "webextract/KyoboExtIndex.h"
 #include "webextract/Kyobobook.h"
 #include "webextract/NaverSearch.h"
 #include "webextract/NaverSearchLogic.h"
@@ -78,14 +80,14 @@ const std::vector<MainCommand>& MainCommands() {
       {"Isbn5Click", Open<TfrmAladinSearch>(frmAladinSearch, QSize(1300, 868), {}, HidePanel1<TfrmAladinSearch>)},
       {"Isbnnaver1Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>)},
       {"N16Click", Open<TfrmChildLibraryBook>(frmChildLibraryBook, QSize(1295, 845))},
-      {"N47Click", Later},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
-      {"N50Click", Later},                 // TfrmKbImgDown frmKbImgDown QSize(522, 573)
-      {"N51Click", Later},                 // TfrmAladdinImgDown frmAladdinImgDown QSize(522, 573)
-      {"BestWebBuyCover1Click", Later},    // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
-      {"BarnesNobleCover2Click", Later},   // TfrmBNimageDown frmBNimageDown QSize(522, 573)
-      {"UsAmazonCover2Click", Later},      // TfrmEngImageAmazon frmEngImageAmazon QSize(522, 573)
-      {"BooklookerCover2Click", Later},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
-      {"GermanAmazonCover2Click", Later},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
+      {"N47Click", Open<TfrmKyoboExtIndex>(frmKyoboExtIndex, QSize(740, 635))},
+      {"N50Click", Open<TfrmKbImgDown>(frmKbImgDown, QSize(522, 573))},
+      {"N51Click", Open<TfrmAladdinImgDown>(frmAladdinImgDown, QSize(522, 573))},
+      {"BestWebBuyCover1Click", Open<TfrmBestWebBuy>(frmBestWebBuy, QSize(522, 573))},
+      {"BarnesNobleCover2Click", Open<TfrmBNimageDown>(frmBNimageDown, QSize(522, 573))},
+      {"UsAmazonCover2Click", Open<TfrmEngImageAmazon>(frmEngImageAmazon, QSize(522, 573))},
+      {"BooklookerCover2Click", Open<TfrmDeutchBookImage>(frmDeutchBookImage, QSize(522, 573))},
+      {"GermanAmazonCover2Click", Open<TfrmDeutchAmazonImg>(frmDeutchAmazonImg, QSize(522, 573))},
       {"N53Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691))},
       {"DB3Click", Open<TfrmTALVERNBook>(frmTALVERNBook, QSize(900, 600))},
       {"N54Click", Open<TfrmBookinfoExt>(frmBookinfoExt, QSize(900, 600))},
@@ -101,16 +103,16 @@ const std::vector<MainCommand>& MainCommands() {
       {"N45Click", Open<TfrmUphistory>(frmUphistory, QSize(721, 411))},
 
       // Bound to no menu item.
-      {"UsAmazonCover1Click", Later, 1},      // TfrmEngImageAmazon frmEngImageAmazon QSize(522, 573)
-      {"GermanAmazonCover1Click", Later, 1},  // TfrmDeutchAmazonImg frmDeutchAmazonImg QSize(522, 573)
-      {"BarnesNobleCover1Click", Later, 1},   // TfrmBNimageDown frmBNimageDown QSize(522, 573)
-      {"BooklookerCover1Click", Later, 1},    // TfrmDeutchBookImage frmDeutchBookImage QSize(522, 573)
-      {"N10Click", Later, 1},                 // TfrmBestWebBuy frmBestWebBuy QSize(522, 573)
-      {"N8Click", Later, 1},                  // TfrmKbImgDown frmKbImgDown QSize(522, 573)
+      {"UsAmazonCover1Click", Open<TfrmEngImageAmazon>(frmEngImageAmazon, QSize(522, 573)), 1},
+      {"GermanAmazonCover1Click", Open<TfrmDeutchAmazonImg>(frmDeutchAmazonImg, QSize(522, 573)), 1},
+      {"BarnesNobleCover1Click", Open<TfrmBNimageDown>(frmBNimageDown, QSize(522, 573)), 1},
+      {"BooklookerCover1Click", Open<TfrmDeutchBookImage>(frmDeutchBookImage, QSize(522, 573)), 1},
+      {"N10Click", Open<TfrmBestWebBuy>(frmBestWebBuy, QSize(522, 573)), 1},
+      {"N8Click", Open<TfrmKbImgDown>(frmKbImgDown, QSize(522, 573)), 1},
       {"isbn1Click", Open<TfrmKyobobook>(frmKyobobook, QSize(848, 762), ColorNavy<TfrmKyobobook>), 1},
       {"Isbn2Click", Open<TfrmAladinSearch>(frmAladinSearch, QSize(801, 868), {}, HidePanel1<TfrmAladinSearch>), 1},
       {"Isbn3Click", Open<TfrmNaverSearch>(frmNaverSearch, QSize(813, 868), NaverGridTitles, HidePanel1<TfrmNaverSearch>), 5},
-      {"N11Click", Later, 1},                 // TfrmKyoboExtIndex frmKyoboExtIndex QSize(740, 635)
+      {"N11Click", Open<TfrmKyoboExtIndex>(frmKyoboExtIndex, QSize(740, 635)), 1},
       {"N18Click", Open<TfrmBookinfoExt>(frmBookinfoExt, QSize(900, 600)), 5},
       {"N13Click", Open<TfrmExcelSearch>(frmExcelSearch, QSize(925, 691)), 5},
       {"ImportMARC1Click", Open<TfrmMarcUpload>(frmMarcUpload, QSize(1592, 900)), 1},

@@ -34,6 +34,8 @@
 #include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "webextract/AladinSearch.h"
+#include "webextract/ImgDown.h"
+#include "webextract/KyoboExtIndex.h"
 #include "webextract/NaverSearch.h"
 
 namespace {
@@ -397,6 +399,48 @@ TEST_F(ConsoleCommandsTest, ReleaseStockAndPaymentCommandsOpenTheirWindows) {
   ASSERT_TRUE(frmPayment);
   EXPECT_EQ(frmPayment->windowTitle(), "입금관리");
   delete frmPayment.data();
+}
+
+namespace {
+template <class T>
+int OpenForms() {
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (dynamic_cast<T*>(w)) ++n;
+  return n;
+}
+
+// Runs both commands of a window: the first opens it at its size, the second brings the same one
+// forward.
+template <class T>
+void OpensOnce(QPointer<T>& global, const char* first, const char* second, QSize size) {
+  SCOPED_TRACE(first);
+  RunCommand(first);
+  ASSERT_TRUE(global);
+  EXPECT_EQ(global->size(), size);
+  RunCommand(second);
+  EXPECT_EQ(OpenForms<T>(), 1);
+  delete global.data();
+}
+}  // namespace
+
+TEST_F(ConsoleCommandsTest, ExtractionAndCoverCommandsOpenOneWindowEach) {
+  OpensOnce(frmKyoboExtIndex, "N47Click", "N11Click", QSize(740, 635));
+  OpensOnce(frmKbImgDown, "N50Click", "N8Click", QSize(522, 573));
+  OpensOnce(frmAladdinImgDown, "N51Click", "N51Click", QSize(522, 573));
+  OpensOnce(frmBestWebBuy, "BestWebBuyCover1Click", "N10Click", QSize(522, 573));
+  OpensOnce(frmBNimageDown, "BarnesNobleCover2Click", "BarnesNobleCover1Click", QSize(522, 573));
+  OpensOnce(frmEngImageAmazon, "UsAmazonCover2Click", "UsAmazonCover1Click", QSize(522, 573));
+  OpensOnce(frmDeutchBookImage, "BooklookerCover2Click", "BooklookerCover1Click", QSize(522, 573));
+  OpensOnce(frmDeutchAmazonImg, "GermanAmazonCover2Click", "GermanAmazonCover1Click", QSize(522, 573));
+  // Each cover command opens its own store's window, not another store's.
+  RunCommand("N50Click");
+  RunCommand("N51Click");
+  ASSERT_TRUE(frmKbImgDown && frmAladdinImgDown);
+  EXPECT_EQ(frmKbImgDown->windowTitle(), "교보문고이미지다운");
+  EXPECT_EQ(frmAladdinImgDown->windowTitle(), "알라딘이미지다운");
+  delete frmKbImgDown.data();
+  delete frmAladdinImgDown.data();
 }
 
 // Each new-book command opens its window at its size, fitting it, and brings it forward the next time.

@@ -120,20 +120,26 @@ TEST(MainMenu, TreeCaptionsTagsAndOrder) {
                                                         {"N63", 5},    {"N43", 0}, {"N45", 0}, {"isbn4", 0}};
   for (const auto& [name, tag] : tags) EXPECT_EQ(TfrmMain::Tag(f.Item(name)), tag) << name;
   // Commands whose windows are not built yet stay in the menu, disabled; "도서DB목록/수정/삭제" has none.
-  // The first such command of the table stands for them all, whichever windows are built by now.
-  QString unbuilt;
-  for (const MainCommand& c : MainCommands())
-    if (!c.run && f.Item(c.handler.chopped(5))) {
-      unbuilt = c.handler.chopped(5);
-      break;
-    }
-  ASSERT_FALSE(unbuilt.isEmpty());
-  EXPECT_FALSE(f.Item(unbuilt)->isEnabled()) << unbuilt.toStdString();
+  // Every item bound to a command is checked against the table, whichever windows are built by now
+  // (an item's name may equal an unbound command's, e.g. the submenu "N7": only bound items count).
+  int bound = 0;
+  for (const MainCommand& c : MainCommands()) {
+    QAction* a = f.Item(c.handler.chopped(5));
+    if (!a || a->property("handler").toString() != c.handler) continue;
+    ++bound;
+    EXPECT_EQ(a->isEnabled(), bool(c.run)) << c.handler.toStdString();
+  }
+  EXPECT_GT(bound, 20);
   EXPECT_TRUE(f.Item("isbn4")->isEnabled());
   EXPECT_TRUE(f.Item("N45")->isEnabled());
   EXPECT_TRUE(f.Item("N39")->isEnabled());
   EXPECT_TRUE(f.Item("DB2")->isEnabled());
-  EXPECT_FALSE(f.RunCommand(unbuilt + "Click"));
+  // A command whose window is not built yet runs nothing, bound to an item or not.
+  for (const MainCommand& c : MainCommands())
+    if (!c.run) {
+      EXPECT_FALSE(f.RunCommand(c.handler)) << c.handler.toStdString();
+      break;
+    }
   EXPECT_FALSE(f.RunCommand("NoSuchClick"));
 }
 

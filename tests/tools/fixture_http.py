@@ -13,7 +13,8 @@ equals <path> and whose "query" values all equal the request's (percent-decoded 
      "headers": {"Location": "/naver/elsewhere"}, "body": "inline answer"}
 
 "file" (inside the service folder) or "body" gives the answer; "type" defaults by the file's suffix;
-"delay" (seconds) holds the answer back. No matching entry: 404. Each request is written to the log,
+"delay" (seconds) holds the answer back. With "template": true every "{{ORIGIN}}" in the answer becomes
+"http://127.0.0.1:<port>", for pages that name addresses on this server. No matching entry: 404. Each request is written to the log,
 one JSON object per line (method, the raw request target, headers, body), before it is answered.
 """
 import argparse
@@ -114,6 +115,9 @@ def make_handler(root, log_path):
             else:
                 data = r.get("body", "").encode("utf-8")
                 ctype = ctype or "text/plain; charset=utf-8"
+            if r.get("template"):
+                origin = "http://127.0.0.1:%d" % self.server.server_address[1]
+                data = data.replace(b"{{ORIGIN}}", origin.encode("ascii"))
             self.answer(int(r.get("status", 200)), data, ctype, r.get("headers"))
 
         do_GET = handle_any

@@ -1,0 +1,100 @@
+#include "webextract/KyoboExtIndexJobs.h"
+
+#include "common/Unit4.h"
+#include "platform/AppError.h"
+#include "platform/Http.h"
+#include "platform/ServiceSettings.h"
+#include "platform/TextUtil.h"
+#include "webextract/ImgDownLogic.h"
+
+namespace ExtIndex {
+
+void TStoreTextJob::store(FetchContext& ctx, int n, const QString& key, Kind kind, const QString& text) {
+  if (text.isEmpty()) return;
+  if (sink_.result) ctx.post([f = sink_.result, n, kind, text] { f(n, kind, text); });
+  const int lacking = WriteTextFile(KindFile(settings_.folder[kind], key, settings_.ext), text, settings_.encoding);
+  if (lacking > 0 && sink_.unmappable) ctx.post([f = sink_.unmappable, lacking] { f(lacking); });
+}
+
+void TStoreTextJob::cover(FetchContext& ctx, int n, const QString& key, const QString& url) {
+  if (url.isEmpty()) return;
+  QByteArray image;
+  try {
+    image = ImgDown::FetchImage(ctx, url);
+  } catch (const HttpError& e) {
+    if (e.cancelled()) throw;
+    return;
+  } catch (const AppError&) {
+    return;
+  }
+  ImgDown::SaveFile(ImgDown::FileIn(Trim(settings_.folder[kCover]), key + QStringLiteral(".jpg")), image);
+  if (sink_.result) ctx.post([f = sink_.result, n] { f(n, kCover, QStringLiteral("o")); });
+}
+
+QString TStoreTextJob::page(FetchContext& ctx, const QString& url, bool followRedirects) {
+  HttpRequest r;
+  r.url = Http::encodeUnsafe(url);
+  r.followRedirects = followRedirects;
+  return ImgDown::PageText(ctx.send(std::move(r)));
+}
+
+QString TStoreTextJob::keyOf(const QString& line) {
+  const QString key = IsbnKey(line);
+  if (!key.isEmpty() && !ImgDown::IsSafeFileKey(key)) throw AppError(QStringLiteral("파일 이름이 될 수 없는 ISBN입니다."));
+  return key;
+}
+
+void TkyoboText_Thread::fetch(int n, const QString& line, FetchContext& ctx) {
+  const QString key = keyOf(line);
+  if (key.isEmpty()) return;
+  const QString barcode = Barcode(key);
+  const QString detail = page(ctx, KyoboDetailUrl(web_, barcode), false);
+  for (Kind k : {kContents, kIntro, kReview})
+    if (wants(k)) store(ctx, n, key, k, KyoboText(detail, k));
+  if (wants(kCover)) cover(ctx, n, key, KyoboCoverUrl(image_, barcode));
+}
+
+void Tbookshop_Thread::fetch(int n, const QString& line, FetchContext& ctx) {
+  const QString key = keyOf(line);
+  if (key.isEmpty()) return;
+  const QString isbn13 = Barcode(key);
+  const QString shop = page(ctx, BookshopSearchUrl(hosts_.bookshop, isbn13), true);
+  QString catalogue;
+  // The catalogue's record page is fetched once, by the first section the bookshop lacks.
+  auto record = [&]() -> const QString& {
+    if (Trim(catalogue).isEmpty()) {
+      const QString hit = CatalogueRecordPath(page(ctx, CatalogueSearchUrl(hosts_.catalogue, isbn13), true));
+      catalogue = page(ctx, hosts_.catalogue + hit, true);
+    }
+    return catalogue;
+  };
+  bool synopsis = false;
+  for (Kind k : {kIntro, kContents, kReview}) {
+    if (!wants(k)) continue;
+    const bool onShop = BookshopHas(shop, k);
+    if (k == kIntro) synopsis = onShop;
+    store(ctx, n, key, k, onShop ? BookshopText(shop, k) : CatalogueText(record(), k));
+  }
+  if (!wants(kCover)) return;
+  if (synopsis) {
+    cover(ctx, n, key, BookshopCoverUrl(hosts_.bookshop, isbn13));
+  } else {
+    const QString product = page(
+        ctx, ImgDown::TAmazon_Eng_img_Thread::productUrl(Isbn13To10(Trim(isbn13)), hosts_.productStore), true);
+    cover(ctx, n, key, ImgDown::ImageAddressAfter(product, hosts_.productImagePrefix));
+  }
+}
+
+std::unique_ptr<FetchSource> MakeTextJob(int target, JobSettings settings, JobSink sink) {
+  using ImgDown::StoreUrl;
+  if (target == 0)
+    return std::make_unique<TkyoboText_Thread>(std::move(settings), std::move(sink),
+                                                ServiceSettings::baseUrl(QStringLiteral("kyobo")),
+                                                StoreUrl(QStringLiteral("kyobo_image")));
+  Tbookshop_Thread::Hosts hosts{StoreUrl(QStringLiteral("bookshop_web")), StoreUrl(QStringLiteral("catalogue_web")),
+                                StoreUrl(QStringLiteral("amazon_us_web")),
+                                ImgDown::TAmazon_Eng_img_Thread::imagePrefix(StoreUrl(QStringLiteral("amazon_us_image")))};
+  return std::make_unique<Tbookshop_Thread>(std::move(settings), std::move(sink), std::move(hosts));
+}
+
+}  // namespace ExtIndex
