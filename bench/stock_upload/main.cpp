@@ -29,9 +29,9 @@
 #include <string>
 
 #include "app/GlobalVar.h"
+#include "app/ProgressPacer.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
-#include "stock/ProgressPacer.h"
 #include "stock/VorevAroLogic.h"
 
 using namespace StockBook;
@@ -179,14 +179,14 @@ int main(int argc, char** argv) {
   auto upload = [&](UploadMode mode) {
     return Timed(serverPid, [&](Run& run) {
       bar->setRange(0, static_cast<int>(rows.size()));
-      Stock::ProgressPacer pace;
+      ProgressPacer pace;
       QElapsedTimer gap;
       gap.start();
       Upload(db, login, rows, mode, QDateTime::currentDateTime(), [&](int i, const UploadCounts& c) {
         if (!pace.due() && i + 1 < rows.size()) return;
         label->setText(CountsText(c));
         bar->setValue(i + 1);
-        Stock::ProgressPacer::pump();
+        ProgressPacer::pump();
         run.maxPauseMs = std::max(run.maxPauseMs, gap.nsecsElapsed() / 1e6);
         gap.restart();
         ++run.repaints;

@@ -2,10 +2,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-#include <sys/stat.h>
 
-#include <QFile>
-#include <QSettings>
 #include <memory>
 
 #include "platform/AppError.h"
@@ -44,11 +41,6 @@ QByteArray KeyFromSettings(const QString& settingsKey) {
     if (RAND_bytes(bytes(key), kKeyBytes) != 1) throw AppError(QStringLiteral("암호화 키를 만들 수 없습니다."));
     text = QString::fromLatin1(key.toBase64());
     s.setValue(settingsKey, text);
-    // The rewritten file must stay the owner's alone, as when it was made.
-    ::chmod(QFile::encodeName(s.path()).constData(), 0600);
-    // A key that did not reach the file would seal passwords nobody could open after a restart.
-    if (QSettings(s.path(), QSettings::IniFormat).value(settingsKey).toString() != text)
-      throw AppError(QStringLiteral("설정 파일 %1 에 %2 값을 쓸 수 없습니다.").arg(s.path(), settingsKey));
   }
   const auto key = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   if (!key || (*key).size() != kKeyBytes)

@@ -70,6 +70,11 @@ int Settings::intValue(const QString& key, int fallback) const {
 void Settings::setValue(const QString& key, const QString& value) {
   ini_->setValue(key, value);
   ini_->sync();
+  // The file holds secrets: a rewrite stays the owner's alone, as when it was made.
+  ::chmod(QFile::encodeName(path_).constData(), 0600);
+  // A value that did not reach the file would be gone at the next start.
+  if (ini_->status() != QSettings::NoError)
+    throw AppError(QStringLiteral("설정 파일 %1 에 %2 값을 쓸 수 없습니다.").arg(path_, key));
 }
 
 DbParams DbParams::fromSettings(const QString& section) {

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/DM.h"
+#include "app/ProgressPacer.h"
 #include "app/RadioGroup.h"
 #include "common/Unit4.h"
 #include "platform/Dialogs.h"
@@ -22,7 +23,6 @@
 #include "platform/TextUtil.h"
 #include "stock/BookCatalogue.h"
 #include "stock/OrderWindowParts.h"
-#include "stock/ProgressPacer.h"
 
 QPointer<TfrmNewArrivalbook> frmNewArrivalbook;
 
@@ -294,7 +294,7 @@ void TfrmNewArrivalbook::Button1Click() {
                           : static_cast<int>(rows.size());
     const QScopedValueRollback<bool> busy(listing_, true);
     stop_ = false;
-    Stock::ProgressPacer pace;
+    ProgressPacer pace;
     for (int i = 0; i < shown && !stop_; ++i) {
       Row r = rows.at(i);
       r[kPrice - kIsbn] = FormatThousands(QString::number(PriceValue(r.at(kPrice - kIsbn))));

@@ -9,12 +9,12 @@
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
+#include "app/ProgressPacer.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
 #include "stock/NewArrivalbookOrderLogic.h"
-#include "stock/ProgressPacer.h"
 #include "stock/StockCommon.h"
 
 QPointer<TfrmNewArrivalbookOrder> frmNewArrivalbookOrder;
@@ -91,7 +91,7 @@ void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
   AdvProgressBar1->show();
   Rows lines;
   qint64 total = 0;
-  Stock::ProgressPacer pacer;
+  ProgressPacer pacer;
   const bool read = act(
       [&] {
         ReadOrderSheet(fileName, lines, total, [&](int done, int last, qint64) {
@@ -99,7 +99,7 @@ void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
           AdvProgressBar1->setRange(0, std::max(last, 1));
           AdvProgressBar1->setValue(done);
           showCount(done);
-          Stock::ProgressPacer::pump();
+          ProgressPacer::pump();
         });
       },
       {}, SheetCancelMessage(QStringLiteral("%1")));
@@ -134,13 +134,13 @@ void TfrmNewArrivalbookOrder::Button2Click() {
   AdvProgressBar1->setRange(0, std::max<int>(lines.size(), 1));
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
-  Stock::ProgressPacer pacer;
+  ProgressPacer pacer;
   act(
       [&] {
         SendOrder(Db(), LoginContext, lines, ComboBox1->currentText(), Clock::now(), [&](int done) {
           if (!pacer.due()) return;
           AdvProgressBar1->setValue(done);
-          Stock::ProgressPacer::pump();
+          ProgressPacer::pump();
         });
       },
       QStringLiteral("주문완료!"), QStringLiteral("입력실패.\r\r%1"));

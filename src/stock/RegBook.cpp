@@ -11,12 +11,12 @@
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
+#include "app/ProgressPacer.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
 #include "stock/OrderWindowParts.h"
-#include "stock/ProgressPacer.h"
 #include "stock/RegBookLogic.h"
 #include "stock/StockCommon.h"
 
@@ -111,7 +111,7 @@ void TfrmRegBook::ReadSheet(const QString& fileName) {
   AdvProgressBar1->setRange(0, 1);
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
-  Stock::ProgressPacer pace;
+  ProgressPacer pace;
   act(
       [&] {
         Stock::BatchLock lock(this);
@@ -143,7 +143,7 @@ void TfrmRegBook::btnElxupupdateClick() {
   AdvProgressBar1->setRange(0, static_cast<int>(rows.size()));
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
-  Stock::ProgressPacer pace;
+  ProgressPacer pace;
   const bool ok = act(
       [&] {
         Stock::BatchLock lock(this);

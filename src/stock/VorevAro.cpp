@@ -14,6 +14,7 @@
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
+#include "app/ProgressPacer.h"
 #include "app/RadioGroup.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -21,7 +22,6 @@
 #include "platform/TextUtil.h"
 #include "stock/Chulgo.h"
 #include "stock/OrderWindowParts.h"
-#include "stock/ProgressPacer.h"
 #include "stock/StockCommon.h"
 #include "stock/StockDetailMng.h"
 #include "stock/VorevAroLogic.h"
@@ -224,7 +224,7 @@ void TfrmVorevAro::btnOrderXlsReadClick() {
 void TfrmVorevAro::ReadSheet(const QString& fileName) {
   AdvProgressBar1->show();
   Rows rows;
-  Stock::ProgressPacer pace;
+  ProgressPacer pace;
   const bool read = act(
       [&] {
         Stock::BatchLock lock(this);
@@ -254,7 +254,7 @@ void TfrmVorevAro::btnElxupupdateClick() {
   AdvProgressBar1->setRange(0, static_cast<int>(rows.size()));
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
-  Stock::ProgressPacer pace;
+  ProgressPacer pace;
   const bool ok = act(
       [&] {
         Stock::BatchLock lock(this);
@@ -280,7 +280,7 @@ void TfrmVorevAro::Button3Click() {
   AdvProgressBar1->setRange(0, g->rowCount());
   AdvProgressBar1->show();
   int kept = 0;
-  Stock::ProgressPacer pace;
+  ProgressPacer pace;
   const bool ok = act(
       [&] {
         Stock::BatchLock lock(this);

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,10 +43,6 @@ namespace {
 
 QString Now(const QString& pattern) { return FormatDateTime(pattern, Clock::now()); }
 
-QString Counts(const UploadResult& r) {
-  return QStringLiteral("입력 %1건, 수정 %2건, 건너뜀 %3건").arg(r.inserted).arg(r.updated).arg(r.skipped);
-}
-
 // Shows a failure kept from a run as the error it was.
 void ShowFailure(const std::exception_ptr& failure) {
   try {
@@ -58,7 +53,6 @@ void ShowFailure(const std::exception_ptr& failure) {
   }
 }
 
-constexpr qint64 kPumpMs = 50;
 
 }  // namespace
 
@@ -393,12 +387,7 @@ void TfrmMarcUpload::showProgress(int value) {
 }
 
 bool TfrmMarcUpload::pump(bool force) {
-  static QElapsedTimer clock;
-  if (!clock.isValid()) clock.start();
-  if (force || clock.elapsed() - lastPump_ >= kPumpMs) {
-    lastPump_ = clock.elapsed();
-    QCoreApplication::processEvents();
-  }
+  if (pacer_.due(force)) ProgressPacer::pump();
   return !cancel_;
 }
 
@@ -609,7 +598,7 @@ void TfrmMarcUpload::AdvAutoMARCUpdateClick() {
   batchRunning_ = false;
   Panel1->hide();
   QString done = QString::number(n) + QStringLiteral(" 파일 업로드 완료");
-  done += QStringLiteral("\r\n") + Counts(batchTotals_);
+  done += QStringLiteral("\r\n") + CountsText(batchTotals_);
   if (!batchFailures_.isEmpty()) done += QStringLiteral("\r\n\r\n업로드 오류:\r\n") + batchFailures_.join(QStringLiteral("\r\n"));
   Dialogs::message(done);
 }
@@ -631,7 +620,7 @@ void TfrmMarcUpload::Adv_marcUpdateClick() {
                                        QStringLiteral("번째 파일, ") + rows +
                                        (result.complete() ? QStringLiteral("건 Update OK ")
                                                           : QStringLiteral("건 Update Not Complete~ "))),
-                    Counts(result)};
+                    CountsText(result)};
   if (!result.error.isEmpty()) lines << QStringLiteral("오류: ") + result.error;
   if (result.cancelled) lines << QStringLiteral("중단: 창을 닫아 업로드를 멈췄습니다.");
   actReported([&] { appendLog(lines); });
@@ -670,7 +659,7 @@ UploadResult TfrmMarcUpload::MarcUpdating(int& x) {
   }
   Panel1->hide();
   if (result.complete()) Label8->setText(QStringLiteral("Upload OK"));
-  LabelCounts->setText(Counts(result));
+  LabelCounts->setText(CountsText(result));
   batchTotals_.inserted += result.inserted;
   batchTotals_.updated += result.updated;
   batchTotals_.skipped += result.skipped;

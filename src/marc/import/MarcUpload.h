@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/ProgressPacer.h"
 #include "app/WorkWindow.h"
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
@@ -162,7 +163,7 @@ class TfrmMarcUpload : public WorkWindow {
   int busy_ = 0;
   bool cancel_ = false;
   bool closeWhenDone_ = false;
-  qint64 lastPump_ = 0;
+  ProgressPacer pacer_{50};
 
   QString folder_;
   MarcFileBuffer buffer_;

@@ -333,4 +333,8 @@ int ConvertMarcFileRows(SqlConnection& db, const QString& gubun, const Progress&
   return k;
 }
 
+QString CountsText(const UploadResult& r) {
+  return QStringLiteral("입력 %1건, 수정 %2건, 건너뜀 %3건").arg(r.inserted).arg(r.updated).arg(r.skipped);
+}
+
 }  // namespace MarcUpload

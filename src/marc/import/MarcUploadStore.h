@@ -44,6 +44,8 @@ struct UploadResult {
   std::exception_ptr failure;  // the same, to show as it is
   bool complete() const { return error.isEmpty() && !cancelled; }
 };
+// "입력 n건, 수정 n건, 건너뜀 n건": the counts as the label, the process log and the batch summary show them.
+QString CountsText(const UploadResult& r);
 
 // Told the number of grid rows done after each committed batch; false stops after that batch.
 using Progress = std::function<bool(int done)>;

@@ -4,14 +4,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-namespace Stock {
-
 class ProgressPacer {
  public:
   explicit ProgressPacer(int intervalMs = 40) : interval_(intervalMs) { timer_.start(); }
-  // True when the progress should be shown now (the first call, then once per interval).
-  bool due() {
-    if (first_ || timer_.elapsed() >= interval_) {
+  // True when the progress should be shown now (the first call, then once per interval, or when forced).
+  bool due(bool force = false) {
+    if (force || first_ || timer_.elapsed() >= interval_) {
       first_ = false;
       timer_.restart();
       return true;
@@ -26,5 +24,3 @@ class ProgressPacer {
   int interval_;
   bool first_ = true;
 };
-
-}  // namespace Stock
