@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThread>
 #include <mutex>
@@ -135,6 +136,8 @@ bool addressByte(unsigned char c, bool inPath) {
 
 QString HttpResponse::text() const { return Http::decode(body, charset); }
 
+QString HttpResponse::pageText() const { return Http::decodePage(body, charset); }
+
 namespace Http {
 
 void loadSettings() { defaults(); }
@@ -149,6 +152,18 @@ QString decode(const QByteArray& body, const QByteArray& charset) {
   QStringDecoder decoder(cs.constData());
   if (decoder.isValid()) return decoder.decode(body);
   return QString::fromUtf8(body);
+}
+
+QString decodePage(const QByteArray& body, const QByteArray& headerCharset) {
+  QByteArray charset = headerCharset;
+  if (charset.isEmpty()) {
+    // Only the head of the page may name its charset.
+    static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = meta.match(QString::fromLatin1(body.left(4096)));
+    if (m.hasMatch()) charset = m.captured(1).toLatin1().toLower();
+  }
+  return decode(body, charset);
 }
 
 HttpResponse send(const HttpRequest& request) {

@@ -46,6 +46,8 @@ struct HttpResponse {
   // The body as text: decoded by the charset (UTF-8 when none or unknown; EUC-KR/CP949 through the
   // system's code page).
   QString text() const;
+  // The body as a page (Http::decodePage): a charset named only in the page's head is honoured too.
+  QString pageText() const;
 };
 
 class HttpError : public AppError {
@@ -83,4 +85,7 @@ QString maskQuery(const QString& url, const QStringList& names);
 
 // Decodes a body by a charset name as servers give it.
 QString decode(const QByteArray& body, const QByteArray& charset);
+// Decodes a page: by the charset the server named, else by the one a meta tag in the page's head
+// names, else as UTF-8.
+QString decodePage(const QByteArray& body, const QByteArray& headerCharset);
 }  // namespace Http

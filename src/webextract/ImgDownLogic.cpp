@@ -36,20 +36,6 @@ QString FileIn(const QString& folder, const QString& name) {
   return folder + u'/' + name;
 }
 
-QString PageText(const QByteArray& body, const QByteArray& headerCharset) {
-  QByteArray charset = headerCharset;
-  if (charset.isEmpty()) {
-    // Only the head of the page may name its charset.
-    static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = meta.match(QString::fromLatin1(body.left(4096)));
-    if (m.hasMatch()) charset = m.captured(1).toLatin1().toLower();
-  }
-  return Http::decode(body, charset);
-}
-
-QString PageText(const HttpResponse& r) { return PageText(r.body, r.charset); }
-
 QString ImageAddressAfter(const QString& page, const QString& prefix) {
   if (prefix.isEmpty()) return {};
   const qsizetype a = page.indexOf(prefix);
@@ -95,7 +81,7 @@ QString ImgDownSource::page(FetchContext& ctx, const QString& url) {
   HttpRequest r;
   r.url = Http::encodeUnsafe(url);
   r.followRedirects = true;
-  return PageText(ctx.send(std::move(r)));
+  return ctx.send(std::move(r)).pageText();
 }
 
 void ImgDownSource::listed(FetchContext& ctx, const QString& typed) const {

@@ -27,10 +27,6 @@ bool IsSafeFileKey(const QString& key);
 QString FileIn(const QString& folder, const QString& name);
 
 // ---- pages ----
-// The text of a page: by the charset the server named, else by a <meta ... charset=...> in the page's
-// head, else UTF-8.
-QString PageText(const QByteArray& body, const QByteArray& headerCharset);
-QString PageText(const HttpResponse& r);
 // The text from the first occurrence of prefix up to and including the next ".jpg"; empty when
 // either is missing.
 QString ImageAddressAfter(const QString& page, const QString& prefix);

@@ -35,7 +35,7 @@ QString TStoreTextJob::page(FetchContext& ctx, const QString& url, bool followRe
   HttpRequest r;
   r.url = Http::encodeUnsafe(url);
   r.followRedirects = followRedirects;
-  return ImgDown::PageText(ctx.send(std::move(r)));
+  return ctx.send(std::move(r)).pageText();
 }
 
 QString TStoreTextJob::keyOf(const QString& line) {

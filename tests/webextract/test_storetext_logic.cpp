@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/Http.h"
 #include "platform/TextCodec.h"
 #include "support/TestKit.h"
 #include "webextract/ImgDownLogic.h"
@@ -183,9 +184,9 @@ TEST(CoverRules, ImageAddressesInPages) {
 
 TEST(CoverRules, PageTextByHeaderOrMeta) {
   const QByteArray hangul = TextCodec::toAnsi(QStringLiteral("한글"));
-  EXPECT_EQ(PageText(hangul, "euc-kr"), "한글");
-  EXPECT_EQ(PageText("<head><meta charset=\"EUC-KR\"></head>" + hangul, ""), "<head><meta charset=\"EUC-KR\"></head>한글");
-  EXPECT_EQ(PageText(QStringLiteral("한글").toUtf8(), ""), "한글");
+  EXPECT_EQ(Http::decodePage(hangul, "euc-kr"), "한글");
+  EXPECT_EQ(Http::decodePage("<head><meta charset=\"EUC-KR\"></head>" + hangul, ""), "<head><meta charset=\"EUC-KR\"></head>한글");
+  EXPECT_EQ(Http::decodePage(QStringLiteral("한글").toUtf8(), ""), "한글");
 }
 
 TEST(CoverRules, FileKeysStayInTheirFolder) {
