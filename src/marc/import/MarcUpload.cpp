@@ -61,16 +61,12 @@ class TfrmMarcUpload::Busy {
   explicit Busy(TfrmMarcUpload* w) : w_(w) {
     if (w_->busy_++ == 0) {
       w_->cancel_ = false;
-      w_->enabledBefore_.clear();
-      for (QWidget* a : w_->actions_) {
-        w_->enabledBefore_ << a->isEnabled();
-        a->setEnabled(false);
-      }
+      w_->commands_.off(w_->actions_);
     }
   }
   ~Busy() {
     if (--w_->busy_ > 0) return;
-    for (qsizetype i = 0; i < w_->actions_.size(); ++i) w_->actions_[i]->setEnabled(w_->enabledBefore_.value(i, true));
+    w_->commands_.on();
     if (w_->closeWhenDone_) QTimer::singleShot(0, w_, &QWidget::close);
   }
   Busy(const Busy&) = delete;

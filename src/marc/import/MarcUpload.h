@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/CommandSwitch.h"
 #include "app/ProgressPacer.h"
 #include "app/WorkWindow.h"
 #include "marc/import/MarcUploadFiles.h"
@@ -159,7 +160,7 @@ class TfrmMarcUpload : public WorkWindow {
   class Busy;
   friend class Busy;
   QList<QWidget*> actions_;
-  QList<bool> enabledBefore_;
+  CommandSwitch commands_;
   int busy_ = 0;
   bool cancel_ = false;
   bool closeWhenDone_ = false;
