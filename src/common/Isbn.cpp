@@ -28,6 +28,10 @@ QString Isbn13To10(const QString& isbn13) {
   return nine + check;
 }
 
+QString Isbn13Of(const QString& typed) { return typed.size() == 10 ? Isbn10To13(typed) : typed; }
+
+QString Isbn10Of(const QString& typed) { return typed.size() == 13 ? Isbn13To10(typed) : typed; }
+
 QString IsbnCountryCode(const QString& isbn) {
   const QString t = Trim(isbn);
   auto startsWithAny = [&t](std::initializer_list<const char16_t*> prefixes) {

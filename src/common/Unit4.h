@@ -19,6 +19,10 @@ class QTextEdit;
 QString Isbn10To13(const QString& isbn10);
 // 9 digits and a check character, or "0" when the text is empty or holds a non-digit.
 QString Isbn13To10(const QString& isbn13);
+// The ISBN-13 of a typed ISBN: Isbn10To13 of it when it has 10 characters, else itself.
+QString Isbn13Of(const QString& typed);
+// The ISBN-10 of a typed ISBN: Isbn13To10 of it when it has 13 characters, else itself.
+QString Isbn10Of(const QString& typed);
 // "1" Korean, "2" English-language and others, "3" Chinese, "4" Japanese; empty unless the trimmed
 // text has 10 or 13 characters.
 QString IsbnCountryCode(const QString& isbn);

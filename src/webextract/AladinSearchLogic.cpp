@@ -270,9 +270,8 @@ class IsbnLookup : public BookSearch::ServiceSource {
  public:
   using ServiceSource::ServiceSource;
   void fetch(int, const QString& line, FetchContext& ctx) override {
-    QString isbn = Trim(line);
+    const QString isbn = Isbn13Of(Trim(line));
     if (isbn.isEmpty()) return;
-    if (isbn.size() == 10) isbn = Isbn10To13(isbn);
     const QString request = ListedLookup(service_, isbn);
     postRequest(ctx, Masked(request));
     const XmlAnswer a = ReadAnswer(ctx.get(WireAsBuilt(request)).body);

@@ -23,8 +23,6 @@ QString StoreUrl(const QString& key) {
   return url;
 }
 
-QString Isbn13Of(const QString& typed) { return typed.size() == 10 ? Isbn10To13(typed) : typed; }
-QString Isbn10Of(const QString& typed) { return typed.size() == 13 ? Isbn13To10(typed) : typed; }
 
 bool IsSafeFileKey(const QString& key) {
   return !key.isEmpty() && key != QStringLiteral(".") && key != QStringLiteral("..") && !key.contains(u'/') &&

@@ -16,11 +16,7 @@ namespace ImgDown {
 // naming the settings file and the key.
 QString StoreUrl(const QString& key);
 
-// ---- ISBN forms ----
-// The ISBN-13 of a typed ISBN: itself, or Isbn10To13 of it when it has 10 characters.
-QString Isbn13Of(const QString& typed);
-// The ISBN-10 of a typed ISBN: itself, or Isbn13To10 of it when it has 13 characters.
-QString Isbn10Of(const QString& typed);
+// ---- file names ----
 // A name that may become a file name inside the chosen folder: not empty, no "/" or "\", not "." or "..".
 bool IsSafeFileKey(const QString& key);
 // folder + name, with a "/" between them unless the folder already ends with "/" or "\".

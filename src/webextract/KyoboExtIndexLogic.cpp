@@ -69,7 +69,7 @@ QString Clean(const QString& text) { return Trim(StripHtmlTagsLoose(text)); }
 
 QString IsbnKey(const QString& line) { return Trim(line).remove(u'-'); }
 
-QString Barcode(const QString& key) { return key.size() == 10 ? Isbn10To13(key) : key; }
+QString Barcode(const QString& key) { return Isbn13Of(key); }
 
 QString CutAfter(const QString& page, const QString& from, const QString& to) {
   const qsizetype a = page.indexOf(from);

@@ -49,6 +49,15 @@ TEST(Isbn, ThirteenToTen) {
   for (const auto& c : cases) EXPECT_EQ(Isbn13To10(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
 }
 
+TEST(Isbn, TypedFormsConvertOnlyTheOtherLength) {
+  EXPECT_EQ(Isbn13Of("8932917248"), "9788932917245");
+  EXPECT_EQ(Isbn13Of("9788932917245"), "9788932917245");
+  EXPECT_EQ(Isbn13Of("12345"), "12345");
+  EXPECT_EQ(Isbn10Of("9788932917245"), "8932917248");
+  EXPECT_EQ(Isbn10Of("8932917248"), "8932917248");
+  EXPECT_EQ(Isbn10Of(""), "");
+}
+
 TEST(Isbn, CountryCode) {
   const struct {
     const char* in;

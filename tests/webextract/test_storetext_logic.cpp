@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/Unit4.h"
 #include "platform/Http.h"
 #include "platform/TextCodec.h"
 #include "support/TestKit.h"

@@ -45,8 +45,7 @@ NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind) {
     return Trim(m.GetTagItem(QLatin1String(tag), QLatin1String(code), false));
   };
   NewRecordRow r;
-  r.isbn = sub("020", "a");
-  if (r.isbn.size() == 10) r.isbn = Isbn10To13(r.isbn);
+  r.isbn = Isbn13Of(sub("020", "a"));
   const QString title = sub("245", "a");
   r.title = title.left(400);
   r.titleKey = MarcTitleKey(title).left(400);
