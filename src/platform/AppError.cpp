@@ -1,9 +1,11 @@
 #include "platform/AppError.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "platform/Dialogs.h"
+#include "platform/TextUtil.h"
 
 AppError::AppError(const QString& message)
     : std::runtime_error(message.toStdString()), message_(message) {}
@@ -54,22 +56,34 @@ bool TryStrToFloat(const QString& text, double& value) {
   return true;
 }
 
+QString NotAnIntegerText(const QString& text) { return QStringLiteral("'%1' is not a valid integer value").arg(text); }
+
 int StrToInt(const QString& text) {
   int v = 0;
-  if (!TryStrToInt(text, v)) throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  if (!TryStrToInt(text, v)) throw AppError(NotAnIntegerText(text));
   return v;
 }
 
 qint64 StrToInt64(const QString& text) {
   qint64 v = 0;
-  if (!TryStrToInt64(text, v)) throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  if (!TryStrToInt64(text, v)) throw AppError(NotAnIntegerText(text));
   return v;
 }
 
+QString NotAFloatText(const QString& text) { return QStringLiteral("'%1' is not a valid floating point value").arg(text); }
+
 double StrToFloat(const QString& text) {
   double v = 0;
-  if (!TryStrToFloat(text, v)) throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+  if (!TryStrToFloat(text, v)) throw AppError(NotAFloatText(text));
   return v;
+}
+
+double GroupedFloat(const QString& text) {
+  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+  const QString t = Trim(text);
+  if (grouped.match(t).hasMatch()) return StrToFloat(QString(t).remove(u','));
+  if (t.contains(u',')) throw AppError(NotAFloatText(t));
+  return StrToFloat(t);
 }
 
 int StrToIntDef(const QString& text, int fallback) {

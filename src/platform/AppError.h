@@ -13,9 +13,16 @@ class AppError : public std::runtime_error {
 };
 
 // Conversions that fail with the platform's own wording, e.g. "'abc' is not a valid integer value".
+// "'abc' is not a valid integer value": the platform's words for a text that is no whole number.
+QString NotAnIntegerText(const QString& text);
 int StrToInt(const QString& text);
 qint64 StrToInt64(const QString& text);
 double StrToFloat(const QString& text);
+// "'abc' is not a valid floating point value".
+QString NotAFloatText(const QString& text);
+// A number whose thousands may be grouped by commas ("1,234.00" is 1234); a comma anywhere else makes
+// no number, whatever the number parser would allow. Throws AppError with the text trimmed.
+double GroupedFloat(const QString& text);
 int StrToIntDef(const QString& text, int fallback);
 qint64 StrToInt64Def(const QString& text, qint64 fallback);
 bool TryStrToInt(const QString& text, int& value);

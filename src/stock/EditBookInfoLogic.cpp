@@ -1,7 +1,5 @@
 #include "stock/EditBookInfoLogic.h"
 
-#include <QRegularExpression>
-
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -25,14 +23,7 @@ std::optional<Problem> Check(const BookInfo& b) {
   return std::nullopt;
 }
 
-double PriceValue(const QString& text) {
-  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-  const QString t = Trim(text);
-  if (grouped.match(t).hasMatch()) return StrToFloat(QString(t).remove(u','));
-  // Commas anywhere else make no number, whatever the number parser would allow.
-  if (t.contains(u',')) throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(t));
-  return StrToFloat(t);
-}
+double PriceValue(const QString& text) { return GroupedFloat(text); }
 
 void Save(SqlConnection& db, const QString& idxText, const BookInfo& b) {
   Stock::InTransaction(db, [&] {

@@ -15,7 +15,7 @@ int WholeNumber(int col, const QString& text) {
   if (t.isEmpty()) return 0;
   int v = 0;
   if (!TryStrToInt(t, v))
-    throw AppError(QStringLiteral("%1: '%2' is not a valid integer value").arg(Titles().at(col), t));
+    throw AppError(Titles().at(col) + QStringLiteral(": ") + NotAnIntegerText(t));
   return v;
 }
 }  // namespace

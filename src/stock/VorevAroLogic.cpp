@@ -1,6 +1,5 @@
 #include "stock/VorevAroLogic.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -115,14 +114,13 @@ QString CountsText(const UploadCounts& c) {
 }
 
 double NumberValue(const QString& field, const QString& text) {
-  QString t = Trim(text);
+  const QString t = Trim(text);
   if (t.isEmpty()) return 0;
-  static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-  if (t.contains(u',') && grouped.match(t).hasMatch()) t.remove(u',');
-  double v = 0;
-  if (!TryStrToFloat(t, v))
-    throw AppError(QStringLiteral("%1: '%2' is not a valid floating point value").arg(field, Trim(text)));
-  return v;
+  try {
+    return GroupedFloat(t);
+  } catch (const AppError&) {
+    throw AppError(field + QStringLiteral(": ") + NotAFloatText(t));
+  }
 }
 
 namespace {
