@@ -114,7 +114,9 @@ QString TAuthorMarkTables::syllable(const QString& character) {
   auto it = syllables_.constFind(character);
   if (it == syllables_.constEnd()) {
     static const char* const tables[] = {"LEEJAESHUL2_AUTHORCODE", "LEEJAESHUL5_AUTHORCODE", "LEEJAESHUL6_AUTHORCODE"};
-    it = syllables_.insert(character, LeejaeshulAuthorCode(db_, QString::fromLatin1(tables[table_]), character));
+    // A one-character author asks for the empty key, not for none.
+    const QString key = character.isNull() ? QStringLiteral("") : character;
+    it = syllables_.insert(character, LeejaeshulAuthorCode(db_, QString::fromLatin1(tables[table_]), key));
   }
   return *it;
 }
