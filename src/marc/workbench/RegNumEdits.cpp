@@ -5,6 +5,7 @@
 #include "common/Unit4.h"
 #include "marc/record/RecordLines.h"
 #include "marc/workbench/BatchLines.h"
+#include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -150,4 +151,24 @@ TIsbnRows::TIsbnRows(const QStringList& isbns) {
     const QString twin = TRegNumEdits::TwinOf(isbn);
     if (!twin.isEmpty()) index_.insert(twin, std::min(r, index_.value(twin, r)));
   }
+}
+
+QList<TRegNumEdits::SheetRow> ReadRegNumSheet(const QString& fileName, const std::function<void(int, int)>& progress) {
+  const SheetReader sheet(fileName);
+  const int total = std::max(0, sheet.lastRow() - 1);
+  QList<TRegNumEdits::SheetRow> rows;
+  rows.reserve(total);
+  for (int r = 2; r <= sheet.lastRow(); ++r) {
+    TRegNumEdits::SheetRow row;
+    row.no = sheet.cell(r, 1);
+    row.isbn = sheet.cell(r, 2);
+    row.title = sheet.cell(r, 3);
+    row.acq = sheet.cell(r, 4);
+    row.price = sheet.cell(r, 5);
+    row.reg = sheet.cell(r, 6);
+    row.shelf = sheet.cell(r, 7);
+    rows.append(row);
+    if (progress) progress(r - 1, total);
+  }
+  return rows;
 }

@@ -2,8 +2,10 @@
 // Registration numbers, acquisition numbers, shelf marks and prices from a worksheet, written into the
 // records of the work bench's rows that share the worksheet row's ISBN (or its twin).
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TRegNumEdits {
  public:
@@ -36,6 +38,12 @@ class TRegNumEdits {
  private:
   Settings s_;
 };
+
+// Rows 2 to the last of the first worksheet of a workbook, cells A to G as read (untrimmed). Throws
+// AppError when the file is missing, no workbook, or holds an error value in those cells. progress is
+// told the rows read so far and their number.
+QList<TRegNumEdits::SheetRow> ReadRegNumSheet(const QString& fileName,
+                                              const std::function<void(int done, int total)>& progress = {});
 
 // The rows of the work bench by ISBN: the first row whose ISBN or twin is the text.
 class TIsbnRows {

@@ -1,6 +1,7 @@
 // The line edits of the batch tools, as tables of records before and after.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 #include <functional>
 
@@ -416,4 +417,29 @@ TEST(RegNumEdits, ChecksAndTwins) {
   EXPECT_EQ(rows.find("89-3291-724-8"), 2);  // only the same text finds a hyphenated ISBN
   EXPECT_EQ(rows.find(TRegNumEdits::TwinOf("9791162540640")), 4);
   EXPECT_EQ(rows.find(""), -1);              // an empty worksheet ISBN pairs with nothing
+}
+
+TEST(RegNumEdits, WorksheetsOfBothKinds) {
+  for (const char* name : {"regnum.xls", "regnum.xlsx"}) {
+    const QString file = qEnvironmentVariable("FOLIOARK_SOURCE_DIR") + QStringLiteral("/tests/fixtures/workbench/") + name;
+    const QList<TRegNumEdits::SheetRow> rows = ReadRegNumSheet(file);
+    ASSERT_EQ(rows.size(), 6) << name;
+    EXPECT_EQ(rows[0].isbn, "9788932917245") << name;  // a numeric cell, all its digits
+    EXPECT_EQ(rows[0].price, "12000") << name;          // a number shown with grouped thousands
+    EXPECT_EQ(rows[1].isbn, "8936434128") << name;
+    EXPECT_EQ(rows[1].price, "15,000") << name;         // a text keeps its commas
+    EXPECT_EQ(rows[2].isbn, "") << name;
+    EXPECT_EQ(rows[5].price, "\\13,000") << name;
+    EXPECT_EQ(rows[0].no, "1") << name;
+    EXPECT_EQ(rows[0].title, "어린 왕자") << name;
+    EXPECT_EQ(rows[0].shelf, "R") << name;
+    EXPECT_EQ(rows[1].shelf, "") << name;
+  }
+  // A file that is no workbook is refused whole.
+  const QString text = qEnvironmentVariable("TMPDIR") + QStringLiteral("/not_a_workbook.xls");
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("no,ISBN\r\n1,9788932917245\r\n");
+  f.close();
+  EXPECT_THROW(ReadRegNumSheet(text), AppError);
 }
