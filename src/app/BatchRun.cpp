@@ -8,6 +8,7 @@
 #include "app/WorkWindow.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/TransactionGate.h"
 
 namespace {
 // Thrown by row() once the window was asked to close; never leaves run().
@@ -71,6 +72,8 @@ bool BatchRun::run(int total, const std::function<void(BatchRun&)>& work,
   stop_ = closeAtEnd_ = false;
   running_ = true;
   w->batch_ = this;
+  // A close stops the batch, also while a transaction holds every other window's.
+  w->setProperty(TransactionGate::kCloseStopsBatch, true);
   const bool wasEnabled = w->isEnabled();
   w->setEnabled(false);
   if (bar_) {
@@ -108,6 +111,7 @@ bool BatchRun::run(int total, const std::function<void(BatchRun&)>& work,
   if (window_) {
     window_->setEnabled(wasEnabled);
     window_->batch_ = nullptr;
+    window_->setProperty(TransactionGate::kCloseStopsBatch, QVariant());
   }
   running_ = false;
   QString text;

@@ -82,17 +82,23 @@ class SqlConnection {
 
   // Begins a transaction; a connection found dead is reopened first (nothing has run in it yet).
   // A connection lost inside a transaction fails every statement until commit() or rollback(), so
-  // the rest of the work never runs outside it.
+  // the rest of the work never runs outside it. A transaction inside another is refused (AppError,
+  // nestedTransactionText()). While one is open no user input runs and a statement from an event
+  // handler that ran meanwhile is refused (see TransactionGate).
   void transaction();
   void commit();
   void rollback();
   bool inTransaction() const { return inTransaction_; }
 
   static bool isSetNames(const QString& sql);
+  static QString nestedTransactionText();
 
  private:
   friend class KeyedInserter;
   QSqlDatabase openForStatement();
+  void setInTransaction(bool on);
+  // Refuses a statement sent from an event handler that ran while this connection's transaction is open.
+  void refuseForeign() const;
   // With firstKey >= 0, the first column takes firstKey, firstKey + 1, ... and the rows hold the rest.
   // stored counts the rows of the statements that went in, also when a later one fails.
   void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, qint64 firstKey,
