@@ -305,18 +305,19 @@ void TfrmBaljuProcessMng::AdvGlassButton3Click() {
   std::vector<Line> lines;
   for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], SupplierColumn(a))});
   const QDateTime time = Clock::now();
-  int changed = 0;
+  Placed placed;
   BatchRun batch(this);
   batch.run(
       static_cast<int>(lines.size()),
       [&](BatchRun& b) {
-        changed = PurchaseOrder(Db(), LoginContext, a, lines, time, [&](int i, bool rowChanged) {
+        placed = PurchaseOrder(Db(), LoginContext, a, lines, time, [&](int i, bool rowChanged) {
           if (rowChanged) g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
           b.progress(i + 1);
         });
       },
       [&](const BatchTally& t) {
-        return BatchRun::Texts(PurchaseSummary(static_cast<int>(lines.size()), changed), kFailText)(t);
+        return BatchRun::Texts(PurchaseSummary(static_cast<int>(lines.size()), placed.changed, placed.taken),
+                               kFailText)(t);
       });
 }
 
