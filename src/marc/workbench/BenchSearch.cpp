@@ -177,11 +177,11 @@ bool IsbnListSearch::find(const QString& isbn, StoredRecord& out) {
   return found;
 }
 
-QStringList IsbnListSearch::row(const QString& isbn, bool* found) {
+QStringList IsbnListSearch::row(const QString& isbn, bool* found, bool trimAll) {
   StoredRecord s;
   const bool ok = find(isbn, s);
   if (found) *found = ok;
-  return ok ? FoundRow(s, isbn, true) : NotFoundRow(isbn);
+  return ok ? FoundRow(s, isbn, trimAll) : NotFoundRow(isbn);
 }
 
 }  // namespace Bench

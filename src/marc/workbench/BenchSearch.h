@@ -42,9 +42,9 @@ class IsbnListSearch {
  public:
   // With myOffice only the records of that office, else those of every office.
   IsbnListSearch(SqlConnection& db, bool myOffice, const QString& office = {});
-  // The row for one ISBN (trimmed by the caller): the found record's row, every value trimmed, or the
-  // not-found row. Throws SqlError when the database refuses.
-  QStringList row(const QString& isbn, bool* found = nullptr);
+  // The row for one ISBN (trimmed by the caller): the found record's row (with trimAll every value
+  // trimmed), or the not-found row. Throws SqlError when the database refuses.
+  QStringList row(const QString& isbn, bool* found = nullptr, bool trimAll = true);
   bool find(const QString& isbn, StoredRecord& out);
 
  private:

@@ -955,7 +955,7 @@ void TfrmMarcDown::runIsbnList(const QStringList& lines, bool skipEmpty, bool my
       const QString t = Trim(line);
       if (t.isEmpty() && skipEmpty) continue;
       bool found = false;
-      QStringList row = search.row(t, &found);
+      QStringList row = search.row(t, &found, trimAll);
       if (!trimAll) {
         // The earlier search shows no part number or name.
         row[kPartNo].clear();
