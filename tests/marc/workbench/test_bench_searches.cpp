@@ -167,3 +167,27 @@ TEST_F(SearchTest, TheIsbnsNotFoundGoToATextFile) {
   ASSERT_EQ(dialogs_.messages().size(), 1);
   EXPECT_TRUE(dialogs_.lastMessage().contains("없는 폴더")) << dialogs_.lastMessage().toStdString();
 }
+
+TEST_F(SearchTest, ARefusedStatementIsShownAndTheOverlayGoes) {
+  Store(1, "9788936434120", "소년이 온다", "ofcA");
+  TfrmMarcDown* w = bench();
+  SetMemoText(w->Memo1, "9788936434120\r\n9788937462733");
+  db().exec("rename table MARCTEXT to MARCTEXT_AWAY");
+  w->AdvSearchEXEClick();
+  db().exec("rename table MARCTEXT_AWAY to MARCTEXT");
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_TRUE(dialogs_.lastMessage().contains("doesn't exist")) << dialogs_.lastMessage().toStdString();
+  EXPECT_FALSE(w->AdvPanel1->isVisible());
+  EXPECT_EQ(w->AdvStringGrid1->rowCount(), 1);
+  EXPECT_EQ(w->Label4->text(), "0");
+
+  w->PageControl1->setCurrentIndex(0);
+  w->Edit2->setText("소년");
+  db().exec("rename table MARCTEXT to MARCTEXT_AWAY");
+  w->AdvSearch2EXEClick();
+  db().exec("rename table MARCTEXT_AWAY to MARCTEXT");
+  EXPECT_EQ(dialogs_.messages().size(), 2);
+  EXPECT_FALSE(w->AdvPanel1->isVisible());
+  w->AdvSearch2EXEClick();
+  EXPECT_EQ(w->AdvStringGrid2->cell(0, kSno), "1");
+}
