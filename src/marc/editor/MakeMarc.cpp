@@ -71,8 +71,8 @@ void TfrmMakeMarc::Button1Click() {
   }
   qint64 no = 0;
   if (!act([&] { no = StrToInt64(Trim(row_.no)); })) return;
-  const RecordKind kind = recordKind();
-  if (!act([&] { UpdateEditedRecord(Db(), LoginContext, no, record, kind, Clock::now()); }, QStringLiteral("DB update Ok")))
+  const QString gubun = GubunToStore(row_.kind, recordKind());
+  if (!act([&] { UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now()); }, QStringLiteral("DB update Ok")))
     return;
   // The row gets the record only once it is stored, so that it never shows what the table lacks.
   writeBack(record);
