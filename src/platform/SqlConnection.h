@@ -94,9 +94,9 @@ class SqlConnection {
   bool inTransaction() const { return inTransaction_; }
 
   static bool isSetNames(const QString& sql);
+  static QString nestedTransactionText();
   // The message of a commit whose reply was lost: it may be stored, and what to check.
   static QString CommitUnknownText();
-  static QString nestedTransactionText();
 
  private:
   friend class KeyedInserter;

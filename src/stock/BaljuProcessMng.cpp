@@ -316,8 +316,8 @@ void TfrmBaljuProcessMng::AdvGlassButton3Click() {
         });
       },
       [&](const BatchTally& t) {
-        return BatchRun::Texts(
-            PurchaseSummary(static_cast<int>(lines.size()), placed.changed, placed.taken), kFailText)(t);
+        return BatchRun::Texts(PurchaseSummary(static_cast<int>(lines.size()), placed.changed, placed.taken),
+                               kFailText)(t);
       });
 }
 
