@@ -66,10 +66,23 @@ bool TBatchPass::begin(TRecordRows* rows) {
 QString TBatchPass::EndText(const BatchTally& t, const QString& doneText) {
   QString text = doneText;
   const auto add = [&text](const QString& part) { text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + part; };
-  if (t.skipped > 0 || t.failed > 0 || !t.complete()) add(BatchRun::CountsText(t));
+  if (t.skipped > 0 || t.failed > 0 || !t.complete()) add(CountsText(t));
   if (t.stopped) add(BatchRun::StoppedText(t));
   if (!t.error.isEmpty()) add(BatchRun::ErrorText(t));
   return text;
+}
+
+QString TBatchPass::CountsText(const BatchTally& t) {
+  // A message box of thousands of lines helps no one: the first reasons, then how many more.
+  QString counts = QStringLiteral("%1건 처리, %2건 건너뜀, %3건 실패").arg(t.done).arg(t.skipped).arg(t.failed);
+  if (!t.reasons.isEmpty()) counts += QStringLiteral("\r\n") + FirstLines(t.reasons);
+  return counts;
+}
+
+QString TBatchPass::FirstLines(const QStringList& lines, int shown) {
+  if (lines.size() <= shown) return lines.join(QStringLiteral("\r\n"));
+  return lines.mid(0, shown).join(QStringLiteral("\r\n")) +
+         QStringLiteral("\r\n... 외 %1건").arg(lines.size() - shown);
 }
 
 bool TBatchPass::run(const std::function<void(TBatchRow&)>& edit, const QString& doneText, bool showInMemo) {
@@ -84,9 +97,20 @@ bool TBatchPass::run(const std::function<void(TBatchRow&)>& edit, const std::fun
   const QPointer<QWidget> bench = bench_;
   TBenchLock lock(benchApart ? bench_.data() : nullptr);
   TRecordRows* rows = rows_;
+  // The memo shows the record last written whenever the window repaints and at the end; setting a memo
+  // after every row would cost far more than the row's own edit.
+  QString memo;
+  bool memoDue = false;
+  const auto showMemo = [&] {
+    if (!memoDue || (benchApart && !bench)) return;
+    rows->setMemoText(memo);
+    memoDue = false;
+  };
   BatchRun batch(window_);
-  batch.overlay().onProgress([rows, bench, benchApart](int) {
-    if (!benchApart || bench) rows->repaintNow();
+  batch.overlay().onProgress([&](int) {
+    if (benchApart && !bench) return;
+    showMemo();
+    rows->repaintNow();
   });
   return batch.run(
       static_cast<int>(ticked_.size()),
@@ -105,9 +129,15 @@ bool TBatchPass::run(const std::function<void(TBatchRow&)>& edit, const std::fun
           }
           const QString text = MarcLines::Join(row.lines);
           rows->setRecord(r, text);
-          if (showInMemo) rows->setMemoText(text);
+          if (showInMemo) {
+            memo = text;
+            memoDue = true;
+          }
           b.done();
         }
       },
-      endText);
+      [&](const BatchTally& t) {
+        showMemo();
+        return endText ? endText(t) : QString();
+      });
 }

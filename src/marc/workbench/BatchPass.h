@@ -72,8 +72,13 @@ class TBatchPass {
   bool run(const std::function<void(TBatchRow&)>& edit, const std::function<QString(const BatchTally&)>& endText,
            bool showInMemo = false);
 
-  // doneText; the counts when rows were skipped or the pass ended early; why it ended early, naming the row.
+  // doneText; the counts when rows were skipped or the pass ended early (with the first reasons); why it
+  // ended early, naming the row.
   static QString EndText(const BatchTally& t, const QString& doneText);
+  // "n건 처리, n건 건너뜀, n건 실패" and the first reasons.
+  static QString CountsText(const BatchTally& t);
+  // The lines of a list, the first `shown` of them and then how many more there are.
+  static QString FirstLines(const QStringList& lines, int shown = 20);
   static QString NoBenchText();
   static QString NothingTickedText();
 

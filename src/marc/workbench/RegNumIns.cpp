@@ -228,9 +228,9 @@ bool TfrmRegNumIns::LoadSheet(const QString& fileName) {
 QString TfrmRegNumIns::endText(const BatchTally& t, const QStringList& unpaired, int emptyIsbn) const {
   QString text = t.complete() ? QStringLiteral("작업완료") : QString();
   const auto add = [&text](const QString& part) { text += (text.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + part; };
-  if (!t.complete()) add(BatchRun::CountsText(t));
+  if (!t.complete()) add(TBatchPass::CountsText(t));
   if (!unpaired.isEmpty())
-    add(QStringLiteral("마크를 찾지 못한 엑셀 행 %1건:\r\n").arg(unpaired.size()) + unpaired.join(QStringLiteral("\r\n")));
+    add(QStringLiteral("마크를 찾지 못한 엑셀 행 %1건:\r\n").arg(unpaired.size()) + TBatchPass::FirstLines(unpaired));
   if (emptyIsbn > 0) add(QStringLiteral("ISBN이 비어 있는 엑셀 행 %1건은 넣지 않았습니다.").arg(emptyIsbn));
   if (t.stopped) add(BatchRun::StoppedText(t));
   if (!t.error.isEmpty()) add(BatchRun::ErrorText(t));
@@ -263,8 +263,18 @@ void TfrmRegNumIns::Button2Click() {
   const auto benchGone = [&] { return benchIsWindow && !benchWidget; };
   TBenchLock lock(benchWidget);
   BatchRun batch(this);
-  batch.overlay().progressBar(Gauge1).onProgress([rows, benchGone](int) {
-    if (!benchGone()) rows->repaintNow();
+  // The memo shows the record last written when the window repaints and at the end.
+  QString memo;
+  bool memoDue = false;
+  const auto showMemo = [&] {
+    if (!memoDue || benchGone()) return;
+    rows->setMemoText(memo);
+    memoDue = false;
+  };
+  batch.overlay().progressBar(Gauge1).onProgress([&](int) {
+    if (benchGone()) return;
+    showMemo();
+    rows->repaintNow();
   });
   batch.run(
       sheetRows,
@@ -296,12 +306,14 @@ void TfrmRegNumIns::Button2Click() {
           if (edits.apply(lines, sheet)) rows->setCell(r, Bench::kRegNo, Trim(sheet.reg));
           const QString text = MarcLines::Join(lines);
           rows->setRecord(r, text);
-          rows->setMemoText(text);
+          memo = text;
+          memoDue = true;
           AdvColumnGrid1->setCell(i, kDone, QStringLiteral("O"));
           b.done();
         }
       },
       [&](const BatchTally& t) {
+        showMemo();
         int missing = 0;
         for (int i = 0; i < sheetRows; ++i)
           if (AdvColumnGrid1->cell(i, kDone) == u"X") ++missing;

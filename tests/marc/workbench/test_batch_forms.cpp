@@ -155,8 +155,7 @@ TEST_F(BatchForms, FieldEditsShowEachRecordInTheMemo) {
   renamed.removeAt(10);
   renamed.insert(10, "92012$a동화$a프랑스%");
   EXPECT_EQ(page(1).record(0), JoinLines(renamed));
-  EXPECT_EQ(page(1).memoText(), page(1).record(1));
-  EXPECT_EQ(page(1).memoWrites(), 2);
+  EXPECT_EQ(page(1).memoText(), page(1).record(1));  // the last record written
 }
 
 TEST_F(BatchForms, DlsChecksEveryKdcFirst) {
@@ -302,4 +301,21 @@ TEST_F(BatchForms, AFileThatIsNoWorkbookChangesNothing) {
   dialogs_.clear();
   f.Button2Click();
   EXPECT_EQ(dialogs_.messages(), QStringList{TBatchPass::NoBenchText()});
+}
+
+TEST_F(BatchForms, ALongListOfSkippedRowsShowsItsFirstReasons) {
+  for (int i = 0; i < 25; ++i) page(1).addRecord(Record(10, "1001 $a홍길동%"));
+  TfrmBatchICCD f;
+  f.PrepareGrids();
+  f.RadioButton3->click();
+  f.StringGrid1->setCell(0, 0, "700");
+  f.StringGrid2->setCell(0, 0, "100");
+  f.Button1Click();
+  const QStringList lines = dialogs_.lastMessage().split("\r\n");
+  ASSERT_EQ(lines.size(), 24);
+  EXPECT_EQ(lines[0], "일괄-부분수정완료");
+  EXPECT_EQ(lines[2], "0건 처리, 25건 건너뜀, 0건 실패");
+  EXPECT_EQ(lines[3], "1번째 행: 100 태그가 이미 있어 700 태그를 바꾸지 않았습니다.");
+  EXPECT_EQ(lines[23], "... 외 5건");
+  EXPECT_EQ(page(1).record(0), Record(10, "1001 $a홍길동%"));
 }
