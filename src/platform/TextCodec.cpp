@@ -33,6 +33,15 @@ void U_CALLCONV countingSubstitute(const void* context, UConverterFromUnicodeArg
   ucnv_cbFromUWriteBytes(args, "?", 1, 0, err);
 }
 
+void U_CALLCONV countingReplacement(const void* context, UConverterToUnicodeArgs* args, const char*, int32_t,
+                                   UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;  // reset / close / clone
+  if (context) ++*static_cast<int*>(const_cast<void*>(context));
+  *err = U_ZERO_ERROR;
+  const UChar replacement = 0xFFFD;
+  ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
+}
+
 }  // namespace
 
 QByteArray toAnsi(QStringView text, int* unmappable) {
@@ -54,15 +63,20 @@ QByteArray toAnsi(QStringView text, int* unmappable) {
   return out;
 }
 
-QString fromAnsi(QByteArrayView bytes) {
+QString fromAnsi(QByteArrayView bytes, int* invalid) {
+  int bad = 0;
+  if (invalid) *invalid = 0;
   if (bytes.isEmpty()) return {};
   UConverter* conv = cp949();
   ucnv_reset(conv);
   QString out(bytes.size() + 1, Qt::Uninitialized);
   UErrorCode err = U_ZERO_ERROR;
+  ucnv_setToUCallBack(conv, countingReplacement, invalid ? &bad : nullptr, nullptr, nullptr, &err);
+  err = U_ZERO_ERROR;
   const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
                                   bytes.data(), static_cast<int32_t>(bytes.size()), &err);
   out.resize(U_SUCCESS(err) || err == U_STRING_NOT_TERMINATED_WARNING ? n : 0);
+  if (invalid) *invalid = bad;
   return out;
 }
 
