@@ -10,9 +10,11 @@ work=${FUZZ_DIR:-$root/build-fuzz}
 source "$root/tests/tools/fuzz_clang.sh"
 
 mkdir -p "$work/corpus"
-# The record classes and what they call of the platform layer.
+# The record classes and what they call of the platform layer (named one by one: the rest of the
+# record library reaches much further).
 src=(
-  "$root"/src/marc/record/*.cpp
+  "$root"/src/marc/record/marcP.cpp "$root"/src/marc/record/marcPA.cpp "$root"/src/marc/record/marcPR.cpp
+  "$root"/src/marc/record/MarcFile.cpp
   "$root"/src/platform/TextCodec.cpp "$root"/src/platform/TextUtil.cpp "$root"/src/platform/AppError.cpp
   "$root"/src/platform/Dialogs.cpp
   "$root"/tests/tools/fuzz_marc.cpp
