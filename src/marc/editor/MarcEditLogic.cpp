@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
@@ -116,15 +117,6 @@ std::array<QString, 6> LeaderCodes(const TMARC& m) {
   return codes;
 }
 
-// Removes the last line that begins with the tag, if any.
-void RemoveLast(QStringList& lines, QLatin1StringView tag) {
-  for (qsizetype i = lines.size() - 1; i >= 0; --i)
-    if (lines[i].startsWith(tag)) {
-      lines.removeAt(i);
-      return;
-    }
-}
-
 bool IsBoxField(int tag) { return tag == 0 || tag == 1 || tag == 5 || tag == 8; }
 
 MemoView MemoOfImpl(const QString& raw, QString* lenientError) {
@@ -227,7 +219,8 @@ Composition ComposeRecord(FixedBoxes& boxes, QStringList& memoLines, const QStri
   }
   l008 += u'%';
 
-  for (const char* tag : {"000", "001", "005", "008"}) RemoveLast(work, QLatin1String(tag));
+  for (const char16_t* tag : {u"000", u"001", u"005", u"008"})
+    if (const qsizetype at = MarcLines::LastLine(work, tag); at >= 0) work.removeAt(at);
   work << hidden << leader << l001 << l005 << l008;
   SortLines(work);
 
@@ -236,8 +229,7 @@ Composition ComposeRecord(FixedBoxes& boxes, QStringList& memoLines, const QStri
   QStringList lines;
   lines.reserve(work.size());
   for (QString& line : work) {
-    const QString right = TrimRight(line);
-    if (right.endsWith(MarcMark::RecordText)) line = right.chopped(1);
+    MarcLines::TakeEndMark(line);
     if (line.isEmpty()) continue;
     if (line.startsWith(QLatin1String("70")) && line.size() >= 3) line[2] = u'0';
     if (!line.startsWith(QLatin1String("000")) && !line.endsWith(MarcMark::FieldText)) line += MarcMark::FieldText;
