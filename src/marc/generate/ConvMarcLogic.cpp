@@ -309,7 +309,7 @@ void Run(SqlConnection& db, const Selection& s, const Options& o, const QDateTim
         ++result.passed;
       } else {
         try {
-          const QString record = UploadedMarc::RecordText(UploadedMarc::Build(row, o.build, now, hooks.message));
+          const QString record = UploadedMarc::BuildText(row, o.build, now, hooks.message);
           const QString title = row.stored("T_245_A_TITLE");
           const QString ititle = row.stored("T_245_A_ITITL");
           const QString pubdate = row.stored("T_966_A_PUBDATE");

@@ -8,10 +8,17 @@ ColumnIndex::ColumnIndex(const QStringList& names) : names_(names) {
 }
 
 int ColumnIndex::at(const char* name) const {
-  if (const auto it = byLiteral_.constFind(name); it != byLiteral_.cend()) return *it;
-  const int i = byName_.value(QString::fromLatin1(name).toUpper(), -1);
-  if (i < 0) throw AppError(QStringLiteral("%1: 열 %2 이(가) 없습니다.").arg(table_, QString::fromLatin1(name)));
-  byLiteral_.insert(name, i);
+  auto& slot = fast_[(reinterpret_cast<quintptr>(name) >> 2) % fast_.size()];
+  if (slot.first == name) return slot.second;
+  int i = -1;
+  if (const auto it = byLiteral_.constFind(name); it != byLiteral_.cend()) {
+    i = *it;
+  } else {
+    i = byName_.value(QString::fromLatin1(name).toUpper(), -1);
+    if (i < 0) throw AppError(QStringLiteral("%1: 열 %2 이(가) 없습니다.").arg(table_, QString::fromLatin1(name)));
+    byLiteral_.insert(name, i);
+  }
+  slot = {name, i};
   return i;
 }
 
@@ -24,6 +31,44 @@ BookRow::BookRow(std::shared_ptr<const ColumnIndex> index, QStringList values)
 const QString& BookRow::stored(const char* column) const { return values_.at(index_->at(column)); }
 
 QString BookRow::value(const char* column) const { return Trim(stored(column)); }
+
+QStringView BookRow::view(const char* column) const {
+  QStringView s(stored(column));
+  qsizetype b = 0, e = s.size();
+  while (b < e && s[b].unicode() <= 0x20) ++b;
+  while (e > b && s[e - 1].unicode() <= 0x20) --e;
+  return s.mid(b, e - b);
+}
+
+void LineOut::putValue(QStringView value) {
+  qsizetype from = 0;
+  for (qsizetype at; (at = value.indexOf(u"\r\n", from)) >= 0; from = at + 2) {
+    text_ += value.mid(from, at - from);
+    text_ += u'|';
+  }
+  text_ += value.mid(from);
+}
+
+void LineOut::end() {
+  text_ += u"%\r\n";
+  ends_ << text_.size() - 2;
+}
+
+void LineOut::endPlain() {
+  text_ += u"\r\n";
+  ends_ << text_.size() - 2;
+}
+
+QStringList LineOut::lines() const {
+  QStringList out;
+  out.reserve(ends_.size());
+  qsizetype from = 0;
+  for (qsizetype e : ends_) {
+    out << text_.mid(from, e - from);
+    from = e + 2;
+  }
+  return out;
+}
 
 namespace GenText {
 
@@ -54,17 +99,26 @@ QStringList SplitPieces(const QString& text, QChar separator) {
 
 QString Field008(const QDate& today, const QString& date1, const QString& place, QChar illustration,
                  const QString& positions29to34, const QString& language) {
-  QString s = QStringLiteral("008");
-  s += today.toString(QStringLiteral("yyMMdd"));
+  // A batch builds every record on the same day: its text is made once.
+  static QDate lastDay;
+  static QString lastText;
+  if (today != lastDay) {
+    lastDay = today;
+    lastText = today.toString(QStringLiteral("yyMMdd"));
+  }
+  QString s;
+  s.reserve(48 + date1.size());
+  s += u"008";
+  s += lastText;
   s += u's';
   s += date1;
-  s += QStringLiteral("    ");
+  s += u"    ";
   s += place.leftJustified(3, u' ', true);
   s += illustration;
-  s += QString(10, u' ');
+  s += u"          ";
   s += positions29to34;
   s += language.leftJustified(3, u' ', true);
-  s += QStringLiteral("  %");
+  s += u"  %";
   return s;
 }
 
@@ -73,7 +127,13 @@ QString Korean29to34(bool index) { return QStringLiteral("00") + (index ? u'1' :
 QString Other29to34() { return QStringLiteral("000 0 "); }
 
 QString Field005(const QDateTime& now) {
-  return QStringLiteral("005") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + u'%';
+  static QDateTime last;
+  static QString lastText;
+  if (now != last) {
+    last = now;
+    lastText = QStringLiteral("005") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + u'%';
+  }
+  return lastText;
 }
 
 void JoinCellBreaks(QStringList& lines) {

@@ -3,8 +3,11 @@
 // multi-value cells, the 008 line and the final line pass.
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -22,7 +25,9 @@ class ColumnIndex {
  private:
   QStringList names_;
   QHash<QString, int> byName_;
-  // A builder names each column by a literal; its address finds the position again without hashing text.
+  // A builder names each column by a literal; its address finds the position again without hashing
+  // text, first in a small direct-mapped table, then in the hash.
+  mutable std::array<std::pair<const void*, int>, 512> fast_{};
   mutable QHash<const void*, int> byLiteral_;
   QString table_;
 };
@@ -35,7 +40,9 @@ class BookRow {
   const QString& stored(const char* column) const;
   // The text without leading and trailing blanks and control characters.
   QString value(const char* column) const;
-  bool has(const char* column) const { return !value(column).isEmpty(); }
+  // The same as a view into the stored text.
+  QStringView view(const char* column) const;
+  bool has(const char* column) const { return !view(column).isEmpty(); }
   const ColumnIndex& index() const { return *index_; }
   const QStringList& values() const { return values_; }
 
@@ -46,6 +53,47 @@ class BookRow {
 
 // Where a builder says something to the user while it builds (a message box in the window).
 using MessageSink = std::function<void(const QString&)>;
+
+// The lines of a record as they are written: one text, every line followed by CR LF, and where each
+// line ends. A line is started, given its parts, and ended (with or without "%"), or taken back.
+class LineOut {
+ public:
+  LineOut() { text_.reserve(2048); }
+  void start(QStringView begin) {
+    lineStart_ = text_.size();
+    text_ += begin;
+    bodyStart_ = text_.size();
+  }
+  void put(QStringView part) { text_ += part; }
+  void put(QChar c) { text_ += c; }
+  // A cell's value: a CR LF inside it becomes "|" (a value with line breaks stays on its line).
+  void putValue(QStringView value);
+  // Nothing was put after the line's beginning.
+  bool bare() const { return text_.size() == bodyStart_; }
+  // Ends the field with "%" and the line.
+  void end();
+  // Ends the line without a field end (the leader).
+  void endPlain();
+  // Ends the field when something follows its beginning, else takes the line back.
+  void endIfAny() {
+    if (bare()) cancel();
+    else end();
+  }
+  void cancel() { text_.truncate(lineStart_); }
+  // A whole line given as it is.
+  void line(QStringView whole) {
+    start(whole);
+    endPlain();
+  }
+
+  const QString& text() const { return text_; }
+  QStringList lines() const;
+
+ private:
+  QString text_;
+  QList<qsizetype> ends_;  // where each line's CR LF starts
+  qsizetype lineStart_ = 0, bodyStart_ = 0;
+};
 
 namespace GenText {
 

@@ -28,5 +28,7 @@ QStringList Build(const BookRow& row, const Options& options, const QDateTime& n
 
 // The record text as stored: every line followed by CR LF.
 QString RecordText(const QStringList& lines);
+// The record built straight into its stored text (what a batch stores).
+QString BuildText(const BookRow& row, const Options& options, const QDateTime& now, const MessageSink& message);
 
 }  // namespace UploadedMarc

@@ -20,6 +20,13 @@ QStringList Upload(const QMap<QString, QString>& cells, int type = UploadedMarc:
                              [shown](const QString& m) { if (shown) *shown << m; });
 }
 
+// The stored text a batch writes for the same row.
+QString UploadText(const QMap<QString, QString>& cells, int type = UploadedMarc::kKormarc) {
+  UploadedMarc::Options o;
+  o.marcType = type;
+  return UploadedMarc::BuildText(GenTest::RowOf(UploadedMarc::Columns(), cells), o, Now(), {});
+}
+
 HeldMarc::AuthorLookups Lookups(const QMap<QString, QString>& numbers, const QMap<QString, QString>& works) {
   return {[numbers](const QString& c) { return numbers.value(c); }, [works](const QString& c) { return works.value(c); }};
 }
@@ -158,15 +165,16 @@ TEST(UploadedBuilder, TitleIndicatorsByType) {
 
 TEST(UploadedBuilder, ListsPricesAndBreaks) {
   QStringList shown;
-  const QStringList lines = Upload({{"BNO", "3"},
-                                    {"T_020_A_ISBN", "9788912345678"},
-                                    {"T_020_A_ISBN_ST", "9788900000004 | 9788900000005"},
-                                    {"T_020_A_ISBN_ETC", "9788900000011|9788900000028,(v.2)"},
-                                    {"T_950_0B_B_PRICE", "  "},
-                                    {"T_950_0B_C_SET_PRICE", "30000"},
-                                    {"T_653_A_TOPICWORD", "동화|어린이"},
-                                    {"T_500_A_GENERAL_NOTE_1", "첫 줄\r\n둘째 줄\n셋째"}},
-                                   UploadedMarc::kKormarc, &shown);
+  const QMap<QString, QString> cells = {{"BNO", "3"},
+                                        {"T_020_A_ISBN", "9788912345678"},
+                                        {"T_020_A_ISBN_ST", "9788900000004 | 9788900000005"},
+                                        {"T_020_A_ISBN_ETC", "9788900000011|9788900000028,(v.2)"},
+                                        {"T_950_0B_B_PRICE", "  "},
+                                        {"T_950_0B_C_SET_PRICE", "30000"},
+                                        {"T_653_A_TOPICWORD", "동화|어린이"},
+                                        {"T_500_A_GENERAL_NOTE_1", "첫 줄\r\n둘째 줄\n셋째"},
+                                        {"T_260_C_PUBYEAR", "20\r\n21"}};
+  const QStringList lines = Upload(cells, UploadedMarc::kKormarc, &shown);
   EXPECT_EQ(LinesStarting(lines, "020"),
             QStringList({"020  $a9788912345678%", "0201 $a9788900000004(세트)%", "0201 $a9788900000005(세트)%",
                          "020  $a9788900000011%", "020  $a9788900000028$g(v.2)%"}));
@@ -174,6 +182,10 @@ TEST(UploadedBuilder, ListsPricesAndBreaks) {
   EXPECT_EQ(LineStarting(lines, "9500"), "9500 $c30000%");
   EXPECT_EQ(LineStarting(lines, "653"), "653  $a동화$a어린이%");
   EXPECT_EQ(LineStarting(lines, "500"), "500  $a첫 줄|둘째 줄\n셋째%");
+  EXPECT_EQ(LineStarting(lines, "008").mid(10, 5), "20|21");
+  // What a batch stores is the same record, every line followed by CR LF.
+  EXPECT_EQ(UploadText(cells), JoinLines(lines));
+  EXPECT_EQ(UploadText(cells, UploadedMarc::kUsmarc), JoinLines(Upload(cells, UploadedMarc::kUsmarc)));
 }
 
 TEST(UploadedBuilder, NameListOfBarsOnlyFails) {
