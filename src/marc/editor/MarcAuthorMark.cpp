@@ -74,7 +74,7 @@ QString WithAuthorMark(const QString& record, const QString& mark) {
     return Join(lines);
   }
   lines << QStringLiteral("090  $b") + mark + kFieldEnd;
-  SortLines(lines);
+  SortByTag(lines);
   // The new field may sort last: the record end moves to whatever line is last now.
   PutEndMarkLast(lines);
   return Join(lines);

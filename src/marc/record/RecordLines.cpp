@@ -111,6 +111,12 @@ int RemoveFields(QStringList& lines, QStringView tag, TagRead read) {
   return static_cast<int>(lines.removeIf([&](const QString& l) { return HasTag(l, tag, read); }));
 }
 
+void SortByTag(QStringList& lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
+    return TagOf(a).compare(TagOf(b), Qt::CaseInsensitive) < 0;
+  });
+}
+
 // ---- fixed positions ----
 
 qsizetype LeaderIndex(int leaderPosition) {

@@ -58,6 +58,9 @@ enum class WhenNoneHigher { Append, Skip };
 qsizetype InsertField(QStringList& lines, const QString& line, WhenNoneHigher none = WhenNoneHigher::Append);
 // Removes every line with the tag; returns how many went.
 int RemoveFields(QStringList& lines, QStringView tag, TagRead read = TagRead::AsItStands);
+// Puts the lines in tag order (the tag as it stands, case ignored; the leader line "000" first) and
+// keeps lines of one tag in the order they had: repeated fields stay in the cataloguer's order.
+void SortByTag(QStringList& lines);
 
 // ---- fixed positions ----
 
