@@ -17,8 +17,8 @@
 #include <QTime>
 #include <QVBoxLayout>
 
+#include "app/BatchRun.h"
 #include "app/DM.h"
-#include "app/ProgressPacer.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 
@@ -189,7 +189,7 @@ void TfrmConvMarc::fillFileList() {
 
 void TfrmConvMarc::mousePressEvent(QMouseEvent* e) {
   // A click on the free surface lists the upload files again (a new upload shows up).
-  if (!running_ && e->button() == Qt::LeftButton) actReported([&] { fillFileList(); });
+  if (!BatchRun::runningOn(this) && e->button() == Qt::LeftButton) actReported([&] { fillFileList(); });
   WorkWindow::mousePressEvent(e);
 }
 
@@ -205,7 +205,6 @@ void TfrmConvMarc::IndexLog(const QString& ALog) {
 }
 
 void TfrmConvMarc::allConvClick(QPushButton* sender) {
-  if (running_) return;
   if (ck_040tag->isChecked() && Trim(Edit6->text()).isEmpty()) {
     Dialogs::message(QStringLiteral("040 Tag를 추가 또는 수정할 경우 반드시 작성기관코드을 넣어주세요."));
     Edit6->setFocus();
@@ -249,7 +248,6 @@ void TfrmConvMarc::allConvClick(QPushButton* sender) {
 }
 
 void TfrmConvMarc::Button1Click() {
-  if (running_) return;
   if (!ListBox1->currentItem() || !ListBox1->currentItem()->isSelected()) {
     Dialogs::message(QStringLiteral("파일명을 선택하세요!"));
     return;
@@ -264,18 +262,14 @@ void TfrmConvMarc::Button1Click() {
 
 void TfrmConvMarc::convert(const Selection& s) {
   SqlConnection& db = Db();
-  running_ = true;
-  closeAsked_ = false;
-  lock_.off({allConv, incConv, partConv, dateConv, Button1, cb_NationGubun, cb_MarcType, Author_code_combo, ck_040tag,
-             Edit1, Edit2, Edit5, Edit6, cb_Overwrite, ListBox1, DateTimePicker1, DateTimePicker2});
-  Result result;
-  QString error;
+  Edit3->clear();
+  Edit4->clear();
+  Memo1->clear();
   QElapsedTimer clock;
   clock.start();
+  int total = 0;
+  Options o;
   try {
-    Edit3->clear();
-    Edit4->clear();
-    Memo1->clear();
     const qint64 top = LargestNo(db);
     if (s.mode == Mode::File) Dialogs::message(QString::number(top));
     Dialogs::message(QStringLiteral("현재 마크데이타의 최고값 ") + QString::number(top));
@@ -285,61 +279,67 @@ void TfrmConvMarc::convert(const Selection& s) {
     } else if (s.mode == Mode::UploadDate) {
       Dialogs::message(QStringLiteral("test ") + ShownCountStatement(s));
     }
-    const int total = CountRows(db, s);
+    total = CountRows(db, s);
     if (s.mode == Mode::Range || s.mode == Mode::UploadDate || s.mode == Mode::File) Dialogs::message(QString::number(total));
     Dialogs::message(ShownRowStatement(s));
-
-    Options o;
     o.build.marcType = cb_MarcType->currentIndex();
     o.build.agencyLine = ck_040tag->isChecked();
     o.build.agency = Edit6->text();
     o.overwrite = s.mode == Mode::File && cb_Overwrite->isChecked();
     o.skip = std::max(0, StrToInt(Trim(Edit5->text())));
-    StatusPanel0->setText(QStringLiteral("Maked   %1 ").arg(0));
+  } catch (...) {
+    Edit4->setText(QStringLiteral("작업이 오류로 멈췄습니다."));
+    throw;
+  }
 
-    ProgressPacer pacer;
-    int nextElapsed = 3000;
-    Hooks hooks;
-    hooks.message = [](const QString& text) { Dialogs::message(text); };
-    hooks.failed = [this](const Failure& f) { IndexLog(QStringLiteral("BNO %1: %2").arg(f.bno, f.reason)); };
-    hooks.progress = [&](const Result& r) {
-      if (r.seen >= nextElapsed) {
-        nextElapsed = r.seen + 3000;
-        Edit3->setText(QStringLiteral("Elapsed Time ") + Elapsed(clock));
-      }
-      if (pacer.due()) {
-        StatusPanel0->setText(QStringLiteral("Maked   %1 ").arg(r.made()));
-        StatusPanel1->setText(QStringLiteral("Processing %1 of %2 ").arg(r.seen).arg(total));
-        ProgressPacer::pump();
-      }
-      return !closeAsked_;
-    };
-    Run(db, s, o, Clock::now(), hooks, result);
+  Result result;
+  StatusPanel0->setText(QStringLiteral("Maked   %1 ").arg(0));
+  const auto showCounts = [&](int seen) {
     StatusPanel0->setText(QStringLiteral("Maked   %1 ").arg(result.made()));
-    StatusPanel1->setText(QStringLiteral("Processing %1 of %2 ").arg(result.seen).arg(total));
-    WriteIni(QStringLiteral("CATALOG"), QStringLiteral("LASTNO"), result.lastBno);
-    IndexLog(QStringLiteral("Elapsed Time ") + Elapsed(clock));
-    IndexLog(QStringLiteral("Work finished"));
-  } catch (const std::exception& e) {
-    error = ExceptionMessage(e);
-  }
-  running_ = false;
-  lock_.on();
-  const bool clean = error.isEmpty() && result.failures.empty() && !result.stopped;
-  Edit4->setText(clean ? kDone : CountsText(result));
-  if (!error.isEmpty()) {
-    Dialogs::error(error + QStringLiteral("\n\n") +
-                   (result.lastBno.isEmpty() ? QString() : QStringLiteral("마지막으로 읽은 행: BNO %1\n").arg(result.lastBno)) +
-                   CountsText(result));
-  } else if (!result.failures.empty()) {
-    Dialogs::message(CountsText(result) + QStringLiteral("\n실패한 행은 작업 로그에 BNO와 함께 적혀 있습니다."));
-  }
-  if (closeAsked_) close();
-}
-
-bool TfrmConvMarc::FormClose() {
-  if (!running_) return true;
-  // The run stops after the row in hand; the window closes then.
-  closeAsked_ = true;
-  return false;
+    StatusPanel1->setText(QStringLiteral("Processing %1 of %2 ").arg(seen).arg(total));
+  };
+  BatchRun batch(this);
+  batch.onProgress(showCounts);
+  batch.run(
+      total,
+      [&](BatchRun& b) {
+        Hooks hooks;
+        hooks.message = [](const QString& text) { Dialogs::message(text); };
+        hooks.failed = [this](const Failure& f) { IndexLog(QStringLiteral("BNO %1: %2").arg(f.bno, f.reason)); };
+        hooks.begin = [&](int seen, const QString&) {
+          b.row(seen - 1);
+          if (seen % 3000 == 0) Edit3->setText(QStringLiteral("Elapsed Time ") + Elapsed(clock));
+        };
+        const auto finish = [&] {
+          showCounts(result.seen);
+          WriteIni(QStringLiteral("CATALOG"), QStringLiteral("LASTNO"), result.lastBno);
+          IndexLog(QStringLiteral("Elapsed Time ") + Elapsed(clock));
+          IndexLog(QStringLiteral("Work finished"));
+        };
+        try {
+          Run(db, s, o, Clock::now(), hooks, result);
+        } catch (...) {
+          // Closed meanwhile: every row visited is stored, so the next run goes on after the last one.
+          if (b.stopRequested()) finish();
+          throw;
+        }
+        finish();
+      },
+      [&](const BatchTally& t) {
+        showCounts(result.seen);
+        const bool clean = t.complete() && result.failures.empty();
+        Edit4->setText(clean ? kDone : CountsText(result));
+        if (clean) return QString();
+        QString text = CountsText(result);
+        const int listed = std::min<int>(10, static_cast<int>(result.failures.size()));
+        for (int i = 0; i < listed; ++i)
+          text += QStringLiteral("\r\nBNO %1: %2").arg(result.failures[i].bno, result.failures[i].reason);
+        if (result.failures.size() > static_cast<size_t>(listed))
+          text += QStringLiteral("\r\n... 외 %1건은 작업 로그에 있습니다.").arg(result.failures.size() - listed);
+        if (t.stopped) text += QStringLiteral("\r\n\r\n") + BatchRun::StoppedText(t);
+        if (!t.error.isEmpty())
+          text += QStringLiteral("\r\n\r\n") + BatchRun::ErrorText(t) +
+                  (result.lastBno.isEmpty() ? QString() : QStringLiteral("\r\n(마지막으로 읽은 행: BNO %1)").arg(result.lastBno));
+        return text;
+      });
 }

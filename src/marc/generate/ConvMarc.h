@@ -3,7 +3,6 @@
 // after the last run, a range of row numbers, a range of upload dates, or the rows of one upload file.
 #include <QPointer>
 
-#include "app/CommandSwitch.h"
 #include "app/WorkWindow.h"
 #include "marc/generate/ConvMarcLogic.h"
 
@@ -54,10 +53,7 @@ class TfrmConvMarc : public WorkWindow {
   void Button1Click();
   void IndexLog(const QString& ALog);
 
-  bool running() const { return running_; }
-
  protected:
-  bool FormClose() override;
   void mousePressEvent(QMouseEvent* e) override;
 
  private:
@@ -67,10 +63,6 @@ class TfrmConvMarc : public WorkWindow {
   void convert(const ConvMarc::Selection& s);
   // The upload file names, listed again.
   void fillFileList();
-
-  CommandSwitch lock_;
-  bool running_ = false;
-  bool closeAsked_ = false;
 };
 
 extern QPointer<TfrmConvMarc> frmConvMarc;

@@ -8,7 +8,7 @@
 #include <QSqlQuery>
 #include <limits>
 
-#include "marc/record/TitleKey.h"
+#include "marc/record/MarcTextColumns.h"
 #include "platform/AppError.h"
 #include "platform/Settings.h"
 #include "platform/TextUtil.h"
@@ -29,15 +29,6 @@ const QStringList& InsertColumns() {
 }
 // Positions in InsertColumns.
 enum { cIsbn, cIsbnEtc, cTitle, cItitle, cAuthor, cPublisher, cPubyear, cRegdate, cGubun, cMarcfile };
-
-// The first n characters (a character outside the basic plane is never cut in two).
-QString LeftChars(const QString& text, qsizetype n) {
-  if (text.size() <= n) return text;
-  qsizetype units = 0;
-  for (qsizetype k = 0; k < n && units < text.size(); ++k)
-    units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
-  return text.left(units);
-}
 
 QString Quoted(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return u'\'' + v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
@@ -284,7 +275,7 @@ void Run(SqlConnection& db, const Selection& s, const Options& o, const QDateTim
 
   qint64 after = std::numeric_limits<qint64>::min();
   std::vector<Prepared> chunk;
-  for (bool more = true; more && !result.stopped;) {
+  for (bool more = true; more;) {
     Binds binds = c.binds;
     binds.emplace_back(QStringLiteral(":after"), after);
     std::vector<QStringList> page;
@@ -299,44 +290,49 @@ void Run(SqlConnection& db, const Selection& s, const Options& o, const QDateTim
     }
     more = static_cast<int>(page.size()) >= std::max(1, o.chunk);
     chunk.clear();
-    for (QStringList& values : page) {
-      const BookRow row(index, std::move(values));
-      ++result.seen;
-      result.lastBno = row.value("BNO");
-      after = result.lastBno.toLongLong();
-      const QString isbn = row.value("T_020_A_ISBN");
-      if (result.seen <= o.skip || isbn.isEmpty()) {
-        ++result.passed;
-      } else {
+    try {
+      for (QStringList& values : page) {
+        const BookRow row(index, std::move(values));
+        const QString bno = row.value("BNO");
+        if (hooks.begin) hooks.begin(result.seen + 1, bno);
+        ++result.seen;
+        result.lastBno = bno;
+        after = bno.toLongLong();
+        const QString isbn = row.value("T_020_A_ISBN");
+        if (result.seen <= o.skip || isbn.isEmpty()) {
+          ++result.passed;
+          continue;
+        }
         try {
           const QString record = UploadedMarc::BuildText(row, o.build, now, hooks.message);
-          const QString title = row.stored("T_245_A_TITLE");
-          const QString ititle = row.stored("T_245_A_ITITL");
           const QString pubdate = row.stored("T_966_A_PUBDATE");
+          const MarcText::Columns cols =
+              MarcText::ColumnsOf(row.stored("T_245_A_TITLE"), row.stored("T_245_D_AUTH"),
+                                  row.stored("T_260_B_PUBLICATION"), pubdate.isEmpty() ? row.stored("T_260_C_PUBYEAR") : pubdate);
+          // The upload leaves the title key empty: the key is then made as every writer of the table makes it.
+          const QString ititle = row.stored("T_245_A_ITITL");
           QVariantList v(InsertColumns().size());
           v[cIsbn] = isbn;
           v[cIsbnEtc] = row.value("T_020_A_ISBN_ETC");
-          v[cTitle] = LeftChars(title, 400);
-          // The upload leaves the title key empty: the key is then made as every writer of the table makes it.
-          v[cItitle] = LeftChars(ititle.isEmpty() ? MarcTitleKey(title) : ititle, 400);
-          v[cAuthor] = LeftChars(row.stored("T_245_D_AUTH"), 100);
-          v[cPublisher] = LeftChars(row.stored("T_260_B_PUBLICATION"), 100);
-          v[cPubyear] = pubdate.isEmpty() ? row.stored("T_260_C_PUBYEAR") : pubdate;
+          v[cTitle] = cols.title;
+          v[cItitle] = ititle.isEmpty() ? cols.titleKey : MarcText::LeftChars(ititle, MarcText::kTitleWidth);
+          v[cAuthor] = cols.author;
+          v[cPublisher] = cols.publisher;
+          v[cPubyear] = cols.pubyear;
           v[cRegdate] = regdate;
           v[cGubun] = row.stored("T_000_A_TYPE2");
           v[cMarcfile] = record.toUtf8();
-          chunk.push_back({result.lastBno, IsbnKey(isbn), std::move(v)});
+          chunk.push_back({bno, IsbnKey(isbn), std::move(v)});
         } catch (const AppError& e) {
-          runner.fail(result.lastBno, e.message());
+          runner.fail(bno, e.message());
         }
       }
-      if (hooks.progress && !hooks.progress(result)) {
-        result.stopped = true;
-        break;
-      }
+    } catch (...) {
+      // The run ends here: the rows begun before are stored all the same.
+      runner.store(chunk);
+      throw;
     }
     runner.store(chunk);
-    if (hooks.progress && !hooks.progress(result)) result.stopped = true;
   }
 }
 

@@ -64,16 +64,17 @@ struct Result {
   int passed = 0;      // rows within the skip count or without ISBN
   std::vector<Failure> failures;
   QString lastBno;     // the last row visited; empty when none
-  bool stopped = false;
   int made() const { return inserted + updated; }
 };
 // "변환 n건 (입력 n, 수정 n), 중복 n건, 건너뜀 n건, 실패 n건".
 QString CountsText(const Result& r);
 
 struct Hooks {
-  MessageSink message;                                 // what the builder tells the user
-  std::function<void(const Failure&)> failed;          // each row that could not be stored, when it happens
-  std::function<bool(const Result&)> progress;         // after each row; false stops after the rows in hand
+  MessageSink message;                          // what the builder tells the user
+  std::function<void(const Failure&)> failed;   // each row that could not be stored, when it happens
+  // A row begins (seen counts from 1). It may throw to end the run: the rows begun before are stored
+  // first, then the exception goes on.
+  std::function<void(int seen, const QString& bno)> begin;
 };
 
 // Converts the selected rows in the order of BNO: rows are read, built and stored a chunk at a time,

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 
@@ -219,13 +220,12 @@ TEST_F(ConversionTest, AnotherStationStoringMeanwhileIsSeenUnderTheLock) {
   SqlConnection other(QStringLiteral("other"), TestDb::params());
   Hooks hooks;
   bool once = false;
-  hooks.progress = [&](const Result& r) {
+  hooks.begin = [&](int seen, const QString&) {
     // While the rows are built, a second station stores number 1 and the ISBN of row 3.
-    if (r.seen == 2 && !once) {
+    if (seen == 3 && !once) {
       once = true;
       other.exec("insert into MARCTEXT (NO, ISBN, GUBUN) values (1, '9788900000033', '1')");
     }
-    return true;
   };
   Result r;
   Options o;
@@ -259,6 +259,36 @@ TEST_F(ConversionTest, FileConversionOverwritesStoredRecordsOfTheIsbn) {
   EXPECT_EQ(rows[0], QStringList({"1", "더 새 제목", "20240607", "x", "1"}));
   EXPECT_EQ(form.StatusPanel0->text(), "Maked   2 ");
   EXPECT_EQ(ReadIni("CATALOG", "LASTNO", "-"), "3");
+}
+
+// Closes the window when the builder shows the given text, as a user closing it during a run would.
+class ClosingDialogs : public ScriptedDialogs {
+ public:
+  QPointer<QWidget> window;
+  QString trigger;
+  void message(const QString& text, const QString& caption) override {
+    ScriptedDialogs::message(text, caption);
+    if (text == trigger && window) window->close();
+  }
+};
+
+TEST_F(ConversionTest, ClosingTheWindowStopsAfterTheRowInHand) {
+  ClosingDialogs dialogs;
+  for (int i = 1; i <= 5; ++i) add({i, QStringLiteral("97889000000%1").arg(i * 11), QStringLiteral("책 %1").arg(i)});
+  db().exec("update BOOKDATA set T_020_A_ISBN_ETC = '8900000001|8900000002' where BNO = 2");
+  QPointer<TfrmConvMarc> form = new TfrmConvMarc;
+  form->show();
+  dialogs.window = form.data();
+  dialogs.trigger = "8900000001";
+  form->cb_NationGubun->setCurrentIndex(kEveryGroup);
+  dialogs.answer(true);
+  form->allConvClick(form->allConv);
+  // Row 2 was in hand: it is built whole and stored with row 1; the run goes no further.
+  EXPECT_EQ(stored(), QStringList({"1/9788900000011/1", "2/9788900000022/1"}));
+  EXPECT_EQ(ReadIni("CATALOG", "LASTNO", "-"), "2");
+  EXPECT_TRUE(dialogs.lastMessage().contains("창을 닫아 작업을 멈췄습니다. 전체 5건 중 2건을 마쳤습니다.")) << dialogs.lastMessage().toStdString();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull());
 }
 
 TEST_F(ConversionTest, SkipCountPassesOverTheFirstRows) {
