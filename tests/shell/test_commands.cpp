@@ -34,6 +34,8 @@
 #include "marc/generate/KDCDDC.h"
 #include "marc/import/GetMarcHtml.h"
 #include "marc/import/MarcUpload.h"
+#include "marc/workbench/MarcDown.h"
+#include "marc/workbench/MarcToExcel.h"
 #include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "webextract/AladinSearch.h"
@@ -292,6 +294,35 @@ TEST_F(ConsoleCommandsTest, MarcImportCommandsShareOneWindow) {
   EXPECT_EQ(frmMarcUpload->size(), QSize(1592, 900));
   delete frmMarcUpload.data();
   SetUnhandledErrorHandler(nullptr);  // the window's error boxes stay with the program otherwise
+}
+
+TEST_F(ConsoleCommandsTest, TheTwoWorkBenchCommandsShowOneWindow) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("marcDOWNLOAD1Click");
+  ASSERT_TRUE(frmMarcDown);
+  TfrmMarcDown* opened = frmMarcDown;
+  EXPECT_EQ(opened->size(), QSize(1270, 750));
+  EXPECT_EQ(opened->windowTitle(), QStringLiteral("마크다운로드"));
+  opened->Memo3->setPlainText(QStringLiteral("9788936434120"));
+  RunCommand("ExportMARC1Click");
+  EXPECT_EQ(frmMarcDown.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmMarcDown>(), 1);
+  EXPECT_EQ(opened->Memo3->toPlainText(), QStringLiteral("9788936434120"));
+  opened->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frmMarcDown.isNull());
+  RunCommand("ExportMARC1Click");
+  ASSERT_TRUE(frmMarcDown);
+  EXPECT_EQ(frmMarcDown->size(), QSize(1400, 910));
+  delete frmMarcDown.data();
+
+  RunCommand("marcto1Click");
+  ASSERT_TRUE(frmMarcToExcel);
+  EXPECT_EQ(frmMarcToExcel->size(), QSize(720, 396));
+  EXPECT_EQ(frmMarcToExcel->windowTitle(), QStringLiteral("마크를 서지로 반출"));
+  RunCommand("marcto2Click");
+  EXPECT_EQ(OpenCount<TfrmMarcToExcel>(), 1);
+  delete frmMarcToExcel.data();
 }
 
 TEST_F(ConsoleCommandsTest, HarvestCommandsShareOneWindow) {
