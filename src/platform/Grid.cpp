@@ -865,6 +865,9 @@ class FilterPopup : public QFrame {
       item->setData(Qt::UserRole, v);
       item->setData(Qt::CheckStateRole, on.contains(v) ? Qt::Checked : Qt::Unchecked);
     }
+    // Rows tall enough for their boxes.
+    const QSize row(0, std::max(list_->fontMetrics().height(), style()->pixelMetric(QStyle::PM_IndicatorHeight)) + 6);
+    for (int i = 0; i < list_->count(); ++i) list_->item(i)->setSizeHint(row);
     list_->setCurrentRow(0);
     connect(list_, &QListWidget::itemClicked, this, &FilterPopup::toggle);
     list_->installEventFilter(this);
@@ -1817,8 +1820,8 @@ void Grid::openFilter(int col) {
   const QRect title = h->sectionRect(col);
   auto* list = popup->findChild<QListWidget*>();
   const int rowHeight = std::max(list->sizeHintForRow(0), fontMetrics().height() + 4);
-  const int width = std::max(title.width(), list->sizeHintForColumn(0) + 40);
-  const int height = std::min(list->count() * rowHeight + 8, 22 * rowHeight);
+  const int width = std::max({title.width(), list->sizeHintForColumn(0) + 48, 140});
+  const int height = std::min(list->count() * rowHeight + 6, 20 * rowHeight);
   popup->resize(width, height);
   popup->move(h->viewport()->mapToGlobal(title.bottomLeft() + QPoint(0, 1)));
   popup->show();
@@ -2010,7 +2013,7 @@ void Grid::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && dragRow_ >= 0) {
     const int from = dragRow_;
     const bool moved = dragging_;
-    const int drop = dropAt_;
+    const int drop = moved ? dropRowAt(event->position().toPoint()) : -1;
     dragRow_ = dropAt_ = -1;
     dragging_ = false;
     viewport()->update();

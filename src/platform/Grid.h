@@ -229,6 +229,8 @@ class Grid : public QTableView {
   };
   // Makes the next shown cell holding text current (rows and columns as shown); false when none does.
   bool findText(const QString& text, const FindOptions& options);
+  // As the view's own, and clear of the search bar.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   // ---- moving ----
   // Columns move by dragging their titles; code still names them by their numbers.
@@ -295,7 +297,6 @@ class Grid : public QTableView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void updateGeometries() override;
-  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -74,6 +74,10 @@ void TfrmOrderMng::buildGrid() {
   g->setColumnEditable(kIdx, false);
   for (int c : {kAmount, kPrice, kPriceWon, kMaeipRate, kMaeipPrice}) g->setColumnNumeric(c);
   g->hideColumn(kIdx);
+  // The supplier is picked from the names, which its title cell also filters by.
+  g->setColumnEditor(kBaljucom, Grid::Editor::List);
+  g->setColumnFilter(kBaljucom);
+  g->setSearchFooter(true);
   g->setTextColumns({kIsbn});
   g->resetRows();
   g->setColumnWidth(kCheck, 28);
