@@ -668,10 +668,22 @@ class GridModel : public QAbstractTableModel {
     return false;
   }
 
-  // Whether a stored row passes every column's filter.
+  // Whether a stored row passes every column's filter. A few values are compared where the texts lie,
+  // without making a text of every row.
   bool passes(const Row& row) const {
-    for (const auto& [col, values] : filters)
-      if (!values.contains(text(row, col))) return false;
+    for (const auto& [col, values] : filters) {
+      if (values.size() > 16) {
+        if (!values.contains(text(row, col))) return false;
+        continue;
+      }
+      bool any = false;
+      for (const QString& v : values)
+        if (textEquals(row, col, v)) {
+          any = true;
+          break;
+        }
+      if (!any) return false;
+    }
     return true;
   }
 
