@@ -612,7 +612,7 @@ class GridModel : public QAbstractTableModel {
     bool narrow = false;  // a Latin-1 text can hold it; then folded holds its bytes
     QByteArray folded;
   };
-  static uchar foldLatin1(uchar c) {
+  static const std::array<uchar, 256>& latin1Fold() {
     static const auto table = [] {
       std::array<uchar, 256> t{};
       for (int i = 0; i < 256; ++i) {
@@ -621,8 +621,9 @@ class GridModel : public QAbstractTableModel {
       }
       return t;
     }();
-    return table[c];
+    return table;
   }
+  static uchar foldLatin1(uchar c) { return latin1Fold()[c]; }
   static Needle needle(const QString& text, bool matchCase, bool whole) {
     Needle n;
     n.text = text;
@@ -659,10 +660,12 @@ class GridModel : public QAbstractTableModel {
     if (n.whole && len != m) return false;
     const auto* b = reinterpret_cast<const uchar*>(p);
     const auto* f = reinterpret_cast<const uchar*>(n.folded.constData());
-    const bool fold = n.cs == Qt::CaseInsensitive;
+    if (n.cs == Qt::CaseSensitive) return std::search(b, b + len, f, f + m) != b + len;
+    const auto& fold = latin1Fold();
     for (qsizetype i = 0; i + m <= len; ++i) {
-      qsizetype k = 0;
-      while (k < m && (fold ? foldLatin1(b[i + k]) : b[i + k]) == f[k]) ++k;
+      if (fold[b[i]] != f[0]) continue;
+      qsizetype k = 1;
+      while (k < m && fold[b[i + k]] == f[k]) ++k;
       if (k == m) return true;
     }
     return false;
@@ -1904,19 +1907,20 @@ bool Grid::findText(const QString& text, const FindOptions& o) {
   const GridModel::Needle n = GridModel::needle(text, o.matchCase, o.wholeCell);
   const int step = o.backwards ? -1 : 1;
   int r = static_cast<int>(at / nc), k = static_cast<int>(at % nc);
-  for (qint64 left = total; left > 0; --left) {
-    if (model_->matches(model_->at(r), cols[k], n)) {
-      setCurrentCell(r, cols[k]);
-      scrollTo(model_->index(r, cols[k]));
-      return true;
+  for (qint64 left = total; left > 0;) {
+    // Row by row, each row's cells in the order shown.
+    const auto& row = model_->at(r);
+    for (; k >= 0 && k < nc && left > 0; k += step, --left) {
+      if (model_->matches(row, cols[k], n)) {
+        setCurrentCell(r, cols[k]);
+        scrollTo(model_->index(r, cols[k]));
+        return true;
+      }
     }
-    k += step;
-    if (k == nc || k < 0) {
-      k = step > 0 ? 0 : static_cast<int>(nc) - 1;
-      r += step;
-      if (r == nr) r = 0;
-      if (r < 0) r = static_cast<int>(nr) - 1;
-    }
+    k = step > 0 ? 0 : static_cast<int>(nc) - 1;
+    r += step;
+    if (r == nr) r = 0;
+    if (r < 0) r = static_cast<int>(nr) - 1;
   }
   return false;
 }
