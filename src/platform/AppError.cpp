@@ -86,6 +86,14 @@ double GroupedFloat(const QString& text) {
   return StrToFloat(t);
 }
 
+int GroupedInt(const QString& text) {
+  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+$"));
+  const QString t = Trim(text);
+  if (grouped.match(t).hasMatch()) return StrToInt(QString(t).remove(u','));
+  if (t.contains(u',')) throw AppError(NotAnIntegerText(t));
+  return StrToInt(t);
+}
+
 int StrToIntDef(const QString& text, int fallback) {
   int v = 0;
   return TryStrToInt(text, v) ? v : fallback;

@@ -123,6 +123,16 @@ double NumberValue(const QString& field, const QString& text) {
   }
 }
 
+double PriceValue(const QString& field, const QString& text) {
+  const double v = NumberValue(field, text);
+  // The column keeps two decimals; the server would round a third one away without a word.
+  if (QString::number(v, 'f', 2).toDouble() != v)
+    throw AppError(field + QStringLiteral(": '") + Trim(text) + QStringLiteral("' 소수 둘째 자리까지만 저장할 수 있습니다"));
+  return v;
+}
+
+int CopiesValue(const QString& text) { return GroupedInt(text); }
+
 namespace {
 // Rows are stored a chunk at a time: one presence query, one insert and one update per chunk.
 constexpr int kUploadChunk = 100;
@@ -150,8 +160,8 @@ QVariantList InsertValues(const Row& r, const QString& isbn, const TLoginContext
           BindText(Trim(r.value(kPublisher)).left(50)),
           BindText(Trim(r.value(kPubdate))),
           NumberValue(Titles()[kPriceKrw], r.value(kPriceKrw)),
-          NumberValue(Titles()[kPrice], r.value(kPrice)),
-          StrToInt(Trim(r.value(kStock))),
+          PriceValue(Titles()[kPrice], r.value(kPrice)),
+          CopiesValue(r.value(kStock)),
           BindText(login.UserId),
           BindText(login.OfficeCode),
           NumberValue(Titles()[kKrwRatio], r.value(kKrwRatio)),
@@ -216,7 +226,7 @@ class Uploader {
     }
     return QStringLiteral("%1mngcode = %2").arg(t, number);
   }
-  QVariant stockOf(const Row& r) const { return mode_ == UploadMode::NumberOnly ? QVariant(0) : StrToInt(Trim(r.value(kStock))); }
+  QVariant stockOf(const Row& r) const { return mode_ == UploadMode::NumberOnly ? QVariant(0) : CopiesValue(r.value(kStock)); }
 
   // Whether the login office keeps each ISBN, as the server compares them: the maker's office too
   // updates only its own stock.
@@ -332,9 +342,32 @@ class Uploader {
 };
 }  // namespace
 
+namespace {
+// Two stations uploading into one office's stock take turns: each one's presence tests see what the
+// other stored. Held from before the transaction until after it ends.
+class OfficeStockLock {
+ public:
+  OfficeStockLock(SqlConnection& db, const QString& office)
+      : db_(db), name_(QStringLiteral("folioark_stk_") + office.left(50)) {
+    if (db_.scalar(QStringLiteral("select get_lock(:n, 60)"), {{QStringLiteral(":n"), name_}}).toInt() != 1)
+      throw AppError(QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 잠시 뒤 다시 올려 주십시오."));
+  }
+  ~OfficeStockLock() {
+    try { db_.scalar(QStringLiteral("select release_lock(:n)"), {{QStringLiteral(":n"), name_}}); } catch (...) {}
+  }
+  OfficeStockLock(const OfficeStockLock&) = delete;
+  OfficeStockLock& operator=(const OfficeStockLock&) = delete;
+
+ private:
+  SqlConnection& db_;
+  QString name_;
+};
+}  // namespace
+
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
                     const QDateTime& time, const UploadProgress& progress) {
   UploadCounts counts;
+  const OfficeStockLock lock(db, login.OfficeCode);
   InTransaction(db, [&] {
     Uploader uploader(db, login, mode, time);
     for (int start = 0; start < rows.size(); start += kUploadChunk) {
@@ -342,7 +375,7 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
       std::vector<UploadItem> items;
       std::vector<bool> skipped(end - start, false);
       for (int i = start; i < end; ++i) {
-        const QString isbn = Trim(rows[i].value(kIsbn));
+        const QString isbn = TrimBlanks(rows[i].value(kIsbn));
         if (isbn.isEmpty())
           skipped[i - start] = true;
         else
