@@ -120,6 +120,27 @@ class ReuseLargeBlocks {
   ReuseLargeBlocks& operator=(const ReuseLargeBlocks&) = delete;
 };
 
+// The row of a failed multi-row insert: the batch's new rows are sent again one by one in a
+// transaction that is always rolled back. False when none fails now (or the connection is gone).
+bool FindFailingRow(SqlConnection& db, const QList<QVariantList>& pending, const std::vector<int>& pendingRow,
+                    int& failedAt) {
+  try {
+    TransactionGuard tx(db);
+    KeyedInserter keys(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns());
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+      try {
+        keys.insert(pending[i]);
+      } catch (const SqlError& e) {
+        if (e.connectionLost()) return false;
+        failedAt = pendingRow[static_cast<size_t>(i)];
+        return true;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
 }  // namespace
 
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
@@ -147,23 +168,33 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
   for (int from = 0; from < total; from += batchSize) {
     const int to = std::min(total, from + batchSize);
     int inserted = 0, updated = 0, skipped = 0;
+    // The row whose statement failed (the batch's first while none is known), and for the batch's
+    // insert, the upload row of each pending row.
+    int failedAt = from;
+    bool rowKnown = false;
+    QList<QVariantList> pending;
+    std::vector<int> pendingRow;
+    bool inserting = false;
     try {
-      TransactionGuard tx(db);
-      QSet<QString> any, own;
-      std::vector<IsbnForms> forms;
-      forms.reserve(static_cast<size_t>(to - from));
+      // The records are read before the batch takes the lock, so the lock is held only for the database.
       rows.clear();
       for (int r = from; r < to; ++r) rows.push_back(rowAt(r));
+      std::vector<IsbnForms> forms;
+      forms.reserve(static_cast<size_t>(to - from));
       QStringList lookups;
       for (int r = from; r < to; ++r) {
         forms.push_back(FormsOf(rows[static_cast<size_t>(r - from)].isbn));
         if (overwrite) lookups << forms.back().lookup();
       }
+      TransactionGuard tx(db);
+      // The key lock is taken before the stored ISBNs are looked up: a second station uploading the same
+      // records looks them up only once this batch is committed, and overwrites instead of doubling them.
+      KeyedInserter keys(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns());
+      QSet<QString> any, own;
       if (overwrite && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
 
       // The batch's new rows go in with one statement at its end. A later row of the batch with the
       // same ISBN overwrites the pending row as its update would have overwritten the stored one.
-      QList<QVariantList> pending;
       QHash<QString, qsizetype> pendingByIsbn;
       for (int r = from; r < to; ++r) {
         const UploadRow& row = rows[static_cast<size_t>(r - from)];
@@ -187,6 +218,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
           pending << QVariantList{BindText(isbn), BindText(title), BindText(ititle), BindText(author),
                                   BindText(publisher), BindText(pubyear), regdate, BindText(Trim(row.gubun)),
                                   QVariant(marc), BindText(office)};
+          pendingRow.push_back(r);
           continue;
         }
         bool touched = false;
@@ -208,17 +240,28 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
                   {QStringLiteral(":MARCFILE"), QVariant(marc)},   {QStringLiteral(":ISBN"), f.ten},
                   {QStringLiteral(":chISBN"), f.thirteen}};
           if (!everyOffice) b.emplace_back(QStringLiteral(":COMPANY"), BindText(office));
+          failedAt = r;
+          rowKnown = true;
           if (db.exec(update, b) > 0) touched = true;
+          failedAt = from;
+          rowKnown = false;
         }
         // Stored by other offices only: skipped.
         ++(touched ? updated : skipped);
       }
-      if (!pending.isEmpty()) KeyedInserter(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns()).insertRows(pending);
+      if (!pending.isEmpty()) {
+        inserting = true;
+        keys.insertRows(pending);
+        inserting = false;
+      }
       inserted = static_cast<int>(pending.size());
       tx.commit();
     } catch (const std::exception& e) {
       result.error = ExceptionMessage(e);
       result.failure = std::current_exception();
+      if (inserting) rowKnown = FindFailingRow(db, pending, pendingRow, failedAt);
+      result.failedAt = failedAt;
+      result.failedRowKnown = rowKnown;
       return result;
     }
     result.inserted += inserted;
@@ -331,6 +374,12 @@ int ConvertMarcFileRows(SqlConnection& db, const QString& gubun, const Progress&
     if (progress && !progress(k)) break;
   }
   return k;
+}
+
+QString FailureDetail(const UploadResult& r, int gridRow) {
+  const QString where = r.failedRowKnown ? QStringLiteral("%1번째 행에서 멈췄습니다").arg(gridRow)
+                                         : QStringLiteral("%1번째 행부터의 묶음에서 멈췄습니다").arg(gridRow);
+  return where + QStringLiteral(" (그 앞의 %1건은 저장됨)").arg(r.done);
 }
 
 QString CountsText(const UploadResult& r) {
