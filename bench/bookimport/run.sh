@@ -7,4 +7,5 @@ set -euo pipefail
 source "$(dirname "$0")/../private_db.sh" bench
 [ -x "$build/bench/bookimport_bench" ] || FOLIOARK_BUILD_DIR=$build "$root/scripts/build.sh"
 mkdir -p "$tmp/work"
-"$build/bench/bookimport_bench" "$sock" bench "$tmp/work" "$@"
+printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+FOLIOARK_BENCH_SERVER_PID=$(cat "$tmp/db/mysqld.pid") "$build/bench/bookimport_bench" "$sock" bench "$tmp/work" "$@"

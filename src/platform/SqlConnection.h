@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,9 @@ class SqlConnection {
   // Closes a connection the server no longer holds; a transaction stays marked until it is ended.
   void drop();
 
+  class BulkStatement;
+  std::unique_ptr<BulkStatement> bulk_;
+  bool arrays_ = true;  // the server takes arrays of rows for one statement
   QString name_;
   DbParams params_;
   bool inTransaction_ = false;
@@ -133,6 +137,8 @@ class KeyedInserter {
   // Inserts the rows with as few statements as the server allows, keys counting on in row order;
   // returns the first row's key. Throws SqlError.
   qint64 insertRows(const QList<QVariantList>& rows);
+  // Reads the largest stored key again: after a rollback, the keys of the rows rolled back are free.
+  void resync();
 
  private:
   qint64 largestKey();
@@ -143,6 +149,7 @@ class KeyedInserter {
   QStringList columns_;
   quint64 epoch_ = 0;  // of the connection that holds the lock
   QSqlQuery query_;
+  bool prepared_ = false;
   qint64 last_ = 0;
 };
 
