@@ -495,6 +495,26 @@ QSqlDatabase SqlConnection::openForStatement() {
 }
 
 QSqlQuery SqlConnection::query(const QString& sql, const Binds& binds) {
+  return query(sql, [&binds](QSqlQuery& q) {
+    for (const auto& [name, value] : binds) q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
+  });
+}
+
+QSqlQuery SqlConnection::queryPositional(const QString& sql, const QVariantList& values) {
+  return query(sql, [&values](QSqlQuery& q) {
+    for (qsizetype i = values.size() - 1; i >= 0; --i) q.bindValue(static_cast<int>(i), values[i]);
+  });
+}
+
+Rows SqlConnection::rowsPositional(const QString& sql, const QVariantList& values) {
+  return rowsOf(queryPositional(sql, values));
+}
+
+int SqlConnection::execPositional(const QString& sql, const QVariantList& values) {
+  return queryPositional(sql, values).numRowsAffected();
+}
+
+QSqlQuery SqlConnection::query(const QString& sql, const std::function<void(QSqlQuery&)>& bind) {
   for (int attempt = 0;; ++attempt) {
     std::optional<SqlError> failure;
     {
@@ -503,7 +523,7 @@ QSqlQuery SqlConnection::query(const QString& sql, const Binds& binds) {
       if (!q.prepare(sql)) {
         failure = errorOf(q.lastError(), false);
       } else {
-        for (const auto& [name, value] : binds) q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
+        bind(q);
         if (q.exec()) return q;
         // Sent: the server may have run it (an insert may be committed while its reply was lost).
         failure = errorOf(q.lastError(), true);
@@ -531,8 +551,9 @@ void SqlConnection::execOne(const QString& sql, const Binds& binds, const QStrin
   if (exec(sql, binds) < 1) throw AppError(failureText);
 }
 
-Rows SqlConnection::rows(const QString& sql, const Binds& binds) {
-  QSqlQuery q = query(sql, binds);
+Rows SqlConnection::rows(const QString& sql, const Binds& binds) { return rowsOf(query(sql, binds)); }
+
+Rows SqlConnection::rowsOf(QSqlQuery q) {
   const int n = q.record().count();
   Rows out;
   while (q.next()) {

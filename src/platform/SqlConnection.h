@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,6 +70,11 @@ class SqlConnection {
   void execOne(const QString& sql, const Binds& binds, const QString& failureText);
   // Every row of a query as texts (NULL reads as the empty text; date-times as yyyy-mm-dd hh:nn:ss).
   Rows rows(const QString& sql, const Binds& binds = {});
+  // The same with values bound in order to "?" placeholders: for statements of many values, where a
+  // name per value costs more than the statement.
+  QSqlQuery queryPositional(const QString& sql, const QVariantList& values);
+  Rows rowsPositional(const QString& sql, const QVariantList& values);
+  int execPositional(const QString& sql, const QVariantList& values);
   // First column of the first row, or an invalid QVariant when there is none.
   QVariant scalar(const QString& sql, const Binds& binds = {});
 
@@ -94,6 +100,8 @@ class SqlConnection {
  private:
   friend class KeyedInserter;
   QSqlDatabase openForStatement();
+  QSqlQuery query(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
+  static Rows rowsOf(QSqlQuery q);
   // With firstKey >= 0, the first column takes firstKey, firstKey + 1, ... and the rows hold the rest.
   // stored counts the rows of the statements that went in, also when a later one fails.
   void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, qint64 firstKey,

@@ -1,5 +1,6 @@
 #include "stock/VorevAroLogic.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -135,7 +136,7 @@ int CopiesValue(const QString& text) { return GroupedInt(text); }
 
 namespace {
 // Rows are stored a chunk at a time: one presence query, one insert and one update per chunk.
-constexpr int kUploadChunk = 100;
+constexpr int kUploadChunk = 1000;
 
 const QStringList& InsertColumns() {
   static const QStringList t{
@@ -181,7 +182,6 @@ QString SameIsbnKey(const QString& isbn) {
   return k.toCaseFolded();
 }
 
-QString ErrorText(const QSqlError& e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
 
 QString RowName(const Row& r, int i) { return Trim(r.value(kNo)).isEmpty() ? QString::number(i + 1) : Trim(r.value(kNo)); }
 
@@ -231,37 +231,70 @@ class Uploader {
   // Whether the login office keeps each ISBN, as the server compares them: the maker's office too
   // updates only its own stock.
   void markInStock(std::vector<UploadItem>& items) {
-    QStringList select;
-    Binds b{{QStringLiteral(":OFFICECODE"), BindText(login_.OfficeCode)}};
-    for (size_t n = 0; n < items.size(); ++n) {
-      select << QStringLiteral("select %1 n, :i%1 i").arg(n);
-      b.emplace_back(QStringLiteral(":i%1").arg(n), items[n].isbn);
+    // ISBNs of ASCII alone compare as the server compares them when upper-cased without trailing blanks:
+    // the stored ISBNs among them are found through the index and matched here.
+    auto asciiKey = [](const QString& s, QString& key) {
+      qsizetype e = s.size();
+      while (e > 0 && s.at(e - 1) == u' ') --e;
+      key = s.left(e);
+      for (QChar c : key)
+        if (c.unicode() >= 0x80) return false;
+      key = key.toUpper();
+      return true;
+    };
+    QHash<QString, size_t> byKey;
+    QString key;
+    bool ascii = true;
+    for (size_t n = 0; n < items.size() && ascii; ++n) {
+      ascii = asciiKey(items[n].isbn, key);
+      byKey.insert(key, n);
     }
-    const Rows found = db_.rows(QStringLiteral("select distinct d.n from (") + select.join(QStringLiteral(" union all ")) +
-                                    QStringLiteral(") d join vorevaro v on v.isbn = d.i and v.officecode = :OFFICECODE"),
-                                b);
+    if (ascii && byKey.size() == static_cast<qsizetype>(items.size())) {
+      QVariantList b{BindText(login_.OfficeCode)};
+      for (const UploadItem& it : items) b << it.isbn;
+      const Rows found = db_.rowsPositional(
+          QStringLiteral("select distinct isbn from vorevaro where officecode = ? and isbn in (") +
+              QStringList(static_cast<qsizetype>(items.size()), QStringLiteral("?")).join(u',') + u')',
+          b);
+      bool matched = true;
+      for (const Row& f : found) {
+        const auto at = asciiKey(f.value(0), key) ? byKey.constFind(key) : byKey.constEnd();
+        if (at == byKey.constEnd()) {
+          matched = false;
+          break;
+        }
+        items[*at].inStock = true;
+      }
+      if (matched) return;
+      for (UploadItem& it : items) it.inStock = false;
+    }
+    // Otherwise the server matches each item by its position.
+    QStringList select;
+    QVariantList b;
+    b.reserve(static_cast<qsizetype>(items.size()) + 1);
+    for (size_t n = 0; n < items.size(); ++n) {
+      select << QStringLiteral("select %1 n, ? i").arg(n);
+      b << items[n].isbn;
+    }
+    b << BindText(login_.OfficeCode);
+    const Rows found = db_.rowsPositional(QStringLiteral("select distinct d.n from (") + select.join(QStringLiteral(" union all ")) +
+                                              QStringLiteral(") d join vorevaro v on v.isbn = d.i and v.officecode = ?"),
+                                          b);
     for (const Row& f : found) items[f.value(0).toInt()].inStock = true;
   }
 
   void insertAll(const Rows& rows, const std::vector<const UploadItem*>& items) {
-    // Many rows' values: bound by position, which costs far less than a name per value.
-    QVariantList values;
-    values.reserve(static_cast<qsizetype>(items.size()) * InsertColumns().size());
+    QList<QVariantList> values;
+    values.reserve(static_cast<qsizetype>(items.size()));
     for (const UploadItem* it : items) {
       try {
-        values += InsertValues(rows[it->index], it->isbn, login_, time_);
+        values << InsertValues(rows[it->index], it->isbn, login_, time_);
       } catch (const AppError& e) {
         FailRow(rows[it->index], it->index, e);
       }
     }
-    const QString tuple = u'(' + QStringList(InsertColumns().size(), QStringLiteral("?")).join(u',') + u')';
-    const QString sql = QStringLiteral("insert into vorevaro (") + InsertColumns().join(QStringLiteral(", ")) +
-                        QStringLiteral(") values ") + QStringList(static_cast<qsizetype>(items.size()), tuple).join(u',');
     try {
-      QSqlQuery q(db_.db());
-      if (!q.prepare(sql)) throw AppError(ErrorText(q.lastError()));
-      for (const QVariant& v : values) q.addBindValue(v);
-      if (!q.exec()) throw AppError(ErrorText(q.lastError()));
+      db_.insertRows(QStringLiteral("vorevaro"), InsertColumns(), values);
     } catch (const AppError& e) {
       throw AppError(QStringLiteral("no %1 ~ %2 : %3")
                          .arg(RowName(rows[items.front()->index], items.front()->index),
@@ -271,33 +304,26 @@ class Uploader {
 
   void updateAll(const Rows& rows, const std::vector<const UploadItem*>& items) {
     QStringList select;
-    Binds b{{QStringLiteral(":OFFICECODE"), BindText(login_.OfficeCode)}};
-    for (size_t n = 0; n < items.size(); ++n) {
-      const UploadItem& it = *items[n];
-      const Row& r = rows[it.index];
+    QVariantList b;
+    b.reserve(static_cast<qsizetype>(items.size()) * 3 + 1);
+    for (const UploadItem* it : items) {
+      const Row& r = rows[it->index];
       QVariant stock;
       try {
         stock = stockOf(r);
       } catch (const AppError& e) {
-        FailRow(r, it.index, e);
+        FailRow(r, it->index, e);
       }
-      select << QStringLiteral("select :i%1 i, :m%1 m, :s%1 s").arg(n);
-      b.emplace_back(QStringLiteral(":i%1").arg(n), it.isbn);
-      b.emplace_back(QStringLiteral(":m%1").arg(n), BindText(r.value(kMngcode)));
-      b.emplace_back(QStringLiteral(":s%1").arg(n), stock);
+      select << QStringLiteral("select ? i, ? m, ? s");
+      b << it->isbn << BindText(r.value(kMngcode)) << stock;
     }
-    runForRows(rows, items,
-               QStringLiteral("update vorevaro v join (") + select.join(QStringLiteral(" union all ")) +
-                   QStringLiteral(") d on v.isbn = d.i set ") +
-                   stockUpdateSet(QStringLiteral("v."), QStringLiteral("d.s"), QStringLiteral("d.m")) +
-                   QStringLiteral(" where v.officecode = :OFFICECODE"),
-               b);
-  }
-
-  // A statement for several rows; its failure names them.
-  void runForRows(const Rows& rows, const std::vector<const UploadItem*>& items, const QString& sql, const Binds& b) {
+    b << BindText(login_.OfficeCode);
     try {
-      db_.exec(sql, b);
+      db_.execPositional(QStringLiteral("update vorevaro v join (") + select.join(QStringLiteral(" union all ")) +
+                             QStringLiteral(") d on v.isbn = d.i set ") +
+                             stockUpdateSet(QStringLiteral("v."), QStringLiteral("d.s"), QStringLiteral("d.m")) +
+                             QStringLiteral(" where v.officecode = ?"),
+                         b);
     } catch (const AppError& e) {
       throw AppError(QStringLiteral("no %1 ~ %2 : %3")
                          .arg(RowName(rows[items.front()->index], items.front()->index),

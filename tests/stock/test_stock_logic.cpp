@@ -393,14 +393,14 @@ TEST_F(StockLogicTest, ASheetNamingAnIsbnTwiceStoresItOnceThenUpdatesIt) {
     sheet << GridRow(QString::number(i + 1), QStringLiteral("S-%1").arg(i), "1", QString::number(9790000000000LL + i));
   sheet[10] = GridRow("11", "D-1", "2", "979000000000x");
   sheet[20] = GridRow("21", "D-2", "3", "979000000000X");
-  sheet[700] = GridRow("701", "D-3", "4", "9790000000005");  // row 6 again, in the next chunk
+  sheet[1150] = GridRow("1151", "D-3", "4", "9790000000005");  // row 6 again, in the next chunk
   std::vector<int> seen;
   const UploadCounts counts = Upload(db(), LoginContext, sheet, UploadMode::Add, StockTest::FixedTime(),
                                      [&](int i, const UploadCounts& c) {
-                                       if (i == 10 || i == 20 || i == 700 || i == 1199)
+                                       if (i == 10 || i == 20 || i == 1150 || i == 1199)
                                          seen.push_back(c.inserted * 10000 + c.updated);
                                      });
-  EXPECT_EQ(seen, (std::vector<int>{110000, 200001, 6990002, 11980002}));
+  EXPECT_EQ(seen, (std::vector<int>{110000, 200001, 11490002, 11980002}));
   EXPECT_EQ(CountsText(counts), "신규 1198 / 업데이트 2 / skip 0 건");
   EXPECT_EQ(Stock("ofcA", "979000000000x"), "D-2:5");
   EXPECT_EQ(Stock("ofcA", "9790000000005"), "D-3:5");
