@@ -127,7 +127,7 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   const double cpuBefore = CpuSeconds();
   // As the window uploads: the ticked rows' texts taken from the grid a batch at a time.
   const UploadResult r = UploadRecords(
-      db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid.rowTexts(row)); }, true, QDate(2024, 3, 5));
+      db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid, row); }, true, QDate(2024, 3, 5));
   const double uploadS = t.nsecsElapsed() / 1e9;
   const double uploadCpu = CpuSeconds() - cpuBefore;
   if (!r.complete()) {

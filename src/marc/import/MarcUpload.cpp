@@ -652,7 +652,7 @@ UploadResult TfrmMarcUpload::MarcUpdating(int& x) {
   // "Upload OK" tells of this upload only.
   if (Label8->text() == u"Upload OK") Label8->clear();
   const QList<int> checked = AdvStringGrid1->checkedRows();
-  const auto rowAt = [&](int i) { return UploadRowOf(AdvStringGrid1->rowTexts(checked[i])); };
+  const auto rowAt = [&](int i) { return UploadRowOf(*AdvStringGrid1, checked[i]); };
   UploadResult result;
   try {
     result = UploadRecords(Db(), LoginContext, static_cast<int>(checked.size()), rowAt, cb_Overwrite->isChecked(),

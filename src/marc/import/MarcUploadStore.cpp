@@ -17,6 +17,7 @@
 #include "marc/record/TitleKey.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
+#include "platform/Grid.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
@@ -54,6 +55,11 @@ UploadRow UploadRowOf(const QStringList& g) {
   return {cell(kIsbn), cell(kGubun), cell(kTitle), cell(kAuthor), cell(kPublisher), cell(kPubYear), cell(kRawMarc)};
 }
 
+UploadRow UploadRowOf(const Grid& g, int row) {
+  return {g.cell(row, kIsbn),      g.cell(row, kGubun),   g.cell(row, kTitle), g.cell(row, kAuthor),
+          g.cell(row, kPublisher), g.cell(row, kPubYear), g.cell(row, kRawMarc)};
+}
+
 // ---- the upload ----
 
 namespace {
@@ -80,15 +86,10 @@ void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& off
                  QSet<QString>& any, QSet<QString>& own) {
   constexpr qsizetype kPerQuery = 1000;
   for (qsizetype from = 0; from < forms.size(); from += kPerQuery) {
-    Binds b;
-    QStringList marks;
-    for (qsizetype i = from; i < std::min(forms.size(), from + kPerQuery); ++i) {
-      const QString mark = QStringLiteral(":i%1").arg(i - from);
-      marks << mark;
-      b.emplace_back(mark, forms[i]);
-    }
-    const Rows rows =
-        db.rows(QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)").arg(marks.join(u',')), b);
+    const QVariantList b(forms.begin() + from, forms.begin() + std::min(forms.size(), from + kPerQuery));
+    const Rows rows = db.rowsPositional(
+        QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)").arg(QStringList(b.size(), QStringLiteral("?")).join(u',')),
+        b);
     for (const Row& r : rows) {
       const QString k = IsbnKey(r[0]);
       any.insert(k);

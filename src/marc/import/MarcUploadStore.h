@@ -10,6 +10,7 @@
 
 #include "platform/Rows.h"
 
+class Grid;
 class SqlConnection;
 struct TLoginContext;
 
@@ -33,6 +34,8 @@ struct UploadRow {
   QString isbn, gubun, title, author, publisher, pubyear, marc;
 };
 UploadRow UploadRowOf(const QStringList& gridRow);
+// The same read from the grid cell by cell: the row's other cells are never made.
+UploadRow UploadRowOf(const Grid& grid, int row);
 
 struct UploadResult {
   int inserted = 0;
