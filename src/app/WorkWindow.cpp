@@ -22,8 +22,7 @@ bool WorkWindow::act(const std::function<void()>& work, const QString& okText, c
   try {
     work();
   } catch (const std::exception& e) {
-    const QString error = ExceptionMessage(e);
-    Dialogs::message(failText.isEmpty() ? error : QString(failText).replace(QStringLiteral("%1"), error));
+    Dialogs::message(FailureMessage(failText, e));
     return false;
   }
   if (!okText.isEmpty()) Dialogs::message(okText);

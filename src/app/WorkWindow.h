@@ -19,7 +19,8 @@ class WorkWindow : public QWidget {
   explicit WorkWindow(QWidget* parent = nullptr);
 
   // Runs work. When it throws, the failure is shown through Dialogs: failText with "%1" replaced by
-  // the error's text (the error alone when failText is empty) and false returned. When it returns,
+  // the error's text (the error alone when failText is empty, or when the outcome is unknown) and false
+  // returned. When it returns,
   // okText (if any) is shown and true returned.
   bool act(const std::function<void()>& work, const QString& okText = {}, const QString& failText = {});
   // Runs work. When it throws, the failure is shown as an error that escaped the handler would be (the

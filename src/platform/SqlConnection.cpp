@@ -26,6 +26,8 @@ QString errorText(const QSqlError& e) {
 
 int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
 
+constexpr int kServerGone = 2006;
+
 bool isConnectionLoss(int code) {
   // Server gone, lost during a query (also its extended form), connection killed by the server.
   return code == 2006 || code == 2013 || code == 2055 || code == 1927;
@@ -837,9 +839,19 @@ void SqlConnection::commit() {
   releaseHeldKeyLocks();
   if (!committed) {
     const SqlError e = errorOf(d.lastError(), true);
-    if (e.connectionLost()) drop();
-    throw e;
+    if (!e.connectionLost()) throw e;
+    drop();
+    // "Gone away": the connection was found dead before COMMIT went out, so the server rolled back.
+    // Any other loss came after it was sent: the server may have committed.
+    if (e.code() == kServerGone) throw SqlError(kLostInTransaction, e.code(), false);
+    throw SqlError(CommitUnknownText(), e.code(), true, true);
   }
+}
+
+QString SqlConnection::CommitUnknownText() {
+  return QStringLiteral(
+      "서버의 응답을 받기 전에 연결이 끊어져 저장되었는지 알 수 없습니다.\r\r"
+      "다시 저장하기 전에 목록을 다시 불러와 저장된 내용을 확인해 주세요.");
 }
 
 void SqlConnection::rollback() {

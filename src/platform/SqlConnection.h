@@ -27,7 +27,8 @@ QString CellText(const QVariant& v);
 // A statement that failed: the server's text, its error number, and what became of the connection.
 class SqlError : public AppError {
  public:
-  SqlError(const QString& message, int code, bool sent) : AppError(message), code_(code), sent_(sent) {}
+  SqlError(const QString& message, int code, bool sent, bool outcomeUnknown = false)
+      : AppError(message, outcomeUnknown), code_(code), sent_(sent) {}
   int code() const { return code_; }
   // The connection broke (server gone, restarted, connection killed).
   bool connectionLost() const;
@@ -91,11 +92,15 @@ class SqlConnection {
   // A connection lost inside a transaction fails every statement until commit() or rollback(), so
   // the rest of the work never runs outside it.
   void transaction();
+  // Commits; a connection lost while the server may have committed (the reply never came) throws an
+  // SqlError whose outcome is unknown (CommitUnknownText).
   void commit();
   void rollback();
   bool inTransaction() const { return inTransaction_; }
 
   static bool isSetNames(const QString& sql);
+  // The message of a commit whose reply was lost: it may be stored, and what to check.
+  static QString CommitUnknownText();
 
  private:
   friend class KeyedInserter;

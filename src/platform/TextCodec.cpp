@@ -10,11 +10,26 @@
 namespace TextCodec {
 namespace {
 
+// A lead byte whose pair is no character costs one U+FFFD; the converter would take an ASCII byte
+// after it into the bad pair and lose it, so that byte is given back as the character it is (ASCII
+// bytes stand for themselves in CP949 and never begin a pair).
+void U_CALLCONV replaceBadLead(const void*, UConverterToUnicodeArgs* args, const char* codeUnits, int32_t length,
+                               UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;  // reset / close / clone
+  *err = U_ZERO_ERROR;
+  UChar out[2] = {0xFFFD, 0};
+  int32_t n = 1;
+  if (length == 2 && static_cast<unsigned char>(codeUnits[1]) < 0x80) out[n++] = static_cast<unsigned char>(codeUnits[1]);
+  ucnv_cbToUWriteUChars(args, out, n, 0, err);
+}
+
 struct Converter {
   UConverter* conv = nullptr;
   Converter() {
     UErrorCode err = U_ZERO_ERROR;
     conv = ucnv_open("windows-949-2000", &err);
+    if (U_FAILURE(err)) throw std::runtime_error("CP949 converter unavailable");
+    ucnv_setToUCallBack(conv, replaceBadLead, nullptr, nullptr, nullptr, &err);
     if (U_FAILURE(err)) throw std::runtime_error("CP949 converter unavailable");
   }
   ~Converter() { ucnv_close(conv); }

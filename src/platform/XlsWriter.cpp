@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 #include <bit>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "platform/AppError.h"
 #include "platform/SheetFormat.h"
+#include "platform/WholeFile.h"
 
 namespace {
 constexpr int kMaxRecord = 8224;  // BIFF8 limit of one record's data
@@ -292,22 +292,7 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
 void XlsWriter::write(const QString& fileName, const QString& sheetName, int rows, int cols, const CellText& cell,
                       const QSet<int>& textColumns) {
   const QByteArray bytes = build(sheetName, rows, cols, cell, textColumns);
-  QSaveFile f(fileName);
-  // Unbuffered and written until a write fails outright: only then does the file tell the system's
-  // reason ("No space left on device"); a short write, or commit(), says "Unknown error".
-  QString why;
-  qint64 done = 0;
-  if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    for (qint64 n = 0; done < bytes.size(); done += n)
-      if ((n = f.write(bytes.constData() + done, bytes.size() - done)) <= 0) break;
-  }
-  if (!f.isOpen() || done != bytes.size()) {
-    why = f.errorString();
-    f.cancelWriting();
-  } else if (!f.commit()) {
-    why = f.errorString();
-  }
-  if (!why.isEmpty()) throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+  WholeFile::write(fileName, bytes);
 }
 
 void XlsWriter::write(const QString& fileName, const QString& sheetName, const QList<QStringList>& rows,

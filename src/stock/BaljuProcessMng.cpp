@@ -304,16 +304,16 @@ void TfrmBaljuProcessMng::AdvGlassButton3Click() {
   std::vector<Line> lines;
   for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], SupplierColumn(a))});
   const QDateTime time = Clock::now();
-  int changed = 0;
+  Placed placed;
   const bool ok = act(
       [&] {
         Stock::BatchLock lock(this);
-        changed = PurchaseOrder(Db(), LoginContext, a, lines, time, [&](int i, bool rowChanged) {
+        placed = PurchaseOrder(Db(), LoginContext, a, lines, time, [&](int i, bool rowChanged) {
           if (rowChanged) g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
         });
       },
       {}, kFailText);
-  if (ok) Dialogs::message(PurchaseSummary(static_cast<int>(lines.size()), changed));
+  if (ok) Dialogs::message(PurchaseSummary(static_cast<int>(lines.size()), placed.changed, placed.taken));
 }
 
 void TfrmBaljuProcessMng::AdvGlassButton5Click() {

@@ -72,7 +72,7 @@ const QStringList& DesignSupplierList() {
 }
 
 QString FailureText(const QString& fixedText, const std::exception& e) {
-  return fixedText + QStringLiteral("\r\r") + ExceptionMessage(e);
+  return FailureMessage(fixedText + QStringLiteral("\r\r%1"), e);
 }
 
 QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContext& login, Binds& binds) {

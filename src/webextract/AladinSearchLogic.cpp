@@ -1,5 +1,8 @@
 #include "webextract/AladinSearchLogic.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "app/FetchJob.h"
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
@@ -294,6 +297,16 @@ std::unique_ptr<FetchSource> WordSource(const Config& c, Mode mode, BookSearch::
 }
 std::unique_ptr<FetchSource> IsbnSource(const Config& c, BookSearch::Sink sink) {
   return std::make_unique<IsbnLookup>(c, std::move(sink));
+}
+
+QString PrivateListPath(const QDateTime& now) {
+  // The folder outlives the window: the spreadsheet program opens the list from it afterwards.
+  QTemporaryDir dir(QDir(QDir::tempPath()).filePath(QStringLiteral("aladin_XXXXXX")));
+  if (!dir.isValid())
+    throw AppError(QStringLiteral("임시 폴더를 만들 수 없습니다: %1").arg(dir.errorString()));
+  dir.setAutoRemove(false);
+  return dir.filePath(QStringLiteral("aladin_") + FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn_ss"), now) +
+                      QStringLiteral(".xlsx"));
 }
 
 }  // namespace AladinSearch

@@ -67,8 +67,8 @@ void TfrmMakeMarc::Button1Click() {
   if (!act([&] { no = StrToInt64(Trim(row_.no)); })) return;
   // The work bench gets the record only while it and the row are still there.
   if (hostAlive_) host_->writeMarcRow(row_, record);
-  const RecordKind kind = recordKind();
-  act([&] { UpdateEditedRecord(Db(), LoginContext, no, record, kind, Clock::now()); }, QStringLiteral("DB update Ok"));
+  const QString gubun = GubunToStore(row_.kind, recordKind());
+  act([&] { UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now()); }, QStringLiteral("DB update Ok"));
 }
 
 void TfrmMakeMarc::Button10Click() { SetMemoText(Memo1, MarcErrorCheck(MemoText(Memo2))); }

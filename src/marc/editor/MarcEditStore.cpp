@@ -27,12 +27,12 @@ Binds TitleColumns(const NewRecordRow& row) {
 }  // namespace
 
 void UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
-                        RecordKind kind, const QDateTime& now) {
+                        const QString& gubun, const QDateTime& now) {
   db.execOne(QStringLiteral("update MARCTEXT set MARCFILE = :MARCFILE , EDITDATE = :EDITDATE, GUBUN=:GUBUN "
                             "where NO = :NO and COMPANY in ( :userCom, :master)"),
              {{QStringLiteral(":MARCFILE"), RecordBytes(record)},
               {QStringLiteral(":EDITDATE"), Stamp(now)},
-              {QStringLiteral(":GUBUN"), KindCode(kind)},
+              {QStringLiteral(":GUBUN"), BindText(gubun)},
               {QStringLiteral(":NO"), no},
               {QStringLiteral(":userCom"), BindText(login.OfficeCode)},
               {QStringLiteral(":master"), kMakerOffice}},

@@ -249,6 +249,15 @@ TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {
   EXPECT_EQ(missing, 3);
 }
 
+TEST(MarcRecord, ABadByteInARecordCostsOneCharacter) {
+  // A 245 whose title holds a stray lead byte before an ASCII letter, in either code page of a file.
+  for (const auto e : {TextCodec::Encoding::Ansi, TextCodec::Encoding::Utf8}) {
+    const RTMARC r(QByteArray("000nam k\r\n24510$aD\xE8us ex machina%\r\n"), e);
+    EXPECT_EQ(r.GetTagItem("245", "a", false), QStringLiteral("D\uFFFDus ex machina")) << int(e);
+    EXPECT_EQ(RTMARC::Decode("\xB0\xA1\xE8Z", e).right(2), QStringLiteral("\uFFFDZ")) << int(e);
+  }
+}
+
 TEST(MarcRecord, MalformedRecordsNeverCrash) {
   const QString good = kIso;
   // 6,500 directory entries that all point at one field of 9,999 units: 88,026 units whose text form
