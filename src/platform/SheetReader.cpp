@@ -1178,6 +1178,21 @@ struct Record {
 
 // The records from pos to the first EOF (or the stream's end); false when a length runs past the
 // stream or beyond the BIFF8 limit.
+// Calls f with each record from pos on, to the end of its substream; false when a length does not
+// fit, or when f said stop (true then).
+template <class F>
+bool eachRecord(const QByteArray& s, qsizetype pos, F&& f) {
+  while (pos + 4 <= s.size()) {
+    const quint16 type = le16(s, pos);
+    const quint16 len = le16(s, pos + 2);
+    if (len > 8224 || pos + 4 + len > s.size()) return false;
+    if (!f(Record{type, QByteArray::fromRawData(s.constData() + pos + 4, len), pos})) return true;
+    pos += 4 + len;
+    if (type == 0x000A) return true;
+  }
+  return true;
+}
+
 bool recordsFrom(const QByteArray& s, qsizetype pos, std::vector<Record>& out) {
   while (pos + 4 <= s.size()) {
     const quint16 type = le16(s, pos);
@@ -1332,16 +1347,12 @@ BiffExtra scanBiff(const QByteArray& file) {
   };
 
   for (size_t w = 0; w < worksheets.size(); ++w) {
-    std::vector<Record> recs;
-    if (!recordsFrom(s, worksheets[w], recs)) {
-      out.problem = bad;
-      return out;
-    }
     quint64 pendingString = 0;
     bool waitString = false;
     // Cells outside the declared dimensions are damage: the .xls reader sizes its table by them.
     qint64 rowLimit = -1, colLimit = -1;
-    for (const Record& r : recs) {
+    // The sheet's records are walked where they lie: a large sheet holds a record for nearly every cell.
+    const bool walked = eachRecord(s, worksheets[w], [&](const Record& r) -> bool {
       const QByteArray& b = r.body;
       bool ok = true;
       switch (r.type) {
@@ -1389,9 +1400,9 @@ BiffExtra scanBiff(const QByteArray& file) {
         ok = le16(b, 0) < rowLimit && le16(b, 2) < colLimit;
       if (!ok) {
         out.problem = bad;
-        return out;
+        return false;
       }
-      if (w != 0) continue;
+      if (w != 0) return true;
       // Date cells read by their value, as in .xlsx: the time of day stays even where the format
       // shows only the date (freexl would drop it), and a date stays where it shows only the time.
       if (r.type == 0x0203 || r.type == 0x027E) {  // NUMBER, RK
@@ -1439,7 +1450,10 @@ BiffExtra scanBiff(const QByteArray& file) {
         if (const auto text = biffString(b, 0)) out.values.insert(pendingString, {*text, false});
         waitString = false;
       }
-    }
+      return true;
+    });
+    if (!walked) out.problem = bad;
+    if (!out.problem.isEmpty()) return out;
   }
   return out;
 }
@@ -1464,9 +1478,10 @@ class FreeXl {
   const void* h_ = nullptr;
 };
 
-void readXls(SheetReader::Data& d, const QByteArray& bytes) {
+void readXls(SheetReader::Data& d, QByteArray bytes) {
   const BiffExtra extra = scanBiff(bytes);
   if (!extra.problem.isEmpty()) d.damaged(extra.problem);
+  bytes = QByteArray();  // freexl reads the file itself
   FreeXl xl(d);
   unsigned int info = 0;
   if (freexl_get_info(xl.handle(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
@@ -1482,20 +1497,43 @@ void readXls(SheetReader::Data& d, const QByteArray& bytes) {
   if (freexl_worksheet_dimensions(xl.handle(), &rows, &cols) != FREEXL_OK) d.damaged(QStringLiteral("no dimensions"));
   if (rows > 65536 || cols > 256) d.damaged(QStringLiteral("bad dimensions"));
 
+  // A shared string is kept once however many cells show it (freexl hands out the same text for each).
+  QHash<const char*, quint32> sharedTexts;
   for (unsigned int r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < cols; ++c) {
-      const auto it = extra.values.constFind(key(r, c));
-      if (it != extra.values.constEnd()) {
-        d.put(static_cast<qint32>(r), c, it->text, it->error);
-        continue;
+      if (!extra.values.isEmpty()) {
+        const auto it = extra.values.constFind(key(r, c));
+        if (it != extra.values.constEnd()) {
+          d.put(static_cast<qint32>(r), c, it->text, it->error);
+          continue;
+        }
       }
       FreeXL_CellValue v;
       if (freexl_get_cell_value(xl.handle(), r, c, &v) != FREEXL_OK) d.damaged(QStringLiteral("bad cell"));
       QString text;
       switch (v.type) {
         case FREEXL_CELL_NULL: continue;
-        case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-        case FREEXL_CELL_DOUBLE: text = SheetNumberText(v.value.double_value); break;
+        // Numbers are kept as numbers and shown when read, as in .xlsx.
+        case FREEXL_CELL_INT: d.addNumber(static_cast<qint32>(r), c, v.value.int_value, false); continue;
+        case FREEXL_CELL_DOUBLE: d.addNumber(static_cast<qint32>(r), c, v.value.double_value, false); continue;
+        case FREEXL_CELL_SST_TEXT: {
+          if (!v.value.text_value || !*v.value.text_value) {
+            d.touch(static_cast<qint32>(r), c);
+            continue;
+          }
+          const auto known = sharedTexts.constFind(v.value.text_value);
+          if (known != sharedTexts.constEnd()) {
+            d.add(static_cast<qint32>(r), c, SheetReader::Data::Text, *known);
+            continue;
+          }
+          text = QString::fromUtf8(v.value.text_value);
+          const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
+          std::copy(u, u + text.size(), d.roomForText(text.size()));
+          const quint32 index = d.commitText(text.size());
+          sharedTexts.insert(v.value.text_value, index);
+          d.add(static_cast<qint32>(r), c, SheetReader::Data::Text, index);
+          continue;
+        }
         case FREEXL_CELL_DATETIME:
           text = QString::fromUtf8(v.value.text_value);
           if (text.endsWith(QStringLiteral(" 00:00:00"))) text.chop(9);
@@ -1530,9 +1568,9 @@ SheetReader::SheetReader(const QString& fileName, const SheetLimits& limits) : d
     f.close();
     readXlsx(*d_);
   } else if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     f.close();
-    readXls(*d_, bytes);
+    readXls(*d_, std::move(bytes));
   } else {
     throw AppError(QStringLiteral("The file \"%1\" is not an Excel workbook").arg(QFileInfo(fileName).fileName()));
   }
