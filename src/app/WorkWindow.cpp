@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "app/BatchRun.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 
@@ -87,6 +88,11 @@ void WorkWindow::showEvent(QShowEvent* e) {
 }
 
 void WorkWindow::closeEvent(QCloseEvent* e) {
+  if (batch_) {
+    batch_->requestClose();
+    e->ignore();
+    return;
+  }
   if (!FormClose()) {
     e->ignore();
     return;

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <functional>
 
+class BatchRun;
+
 class WorkWindow : public QWidget {
   Q_OBJECT
  public:
@@ -42,9 +44,13 @@ class WorkWindow : public QWidget {
 
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  // While a batch runs on the window, a close stops the batch after its current row and the window
+  // closes once the batch has ended.
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  friend class BatchRun;
+  BatchRun* batch_ = nullptr;
   bool centred_ = false;
   bool activatedOnce_ = false;
   bool leftForOtherWindow_ = false;

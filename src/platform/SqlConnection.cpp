@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/AppError.h"
+#include "platform/TransactionGate.h"
 
 namespace {
 QString errorText(const QSqlError& e) {
@@ -427,6 +428,7 @@ SqlConnection::SqlConnection(const QString& connectionName, const DbParams& para
 
 SqlConnection::~SqlConnection() {
   bulk_.reset();
+  setInTransaction(false);
   { QSqlDatabase::database(name_, false).close(); }
   QSqlDatabase::removeDatabase(name_);
 }
@@ -456,7 +458,7 @@ void SqlConnection::open() {
   }
   if (!d.open()) throw errorOf(d.lastError(), false);
   ++epoch_;
-  inTransaction_ = false;
+  setInTransaction(false);
   QSqlQuery q(d);
   if (!q.exec(QStringLiteral("set names utf8mb4"))) {
     const SqlError e = errorOf(q.lastError(), false);
@@ -467,7 +469,20 @@ void SqlConnection::open() {
 
 void SqlConnection::close() {
   drop();
-  inTransaction_ = false;
+  setInTransaction(false);
+}
+
+void SqlConnection::setInTransaction(bool on) {
+  if (on == inTransaction_) return;
+  inTransaction_ = on;
+  if (on)
+    TransactionGate::opened(this);
+  else
+    TransactionGate::closed(this);
+}
+
+void SqlConnection::refuseForeign() const {
+  if (inTransaction_ && TransactionGate::foreign(this)) throw AppError(TransactionGate::foreignStatementText());
 }
 
 void SqlConnection::drop() {
@@ -483,12 +498,17 @@ QSqlDatabase SqlConnection::db() {
   return QSqlDatabase::database(name_, false);
 }
 
+QString SqlConnection::nestedTransactionText() {
+  return QStringLiteral("이미 진행 중인 트랜잭션이 있어 새 트랜잭션을 시작할 수 없습니다. 진행 중인 작업이 끝난 뒤 다시 실행하세요.");
+}
+
 bool SqlConnection::isSetNames(const QString& sql) {
   static const QRegularExpression re(QStringLiteral("^\\s*set\\s+names\\b"), QRegularExpression::CaseInsensitiveOption);
   return re.match(sql).hasMatch();
 }
 
 QSqlDatabase SqlConnection::openForStatement() {
+  refuseForeign();
   const bool closed = !connected();
   // The work of a transaction that the server has dropped is gone; nothing may go on without it.
   if (closed && inTransaction_) throw SqlError(kLostInTransaction, 2006, false);
@@ -763,6 +783,7 @@ void KeyedInserter::resync() {
 }
 
 qint64 KeyedInserter::insert(const QVariantList& values) {
+  c_.refuseForeign();
   for (int attempt = 0;; ++attempt) {
     if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
     // Prepared on first use: a batch that inserts many rows at once never needs it.
@@ -813,10 +834,13 @@ qint64 KeyedInserter::insertRows(const QList<QVariantList>& rows) {
 }
 
 void SqlConnection::transaction() {
+  // Another "begin" would commit the open transaction on the server: the work inside it would be stored
+  // half, or a later rollback would take away what the other work stored.
+  if (inTransaction_) throw AppError(nestedTransactionText());
   for (int attempt = 0;; ++attempt) {
     QSqlDatabase d = openForStatement();
     if (d.transaction()) {
-      inTransaction_ = true;
+      setInTransaction(true);
       return;
     }
     // Nothing has run in the transaction yet, so beginning it again on a new connection is safe.
@@ -830,7 +854,7 @@ void SqlConnection::transaction() {
 void SqlConnection::commit() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   const bool wasIn = inTransaction_;
-  inTransaction_ = false;
+  setInTransaction(false);
   if (wasIn && !d.isOpen()) {
     releaseHeldKeyLocks();
     throw SqlError(kLostInTransaction, 2006, false);
@@ -856,7 +880,7 @@ QString SqlConnection::CommitUnknownText() {
 
 void SqlConnection::rollback() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
-  inTransaction_ = false;
+  setInTransaction(false);
   const bool rolledBack = !d.isOpen() || d.rollback();
   releaseHeldKeyLocks();
   if (!rolledBack) {

@@ -90,7 +90,9 @@ class SqlConnection {
 
   // Begins a transaction; a connection found dead is reopened first (nothing has run in it yet).
   // A connection lost inside a transaction fails every statement until commit() or rollback(), so
-  // the rest of the work never runs outside it.
+  // the rest of the work never runs outside it. A transaction inside another is refused (AppError,
+  // nestedTransactionText()). While one is open no user input runs and a statement from an event
+  // handler that ran meanwhile is refused (see TransactionGate).
   void transaction();
   // Commits; a connection lost while the server may have committed (the reply never came) throws an
   // SqlError whose outcome is unknown (CommitUnknownText).
@@ -99,6 +101,7 @@ class SqlConnection {
   bool inTransaction() const { return inTransaction_; }
 
   static bool isSetNames(const QString& sql);
+  static QString nestedTransactionText();
   // The message of a commit whose reply was lost: it may be stored, and what to check.
   static QString CommitUnknownText();
 
@@ -107,6 +110,9 @@ class SqlConnection {
   QSqlDatabase openForStatement();
   QSqlQuery query(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
   static Rows rowsOf(QSqlQuery q);
+  void setInTransaction(bool on);
+  // Refuses a statement sent from an event handler that ran while this connection's transaction is open.
+  void refuseForeign() const;
   // With firstKey >= 0, the first column takes firstKey, firstKey + 1, ... and the rows hold the rest.
   // stored counts the rows of the statements that went in, also when a later one fails.
   void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, qint64 firstKey,

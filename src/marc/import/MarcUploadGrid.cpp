@@ -142,12 +142,6 @@ QString GridFields::value(QStringView tag, QStringView sub) const {
 
 // ---- cuts ----
 
-QString LeftChars(const QString& text, qsizetype count) {
-  if (text.size() <= count) return text;
-  if (count > 0 && text.at(count - 1).isHighSurrogate()) --count;
-  return text.left(count);
-}
-
 QString LeftAnsi(const QString& text, qsizetype bytes) {
   // CP949 takes at most two bytes a character.
   if (text.size() * 2 <= bytes) return text;

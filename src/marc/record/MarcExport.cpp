@@ -1,7 +1,6 @@
 #include "marc/record/MarcExport.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "marc/record/marcP.h"
 #include "marc/record/marcPA.h"
@@ -9,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 
 namespace MarcExport {
 
@@ -99,21 +99,6 @@ QString ChooseExportFile(const QString& folder, const QString& filter, const QSt
   return !QFileInfo::exists(path) || Dialogs::question(existsQuestion) ? path : QString();
 }
 
-void WriteWholeFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
-  // Written until a write fails outright: only then does the file tell the system's reason ("No space
-  // left on device"); a short write, or commit(), says "Unknown error".
-  qint64 done = 0;
-  for (qint64 n = 0; done < bytes.size(); done += n)
-    if ((n = f.write(bytes.constData() + done, bytes.size() - done)) <= 0) break;
-  if (done != bytes.size()) {
-    const QString why = f.errorString();
-    f.cancelWriting();
-    throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, why));
-  }
-  if (!f.commit()) throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
-}
+void WriteWholeFile(const QString& path, const QByteArray& bytes) { WholeFile::write(path, bytes); }
 
 }  // namespace MarcExport

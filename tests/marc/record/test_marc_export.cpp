@@ -1,19 +1,13 @@
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cerrno>
-#include <cstring>
-#include <functional>
 
 #include "marc/record/MarcExport.h"
 #include "platform/AppError.h"
 #include "platform/TextCodec.h"
+#include "support/SmallDisk.h"
 
 using namespace MarcExport;
 
@@ -21,36 +15,6 @@ namespace {
 
 const QString kTwo = QStringLiteral("000nam k\r\n24510$a제목%\r\n");
 const QString kEnded = QStringLiteral("000nam k\r\n24510$a책&\r\n");
-
-// Runs work in a child process whose folder `dir` is a file system of 16 KB of its own (a private mount
-// namespace; needs root, as ./test.sh runs here). The child's lines come back; "skip..." when the
-// system gives no such file system.
-QStringList OnSmallDisk(const QString& dir, const std::function<QStringList()>& work) {
-  int fds[2];
-  if (pipe(fds) != 0) return {QStringLiteral("skip: no pipe")};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    QStringList out;
-    const QByteArray mountPoint = QFile::encodeName(dir);
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=16k") != 0)
-      out << QStringLiteral("skip: no tmpfs of our own (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
-    else
-      out = work();
-    const QByteArray text = out.join(u'\n').toUtf8();
-    (void)!write(fds[1], text.constData(), static_cast<size_t>(text.size()));
-    _exit(0);
-  }
-  close(fds[1]);
-  QByteArray got;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return QString::fromUtf8(got).split(u'\n');
-}
 
 }  // namespace
 
@@ -95,7 +59,8 @@ TEST(MarcExport, WholeFileOrNothing) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"목록.mrc"});
 
   // A full disk keeps the old file and leaves no temporary file.
-  const QStringList got = OnSmallDisk(dir.path(), [&] {
+  QString why;
+  const std::optional<QStringList> got = TestKit::OnSmallDisk(dir.path(), [&] {
     QStringList out;
     WriteWholeFile(path, "old");
     try {
@@ -108,8 +73,8 @@ TEST(MarcExport, WholeFileOrNothing) {
     out << (g.open(QIODevice::ReadOnly) ? QString::fromLatin1(g.readAll()) : QStringLiteral("(gone)"));
     out << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ');
     return out;
-  });
-  if (got.value(0).startsWith(QLatin1String("skip"))) GTEST_SKIP() << got.value(0).toStdString();
-  EXPECT_EQ(got, QStringList({QStringLiteral("Cannot write file \"%1\". No space left on device").arg(path), "old",
+  }, &why, "16k");
+  if (!got) GTEST_SKIP() << why.toStdString();
+  EXPECT_EQ(*got, QStringList({QStringLiteral("Cannot create file \"%1\". No space left on device").arg(path), "old",
                               "목록.mrc"}));
 }
