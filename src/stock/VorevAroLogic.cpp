@@ -135,7 +135,9 @@ double PriceValue(const QString& field, const QString& text) {
 int CopiesValue(const QString& text) { return GroupedInt(text); }
 
 namespace {
-// Rows are stored a chunk at a time: one presence query, one insert and one update per chunk.
+// Rows are stored a chunk at a time: one presence query, one insert and one update per chunk. The first
+// chunk is small, so that the window shows the upload under way at once.
+constexpr int kFirstUploadChunk = 100;
 constexpr int kUploadChunk = 1000;
 
 const QStringList& InsertColumns() {
@@ -396,8 +398,8 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
   const OfficeStockLock lock(db, login.OfficeCode);
   InTransaction(db, [&] {
     Uploader uploader(db, login, mode, time);
-    for (int start = 0; start < rows.size(); start += kUploadChunk) {
-      const int end = std::min<int>(start + kUploadChunk, rows.size());
+    for (int start = 0, end = 0; start < rows.size(); start = end) {
+      end = std::min<int>(start + (start == 0 ? kFirstUploadChunk : kUploadChunk), rows.size());
       std::vector<UploadItem> items;
       std::vector<bool> skipped(end - start, false);
       for (int i = start; i < end; ++i) {
