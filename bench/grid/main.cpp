@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   timer.start();
+  lap("the empty grid shown");
   grid.beginListing();
   for (int r = 0; r < kRows; ++r) {
     const int row = grid.listingRow();
