@@ -144,6 +144,23 @@ QString columnName(qint64 col) {
 
 std::optional<double> exactNumber(const QString& text) {
   if (text.isEmpty() || text.size() > 24) return std::nullopt;
+  // A whole number of up to 15 digits, as the number text writes it (no leading zero, no "-0"), is
+  // read digit by digit: most numbers of a list are such.
+  {
+    const qsizetype sign = text.at(0) == u'-' ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    bool whole = digits > 0 && digits <= 15;
+    qint64 v = 0;
+    for (qsizetype i = sign; whole && i < text.size(); ++i) {
+      const char16_t u = text.at(i).unicode();
+      whole = u >= u'0' && u <= u'9';
+      v = v * 10 + (u - u'0');
+    }
+    if (whole) {
+      if (text.at(sign) == u'0' && (digits > 1 || sign)) return std::nullopt;
+      return static_cast<double>(sign ? -v : v);
+    }
+  }
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     if (!((u >= u'0' && u <= u'9') || u == u'-' || u == u'.' || u == u'E' || u == u'+')) return std::nullopt;
