@@ -370,7 +370,7 @@ QByteArray compoundFile(const QString& streamName, QByteArray stream) {
   // Streams under 4096 bytes would go to the mini stream; padding keeps one layout for all sizes.
   if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
   const qsizetype streamSectors = (stream.size() + kSector - 1) / kSector;
-  stream.append(QByteArray(streamSectors * kSector - stream.size(), '\0'));
+  stream.append(streamSectors * kSector - stream.size(), '\0');
   const qsizetype dirSectors = 1;
   qsizetype fatSectors = 0, difatSectors = 0;
   for (;;) {
@@ -426,7 +426,16 @@ QByteArray compoundFile(const QString& streamName, QByteArray stream) {
     }
     put32(difat, d * kSector + 4 * (kPer - 1), d + 1 < difatSectors ? difatStart + static_cast<quint32>(d + 1) : kEnd);
   }
-  return header + stream + dir + fat + difat;
+  // One copy of the stream, into room for the whole file.
+  QByteArray file;
+  file.reserve(header.size() + stream.size() + dir.size() + fat.size() + difat.size());
+  file += header;
+  file += stream;
+  stream = QByteArray();
+  file += dir;
+  file += fat;
+  file += difat;
+  return file;
 }
 
 }  // namespace SheetFormat

@@ -159,9 +159,19 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
   rows = std::max(rows, 0);
   cols = std::max(cols, 0);
 
-  // The sheet's cells; strings are numbered in the order they first occur.
+  // The sheet, its cells written straight into it; strings are numbered in the order they first occur.
   QByteArray cells;
-  cells.reserve(static_cast<qsizetype>(rows) * cols * 12);
+  cells.reserve(static_cast<qsizetype>(rows) * cols * 12 + 64);
+  record(cells, 0x0809, bof(0x0010));
+  {
+    QByteArray b;
+    add32(b, 0);
+    add32(b, static_cast<quint32>(rows));
+    add16(b, 0);
+    add16(b, static_cast<quint16>(cols));
+    add16(b, 0);
+    record(cells, 0x0200, b);
+  }
   QHash<QString, quint32> index;
   QStringList strings;
   quint32 total = 0;
@@ -260,19 +270,8 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
   record(g, 0x000A, {});
   qToLittleEndian(static_cast<quint32>(g.size()), g.data() + boundSheetAt + 4);
 
-  // The sheet.
-  QByteArray s;
-  record(s, 0x0809, bof(0x0010));
-  {
-    QByteArray b;
-    add32(b, 0);
-    add32(b, static_cast<quint32>(rows));
-    add16(b, 0);
-    add16(b, static_cast<quint16>(cols));
-    add16(b, 0);
-    record(s, 0x0200, b);
-  }
-  s += cells;
+  // The sheet's closing records.
+  QByteArray& s = cells;
   {
     QByteArray b;
     add16(b, 0x06B6);  // grid lines, headers, zeros, outline symbols, selected, active
@@ -288,7 +287,10 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
   record(s, 0x000A, {});
 
   if (cutCells) *cutCells = cutCount;
-  return SheetFormat::compoundFile(QStringLiteral("Workbook"), g + s);
+  g.reserve(g.size() + s.size() + 4096);
+  g += s;
+  s = QByteArray();
+  return SheetFormat::compoundFile(QStringLiteral("Workbook"), std::move(g));
 }
 
 int XlsWriter::write(const QString& fileName, const QString& sheetName, int rows, int cols, const CellText& cell,
