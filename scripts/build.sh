@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $FOLIOARK_BUILD_DIR): build.sh [type [target...]]; with no
-# target, everything (programs, tests, benchmarks).
+# target, everything (programs, tests, benchmarks). FOLIOARK_PCH=OFF builds without the precompiled
+# header (scripts/check_no_pch.sh does that in a folder of its own).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FOLIOARK_BUILD_DIR:-$root/build}
@@ -9,5 +10,5 @@ targets=()
 [ $# -gt 1 ] && targets=(--target "${@:2}")
 export CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=1
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DFOLIOARK_PCH="${FOLIOARK_PCH:-ON}" >/dev/null
 cmake --build "$build" -j"${FOLIOARK_JOBS:-$(nproc)}" "${targets[@]}"
