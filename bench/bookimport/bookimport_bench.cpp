@@ -135,9 +135,6 @@ QString sqlText(const QString& s) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  std::printf("command:");
-  for (int i = 0; i < argc; ++i) std::printf(" %s", argv[i]);
-  std::printf("\n");
   if (argc < 4) {
     std::fprintf(stderr, "usage: %s SOCKET DATABASE WORKDIR [ROWS] [HELD_ROWS] [ISBNS]\n", argv[0]);
     return 2;
