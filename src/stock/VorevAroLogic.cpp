@@ -205,6 +205,43 @@ class Uploader {
 
   // Stores the chunk; afterwards each item knows whether it updated (inStock) or inserted.
   void store(const Rows& rows, std::vector<UploadItem>& items) {
+    store(rows, items, 0);
+    // What this chunk inserted is stored for the next chunks' presence tests.
+    QString key;
+    for (const UploadItem& it : items)
+      if (!it.inStock && !(AsciiKey(it.isbn, key) && (stored_.insert(key), true))) exactOnly_ = true;
+  }
+
+ private:
+  // An ISBN of ASCII alone compares as the server compares it (utf8mb4_general_ci, trailing blanks
+  // aside) when upper-cased without trailing blanks; false for any other text.
+  static bool AsciiKey(const QString& s, QString& key) {
+    qsizetype e = s.size();
+    while (e > 0 && s.at(e - 1) == u' ') --e;
+    for (qsizetype i = 0; i < e; ++i)
+      if (s.at(i).unicode() >= 0x80) return false;
+    key = s.left(e).toUpper();
+    return true;
+  }
+
+  // The office's stored ISBNs, read once: with the office's upload lock held no other station adds any.
+  // One that is not ASCII alone leaves every presence test to the server.
+  void loadStored() {
+    loaded_ = true;
+    QString key;
+    const Rows found = db_.rowsPositional(QStringLiteral("select distinct isbn from vorevaro where officecode = ?"),
+                                          {BindText(login_.OfficeCode)});
+    stored_.reserve(found.size());
+    for (const Row& f : found) {
+      if (!AsciiKey(f.value(0), key)) {
+        exactOnly_ = true;
+        return;
+      }
+      stored_.insert(key);
+    }
+  }
+
+  void store(const Rows& rows, std::vector<UploadItem>& items, int) {
     QSet<QString> keys;
     for (const UploadItem& it : items) keys.insert(SameIsbnKey(it.isbn));
     if (keys.size() < static_cast<int>(items.size())) {
@@ -233,43 +270,15 @@ class Uploader {
   // Whether the login office keeps each ISBN, as the server compares them: the maker's office too
   // updates only its own stock.
   void markInStock(std::vector<UploadItem>& items) {
-    // ISBNs of ASCII alone compare as the server compares them when upper-cased without trailing blanks:
-    // the stored ISBNs among them are found through the index and matched here.
-    auto asciiKey = [](const QString& s, QString& key) {
-      qsizetype e = s.size();
-      while (e > 0 && s.at(e - 1) == u' ') --e;
-      key = s.left(e);
-      for (QChar c : key)
-        if (c.unicode() >= 0x80) return false;
-      key = key.toUpper();
-      return true;
-    };
-    QHash<QString, size_t> byKey;
+    if (!loaded_) loadStored();
     QString key;
-    bool ascii = true;
+    bool ascii = !exactOnly_;
     for (size_t n = 0; n < items.size() && ascii; ++n) {
-      ascii = asciiKey(items[n].isbn, key);
-      byKey.insert(key, n);
+      ascii = AsciiKey(items[n].isbn, key);
+      items[n].inStock = ascii && stored_.contains(key);
     }
-    if (ascii && byKey.size() == static_cast<qsizetype>(items.size())) {
-      QVariantList b{BindText(login_.OfficeCode)};
-      for (const UploadItem& it : items) b << it.isbn;
-      const Rows found = db_.rowsPositional(
-          QStringLiteral("select distinct isbn from vorevaro where officecode = ? and isbn in (") +
-              QStringList(static_cast<qsizetype>(items.size()), QStringLiteral("?")).join(u',') + u')',
-          b);
-      bool matched = true;
-      for (const Row& f : found) {
-        const auto at = asciiKey(f.value(0), key) ? byKey.constFind(key) : byKey.constEnd();
-        if (at == byKey.constEnd()) {
-          matched = false;
-          break;
-        }
-        items[*at].inStock = true;
-      }
-      if (matched) return;
-      for (UploadItem& it : items) it.inStock = false;
-    }
+    if (ascii) return;
+    for (UploadItem& it : items) it.inStock = false;
     // Otherwise the server matches each item by its position.
     QStringList select;
     QVariantList b;
@@ -367,6 +376,9 @@ class Uploader {
   const TLoginContext& login_;
   UploadMode mode_;
   QDateTime time_;
+  bool loaded_ = false;
+  bool exactOnly_ = false;  // some ISBN is not ASCII alone: the server tests presence
+  QSet<QString> stored_;    // AsciiKey of each ISBN the office keeps
 };
 }  // namespace
 

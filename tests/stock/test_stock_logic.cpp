@@ -187,6 +187,33 @@ TEST_F(StockLogicTest, SheetCellsAsAClerkPastesThem) {
   }
 }
 
+TEST_F(StockLogicTest, AnIsbnIsInStockWhenTheServerFindsItEqual) {
+  // Case, trailing blanks and (where a stored ISBN is more than ASCII) accents, as the server compares.
+  struct Case {
+    QStringList stored;
+    QString counts;
+  };
+  const Case cases[] = {
+      {{"9788932917245 ", "979000000000x"}, "신규 1 / 업데이트 2 / skip 0 건"},
+      {{"9788932917245 ", "979000000000x", "ISBN-É1"}, "신규 0 / 업데이트 3 / skip 0 건"},
+  };
+  for (const Case& c : cases) {
+    StockTest::CleanDb();
+    for (const QString& isbn : c.stored) {
+      StockSpec s;
+      s.isbn = isbn;
+      AddStock(db(), s);
+    }
+    const UploadCounts counts =
+        Upload(db(), LoginContext,
+               {GridRow("1", "S-1", "1", "9788932917245"), GridRow("2", "S-2", "1", "979000000000X"),
+                GridRow("3", "S-3", "1", "isbn-e1")},
+               UploadMode::Add, StockTest::FixedTime());
+    EXPECT_EQ(CountsText(counts), c.counts) << c.stored.join('|').toStdString();
+    EXPECT_EQ(StockTest::StockRowCount(db()), 3);
+  }
+}
+
 TEST_F(StockLogicTest, TwoStationsUploadingTheSameNewIsbnStoreItOnce) {
   const Rows sheet{GridRow("1", "S-1", "2", "9788932917245")};
   const TLoginContext second = LoginContext;
