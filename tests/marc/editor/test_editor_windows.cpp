@@ -199,13 +199,14 @@ TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
   TfrmMakeMarc form(bench.get());
   bench->pages[3].rows.clear();
   form.Button1Click();
-  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  const QString gone = "마크다운로드 창의 행이 없어져 저장한 마크를 행에 넣지 못했습니다.";
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok", gone}));
   EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
 
   db().exec("update MARCTEXT set MARCFILE = 'x'");
   bench.reset();
   form.Button1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "DB update Ok");
+  EXPECT_EQ(dialogs_.messages().mid(2), QStringList({"DB update Ok", gone}));
   EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
 }
 
