@@ -1,4 +1,9 @@
-option(FOLIOARK_PCH "Precompile the common Qt headers once, for the files that use Qt Widgets" ON)
+option(FOLIOARK_PCH "Precompile the common Qt headers once for every target" ON)
+# Which files load the precompiled header: "all", or only those that reach Qt Widgets ("widgets"). Where
+# the system charges dearly for the fresh pages of a large header, a file of strings and statements
+# compiles faster without it; where it does not, every file gains from it.
+set(FOLIOARK_PCH_SCOPE "all" CACHE STRING "Files that load the precompiled header: all or widgets")
+set_property(CACHE FOLIOARK_PCH_SCOPE PROPERTY STRINGS all widgets)
 set(FOLIOARK_QT_WIDGETS_DIR ${Qt6Widgets_INCLUDE_DIRS})
 list(FILTER FOLIOARK_QT_WIDGETS_DIR INCLUDE REGEX "QtWidgets$")
 set(FOLIOARK_QT_PRINT_DIR ${Qt6PrintSupport_INCLUDE_DIRS})
@@ -68,14 +73,16 @@ function(folioark_reaches_widgets file depth out)
   set(${out} ${_v} PARENT_SCOPE)
 endfunction()
 
-# The shared header pays only where a file parses the widget headers anyway (windows, their tests):
-# a file of strings and statements compiles faster without loading it, on hosts where mapping the
-# large precompiled file costs more than the few Qt headers the file reads itself.
+# With FOLIOARK_PCH_SCOPE "widgets", only the files that parse the widget headers anyway (windows, their
+# tests) load the shared header.
 function(folioark_use_pch target)
   if(NOT FOLIOARK_PCH)
     return()
   endif()
   target_precompile_headers(${target} REUSE_FROM folioark_pch)
+  if(NOT FOLIOARK_PCH_SCOPE STREQUAL "widgets")
+    return()
+  endif()
   get_target_property(_sources ${target} SOURCES)
   get_target_property(_dir ${target} SOURCE_DIR)
   foreach(_src IN LISTS _sources)
