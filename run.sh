@@ -57,7 +57,8 @@ if [ "$first" = 1 ]; then
   scripts/db.sh reset
 fi
 # The second MARC database (a second schema on the same server), loaded once with its demo records.
-schemas=$(scripts/db.sh sql "select schema_name from information_schema.schemata where schema_name = 'folioark_marc2'")
+schemas=$(FOLIOARK_DB_NAME=information_schema scripts/db.sh sql \
+  "select schema_name from schemata where schema_name = 'folioark_marc2'")
 case $schemas in
   *folioark_marc2*) ;;
   *) FOLIOARK_DB_NAME=folioark_marc2 FOLIOARK_DB_SET=marc2 scripts/db.sh reset >/dev/null ;;

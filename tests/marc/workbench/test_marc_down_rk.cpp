@@ -629,13 +629,31 @@ TEST_F(RkTest, ASecondServerThatIsNotThereLeavesTheWorkBenchWorking) {
   EXPECT_EQ(w->StringGrid1->cell(0, Col::kSno), "1");
 }
 
-TEST_F(RkTest, NoPasswordNoConnection) {
-  Settings::instance().setValue("database2/password", "");
-  TfrmMarcDown_rk* w = form();
-  w->Button2Click();
-  EXPECT_EQ(dialogs_.messages(),
-            QStringList{QString("설정 파일 %1에 [database2] password 값이 없습니다.").arg(Settings::instance().path())});
-  EXPECT_FALSE(w->SQLConnection1.isOpen());
+TEST_F(RkTest, SettingsThatCannotServeSayWhichKey) {
+  Settings& s = Settings::instance();
+  const QString file = s.path();
+  struct Case {
+    const char *key, *value;
+    QString said;
+  } cases[] = {
+      {"database2/password", "", QString("설정 파일 %1에 [database2] password 값이 없습니다.").arg(file)},
+      {"database2/driver", "QNOSUCH",
+       QString("설정 파일 %1 의 [database2] driver 값 \"QNOSUCH\"에 맞는 데이터베이스 드라이버가 이 컴퓨터에 없습니다.").arg(file)},
+  };
+  for (const Case& c : cases) {
+    SecondDb::pointSettingsHere();
+    s.setValue(c.key, c.value);
+    TfrmMarcDown_rk* w = form();
+    dialogs_.clear();
+    w->Button2Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList{c.said});
+    EXPECT_FALSE(w->SQLConnection1.isOpen());
+    delete w;
+  }
+  // An empty driver is the MariaDB/MySQL one.
+  SecondDb::pointSettingsHere();
+  s.setValue("database2/driver", "");
+  EXPECT_EQ(DbParams::fromSettings("database2", DefaultDatabase()).driver, "QMYSQL");
 }
 
 TEST_F(RkTest, TheConnectionIsTheFormsAndGoesWithIt) {
