@@ -24,6 +24,9 @@
 #include "app/DM.h"
 #include "common/Unit4.h"
 #include "marc/record/marcP.h"
+#include "marc/workbench/BatchICCD.h"
+#include "marc/workbench/BatchNonFlexable.h"
+#include "marc/workbench/BatchSpaceCommaInsertDel.h"
 #include "marc/record/marcPA.h"
 #include "marc/workbench/MarcDownRk.h"
 #include "platform/Grid.h"
@@ -691,6 +694,25 @@ TEST_F(RkTest, DoubleClickOpensANewEditorOnTheWorkBenchRow) {
       EXPECT_TRUE(MemoText(e->Memo2).contains("바람의 정원")) << MemoText(e->Memo2).toStdString();
     }
   EXPECT_EQ(editors, 2);
+}
+
+// The hidden openers of the batch forms open them as the work bench does, while it is open: the forms act
+// on its rows.
+TEST_F(RkTest, BatchFormsOpenForTheWorkBench) {
+  TfrmMarcDown_rk* w = form();
+  w->Button3Click();
+  EXPECT_TRUE(frmBatchNonFlexable.isNull());
+  bench();
+  w->Button3Click();
+  w->Button4Click();
+  w->Button5Click();
+  EXPECT_FALSE(frmBatchNonFlexable.isNull());
+  EXPECT_FALSE(frmBatchICCD.isNull());
+  EXPECT_FALSE(frmBatchSpaceCommaInsertDel.isNull());
+  TfrmBatchNonFlexable* first = frmBatchNonFlexable;
+  w->Button3Click();
+  EXPECT_EQ(frmBatchNonFlexable.data(), first);
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
 }
 
 // ---- a picture ----
