@@ -97,7 +97,8 @@ TSecondDb::~TSecondDb() = default;
 bool TSecondDb::isOpen() const { return c_ && c_->connected(); }
 
 bool IsUnreachable(const SqlError& e) {
-  // Cannot connect (socket, TCP, host), gone away, lost, killed; ODBC's "connection failure" states.
+  // The MySQL client's: cannot connect (socket, TCP, host), gone away, lost, killed. (A failure to open
+  // is told so whatever the driver; see open().)
   static const int kCodes[] = {2002, 2003, 2005, 2006, 2013, 2055, 1927};
   for (int c : kCodes)
     if (e.code() == c) return true;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 #include "platform/SqlConnection.h"
 
@@ -37,7 +38,7 @@ class TSecondDb {
   bool isOpen() const;
   QString connectionName() const { return name_; }
   // Runs work on the open connection; a connection the server refuses or loses on the way is told as
-  // open() tells it.
+  // open() tells it (a commit whose outcome is unknown keeps its own message: what to check).
   template <class F>
   auto run(F&& work) -> decltype(work(std::declval<SqlConnection&>()));
 
@@ -57,7 +58,7 @@ auto TSecondDb::run(F&& work) -> decltype(work(std::declval<SqlConnection&>())) 
   try {
     return work(c);
   } catch (const SqlError& e) {
-    if (IsUnreachable(e)) unreachable(e.message());
+    if (IsUnreachable(e) && !e.outcomeUnknown()) unreachable(e.message());
     throw;
   }
 }
