@@ -26,6 +26,7 @@
 #include "common/Unit4.h"
 #include "marc/editor/MakeMarc.h"
 #include "marc/workbench/BenchApply.h"
+#include "marc/workbench/BenchLookup.h"
 #include "marc/workbench/BenchSearch.h"
 #include "platform/AnsiFile.h"
 #include "platform/Dialogs.h"
@@ -524,6 +525,9 @@ void TfrmMarcDown::buildPanels() {
     v->addWidget(Memo5, 1);
     Panel6->resize(560, 300);
   }
+  MakePanelDraggable(Panel2);
+  MakePanelDraggable(Panel6);
+  PrepareLookupGrid(StringGrid5);
 
   Panel1 = floating("Panel1");
   Edit14 = Named(new QLineEdit(Panel1), "Edit14");

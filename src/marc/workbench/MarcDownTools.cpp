@@ -24,13 +24,6 @@ void TfrmMarcDown::AdvGlassButton3Click() {}
 void TfrmMarcDown::AdvGlassButton4Click() {}
 void TfrmMarcDown::Button16Click() {}
 void TfrmMarcDown::AdvGlassButton5Click() {}
-void TfrmMarcDown::Btn_NewMarcClick() {}
-void TfrmMarcDown::AdvGlassButton36Click() {}
-void TfrmMarcDown::AdvGlassButton37Click() {}
-void TfrmMarcDown::AdvGlassButton42Click() {}
-void TfrmMarcDown::AdvGlassButton44Click() {}
-void TfrmMarcDown::Edit13Change() {}
-void TfrmMarcDown::StringGrid5DblClick() {}
 void TfrmMarcDown::Button15Click() { Panel2->hide(); }
 
 // Cell edits carried into the record, and the tag sort.
@@ -45,13 +38,4 @@ void TfrmMarcDown::AdvColumnGrid1DblClick() {}
 void TfrmMarcDown::Button7Click() {}
 
 // Joint-work projects.
-void TfrmMarcDown::Button8Click() {}
-void TfrmMarcDown::Button9Click() {}
-void TfrmMarcDown::Button12Click() {}
-void TfrmMarcDown::Button13Click() {}
-void TfrmMarcDown::AdvStringGrid6Click(int) {}
-void TfrmMarcDown::Button4Click() {}
-void TfrmMarcDown::Button3Click() {}
-void TfrmMarcDown::Button21Click() {}
-void TfrmMarcDown::Button23Click() {}
-void TfrmMarcDown::Button35Click() {}
+// Their handlers are in MarcDownProjects.cpp.
