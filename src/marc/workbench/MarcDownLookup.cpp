@@ -1,5 +1,6 @@
-// The work bench's small tools: the DDC/LC/subject look-up panel, the new-record editor, rows added
-// and removed one at a time, and the Excel download of the ISBN list and project grids.
+// The work bench's small tools: the DDC/LC/subject look-up panel, the new-record editor, the label
+// print that is not there, rows added and removed one at a time, and the Excel download of the ISBN
+// list and project grids.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,7 +43,9 @@ void TfrmMarcDown::StringGrid5DblClick() {
   p->setMemoText(WithSubjectHeading(p->memoText(), subject));
 }
 
-// ---- the new-record editor ----
+// ---- the new-record editor and the label print ----
+
+void TfrmMarcDown::AdvGlassButton5Click() { Dialogs::message(QStringLiteral("기능 개발진행중...")); }
 
 void TfrmMarcDown::Btn_NewMarcClick() {
   if (TfrmNewMarc* open = FindOpenForm<TfrmNewMarc>()) {

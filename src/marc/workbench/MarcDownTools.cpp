@@ -15,9 +15,8 @@ void TfrmMarcDown::Button63Click() {}
 // The earlier form of the batch author marks (bound to no control; the batch is in MarcDownBatch.cpp).
 void TfrmMarcDown::Button14Click() {}
 
-// The editors, rows added and removed one at a time, the Excel download and the look-up panel (the
-// batch forms' openers are in MarcDownBatch.cpp).
-void TfrmMarcDown::AdvGlassButton5Click() {}
+// The look-up panel closed (its look-up, the editors, single rows, the Excel download and the label print
+// are in MarcDownLookup.cpp; the batch forms' openers in MarcDownBatch.cpp).
 void TfrmMarcDown::Button15Click() { Panel2->hide(); }
 
 // Cell edits carried into the record, and the tag sort.
