@@ -318,6 +318,19 @@ TEST_F(ProjectTest, TheSaveReplacesTheWorkRowsAtOnceOrNotAtAll) {
   EXPECT_EQ(Count("project_tmpMarc"), 2);
 }
 
+TEST_F(ProjectTest, AnotherStationSeesTheOldWorkRowsUntilTheSaveCommits) {
+  OpenProject();
+  SqlConnection other("other station", TestDb::params());
+  const QString count = "select count(*) from project_tmpMarc where projectcode = 'jt_1'";
+  const QString titles = "select group_concat(title order by id separator '|') from project_tmpMarc";
+  QStringList seen;
+  SaveWorkList(db(), "jt_1", "user1",
+               {WorkRow("1", "1", "9788932917245", "새 서명", ""), WorkRow("2", "", "", "", "")}, kNow,
+               [&](int) { seen << other.scalar(count).toString() + " " + other.scalar(titles).toString(); });
+  EXPECT_EQ(seen, QStringList({"3 어린 왕자|엄마를 부탁해|", "3 어린 왕자|엄마를 부탁해|"}));
+  EXPECT_EQ(other.scalar(titles).toString(), "새 서명|");
+}
+
 TEST_F(ProjectTest, TheTickedRowsUpdateTheirProjectRowsOrNoneAtAll) {
   TfrmMarcDown* w = OpenProject();
   TRecordGrid* g = w->AdvStringGrid4;
