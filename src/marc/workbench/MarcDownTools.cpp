@@ -2,16 +2,6 @@
 // nothing yet.
 #include "marc/workbench/MarcDown.h"
 
-// Proof sheets, ISO 2709 files, the record check and the removal of ticked rows.
-void TfrmMarcDown::advbtn_kyoYulgi_downClick() {}
-void TfrmMarcDown::advbtn_mrc_downClick() {}
-void TfrmMarcDown::BtnMarcDownClick() {}
-void TfrmMarcDown::advbtn_error_checkClick() {}
-void TfrmMarcDown::Button10Click() {}
-void TfrmMarcDown::AdvDelrowClick() {}
-void TfrmMarcDown::btnDelMarcClick() {}
-void TfrmMarcDown::Button63Click() {}
-
 // Author marks in batch.
 void TfrmMarcDown::advbtn_batchauthorcodeinsertClick() {}
 void TfrmMarcDown::Button14Click() {}
@@ -32,17 +22,6 @@ void TfrmMarcDown::AdvGlassButton44Click() {}
 void TfrmMarcDown::Edit13Change() {}
 void TfrmMarcDown::StringGrid5DblClick() {}
 void TfrmMarcDown::Button15Click() { Panel2->hide(); }
-
-// Cell edits carried into the record, and the tag sort.
-void TfrmMarcDown::AdvStringGrid1EditCellDone(TRecordGrid*, int, int) {}
-void TfrmMarcDown::AdvGlassButton38Click() {}
-
-// Named lists.
-void TfrmMarcDown::AdvGlassButton46Click() {}
-void TfrmMarcDown::AdvGlassButton47Click() {}
-void TfrmMarcDown::AdvGlassButton48Click() {}
-void TfrmMarcDown::AdvColumnGrid1DblClick() {}
-void TfrmMarcDown::Button7Click() {}
 
 // Joint-work projects.
 void TfrmMarcDown::Button8Click() {}
