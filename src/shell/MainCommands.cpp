@@ -32,6 +32,9 @@
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
 #include "marc/editor/NewMarc.h"
+#include "marc/generate/ConvMarc.h"
+#include "marc/generate/CreateMarc.h"
+#include "marc/generate/KDCDDC.h"
 #include "marc/workbench/MarcDown.h"
 #include "marc/workbench/MarcToExcel.h"
 #include "webextract/AladinSearch.h"
@@ -128,12 +131,12 @@ const std::vector<MainCommand>& MainCommands() {
       {"marcrk2Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
       {"marcto1Click", Open<TfrmMarcToExcel>(frmMarcToExcel, QSize(720, 396)), 1},
       {"marcto2Click", Open<TfrmMarcToExcel>(frmMarcToExcel, QSize(720, 396)), 1},
-      {"ConvertDatatoMARC1Click", Later, 1},  // TfrmConvMarc frmConvMarc QSize(494, 628)
-      {"tomarc1Click", Later, 1},             // TfrmConvMarc frmConvMarc QSize(494, 628)
-      {"tomarc2Click", Later, 1},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
-      {"tomarc3Click", Later, 1},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
-      {"N41Click", Later, 1},                 // TfrmKDCDDC frmKDCDDC QSize(770, 470)
-      {"N7Click", Later, 1},                  // TfrmKDCDDC frmKDCDDC QSize(770, 470)
+      {"ConvertDatatoMARC1Click", Open<TfrmConvMarc>(frmConvMarc, QSize(494, 628)), 1},
+      {"tomarc1Click", Open<TfrmConvMarc>(frmConvMarc, QSize(494, 628)), 1},
+      {"tomarc2Click", Open<TfrmCreateMarc>(frmCreateMarc, QSize(1021, 912)), 1},
+      {"tomarc3Click", Open<TfrmCreateMarc>(frmCreateMarc, QSize(1021, 912)), 1},
+      {"N41Click", Open<TfrmKDCDDC>(frmKDCDDC, QSize(770, 470)), 1},
+      {"N7Click", Open<TfrmKDCDDC>(frmKDCDDC, QSize(770, 470)), 1},
       {"N66Click", Open<TfrmAdmin>(frmAdmin, QSize(963, 823)), 9},
       {"N21Click", Open<TfrmAdminMng>(frmAdminMng), 9},
       {"N17Click", Open<TfrmYoungUpMng>(frmYoungUpMng), 9},

@@ -82,7 +82,17 @@ int PageCount(qint64 totalResults) {
   return int(totalResults / 100 + (totalResults % 100 != 0 ? 1 : 0));
 }
 
-XmlAnswer ReadAnswer(const QByteArray& xml) { return BookSearch::ReadAnswer(xml, QString()); }
+XmlAnswer ReadAnswer(const QByteArray& xml) {
+  static const QSet<QString> keep{
+      QStringLiteral("totalResults"), QStringLiteral("errorMessage"),  QStringLiteral("title"),
+      QStringLiteral("isbn"),         QStringLiteral("isbn13"),        QStringLiteral("author"),
+      QStringLiteral("publisher"),    QStringLiteral("pubDate"),       QStringLiteral("priceStandard"),
+      QStringLiteral("priceSales"),   QStringLiteral("cover"),         QStringLiteral("description"),
+      QStringLiteral("categoryName"), QStringLiteral("categoryId"),    QStringLiteral("subTitle"),
+      QStringLiteral("bookinfo"),     QStringLiteral("originalTitle"), QStringLiteral("itemPage"),
+      QStringLiteral("toc")};
+  return BookSearch::ReadAnswer(xml, QString(), keep);
+}
 
 qint64 TotalResults(const XmlAnswer& a) {
   if (!a.has(QStringLiteral("totalResults"))) {

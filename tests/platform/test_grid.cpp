@@ -381,7 +381,7 @@ TEST(Grid, ExportWritesResultSheetThatFreexlAndXlrdRead) {
   EXPECT_EQ(v.value.double_value, 12500.75);
   freexl_close(h);
 
-  // Every cell through the reader (freexl underneath), titles first, hidden column included.
+  // Every cell through our reader, titles first, hidden column included.
   const SheetReader s(path);
   QList<QStringList> cells;
   EXPECT_EQ(s.firstCol(), 2);  // column A holds no text

@@ -29,6 +29,9 @@
 #include "stock/RegBook.h"
 #include "stock/StockPubMng.h"
 #include "marc/editor/NewMarc.h"
+#include "marc/generate/ConvMarc.h"
+#include "marc/generate/CreateMarc.h"
+#include "marc/generate/KDCDDC.h"
 #include "marc/import/GetMarcHtml.h"
 #include "marc/import/MarcUpload.h"
 #include "marc/workbench/MarcDown.h"
@@ -507,4 +510,22 @@ TEST_F(ConsoleCommandsTest, NewBookCommandsOpenTheirWindowsOnceAtTheirSizes) {
   EXPECT_FALSE(frmNewArrivalbook);
   EXPECT_FALSE(frmRegBook);
   EXPECT_FALSE(frmStockPubMng);
+}
+
+TEST_F(ConsoleCommandsTest, GenerationCommandsOpenTheirWindowsOnce) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  const auto check = [](const char* first, const char* second, auto& global, QSize size, const QString& title) {
+    RunCommand(first);
+    ASSERT_TRUE(global) << first;
+    auto* opened = global.data();
+    EXPECT_EQ(opened->size(), size) << first;
+    EXPECT_EQ(opened->windowTitle(), title);
+    RunCommand(second);
+    EXPECT_EQ(global.data(), opened) << second;
+    EXPECT_EQ(OpenCount<std::remove_pointer_t<decltype(opened)>>(), 1);
+    delete opened;
+  };
+  check("ConvertDatatoMARC1Click", "tomarc1Click", frmConvMarc, QSize(494, 628), QStringLiteral("서지데이타를 Marc로 변환"));
+  check("tomarc2Click", "tomarc3Click", frmCreateMarc, QSize(1021, 912), QStringLiteral("개별 MARC생성/업데이트"));
+  check("N41Click", "N7Click", frmKDCDDC, QSize(770, 470), QStringLiteral("십진분류표 KDC /  DDC"));
 }

@@ -1,9 +1,7 @@
 #include "marc/workbench/BenchApply.h"
 
 #include "app/GlobalVar.h"
-#include "common/Unit4.h"
-#include "marc/record/TitleKey.h"
-#include "marc/record/marcP.h"
+#include "marc/record/MarcTextColumns.h"
 #include "marc/workbench/BenchRow.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
@@ -17,28 +15,16 @@ QString Stamp(const QDateTime& now) { return now.toString(QStringLiteral("yyyyMM
 
 QVariant RecordBytes(const QString& record) { return QVariant(record.toUtf8()); }
 
-// The columns a new stored record takes from its text.
+// The columns a new stored record takes from its text; the author by the ISBN's national class.
 Binds NewRowColumns(const QString& record) {
-  const TMARC m(record);
-  auto sub = [&](const char* tag, const char* code) {
-    return Trim(m.GetTagItem(QLatin1String(tag), QLatin1String(code), false));
-  };
-  QString isbn = sub("020", "a");
-  if (isbn.size() == 10) isbn = Isbn10To13(isbn);
-  const QString kind = IsbnCountryCode(isbn);
-  const QString title = sub("245", "a");
-  QString author;
-  if (kind == QLatin1String("2"))
-    author = sub("245", "c");
-  else if (!kind.isEmpty())
-    author = sub("245", "d");
-  return {{QStringLiteral(":ISBN"), BindText(isbn)},
-          {QStringLiteral(":TITLE"), BindText(title.left(400))},
-          {QStringLiteral(":ITITLE"), BindText(MarcTitleKey(title).left(400))},
-          {QStringLiteral(":AUTHOR"), BindText(author.left(100))},
-          {QStringLiteral(":PUBLISHER"), BindText(sub("260", "b").left(100))},
-          {QStringLiteral(":PUBYEAR"), BindText(sub("260", "c"))},
-          {QStringLiteral(":GUBUN"), BindText(kind)},
+  const MarcText::Columns c = MarcText::ColumnsOfRecord(record, MarcText::AuthorFrom::NationalClass);
+  return {{QStringLiteral(":ISBN"), BindText(c.isbn)},
+          {QStringLiteral(":TITLE"), BindText(c.title)},
+          {QStringLiteral(":ITITLE"), BindText(c.titleKey)},
+          {QStringLiteral(":AUTHOR"), BindText(c.author)},
+          {QStringLiteral(":PUBLISHER"), BindText(c.publisher)},
+          {QStringLiteral(":PUBYEAR"), BindText(c.pubyear)},
+          {QStringLiteral(":GUBUN"), BindText(c.nationalClass)},
           {QStringLiteral(":MARCFILE"), RecordBytes(record)}};
 }
 

@@ -1,7 +1,6 @@
 // Cell edits of the record grids carried into their records, and the tag sort of the ticked rows.
-#include "app/BatchRun.h"
+#include "marc/workbench/BatchPass.h"
 #include "marc/workbench/BenchCellEdit.h"
-#include "marc/workbench/BenchRow.h"
 #include "marc/workbench/MarcDown.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
@@ -60,31 +59,8 @@ QString TfrmMarcDown::marcEditOn(int pageIndex, const QString& tag, QChar code, 
 }
 
 void TfrmMarcDown::AdvGlassButton38Click() {
-  TRecordPage* p = activePage();
-  if (!p) return;
-  const QList<int> ticked = p->tickedRows();
-  if (ticked.isEmpty()) {
-    Dialogs::message(QStringLiteral("일괄변환할 마크를 선택하지 않았습니다."));
-    return;
-  }
-  QString last;
-  bool sortedAny = false;
-  BatchRun batch(this);
-  batch.overlay();
-  batch.run(
-      static_cast<int>(ticked.size()),
-      [&](BatchRun& b) {
-        for (int i = 0; i < ticked.size(); ++i) {
-          b.row(i, ticked[i] + 1);
-          last = SortedRecordText(p->record(ticked[i]));
-          p->setRecord(ticked[i], last);
-          sortedAny = true;
-          b.done();
-        }
-      },
-      [&](const BatchTally& t) {
-        // The memo shows the record of the last row sorted.
-        if (sortedAny) p->setMemoText(last);
-        return BatchRun::EndText(t, QStringLiteral("태그 정렬 완료"));
-      });
+  TBatchPass pass(this);
+  if (!pass.begin(ActiveRecordGrid())) return;
+  // Lines only change places; none is removed, nothing is applied or stored.
+  pass.run([](TBatchRow& r) { SortLines(r.lines); }, QStringLiteral("태그 정렬 완료"), true);
 }

@@ -2,17 +2,11 @@
 // nothing yet.
 #include "marc/workbench/MarcDown.h"
 
-// Author marks in batch.
-void TfrmMarcDown::advbtn_batchauthorcodeinsertClick() {}
+// The earlier form of the batch author marks (bound to no control; the batch is in MarcDownBatch.cpp).
 void TfrmMarcDown::Button14Click() {}
 
-// The tool windows, the editors, rows added and removed one at a time, the Excel download and the
-// look-up panel.
-void TfrmMarcDown::AdvGlassButton1Click() {}
-void TfrmMarcDown::AdvGlassButton2Click() {}
-void TfrmMarcDown::AdvGlassButton3Click() {}
-void TfrmMarcDown::AdvGlassButton4Click() {}
-void TfrmMarcDown::Button16Click() {}
+// The editors, rows added and removed one at a time, the Excel download and the look-up panel (the
+// batch forms' openers are in MarcDownBatch.cpp).
 void TfrmMarcDown::AdvGlassButton5Click() {}
 void TfrmMarcDown::Btn_NewMarcClick() {}
 void TfrmMarcDown::AdvGlassButton36Click() {}

@@ -11,6 +11,8 @@ TRecordGrid::TRecordGrid(int columns, bool seriesByField, QWidget* parent) : Gri
   setColumns(RecordGridTitles(columns, seriesByField));
   setCheckColumn(true, true);
   setSortable(true);
+  // The record key sorts as text: key 10 before key 9.
+  setColumnSortMode(kSno, SortMode::Text);
   setEditable(true);
   setColumnEditable(kCheck, false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);

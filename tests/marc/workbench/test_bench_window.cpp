@@ -131,10 +131,19 @@ TEST_F(WindowTest, TheTitleBoxAndTheColumnTitlesMoveWholeRows) {
   EXPECT_TRUE(g->isChecked(0));
   EXPECT_EQ(g->cell(0, kRecord), Record("9788910", "가"));
 
+  // The key sorts as text, the year as numbers.
+  ClickTitle(g, kSno);
+  EXPECT_EQ(Column(g, kSno), QStringList({"10", "11", "2", "9"}));
+  ClickTitle(g, kSno);
+  EXPECT_EQ(Column(g, kSno), QStringList({"9", "2", "11", "10"}));
+  ClickTitle(g, kPubYear);
+  EXPECT_EQ(Column(g, kPubYear), QStringList({"9", "9", "10", "10"}));
+
   // Clicking a row shows its record in the page's memo.
   const QRect cell = g->visualRect(g->model()->index(3, kTitle));
   QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
-  EXPECT_EQ(MemoText(w->Memo7), Record("978899", "나"));
+  EXPECT_EQ(MemoText(w->Memo7), g->cell(3, kRecord));
+  EXPECT_EQ(MemoText(w->Memo7), Record("97889" + g->cell(3, kSno), g->cell(3, kTitle)));
 }
 
 TEST_F(WindowTest, F3OpensTheLookupWithTheSelectionAndEscClosesIt) {
