@@ -246,7 +246,7 @@ void TfrmOrderMng::AdvGlassButton2Click() {
         }
       },
       {}, QStringLiteral("삭제처리실패.\r\r%1"));
-  if (g->rowCount() == 0) g->resetRows();
+  if (g->allRowCount() == 0) g->resetRows();  // lines a filter hides stay
   if (ok) Dialogs::message(QString::number(deleted) + QStringLiteral(" 건 삭제."));
 }
 

@@ -16,6 +16,8 @@
 #include "stock/BaljuProcessMngLogic.h"
 #include "stock/NewArrivalbook.h"
 #include "stock/NewArrivalbookLogic.h"
+#include "stock/OrderMng.h"
+#include "stock/OrderMngLogic.h"
 #include "stock/OrderprocessMng.h"
 #include "stock/OrderprocessMngLogic.h"
 #include "stock/Payment.h"
@@ -27,6 +29,7 @@
 #include "stock/kumsuList.h"
 #include "stock/kumsuListLogic.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
 #include "CatalogueFixture.h"
 #include "GridTestUtil.h"
 #include "OrderLinesFixture.h"
@@ -371,4 +374,44 @@ TEST_F(GridWindowsTest, CatalogueRowDraggedKeepsItsBook) {
   EXPECT_EQ(sheet.cell(2, 3), "가을 시집");
   EXPECT_EQ(sheet.cell(2, 1), "1");
   EXPECT_EQ(sheet.cell(3, 3), "봄 그림책");
+}
+
+// Order registration: the supplier filter of column 5; the save and the delete take the ticked lines
+// shown, and the lines filtered out stay in the grid.
+TEST_F(GridWindowsTest, OrderRegistrationSavesAndDeletesTheTickedLinesShown) {
+  using namespace OrderMng;
+  TfrmOrderMng form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.FormActivate();
+  Grid* g = form.AdvColumnGrid1;
+  EXPECT_TRUE(g->searchFooter());
+  EXPECT_TRUE(g->hasColumnFilter(kBaljucom));
+  EXPECT_EQ(g->columnEditor(kBaljucom), Grid::Editor::List);
+  form.ReadSheet(TestDb::sourcePath(QStringLiteral("tests/fixtures/stock/order_sheet.xlsx")));
+  ASSERT_EQ(g->rowCount(), 5);
+  const QStringList suppliers = {"교보문고", "알라딘", "교보문고", "알라딘", "예스24"};
+  for (int r = 0; r < 5; ++r) g->setCell(r, kBaljucom, suppliers[r]);
+  g->toggleAllChecked();
+  g->setFilter(kBaljucom, {"교보문고"});
+  form.Edit1->setText("필터 주문");
+  form.btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 2);
+  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2 where odbaljucom <> '교보문고'").toInt(), 0);
+
+  // The saved lines found again; those of one supplier deleted, the others still listed.
+  form.edOrderName->setText("필터 주문");
+  form.AdvGlassButton1Click();
+  ASSERT_EQ(g->rowCount(), 2);
+  g->setCell(1, kBaljucom, "알라딘");
+  g->setFilter(kBaljucom, {"교보문고"});
+  g->toggleAllChecked();
+  form.AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 삭제.");
+  EXPECT_EQ(g->rowCount(), 0);
+  g->clearFilter();
+  EXPECT_EQ(g->rowCount(), 1);
+  EXPECT_EQ(g->cell(0, kBaljucom), "알라딘");
+  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 1);
 }
