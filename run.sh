@@ -3,10 +3,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
+echo "== Folioark: checking the Debian packages it needs (missing ones are installed)"
 scripts/deps.sh
 # Only the two programs: the tests and benchmarks are ./test.sh's to build.
-scripts/build.sh Release Folioark_VorevAro FolioarkUpdate_VorevAro
+if [ -x build/bin/Folioark_VorevAro ]; then
+  echo "== Building the two programs into build/ (only what changed)"
+else
+  echo "== Building the two programs into build/: the first build takes several minutes (later ones seconds)."
+  echo "   Progress: [percent done  steps done/all steps] and the file being compiled."
+fi
+NINJA_STATUS="[%p %f/%t] " scripts/build.sh Release Folioark_VorevAro FolioarkUpdate_VorevAro
 
+echo "== Starting the private database in var/db/ (first run: created and loaded with demo data)"
 mkdir -p var
 export FOLIOARK_CONFIG=$root/var/folioark.ini
 first=0
@@ -42,7 +50,10 @@ fi
 if [ "$first" = 1 ]; then
   scripts/db.sh reset
 fi
+# Settings written before the menu layouts existed: choose the complete layout, as the example does.
+grep -q '^\[menu\]' "$FOLIOARK_CONFIG" || printf '\n[menu]\nlayout=complete\n' >>"$FOLIOARK_CONFIG"
 # The updater asks this private release server at every start (an empty tree: nothing to install).
+echo "== Starting the private release server for the updater"
 scripts/release_server.sh start
-echo "Demo login: id admin, password admin1234 (office haneul, admin level 9)"
+echo "== Starting Folioark. Demo login: id admin, password admin1234 (office haneul, admin level 9)"
 exec "$root/build/bin/Folioark_VorevAro"
