@@ -64,7 +64,7 @@ bool parse(const QString& stored, Parsed& p) {
 QString hash(const QString& password, int iterations) {
   QByteArray salt(kSaltBytes, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
-    throw AppError(QStringLiteral("random salt failed"));
+    throw AppError(QStringLiteral("비밀번호 암호화에 쓸 난수를 만들 수 없습니다."));
   return kPrefix + QString::number(iterations) + u'$' + QString::fromLatin1(salt.toBase64(kB64)) + u'$' +
          QString::fromLatin1(derive(password, salt, iterations).toBase64(kB64));
 }

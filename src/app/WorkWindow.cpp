@@ -23,7 +23,7 @@ bool WorkWindow::act(const std::function<void()>& work, const QString& okText, c
     work();
   } catch (const std::exception& e) {
     const QString error = ExceptionMessage(e);
-    Dialogs::message(failText.isEmpty() ? error : QString(failText).replace(QStringLiteral("%1"), error));
+    Dialogs::error(failText.isEmpty() ? error : QString(failText).replace(QStringLiteral("%1"), error));
     return false;
   }
   if (!okText.isEmpty()) Dialogs::message(okText);

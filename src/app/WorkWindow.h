@@ -18,7 +18,7 @@ class WorkWindow : public QWidget {
  public:
   explicit WorkWindow(QWidget* parent = nullptr);
 
-  // Runs work. When it throws, the failure is shown through Dialogs: failText with "%1" replaced by
+  // Runs work. When it throws, the failure is shown through Dialogs (with the error icon): failText with "%1" replaced by
   // the error's text (the error alone when failText is empty) and false returned. When it returns,
   // okText (if any) is shown and true returned.
   bool act(const std::function<void()>& work, const QString& okText = {}, const QString& failText = {});

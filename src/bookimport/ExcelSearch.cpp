@@ -17,6 +17,7 @@
 #include "bookimport/ExcelSearchLogic.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/FileErrors.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
@@ -228,11 +229,11 @@ void TfrmExcelSearch::Button2Click() {
   act([&] {
     if (!QDir(folder).exists() && !QDir().mkdir(folder))
       throw AppError(QStringLiteral("폴더를 만들 수 없습니다: ") + QDir::toNativeSeparators(folder));
-    if (QFile::exists(path) && !Dialogs::question(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
+    if (QFile::exists(path) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
     const QByteArray bytes = NotHeldText(rows, &unmappable);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-      throw AppError(QStringLiteral("파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(path) + u'\n' + f.errorString());
+      throw AppError(QStringLiteral("파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(path) + u'\n' + FileErrors::reason(f));
     SetGauge(Gauge1, Gauge1->maximum());
     written = true;
   });

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/TextCodec.h"
 
 namespace AnsiFile {
@@ -14,7 +15,7 @@ int put(const QString& path, const QStringList& lines, QIODevice::OpenMode mode)
   const QByteArray bytes = TextCodec::toAnsi(text, &unmappable);
   QFile f(path);
   if (!f.open(mode) || f.write(bytes) != bytes.size())
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
+    throw AppError(FileErrors::cannotCreate(path, FileErrors::reason(f)));
   return unmappable;
 }
 }  // namespace

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/SheetFormat.h"
 #include "platform/XmlScanner.h"
 
@@ -172,7 +173,7 @@ struct SheetReader::Data {
   void add(qint64 r, qint64 c, Kind kind, quint64 value) {
     touch(r, c);
     if (qint64(cells.size()) >= std::min<qint64>(limits.cells, std::numeric_limits<quint32>::max()))
-      damaged(QStringLiteral("it holds more than %1 cells").arg(limits.cells));
+      damaged(QStringLiteral("셀이 %1개보다 많습니다").arg(limits.cells));
     if (runs.empty() || runs.back().row != r) {
       if (!runs.empty() && runs.back().row > r) sorted = false;
       runs.push_back({static_cast<qint32>(r), static_cast<quint32>(cells.size())});
@@ -234,7 +235,7 @@ struct SheetReader::Data {
     return QString(reinterpret_cast<const QChar*>(chars.begin() + textStart(i)), textSize(i));
   }
   [[noreturn]] void tooMuchText() const {
-    damaged(QStringLiteral("its texts hold more than %1 characters").arg(limits.textChars));
+    damaged(QStringLiteral("글자가 모두 %1자보다 많습니다").arg(limits.textChars));
   }
 
   void finish() {
@@ -304,7 +305,7 @@ struct SheetReader::Data {
   }
 
   [[noreturn]] void damaged(const QString& what) const {
-    throw AppError(QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(fileName, what));
+    throw AppError(QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(fileName, what));
   }
 };
 
@@ -346,15 +347,15 @@ class Package {
   template <typename Sink>
   void unpack(const QString& name, Sink& sink) {
     const zip_int64_t index = locate(name);
-    if (index < 0) d_.damaged(QStringLiteral("part %1 is missing").arg(name));
+    if (index < 0) d_.damaged(QStringLiteral("%1 부분이 없습니다").arg(name));
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(zip_, index, 0, &st) != 0) d_.damaged(QString::fromUtf8(zip_strerror(zip_)));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-      d_.damaged(QStringLiteral("part %1 is encrypted").arg(name));
+      d_.damaged(QStringLiteral("%1 부분이 암호화되어 있습니다").arg(name));
     const bool deflated = st.comp_method == ZIP_CM_DEFLATE;
     if (!deflated && st.comp_method != ZIP_CM_STORE)
-      d_.damaged(QStringLiteral("part %1 is packed in a way workbooks are not").arg(name));
+      d_.damaged(QStringLiteral("%1 부분의 압축 방식이 엑셀 파일의 것이 아닙니다").arg(name));
     // The packed bytes as they are: unpacking them here tells how tightly each piece was packed.
     File f(zip_fopen_index(zip_, index, ZIP_FL_COMPRESSED));
     if (!f.f) d_.damaged(QString::fromUtf8(zip_strerror(zip_)));
@@ -372,9 +373,9 @@ class Package {
       unpacked += qint64(n);
       inflated_ += qint64(n);
       if (inflated_ > d_.limits.inflatedBytes)
-        d_.damaged(QStringLiteral("it unpacks to more than %1 MB").arg(d_.limits.inflatedBytes >> 20));
+        d_.damaged(QStringLiteral("압축을 풀면 %1 MB보다 큽니다").arg(d_.limits.inflatedBytes >> 20));
       if (unpacked > kRatioGrace && unpacked > qint64(d_.limits.packRatio) * std::max<qint64>(packedSoFar, 1))
-        d_.damaged(QStringLiteral("part %1 unpacks to more than %2 times its packed size").arg(name).arg(d_.limits.packRatio));
+        d_.damaged(QStringLiteral("%1 부분은 압축을 풀면 %2배보다 커집니다").arg(name).arg(d_.limits.packRatio));
       crc = crc32(crc, reinterpret_cast<const Bytef*>(out), static_cast<uInt>(n));
       return sink.take(n);
     };
@@ -404,13 +405,13 @@ class Package {
         if (rc == Z_STREAM_END)
           ended = true;
         else if (rc != Z_OK && rc != Z_BUF_ERROR)
-          d_.damaged(QStringLiteral("part %1 is damaged").arg(name));
+          d_.damaged(QStringLiteral("%1 부분이 손상되었습니다").arg(name));
         const size_t got = kPiece - z.s.avail_out;
         if (!take(out, got, packed - z.s.avail_in)) return;
       } while (z.s.avail_out == 0 && !ended);
     }
-    if (deflated && !ended) d_.damaged(QStringLiteral("part %1 is cut short").arg(name));
-    if ((st.valid & ZIP_STAT_CRC) && crc != st.crc) d_.damaged(QStringLiteral("part %1 is damaged").arg(name));
+    if (deflated && !ended) d_.damaged(QStringLiteral("%1 부분이 중간에 끊겼습니다").arg(name));
+    if ((st.valid & ZIP_STAT_CRC) && crc != st.crc) d_.damaged(QStringLiteral("%1 부분이 손상되었습니다").arg(name));
   }
 
  private:
@@ -586,7 +587,7 @@ class XmlHandler {
   }
   // Workbook parts have no document type; one declaring entities could multiply its text.
   static void XMLCALL onDoctype(void* u, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    guarded(u, [](XmlHandler* h) { h->d_->damaged(h->part_ + QStringLiteral(": it declares a document type")); });
+    guarded(u, [](XmlHandler* h) { h->d_->damaged(h->part_ + QStringLiteral(": 문서 형식 선언(DOCTYPE)이 있습니다")); });
   }
 
   XML_Parser parser_ = nullptr;
@@ -787,7 +788,7 @@ void readSharedStrings(Package& package, SheetReader::Data& d, const QString& pa
         rich.start(name);
       } else if (name == "si") {
         if (++count > d->limits.sharedStrings)
-          d->damaged(QStringLiteral("it holds more than %1 shared strings").arg(d->limits.sharedStrings));
+          d->damaged(QStringLiteral("공유 문자열이 %1개보다 많습니다").arg(d->limits.sharedStrings));
         inSi = true;
         rich.begin();
         buf.s.clear();
@@ -880,7 +881,7 @@ class SheetCells : public XmlHandler {
         const char* r = attribute(atts, "r");
         if (r && *r) {
           qint64 n = 0;
-          if (!toInt(r, n) || n < 1 || n > kMaxRows) d_.damaged(QStringLiteral("bad row number %1").arg(toQString(r)));
+          if (!toInt(r, n) || n < 1 || n > kMaxRows) d_.damaged(QStringLiteral("행 번호가 잘못되었습니다: %1").arg(toQString(r)));
           row_ = n - 1;
         } else {
           ++row_;
@@ -947,9 +948,9 @@ class SheetCells : public XmlHandler {
       ++col_;
       if (row_ < 0) row_ = 0;
     } else if (!parseRef(ref, row_, col_)) {
-      d_.damaged(QStringLiteral("bad cell reference %1").arg(QString::fromUtf8(ref)));
+      d_.damaged(QStringLiteral("셀 주소가 잘못되었습니다: %1").arg(QString::fromUtf8(ref)));
     }
-    if (row_ >= kMaxRows || col_ >= kMaxCols) d_.damaged(QStringLiteral("cell outside the sheet"));
+    if (row_ >= kMaxRows || col_ >= kMaxCols) d_.damaged(QStringLiteral("시트 밖에 셀이 있습니다"));
     type_ = Numeric;
     if (type) {
       const Name t = localName(type);
@@ -976,7 +977,7 @@ class SheetCells : public XmlHandler {
       case Shared: {
         quint32 i = 0;
         if (!toInt(v, i) || i >= sharedCount_)
-          d_.damaged(QStringLiteral("bad shared string in %1").arg(cellName()));
+          d_.damaged(QStringLiteral("%1 셀의 공유 문자열이 잘못되었습니다").arg(cellName()));
         if (d_.textSize(i) == 0)
           d_.touch(row_, col_);
         else
@@ -998,7 +999,7 @@ class SheetCells : public XmlHandler {
         break;
       case IsoDate: {
         const QDateTime t = QDateTime::fromString(QString::fromUtf8(v), Qt::ISODateWithMs);
-        if (!t.isValid()) d_.damaged(QStringLiteral("bad date in %1").arg(cellName()));
+        if (!t.isValid()) d_.damaged(QStringLiteral("%1 셀의 날짜가 잘못되었습니다").arg(cellName()));
         QString text = t.date().toString(QStringLiteral("yyyy-MM-dd"));
         if (t.time() != QTime(0, 0)) text += u' ' + t.time().toString(QStringLiteral("HH:mm:ss"));
         d_.put(row_, col_, text);
@@ -1010,7 +1011,7 @@ class SheetCells : public XmlHandler {
           break;
         }
         double n = 0;
-        if (!toNumber(v, n)) d_.damaged(QStringLiteral("bad number in %1").arg(cellName()));
+        if (!toNumber(v, n)) d_.damaged(QStringLiteral("%1 셀의 숫자가 잘못되었습니다").arg(cellName()));
         const bool isDate = style_ >= 0 && static_cast<size_t>(style_) < dateStyles_.size() && dateStyles_[style_];
         d_.addNumber(row_, col_, n, isDate);
         break;
@@ -1075,7 +1076,7 @@ void readXlsx(SheetReader::Data& d) {
   } book;
   book.rels = &bookRels;
   book.parse(package, d, workbookPart);
-  if (book.sheetPart.isEmpty()) d.damaged(QStringLiteral("it has no worksheet"));
+  if (book.sheetPart.isEmpty()) d.damaged(QStringLiteral("워크시트가 없습니다"));
   d.sheetName = book.sheetName;
   d.date1904 = book.date1904;
 
@@ -1194,7 +1195,7 @@ bool recordsFrom(const QByteArray& s, qsizetype pos, std::vector<Record>& out) {
 // string's header never splits, characters continued in the next record start with an option
 // byte. Returns the number of strings, or a problem.
 std::optional<QString> checkSharedStrings(const std::vector<QByteArray>& parts, quint32& count) {
-  if (parts.empty() || parts[0].size() < 8) return QStringLiteral("bad shared strings");
+  if (parts.empty() || parts[0].size() < 8) return QStringLiteral("공유 문자열이 잘못되었습니다");
   count = le32(parts[0], 4);
   size_t part = 0;
   qsizetype at = 8;
@@ -1217,7 +1218,7 @@ std::optional<QString> checkSharedStrings(const std::vector<QByteArray>& parts, 
       at = 0;
     }
     const QByteArray& p = parts[part];
-    if (at + 3 > p.size()) return QStringLiteral("bad shared strings");
+    if (at + 3 > p.size()) return QStringLiteral("공유 문자열이 잘못되었습니다");
     qint64 chars = le16(p, at);
     quint8 flags = static_cast<quint8>(p.at(at + 2));
     at += 3;
@@ -1225,7 +1226,7 @@ std::optional<QString> checkSharedStrings(const std::vector<QByteArray>& parts, 
     if (flags & 0x08) at += 2;
     const quint32 ext = (flags & 0x04) && at + 4 <= p.size() ? le32(p, at) : 0;
     if (flags & 0x04) at += 4;
-    if (at > p.size()) return QStringLiteral("bad shared strings");
+    if (at > p.size()) return QStringLiteral("공유 문자열이 잘못되었습니다");
     int spans = 1;
     while (chars > 0) {
       const int width = (flags & 0x01) ? 2 : 1;
@@ -1234,15 +1235,15 @@ std::optional<QString> checkSharedStrings(const std::vector<QByteArray>& parts, 
       at += n * width;
       chars -= n;
       if (chars == 0) break;
-      if (++part >= parts.size()) return QStringLiteral("bad shared strings");
+      if (++part >= parts.size()) return QStringLiteral("공유 문자열이 잘못되었습니다");
       at = 0;
-      if (parts[part].isEmpty()) return QStringLiteral("bad shared strings");
+      if (parts[part].isEmpty()) return QStringLiteral("공유 문자열이 잘못되었습니다");
       flags = static_cast<quint8>(parts[part].at(0));
       at = 1;
       ++spans;
     }
-    if (spans > 2) return QStringLiteral("it holds texts too long for the .xls reader; save it as .xlsx and try again");
-    if (!skip(qsizetype(runs) * 4 + ext)) return QStringLiteral("bad shared strings");
+    if (spans > 2) return QStringLiteral(".xls 형식으로 읽기에는 너무 긴 글이 있습니다. .xlsx로 저장한 뒤 다시 해 보세요");
+    if (!skip(qsizetype(runs) * 4 + ext)) return QStringLiteral("공유 문자열이 잘못되었습니다");
   }
   return std::nullopt;
 }
@@ -1252,18 +1253,18 @@ BiffExtra scanBiff(const QByteArray& file) {
   const auto book = SheetFormat::compoundStream(file, QStringLiteral("Workbook"));
   if (!book) {
     out.problem = SheetFormat::compoundStream(file, QStringLiteral("Book"))
-                      ? QStringLiteral("it is in a format older than Excel 97")
-                      : QStringLiteral("its container is damaged");
+                      ? QStringLiteral("Excel 97보다 오래된 형식입니다")
+                      : QStringLiteral("파일 구조가 손상되었습니다");
     return out;
   }
   const QByteArray& s = *book;
-  const QString bad = QStringLiteral("its records are damaged");
+  const QString bad = QStringLiteral("레코드가 손상되었습니다");
 
   std::vector<Record> globals;
   if (!recordsFrom(s, 0, globals) || globals.empty() || globals[0].type != 0x0809 ||
       globals[0].body.size() < 4 || le16(globals[0].body, 0) != 0x0600) {
     out.problem = globals.empty() || globals[0].type != 0x0809 ? bad
-                                                               : QStringLiteral("it is in a format older than Excel 97");
+                                                               : QStringLiteral("Excel 97보다 오래된 형식입니다");
     return out;
   }
   bool date1904 = false;
@@ -1322,7 +1323,7 @@ BiffExtra scanBiff(const QByteArray& file) {
     }
   }
   if (worksheets.empty()) {
-    out.problem = QStringLiteral("it has no worksheet");
+    out.problem = QStringLiteral("워크시트가 없습니다");
     return out;
   }
   auto isDate = [&](quint16 xf) {
@@ -1450,7 +1451,7 @@ class FreeXl {
     const int rc = freexl_open(QFile::encodeName(d.fileName).constData(), &h_);
     if (rc != FREEXL_OK) {
       h_ = nullptr;
-      d.damaged(QStringLiteral("error %1 of the .xls reader").arg(rc));
+      d.damaged(QStringLiteral(".xls 읽기 오류 %1").arg(rc));
     }
   }
   ~FreeXl() {
@@ -1470,17 +1471,17 @@ void readXls(SheetReader::Data& d, const QByteArray& bytes) {
   FreeXl xl(d);
   unsigned int info = 0;
   if (freexl_get_info(xl.handle(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-    d.damaged(QStringLiteral("it is protected by a password"));
+    d.damaged(QStringLiteral("암호로 보호되어 있습니다"));
   if (freexl_get_info(xl.handle(), FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
-    d.damaged(QStringLiteral("it has no worksheet"));
+    d.damaged(QStringLiteral("워크시트가 없습니다"));
   const unsigned short sheet = extra.sheetIndex > 0 ? static_cast<unsigned short>(extra.sheetIndex) : 0;
-  if (freexl_select_active_worksheet(xl.handle(), sheet) != FREEXL_OK) d.damaged(QStringLiteral("it has no worksheet"));
+  if (freexl_select_active_worksheet(xl.handle(), sheet) != FREEXL_OK) d.damaged(QStringLiteral("워크시트가 없습니다"));
   const char* name = nullptr;
   if (freexl_get_worksheet_name(xl.handle(), sheet, &name) == FREEXL_OK && name) d.sheetName = QString::fromUtf8(name);
   unsigned int rows = 0;
   unsigned short cols = 0;
-  if (freexl_worksheet_dimensions(xl.handle(), &rows, &cols) != FREEXL_OK) d.damaged(QStringLiteral("no dimensions"));
-  if (rows > 65536 || cols > 256) d.damaged(QStringLiteral("bad dimensions"));
+  if (freexl_worksheet_dimensions(xl.handle(), &rows, &cols) != FREEXL_OK) d.damaged(QStringLiteral("시트 크기를 알 수 없습니다"));
+  if (rows > 65536 || cols > 256) d.damaged(QStringLiteral("시트 크기가 잘못되었습니다"));
 
   for (unsigned int r = 0; r < rows; ++r) {
     for (unsigned short c = 0; c < cols; ++c) {
@@ -1490,7 +1491,7 @@ void readXls(SheetReader::Data& d, const QByteArray& bytes) {
         continue;
       }
       FreeXL_CellValue v;
-      if (freexl_get_cell_value(xl.handle(), r, c, &v) != FREEXL_OK) d.damaged(QStringLiteral("bad cell"));
+      if (freexl_get_cell_value(xl.handle(), r, c, &v) != FREEXL_OK) d.damaged(QStringLiteral("셀을 읽을 수 없습니다"));
       QString text;
       switch (v.type) {
         case FREEXL_CELL_NULL: continue;
@@ -1522,9 +1523,9 @@ SheetReader::SheetReader(const QString& fileName, const SheetLimits& limits) : d
   d_->limits = limits;
   QFile f(fileName);
   if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly))
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2")
-                       .arg(QFileInfo(fileName).fileName(), QFileInfo::exists(fileName) ? f.errorString()
-                                                                                         : QStringLiteral("No such file")));
+    throw AppError(FileErrors::cannotOpen(QFileInfo(fileName).fileName(), QFileInfo::exists(fileName)
+                                                                                ? FileErrors::reason(f)
+                                                                                : QStringLiteral("파일이 없습니다")));
   const QByteArray head = f.peek(8);
   if (head.startsWith("PK\x03\x04")) {
     f.close();
@@ -1534,7 +1535,7 @@ SheetReader::SheetReader(const QString& fileName, const SheetLimits& limits) : d
     f.close();
     readXls(*d_, bytes);
   } else {
-    throw AppError(QStringLiteral("The file \"%1\" is not an Excel workbook").arg(QFileInfo(fileName).fileName()));
+    throw AppError(QStringLiteral("\"%1\" 파일은 엑셀 파일이 아닙니다").arg(QFileInfo(fileName).fileName()));
   }
   d_->finish();
 }
@@ -1564,7 +1565,7 @@ QString SheetReader::cell(int row, int col) const {
     case Data::Text: return d_->text(static_cast<quint32>(c->value()));
     case Data::Error: break;
   }
-  throw AppError(QStringLiteral("Cell %1%2 holds the error value %3")
+  throw AppError(QStringLiteral("%1%2 셀에 오류 값이 있습니다: %3")
                      .arg(SheetFormat::columnName(col - 1))
                      .arg(row)
                      .arg(d_->text(static_cast<quint32>(c->value()))));

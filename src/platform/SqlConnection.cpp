@@ -10,13 +10,16 @@
 #include "platform/AppError.h"
 
 namespace {
+int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
+
+// The server's own words stay as they are, quoted after ours.
 QString errorText(const QSqlError& e) {
   QString t = e.databaseText();
   if (t.isEmpty()) t = e.text();
-  return t;
+  const int code = errorCode(e);
+  return code ? QStringLiteral("데이터베이스 오류 %1: \"%2\"").arg(code).arg(t)
+              : QStringLiteral("데이터베이스 오류: \"%1\"").arg(t);
 }
-
-int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
 
 bool isConnectionLoss(int code) {
   // Server gone, lost during a query (also its extended form), connection killed by the server.
@@ -30,6 +33,7 @@ SqlError errorOf(const QSqlError& e, bool sent) { return SqlError(errorText(e), 
 constexpr qsizetype kMaxPlaceholders = 65535;
 constexpr qsizetype kMaxStatementBytes = 3 * 1024 * 1024;
 
+const QString kGoneAway = QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.");
 const QString kLostInTransaction =
     QStringLiteral("서버와의 연결이 끊어져 진행 중이던 작업이 모두 취소되었습니다. 다시 실행해 주세요.");
 }  // namespace
@@ -109,7 +113,7 @@ QSqlDatabase SqlConnection::openForStatement() {
   const bool closed = !connected();
   // The work of a transaction that the server has dropped is gone; nothing may go on without it.
   if (closed && inTransaction_) throw SqlError(kLostInTransaction, 2006, false);
-  if (closed && holdConnection_ > 0) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+  if (closed && holdConnection_ > 0) throw SqlError(kGoneAway, 2006, false);
   return db();
 }
 
@@ -347,7 +351,7 @@ qint64 KeyedInserter::largestKey() {
 
 qint64 KeyedInserter::insert(const QVariantList& values) {
   for (int attempt = 0;; ++attempt) {
-    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
     const qint64 key = last_ + 1;
     query_.bindValue(0, key);
     for (int i = 0; i < values.size(); ++i) query_.bindValue(i + 1, values[i]);
@@ -368,7 +372,7 @@ qint64 KeyedInserter::insertRows(const QList<QVariantList>& rows) {
   const QStringList all = QStringList{keyColumn_} + columns_;
   qsizetype done = 0;
   for (int attempt = 0; done < rows.size(); ++attempt) {
-    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
     qsizetype stored = 0;
     try {
       c_.insertRows(table_, all, done == 0 ? rows : rows.mid(done), last_ + 1, &stored);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/SheetFormat.h"
 
 namespace {
@@ -151,10 +152,10 @@ class SharedStrings {
 QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const CellText& cell,
                             const QSet<int>& textColumns) {
   if (rows > kMaxRows)
-    throw AppError(QStringLiteral("An .xls sheet holds at most %1 rows; this table has %2").arg(kMaxRows).arg(rows));
+    throw AppError(QStringLiteral(".xls 시트에는 %1행까지만 들어갑니다. 이 표는 %2행입니다.").arg(kMaxRows).arg(rows));
   if (cols > kMaxCols)
     throw AppError(
-        QStringLiteral("An .xls sheet holds at most %1 columns; this table has %2").arg(kMaxCols).arg(cols));
+        QStringLiteral(".xls 시트에는 %1열까지만 들어갑니다. 이 표는 %2열입니다.").arg(kMaxCols).arg(cols));
   rows = std::max(rows, 0);
   cols = std::max(cols, 0);
 
@@ -168,7 +169,7 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
       const QString text = cell(r, c);
       if (text.isEmpty()) continue;
       if (text.size() > kMaxCellChars)
-        throw AppError(QStringLiteral("An .xls cell holds at most %1 characters; cell %2%3 has %4")
+        throw AppError(QStringLiteral(".xls 셀에는 %1자까지만 들어갑니다. %2%3 셀은 %4자입니다.")
                            .arg(kMaxCellChars)
                            .arg(SheetFormat::columnName(c))
                            .arg(r + 1)
@@ -294,7 +295,7 @@ void XlsWriter::write(const QString& fileName, const QString& sheetName, int row
   const QByteArray bytes = build(sheetName, rows, cols, cell, textColumns);
   QSaveFile f(fileName);
   // Unbuffered and written until a write fails outright: only then does the file tell the system's
-  // reason ("No space left on device"); a short write, or commit(), says "Unknown error".
+  // reason (no space left, say); a short write, or commit(), gives no reason.
   QString why;
   qint64 done = 0;
   if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -302,12 +303,12 @@ void XlsWriter::write(const QString& fileName, const QString& sheetName, int row
       if ((n = f.write(bytes.constData() + done, bytes.size() - done)) <= 0) break;
   }
   if (!f.isOpen() || done != bytes.size()) {
-    why = f.errorString();
+    why = FileErrors::reason(f);
     f.cancelWriting();
   } else if (!f.commit()) {
-    why = f.errorString();
+    why = FileErrors::reason(f);
   }
-  if (!why.isEmpty()) throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+  if (!why.isEmpty()) throw AppError(FileErrors::cannotCreate(fileName, why));
 }
 
 void XlsWriter::write(const QString& fileName, const QString& sheetName, const QList<QStringList>& rows,

@@ -343,7 +343,7 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
     Edit2->setFocus();
     return;
   }
-  if (!Dialogs::question(QStringLiteral("발주처 일괄수정합니다. 실행?"))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("발주처 일괄수정합니다. 실행?"))) return;
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);

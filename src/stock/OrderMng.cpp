@@ -192,7 +192,7 @@ void TfrmOrderMng::Button1Click() {
 }
 
 void TfrmOrderMng::btnbatchbaljueditClick() {
-  if (!Dialogs::question(QStringLiteral("발주처를 일괄수정합니다. ok?"))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("발주처를 일괄수정합니다. ok?"))) return;
   // The supplier the box shows: a chosen entry, or the text shown when none has been chosen.
   const QString supplier = cbselectbaljulist->currentText();
   for (int r : AdvColumnGrid1->checkedRows()) AdvColumnGrid1->setCell(r, kBaljucom, supplier);
@@ -246,7 +246,8 @@ void TfrmOrderMng::AdvGlassButton2Click() {
 }
 
 void TfrmOrderMng::AdvGlassButton4Click() {
-  if (!Dialogs::questionOkCancel(QStringLiteral("주문목록명이 같은 주문건은 모두 삭제됩니다.\r\n삭제할까요?"))) return;
+  if (!Dialogs::questionOkCancel(QStringLiteral("주문목록명이 같은 주문건은 모두 삭제됩니다.\r\n삭제할까요?"), {},
+                                 Dialogs::Default::No)) return;
   if (Trim(Edit2->text()).isEmpty()) {
     Dialogs::message(QStringLiteral("주문목록명입력창에 삭제할 주문목록명을 입력해 주세요."));
     Edit2->setFocus();

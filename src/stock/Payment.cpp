@@ -223,7 +223,7 @@ void TfrmPayment::Button2Click() {
   const QString number = lbNumber->text();
   QString paidOn;
   if (!act([&] { paidOn = PaidOn(Db(), LoginContext, number); }, {}, QStringLiteral("입금처리실패.\r\r%1"))) return;
-  if (!paidOn.isEmpty() && !Dialogs::question(PaidBeforeQuestion(paidOn))) return;
+  if (!paidOn.isEmpty() && !Dialogs::questionDefaultNo(PaidBeforeQuestion(paidOn))) return;
   const QDateTime date(AdvDateTimePicker5->date(), QTime(0, 0, 0));
   const QString amount = MoneyEdit1->text();
   if (!act([&] { Pay(Db(), LoginContext, number, amount, date); }, {}, QStringLiteral("입금처리실패.\r\r%1"))) return;

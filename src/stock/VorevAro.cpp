@@ -313,7 +313,7 @@ void TfrmVorevAro::Button3Click() {
 }
 
 void TfrmVorevAro::Button4Click() {
-  if (!Dialogs::question(QStringLiteral("재고목록을 일괄 삭제합니다. 삭제할까요?"))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("재고목록을 일괄 삭제합니다. 삭제할까요?"))) return;
   if (!act([&] { DeleteAll(Db(), LoginContext); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
   AdvColumnGrid2->resetRows();
   Dialogs::message(QStringLiteral("삭제완료!"));

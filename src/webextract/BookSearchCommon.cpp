@@ -11,6 +11,7 @@
 
 #include "common/Unit4.h"
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/Process.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -96,7 +97,7 @@ void EnsureRunLog(const QString& path) {
   if (QFileInfo::exists(path)) return;
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly))
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
+    throw AppError(FileErrors::cannotCreate(path, FileErrors::reason(f)));
 }
 
 QString OutputFolder(const QString& listFile, const QString& sub) {
@@ -135,13 +136,13 @@ std::unique_ptr<Node> readTree(QXmlStreamReader& r) {
         node->name = r.name().toString();
         Node* raw = node.get();
         if (stack.empty()) {
-          if (root) r.raiseError(QStringLiteral("Extra content at the end of the document."));
+          if (root) r.raiseError(QStringLiteral("문서 끝에 내용이 더 있습니다."));
           root = std::move(node);
         } else {
           stack.back()->children.push_back(std::move(node));
         }
         stack.push_back(raw);
-        if (stack.size() > kMaxDepth) r.raiseError(QStringLiteral("Elements nested too deeply."));
+        if (stack.size() > kMaxDepth) r.raiseError(QStringLiteral("요소가 너무 깊이 중첩되어 있습니다."));
         break;
       }
       case QXmlStreamReader::EndElement:
@@ -155,8 +156,8 @@ std::unique_ptr<Node> readTree(QXmlStreamReader& r) {
     }
   }
   if (r.hasError())
-    throw AppError(QStringLiteral("XML: %1 (line %2, column %3)").arg(r.errorString()).arg(r.lineNumber()).arg(r.columnNumber()));
-  if (!root) throw AppError(QStringLiteral("XML: no element"));
+    throw AppError(QStringLiteral("응답 XML을 읽을 수 없습니다 (%2번째 줄 %3번째 글자): \"%1\"").arg(r.errorString()).arg(r.lineNumber()).arg(r.columnNumber()));
+  if (!root) throw AppError(QStringLiteral("응답 XML에 요소가 없습니다."));
   return root;
 }
 
@@ -173,7 +174,7 @@ XmlAnswer ReadAnswer(const QByteArray& xml, const QString& container, const QStr
   QXmlStreamReader r(xml);
   const std::unique_ptr<Node> root = readTree(r);
   const Node* c = container.isEmpty() ? root.get() : root->child(container);
-  if (!c) throw AppError(QStringLiteral("XML: no element \"%1\" under \"%2\"").arg(container, root->name));
+  if (!c) throw AppError(QStringLiteral("응답 XML의 \"%2\" 아래에 \"%1\" 요소가 없습니다.").arg(container, root->name));
   XmlAnswer a;
   a.rootName = root->name;
   a.fields = leafFields(*c);

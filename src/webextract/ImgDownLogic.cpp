@@ -7,6 +7,7 @@
 
 #include "common/Unit4.h"
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/Http.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TextUtil.h"
@@ -67,9 +68,9 @@ QByteArray FetchImage(FetchContext& ctx, const QString& url) {
 void SaveFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-    const QString error = f.errorString();
+    const QString error = FileErrors::reason(f);
     f.close();
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error));
+    throw AppError(FileErrors::cannotCreate(path, error));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "common/Unit4.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
 #include "webextract/ImgDownLogic.h"
@@ -224,7 +225,7 @@ int WriteTextFile(const QString& path, const QString& text, FileEncoding encodin
       TextCodec::encode(all, encoding == FileEncoding::Utf16 ? TextCodec::Encoding::Utf16LE : TextCodec::Encoding::Utf8Bom);
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
+    throw AppError(FileErrors::cannotCreate(path, FileErrors::reason(f)));
   return 0;
 }
 

@@ -49,7 +49,7 @@ QString AskSaveName(const QString& proposed) {
   QString file = Dialogs::saveFileName(QString(), proposed, kSaveFilter);
   if (file.isEmpty()) return {};
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".txt");
-  if (QFileInfo::exists(file) && !Dialogs::question(kOverwrite)) return {};
+  if (QFileInfo::exists(file) && !Dialogs::questionDefaultNo(kOverwrite)) return {};
   return file;
 }
 
@@ -287,7 +287,7 @@ void TfrmKyobobook::runCommand(const std::function<void()>& work, const QString&
     return;
   }
   if (endLabel.isEmpty()) {
-    if (!error.isEmpty()) Dialogs::message(error);
+    if (!error.isEmpty()) Dialogs::error(error);
     return;
   }
   if (error.isEmpty()) {
@@ -296,7 +296,7 @@ void TfrmKyobobook::runCommand(const std::function<void()>& work, const QString&
   }
   // A run that broke off says so, with the cause; files written before stay.
   setProgress(QStringLiteral("작업 중 오류로 중단되었습니다."));
-  Dialogs::message(QStringLiteral("작업 중 오류로 중단되었습니다.\r\n\r\n") + error);
+  Dialogs::error(QStringLiteral("작업 중 오류로 중단되었습니다.\r\n\r\n") + error);
 }
 
 void TfrmKyobobook::fetchPages(const QStringList& addresses, const std::function<void(const QString&)>& onPage) {

@@ -9,6 +9,7 @@
 #include "marc/record/marcP.h"
 #include "marc/record/marcPA.h"
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
@@ -95,15 +96,15 @@ QString ChooseExportFile(const QString& folder, const QString& filter, const QSt
   const QString name = Dialogs::saveFileName(QString(), folder, filter);
   if (name.isEmpty()) return {};
   const QString path = WithSuffix(name, suffix);
-  return !QFileInfo::exists(path) || Dialogs::question(existsQuestion) ? path : QString();
+  return !QFileInfo::exists(path) || Dialogs::questionDefaultNo(existsQuestion) ? path : QString();
 }
 
 void WriteWholeFile(const QString& path, const QByteArray& bytes) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly))
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
+    throw AppError(FileErrors::cannotCreate(path, FileErrors::reason(f)));
   if (f.write(bytes) != bytes.size() || !f.commit())
-    throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
+    throw AppError(FileErrors::cannotWrite(path, FileErrors::reason(f)));
 }
 
 // ---- logs ----
@@ -136,16 +137,16 @@ void LogFile::ensureExists() const {
   if (QFile::exists(path_)) return;
   QFile f(path_);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path_, f.errorString()));
+    throw AppError(FileErrors::cannotCreate(path_, FileErrors::reason(f)));
 }
 
 void LogFile::append(const QStringList& lines) const {
   QFile f(path_);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path_, f.errorString()));
+    throw AppError(FileErrors::cannotOpen(path_, FileErrors::reason(f)));
   const QByteArray bytes = TextCodec::toAnsi(JoinLines(lines));
   if (f.write(bytes) != bytes.size())
-    throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path_, f.errorString()));
+    throw AppError(FileErrors::cannotWrite(path_, FileErrors::reason(f)));
 }
 
 QString LogFile::tail(qint64 maxBytes) const {
@@ -192,7 +193,7 @@ QStringList FoldersIn(const QString& folder) {
 bool FirstLineIsEmpty(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    throw AppError(FileErrors::cannotOpen(path, FileErrors::reason(f)));
   constexpr qint64 kChunk = 64 * 1024;
   QByteArray chunk = f.read(kChunk);
   const TextCodec::Encoding bom = TextCodec::detectBom(chunk);
@@ -218,7 +219,7 @@ bool FirstLineIsEmpty(const QString& path) {
     chunk = chunk.mid(at) + f.read(kChunk);
     at = 0;
     if (f.error() != QFileDevice::NoError)
-      throw AppError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
+      throw AppError(FileErrors::cannotRead(path, FileErrors::reason(f)));
   }
 }
 

@@ -234,9 +234,9 @@ TEST_F(MarcUploadWindowTest, AFailedUploadIsShownAndLoggedAndNeverCalledOk) {
   ASSERT_EQ(log.size(), 7);
   EXPECT_TRUE(log[3].endsWith("kormarc.mrc, 1번째 파일, 2건 Update Not Complete~ ")) << log[3].toStdString();
   EXPECT_EQ(log[4], "입력 0건, 수정 0건, 건너뜀 0건");
-  EXPECT_TRUE(log[5].startsWith("오류: Data too long for column 'GUBUN'")) << log[5].toStdString();
+  EXPECT_TRUE(log[5].startsWith("오류: 데이터베이스 오류 1406: \"Data too long for column 'GUBUN'")) << log[5].toStdString();
   const QString errors = TextCodec::fromAnsi(ReadFile(ErrorLogPath(QDate(2024, 3, 5))));
-  EXPECT_TRUE(errors.startsWith("[2024:03:05:07:08][kormarc.mrc] / 데이타 저장오류 -Data too long")) << errors.toStdString();
+  EXPECT_TRUE(errors.startsWith("[2024:03:05:07:08][kormarc.mrc] / 데이타 저장오류 -데이터베이스 오류 1406: \"Data too long")) << errors.toStdString();
 }
 
 TEST_F(MarcUploadWindowTest, BatchRunSkipsEmptyFilesAndUploadsEveryRecord) {
