@@ -198,8 +198,10 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
   columns << QStringLiteral("T_245_A_ITITL") << QStringLiteral("DATE_IN");
   if (rowCount <= 0) return;
   KeyedInserter insert(db, QStringLiteral("BOOKDATA"), QStringLiteral("BNO"), columns);
+  int done = 0;
   for (int r = 0; r < rowCount; ++r) {
     const QStringList cells = row(r);
+    if (IsEmptyRow(cells)) continue;
     QVariantList values;
     values.reserve(columns.size());
     for (int g : source) values << BindText(Trim(cells.value(g)));
@@ -207,10 +209,16 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
     try {
       insert.insert(values);
     } catch (const std::exception& e) {
-      rowFailed(r + 1, r, e);
+      rowFailed(r + 1, done, e);
     }
-    if (stored) stored(r + 1);
+    if (stored) stored(++done);
   }
+}
+
+bool IsEmptyRow(const QStringList& cells) {
+  for (const QString& c : cells)
+    if (!Trim(c).isEmpty()) return false;
+  return true;
 }
 
 const QStringList& InfoBookUploadColumns() { return kInfoBookColumns; }

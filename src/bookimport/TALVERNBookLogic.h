@@ -41,8 +41,12 @@ const QStringList& Captions(int layout);
 
 // Saves each row as one new BOOKDATA row in the layout's mapping: cells trimmed (<= U+0020) at both
 // ends, an empty cell as the empty text, T_245_A_ITITL empty, DATE_IN the given day, BNO the largest
-// stored key plus one. Each row is stored by itself; `stored` is told the count after every row. A
-// failing row throws AppError and leaves the rows before it stored.
+// stored key plus one. A row whose cells are all empty is no book and is passed over. Each row is
+// stored by itself; `stored` is told the count after every row. A failing row throws AppError and
+// leaves the rows before it stored.
+// No cell holds more than blanks.
+bool IsEmptyRow(const QStringList& cells);
+
 void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::function<QStringList(int row)>& row,
                     const QDate& day, const std::function<void(int stored)>& stored = {});
 
