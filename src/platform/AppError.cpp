@@ -86,6 +86,13 @@ double GroupedFloat(const QString& text) {
   return StrToFloat(t);
 }
 
+QString NumberNeededText(const QString& what, const QString& text) {
+  if (Trim(text).isEmpty()) return QStringLiteral("%1 칸이 비어 있습니다. 숫자를 입력하세요.").arg(what);
+  return QStringLiteral("%1 칸에는 숫자만 넣을 수 있습니다: %2").arg(what, Trim(text));
+}
+
+QString NumbersOnlyText(const QString& what) { return QStringLiteral("%1 칸에는 숫자만 넣을 수 있습니다.").arg(what); }
+
 int StrToIntDef(const QString& text, int fallback) {
   int v = 0;
   return TryStrToInt(text, v) ? v : fallback;

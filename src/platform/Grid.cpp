@@ -10,12 +10,16 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QValidator>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Printing.h"
+#include "platform/TextUtil.h"
 #include "platform/XlsWriter.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -87,6 +92,7 @@ class GridModel : public QAbstractTableModel {
   struct Column {
     QString title;
     bool editable = false;
+    bool numeric = false;
     QStringList items;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
   };
@@ -341,30 +347,111 @@ class GridHeader : public QHeaderView {
   GridModel* model_;
 };
 
+// A number cell's editor: digits, signs, a decimal point and thousands commas. Other characters the
+// cell held before may stay or go, but none is added.
+class NumberCellValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  QString allowedJunk;  // what the cell held besides a number's characters
+  static QString junk(const QString& t) {
+    QString out;
+    for (QChar c : t)
+      if (!(c.isDigit() || c == u',' || c == u'.' || c == u'-' || c == u'+' || c == u' ')) out += c;
+    return out;
+  }
+  State validate(QString& text, int&) const override {
+    QString left = allowedJunk;
+    for (QChar c : junk(text)) {
+      const qsizetype at = left.indexOf(c);
+      if (at < 0) return Invalid;  // not one of those the cell held
+      left.remove(at, 1);
+    }
+    if (Trim(text).isEmpty()) return Acceptable;
+    try {
+      GroupedFloat(text);
+      return Acceptable;
+    } catch (const AppError&) {
+      return Intermediate;
+    }
+  }
+};
+
 class GridDelegate : public QStyledItemDelegate {
  public:
   GridDelegate(GridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QStringList& items = model_->cols[index.column()].items;
-    if (items.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
-    auto* combo = new QComboBox(parent);
-    combo->setEditable(true);
-    combo->addItems(items);
-    return combo;
+  QPointer<QWidget> open;  // the editor in use, if any
+
+  QWidget* createEditor(QWidget* parentWidget, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* parent = parentWidget;
+    const GridModel::Column& col = model_->cols[index.column()];
+    QWidget* editor = nullptr;
+    if (col.items.isEmpty()) {
+      editor = QStyledItemDelegate::createEditor(parent, option, index);
+      if (auto* line = qobject_cast<QLineEdit*>(editor); line && col.numeric) {
+        line->setValidator(new NumberCellValidator(line));
+        const QString title = col.title;
+        line->setProperty("gridColumnTitle", title);
+        QObject::connect(line, &QLineEdit::inputRejected, line, [title] {
+          // One message at a time: the box takes the focus, which ends the edit.
+          static bool showing = false;
+          if (showing) return;
+          showing = true;
+          Dialogs::message(NumbersOnlyText(title));
+          showing = false;
+        });
+      }
+    } else {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      combo->addItems(col.items);
+      editor = combo;
+    }
+    const_cast<GridDelegate*>(this)->open = editor;
+    // While it is open the grid sees clicks anywhere in the program (see Grid::eventFilter).
+    QObject* grid = QObject::parent();
+    qApp->installEventFilter(grid);
+    QObject::connect(editor, &QObject::destroyed, grid, [grid] { qApp->removeEventFilter(grid); });
+    return editor;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       combo->setCurrentText(index.data(Qt::EditRole).toString());
       return;
     }
+    // What the cell holds is valid to begin with, so that the editor refuses what is typed after it.
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+      if (auto* v = const_cast<NumberCellValidator*>(dynamic_cast<const NumberCellValidator*>(line->validator())))
+        v->allowedJunk = NumberCellValidator::junk(index.data(Qt::EditRole).toString());
     QStyledItemDelegate::setEditorData(editor, index);
   }
+  // A number cell's editor holding no number stays open when the focus leaves it; Enter says why.
+  // (Grid::commitEdit, and with it a click elsewhere in the window, says so too.)
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* line = qobject_cast<QLineEdit*>(object);
+    if (line && line->validator() && !line->hasAcceptableInput()) {
+      if (event->type() == QEvent::FocusOut) return true;
+      if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+          refuse(line);
+          return true;
+        }
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+  static void refuse(QLineEdit* line) {
+    Dialogs::message(NumberNeededText(line->property("gridColumnTitle").toString(), line->text()));
+    line->setFocus();
+  }
+
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       model->setData(index, combo->currentText(), Qt::EditRole);
       return;
     }
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->validator() && !line->hasAcceptableInput()) return;
     QStyledItemDelegate::setModelData(editor, model, index);
   }
 
@@ -663,6 +750,35 @@ bool Grid::isColumnEditable(int col) const { return col >= 0 && col < colCount()
 
 void Grid::setColumnItems(int col, const QStringList& items) {
   if (col >= 0 && col < colCount()) model_->cols[col].items = items;
+}
+
+void Grid::setColumnNumeric(int col, bool numeric) {
+  if (col >= 0 && col < colCount()) model_->cols[col].numeric = numeric;
+}
+
+bool Grid::commitEdit() {
+  auto* delegate = static_cast<GridDelegate*>(itemDelegate());
+  QWidget* editor = delegate->open;
+  if (!editor || !editor->isVisible()) return true;
+  if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->validator() && !line->hasAcceptableInput()) {
+    GridDelegate::refuse(line);
+    return false;
+  }
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return true;
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event) {
+  // A click in this window outside the open editor (on a button, say) first puts the edit in.
+  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(watched);
+    QWidget* editor = static_cast<GridDelegate*>(itemDelegate())->open;
+    if (editor && editor->isVisible() && w->window() == window() && w != editor && !editor->isAncestorOf(w) &&
+        !commitEdit())
+      return true;
+  }
+  return QTableView::eventFilter(watched, event);
 }
 
 void Grid::setColumnAlignment(int col, Qt::Alignment alignment) {

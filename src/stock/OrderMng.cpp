@@ -72,6 +72,7 @@ void TfrmOrderMng::buildGrid() {
   g->setEditable(true);
   g->setColumnEditable(kNo, false);
   g->setColumnEditable(kIdx, false);
+  for (int c : {kAmount, kPrice, kPriceWon, kMaeipRate, kMaeipPrice}) g->setColumnNumeric(c);
   g->hideColumn(kIdx);
   g->setTextColumns({kIsbn});
   g->resetRows();

@@ -221,6 +221,11 @@ void TfrmPayment::AdvColumnGrid1DblClick(int row) {
 
 void TfrmPayment::Button2Click() {
   const QString number = lbNumber->text();
+  if (const auto problem = CheckAmount(MoneyEdit1->text())) {
+    Dialogs::message(*problem);
+    MoneyEdit1->setFocus();
+    return;
+  }
   QString paidOn;
   if (!act([&] { paidOn = PaidOn(Db(), LoginContext, number); }, {}, QStringLiteral("입금처리실패.\r\r%1"))) return;
   if (!paidOn.isEmpty() && !Dialogs::questionDefaultNo(PaidBeforeQuestion(paidOn))) return;

@@ -102,6 +102,17 @@ QString PaidBeforeQuestion(const QString& paidOn) {
          QStringLiteral("\r\r계속진행하시겠습니까?");
 }
 
+std::optional<QString> CheckAmount(const QString& amount) {
+  double value = 0;
+  try {
+    value = GroupedFloat(amount);
+  } catch (const AppError&) {
+    return NumberNeededText(QStringLiteral("입금액"), amount);
+  }
+  if (value < 0) return NumberNeededText(QStringLiteral("입금액"), amount);
+  return std::nullopt;
+}
+
 int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,
         const QDateTime& date) {
   // Lines not yet on a purchase order share the empty number: paying it would pay all of them.

@@ -85,6 +85,7 @@ void TfrmReleaseMng::buildGrids() {
                        true);
   g->setSortable(true);
   g->setColumnItems(kEmergency, {QString(), QStringLiteral("긴급")});
+  g->setColumnNumeric(kChulgoAmount);
 }
 
 void TfrmReleaseMng::buildLayout() {

@@ -94,6 +94,7 @@ void TfrmVorevAro::buildGrid() {
   g->setSortable(true);
   g->setEditable(true);
   for (int c : {kCheck, kNo, kIdx}) g->setColumnEditable(c, false);
+  for (int c : {kStock, kPrice}) g->setColumnNumeric(c);
   // A moved column keeps its number: every operation reads the same value wherever it is shown.
   g->horizontalHeader()->setSectionsMovable(true);
   g->setTextColumns({kMngcode});

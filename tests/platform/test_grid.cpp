@@ -1,7 +1,12 @@
 // The shared listing grid, offscreen: check boxes, listing, sorting, the right-button rule.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -257,6 +262,67 @@ TEST(Grid, EditsInPlaceReportChanges) {
   EXPECT_FALSE(f.grid.model()->flags(f.grid.model()->index(1, 2)) & Qt::ItemIsEditable);
   f.grid.setCell(0, 3, QStringLiteral("by code"));  // not an edit
   EXPECT_EQ(edited.count(), 1);
+}
+
+// A number cell refuses keys that make no number, says so, and never takes such a text; a click
+// elsewhere in the window puts an open edit in first.
+TEST(Grid, NumberCellsTakeNumbersOnly) {
+  ScriptedDialogs dialogs;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new Grid(&window);
+  auto* button = new QPushButton(QStringLiteral("확인"), &window);
+  layout->addWidget(grid);
+  layout->addWidget(button);
+  grid->setColumns({"", "서명", "수량"});
+  grid->addRow({"", "책", "1"});
+  grid->setColumnEditable(2, true);
+  grid->setColumnNumeric(2);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  grid->setFocus();
+  grid->setCurrentCell(0, 2);
+  QTest::keyClick(grid, Qt::Key_F2);
+  QPointer<QLineEdit> editor = grid->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  QTest::keyClicks(editor, "ab");
+  EXPECT_EQ(dialogs.messages(), QStringList({"수량 칸에는 숫자만 넣을 수 있습니다.", "수량 칸에는 숫자만 넣을 수 있습니다."}));
+  // The edit replaces the cell's text; "2,0" is no number (a comma stands before three digits).
+  QTest::keyClicks(editor, "2,0");
+  QString clickedWith;
+  QObject::connect(button, &QPushButton::clicked, [&] { clickedWith = grid->cell(0, 2); });
+  dialogs.clear();
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(dialogs.messages(), QStringList{"수량 칸에는 숫자만 넣을 수 있습니다: 2,0"});
+  EXPECT_EQ(clickedWith, "");  // the click did nothing
+  EXPECT_EQ(grid->cell(0, 2), "1");
+  dialogs.clear();
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(dialogs.messages(), QStringList{"수량 칸에는 숫자만 넣을 수 있습니다: 2,0"});
+  EXPECT_EQ(grid->cell(0, 2), "1");
+  QTest::keyClicks(editor, "00");
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clickedWith, "2,000");  // the click came after the edit went in
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(editor);
+  // A cell that held no number may be cut down, and its text goes in only once it is a number.
+  grid->setCell(0, 2, "12개");
+  grid->setCurrentCell(0, 2);
+  QTest::keyClick(grid, Qt::Key_F2);
+  editor = grid->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  dialogs.clear();
+  QTest::keyClicks(editor, "x");
+  EXPECT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(editor->text(), "12개");
+  QTest::keyClick(editor, Qt::Key_End);
+  dialogs.clear();
+  EXPECT_FALSE(grid->commitEdit());
+  EXPECT_EQ(dialogs.messages(), QStringList{"수량 칸에는 숫자만 넣을 수 있습니다: 12개"});
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  EXPECT_TRUE(grid->commitEdit());
+  EXPECT_EQ(grid->cell(0, 2), "12");
 }
 
 // ---- export and print ----

@@ -315,6 +315,37 @@ TEST_F(ReceiptWindowTest, PopupStaysOnItsLineAndRefusesNothingToDo) {
   EXPECT_FALSE(popup->isVisible());
 }
 
+// Copies typed into the popup's cell: letters are refused as they are typed; a text that is no number
+// keeps the confirm from running; the number typed is the one received, even with the cell still open.
+TEST_F(ReceiptWindowTest, TypedCopiesMustBeANumber) {
+  LoadSpring();
+  ScriptedPrinting printing;
+  TfrmIpGo* popup = Scan(kScience);
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+  Grid* g = popup->AdvColumnGrid4;
+  g->setFocus();
+  g->setCurrentCell(0, TfrmIpGo::kCopies);
+  QTest::keyClick(g, Qt::Key_F2);
+  QLineEdit* editor = g->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  QTest::keyClicks(editor, "ab");
+  EXPECT_EQ(dialogs_.messages(), QStringList({"입고수량 칸에는 숫자만 넣을 수 있습니다.", "입고수량 칸에는 숫자만 넣을 수 있습니다."}));
+  QTest::keyClicks(editor, "2,");
+  dialogs_.clear();
+  QTest::mouseClick(popup->AdvGlassButton3, Qt::LeftButton);
+  EXPECT_EQ(dialogs_.messages(), QStringList{"입고수량 칸에는 숫자만 넣을 수 있습니다: 2,"});
+  EXPECT_FALSE(Received(1));
+  EXPECT_TRUE(popup->isVisible());
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  dialogs_.clear();
+  popup->AdvGlassButton3Click();  // as Enter in the list does, with the cell still open
+  EXPECT_TRUE(Received(1));
+  EXPECT_EQ(Value(1, "odipgoamount"), "2");
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
+  FreePopup();
+}
+
 TEST_F(ReceiptWindowTest, PrintFailureAfterTheReceiptOffersAReprint) {
   LoadSpring();
   StockTest::FailingPrinting printing;
