@@ -300,6 +300,7 @@ void TfrmBaljuProcessMng::AdvGlassButton3Click() {
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
   const QList<int>& ticked = t.rows;
   std::vector<Line> lines;
   for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], SupplierColumn(a))});
@@ -320,6 +321,7 @@ void TfrmBaljuProcessMng::AdvGlassButton5Click() {
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
   const QList<int>& ticked = t.rows;
   const std::vector<Stock::LineRef>& lines = t.lines;
   int changed = 0;
@@ -343,6 +345,7 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
     Edit2->setFocus();
     return;
   }
+  if (!Stock::AnyTicked(AdvColumnGrid2->checkedRows())) return;
   if (!Dialogs::questionDefaultNo(QStringLiteral("발주처 일괄수정합니다. 실행?"))) return;
   Grid* g = AdvColumnGrid2;
   const int a = attempt();

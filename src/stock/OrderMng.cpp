@@ -193,6 +193,7 @@ void TfrmOrderMng::Button1Click() {
 }
 
 void TfrmOrderMng::btnbatchbaljueditClick() {
+  if (!Stock::AnyTicked(AdvColumnGrid1->checkedRows())) return;
   if (!Dialogs::questionDefaultNo(QStringLiteral("발주처를 일괄수정합니다. ok?"))) return;
   // The supplier the box shows: a chosen entry, or the text shown when none has been chosen.
   const QString supplier = cbselectbaljulist->currentText();

@@ -180,6 +180,7 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
 }
 
 void TfrmOrderprocessMng::btnbatchbaljueditClick() {
+  if (!Stock::AnyTicked(AdvColumnGrid2->checkedRows())) return;
   if (!Dialogs::questionDefaultNo(QStringLiteral("첫번째 발주처만 일괄수정합니다. ok?"))) return;
   // Only an item picked from the list counts; a typed text does not.
   QComboBox* combo = cbselectbaljulist;

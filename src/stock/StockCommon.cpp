@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/AppError.h"
+#include "platform/Dialogs.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
@@ -84,6 +85,14 @@ QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContex
 }
 
 QString NoLineChangedText() { return QStringLiteral("변경된 주문건이 없습니다."); }
+
+QString NothingTickedText() { return QStringLiteral("체크된 도서가 없습니다. 처리할 도서를 먼저 체크해주세요."); }
+
+bool AnyTicked(const QList<int>& rows) {
+  if (!rows.isEmpty()) return true;
+  Dialogs::message(NothingTickedText());
+  return false;
+}
 
 BatchLock::BatchLock(QWidget* window) : window_(window), wasEnabled_(window->isEnabled()) {
   window_->setEnabled(false);

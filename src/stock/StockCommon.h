@@ -90,6 +90,10 @@ QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContex
 // The failure of an update that a window would confirm but that found no line to change (a line of
 // another office, or one deleted meanwhile).
 QString NoLineChangedText();
+// A batch over the ticked lines with none ticked: "체크된 도서가 없습니다. 처리할 도서를 먼저 체크해주세요."
+QString NothingTickedText();
+// True when rows holds a ticked line; otherwise says NothingTickedText().
+bool AnyTicked(const QList<int>& rows);
 
 // --- While a batch runs, its window takes no other command: disabled and repainted at once, enabled
 // again when the lock goes (also when the batch throws).

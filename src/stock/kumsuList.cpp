@@ -320,8 +320,9 @@ void TfrmkumsuList::showLine(const QString& idx, const Receipt::Result& result) 
 
 void TfrmkumsuList::AdvGlassButton1Click() {
   const QDateTime time = Clock::now();
-  if (!Dialogs::question(Receipt::BatchReceiptQuestion())) return;
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
+  if (!Dialogs::question(Receipt::BatchReceiptQuestion())) return;
   const Receipt::StockMode mode = CheckBox3->isChecked() ? Receipt::StockMode::Keep : Receipt::StockMode::Lower;
   int received = 0;
   const bool ok = act(
@@ -337,6 +338,7 @@ void TfrmkumsuList::AdvGlassButton1Click() {
 
 void TfrmkumsuList::AdvGlassButton7Click() {
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
   int cancelled = 0;
   const bool ok = act(
       [&] {
