@@ -143,7 +143,7 @@ void WorkWindow::wrapInScrollArea() {
 
 QString WorkWindow::placesFile() {
   try {
-    return QFileInfo(Settings::instance().path()).dir().filePath(QStringLiteral("windows.ini"));
+    return Settings::instance().sideFile(QStringLiteral("windows.ini"));
   } catch (const std::exception&) {
     return {};  // without a settings file no place is kept
   }

@@ -50,18 +50,12 @@ inline bool questionOkCancel(const QString& text, const QString& caption = {}, D
 inline int questionYesNoCancel(const QString& text, const QString& caption = {}, Default def = Default::Yes) {
   return backend().questionYesNoCancel(text, caption, def);
 }
-inline QString openFileName(const QString& caption = {}, const QString& dir = {}, const QString& filter = {}) {
-  return backend().openFileName(caption, dir, filter);
-}
-inline QStringList openFileNames(const QString& caption = {}, const QString& dir = {}, const QString& filter = {}) {
-  return backend().openFileNames(caption, dir, filter);
-}
-inline QString saveFileName(const QString& caption = {}, const QString& dir = {}, const QString& filter = {}) {
-  return backend().saveFileName(caption, dir, filter);
-}
-inline QString folderName(const QString& caption = {}, const QString& dir = {}) {
-  return backend().folderName(caption, dir);
-}
+// File and folder dialogs given no folder open in the one last chosen from the active window (per
+// window class, kept between runs); a dialog given a file name without folder opens it there.
+QString openFileName(const QString& caption = {}, const QString& dir = {}, const QString& filter = {});
+QStringList openFileNames(const QString& caption = {}, const QString& dir = {}, const QString& filter = {});
+QString saveFileName(const QString& caption = {}, const QString& dir = {}, const QString& filter = {});
+QString folderName(const QString& caption = {}, const QString& dir = {});
 // False when cancelled; value holds the default on entry and the answer on exit.
 inline bool inputText(const QString& caption, const QString& prompt, QString& value) {
   return backend().inputText(caption, prompt, value);

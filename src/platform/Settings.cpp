@@ -57,6 +57,8 @@ Settings::Settings(const QString& path) : path_(path) {
   if (ini_->status() != QSettings::NoError) throw AppError(QStringLiteral("설정 파일을 읽을 수 없습니다: %1").arg(path_));
 }
 
+QString Settings::sideFile(const QString& fileName) const { return QFileInfo(path_).dir().filePath(fileName); }
+
 QString Settings::value(const QString& key, const QString& fallback) const {
   return ini_->value(key, fallback).toString();
 }

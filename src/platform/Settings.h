@@ -15,6 +15,9 @@ class Settings {
   static QString defaultPath();
 
   QString path() const { return path_; }
+  // A file of the program's own state beside the settings file (the remembered window places and
+  // folders: "windows.ini").
+  QString sideFile(const QString& fileName) const;
   QString value(const QString& key, const QString& fallback = {}) const;
   int intValue(const QString& key, int fallback) const;
   void setValue(const QString& key, const QString& value);

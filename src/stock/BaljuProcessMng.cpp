@@ -216,6 +216,7 @@ void TfrmBaljuProcessMng::wire() {
   connect(AdvColumnGrid1, &Grid::cellClicked, this, [this](int row, int) { AdvColumnGrid1Click(row); });
   connect(AdvColumnGrid2, &Grid::cellEdited, this, &TfrmBaljuProcessMng::AdvColumnGrid2CellEdited);
   connect(Button2, &QPushButton::clicked, this, &TfrmBaljuProcessMng::Button2Click);
+  EnterSearches(this, {edSearchBalju, edSearchOrder, Edit1, Edit3, Edit4}, [this] { Button2Click(); });
   connect(AdvGlassButton3, &QPushButton::clicked, this, &TfrmBaljuProcessMng::AdvGlassButton3Click);
   connect(btnbatchbaljuedit, &QPushButton::clicked, this, &TfrmBaljuProcessMng::btnbatchbaljueditClick);
   connect(AdvGlassButton5, &QPushButton::clicked, this, &TfrmBaljuProcessMng::AdvGlassButton5Click);

@@ -127,6 +127,7 @@ void TfrmOrderMng::wire() {
   connect(AdvGlassButton3, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton3Click);
   connect(btnElxupupdate, &QPushButton::clicked, this, &TfrmOrderMng::btnElxupupdateClick);
   connect(AdvGlassButton1, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton1Click);
+  EnterSearches(this, {edOrderName}, [this] { AdvGlassButton1Click(); });
   connect(AdvGlassButton2, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton2Click);
   connect(AdvGlassButton4, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton4Click);
 }

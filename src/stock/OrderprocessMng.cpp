@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/FormUtil.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
@@ -122,6 +123,7 @@ void TfrmOrderprocessMng::wire() {
   connect(AdvColumnGrid1, &Grid::cellClicked, this, [this](int row, int) { AdvColumnGrid1Click(row); });
   connect(AdvColumnGrid2, &Grid::cellEdited, this, &TfrmOrderprocessMng::AdvColumnGrid2EditCellDone);
   connect(Button1, &QPushButton::clicked, this, &TfrmOrderprocessMng::Button1Click);
+  EnterSearches(this, {Edit1, Edit2}, [this] { Button1Click(); });
   connect(btnbatchbaljuedit, &QPushButton::clicked, this, &TfrmOrderprocessMng::btnbatchbaljueditClick);
   connect(AdvGlassButton2, &QPushButton::clicked, this, &TfrmOrderprocessMng::AdvGlassButton2Click);
   connect(AdvGlassButton1, &QPushButton::clicked, this, &TfrmOrderprocessMng::AdvGlassButton1Click);

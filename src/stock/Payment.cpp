@@ -12,6 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "app/FormUtil.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
@@ -162,6 +163,7 @@ void TfrmPayment::wire() {
   Stock::InputsFollow(cbBaljudate, {AdvDateTimePicker1, AdvDateTimePicker2});
   Stock::InputsFollow(cbOrderdate, {AdvDateTimePicker3, AdvDateTimePicker4});
   connect(Button1, &QPushButton::clicked, this, &TfrmPayment::Button1Click);
+  EnterSearches(this, {Edit1, Edit2}, [this] { Button1Click(); });
   connect(AdvColumnGrid1, &Grid::cellClicked, this, [this](int row, int) { AdvColumnGrid1Click(row); });
   connect(AdvColumnGrid1, &Grid::cellDoubleClicked, this, [this](int row, int) { AdvColumnGrid1DblClick(row); });
   connect(Button2, &QPushButton::clicked, this, &TfrmPayment::Button2Click);

@@ -159,6 +159,7 @@ void TfrmVorevAro::buildLayout() {
 
 void TfrmVorevAro::wire() {
   connect(Button1, &QPushButton::clicked, this, &TfrmVorevAro::Button1Click);
+  EnterSearches(this, {Edit1, Edit2, Edit3}, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, &TfrmVorevAro::Button2Click);
   connect(btnOrderXlsRead, &QPushButton::clicked, this, &TfrmVorevAro::btnOrderXlsReadClick);
   connect(btnElxupupdate, &QPushButton::clicked, this, &TfrmVorevAro::btnElxupupdateClick);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "platform/Dialogs.h"
@@ -45,6 +48,41 @@ TEST(ScriptedDialogsCheck, RecordsTheDefaultAnswer) {
   Dialogs::error(QStringLiteral("실패"), QStringLiteral("제목"));
   EXPECT_EQ(d.shown[3].kind, "error");
   EXPECT_EQ(d.shown[3].caption, "제목");
+}
+
+// Each window's file dialogs open where that window's last one was left, also in a later run.
+TEST(ScriptedDialogsCheck, FileDialogsRememberTheLastFolderPerWindow) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("a");
+  QDir(dir.path()).mkpath("b");
+  QWidget orders, stock;
+  orders.setObjectName("orders");
+  ScriptedDialogs d;
+  auto activate = [](QWidget* w) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  };
+  QLabel first;  // a window of another class
+  activate(&orders);
+  d.answer(dir.filePath("a/list.xlsx"));
+  Dialogs::openFileName();
+  activate(&first);
+  d.answer(dir.filePath("b"));
+  Dialogs::folderName();
+  activate(&orders);
+  d.answer(QVariant());
+  Dialogs::saveFileName({}, "out.xls");  // a bare name goes into the folder
+  d.answer(QVariant());
+  Dialogs::openFileName({}, dir.filePath("b"));  // a folder the window names stays
+  activate(&first);
+  d.answer(QVariant());
+  Dialogs::openFileName();
+  ASSERT_EQ(d.shown.size(), 5u);
+  EXPECT_EQ(d.shown[0].dir, "");
+  EXPECT_EQ(d.shown[2].dir, dir.filePath("a/out.xls"));
+  EXPECT_EQ(d.shown[3].dir, dir.filePath("b"));
+  EXPECT_EQ(d.shown[4].dir, dir.filePath("b"));
 }
 
 TEST(FileErrorsTest, ReasonsInKorean) {

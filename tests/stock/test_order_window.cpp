@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,7 +136,7 @@ TEST_F(OrderWindowTest, SavesTickedRowsAsOneList) {
   form_->AdvGlassButton1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "검색할 주문목록이름을 입력해주세요");
   form_->edOrderName->setText("Mary's");
-  form_->AdvGlassButton1Click();
+  QTest::keyClick(form_->edOrderName, Qt::Key_Return);  // Enter searches, as the button does
   ASSERT_EQ(grid()->rowCount(), 4);
   EXPECT_EQ(form_->Label6->text(), "4");
   EXPECT_EQ(grid()->cell(1, kTitle), "Harry's Book");

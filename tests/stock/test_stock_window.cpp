@@ -90,8 +90,9 @@ TEST_F(StockWindowTest, SearchesAndListsTheOfficesRows) {
   form_->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "ISBN을 입력해주세요!");
   EXPECT_TRUE(form_->Edit1->hasFocus());
+  // Enter in the ISBN box searches, as the button does.
   form_->Edit1->setText("8932917248");
-  form_->Button1Click();
+  QTest::keyClick(form_->Edit1, Qt::Key_Return);
   ASSERT_EQ(grid()->rowCount(), 1);
   EXPECT_EQ(grid()->cell(0, kIdx), prince_);
   EXPECT_EQ(grid()->cell(0, kNo), "1");

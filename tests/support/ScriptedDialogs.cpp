@@ -55,7 +55,7 @@ QString ScriptedDialogs::lastMessage() const {
 }
 
 QVariant ScriptedDialogs::next(const QString& kind, const QString& text, const QString& caption, bool defaultNo) {
-  shown.push_back({kind, text, caption, defaultNo});
+  shown.push_back({kind, text, caption, defaultNo, {}});
   if (answers.empty()) {
     ADD_FAILURE() << "unscripted dialog (" << kind.toStdString() << "): " << text.toStdString();
     return {};
@@ -66,9 +66,9 @@ QVariant ScriptedDialogs::next(const QString& kind, const QString& text, const Q
 }
 
 void ScriptedDialogs::message(const QString& text, const QString& caption) {
-  shown.push_back({"message", text, caption});
+  shown.push_back({"message", text, caption, false, {}});
 }
-void ScriptedDialogs::error(const QString& text, const QString& caption) { shown.push_back({"error", text, caption}); }
+void ScriptedDialogs::error(const QString& text, const QString& caption) { shown.push_back({"error", text, caption, false, {}}); }
 bool ScriptedDialogs::question(const QString& text, const QString& caption, Dialogs::Default def) {
   return next("question", text, caption, def == Dialogs::Default::No).toBool();
 }
@@ -79,16 +79,26 @@ int ScriptedDialogs::questionYesNoCancel(const QString& text, const QString& cap
   const QVariant v = next("question3", text, caption, def == Dialogs::Default::No);
   return v.isValid() ? v.toInt() : -1;
 }
-QString ScriptedDialogs::openFileName(const QString& caption, const QString&, const QString&) {
-  return next("open", caption).toString();
+QString ScriptedDialogs::openFileName(const QString& caption, const QString& dir, const QString&) {
+  const QVariant v = next("open", caption);
+  shown.back().dir = dir;
+  return v.toString();
 }
-QStringList ScriptedDialogs::openFileNames(const QString& caption, const QString&, const QString&) {
-  return next("opens", caption).toStringList();
+QStringList ScriptedDialogs::openFileNames(const QString& caption, const QString& dir, const QString&) {
+  const QVariant v = next("opens", caption);
+  shown.back().dir = dir;
+  return v.toStringList();
 }
-QString ScriptedDialogs::saveFileName(const QString& caption, const QString&, const QString&) {
-  return next("save", caption).toString();
+QString ScriptedDialogs::saveFileName(const QString& caption, const QString& dir, const QString&) {
+  const QVariant v = next("save", caption);
+  shown.back().dir = dir;
+  return v.toString();
 }
-QString ScriptedDialogs::folderName(const QString& caption, const QString&) { return next("folder", caption).toString(); }
+QString ScriptedDialogs::folderName(const QString& caption, const QString& dir) {
+  const QVariant v = next("folder", caption);
+  shown.back().dir = dir;
+  return v.toString();
+}
 bool ScriptedDialogs::inputText(const QString& caption, const QString& prompt, QString& value) {
   const QVariant v = next("input", caption + u'|' + prompt);
   if (!v.isValid()) return false;

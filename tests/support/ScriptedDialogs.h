@@ -14,6 +14,7 @@ class ScriptedDialogs : public DialogBackend {
     QString text;
     QString caption;  // the box's title, where the caller gave one
     bool defaultNo = false;  // a question whose default button is 아니오/취소
+    QString dir;             // where a file or folder dialog opened
   };
 
   ScriptedDialogs();
