@@ -294,7 +294,7 @@ void TfrmBaljuProcessMng::Button2Click() {
   }
   Rows rows;
   if (!act([&] { rows = Search(Db(), LoginContext, c); })) return;
-  if (const int n = AdvColumnGrid2->fill(rows, kIsbn, kNo); n > 0) Label5->setText(QString::number(n));
+  Label5->setText(QString::number(AdvColumnGrid2->fill(rows, kIsbn, kNo)));
 }
 
 void TfrmBaljuProcessMng::AdvGlassButton3Click() {

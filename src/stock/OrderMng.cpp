@@ -176,7 +176,10 @@ void TfrmOrderMng::ReadSheet(const QString& fileName) {
       },
       {}, SheetCancelMessage(QStringLiteral("%1")));
   AdvProgressBar1->hide();
-  if (read) AdvColumnGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  if (!read) return;
+  AdvColumnGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  // The count beside the list tells what the list shows now.
+  Label6->setText(QString::number(rows.size()));
 }
 
 void TfrmOrderMng::Button1Click() {
@@ -228,7 +231,7 @@ void TfrmOrderMng::AdvGlassButton1Click() {
   }
   Rows rows;
   if (!act([&] { rows = SearchByListName(Db(), edOrderName->text()); })) return;
-  if (const int n = AdvColumnGrid1->fill(rows, 0, kNo); n > 0) Label6->setText(QString::number(n));
+  Label6->setText(QString::number(AdvColumnGrid1->fill(rows, 0, kNo)));
 }
 
 void TfrmOrderMng::AdvGlassButton2Click() {

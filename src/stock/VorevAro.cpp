@@ -85,6 +85,8 @@ void TfrmVorevAro::buildActions() {
   AdvProgressBar1->hide();
   Label5 = new QLabel(this);
   Label10 = new QLabel(QStringLiteral("전체              건"), this);
+  // Shown once a sheet is loaded: its blank caption beside the search count would read as garbage.
+  Label10->hide();
 }
 
 void TfrmVorevAro::buildGrid() {
@@ -179,8 +181,9 @@ bool TfrmVorevAro::FormClose() {
 }
 
 void TfrmVorevAro::showRows(const Rows& rows) {
-  const int n = AdvColumnGrid2->fill(rows, kMngcode, kNo);
-  if (n > 0) Label5->setText(QString::number(n) + QStringLiteral(" 건"));
+  Label5->setText(QString::number(AdvColumnGrid2->fill(rows, kMngcode, kNo)) + QStringLiteral(" 건"));
+  // The sheet's count goes with the sheet's rows.
+  Label10->hide();
 }
 
 void TfrmVorevAro::Button1Click() {
@@ -244,6 +247,7 @@ void TfrmVorevAro::ReadSheet(const QString& fileName) {
   AdvColumnGrid2->fill(rows, 0, kNo, Grid::WhenEmpty::KeepEmptyRow);
   Label5->setText(QString::number(rows.size()));
   Label10->setText(QStringLiteral("전체 ") + QString::number(rows.size()) + QStringLiteral(" 건"));
+  Label10->show();
 }
 
 void TfrmVorevAro::btnElxupupdateClick() {

@@ -234,9 +234,7 @@ void TfrmkumsuList::btnOrderSearchClick() {
 }
 
 void TfrmkumsuList::showLines(const Rows& rows) {
-  Label6->clear();
-  const int n = AdvColumnGrid2->fill(rows, kIsbn, kNo);
-  if (n > 0) Label6->setText(QString::number(n));
+  Label6->setText(QString::number(AdvColumnGrid2->fill(rows, kIsbn, kNo)));
 }
 
 void TfrmkumsuList::AdvColumnGrid1Click(int row) {
