@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileErrors.h"
 #include "platform/Grid.h"
+#include "platform/SheetFormat.h"
 #include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
 
@@ -29,9 +30,14 @@ using namespace ExcelSearch;
 namespace {
 constexpr int kIsbnColumn = 1;
 
-QStringList emptyTitles(int count) {
+// Column titles: the sheet's own where it has one, else the sheet's column letter ("ISBN" for the
+// column the check reads), so that no grid shows a blank title row.
+QStringList titlesOr(const QStringList& sheetTitles, int count) {
   QStringList t;
-  for (int i = 0; i < count; ++i) t << QString();
+  for (int c = 0; c < count; ++c) {
+    const QString own = Trim(sheetTitles.value(c));
+    t << (!own.isEmpty() ? sheetTitles.value(c) : c == kIsbnColumn ? QStringLiteral("ISBN") : SheetFormat::columnName(c));
+  }
   return t;
 }
 }  // namespace
@@ -72,7 +78,7 @@ void TfrmExcelSearch::buildControls() {
 void TfrmExcelSearch::buildGrids() {
   auto make = [this](int columns) {
     auto* g = new Grid(this);
-    g->setColumns(emptyTitles(columns));
+    g->setColumns(titlesOr({}, columns));
     g->verticalHeader()->setDefaultSectionSize(20);
     g->resetRows();
     return g;
@@ -152,7 +158,8 @@ void TfrmExcelSearch::LoadSheet(const QString& fileName) {
         showPanel(QStringLiteral("엑셀데이타 불러오는중......"));
         QStringList titles;
         for (int c = 1; c <= cols; ++c) titles << sheet.cell(1, c);
-        StringGrid1->setColumns(titles);
+        sheetTitles = titles;
+        StringGrid1->setColumns(titlesOr(titles, cols));
         StringGrid1->clearRows();
         StringGrid1->setRowCount(std::max(rows - 1, 0));
         for (int r = 2; r <= rows; ++r)
@@ -203,7 +210,9 @@ void TfrmExcelSearch::exportGrid(Grid* grid) {
   const QString file = Dialogs::saveFileName(QString(), QString(), kWorkbookFilter);
   if (file.isEmpty()) return;
   Gauge1->setRange(0, std::max(grid->rowCount() + 1, 1));
-  act([&] { WriteGridWorkbook(WorkbookFileName(file), grid, [this](int row) { SetGauge(Gauge1, row + 2); }); },
+  act([&] {
+        WriteGridWorkbook(WorkbookFileName(file), grid, [this](int row) { SetGauge(Gauge1, row + 2); }, &sheetTitles);
+      },
       QStringLiteral("엑셀다운로드 완료"));
 }
 
@@ -217,7 +226,7 @@ void TfrmExcelSearch::Button2Click() {
     return;
   }
   // The titles and every book row; the empty row at the bottom is left out.
-  Rows rows{StringGrid3->titles()};
+  Rows rows{sheetTitles};
   for (int r = 0; r + 1 < StringGrid3->rowCount(); ++r) rows << StringGrid3->rowTexts(r);
   Gauge1->setRange(0, std::max(static_cast<int>(rows.size()), 1));
   Gauge1->setValue(0);
