@@ -35,7 +35,7 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
   if (PKCS5_PBKDF2_HMAC(pw.constData(), static_cast<int>(pw.size()),
                         reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
                         iterations, EVP_sha256(), kHashBytes, reinterpret_cast<unsigned char*>(out.data())) != 1)
-    throw AppError(QStringLiteral("PBKDF2 failed"));
+    throw AppError(QStringLiteral("비밀번호를 암호화하지 못했습니다."));
   return out;
 }
 

@@ -612,7 +612,7 @@ void TfrmKyobobook::Button9Click() {
 
 void TfrmKyobobook::Button10Click() {
   CheckBox2->setChecked(true);
-  Dialogs::message(QStringLiteral("페이지 오류가 있어서 잠시 닫아둠!"));
+  Dialogs::error(QStringLiteral("페이지 오류가 있어서 잠시 닫아둠!"));
   setProgress(Dots(102) + QStringLiteral("알라딘 신간받기 작업완료 ^__^ 수고~"));
   CheckBox1->setEnabled(true);
   RadioButton1->setEnabled(true);

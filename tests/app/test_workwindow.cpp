@@ -10,6 +10,8 @@
 #include <QSettings>
 
 #include "app/WorkWindow.h"
+#include "platform/AppError.h"
+#include "support/ScriptedDialogs.h"
 
 namespace {
 
@@ -62,6 +64,18 @@ TEST(WorkWindowFit, AWindowWhoseWidgetsFitOnlyShrinks) {
   EXPECT_TRUE(onScreen(&w));
   EXPECT_FALSE(w.findChild<QScrollArea*>());
   EXPECT_LT(w.width(), 4000);
+}
+
+// A failure is shown with the error icon, a confirmation without.
+TEST(WorkWindowAct, FailuresCarryTheErrorIcon) {
+  ScriptedDialogs dialogs;
+  SmallWindow w;
+  EXPECT_FALSE(w.act([] { throw AppError(QStringLiteral("디스크 공간이 부족합니다")); }, {}, QStringLiteral("저장실패.\r\r%1")));
+  EXPECT_TRUE(w.act([] {}, QStringLiteral("저장 완료")));
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].kind, "error");
+  EXPECT_EQ(dialogs.shown[0].text, "저장실패.\r\r디스크 공간이 부족합니다");
+  EXPECT_EQ(dialogs.shown[1].kind, "message");
 }
 
 TEST(WorkWindowPlaces, RememberedBetweenRunsNotWithinOne) {

@@ -743,7 +743,7 @@ bool TfrmMarcUpload::chooseFile(const QString& filter, const QString& suffix, co
 bool TfrmMarcUpload::recordsReadable() {
   const auto records = records_.lock();
   if (!records || records->unchanged()) return true;
-  Dialogs::message(QStringLiteral("불러온 파일이 그 뒤에 바뀌어 마크를 읽을 수 없습니다. 파일을 다시 불러오십시오."));
+  Dialogs::error(QStringLiteral("불러온 파일이 그 뒤에 바뀌어 마크를 읽을 수 없습니다. 파일을 다시 불러오십시오."));
   return false;
 }
 
