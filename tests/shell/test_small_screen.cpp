@@ -61,7 +61,7 @@ TEST(SmallScreen, EveryWindowOfTheCompleteMenuOpensFullyOnScreen) {
     const bool scrolls = w->findChild<QScrollArea*>(QStringLiteral("WorkWindowScroll")) != nullptr;
     EXPECT_TRUE(scrolls || (w->minimumSizeHint().width() <= w->width() && w->minimumSizeHint().height() <= w->height()))
         << c.handler.toStdString();
-    if (c.handler == u"ImportMARC1Click" || c.handler == u"N64Click")
+    if (scrolls || c.handler == u"ImportMARC1Click")
       TestKit::SavePicture(w, QStringLiteral("small-screen-%1").arg(c.handler));
     delete w;
     ++checked;
