@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "app/BatchRun.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
@@ -46,8 +47,7 @@ bool WorkWindow::act(const std::function<void()>& work, const QString& okText, c
   try {
     work();
   } catch (const std::exception& e) {
-    const QString error = ExceptionMessage(e);
-    Dialogs::error(failText.isEmpty() ? error : QString(failText).replace(QStringLiteral("%1"), error));
+    Dialogs::error(FailureMessage(failText, e));
     return false;
   }
   if (!okText.isEmpty()) Dialogs::message(okText);
@@ -207,6 +207,11 @@ void WorkWindow::showEvent(QShowEvent* e) {
 }
 
 void WorkWindow::closeEvent(QCloseEvent* e) {
+  if (batch_) {
+    batch_->requestClose();
+    e->ignore();
+    return;
+  }
   if (!FormClose()) {
     e->ignore();
     return;

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 
+class BatchRun;
 class QScrollArea;
 
 class WorkWindow : public QWidget {
@@ -22,8 +23,9 @@ class WorkWindow : public QWidget {
  public:
   explicit WorkWindow(QWidget* parent = nullptr);
 
-  // Runs work. When it throws, the failure is shown through Dialogs (with the error icon): failText with "%1" replaced by
-  // the error's text (the error alone when failText is empty) and false returned. When it returns,
+  // Runs work. When it throws, the failure is shown through Dialogs, with the error icon: failText with
+  // "%1" replaced by the error's text (the error alone when failText is empty, or when the outcome is
+  // unknown) and false returned. When it returns,
   // okText (if any) is shown and true returned.
   bool act(const std::function<void()>& work, const QString& okText = {}, const QString& failText = {});
   // Runs work. When it throws, the failure is shown as an error that escaped the handler would be (the
@@ -55,6 +57,8 @@ class WorkWindow : public QWidget {
 
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  // While a batch runs on the window, a close stops the batch after its current row and the window
+  // closes once the batch has ended.
   void closeEvent(QCloseEvent* e) override;
 
  private:
@@ -62,6 +66,8 @@ class WorkWindow : public QWidget {
   bool restorePlace();
   void rememberPlace() const;
   QScrollArea* scroll_ = nullptr;
+  friend class BatchRun;
+  BatchRun* batch_ = nullptr;
   bool centred_ = false;
   bool activatedOnce_ = false;
   bool leftForOtherWindow_ = false;

@@ -2,15 +2,14 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 #include <bit>
 #include <cmath>
 #include <vector>
 
 #include "platform/AppError.h"
-#include "platform/FileErrors.h"
 #include "platform/SheetFormat.h"
+#include "platform/WholeFile.h"
 
 namespace {
 constexpr int kMaxRecord = 8224;  // BIFF8 limit of one record's data
@@ -150,7 +149,8 @@ class SharedStrings {
 }  // namespace
 
 QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const CellText& cell,
-                            const QSet<int>& textColumns) {
+                            const QSet<int>& textColumns, int* cutCells) {
+  int cutCount = 0;
   if (rows > kMaxRows)
     throw AppError(QStringLiteral(".xls 시트에는 %1행까지만 들어갑니다. 이 표는 %2행입니다.").arg(kMaxRows).arg(rows));
   if (cols > kMaxCols)
@@ -166,14 +166,10 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
   quint32 total = 0;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
-      const QString text = cell(r, c);
+      bool cut = false;
+      const QString text = SheetFormat::cellText(cell(r, c), &cut);
       if (text.isEmpty()) continue;
-      if (text.size() > kMaxCellChars)
-        throw AppError(QStringLiteral(".xls 셀에는 %1자까지만 들어갑니다. %2%3 셀은 %4자입니다.")
-                           .arg(kMaxCellChars)
-                           .arg(SheetFormat::columnName(c))
-                           .arg(r + 1)
-                           .arg(text.size()));
+      cutCount += cut ? 1 : 0;
       QByteArray b;
       add16(b, static_cast<quint16>(r));
       add16(b, static_cast<quint16>(c));
@@ -287,35 +283,23 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
   }
   record(s, 0x000A, {});
 
+  if (cutCells) *cutCells = cutCount;
   return SheetFormat::compoundFile(QStringLiteral("Workbook"), g + s);
 }
 
-void XlsWriter::write(const QString& fileName, const QString& sheetName, int rows, int cols, const CellText& cell,
-                      const QSet<int>& textColumns) {
-  const QByteArray bytes = build(sheetName, rows, cols, cell, textColumns);
-  QSaveFile f(fileName);
-  // Unbuffered and written until a write fails outright: only then does the file tell the system's
-  // reason (no space left, say); a short write, or commit(), gives no reason.
-  QString why;
-  qint64 done = 0;
-  if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    for (qint64 n = 0; done < bytes.size(); done += n)
-      if ((n = f.write(bytes.constData() + done, bytes.size() - done)) <= 0) break;
-  }
-  if (!f.isOpen() || done != bytes.size()) {
-    why = FileErrors::reason(f);
-    f.cancelWriting();
-  } else if (!f.commit()) {
-    why = FileErrors::reason(f);
-  }
-  if (!why.isEmpty()) throw AppError(FileErrors::cannotCreate(fileName, why));
+int XlsWriter::write(const QString& fileName, const QString& sheetName, int rows, int cols, const CellText& cell,
+                     const QSet<int>& textColumns) {
+  int cut = 0;
+  const QByteArray bytes = build(sheetName, rows, cols, cell, textColumns, &cut);
+  WholeFile::write(fileName, bytes);
+  return cut;
 }
 
-void XlsWriter::write(const QString& fileName, const QString& sheetName, const QList<QStringList>& rows,
-                      const QSet<int>& textColumns) {
+int XlsWriter::write(const QString& fileName, const QString& sheetName, const QList<QStringList>& rows,
+                     const QSet<int>& textColumns) {
   int cols = 0;
   for (const auto& r : rows) cols = std::max(cols, static_cast<int>(r.size()));
-  write(fileName, sheetName, static_cast<int>(rows.size()), cols,
+  return write(fileName, sheetName, static_cast<int>(rows.size()), cols,
         [&](int r, int c) { return c < rows[r].size() ? rows[r][c] : QString(); }, textColumns);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Http.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 
 namespace ImgDown {
 
@@ -65,14 +66,7 @@ QByteArray FetchImage(FetchContext& ctx, const QString& url) {
   return body;
 }
 
-void SaveFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-    const QString error = FileErrors::reason(f);
-    f.close();
-    throw AppError(FileErrors::cannotCreate(path, error));
-  }
-}
+void SaveFile(const QString& path, const QByteArray& bytes) { WholeFile::write(path, bytes); }
 
 // ---- the shared loop ----
 

@@ -1,6 +1,5 @@
 #include "webextract/KyoboExtIndexLogic.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include "common/Unit4.h"
@@ -9,6 +8,7 @@
 #include "platform/FileErrors.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 #include "webextract/ImgDownLogic.h"
 
 namespace ExtIndex {
@@ -223,9 +223,7 @@ int WriteTextFile(const QString& path, const QString& text, FileEncoding encodin
   for (const QString& l : lines) all += l + kCrLf;
   const QByteArray bytes =
       TextCodec::encode(all, encoding == FileEncoding::Utf16 ? TextCodec::Encoding::Utf16LE : TextCodec::Encoding::Utf8Bom);
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-    throw AppError(FileErrors::cannotCreate(path, FileErrors::reason(f)));
+  WholeFile::write(path, bytes);
   return 0;
 }
 

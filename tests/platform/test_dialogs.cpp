@@ -28,6 +28,7 @@ TEST(ScriptedDialogsCheck, FindsEnglishSentencesButNotValues) {
       {"DB update Ok", ""},
       {"ISBN 9788912345678 MARC 21 형식", ""},
       {"<rss><title>some long english title</title></rss>", ""},
+      {"test select count(*) as ncnt from BOOKDATA where Upload_filename = 'new.xlsx'", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ScriptedDialogs::EnglishIn(QString::fromUtf8(c.text)), QString::fromUtf8(c.english)) << c.text;

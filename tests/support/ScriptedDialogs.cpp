@@ -29,6 +29,8 @@ QString ScriptedDialogs::EnglishIn(const QString& text) {
   static const QRegularExpression given(QStringLiteral(
       "'[^']*' is not a valid (integer|floating point) value"
       "|update ok!|DB update Ok|Exit"));
+  // Statements a window shows as they are sent (the conversion windows do).
+  static const QRegularExpression statement(QStringLiteral("(?i)\\b(select|insert into|update|delete from)\\b[^\\r\\n]*"));
   // Values: quoted texts, paths, addresses and file names.
   static const QRegularExpression values(QStringLiteral(
       "\"[^\"]*\"|'[^']*'|\\S*[/\\\\]\\S*|\\S+://\\S*|\\S+\\.[A-Za-z0-9]{1,5}\\b"));
@@ -37,7 +39,7 @@ QString ScriptedDialogs::EnglishIn(const QString& text) {
   // A page or an answer shown as it came is a value as a whole.
   if (text.trimmed().startsWith(u'<')) return {};
   QString rest = text;
-  rest.remove(given).remove(values);
+  rest.remove(given).remove(statement).remove(values);
   const QRegularExpressionMatch m = words.match(rest);
   return m.hasMatch() ? m.captured(0) : QString();
 }
