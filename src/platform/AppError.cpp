@@ -88,6 +88,7 @@ double StrToFloat(const QString& text) {
 double GroupedFloat(const QString& text) {
   static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
   const QString t = Trim(text);
+  if (!t.contains(u',')) return StrToFloat(t);
   if (grouped.match(t).hasMatch()) return StrToFloat(QString(t).remove(u','));
   if (t.contains(u',')) throw AppError(NotAFloatText(t));
   return StrToFloat(t);
@@ -99,6 +100,15 @@ QString NumberNeededText(const QString& what, const QString& text) {
 }
 
 QString NumbersOnlyText(const QString& what) { return QStringLiteral("%1 칸에는 숫자만 넣을 수 있습니다.").arg(what); }
+
+int GroupedInt(const QString& text) {
+  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+$"));
+  const QString t = Trim(text);
+  if (!t.contains(u',')) return StrToInt(t);
+  if (grouped.match(t).hasMatch()) return StrToInt(QString(t).remove(u','));
+  if (t.contains(u',')) throw AppError(NotAnIntegerText(t));
+  return StrToInt(t);
+}
 
 int StrToIntDef(const QString& text, int fallback) {
   int v = 0;

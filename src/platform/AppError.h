@@ -37,6 +37,8 @@ double GroupedFloat(const QString& text);
 QString NumberNeededText(const QString& what, const QString& text);
 // "<what> 칸에는 숫자만 넣을 수 있습니다." (a key that makes no number refused while typing).
 QString NumbersOnlyText(const QString& what);
+// A whole number read the same way ("1,000" is 1000); throws AppError with the integer wording.
+int GroupedInt(const QString& text);
 int StrToIntDef(const QString& text, int fallback);
 qint64 StrToInt64Def(const QString& text, qint64 fallback);
 bool TryStrToInt(const QString& text, int& value);
