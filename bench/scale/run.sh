@@ -5,7 +5,7 @@
 # every search of the table in bench/scale/main.cpp through its window's own routine, logged in as a
 # clerk of saebit: rows, median of RUNS warm runs, and the server's plan of each statement.
 #   bench/scale/run.sh [SIZE ...]          sizes as fractions of the full one; default: 1 0.1
-#   RUNS=5 ONLY=receipt POOL=4G bench/scale/run.sh 0.05
+#   RUNS=5 ONLY=receipt POOL_MB=4096 bench/scale/run.sh 0.05
 set -euo pipefail
 source "$(dirname "$0")/../private_db.sh" folioark_scale
 [ -x "$build/bench/bench_scale" ] || FOLIOARK_BUILD_DIR=$build "$root/scripts/build.sh" Release bench_scale
@@ -13,11 +13,12 @@ source "$(dirname "$0")/../private_db.sh" folioark_scale
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1 0.1)
 db=folioark_scale
-sql() { mariadb --socket="$sock" -uroot --default-character-set=utf8mb4 "$@"; }
+client=(mariadb --socket="$sock" -uroot --default-character-set=utf8mb4)
+sql() { "${client[@]}" "$@"; }
 server_cpu() { awk '{ printf "%.2f", ($14 + $15) / 100 }' "/proc/$(cat "$tmp/db/mysqld.pid")/stat"; }
 # The buffer pool holds the whole database, as on a server sized for it; a large redo log keeps the
 # generation from waiting on checkpoints.
-sql -e "set global innodb_buffer_pool_size = ${POOL:-4G}; set global innodb_log_file_size = 1073741824;"
+sql -e "set global innodb_buffer_pool_size = $((${POOL_MB:-4096} * 1048576)); set global innodb_log_file_size = 1073741824;"
 
 printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 for size in "${sizes[@]}"; do
@@ -32,7 +33,7 @@ for size in "${sizes[@]}"; do
   cpu0=$(server_cpu)
   sed -e "s/@LINES@/$lines/; s/@MARC@/$marc/; s/@BOOKS@/$books/; s/@STOCK@/$stock/; s/@SEQ@/$seq/g" \
     "$root/bench/scale/generate.sql" >"$tmp/generate.sql"
-  /usr/bin/time -f "generated in %e s wall" sql "$db" <"$tmp/generate.sql"
+  /usr/bin/time -f "generated in %e s wall" "${client[@]}" "$db" <"$tmp/generate.sql"
   tables=$(sql -N -e "select group_concat(table_name) from information_schema.tables where table_schema = '$db' and table_type = 'BASE TABLE'")
   sql "$db" -e "analyze table $tables" >/dev/null
   echo "server CPU for generating: $(awk -v a="$cpu0" -v b="$(server_cpu)" 'BEGIN { printf "%.1f", b - a }') s"
