@@ -10,7 +10,6 @@ SET @lines = @LINES@, @marc = @MARC@, @books = @BOOKS@, @stock = @STOCK@;
 SET @lists = CEIL(@lines / 30);
 SET @start = TIMESTAMP'2020-01-01 09:00:00', @span = TIMESTAMPDIFF(SECOND, TIMESTAMP'2020-01-01 09:00:00', TIMESTAMP'2024-12-31 18:00:00');
 SET @now = DATE'2025-01-01';
-SET SESSION unique_checks = 0, SESSION foreign_key_checks = 0;
 
 DROP FUNCTION IF EXISTS bench_h;
 DROP FUNCTION IF EXISTS bench_isbn13;
