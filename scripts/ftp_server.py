@@ -9,6 +9,8 @@ Serves --root read-only to one account; the password comes from the environment 
   --no-mlsd        answers MLSD with 500, as servers without it do
   --short PATH     sends the first half of PATH and reports success (226)
   --abort PATH     sends the first half of PATH, then fails it with 426
+  --endless PATH   keeps sending bytes of PATH past its listed size, without end (and answers no
+                   SIZE, so that nothing but the client's own limit stops it)
   --slow BYTES     sends files at about BYTES a second
   --hostile        adds a name with "/", a ".." file and a link to the listings of "/"
 """
@@ -60,6 +62,25 @@ class BrokenRead(io.RawIOBase):
         super().close()
 
 
+class EndlessRead(io.RawIOBase):
+    """A file that never ends: its listing shows the real size, the transfer goes on and on."""
+
+    def __init__(self, real):
+        super().__init__()
+        self.real = real
+        self.name = real.name
+
+    def readable(self):
+        return True
+
+    def read(self, n=-1):
+        return b"x" * (65536 if n is None or n < 0 else n)
+
+    def close(self):
+        self.real.close()
+        super().close()
+
+
 class AbortingDTP:
     """Ends a transfer of a failing file with 426 once its half has gone out."""
 
@@ -81,6 +102,8 @@ def make_fs(opts):
                 return BrokenRead(f, fail=False)
             if ftp_path == opts.abort:
                 return BrokenRead(f, fail=True)
+            if ftp_path == opts.endless:
+                return EndlessRead(f)
             return f
 
         def _extra(self, basedir, lines):
@@ -110,6 +133,7 @@ def main():
     p.add_argument("--no-mlsd", action="store_true")
     p.add_argument("--short")
     p.add_argument("--abort")
+    p.add_argument("--endless")
     p.add_argument("--slow", type=int, default=0)
     p.add_argument("--hostile", action="store_true")
     opts = p.parse_args()
@@ -149,9 +173,12 @@ def main():
         ctx.set_session_id(b"folioark-test")
         attrs.update(certfile=opts.tls[0], keyfile=opts.tls[1], ssl_context=ctx, tls_control_required=True,
                      tls_data_required=True)
-    if opts.no_mlsd:
+    if opts.no_mlsd or opts.endless:
         cmds = dict(base.proto_cmds)
-        cmds.pop("MLSD", None)
+        if opts.no_mlsd:
+            cmds.pop("MLSD", None)
+        if opts.endless:
+            cmds.pop("SIZE", None)
         attrs["proto_cmds"] = cmds
     handler = type("TestHandler", (base,), attrs)
 

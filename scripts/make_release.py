@@ -4,13 +4,17 @@
   make_release.py keygen KEY.pem          a new Ed25519 signing key (kept by the releaser, never
                                           committed); prints the public key for [update] public_key
   make_release.py pubkey KEY.pem          prints that public key again
-  make_release.py tree OUT KEY.pem [--bin DIR] [EXTRA ...]
+  make_release.py tree OUT KEY.pem [--bin DIR] [--version V] [EXTRA ...]
                                           OUT gets the main program, the updater under its waiting
                                           name and the EXTRA files or folders, then is signed
-  make_release.py sign TREE KEY.pem       writes TREE/release.manifest (SHA-256 and size of every
-                                          file) and TREE/release.manifest.sig (its Ed25519 signature)
+  make_release.py sign TREE KEY.pem [--version V]
+                                          writes TREE/release.manifest (the release's version, then
+                                          SHA-256 and size of every file) and TREE/release.manifest.sig
+                                          (its Ed25519 signature)
 
-The tree's content goes to the FTP server as it is; the VERSION row "vorevaro" then names the release.
+The release's version is the file version built into the tree's main program; --version names it
+for a tree without one and must agree with it otherwise. The tree's content goes to the FTP server as
+it is; the VERSION row "vorevaro" then names that version, and the updater installs no other.
 Signing runs openssl's command line.
 """
 import base64
@@ -22,7 +26,9 @@ import sys
 
 MANIFEST = "release.manifest"
 SIGNATURE = "release.manifest.sig"
-HEADER = "FOLIOARK-RELEASE 1"
+HEADER = "FOLIOARK-RELEASE 2"
+MAIN_PROGRAM = "Folioark_VorevAro"
+VERSION_MAGIC = b"FOLIOARK-VERSION-INFO\0"
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -75,8 +81,48 @@ def files_of(tree):
     return sorted(out, key=lambda item: item[0].encode("utf-8"))
 
 
-def sign(tree, key):
-    lines = [HEADER]
+def program_version(path):
+    """The FileVersion string of the version block built into a program, or None."""
+    with open(path, "rb") as f:
+        data = f.read()
+    # The block begins with its magic text; the same text may stand elsewhere in the program too.
+    at = data.find(VERSION_MAGIC)
+    while at >= 0:
+        for entry in data[at + len(VERSION_MAGIC):at + 4096].split(b"\0")[:16]:
+            if entry.startswith(b"FileVersion="):
+                return entry[len(b"FileVersion="):].decode("ascii", "replace")
+        at = data.find(VERSION_MAGIC, at + 1)
+    return None
+
+
+def release_version(tree, given):
+    main = os.path.join(tree, MAIN_PROGRAM)
+    built = program_version(main) if os.path.isfile(main) else None
+    if given and built and given != built:
+        fail("the main program in %s is version %s, not %s" % (tree, built, given))
+    version = given or built
+    if not version:
+        fail("no version: %s has no main program with a version block; give --version" % tree)
+    if not all(part.isdigit() for part in version.split(".")):
+        fail("a version is digits joined by dots (1.4.0.11), not " + repr(version))
+    return version
+
+
+def options(rest, names):
+    """Pulls "--name value" pairs out of rest; the values and what is left."""
+    values, left = {}, []
+    it = iter(rest)
+    for arg in it:
+        if arg in names:
+            values[arg] = next(it, None) or fail(arg + " needs a value")
+        else:
+            left.append(arg)
+    return values, left
+
+
+def sign(tree, key, version=None):
+    version = release_version(tree, version)
+    lines = [HEADER, "version " + version]
     for rel, full in files_of(tree):
         digest = hashlib.sha256()
         with open(full, "rb") as f:
@@ -87,18 +133,13 @@ def sign(tree, key):
     with open(manifest, "wb") as f:
         f.write(("\n".join(lines) + "\n").encode("utf-8"))
     openssl("pkeyutl", "-sign", "-inkey", key, "-rawin", "-in", manifest, "-out", os.path.join(tree, SIGNATURE))
-    print("%s: %d files signed" % (manifest, len(lines) - 1))
+    print("%s: %d files signed as release %s; the VERSION row \"vorevaro\" must name %s" %
+          (manifest, len(lines) - 2, version, version))
 
 
 def tree(out, key, rest):
-    bin_dir = os.path.join(ROOT, "build", "bin")
-    extra = []
-    it = iter(rest)
-    for arg in it:
-        if arg == "--bin":
-            bin_dir = next(it, None) or fail("--bin needs a folder")
-        else:
-            extra.append(arg)
+    values, extra = options(rest, ("--bin", "--version"))
+    bin_dir = values.get("--bin", os.path.join(ROOT, "build", "bin"))
     if os.path.exists(out) and os.listdir(out):
         fail(out + " is not empty")
     os.makedirs(out, exist_ok=True)
@@ -111,7 +152,7 @@ def tree(out, key, rest):
             shutil.copytree(item, target, symlinks=True)
         else:
             shutil.copy2(item, target)
-    sign(out, key)
+    sign(out, key, values.get("--version"))
 
 
 def main(argv):
@@ -120,7 +161,10 @@ def main(argv):
     elif len(argv) >= 2 and argv[0] == "pubkey":
         print(public_key(argv[1]))
     elif len(argv) >= 3 and argv[0] == "sign":
-        sign(argv[1], argv[2])
+        values, left = options(argv[3:], ("--version",))
+        if left:
+            sys.exit(__doc__)
+        sign(argv[1], argv[2], values.get("--version"))
     elif len(argv) >= 3 and argv[0] == "tree":
         tree(argv[1], argv[2], argv[3:])
     else:

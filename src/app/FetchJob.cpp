@@ -1,6 +1,8 @@
 #include "app/FetchJob.h"
 
 #include <QMetaObject>
+#include <algorithm>
+#include <limits>
 
 #include "platform/AppError.h"
 
@@ -20,6 +22,22 @@ bool FetchContext::cancelled() const { return job_->cancel_.load(); }
 void FetchContext::post(std::function<void()> f) { job_->post(std::move(f)); }
 void FetchContext::postAndWait(std::function<void()> f) { job_->postAndWait(std::move(f)); }
 
+FetchItems::FetchItems(const QStringList& list) : list_(list) {}
+
+FetchItems FetchItems::range(qint64 first, qint64 last, std::function<QString(qint64)> make) {
+  FetchItems items;
+  items.first_ = first;
+  constexpr quint64 kMost = std::numeric_limits<int>::max();
+  const quint64 span = quint64(last) - quint64(first);  // exact when last >= first
+  items.count_ = last < first ? 0 : qint64(span >= kMost ? kMost : span + 1);
+  items.make_ = std::move(make);
+  return items;
+}
+
+qint64 FetchItems::size() const { return count_ < 0 ? list_.size() : count_; }
+
+QString FetchItems::at(qint64 i) const { return count_ < 0 ? list_.at(i) : make_(first_ + i); }
+
 FetchJob::FetchJob(QObject* parent) : QObject(parent) {}
 
 FetchJob::~FetchJob() {
@@ -27,7 +45,7 @@ FetchJob::~FetchJob() {
   stopWorker();
 }
 
-bool FetchJob::start(std::unique_ptr<FetchSource> source, const QStringList& items) {
+bool FetchJob::start(std::unique_ptr<FetchSource> source, FetchItems items) {
   if (running_) return false;
   stopWorker();
   Http::loadSettings();
@@ -35,7 +53,7 @@ bool FetchJob::start(std::unique_ptr<FetchSource> source, const QStringList& ite
   failures_.clear();
   cancel_.store(false);
   running_ = true;
-  worker_ = std::thread([this, items] { run(items); });
+  worker_ = std::thread([this, items = std::move(items)] { run(items); });
   return true;
 }
 
@@ -80,9 +98,10 @@ void FetchJob::postAndWait(std::function<void()> f) {
   wake_.wait(lock, [&] { return *done || cancel_.load(); });
 }
 
-void FetchJob::run(QStringList items) {
+void FetchJob::run(FetchItems items) {
   FetchContext ctx(this);
-  for (int i = 0; i < items.size() && !cancel_.load(); ++i) {
+  const qint64 count = std::min<qint64>(items.size(), std::numeric_limits<int>::max());
+  for (int i = 0; i < count && !cancel_.load(); ++i) {
     const int n = i + 1;
     const QString item = items.at(i);
     post([this, n, item] { emit itemStarted(n, item); });

@@ -29,6 +29,26 @@
 
 class FetchJob;
 
+// The items of a run: a list, or a range of numbers whose items are made one at a time as the worker
+// comes to them, so that a range of any length costs nothing before its first request.
+class FetchItems {
+ public:
+  FetchItems(const QStringList& list);  // NOLINT: a list is the usual case
+  FetchItems(std::initializer_list<QString> list) : list_(list) {}
+  // first to last, both included (none when last < first); item i is make(first + i). At most
+  // INT_MAX items: the job numbers them with an int.
+  static FetchItems range(qint64 first, qint64 last,
+                          std::function<QString(qint64)> make = [](qint64 n) { return QString::number(n); });
+  qint64 size() const;
+  QString at(qint64 i) const;
+
+ private:
+  FetchItems() = default;
+  QStringList list_;
+  qint64 first_ = 0, count_ = -1;  // count_ < 0: the list
+  std::function<QString(qint64)> make_;
+};
+
 // What a source may do from the worker thread.
 class FetchContext {
  public:
@@ -70,7 +90,7 @@ class FetchJob : public QObject {
 
   // Walks items (n counts from 1) with the source, which the job owns from here on. False, with
   // nothing started, while a run is going on.
-  bool start(std::unique_ptr<FetchSource> source, const QStringList& items);
+  bool start(std::unique_ptr<FetchSource> source, FetchItems items);
   // Stops after the request under way; finished(true) follows. Safe to call at any time.
   void cancel();
   bool isRunning() const { return running_; }
@@ -92,7 +112,7 @@ class FetchJob : public QObject {
 
  private:
   friend class FetchContext;
-  void run(QStringList items);
+  void run(FetchItems items);
   void post(std::function<void()> f);
   void postAndWait(std::function<void()> f);
   void stopWorker();

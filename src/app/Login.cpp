@@ -7,9 +7,6 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/AppError.h"
 #include "app/DM.h"
@@ -18,6 +15,7 @@
 #include "platform/LaunchTokens.h"
 #include "app/PasswordHash.h"
 #include "platform/Process.h"
+#include "platform/ProgramFile.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
@@ -102,20 +100,8 @@ void RehashPlainPassword(SqlConnection& c, const LoginRow& row, const QString& p
 bool SwapWaitingUpdater(const QString& programDir) {
   const QString waiting = QDir(programDir).filePath(Launch::waitingUpdaterFile());
   const QString target = QDir(programDir).filePath(Launch::updaterFile());
-  const QByteArray waitingPath = QFile::encodeName(waiting);
-  // Only a regular file goes in: a link would put whatever it points to in the updater's place (and
-  // have its mode changed), and a device or pipe is no program.
-  struct stat named {};
-  if (::lstat(waitingPath.constData(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
-  const int fd = ::open(waitingPath.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat opened {};
   // A download does not carry the executable bits; the new updater must stay startable.
-  const bool same = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == named.st_dev &&
-                    opened.st_ino == named.st_ino && ::fchmod(fd, 0755) == 0;
-  ::close(fd);
-  if (!same) return false;
-  return ::rename(waitingPath.constData(), QFile::encodeName(target).constData()) == 0;
+  return ProgramFile::moveInto(waiting, target, 0755);
 }
 
 TLogin::TLogin(QWidget* parent) : QDialog(parent) {

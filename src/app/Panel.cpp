@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVariant>
 
 namespace {
@@ -32,7 +33,11 @@ QString ComboValue(const QComboBox* combo) {
   return combo->property(kKeptValue).toString();
 }
 
-QString MemoText(const QPlainTextEdit* memo) { return memo->toPlainText().replace(u'\n', QStringLiteral("\r\n")); }
+QString MemoText(const QPlainTextEdit* memo) {
+  // The raw text: the plain-text reading turns a no-break space into a blank and a line separator inside
+  // a line into a line break, so what was saved would not be what was shown.
+  return memo->document()->toRawText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+}
 
 void SetMemoText(QPlainTextEdit* memo, const QString& text) {
   QString t = text;

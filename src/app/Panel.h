@@ -29,7 +29,8 @@ void SetComboValue(QComboBox* combo, const QString& value);
 // The chosen item, or the value kept when no item is chosen.
 QString ComboValue(const QComboBox* combo);
 
-// Memo text as stored (lines joined by CR LF) and as a memo shows it.
+// Memo text as stored (lines joined by CR LF; every other character as the memo holds it) and as a memo
+// shows it.
 QString MemoText(const QPlainTextEdit* memo);
 void SetMemoText(QPlainTextEdit* memo, const QString& text);
 

@@ -1,8 +1,9 @@
 #pragma once
 // Long loops on the main thread show their progress and let the window repaint, but not after every
 // row: a repaint per row would cost more than the row itself.
-#include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include "platform/TransactionGate.h"
 
 class ProgressPacer {
  public:
@@ -16,8 +17,9 @@ class ProgressPacer {
     }
     return false;
   }
-  // Shows what was set and handles pending input and paint events.
-  static void pump() { QCoreApplication::processEvents(); }
+  // Shows what was set and handles pending input and paint events; while a database transaction is
+  // open, input waits until it has ended (see TransactionGate).
+  static void pump() { TransactionGate::pump(); }
 
  private:
   QElapsedTimer timer_;

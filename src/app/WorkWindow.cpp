@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "app/BatchRun.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 
@@ -22,8 +23,7 @@ bool WorkWindow::act(const std::function<void()>& work, const QString& okText, c
   try {
     work();
   } catch (const std::exception& e) {
-    const QString error = ExceptionMessage(e);
-    Dialogs::message(failText.isEmpty() ? error : QString(failText).replace(QStringLiteral("%1"), error));
+    Dialogs::message(FailureMessage(failText, e));
     return false;
   }
   if (!okText.isEmpty()) Dialogs::message(okText);
@@ -88,6 +88,11 @@ void WorkWindow::showEvent(QShowEvent* e) {
 }
 
 void WorkWindow::closeEvent(QCloseEvent* e) {
+  if (batch_) {
+    batch_->requestClose();
+    e->ignore();
+    return;
+  }
   if (!FormClose()) {
     e->ignore();
     return;

@@ -13,13 +13,16 @@
 #include <QWidget>
 #include <functional>
 
+class BatchRun;
+
 class WorkWindow : public QWidget {
   Q_OBJECT
  public:
   explicit WorkWindow(QWidget* parent = nullptr);
 
   // Runs work. When it throws, the failure is shown through Dialogs: failText with "%1" replaced by
-  // the error's text (the error alone when failText is empty) and false returned. When it returns,
+  // the error's text (the error alone when failText is empty, or when the outcome is unknown) and false
+  // returned. When it returns,
   // okText (if any) is shown and true returned.
   bool act(const std::function<void()>& work, const QString& okText = {}, const QString& failText = {});
   // Runs work. When it throws, the failure is shown as an error that escaped the handler would be (the
@@ -41,9 +44,13 @@ class WorkWindow : public QWidget {
 
   bool event(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  // While a batch runs on the window, a close stops the batch after its current row and the window
+  // closes once the batch has ended.
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  friend class BatchRun;
+  BatchRun* batch_ = nullptr;
   bool centred_ = false;
   bool activatedOnce_ = false;
   bool leftForOtherWindow_ = false;

@@ -2,29 +2,28 @@
 
 #include <QFile>
 
-#include "platform/AppError.h"
 #include "platform/TextCodec.h"
+#include "platform/WholeFile.h"
 
 namespace AnsiFile {
 namespace {
-int put(const QString& path, const QStringList& lines, QIODevice::OpenMode mode) {
+QByteArray bytesOf(const QStringList& lines, int* unmappable) {
   QString text;
   for (const QString& l : lines) text += l + QStringLiteral("\r\n");
-  int unmappable = 0;
-  const QByteArray bytes = TextCodec::toAnsi(text, &unmappable);
-  QFile f(path);
-  if (!f.open(mode) || f.write(bytes) != bytes.size())
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
-  return unmappable;
+  return TextCodec::toAnsi(text, unmappable);
 }
 }  // namespace
 
 int write(const QString& path, const QStringList& lines) {
-  return put(path, lines, QIODevice::WriteOnly | QIODevice::Truncate);
+  int unmappable = 0;
+  WholeFile::write(path, bytesOf(lines, &unmappable));
+  return unmappable;
 }
 
 int append(const QString& path, const QStringList& lines) {
-  return put(path, lines, QIODevice::WriteOnly | QIODevice::Append);
+  int unmappable = 0;
+  WholeFile::append(path, bytesOf(lines, &unmappable));
+  return unmappable;
 }
 
 QString read(const QString& path) {

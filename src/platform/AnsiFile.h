@@ -5,9 +5,10 @@
 #include <QStringList>
 
 namespace AnsiFile {
-// Writes the file anew. Throws AppError naming the file when it cannot be written.
+// Writes the file anew, whole (WholeFile::write): a failure keeps the old file. Throws AppError naming
+// the file when it cannot be written.
 int write(const QString& path, const QStringList& lines);
-// Appends lines, creating the file when it is missing.
+// Appends lines, creating the file when it is missing; a failure leaves the file as it was.
 int append(const QString& path, const QStringList& lines);
 // The whole file as text (empty when it is missing).
 QString read(const QString& path);

@@ -7,8 +7,15 @@
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 
-AppError::AppError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
+AppError::AppError(const QString& message, bool outcomeUnknown)
+    : std::runtime_error(message.toStdString()), message_(message), outcomeUnknown_(outcomeUnknown) {}
+
+QString FailureMessage(const QString& failText, const std::exception& e) {
+  const QString error = ExceptionMessage(e);
+  const auto* app = dynamic_cast<const AppError*>(&e);
+  if (failText.isEmpty() || (app && app->outcomeUnknown())) return error;
+  return QString(failText).replace(QStringLiteral("%1"), error);
+}
 
 namespace {
 // Leading blanks are allowed, trailing ones are not, as the platform's parser does.

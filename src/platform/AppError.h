@@ -5,12 +5,21 @@
 
 class AppError : public std::runtime_error {
  public:
-  explicit AppError(const QString& message);
+  explicit AppError(const QString& message, bool outcomeUnknown = false);
   const QString& message() const { return message_; }
+  // The work may have been done or not (the reply to COMMIT was lost): the message says so and what
+  // to check, and is shown alone, never under a window's "failed" text, which would invite a second
+  // save of what may be stored.
+  bool outcomeUnknown() const { return outcomeUnknown_; }
 
  private:
   QString message_;
+  bool outcomeUnknown_ = false;
 };
+
+// What a window shows for a failed action: failText with "%1" replaced by the error's message (the
+// message alone when failText is empty), or, when the outcome is unknown, that error's message alone.
+QString FailureMessage(const QString& failText, const std::exception& e);
 
 // Conversions that fail with the platform's own wording, e.g. "'abc' is not a valid integer value".
 // "'abc' is not a valid integer value": the platform's words for a text that is no whole number.

@@ -6,6 +6,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/TransactionGate.h"
 
 FolioarkApplication::FolioarkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -21,6 +22,8 @@ bool InstallKoreanTranslations(QCoreApplication& app) {
 }
 
 bool FolioarkApplication::notify(QObject* receiver, QEvent* event) {
+  // Statements of handlers that run while a transaction is open are told apart by this count.
+  const TransactionGate::Delivery delivery;
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <chrono>
 #include <QStringList>
 #include <QTimeZone>
 #include <QUrl>
@@ -36,26 +37,39 @@ struct Ftp::Transfer {
   Ftp* ftp = nullptr;
   QFile* file = nullptr;
   QByteArray* buffer = nullptr;
-  qint64 limit = 0;
+  qint64 limit = -1;  // negative: none
+  qint64 written = 0;
   bool overLimit = false;
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  bool overTime = false;
   const Progress* progress = nullptr;
   qint64 reported = -1;
 
   static size_t write(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
     const qint64 n = qint64(size * count);
-    if (t->file) return t->file->write(data, n) == n ? size_t(n) : 0;
-    if (t->buffer->size() + n > t->limit) {
+    // A server may send more than it listed: nothing past the limit is kept.
+    if (t->limit >= 0 && t->written + n > t->limit) {
       t->overLimit = true;
       return 0;
     }
-    t->buffer->append(data, n);
+    if (t->file) {
+      if (t->file->write(data, n) != n) return 0;
+    } else {
+      t->buffer->append(data, n);
+    }
+    t->written += n;
     return size_t(n);
   }
 
   static int progressed(void* self, curl_off_t, curl_off_t now, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(self);
     if (t->ftp->cancelled_) return 1;
+    // Called at least once a second, also while nothing arrives.
+    if (std::chrono::steady_clock::now() > t->deadline) {
+      t->overTime = true;
+      return 1;
+    }
     if (t->progress && *t->progress && now != t->reported) {
       t->reported = now;
       (*t->progress)(qint64(now));
@@ -156,6 +170,7 @@ QList<FtpEntry> Ftp::list(const QString& folder) {
   t.limit = kMaxListing;
   auto run = [&](bool mlsd) {
     listing.clear();
+    t.written = 0;
     prepare(path);
     if (mlsd) curl_easy_setopt(easy(curl_), CURLOPT_CUSTOMREQUEST, "MLSD");
     attach(t);
@@ -181,17 +196,28 @@ QList<FtpEntry> Ftp::list(const QString& folder) {
   return out;
 }
 
-qint64 Ftp::retrieve(const QString& remotePath, const QString& localPath, const Progress& progress) {
+qint64 Ftp::retrieve(const QString& remotePath, const QString& localPath, const Progress& progress, qint64 maxBytes,
+                     int deadlineSec) {
   QFile file(localPath);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw AppError(QStringLiteral("%1 파일을 만들 수 없습니다: %2").arg(localPath, file.errorString()));
   Transfer t;
   t.file = &file;
   t.progress = &progress;
+  t.limit = maxBytes;
+  if (deadlineSec > 0) t.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSec);
   try {
     prepare(remotePath);
     attach(t);
-    perform(QStringLiteral("FTP 받기 %1").arg(remotePath));
+    try {
+      perform(QStringLiteral("FTP 받기 %1").arg(remotePath));
+    } catch (const AppError&) {
+      if (t.overLimit)
+        throw AppError(QStringLiteral("FTP 받기 %1: %2바이트보다 큽니다.").arg(remotePath).arg(maxBytes));
+      if (t.overTime)
+        throw AppError(QStringLiteral("FTP 받기 %1: %2초 안에 끝나지 않았습니다.").arg(remotePath).arg(deadlineSec));
+      throw;
+    }
     if (!file.flush() || ::fsync(file.handle()) != 0)
       throw AppError(QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(localPath, file.errorString()));
   } catch (...) {

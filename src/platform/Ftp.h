@@ -46,9 +46,11 @@ class Ftp {
   // The entries of a folder ("/" or "/a/b/"): MLSD, or LIST where the server lacks it. The folder's
   // own and its parent's entries are left out.
   QList<FtpEntry> list(const QString& folder);
-  // Retrieves a file into localPath (created or emptied). On any failure the local file is removed
-  // and AppError thrown. Returns the bytes written.
-  qint64 retrieve(const QString& remotePath, const QString& localPath, const Progress& progress = {});
+  // Retrieves a file into localPath (created or emptied). A file that grows beyond maxBytes (when not
+  // negative), or that is not in after deadlineSec seconds (when above 0), is stopped there. On any
+  // failure the local file is removed and AppError thrown. Returns the bytes written.
+  qint64 retrieve(const QString& remotePath, const QString& localPath, const Progress& progress = {},
+                  qint64 maxBytes = -1, int deadlineSec = 0);
   // A small file into memory; more than maxBytes is a failure.
   QByteArray retrieveBytes(const QString& remotePath, qint64 maxBytes);
 

@@ -15,6 +15,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <numeric>
@@ -23,6 +24,7 @@
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Printing.h"
+#include "platform/SheetFormat.h"
 #include "platform/XlsWriter.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -89,6 +91,7 @@ class GridModel : public QAbstractTableModel {
     bool editable = false;
     QStringList items;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Grid::SortMode sortMode = Grid::SortMode::Auto;
   };
 
   explicit GridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -236,24 +239,32 @@ class GridModel : public QAbstractTableModel {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Each text is looked at once; comparing keys is then cheap.
     struct Key {
-      bool number;
+      int kind;  // 0 number, 1 date, 2 text
       double value;
       QString text;
     };
+    const bool auto_ = cols[col].sortMode == Grid::SortMode::Auto;
     std::vector<Key> keys(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       QString t = text(rows[i], col);
       bool ok = false;
-      const double v = Grid::numberKey(t, &ok);
-      keys[i] = {ok, v, std::move(t)};
+      double v = 0;
+      int kind = 2;
+      if (auto_) {
+        if (v = Grid::numberKey(t, &ok); ok)
+          kind = 0;
+        else if (v = Grid::dateKey(t, &ok); ok)
+          kind = 1;
+      }
+      keys[i] = {kind, v, std::move(t)};
     }
     std::vector<int> perm(rows.size());
     std::iota(perm.begin(), perm.end(), 0);
     std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
       const Key& x = order == Qt::AscendingOrder ? keys[a] : keys[b];
       const Key& y = order == Qt::AscendingOrder ? keys[b] : keys[a];
-      if (x.number && y.number) return x.value < y.value;
-      if (x.number != y.number) return x.number;
+      if (x.kind != y.kind) return x.kind < y.kind;
+      if (x.kind < 2) return x.value < y.value;
       return x.text.compare(y.text, Qt::CaseInsensitive) < 0;
     });
     std::vector<Row, LargePages<Row>> sorted;
@@ -683,6 +694,14 @@ void Grid::setCurrentCell(int row, int col) {
 
 // ---- sorting ----
 
+void Grid::setColumnSortMode(int col, SortMode mode) {
+  if (col >= 0 && col < colCount()) model_->cols[col].sortMode = mode;
+}
+
+Grid::SortMode Grid::columnSortMode(int col) const {
+  return col >= 0 && col < colCount() ? model_->cols[col].sortMode : SortMode::Auto;
+}
+
 void Grid::setSortable(bool sortable) {
   sortable_ = sortable;
   horizontalHeader()->setSortIndicatorShown(sortable);
@@ -711,12 +730,32 @@ double Grid::numberKey(const QString& text, bool* ok) {
   return QLocale::c().toDouble(text.trimmed(), ok);
 }
 
-int Grid::compareTexts(const QString& a, const QString& b) {
-  bool okA = false, okB = false;
-  const double x = numberKey(a, &okA);
-  const double y = numberKey(b, &okB);
-  if (okA && okB) return x < y ? -1 : x > y ? 1 : 0;
-  if (okA != okB) return okA ? -1 : 1;  // numbers before texts
+double Grid::dateKey(const QString& text, bool* ok) {
+  *ok = false;
+  if (text.size() < 8 || !text.at(0).isDigit()) return 0;  // cheap refusal of plain text
+  static const QRegularExpression re(QStringLiteral(
+      "^\\s*(\\d{4})[-./](\\d{1,2})[-./](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+  const QRegularExpressionMatch m = re.match(text);
+  if (!m.hasMatch()) return 0;
+  const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+  if (!d.isValid() || !t.isValid()) return 0;
+  *ok = true;
+  return static_cast<double>(QDateTime(d, t, Qt::UTC).toMSecsSinceEpoch());
+}
+
+int Grid::compareTexts(const QString& a, const QString& b, SortMode mode) {
+  if (mode == SortMode::Text) return a.compare(b, Qt::CaseInsensitive);
+  auto kindOf = [](const QString& t, double& v) {
+    bool ok = false;
+    if (v = numberKey(t, &ok); ok) return 0;
+    if (v = dateKey(t, &ok); ok) return 1;
+    return 2;
+  };
+  double x = 0, y = 0;
+  const int kx = kindOf(a, x), ky = kindOf(b, y);
+  if (kx != ky) return kx < ky ? -1 : 1;  // numbers, then dates, then texts
+  if (kx < 2) return x < y ? -1 : x > y ? 1 : 0;
   return a.compare(b, Qt::CaseInsensitive);
 }
 
@@ -729,13 +768,13 @@ bool Grid::exportXls() {
   QString name = Dialogs::saveFileName(QString(), QString(), QStringLiteral("XLS (*.xls)"));
   if (name.isEmpty()) return false;
   name = XlsWriter::withExtension(name);
-  writeXls(name);
-  Dialogs::message(QStringLiteral("엑셀다운로드 완료"));
+  const QString note = SheetFormat::cutCellsNote(writeXls(name));
+  Dialogs::message(QStringLiteral("엑셀다운로드 완료") + (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note));
   return true;
 }
 
-void Grid::writeXls(const QString& fileName) const {
-  XlsWriter::write(fileName, QStringLiteral("ResultSheet"), rowCount() + 1, colCount(),
+int Grid::writeXls(const QString& fileName) const {
+  return XlsWriter::write(fileName, QStringLiteral("ResultSheet"), rowCount() + 1, colCount(),
                    [this](int r, int c) { return r == 0 ? title(c) : cell(r - 1, c); }, textCols_);
 }
 

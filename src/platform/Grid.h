@@ -148,8 +148,14 @@ class Grid : public QTableView {
 
   // ---- sorting ----
   // A click on a column title sorts by that column (again: the other way round); a Shift-click adds
-  // the column as a further key (or turns its order round). Numbers sort as numbers, other texts by
-  // character codes without regard to case; equal rows keep their order.
+  // the column as a further key (or turns its order round). Whole rows move, every column with them.
+  // By default a column tells its kinds of text apart: numbers sort as numbers and come first, then
+  // dates ("2015-1-21", "2015/01/21 10:20") by date, then other texts by character codes without regard
+  // to case. A column set to Text sorts every text that way, so key "10" comes before "9". Equal rows
+  // keep their order.
+  enum class SortMode { Auto, Text };
+  void setColumnSortMode(int col, SortMode mode);
+  SortMode columnSortMode(int col) const;
   void setSortable(bool sortable);
   bool isSortable() const;
   void sortRows(int col, Qt::SortOrder order);
@@ -162,11 +168,13 @@ class Grid : public QTableView {
   void setTextColumns(const QSet<int>& cols);
   QSet<int> textColumns() const;
   // The grid export: save dialog for .xls files, ".xls" appended to a name without extension, the
-  // titles and every row (hidden columns too) on the sheet "ResultSheet", then "엑셀다운로드 완료".
-  // False when the dialog was cancelled; a failure to write throws AppError.
+  // titles and every row (hidden columns too) on the sheet "ResultSheet", then "엑셀다운로드 완료"
+  // (saying how many cells were cut to what a cell holds, if any were). False when the dialog was
+  // cancelled; a failure to write throws AppError.
   bool exportXls();
-  // The same without dialog or message, to the given file name (taken as it is).
-  void writeXls(const QString& fileName) const;
+  // The same without dialog or message, to the given file name (taken as it is); returns how many
+  // cells were cut.
+  int writeXls(const QString& fileName) const;
   // The grid print: preview "Print overview" (fit to page, landscape), printer dialog, print of the
   // shown columns in the chosen orientation, with the page texts on every page. False when cancelled.
   bool print(const Printing::PageTexts& pageTexts = {});
@@ -176,9 +184,11 @@ class Grid : public QTableView {
   QMenu* popupMenu() const;
 
   // How sorting compares two cell texts (<0, 0, >0).
-  static int compareTexts(const QString& a, const QString& b);
+  static int compareTexts(const QString& a, const QString& b, SortMode mode = SortMode::Auto);
   // The number a text sorts as; ok false for texts that are no number.
   static double numberKey(const QString& text, bool* ok);
+  // The moment a date text sorts as (milliseconds since the epoch); ok false for texts that are no date.
+  static double dateKey(const QString& text, bool* ok);
 
  signals:
   void cellClicked(int row, int col);

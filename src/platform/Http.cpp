@@ -136,7 +136,7 @@ bool addressByte(unsigned char c, bool inPath) {
 
 QString HttpResponse::text() const { return Http::decode(body, charset); }
 
-QString HttpResponse::pageText() const { return Http::decodePage(body, charset); }
+QString HttpResponse::pageText(const QByteArray& fallback) const { return Http::decodePage(body, charset, fallback); }
 
 namespace Http {
 
@@ -154,16 +154,40 @@ QString decode(const QByteArray& body, const QByteArray& charset) {
   return QString::fromUtf8(body);
 }
 
-QString decodePage(const QByteArray& body, const QByteArray& headerCharset) {
-  QByteArray charset = headerCharset;
-  if (charset.isEmpty()) {
-    // Only the head of the page may name its charset.
-    static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = meta.match(QString::fromLatin1(body.left(4096)));
-    if (m.hasMatch()) charset = m.captured(1).toLatin1().toLower();
+QByteArray metaCharset(const QByteArray& body) {
+  // Only the head of the page may name its charset.
+  static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_.:-]+)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = meta.match(QString::fromLatin1(body.left(4096)));
+  return m.hasMatch() ? m.captured(1).toLatin1().toLower() : QByteArray();
+}
+
+QString decodePage(const QByteArray& body, const QByteArray& headerCharset, const QByteArray& fallback) {
+  QByteArray charset = headerCharset.trimmed().toLower();
+  if (charset.isEmpty()) charset = metaCharset(body);
+  if (charset.isEmpty()) charset = fallback.toLower();
+  auto undecodable = [&](const QString& why) {
+    return HttpError(QStringLiteral("페이지를 %1(으)로 읽을 수 없습니다: %2").arg(QString::fromLatin1(charset), why), 0);
+  };
+  if (charset == "utf-8" || charset == "utf8") {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(body);
+    if (decoder.hasError()) throw undecodable(QStringLiteral("UTF-8이 아닌 바이트가 있습니다."));
+    return text;
   }
-  return decode(body, charset);
+  if (charset == "euc-kr" || charset == "cp949" || charset == "ks_c_5601-1987" || charset == "x-windows-949" ||
+      charset == "ms949" || charset == "windows-949") {
+    int invalid = 0;
+    QString text = TextCodec::fromAnsi(body, &invalid);
+    if (invalid > 0) throw undecodable(QStringLiteral("이 문자 집합에 없는 바이트가 %1곳 있습니다.").arg(invalid));
+    return text;
+  }
+  if (charset == "iso-8859-1" || charset == "latin1" || charset == "us-ascii") return QString::fromLatin1(body);
+  QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
+  if (!decoder.isValid()) throw undecodable(QStringLiteral("알 수 없는 문자 집합입니다."));
+  QString text = decoder.decode(body);
+  if (decoder.hasError()) throw undecodable(QStringLiteral("이 문자 집합에 맞지 않는 바이트가 있습니다."));
+  return text;
 }
 
 HttpResponse send(const HttpRequest& request) {

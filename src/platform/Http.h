@@ -46,8 +46,9 @@ struct HttpResponse {
   // The body as text: decoded by the charset (UTF-8 when none or unknown; EUC-KR/CP949 through the
   // system's code page).
   QString text() const;
-  // The body as a page (Http::decodePage): a charset named only in the page's head is honoured too.
-  QString pageText() const;
+  // The body as a page (Http::decodePage): a charset named only in the page's head is honoured too,
+  // fallback where neither names one. Throws HttpError when the page cannot be decoded.
+  QString pageText(const QByteArray& fallback = "utf-8") const;
 };
 
 class HttpError : public AppError {
@@ -85,7 +86,11 @@ QString maskQuery(const QString& url, const QStringList& names);
 
 // Decodes a body by a charset name as servers give it.
 QString decode(const QByteArray& body, const QByteArray& charset);
-// Decodes a page: by the charset the server named, else by the one a meta tag in the page's head
-// names, else as UTF-8.
-QString decodePage(const QByteArray& body, const QByteArray& headerCharset);
+// The one rule for every page the program reads: decoded by the charset the server named, else by the
+// one a meta tag in the page's head names, else by the caller's fallback. A page that charset cannot
+// read (a byte sequence it does not allow, or a charset we do not know) throws HttpError: such a page
+// is a failure, never a record.
+QString decodePage(const QByteArray& body, const QByteArray& headerCharset, const QByteArray& fallback = "utf-8");
+// The charset a page names in a meta tag of its head, lower case; empty when none.
+QByteArray metaCharset(const QByteArray& body);
 }  // namespace Http

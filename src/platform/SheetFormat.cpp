@@ -31,6 +31,19 @@ QString SheetNumberText(double value) {
 
 namespace SheetFormat {
 
+QString cellText(const QString& text, bool* cut) {
+  *cut = text.size() > kMaxCellChars;
+  if (!*cut) return text;
+  qsizetype n = kMaxCellChars;
+  if (text.at(n - 1).isHighSurrogate()) --n;
+  return text.left(n);
+}
+
+QString cutCellsNote(int cells) {
+  if (cells <= 0) return {};
+  return QStringLiteral("32,767자가 넘는 셀 %1개는 앞의 32,767자만 저장되었습니다.").arg(cells);
+}
+
 bool isDateFormatId(int id) {
   // 14-22 and 45-47 everywhere; 27-36 and 50-58 are the date formats of East Asian locales.
   return (id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);

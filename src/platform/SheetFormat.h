@@ -22,6 +22,13 @@ QString columnName(qint64 col);
 // loses nothing); gives the number.
 std::optional<double> exactNumber(const QString& text);
 
+// The most characters a cell holds (Excel's limit, in both formats).
+inline constexpr qsizetype kMaxCellChars = 32767;
+// The text cut to what a cell holds (never half a surrogate pair); *cut tells whether it was.
+QString cellText(const QString& text, bool* cut);
+// What a finished export adds when cells were cut; empty for none.
+QString cutCellsNote(int cells);
+
 // Reads a stream of a compound file (the .xls container) by name, case-insensitive. Empty when
 // the data is no compound file, the stream is absent or the container is damaged; never reads
 // outside the data.

@@ -1,7 +1,6 @@
 #include "platform/SheetReader.h"
 
 #include <expat.h>
-#include <freexl.h>
 #include <zip.h>
 #include <zlib.h>
 #ifdef __linux__
@@ -1096,35 +1095,10 @@ void readXlsx(SheetReader::Data& d) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// .xls: freexl reads the cells. Before it sees a file, our own bounded walk over the container and
-// the records checks that every length and string fits (freexl trusts them), and it collects what
-// freexl does not tell apart: booleans and error values (which it gives as numbers) and the last
-// results of formulas.
-
-struct BiffExtra {
-  QString problem;      // why the file must not go to freexl; empty when it may
-  int sheetIndex = -1;  // index of the first worksheet among all sheets
-  // (row, col) -> text, error flag; an empty text with no error leaves the cell empty.
-  struct Value {
-    QString text;
-    bool error;
-  };
-  QHash<quint64, Value> values;
-  // Corners of the formatted empty cells (which belong to the used range); blankRow0 < 0: none.
-  qint64 blankRow0 = -1, blankRow1 = -1, blankCol0 = -1, blankCol1 = -1;
-  void blank(qint64 row, qint64 col0, qint64 col1) {
-    if (blankRow0 < 0) {
-      blankRow0 = blankRow1 = row;
-      blankCol0 = col0;
-      blankCol1 = col1;
-      return;
-    }
-    blankRow0 = std::min(blankRow0, row);
-    blankRow1 = std::max(blankRow1, row);
-    blankCol0 = std::min(blankCol0, col0);
-    blankCol1 = std::max(blankCol1, col1);
-  }
-};
+// .xls: a bounded walk over the container and the records, in the manner of the .xlsx path: every
+// length and string is checked before it is read, the shared strings go into the text store once, and
+// the cells into the same compact store. Nothing is sized by what the file claims (its DIMENSIONS
+// record only bounds where cells may stand), so a file costs what its records hold.
 
 quint64 key(quint32 r, quint32 c) { return (static_cast<quint64>(r) << 32) | c; }
 
@@ -1190,12 +1164,15 @@ bool recordsFrom(const QByteArray& s, qsizetype pos, std::vector<Record>& out) {
   return true;
 }
 
-// Walks the shared strings (an SST record and its CONTINUE records) the way a reader must: a
-// string's header never splits, characters continued in the next record start with an option
-// byte. Returns the number of strings, or a problem.
-std::optional<QString> checkSharedStrings(const std::vector<QByteArray>& parts, quint32& count) {
-  if (parts.empty() || parts[0].size() < 8) return QStringLiteral("bad shared strings");
+// Reads the shared strings (an SST record and its CONTINUE records) into the text store, string i
+// becoming text i: a string's header never splits, characters continued in the next record start
+// with an option byte, and a string may run through any number of records (a cell holds up to 32,767
+// characters, more than eight records' worth). False when they are damaged.
+bool readSharedStrings(SheetReader::Data& d, const std::vector<QByteArray>& parts, quint32& count) {
+  if (parts.empty() || parts[0].size() < 8) return false;
   count = le32(parts[0], 4);
+  if (count > d.limits.sharedStrings)
+    d.damaged(QStringLiteral("it holds more than %1 shared strings").arg(d.limits.sharedStrings));
   size_t part = 0;
   qsizetype at = 8;
   auto skip = [&](qsizetype n) {  // raw bytes that may cross parts (formatting runs, extensions)
@@ -1216,130 +1193,120 @@ std::optional<QString> checkSharedStrings(const std::vector<QByteArray>& parts, 
       ++part;
       at = 0;
     }
-    const QByteArray& p = parts[part];
-    if (at + 3 > p.size()) return QStringLiteral("bad shared strings");
-    qint64 chars = le16(p, at);
-    quint8 flags = static_cast<quint8>(p.at(at + 2));
+    const QByteArray* p = &parts[part];
+    if (at + 3 > p->size()) return false;
+    const qsizetype chars = le16(*p, at);
+    quint8 flags = static_cast<quint8>(p->at(at + 2));
     at += 3;
-    const quint16 runs = (flags & 0x08) && at + 2 <= p.size() ? le16(p, at) : 0;
+    const quint16 runs = (flags & 0x08) && at + 2 <= p->size() ? le16(*p, at) : 0;
     if (flags & 0x08) at += 2;
-    const quint32 ext = (flags & 0x04) && at + 4 <= p.size() ? le32(p, at) : 0;
+    const quint32 ext = (flags & 0x04) && at + 4 <= p->size() ? le32(*p, at) : 0;
     if (flags & 0x04) at += 4;
-    if (at > p.size()) return QStringLiteral("bad shared strings");
-    int spans = 1;
-    while (chars > 0) {
-      const int width = (flags & 0x01) ? 2 : 1;
-      const qsizetype fit = (parts[part].size() - at) / width;
-      const qsizetype n = std::min<qint64>(fit, chars);
-      at += n * width;
-      chars -= n;
-      if (chars == 0) break;
-      if (++part >= parts.size()) return QStringLiteral("bad shared strings");
-      at = 0;
-      if (parts[part].isEmpty()) return QStringLiteral("bad shared strings");
-      flags = static_cast<quint8>(parts[part].at(0));
+    if (at > p->size()) return false;
+    char16_t* out = d.roomForText(chars);
+    qsizetype left = chars;
+    while (left > 0) {
+      const bool wide = flags & 0x01;
+      const qsizetype fit = (p->size() - at) / (wide ? 2 : 1);
+      const qsizetype n = std::min(fit, left);
+      const uchar* from = reinterpret_cast<const uchar*>(p->constData()) + at;
+      for (qsizetype k = 0; k < n; ++k)
+        *out++ = wide ? char16_t(from[2 * k] | from[2 * k + 1] << 8) : char16_t(from[k]);
+      at += n * (wide ? 2 : 1);
+      left -= n;
+      if (left == 0) break;
+      if (++part >= parts.size()) return false;
+      p = &parts[part];
+      if (p->isEmpty()) return false;
+      flags = static_cast<quint8>(p->at(0));
       at = 1;
-      ++spans;
     }
-    if (spans > 2) return QStringLiteral("it holds texts too long for the .xls reader; save it as .xlsx and try again");
-    if (!skip(qsizetype(runs) * 4 + ext)) return QStringLiteral("bad shared strings");
+    d.commitText(chars);
+    if (!skip(qsizetype(runs) * 4 + ext)) return false;
   }
-  return std::nullopt;
+  return true;
 }
 
-BiffExtra scanBiff(const QByteArray& file) {
-  BiffExtra out;
+void readXls(SheetReader::Data& d, const QByteArray& file) {
   const auto book = SheetFormat::compoundStream(file, QStringLiteral("Workbook"));
-  if (!book) {
-    out.problem = SheetFormat::compoundStream(file, QStringLiteral("Book"))
-                      ? QStringLiteral("it is in a format older than Excel 97")
-                      : QStringLiteral("its container is damaged");
-    return out;
-  }
+  if (!book)
+    d.damaged(SheetFormat::compoundStream(file, QStringLiteral("Book")) ? QStringLiteral("it is in a format older than Excel 97")
+                                                                      : QStringLiteral("its container is damaged"));
   const QByteArray& s = *book;
   const QString bad = QStringLiteral("its records are damaged");
 
   std::vector<Record> globals;
   if (!recordsFrom(s, 0, globals) || globals.empty() || globals[0].type != 0x0809 ||
-      globals[0].body.size() < 4 || le16(globals[0].body, 0) != 0x0600) {
-    out.problem = globals.empty() || globals[0].type != 0x0809 ? bad
-                                                               : QStringLiteral("it is in a format older than Excel 97");
-    return out;
-  }
-  bool date1904 = false;
+      globals[0].body.size() < 4 || le16(globals[0].body, 0) != 0x0600)
+    d.damaged(globals.empty() || globals[0].type != 0x0809 ? bad : QStringLiteral("it is in a format older than Excel 97"));
   QHash<int, QString> formats;
   std::vector<int> xfFormat;
   std::vector<qsizetype> worksheets;
   std::vector<QByteArray> sst;
-  int sheetCount = 0;
   for (size_t i = 0; i < globals.size(); ++i) {
     const Record& r = globals[i];
     const QByteArray& b = r.body;
     switch (r.type) {
       case 0x0022:
-        if (b.size() >= 2) date1904 = le16(b, 0) == 1;
+        if (b.size() >= 2) d.date1904 = le16(b, 0) == 1;
         break;
       case 0x041E: {  // FORMAT
         const auto code = b.size() >= 2 ? biffString(b, 2) : std::nullopt;
-        if (!code) out.problem = bad;
-        else formats.insert(le16(b, 0), *code);
+        if (!code) d.damaged(bad);
+        formats.insert(le16(b, 0), *code);
         break;
       }
       case 0x0031:  // FONT
-        if (b.size() < 16 || !biffString(b, 14, true)) out.problem = bad;
+        if (b.size() < 16 || !biffString(b, 14, true)) d.damaged(bad);
         break;
       case 0x00E0:
         if (b.size() >= 4) xfFormat.push_back(le16(b, 2));
         break;
       case 0x0085: {  // BOUNDSHEET
-        if (b.size() < 8 || !biffString(b, 6, true)) {
-          out.problem = bad;
-          break;
-        }
+        const auto name = b.size() >= 8 ? biffString(b, 6, true) : std::nullopt;
+        if (!name) d.damaged(bad);
         const qsizetype at = le32(b, 0);
-        if (at + 4 > s.size() || le16(s, at) != 0x0809) out.problem = bad;
+        if (at + 4 > s.size() || le16(s, at) != 0x0809) d.damaged(bad);
         if (static_cast<quint8>(b.at(5)) == 0) {
-          if (out.sheetIndex < 0) out.sheetIndex = sheetCount;
+          if (worksheets.empty()) d.sheetName = *name;
           worksheets.push_back(at);
         }
-        ++sheetCount;
         break;
       }
       case 0x00FC:
         sst.push_back(b);
         for (size_t k = i + 1; k < globals.size() && globals[k].type == 0x003C; ++k) sst.push_back(globals[k].body);
         break;
+      case 0x002F:  // FILEPASS
+        d.damaged(QStringLiteral("it is protected by a password"));
+        break;
       default:
         break;
     }
-    if (!out.problem.isEmpty()) return out;
   }
   quint32 strings = 0;
-  if (!sst.empty()) {
-    if (const auto problem = checkSharedStrings(sst, strings)) {
-      out.problem = *problem;
-      return out;
-    }
-  }
-  if (worksheets.empty()) {
-    out.problem = QStringLiteral("it has no worksheet");
-    return out;
-  }
+  if (!sst.empty() && !readSharedStrings(d, sst, strings)) d.damaged(QStringLiteral("bad shared strings"));
+  if (worksheets.empty()) d.damaged(QStringLiteral("it has no worksheet"));
   auto isDate = [&](quint16 xf) {
     if (xf >= xfFormat.size()) return false;
     const int id = xfFormat[xf];
     return formats.contains(id) ? SheetFormat::isDateFormatCode(formats.value(id)) : SheetFormat::isDateFormatId(id);
   };
+  auto number = [&](qint64 r, qint64 c, double v, quint16 xf) { d.addNumber(r, c, v, isDate(xf)); };
+  auto text = [&](qint64 r, qint64 c, quint32 index) {
+    if (d.textSize(index) == 0)
+      d.touch(r, c);  // an empty text leaves the cell empty
+    else
+      d.add(r, c, SheetReader::Data::Text, index);
+  };
 
+  // Every worksheet's records are checked; the cells are those of the first.
   for (size_t w = 0; w < worksheets.size(); ++w) {
     std::vector<Record> recs;
-    if (!recordsFrom(s, worksheets[w], recs)) {
-      out.problem = bad;
-      return out;
-    }
+    if (!recordsFrom(s, worksheets[w], recs)) d.damaged(bad);
     quint64 pendingString = 0;
     bool waitString = false;
-    // Cells outside the declared dimensions are damage: the .xls reader sizes its table by them.
+    // Cells outside the declared dimensions are damage.
     qint64 rowLimit = -1, colLimit = -1;
     for (const Record& r : recs) {
       const QByteArray& b = r.body;
@@ -1387,132 +1354,64 @@ BiffExtra scanBiff(const QByteArray& file) {
       static constexpr quint16 kCells[] = {0x00FD, 0x0204, 0x00D6, 0x00BD, 0x00BE, 0x0203, 0x0006, 0x027E, 0x0201, 0x0205};
       if (ok && std::find(std::begin(kCells), std::end(kCells), r.type) != std::end(kCells))
         ok = le16(b, 0) < rowLimit && le16(b, 2) < colLimit;
-      if (!ok) {
-        out.problem = bad;
-        return out;
-      }
+      if (!ok) d.damaged(bad);
       if (w != 0) continue;
-      // Date cells read by their value, as in .xlsx: the time of day stays even where the format
-      // shows only the date (freexl would drop it), and a date stays where it shows only the time.
-      if (r.type == 0x0203 || r.type == 0x027E) {  // NUMBER, RK
-        if (isDate(le16(b, 4))) {
-          const double v = r.type == 0x0203 ? std::bit_cast<double>(qFromLittleEndian<quint64>(b.constData() + 6))
-                                            : rkValue(le32(b, 6));
-          out.values.insert(key(le16(b, 0), le16(b, 2)), {SheetFormat::dateText(v, date1904), false});
-        }
-      } else if (r.type == 0x00BD) {  // MULRK
-        for (qsizetype at = 4, c = le16(b, 2); at + 6 <= b.size() - 2; at += 6, ++c)
-          if (isDate(le16(b, at)))
-            out.values.insert(key(le16(b, 0), static_cast<quint32>(c)),
-                              {SheetFormat::dateText(rkValue(le32(b, at + 2)), date1904), false});
-      } else if (r.type == 0x0201) {  // BLANK
-        out.blank(le16(b, 0), le16(b, 2), le16(b, 2));
-      } else if (r.type == 0x00BE) {  // MULBLANK
-        out.blank(le16(b, 0), le16(b, 2), le16(b, b.size() - 2));
-      }
-      if (r.type == 0x0205 && b.size() >= 8) {  // BOOLERR
-        const quint64 k = key(le16(b, 0), le16(b, 2));
-        const quint8 v = static_cast<quint8>(b.at(6));
-        if (b.at(7))
-          out.values.insert(k, {errorName(v), true});
-        else
-          out.values.insert(k, {v ? QStringLiteral("True") : QStringLiteral("False"), false});
-      } else if (r.type == 0x0006 && b.size() >= 14) {  // FORMULA: its last result
-        const quint64 k = key(le16(b, 0), le16(b, 2));
-        const quint16 xf = le16(b, 4);
-        const uchar* res = reinterpret_cast<const uchar*>(b.constData() + 6);
-        if (res[6] == 0xFF && res[7] == 0xFF) {
-          switch (res[0]) {
-            case 0:
-              pendingString = k;
-              waitString = true;
-              break;
-            case 1: out.values.insert(k, {res[2] ? QStringLiteral("True") : QStringLiteral("False"), false}); break;
-            case 2: out.values.insert(k, {errorName(res[2]), true}); break;
-            default: out.values.insert(k, {QString(), false}); break;
-          }
-        } else {
-          const double v = std::bit_cast<double>(qFromLittleEndian<quint64>(res));
-          out.values.insert(k, {isDate(xf) ? SheetFormat::dateText(v, date1904) : SheetNumberText(v), false});
-        }
-      } else if (r.type == 0x0207 && waitString) {  // STRING after a formula with a text result
-        if (const auto text = biffString(b, 0)) out.values.insert(pendingString, {*text, false});
-        waitString = false;
-      }
-    }
-  }
-  return out;
-}
-
-class FreeXl {
- public:
-  explicit FreeXl(SheetReader::Data& d) {
-    const int rc = freexl_open(QFile::encodeName(d.fileName).constData(), &h_);
-    if (rc != FREEXL_OK) {
-      h_ = nullptr;
-      d.damaged(QStringLiteral("error %1 of the .xls reader").arg(rc));
-    }
-  }
-  ~FreeXl() {
-    if (h_) freexl_close(h_);
-  }
-  FreeXl(const FreeXl&) = delete;
-  FreeXl& operator=(const FreeXl&) = delete;
-  const void* handle() const { return h_; }
-
- private:
-  const void* h_ = nullptr;
-};
-
-void readXls(SheetReader::Data& d, const QByteArray& bytes) {
-  const BiffExtra extra = scanBiff(bytes);
-  if (!extra.problem.isEmpty()) d.damaged(extra.problem);
-  FreeXl xl(d);
-  unsigned int info = 0;
-  if (freexl_get_info(xl.handle(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-    d.damaged(QStringLiteral("it is protected by a password"));
-  if (freexl_get_info(xl.handle(), FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
-    d.damaged(QStringLiteral("it has no worksheet"));
-  const unsigned short sheet = extra.sheetIndex > 0 ? static_cast<unsigned short>(extra.sheetIndex) : 0;
-  if (freexl_select_active_worksheet(xl.handle(), sheet) != FREEXL_OK) d.damaged(QStringLiteral("it has no worksheet"));
-  const char* name = nullptr;
-  if (freexl_get_worksheet_name(xl.handle(), sheet, &name) == FREEXL_OK && name) d.sheetName = QString::fromUtf8(name);
-  unsigned int rows = 0;
-  unsigned short cols = 0;
-  if (freexl_worksheet_dimensions(xl.handle(), &rows, &cols) != FREEXL_OK) d.damaged(QStringLiteral("no dimensions"));
-  if (rows > 65536 || cols > 256) d.damaged(QStringLiteral("bad dimensions"));
-
-  for (unsigned int r = 0; r < rows; ++r) {
-    for (unsigned short c = 0; c < cols; ++c) {
-      const auto it = extra.values.constFind(key(r, c));
-      if (it != extra.values.constEnd()) {
-        d.put(static_cast<qint32>(r), c, it->text, it->error);
-        continue;
-      }
-      FreeXL_CellValue v;
-      if (freexl_get_cell_value(xl.handle(), r, c, &v) != FREEXL_OK) d.damaged(QStringLiteral("bad cell"));
-      QString text;
-      switch (v.type) {
-        case FREEXL_CELL_NULL: continue;
-        case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-        case FREEXL_CELL_DOUBLE: text = SheetNumberText(v.value.double_value); break;
-        case FREEXL_CELL_DATETIME:
-          text = QString::fromUtf8(v.value.text_value);
-          if (text.endsWith(QStringLiteral(" 00:00:00"))) text.chop(9);
+      // Every cell record holds at least its row and column (checked above).
+      const bool cell = std::find(std::begin(kCells), std::end(kCells), r.type) != std::end(kCells);
+      const qint64 row = cell ? le16(b, 0) : 0;
+      const qint64 col = cell ? le16(b, 2) : 0;
+      switch (r.type) {
+        case 0x00FD: text(row, col, le32(b, 6)); break;  // LABELSST
+        case 0x0204:
+        case 0x00D6: d.put(row, col, *biffString(b, 6)); break;  // LABEL, RSTRING
+        // Dates by their value, as in .xlsx: the time of day stays even where the format shows only
+        // the date, and a date stays where it shows only the time.
+        case 0x0203: number(row, col, std::bit_cast<double>(qFromLittleEndian<quint64>(b.constData() + 6)), le16(b, 4)); break;
+        case 0x027E: number(row, col, rkValue(le32(b, 6)), le16(b, 4)); break;  // RK
+        case 0x00BD:  // MULRK
+          for (qsizetype at = 4, c = col; at + 6 <= b.size() - 2; at += 6, ++c) number(row, c, rkValue(le32(b, at + 2)), le16(b, at));
           break;
-        default: text = QString::fromUtf8(v.value.text_value); break;
+        // Formatted empty cells belong to the used range.
+        case 0x0201: d.touch(row, col); break;  // BLANK
+        case 0x00BE:  // MULBLANK
+          d.touch(row, col);
+          d.touch(row, le16(b, b.size() - 2));
+          break;
+        case 0x0205: {  // BOOLERR
+          const quint8 v = b.size() >= 8 ? static_cast<quint8>(b.at(6)) : 0;
+          if (b.size() >= 8 && b.at(7))
+            d.put(row, col, errorName(v), true);
+          else
+            d.add(row, col, SheetReader::Data::Bool, v ? 1 : 0);
+          break;
+        }
+        case 0x0006: {  // FORMULA: its last result
+          const uchar* res = reinterpret_cast<const uchar*>(b.constData() + 6);
+          waitString = false;
+          if (res[6] == 0xFF && res[7] == 0xFF) {
+            switch (res[0]) {
+              case 0:
+                pendingString = key(quint32(row), quint32(col));
+                waitString = true;
+                break;
+              case 1: d.add(row, col, SheetReader::Data::Bool, res[2] ? 1 : 0); break;
+              case 2: d.put(row, col, errorName(res[2]), true); break;
+              default: d.touch(row, col); break;
+            }
+          } else {
+            number(row, col, std::bit_cast<double>(qFromLittleEndian<quint64>(res)), le16(b, 4));
+          }
+          break;
+        }
+        case 0x0207:  // STRING after a formula with a text result
+          if (waitString)
+            if (const auto t = biffString(b, 0)) d.put(qint64(pendingString >> 32), qint64(pendingString & 0xFFFFFFFFu), *t);
+          waitString = false;
+          break;
+        default:
+          break;
       }
-      d.put(static_cast<qint32>(r), c, text);
     }
-  }
-  if (extra.blankRow0 >= 0) {
-    d.touch(extra.blankRow0, extra.blankCol0);
-    d.touch(extra.blankRow1, extra.blankCol1);
-  }
-  // Rows and columns the sheet declares (formatted empty cells included) belong to the used range.
-  if (d.any) {
-    d.lastRow = std::max<qint64>(d.lastRow, qint64(rows) - 1);
-    d.lastCol = std::max<qint64>(d.lastCol, qint64(cols) - 1);
   }
 }
 }  // namespace
@@ -1530,6 +1429,9 @@ SheetReader::SheetReader(const QString& fileName, const SheetLimits& limits) : d
     f.close();
     readXlsx(*d_);
   } else if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+    // The whole file is read, so its size is the budget's first check.
+    if (f.size() > d_->limits.inflatedBytes)
+      d_->damaged(QStringLiteral("it is larger than %1 MB").arg(d_->limits.inflatedBytes >> 20));
     const QByteArray bytes = f.readAll();
     f.close();
     readXls(*d_, bytes);

@@ -17,9 +17,9 @@
 // defaults are far beyond any sheet of this system and keep even a hostile file under a gigabyte of
 // memory; a zip bomb is refused by its packing long before.
 struct SheetLimits {
-  qint64 inflatedBytes = qint64(1) << 30;  // all parts of a .xlsx together, unpacked
+  qint64 inflatedBytes = qint64(1) << 30;  // all parts of a .xlsx together, unpacked; an .xls file
   int packRatio = 200;                     // unpacked to packed size of one part, past its first 4 MB
-  qint64 cells = qint64(1) << 24;          // cells holding a value (an .xls sheet's whole size)
+  qint64 cells = qint64(1) << 24;          // cells holding a value
   qint64 sharedStrings = qint64(1) << 22;  // entries of the shared string table
   qint64 textChars = qint64(1) << 26;      // characters of all texts kept, and of any one text
 };

@@ -20,7 +20,7 @@ namespace {
 }
 }  // namespace
 
-void SheetWriter::write(const QString& fileName, const QList<QStringList>& rows, const QSet<int>& textColumns,
+int SheetWriter::write(const QString& fileName, const QList<QStringList>& rows, const QSet<int>& textColumns,
                         const QString& sheetName) {
   if (rows.size() > 1048576) fail(fileName, QStringLiteral("A sheet holds at most 1048576 rows"));
   // Written beside the target first, so that a failure leaves an existing file as it was.
@@ -41,12 +41,15 @@ void SheetWriter::write(const QString& fileName, const QList<QStringList>& rows,
   format_set_num_format(text, "@");
 
   lxw_error err = LXW_NO_ERROR;
+  int cutCells = 0;
   for (int r = 0; r < rows.size() && err == LXW_NO_ERROR; ++r) {
     const QStringList& row = rows[r];
     if (row.size() > 16384) err = LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
     for (int c = 0; c < row.size() && err == LXW_NO_ERROR; ++c) {
-      const QString& t = row[c];
+      bool cut = false;
+      const QString t = SheetFormat::cellText(row[c], &cut);
       if (t.isEmpty()) continue;
+      cutCells += cut ? 1 : 0;
       const bool asText = textColumns.contains(c);
       const auto number = asText ? std::nullopt : SheetFormat::exactNumber(t);
       if (number)
@@ -79,4 +82,5 @@ void SheetWriter::write(const QString& fileName, const QList<QStringList>& rows,
     QFile::remove(temp);
     fail(fileName, QString::fromLocal8Bit(ec.message()));
   }
+  return cutCells;
 }

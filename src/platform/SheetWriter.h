@@ -10,7 +10,8 @@
 
 class SheetWriter {
  public:
-  // Throws AppError when the file cannot be written.
-  static void write(const QString& fileName, const QList<QStringList>& rows, const QSet<int>& textColumns = {},
+  // A text longer than a cell holds keeps its first 32,767 characters; returns how many cells were cut
+  // so. Throws AppError when the file cannot be written.
+  static int write(const QString& fileName, const QList<QStringList>& rows, const QSet<int>& textColumns = {},
                     const QString& sheetName = QStringLiteral("Sheet1"));
 };

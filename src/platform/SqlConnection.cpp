@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/AppError.h"
+#include "platform/TransactionGate.h"
 
 namespace {
 QString errorText(const QSqlError& e) {
@@ -18,6 +19,8 @@ QString errorText(const QSqlError& e) {
 }
 
 int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
+
+constexpr int kServerGone = 2006;
 
 bool isConnectionLoss(int code) {
   // Server gone, lost during a query (also its extended form), connection killed by the server.
@@ -47,6 +50,7 @@ SqlConnection::SqlConnection(const QString& connectionName, const DbParams& para
 }
 
 SqlConnection::~SqlConnection() {
+  setInTransaction(false);
   { QSqlDatabase::database(name_, false).close(); }
   QSqlDatabase::removeDatabase(name_);
 }
@@ -75,7 +79,7 @@ void SqlConnection::open() {
   }
   if (!d.open()) throw errorOf(d.lastError(), false);
   ++epoch_;
-  inTransaction_ = false;
+  setInTransaction(false);
   QSqlQuery q(d);
   if (!q.exec(QStringLiteral("set names utf8mb4"))) {
     const SqlError e = errorOf(q.lastError(), false);
@@ -86,7 +90,20 @@ void SqlConnection::open() {
 
 void SqlConnection::close() {
   drop();
-  inTransaction_ = false;
+  setInTransaction(false);
+}
+
+void SqlConnection::setInTransaction(bool on) {
+  if (on == inTransaction_) return;
+  inTransaction_ = on;
+  if (on)
+    TransactionGate::opened(this);
+  else
+    TransactionGate::closed(this);
+}
+
+void SqlConnection::refuseForeign() const {
+  if (inTransaction_ && TransactionGate::foreign(this)) throw AppError(TransactionGate::foreignStatementText());
 }
 
 void SqlConnection::drop() {
@@ -101,12 +118,17 @@ QSqlDatabase SqlConnection::db() {
   return QSqlDatabase::database(name_, false);
 }
 
+QString SqlConnection::nestedTransactionText() {
+  return QStringLiteral("이미 진행 중인 트랜잭션이 있어 새 트랜잭션을 시작할 수 없습니다. 진행 중인 작업이 끝난 뒤 다시 실행하세요.");
+}
+
 bool SqlConnection::isSetNames(const QString& sql) {
   static const QRegularExpression re(QStringLiteral("^\\s*set\\s+names\\b"), QRegularExpression::CaseInsensitiveOption);
   return re.match(sql).hasMatch();
 }
 
 QSqlDatabase SqlConnection::openForStatement() {
+  refuseForeign();
   const bool closed = !connected();
   // The work of a transaction that the server has dropped is gone; nothing may go on without it.
   if (closed && inTransaction_) throw SqlError(kLostInTransaction, 2006, false);
@@ -368,6 +390,7 @@ qint64 KeyedInserter::largestKey() {
 }
 
 qint64 KeyedInserter::insert(const QVariantList& values) {
+  c_.refuseForeign();
   for (int attempt = 0;; ++attempt) {
     if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
     const qint64 key = last_ + 1;
@@ -409,10 +432,13 @@ qint64 KeyedInserter::insertRows(const QList<QVariantList>& rows) {
 }
 
 void SqlConnection::transaction() {
+  // Another "begin" would commit the open transaction on the server: the work inside it would be stored
+  // half, or a later rollback would take away what the other work stored.
+  if (inTransaction_) throw AppError(nestedTransactionText());
   for (int attempt = 0;; ++attempt) {
     QSqlDatabase d = openForStatement();
     if (d.transaction()) {
-      inTransaction_ = true;
+      setInTransaction(true);
       return;
     }
     // Nothing has run in the transaction yet, so beginning it again on a new connection is safe.
@@ -426,7 +452,7 @@ void SqlConnection::transaction() {
 void SqlConnection::commit() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   const bool wasIn = inTransaction_;
-  inTransaction_ = false;
+  setInTransaction(false);
   if (wasIn && !d.isOpen()) {
     releaseHeldKeyLocks();
     throw SqlError(kLostInTransaction, 2006, false);
@@ -435,14 +461,24 @@ void SqlConnection::commit() {
   releaseHeldKeyLocks();
   if (!committed) {
     const SqlError e = errorOf(d.lastError(), true);
-    if (e.connectionLost()) drop();
-    throw e;
+    if (!e.connectionLost()) throw e;
+    drop();
+    // "Gone away": the connection was found dead before COMMIT went out, so the server rolled back.
+    // Any other loss came after it was sent: the server may have committed.
+    if (e.code() == kServerGone) throw SqlError(kLostInTransaction, e.code(), false);
+    throw SqlError(CommitUnknownText(), e.code(), true, true);
   }
+}
+
+QString SqlConnection::CommitUnknownText() {
+  return QStringLiteral(
+      "서버의 응답을 받기 전에 연결이 끊어져 저장되었는지 알 수 없습니다.\r\r"
+      "다시 저장하기 전에 목록을 다시 불러와 저장된 내용을 확인해 주세요.");
 }
 
 void SqlConnection::rollback() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
-  inTransaction_ = false;
+  setInTransaction(false);
   const bool rolledBack = !d.isOpen() || d.rollback();
   releaseHeldKeyLocks();
   if (!rolledBack) {

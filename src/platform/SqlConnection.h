@@ -25,7 +25,8 @@ QString CellText(const QVariant& v);
 // A statement that failed: the server's text, its error number, and what became of the connection.
 class SqlError : public AppError {
  public:
-  SqlError(const QString& message, int code, bool sent) : AppError(message), code_(code), sent_(sent) {}
+  SqlError(const QString& message, int code, bool sent, bool outcomeUnknown = false)
+      : AppError(message, outcomeUnknown), code_(code), sent_(sent) {}
   int code() const { return code_; }
   // The connection broke (server gone, restarted, connection killed).
   bool connectionLost() const;
@@ -82,17 +83,27 @@ class SqlConnection {
 
   // Begins a transaction; a connection found dead is reopened first (nothing has run in it yet).
   // A connection lost inside a transaction fails every statement until commit() or rollback(), so
-  // the rest of the work never runs outside it.
+  // the rest of the work never runs outside it. A transaction inside another is refused (AppError,
+  // nestedTransactionText()). While one is open no user input runs and a statement from an event
+  // handler that ran meanwhile is refused (see TransactionGate).
   void transaction();
+  // Commits; a connection lost while the server may have committed (the reply never came) throws an
+  // SqlError whose outcome is unknown (CommitUnknownText).
   void commit();
   void rollback();
   bool inTransaction() const { return inTransaction_; }
 
   static bool isSetNames(const QString& sql);
+  static QString nestedTransactionText();
+  // The message of a commit whose reply was lost: it may be stored, and what to check.
+  static QString CommitUnknownText();
 
  private:
   friend class KeyedInserter;
   QSqlDatabase openForStatement();
+  void setInTransaction(bool on);
+  // Refuses a statement sent from an event handler that ran while this connection's transaction is open.
+  void refuseForeign() const;
   // With firstKey >= 0, the first column takes firstKey, firstKey + 1, ... and the rows hold the rest.
   // stored counts the rows of the statements that went in, also when a later one fails.
   void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, qint64 firstKey,

@@ -10,11 +10,27 @@
 namespace TextCodec {
 namespace {
 
+// A lead byte whose pair is no character costs one U+FFFD; the converter would take an ASCII byte
+// after it into the bad pair and lose it, so that byte is given back as the character it is (ASCII
+// bytes stand for themselves in CP949 and never begin a pair). A context counts the bad sequences.
+void U_CALLCONV replaceBadLead(const void* context, UConverterToUnicodeArgs* args, const char* codeUnits, int32_t length,
+                               UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;  // reset / close / clone
+  if (context) ++*static_cast<int*>(const_cast<void*>(context));
+  *err = U_ZERO_ERROR;
+  UChar out[2] = {0xFFFD, 0};
+  int32_t n = 1;
+  if (length == 2 && static_cast<unsigned char>(codeUnits[1]) < 0x80) out[n++] = static_cast<unsigned char>(codeUnits[1]);
+  ucnv_cbToUWriteUChars(args, out, n, 0, err);
+}
+
 struct Converter {
   UConverter* conv = nullptr;
   Converter() {
     UErrorCode err = U_ZERO_ERROR;
     conv = ucnv_open("windows-949-2000", &err);
+    if (U_FAILURE(err)) throw std::runtime_error("CP949 converter unavailable");
+    ucnv_setToUCallBack(conv, replaceBadLead, nullptr, nullptr, nullptr, &err);
     if (U_FAILURE(err)) throw std::runtime_error("CP949 converter unavailable");
   }
   ~Converter() { ucnv_close(conv); }
@@ -54,15 +70,20 @@ QByteArray toAnsi(QStringView text, int* unmappable) {
   return out;
 }
 
-QString fromAnsi(QByteArrayView bytes) {
+QString fromAnsi(QByteArrayView bytes, int* invalid) {
+  int bad = 0;
+  if (invalid) *invalid = 0;
   if (bytes.isEmpty()) return {};
   UConverter* conv = cp949();
   ucnv_reset(conv);
   QString out(bytes.size() + 1, Qt::Uninitialized);
   UErrorCode err = U_ZERO_ERROR;
+  ucnv_setToUCallBack(conv, replaceBadLead, invalid ? &bad : nullptr, nullptr, nullptr, &err);
+  err = U_ZERO_ERROR;
   const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
                                   bytes.data(), static_cast<int32_t>(bytes.size()), &err);
   out.resize(U_SUCCESS(err) || err == U_STRING_NOT_TERMINATED_WARNING ? n : 0);
+  if (invalid) *invalid = bad;
   return out;
 }
 

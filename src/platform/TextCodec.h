@@ -9,8 +9,9 @@ enum class Encoding { Ansi, Utf8, Utf8Bom, Utf16LE, Utf16BE };
 
 // Unicode -> CP949. A character CP949 lacks is written as "?" and counted in *unmappable.
 QByteArray toAnsi(QStringView text, int* unmappable = nullptr);
-// CP949 -> Unicode.
-QString fromAnsi(QByteArrayView bytes);
+// CP949 -> Unicode. A byte sequence CP949 does not hold costs one U+FFFD (an ASCII byte after a bad lead
+// byte stays itself), counted in *invalid.
+QString fromAnsi(QByteArrayView bytes, int* invalid = nullptr);
 // Bytes the text takes in CP949 (an unmappable character counts as its "?").
 qsizetype ansiLength(QStringView text);
 

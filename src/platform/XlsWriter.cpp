@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 #include <bit>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "platform/AppError.h"
 #include "platform/SheetFormat.h"
+#include "platform/WholeFile.h"
 
 namespace {
 constexpr int kMaxRecord = 8224;  // BIFF8 limit of one record's data
@@ -149,7 +149,8 @@ class SharedStrings {
 }  // namespace
 
 QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const CellText& cell,
-                            const QSet<int>& textColumns) {
+                            const QSet<int>& textColumns, int* cutCells) {
+  int cutCount = 0;
   if (rows > kMaxRows)
     throw AppError(QStringLiteral("An .xls sheet holds at most %1 rows; this table has %2").arg(kMaxRows).arg(rows));
   if (cols > kMaxCols)
@@ -165,14 +166,10 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
   quint32 total = 0;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
-      const QString text = cell(r, c);
+      bool cut = false;
+      const QString text = SheetFormat::cellText(cell(r, c), &cut);
       if (text.isEmpty()) continue;
-      if (text.size() > kMaxCellChars)
-        throw AppError(QStringLiteral("An .xls cell holds at most %1 characters; cell %2%3 has %4")
-                           .arg(kMaxCellChars)
-                           .arg(SheetFormat::columnName(c))
-                           .arg(r + 1)
-                           .arg(text.size()));
+      cutCount += cut ? 1 : 0;
       QByteArray b;
       add16(b, static_cast<quint16>(r));
       add16(b, static_cast<quint16>(c));
@@ -286,35 +283,23 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
   }
   record(s, 0x000A, {});
 
+  if (cutCells) *cutCells = cutCount;
   return SheetFormat::compoundFile(QStringLiteral("Workbook"), g + s);
 }
 
-void XlsWriter::write(const QString& fileName, const QString& sheetName, int rows, int cols, const CellText& cell,
-                      const QSet<int>& textColumns) {
-  const QByteArray bytes = build(sheetName, rows, cols, cell, textColumns);
-  QSaveFile f(fileName);
-  // Unbuffered and written until a write fails outright: only then does the file tell the system's
-  // reason ("No space left on device"); a short write, or commit(), says "Unknown error".
-  QString why;
-  qint64 done = 0;
-  if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    for (qint64 n = 0; done < bytes.size(); done += n)
-      if ((n = f.write(bytes.constData() + done, bytes.size() - done)) <= 0) break;
-  }
-  if (!f.isOpen() || done != bytes.size()) {
-    why = f.errorString();
-    f.cancelWriting();
-  } else if (!f.commit()) {
-    why = f.errorString();
-  }
-  if (!why.isEmpty()) throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, why));
+int XlsWriter::write(const QString& fileName, const QString& sheetName, int rows, int cols, const CellText& cell,
+                     const QSet<int>& textColumns) {
+  int cut = 0;
+  const QByteArray bytes = build(sheetName, rows, cols, cell, textColumns, &cut);
+  WholeFile::write(fileName, bytes);
+  return cut;
 }
 
-void XlsWriter::write(const QString& fileName, const QString& sheetName, const QList<QStringList>& rows,
-                      const QSet<int>& textColumns) {
+int XlsWriter::write(const QString& fileName, const QString& sheetName, const QList<QStringList>& rows,
+                     const QSet<int>& textColumns) {
   int cols = 0;
   for (const auto& r : rows) cols = std::max(cols, static_cast<int>(r.size()));
-  write(fileName, sheetName, static_cast<int>(rows.size()), cols,
+  return write(fileName, sheetName, static_cast<int>(rows.size()), cols,
         [&](int r, int c) { return c < rows[r].size() ? rows[r][c] : QString(); }, textColumns);
 }
 

@@ -32,6 +32,11 @@
 #include "app/VersionForm.h"
 #include "app/YoungUpMngForm.h"
 #include "marc/editor/NewMarc.h"
+#include "marc/generate/ConvMarc.h"
+#include "marc/generate/CreateMarc.h"
+#include "marc/generate/KDCDDC.h"
+#include "marc/workbench/MarcDown.h"
+#include "marc/workbench/MarcToExcel.h"
 #include "webextract/AladinSearch.h"
 #include "webextract/BookinfoExt.h"
 #include "webextract/ChildLibraryBook.h"
@@ -120,18 +125,18 @@ const std::vector<MainCommand>& MainCommands() {
       {"ExtractMARCLC1Click", Open<TfrmGetMarc>(frmGetMarc, QSize(1350, 745)), 1},
       {"MarcLC2Click", Open<TfrmGetMarc>(frmGetMarc, QSize(622, 500)), 1},
       {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736)), 1},
-      {"ExportMARC1Click", Later, 1},         // TfrmMarcDown frmMarcDown QSize(1400, 910)
-      {"marcDOWNLOAD1Click", Later, 1},       // TfrmMarcDown frmMarcDown QSize(1270, 750)
+      {"ExportMARC1Click", Open<TfrmMarcDown>(frmMarcDown, QSize(1400, 910)), 1},
+      {"marcDOWNLOAD1Click", Open<TfrmMarcDown>(frmMarcDown, QSize(1270, 750)), 1},
       {"marcrk1Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
       {"marcrk2Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
-      {"marcto1Click", Later, 1},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
-      {"marcto2Click", Later, 1},             // TfrmMarcToExcel frmMarcToExcel QSize(720, 396)
-      {"ConvertDatatoMARC1Click", Later, 1},  // TfrmConvMarc frmConvMarc QSize(494, 628)
-      {"tomarc1Click", Later, 1},             // TfrmConvMarc frmConvMarc QSize(494, 628)
-      {"tomarc2Click", Later, 1},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
-      {"tomarc3Click", Later, 1},             // TfrmCreateMarc frmCreateMarc QSize(1021, 912)
-      {"N41Click", Later, 1},                 // TfrmKDCDDC frmKDCDDC QSize(770, 470)
-      {"N7Click", Later, 1},                  // TfrmKDCDDC frmKDCDDC QSize(770, 470)
+      {"marcto1Click", Open<TfrmMarcToExcel>(frmMarcToExcel, QSize(720, 396)), 1},
+      {"marcto2Click", Open<TfrmMarcToExcel>(frmMarcToExcel, QSize(720, 396)), 1},
+      {"ConvertDatatoMARC1Click", Open<TfrmConvMarc>(frmConvMarc, QSize(494, 628)), 1},
+      {"tomarc1Click", Open<TfrmConvMarc>(frmConvMarc, QSize(494, 628)), 1},
+      {"tomarc2Click", Open<TfrmCreateMarc>(frmCreateMarc, QSize(1021, 912)), 1},
+      {"tomarc3Click", Open<TfrmCreateMarc>(frmCreateMarc, QSize(1021, 912)), 1},
+      {"N41Click", Open<TfrmKDCDDC>(frmKDCDDC, QSize(770, 470)), 1},
+      {"N7Click", Open<TfrmKDCDDC>(frmKDCDDC, QSize(770, 470)), 1},
       {"N66Click", Open<TfrmAdmin>(frmAdmin, QSize(963, 823)), 9},
       {"N21Click", Open<TfrmAdminMng>(frmAdminMng), 9},
       {"N17Click", Open<TfrmYoungUpMng>(frmYoungUpMng), 9},

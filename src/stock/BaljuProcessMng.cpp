@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/Panel.h"
+#include "app/BatchRun.h"
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
@@ -304,16 +305,20 @@ void TfrmBaljuProcessMng::AdvGlassButton3Click() {
   std::vector<Line> lines;
   for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], SupplierColumn(a))});
   const QDateTime time = Clock::now();
-  int changed = 0;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
-        changed = PurchaseOrder(Db(), LoginContext, a, lines, time, [&](int i, bool rowChanged) {
+  Placed placed;
+  BatchRun batch(this);
+  batch.run(
+      static_cast<int>(lines.size()),
+      [&](BatchRun& b) {
+        placed = PurchaseOrder(Db(), LoginContext, a, lines, time, [&](int i, bool rowChanged) {
           if (rowChanged) g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
+          b.progress(i + 1);
         });
       },
-      {}, kFailText);
-  if (ok) Dialogs::message(PurchaseSummary(static_cast<int>(lines.size()), changed));
+      [&](const BatchTally& t) {
+        return BatchRun::Texts(PurchaseSummary(static_cast<int>(lines.size()), placed.changed, placed.taken),
+                               kFailText)(t);
+      });
 }
 
 void TfrmBaljuProcessMng::AdvGlassButton5Click() {
@@ -323,17 +328,21 @@ void TfrmBaljuProcessMng::AdvGlassButton5Click() {
   const QList<int>& ticked = t.rows;
   const std::vector<Stock::LineRef>& lines = t.lines;
   int changed = 0;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
+  BatchRun batch(this);
+  batch.run(
+      static_cast<int>(lines.size()),
+      [&](BatchRun& b) {
         changed = CancelOrder(Db(), LoginContext, a, lines, [&](int i, bool rowChanged) {
-          if (!rowChanged) return;
-          g->setCell(ticked[i], SupplierColumn(a), QString());
-          g->setCell(ticked[i], TimeColumn(a), QString());
+          if (rowChanged) {
+            g->setCell(ticked[i], SupplierColumn(a), QString());
+            g->setCell(ticked[i], TimeColumn(a), QString());
+          }
+          b.progress(i + 1);
         });
       },
-      {}, kFailText);
-  if (ok) Dialogs::message(CancelSummary(static_cast<int>(lines.size()), changed));
+      [&](const BatchTally& t) {
+        return BatchRun::Texts(CancelSummary(static_cast<int>(lines.size()), changed), kFailText)(t);
+      });
 }
 
 void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
@@ -351,21 +360,22 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
   const std::vector<Stock::LineRef>& lines = t.lines;
   const QDateTime time = Clock::now();
   std::vector<int> changed;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
+  BatchRun batch(this);
+  // One statement for every line: the lines show the new supplier before the end message.
+  batch.run(
+      static_cast<int>(lines.size()),
+      [&](BatchRun&) {
         AdvCircularProgress1->show();
         AdvCircularProgress1->repaint();
         changed = SetSupplierForLines(Db(), LoginContext, a, lines, supplier, time);
+        AdvCircularProgress1->hide();
+        for (int i : changed) {
+          g->setCell(ticked[i], SupplierColumn(a), supplier);
+          g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
+        }
       },
-      {}, kSupplierFailText);
+      BatchRun::Texts(QStringLiteral("발주처 업데이트 완료!"), kSupplierFailText));
   AdvCircularProgress1->hide();
-  if (!ok) return;
-  for (int i : changed) {
-    g->setCell(ticked[i], SupplierColumn(a), supplier);
-    g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
-  }
-  Dialogs::message(QStringLiteral("발주처 업데이트 완료!"));
 }
 
 void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {

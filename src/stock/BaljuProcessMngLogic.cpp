@@ -146,26 +146,38 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   return db.rows(sql + QStringLiteral(" order by idx"), b);
 }
 
-int PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
-                  const QDateTime& time, const LineDone& done) {
+Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
+                     const QDateTime& time, const LineDone& done) {
   const QString number = PurchaseOrderNumber(time);
   const QString set = attempt == 1 ? QStringLiteral("update OrderDetailMng_2 set odbalju = :ODBALJU, odbaljucom = :ODBALJUCOM, "
                                                     " odbaljunum = :ODBALJUNO ")
                                    : QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJU, %2 = :ODBALJUCOM ")
                                          .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt));
-  int changed = 0;
+  // Attempt 1 is placed once: another station's press between this window's search and this one
+  // keeps its purchase-order number. A supplier chosen from a list sets the time but gives no number.
+  const QString open = attempt == 1 ? QStringLiteral(" and (odbaljunum = '' or odbalju is null) ") : QString();
+  Placed placed;
   for (size_t i = 0; i < lines.size(); ++i) {
     int n = 0;
+    bool taken = false;
     InTransaction(db, [&] {
       Binds b{{QStringLiteral(":ODBALJU"), time}, {QStringLiteral(":ODBALJUCOM"), BindText(lines[i].supplier)}};
       if (attempt == 1) b.emplace_back(QStringLiteral(":ODBALJUNO"), number);
       const QString where = LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b);
-      n = db.exec(set + where, b);
+      n = db.exec(set + where + open, b);
+      if (n == 0 && !open.isEmpty()) {
+        Binds k;
+        taken = db.scalar(QStringLiteral("select count(*) from OrderDetailMng_2 ") +
+                              LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, k),
+                          k)
+                    .toInt() > 0;
+      }
     });
-    changed += n;
+    placed.changed += n;
+    if (taken) ++placed.taken;
     if (done) done(static_cast<int>(i), n > 0);
   }
-  return changed;
+  return placed;
 }
 
 int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<LineRef>& lines,
@@ -204,10 +216,12 @@ void SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attemp
   SetLineSupplier(db, login, line, attempt, supplier, time);
 }
 
-QString PurchaseSummary(int requested, int changed) {
-  return QStringLiteral("%1 건 발주 요청건중 .\r\r--------------------------\r\r%2 건 발주처리함.\r\r")
-      .arg(requested)
-      .arg(changed);
+QString PurchaseSummary(int requested, int changed, int taken) {
+  QString s = QStringLiteral("%1 건 발주 요청건중 .\r\r--------------------------\r\r%2 건 발주처리함.\r\r")
+                  .arg(requested)
+                  .arg(changed);
+  if (taken > 0) s += QStringLiteral("%1 건은 이미 발주된 주문건이라 처리하지 않았습니다.\r\r").arg(taken);
+  return s;
 }
 
 QString CancelSummary(int requested, int changed) {

@@ -84,12 +84,18 @@ struct Line {
 // Called after each line is committed: its index among the lines and whether the server changed it.
 using LineDone = std::function<void(int index, bool changed)>;
 
+// What a purchase order did: lines changed, and lines of attempt 1 that another press had placed
+// meanwhile (they keep their purchase-order number and are not changed).
+struct Placed {
+  int changed = 0;
+  int taken = 0;
+};
 // The purchase order of one attempt, each line in its own transaction, all with the one purchase time;
-// attempt 1 also gives every line the purchase-order number made from that time. Only lines of the
-// login office change. Lines committed before a failure stay; the failure is thrown. Returns the
-// number of lines changed.
-int PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
-                  const QDateTime& time, const LineDone& done = {});
+// attempt 1 also gives every line the purchase-order number made from that time, but only while the
+// line's attempt 1 is open (no number yet, or its order cancelled). Only lines of the login office
+// change. Lines committed before a failure stay; the failure is thrown.
+Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
+                     const QDateTime& time, const LineDone& done = {});
 // Clears the attempt's supplier and time (the purchase-order number stays), each line in its own
 // transaction. The login office's lines, or every office's for the maker's office. Returns the number
 // of lines changed.
@@ -105,7 +111,8 @@ std::vector<int> SetSupplierForLines(SqlConnection& db, const TLoginContext& log
 void SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const Stock::LineRef& line,
                        const QString& supplier, const QDateTime& time);
 
-QString PurchaseSummary(int requested, int changed);
+// The window's summary; lines placed meanwhile elsewhere get a line of their own.
+QString PurchaseSummary(int requested, int changed, int taken = 0);
 QString CancelSummary(int requested, int changed);
 
 }  // namespace BaljuProcess

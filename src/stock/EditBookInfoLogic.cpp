@@ -25,10 +25,24 @@ std::optional<Problem> Check(const BookInfo& b) {
 
 double PriceValue(const QString& text) { return GroupedFloat(text); }
 
+QString ReceivedIsbnText() {
+  return QStringLiteral("입고 때 재고에서 뺀 주문건은 ISBN을 바꿀 수 없습니다. 입고취소 후 ISBN을 고쳐 주세요.");
+}
+
 void Save(SqlConnection& db, const QString& idxText, const BookInfo& b) {
   Stock::InTransaction(db, [&] {
     const int idx = StrToInt(idxText);
     const double price = PriceValue(b.price);
+    // A receipt's cancel gives its copies back to the stock row of the line's ISBN: a line whose receipt
+    // took copies keeps that ISBN until the receipt is cancelled. The row lock holds off a receipt
+    // until this save ends.
+    const Rows line = db.rows(QStringLiteral("select odisbn, odipgo is not null, "
+                                             " coalesce(odipgostock, odipgoamount) from OrderDetailMng_2 "
+                                             " where idx = :IDX for update"),
+                              {{QStringLiteral(":IDX"), idx}});
+    if (!line.isEmpty() && line[0].value(0) != Trim(b.isbn) && line[0].value(1) == QStringLiteral("1") &&
+        line[0].value(2).toInt() > 0)
+      throw AppError(ReceivedIsbnText());
     db.execOne(QStringLiteral("update OrderDetailMng_2 set odisbn = :ODISBN, odtitle = :ODTITLE, odauthor = :ODAUTHOR, "
                               " odpub = :ODPUB, odpubdate = :ODPUBDATE, odprice = :ODPRICE where idx = :IDX"),
                {{QStringLiteral(":ODISBN"), BindText(Trim(b.isbn))},

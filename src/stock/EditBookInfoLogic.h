@@ -29,7 +29,9 @@ std::optional<Problem> Check(const BookInfo& b);
 double PriceValue(const QString& text);
 
 // Writes the trimmed texts to the order line with the key (whatever its office), in one transaction.
-// Throws AppError when the key or the price is no number, or no line has the key.
+// Throws AppError when the key or the price is no number, or no line has the key, and
+// (ReceivedIsbnText) for a new ISBN on a line whose receipt took copies from the stock.
 void Save(SqlConnection& db, const QString& idxText, const BookInfo& b);
+QString ReceivedIsbnText();
 
 }  // namespace EditBookInfo

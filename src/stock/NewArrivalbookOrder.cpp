@@ -9,7 +9,7 @@
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
-#include "app/ProgressPacer.h"
+#include "app/BatchRun.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
@@ -86,23 +86,26 @@ void TfrmNewArrivalbookOrder::Button1Click() {
 }
 
 void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
-  Stock::BatchLock lock(this);
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
   Rows lines;
   qint64 total = 0;
-  ProgressPacer pacer;
-  const bool read = act(
-      [&] {
-        ReadOrderSheet(fileName, lines, total, [&](int done, int last, qint64) {
-          if (!pacer.due()) return;
-          AdvProgressBar1->setRange(0, std::max(last, 1));
-          AdvProgressBar1->setValue(done);
-          showCount(done);
-          ProgressPacer::pump();
+  int last = 1;
+  BatchRun batch(this);
+  batch.onProgress([&](int done) {
+    AdvProgressBar1->setRange(0, std::max(last, 1));
+    AdvProgressBar1->setValue(done);
+    showCount(done);
+  });
+  const bool read = batch.run(
+      0,
+      [&](BatchRun& b) {
+        ReadOrderSheet(fileName, lines, total, [&](int done, int lastRow, qint64) {
+          last = lastRow;
+          b.progress(done);
         });
       },
-      {}, SheetCancelMessage(QStringLiteral("%1")));
+      BatchRun::Texts({}, SheetCancelMessage(QStringLiteral("%1"))));
   AdvProgressBar1->hide();
   // What was read stays in the grid, also when a line failed; a file that could not be opened leaves
   // the list shown before.
@@ -130,19 +133,14 @@ void TfrmNewArrivalbookOrder::Button2Click() {
     Dialogs::message(QStringLiteral("주문할 목록이 없습니다. 주문목록을 먼저 불러오세요."));
     return;
   }
-  Stock::BatchLock lock(this);
-  AdvProgressBar1->setRange(0, std::max<int>(lines.size(), 1));
-  AdvProgressBar1->setValue(0);
-  AdvProgressBar1->show();
-  ProgressPacer pacer;
-  act(
-      [&] {
-        SendOrder(Db(), LoginContext, lines, ComboBox1->currentText(), Clock::now(), [&](int done) {
-          if (!pacer.due()) return;
-          AdvProgressBar1->setValue(done);
-          ProgressPacer::pump();
-        });
+  BatchRun batch(this);
+  batch.progressBar(AdvProgressBar1);
+  // One transaction: a stopped order stores nothing.
+  batch.run(
+      static_cast<int>(lines.size()),
+      [&](BatchRun& b) {
+        SendOrder(Db(), LoginContext, lines, ComboBox1->currentText(), Clock::now(), [&](int done) { b.progress(done); });
       },
-      QStringLiteral("주문완료!"), QStringLiteral("입력실패.\r\r%1"));
+      BatchRun::Texts(QStringLiteral("주문완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
   AdvProgressBar1->hide();
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/BatchRun.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
@@ -190,9 +191,10 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
   const QList<int>& ticked = t.rows;
   const std::vector<Stock::LineRef>& lines = t.lines;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
+  BatchRun batch(this);
+  const bool ok = batch.run(
+      static_cast<int>(lines.size()),
+      [&](BatchRun& b) {
         AdvCircularProgress1->setRange(0, g->rowCount());
         AdvCircularProgress1->setValue(0);
         AdvCircularProgress1->show();
@@ -200,12 +202,12 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
           if (changed) g->setCell(ticked[i], kBaljucom, supplier);
           AdvCircularProgress1->setValue(ticked[i] + 1);
           AdvCircularProgress1->repaint();
+          b.progress(i + 1);
         });
+        AdvCircularProgress1->hide();
       },
-      {}, kSupplierFailText);
-  if (!ok) return;
-  AdvCircularProgress1->hide();
-  Dialogs::message(QStringLiteral("발주처 업데이트 완료!"));
+      BatchRun::Texts(QStringLiteral("발주처 업데이트 완료!"), kSupplierFailText));
+  Q_UNUSED(ok);
 }
 
 void TfrmOrderprocessMng::AdvGlassButton2Click() {

@@ -11,7 +11,7 @@
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
-#include "app/ProgressPacer.h"
+#include "app/BatchRun.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
@@ -111,10 +111,11 @@ void TfrmRegBook::ReadSheet(const QString& fileName) {
   AdvProgressBar1->setRange(0, 1);
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
-  ProgressPacer pace;
-  act(
-      [&] {
-        Stock::BatchLock lock(this);
+  BatchRun batch(this);
+  batch.onProgress([&](int read) { AdvProgressBar1->setValue(read + 1); });
+  batch.run(
+      0,
+      [&](BatchRun& b) {
         ReadBookSheet(
             fileName,
             [&](int rows) {
@@ -124,13 +125,10 @@ void TfrmRegBook::ReadSheet(const QString& fileName) {
             },
             [&](int i, const QStringList& texts) {
               g->setCells(i, kNo, texts);
-              if (pace.due()) {
-                AdvProgressBar1->setValue(i + 2);
-                pace.pump();
-              }
+              b.progress(i + 1);
             });
       },
-      {}, SheetCancelMessage(QStringLiteral("%1")));
+      BatchRun::Texts({}, SheetCancelMessage(QStringLiteral("%1"))));
   AdvProgressBar1->hide();
 }
 
@@ -140,19 +138,12 @@ void TfrmRegBook::btnElxupupdateClick() {
     Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
     return;
   }
-  AdvProgressBar1->setRange(0, static_cast<int>(rows.size()));
-  AdvProgressBar1->setValue(0);
-  AdvProgressBar1->show();
-  ProgressPacer pace;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
-        Upload(Db(), LoginContext, rows, Clock::now(), [&](int i) {
-          if (!pace.due() && i + 1 < rows.size()) return;
-          AdvProgressBar1->setValue(i + 1);
-          pace.pump();
-        });
-      },
-      QStringLiteral("저장완료!"), QStringLiteral("입력실패.\r\r%1"));
+  BatchRun batch(this);
+  batch.progressBar(AdvProgressBar1);
+  // One transaction: a stopped upload stores nothing.
+  const bool ok = batch.run(
+      static_cast<int>(rows.size()),
+      [&](BatchRun& b) { Upload(Db(), LoginContext, rows, Clock::now(), [&](int i) { b.progress(i + 1); }); },
+      BatchRun::Texts(QStringLiteral("저장완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
   if (ok) AdvProgressBar1->hide();
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/BatchRun.h"
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
@@ -245,43 +246,46 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
   ProgressBar1->setRange(0, std::max(0, static_cast<int>(ticked.size())));
   int next = 0;
   int released = 0;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
+  BatchRun batch(this);
+  const bool ok = batch.run(
+      static_cast<int>(ticked.size()),
+      [&](BatchRun& b) {
         released = ReleaseLines(Db(), LoginContext, lines, time, [&](int i, bool changed) {
           next = i + 1;
           ProgressBar1->setValue(next);
-          if (!changed) return;
-          g->setCell(ticked[i], kChulgo, Stock::TimeCell(time));
-          g->setCell(ticked[i], kChulgoAmount, QString::number(StrToInt(Trim(lines[i].copies))));
+          if (changed) {
+            g->setCell(ticked[i], kChulgo, Stock::TimeCell(time));
+            g->setCell(ticked[i], kChulgoAmount, QString::number(StrToInt(Trim(lines[i].copies))));
+          }
+          b.progress(next);
         });
       },
-      {}, QStringLiteral("출고처리실패.\r\r%1"));
-  if (!ok) {
-    if (next < ticked.size()) {
-      g->setCell(ticked[next], kChulgo, QString());
-      g->setCell(ticked[next], kChulgoAmount, QStringLiteral("0"));
-    }
-    return;
+      [&](const BatchTally& t) {
+        return BatchRun::Texts(ReleaseSummary(released), QStringLiteral("출고처리실패.\r\r%1"))(t);
+      });
+  if (!ok && !batch.tally().error.isEmpty() && next < ticked.size()) {
+    g->setCell(ticked[next], kChulgo, QString());
+    g->setCell(ticked[next], kChulgoAmount, QStringLiteral("0"));
   }
-  Dialogs::message(ReleaseSummary(released));
 }
 
 void TfrmReleaseMng::AdvGlassButton3Click() {
   Grid* g = AdvColumnGrid2;
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
   int cancelled = 0;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
+  BatchRun batch(this);
+  batch.run(
+      static_cast<int>(t.lines.size()),
+      [&](BatchRun& b) {
         cancelled = CancelReleases(Db(), LoginContext, t.lines, [&](int i, bool changed) {
-          if (!changed) return;
-          g->setCell(t.rows[i], kChulgo, QString());
-          g->setCell(t.rows[i], kChulgoAmount, QStringLiteral("0"));
+          if (changed) {
+            g->setCell(t.rows[i], kChulgo, QString());
+            g->setCell(t.rows[i], kChulgoAmount, QStringLiteral("0"));
+          }
+          b.progress(i + 1);
         });
       },
-      {}, QStringLiteral("출고취소처리실패.\r\r%1"));
-  if (ok) Dialogs::message(CancelSummary(cancelled));
+      [&](const BatchTally& t) { return BatchRun::Texts(CancelSummary(cancelled), QStringLiteral("출고취소처리실패.\r\r%1"))(t); });
 }
 
 void TfrmReleaseMng::AdvGlassButton2Click() {

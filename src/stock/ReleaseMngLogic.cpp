@@ -55,6 +55,14 @@ QString Scoped(const TLoginContext& login, Binds& b, const QString& column = QSt
 
 QString Like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
 
+// The copies typed for a release: a whole number of at least one (a line released with none or with
+// fewer would leave the lists while no book went out).
+int ReleasedCopies(const QString& typed) {
+  const int copies = StrToInt(Trim(typed));
+  if (copies < 1) throw AppError(QStringLiteral("출고수량은 1 이상이어야 합니다."));
+  return copies;
+}
+
 const QString kReleaseSet =
     QStringLiteral("update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT ");
 }  // namespace
@@ -122,7 +130,7 @@ int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vecto
     int n = 0;
     InTransaction(db, [&] {
       Binds b{{QStringLiteral(":ODCHULGO"), time},
-              {QStringLiteral(":ODCHULGOAMOUNT"), StrToInt(Trim(lines[i].copies))}};
+              {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(lines[i].copies)}};
       n = db.exec(kReleaseSet + LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b), b);
     });
     changed += n;
@@ -148,7 +156,7 @@ int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vec
 
 void ReleaseOne(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& copies,
                 const QDateTime& time) {
-  Binds b{{QStringLiteral(":ODCHULGO"), time}, {QStringLiteral(":ODCHULGOAMOUNT"), StrToInt(Trim(copies))}};
+  Binds b{{QStringLiteral(":ODCHULGO"), time}, {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(copies)}};
   const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
   db.execOne(kReleaseSet + where, b, NoLineChangedText());
 }

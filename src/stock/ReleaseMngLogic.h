@@ -55,7 +55,7 @@ using LineDone = std::function<void(int index, bool changed)>;
 
 // The batch release: every line of the login office gets the one release time and its own copies,
 // each line in its own transaction; a line released before is released again. Copies that are no
-// whole number fail their line. Lines committed before a failure stay; the failure is thrown.
+// whole number, or fewer than one, fail their line. Lines committed before a failure stay; the failure is thrown.
 // Returns the number of lines changed.
 int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
                  const QDateTime& time, const LineDone& done = {});
@@ -64,7 +64,7 @@ int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vecto
 int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
                    const LineDone& done = {});
 // Releases the copies of one scanned line at the time (the stock row is left as it is). A line that
-// is not the login office's, or is gone, is a failure.
+// is not the login office's, or is gone, is a failure, and so are fewer than one copy.
 void ReleaseOne(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, const QString& copies,
                 const QDateTime& time);
 

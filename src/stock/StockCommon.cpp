@@ -1,7 +1,5 @@
 #include "stock/StockCommon.h"
 
-#include <QWidget>
-
 #include "platform/AppError.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
@@ -72,7 +70,7 @@ const QStringList& DesignSupplierList() {
 }
 
 QString FailureText(const QString& fixedText, const std::exception& e) {
-  return fixedText + QStringLiteral("\r\r") + ExceptionMessage(e);
+  return FailureMessage(fixedText + QStringLiteral("\r\r%1"), e);
 }
 
 QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContext& login, Binds& binds) {
@@ -85,11 +83,6 @@ QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContex
 
 QString NoLineChangedText() { return QStringLiteral("변경된 주문건이 없습니다."); }
 
-BatchLock::BatchLock(QWidget* window) : window_(window), wasEnabled_(window->isEnabled()) {
-  window_->setEnabled(false);
-  window_->repaint();
-}
-
-BatchLock::~BatchLock() { window_->setEnabled(wasEnabled_); }
+QString StoppedUploadText() { return QStringLiteral("창을 닫아 작업을 멈췄습니다. 아무것도 저장하지 않았습니다."); }
 
 }  // namespace Stock

@@ -1,6 +1,6 @@
 #pragma once
 // What every order-desk window shares: the time-stamp keys, the office scoping rule, the ISBN twin
-// condition, the transaction around a batch and the failure text.
+// condition, the transaction around a batch and the failure texts.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -12,8 +12,6 @@
 #include "app/GlobalVar.h"
 #include "platform/Rows.h"
 #include "platform/SqlConnection.h"
-
-class QWidget;
 
 namespace Stock {
 
@@ -91,18 +89,7 @@ QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContex
 // another office, or one deleted meanwhile).
 QString NoLineChangedText();
 
-// --- While a batch runs, its window takes no other command: disabled and repainted at once, enabled
-// again when the lock goes (also when the batch throws).
-class BatchLock {
- public:
-  explicit BatchLock(QWidget* window);
-  ~BatchLock();
-  BatchLock(const BatchLock&) = delete;
-  BatchLock& operator=(const BatchLock&) = delete;
-
- private:
-  QWidget* window_;
-  bool wasEnabled_;
-};
+// The end message of a batch in one transaction that was stopped by closing its window.
+QString StoppedUploadText();  // "창을 닫아 작업을 멈췄습니다. 아무것도 저장하지 않았습니다."
 
 }  // namespace Stock

@@ -14,7 +14,7 @@
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
-#include "app/ProgressPacer.h"
+#include "app/BatchRun.h"
 #include "app/RadioGroup.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -224,19 +224,23 @@ void TfrmVorevAro::btnOrderXlsReadClick() {
 void TfrmVorevAro::ReadSheet(const QString& fileName) {
   AdvProgressBar1->show();
   Rows rows;
-  ProgressPacer pace;
-  const bool read = act(
-      [&] {
-        Stock::BatchLock lock(this);
-        rows = ReadStockSheet(fileName, [&](int sheetRow, int sheetRows, int loaded) {
-          if (!pace.due()) return;
-          AdvProgressBar1->setRange(0, std::max(sheetRows, 1));
-          AdvProgressBar1->setValue(sheetRow);
-          Label5->setText(QString::number(loaded));
-          pace.pump();
+  int sheetRows = 1, loaded = 0;
+  BatchRun batch(this);
+  batch.onProgress([&](int sheetRow) {
+    AdvProgressBar1->setRange(0, std::max(sheetRows, 1));
+    AdvProgressBar1->setValue(sheetRow);
+    Label5->setText(QString::number(loaded));
+  });
+  const bool read = batch.run(
+      0,
+      [&](BatchRun& b) {
+        rows = ReadStockSheet(fileName, [&](int sheetRow, int rowsInSheet, int loadedRows) {
+          sheetRows = rowsInSheet;
+          loaded = loadedRows;
+          b.progress(sheetRow);
         });
       },
-      {}, SheetCancelMessage(QStringLiteral("%1")));
+      BatchRun::Texts({}, SheetCancelMessage(QStringLiteral("%1"))));
   AdvProgressBar1->hide();
   if (!read) return;
   AdvColumnGrid2->fill(rows, 0, kNo, Grid::WhenEmpty::KeepEmptyRow);
@@ -251,22 +255,21 @@ void TfrmVorevAro::btnElxupupdateClick() {
     return;
   }
   const auto mode = static_cast<UploadMode>(std::max(0, RadioGroup1->itemIndex()));
-  AdvProgressBar1->setRange(0, static_cast<int>(rows.size()));
-  AdvProgressBar1->setValue(0);
-  AdvProgressBar1->show();
-  ProgressPacer pace;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
-        const UploadCounts counts = Upload(Db(), LoginContext, rows, mode, Clock::now(), [&](int i, const UploadCounts& c) {
-          if (!pace.due() && i + 1 < rows.size()) return;
-          Label5->setText(CountsText(c));
-          AdvProgressBar1->setValue(i + 1);
-          pace.pump();
-        });
+  UploadCounts shown;
+  BatchRun batch(this);
+  batch.progressBar(AdvProgressBar1).onProgress([&](int) { Label5->setText(CountsText(shown)); });
+  // One transaction: a stopped upload stores nothing.
+  const bool ok = batch.run(
+      static_cast<int>(rows.size()),
+      [&](BatchRun& b) {
+        const UploadCounts counts =
+            Upload(Db(), LoginContext, rows, mode, Clock::now(), [&](int i, const UploadCounts& c) {
+              shown = c;
+              b.progress(i + 1);
+            });
         Label5->setText(CountsText(counts));
       },
-      QStringLiteral("재고저장완료!"), QStringLiteral("입력실패.\r\r%1"));
+      BatchRun::Texts(QStringLiteral("재고저장완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
   // After a failure the bar stays where the upload stopped.
   if (ok) AdvProgressBar1->hide();
 }
@@ -277,15 +280,16 @@ void TfrmVorevAro::Button3Click() {
     Dialogs::message(QStringLiteral("삭제 할 데이타를 체크해주세요!"));
     return;
   }
-  AdvProgressBar1->setRange(0, g->rowCount());
-  AdvProgressBar1->show();
   int kept = 0;
-  ProgressPacer pace;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
-        for (int r = g->rowCount() - 1; r >= 0; --r) {
+  BatchRun batch(this);
+  batch.progressBar(AdvProgressBar1);
+  const int rowCount = g->rowCount();
+  const bool ok = batch.run(
+      rowCount,
+      [&](BatchRun& b) {
+        for (int r = rowCount - 1; r >= 0; --r) {
           if (!g->isChecked(r)) continue;
+          b.row(rowCount - 1 - r, r + 1);
           const QString idx = Trim(g->cell(r, kIdx));
           // A row read from a sheet and not stored has nothing to delete but its grid row.
           if (!idx.isEmpty() && !DeleteRow(Db(), LoginContext, idx)) {
@@ -298,18 +302,17 @@ void TfrmVorevAro::Button3Click() {
           } else {
             g->removeRow(r);
           }
-          if (pace.due()) {
-            AdvProgressBar1->setValue(g->rowCount() - r);
-            pace.pump();
-          }
         }
       },
-      {}, QStringLiteral("삭제실패.\r\r%1"));
+      [&](const BatchTally& t) {
+        if (t.stopped) return BatchRun::StoppedText(t);
+        if (!t.error.isEmpty()) return QStringLiteral("삭제실패.\r\r") + t.error;
+        // Rows of another office (or deleted meanwhile) stay listed.
+        return kept == 0 ? QStringLiteral("삭제완료!")
+                         : QStringLiteral("삭제완료!\r\r%1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.").arg(kept);
+      });
+  Q_UNUSED(ok);
   AdvProgressBar1->hide();
-  if (!ok) return;
-  // Rows of another office (or deleted meanwhile) stay listed.
-  Dialogs::message(kept == 0 ? QStringLiteral("삭제완료!")
-                             : QStringLiteral("삭제완료!\r\r%1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.").arg(kept));
 }
 
 void TfrmVorevAro::Button4Click() {

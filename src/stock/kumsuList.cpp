@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/BatchRun.h"
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
@@ -324,29 +325,35 @@ void TfrmkumsuList::AdvGlassButton1Click() {
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
   const Receipt::StockMode mode = CheckBox3->isChecked() ? Receipt::StockMode::Keep : Receipt::StockMode::Lower;
   int received = 0;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
+  BatchRun batch(this);
+  batch.run(
+      static_cast<int>(t.lines.size()),
+      [&](BatchRun& b) {
         received = Receipt::ReceiveLines(Db(), LoginContext, t.lines, time, mode, [&](int i, const Receipt::Result& r) {
           if (r.outcome != Receipt::Outcome::NotFound) showResult(t.rows[i], r);
+          b.progress(i + 1);
         });
       },
-      {}, QStringLiteral("일괄입고처리실패.\r\r%1"));
-  if (ok) Dialogs::message(Receipt::BatchReceiptSummary(received));
+      [&](const BatchTally& tally) {
+        return BatchRun::Texts(Receipt::BatchReceiptSummary(received), QStringLiteral("일괄입고처리실패.\r\r%1"))(tally);
+      });
 }
 
 void TfrmkumsuList::AdvGlassButton7Click() {
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
   int cancelled = 0;
-  const bool ok = act(
-      [&] {
-        Stock::BatchLock lock(this);
+  BatchRun batch(this);
+  batch.run(
+      static_cast<int>(t.lines.size()),
+      [&](BatchRun& b) {
         cancelled = Receipt::CancelLines(Db(), LoginContext, t.lines, [&](int i, const Receipt::Result& r) {
           if (r.outcome != Receipt::Outcome::NotFound) showResult(t.rows[i], r);
+          b.progress(i + 1);
         });
       },
-      {}, QStringLiteral("입고취소처리실패.\r\r%1"));
-  if (ok) Dialogs::message(Receipt::CancelSummary(cancelled));
+      [&](const BatchTally& tally) {
+        return BatchRun::Texts(Receipt::CancelSummary(cancelled), QStringLiteral("입고취소처리실패.\r\r%1"))(tally);
+      });
 }
 
 void TfrmkumsuList::AdvGlassButton2Click() {

@@ -154,6 +154,7 @@ void TBasicFrm::FormActivate() {
   running_ = true;
   DEFAULT_PATH = QDir(programDir_).absolutePath() + u'/';
   sExe = Launch::mainProgramFile();
+  Updater::RemoveStaleParts(DEFAULT_PATH);
   NameList.clear();
   SizeList.clear();
   DownFileU.clear();
@@ -240,11 +241,13 @@ void TBasicFrm::ReadFTP(const QString& path) {
 
 bool TBasicFrm::version_chk() {
   QString server_version;
+  storedVersion_.clear();
   try {
     SQLConn->open();
     const Rows rows = SQLConn->rows(QStringLiteral("select version from VERSION where TARGET = :target"),
                                     {{QStringLiteral(":target"), Updater::kVersionTarget}});
     server_version = rows.isEmpty() ? QString() : Trim(rows.first().value(0));
+    storedVersion_ = server_version;
     if (server_version.isEmpty()) Dialogs::message(QStringLiteral("서버테이블에 버전정보가 없습니다."));
   } catch (const std::exception& e) {
     Dialogs::message(kFailed + ExceptionMessage(e));
@@ -272,7 +275,7 @@ void TBasicFrm::ScanFile_withDB() {
     DownFileS << SizeList[i];
     DownTSize += StrToInt64(SizeList[i]);
   }
-  if (!loadManifest() || !planMatchesManifest()) {
+  if (!loadManifest() || !releaseIsTheOneStored() || !planMatchesManifest()) {
     Dialogs::message(kNotInstalled);
     return;
   }
@@ -302,6 +305,14 @@ bool TBasicFrm::loadManifest() {
     return false;
   }
   return true;
+}
+
+bool TBasicFrm::releaseIsTheOneStored() {
+  // A validly signed older release on the server must not go in: only the one VERSION names.
+  if (Updater::NamesRelease(storedVersion_, manifest_.version())) return true;
+  Dialogs::message(kFailed + QStringLiteral("서버의 릴리스(%1)는 VERSION에 등록된 릴리스(%2)가 아닙니다.")
+                                 .arg(manifest_.version(), storedVersion_));
+  return false;
 }
 
 bool TBasicFrm::planMatchesManifest() {
@@ -348,14 +359,17 @@ void TBasicFrm::DownFile() {
         setBar(ProgressBar2, 0, size);
         const QString remote = DownFileU[i];
         const Updater::StagedFile file{Updater::PartPath(Updater::DownloadTarget(remote, DownFileN[i])),
-                                       Updater::DownloadTarget(remote, DownFileN[i]), Updater::IsProgramFile(remote)};
+                                       Updater::DownloadTarget(remote, DownFileN[i]), Updater::IsProgramFile(remote),
+                                       Updater::InstalledProgram(remote, DEFAULT_PATH)};
         const ManifestEntry entry = *manifest_.find(remote.mid(1));
+        const QString release = manifest_.version();
         // Listed before the transfer, so that a cancel raised as it ends still removes the part.
         staged << file;
-        offThread([&, ftp, remote, file, entry] {
+        offThread([&, ftp, remote, file, entry, release] {
           Updater::FetchVerified(*ftp, remote, file.part, entry, [this](qint64 received) {
             QMetaObject::invokeMethod(this, [this, received] { FTPWork(received); }, Qt::QueuedConnection);
           });
+          if (remote == u'/' + Launch::mainProgramFile()) Updater::CheckProgramVersion(remote, file.part, release);
         });
         FTPWorkEnd();
         TotalDSize += size;

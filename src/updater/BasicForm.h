@@ -84,12 +84,14 @@ class TBasicFrm : public QWidget {
   void offThread(const std::function<void()>& job);
   void checkCancel() const;
   bool loadManifest();
+  bool releaseIsTheOneStored();
   bool planMatchesManifest();
   void setBar(QProgressBar* bar, qint64 value, qint64 max);
 
   QString programDir_;
   Updater::UpdateSettings settings_;
   ReleaseManifest manifest_;
+  QString storedVersion_;  // the release the VERSION row names
   bool bWork = false;
   bool running_ = false;
   bool cancelRequested_ = false;

@@ -1,14 +1,13 @@
 #include "updater/Launcher.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/Dialogs.h"
 #include "platform/LaunchTokens.h"
 #include "platform/Process.h"
+#include "platform/ProgramFile.h"
 #include "updater/UpdateLogic.h"
 
 bool StartMainProgram(const QString& programDir, bool newMainInstalled) {
@@ -27,19 +26,18 @@ bool InstallAndRestart(const QString& programDir) {
   }
   bool installed = false;
   const QString waiting = QDir(programDir).filePath(Updater::WaitingMainFile());
-  if (QFileInfo(waiting).isFile()) {
-    // One rename replaces the old program or leaves it as it was; nothing is deleted first.
-    std::error_code ec;
-    if (!Updater::MakeRunnable(waiting))
-      ec = std::make_error_code(std::errc::operation_not_permitted);
-    else
-      std::filesystem::rename(std::filesystem::path(waiting.toStdU16String()),
-                              std::filesystem::path(exe.toStdU16String()), ec);
-    if (ec) {
-      Dialogs::message(QStringLiteral("처리 실패!!!\r\n%1: %2").arg(waiting, QString::fromLocal8Bit(ec.message())));
-    } else {
+  const QFileInfo found(waiting);
+  if (found.isSymLink() || (found.exists() && !found.isDir())) {
+    // One rename replaces the old program or leaves it as it was; nothing is deleted first. Only a
+    // regular file goes in, with the mode of the program it replaces.
+    QString error;
+    if (ProgramFile::moveInto(waiting, exe, ProgramFile::modeOf(exe), &error)) {
       installed = true;
       Dialogs::message(QStringLiteral("업데이트 완료-업데이트 내역을 확인하세요.!!!"));
+    } else {
+      Dialogs::message(QStringLiteral("처리 실패!!!\r\n") + error);
+      // A link there is nobody's download: it goes, and what it points to stays untouched.
+      if (QFileInfo(waiting).isSymLink()) QFile::remove(waiting);
     }
   }
   StartMainProgram(programDir, installed);

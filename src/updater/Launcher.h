@@ -7,8 +7,8 @@
 bool StartMainProgram(const QString& programDir, bool newMainInstalled);
 
 // The close step. No main program in programDir: the not-found message, nothing started. Otherwise a
-// waiting main program (".temp") replaces it in one rename, the completion message is shown and the
-// main program starts with the after-update token; when there is none, or the rename fails (the old
-// program stays, the failure is shown), it starts with the normal-start token. True when a new main
-// program went in.
+// waiting main program (".temp") replaces it in one rename, with the old program's mode, the completion
+// message is shown and the main program starts with the after-update token; when there is none, or it
+// is no regular file (a link is removed, never followed), or the rename fails (the old program stays,
+// the failure is shown), it starts with the normal-start token. True when a new main program went in.
 bool InstallAndRestart(const QString& programDir);

@@ -11,7 +11,9 @@
 #include "updater/UpdateLogic.h"
 
 namespace {
-constexpr char kHeader[] = "FOLIOARK-RELEASE 1";
+constexpr char kHeader[] = "FOLIOARK-RELEASE 2";
+constexpr char kOldHeader[] = "FOLIOARK-RELEASE 1";
+constexpr char kVersionPrefix[] = "version ";
 
 AppError badLine(int number) {
   return AppError(QStringLiteral("릴리스 목록 %1번째 줄을 읽을 수 없습니다.").arg(number));
@@ -21,8 +23,15 @@ AppError badLine(int number) {
 ReleaseManifest ReleaseManifest::parse(const QByteArray& text) {
   ReleaseManifest m;
   const QList<QByteArray> lines = text.split('\n');
+  // A list of the older form names no version: it could be any earlier release.
+  if (!lines.isEmpty() && lines.first() == kOldHeader)
+    throw AppError(QStringLiteral("릴리스 목록에 릴리스 버전이 없습니다 (이전 형식의 목록입니다)."));
   if (lines.isEmpty() || lines.first() != kHeader) throw AppError(QStringLiteral("릴리스 목록의 형식이 아닙니다."));
-  for (qsizetype i = 1; i < lines.size(); ++i) {
+  const QByteArray versionLine = lines.value(1);
+  if (!versionLine.startsWith(kVersionPrefix) || !Updater::IsReleaseVersion(QString::fromLatin1(versionLine.mid(8))))
+    throw AppError(QStringLiteral("릴리스 목록에 릴리스 버전이 없습니다."));
+  m.version_ = QString::fromLatin1(versionLine.mid(8));
+  for (qsizetype i = 2; i < lines.size(); ++i) {
     const QByteArray& line = lines[i];
     if (line.isEmpty() && i == lines.size() - 1) break;  // the final line break
     const int number = int(i) + 1;

@@ -1,16 +1,21 @@
 #include "updater/UpdateLogic.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include "platform/AppError.h"
 #include "platform/LaunchTokens.h"
+#include "platform/ProgramFile.h"
 #include "platform/ServiceSettings.h"
 #include "platform/Settings.h"
+#include "platform/VersionInfo.h"
 
 namespace Updater {
 namespace {
@@ -68,6 +73,26 @@ bool StoredVersionIsNewer(const QString& stored, const QString& fileVersion) {
   return QString::compare(stored, local, Qt::CaseSensitive) > 0;
 }
 
+bool IsReleaseVersion(const QString& version) {
+  const QStringList parts = version.split(u'.');
+  return allParts(parts);
+}
+
+bool NamesRelease(const QString& version, const QString& release) {
+  if (version.isEmpty() || release.isEmpty()) return false;
+  const QStringList v = version.split(u'.'), r = release.split(u'.');
+  if (allParts(v) && allParts(r)) {
+    if (v.size() > 1) {
+      if (v.size() != r.size()) return false;
+      for (qsizetype i = 0; i < v.size(); ++i)
+        if (compareNumbers(v[i], r[i]) != 0) return false;
+      return true;
+    }
+    return compareNumbers(version, DotlessVersion(release)) == 0;
+  }
+  return version == release;
+}
+
 bool IsSafeName(const QString& name) {
   if (name.isEmpty() || name == u"." || name == u"..") return false;
   for (const QChar c : name)
@@ -103,19 +128,31 @@ QString DownloadTarget(const QString& remotePath, const QString& localPath) {
   return remotePath == u'/' + Launch::mainProgramFile() ? localPath + QStringLiteral(".temp") : localPath;
 }
 
-bool MakeRunnable(const QString& path) {
-  return QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
-}
-
 bool IsProgramFile(const QString& remotePath) {
   for (const QString& name : {Launch::mainProgramFile(), Launch::updaterFile(), Launch::waitingUpdaterFile()})
     if (remotePath == u'/' + name) return true;
   return false;
 }
 
+QString InstalledProgram(const QString& remotePath, const QString& localRoot) {
+  if (remotePath == u'/' + Launch::mainProgramFile()) return QDir(localRoot).filePath(Launch::mainProgramFile());
+  if (remotePath == u'/' + Launch::updaterFile() || remotePath == u'/' + Launch::waitingUpdaterFile())
+    return QDir(localRoot).filePath(Launch::updaterFile());
+  return {};
+}
+
+void RemoveStaleParts(const QString& localRoot) {
+  // Links are not followed into other folders; a link named ".part" goes itself.
+  QDirIterator it(localRoot, {QStringLiteral("*.part")}, QDir::Files | QDir::System | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) QFile::remove(it.next());
+}
+
+int FileDeadlineSec(qint64 size) { return int(qMin<qint64>(120 + qMax<qint64>(size, 0) / 32768, 24 * 3600)); }
+
 void FetchVerified(Ftp& ftp, const QString& remotePath, const QString& part, const ManifestEntry& entry,
                    const Ftp::Progress& progress) {
-  const qint64 got = ftp.retrieve(remotePath, part, progress);
+  const qint64 got = ftp.retrieve(remotePath, part, progress, entry.size, FileDeadlineSec(entry.size));
   QString problem;
   if (got != entry.size)
     problem = QStringLiteral("%1: 받은 크기(%2)가 서명된 크기(%3)와 다릅니다.").arg(remotePath).arg(got).arg(entry.size);
@@ -125,6 +162,15 @@ void FetchVerified(Ftp& ftp, const QString& remotePath, const QString& part, con
     QFile::remove(part);
     throw AppError(problem);
   }
+}
+
+void CheckProgramVersion(const QString& remotePath, const QString& part, const QString& release) {
+  TVersionInfo info;
+  ExeGetFileVersionInfo(part, info);
+  if (NamesRelease(info.FileVersion, release)) return;
+  QFile::remove(part);
+  throw AppError(QStringLiteral("%1: 받은 프로그램의 버전(%2)이 릴리스 목록의 버전(%3)과 다릅니다.")
+                     .arg(remotePath, info.FileVersion.isEmpty() ? QStringLiteral("없음") : info.FileVersion, release));
 }
 
 void CommitStaged(const QList<StagedFile>& files) {
@@ -149,7 +195,8 @@ void CommitStaged(const QList<StagedFile>& files) {
     for (const bool programs : {false, true}) {
       for (const StagedFile& f : files) {
         if (f.program != programs) continue;
-        if (f.program && !MakeRunnable(f.part))
+        // A program keeps the mode of the one it stands for, so that whoever could start it still can.
+        if (f.program && ::chmod(QFile::encodeName(f.part).constData(), mode_t(ProgramFile::modeOf(f.modeOf))) != 0)
           throw AppError(QStringLiteral("%1 파일에 실행 권한을 줄 수 없습니다.").arg(f.part));
         const fs::path target = path(f.target);
         fs::path kept;

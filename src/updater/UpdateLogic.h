@@ -28,6 +28,13 @@ QString DotlessVersion(const QString& fileVersion);
 // An empty stored release is never newer; an empty file version is older than any release.
 bool StoredVersionIsNewer(const QString& stored, const QString& fileVersion);
 
+// A release version as the signed list carries it: digit runs joined by single dots (1.4.0.11).
+bool IsReleaseVersion(const QString& version);
+// Whether a version (the VERSION row, or a program's file version) names the release of the signed
+// list: part by part as numbers when it has dots, as the dotless form when it is digits only
+// (14011 names 1.4.0.11), else as the same text.
+bool NamesRelease(const QString& version, const QString& release);
+
 // A name from the server that may become one local file or folder name: not empty, not "." or "..",
 // no "/" or "\", no control character.
 bool IsSafeName(const QString& name);
@@ -48,20 +55,34 @@ QString DownloadTarget(const QString& remotePath, const QString& localPath);
 inline QString PartPath(const QString& target) { return target + QStringLiteral(".part"); }
 // The waiting main program ("Folioark_VorevAro.temp" here, ".exe.temp" on Windows).
 QString WaitingMainFile();
-// Gives a file its owner's run bit (downloads carry none), keeping its other permissions.
-bool MakeRunnable(const QString& path);
 // Whether a file of the tree at remotePath is one of the two programs, which must keep a run bit.
 bool IsProgramFile(const QString& remotePath);
+// The installed program a program file of the tree at remotePath stands for (its mode is kept):
+// the main program for the main program and for itself, the updater for the waiting updater and
+// for itself. Empty for other files.
+QString InstalledProgram(const QString& remotePath, const QString& localRoot);
 
-// Retrieves remotePath into part and checks its size and SHA-256 against its signed entry. On any
-// failure (the transfer, a short file, other bytes) part is removed and AppError thrown.
+// Removes the ".part" files (and links of that name) an earlier run left anywhere below localRoot:
+// a run that was ended from outside keeps no half download, however large it grew.
+void RemoveStaleParts(const QString& localRoot);
+
+// How long one file may take: two minutes, and a second more for every 32 KB of it.
+int FileDeadlineSec(qint64 size);
+
+// Retrieves remotePath into part, stopping at its signed size and at its deadline, and checks its size
+// and SHA-256 against its signed entry. On any failure (the transfer, a short or longer file, other
+// bytes, the deadline) part is removed and AppError thrown.
 void FetchVerified(Ftp& ftp, const QString& remotePath, const QString& part, const ManifestEntry& entry,
                    const Ftp::Progress& progress = {});
+// Checks that a downloaded main program carries the version of the release it came with; AppError
+// with both versions otherwise.
+void CheckProgramVersion(const QString& remotePath, const QString& part, const QString& release);
 
 // A verified download waiting to move over its target.
 struct StagedFile {
   QString part, target;
-  bool program = false;  // gets the run bit
+  bool program = false;  // goes in with the mode of modeOf (0755 when that is not there)
+  QString modeOf{};
 };
 // Renames each part over its target, the programs last; the first failure puts back every file already
 // replaced and is an AppError (the parts not yet moved stay for the caller to remove).

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -270,10 +269,7 @@ void TfrmAladinSearch::Button21Click() {
   act([&] {
     QList<QStringList> rows{AdvColumnGrid1->titles()};
     for (int r = 0; r < AdvColumnGrid1->rowCount(); ++r) rows << AdvColumnGrid1->rowTexts(r);
-    const QString file = QDir(QDir::tempPath())
-                             .filePath(QStringLiteral("aladin_") +
-                                       FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn_ss"), Clock::now()) +
-                                       QStringLiteral(".xlsx"));
+    const QString file = PrivateListPath(Clock::now());
     SheetWriter::write(file, rows, {kIsbn, kIsbn13});
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
   });

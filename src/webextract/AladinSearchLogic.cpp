@@ -1,5 +1,8 @@
 #include "webextract/AladinSearchLogic.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include "app/FetchJob.h"
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
@@ -79,7 +82,17 @@ int PageCount(qint64 totalResults) {
   return int(totalResults / 100 + (totalResults % 100 != 0 ? 1 : 0));
 }
 
-XmlAnswer ReadAnswer(const QByteArray& xml) { return BookSearch::ReadAnswer(xml, QString()); }
+XmlAnswer ReadAnswer(const QByteArray& xml) {
+  static const QSet<QString> keep{
+      QStringLiteral("totalResults"), QStringLiteral("errorMessage"),  QStringLiteral("title"),
+      QStringLiteral("isbn"),         QStringLiteral("isbn13"),        QStringLiteral("author"),
+      QStringLiteral("publisher"),    QStringLiteral("pubDate"),       QStringLiteral("priceStandard"),
+      QStringLiteral("priceSales"),   QStringLiteral("cover"),         QStringLiteral("description"),
+      QStringLiteral("categoryName"), QStringLiteral("categoryId"),    QStringLiteral("subTitle"),
+      QStringLiteral("bookinfo"),     QStringLiteral("originalTitle"), QStringLiteral("itemPage"),
+      QStringLiteral("toc")};
+  return BookSearch::ReadAnswer(xml, QString(), keep);
+}
 
 qint64 TotalResults(const XmlAnswer& a) {
   if (!a.has(QStringLiteral("totalResults"))) {
@@ -294,6 +307,16 @@ std::unique_ptr<FetchSource> WordSource(const Config& c, Mode mode, BookSearch::
 }
 std::unique_ptr<FetchSource> IsbnSource(const Config& c, BookSearch::Sink sink) {
   return std::make_unique<IsbnLookup>(c, std::move(sink));
+}
+
+QString PrivateListPath(const QDateTime& now) {
+  // The folder outlives the window: the spreadsheet program opens the list from it afterwards.
+  QTemporaryDir dir(QDir(QDir::tempPath()).filePath(QStringLiteral("aladin_XXXXXX")));
+  if (!dir.isValid())
+    throw AppError(QStringLiteral("임시 폴더를 만들 수 없습니다: %1").arg(dir.errorString()));
+  dir.setAutoRemove(false);
+  return dir.filePath(QStringLiteral("aladin_") + FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn_ss"), now) +
+                      QStringLiteral(".xlsx"));
 }
 
 }  // namespace AladinSearch

@@ -66,6 +66,12 @@ enum class Saved { Skipped, Inserted, CategoriesFilled, Present };
 // without ISBN13 is skipped. Throws AppError on failure (a price that is no whole number among them).
 Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStringList& cells, const QDateTime& now);
 
+// ---- the list handed to the spreadsheet program ----
+// "aladin_yyyy_mm_dd_hh_nn_ss.xlsx" in a new folder of the temporary folder that only this user can
+// enter, so that no other user can put a file of their own in its place or read the list. Throws
+// AppError when no such folder can be made.
+QString PrivateListPath(const QDateTime& now);
+
 // ---- held books lacking details (INFO_BOOK) ----
 struct Lacking {
   bool intro = false, authorIntro = false, translatorIntro = false, review = false, excerpt = false,

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -111,44 +112,109 @@ QString StampedFile(const QString& folder, const QString& prefix, const QDateTim
 
 namespace {
 
-struct Node {
-  QString name;
-  QString text;
-  std::vector<std::unique_ptr<Node>> children;
-  const Node* child(const QString& n) const {
-    for (const auto& c : children)
-      if (c->name == n) return c.get();
-    return nullptr;
-  }
-};
-
 // Answers nest a few levels; anything deeper than this is no answer of ours.
 constexpr int kMaxDepth = 64;
 
-std::unique_ptr<Node> readTree(QXmlStreamReader& r) {
-  std::unique_ptr<Node> root;
-  std::vector<Node*> stack;
-  while (!r.atEnd()) {
-    switch (r.readNext()) {
+// What an open element is to the answer.
+enum class Role { None, Container, ContainerField, Item, ItemField, ItemChildField };
+
+struct Open {
+  QString name;
+  Role role = Role::None;
+  bool leaf = true;  // no element inside it so far
+  QString text;      // kept only for the fields asked for
+};
+
+}  // namespace
+
+XmlAnswer ReadAnswer(const QByteArray& xml, const QString& container, const QSet<QString>& keep,
+                     const QString& itemName) {
+  // Fed a piece at a time: given the whole answer at once, the reader would hold all of it decoded.
+  constexpr qsizetype kPiece = 64 * 1024;
+  QXmlStreamReader r;
+  qsizetype fed = 0;
+  auto feed = [&] {
+    const qsizetype n = std::min(kPiece, xml.size() - fed);
+    r.addData(xml.mid(fed, n));
+    fed += n;
+  };
+  feed();
+  XmlAnswer a;
+  std::vector<Open> open;
+  bool containerSeen = false;
+  XmlItem* item = nullptr;
+  QHash<QString, QString>* child = nullptr;  // the item's sub-element being read, when it is kept
+  for (;;) {
+    const QXmlStreamReader::TokenType token = r.readNext();
+    if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError && fed < xml.size()) {
+      feed();
+      continue;
+    }
+    if (r.atEnd()) break;
+    switch (token) {
       case QXmlStreamReader::StartElement: {
-        auto node = std::make_unique<Node>();
-        node->name = r.name().toString();
-        Node* raw = node.get();
-        if (stack.empty()) {
-          if (root) r.raiseError(QStringLiteral("Extra content at the end of the document."));
-          root = std::move(node);
-        } else {
-          stack.back()->children.push_back(std::move(node));
+        Open o;
+        o.name = r.name().toString();
+        const Role parent = open.empty() ? Role::None : open.back().role;
+        if (!open.empty()) open.back().leaf = false;
+        if (open.empty()) {
+          if (!a.rootName.isNull()) r.raiseError(QStringLiteral("Extra content at the end of the document."));
+          a.rootName = o.name;
+          if (container.isEmpty()) {
+            o.role = Role::Container;
+            containerSeen = true;
+          }
+        } else if (open.size() == 1 && !containerSeen && o.name == container) {
+          o.role = Role::Container;
+          containerSeen = true;
+        } else if (parent == Role::Container && o.name == itemName) {
+          // The services send at most 100 items an answer; more is no answer of theirs.
+          if (a.items.size() >= kMaxItems)
+            r.raiseError(QStringLiteral("more than %1 \"%2\" elements").arg(kMaxItems).arg(itemName));
+          o.role = Role::Item;
+          a.items.append(XmlItem());
+          item = &a.items.last();
+        } else if (parent == Role::Container && keep.contains(o.name)) {
+          o.role = Role::ContainerField;
+        } else if (parent == Role::Item && keep.contains(o.name)) {
+          o.role = Role::ItemField;
+          // Also a sub-element of its own (the first of its name).
+          child = item->children.contains(o.name) ? nullptr : &item->children[o.name];
+        } else if (parent == Role::ItemField && child && keep.contains(o.name)) {
+          o.role = Role::ItemChildField;
         }
-        stack.push_back(raw);
-        if (stack.size() > kMaxDepth) r.raiseError(QStringLiteral("Elements nested too deeply."));
+        open.push_back(std::move(o));
+        if (open.size() > kMaxDepth) r.raiseError(QStringLiteral("Elements nested too deeply."));
         break;
       }
-      case QXmlStreamReader::EndElement:
-        if (!stack.empty()) stack.pop_back();
+      case QXmlStreamReader::EndElement: {
+        if (open.empty()) break;
+        Open o = std::move(open.back());
+        open.pop_back();
+        const auto keepFirst = [&](QHash<QString, QString>& fields) {
+          if (o.leaf && !fields.contains(o.name)) fields.insert(o.name, o.text);
+        };
+        switch (o.role) {
+          case Role::ContainerField: keepFirst(a.fields); break;
+          case Role::ItemField:
+            keepFirst(item->fields);
+            child = nullptr;
+            break;
+          case Role::ItemChildField:
+            if (child) keepFirst(*child);
+            break;
+          case Role::Item: item = nullptr; break;
+          default: break;
+        }
         break;
+      }
       case QXmlStreamReader::Characters:
-        if (!stack.empty()) stack.back()->text += r.text();
+        if (!open.empty()) {
+          Open& o = open.back();
+          if (o.leaf && (o.role == Role::ContainerField || o.role == Role::ItemField ||
+                         (o.role == Role::ItemChildField && child)))
+            o.text += r.text();
+        }
         break;
       default:
         break;
@@ -156,35 +222,8 @@ std::unique_ptr<Node> readTree(QXmlStreamReader& r) {
   }
   if (r.hasError())
     throw AppError(QStringLiteral("XML: %1 (line %2, column %3)").arg(r.errorString()).arg(r.lineNumber()).arg(r.columnNumber()));
-  if (!root) throw AppError(QStringLiteral("XML: no element"));
-  return root;
-}
-
-QHash<QString, QString> leafFields(const Node& n) {
-  QHash<QString, QString> out;
-  for (const auto& c : n.children)
-    if (c->children.empty() && !out.contains(c->name)) out.insert(c->name, c->text);
-  return out;
-}
-
-}  // namespace
-
-XmlAnswer ReadAnswer(const QByteArray& xml, const QString& container, const QString& itemName) {
-  QXmlStreamReader r(xml);
-  const std::unique_ptr<Node> root = readTree(r);
-  const Node* c = container.isEmpty() ? root.get() : root->child(container);
-  if (!c) throw AppError(QStringLiteral("XML: no element \"%1\" under \"%2\"").arg(container, root->name));
-  XmlAnswer a;
-  a.rootName = root->name;
-  a.fields = leafFields(*c);
-  for (const auto& child : c->children) {
-    if (child->name != itemName) continue;
-    XmlItem item;
-    item.fields = leafFields(*child);
-    for (const auto& sub : child->children)
-      if (!item.children.contains(sub->name)) item.children.insert(sub->name, leafFields(*sub));
-    a.items << item;
-  }
+  if (a.rootName.isNull()) throw AppError(QStringLiteral("XML: no element"));
+  if (!containerSeen) throw AppError(QStringLiteral("XML: no element \"%1\" under \"%2\"").arg(container, a.rootName));
   return a;
 }
 

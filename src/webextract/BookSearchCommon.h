@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -82,16 +83,21 @@ struct XmlItem {
   QString childField(const QString& child, const QString& name) const { return children.value(child).value(name); }
 };
 
-// Reads the raw bytes of an answer: the text elements directly under `container` (the root element
-// when container is empty, else the root's child of that name) and its `item` elements. Local names
-// are compared, so a default namespace does not matter. Malformed XML or a missing container throws
-// AppError with the reader's message.
+// Reads the raw bytes of an answer as they stream by, keeping only what the caller reads: the text
+// elements named in `keep` directly under `container` (the root element when container is empty, else
+// the root's first child of that name), the same under each of its `itemName` elements, and an item's
+// sub-elements named in `keep` with their own text elements named in `keep`. The first element of a
+// name counts. Local names are compared, so a default namespace does not matter. Malformed XML, a
+// missing container or more than kMaxItems items throws AppError with the reader's message: an answer
+// under the body cap then costs little more than its bytes.
+inline constexpr int kMaxItems = 1000;
 struct XmlAnswer {
   QString rootName;
   QHash<QString, QString> fields;
   QList<XmlItem> items;
   bool has(const QString& name) const { return fields.contains(name); }
 };
-XmlAnswer ReadAnswer(const QByteArray& xml, const QString& container, const QString& itemName = QStringLiteral("item"));
+XmlAnswer ReadAnswer(const QByteArray& xml, const QString& container, const QSet<QString>& keep,
+                     const QString& itemName = QStringLiteral("item"));
 
 }  // namespace BookSearch

@@ -36,7 +36,7 @@ void SearchPageSource::fetch(int n, const QString&, FetchContext& ctx) {
     log(b.publisher);
     log(address);
   });
-  const QString page = ctx.get(SearchRequest(base_, b.title, b.author, b.publisher)).text();
+  const QString page = ctx.get(SearchRequest(base_, b.title, b.author, b.publisher)).pageText();
   auto done = done_;
   ctx.post([log, done, page, n] {
     log(page);

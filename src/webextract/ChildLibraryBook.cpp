@@ -127,7 +127,7 @@ void TfrmChildLibraryBook::putRecord(int row, const QStringList& cells) {
   g->setCells(row - 1, 0, cells);
 }
 
-void TfrmChildLibraryBook::startJob(std::unique_ptr<FetchSource> source, const QStringList& items, std::function<void()> done) {
+void TfrmChildLibraryBook::startJob(std::unique_ptr<FetchSource> source, const FetchItems& items, std::function<void()> done) {
   if (!job_) {
     job_ = std::make_unique<FetchJob>();
     connect(job_.get(), &FetchJob::itemFailed, this, [this](int, const QString&, const QString& error) {
@@ -178,7 +178,7 @@ void TfrmChildLibraryBook::searchCatalogue() {
   sink.count = [this](const QString& count) {
     if (!count.isEmpty()) Edit3->setText(count);
   };
-  startJob(std::make_unique<CountSource>(Query{base, year1, year2}, sink), {QStringLiteral("list")},
+  startJob(std::make_unique<CountSource>(Query{base, year1, year2}, sink), QStringList{QStringLiteral("list")},
            [this, year1, year2] { searchDetails(year1, year2); });
 }
 
@@ -199,9 +199,9 @@ void TfrmChildLibraryBook::searchDetails(const QString& year1, const QString& ye
   }
   if (nextRow_ == 0) nextRow_ = 1;
   total_ = QString::number(total);
-  // At least the record at the start offset, then on while the offset stays below the total.
-  QStringList offsets{QString::number(a)};
-  for (qint64 n = a + 1; n < total; ++n) offsets << QString::number(n);
+  // At least the record at the start offset, then on while the offset stays below the total; the
+  // offsets are taken one at a time, so a huge count from the server costs no list.
+  const FetchItems offsets = FetchItems::range(a, std::max(a, total - 1));
 
   Sink sink;
   sink.request = [this](const QString& address, qint64 offset) {
@@ -265,5 +265,5 @@ void TfrmChildLibraryBook::Button1Click() {
     putRecord(int(offset), row);
     AdvColumnGrid1->addRow();
   };
-  startJob(std::make_unique<WalkSource>(Query{base, year1, year2}, sink), {QString::number(start)}, {});
+  startJob(std::make_unique<WalkSource>(Query{base, year1, year2}, sink), QStringList{QString::number(start)}, {});
 }

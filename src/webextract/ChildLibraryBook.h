@@ -12,6 +12,7 @@
 #include "app/WorkWindow.h"
 
 class FetchJob;
+class FetchItems;
 class FetchSource;
 class Grid;
 class QCheckBox;
@@ -63,7 +64,7 @@ class TfrmChildLibraryBook : public WorkWindow {
   void parsePasted();
   // Writes a record into the grid row (counted from 1), growing the grid as needed.
   void putRecord(int row, const QStringList& cells);
-  void startJob(std::unique_ptr<FetchSource> source, const QStringList& items, std::function<void()> done);
+  void startJob(std::unique_ptr<FetchSource> source, const FetchItems& items, std::function<void()> done);
   void jobFinished(bool cancelled);
   void failed(const QString& error);
   QString baseUrl() const;

@@ -37,10 +37,7 @@ QByteArray DetailAddress(const QString& base, const QString& year1, const QStrin
 }
 
 QString PageText(const QByteArray& body, const QByteArray& charset) {
-  const bool utf8 = charset.contains("utf-8") || charset.contains("UTF-8") || body.contains("charset=utf-8") ||
-                    body.contains("charset=UTF-8");
-  const QString text = utf8 ? QString::fromUtf8(body) : TextCodec::fromAnsi(body);
-  return StripHtmlTagsLoose(text);
+  return StripHtmlTagsLoose(Http::decodePage(body, charset, "cp949"));
 }
 
 QString HitCount(const QString& pageText) {
@@ -159,6 +156,8 @@ QList<QStringList> ParsePasted(const QStringList& lines) {
       cells = EmptyRecord();
     }
   }
+  // The last record may lack its ISBN line; what it has is kept.
+  if (cells != EmptyRecord()) records << cells;
   return records;
 }
 
@@ -174,7 +173,7 @@ QString Fetch(FetchContext& ctx, const QByteArray& url, int connectMs = 0, int t
   r.connectTimeoutMs = connectMs;
   r.timeoutMs = timeoutMs;
   const HttpResponse answer = ctx.send(std::move(r));
-  return PageText(answer.body, answer.contentType);
+  return PageText(answer.body, answer.charset);
 }
 }  // namespace
 

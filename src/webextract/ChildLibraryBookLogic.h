@@ -23,15 +23,15 @@ QStringList GridTitles();
 QByteArray ListAddress(const QString& base, const QString& year1, const QString& year2);
 QByteArray DetailAddress(const QString& base, const QString& year1, const QString& year2, qint64 offset);
 
-// The page as text: UTF-8 when the answer's charset or the page names utf-8, else CP949; then with
-// its tags stripped.
-QString PageText(const QByteArray& body, const QByteArray& charset);
+// The page as text (Http::decodePage, CP949 where neither the answer nor the page names a charset),
+// with its tags stripped. A page that cannot be decoded throws.
+QString PageText(const QByteArray& body, const QByteArray& headerCharset);
 // The hit count of a list page's text; empty when no line begins with "검색건수".
 QString HitCount(const QString& pageText);
 // The record of a detail page's text: 17 cells, column 0 empty.
 QStringList ParseRecord(const QString& pageText);
 // Records pasted from another library's catalogue (label, tab, value lines): each record ends with
-// its "ISBN" line. 17 cells each, column 0 empty.
+// its "ISBN" line, the last one also at the end of the text. 17 cells each, column 0 empty.
 QList<QStringList> ParsePasted(const QStringList& lines);
 
 // The progress text "전체  <total> 건 중   <n>  번째 진행중...".

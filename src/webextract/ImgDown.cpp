@@ -138,14 +138,20 @@ void TImgDownForm::BtnImgDownClick() {
     Dialogs::message(QStringLiteral("검색할 isbn이 없슴"));
     return;
   }
-  if (Edit2->text().isEmpty()) {
+  // Blanks alone name no folder: the covers would land in the working folder.
+  const QString folder = Trim(Edit2->text());
+  if (folder.isEmpty()) {
     Dialogs::message(QStringLiteral("저장할 폴더를 지정해야합니다."));
+    return;
+  }
+  if (!QFileInfo(folder).isDir()) {
+    Dialogs::message(QStringLiteral("저장할 폴더가 없습니다.\r\n") + folder);
     return;
   }
   ImgDown::Sink sink;
   sink.notFound = [this](const QString& typed) { ListBox1->addItem(typed); };
   std::unique_ptr<FetchSource> source;
-  if (!act([&] { source = ImgDown::MakeSource(config_.store, Trim(Edit2->text()), std::move(sink)); })) return;
+  if (!act([&] { source = ImgDown::MakeSource(config_.store, folder, std::move(sink)); })) return;
 
   if (!job_) {
     job_ = std::make_unique<FetchJob>();

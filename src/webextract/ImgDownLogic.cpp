@@ -10,6 +10,7 @@
 #include "platform/Http.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 
 namespace ImgDown {
 
@@ -64,14 +65,7 @@ QByteArray FetchImage(FetchContext& ctx, const QString& url) {
   return body;
 }
 
-void SaveFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-    const QString error = f.errorString();
-    f.close();
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, error));
-  }
-}
+void SaveFile(const QString& path, const QByteArray& bytes) { WholeFile::write(path, bytes); }
 
 // ---- the shared loop ----
 

@@ -1,6 +1,5 @@
 #include "webextract/KyoboExtIndexLogic.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include "common/Unit4.h"
@@ -8,6 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 #include "webextract/ImgDownLogic.h"
 
 namespace ExtIndex {
@@ -222,9 +222,7 @@ int WriteTextFile(const QString& path, const QString& text, FileEncoding encodin
   for (const QString& l : lines) all += l + kCrLf;
   const QByteArray bytes =
       TextCodec::encode(all, encoding == FileEncoding::Utf16 ? TextCodec::Encoding::Utf16LE : TextCodec::Encoding::Utf8Bom);
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
+  WholeFile::write(path, bytes);
   return 0;
 }
 

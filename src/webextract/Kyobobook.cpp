@@ -299,8 +299,8 @@ void TfrmKyobobook::runCommand(const std::function<void()>& work, const QString&
   Dialogs::message(QStringLiteral("작업 중 오류로 중단되었습니다.\r\n\r\n") + error);
 }
 
-void TfrmKyobobook::fetchPages(const QStringList& addresses, const std::function<void(const QString&)>& onPage) {
-  if (addresses.isEmpty()) return;
+void TfrmKyobobook::fetchPages(const FetchItems& addresses, const std::function<void(const QString&)>& onPage) {
+  if (addresses.size() == 0) return;
   if (!job_) job_ = std::make_unique<FetchJob>();
   QString error;
   QEventLoop loop;
@@ -399,9 +399,11 @@ void TfrmKyobobook::Searching(const QString& category) {
   const int from = StrToInt(first);
   const int to = StrToInt(last);
   const QString base = baseUrl();
-  QStringList addresses;
-  for (int page = from; page <= to; ++page)
-    addresses << QString::fromUtf8(CategorySearchAddress(base, cat, mall, page, perPage));
+  // The pages' addresses are made as they are fetched: a last page typed with a digit too many costs
+  // requests that can be stopped, not a list made before the first one.
+  const FetchItems addresses = FetchItems::range(from, to, [base, cat, mall, perPage](qint64 page) {
+    return QString::fromUtf8(CategorySearchAddress(base, cat, mall, int(page), perPage));
+  });
   fetchPages(addresses, [this](const QString& page) {
     pageBuffer_ += page;
     LabelSize->setText(QString::number(pageBuffer_.size()));

@@ -14,6 +14,7 @@
 #include "app/WorkWindow.h"
 
 class FetchJob;
+class FetchItems;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -117,7 +118,7 @@ class TfrmKyobobook : public WorkWindow {
   void runNewBookCommand(const std::function<void()>& work, const QString& endLabel);
   // Fetches the addresses in order while the window repaints; each page goes to onPage. A failed page
   // throws AppError naming its address; a close of the window meanwhile ends the run.
-  void fetchPages(const QStringList& addresses, const std::function<void(const QString&)>& onPage);
+  void fetchPages(const FetchItems& addresses, const std::function<void(const QString&)>& onPage);
   // Runs one command with the window's commands off. manual: an error is shown as the program shows
   // errors; otherwise the run's end label is set, or on an error a failure label and message.
   void runCommand(const std::function<void()>& work, const QString& endLabel);

@@ -171,7 +171,7 @@ void ListPageSource::fetch(int, const QString& item, FetchContext& ctx) {
   r.url = item.toUtf8();
   r.headers = {{"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"}};
   r.cookies = &cookies_;
-  const QString page = ctx.send(std::move(r)).text();
+  const QString page = ctx.send(std::move(r)).pageText();
   ctx.post([this, page] { onPage_(page); });
 }
 

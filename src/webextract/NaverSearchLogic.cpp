@@ -69,7 +69,10 @@ int PageCount(qint64 total) {
 }
 
 Answer ReadChannel(const QByteArray& xml) {
-  const BookSearch::XmlAnswer a = BookSearch::ReadAnswer(xml, QStringLiteral("channel"));
+  static const QSet<QString> keep{QStringLiteral("total"),     QStringLiteral("title"),   QStringLiteral("isbn"),
+                                  QStringLiteral("author"),    QStringLiteral("publisher"), QStringLiteral("pubdate"),
+                                  QStringLiteral("price")};
+  const BookSearch::XmlAnswer a = BookSearch::ReadAnswer(xml, QStringLiteral("channel"), keep);
   if (!a.has(QStringLiteral("total"))) throw AppError(QStringLiteral("XML: no element \"total\""));
   Answer out;
   out.total = StrToInt64(Trim(a.fields.value(QStringLiteral("total"))));

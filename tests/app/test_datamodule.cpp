@@ -8,6 +8,9 @@
 #include "platform/AppError.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
+#include "app/WorkWindow.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TcpProxy.h"
 #include "support/TestDb.h"
 
 class DataModuleTest : public ::testing::Test {
@@ -133,4 +136,30 @@ TEST_F(DataModuleTest, TransactionGuardRollsBack) {
     db().exec("insert into FOLIOARK_USER (NO, OFFICECODE) values (5, 'z')");
   }
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 0);
+}
+
+TEST_F(DataModuleTest, ACommitWhoseReplyWasLostIsShownAsMaybeStored) {
+  TcpProxy proxy(TestDb::tcpParams().port);
+  DbParams viaProxy = TestDb::tcpParams();
+  viaProxy.port = proxy.port();
+  SqlConnection c("window-via-proxy", viaProxy);
+  ASSERT_EQ(c.scalar("select 1").toInt(), 1);
+  proxy.swallowReplyTo("COMMIT");
+  ScriptedDialogs dialogs;
+  WorkWindow w;
+  const bool ok = w.act(
+      [&] {
+        TransactionGuard t(c);
+        c.exec("insert into FOLIOARK_USER (NO, OFFICECODE) values (7, 'a')");
+        t.commit();
+      },
+      QStringLiteral("저장완료"), QStringLiteral("저장실패.\r\r%1"));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(dialogs.messages(), QStringList{"서버의 응답을 받기 전에 연결이 끊어져 저장되었는지 알 수 없습니다.\r\r"
+                                            "다시 저장하기 전에 목록을 다시 불러와 저장된 내용을 확인해 주세요."});
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 1);
+  // Any other failure keeps the window's own text.
+  dialogs.clear();
+  w.act([] { throw AppError("boom"); }, {}, QStringLiteral("저장실패.\r\r%1"));
+  EXPECT_EQ(dialogs.messages(), QStringList{"저장실패.\r\rboom"});
 }

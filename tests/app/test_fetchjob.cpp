@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
+#include <limits>
 #include <memory>
 
 #include "app/FetchJob.h"
@@ -114,4 +116,31 @@ TEST_F(FetchJobTest, DestroyingARunningJobWaitsForItsWorker) {
   EXPECT_FALSE(finished);
   EXPECT_TRUE(log.isEmpty());
   EXPECT_EQ(web()->targets(), QByteArrayList{"/http/slow"});
+}
+
+TEST_F(FetchJobTest, ARangeIsMadeOneItemAtATime) {
+  // Two thousand million pages: each address is made when its turn comes, so the run starts at once
+  // and a stop after the third costs three.
+  QStringList log;
+  std::atomic<int> made{0};
+  FetchJob job;
+  int finished = 0;
+  QObject::connect(&job, &FetchJob::itemFinished, [&](int n) {
+    if (n == 3) job.cancel();
+  });
+  QObject::connect(&job, &FetchJob::finished, [&] { ++finished; });
+  const FetchItems pages = FetchItems::range(1, 2'000'000'000, [&made](qint64 page) {
+    ++made;
+    return page % 2 ? QStringLiteral("/plain") : QStringLiteral("/echo");
+  });
+  EXPECT_EQ(pages.size(), 2'000'000'000);
+  EXPECT_EQ(made.load(), 0);
+  ASSERT_TRUE(job.start(std::make_unique<PathSource>(web()->base(QStringLiteral("http")), &log, true), pages));
+  ASSERT_TRUE(WaitFor([&] { return finished > 0; }));
+  EXPECT_EQ(log, (QStringList{"1:hello", "2:echo", "3:hello"}));
+  EXPECT_LE(made.load(), 4);
+
+  EXPECT_EQ(FetchItems::range(5, 4).size(), 0);
+  EXPECT_EQ(FetchItems::range(7, 9).at(2), "9");
+  EXPECT_EQ(FetchItems::range(1, std::numeric_limits<qint64>::max()).size(), std::numeric_limits<int>::max());
 }

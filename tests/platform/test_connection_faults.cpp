@@ -2,7 +2,7 @@
 // dead before anything was sent is reopened.
 #include <gtest/gtest.h>
 
-#include "TcpProxy.h"
+#include "support/TcpProxy.h"
 #include "platform/SqlConnection.h"
 #include "support/TestDb.h"
 
@@ -48,6 +48,40 @@ TEST_F(ConnectionFaults, InsertWhoseReplyWasLostIsReportedAndNotRunAgain) {
   EXPECT_EQ(count("fault_rows"), 1);
   // The next statement opens a new connection.
   EXPECT_EQ(c.scalar("select count(*) from fault_rows").toInt(), 1);
+}
+
+TEST_F(ConnectionFaults, CommitWhoseReplyWasLostLeavesTheOutcomeUnknown) {
+  TcpProxy proxy(TestDb::tcpParams().port);
+  SqlConnection c("via-proxy", viaProxy(proxy));
+  ASSERT_EQ(c.scalar("select 1").toInt(), 1);
+  proxy.swallowReplyTo("COMMIT");
+  try {
+    TransactionGuard t(c);
+    c.exec("insert into fault_rows (v) values (:v)", {{":v", "maybe"}});
+    t.commit();
+    ADD_FAILURE() << "a lost reply to COMMIT was taken for success";
+  } catch (const SqlError& e) {
+    EXPECT_TRUE(e.outcomeUnknown());
+    EXPECT_EQ(e.message(), SqlConnection::CommitUnknownText());
+    // A window's "failed" is not put before it.
+    EXPECT_EQ(FailureMessage(QStringLiteral("저장실패.\r\r%1"), e), SqlConnection::CommitUnknownText());
+  }
+  EXPECT_FALSE(c.inTransaction());
+  EXPECT_EQ(count("fault_rows"), 1);  // it was stored
+  // A commit the server refused is a plain failure; so is one whose connection went before it was sent.
+  EXPECT_EQ(FailureMessage(QStringLiteral("저장실패.\r\r%1"), SqlError("refused", 1180, true)), "저장실패.\r\rrefused");
+  SqlConnection d("direct", TestDb::params());
+  d.transaction();
+  d.exec("insert into fault_rows (v) values ('never')");
+  kill(d);
+  try {
+    d.commit();
+    ADD_FAILURE();
+  } catch (const SqlError& e) {
+    EXPECT_FALSE(e.outcomeUnknown()) << e.message().toStdString() << " " << e.code();
+    EXPECT_EQ(FailureMessage(QStringLiteral("저장실패.\r\r%1"), e), "저장실패.\r\r" + e.message());
+  }
+  EXPECT_EQ(count("fault_rows"), 1);
 }
 
 TEST_F(ConnectionFaults, KeyAllocatorDoesNotInsertAgainAfterALostReply) {

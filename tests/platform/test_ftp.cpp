@@ -146,6 +146,25 @@ TEST(Ftp, FailuresThrowAndLeaveNoFile) {
     }
     EXPECT_FALSE(QFileInfo::exists(target));
   }
+  {
+    // A file that does not end where its listing says stops at the size it may have; one that does
+    // not come in time stops at its deadline. Nothing of either stays.
+    FtpServer server({.root = tree.dir.path(), .endlessFile = "/big.bin"});
+    Ftp ftp(params(server, false));
+    ftp.connect();
+    EXPECT_EQ(describe(ftp.list("/")), QStringLiteral("D:빈 폴더:-1|D:하위 폴더:-1|F:big.bin:300000"));
+    EXPECT_EQ(TestKit::ErrorOf([&] { ftp.retrieve("/big.bin", target, {}, 300000); }),
+              QStringLiteral("FTP 받기 /big.bin: 300000바이트보다 큽니다."));
+    EXPECT_FALSE(QFileInfo::exists(target));
+  }
+  {
+    FtpServer server({.root = tree.dir.path(), .slowBytesPerSec = 20000});
+    Ftp ftp(params(server, false));
+    ftp.connect();
+    EXPECT_EQ(TestKit::ErrorOf([&] { ftp.retrieve("/big.bin", target, {}, 300000, 1); }),
+              QStringLiteral("FTP 받기 /big.bin: 1초 안에 끝나지 않았습니다."));
+    EXPECT_FALSE(QFileInfo::exists(target));
+  }
 }
 
 TEST(Ftp, AddressesEscapeEverySegmentAndRefuseOddHosts) {

@@ -155,6 +155,48 @@ TEST(Grid, ShiftClickAddsSortKeys) {
   EXPECT_EQ(column(1) + column(2), "2211axby");
 }
 
+TEST(Grid, SortModesPerColumn) {
+  Grid g;
+  g.setColumns({"", "No", "Sno", "권수", "등록일", "서명"});
+  g.setColumnSortMode(2, Grid::SortMode::Text);
+  EXPECT_EQ(g.columnSortMode(2), Grid::SortMode::Text);
+  EXPECT_EQ(g.columnSortMode(3), Grid::SortMode::Auto);
+  g.appendRows({{"", "", "9", "10", "2015/10/1", "나무"},
+                {"", "", "10", "9", "2015/2/1", "가지"},
+                {"", "", "2", "1.5", "2015-02-01 09:30", "Apple"},
+                {"", "", "", "", "", "apple pie"}});
+  g.numberRows(1);
+  auto column = [&g](int c) {
+    QStringList s;
+    for (int r = 0; r < g.rowCount(); ++r) s << g.cell(r, c);
+    return s.join(u',');
+  };
+  g.sortRows(2, Qt::AscendingOrder);  // keys as text: "10" before "9"
+  EXPECT_EQ(column(2), ",10,2,9");
+  EXPECT_EQ(column(1), "4,2,3,1");  // the rows keep their numbers
+  g.sortRows(3, Qt::AscendingOrder);  // numbers as numbers, before the empty text
+  EXPECT_EQ(column(3), "1.5,9,10,");
+  g.sortRows(4, Qt::AscendingOrder);  // dates by date
+  EXPECT_EQ(column(4), "2015/2/1,2015-02-01 09:30,2015/10/1,");
+  g.sortRows(5, Qt::DescendingOrder);
+  EXPECT_EQ(column(5), "나무,가지,apple pie,Apple");
+  EXPECT_EQ(column(1), "1,2,4,3");
+
+  const struct {
+    const char* a;
+    const char* b;
+    Grid::SortMode mode;
+    int sign;
+  } cases[] = {{"9", "10", Grid::SortMode::Text, 1},           {"9", "10", Grid::SortMode::Auto, -1},
+               {"2015/2/1", "2015/10/1", Grid::SortMode::Auto, -1}, {"2015/2/1", "2015/10/1", Grid::SortMode::Text, 1},
+               {"2015-13-01", "2015-12-01", Grid::SortMode::Auto, 1},  // no date: a text, after the date
+               {"10", "2015-01-01", Grid::SortMode::Auto, -1},         {"2015-01-01", "가", Grid::SortMode::Auto, -1}};
+  for (const auto& c : cases) {
+    const int got = Grid::compareTexts(QString::fromUtf8(c.a), QString::fromUtf8(c.b), c.mode);
+    EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
+  }
+}
+
 TEST(Grid, AppendRowsAtOnce) {
   Grid g;
   g.setColumns({"", "no", "a"});
@@ -339,7 +381,7 @@ TEST(Grid, ExportWritesResultSheetThatFreexlAndXlrdRead) {
   EXPECT_EQ(v.value.double_value, 12500.75);
   freexl_close(h);
 
-  // Every cell through the reader (freexl underneath), titles first, hidden column included.
+  // Every cell through our reader, titles first, hidden column included.
   const SheetReader s(path);
   QList<QStringList> cells;
   EXPECT_EQ(s.firstCol(), 2);  // column A holds no text

@@ -72,6 +72,39 @@ TEST(HttpEncoding, MaskQueryHidesKeys) {
   EXPECT_EQ(Http::maskQuery(QStringLiteral("http://h/a"), {QStringLiteral("key")}), QStringLiteral("http://h/a"));
 }
 
+TEST(HttpPages, OneDecodingRuleForEveryPage) {
+  // One CP949 page named by the answer, by its meta tag only, or not at all; read with either fallback.
+  const QString text = QStringLiteral("<p>한국의 책</p>");
+  const QByteArray cp949 = TextCodec::toAnsi(text);
+  const QByteArray meta = "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-kr\"></head>";
+  struct Case {
+    const char* name;
+    QByteArray body, header, fallback;
+    QString want;  // empty: the page cannot be decoded
+  } cases[] = {
+      {"header, fallback utf-8", cp949, "EUC-KR", "utf-8", text},
+      {"header, fallback cp949", cp949, "euc-kr", "cp949", text},
+      {"meta only, fallback utf-8", meta + cp949, "", "utf-8", QString::fromLatin1(meta) + text},
+      {"meta only, fallback cp949", meta + cp949, "", "cp949", QString::fromLatin1(meta) + text},
+      {"none, fallback cp949", cp949, "", "cp949", text},
+      {"none, fallback utf-8", cp949, "", "utf-8", {}},
+      // The answer's charset wins over the page's own.
+      {"header utf-8 over meta", meta + cp949, "utf-8", "cp949", {}},
+      {"utf-8 meta only", "<meta charset=\"utf-8\">" + text.toUtf8(), "", "cp949", "<meta charset=\"utf-8\">" + text},
+      {"unknown charset", cp949, "x-no-such", "utf-8", {}},
+      {"bytes cp949 does not allow", "a\xc7\x20" "b", "euc-kr", "utf-8", {}},
+      {"a cut character", "a\xc7", "cp949", "utf-8", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.want.isEmpty()) {
+      EXPECT_THROW(Http::decodePage(c.body, c.header, c.fallback), HttpError);
+    } else {
+      EXPECT_EQ(Http::decodePage(c.body, c.header, c.fallback), c.want);
+    }
+  }
+}
+
 TEST_F(HttpTest, BodyIsRawBytesWithTheServersCharset) {
   const HttpResponse r = Http::send(Get("/euckr"));
   EXPECT_EQ(r.status, 200);

@@ -1,7 +1,6 @@
 // Workbook reading and writing: the committed fixtures, hand-built .xlsx parts, hostile workbooks
-// built here, the grid export read back by freexl and by python3-xlrd, and SheetWriter read back by
+// built here, the grid export read back by python3-xlrd, and SheetWriter read back by
 // SheetReader.
-#include <freexl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/inotify.h>
@@ -706,7 +705,7 @@ TEST(XlsWriter, LongAndManyStringsSurviveRecordSplits) {
   ASSERT_EQ(s.rowCount(), 3000);
   EXPECT_EQ(allCells(s, 3000, 3), rows);
 
-  // A text needing three records is beyond freexl (it then sees no sheet) but not beyond the format.
+  // A text needing three records, as another reader and ours read it.
   rows[2][2] = QString(9000, QChar(u'나'));
   XlsWriter::write(path, QStringLiteral("ResultSheet"), rows);
   const QJsonObject x = readWithXlrd(path);
@@ -720,46 +719,78 @@ TEST(XlsWriter, LongAndManyStringsSurviveRecordSplits) {
     got << texts;
   }
   EXPECT_EQ(got, rows);
-  try {
-    SheetReader tooLong(path);
-    ADD_FAILURE();
-  } catch (const AppError& e) {
-    EXPECT_TRUE(e.message().endsWith(QStringLiteral("save it as .xlsx and try again"))) << e.message().toStdString();
-  }
+  EXPECT_EQ(allCells(SheetReader(path), 3000, 3), rows);
 }
 
-TEST(XlsWriter, TextsLongerThanACellHoldsAreRefused) {
-  // The format stores a text's length in 16 bits; Excel holds 32767 characters in a cell.
+TEST(XlsWriter, TextsLongerThanACellHoldsAreCutAndCounted) {
+  // The format stores a text's length in 16 bits; Excel holds 32767 characters in a cell. A longer text
+  // keeps its first 32767 (a record of 40,000 characters in a grid export), and the rest of the sheet
+  // is written.
   QTemporaryDir dir;
   const QString path = dir.filePath("long.xls");
-  {
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-  }
-  QList<QStringList> rows = {{"번호", "내용", "영문", "다음"}, {"1", QString(70000, u'가'), "x", "다음 칸"}};
-  try {
-    XlsWriter::write(path, QStringLiteral("ResultSheet"), rows);
-    ADD_FAILURE() << "written";
-  } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("An .xls cell holds at most 32767 characters; cell B2 has 70000"));
-  }
-  QFile kept(path);
-  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-  EXPECT_EQ(kept.readAll(), QByteArray("old"));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"long.xls"}));
+  const QString longText = QString(39999, u'가') + u'끝';
+  // A surrogate pair standing across the limit goes whole.
+  const QString pairAcross = QString(32766, u'x') + QStringLiteral("😀") + QStringLiteral("yy");
+  QList<QStringList> rows = {{"번호", "내용", "영문", "다음"}, {"1", longText, pairAcross, "다음 칸"}};
+  EXPECT_EQ(XlsWriter::write(path, QStringLiteral("ResultSheet"), rows), 2);
+  QJsonArray cells = readWithXlrd(path).value("cells").toArray();
+  ASSERT_EQ(cells.size(), 2);
+  QJsonArray row = cells.at(1).toArray();
+  ASSERT_EQ(row.size(), 4);
+  EXPECT_EQ(row.at(1).toArray().at(1).toString(), longText.left(32767));
+  EXPECT_EQ(row.at(2).toArray().at(1).toString(), QString(32766, u'x'));
+  EXPECT_EQ(row.at(3).toArray().at(1).toString(), QStringLiteral("다음 칸"));
+  const SheetReader cut(path);
+  EXPECT_EQ(cut.cell(2, 2), longText.left(32767));
+  EXPECT_EQ(cut.cell(2, 3), QString(32766, u'x'));
 
-  // Texts of exactly the limit, in the two-byte and the one-byte form, and the cell after them.
+  // Texts of exactly the limit, in the two-byte and the one-byte form, are not cut.
   rows[1][1] = QString(32766, u'가') + u'끝';
   rows[1][2] = QString(32766, u'x') + u'y';
-  XlsWriter::write(path, QStringLiteral("ResultSheet"), rows);
-  const QJsonArray cells = readWithXlrd(path).value("cells").toArray();
-  ASSERT_EQ(cells.size(), 2);
-  const QJsonArray row = cells.at(1).toArray();
-  ASSERT_EQ(row.size(), 4);
+  EXPECT_EQ(XlsWriter::write(path, QStringLiteral("ResultSheet"), rows), 0);
+  cells = readWithXlrd(path).value("cells").toArray();
+  row = cells.at(1).toArray();
   EXPECT_EQ(row.at(1).toArray().at(1).toString(), rows[1][1]);
   EXPECT_EQ(row.at(2).toArray().at(1).toString(), rows[1][2]);
-  EXPECT_EQ(row.at(3).toArray().at(1).toString(), QStringLiteral("다음 칸"));
+  // What we write, we read.
+  EXPECT_EQ(allCells(SheetReader(path), 2, 4), rows);
+}
+
+TEST(SheetWriter, TextsLongerThanACellHoldsAreCutAndCounted) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("long.xlsx");
+  const QString longText = QStringLiteral("000nam k\r\n") + QString(40000, u'마');
+  EXPECT_EQ(SheetWriter::write(path, {{"isbn", "원본파일"}, {"9788912345678", longText}, {"9788912345679", "짧은 마크"}}, {0}),
+            1);
+  const SheetReader s(path);
+  EXPECT_EQ(s.cell(2, 2), longText.left(32767));
+  EXPECT_EQ(s.cell(3, 2), QStringLiteral("짧은 마크"));
+  EXPECT_EQ(SheetFormat::cutCellsNote(1), QStringLiteral("32,767자가 넘는 셀 1개는 앞의 32,767자만 저장되었습니다."));
+  EXPECT_EQ(SheetFormat::cutCellsNote(0), QString());
+}
+
+TEST(SheetReader, XlsClaimingAWholeSheetCostsWhatItHolds) {
+  // A small file whose DIMENSIONS record claims 65,536 rows and 256 columns around its one cell: the
+  // claim is a bound for its cells, not a table to make, so it reads in a few megabytes, as Excel
+  // shows it (one cell).
+  QTemporaryDir dir;
+  const QString path = dir.filePath("claims.xls");
+  XlsWriter::write(path, QStringLiteral("ResultSheet"), {{QStringLiteral("하나")}});
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray bytes = f.readAll();
+  const QByteArray dims("\x00\x02\x0e\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x01\x00", 16);
+  ASSERT_EQ(bytes.count(dims), 1);
+  bytes.replace(dims, QByteArray("\x00\x02\x0e\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x01", 16));
+  ASSERT_TRUE(f.seek(0));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+  f.close();
+  EXPECT_LT(QFileInfo(path).size(), 8192);
+  EXPECT_EQ(ReadWithin(path, 16), QStringLiteral("read"));
+  const SheetReader s(path);
+  EXPECT_EQ(s.rowCount(), 1);
+  EXPECT_EQ(s.colCount(), 1);
+  EXPECT_EQ(s.cell(1, 1), QStringLiteral("하나"));
 }
 
 TEST(XlsWriter, FullSheetNeedsTheExtendedContainer) {

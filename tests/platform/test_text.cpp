@@ -19,6 +19,24 @@ TEST(TextCodec, Cp949GoldenBytes) {
   EXPECT_EQ(TextCodec::ansiLength(u"ab가나"), 6);
 }
 
+TEST(TextCodec, Cp949BadBytesCostOneCharacter) {
+  // A byte that starts no character becomes one U+FFFD; an ASCII byte after it is a character of its own.
+  const struct {
+    QByteArray in;
+    QString out;
+  } cases[] = {
+      {"D\xE8us", QStringLiteral("D\uFFFDus")},                // a lead byte whose pair is no character, then ASCII
+      {"\xC9" "A\xB0\xA1", QStringLiteral("\uFFFDA가")},        // a lead byte of the user-defined rows before ASCII
+      {"\xFE" "0", QStringLiteral("\uFFFD0")},                  // the last lead byte before a digit
+      {"ab\xB0", QStringLiteral("ab\uFFFD")},                   // a lead byte cut off at the end
+      {"\xB0\xA1\xE8" "1\x8C\x63", QStringLiteral("가\uFFFD1똠")},
+      {"\xE8\x1E" "a", QStringLiteral("\uFFFD\u001Ea")},  // a control byte (the field mark) is kept too
+      {"\x81\x41", QStringLiteral("갂")},                       // an extended pair whose trail byte is a letter
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TextCodec::fromAnsi(c.in), c.out) << c.in.toHex(' ').toStdString();
+}
+
 TEST(TextCodec, UnicodeFileForms) {
   const QString text = QStringLiteral("제목 é");
   for (auto e : {TextCodec::Encoding::Utf8, TextCodec::Encoding::Utf8Bom, TextCodec::Encoding::Utf16LE,

@@ -29,8 +29,13 @@
 #include "stock/RegBook.h"
 #include "stock/StockPubMng.h"
 #include "marc/editor/NewMarc.h"
+#include "marc/generate/ConvMarc.h"
+#include "marc/generate/CreateMarc.h"
+#include "marc/generate/KDCDDC.h"
 #include "marc/import/GetMarcHtml.h"
 #include "marc/import/MarcUpload.h"
+#include "marc/workbench/MarcDown.h"
+#include "marc/workbench/MarcToExcel.h"
 #include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "webextract/AladinSearch.h"
@@ -291,6 +296,35 @@ TEST_F(ConsoleCommandsTest, MarcImportCommandsShareOneWindow) {
   SetUnhandledErrorHandler(nullptr);  // the window's error boxes stay with the program otherwise
 }
 
+TEST_F(ConsoleCommandsTest, TheTwoWorkBenchCommandsShowOneWindow) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  RunCommand("marcDOWNLOAD1Click");
+  ASSERT_TRUE(frmMarcDown);
+  TfrmMarcDown* opened = frmMarcDown;
+  EXPECT_EQ(opened->size(), QSize(1270, 750));
+  EXPECT_EQ(opened->windowTitle(), QStringLiteral("마크다운로드"));
+  opened->Memo3->setPlainText(QStringLiteral("9788936434120"));
+  RunCommand("ExportMARC1Click");
+  EXPECT_EQ(frmMarcDown.data(), opened);
+  EXPECT_EQ(OpenCount<TfrmMarcDown>(), 1);
+  EXPECT_EQ(opened->Memo3->toPlainText(), QStringLiteral("9788936434120"));
+  opened->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frmMarcDown.isNull());
+  RunCommand("ExportMARC1Click");
+  ASSERT_TRUE(frmMarcDown);
+  EXPECT_EQ(frmMarcDown->size(), QSize(1400, 910));
+  delete frmMarcDown.data();
+
+  RunCommand("marcto1Click");
+  ASSERT_TRUE(frmMarcToExcel);
+  EXPECT_EQ(frmMarcToExcel->size(), QSize(720, 396));
+  EXPECT_EQ(frmMarcToExcel->windowTitle(), QStringLiteral("마크를 서지로 반출"));
+  RunCommand("marcto2Click");
+  EXPECT_EQ(OpenCount<TfrmMarcToExcel>(), 1);
+  delete frmMarcToExcel.data();
+}
+
 TEST_F(ConsoleCommandsTest, HarvestCommandsShareOneWindow) {
   TestDb::LoginAs(QStringLiteral("haneul"));
   RunCommand("MarcLC2Click");
@@ -476,4 +510,22 @@ TEST_F(ConsoleCommandsTest, NewBookCommandsOpenTheirWindowsOnceAtTheirSizes) {
   EXPECT_FALSE(frmNewArrivalbook);
   EXPECT_FALSE(frmRegBook);
   EXPECT_FALSE(frmStockPubMng);
+}
+
+TEST_F(ConsoleCommandsTest, GenerationCommandsOpenTheirWindowsOnce) {
+  TestDb::LoginAs(QStringLiteral("haneul"));
+  const auto check = [](const char* first, const char* second, auto& global, QSize size, const QString& title) {
+    RunCommand(first);
+    ASSERT_TRUE(global) << first;
+    auto* opened = global.data();
+    EXPECT_EQ(opened->size(), size) << first;
+    EXPECT_EQ(opened->windowTitle(), title);
+    RunCommand(second);
+    EXPECT_EQ(global.data(), opened) << second;
+    EXPECT_EQ(OpenCount<std::remove_pointer_t<decltype(opened)>>(), 1);
+    delete opened;
+  };
+  check("ConvertDatatoMARC1Click", "tomarc1Click", frmConvMarc, QSize(494, 628), QStringLiteral("서지데이타를 Marc로 변환"));
+  check("tomarc2Click", "tomarc3Click", frmCreateMarc, QSize(1021, 912), QStringLiteral("개별 MARC생성/업데이트"));
+  check("N41Click", "N7Click", frmKDCDDC, QSize(770, 470), QStringLiteral("십진분류표 KDC /  DDC"));
 }

@@ -142,11 +142,11 @@ TEST_F(NewBookUploadTest, TheWindowTakesNoOtherCommandWhileUploading) {
   });
   form_->btnElxupupdateClick();
   EXPECT_FALSE(enabledMeanwhile);
-  EXPECT_FALSE(closedMeanwhile);
-  EXPECT_EQ(Stored(), 3);  // the second click started nothing
-  EXPECT_EQ(dialogs_.messages(), QStringList({"저장완료!"}));
-  EXPECT_TRUE(form_->isEnabled());
-  EXPECT_TRUE(form_->isVisible());
+  EXPECT_FALSE(closedMeanwhile);  // the window stays until the upload has stopped
+  // The second click started nothing; the close stopped the upload, whose one transaction stored nothing.
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_EQ(dialogs_.messages(), QStringList({"창을 닫아 작업을 멈췄습니다. 아무것도 저장하지 않았습니다."}));
+  EXPECT_FALSE(form_->isVisible());  // and then it closed
 }
 
 TEST_F(NewBookUploadTest, AFailedReadKeepsTheRowsReadBeforeIt) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <mutex>
+#include <thread>
+
 #include "platform/AppError.h"
 #include "stock/BaljuProcessMngLogic.h"
+#include "support/TestDb.h"
 #include "stock/PumjulMngLogic.h"
 #include "stock/PurchaseAttempts.h"
 #include "OrderLinesFixture.h"
@@ -46,7 +51,8 @@ TEST_F(PurchaseLogicTest, AttemptOneSharesTimeAndNumberAttemptTwoKeepsIt) {
   std::vector<std::pair<int, bool>> reported;
   const int changed = PurchaseOrder(db(), LoginContext, 1,
                                     {Ordered(a, "인터파크"), Ordered(b, "교보문고"), Ordered(c, "인터파크")}, kTime,
-                                    [&](int i, bool ch) { reported.emplace_back(i, ch); });
+                                    [&](int i, bool ch) { reported.emplace_back(i, ch); })
+                          .changed;
   EXPECT_EQ(changed, 3);
   EXPECT_EQ(reported, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, true}}));
   for (const QString& idx : {a, b, c}) {
@@ -63,7 +69,7 @@ TEST_F(PurchaseLogicTest, AttemptOneSharesTimeAndNumberAttemptTwoKeepsIt) {
   EXPECT_EQ(Value(b, "odcausememo1"), "출판사 재고 없음");
   EXPECT_EQ(Value(b, "odbaljucom"), "교보문고");
   const QDateTime later = kTime.addDays(2);
-  EXPECT_EQ(PurchaseOrder(db(), LoginContext, 2, {Ordered(b, "현매_서울서적")}, later), 1);
+  EXPECT_EQ(PurchaseOrder(db(), LoginContext, 2, {Ordered(b, "현매_서울서적")}, later).changed, 1);
   EXPECT_EQ(Value(b, "odbaljucom2"), "현매_서울서적");
   EXPECT_EQ(Value(b, "odbalju2"), "2024-03-07 07:08:09");
   EXPECT_EQ(Value(b, "odbaljunum"), "bj240305070809045");
@@ -82,7 +88,9 @@ TEST_F(PurchaseLogicTest, OtherOfficesLinesChangeOnlyByTheMakersCancel) {
   const QString a = AddLine(db(), Spec("ofcA", "9788932917245"));
   for (const char* office : {"ofcB", "haneul"}) {
     StockTest::LoginAs(office);
-    EXPECT_EQ(PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "교보문고")}, kTime), 0) << office;
+    const Placed placed = PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "교보문고")}, kTime);
+    EXPECT_EQ(placed.changed, 0) << office;
+    EXPECT_EQ(placed.taken, 0) << office;  // not another press's: not the office's line
     EXPECT_THROW(SetSupplierOfLine(db(), LoginContext, 1, {"od24-0301-100000000", a}, "교보문고", kTime), AppError);
     EXPECT_THROW(SetSupplierForLines(db(), LoginContext, 1, {{"od24-0301-100000000", a}}, "교보문고", kTime), AppError);
     EXPECT_THROW(PumjulMng::SaveReason(db(), LoginContext, {"od24-0301-100000000", a}, 1, 1, "", ""), AppError);
@@ -103,6 +111,65 @@ TEST_F(PurchaseLogicTest, OtherOfficesLinesChangeOnlyByTheMakersCancel) {
   EXPECT_EQ(Value(a, "odbaljucom"), "");
   // A wrong list key names no line, whatever the office.
   EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {{"od24-0301-999999999", a}}), 0);
+}
+
+TEST_F(PurchaseLogicTest, TwoStationsPlacingAttemptOneOfALineGiveItOneNumber) {
+  const QString a = AddLine(db(), Spec("ofcA", "9788932917245"));
+  const QString b = AddLine(db(), Spec("ofcA", "9791162540640"));
+  // A third connection holds line a, so that both stations are inside their purchase order at once.
+  SqlConnection holder("purchase-holder", TestDb::params());
+  holder.transaction();
+  holder.rows("select idx from OrderDetailMng_2 where idx = :i for update", {{":i", a}});
+
+  const TLoginContext login = LoginContext;
+  Placed placed[2];
+  QStringList failures;
+  std::mutex failuresLock;
+  auto station = [&](int n) {
+    try {
+      SqlConnection c(QStringLiteral("purchase-station-%1").arg(n), TestDb::params());
+      std::vector<Line> lines{Ordered(a, n == 0 ? "인터파크" : "교보문고")};
+      if (n == 1) lines.push_back(Ordered(b, "교보문고"));
+      placed[n] = PurchaseOrder(c, login, 1, lines, kTime.addSecs(n));
+    } catch (const std::exception& e) {
+      std::lock_guard<std::mutex> g(failuresLock);
+      failures << ExceptionMessage(e);
+    }
+  };
+  {
+    std::jthread s0(station, 0), s1(station, 1);
+    int waiting = 0;
+    for (int i = 0; i < 600 && waiting < 2; ++i) {
+      QThread::msleep(50);
+      waiting = holder
+                    .scalar("select count(*) from information_schema.processlist where command in ('Query', 'Execute') "
+                            " and id <> connection_id() and info is not null")
+                    .toInt();
+    }
+    holder.commit();
+    EXPECT_EQ(waiting, 2);
+  }
+  EXPECT_EQ(failures, QStringList{});
+  // One station placed line a; the other was told it had been placed, and placed only line b.
+  EXPECT_EQ(placed[0].changed + placed[1].changed, 2);
+  EXPECT_EQ(placed[0].taken + placed[1].taken, 1);
+  const int winner = placed[0].taken == 0 ? 0 : 1;
+  EXPECT_EQ(Value(a, "odbaljunum"), winner == 0 ? "bj240305070809045" : "bj240305070810045");
+  EXPECT_EQ(Value(a, "odbaljucom"), winner == 0 ? "인터파크" : "교보문고");
+  EXPECT_EQ(Value(b, "odbaljunum"), "bj240305070810045");
+  EXPECT_EQ(PurchaseSummary(2, 1, 1), "2 건 발주 요청건중 .\r\r--------------------------\r\r1 건 발주처리함.\r\r"
+                                      "1 건은 이미 발주된 주문건이라 처리하지 않았습니다.\r\r");
+
+  // Cancelled, attempt 1 is open again; a supplier chosen from the list gives no number and leaves a
+  // line never placed open.
+  const QString c = AddLine(db(), Spec("ofcA", "9788936434120"));
+  SetSupplierOfLine(db(), LoginContext, 1, {"od24-0301-100000000", c}, "알라딘", kTime);
+  ASSERT_EQ(CancelOrder(db(), LoginContext, 1, {{"od24-0301-100000000", a}}), 1);
+  const Placed again = PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "알라딘"), Ordered(c, "알라딘")}, kTime.addDays(1));
+  EXPECT_EQ(again.changed, 2);
+  EXPECT_EQ(again.taken, 0);
+  EXPECT_EQ(Value(a, "odbaljunum"), "bj240306070809045");
+  EXPECT_EQ(Value(c, "odbaljunum"), "bj240306070809045");
 }
 
 TEST_F(PurchaseLogicTest, PerLineTransactionsKeepWhatWasDoneBeforeAFailure) {

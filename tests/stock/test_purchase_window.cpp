@@ -135,6 +135,24 @@ TEST_F(PurchaseWindowTest, ListsOrdersAndCancelsTheTickedLines) {
   EXPECT_EQ(lines()->cell(2, kBalju), "2024-03-05 07:08:09");  // attempt 1 stays
 }
 
+TEST_F(PurchaseWindowTest, ALinePlacedMeanwhileElsewhereKeepsItsNumberAndIsSaidSo) {
+  LoadFirstList();
+  // Another station places the first line after this window listed it.
+  db().exec("update OrderDetailMng_2 set odbalju = '2024-03-05 07:00:00', odbaljucom = '알라딘', "
+            " odbaljunum = 'bj240305070000000' where idx = :i",
+            {{":i", idx_[0]}});
+  lines()->setChecked(0, true);
+  lines()->setChecked(1, true);
+  form_->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "2 건 발주 요청건중 .\r\r--------------------------\r\r1 건 발주처리함.\r\r"
+                                    "1 건은 이미 발주된 주문건이라 처리하지 않았습니다.\r\r");
+  EXPECT_EQ(Value(idx_[0], "odbaljunum"), "bj240305070000000");
+  EXPECT_EQ(Value(idx_[0], "odbaljucom"), "알라딘");
+  EXPECT_EQ(lines()->cell(0, kBalju), "");
+  EXPECT_EQ(Value(idx_[1], "odbaljunum"), "bj240305070809045");
+  EXPECT_EQ(lines()->cell(1, kBalju), "2024-03-05 07:08:09");
+}
+
 TEST_F(PurchaseWindowTest, AnotherOfficesLineIsCountedButNotChanged) {
   StockTest::LoginAs("haneul");
   form_->FormActivate();

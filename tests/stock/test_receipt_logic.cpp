@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/AppError.h"
+#include "stock/EditBookInfoLogic.h"
 #include "stock/ReceiptLogic.h"
 #include "stock/kumsuListLogic.h"
 #include "support/TestDb.h"
@@ -243,6 +244,42 @@ TEST_F(ReceiptLogicTest, CancelGivesBackWhatTheReceiptTook) {
   EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).outcome, Outcome::Done);
   EXPECT_TRUE(StockTest::LineValue(db(), stockLine_, "odchulgo").isNull());
   EXPECT_EQ(StockOf(db(), ownStock_), 7);
+}
+
+TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
+  // Another station's book details editor, opened on the line before it was received.
+  const QString otherIsbn = QStringLiteral("9791162540640");
+  const QString otherBook = AddStock(db(), "ofcA", otherIsbn, 10, "A-0003");
+  ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_).stock.count, "3");
+  SqlConnection editor("bookinfo-station", TestDb::params());
+  EditBookInfo::BookInfo b{"어린 왕자 (개정판)", "생텍쥐페리", "열린책들", "2020", "9800", otherIsbn};
+  try {
+    EditBookInfo::Save(editor, stockLine_, b);
+    ADD_FAILURE() << "the ISBN of a line whose receipt took stock was changed";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), "입고 때 재고에서 뺀 주문건은 ISBN을 바꿀 수 없습니다. 입고취소 후 ISBN을 고쳐 주세요.");
+  }
+  EXPECT_EQ(Value(stockLine_, "odisbn"), kInStock);
+  EXPECT_EQ(Value(stockLine_, "odtitle"), "어린 왕자");
+  // The other texts of a received line may change; the ISBN as stored, however typed, is no change.
+  b.isbn = kInStock;
+  EditBookInfo::Save(editor, stockLine_, b);
+  EXPECT_EQ(Value(stockLine_, "odtitle"), "어린 왕자 (개정판)");
+
+  // The cancel gives the copies back to the row they came from; then the ISBN may change.
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).stock.count, "5");
+  EXPECT_EQ(StockOf(db(), otherBook), 10);
+  b.isbn = otherIsbn;
+  EditBookInfo::Save(editor, stockLine_, b);
+  EXPECT_EQ(Value(stockLine_, "odisbn"), otherIsbn);
+  EXPECT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_).stock.count, "8");
+  EXPECT_EQ(StockOf(db(), ownStock_), 5);
+
+  // A receipt that took nothing from the stock leaves the ISBN free.
+  ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(freeLine_), 1, t_).outcome, Outcome::Done);
+  b.isbn = "8936434128";
+  EditBookInfo::Save(editor, freeLine_, b);
+  EXPECT_EQ(Value(freeLine_, "odisbn"), "8936434128");
 }
 
 TEST(ReceiptTexts, Messages) {

@@ -126,14 +126,14 @@ TEST_F(ReleaseLogicTest, CustomerIsbnAndTitleSearches) {
 TEST_F(ReleaseLogicTest, BatchReleaseStoresOneTimeAndTheTypedCopies) {
   const QDateTime t = StockTest::FixedTime();
   std::vector<int> done;
-  const int n = ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, " 2 "}, {{"od24-0301-100000000", a2_}, "0"}},
+  const int n = ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, " 2 "}, {{"od24-0301-100000000", a2_}, "1"}},
                              t, [&](int i, bool changed) { done.push_back(changed ? i : -1); });
   EXPECT_EQ(n, 2);
   EXPECT_EQ(done, (std::vector<int>{0, 1}));
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
   EXPECT_EQ(Value(a2_, "odchulgo"), "2024-03-05 07:08:09");
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
-  EXPECT_EQ(Value(a2_, "odchulgoamount"), "0");
+  EXPECT_EQ(Value(a2_, "odchulgoamount"), "1");
   EXPECT_EQ(ReleaseSummary(n), "2 건 출고.");
   // The stock row is not the release's business.
   EXPECT_EQ(StockTest::StockValue(db(), db().scalar("select min(idx) from VorevAro").toString(), "stock"), "5");
@@ -154,6 +154,28 @@ TEST_F(ReleaseLogicTest, BatchReleaseStoresOneTimeAndTheTypedCopies) {
   EXPECT_EQ(Value(a3_, "odchulgoamount"), "3");
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
+}
+
+TEST_F(ReleaseLogicTest, FewerThanOneCopyIsNoRelease) {
+  // The batch and the scanned line alike; the line before a refused one in the batch stays released.
+  for (const char* copies : {"0", "-7", " -3 "}) {
+    try {
+      ReleaseLines(db(), LoginContext, {{{"od24-0302-100000000", a3_}, "1"}, {{"od24-0301-100000000", a1_}, copies}},
+                   StockTest::FixedTime());
+      ADD_FAILURE() << copies << " released in the batch";
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), "출고수량은 1 이상이어야 합니다.");
+    }
+    EXPECT_EQ(Value(a3_, "odchulgoamount"), "1");
+    try {
+      ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, copies, StockTest::FixedTime());
+      ADD_FAILURE() << copies << " released from the scan";
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), "출고수량은 1 이상이어야 합니다.");
+    }
+    EXPECT_EQ(Value(a1_, "odchulgo"), "") << copies;
+    EXPECT_EQ(Value(a1_, "odchulgoamount"), "0") << copies;
+  }
 }
 
 TEST_F(ReleaseLogicTest, CancelListsTheLineAgain) {

@@ -197,6 +197,13 @@ TEST_F(ReleaseWindowTest, PopupReleasesTheTickedStockLineAndPrintsItsSheet) {
   EXPECT_EQ(Value(idx_[0], "odchulgo"), "");
 
   g->setChecked(1, false);
+  // Fewer than one copy is refused; the popup stays with the line.
+  g->setCell(0, TfrmChulgo2::kCopies, "-3");
+  popup->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "출고처리실패.\r\r출고수량은 1 이상이어야 합니다.");
+  EXPECT_EQ(Value(idx_[0], "odchulgo"), "");
+  EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "0");
+  EXPECT_TRUE(popup->isVisible());
   g->setCell(0, TfrmChulgo2::kCopies, "2");
   popup->AdvGlassButton3Click();
   EXPECT_EQ(Value(idx_[0], "odchulgo"), "2024-03-05 07:08:09");

@@ -69,6 +69,7 @@ FtpServer::FtpServer(const Options& options) {
   if (options.noMlsd) args << "--no-mlsd";
   if (!options.shortFile.isEmpty()) args << "--short" << options.shortFile;
   if (!options.abortFile.isEmpty()) args << "--abort" << options.abortFile;
+  if (!options.endlessFile.isEmpty()) args << "--endless" << options.endlessFile;
   if (options.slowBytesPerSec > 0) args << "--slow" << QString::number(options.slowBytesPerSec);
   if (options.hostile) args << "--hostile";
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -12,6 +12,7 @@ class FtpServer {
     bool noMlsd = false;     // MLSD answered with 500
     QString shortFile{};     // remote path served half, then reported complete
     QString abortFile{};     // remote path served half, then failed with 426
+    QString endlessFile{};   // remote path served on and on past its listed size
     int slowBytesPerSec = 0;
     bool hostile = false;    // hostile names added to the listings of "/"
   };

@@ -1,6 +1,7 @@
 // libFuzzer target: records built from arbitrary bytes, in every form and code page, must neither crash
-// nor read out of range, a record built from text must carry its own length in its leader, and no text
-// form may grow beyond a small multiple of what it was read from.
+// nor read out of range, a record built from text must carry its own length in its leader and end with
+// a field mark and the record mark, and no text form may grow beyond a small multiple of what it was
+// read from.
 #include <QFile>
 #include <algorithm>
 #include <cstdint>
@@ -63,14 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The text form of an ISO record is never more than a small multiple of it.
     check(r.RawMarc().size() <= 3 * bytes.size() + 16);
     lookUps(r);
-    if (!r.MarcStr().isEmpty() && r.MarcStr() != bytes) check(r.MarcStr().left(5).toInt() == r.MarcStr().size());
+    if (!r.MarcStr().isEmpty() && r.MarcStr() != bytes) {
+      check(r.MarcStr().left(5).toInt() == r.MarcStr().size());
+      // Every field ends with its mark, and the record mark follows the last one directly.
+      check(r.MarcStr().endsWith("\x1e\x1d"));
+    }
     lookUps(RTMARC::CreateInsertTag(bytes, cp));
   }
   for (const QString& text : {QString::fromUtf8(bytes), QString::fromLatin1(bytes)}) {
     const TMARC t(text);
     lookUps(t);
     check(t.RawMarc().size() <= 3 * text.size() + 16);
-    if (!t.MarcStr().isEmpty() && t.MarcStr() != text) check(t.MarcStr().left(5).toInt() == t.MarcStr().size());
+    if (!t.MarcStr().isEmpty() && t.MarcStr() != text) {
+      check(t.MarcStr().left(5).toInt() == t.MarcStr().size());
+      check(t.MarcStr().endsWith(QStringLiteral("\x1e\x1d")));
+    }
     lookUps(ATMARC(text));
     lookUps(TMARC::CreateInsertTag(text));
     (void)CountMarcRecords(QStringView(text));

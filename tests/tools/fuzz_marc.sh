@@ -10,15 +10,18 @@ work=${FUZZ_DIR:-$root/build-fuzz}
 source "$root/tests/tools/fuzz_clang.sh"
 
 mkdir -p "$work/corpus"
+# The record classes and what they call of the platform layer (named one by one: the rest of the
+# record library reaches much further).
 src=(
-  "$root"/src/marc/record/*.cpp
+  "$root"/src/marc/record/marcP.cpp "$root"/src/marc/record/marcPA.cpp "$root"/src/marc/record/marcPR.cpp
+  "$root"/src/marc/record/MarcFile.cpp
   "$root"/src/platform/TextCodec.cpp "$root"/src/platform/TextUtil.cpp "$root"/src/platform/AppError.cpp
+  "$root"/src/platform/Dialogs.cpp
   "$root"/tests/tools/fuzz_marc.cpp
 )
-# shellcheck disable=SC2046
-clang++ -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$root/src" $(pkg-config --cflags Qt6Core icu-uc) \
-  "${src[@]}" $(pkg-config --libs Qt6Core icu-uc) -o "$work/fuzz_marc"
+fuzz_build "$work/fuzz_marc" \
+  "-std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I$root/src $(pkg-config --cflags Qt6Widgets icu-uc)" \
+  "$(pkg-config --libs Qt6Widgets icu-uc)" "${src[@]}"
 
 # Seeds: one ISO record counted in UTF-8 bytes, and its tagged text.
 /usr/bin/python3 - "$work/corpus" <<'PY'
@@ -36,6 +39,7 @@ rec = b"%05dnam  22%05d k 4500" % (base + len(data) + 1, base) + dirs + b"\x1e" 
 open(os.path.join(d, "iso.mrc"), "wb").write(rec * 2)
 text = "000nam k\r\n" + "".join(t + f.replace("\x1f", "$").replace("\x1e", "%") + "\r\n" for t, f in fields)
 open(os.path.join(d, "text.txt"), "wb").write(text.encode())
+open(os.path.join(d, "text_end.txt"), "wb").write((text.rstrip("\r\n") + "&").encode())
 PY
 
 cd "$work"

@@ -24,21 +24,16 @@ cat > "$out/corpus/sheet.xml" <<'XML'
 </sheetData></worksheet>
 XML
 
-# shellcheck disable=SC2207
-flags=(-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -I"$root/src" -I"$root/tests" $(pkg-config --cflags Qt6Core libzip freexl expat zlib))
-# shellcheck disable=SC2207
-libs=($(pkg-config --libs Qt6Core libzip freexl expat zlib))
-clang++ "${flags[@]}" -o "$out/fuzz_sheets" \
-  "$root/tests/tools/fuzz_sheets.cpp" "$root/src/platform/SheetReader.cpp" \
-  "$root/src/platform/SheetFormat.cpp" "$root/src/platform/XmlScanner.cpp" "$root/src/platform/AppError.cpp" \
-  "${libs[@]}"
-clang++ "${flags[@]}" -o "$out/fuzz_xml" "$root/tests/tools/fuzz_xml.cpp" "$root/src/platform/XmlScanner.cpp" \
-  $(pkg-config --libs expat)
+flags="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+       -I$root/src -I$root/tests $(pkg-config --cflags Qt6Widgets libzip expat zlib)"
+fuzz_build "$out/fuzz_sheets" "$flags" "$(pkg-config --libs Qt6Widgets libzip expat zlib)" \
+  "$root/tests/tools/fuzz_sheets.cpp" "$root/src/platform/SheetReader.cpp" "$root/src/platform/SheetFormat.cpp" \
+  "$root/src/platform/XmlScanner.cpp" "$root/src/platform/AppError.cpp" "$root/src/platform/TextUtil.cpp" \
+  "$root/src/platform/Dialogs.cpp"
+fuzz_build "$out/fuzz_xml" "$flags" "$(pkg-config --libs expat)" "$root/tests/tools/fuzz_xml.cpp" \
+  "$root/src/platform/XmlScanner.cpp"
 cd "$out"
 mkdir -p corpus-xml
 cp -n corpus/sheet.xml corpus-xml/
 ./fuzz_xml -max_total_time=$((seconds / 5 + 1)) -max_len=4096 -print_final_stats=1 "$@" corpus-xml
-# The .xls reader library is not ours: leaks and faults inside it are reported by name.
-ASAN_OPTIONS=detect_leaks=0 ./fuzz_sheets -max_total_time="$((seconds - seconds / 5))" -max_len=65536 -timeout=10 \
-  -print_final_stats=1 "$@" corpus
+./fuzz_sheets -max_total_time="$((seconds - seconds / 5))" -max_len=65536 -timeout=10 -print_final_stats=1 "$@" corpus

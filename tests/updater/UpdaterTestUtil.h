@@ -3,13 +3,16 @@
 // release tool.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 
 #include "support/TestKit.h"
 
@@ -38,13 +41,52 @@ inline void copyProgram(const QString& from, const QString& to) {
   QFile::setPermissions(to, QFile::permissions(to) | QFile::ExeOwner | QFile::WriteOwner);
 }
 
-// Runs scripts/make_release.py; its standard output.
-inline QString releaseTool(const QStringList& args) {
+// Runs scripts/make_release.py; its standard output, or with refused, its complaint (and it must fail).
+inline QString releaseTool(const QStringList& args, bool refused = false) {
   QProcess p;
   p.start(QStringLiteral("/usr/bin/python3"), QStringList{TestKit::SourcePath(QStringLiteral("scripts/make_release.py"))} + args);
   const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  EXPECT_TRUE(ok) << args.join(' ').toStdString() << ": " << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+  const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+  EXPECT_EQ(ok, !refused) << args.join(' ').toStdString() << ": " << err.toStdString();
+  return refused ? err : QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+inline unsigned fileMode(const QString& path) {
+  const QFileInfo f(path);
+  unsigned m = 0;
+  const std::pair<QFile::Permission, unsigned> bits[] = {
+      {QFile::ReadOwner, 0400}, {QFile::WriteOwner, 0200}, {QFile::ExeOwner, 0100}, {QFile::ReadGroup, 040},
+      {QFile::WriteGroup, 020}, {QFile::ExeGroup, 010},  {QFile::ReadOther, 04},  {QFile::WriteOther, 02},
+      {QFile::ExeOther, 01}};
+  for (const auto& [p, bit] : bits)
+    if (f.permissions() & p) m |= bit;
+  return m;
+}
+
+// Signs a tree as the release `version` whatever its programs carry, as only a hand-made list can (the
+// release tool refuses): the list's lines as the tool writes them, the signature by openssl.
+inline void signByHand(const QString& tree, const QString& pem, const QString& version) {
+  QList<QPair<QByteArray, QString>> files;  // path, full path
+  QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString full = it.next();
+    const QString rel = QDir(tree).relativeFilePath(full);
+    if (rel != QStringLiteral("release.manifest") && rel != QStringLiteral("release.manifest.sig")) files.append({rel.toUtf8(), full});
+  }
+  std::sort(files.begin(), files.end());
+  QByteArray text = "FOLIOARK-RELEASE 2\nversion " + version.toLatin1() + "\n";
+  for (const auto& [rel, full] : files) {
+    QFile f(full);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    text += QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex() + ' ' +
+            QByteArray::number(f.size()) + ' ' + rel + '\n';
+  }
+  const QString manifest = QDir(tree).filePath(QStringLiteral("release.manifest"));
+  writeFile(manifest, text);
+  QProcess p;
+  p.start(QStringLiteral("openssl"), {"pkeyutl", "-sign", "-inkey", pem, "-rawin", "-in", manifest, "-out",
+                                      QDir(tree).filePath(QStringLiteral("release.manifest.sig"))});
+  ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
 }
 
 struct SigningKey {

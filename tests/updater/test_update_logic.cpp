@@ -45,6 +45,19 @@ TEST(UpdaterVersion, StoredReleaseComparesAsNumbersWhereBothAreDigits) {
   for (const Case& c : cases)
     EXPECT_EQ(Updater::StoredVersionIsNewer(c.stored, c.file), c.newer) << c.stored << " vs " << c.file;
 
+  // Which release the VERSION row (or a program's file version) names.
+  const struct {
+    const char* version;
+    const char* release;
+    bool names;
+  } releases[] = {
+      {"1.4.0.11", "1.4.0.11", true}, {"14011", "1.4.0.11", true},   {"014011", "1.4.0.11", true},
+      {"1.4.0.011", "1.4.0.11", true}, {"1.4.0.9", "1.4.0.11", false}, {"1409", "1.4.0.11", false},
+      {"1.4.0", "1.4.0.0", false},     {"", "1.4.0.11", false},        {"1.4.0.11", "", false},
+  };
+  for (const auto& r : releases)
+    EXPECT_EQ(Updater::NamesRelease(r.version, r.release), r.names) << r.version << " / " << r.release;
+
   EXPECT_EQ(Updater::DotlessVersion("1.4.0.4"), "1404");
   EXPECT_EQ(Updater::DotlessVersion(""), "");
   EXPECT_EQ(Updater::DotlessVersion("1.2345678901234567890123.5"), "123456789012345678901");
@@ -138,9 +151,11 @@ const QByteArray kAbc = "abc";
 const QByteArray kAbcHex = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
 TEST(UpdaterManifest, ReadsEntriesAndRefusesMalformedOnes) {
-  const QByteArray good = "FOLIOARK-RELEASE 1\n" + kAbcHex + " 3 Folioark_VorevAro\n" + kAbcHex +
+  const QByteArray head = "FOLIOARK-RELEASE 2\nversion 1.4.0.11\n";
+  const QByteArray good = head + kAbcHex + " 3 Folioark_VorevAro\n" + kAbcHex +
                           " 0 " + QStringLiteral("자료/한글 이름.txt").toUtf8() + "\n";
   const ReleaseManifest m = ReleaseManifest::parse(good);
+  EXPECT_EQ(m.version(), "1.4.0.11");
   ASSERT_NE(m.find(QStringLiteral("자료/한글 이름.txt")), nullptr);
   EXPECT_EQ(m.find("Folioark_VorevAro")->size, 3);
   EXPECT_EQ(m.find("Folioark_VorevAro")->sha256, QByteArray::fromHex(kAbcHex));
@@ -149,28 +164,38 @@ TEST(UpdaterManifest, ReadsEntriesAndRefusesMalformedOnes) {
 
   const QByteArray line = kAbcHex + " 3 a";
   for (const QByteArray& bad :
-       {QByteArray("FOLIOARK-RELEASE 2\n" + line + "\n"), QByteArray(line + "\n"),
-        QByteArray("FOLIOARK-RELEASE 1\r\n" + line + "\r\n"),
-        QByteArray("FOLIOARK-RELEASE 1\n" + kAbcHex.toUpper() + " 3 a\n"),
-        QByteArray("FOLIOARK-RELEASE 1\n" + kAbcHex.left(63) + " 3 a\n"),
-        QByteArray("FOLIOARK-RELEASE 1\n" + kAbcHex + " -3 a\n"),
-        QByteArray("FOLIOARK-RELEASE 1\n" + kAbcHex + " 3\n"),
-        QByteArray("FOLIOARK-RELEASE 1\n" + kAbcHex + " 3 ../a\n"),
-        QByteArray("FOLIOARK-RELEASE 1\n" + kAbcHex + " 3 /a\n"),
-        QByteArray("FOLIOARK-RELEASE 1\n" + kAbcHex + " 3 a//b\n"),
-        QByteArray("FOLIOARK-RELEASE 1\n" + line + "\n" + line + "\n"),
-        QByteArray("FOLIOARK-RELEASE 1\n\n" + line + "\n")})
+       {QByteArray("FOLIOARK-RELEASE 3\nversion 1.4.0.11\n" + line + "\n"), QByteArray(line + "\n"),
+        QByteArray("FOLIOARK-RELEASE 2\r\nversion 1.4.0.11\r\n" + line + "\r\n"),
+        QByteArray(head + kAbcHex.toUpper() + " 3 a\n"),
+        QByteArray(head + kAbcHex.left(63) + " 3 a\n"),
+        QByteArray(head + kAbcHex + " -3 a\n"),
+        QByteArray(head + kAbcHex + " 3\n"),
+        QByteArray(head + kAbcHex + " 3 ../a\n"),
+        QByteArray(head + kAbcHex + " 3 /a\n"),
+        QByteArray(head + kAbcHex + " 3 a//b\n"),
+        QByteArray(head + line + "\n" + line + "\n"),
+        QByteArray(head + "\n" + line + "\n"),
+        // No release version, or one that is no version.
+        QByteArray("FOLIOARK-RELEASE 2\n" + line + "\n"),
+        QByteArray("FOLIOARK-RELEASE 2\nversion \n" + line + "\n"),
+        QByteArray("FOLIOARK-RELEASE 2\nversion 1.4.0.x\n" + line + "\n"),
+        QByteArray("FOLIOARK-RELEASE 2\nversion 1..4\n" + line + "\n")})
     EXPECT_THROW(ReleaseManifest::parse(bad), AppError) << bad.toStdString();
+  // A list of the older form names no release: any earlier signed tree could be one.
+  EXPECT_EQ(TestKit::ErrorOf([&] { ReleaseManifest::parse("FOLIOARK-RELEASE 1\n" + line + "\n"); }),
+            QStringLiteral("릴리스 목록에 릴리스 버전이 없습니다 (이전 형식의 목록입니다)."));
 }
 
 TEST(UpdaterManifest, SignaturesOfTheReleaseToolVerify) {
   QTemporaryDir dir(QDir(TestKit::TempDir()).filePath("sign-XXXXXX"));
   writeFile(dir.filePath(QStringLiteral("자료/한 글.txt")), "x\r\n");
   writeFile(dir.filePath("abc"), kAbc);
-  releaseTool({"sign", dir.path(), key("release").pem});
+  // A tree without a main program names its release itself.
+  EXPECT_TRUE(releaseTool({"sign", dir.path(), key("release").pem}, true).contains("give --version"));
+  releaseTool({"sign", dir.path(), key("release").pem, "--version", "1.4.0.11"});
   const QByteArray manifest = readFile(dir.filePath(Updater::kManifestFile));
   const QByteArray signature = readFile(dir.filePath(Updater::kSignatureFile));
-  EXPECT_EQ(manifest, "FOLIOARK-RELEASE 1\n" + kAbcHex + " 3 abc\n" +
+  EXPECT_EQ(manifest, "FOLIOARK-RELEASE 2\nversion 1.4.0.11\n" + kAbcHex + " 3 abc\n" +
                           "b35e09fa2ced9ebcad9d16336fb961146fe34bfbebc562679da85f8a314c9dca"
                           " 3 " + QStringLiteral("자료/한 글.txt").toUtf8() + "\n")
       << manifest.toStdString();
@@ -189,19 +214,32 @@ TEST(UpdaterManifest, SignaturesOfTheReleaseToolVerify) {
 
   EXPECT_EQ(FileSha256(dir.filePath("abc")).toHex(), kAbcHex);
   EXPECT_THROW(FileSha256(dir.filePath("missing")), AppError);
+
+  // With a main program in the tree the release is the version built into it; another is refused.
+  QTemporaryDir tree(QDir(TestKit::TempDir()).filePath("signed-XXXXXX"));
+  copyProgram(standIn("standin_new"), tree.filePath(Launch::mainProgramFile()));
+  releaseTool({"sign", tree.path(), key("release").pem});
+  EXPECT_TRUE(readFile(tree.filePath(Updater::kManifestFile)).startsWith("FOLIOARK-RELEASE 2\nversion 1.4.0.10\n"));
+  EXPECT_TRUE(releaseTool({"sign", tree.path(), key("release").pem, "--version", "1.4.0.11"}, true)
+                  .contains("is version 1.4.0.10, not 1.4.0.11"));
 }
 
-TEST(UpdaterStaging, ProgramsMoveLastAndGetTheirRunBit) {
+TEST(UpdaterStaging, ProgramsMoveLastWithTheModeOfTheProgramTheyStandFor) {
   QTemporaryDir dir(QDir(TestKit::TempDir()).filePath("stage-XXXXXX"));
   const QString main = dir.filePath(Updater::WaitingMainFile()), data = dir.filePath("a.dat");
+  const QString installed = dir.filePath(Launch::mainProgramFile());
+  writeFile(installed, "old main");
+  QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
   writeFile(main + ".part", "new main");
   writeFile(data, "old data");
   writeFile(data + ".part", "new data");
   QFile::setPermissions(main + ".part", QFile::ReadOwner | QFile::WriteOwner);
-  Updater::CommitStaged({{main + ".part", main, true}, {data + ".part", data, false}});
+  EXPECT_EQ(Updater::InstalledProgram("/" + Launch::mainProgramFile(), dir.path()), installed);
+  Updater::CommitStaged({{main + ".part", main, true, installed}, {data + ".part", data, false}});
   EXPECT_EQ(readFile(main), "new main");
   EXPECT_EQ(readFile(data), "new data");
-  EXPECT_TRUE(QFileInfo(main).permissions() & QFile::ExeOwner);
+  EXPECT_EQ(fileMode(main), 0755u);
   EXPECT_FALSE(QFileInfo(data).permissions() & QFile::ExeOwner);
   EXPECT_FALSE(QFileInfo::exists(main + ".part"));
   EXPECT_FALSE(QFileInfo::exists(data + ".old"));
@@ -245,21 +283,42 @@ TEST(UpdaterClose, InstallsAWaitingMainProgramAndPassesTheRightToken) {
   EXPECT_EQ(dialogs.messages(), QStringList{main + QStringLiteral("응용 프로그램을 찾을수가 없습니다.")});
   EXPECT_TRUE(QFileInfo::exists(waiting));
 
-  // A waiting main program, also one left by an earlier run, goes in.
+  // A link waiting there is refused and goes; neither the program nor what it points to changes.
   dialogs.clear();
   copyProgram(standIn("standin_old"), main);
+  const QString outside = root.filePath("outside.txt");
+  writeFile(outside, "not a program");
+  QFile::setPermissions(outside, QFile::ReadOwner | QFile::WriteOwner);
+  const QByteArray kept = readFile(waiting);
+  ASSERT_TRUE(QFile::remove(waiting));
+  ASSERT_TRUE(QFile::link(outside, waiting));
+  EXPECT_FALSE(InstallAndRestart(dir));
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("처리 실패!!!\r\n%1: 일반 파일이 아니어서 설치하지 않았습니다.").arg(waiting)});
+  EXPECT_FALSE(QFileInfo(waiting).isSymLink());
+  EXPECT_FALSE(QFileInfo(main).isSymLink());
+  EXPECT_EQ(readFile(main), readFile(standIn("standin_old")));
+  EXPECT_EQ(readFile(outside), "not a program");
+  EXPECT_EQ(fileMode(outside), 0600u);
+  EXPECT_EQ(waitForLines(log, 1).value(0), "1|" + Launch::kNormalStartToken + "|1.4.0.9");
+
+  // A waiting main program, also one left by an earlier run, goes in with the old program's mode.
+  dialogs.clear();
+  writeFile(waiting, kept);
   QFile::setPermissions(waiting, QFile::ReadOwner | QFile::WriteOwner);
+  QFile::setPermissions(main, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                  QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
   EXPECT_TRUE(InstallAndRestart(dir));
   EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("업데이트 완료-업데이트 내역을 확인하세요.!!!")});
   EXPECT_FALSE(QFileInfo::exists(waiting));
   EXPECT_EQ(readFile(main), readFile(standIn("standin_new")));
-  EXPECT_EQ(waitForLines(log, 1).value(0), "1|" + Launch::kAfterUpdateToken + "|1.4.0.10");
+  EXPECT_EQ(fileMode(main), 0755u);
+  EXPECT_EQ(waitForLines(log, 2).value(1), "1|" + Launch::kAfterUpdateToken + "|1.4.0.10");
 
   // Nothing waiting: the normal token.
   dialogs.clear();
   EXPECT_FALSE(InstallAndRestart(dir));
   EXPECT_TRUE(dialogs.messages().isEmpty());
-  EXPECT_EQ(waitForLines(log, 2).value(1), "1|" + Launch::kNormalStartToken + "|1.4.0.10");
+  EXPECT_EQ(waitForLines(log, 3).value(2), "1|" + Launch::kNormalStartToken + "|1.4.0.10");
 }
 
 }  // namespace

@@ -166,9 +166,22 @@ TEST_F(UpdaterRun, NewerReleaseInstallsThenTheNextRunFindsNothingNew) {
     FtpServer server({.root = tree, .tls = v.tls, .noMlsd = v.noMlsd});
     ASSERT_TRUE(server.running());
 
+    // Halves of downloads an earlier run left behind go first, a link among them without its target.
+    writeFile(at("big.part"), QByteArray(1 << 20, 'x'));
+    writeFile(at("data/bytes.bin.part"), "half");
+    writeFile(root.filePath("outside.txt"), "outside");
+    ASSERT_TRUE(QFile::link(root.filePath("outside.txt"), at("link.part")));
+    // Other users of a shared install may start the program; they still may afterwards.
+    QFile::setPermissions(at(Launch::mainProgramFile()), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                             QFile::ExeOther);
     const Outcome first = run(server.port());
     EXPECT_EQ(first.boxes, QStringList({kNewer, box(QStringLiteral("업데이트 완료-업데이트 내역을 확인하세요.!!!"))}))
         << first.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(at("big.part")));
+    EXPECT_FALSE(QFileInfo(at("link.part")).isSymLink());
+    EXPECT_EQ(readFile(root.filePath("outside.txt")), "outside");
+    EXPECT_EQ(fileMode(at(Launch::mainProgramFile())), 0755u);
     EXPECT_EQ(first.started, kNewRelease.arg(Launch::kAfterUpdateToken));
     for (const QString& f : {Launch::mainProgramFile(), Launch::waitingUpdaterFile(), kBytesFile, kHangulFile})
       EXPECT_EQ(readFile(at(f)), readFile(QDir(tree).filePath(f))) << f.toStdString();
@@ -191,15 +204,19 @@ TEST_F(UpdaterRun, AnyDoubtfulFileInstallsNothingAndStartsTheOldProgram) {
   const QString main = "/" + Launch::mainProgramFile();
   struct Case {
     const char* name;
-    QString shortFile, abortFile;
+    QString shortFile, abortFile, endlessFile;
     std::function<void(UpdaterRun&)> spoil;
     std::map<QString, QString> settings;
     QString problem;  // the failure box, or its start when it ends with "|"
   };
   const std::vector<Case> cases = {
-      {"short transfer", main, "", {}, {}, box(QStringLiteral("처리 실패!!!\r\nFTP 받기 %1: |").arg(main))},
-      {"426", "", "/" + kBytesFile, {}, {}, box(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: |").arg(kBytesFile))},
+      {"short transfer", main, "", "", {}, {}, box(QStringLiteral("처리 실패!!!\r\nFTP 받기 %1: |").arg(main))},
+      {"426", "", "/" + kBytesFile, "", {}, {}, box(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: |").arg(kBytesFile))},
+      // A file signed at 22 bytes that does not stop coming stops there.
+      {"endless file", "", "", "/" + kBytesFile, {}, {},
+       box(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: 22바이트보다 큽니다.").arg(kBytesFile))},
       {"tampered file",
+       "",
        "",
        "",
        [](UpdaterRun& t) {
@@ -212,10 +229,12 @@ TEST_F(UpdaterRun, AnyDoubtfulFileInstallsNothingAndStartsTheOldProgram) {
       {"file not in the signed list",
        "",
        "",
+       "",
        [](UpdaterRun& t) { writeFile(QDir(t.tree).filePath("extra.txt"), "x"); },
        {},
        box(QStringLiteral("처리 실패!!!\r\n/extra.txt: 서명된 릴리스 목록에 없는 파일입니다."))},
       {"signed by another key",
+       "",
        "",
        "",
        {},
@@ -227,7 +246,8 @@ TEST_F(UpdaterRun, AnyDoubtfulFileInstallsNothingAndStartsTheOldProgram) {
     freshProgramFolder();
     freshTree();
     if (c.spoil) c.spoil(*this);
-    FtpServer server({.root = tree, .tls = true, .shortFile = c.shortFile, .abortFile = c.abortFile});
+    FtpServer server(
+        {.root = tree, .tls = true, .shortFile = c.shortFile, .abortFile = c.abortFile, .endlessFile = c.endlessFile});
     const Outcome o = run(server.port(), c.settings);
     ASSERT_EQ(o.boxes.size(), 3) << o.output.toStdString();
     EXPECT_EQ(o.boxes[0], kNewer);
@@ -249,6 +269,44 @@ TEST_F(UpdaterRun, AnyDoubtfulFileInstallsNothingAndStartsTheOldProgram) {
                                           .arg(root.filePath("updater.ini"))),
                                   kNotInstalled}));
   expectOldProgramUntouched(o);
+}
+
+TEST_F(UpdaterRun, OnlyTheReleaseTheVersionRowNamesGoesIn) {
+  // The program is at 1.4.0.10 and VERSION names 1.4.0.11; the server holds the validly signed tree
+  // of 1.4.0.9, or a tree signed as 1.4.0.11 that carries the program of 1.4.0.9. Nothing goes in, at
+  // this start or any later one, and the old program starts as it is.
+  struct Case {
+    const char* name;
+    std::function<void(UpdaterRun&)> sign;
+    QString problem;
+  };
+  const std::vector<Case> cases = {
+      {"an older release",
+       [](UpdaterRun& t) { releaseTool({"sign", t.tree, key("release").pem}); },
+       QStringLiteral("처리 실패!!!\r\n서버의 릴리스(1.4.0.9)는 VERSION에 등록된 릴리스(1.4.0.11)가 아닙니다.")},
+      {"an older program in a list of the release",
+       [](UpdaterRun& t) { signByHand(t.tree, key("release").pem, "1.4.0.11"); },
+       QStringLiteral("처리 실패!!!\r\n/%1: 받은 프로그램의 버전(1.4.0.9)이 릴리스 목록의 버전(1.4.0.11)과 다릅니다.")
+           .arg(Launch::mainProgramFile())},
+  };
+  setStored("1.4.0.11");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    freshProgramFolder();
+    copyProgram(standIn("standin_new"), at(Launch::mainProgramFile()));
+    freshTree();
+    copyProgram(standIn("standin_old"), QDir(tree).filePath(Launch::mainProgramFile()));
+    c.sign(*this);
+    FtpServer server({.root = tree});
+    for (int start = 1; start <= 2; ++start) {
+      const Outcome o = run(server.port());
+      EXPECT_EQ(o.boxes, QStringList({kNewer, box(c.problem), kNotInstalled})) << o.output.toStdString();
+      EXPECT_EQ(o.started, QStringLiteral("1|%1|1.4.0.10").arg(Launch::kNormalStartToken));
+      EXPECT_EQ(readFile(at(Launch::mainProgramFile())), readFile(standIn("standin_new")));
+      EXPECT_FALSE(QFileInfo::exists(at(kBytesFile)));
+      EXPECT_EQ(leftovers(), QStringList());
+    }
+  }
 }
 
 TEST_F(UpdaterRun, NoServerNoAccountOrAnEmptyTreeStartsTheOldProgram) {

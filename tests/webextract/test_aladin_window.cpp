@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +16,10 @@
 #include <QTimer>
 
 #include "WebTestUtil.h"
+#include "support/OpenedUrls.h"
 #include "app/RadioGroup.h"
 #include "platform/Grid.h"
+#include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
 #include "webextract/AladinSearch.h"
 #include "webextract/AladinSearchLogic.h"
@@ -245,6 +249,30 @@ TEST_F(AladinWindowTest, WorkbookInAndXlsOut) {
   ASSERT_TRUE(xlrd.waitForFinished(30000));
   EXPECT_EQ(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), "ResultSheet 3 정   가 1 9788932917245")
       << xlrd.readAllStandardError().toStdString();
+}
+
+TEST_F(AladinWindowTest, TheListForTheSpreadsheetProgramIsPrivate) {
+  Rows3();
+  form_->Label8->setText("3");
+  OpenedUrls opened;
+  form_->Button21Click();
+  form_->Button21Click();
+  ASSERT_EQ(opened.urls.size(), 2) << dialogs_.messages().join(" | ").toStdString();
+  QStringList folders;
+  for (const QUrl& url : opened.urls) {
+    const QFileInfo file(url.toLocalFile());
+    EXPECT_EQ(SheetReader(file.filePath()).cell(2, 3), "9788932917245");
+    EXPECT_TRUE(file.fileName().startsWith("aladin_")) << file.fileName().toStdString();
+    // A folder of its own in the temporary folder, that only this user may enter.
+    const QFileInfo folder(file.path());
+    EXPECT_EQ(QFileInfo(folder.path()).canonicalFilePath(), QFileInfo(QDir::tempPath()).canonicalFilePath());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther),
+              QFileDevice::Permissions());
+    folders << folder.filePath();
+  }
+  EXPECT_NE(folders[0], folders[1]);  // a name nobody could have taken in advance
+  for (const QString& f : folders) QDir(f).removeRecursively();
 }
 
 TEST_F(AladinWindowTest, CoverPreviewOpensForAnAddressCell) {

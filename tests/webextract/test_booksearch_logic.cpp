@@ -105,6 +105,29 @@ TEST(BookSearchXml, AladinLookupRows) {
             "잘못된 TTBKey 입니다.");
 }
 
+TEST(BookSearchXml, AnswersKeepOnlyWhatIsReadAndAtMostAThousandItems) {
+  // An item of a hundred thousand elements nobody reads keeps the fields that are read; the same
+  // inside its "bookinfo".
+  QByteArray noise;
+  for (int i = 0; i < 100000; ++i) noise += "<x" + QByteArray::number(i) + ">v</x" + QByteArray::number(i) + ">";
+  const QByteArray one = "<object><totalResults>1</totalResults><junk>" + noise + "</junk><item><title>제목</title>" +
+                         noise + "<bookinfo><toc>차례</toc>" + noise + "</bookinfo></item></object>";
+  const BookSearch::XmlAnswer a = AladinSearch::ReadAnswer(one);
+  EXPECT_EQ(a.fields.keys(), QStringList{"totalResults"});
+  ASSERT_EQ(a.items.size(), 1);
+  EXPECT_EQ(a.items[0].fields, (QHash<QString, QString>{{"title", "제목"}}));
+  EXPECT_EQ(a.items[0].children.value("bookinfo"), (QHash<QString, QString>{{"toc", "차례"}}));
+
+  // The services send at most 100 items an answer: a thousand still read, one more is refused.
+  auto items = [](int n) {
+    QByteArray xml = "<rss><channel><total>5</total>";
+    for (int i = 0; i < n; ++i) xml += "<item><isbn>" + QByteArray::number(i) + "</isbn></item>";
+    return xml + "</channel></rss>";
+  };
+  EXPECT_EQ(NaverSearch::ReadChannel(items(1000)).items.size(), 1000);
+  EXPECT_TRUE(ErrorOf([&] { NaverSearch::ReadChannel(items(1001)); }).startsWith("XML: more than 1000 \"item\" elements"));
+}
+
 TEST(BookSearchXml, PubDatesAndCategories) {
   EXPECT_EQ(AladinSearch::PubDateYmd(QStringLiteral("Tue, 10 Jun 2014 09:41:01 +0900")), "20140610");
   // Unreadable dates give the empty text, not a zero date.

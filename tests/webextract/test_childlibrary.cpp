@@ -12,6 +12,7 @@
 
 #include "WebTestUtil.h"
 #include "platform/Grid.h"
+#include "platform/Http.h"
 #include "platform/SheetReader.h"
 #include "webextract/ChildLibraryBook.h"
 #include "webextract/ChildLibraryBookLogic.h"
@@ -44,15 +45,29 @@ QByteArray List(const QByteArray& y1 = "2005", const QByteArray& y2 = "2015") {
 }
 }  // namespace
 
-TEST(ChildLibraryParse, PagesDecodeByCharsetOrMetaElseCodePage) {
-  // The answer's charset; only a meta charset; neither (the code page).
-  EXPECT_EQ(ParseRecord(Fixture("detail_1.html", "text/html; charset=UTF-8")).mid(1), Cloud());
-  EXPECT_EQ(ParseRecord(Fixture("detail_2.html", "text/html")).at(kTitle), "괴물들이 사는 나라");
-  const QStringList dung = ParseRecord(Fixture("detail_3.html", "text/html"));
-  EXPECT_EQ(dung.mid(1, 6), (QStringList{"강아지똥", "", "권정생 글 ; 정승각 그림", "", "길벗어린이", "1996"}));
-  EXPECT_EQ(dung.at(kPrice), "9500원");
-  // The same CP949 bytes announced as UTF-8 do not read.
-  EXPECT_NE(ParseRecord(Fixture("detail_3.html", "text/html; charset=utf-8")).at(kTitle), "강아지똥");
+TEST(ChildLibraryParse, PagesDecodeByTheOnePageRuleWithTheCodePageLast) {
+  EXPECT_EQ(ParseRecord(Fixture("detail_1.html", "utf-8")).mid(1), Cloud());
+  // One CP949 page (it names no charset) announced by the answer, by a meta tag only, or not at all;
+  // the UTF-8 page named by a short meta tag only.
+  const QByteArray dung = ReadBytes(TestKit::FixturePath("web/childlib/detail_3.html"));
+  const QByteArray utf8 = TextCodec::fromAnsi(dung).toUtf8();
+  struct Case {
+    const char* name;
+    QByteArray body, charset;
+  } cases[] = {
+      {"header", dung, "euc-kr"},
+      {"meta only", "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=EUC-KR\"></head>" + dung, ""},
+      {"none", dung, ""},
+      {"utf-8 by a short meta tag", "<head><meta charset=\"utf-8\"></head>" + utf8, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QStringList cells = ParseRecord(PageText(c.body, c.charset));
+    EXPECT_EQ(cells.mid(1, 6), (QStringList{"강아지똥", "", "권정생 글 ; 정승각 그림", "", "길벗어린이", "1996"}));
+    EXPECT_EQ(cells.at(kPrice), "9500원");
+  }
+  // The same CP949 bytes announced as UTF-8 are no record.
+  EXPECT_THROW(PageText(dung, "utf-8"), HttpError);
 }
 
 TEST(ChildLibraryParse, RecordCells) {
@@ -86,7 +101,7 @@ TEST(ChildLibraryParse, RecordCells) {
 }
 
 TEST(ChildLibraryParse, HitCount) {
-  EXPECT_EQ(HitCount(Fixture("list.html", "text/html; charset=utf-8")), "4");
+  EXPECT_EQ(HitCount(Fixture("list.html", "utf-8")), "4");
   EXPECT_EQ(HitCount(Fixture("list_big.html", "")), "1203");
   EXPECT_EQ(HitCount(Fixture("list_none.html", "")), "");
   EXPECT_EQ(HitCount("a\n  검색건수 : 12 건\n검색건수 : 99 건"), "12");
@@ -106,6 +121,13 @@ TEST(ChildLibraryParse, PastedRecordsEndWithTheirIsbnLine) {
   EXPECT_EQ(records[1].at(kCallNo), "");
   // "the next line" of a title label on the last line is not read.
   EXPECT_TRUE(ParsePasted({"서명\t"}).isEmpty());
+  // A last record without its ISBN line keeps its fields.
+  const QList<QStringList> trailing = ParsePasted(lines + QStringList{"서명\t", "세 번째 책", "발행사항\t길벗, 2001"});
+  ASSERT_EQ(trailing.size(), 3);
+  EXPECT_EQ(trailing[2].at(kTitle), "세 번째 책");
+  EXPECT_EQ(trailing[2].at(kPublisher), "길벗");
+  EXPECT_EQ(trailing[2].at(kYear), "2001");
+  EXPECT_EQ(trailing[2].at(kIsbn), "");
 }
 
 class ChildLibraryTest : public WebFixture {
@@ -197,6 +219,19 @@ TEST_F(ChildLibraryTest, AFailedRecordStopsWhereARetryBegins) {
   Search();
   EXPECT_TRUE(web().targets().isEmpty());
   EXPECT_EQ(form_->Label6->text(), "검색 중단: 'x' is not a valid integer value");
+}
+
+TEST_F(ChildLibraryTest, AHugeHitCountCostsOnlyTheRecordsFetched) {
+  // The server claims a hundred thousand million hits: the search starts at once and goes record by
+  // record until the first that fails (offset 5 has no page).
+  form_->edyear1->setText("1998");
+  Search();
+  EXPECT_EQ(form_->Edit3->text(), "99999999999");
+  EXPECT_EQ(web().targets(), (QByteArrayList{List("1998"), Detail(1, "1998"), Detail(2, "1998"), Detail(3, "1998"),
+                                             Detail(4, "1998"), Detail(5, "1998")}));
+  EXPECT_EQ(form_->Edit2->text(), "5");
+  EXPECT_EQ(grid()->cell(3, kNo), "4");
+  EXPECT_TRUE(form_->Label6->text().startsWith("검색 중단: ")) << form_->Label6->text().toStdString();
 }
 
 TEST_F(ChildLibraryTest, RowsGoBelowEarlierOnesAndStartAfreshWithTheWindow) {

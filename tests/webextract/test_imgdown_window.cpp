@@ -144,10 +144,12 @@ TEST_F(ImgDownWindowTest, GermanProductPageOutOfReachEndsTheRun) {
 }
 
 TEST_F(ImgDownWindowTest, AFolderThatCannotTakeTheFile) {
-  // Kyobo and Aladin stop there and say so; the others list the ISBN and go on.
+  // Kyobo and Aladin stop there and say so; the others list the ISBN and go on. A folder of the
+  // cover's name stands where the file would go.
+  for (const char* isbn : {"8932917248", "0141439513", "9791162540640"}) QDir().mkpath(folder_ + "/" + isbn + ".jpg");
   form_ = new TfrmAladdinImgDown;
   form_->Memo1->setPlainText("8932917248\n9791162540640");
-  form_->Edit2->setText(workPath("gone") + "/");
+  form_->Edit2->setText(folder_ + "/");
   Run();
   EXPECT_EQ(web().targets().size(), 1);
   EXPECT_EQ(form_->notFound(), QStringList{"8932917248"});
@@ -159,7 +161,7 @@ TEST_F(ImgDownWindowTest, AFolderThatCannotTakeTheFile) {
   web().clearLog();
   form_ = new TfrmBestWebBuy;
   form_->Memo1->setPlainText("0141439513\n9791162540640");
-  form_->Edit2->setText(workPath("gone") + "/");
+  form_->Edit2->setText(folder_ + "/");
   Run();
   EXPECT_EQ(web().targets().size(), 2);
   EXPECT_EQ(form_->notFound(), (QStringList{"0141439513", "9791162540640"}));
@@ -171,8 +173,16 @@ TEST_F(ImgDownWindowTest, StartChecksAndLinesThatCannotNameAFile) {
   form_->BtnImgDownClick();
   form_->Memo1->setPlainText("8932917248");
   form_->BtnImgDownClick();
-  EXPECT_EQ(dialogs_.messages(), (QStringList{"검색할 isbn이 없슴", "저장할 폴더를 지정해야합니다."}));
+  // Blanks alone name no folder, and a folder that is not there is not made up.
+  form_->Edit2->setText("   ");
+  form_->BtnImgDownClick();
+  form_->Edit2->setText(workPath("gone") + "/");
+  form_->BtnImgDownClick();
+  EXPECT_EQ(dialogs_.messages(), (QStringList{"검색할 isbn이 없슴", "저장할 폴더를 지정해야합니다.",
+                                              "저장할 폴더를 지정해야합니다.",
+                                              "저장할 폴더가 없습니다.\r\n" + workPath("gone") + "/"}));
   EXPECT_TRUE(web().targets().isEmpty());
+  EXPECT_FALSE(form_->isRunning());
 
   dialogs_.clear();
   form_->Memo1->setPlainText("../8932917248\n\n8932917248");

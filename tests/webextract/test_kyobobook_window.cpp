@@ -338,3 +338,21 @@ TEST_F(KyobobookTest, ClosingDuringASlowPageStopsTheRun) {
                                             "&vPstartno=0&vPsort=DATE&vPsortid=1&vPviewCount=20&kbCategoryCd=99"});
   EXPECT_TRUE(dialogs_.shown.empty());
 }
+
+TEST_F(KyobobookTest, ALastPageTypedWithDigitsTooManyCostsOnlyThePagesFetched) {
+  // Pages up to two thousand million: the run starts at once, fetches page after page and stops
+  // when the window closes.
+  form_->Edit1->setText("01");
+  form_->Edit2->setText("20");
+  form_->Edit3->setText("1");
+  form_->Edit4->setText("2000000000");
+  QTimer::singleShot(0, form_, [this] {
+    ASSERT_TRUE(web().waitForRequests(4));
+    form_->close();
+  });
+  form_->Button1Click();
+  ASSERT_TRUE(WaitFor([this] { return form_.isNull(); }));
+  const QByteArrayList got = web().targets();
+  ASSERT_GE(got.size(), 4);
+  for (int i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], CategoryPage("01", 20 * i));
+}

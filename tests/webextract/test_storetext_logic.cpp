@@ -7,6 +7,7 @@
 #include "common/Unit4.h"
 #include "platform/Http.h"
 #include "platform/TextCodec.h"
+#include "support/SmallDisk.h"
 #include "support/TestKit.h"
 #include "webextract/ImgDownLogic.h"
 #include "webextract/KyoboExtIndexLogic.h"
@@ -140,6 +141,41 @@ TEST(StoreTextFiles, ThreeEncodingsWithCrLf) {
   EXPECT_FALSE(TestKit::ErrorOf([&] { WriteTextFile(dir.filePath("no/such/a.txt"), text, FileEncoding::Utf8); }).isEmpty());
   EXPECT_EQ(KindFile("/x/", "123", "cnt"), "/x/123.cnt");
   EXPECT_EQ(KindFile("/x", "123", "txt"), "/x/123.txt");
+}
+
+TEST(StoreTextFiles, AFullDiskKeepsTheOldFile) {
+  // Every form a text or cover file is saved in, on a disk filled to its last byte.
+  QTemporaryDir dir(TestKit::TempDir() + QStringLiteral("/full_XXXXXX"));
+  const std::pair<const char*, std::function<void(const QString&)>> writers[] = {
+      {"ansi.txt", [](const QString& p) { WriteTextFile(p, QStringLiteral("새 목차"), FileEncoding::Ansi); }},
+      {"utf16.txt", [](const QString& p) { WriteTextFile(p, QStringLiteral("새 목차"), FileEncoding::Utf16); }},
+      {"utf8.cnt", [](const QString& p) { WriteTextFile(p, QStringLiteral("새 목차"), FileEncoding::Utf8); }},
+      {"cover.jpg", [](const QString& p) { SaveFile(p, QByteArray(5000, 'j')); }},
+  };
+  QString why;
+  const auto got = TestKit::OnSmallDisk(
+      dir.path(),
+      [&] {
+        QStringList out;
+        for (const auto& [name, write] : writers) {
+          QFile f(dir.filePath(name));
+          if (f.open(QIODevice::WriteOnly)) f.write("old");
+        }
+        TestKit::FillDisk(dir.path());
+        for (const auto& [name, write] : writers) {
+          const QString path = dir.filePath(name);
+          out << TestKit::ErrorOf([&] { write(path); });
+          QFile f(path);
+          out << (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("<missing>"));
+        }
+        return out;
+      },
+      &why);
+  if (!got) GTEST_SKIP() << why.toStdString();
+  QStringList expected;
+  for (const auto& [name, write] : writers)
+    expected << QStringLiteral("Cannot create file \"%1\". No space left on device").arg(dir.filePath(name)) << "old";
+  EXPECT_EQ(*got, expected);
 }
 
 TEST(CoverRules, AddressAndFileNamePerStore) {

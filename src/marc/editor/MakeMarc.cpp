@@ -63,12 +63,26 @@ void TfrmMakeMarc::Button1Click() {
     Dialogs::message(QStringLiteral("마크다운로드 창의 행에서 연 마크가 아니어서 DB에 저장할 곳이 없습니다."));
     return;
   }
+  if (row_.foreign) {
+    // Its number belongs to another table; MARCTEXT is not touched.
+    if (writeBack(record))
+      Dialogs::message(QStringLiteral("MARCTEXT에서 불러온 행이 아니어서 DB에는 저장하지 않고 행에만 적용했습니다."));
+    return;
+  }
   qint64 no = 0;
   if (!act([&] { no = StrToInt64(Trim(row_.no)); })) return;
+  const QString gubun = GubunToStore(row_.kind, recordKind());
+  if (!act([&] { UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now()); }, QStringLiteral("DB update Ok")))
+    return;
+  // The row gets the record only once it is stored, so that it never shows what the table lacks.
+  writeBack(record);
+}
+
+bool TfrmMakeMarc::writeBack(const QString& record) {
   // The work bench gets the record only while it and the row are still there.
-  if (hostAlive_) host_->writeMarcRow(row_, record);
-  const RecordKind kind = recordKind();
-  act([&] { UpdateEditedRecord(Db(), LoginContext, no, record, kind, Clock::now()); }, QStringLiteral("DB update Ok"));
+  if (hostAlive_ && host_->writeMarcRow(row_, record)) return true;
+  Dialogs::message(QStringLiteral("마크다운로드 창의 행이 없어져 저장한 마크를 행에 넣지 못했습니다."));
+  return false;
 }
 
 void TfrmMakeMarc::Button10Click() { SetMemoText(Memo1, MarcErrorCheck(MemoText(Memo2))); }

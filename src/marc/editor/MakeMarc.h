@@ -31,6 +31,9 @@ class TfrmMakeMarc : public TMarcEditorForm {
   static TfrmMakeMarc* CreateForRow(TMarcRowHost* host, QSize size);
 
  private:
+  // Puts the saved record into the row it was opened on; says so when the row or its window is gone.
+  bool writeBack(const QString& record);
+
   TMarcRowHost* host_ = nullptr;
   QPointer<QObject> hostAlive_;
   bool hasRow_ = false;

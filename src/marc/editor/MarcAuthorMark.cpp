@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/AuthorMark.h"
+#include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
 #include "platform/TextUtil.h"
 
@@ -16,21 +17,13 @@ bool Wanted(const QString& name, bool latin) { return !name.isEmpty() && IsLatin
 // The text after the first "$a" of a line up to the next "$", or up to its last character (the field or
 // record end) when no "$" follows. A line without ▼a offers no name.
 QString SubfieldAText(const QString& line) {
-  const qsizetype a = line.indexOf(QStringLiteral("$a"));
+  const qsizetype a = MarcLines::SubfieldAt(line, u'a');
   if (a < 0) return {};
   QString rest = line.mid(a + 2);
   const qsizetype next = rest.indexOf(u'$');
   if (next >= 0) return rest.left(next);
   rest.chop(1);
   return rest;
-}
-
-// Where a subfield's data ends: the next subfield, the field end, the record end or the line end.
-qsizetype DataEnd(const QString& line, qsizetype from) {
-  for (qsizetype i = from; i < line.size(); ++i)
-    if (line.at(i) == MarcMark::SubfieldText || line.at(i) == MarcMark::FieldText || line.at(i) == MarcMark::RecordText)
-      return i;
-  return line.size();
 }
 
 }  // namespace
@@ -48,7 +41,7 @@ QString TitleForMark(const TMARC& record) {
 QString AuthorForMark(const TMARC& record, bool Latin) {
   bool first700 = true;
   for (const QString& line : SplitLines(record.RawMarc())) {
-    const QStringView tag = QStringView(line).left(3);
+    const QStringView tag = MarcLines::TagOf(line);
     QString name;
     if (tag == u"100" || tag == u"110" || tag == u"111") {
       name = Trim(record.GetTagItem(tag.toString(), QStringLiteral("a"), false));
@@ -68,25 +61,21 @@ QString AuthorForMark(const TMARC& record, bool Latin) {
 }
 
 QString WithAuthorMark(const QString& record, const QString& mark) {
-  QStringList lines = SplitLines(record);
-  for (QString& line : lines) {
-    if (!line.startsWith(QLatin1String("090"))) continue;
-    const qsizetype b = line.indexOf(QStringLiteral("$b"));
-    if (b >= 0) {
-      const qsizetype from = b + 2;
-      line.replace(from, DataEnd(line, from) - from, mark);
-    } else {
-      const qsizetype a = line.indexOf(QStringLiteral("$a"));
-      line.insert(DataEnd(line, a >= 0 ? a + 2 : std::min<qsizetype>(5, line.size())), QStringLiteral("$b") + mark);
+  using namespace MarcLines;
+  QStringList lines = Split(record);
+  const qsizetype at = FirstLine(lines, u"090");
+  if (at >= 0) {
+    QString& line = lines[at];
+    if (!ReplaceSubfield(line, u'b', mark)) {
+      // Behind the value of ▼a, or before the first subfield when there is no ▼a.
+      const qsizetype a = SubfieldAt(line, u'a');
+      InsertSubfield(line, ValueEnd(line, a >= 0 ? a + 2 : std::min<qsizetype>(5, line.size())), u'b', mark);
     }
-    return JoinLines(lines);
+    return Join(lines);
   }
-  lines << QStringLiteral("090  $b") + mark + MarcMark::FieldText;
-  SortLines(lines);
+  lines << QStringLiteral("090  $b") + mark + kFieldEnd;
+  SortByTag(lines);
   // The new field may sort last: the record end moves to whatever line is last now.
-  const QString fieldAndRecordEnd = QStringLiteral("%&");
-  for (QString& line : lines)
-    if (line.endsWith(fieldAndRecordEnd)) line.chop(1);
-  if (!lines.last().endsWith(MarcMark::RecordText)) lines.last() += MarcMark::RecordText;
-  return JoinLines(lines);
+  PutEndMarkLast(lines);
+  return Join(lines);
 }

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
@@ -116,15 +117,6 @@ std::array<QString, 6> LeaderCodes(const TMARC& m) {
   return codes;
 }
 
-// Removes the last line that begins with the tag, if any.
-void RemoveLast(QStringList& lines, QLatin1StringView tag) {
-  for (qsizetype i = lines.size() - 1; i >= 0; --i)
-    if (lines[i].startsWith(tag)) {
-      lines.removeAt(i);
-      return;
-    }
-}
-
 bool IsBoxField(int tag) { return tag == 0 || tag == 1 || tag == 5 || tag == 8; }
 
 MemoView MemoOfImpl(const QString& raw, QString* lenientError) {
@@ -164,6 +156,11 @@ QString KindCode(RecordKind kind) { return kind == kUsmarc ? QStringLiteral("2")
 
 RecordKind KindOfCode(const QString& gubun) { return Trim(gubun) == QLatin1String("2") ? kUsmarc : kKormarc; }
 
+QString GubunToStore(const QString& stored, RecordKind shown) {
+  if (!Trim(stored).isEmpty() && KindOfCode(stored) == shown) return stored;
+  return KindCode(shown);
+}
+
 MemoView MemoOf(const QString& raw) { return MemoOfImpl(raw, nullptr); }
 
 MemoView MemoOfLenient(const QString& raw, QString& error) {
@@ -178,7 +175,9 @@ RecordView ReadRecord(const QString& recordText) {
   const std::array<QString, 6> leader = LeaderCodes(m);
   for (int i = 0; i < 6; ++i) v.boxes[kLeaderBoxes[i]] = leader[i];
 
-  const QString l008 = Trim(m.GetTagItem(QStringLiteral("008"), false));
+  QString l008 = Trim(m.GetTagItem(QStringLiteral("008"), false));
+  // The field mark off first, as for 001: in a short 008 it would fall into a box and be saved as data.
+  l008.truncate(MarcLines::FieldEnd(l008));
   const QString l001 = Trim(m.GetTagItem(QStringLiteral("001"), false));
   const QString l005 = Trim(m.GetTagItem(QStringLiteral("005"), false));
   // 008/p stands at p + 3 of the line, behind the tag.
@@ -227,23 +226,25 @@ Composition ComposeRecord(FixedBoxes& boxes, QStringList& memoLines, const QStri
   }
   l008 += u'%';
 
-  for (const char* tag : {"000", "001", "005", "008"}) RemoveLast(work, QLatin1String(tag));
-  work << hidden << leader << l001 << l005 << l008;
-  SortLines(work);
+  for (const char16_t* tag : {u"000", u"001", u"005", u"008"})
+    if (const qsizetype at = MarcLines::LastLine(work, tag); at >= 0) work.removeAt(at);
+  // The lines built from the boxes lead their tags, then the stored fields the memo does not show, then
+  // the memo's lines, each in the order it had: the sort goes by tag alone.
+  work = QStringList{leader, l001, l005, l008} + hidden + work;
+  MarcLines::SortByTag(work);
 
   // A record end mark belongs to the last line alone: one that a sort carried into the record is
   // taken off its line, and the last line gets it after its field end.
   QStringList lines;
   lines.reserve(work.size());
   for (QString& line : work) {
-    const QString right = TrimRight(line);
-    if (right.endsWith(MarcMark::RecordText)) line = right.chopped(1);
+    MarcLines::TakeEndMark(line);
     if (line.isEmpty()) continue;
     if (line.startsWith(QLatin1String("70")) && line.size() >= 3) line[2] = u'0';
     if (!line.startsWith(QLatin1String("000")) && !line.endsWith(MarcMark::FieldText)) line += MarcMark::FieldText;
     lines << std::move(line);
   }
-  if (options.sortAgain) SortLines(lines);
+  if (options.sortAgain) MarcLines::SortByTag(lines);
   lines.last() += MarcMark::RecordText;
   c.record = JoinLines(lines);
   return c;
@@ -251,7 +252,7 @@ Composition ComposeRecord(FixedBoxes& boxes, QStringList& memoLines, const QStri
 
 QStringList WithSubjectHeading(QStringList memoLines, const QString& subject) {
   memoLines << QStringLiteral("650 1▼a") + subject + QStringLiteral("▲");
-  SortLines(memoLines);
+  MarcLines::SortByTag(memoLines);
   return memoLines;
 }
 

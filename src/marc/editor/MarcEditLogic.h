@@ -15,6 +15,9 @@ QString KindCode(RecordKind kind);  // "1", "2"
 // The box entry for a stored GUBUN: "2" is USMARC; everything else (the national classes of imported
 // records, an empty cell) opens as KORMARC.
 RecordKind KindOfCode(const QString& gubun);
+// The GUBUN an edited record is saved with: the stored one while the box still shows the kind it opened
+// as (a national class such as "3" or "4" is kept), else the code of the kind the box shows.
+QString GubunToStore(const QString& stored, RecordKind shown);
 
 // The texts of the fixed-field boxes by box number: Edit1 .. Edit28 (index 0 is not used).
 struct FixedBoxes {

@@ -1,9 +1,7 @@
 #include "marc/editor/MarcEditStore.h"
 
 #include "app/GlobalVar.h"
-#include "common/Unit4.h"
-#include "marc/record/TitleKey.h"
-#include "marc/record/marcP.h"
+#include "marc/record/MarcTextColumns.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
@@ -27,12 +25,12 @@ Binds TitleColumns(const NewRecordRow& row) {
 }  // namespace
 
 void UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
-                        RecordKind kind, const QDateTime& now) {
+                        const QString& gubun, const QDateTime& now) {
   db.execOne(QStringLiteral("update MARCTEXT set MARCFILE = :MARCFILE , EDITDATE = :EDITDATE, GUBUN=:GUBUN "
                             "where NO = :NO and COMPANY in ( :userCom, :master)"),
              {{QStringLiteral(":MARCFILE"), RecordBytes(record)},
               {QStringLiteral(":EDITDATE"), Stamp(now)},
-              {QStringLiteral(":GUBUN"), KindCode(kind)},
+              {QStringLiteral(":GUBUN"), BindText(gubun)},
               {QStringLiteral(":NO"), no},
               {QStringLiteral(":userCom"), BindText(login.OfficeCode)},
               {QStringLiteral(":master"), kMakerOffice}},
@@ -40,18 +38,15 @@ void UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no
 }
 
 NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind) {
-  const TMARC m(record);
-  auto sub = [&](const char* tag, const char* code) {
-    return Trim(m.GetTagItem(QLatin1String(tag), QLatin1String(code), false));
-  };
+  const MarcText::Columns c = MarcText::ColumnsOfRecord(
+      record, kind == kUsmarc ? MarcText::AuthorFrom::StatementC : MarcText::AuthorFrom::StatementD);
   NewRecordRow r;
-  r.isbn = Isbn13Of(sub("020", "a"));
-  const QString title = sub("245", "a");
-  r.title = title.left(400);
-  r.titleKey = MarcTitleKey(title).left(400);
-  r.author = sub("245", kind == kUsmarc ? "c" : "d").left(100);
-  r.publisher = sub("260", "b").left(100);
-  r.pubyear = sub("260", "c");
+  r.isbn = c.isbn;
+  r.title = c.title;
+  r.titleKey = c.titleKey;
+  r.author = c.author;
+  r.publisher = c.publisher;
+  r.pubyear = c.pubyear;
   r.kind = kind;
   r.record = record;
   return r;

@@ -16,7 +16,7 @@ namespace MarcEdit {
 // Writes the edited record over the row with that number, when the row belongs to the login office or to
 // the maker's office; throws AppError when no such row is there.
 void UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
-                        RecordKind kind, const QDateTime& now);
+                        const QString& gubun, const QDateTime& now);
 
 // The columns a new record is stored with.
 struct NewRecordRow {

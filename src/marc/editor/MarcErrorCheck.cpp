@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "marc/record/RecordLines.h"
 #include "marc/record/marcCore.h"
 #include "marc/record/marcP.h"
 #include "platform/TextUtil.h"
@@ -216,7 +217,7 @@ void CheckLine(const TagRule& rule, QString line, Report& report) {
     if (s.when == When::IndIs && line.mid(3, 2) != s.ind) continue;
     if (s.when == When::IndIsNot && line.mid(3, 2) == s.ind) continue;
     const QString mark = QStringLiteral("$") + s.code;
-    const qsizetype at = line.indexOf(mark);
+    const qsizetype at = MarcLines::SubfieldAt(line, s.code);
     const Severity presence = s.required ? kError : kWarning;
     if (at < 0) {
       if (s.required) report.add(kError, s.label + QStringLiteral("서브필드 ") + mark + QStringLiteral(" 누락!"));
@@ -254,7 +255,7 @@ QString MarcErrorCheck(const QString& recordText) {
   pending.fill(true);
   for (const QString& line : SplitLines(text)) {
     if (line.isEmpty()) continue;
-    const QStringView tag = QStringView(line).left(3);
+    const QStringView tag = MarcLines::TagOf(line);
     const TagRule* rule = RuleOf(tag);
     if (!rule) continue;
     for (size_t i = 0; i < kRequiredTags.size(); ++i)

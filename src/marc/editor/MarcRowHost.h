@@ -11,6 +11,9 @@ struct MarcBenchRow {
   QString record;  // the record text (column 21), tagged text or ISO 2709
   QString kind;    // the stored GUBUN (column 22)
   QVariant place;  // the host's own note of where the row stands (its page); handed back unchanged
+  // The row is no MARCTEXT row (it came from another table): its number is no MARCTEXT key, so the
+  // saved record goes into the row only.
+  bool foreign = false;
 };
 
 class TMarcRowHost {
@@ -20,7 +23,8 @@ class TMarcRowHost {
   virtual QObject* rowHostObject() = 0;
   // The current row of the record grid of the active page; false when there is none.
   virtual bool currentMarcRow(MarcBenchRow& row) = 0;
-  // Finds the row again by its number where it was read, and writes the saved record into its record cell
-  // and into the record memo of that page. False when the row is not there any more; nothing is written.
+  // Finds the row again where it was read (sorts and removals of other rows do not lose it), writes the
+  // saved record into its record cell, refreshes the columns taken from the record, and puts the record into
+  // the record memo of that page. False when the row is not there any more; nothing is written.
   virtual bool writeMarcRow(const MarcBenchRow& row, const QString& record) = 0;
 };

@@ -53,7 +53,8 @@ QString HarvestSource::get(FetchContext& ctx, const QString& address, bool utf8)
   r.connectTimeoutMs = settings_.timeoutMs;
   r.timeoutMs = settings_.timeoutMs;
   const HttpResponse answer = ctx.send(std::move(r));
-  return utf8 ? Http::decode(answer.body, "utf-8") : answer.text();
+  // The Library of Congress pages are UTF-8 whatever they declare.
+  return Http::decodePage(answer.body, utf8 ? QByteArray("utf-8") : answer.charset);
 }
 
 void HarvestSource::fetch(int, const QString& item, FetchContext& ctx) {

@@ -32,6 +32,7 @@
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/SheetFormat.h"
 #include "platform/SheetWriter.h"
 #include "platform/TextUtil.h"
 
@@ -791,6 +792,7 @@ void TfrmMarcUpload::advbtn_error_checkClick() {
   if (name.isEmpty()) return;
   const QString path = WithSuffix(name, QStringLiteral(".xlsx"));
   bool written = false;
+  int cut = 0;
   {
     HourGlass wait;
     Grid* g = AdvStringGrid1;
@@ -798,9 +800,12 @@ void TfrmMarcUpload::advbtn_error_checkClick() {
     rows.reserve(g->rowCount() + 1);
     rows << Titles();
     for (int r = 0; r < g->rowCount(); ++r) rows << g->rowTexts(r);
-    written = actReported([&] { SheetWriter::write(path, rows, {kIsbn}); });
+    written = actReported([&] { cut = SheetWriter::write(path, rows, {kIsbn}); });
   }
-  if (written) Dialogs::message(QStringLiteral("엑셀다운로드 완료"));
+  // A record longer than a cell holds is cut there, and the user is told how many were.
+  const QString note = SheetFormat::cutCellsNote(cut);
+  if (written)
+    Dialogs::message(QStringLiteral("엑셀다운로드 완료") + (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note));
 }
 
 // ---- rows ----

@@ -4,107 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include "marc/record/marcP.h"
-#include "marc/record/marcPA.h"
 #include "platform/AppError.h"
-#include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
 
 namespace MarcUpload {
-
-// ---- exports ----
-
-const QStringList& DownFormatItems() {
-  static const QStringList items{QStringLiteral("ANSI"), QStringLiteral("UNICODE(default)"), QStringLiteral("UTF-16")};
-  return items;
-}
-
-QString DownFormatMessage(DownFormat format) {
-  switch (format) {
-    case DownFormat::Ansi: return QStringLiteral("저장 파일 타입은 Ansi 입니다.");
-    case DownFormat::Unicode: return QStringLiteral("저장 파일 타입은 Unicode 입니다.");
-    case DownFormat::Utf16: return QStringLiteral("저장 파일 타입은 UTF16 입니다.");
-  }
-  return {};
-}
-
-ExportBytes IsoFile(const QStringList& records, DownFormat format, const QList<int>& rowNumbers) {
-  ExportBytes out;
-  QString text;
-  for (qsizetype i = 0; i < records.size(); ++i) {
-    if (records[i].isEmpty()) continue;
-    auto refuse = [&](const QString& why) {
-      const int row = i < rowNumbers.size() ? rowNumbers[i] : static_cast<int>(i + 1);
-      throw AppError(QStringLiteral("%1번 행: %2").arg(row).arg(
-          why.isEmpty() ? QStringLiteral("ISO 2709 레코드를 만들 수 없습니다.") : why));
-    };
-    if (format == DownFormat::Ansi) {
-      const ATMARC r(records[i]);
-      if (r.MarcStr().isEmpty()) refuse(r.IsoError());
-      int missing = 0;
-      out.bytes += TextCodec::toAnsi(r.MarcStr(), &missing);
-      out.unmappable += missing;
-    } else {
-      const TMARC r(records[i]);
-      if (r.MarcStr().isEmpty()) refuse(r.IsoError());
-      text += r.MarcStr();
-    }
-  }
-  if (format != DownFormat::Ansi) out.bytes = TextCodec::encode(text, TextCodec::Encoding::Utf16LE);
-  return out;
-}
-
-QString ProofSheet(const QStringList& records) {
-  QString sheet;
-  for (const QString& r : records) {
-    QString t = Trim(r);
-    t.chop(1);
-    sheet += QStringLiteral("\r\n\r\n") + t + u'&';
-  }
-  return sheet;
-}
-
-ExportBytes EncodeText(const QString& text, DownFormat format) {
-  ExportBytes out;
-  if (format == DownFormat::Ansi)
-    out.bytes = TextCodec::toAnsi(text, &out.unmappable);
-  else
-    out.bytes = TextCodec::encode(text, TextCodec::Encoding::Utf16LE);
-  return out;
-}
-
-QString UnmappableNote(int unmappable) {
-  if (unmappable <= 0) return {};
-  return QStringLiteral("ANSI(CP949)에 없는 문자 %1자는 \"?\"로 저장되었습니다.").arg(unmappable);
-}
-
-QString DownloadDoneText(int unmappable) {
-  const QString note = UnmappableNote(unmappable);
-  return QStringLiteral("다운로드 완료") + (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note);
-}
-
-QString WithSuffix(const QString& name, const QString& suffix) {
-  return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
-}
-
-QString ChooseExportFile(const QString& folder, const QString& filter, const QString& suffix,
-                         const QString& existsQuestion) {
-  const QString name = Dialogs::saveFileName(QString(), folder, filter);
-  if (name.isEmpty()) return {};
-  const QString path = WithSuffix(name, suffix);
-  return !QFileInfo::exists(path) || Dialogs::question(existsQuestion) ? path : QString();
-}
-
-void WriteWholeFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly))
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
-  if (f.write(bytes) != bytes.size() || !f.commit())
-    throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, f.errorString()));
-}
 
 // ---- logs ----
 

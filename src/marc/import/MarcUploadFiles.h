@@ -8,41 +8,24 @@
 #include <QString>
 #include <QStringList>
 
+#include "marc/record/MarcExport.h"
+
 namespace MarcUpload {
 
-// ---- exports ----
+// ---- exports (the record library's, under the import's names) ----
 
-// The format box "Down파일 형태": "ANSI" (CP949, no byte-order mark), "UNICODE(default)" and "UTF-16"
-// (both UTF-16 little-endian with FF FE).
-enum class DownFormat { Ansi = 0, Unicode = 1, Utf16 = 2 };
-const QStringList& DownFormatItems();
-// "저장 파일 타입은 ... 입니다."
-QString DownFormatMessage(DownFormat format);
-
-struct ExportBytes {
-  QByteArray bytes;
-  int unmappable = 0;  // characters CP949 lacks, written as "?"
-};
-
-// The records (tagged text or ISO form) as one ISO 2709 file, one record after another: with ANSI the
-// directories count CP949 bytes, otherwise UTF-16 units. An empty record is left out. A record that
-// cannot be laid out throws AppError naming its grid row (rowNumbers[i], else its place in the list).
-ExportBytes IsoFile(const QStringList& records, DownFormat format, const QList<int>& rowNumbers = {});
-// The proof sheet: for each record, CR LF CR LF, the trimmed text without its last character, and "&".
-QString ProofSheet(const QStringList& records);
-ExportBytes EncodeText(const QString& text, DownFormat format);
-// The note added to "다운로드 완료" when characters could not be written in CP949; empty for none.
-QString UnmappableNote(int unmappable);
-// "다운로드 완료", with the note on characters CP949 lacks when there were any.
-QString DownloadDoneText(int unmappable);
-// The name with the suffix (".mrc") appended unless it already ends in it (any case).
-QString WithSuffix(const QString& name, const QString& suffix);
-// The file the user picks in the save dialog (in folder, with filter), with the suffix, once the user
-// agreed to the question when that file exists; empty when the user stopped.
-QString ChooseExportFile(const QString& folder, const QString& filter, const QString& suffix,
-                         const QString& existsQuestion);
-// Writes the whole file or nothing: a temporary file beside it takes its place. Throws AppError.
-void WriteWholeFile(const QString& path, const QByteArray& bytes);
+using MarcExport::ChooseExportFile;
+using MarcExport::DownFormat;
+using MarcExport::DownFormatItems;
+using MarcExport::DownFormatMessage;
+using MarcExport::DownloadDoneText;
+using MarcExport::EncodeText;
+using MarcExport::ExportBytes;
+using MarcExport::IsoFile;
+using MarcExport::ProofSheet;
+using MarcExport::UnmappableNote;
+using MarcExport::WithSuffix;
+using MarcExport::WriteWholeFile;
 
 // ---- logs beside the program ----
 

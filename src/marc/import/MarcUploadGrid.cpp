@@ -11,6 +11,7 @@
 
 #include "common/Unit4.h"
 #include "marc/record/MarcFile.h"
+#include "marc/record/RecordLines.h"
 #include "marc/record/marcCore.h"
 #include "marc/record/marcP.h"
 #include "marc/record/marcPR.h"
@@ -141,12 +142,6 @@ QString GridFields::value(QStringView tag, QStringView sub) const {
 
 // ---- cuts ----
 
-QString LeftChars(const QString& text, qsizetype count) {
-  if (text.size() <= count) return text;
-  if (count > 0 && text.at(count - 1).isHighSurrogate()) --count;
-  return text.left(count);
-}
-
 QString LeftAnsi(const QString& text, qsizetype bytes) {
   // CP949 takes at most two bytes a character.
   if (text.size() * 2 <= bytes) return text;
@@ -179,19 +174,10 @@ bool PutAgency(QStringList& lines, const QString& code) {
   if (lines.isEmpty()) return false;
   SortLines(lines);
   const QString line040 = QStringLiteral("040  $a") + code + u'%';
-  for (QString& l : lines) {
-    if (Trim(l.left(3)) == u"040") {
-      l = line040;
-      return true;
-    }
-  }
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    int tag = 0;
-    if (TryStrToInt(lines[i].left(3), tag) && tag > 40) {
-      lines.insert(i, line040);
-      return true;
-    }
-  }
+  if (const qsizetype at = MarcLines::FirstLine(lines, u"040"); at >= 0)
+    lines[at] = line040;
+  else
+    MarcLines::InsertField(lines, line040, MarcLines::WhenNoneHigher::Skip);  // none above 040: no 040
   return true;  // sorted all the same
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "marc/record/MarcFile.h"
+#include "marc/record/MarcTextColumns.h"
 #include "platform/Grid.h"
 #include "platform/TextCodec.h"
 
@@ -54,7 +55,7 @@ class GridFields {
 // The first characters of a text that fit in `bytes` bytes of CP949, never half a character.
 QString LeftAnsi(const QString& text, qsizetype bytes);
 // The first `count` UTF-16 units, without splitting a surrogate pair.
-QString LeftChars(const QString& text, qsizetype count);
+using MarcText::LeftChars;
 
 // The record with its fields sorted and "040  $a" + code + "%" in place of its first 040 (or, without one,
 // before the first field whose tag is above 40; none: no 040), built again in the record's own units.

@@ -14,7 +14,7 @@
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
 #include "marc/import/MarcUploadGrid.h"
-#include "marc/record/TitleKey.h"
+#include "marc/record/MarcTextColumns.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
@@ -168,11 +168,12 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
       for (int r = from; r < to; ++r) {
         const UploadRow& row = rows[static_cast<size_t>(r - from)];
         const IsbnForms& f = forms[static_cast<size_t>(r - from)];
-        const QString title = LeftChars(Trim(row.title), 400);
-        const QString ititle = LeftChars(MarcTitleKey(row.title), 400);
-        const QString author = LeftChars(Trim(row.author), 100);
-        const QString publisher = LeftChars(Trim(row.publisher), 100);
-        const QString pubyear = Trim(row.pubyear);
+        const MarcText::Columns cols = MarcText::ColumnsOf(row.title, row.author, row.publisher, row.pubyear);
+        const QString& title = cols.title;
+        const QString& ititle = cols.titleKey;
+        const QString& author = cols.author;
+        const QString& publisher = cols.publisher;
+        const QString& pubyear = cols.pubyear;
         const QByteArray marc = row.marc.toUtf8();
         const QStringList lookup = f.lookup();
         const bool stored = overwrite && AnyIn(lookup, any);

@@ -229,8 +229,37 @@ template <class U>
 struct TextField {
   Span<U> tag;
   Span<U> data;
-  qsizetype length = 0;  // in the units the record counts
+  qsizetype length = 0;  // in the units the record counts, the field mark the writer adds included
+  bool addMark = false;  // the line lacks its closing "%": the writer adds the field mark
 };
+
+// What a field line holds beyond its field is not written, so that every field of the record ends with
+// its field mark and the record mark follows the last one directly (as readers of the form require):
+// blanks after the closing "%", and on the last line the record-end sign "&" that the editors' texts
+// end with. A line without its closing "%" gets the field mark added. Old records that carry the "&"
+// inside their last field still read as they always did.
+template <class U>
+void closeField(TextField<U>& f, bool last) {
+  Span<U>& d = f.data;
+  auto endsWith = [&](unsigned a, unsigned b) { return d.n > 0 && (d[d.n - 1] == a || d[d.n - 1] == b); };
+  auto dropBlanks = [&] {
+    while (endsWith(' ', '\t')) --d.n;
+  };
+  const qsizetype whole = d.n;
+  dropBlanks();
+  if (last && endsWith('&', 0x1D)) {
+    --d.n;
+    dropBlanks();
+  } else {
+    d.n = whole;
+  }
+  const qsizetype kept = d.n;
+  dropBlanks();
+  if (!endsWith('%', 0x1E)) {
+    d.n = kept;
+    f.addMark = true;
+  }
+}
 
 template <class U>
 struct TextLayout {
@@ -263,9 +292,18 @@ bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>&
     }
     return true;
   });
+  // The record-end sign alone on the last line is no field.
+  if (!lay.fields.empty()) {
+    const TextField<U>& f = lay.fields.back();
+    const Span<U> line{f.tag.p, f.tag.n + f.data.n};  // the tag and the data lie side by side
+    bool sign = line[0] == '&' || line[0] == 0x1D;
+    for (qsizetype i = 1; sign && i < line.n; ++i) sign = line[i] == ' ' || line[i] == '\t';
+    if (sign) lay.fields.pop_back();
+  }
+  for (size_t i = 0; i < lay.fields.size(); ++i) closeField(lay.fields[i], i + 1 == lay.fields.size());
   qint64 total = 0;
   for (TextField<U>& f : lay.fields) {
-    f.length = measure(f.data);
+    f.length = measure(f.data) + (f.addMark ? 1 : 0);
     if (f.length > 9999) {
       error = QStringLiteral("%1 필드의 길이가 %2(으)로 9999를 넘어 ISO 2709 레코드를 만들 수 없습니다.")
                   .arg(textOf(f.tag))
@@ -349,7 +387,7 @@ Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& e
   if (!layoutText(text, measure, textOf, lay, error)) return {};
   if (asciiHeader && !headerIsAscii(lay, textOf, error)) return {};
   qsizetype size = lay.base + 1;
-  for (const TextField<U>& f : lay.fields) size += f.data.n;
+  for (const TextField<U>& f : lay.fields) size += f.data.n + (f.addMark ? 1 : 0);
   Buffer<U> iso(size, Qt::Uninitialized);
   U* p = unitsOf<U>(iso);
   writeHeader(lay, p);
@@ -357,6 +395,7 @@ Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& e
   for (const TextField<U>& f : lay.fields) {
     std::memcpy(static_cast<void*>(p), f.data.p, f.data.n * sizeof(U));
     p += f.data.n;
+    if (f.addMark) *p++ = U(0x1E);
   }
   textToCtrl(unitsOf<U>(iso), size - 1);
   *p = U(0x1D);

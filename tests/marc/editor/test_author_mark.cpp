@@ -171,6 +171,19 @@ TEST_F(AuthorMarkTest, BothEditorsPutTheMarkInto090) {
   EXPECT_EQ(dialogs_.messages(), QStringList({"저자기호 추가완료", "저자기호 추가완료", "저자기호 추가완료", "저자기호 추가완료"}));
 }
 
+TEST_F(AuthorMarkTest, TheMarkIsTheAuthorsNotTheTranslatorsWhoseNameSortsFirst) {
+  const QString memo = QStringLiteral("24500▼a나무 /▼d나길 지음 ;▼e가나다 옮김▲\n7001 ▼a나길▲\n7001 ▼a가나다▲");
+  TfrmMakeMarc edit(nullptr);
+  TfrmNewMarc fresh;
+  for (TMarcEditorForm* f : {static_cast<TMarcEditorForm*>(&edit), static_cast<TMarcEditorForm*>(&fresh)}) {
+    SetMemoText(f->recordMemo(), memo);
+    f->Button14Click();
+    EXPECT_EQ(MemoText(f->recordMemo()),
+              "090  ▼b나14ㄴ▲\r\n24500▼a나무 /▼d나길 지음 ;▼e가나다 옮김▲\r\n7001 ▼a나길▲\r\n7001 ▼a가나다▲↔")
+        << f->callerName().toStdString();
+  }
+}
+
 TEST_F(AuthorMarkTest, AnExisting090KeepsItsOtherSubfields) {
   TfrmNewMarc fresh;
   SetMemoText(fresh.Memo1, "090  ▼a813.6▼b가14ㄴ▲\n24500▼a나무 /▼d가나다▲\n7001 ▼a가나다▲");

@@ -95,9 +95,14 @@ TEST(MarcCompose, FieldAndRecordMarksThe700RuleAndTheSort) {
       {"the edit form keeps the order of the first sort",
        {"701  ▼aA▲", "700 1▼aB▲"}, kEditForm, {"700 1$aB%", "700  $aA%&"}},
       {"the new record form sorts again, the record end stays last",
-       {"701  ▼aA▲", "700 1▼aB▲"}, kNewForm, {"700  $aA%", "700 1$aB%&"}},
-      {"same tags in the order of their text, case ignored",
-       {"650  ▼aABD▲", "650  ▼aabc▲", "020  ▼a1▲"}, kEditForm, {"020  $a1%", "650  $aabc%", "650  $aABD%&"}},
+       {"701  ▼aA▲", "7001 ▼aC↔", "700 1▼aB▲"}, kNewForm, {"7001 $aC%", "700 1$aB%", "700  $aA%&"}},
+      {"repeated fields keep the cataloguer's order",
+       {"650  ▼aABD▲", "650  ▼aabc▲", "020  ▼a1▲"}, kEditForm, {"020  $a1%", "650  $aABD%", "650  $aabc%&"}},
+      {"the author before the translator, in both forms",
+       {"7001 ▼a홍길동▲", "24500▼a책 /▼d홍길동 지음 ;▼e김철수 옮김▲", "7001 ▼a김철수▲"}, kEditForm,
+       {"24500$a책 /$d홍길동 지음 ;$e김철수 옮김%", "7001 $a홍길동%", "7001 $a김철수%&"}},
+      {"the author before the translator, the new record form",
+       {"7001 ▼a홍길동▲", "7001 ▼a김철수▲", "24500▼a책▲"}, kNewForm, {"24500$a책%", "7001 $a홍길동%", "7001 $a김철수%&"}},
       {"a lone record end is no field", {"245  ▼a제목▲", "↔"}, kEditForm, {"245  $a제목%&"}},
   };
   for (const auto& c : cases) {
@@ -203,6 +208,47 @@ TEST(MarcRecordView, BoxesAndMemoOfAStoredRecord) {
   EXPECT_EQ(fromIso.boxes[25], "r");
   EXPECT_EQ(fromIso.memo.lines, v.memo.lines);
   EXPECT_EQ(fromIso.memo.hidden, v.memo.hidden);
+}
+
+TEST(MarcRecordView, AShort008LeavesTheFieldMarkOutOfTheBoxes) {
+  const QString data40 = QStringLiteral("140519s2014    ulk           000 f kor  ");
+  ASSERT_EQ(data40.size(), 40);
+  const struct {
+    int length;
+    QString language, agency;  // boxes of 008/35-37 and 008/38-39 as read
+    QString failure;           // of the save; empty: saved as the 40 characters of data40
+  } cases[] = {
+      {40, "kor", "  ", ""},
+      {39, "kor", " ", ""},
+      {38, "kor", "", ""},
+      {37, "ko", "", "언어부호는 반드시 3자리. 확인바람"},
+  };
+  for (const auto& c : cases) {
+    QString stored = kStored;
+    stored.replace(QStringLiteral("008") + data40 + u'%', QStringLiteral("008") + data40.left(c.length) + u'%');
+    RecordView v = ReadRecord(stored);
+    EXPECT_EQ(v.boxes[16], c.language) << c.length;
+    EXPECT_EQ(v.boxes[15], c.agency) << c.length;
+    QStringList memo = v.memo.lines;
+    const Composition got = ComposeRecord(v.boxes, memo, v.memo.hidden, kNow, kEditForm);
+    EXPECT_EQ(got.failure, c.failure) << c.length;
+    if (c.failure.isEmpty()) {
+      EXPECT_EQ(SplitLines(got.record).at(4), QStringLiteral("008") + data40 + u'%') << c.length;
+    }
+  }
+}
+
+TEST(MarcRecordKind, TheStoredClassStaysUnlessTheKindWasChanged) {
+  const struct {
+    const char* stored;
+    RecordKind shown;
+    const char* saved;
+  } cases[] = {
+      {"3", kKormarc, "3"}, {"4", kKormarc, "4"}, {"1", kKormarc, "1"}, {"2", kUsmarc, "2"},
+      {"3", kUsmarc, "2"},  {"2", kKormarc, "1"}, {"", kKormarc, "1"},  {"", kUsmarc, "2"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GubunToStore(c.stored, c.shown), c.saved) << c.stored << " " << c.shown;
 }
 
 TEST(MarcRecordView, MissingLinesAndTheRecordEnd) {

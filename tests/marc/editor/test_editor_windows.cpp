@@ -168,6 +168,30 @@ TEST_F(EditorTest, EditedRecordGoesToTheRowThePageMemoAndTheTableAlike) {
   EXPECT_EQ(StoredText(db(), "NO = 7"), expected);
 }
 
+TEST_F(EditorTest, WhatWasShownIsSavedAndAStoredNationalClassStays) {
+  // A no-break space and a line separator inside a field, as records taken from web pages carry them.
+  QString record = kStored;
+  record.replace("소년이 온다", QStringLiteral("소년이\u00A0온다"))
+      .replace("650 8$a한국 소설%", QStringLiteral("500  $a첫 줄\u2028둘째 줄%\r\n650 8$a한국 소설%"));
+  Store(7, record, "ofcA");
+  db().exec("update MARCTEXT set GUBUN = '3' where NO = 7");
+  FakeBench bench;
+  bench.add(3, "7", record, "3");
+  TfrmMakeMarc form(&bench);
+  EXPECT_EQ(form.ComboBox1->currentText(), "KORMARC");
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  const QString saved = StoredText(db(), "NO = 7");
+  EXPECT_TRUE(saved.contains(QStringLiteral("24500$a소년이\u00A0온다 /$d한강 지음%\r\n"))) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(QStringLiteral("\r\n500  $a첫 줄\u2028둘째 줄%\r\n650 8$a"))) << saved.toStdString();
+  EXPECT_EQ(db().scalar("select GUBUN from MARCTEXT where NO = 7").toString(), "3");
+
+  // The kind chosen anew is stored.
+  form.ComboBox1->setCurrentIndex(kUsmarc);
+  form.Button1Click();
+  EXPECT_EQ(db().scalar("select GUBUN from MARCTEXT where NO = 7").toString(), "2");
+}
+
 TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
   Store(7, kStored, "haneul");  // the maker's rows are open to every office
   auto bench = std::make_unique<FakeBench>();
@@ -175,13 +199,14 @@ TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
   TfrmMakeMarc form(bench.get());
   bench->pages[3].rows.clear();
   form.Button1Click();
-  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  const QString gone = "마크다운로드 창의 행이 없어져 저장한 마크를 행에 넣지 못했습니다.";
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok", gone}));
   EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
 
   db().exec("update MARCTEXT set MARCFILE = 'x'");
   bench.reset();
   form.Button1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "DB update Ok");
+  EXPECT_EQ(dialogs_.messages().mid(2), QStringList({"DB update Ok", gone}));
   EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
 }
 
@@ -294,10 +319,10 @@ TEST_F(EditorTest, TheLookUpPanelFindsAndInsertsASubject) {
   form.StringGrid5DblClick();
   EXPECT_EQ(SplitLines(MemoText(form.Memo2)),
             QStringList({"020  ▼a9788936434120 :▼c13000▲", "24500▼a소년이 온다 /▼d한강 지음▲", "260  ▼a파주 :▼b창비,▼c2014.▲",
-                         "650 1▼aPhysics▲", "650 8▼a한국 소설▲"}));
+                         "650 8▼a한국 소설▲", "650 1▼aPhysics▲"}));
   g->setCurrentCell(1, 1);  // the empty last row
   form.StringGrid5DblClick();
-  EXPECT_EQ(SplitLines(MemoText(form.Memo2)).at(4), "650 1▼a▲");
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2)).at(5), "650 1▼a▲");
 }
 
 TEST_F(EditorTest, F3OpensThePanelWithTheSelectionAndEscClosesIt) {

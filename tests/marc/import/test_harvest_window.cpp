@@ -302,6 +302,23 @@ TEST_F(HarvestWindowTest, FailuresAreLoggedAndTheNextCatalogueIsAsked) {
                 ")를 확인하세요.");
 }
 
+TEST_F(HarvestWindowTest, PagesAreReadByTheCharsetTheyName) {
+  // The same record page as UTF-8, as CP949 naming its charset only in a meta tag, and as CP949 naming
+  // none (read as UTF-8, which it is not): the first two give the same record, the third no record.
+  Check({Target::Dibrary});
+  Run("9788901000001\n9788901000012\n9788901000013");
+  ASSERT_EQ(grid()->rowCount(), 3);  // two records and the spare row
+  EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kTitle), "한국의 책 100％ 이야기 ＆ 모음");
+  EXPECT_EQ(grid()->rowTexts(1).mid(1), grid()->rowTexts(0).mid(1));
+  EXPECT_EQ(grid()->rowTexts(2), QStringList(7, QString()));
+  EXPECT_EQ(form_->Memo2->toPlainText(), "9788901000013");
+  const QStringList log = SplitLines(Log());
+  ASSERT_EQ(log.size(), 2) << Log().toStdString();
+  EXPECT_TRUE(log[0].startsWith("[2024-06-07 10:20] / 마크추출 실패 : 국립중앙도서관 / 9788901000013 / 페이지를 utf-8(으)로 "
+                                "읽을 수 없습니다"))
+      << log[0].toStdString();
+}
+
 TEST_F(HarvestWindowTest, ANewRunAddsBelowTheRowsOfTheLastOne) {
   Check({Target::Dibrary, Target::Myungji});
   Run("9788901000001\n9788901009999");

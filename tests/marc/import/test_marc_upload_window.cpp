@@ -412,6 +412,16 @@ TEST_F(MarcUploadWindowTest, ExportsTheTickedRows) {
   EXPECT_EQ(sheet.cell(3, kIsbn + 1), "0747532699");
   EXPECT_EQ(sheet.cell(2, kTitle + 1), "한국의 역사 고대편 ");
   EXPECT_EQ(sheet.cell(3, kFileLen + 1), grid()->cell(1, kFileLen));
+
+  // A record longer than a cell holds is cut there, and the rest of the workbook is written.
+  const QString longRecord = QStringLiteral("000nam k\r\n500  $a") + QString(40000, u'가') + QStringLiteral("%\r\n");
+  grid()->setCell(1, kRawMarc, longRecord);
+  dialogs_.answer(dir_ + "/long");
+  form_->advbtn_error_checkClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "엑셀다운로드 완료\r\n\r\n32,767자가 넘는 셀 1개는 앞의 32,767자만 저장되었습니다.");
+  SheetReader cut(dir_ + "/long.xlsx");
+  EXPECT_EQ(cut.cell(3, kRawMarc + 1), longRecord.left(32767));
+  EXPECT_EQ(cut.cell(3, kFileLen + 1), grid()->cell(1, kFileLen));
 }
 
 TEST_F(MarcUploadWindowTest, ClosingDuringAnUploadStopsItAfterItsBatch) {

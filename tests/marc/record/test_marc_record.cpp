@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -108,12 +111,33 @@ TEST(MarcRecord, AnsiByteLengthMatchesTheCodePage) {
 }
 
 TEST(MarcRecord, AmpersandAndPercentInData) {
-  const TMARC m(QStringLiteral("000nam k\r\n24510$a제목%\r\n653  $a역사.&"));
-  // The "&" is data of the last field and counted; the record still ends with one record mark.
-  EXPECT_TRUE(m.MarcStr().endsWith(QStringLiteral("653  $a역사.&").mid(3).replace("$", SF) + RT));
+  // The "&" that ends the editors' texts is the record-end sign: the record mark takes its place right
+  // after the last field mark. Each field gets the field mark it lacks; an "&" inside the data stays.
+  const struct {
+    QString text, readBack;
+  } cases[] = {
+      {"000nam k\r\n24510$a제목%\r\n653  $a역사.%&", "000nam k\r\n24510$a제목%\r\n653  $a역사.%\r\n"},
+      {"000nam k\r\n24510$a제목%\r\n653  $a역사.% & \r\n", "000nam k\r\n24510$a제목%\r\n653  $a역사.%\r\n"},
+      {"000nam k\r\n24510$a제목%\r\n653  $a역사.&", "000nam k\r\n24510$a제목%\r\n653  $a역사.%\r\n"},
+      {"000nam k\r\n24510$a제목%\r\n&\r\n", "000nam k\r\n24510$a제목%\r\n"},
+      {"000nam k\r\n24510$a제목\r\n653  $aAT&T%  \r\n", "000nam k\r\n24510$a제목%\r\n653  $aAT&T%\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    const TMARC m(c.text);
+    EXPECT_TRUE(m.MarcStr().endsWith(FT + RT));
+    EXPECT_EQ(m.MarcStr().size(), m.MarcStr().left(5).toInt());
+    EXPECT_EQ(TMARC(m.MarcStr()).RawMarc(), c.readBack);
+    EXPECT_EQ(RTMARC(RTMARC(c.text.toUtf8(), TextCodec::Encoding::Utf8).MarcStr(), TextCodec::Encoding::Utf8).RawMarcText(),
+              c.readBack);
+  }
+  const TMARC m(QStringLiteral("000nam k\r\n24510$a제목%\r\n653  $a역사.%&"));
   EXPECT_TRUE(m.MarcStr().contains(QStringLiteral("653000800007")));
-  EXPECT_EQ(TMARC(m.MarcStr()).RawMarc(), QStringLiteral("000nam k\r\n24510$a제목%\r\n653  $a역사.&\r\n"));
   EXPECT_EQ(m.GetTagItem("653", "a", false), QStringLiteral("역사."));
+  // A record written with the "&" inside its last field still reads as before.
+  const QString old = QStringLiteral("00066nam  2200049 k 4500") + "245000700000" + "653000900007" + FT + "10" + SF + "a제목" +
+                      FT + "  " + SF + "a역사." + FT + "&" + RT;
+  EXPECT_EQ(TMARC(old).RawMarc(), QStringLiteral("000nam k\r\n24510$a제목%\r\n653  $a역사.%&\r\n"));
 
   // A "%" typed inside the data becomes a field mark.
   const TMARC p(QStringLiteral("000nam k\r\n500  $a50% off%"));
@@ -249,6 +273,15 @@ TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {
   EXPECT_EQ(missing, 3);
 }
 
+TEST(MarcRecord, ABadByteInARecordCostsOneCharacter) {
+  // A 245 whose title holds a stray lead byte before an ASCII letter, in either code page of a file.
+  for (const auto e : {TextCodec::Encoding::Ansi, TextCodec::Encoding::Utf8}) {
+    const RTMARC r(QByteArray("000nam k\r\n24510$aD\xE8us ex machina%\r\n"), e);
+    EXPECT_EQ(r.GetTagItem("245", "a", false), QStringLiteral("D\uFFFDus ex machina")) << int(e);
+    EXPECT_EQ(RTMARC::Decode("\xB0\xA1\xE8Z", e).right(2), QStringLiteral("\uFFFDZ")) << int(e);
+  }
+}
+
 TEST(MarcRecord, MalformedRecordsNeverCrash) {
   const QString good = kIso;
   // 6,500 directory entries that all point at one field of 9,999 units: 88,026 units whose text form
@@ -304,7 +337,7 @@ TEST(MarcRecord, MalformedRecordsNeverCrash) {
     EXPECT_EQ(m.MarcStr().mid(5, 3) + m.MarcStr().mid(17, 2), t.startsWith(u"000") ? "na   " : "     ");
   }
   EXPECT_EQ(TMARC(TMARC(QStringLiteral("000na\r\n1\r\n24510$a제목%")).MarcStr()).RawMarc(),
-            QStringLiteral("000na   \r\n1  \r\n24510$a제목%\r\n"));
+            QStringLiteral("000na   \r\n1  %\r\n24510$a제목%\r\n"));
 
   // Bytes of every kind: a multi-byte sequence cut in two, random noise behind a leader.
   QByteArray cut = RTMARC(kRich.toUtf8(), TextCodec::Encoding::Utf8).MarcStr();
@@ -478,4 +511,65 @@ TEST(MarcTitleKey, UpperCaseWithoutBlanksAndPunctuation) {
       {"50% off & more: {x}+=y~`'\"@#$^*_|<>?/;-", "50OFFMOREXY"},
   };
   for (const auto& c : cases) EXPECT_EQ(MarcTitleKey(c.title), c.key) << c.title.toStdString();
+}
+
+// Another reader of ISO 2709 takes the records we write without a complaint and writes them back
+// byte for byte: in UTF-8 and in CP949, with Hangul, 003/006/007, a short fixed field, repeated
+// long fields, the editors' closing "&" and a line without its "%".
+TEST(MarcRecord, YazReadsOurRecordsAsTheyAre) {
+  const QString yaz = QStandardPaths::findExecutable("yaz-marcdump");
+  ASSERT_FALSE(yaz.isEmpty()) << "yaz-marcdump is missing (Debian package yaz)";
+  QString notes;
+  for (int k = 0; k < 3; ++k) notes += "505 0$a" + QString(1200, QChar(u'가' + k)) + " -- " + QString(300, u'x') + "%\r\n";
+  const QStringList texts = {
+      kRich + "653  $a역사$a한국%&",
+      "000nam k\r\n001KMO1%\r\n003KR-SeNLK%\r\n006m     o  d        %\r\n007ta%\r\n008230101s2023%\r\n"
+      "020  $a9788901000001%\r\n24510$a긴 기록 :$b주석%\r\n" + notes + "650 8$a소설%\r\n650 8$a한국문학%\r\n&\r\n",
+      "000nam a\r\n24510$aAT&T and the phone%\r\n260  $aNew York :$bPress,$c2020\r\n500  $aNo mark at the end",
+  };
+  QTemporaryDir dir;
+  struct Form {
+    const char* name;
+    const char* charset;
+    std::function<QByteArray(const QString&)> iso;
+    TextCodec::Encoding encoding;
+  } forms[] = {
+      {"utf8", "UTF-8", [](const QString& t) { return RTMARC(t.toUtf8(), TextCodec::Encoding::Utf8).MarcStr(); },
+       TextCodec::Encoding::Utf8},
+      {"cp949", "CP949", [](const QString& t) { return TextCodec::toAnsi(ATMARC(t).MarcStr()); }, TextCodec::Encoding::Ansi},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    QByteArray file;
+    for (const QString& t : texts) {
+      const QByteArray iso = form.iso(t);
+      ASSERT_FALSE(iso.isEmpty());
+      file += iso;
+      // The same fields read back, each closed by its mark.
+      const QString back = RTMARC(iso, form.encoding).RawMarcText();
+      for (const QString& line : back.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        if (!line.startsWith(u"000")) {
+          EXPECT_TRUE(line.endsWith(u'%')) << line.toStdString();
+        }
+    }
+    const QString path = dir.filePath(QString::fromLatin1(form.name) + ".mrc");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    QProcess lines;
+    lines.start(yaz, {"-f", form.charset, "-t", "UTF-8", "-o", "line", path});
+    ASSERT_TRUE(lines.waitForFinished(30000));
+    EXPECT_EQ(lines.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(lines.readAllStandardError()), "");
+    const QString out = QString::fromUtf8(lines.readAllStandardOutput());
+    // yaz tells what it finds wrong in a record on a line of its own in parentheses.
+    for (const QString& line : out.split(u'\n')) EXPECT_FALSE(line.startsWith(u'(')) << line.toStdString();
+    EXPECT_EQ(out.count(QStringLiteral("650  8 $a ")), 2) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("245 10 $a AT&T and the phone"))) << out.toStdString();
+    QProcess same;
+    same.start(yaz, {"-i", "marc", "-o", "marc", path});
+    ASSERT_TRUE(same.waitForFinished(30000));
+    EXPECT_EQ(same.readAllStandardOutput(), file);
+  }
 }

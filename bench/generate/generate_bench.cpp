@@ -1,0 +1,216 @@
+// The batch conversion at the size users bring, through the real window on a real server: 100,000
+// uploaded rows (BOOKDATA) converted into stored records (MARCTEXT) by the window's own run, beside
+// LOAD DATA of the same records by the command-line client.
+//   generate_bench SOCKET DATABASE WORKDIR [ROWS]
+// bench/generate/run.sh starts a private server, makes the account DATABASE with the password in
+// $FOLIOARK_BENCH_DB_PASSWORD, and runs it.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <cstdio>
+
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "bookimport/TALVERNBookLogic.h"
+#include "marc/generate/ConvMarc.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+// Message boxes are noted, never shown; every question is answered yes.
+class QuietDialogs : public DialogBackend {
+ public:
+  QStringList said;
+  void message(const QString& t, const QString&) override { said << t; }
+  void error(const QString& t) override { said << t; }
+  bool question(const QString&, const QString&) override { return true; }
+  bool questionOkCancel(const QString&, const QString&) override { return true; }
+  int questionYesNoCancel(const QString&, const QString&) override { return 1; }
+  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString folderName(const QString&, const QString&) override { return {}; }
+  bool inputText(const QString&, const QString&, QString&) override { return false; }
+};
+
+struct Lap {
+  QElapsedTimer wall;
+  rusage self{}, children{};
+  Lap() { restart(); }
+  void restart() {
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    wall.start();
+  }
+  static double secs(const timeval& a, const timeval& b) { return (b.tv_sec - a.tv_sec) + (b.tv_usec - a.tv_usec) / 1e6; }
+  // Prints wall, user and system seconds (this process and the clients it ran) and the rate; returns the rate.
+  double report(const char* what, int count) {
+    const double w = wall.nsecsElapsed() / 1e9;
+    rusage s{}, c{};
+    getrusage(RUSAGE_SELF, &s);
+    getrusage(RUSAGE_CHILDREN, &c);
+    const double user = secs(self.ru_utime, s.ru_utime) + secs(children.ru_utime, c.ru_utime);
+    const double sys = secs(self.ru_stime, s.ru_stime) + secs(children.ru_stime, c.ru_stime);
+    std::printf("%-50s %8.3f s wall %7.3f s user %7.3f s sys  %10.1f rows/s\n", what, w, user, sys, count / w);
+    std::fflush(stdout);
+    restart();
+    return count / w;
+  }
+};
+
+QString isbn13(qint64 n) {
+  const QString d12 = QStringLiteral("97889") + QString::number(n).rightJustified(7, u'0');
+  int sum = 0;
+  for (int i = 0; i < 12; ++i) sum += (d12[i].unicode() - u'0') * (i % 2 ? 3 : 1);
+  return d12 + QString::number((10 - sum % 10) % 10);
+}
+
+// An uploaded row as the upload leaves them: most columns empty, some long, Korean throughout, now and
+// then an English row, set ISBNs, several authors and subjects.
+QMap<QString, QString> bookRow(int i) {
+  const bool english = i % 10 == 9;
+  QMap<QString, QString> r;
+  r["T_000_A_TYPE2"] = english ? "2" : "1";
+  r["T_007_TYPE"] = "ta";
+  r["T_020_A_ISBN"] = isbn13(i);
+  r["T_020_G_ISBN"] = "03810";
+  if (i % 7 == 0) r["T_020_A_ISBN_ST"] = isbn13(900000 + i) + "|" + isbn13(900001 + i);
+  r["T_041_A_LANG"] = english ? "eng" : "kor";
+  r["T_056_A_CALL"] = "813.7";
+  r["T_082_A_CALL"] = "895.735";
+  r["T_090_A_LIBCODE"] = "813.7";
+  r["T_090_B_AUTHOR_CODE"] = "홍15ㅅ";
+  r["T_245_A_TITLE"] = english ? QStringLiteral("A test book number %1").arg(i) : QStringLiteral("시험용 도서 제목 %1").arg(i);
+  r["T_245_B_TITLE"] = "부제목";
+  r["T_245_D_AUTH"] = "홍길동 지음";
+  r["T_245_E_AUTH"] = "김철수 옮김|이영희 그림";
+  r["T_260_A_PUB_LOCATION"] = i % 3 ? "서울" : "파주";
+  r["T_260_B_PUBLICATION"] = "가상출판사";
+  r["T_260_C_PUBYEAR"] = "2024";
+  r["T_300_A_PAGE"] = QString::number(100 + i % 300);
+  r["T_300_B_INSET"] = "천연색삽화";
+  r["T_300_C_SZ_HIGH"] = "23";
+  r["T_440_A_TITLE"] = "시험 총서";
+  r["T_440_V_VOL"] = QString::number(i % 50 + 1);
+  r["T_500_A_GENERAL_NOTE_1"] = "색인 수록";
+  r["T_505_A_CONTENTS_NOTE"] = QStringLiteral("제1장 처음 -- 제2장 가운데 -- 제3장 끝. ").repeated(4);
+  r["T_650_B0_A_SUBJECT_TITLE"] = "한국 소설";
+  r["T_653_A_TOPICWORD"] = "동화|어린이|시험";
+  r["T_700_A_AUTHNAME"] = "홍길동|김철수|이영희";
+  r["T_950_0B_B_PRICE"] = QString::number(10000 + i % 90 * 100);
+  r["T_966_A_PUBDATE"] = "20240607";
+  r["Upload_filename"] = "bench.xlsx";
+  return r;
+}
+
+int client(const QString& socket, const QString& database, const QString& sql) {
+  QProcess p;
+  p.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
+                                      QStringLiteral("--local-infile=1"), QStringLiteral("--default-character-set=utf8mb4"),
+                                      database, QStringLiteral("-e"), sql});
+  p.waitForFinished(-1);
+  if (p.exitCode() != 0) std::fprintf(stderr, "mariadb: %s\n", p.readAllStandardError().constData());
+  return p.exitCode();
+}
+
+QString tsvText(const QString& s) {
+  QString out = s;
+  out.replace(u'\\', QStringLiteral("\\\\"))
+      .replace(u'\t', QStringLiteral("\\t"))
+      .replace(u'\n', QStringLiteral("\\n"))
+      .replace(u'\r', QStringLiteral("\\r"));
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s SOCKET DATABASE WORKDIR [ROWS]\n", argv[0]);
+    return 2;
+  }
+  const QString socket = QString::fromLocal8Bit(argv[1]), database = QString::fromLocal8Bit(argv[2]);
+  const QString work = QString::fromLocal8Bit(argv[3]);
+  const int rows = argc > 4 ? atoi(argv[4]) : 100000;
+
+  DbParams params;
+  params.socket = socket;
+  params.user = database;
+  params.password = qEnvironmentVariable("FOLIOARK_BENCH_DB_PASSWORD");
+  params.database = database;
+  TDataModule2 dm(params);
+  SqlConnection& db = *dm.SQLConnection1;
+  QuietDialogs dialogs;
+  Dialogs::install(&dialogs);
+  LoginContext.OfficeCode = QStringLiteral("haneul");
+
+  // ---- The uploaded rows, loaded as they are.
+  QStringList cols{QStringLiteral("BNO")};
+  for (const TALVERNBook::BookColumn& c : TALVERNBook::BookColumns()) cols << QString::fromLatin1(c.column);
+  cols << QStringLiteral("DATE_IN");
+  {
+    QFile f(work + QStringLiteral("/bookdata.tsv"));
+    f.open(QIODevice::WriteOnly);
+    QTextStream out(&f);
+    for (int i = 0; i < rows; ++i) {
+      const QMap<QString, QString> r = bookRow(i);
+      out << (i + 1);
+      for (qsizetype c = 1; c + 1 < cols.size(); ++c) out << u'\t' << tsvText(r.value(cols[c]));
+      out << "\t2024-06-07\n";
+    }
+  }
+  db.exec(QStringLiteral("delete from BOOKDATA"));
+  client(socket, database,
+         QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)")
+             .arg(work + QStringLiteral("/bookdata.tsv"), cols.join(u',')));
+  std::printf("BOOKDATA: %d rows\n", db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt());
+
+  // ---- The conversion by the window, every group.
+  db.exec(QStringLiteral("delete from MARCTEXT"));
+  auto* form = new TfrmConvMarc;
+  form->cb_NationGubun->setCurrentIndex(ConvMarc::kEveryGroup);
+  Lap lap;
+  form->allConvClick(form->allConv);
+  const double window = lap.report("window: BOOKDATA into MARCTEXT", rows);
+  const int made = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
+  std::printf("%s; %d records stored\n", qPrintable(form->Edit4->text()), made);
+  delete form;
+
+  // ---- The same records by LOAD DATA.
+  const QStringList stored = {QStringLiteral("NO"),     QStringLiteral("ISBN"),      QStringLiteral("ISBN_ETC"),
+                              QStringLiteral("TITLE"),  QStringLiteral("ITITLE"),    QStringLiteral("AUTHOR"),
+                              QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"), QStringLiteral("REGDATE"),
+                              QStringLiteral("GUBUN"),  QStringLiteral("MARCFILE")};
+  const QString marcTsv = work + QStringLiteral("/marctext.tsv");
+  {
+    QFile f(marcTsv);
+    f.open(QIODevice::WriteOnly);
+    QTextStream out(&f);
+    QSqlQuery q = db.query(QStringLiteral("select %1 from MARCTEXT order by NO").arg(stored.join(u',')));
+    while (q.next()) {
+      for (int c = 0; c < stored.size(); ++c) {
+        if (c) out << u'\t';
+        out << tsvText(c == stored.size() - 1 ? QString::fromUtf8(q.value(c).toByteArray()) : q.value(c).toString());
+      }
+      out << u'\n';
+    }
+  }
+  db.exec(QStringLiteral("delete from MARCTEXT"));
+  lap.restart();
+  client(socket, database,
+         QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)").arg(marcTsv, stored.join(u',')));
+  const double load = lap.report("mariadb client: LOAD DATA of the same records", rows);
+  std::printf("loaded %d records; window at %.0f%% of LOAD DATA (goal: >= 10000 rows/s and >= 50%%)\n",
+              db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(), 100 * window / load);
+  return made == rows ? 0 : 1;
+}

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Batch conversion benchmark on a private MariaDB of its own: 100,000 BOOKDATA rows converted into
+# MARCTEXT by the conversion window's own run, beside LOAD DATA of the same records.
+#   bench/generate/run.sh [ROWS]
+set -euo pipefail
+source "$(dirname "$0")/../private_db.sh" bench
+FOLIOARK_BUILD_DIR=$build "$root/scripts/build.sh" Release generate_bench >/dev/null
+mkdir -p "$tmp/work"
+echo "command: bench/generate/run.sh $*"
+"$build/bench/generate_bench" "$sock" bench "$tmp/work" "$@"

@@ -1,0 +1,356 @@
+#include "marc/generate/ConvMarcLogic.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSettings>
+#include <QSqlQuery>
+#include <limits>
+
+#include "marc/record/MarcTextColumns.h"
+#include "platform/AppError.h"
+#include "platform/Settings.h"
+#include "platform/TextUtil.h"
+
+namespace ConvMarc {
+
+namespace {
+
+const QString kTable = QStringLiteral("MARCTEXT");
+const QString kKey = QStringLiteral("NO");
+
+const QStringList& InsertColumns() {
+  static const QStringList c = {QStringLiteral("ISBN"),      QStringLiteral("ISBN_ETC"), QStringLiteral("TITLE"),
+                                QStringLiteral("ITITLE"),    QStringLiteral("AUTHOR"),   QStringLiteral("PUBLISHER"),
+                                QStringLiteral("PUBYEAR"),   QStringLiteral("REGDATE"),  QStringLiteral("GUBUN"),
+                                QStringLiteral("MARCFILE")};
+  return c;
+}
+// Positions in InsertColumns.
+enum { cIsbn, cIsbnEtc, cTitle, cItitle, cAuthor, cPublisher, cPubyear, cRegdate, cGubun, cMarcfile };
+
+QString Quoted(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDate) return u'\'' + v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
+  return u'\'' + v.toString() + u'\'';
+}
+
+// A row ready to store: its number, the key its ISBN compares by, and the column values.
+struct Prepared {
+  QString bno;
+  QString key;
+  QVariantList values;
+};
+
+QString IsbnKey(const QString& isbn) { return Trim(isbn).toUpper(); }
+
+// The ISBNs among these that have a stored record, by key.
+QSet<QString> StoredKeys(SqlConnection& db, const QStringList& isbns) {
+  QSet<QString> out;
+  constexpr qsizetype kPerStatement = 1000;
+  for (qsizetype from = 0; from < isbns.size(); from += kPerStatement) {
+    const QStringList part = isbns.mid(from, kPerStatement);
+    QStringList marks;
+    Binds binds;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+      marks << QStringLiteral(":i%1").arg(i);
+      binds.emplace_back(marks.back(), part[i]);
+    }
+    QSqlQuery q = db.query(QStringLiteral("select ISBN from MARCTEXT where ISBN in (%1)").arg(marks.join(u',')), binds);
+    while (q.next()) out.insert(IsbnKey(q.value(0).toString()));
+  }
+  return out;
+}
+
+void UpdateStored(SqlConnection& db, const Prepared& p) {
+  const QVariantList& v = p.values;
+  db.exec(QStringLiteral("update MARCTEXT set TITLE=:TITLE, ITITLE=:ITITLE, AUTHOR=:AUTHOR, PUBLISHER=:PUBLISHER, "
+                         "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE, MARCFILE=:MARCFILE where ISBN =:ISBN "),
+          {{QStringLiteral(":TITLE"), v[cTitle]},
+           {QStringLiteral(":ITITLE"), v[cItitle]},
+           {QStringLiteral(":AUTHOR"), v[cAuthor]},
+           {QStringLiteral(":PUBLISHER"), v[cPublisher]},
+           {QStringLiteral(":PUBYEAR"), v[cPubyear]},
+           {QStringLiteral(":REGDATE"), v[cRegdate]},
+           {QStringLiteral(":MARCFILE"), v[cMarcfile]},
+           {QStringLiteral(":ISBN"), v[cIsbn]}});
+}
+
+class Runner {
+ public:
+  Runner(SqlConnection& db, const Options& o, const Hooks& hooks, Result& result)
+      : db_(db), o_(o), hooks_(hooks), r_(result) {}
+
+  // Stores the chunk in one transaction; a chunk the server refuses goes again row by row.
+  void store(const std::vector<Prepared>& chunk) {
+    if (chunk.empty()) return;
+    int inserted = 0, updated = 0, duplicates = 0;
+    try {
+      storeTogether(chunk, inserted, updated, duplicates);
+    } catch (const SqlError& e) {
+      if (e.connectionLost()) throw;
+      for (const Prepared& p : chunk) storeAlone(p);
+      return;
+    }
+    r_.inserted += inserted;
+    r_.updated += updated;
+    r_.duplicates += duplicates;
+  }
+
+ private:
+  void storeTogether(const std::vector<Prepared>& chunk, int& inserted, int& updated, int& duplicates) {
+    TransactionGuard tx(db_);
+    {
+      KeyedInserter ins(db_, kTable, kKey, InsertColumns());
+      QStringList isbns;
+      for (const Prepared& p : chunk) isbns << p.values[cIsbn].toString();
+      const QSet<QString> stored = StoredKeys(db_, isbns);
+      QList<QVariantList> pending;
+      QHash<QString, qsizetype> pendingByKey;
+      for (const Prepared& p : chunk) {
+        const bool isStored = stored.contains(p.key);
+        const qsizetype inChunk = pendingByKey.value(p.key, -1);
+        if (!isStored && inChunk < 0) {
+          pendingByKey.insert(p.key, pending.size());
+          pending << p.values;
+          continue;
+        }
+        if (!o_.overwrite) {
+          ++duplicates;
+          continue;
+        }
+        if (inChunk >= 0) {
+          // A record of this chunk not yet stored takes the later row's texts, as the update would;
+          // its number, further ISBNs and group stay.
+          QVariantList& q = pending[inChunk];
+          for (int c : {cTitle, cItitle, cAuthor, cPublisher, cPubyear, cRegdate, cMarcfile}) q[c] = p.values[c];
+        }
+        if (isStored) UpdateStored(db_, p);
+        ++updated;
+      }
+      if (!pending.isEmpty()) ins.insertRows(pending);
+      inserted = static_cast<int>(pending.size());
+    }
+    tx.commit();
+  }
+
+  void storeAlone(const Prepared& p) {
+    try {
+      TransactionGuard tx(db_);
+      bool wasUpdate = false, wasDuplicate = false;
+      {
+        KeyedInserter ins(db_, kTable, kKey, InsertColumns());
+        if (StoredKeys(db_, {p.values[cIsbn].toString()}).isEmpty()) {
+          ins.insert(p.values);
+        } else if (o_.overwrite) {
+          UpdateStored(db_, p);
+          wasUpdate = true;
+        } else {
+          wasDuplicate = true;
+        }
+      }
+      tx.commit();
+      ++(wasDuplicate ? r_.duplicates : wasUpdate ? r_.updated : r_.inserted);
+    } catch (const SqlError& e) {
+      if (e.connectionLost()) throw;
+      fail(p.bno, e.message());
+    }
+  }
+
+ public:
+  void fail(const QString& bno, const QString& reason) {
+    r_.failures.push_back({bno, reason});
+    if (hooks_.failed) hooks_.failed(r_.failures.back());
+  }
+
+ private:
+  SqlConnection& db_;
+  const Options& o_;
+  const Hooks& hooks_;
+  Result& r_;
+};
+
+}  // namespace
+
+const QStringList& GroupNames() {
+  static const QStringList n = {QStringLiteral("국내도서"), QStringLiteral("영미도서"),   QStringLiteral("중국도서"),
+                                QStringLiteral("일본도서"), QStringLiteral("비도서"),     QStringLiteral("독일도서"),
+                                QStringLiteral("필리핀"),   QStringLiteral("몽골"),       QStringLiteral("인도네시아"),
+                                QStringLiteral("캄보디아"), QStringLiteral("태국"),       QStringLiteral("베트남"),
+                                QStringLiteral("전체")};
+  return n;
+}
+
+namespace {
+struct Shown {
+  Condition condition;
+  QString shown;
+};
+
+Shown Build(const Selection& s) {
+  QStringList sql, shown;
+  Binds binds;
+  const auto add = [&](const QString& text, std::initializer_list<std::pair<QString, QVariant>> values) {
+    QString display = text;
+    for (const auto& [name, value] : values) {
+      binds.emplace_back(name, value);
+      display.replace(name, Quoted(value));
+    }
+    sql << text;
+    shown << display;
+  };
+  switch (s.mode) {
+    case Mode::All: break;
+    case Mode::Incremental: {
+      qint64 n = 0;
+      add(QStringLiteral("BNO > :lastno"),
+          {{QStringLiteral(":lastno"), TryStrToInt64(Trim(s.lastNo), n) ? QVariant(n) : QVariant(s.lastNo)}});
+      break;
+    }
+    case Mode::Range:
+      add(QStringLiteral("bno >= :bfrom and bno <= :bto"),
+          {{QStringLiteral(":bfrom"), BindText(s.from)}, {QStringLiteral(":bto"), BindText(s.to)}});
+      break;
+    case Mode::UploadDate:
+      add(QStringLiteral("date_in >= :dfrom and date_in <= :dto"),
+          {{QStringLiteral(":dfrom"), s.firstDay}, {QStringLiteral(":dto"), s.lastDay}});
+      break;
+    case Mode::File: add(QStringLiteral("Upload_filename = :upfile"), {{QStringLiteral(":upfile"), BindText(s.fileName)}}); break;
+  }
+  if (s.group >= 0 && s.group < kEveryGroup)
+    add(QStringLiteral("t_000_a_type2 = :grp"), {{QStringLiteral(":grp"), QString::number(s.group + 1)}});
+  return {{sql.join(QStringLiteral(" and ")), binds}, shown.join(QStringLiteral(" and "))};
+}
+
+QString Where(const QString& condition) { return condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition; }
+}  // namespace
+
+Condition ConditionOf(const Selection& s) { return Build(s).condition; }
+
+QString ShownCountStatement(const Selection& s) {
+  return QStringLiteral("select count(*) as ncnt from BOOKDATA") + Where(Build(s).shown);
+}
+
+QString ShownRowStatement(const Selection& s) {
+  return QStringLiteral("select * from BOOKDATA") + Where(Build(s).shown) + QStringLiteral(" ORDER BY BNO");
+}
+
+int CountRows(SqlConnection& db, const Selection& s) {
+  const Condition c = ConditionOf(s);
+  return db.scalar(QStringLiteral("select count(*) as ncnt from BOOKDATA") + Where(c.sql), c.binds).toInt();
+}
+
+qint64 LargestNo(SqlConnection& db) {
+  return db.scalar(QStringLiteral("select max(no) maxno from MARCTEXT")).toLongLong();
+}
+
+QStringList UploadFileNames(SqlConnection& db) {
+  QStringList out;
+  for (const Row& r : db.rows(QStringLiteral("select Upload_filename from BOOKDATA group by Upload_filename "
+                                            "order by max(DATE_IN) DESC, max(BNO) DESC")))
+    out << r.value(0);
+  return out;
+}
+
+QString CountsText(const Result& r) {
+  return QStringLiteral("변환 %1건 (입력 %2, 수정 %3), 중복 %4건, 건너뜀 %5건, 실패 %6건")
+      .arg(r.made())
+      .arg(r.inserted)
+      .arg(r.updated)
+      .arg(r.duplicates)
+      .arg(r.passed)
+      .arg(r.failures.size());
+}
+
+void Run(SqlConnection& db, const Selection& s, const Options& o, const QDateTime& now, const Hooks& hooks,
+         Result& result) {
+  const Condition c = ConditionOf(s);
+  const auto& index = UploadedMarc::Columns();
+  QString select = QStringLiteral("select ") + index->names().join(u',') + QStringLiteral(" from BOOKDATA where ");
+  if (!c.sql.isEmpty()) select += u'(' + c.sql + QStringLiteral(") and ");
+  select += QStringLiteral("BNO > :after order by BNO limit %1").arg(std::max(1, o.chunk));
+  const QString regdate = now.date().toString(QStringLiteral("yyyyMMdd"));
+  const int width = static_cast<int>(index->names().size());
+  Runner runner(db, o, hooks, result);
+
+  qint64 after = std::numeric_limits<qint64>::min();
+  std::vector<Prepared> chunk;
+  for (bool more = true; more;) {
+    Binds binds = c.binds;
+    binds.emplace_back(QStringLiteral(":after"), after);
+    std::vector<QStringList> page;
+    {
+      QSqlQuery q = db.query(select, binds);
+      while (q.next()) {
+        QStringList values;
+        values.reserve(width);
+        for (int i = 0; i < width; ++i) values << q.value(i).toString();
+        page.push_back(std::move(values));
+      }
+    }
+    more = static_cast<int>(page.size()) >= std::max(1, o.chunk);
+    chunk.clear();
+    try {
+      for (QStringList& values : page) {
+        const BookRow row(index, std::move(values));
+        const QString bno = row.value("BNO");
+        if (hooks.begin) hooks.begin(result.seen + 1, bno);
+        ++result.seen;
+        result.lastBno = bno;
+        after = bno.toLongLong();
+        const QString isbn = row.value("T_020_A_ISBN");
+        if (result.seen <= o.skip || isbn.isEmpty()) {
+          ++result.passed;
+          continue;
+        }
+        try {
+          const QString record = UploadedMarc::BuildText(row, o.build, now, hooks.message);
+          const QString pubdate = row.stored("T_966_A_PUBDATE");
+          const MarcText::Columns cols =
+              MarcText::ColumnsOf(row.stored("T_245_A_TITLE"), row.stored("T_245_D_AUTH"),
+                                  row.stored("T_260_B_PUBLICATION"), pubdate.isEmpty() ? row.stored("T_260_C_PUBYEAR") : pubdate);
+          // The upload leaves the title key empty: the key is then made as every writer of the table makes it.
+          const QString ititle = row.stored("T_245_A_ITITL");
+          QVariantList v(InsertColumns().size());
+          v[cIsbn] = isbn;
+          v[cIsbnEtc] = row.value("T_020_A_ISBN_ETC");
+          v[cTitle] = cols.title;
+          v[cItitle] = ititle.isEmpty() ? cols.titleKey : MarcText::LeftChars(ititle, MarcText::kTitleWidth);
+          v[cAuthor] = cols.author;
+          v[cPublisher] = cols.publisher;
+          v[cPubyear] = cols.pubyear;
+          v[cRegdate] = regdate;
+          v[cGubun] = row.stored("T_000_A_TYPE2");
+          v[cMarcfile] = record.toUtf8();
+          chunk.push_back({bno, IsbnKey(isbn), std::move(v)});
+        } catch (const AppError& e) {
+          runner.fail(bno, e.message());
+        }
+      }
+    } catch (...) {
+      // The run ends here: the rows begun before are stored all the same.
+      runner.store(chunk);
+      throw;
+    }
+    runner.store(chunk);
+  }
+}
+
+QString IniPath() {
+  return QFileInfo(Settings::instance().path()).absoluteDir().filePath(QStringLiteral("RKcfg.INI"));
+}
+
+QString ReadIni(const QString& section, const QString& ident, const QString& fallback) {
+  QSettings ini(IniPath(), QSettings::IniFormat);
+  return ini.value(section + u'/' + ident, fallback).toString();
+}
+
+void WriteIni(const QString& section, const QString& ident, const QString& value) {
+  QSettings ini(IniPath(), QSettings::IniFormat);
+  ini.setValue(section + u'/' + ident, value);
+  ini.sync();
+  if (ini.status() != QSettings::NoError)
+    throw AppError(QStringLiteral("설정 파일에 쓸 수 없습니다: %1").arg(QDir::toNativeSeparators(IniPath())));
+}
+
+}  // namespace ConvMarc

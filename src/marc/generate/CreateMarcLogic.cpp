@@ -1,0 +1,273 @@
+#include "marc/generate/CreateMarcLogic.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "common/Unit4.h"
+#include "marc/generate/HeldMarc.h"
+#include "marc/record/marcP.h"
+#include "platform/AppError.h"
+#include "platform/TextUtil.h"
+
+namespace CreateMarc {
+
+const char* const kHeldColumns =
+    "IBNO, T_000_A_TYPE2, T_020_A_ISBN, T_245_A_TITLE, T_245_D_AUTH, T_260_B_PUBL, T_260_C_ISSUED, "
+    "T_966_A_ISSUED_EXT, T_245_A_ITITL";
+
+namespace {
+
+const QString kStoredColumns =
+    QStringLiteral("no, isbn, checked, title, author, publisher, pubyear, regdate, editdate");
+
+QString Day(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+// ":p0, :p1, ..." for the values, bound.
+QString InList(const QStringList& values, const QString& prefix, Binds& binds) {
+  QStringList marks;
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    marks << QStringLiteral(":%1%2").arg(prefix).arg(i);
+    binds.emplace_back(marks.back(), values[i]);
+  }
+  return marks.join(QStringLiteral(", "));
+}
+
+QString HeldByDateCondition(const QString& group, const QDate& first, const QDate& last, Binds& b) {
+  b = {{QStringLiteral(":grp"), group}, {QStringLiteral(":d1"), first}, {QStringLiteral(":d2"), last}};
+  return QStringLiteral(" t_000_a_type2 = :grp and (date_in >= :d1 and date_in <= :d2)");
+}
+
+}  // namespace
+
+const QStringList& GroupNames() {
+  static const QStringList n = {QStringLiteral("국내도서"), QStringLiteral("영미도서"), QStringLiteral("중국도서"),
+                                QStringLiteral("일본도서"), QStringLiteral("독일도서")};
+  return n;
+}
+
+QString GroupCode(int item) {
+  static const char16_t* const codes[] = {u"1", u"2", u"3", u"4", u"6"};
+  return item >= 0 && item < 5 ? QString::fromUtf16(codes[item]) : QStringLiteral("1");
+}
+
+QStringList IsbnValues(const QStringList& lines) {
+  QStringList out;
+  for (const QString& line : lines) {
+    const QString t = Trim(line);
+    if (t.isEmpty()) continue;
+    out << t;
+    if (t.size() == 10) out << Isbn10To13(t);
+    else if (t.size() == 13) out << Isbn13To10(t);
+  }
+  return out;
+}
+
+// ---- held rows ----
+
+int CountHeldByDate(SqlConnection& db, const QString& group, const QDate& first, const QDate& last) {
+  Binds b;
+  const QString c = HeldByDateCondition(group, first, last, b);
+  return db.scalar(QStringLiteral("select count(*) as CNT from INFO_BOOK where") + c, b).toInt();
+}
+
+Rows HeldByDate(SqlConnection& db, const QString& group, const QDate& first, const QDate& last) {
+  Binds b;
+  const QString c = HeldByDateCondition(group, first, last, b);
+  return db.rows(QStringLiteral("select %1 from INFO_BOOK where").arg(QLatin1String(kHeldColumns)) + c +
+                     QStringLiteral(" order by ibno"),
+                 b);
+}
+
+int CountHeldByIsbn(SqlConnection& db, const QStringList& values) {
+  Binds b;
+  const QString in = InList(values, QStringLiteral("i"), b);
+  return db.scalar(QStringLiteral("select count(*) as CNT from INFO_BOOK where T_020_A_ISBN in (%1)").arg(in), b).toInt();
+}
+
+Rows HeldByIsbn(SqlConnection& db, const QStringList& values) {
+  Binds b;
+  const QString in = InList(values, QStringLiteral("i"), b);
+  return db.rows(
+      QStringLiteral("select %1 from INFO_BOOK where T_020_A_ISBN in (%2) order by ibno").arg(QLatin1String(kHeldColumns), in), b);
+}
+
+BookRow HeldRow(SqlConnection& db, const QString& ibno) {
+  const auto& index = HeldMarc::Columns();
+  QSqlQuery q = db.query(QStringLiteral("select %1 from INFO_BOOK where ibno = :ibno").arg(index->names().join(u',')),
+                         {{QStringLiteral(":ibno"), Trim(ibno)}});
+  if (!q.next()) throw AppError(QStringLiteral("서지정보(ibno %1)가 없습니다.").arg(Trim(ibno)));
+  QStringList values;
+  for (int i = 0; i < index->names().size(); ++i) values << q.value(i).toString();
+  return BookRow(index, values);
+}
+
+// ---- saving ----
+
+SaveRow SaveRowOf(const BookRow& held) {
+  return {held.value("T_020_A_ISBN").toUpper(), held.value("T_000_A_TYPE2"), held.value("T_245_A_TITLE"),
+          held.value("T_245_A_ITITL"),          held.value("T_245_D_AUTH"),  held.value("T_260_B_PUBL"),
+          held.value("T_260_C_ISSUED")};
+}
+
+QByteArray StoredIso(const QString& recordText) {
+  const TMARC record(JoinLines(SplitLines(recordText)));
+  if (record.MarcStr().isEmpty())
+    throw AppError(record.IsoError().isEmpty() ? QStringLiteral("마크를 만들 수 없습니다.") : record.IsoError());
+  return record.MarcStr().toUtf8();
+}
+
+Saved SaveRecord(SqlConnection& db, const SaveRow& row, const QByteArray& iso, const QDate& today, bool updateDuplicates,
+                 qint64* number) {
+  const QString isbn = Trim(row.isbn).toUpper();
+  if (isbn.isEmpty()) throw AppError(QStringLiteral("ISBN이 없는 자료는 저장할 수 없습니다."));
+  const QString regdate = Day(today);
+  Saved saved = Saved::Duplicate;
+  TransactionGuard tx(db);
+  {
+    // The lock of the record number also keeps a second station from storing the same ISBN meanwhile.
+    KeyedInserter ins(db, QStringLiteral("MARCFILE"), QStringLiteral("no"),
+                      {QStringLiteral("isbn"), QStringLiteral("gubun"), QStringLiteral("regdate"), QStringLiteral("marcfile")});
+    const int stored = db.scalar(QStringLiteral("select count(*) as cnt from MARCFILE where isbn = :isbn"),
+                                 {{QStringLiteral(":isbn"), isbn}})
+                           .toInt();
+    if (stored > 0) {
+      if (!updateDuplicates) return Saved::Duplicate;
+      db.exec(QStringLiteral("update MARCFILE set marcfile = :marcfile where isbn = :isbn "),
+              {{QStringLiteral(":marcfile"), iso}, {QStringLiteral(":isbn"), isbn}});
+      db.exec(QStringLiteral("update MARCSCH set EDITDATE = :modidate where isbn = :isbn"),
+              {{QStringLiteral(":modidate"), regdate}, {QStringLiteral(":isbn"), isbn}});
+      saved = Saved::Updated;
+    } else {
+      const qint64 no = ins.insert({isbn, BindText(row.gubun), regdate, iso});
+      db.exec(QStringLiteral("insert into MARCSCH (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE,GUBUN) "
+                             "values(:no, :isbn, :title, :ititle, :author, :publisher, :pubyear, :regdate, :gubun)"),
+              {{QStringLiteral(":no"), no},
+               {QStringLiteral(":isbn"), isbn},
+               {QStringLiteral(":title"), BindText(row.title)},
+               {QStringLiteral(":ititle"), BindText(row.ititle)},
+               {QStringLiteral(":author"), BindText(row.author)},
+               {QStringLiteral(":publisher"), BindText(row.publisher)},
+               {QStringLiteral(":pubyear"), BindText(row.pubyear)},
+               {QStringLiteral(":regdate"), regdate},
+               {QStringLiteral(":gubun"), BindText(row.gubun)}});
+      if (number) *number = no;
+      saved = Saved::Inserted;
+    }
+  }
+  tx.commit();
+  return saved;
+}
+
+// ---- stored records ----
+
+StoredQuery ByRegDate(const QString& group, const QDate& first, const QDate& last, bool completeOnly) {
+  return {QStringLiteral(" gubun = :grp and ((regdate >= :d1 and regdate <= :d2) or (editdate >= :e1 and editdate <= :e2))") +
+              (completeOnly ? QStringLiteral(" and checked = 'y'") : QString()),
+          {{QStringLiteral(":grp"), group},
+           {QStringLiteral(":d1"), Day(first)},
+           {QStringLiteral(":d2"), Day(last)},
+           {QStringLiteral(":e1"), Day(first)},
+           {QStringLiteral(":e2"), Day(last)}}};
+}
+
+StoredQuery ByEditDate(const QString& group, const QDate& first, const QDate& last, bool completeOnly) {
+  return {QStringLiteral(" GUBUN = :grp and (EDITDATE >= :d1 and EDITDATE <= :d2)") +
+              (completeOnly ? QStringLiteral(" and CHECKED= 'y'") : QString()),
+          {{QStringLiteral(":grp"), group}, {QStringLiteral(":d1"), Day(first)}, {QStringLiteral(":d2"), Day(last)}}};
+}
+
+StoredQuery ByIsbn(const QStringList& values) {
+  StoredQuery q;
+  q.condition = QStringLiteral(" isbn in (%1)").arg(InList(values, QStringLiteral("i"), q.binds));
+  return q;
+}
+
+StoredQuery ByKeyword(const QString& group, int kind, const QString& keyword) {
+  QString k = Trim(keyword);
+  k.remove(u' ');
+  const QString like = k + u'%';
+  StoredQuery q;
+  q.binds = {{QStringLiteral(":grp"), group}};
+  QStringList parts;
+  const auto add = [&](const QString& column) {
+    const QString mark = QStringLiteral(":k%1").arg(parts.size());
+    parts << column + QStringLiteral(" like ") + mark;
+    q.binds.emplace_back(mark, like);
+  };
+  if (kind == 0 || kind == 1) add(QStringLiteral("ITITLE"));
+  if (kind == 0 || kind == 2) add(QStringLiteral("AUTHOR"));
+  if (kind == 0 || kind == 3) add(QStringLiteral("PUBLISHER"));
+  q.condition = QStringLiteral(" gubun = :grp and ") +
+                (parts.size() > 1 ? u'(' + parts.join(QStringLiteral(" or ")) + u')' : parts.value(0));
+  return q;
+}
+
+QString ShownCount(const StoredQuery& q) {
+  QString text = QStringLiteral("select count(*) as CNT from MARCSCH where") + q.condition;
+  // Longer names first, so ":d1" never eats into ":d10".
+  Binds binds = q.binds;
+  std::sort(binds.begin(), binds.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  for (const auto& [name, value] : binds) text.replace(name, u'\'' + value.toString() + u'\'');
+  return text;
+}
+
+int CountStored(SqlConnection& db, const StoredQuery& q) {
+  return db.scalar(QStringLiteral("select count(*) as CNT from MARCSCH where") + q.condition, q.binds).toInt();
+}
+
+Rows Stored(SqlConnection& db, const StoredQuery& q) {
+  return db.rows(QStringLiteral("select %1 from MARCSCH where").arg(kStoredColumns) + q.condition +
+                     QStringLiteral(" order by no"),
+                 q.binds);
+}
+
+Rows Matching(SqlConnection& db, const QString& isbn) {
+  const QString t = Trim(isbn);
+  QString first, second;
+  if (t.size() == 10) {
+    first = Isbn10To13(t);
+    second = t;
+  } else if (t.size() == 13) {
+    first = t;
+    second = Isbn13To10(t);
+  }
+  return db.rows(QStringLiteral("select %1 from MARCSCH where isbn in (:first, :second) order by no").arg(kStoredColumns),
+                 {{QStringLiteral(":first"), first}, {QStringLiteral(":second"), second}});
+}
+
+QString StoredRecordText(SqlConnection& db, qint64 no) {
+  QSqlQuery q = db.query(QStringLiteral("select marcfile from MARCFILE where no = :no"), {{QStringLiteral(":no"), no}});
+  if (!q.next()) throw AppError(QStringLiteral("저장된 마크(no %1)가 없습니다.").arg(no));
+  return TMARC(QString::fromUtf8(q.value(0).toByteArray())).RawMarc();
+}
+
+void UpdateStored(SqlConnection& db, qint64 no, const QByteArray& iso, const QDate& today, bool complete) {
+  TransactionGuard tx(db);
+  if (complete)
+    db.exec(QStringLiteral("update MARCSCH set checked = 'y' where no = :no"), {{QStringLiteral(":no"), no}});
+  db.exec(QStringLiteral("update MARCSCH set editdate = :editdate where no = :no"),
+          {{QStringLiteral(":editdate"), Day(today)}, {QStringLiteral(":no"), no}});
+  db.execOne(QStringLiteral("update MARCFILE set MARCFILE = :marc where no = :no "),
+             {{QStringLiteral(":marc"), iso}, {QStringLiteral(":no"), no}},
+             QStringLiteral("저장된 마크(no %1)가 없어 수정하지 못했습니다.").arg(no));
+  tx.commit();
+}
+
+int DeleteStored(SqlConnection& db, const QStringList& numbers) {
+  QStringList values;
+  for (const QString& n : numbers) {
+    qint64 v = 0;
+    if (TryStrToInt64(Trim(n), v)) values << QString::number(v);
+  }
+  if (values.isEmpty()) return 0;
+  Binds b1, b2;
+  const QString in1 = InList(values, QStringLiteral("n"), b1);
+  const QString in2 = InList(values, QStringLiteral("n"), b2);
+  TransactionGuard tx(db);
+  db.exec(QStringLiteral("delete from MARCSCH where no in (%1)").arg(in1), b1);
+  const int deleted = db.exec(QStringLiteral("delete from MARCFILE where no in (%1)").arg(in2), b2);
+  tx.commit();
+  return deleted;
+}
+
+}  // namespace CreateMarc

@@ -1,0 +1,83 @@
+#pragma once
+// The single-record creator without widgets: held rows found and read, records saved into the ISO
+// record table (MARCFILE) with their search rows (MARCSCH), stored records found, rewritten, marked
+// complete and deleted. Every change to the two tables goes to both in one transaction.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "marc/generate/GenRow.h"
+#include "platform/Rows.h"
+#include "platform/SqlConnection.h"
+
+namespace CreateMarc {
+
+// The items of the group box and their group codes ("1", "2", "3", "4", "6").
+const QStringList& GroupNames();
+QString GroupCode(int item);
+
+// Every trimmed line of an ISBN list with its ten- or thirteen-digit twin (a line of another length
+// alone); empty lines left out.
+QStringList IsbnValues(const QStringList& lines);
+
+// ---- held rows (INFO_BOOK) ----
+
+// The columns of a held row in the grid: IBNO, group, ISBN, title, author, publisher, year, date,
+// title key.
+extern const char* const kHeldColumns;
+int CountHeldByDate(SqlConnection& db, const QString& group, const QDate& first, const QDate& last);
+Rows HeldByDate(SqlConnection& db, const QString& group, const QDate& first, const QDate& last);
+int CountHeldByIsbn(SqlConnection& db, const QStringList& values);
+Rows HeldByIsbn(SqlConnection& db, const QStringList& values);
+// The whole held row the builder reads; AppError when it is gone.
+BookRow HeldRow(SqlConnection& db, const QString& ibno);
+
+// ---- saving a built record ----
+
+// What the save takes from the held row the record was built from.
+struct SaveRow {
+  QString isbn, gubun, title, ititle, author, publisher, pubyear;
+};
+SaveRow SaveRowOf(const BookRow& held);
+
+// The ISO 2709 form the table keeps: lengths and starts counted in characters (UTF-16 units), stored
+// as UTF-8, as every reader of the table reads it back. AppError when the text makes no record.
+QByteArray StoredIso(const QString& recordText);
+
+enum class Saved { Inserted, Updated, Duplicate };
+// Saves the record under the row's ISBN (trimmed, upper-cased; an empty one is refused with AppError).
+// Under the record-number lock, in one transaction: no stored record of the ISBN inserts one into both
+// tables with the next number; stored ones are rewritten (record text, edit date) only when
+// `updateDuplicates`, else nothing changes and Duplicate comes back for the caller to ask.
+Saved SaveRecord(SqlConnection& db, const SaveRow& row, const QByteArray& iso, const QDate& today, bool updateDuplicates,
+                 qint64* number = nullptr);
+
+// ---- stored records ----
+
+struct StoredQuery {
+  QString condition;
+  Binds binds;
+};
+StoredQuery ByRegDate(const QString& group, const QDate& first, const QDate& last, bool completeOnly);
+StoredQuery ByEditDate(const QString& group, const QDate& first, const QDate& last, bool completeOnly);
+StoredQuery ByIsbn(const QStringList& values);
+// kind: 0 title, author or publisher, 1 title, 2 author, 3 publisher; matched by prefix without blanks.
+StoredQuery ByKeyword(const QString& group, int kind, const QString& keyword);
+// The query as the user is shown it, values in quotes.
+QString ShownCount(const StoredQuery& q);
+
+int CountStored(SqlConnection& db, const StoredQuery& q);
+// No, ISBN, complete mark, title, author, publisher, year, registration and edit dates, by number.
+Rows Stored(SqlConnection& db, const StoredQuery& q);
+// The stored records of an ISBN and its twin (the held row in hand).
+Rows Matching(SqlConnection& db, const QString& isbn);
+
+// The stored record in tagged text form; AppError when there is none.
+QString StoredRecordText(SqlConnection& db, qint64 no);
+// Rewrites the record and the edit date; with `complete` it is marked complete too. AppError when the
+// record is gone.
+void UpdateStored(SqlConnection& db, qint64 no, const QByteArray& iso, const QDate& today, bool complete = false);
+// Deletes the numbers from both tables; returns the records deleted. A text that is no number matches none.
+int DeleteStored(SqlConnection& db, const QStringList& numbers);
+
+}  // namespace CreateMarc

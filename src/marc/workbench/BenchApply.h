@@ -1,0 +1,34 @@
+#pragma once
+// The apply step of the work bench: the record of a page's memo goes into a row (its view columns
+// taken again from it) and, when asked, into MARCTEXT: the stored record of the row is updated, or a
+// new one is stored and its key written into the row, so that the next apply updates it.
+#include <QDateTime>
+#include <QString>
+
+#include "marc/workbench/RecordRows.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace Bench {
+
+struct ApplyResult {
+  enum Outcome { RowOnly, Updated, Inserted } outcome = RowOnly;
+  qint64 no = 0;     // the stored record's key (Updated, Inserted)
+  QString status;    // for the status panel
+  QString notice;    // said to the user as well, when not empty
+};
+
+// "수정처리, but DB업데이트는 안됨. " and "수정 및 DB업데이트 완료.".
+QString RowOnlyText();
+QString StoredText();
+
+// Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. With store, the
+// row's stored record is written: updated by column 2 (level 9 any office's, else the login office's
+// only), inserted when column 2 is empty or "0". A row that is not a MARCTEXT row (foreign) is never
+// stored by its number. Throws AppError: a column 2 that is no whole number (after the row was
+// refreshed), an update that found no row it may change, a database error.
+ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
+                        const QString& memoText, bool store, bool foreign, const QDateTime& now);
+
+}  // namespace Bench

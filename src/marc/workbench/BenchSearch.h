@@ -1,0 +1,59 @@
+#pragma once
+// The record searches of the work bench: the detail search (a count, then the 50 newest records), the
+// ISBN list search (one prepared statement re-bound per ISBN), and the search of the ISO record table.
+// Every value is bound; LIKE patterns are made here as "%" + text + "%".
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "marc/workbench/BenchRow.h"
+#include "platform/Rows.h"
+
+class SqlConnection;
+
+namespace Bench {
+
+// The other form of an ISBN of 10 or 13 characters (its ISBN-13 or ISBN-10); empty for any other length
+// and where the conversion gives none ("0"). An empty or "0" twin would match every record without ISBN.
+QString IsbnTwin(const QString& isbn);
+
+// The fields of the detail search, trimmed.
+struct DetailQuery {
+  QString isbn, title, author, publisher, year, dateFrom, dateTo;
+  static DetailQuery trimmed(const DetailQuery& typed);
+  bool empty() const;
+  // What the search looked for, as the result label tells it.
+  QString description() const;
+};
+
+// The number of stored records.
+qint64 CountAllRecords(SqlConnection& db);
+qint64 CountMatches(SqlConnection& db, const DetailQuery& q);
+// The rows of the 50 newest matching records (by REGDATE), stored values as they are.
+Rows DetailRows(SqlConnection& db, const DetailQuery& q);
+// The rows of the ISO record table matching the fields: ISBN and dates on MARCFILE, title (its title key
+// column), author, publisher and year on MARCSCH; every value trimmed; column 21 the record as stored.
+Rows IsoTableRows(SqlConnection& db, const DetailQuery& q);
+
+// The ISBN list search: the first stored record of an ISBN or its twin, in all offices or in one.
+// The statement is prepared once and re-bound for every ISBN.
+class IsbnListSearch {
+ public:
+  // With myOffice only the records of that office, else those of every office.
+  IsbnListSearch(SqlConnection& db, bool myOffice, const QString& office = {});
+  // The row for one ISBN (trimmed by the caller): the found record's row (with trimAll every value
+  // trimmed), or the not-found row. Throws SqlError when the database refuses.
+  QStringList row(const QString& isbn, bool* found = nullptr, bool trimAll = true);
+  bool find(const QString& isbn, StoredRecord& out);
+
+ private:
+  SqlConnection& db_;
+  QSqlQuery query_;
+  bool prepared_ = false;
+  QString sql_;
+  bool myOffice_;
+  QString office_;
+};
+
+}  // namespace Bench

@@ -1,0 +1,44 @@
+#pragma once
+// The field-edit batch conversion: one field added to every record, a subfield value copied into
+// another field, a field given a new tag, fields or subfields deleted, and the DLS conversion.
+#include <QString>
+#include <QStringList>
+
+class TFieldEdits {
+ public:
+  enum Op { kNone = -1, kAdd = 0, kCopy = 1, kRename = 2, kDelete = 3, kDls = 4 };
+  // One row of an entry grid, each cell trimmed; an empty indicator is a blank.
+  struct Entry {
+    QString tag, ind1 = QStringLiteral(" "), ind2 = QStringLiteral(" "), content;
+  };
+  struct Choice {
+    Op op = kNone;
+    bool partial = false;  // "부분": the delete takes one subfield, not the whole field
+    Entry source, target;
+  };
+  enum class Outcome { Written, Skipped };
+
+  // An entry from the texts of its four cells.
+  static Entry EntryOf(const QString& tag, const QString& ind1, const QString& ind2, const QString& content);
+  static QString DoneText(Op op);
+  static QString HelpText(Op op);
+  // The message of the first check the choice fails (after the ticked rows were counted), or "".
+  static QString Check(const Choice& choice);
+
+  explicit TFieldEdits(const Choice& choice);
+  // Add, copy, rename or delete on one record. Skipped: the record must not be rewritten (a rename to a
+  // main entry the record has already). A tag that is no number, met where a field is put in tag
+  // order, throws AppError.
+  Outcome apply(QStringList& lines) const;
+
+  // The DLS conversion of one record with its KDC number (trimmed): 001 and 007 go, 090 keeps only
+  // ▼c and what follows it, a 090 is made where there is none, and ▼a gets the number. True when the
+  // record had a 090 (its call-number columns are then emptied).
+  static bool Dls(QStringList& lines, const QString& kdc);
+  static QString DlsMissingKdcText();
+
+ private:
+  Choice c_;
+  QString sourceCode_;  // the subfield code of the copy's source and target, without "$"
+  QString targetCode_;
+};

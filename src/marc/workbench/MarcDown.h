@@ -1,0 +1,252 @@
+#pragma once
+// The MARC download work bench "마크다운로드": four pages, each with a record grid and its record memo,
+// on which the user finds stored records (detail search, ISBN list search), edits them in the memo,
+// the grid cells and the record editor, and applies them back to the rows and to MARCTEXT. Its tools
+// (batch forms, registration numbers, exports, the editor) reach the page that is showing through
+// ActiveRecordGrid() (see RecordRows.h); the editor through TMarcRowHost.
+#include <QPointer>
+#include <QString>
+#include <array>
+
+#include "app/WorkWindow.h"
+#include "marc/editor/MarcRowHost.h"
+#include "marc/workbench/RecordGrid.h"
+#include "marc/workbench/RecordRows.h"
+
+class Grid;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QWidget;
+class RadioGroup;
+
+class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost {
+  Q_OBJECT
+ public:
+  explicit TfrmMarcDown(QWidget* parent = nullptr);
+  ~TfrmMarcDown() override;
+
+  // ---- pages ----
+  QTabWidget* PageControl1 = nullptr;
+  QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr, *TabSheet3 = nullptr, *TabSheet4 = nullptr;
+  // The record grids and memos: page 0 AdvStringGrid2 / Memo2, 1 AdvStringGrid1 / Memo7,
+  // 2 AdvStringGrid3 / Memo8, 3 AdvStringGrid4 / Memo6 (30 columns).
+  TRecordGrid *AdvStringGrid1 = nullptr, *AdvStringGrid2 = nullptr, *AdvStringGrid3 = nullptr,
+              *AdvStringGrid4 = nullptr;
+  QPlainTextEdit *Memo2 = nullptr, *Memo7 = nullptr, *Memo8 = nullptr, *Memo6 = nullptr;
+
+  // ---- the controls every record page carries (pages 0, 1, 2, 3) ----
+  QPushButton *AdvGlassButton21, *advbtn_kyoYulgi_down, *AdvGlassButton25, *AdvGlassButton29;  // 교열지 type 다운로드
+  QPushButton *AdvGlassButton22, *advbtn_mrc_down, *AdvGlassButton26, *AdvGlassButton30;       // Mrc   type 다운로드
+  QPushButton *AdvGlassButton23, *advbtn_error_check, *AdvGlassButton27, *AdvGlassButton31;    // 오류체크
+  QPushButton *AdvGlassButton24, *advbtn_batchauthorcodeinsert, *AdvGlassButton28, *AdvGlassButton32;  // 일괄저자기호삽입
+  QPushButton *AdvDelrow, *AdvGlassButton33, *AdvGlassButton34, *AdvGlassButton35;  // remove the ticked rows
+  QPushButton *AdvGlassButton6, *AdvGlassButton1, *AdvGlassButton11, *AdvGlassButton16;  // 일괄변환 고정장
+  QPushButton *AdvGlassButton10, *AdvGlassButton2, *AdvGlassButton15, *AdvGlassButton20;  // 추가/수정/복사/삭제
+  QPushButton *AdvGlassButton7, *AdvGlassButton3, *AdvGlassButton12, *AdvGlassButton17;   // 띄어쓰기 ,점
+  QPushButton *AdvGlassButton9, *AdvGlassButton4, *AdvGlassButton14, *AdvGlassButton19;   // 등록번호 ...
+  QPushButton *AdvGlassButton8, *AdvGlassButton5, *AdvGlassButton13, *AdvGlassButton18;   // 라벨프린트
+  QPushButton *AdvGlassButton41, *AdvGlassButton40, *AdvGlassButton39, *AdvGlassButton38;  // 태그정렬(tag sort)
+  QPushButton *Btn_NewMarc, *Button28, *Button34, *Button22;                               // 신규마크
+  QPushButton *Btn_marcModUpdate, *Button27, *Button33, *Button21;                        // 수정Marc적용
+  QCheckBox *Chk_DBUP, *Chk_DBUP2, *Chk_DBUP3, *Chk_DBUP4;                                 // DB저장
+  QPushButton *Button25, *Button29, *Button1, *Button2;                                   // auto sizing
+  RadioGroup *RadioGroup1, *RadioGroup3, *RadioGroup4, *RadioGroup5;                      // Down파일 형태
+  QComboBox *End_code, *ComboBox3, *ComboBox5, *ComboBox7;                                // 레코드종단기호 (hidden)
+  QComboBox *Author_code_combo, *Author_code_combo1, *Author_code_combo2, *Author_code_combo3;
+  QComboBox *AdvCateSel, *AdvCateSel2, *AdvCateSel3, *AdvCateSel4;                        // class number for 090
+  QLabel *Panel4, *Panel5, *Panel3;  // "저자기호 추가중..." of pages 1, 2, 3 (never shown)
+
+  // ---- page 0 "상세검색" ----
+  QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit7, *Edit8;
+  QPushButton* AdvSearch2EXE;
+  QLabel* Label48;  // the number of stored records
+  QLabel* Label50;  // what the last search looked for, and its count
+  QCheckBox* CheckBox2;
+  QLineEdit* Edit9;
+
+  // ---- page 1 "ISBN일괄검색" ----
+  QPlainTextEdit* Memo1;  // the ISBNs to search
+  QLabel* Label2;
+  QPlainTextEdit* Memo3;  // the ISBNs not found
+  QLabel* Label18;
+  QLabel* Label4;  // rows found
+  RadioGroup* RadioGroup6;  // 검색대상
+  QPushButton *AdvSearchEXE, *AdvNsave;
+  RadioGroup* AuthorCodeSelect;
+  QPushButton *AdvGlassButton42, *AdvGlassButton43, *AdvGlassButton45, *AdvGlassButton46, *AdvGlassButton47;
+  Grid* StringGrid7;  // hidden
+
+  // ---- page 2 "공동작업등록" ----
+  QLineEdit *Edit10, *Edit11;
+  QPushButton *Button8, *Button9, *Button12;
+  QProgressBar* Gauge2;
+  QLabel *Label25, *Label26, *Label29;
+  Grid* AdvStringGrid5;
+
+  // ---- page 3 "공동작업목록조회" ----
+  QLineEdit* Edit12;
+  QPushButton *Button13, *Button23, *Button3, *Button4;
+  QPushButton *AdvGlassButton36, *AdvGlassButton37, *AdvGlassButton44;
+  QLabel *Label30, *Label40, *Label61, *Label64, *Label66, *Label68;
+  Grid *AdvStringGrid6, *AdvStringGrid7;
+
+  // ---- outside the pages ----
+  QFrame* Panel2;  // DDC/LC Subject Heading
+  QLineEdit* Edit13;
+  QComboBox* ComboBox2;
+  Grid* StringGrid5;
+  RadioGroup* RadioGroup2;  // hidden
+  QPushButton* Button15;
+  QFrame* Panel6;  // 에러체크
+  QPlainTextEdit* Memo5;
+  QPushButton* Button63;
+  QFrame* Panel1;  // the name of a list to save
+  QLineEdit* Edit14;
+  QPushButton *AdvGlassButton48, *Button6;
+  QFrame* Panel7;  // the saved lists
+  Grid* AdvColumnGrid1;
+  QPushButton *Button7, *Button5;
+  QLabel* AdvPanel1;  // 처리중입니다.....
+  QStatusBar* StatusBar1;
+  QLabel *StatusPanel0, *StatusPanel1, *StatusPanel2;
+  QGroupBox* GroupBox1;  // 다운로드 옵션 (hidden)
+  QPlainTextEdit* Memo4;
+  QCheckBox *CheckBox1, *CheckBox3, *del020Tag;
+  QLineEdit* Edit6;
+  QComboBox* ComboBox1;
+
+  // ---- the active page ----
+  // The record grid and memo of the page that is showing (page 0 AdvStringGrid2 / Memo2, 1 AdvStringGrid1 /
+  // Memo7, 2 AdvStringGrid3 / Memo8, 3 AdvStringGrid4 / Memo6); null for any other page index.
+  TRecordRows* ActiveRecordGrid() override;
+  TRecordPage* activePage();
+  TRecordPage* page(int index);
+  QCheckBox* activeStoreBox();
+
+  // ---- TMarcRowHost: the record editor's row ----
+  QObject* rowHostObject() override { return this; }
+  bool currentMarcRow(MarcBenchRow& row) override;
+  bool writeMarcRow(const MarcBenchRow& row, const QString& record) override;
+
+  // ---- handlers of this window ----
+  void FormCreate();
+  void AdvStringGrid1Click(TRecordGrid* grid, int row);
+  void AdvStringGrid4Click(int row);
+  void AdvStringGrid4DblClick(int row, int col);
+  void Button29Click();
+  void PageControl1Changing(int leaving);
+  bool Memo2KeyDown(QPlainTextEdit* memo, int key);
+  void Memo1Change();
+  void Memo3Change();
+  void Button5Click();
+  void Button6Click();
+  void Button17Click();
+  // The digit filter of the year and date fields (bound to no field): false when the key is refused.
+  bool Edit5KeyPress(QChar key);
+  void CheckBox1Click();
+
+  // ---- record searches ----
+  void AdvSearch2EXEClick();  // detail search
+  void AdvSearchEXEClick();   // ISBN list search
+  void AdvNsaveClick();       // the ISBNs not found, to a text file
+  void Button1Click();        // the earlier ISBN list search (bound to no control)
+  void Button2Click();        // the search of the ISO record table (bound to no control)
+
+  // ---- the apply step ----
+  // Applies the active memo to a row of the active grid (-1: its current row).
+  void Btn_marcModUpdateClick(int row = -1);
+
+  // ---- operations whose work is still to come; each does nothing yet ----
+  void advbtn_kyoYulgi_downClick();
+  void advbtn_mrc_downClick();
+  void BtnMarcDownClick();
+  void advbtn_error_checkClick();
+  void Button10Click();
+  void AdvDelrowClick();
+  void btnDelMarcClick();
+  void advbtn_batchauthorcodeinsertClick();
+  void Button14Click();
+  void AdvGlassButton1Click();
+  void AdvGlassButton2Click();
+  void AdvGlassButton3Click();
+  void AdvGlassButton4Click();
+  void Button16Click();
+  void AdvGlassButton5Click();
+  void AdvGlassButton38Click();
+  void Btn_NewMarcClick();
+  void AdvGlassButton36Click();
+  void AdvGlassButton37Click();
+  void AdvGlassButton42Click();
+  void AdvGlassButton44Click();
+  void Edit13Change();
+  void StringGrid5DblClick();
+  void Button15Click();
+  void Button63Click();
+  void AdvGlassButton46Click();
+  void AdvGlassButton47Click();
+  void AdvGlassButton48Click();
+  void AdvColumnGrid1DblClick();
+  void Button7Click();
+  void Button8Click();
+  void Button9Click();
+  void Button12Click();
+  void Button13Click();
+  void AdvStringGrid6Click(int row);
+  void Button4Click();
+  void Button3Click();
+  void Button21Click();
+  void Button23Click();
+  void Button35Click();
+  void AdvStringGrid1EditCellDone(TRecordGrid* grid, int row, int col);
+
+  // The overlay "처리중입니다....." shown and painted now, or hidden.
+  void showBusy(bool on);
+  // The message panel of the status bar.
+  void setStatusText(const QString& text);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct PageParts;
+  QWidget* buildRecordPage(int index, QWidget* top);
+  QWidget* buildPage0();
+  QWidget* buildPage1();
+  QWidget* buildPage2();
+  QWidget* buildPage3();
+  void buildPanels();
+  void buildStatus();
+  void wire();
+  void wirePage(int index);
+  void openLookupPanel(const QString& text);
+  // Fills the grid of a search from its rows, numbering column 1; the grid keeps one empty row when
+  // none came.
+  void showFound(TRecordGrid* grid, const Rows& rows, const QString& searched);
+  // The ISBN list search over these lines into AdvStringGrid1: skipEmpty leaves out blank lines (else
+  // each gives a row without record), myOffice keeps to the login office.
+  void runIsbnList(const QStringList& lines, bool skipEmpty, bool myOffice, bool trimAll);
+  void placeOverlay();
+
+  std::array<TRecordPage*, 4> pages_{};
+  int shownPage_ = 0;
+};
+
+extern QPointer<TfrmMarcDown> frmMarcDown;
+
+// Where a row the editor was opened on stands: the page and the row's handle.
+struct BenchRowPlace {
+  int page = -1;
+  QPersistentModelIndex row;
+};
+Q_DECLARE_METATYPE(BenchRowPlace)

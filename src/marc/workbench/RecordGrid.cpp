@@ -1,0 +1,113 @@
+#include "marc/workbench/RecordGrid.h"
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+
+#include "app/Panel.h"
+
+using namespace Bench;
+
+TRecordGrid::TRecordGrid(int columns, bool seriesByField, QWidget* parent) : Grid(parent) {
+  setColumns(RecordGridTitles(columns, seriesByField));
+  setCheckColumn(true, true);
+  setSortable(true);
+  // The record key sorts as text: key 10 before key 9.
+  setColumnSortMode(kSno, SortMode::Text);
+  setEditable(true);
+  setColumnEditable(kCheck, false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  horizontalHeader()->setSectionsMovable(false);
+  setToolTip(hintText());
+  setColumnWidth(kCheck, 28);
+  setColumnWidth(kNo, 40);
+  setColumnWidth(kRecord, 160);
+  setTextColumns({kIsbn, kSearchIsbn, kRegNo});
+  resetToEmptyRow();
+  connect(this, &Grid::cellClicked, this, [this](int row, int) {
+    if (memo_) SetMemoText(memo_, cell(row, kRecord));
+  });
+}
+
+QString TRecordGrid::hintText() {
+  return QStringLiteral("분류,저자기호,페이지,삽도,크기,가격,총서명,총서번호 cell을 수정하면 마크에 반영됩니다.");
+}
+
+void TRecordGrid::resetToEmptyRow() {
+  resetRows();
+  foreign_.clear();
+}
+
+int TRecordGrid::appendRecordRows(const Rows& rows) { return appendRows(rows, 0, false); }
+
+void TRecordGrid::dropTrailingEmptyRow() {
+  const int last = rowCount() - 1;
+  if (last < 1) return;
+  for (int c = 0; c < colCount(); ++c)
+    if (!cell(last, c).isEmpty()) return;
+  removeRow(last);
+}
+
+QPersistentModelIndex TRecordGrid::rowHandle(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  return QPersistentModelIndex(model()->index(row, 0));
+}
+
+int TRecordGrid::rowOf(const QPersistentModelIndex& handle) const {
+  return handle.isValid() && handle.model() == model() ? handle.row() : -1;
+}
+
+void TRecordGrid::markForeign(int row) {
+  if (row < 0 || row >= rowCount() || isForeign(row)) return;
+  foreign_.removeIf([](const QPersistentModelIndex& i) { return !i.isValid(); });
+  foreign_ << rowHandle(row);
+}
+
+bool TRecordGrid::isForeign(int row) const {
+  for (const QPersistentModelIndex& i : foreign_)
+    if (i.isValid() && i.row() == row) return true;
+  return false;
+}
+
+// ---- the page as the tools see it ----
+
+int TRecordPage::rowCount() const { return grid_->rowCount(); }
+int TRecordPage::colCount() const { return grid_->colCount(); }
+QString TRecordPage::title(int col) const { return grid_->title(col); }
+QString TRecordPage::cell(int row, int col) const { return grid_->cell(row, col); }
+void TRecordPage::setCell(int row, int col, const QString& text) { grid_->setCell(row, col, text); }
+bool TRecordPage::isChecked(int row) const { return grid_->isChecked(row); }
+void TRecordPage::setChecked(int row, bool checked) { grid_->setChecked(row, checked); }
+
+int TRecordPage::currentRow() const {
+  // As long as no cell has had the focus, the first row counts as current.
+  const int r = grid_->currentRowIndex();
+  if (r >= 0) return r;
+  return grid_->rowCount() > 0 ? 0 : -1;
+}
+
+QString TRecordPage::memoText() const { return memo_ ? MemoText(memo_) : QString(); }
+
+void TRecordPage::setMemoText(const QString& text) {
+  if (memo_) SetMemoText(memo_, text);
+}
+
+void TRecordPage::repaintNow() {
+  grid_->viewport()->repaint();
+  if (memo_) memo_->viewport()->repaint();
+}
+
+// ---- the ticked rows ----
+
+QList<int> TRecordRows::tickedRows() const {
+  QList<int> out;
+  for (int r = 0; r < rowCount(); ++r)
+    if (isChecked(r)) out << r;
+  return out;
+}
+
+int TRecordRows::tickedCount() const {
+  int n = 0;
+  for (int r = 0; r < rowCount(); ++r)
+    if (isChecked(r)) ++n;
+  return n;
+}

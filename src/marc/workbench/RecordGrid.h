@@ -1,0 +1,69 @@
+#pragma once
+// A record grid of the work bench on the shared grid: the work-bench row's columns in fixed places, a
+// check box in column 0 with the title box that ticks every row, sorting by the titles (Shift adds a
+// column; column 2, the record key, sorts as text), cells the user may type into, and the page's record
+// memo, which shows column 21 of the row clicked.
+//
+// A row keeps its identity through sorts and removals: rowHandle() gives a handle that rowOf() finds
+// again (-1 once the row is gone or the grid was filled anew). Rows that do not come from MARCTEXT (the
+// ISO record table) are marked foreign, so that nothing stores them under their number.
+#include <QList>
+#include <QPersistentModelIndex>
+
+#include "marc/workbench/BenchRow.h"
+#include "marc/workbench/RecordRows.h"
+#include "platform/Grid.h"
+
+class QPlainTextEdit;
+
+class TRecordGrid : public Grid {
+  Q_OBJECT
+ public:
+  // columns: Bench::kRecordCols, or Bench::kWorkCols for the project work grid.
+  TRecordGrid(int columns, bool seriesByField, QWidget* parent = nullptr);
+
+  void setRecordMemo(QPlainTextEdit* memo) { memo_ = memo; }
+  QPlainTextEdit* recordMemo() const { return memo_; }
+
+  // Empties the grid to one empty row (as before a search).
+  void resetToEmptyRow();
+  // Appends rows of the work-bench layout (columns from 0 on), unticked; returns the first one's index.
+  int appendRecordRows(const Rows& rows);
+  // Drops a last row that is still empty (the row a fill started from), unless it is the only row.
+  void dropTrailingEmptyRow();
+
+  QPersistentModelIndex rowHandle(int row) const;
+  int rowOf(const QPersistentModelIndex& handle) const;
+  void markForeign(int row);
+  bool isForeign(int row) const;
+
+  static QString hintText();
+
+ private:
+  QPlainTextEdit* memo_ = nullptr;
+  QList<QPersistentModelIndex> foreign_;
+};
+
+// A page of the work bench as its tools see it: the page's record grid and record memo.
+class TRecordPage : public TRecordRows {
+ public:
+  TRecordPage(TRecordGrid* grid, QPlainTextEdit* memo) : grid_(grid), memo_(memo) {}
+  TRecordGrid* grid() const { return grid_; }
+  QPlainTextEdit* memo() const { return memo_; }
+
+  int rowCount() const override;
+  int colCount() const override;
+  QString title(int col) const override;
+  QString cell(int row, int col) const override;
+  void setCell(int row, int col, const QString& text) override;
+  bool isChecked(int row) const override;
+  void setChecked(int row, bool checked) override;
+  int currentRow() const override;
+  QString memoText() const override;
+  void setMemoText(const QString& text) override;
+  void repaintNow() override;
+
+ private:
+  TRecordGrid* grid_;
+  QPlainTextEdit* memo_;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// The rows of a work bench record grid as the bench's tools see them (the batch forms, the
+// registration-number form, the exports, the second-database form): cells read and written by column
+// number, the ticked rows, the current row and the record memo of the same page. The work bench gives
+// the page that is showing through ActiveRecordGrid(); a test gives a stand-in of its own.
+//
+// Rows count from 0 (the title row is no row); columns are those of the work-bench row below and never
+// move while the window lives.
+#include <QList>
+#include <QString>
+
+namespace Bench {
+
+// The work-bench row.
+enum Col {
+  kCheck = 0,       // the row's check box; no text
+  kNo = 1,          // "No": running number
+  kSno = 2,         // "Sno": NO of the stored record
+  kIsbn = 3,        // ISBN as stored
+  kSearchIsbn = 4,  // the ISBN searched for
+  kRegNo = 5,       // 049 ▼l
+  kTitle = 6,
+  kAuthor = 7,
+  kPublisher = 8,
+  kPubYear = 9,
+  kKdc = 10,        // 056 ▼a
+  kDdc = 11,        // 082 ▼a
+  kCallClass = 12,  // 090 ▼a
+  kCallMark = 13,   // 090 ▼b, the author mark
+  kCallVol = 14,    // 090 ▼c
+  kPages = 15,      // 300 ▼a without "p."
+  kIllus = 16,      // 300 ▼b
+  kSize = 17,       // 300 ▼c without "cm"
+  kPrice = 18,      // 950 ▼b without "\"
+  kSeries = 19,     // 440 ▼a
+  kSeriesNo = 20,   // 440 ▼v
+  kRecord = 21,     // the whole record, tagged text form (ISO 2709 form on rows of the ISO table)
+  kKind = 22,       // GUBUN
+  kPartNo = 23,     // 245 ▼n
+  kPartName = 24,   // 245 ▼p
+  kDone = 25,       // processed mark
+  // The project work grid only.
+  kFirstRegId = 26,
+  kFirstRegDate = 27,
+  kModifyId = 28,
+  kModifyDate = 29,
+};
+inline constexpr int kRecordCols = 26;
+inline constexpr int kWorkCols = 30;
+
+}  // namespace Bench
+
+class TRecordRows {
+ public:
+  virtual ~TRecordRows() = default;
+
+  virtual int rowCount() const = 0;
+  virtual int colCount() const = 0;
+  // The title of a column as its grid shows it (the cell edits recognise their columns by it).
+  virtual QString title(int col) const = 0;
+  // Outside the rows or columns: reading gives "", writing is ignored.
+  virtual QString cell(int row, int col) const = 0;
+  virtual void setCell(int row, int col, const QString& text) = 0;
+  virtual bool isChecked(int row) const = 0;
+  virtual void setChecked(int row, bool checked) = 0;
+  // The row of the focused cell; -1 when none.
+  virtual int currentRow() const = 0;
+  // The record memo of the same page.
+  virtual QString memoText() const = 0;
+  virtual void setMemoText(const QString& text) = 0;
+  // Lets the grid show what was written now, during a long pass.
+  virtual void repaintNow() {}
+
+  // The ticked rows, top to bottom.
+  QList<int> tickedRows() const;
+  int tickedCount() const;
+  QString record(int row) const { return cell(row, Bench::kRecord); }
+  void setRecord(int row, const QString& text) { setCell(row, Bench::kRecord, text); }
+};
+
+// The work bench as its tools reach it at the moment they act.
+class TRecordBench {
+ public:
+  virtual ~TRecordBench() = default;
+  // The record grid and memo of the page that is showing; null when that page has none.
+  virtual TRecordRows* ActiveRecordGrid() = 0;
+};
+
+// The open work bench, or the stand-in a test put in its place; null when there is neither.
+TRecordBench* RecordBench();
+// A stand-in for the work bench (null: the open work bench again). Not owned.
+void SetRecordBench(TRecordBench* standIn);

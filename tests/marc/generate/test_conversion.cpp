@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+
+#include "GenTestUtil.h"
+#include "app/GlobalVar.h"
+#include "marc/generate/ConvMarc.h"
+#include "marc/generate/ConvMarcLogic.h"
+#include "marc/record/TitleKey.h"
+#include "marc/record/marcP.h"
+#include "platform/Settings.h"
+#include "platform/TextUtil.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "support/TestKit.h"
+
+using namespace ConvMarc;
+
+namespace {
+
+struct Book {
+  Book(int bno, const QString& isbn, const QString& title, const QString& group = QStringLiteral("1"),
+       const QString& authors = {}, const QString& file = QStringLiteral("upload1.xlsx"), const QDate& day = QDate(2024, 6, 1))
+      : bno(bno), isbn(isbn), title(title), group(group), authors(authors), file(file), day(day) {}
+  int bno;
+  QString isbn, title, group;
+  QString authors;  // T_700_A_AUTHNAME
+  QString file;
+  QDate day;
+};
+
+Selection Select(Mode mode, int group, const std::function<void(Selection&)>& more = {}) {
+  Selection s;
+  s.mode = mode;
+  s.group = group;
+  if (more) more(s);
+  return s;
+}
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &TestDb::ensure();
+    TestDb::truncate({"BOOKDATA", "MARCTEXT"});
+    TestDb::LoginAs(QStringLiteral("haneul"));
+    QFile::remove(IniPath());
+  }
+  SqlConnection& db() { return *db_; }
+
+  void add(const Book& b) {
+    db().exec(QStringLiteral("insert into BOOKDATA (BNO, T_000_A_TYPE2, T_020_A_ISBN, T_245_A_TITLE, T_245_D_AUTH, "
+                             "T_260_B_PUBLICATION, T_260_C_PUBYEAR, T_700_A_AUTHNAME, Upload_filename, DATE_IN) "
+                             "values (:bno, :grp, :isbn, :title, :auth, :pub, :year, :names, :file, :day)"),
+              {{":bno", b.bno},
+               {":grp", b.group},
+               {":isbn", BindText(b.isbn)},
+               {":title", b.title},
+               {":auth", "홍길동 지음"},
+               {":pub", "한빛"},
+               {":year", "2020"},
+               {":names", BindText(b.authors)},
+               {":file", b.file},
+               {":day", b.day}});
+  }
+  // NO, ISBN and GUBUN of every stored record.
+  QStringList stored() {
+    QStringList out;
+    for (const Row& r : db().rows("select NO, ISBN, GUBUN from MARCTEXT order by NO")) out << r.join(u'/');
+    return out;
+  }
+
+  SqlConnection* db_ = nullptr;
+  ScriptedDialogs dialogs_;
+  TestKit::ScopedClock clock_{GenTest::Now()};
+};
+
+TEST_F(ConversionTest, SixRowsGiveThreeRecordsAndOneLoggedFailureThenOnlyNewRows) {
+  add({1, "9788900000011", "첫째 책: 부제"});
+  add({2, "9788900000028", "둘째 책"});
+  add({3, "9788900000011", "첫째 책 다시"});  // its ISBN is converted just before
+  add({4, "", "ISBN 없는 책"});
+  add({5, "9788900000035", "이름 없는 저자", "1", "||"});
+  add({6, "9788900000042", "여섯째 책"});
+  add({7, "0451524934", "Foreign", "2"});  // another group
+
+  TfrmConvMarc form;
+  EXPECT_EQ(form.cb_NationGubun->count(), 13);
+  EXPECT_FALSE(form.cb_NationGubun->isEditable());
+  EXPECT_FALSE(form.cb_MarcType->isEditable());
+  EXPECT_FALSE(form.matching->isEnabled());
+  EXPECT_EQ(form.ListBox1->count(), 1);
+  dialogs_.answer(true);
+  form.allConvClick(form.allConv);
+
+  EXPECT_EQ(stored(), QStringList({"1/9788900000011/1", "2/9788900000028/1", "3/9788900000042/1"}));
+  EXPECT_EQ(dialogs_.messages().value(0), "현재 마크데이타의 최고값 0");
+  EXPECT_EQ(dialogs_.messages().value(1), "select * from BOOKDATA where t_000_a_type2 = '1' ORDER BY BNO");
+  EXPECT_EQ(form.Edit4->text(), "변환 3건 (입력 3, 수정 0), 중복 1건, 건너뜀 1건, 실패 1건");
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("변환 3건 (입력 3, 수정 0), 중복 1건, 건너뜀 1건, 실패 1건"));
+  EXPECT_TRUE(form.Memo1->toPlainText().contains(" [log] BNO 5: T_700_A_AUTHNAME")) << form.Memo1->toPlainText().toStdString();
+  EXPECT_TRUE(form.Memo1->toPlainText().contains(" [log] Work finished"));
+  EXPECT_EQ(form.StatusPanel0->text(), "Maked   3 ");
+  EXPECT_EQ(form.StatusPanel1->text(), "Processing 6 of 6 ");
+  EXPECT_TRUE(form.allConv->isEnabled());
+
+  // The stored columns and the record, read back by the record model.
+  QSqlQuery q = db().query("select TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, COMPANY, MARCFILE from MARCTEXT where NO = 1");
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toString(), "첫째 책: 부제");
+  EXPECT_EQ(q.value(1).toString(), MarcTitleKey("첫째 책: 부제"));
+  EXPECT_EQ(q.value(2).toString(), "홍길동 지음");
+  EXPECT_EQ(q.value(3).toString(), "한빛");
+  EXPECT_EQ(q.value(4).toString(), "2020");
+  EXPECT_EQ(q.value(5).toString(), "20240607");
+  EXPECT_TRUE(q.value(6).isNull());
+  const QString text = QString::fromUtf8(q.value(7).toByteArray());
+  EXPECT_TRUE(text.startsWith("000nam k\r\n0011%\r\n00520240607102030%\r\n008240607s2020")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith("%\r\n"));
+  EXPECT_EQ(Trim(TMARC(text).GetTagItem("245", "a", false)), "첫째 책 부제");
+
+  // The last visited row is kept beside the settings file.
+  EXPECT_EQ(QFileInfo(IniPath()).absolutePath(), QFileInfo(Settings::instance().path()).absolutePath());
+  EXPECT_EQ(ReadIni("CATALOG", "LASTNO", "-"), "6");
+
+  // Only rows after it: one new, one whose ISBN is stored.
+  add({8, "9788900000059", "여덟째 책"});
+  add({9, "9788900000028", "둘째 책 다시"});
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form.allConvClick(form.incConv);
+  EXPECT_EQ(dialogs_.messages().value(0), " WHERE BNO > 6");
+  EXPECT_EQ(dialogs_.messages().value(1), "현재 마크데이타의 최고값 3");
+  EXPECT_EQ(stored().value(3), "4/9788900000059/1");
+  EXPECT_EQ(stored().size(), 4);
+  EXPECT_EQ(form.Edit4->text(), " Complite update~~ ");
+  EXPECT_EQ(form.StatusPanel0->text(), "Maked   1 ");
+  EXPECT_EQ(ReadIni("CATALOG", "LASTNO", "-"), "9");
+}
+
+TEST_F(ConversionTest, StartChecksStopBeforeAnythingRuns) {
+  add({1, "9788900000011", "책"});
+  TfrmConvMarc form;
+  form.ck_040tag->setChecked(true);
+  form.ck_040tagClick();
+  form.allConvClick(form.allConv);
+  EXPECT_EQ(dialogs_.lastMessage(), "040 Tag를 추가 또는 수정할 경우 반드시 작성기관코드을 넣어주세요.");
+  form.ck_040tag->setChecked(false);
+  dialogs_.answer(true);
+  form.allConvClick(form.incConv);
+  EXPECT_EQ(dialogs_.lastMessage(), "최종 ibno가 없습니다. 확인바람");
+  dialogs_.answer(true);
+  form.allConvClick(form.partConv);
+  EXPECT_EQ(dialogs_.lastMessage(), "검색할 서지정보의 bno 를 입력하세요..");
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "파일명을 선택하세요!");
+  dialogs_.answer(false);
+  form.allConvClick(form.allConv);  // answered No
+  EXPECT_TRUE(stored().isEmpty());
+  EXPECT_FALSE(QFile::exists(IniPath()));
+}
+
+TEST_F(ConversionTest, ModesSelectTheirRows) {
+  add({1, "9788900000011", "가", "1", "", "a.xlsx", QDate(2024, 5, 1)});
+  add({2, "9788900000028", "나", "1", "", "b.xlsx", QDate(2024, 6, 1)});
+  add({3, "9788900000035", "다", "2", "", "b.xlsx", QDate(2024, 6, 2)});
+  add({4, "9788900000042", "라", "1", "", "it's.xlsx", QDate(2024, 6, 3)});
+  const struct {
+    Selection s;
+    int count;
+  } cases[] = {
+      {Select(Mode::All, kEveryGroup), 4},
+      {Select(Mode::All, 1), 1},
+      {Select(Mode::Range, 0, [](Selection& s) { s.from = "2", s.to = "4"; }), 2},
+      {Select(Mode::Range, 0, [](Selection& s) { s.from = "2"; }), 0},  // an empty bound matches nothing
+      {Select(Mode::UploadDate, kEveryGroup, [](Selection& s) { s.firstDay = QDate(2024, 6, 1), s.lastDay = QDate(2024, 6, 2); }), 2},
+      {Select(Mode::File, 0, [](Selection& s) { s.fileName = "b.xlsx"; }), 1},
+      {Select(Mode::File, kEveryGroup, [](Selection& s) { s.fileName = "it's.xlsx"; }), 1},  // a quote in the name is harmless
+      {Select(Mode::Incremental, kEveryGroup, [](Selection& s) { s.lastNo = "2"; }), 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountRows(db(), c.s), c.count) << ShownCountStatement(c.s).toStdString();
+    Result r;
+    ConvMarc::Run(db(), c.s, {}, GenTest::Now(), {}, r);
+    EXPECT_EQ(r.seen, c.count) << ShownRowStatement(c.s).toStdString();
+    TestDb::truncate({"MARCTEXT"});
+  }
+  EXPECT_EQ(UploadFileNames(db()), QStringList({"it's.xlsx", "b.xlsx", "a.xlsx"}));
+}
+
+TEST_F(ConversionTest, ARowTheServerRefusesIsLoggedAndTheChunkGoesInRowByRow) {
+  add({1, "9788900000011", "가"});
+  add({2, QString(150, u'9'), "너무 긴 ISBN"});  // longer than the stored ISBN may be
+  add({3, "9788900000035", "다"});
+  Options o;
+  o.skip = 0;
+  std::vector<Failure> logged;
+  Hooks hooks;
+  hooks.failed = [&](const Failure& f) { logged.push_back(f); };
+  Result r;
+  ConvMarc::Run(db(), Select(Mode::All, kEveryGroup), o, GenTest::Now(), hooks, r);
+  EXPECT_EQ(stored(), QStringList({"1/9788900000011/1", "2/9788900000035/1"}));
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].bno, "2");
+  EXPECT_EQ(r.inserted, 2);
+  EXPECT_EQ(r.failures.size(), 1u);
+}
+
+TEST_F(ConversionTest, AnotherStationStoringMeanwhileIsSeenUnderTheLock) {
+  for (int i = 1; i <= 4; ++i) add({i, QStringLiteral("97889000000%1").arg(i * 11), QStringLiteral("책 %1").arg(i)});
+  SqlConnection other(QStringLiteral("other"), TestDb::params());
+  Hooks hooks;
+  bool once = false;
+  hooks.begin = [&](int seen, const QString&) {
+    // While the rows are built, a second station stores number 1 and the ISBN of row 3.
+    if (seen == 3 && !once) {
+      once = true;
+      other.exec("insert into MARCTEXT (NO, ISBN, GUBUN) values (1, '9788900000033', '1')");
+    }
+  };
+  Result r;
+  Options o;
+  o.chunk = 10;
+  ConvMarc::Run(db(), Select(Mode::All, kEveryGroup), o, GenTest::Now(), hooks, r);
+  EXPECT_EQ(stored(), QStringList({"1/9788900000033/1", "2/9788900000011/1", "3/9788900000022/1", "4/9788900000044/1"}));
+  EXPECT_EQ(r.duplicates, 1);
+  EXPECT_EQ(r.inserted, 3);
+}
+
+TEST_F(ConversionTest, FileConversionOverwritesStoredRecordsOfTheIsbn) {
+  add({1, "9788900000011", "옛 제목", "1", "", "old.xlsx"});
+  Result first;
+  ConvMarc::Run(db(), Select(Mode::All, kEveryGroup), {}, GenTest::Now(), {}, first);
+  db().exec("update MARCTEXT set REGDATE = '20000101', ISBN_ETC = 'x' where NO = 1");
+  add({2, "9788900000011", "새 제목", "2", "", "new.xlsx"});
+  add({3, "9788900000011", "더 새 제목", "2", "", "new.xlsx"});
+
+  TfrmConvMarc form;
+  form.cb_NationGubun->setCurrentIndex(kEveryGroup);
+  form.ListBox1->setCurrentRow(0);
+  ASSERT_EQ(form.ListBox1->currentItem()->text(), "new.xlsx");
+  form.cb_Overwrite->setChecked(true);
+  dialogs_.answer(true);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages().mid(0, 5),
+            QStringList({"1", "현재 마크데이타의 최고값 1", "3",
+                         "test select count(*) as ncnt from BOOKDATA where Upload_filename = 'new.xlsx'", "2"}));
+  const Rows rows = db().rows("select NO, TITLE, REGDATE, ISBN_ETC, GUBUN from MARCTEXT");
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0], QStringList({"1", "더 새 제목", "20240607", "x", "1"}));
+  EXPECT_EQ(form.StatusPanel0->text(), "Maked   2 ");
+  EXPECT_EQ(ReadIni("CATALOG", "LASTNO", "-"), "3");
+}
+
+// Closes the window when the builder shows the given text, as a user closing it during a run would.
+class ClosingDialogs : public ScriptedDialogs {
+ public:
+  QPointer<QWidget> window;
+  QString trigger;
+  void message(const QString& text, const QString& caption) override {
+    ScriptedDialogs::message(text, caption);
+    if (text == trigger && window) window->close();
+  }
+};
+
+TEST_F(ConversionTest, ClosingTheWindowStopsAfterTheRowInHand) {
+  ClosingDialogs dialogs;
+  for (int i = 1; i <= 5; ++i) add({i, QStringLiteral("97889000000%1").arg(i * 11), QStringLiteral("책 %1").arg(i)});
+  db().exec("update BOOKDATA set T_020_A_ISBN_ETC = '8900000001|8900000002' where BNO = 2");
+  QPointer<TfrmConvMarc> form = new TfrmConvMarc;
+  form->show();
+  dialogs.window = form.data();
+  dialogs.trigger = "8900000001";
+  form->cb_NationGubun->setCurrentIndex(kEveryGroup);
+  dialogs.answer(true);
+  form->allConvClick(form->allConv);
+  // Row 2 was in hand: it is built whole and stored with row 1; the run goes no further.
+  EXPECT_EQ(stored(), QStringList({"1/9788900000011/1", "2/9788900000022/1"}));
+  EXPECT_EQ(ReadIni("CATALOG", "LASTNO", "-"), "2");
+  EXPECT_TRUE(dialogs.lastMessage().contains("창을 닫아 작업을 멈췄습니다. 전체 5건 중 2건을 마쳤습니다.")) << dialogs.lastMessage().toStdString();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(ConversionTest, SkipCountPassesOverTheFirstRows) {
+  for (int i = 1; i <= 4; ++i) add({i, QStringLiteral("97889000000%1").arg(i * 11), QStringLiteral("책 %1").arg(i)});
+  TfrmConvMarc form;
+  form.cb_NationGubun->setCurrentIndex(kEveryGroup);
+  form.Edit5->setText("3");
+  dialogs_.answer(true);
+  form.allConvClick(form.allConv);
+  EXPECT_EQ(stored(), QStringList({"1/9788900000044/1"}));
+  EXPECT_EQ(form.StatusPanel1->text(), "Processing 4 of 4 ");
+  TestKit::SavePicture(&form, "conv_marc");
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "GenTestUtil.h"
+#include "marc/generate/CreateMarc.h"
+#include "marc/generate/CreateMarcLogic.h"
+#include "marc/record/marcP.h"
+#include "platform/Grid.h"
+#include "platform/TextUtil.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "support/TestKit.h"
+
+using namespace CreateMarc;
+
+namespace {
+
+class CreatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &TestDb::ensure();
+    TestDb::truncate({"INFO_BOOK", "MARCFILE", "MARCSCH", "LEEJAESHUL5_AUTHORCODE", "FIRST_CHAR_AUTHORCODE"});
+    TestDb::LoginAs(QStringLiteral("haneul"));
+    db().exec("insert into LEEJAESHUL5_AUTHORCODE (gubun, code) values ('길', '15')");
+    db().exec("insert into FIRST_CHAR_AUTHORCODE (gubun, code) values ('한', 'ㅎ')");
+    held(1, "9788912345679", "한국의 책", "홍길동", "1", QDate(2024, 6, 3));
+    held(2, "9788900000028", "두 번째 책", "김철수", "1", QDate(2024, 6, 4));
+    held(3, "", "ISBN 없는 책", "이영희", "1", QDate(2024, 6, 5));
+    form_ = new TfrmCreateMarc;
+  }
+  void TearDown() override { delete form_; }
+  SqlConnection& db() { return *db_; }
+
+  void held(int ibno, const QString& isbn, const QString& title, const QString& author, const QString& group,
+            const QDate& day) {
+    db().exec("insert into INFO_BOOK (IBNO, T_000_A_TYPE2, T_020_A_ISBN, T_245_A_TITLE, T_245_A_ITITL, T_245_D_AUTH, "
+              "T_100_A_AUTH, T_260_A_PUBL, T_260_B_PUBL, T_260_C_ISSUED, T_300_A_PAGE, T_000_A_PAN, T_056_A_CALL, "
+              "T_500_A_GENERAL_NOTE_1, T_950_B_PRIC, DATE_IN) values (:ibno, :grp, :isbn, :title, :ititle, :auth, :auth, "
+              "'서울', '한빛', '2021', '200', '15', '813.7', '주기', '12000', :day)",
+              {{":ibno", ibno}, {":grp", group}, {":isbn", isbn}, {":title", title}, {":ititle", title}, {":auth", author},
+               {":day", day}});
+  }
+  // Clicks the held row that holds the IBNO, as the user does.
+  void clickHeld(const QString& ibno) {
+    const int row = form_->DBGrid1->findRow(TfrmCreateMarc::hIbno, ibno);
+    ASSERT_GE(row, 0) << ibno.toStdString();
+    form_->DBGrid1->setCurrentCell(row, TfrmCreateMarc::hTitle);
+    form_->DBGrid1CellClick();
+  }
+  QStringList tableRows(const QString& sql) {
+    QStringList out;
+    for (const Row& r : db().rows(sql)) out << r.join(u'/');
+    return out;
+  }
+
+  SqlConnection* db_ = nullptr;
+  TfrmCreateMarc* form_ = nullptr;
+  ScriptedDialogs dialogs_;
+  TestKit::ScopedClock clock_{GenTest::Now()};
+};
+
+TEST_F(CreatorTest, SearchBuildSaveThenUpdateOnTheSecondSave) {
+  form_->Memo3->setPlainText("8912345678\n9788900000028");  // a ten-digit ISBN finds its thirteen-digit twin
+  form_->Button4Click();
+  ASSERT_EQ(form_->DBGrid1->rowCount(), 2);
+  EXPECT_EQ(form_->Label7->text(), "2");
+  EXPECT_EQ(form_->DBGrid1->rowTexts(0),
+            QStringList({"1", "1", "1", "9788912345679", "한국의 책", "홍길동", "한빛", "2021", "", "한국의 책"}));
+
+  clickHeld("1");
+  EXPECT_EQ(form_->Edit3->text(), "1");
+  EXPECT_EQ(form_->Edit4->text(), "9788912345679");
+  const QStringList lines = SplitLines(form_->Memo1->toPlainText());
+  EXPECT_EQ(lines.value(0), "000nam a");
+  EXPECT_TRUE(lines.contains("090  $b홍15ㅎ%"));
+  EXPECT_TRUE(lines.contains("300  $a200 p.  ;$c12 cm%"));
+  TestKit::SavePicture(form_, "create_marc");
+
+  dialogs_.clear();
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"신규 등록 완료!"}));
+  EXPECT_EQ(tableRows("select no, isbn, gubun, regdate from MARCFILE"), QStringList({"1/9788912345679/1/20240607"}));
+  EXPECT_EQ(tableRows("select NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, "
+                      "coalesce(CHECKED,'-'), coalesce(EDITDATE,'-') from MARCSCH"),
+            QStringList({"1/9788912345679/한국의 책/한국의 책/홍길동/한빛/2021/20240607/1/-/-"}));
+  // The ISO form as every reader of the table reads it back.
+  QSqlQuery q = db().query("select marcfile from MARCFILE where no = 1");
+  ASSERT_TRUE(q.next());
+  const TMARC back(QString::fromUtf8(q.value(0).toByteArray()));
+  EXPECT_EQ(back.MarcStr(), TMARC(JoinLines(lines)).MarcStr());
+  EXPECT_EQ(Trim(back.GetTagItem("245", "a", false)), "한국의 책");
+
+  // The second save asks; Cancel changes nothing, OK rewrites the record and dates the search row.
+  form_->Memo1->appendPlainText("500  $a덧붙인 주기%");
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.shown.at(0).text, "중복된 마크가 존재합니다. 업데이트할까요?");
+  EXPECT_EQ(tableRows("select coalesce(EDITDATE,'-') from MARCSCH"), QStringList({"-"}));
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"중복 업데이트 완료!"}));
+  EXPECT_EQ(tableRows("select count(*) from MARCFILE"), QStringList({"1"}));
+  EXPECT_EQ(tableRows("select EDITDATE from MARCSCH"), QStringList({"20240607"}));
+  QSqlQuery q2 = db().query("select marcfile from MARCFILE where no = 1");
+  ASSERT_TRUE(q2.next());
+  EXPECT_TRUE(TMARC(QString::fromUtf8(q2.value(0).toByteArray())).RawMarc().contains("500  $a덧붙인 주기%"));
+}
+
+TEST_F(CreatorTest, SaveGoesToTheRowTheRecordWasBuiltFrom) {
+  form_->DateTimePicker5->setDate(QDate(2024, 6, 1));
+  form_->DateTimePicker6->setDate(QDate(2024, 6, 30));
+  form_->Button1Click();
+  ASSERT_EQ(form_->DBGrid1->rowCount(), 3);
+  EXPECT_EQ(form_->Label13->text(), "3");
+  clickHeld("2");
+  // The user moves to another row without building it.
+  form_->DBGrid1->setCurrentCell(form_->DBGrid1->findRow(TfrmCreateMarc::hIbno, "1"), TfrmCreateMarc::hTitle);
+  form_->Button5Click();
+  EXPECT_EQ(tableRows("select NO, ISBN, TITLE from MARCSCH"), QStringList({"1/9788900000028/두 번째 책"}));
+  EXPECT_EQ(tableRows("select no, isbn from MARCFILE"), QStringList({"1/9788900000028"}));
+
+  // A row without ISBN builds, but is never saved.
+  clickHeld("3");
+  dialogs_.clear();
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"ISBN이 없는 자료는 저장할 수 없습니다."}));
+  EXPECT_EQ(tableRows("select count(*) from MARCSCH"), QStringList({"1"}));
+
+  // Too short a record is refused before anything.
+  form_->Memo1->setPlainText("000nam a\n001x%");
+  dialogs_.clear();
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"저장할 마크정보가 충분하지 않습니다. 확인바랍니다."}));
+}
+
+TEST_F(CreatorTest, StoredRecordsPageInTensAndEditMarksComplete) {
+  for (int no = 1; no <= 25; ++no) {
+    db().exec("insert into MARCSCH (NO, ISBN, TITLE, ITITLE, GUBUN, REGDATE) values (:no, :isbn, :t, :t, '1', '20240607')",
+              {{":no", no}, {":isbn", QStringLiteral("97889000%1").arg(no, 5, 10, QChar(u'0'))}, {":t", QStringLiteral("책%1").arg(no)}});
+    db().exec("insert into MARCFILE (no, isbn, gubun, regdate, marcfile) values (:no, :isbn, '1', '20240607', :m)",
+              {{":no", no},
+               {":isbn", QStringLiteral("97889000%1").arg(no, 5, 10, QChar(u'0'))},
+               {":m", StoredIso(QStringLiteral("000nam a\n001%1%\n00520240607102030%\n020  $a97889000%2%\n"
+                                               "245  $a책%1%\n260  $a서울%\n300  $a100 p.%\n500  $a주기%\n650  $a주제%\n"
+                                               "700  $a저자%")
+                                    .arg(no)
+                                    .arg(no, 5, 10, QChar(u'0')))}});
+  }
+  form_->DateTimePicker1->setDate(QDate(2024, 6, 7));
+  form_->DateTimePicker2->setDate(QDate(2024, 6, 7));
+  form_->Button7Click();
+  EXPECT_EQ(form_->Label9->text(), "25");
+  EXPECT_EQ(form_->DBGrid2->rowCount(), 10);
+  EXPECT_EQ(form_->Label15->text(), "0");
+  form_->Button13Click();
+  EXPECT_EQ(form_->DBGrid2->rowCount(), 20);
+  EXPECT_EQ(form_->Label15->text(), "10");
+  form_->Button13Click();
+  EXPECT_EQ(form_->DBGrid2->rowCount(), 25);
+  EXPECT_EQ(form_->Label15->text(), "15");
+  EXPECT_EQ(form_->DBGrid2->cell(24, TfrmCreateMarc::sSn), "25");
+
+  // Show record 3, move the selection, save: record 3 is rewritten and marked complete.
+  form_->DBGrid2->setCurrentCell(2, TfrmCreateMarc::sTitle);
+  form_->DBGrid2CellClick();
+  EXPECT_TRUE(form_->Memo2->toPlainText().contains("245  $a책3%"));
+  form_->Memo2->setPlainText(form_->Memo2->toPlainText().replace("책3", "고친 책"));
+  form_->DBGrid2->setCurrentCell(5, TfrmCreateMarc::sTitle);
+  dialogs_.clear();
+  form_->Button11Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"수정완료!", "체크 / 마크 업데이트 완료!"}));
+  EXPECT_EQ(tableRows("select NO, CHECKED, EDITDATE from MARCSCH where CHECKED is not null"), QStringList({"3/y/20240607"}));
+  EXPECT_TRUE(CreateMarc::StoredRecordText(db(), 3).contains("245  $a고친 책%"));
+  EXPECT_TRUE(form_->Memo2->toPlainText().isEmpty());
+
+  // The complete mark filters; the complete row is drawn teal.
+  form_->CheckBox2->setChecked(true);
+  form_->Button7Click();
+  EXPECT_EQ(form_->DBGrid2->rowCount(), 1);
+  EXPECT_EQ(form_->DBGrid2->rowColor(0), QColor(0, 128, 128));
+
+  // Edit date, keyword (blanks dropped, a quote harmless) and matching searches.
+  form_->DateTimePicker3->setDate(QDate(2024, 6, 7));
+  form_->DateTimePicker4->setDate(QDate(2024, 6, 7));
+  dialogs_.clear();
+  form_->Button12Click();
+  EXPECT_EQ(form_->Label9->text(), "1");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "select count(*) as CNT from MARCSCH where GUBUN = '1' and (EDITDATE >= '20240607' and EDITDATE <= '20240607')");
+  form_->ComboBox2->setCurrentIndex(1);
+  form_->Edit7->setText(" 책 1");
+  QTest::keyClick(form_->Edit7, Qt::Key_Return);
+  EXPECT_EQ(form_->Label9->text(), "11");  // 책1, 책10 .. 책19
+  EXPECT_EQ(form_->Memo9->toPlainText(), "책 1");
+  form_->Edit7->setText("O'Brien");
+  form_->Button9Click();
+  EXPECT_EQ(form_->Label9->text(), "0");
+  form_->Edit4->setText("9788900000007");
+  form_->Button3Click();
+  ASSERT_EQ(form_->DBGrid2->rowCount(), 1);
+  EXPECT_EQ(form_->DBGrid2->cell(0, TfrmCreateMarc::sNo), "7");
+}
+
+TEST_F(CreatorTest, DeleteRemovesWhatExistsOfTheNumbers) {
+  db().exec("insert into MARCFILE (no, isbn) values (1, 'a'), (2, 'b')");
+  db().exec("insert into MARCSCH (NO, ISBN) values (2, 'b'), (3, 'c')");
+  form_->Memo7->setPlainText("1\n3\n99\nabc");
+  QTest::mouseDClick(form_->Memo7->viewport(), Qt::LeftButton);
+  EXPECT_EQ(form_->Label9->text(), "4");
+  dialogs_.answer(false);
+  form_->Button10Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "취소!.");
+  EXPECT_EQ(tableRows("select no from MARCFILE order by no"), QStringList({"1", "2"}));
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button10Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"삭제완료!.", "검색할 Isbn을 최소 1개, 최대 100개까지 검색하세요."}));
+  EXPECT_EQ(tableRows("select no from MARCFILE order by no"), QStringList({"2"}));
+  EXPECT_EQ(tableRows("select NO from MARCSCH order by NO"), QStringList({"2"}));
+  EXPECT_EQ(form_->Label15->text(), "4");
+  EXPECT_TRUE(form_->Memo7->toPlainText().isEmpty());
+  dialogs_.clear();
+  form_->Button10Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"삭제할 Marc 레코드 no를 최소 1개, 최대 500개까지 검색하세요."}));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Records going back from the work bench into its rows and into MARCTEXT: the apply step, and the record
+// editor opened on a row of the bench.
+#include <QCheckBox>
+#include <QLabel>
+#include <QStatusBar>
+
+#include "BenchTestUtil.h"
+#include "common/Unit4.h"
+#include "marc/record/marcP.h"
+
+using namespace Bench;
+using namespace BenchTest;
+
+namespace {
+
+class ApplyTest : public Fixture {
+ protected:
+  // Page 1 with the rows of an ISBN list search.
+  TfrmMarcDown* searched(const QStringList& isbns) {
+    TfrmMarcDown* w = bench();
+    SetMemoText(w->Memo1, isbns.join("\r\n"));
+    w->AdvSearchEXEClick();
+    return w;
+  }
+  QString status(TfrmMarcDown* w) { return w->StatusPanel1->text(); }
+  Rows stored(const QString& columns) { return db().rows("select " + columns + " from MARCTEXT order by NO"); }
+};
+
+}  // namespace
+
+TEST_F(ApplyTest, ApplyStoresANewRecordOnceAndThenUpdatesIt) {
+  TfrmMarcDown* w = searched({"8936434121"});  // nothing stored yet
+  TRecordRows* rows = w->ActiveRecordGrid();
+  ASSERT_EQ(rows, w->page(1));
+  // The memo in the user's order, a ten-character ISBN.
+  SetMemoText(w->Memo7, JoinLines(SplitLines(Record("8936434121", "소년이 온다", "한강")).mid(1)) + "000nam k");
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(status(w), "수정처리, but DB업데이트는 안됨. ");
+  EXPECT_EQ(stored("NO").size(), 0);
+  EXPECT_TRUE(rows->isChecked(0));
+  EXPECT_TRUE(rows->record(0).startsWith("000nam k\r\n001KMO0001%\r\n"));
+  EXPECT_EQ(rows->cell(0, kIsbn), "8936434121");
+  EXPECT_EQ(rows->cell(0, kAuthor), "한강 지음");
+
+  // Another station stores a record meanwhile; ours gets the next key and keeps it.
+  Store(5, "9788900000001", "다른 책", "ofcB");
+  w->Chk_DBUP2->setChecked(true);
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(status(w), "수정 및 DB업데이트 완료.");
+  EXPECT_EQ(rows->cell(0, kSno), "6");
+  EXPECT_EQ(stored("NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, COMPANY").last(),
+            Row({"6", "9788936434120", "소년이 온다 부제", "소년이온다부제", "한강 지음", "한빛출판사", "2015", "20240305070809", "1",
+                 "ofcA"}));
+  EXPECT_EQ(StoredRecord(6), rows->record(0));
+
+  // A second apply updates the same record, as typed.
+  const QString edited = StoredRecord(6).replace("소년이 온다", "소년이 왔다");
+  SetMemoText(w->Memo7, edited);
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(stored("NO, ISBN, TITLE, EDITDATE").last(), Row({"6", "8936434121", "소년이 왔다 부제", "20240305070809"}));
+  EXPECT_EQ(stored("NO").size(), 2);
+  EXPECT_EQ(rows->cell(0, kTitle), "소년이 왔다 부제");
+}
+
+TEST_F(ApplyTest, OnlyLevelNineChangesTheRecordsOfAnotherOffice) {
+  Store(50, "9788936434120", "소년이 온다", "ofcB");
+  TfrmMarcDown* w = searched({"9788936434120"});
+  w->Chk_DBUP2->setChecked(true);
+  w->setStatusText("앞의 상태");
+  const QString edited = Record("9788936434120", "소년이 왔다");
+  SetMemoText(w->Memo7, edited);
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"NO 50: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다."}));
+  EXPECT_EQ(status(w), "앞의 상태");
+  EXPECT_EQ(StoredRecord(50), Record("9788936434120", "소년이 온다"));
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kTitle), "소년이 왔다 부제");  // the row was refreshed all the same
+
+  TestDb::LoginAs("ofcA", "9");
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(status(w), "수정 및 DB업데이트 완료.");
+  EXPECT_EQ(StoredRecord(50), edited);
+
+  // A database refusal is said as the database says it; the status keeps its text.
+  w->setStatusText("앞의 상태");
+  SetMemoText(w->Memo7, Record("9788936434120", QString(2100, u'가')));
+  w->Btn_marcModUpdateClick();
+  EXPECT_TRUE(dialogs_.lastMessage().contains("TITLE")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(status(w), "앞의 상태");
+  EXPECT_EQ(StoredRecord(50), edited);
+
+  // A key that is no number stops after the row was refreshed.
+  w->AdvStringGrid1->setCell(0, kSno, "50a");
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "'50a' is not a valid integer value");
+}
+
+TEST_F(ApplyTest, TheEditorSavesIntoItsOwnRowWhereverTheRowWentMeanwhile) {
+  Store(1, "9788936434120", "가나다", "ofcA");
+  Store(2, "9788937462733", "나다라", "ofcA");
+  Store(3, "9788970123455", "다라마", "ofcA");
+  TfrmMarcDown* w = searched({"9788936434120", "9788937462733", "9788970123455"});
+  TRecordGrid* g = w->AdvStringGrid1;
+  g->setCurrentCell(0, 6);
+  auto* editor = new TfrmMakeMarc(w);
+  // The row moves to the bottom and another row becomes current: the editor keeps to its own.
+  g->sortRows(kSno, Qt::DescendingOrder);
+  g->setCurrentCell(0, 6);
+  ASSERT_EQ(g->cell(2, kSno), "1");
+  editor->Memo2->setPlainText(MemoText(editor->Memo2).replace("가나다", "새 서명"));
+  editor->Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  EXPECT_TRUE(StoredRecord(1).contains("$a새 서명 :$b부제"));
+  EXPECT_EQ(g->cell(2, kRecord), StoredRecord(1));
+  EXPECT_TRUE(g->cell(2, kTitle).startsWith("새 서명")) << g->cell(2, kTitle).toStdString();
+  EXPECT_TRUE(g->isChecked(2));
+  EXPECT_EQ(MemoText(w->Memo7), StoredRecord(1));
+  EXPECT_EQ(g->cell(0, kTitle), "다라마");
+  delete editor;
+
+  // A row removed while its editor is open is not written; the table is.
+  g->setCurrentCell(2, 6);
+  editor = new TfrmMakeMarc(w);
+  g->removeRow(2);
+  editor->Button1Click();
+  EXPECT_EQ(dialogs_.messages().mid(1),
+            QStringList({"DB update Ok", "마크다운로드 창의 행이 없어져 저장한 마크를 행에 넣지 못했습니다."}));
+  EXPECT_EQ(g->rowCount(), 2);
+  EXPECT_EQ(g->cell(0, kRecord), StoredRecord(3));
+  EXPECT_EQ(g->cell(1, kRecord), StoredRecord(2));
+  delete editor;
+}
+
+TEST_F(ApplyTest, RowsOfTheIsoTableNeverReachMarctextByTheirNumber) {
+  Store(7, "9788936434120", "MARCTEXT의 7번", "ofcA");
+  const QString iso = TMARC(Record("9788970123455", "ISO 테이블의 7번")).MarcStr();
+  db().exec("insert into MARCFILE (no, isbn, gubun, regdate, marcfile) values (7, '9788970123455', '1', '20240101', :m)",
+            {{":m", iso.toUtf8()}});
+  TfrmMarcDown* w = bench();
+  w->Edit1->setText("9788970123455");
+  w->Button2Click();
+  ASSERT_EQ(w->AdvStringGrid1->cell(0, kSno), "7");
+  const QString before = StoredRecord(7);
+
+  auto* editor = new TfrmMakeMarc(w);
+  editor->Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"MARCTEXT에서 불러온 행이 아니어서 DB에는 저장하지 않고 행에만 적용했습니다."}));
+  EXPECT_TRUE(w->AdvStringGrid1->cell(0, kRecord).startsWith("000nam k\r\n"));
+  delete editor;
+
+  w->Chk_DBUP2->setChecked(true);
+  SetMemoText(w->Memo7, Record("9788970123455", "바뀐 서명"));
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(dialogs_.messages().size(), 2);
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kTitle), "바뀐 서명 부제");
+  EXPECT_EQ(StoredRecord(7), before);
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 1);
+}
