@@ -60,7 +60,7 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng_2 (
   KEY idx_od_office_list (odofficecode, odkey, odlistname, odregdate, odipgo, odchulgo),
   KEY idx_od_office_balju (odofficecode, odbalju),
   KEY idx_od_office_ipgo (odofficecode, odipgo),
-  KEY idx_od_office_chulgo (odofficecode, odchulgo),
+  KEY idx_od_office_chulgo (odofficecode, odchulgo, odbaljucom, odbaljucom2, odbaljucom3),
   KEY idx_od_office_payment (odofficecode, odpaymentdate),
   KEY idx_od_office_baljucom (odofficecode, odbaljucom),
   KEY idx_od_office_received (odofficecode, idx, odamount, odipgoamount),
@@ -77,13 +77,14 @@ CREATE VIEW IF NOT EXISTS OrderDetailMng AS SELECT * FROM OrderDetailMng_2;
 -- The indexes the searches of the order lines read through, for databases made before them (a
 -- million lines take seconds): the lists of an office with what they are grouped and counted by;
 -- the office with the time of each step, so that an open step (NULL) or a date range is read within
--- the office; the supplier names the purchase window groups by; the copies beside the row key, for
--- the lines not fully received in key order; and the value of each purchase order's lines.
+-- the office (the open releases with their suppliers, which the purchase search picks from); the
+-- supplier names the purchase window groups by; the copies beside the row key, for the lines not
+-- fully received in key order; and the value of each purchase order's lines.
 ALTER TABLE OrderDetailMng_2
   ADD INDEX IF NOT EXISTS idx_od_office_list (odofficecode, odkey, odlistname, odregdate, odipgo, odchulgo),
   ADD INDEX IF NOT EXISTS idx_od_office_balju (odofficecode, odbalju),
   ADD INDEX IF NOT EXISTS idx_od_office_ipgo (odofficecode, odipgo),
-  ADD INDEX IF NOT EXISTS idx_od_office_chulgo (odofficecode, odchulgo),
+  ADD INDEX IF NOT EXISTS idx_od_office_chulgo (odofficecode, odchulgo, odbaljucom, odbaljucom2, odbaljucom3),
   ADD INDEX IF NOT EXISTS idx_od_office_payment (odofficecode, odpaymentdate),
   ADD INDEX IF NOT EXISTS idx_od_office_baljucom (odofficecode, odbaljucom),
   ADD INDEX IF NOT EXISTS idx_od_office_received (odofficecode, idx, odamount, odipgoamount),

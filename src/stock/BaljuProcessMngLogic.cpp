@@ -97,7 +97,12 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
 
 Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   Binds b;
-  QString sql = kLineSelect + QStringLiteral(" where 1=1 ") + Scoped(login, b) + QStringLiteral(" and odchulgo is null ");
+  // Suppliers alone: the open lines are read through the index that holds their three suppliers, so
+  // that only the chosen suppliers' lines are fetched (the server would rather read every line).
+  const bool suppliersOnly =
+      c.bySupplier && !c.byCustomer && !c.byPurchaseDate && !c.byOrderDate && !c.byListName && !c.byIsbn && !c.byTitle;
+  QString sql = kLineSelect + (suppliersOnly ? QStringLiteral(" force index (idx_od_office_chulgo) ") : QString()) +
+                QStringLiteral(" where 1=1 ") + Scoped(login, b) + QStringLiteral(" and odchulgo is null ");
   if (c.bySupplier) {
     QStringList any;
     int n = 0;

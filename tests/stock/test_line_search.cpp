@@ -111,6 +111,12 @@ class LineSearchTest : public ::testing::Test {
                  {":p", i % 7 == 0 ? QVariant("2024-04-01 10:00:00") : Stock::NullTime()},
                  {":pa", i % 7 == 0 ? "10000" : ""},
                  {":i", idx.last()}});
+      // Suppliers of the three purchase attempts, cash ones among them.
+      db().exec("update OrderDetailMng_2 set odbaljucom = :s1, odbaljucom2 = :s2, odbaljucom3 = :s3 where idx = :i",
+                {{":s1", i % 4 == 0 ? "교보문고" : "인터파크"},
+                 {":s2", i % 5 == 1 ? "현매_서울서적" : ""},
+                 {":s3", i % 6 == 2 ? "인터파크" : i % 6 == 3 ? "현매" : ""},
+                 {":i", idx.last()}});
       ++i;
     }
     // Edits after the insert: a new title, a title in other letters, a list renamed, a line gone.
@@ -221,6 +227,49 @@ TEST_F(LineSearchTest, PurchaseByTitleListNameAndCustomer) {
         });
     EXPECT_GT(found, 0) << f.column;
   }
+}
+
+TEST_F(LineSearchTest, PurchaseBySuppliersAlone) {
+  const struct {
+    QStringList entries;
+    QString typed;
+  } cases[] = {
+      {{"인터파크"}, ""}, {{"현매"}, ""}, {{"교보문고", "현매", "인터파크"}, ""}, {{}, "파크"},
+      {{"현매"}, "'"},    {{}, "%"},      {{"알라딘"}, ""},                     {{"교보문고"}, "_"},
+  };
+  int found = 0;
+  for (const QString office : {"ofcA", "haneul"}) {
+    StockTest::LoginAs(office);
+    for (const auto& k : cases) {
+      BaljuProcess::Criteria c;
+      c.bySupplier = true;
+      c.supplierTyped = !k.typed.isEmpty();
+      c.supplierEntries = k.entries;
+      c.supplierText = k.typed;
+      Binds b;
+      QStringList any;
+      for (const QString& e : k.entries) {
+        const bool cash = e == "현매";
+        const QString name = ":e" + QString::number(b.size());
+        b.emplace_back(name, cash ? QString("현매_%") : e);
+        for (const char* col : {"odbaljucom", "odbaljucom2", "odbaljucom3"})
+          any << QString("%1 %2 %3").arg(col, cash ? "like" : "=", name);
+      }
+      if (!k.typed.isEmpty()) {
+        b.emplace_back(":typed", Like(k.typed));
+        any << "odbaljucom like :typed";
+      }
+      any << "1=2";
+      const QString scope = Scope("odofficecode", b);
+      const Rows expected = Plain("select idx from OrderDetailMng_2 where 1=1 " + scope + " and odchulgo is null and (" +
+                                      any.join(" or ") + ") order by idx",
+                                  b);
+      EXPECT_EQ(Keys(BaljuProcess::Search(db(), LoginContext, c), BaljuProcess::kIdx - BaljuProcess::kIsbn), expected)
+          << office.toStdString() << ", " << k.entries.join(',').toStdString() << " " << k.typed.toStdString();
+      found += expected.size();
+    }
+  }
+  EXPECT_GT(found, 0);
 }
 
 TEST_F(LineSearchTest, OrderProcessingByCustomer) {
