@@ -14,6 +14,7 @@ first=0
 scripts/db.sh start >/dev/null
 if [ ! -f "$FOLIOARK_CONFIG" ]; then
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+  password2=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
   ftp_password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
   umask 077
   # The demo release server signs with a key of its own, kept in var/.
@@ -28,6 +29,11 @@ if [ ! -f "$FOLIOARK_CONFIG" ]; then
         socket=*) line="socket=$root/var/db/mysqld.sock" ;;
         password=*) line="password=$password" ;;
       esac
+    elif [ "$section" = "[database2]" ]; then
+      case $line in
+        socket=*) line="socket=$root/var/db/mysqld.sock" ;;
+        password=*) line="password=$password2" ;;
+      esac
     elif [ "$section" = "[update]" ]; then
       case $line in
         password=*) line="password=$ftp_password" ;;
@@ -38,10 +44,25 @@ if [ ! -f "$FOLIOARK_CONFIG" ]; then
   done <folioark.ini.example >"$FOLIOARK_CONFIG"
   chmod 600 "$FOLIOARK_CONFIG"
   printf '%s\n' "$password" | scripts/db.sh grant
+  printf '%s\n' "$password2" | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
+fi
+# A settings file made before the second MARC database came gets its section, with an account of its own.
+if ! grep -q '^\[database2\]' "$FOLIOARK_CONFIG"; then
+  password2=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+  printf '\n[database2]\ndriver=QMYSQL\nsocket=%s\nname=folioark_marc2\nuser=folioark_marc2\npassword=%s\n' \
+    "$root/var/db/mysqld.sock" "$password2" >>"$FOLIOARK_CONFIG"
+  printf '%s\n' "$password2" | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
 fi
 if [ "$first" = 1 ]; then
   scripts/db.sh reset
 fi
+# The second MARC database (a second schema on the same server), loaded once with its demo records.
+schemas=$(FOLIOARK_DB_NAME=information_schema scripts/db.sh sql \
+  "select schema_name from schemata where schema_name = 'folioark_marc2'")
+case $schemas in
+  *folioark_marc2*) ;;
+  *) FOLIOARK_DB_NAME=folioark_marc2 FOLIOARK_DB_SET=marc2 scripts/db.sh reset >/dev/null ;;
+esac
 # The updater asks this private release server at every start (an empty tree: nothing to install).
 scripts/release_server.sh start
 echo "Demo login: id admin, password admin1234 (office haneul, admin level 9)"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The private MariaDB server: start | stop | status | reset | sql ["<statement>"] | grant.
 # FOLIOARK_DB_DIR picks the folder (default var/db of the source tree), FOLIOARK_DB_PORT the loopback port.
+# FOLIOARK_DB_NAME picks the database (and account) the commands work on, FOLIOARK_DB_SET the folder under db/
+# whose schema/ and demo/ a reset loads (none: db/schema and db/demo; "marc2": the second MARC database).
 # Statements reach the client on standard input, never on its command line, where any user's ps shows them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${FOLIOARK_DB_DIR:-$root/var/db}
 dbname=${FOLIOARK_DB_NAME:-folioark}
+files=$root/db${FOLIOARK_DB_SET:+/$FOLIOARK_DB_SET}
 sock=$dir/mysqld.sock
 cnf=$dir/my.cnf
 
@@ -81,7 +84,7 @@ stop() {
 
 load_dir() {
   local f
-  for f in "$root"/db/"$1"/*.sql; do
+  for f in "$files/$1"/*.sql; do
     [ -f "$f" ] && client "$dbname" <"$f"
   done
   return 0

@@ -77,13 +77,16 @@ void Settings::setValue(const QString& key, const QString& value) {
     throw AppError(QStringLiteral("설정 파일 %1 에 %2 값을 쓸 수 없습니다.").arg(path_, key));
 }
 
-DbParams DbParams::fromSettings(const QString& section) {
+DbParams DbParams::fromSettings(const QString& section, const QString& defaultName) {
   const Settings& s = Settings::instance();
   DbParams p;
+  p.driver = s.value(section + QStringLiteral("/driver"));
+  p.driver = p.driver.trimmed();
+  if (p.driver.isEmpty()) p.driver = QStringLiteral("QMYSQL");
   p.host = s.value(section + QStringLiteral("/host"), QStringLiteral("127.0.0.1"));
   p.port = s.intValue(section + QStringLiteral("/port"), 3306);
   p.socket = s.value(section + QStringLiteral("/socket"));
-  p.database = s.value(section + QStringLiteral("/name"), QStringLiteral("folioark"));
+  p.database = s.value(section + QStringLiteral("/name"), defaultName);
   p.user = s.value(section + QStringLiteral("/user"), p.database);
   p.password = s.value(section + QStringLiteral("/password"));
   p.settingsFile = s.path();

@@ -27,9 +27,15 @@ class Settings {
 
 // Database parameters of a named connection section ("database" or "database2").
 struct DbParams {
+  // The Qt SQL driver: QMYSQL (MariaDB/MySQL), or another one (QODBC) for a server of another make;
+  // with another driver, `database` is what that driver takes as the database name (an ODBC data source).
+  QString driver = QStringLiteral("QMYSQL");
   QString host, socket, database, user, password;
   int port = 3306;
   // Where they were read (file and section), so that a missing password can be asked for there.
   QString settingsFile, section;
-  static DbParams fromSettings(const QString& section = QStringLiteral("database"));
+  bool isMysql() const { return driver == QLatin1String("QMYSQL"); }
+  // The database and the account default to defaultName.
+  static DbParams fromSettings(const QString& section = QStringLiteral("database"),
+                               const QString& defaultName = QStringLiteral("folioark"));
 };

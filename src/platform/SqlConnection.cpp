@@ -45,7 +45,7 @@ SqlConnection::SqlConnection(const QString& connectionName, const QString& setti
 
 SqlConnection::SqlConnection(const QString& connectionName, const DbParams& params)
     : name_(connectionName), params_(params) {
-  QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name_);
+  QSqlDatabase::addDatabase(params.driver, name_);
   setParams(params);
 }
 
@@ -57,8 +57,25 @@ SqlConnection::~SqlConnection() {
 
 void SqlConnection::setParams(const DbParams& p) {
   params_ = p;
+  {
+    QSqlDatabase d = QSqlDatabase::database(name_, false);
+    d.close();
+    if (d.driverName() != p.driver) {
+      d = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name_);
+      QSqlDatabase::addDatabase(p.driver, name_);
+    }
+  }
   QSqlDatabase d = QSqlDatabase::database(name_, false);
-  d.close();
+  if (!p.isMysql()) {
+    // Another make of server: what its driver takes, and nothing of the MySQL client's own.
+    d.setHostName(p.host);
+    d.setPort(p.port);
+    d.setDatabaseName(p.database);
+    d.setUserName(p.user);
+    d.setPassword(p.password);
+    return;
+  }
   // The client library takes the socket only for "localhost"; any other host name goes over TCP.
   d.setHostName(p.socket.isEmpty() ? p.host : QStringLiteral("localhost"));
   d.setPort(p.port);
@@ -80,6 +97,7 @@ void SqlConnection::open() {
   if (!d.open()) throw errorOf(d.lastError(), false);
   ++epoch_;
   setInTransaction(false);
+  if (!params_.isMysql()) return;
   QSqlQuery q(d);
   if (!q.exec(QStringLiteral("set names utf8mb4"))) {
     const SqlError e = errorOf(q.lastError(), false);

@@ -36,6 +36,7 @@
 #include "marc/generate/CreateMarc.h"
 #include "marc/generate/KDCDDC.h"
 #include "marc/workbench/MarcDown.h"
+#include "marc/workbench/MarcDownRk.h"
 #include "marc/workbench/MarcToExcel.h"
 #include "webextract/AladinSearch.h"
 #include "webextract/BookinfoExt.h"
@@ -127,8 +128,8 @@ const std::vector<MainCommand>& MainCommands() {
       {"NewCreateMARC1Click", Open<TfrmNewMarc>(frmNewMarc, QSize(916, 736)), 1},
       {"ExportMARC1Click", Open<TfrmMarcDown>(frmMarcDown, QSize(1400, 910)), 1},
       {"marcDOWNLOAD1Click", Open<TfrmMarcDown>(frmMarcDown, QSize(1270, 750)), 1},
-      {"marcrk1Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
-      {"marcrk2Click", Later, 1},             // TfrmMarcDown_rk frmMarcDown_rk QSize(1256, 692)
+      {"marcrk1Click", Open<TfrmMarcDown_rk>(frmMarcDown_rk, QSize(1256, 692)), 1},
+      {"marcrk2Click", Open<TfrmMarcDown_rk>(frmMarcDown_rk, QSize(1256, 692)), 1},
       {"marcto1Click", Open<TfrmMarcToExcel>(frmMarcToExcel, QSize(720, 396)), 1},
       {"marcto2Click", Open<TfrmMarcToExcel>(frmMarcToExcel, QSize(720, 396)), 1},
       {"ConvertDatatoMARC1Click", Open<TfrmConvMarc>(frmConvMarc, QSize(494, 628)), 1},

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "platform/AppError.h"
 #include "app/DM.h"
@@ -56,9 +57,15 @@ QString randomPassword() {
 
 struct State {
   QString db, password;
+  std::vector<std::function<void()>> atEnd;
   std::unique_ptr<QTemporaryDir> dir;
   std::unique_ptr<TDataModule2> dm;
   void release() {
+    while (!atEnd.empty()) {
+      const std::function<void()> work = std::move(atEnd.back());
+      atEnd.pop_back();
+      try { work(); } catch (...) {}
+    }
     dm.reset();
     if (!db.isEmpty()) {
       QString sql = QStringLiteral("drop database if exists `%1`;").arg(db);
@@ -90,6 +97,12 @@ void LoginAs(const QString& office, const QString& level, const QString& user) {
 QString name() { return state().db; }
 
 void shutdown() { state().release(); }
+
+void runSql(const QString& database, const QByteArray& sql) {
+  runClient(database.isEmpty() ? QStringList() : QStringList{database}, sql);
+}
+
+void atShutdown(std::function<void()> work) { state().atEnd.push_back(std::move(work)); }
 
 DbParams params() {
   DbParams p;

@@ -4,6 +4,7 @@
 // DataModule2 at that database.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/SqlConnection.h"
 #include "support/TestKit.h"
@@ -25,6 +26,10 @@ QString sourcePath(const QString& relative);
 // Logs a user in as far as the windows can tell: the login context only.
 void LoginAs(const QString& office, const QString& level = QStringLiteral("3"),
              const QString& user = QStringLiteral("user1"));
+// Runs statements with the command-line client as the server's root, on the named database (none: "").
+void runSql(const QString& database, const QByteArray& sql);
+// Work for the end of the program, before the database and DataModule2 go (the last added runs first).
+void atShutdown(std::function<void()> work);
 // Drops the database and DataModule2; called before the application object ends.
 void shutdown();
 }  // namespace TestDb

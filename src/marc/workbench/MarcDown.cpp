@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/DM.h"
@@ -26,6 +27,7 @@
 #include "common/Unit4.h"
 #include "marc/editor/MakeMarc.h"
 #include "marc/workbench/BenchApply.h"
+#include "marc/workbench/BenchLookup.h"
 #include "marc/workbench/BenchSearch.h"
 #include "platform/AnsiFile.h"
 #include "platform/Dialogs.h"
@@ -524,6 +526,9 @@ void TfrmMarcDown::buildPanels() {
     v->addWidget(Memo5, 1);
     Panel6->resize(560, 300);
   }
+  MakePanelDraggable(Panel2);
+  MakePanelDraggable(Panel6);
+  PrepareLookupGrid(StringGrid5);
 
   Panel1 = floating("Panel1");
   Edit14 = Named(new QLineEdit(Panel1), "Edit14");
@@ -614,7 +619,15 @@ void TfrmMarcDown::wirePage(int i) {
   else
     connect(grid, &Grid::cellClicked, this, [this, grid](int row, int) { AdvStringGrid1Click(grid, row); });
   if (i == 3) connect(grid, &Grid::cellDoubleClicked, this, &TfrmMarcDown::AdvStringGrid4DblClick);
-  connect(grid, &Grid::cellEdited, this, [this, grid](int row, int col) { AdvStringGrid1EditCellDone(grid, row, col); });
+  // The edit is taken up once the cell editor has closed, on the row it was made in and on this page
+  // even when a click on another page ended it.
+  connect(grid, &Grid::cellEdited, this, [this, grid, i](int row, int col) {
+    const QPersistentModelIndex edited = grid->rowHandle(row);
+    QTimer::singleShot(0, this, [this, grid, i, edited, col] {
+      const int r = grid->rowOf(edited);
+      if (r >= 0) cellEditOn(i, r, col);
+    });
+  });
 
   auto on = [this](QPushButton* b, void (TfrmMarcDown::*handler)()) {
     connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
@@ -718,8 +731,10 @@ TRecordPage* TfrmMarcDown::page(int index) {
 TRecordPage* TfrmMarcDown::activePage() { return page(PageControl1->currentIndex()); }
 TRecordRows* TfrmMarcDown::ActiveRecordGrid() { return activePage(); }
 
-QCheckBox* TfrmMarcDown::activeStoreBox() {
-  switch (PageControl1->currentIndex()) {
+QCheckBox* TfrmMarcDown::activeStoreBox() { return storeBox(PageControl1->currentIndex()); }
+
+QCheckBox* TfrmMarcDown::storeBox(int pageIndex) {
+  switch (pageIndex) {
     case 0: return Chk_DBUP;
     case 1: return Chk_DBUP2;
     case 2: return Chk_DBUP3;
@@ -1001,13 +1016,15 @@ void TfrmMarcDown::Button2Click() {
 
 // ---- the apply step ----
 
-void TfrmMarcDown::Btn_marcModUpdateClick(int row) {
-  TRecordPage* p = activePage();
-  if (!p) return;
+bool TfrmMarcDown::Btn_marcModUpdateClick(int row) { return applyOnPage(PageControl1->currentIndex(), row); }
+
+bool TfrmMarcDown::applyOnPage(int pageIndex, int row) {
+  TRecordPage* p = page(pageIndex);
+  if (!p) return false;
   if (row < 0) row = p->currentRow();
-  if (row < 0 || row >= p->rowCount()) return;
-  QCheckBox* store = activeStoreBox();
-  actReported([&] {
+  if (row < 0 || row >= p->rowCount()) return false;
+  QCheckBox* store = storeBox(pageIndex);
+  return actReported([&] {
     const ApplyResult r = ApplyRecord(Db(), LoginContext, *p, row, p->memoText(), store && store->isChecked(),
                                       p->grid()->isForeign(row), Clock::now());
     p->grid()->viewport()->repaint();

@@ -27,6 +27,9 @@ class QStatusBar;
 class QTabWidget;
 class QWidget;
 class RadioGroup;
+namespace MarcExport {
+struct ExportBytes;
+}
 
 class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost {
   Q_OBJECT
@@ -162,8 +165,22 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   void Button2Click();        // the search of the ISO record table (bound to no control)
 
   // ---- the apply step ----
-  // Applies the active memo to a row of the active grid (-1: its current row).
-  void Btn_marcModUpdateClick(int row = -1);
+  // Applies the active memo to a row of the active grid (-1: its current row); false when it failed
+  // (and said why).
+  bool Btn_marcModUpdateClick(int row = -1);
+  // The same on the page with this index, whatever page is showing.
+  bool applyOnPage(int pageIndex, int row);
+  QCheckBox* storeBox(int pageIndex);
+
+  // ---- cell edits carried into the record ----
+  // Rewrites subfield Sub of the first field Tag (" ": the illustration codes of 008) of row sRow of
+  // the active grid with Str (empty: removes it), shows the record in the memo and applies it. Returns
+  // why the record could not take the edit (column 21 then stays as it was); empty when it did.
+  QString MarcEdit(const QString& Tag, QChar Sub, int sRow, const QString& Str);
+  // The same on the page with this index; *applied tells whether the apply step that followed succeeded.
+  QString marcEditOn(int pageIndex, const QString& tag, QChar code, int row, const QString& value,
+                     bool* applied = nullptr);
+  void cellEditOn(int pageIndex, int row, int col);
 
   // ---- operations whose work is still to come; each does nothing yet ----
   void advbtn_kyoYulgi_downClick();
@@ -237,6 +254,14 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   // each gives a row without record), myOffice keeps to the login office.
   void runIsbnList(const QStringList& lines, bool skipEmpty, bool myOffice, bool trimAll);
   void placeOverlay();
+  // The ISO 2709 file of the ticked rows; needAuthorMarks refuses rows without an author mark.
+  void writeIsoFile(bool needAuthorMarks);
+  // Asks for the file (suffix appended when missing, the question when it exists) and writes it whole.
+  void writeExport(const MarcExport::ExportBytes& out, const QString& suffix, const QString& existsQuestion);
+  void removeTickedRows(bool renumber);
+  void showSavedLists();
+  // The list of the list grid's selected row; false for the empty row shown when there is none.
+  bool selectedList(int& number, QString& name) const;
 
   std::array<TRecordPage*, 4> pages_{};
   int shownPage_ = 0;

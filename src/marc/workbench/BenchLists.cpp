@@ -1,0 +1,184 @@
+#include "marc/workbench/BenchLists.h"
+
+#include <limits>
+#include <type_traits>
+
+#include "app/GlobalVar.h"
+#include "common/Unit4.h"
+#include "marc/record/marcP.h"
+#include "marc/workbench/BenchRow.h"
+#include "platform/AppError.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+
+namespace Bench {
+
+namespace {
+
+const QString kLockName = QStringLiteral("folioark_marctemp_lists");
+
+Binds Owner(const TLoginContext& login) {
+  return {{QStringLiteral(":UserID"), BindText(Trim(login.UserId))},
+          {QStringLiteral(":OfficeCode"), BindText(login.OfficeCode)}};
+}
+
+Binds With(Binds b, const QString& name, const QVariant& value) {
+  b.emplace_back(name, value);
+  return b;
+}
+
+// The lists of a user are numbered by one station at a time; the lock is let go once the transaction
+// has ended.
+class ListLock {
+ public:
+  ListLock(SqlConnection& db, int waitSeconds) : db_(db) {
+    const QVariant got =
+        db_.scalar(QStringLiteral("select get_lock(:n, :w)"), {{QStringLiteral(":n"), kLockName}, {QStringLiteral(":w"), waitSeconds}});
+    if (got.toInt() != 1)
+      throw AppError(QStringLiteral("다른 곳에서 임시저장 목록을 바꾸는 중이라 기다리다 멈췄습니다. 저장된 목록은 그대로입니다. "
+                                    "잠시 뒤 다시 실행하세요."));
+  }
+  ~ListLock() {
+    try {
+      db_.scalar(QStringLiteral("select release_lock(:n)"), {{QStringLiteral(":n"), kLockName}});
+    } catch (...) {
+    }
+  }
+  ListLock(const ListLock&) = delete;
+  ListLock& operator=(const ListLock&) = delete;
+
+ private:
+  SqlConnection& db_;
+};
+
+QString Sub(const TMARC& m, const char* tag, const char* code) {
+  return m.GetTagItem(QLatin1String(tag), QLatin1String(code), false);
+}
+
+}  // namespace
+
+QList<ListRow> ListRowsOf(const TRecordRows& rows) {
+  QList<ListRow> out;
+  for (int r : rows.tickedRows()) {
+    ListRow l;
+    auto whole = [&](int col, const char* what, auto& value) {
+      qint64 v = 0;
+      const QString text = rows.cell(r, col);
+      if (!TryStrToInt64(text, v) || v < std::numeric_limits<std::decay_t<decltype(value)>>::min() ||
+          v > std::numeric_limits<std::decay_t<decltype(value)>>::max())
+        throw AppError(QStringLiteral("%1번째 행의 %2이(가) 정수가 아니어서 임시저장하지 않았습니다. (%3)\r\n저장된 목록은 그대로입니다.")
+                           .arg(r + 1)
+                           .arg(QLatin1String(what), NotAnIntegerText(text)));
+      value = static_cast<std::decay_t<decltype(value)>>(v);
+    };
+    whole(kNo, "No", l.num);
+    whole(kSno, "Sno", l.sno);
+    l.isbn = rows.cell(r, kIsbn);
+    l.searchIsbn = rows.cell(r, kSearchIsbn);
+    l.record = rows.record(r);
+    out << l;
+  }
+  return out;
+}
+
+int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name, const QList<ListRow>& rows,
+             const QDate& today, int lockWaitSeconds) {
+  const Binds owner = Owner(login);
+  const ListLock lock(db, lockWaitSeconds);
+  TransactionGuard txn(db);
+  const int highest = db.scalar(QStringLiteral("select max(LISTNUM) as max_listnum from MARCTEMP "
+                                               "where USERID = :UserID and OFFICECODE = :OfficeCode"),
+                                owner)
+                          .toInt();
+  int number = highest + 1;
+  if (highest >= kMaxLists) {
+    db.exec(QStringLiteral("delete from MARCTEMP where USERID = :UserID and OFFICECODE = :OfficeCode and LISTNUM = 1"),
+            owner);
+    db.exec(QStringLiteral("update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID and OFFICECODE = :OfficeCode"),
+            owner);
+    number = kMaxLists;
+  }
+  const QString regdate = today.toString(QStringLiteral("yyyyMMdd"));
+  QList<QVariantList> values;
+  values.reserve(rows.size());
+  for (const ListRow& r : rows)
+    values << QVariantList{r.sno,
+                           r.num,
+                           BindText(r.isbn),
+                           BindText(r.searchIsbn),
+                           BindText(r.record),
+                           regdate,
+                           BindText(Trim(login.UserId)),
+                           BindText(login.OfficeCode),
+                           BindText(Trim(name)),
+                           number};
+  db.insertRows(QStringLiteral("MARCTEMP"),
+                {QStringLiteral("SNO"), QStringLiteral("NUM"), QStringLiteral("ISBN"), QStringLiteral("SRH_ISBN"),
+                 QStringLiteral("MARCFILE"), QStringLiteral("REGDATE"), QStringLiteral("USERID"),
+                 QStringLiteral("OFFICECODE"), QStringLiteral("LISTNAME"), QStringLiteral("LISTNUM")},
+                values);
+  txn.commit();
+  return number;
+}
+
+QList<SavedList> SavedLists(SqlConnection& db, const TLoginContext& login) {
+  QList<SavedList> out;
+  const Rows rows = db.rows(QStringLiteral("select LISTNUM,LISTNAME,REGDATE from MARCTEMP where USERID = :UserID and "
+                                           "OFFICECODE = :OfficeCode group by LISTNAME, LISTNUM ,REGDATE  order by LISTNUM desc"),
+                            Owner(login));
+  for (const Row& r : rows) out << SavedList{r.value(0), r.value(1), r.value(2)};
+  return out;
+}
+
+QStringList LoadedRow(const QString& num, const QString& sno, const QString& isbn, const QString& searchIsbn,
+                      const QString& record) {
+  QStringList row(kRecordCols);
+  const TMARC m(record);
+  row[kNo] = num;
+  row[kSno] = sno;
+  row[kIsbn] = isbn;
+  row[kSearchIsbn] = searchIsbn;
+  PutRecordView(row, m, false);
+  row[kTitle] = Sub(m, "245", "a");
+  const QString d = Sub(m, "245", "d");
+  row[kAuthor] = Trim(d).isEmpty() ? Sub(m, "245", "c") : d;
+  row[kPublisher] = Sub(m, "260", "b");
+  row[kPubYear] = Sub(m, "260", "c");
+  row[kRecord] = record;
+  row[kKind] = IsbnCountryCode(searchIsbn);
+  row[kPartNo].clear();
+  row[kPartName].clear();
+  return row;
+}
+
+Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number) {
+  const Rows stored = db.rows(QStringLiteral("select NUM, SNO, ISBN, SRH_ISBN, MARCFILE from MARCTEMP where USERID = :UserID "
+                                             "and OFFICECODE = :OfficeCode and LISTNUM = :LISTNUM"),
+                              With(Owner(login), QStringLiteral(":LISTNUM"), number));
+  Rows out;
+  out.reserve(stored.size());
+  for (const Row& r : stored) out << LoadedRow(r.value(0), r.value(1), r.value(2), r.value(3), r.value(4));
+  return out;
+}
+
+void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const QString& name, int lockWaitSeconds) {
+  const Binds list = With(Owner(login), QStringLiteral(":LISTNUM"), number);
+  const ListLock lock(db, lockWaitSeconds);
+  TransactionGuard txn(db);
+  const qint64 rows = db.scalar(QStringLiteral("select count(*) from MARCTEMP where USERID = :UserID and OFFICECODE = "
+                                               ":OfficeCode and LISTNUM = :LISTNUM and LISTNAME = :LISTNAME"),
+                                With(list, QStringLiteral(":LISTNAME"), BindText(name)))
+                          .toLongLong();
+  if (rows == 0)
+    throw AppError(QStringLiteral("%1번 목록 \"%2\"이(가) 그 사이에 바뀌어 삭제하지 않았습니다. 목록을 다시 확인하세요.")
+                       .arg(number)
+                       .arg(name));
+  db.exec(QStringLiteral("delete from MARCTEMP where USERID = :UserID and OFFICECODE = :OfficeCode and LISTNUM = :LISTNUM"),
+          list);
+  db.exec(QStringLiteral("update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID and OFFICECODE = :OfficeCode "
+                         "and LISTNUM > :LISTNUM"),
+          list);
+  txn.commit();
+}
+
+}  // namespace Bench

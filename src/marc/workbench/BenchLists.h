@@ -1,0 +1,57 @@
+#pragma once
+// Named lists of the ISBN list page kept in MARCTEMP: up to ten per user and office, numbered 1 (the
+// oldest) to n without gaps. A list keeps each row's key, running number, ISBNs and record; loading takes
+// the other columns from the record again.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "marc/workbench/RecordRows.h"
+#include "platform/Rows.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace Bench {
+
+inline constexpr int kMaxLists = 10;
+
+struct ListRow {
+  qint64 sno = 0;  // column 2
+  int num = 0;     // column 1
+  QString isbn, searchIsbn, record;
+};
+
+struct SavedList {
+  QString number, name, regdate;
+};
+
+// The ticked rows as list rows, top to bottom. Throws AppError naming the first row whose "No" or
+// "Sno" is no whole number (a row without a stored record has no "Sno"); then nothing is stored.
+QList<ListRow> ListRowsOf(const TRecordRows& rows);
+
+// Stores the rows as the user's newest list and returns its number. With ten (or more) lists stored,
+// list 1 goes first and the others move down by one, so the new list is 10. The dropping, renumbering
+// and storing are one transaction, under a named lock that keeps two stations of one user from numbering
+// at once (waiting at most lockWaitSeconds): a failure leaves every stored list as it was.
+int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name, const QList<ListRow>& rows,
+             const QDate& today, int lockWaitSeconds = 30);
+
+// The user's lists, newest (highest number) first.
+QList<SavedList> SavedLists(SqlConnection& db, const TLoginContext& login);
+
+// The rows of list `number` as rows of the record grid: 1 NUM, 2 SNO, 3 ISBN, 4 SRH_ISBN, the view of
+// the record (5 to 20; 7 is 245 ▼d, else 245 ▼c), 21 the record, 22 the national class of SRH_ISBN;
+// 23 to 25 empty.
+Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number);
+QStringList LoadedRow(const QString& num, const QString& sno, const QString& isbn, const QString& searchIsbn,
+                      const QString& record);
+
+// Deletes list `number` and moves the lists above it down by one, in one transaction under the same
+// lock. Throws AppError, deleting nothing, when that list no longer carries `name` (another station
+// changed the lists since they were shown).
+void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const QString& name,
+                int lockWaitSeconds = 30);
+
+}  // namespace Bench

@@ -1,0 +1,357 @@
+#include "marc/workbench/BenchProjects.h"
+
+#include <algorithm>
+
+#include "app/GlobalVar.h"
+#include "marc/record/MarcTextColumns.h"
+#include "marc/record/marcP.h"
+#include "marc/workbench/BenchApply.h"
+#include "marc/workbench/BenchRow.h"
+#include "marc/workbench/BenchSearch.h"
+#include "platform/AppError.h"
+#include "platform/SheetReader.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+
+namespace Bench {
+
+namespace {
+
+// The row a message names: a sheet row by its number in the workbook, a work row as the grid counts.
+QString SheetRowText(int index) { return QStringLiteral("엑셀 %1행").arg(index + 2); }
+QString WorkRowText(int number) { return QStringLiteral("마크목록 %1번째 행").arg(number); }
+
+[[noreturn]] void FailAt(const QString& where, const QString& why) { throw AppError(where + QStringLiteral(": ") + why); }
+
+// A whole number of a cell: the platform's conversion (surrounding blanks allowed).
+int WholeNumber(const QString& cell, const QString& where, const QString& column) {
+  int v = 0;
+  if (!TryStrToInt(Trim(cell), v)) FailAt(where, column + QStringLiteral(" ") + NotAnIntegerText(cell));
+  return v;
+}
+
+// Column 2 of a work row: empty is 0.
+qint64 RecordKey(const QString& cell, const QString& where) {
+  const QString t = Trim(cell);
+  if (t.isEmpty()) return 0;
+  qint64 v = 0;
+  if (!TryStrToInt64(t, v)) FailAt(where, QStringLiteral("Sno ") + NotAnIntegerText(cell));
+  return v;
+}
+
+QString At(const QStringList& row, int col) { return row.value(col); }
+
+// Runs one statement of a batch that must store or change its row; otherwise names the row.
+void ExecRow(SqlConnection& db, const QString& sql, const Binds& binds, const QString& where) {
+  int touched = 0;
+  try {
+    touched = db.exec(sql, binds);
+  } catch (const AppError& e) {
+    if (e.outcomeUnknown()) throw;
+    FailAt(where, e.message());
+  }
+  if (touched < 1) FailAt(where, QStringLiteral("DB에 반영되지 않았습니다."));
+}
+
+// The work row's values as a project row stores them.
+struct WorkValues {
+  int no = 0;
+  qint64 sno = 0;
+};
+
+WorkValues CheckWorkRow(const QStringList& row, int number) {
+  const QString where = WorkRowText(number);
+  WorkValues v;
+  v.no = WholeNumber(At(row, kNo), where, QStringLiteral("No"));
+  v.sno = RecordKey(At(row, kSno), where);
+  return v;
+}
+
+const QString kInsertWorkRow = QStringLiteral(
+    "insert into project_tmpMarc (no, projectcode, isbn, title, author, publisher, pubyear, marctext, firstregid, "
+    "firstregdate, modifyid, modifydate, sno) values (:no, :projectcode, :isbn, :title, :author, :publisher, "
+    ":pubyear, :marctext, :firstregid, :firstregdate, :modifyid, :modifydate, :sno)");
+
+Binds WorkRowBinds(const QStringList& row, const WorkValues& v, const QString& code, const QString& isbn,
+                   const QString& userId, const QDateTime& now) {
+  return {{QStringLiteral(":no"), v.no},
+          {QStringLiteral(":projectcode"), BindText(code)},
+          {QStringLiteral(":isbn"), BindText(Trim(isbn))},
+          {QStringLiteral(":title"), BindText(Trim(At(row, kTitle)))},
+          {QStringLiteral(":author"), BindText(Trim(At(row, kAuthor)))},
+          {QStringLiteral(":publisher"), BindText(Trim(At(row, kPublisher)))},
+          {QStringLiteral(":pubyear"), BindText(Trim(At(row, kPubYear)))},
+          {QStringLiteral(":marctext"), BindText(Trim(At(row, kRecord)))},
+          {QStringLiteral(":firstregid"), BindText(userId)},
+          {QStringLiteral(":firstregdate"), now},
+          {QStringLiteral(":modifyid"), BindText(userId)},
+          {QStringLiteral(":modifydate"), now},
+          {QStringLiteral(":sno"), v.sno}};
+}
+
+bool HasIsbnPair(const QString& cell) { return cell.size() == 10 || cell.size() == 13; }
+
+}  // namespace
+
+// ---- the customer's workbook ----
+
+Rows ReadProjectSheet(const QString& fileName) {
+  const SheetReader sheet(fileName);
+  const int cols = std::max(kSheetCols, sheet.lastCol());
+  Rows rows;
+  for (int r = 2; r <= sheet.lastRow(); ++r) {
+    QStringList row;
+    row.reserve(cols);
+    for (int c = 1; c <= cols; ++c) row << sheet.cell(r, c);
+    rows << row;
+  }
+  return rows;
+}
+
+// ---- stored records ----
+
+QStringList SheetLookupRow(IsbnListSearch& search, const QString& sheetIsbn, bool* found) {
+  const QString isbn = Trim(sheetIsbn);
+  StoredRecord s;
+  const bool ok = HasIsbnPair(sheetIsbn) && search.find(isbn, s);
+  if (found) *found = ok;
+  return ok ? FoundRow(s, isbn, true) : NotFoundRow(isbn);
+}
+
+bool FillMissingRecord(IsbnListSearch& search, TRecordRows& rows, int row) {
+  if (!rows.cell(row, kTitle).isEmpty()) return false;
+  const QString isbn = rows.cell(row, kIsbn);
+  StoredRecord s;
+  if (!HasIsbnPair(isbn) || !search.find(Trim(isbn), s)) return false;
+  const QStringList found = FoundRow(s, isbn, true);
+  rows.setChecked(row, true);
+  // The row now stands for this stored record: the save keeps its key, a write-back updates it.
+  rows.setCell(row, kSno, Trim(s.no));
+  for (int c = kRegNo; c <= kRecord; ++c) rows.setCell(row, c, found[c]);
+  rows.setCell(row, kKind, QString());
+  rows.setCell(row, kPartNo, found[kPartNo]);
+  rows.setCell(row, kPartName, found[kPartName]);
+  rows.setCell(row, kDone, QString());
+  return true;
+}
+
+// ---- registration ----
+
+Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows& sheet, const Rows& work,
+                           const QDateTime& now, const std::function<void(int)>& progress) {
+  // Every row is checked before anything is written.
+  QList<int> sheetNo;
+  sheetNo.reserve(sheet.size());
+  for (int i = 0; i < sheet.size(); ++i) sheetNo << WholeNumber(At(sheet[i], 0), SheetRowText(i), QStringLiteral("A열(no)"));
+  QList<WorkValues> workValues;
+  workValues.reserve(work.size());
+  for (int i = 0; i < work.size(); ++i) workValues << CheckWorkRow(work[i], i + 1);
+
+  Registered done;
+  int written = 0;
+  TransactionGuard tx(db);
+  try {
+    done.no = db.insertWithNextKey(
+        QStringLiteral("projectMng"), QStringLiteral("no"),
+        {{QStringLiteral(":projectCode"), BindText(p.code)},
+         {QStringLiteral(":ProjectName"), BindText(p.name)},
+         {QStringLiteral(":regManager"), BindText(p.userId)},
+         {QStringLiteral(":regdate"), now},
+         {QStringLiteral(":completeYn"), QStringLiteral("")},
+         {QStringLiteral(":nappumYn"), QStringLiteral("")},
+         {QStringLiteral(":companycode"), BindText(p.office)}});
+  } catch (const AppError& e) {
+    if (e.outcomeUnknown()) throw;
+    FailAt(QStringLiteral("작업 등록"), e.message());
+  }
+  const QString insertSheet = QStringLiteral(
+      "insert into project_excel (no, projectcode, isbn, title, author, publisher, pubyear, price, unit) "
+      "values (:no, :projectcode, :isbn, :title, :author, :publisher, :pubyear, :price, :unit)");
+  for (int i = 0; i < sheet.size(); ++i) {
+    const QStringList& row = sheet[i];
+    ExecRow(db, insertSheet,
+            {{QStringLiteral(":no"), sheetNo[i]},
+             {QStringLiteral(":projectcode"), BindText(p.code)},
+             {QStringLiteral(":isbn"), BindText(Trim(At(row, 1)))},
+             {QStringLiteral(":title"), BindText(Trim(At(row, 2)))},
+             {QStringLiteral(":author"), BindText(Trim(At(row, 3)))},
+             {QStringLiteral(":publisher"), BindText(Trim(At(row, 4)))},
+             {QStringLiteral(":pubyear"), BindText(Trim(At(row, 5)))},
+             {QStringLiteral(":price"), BindText(Trim(At(row, 6)))},
+             {QStringLiteral(":unit"), BindText(Trim(At(row, 7)))}},
+            SheetRowText(i));
+    if (progress) progress(++written);
+  }
+  for (int i = 0; i < work.size(); ++i) {
+    const QStringList& row = work[i];
+    // A row without stored record keeps the sheet's ISBN.
+    const QString isbn = Trim(At(row, kIsbn)).isEmpty() ? At(row, kSearchIsbn) : At(row, kIsbn);
+    ExecRow(db, kInsertWorkRow, WorkRowBinds(row, workValues[i], p.code, isbn, p.userId, now), WorkRowText(i + 1));
+    if (progress) progress(++written);
+  }
+  tx.commit();
+  done.sheetRows = static_cast<int>(sheet.size());
+  done.workRows = static_cast<int>(work.size());
+  return done;
+}
+
+// ---- finding and opening ----
+
+Rows FindProjects(SqlConnection& db, const TLoginContext& login, const QString& text) {
+  QString sql = QStringLiteral("select no, ProjectName, projectCode from projectMng where ProjectName like :name");
+  Binds b = {{QStringLiteral(":name"), u'%' + text + u'%'}};
+  if (login.OfficeCode != kMakerOffice) {
+    sql += QStringLiteral(" and companycode = :office");
+    b.emplace_back(QStringLiteral(":office"), BindText(Trim(login.OfficeCode)));
+  }
+  return db.rows(sql + QStringLiteral(" order by no"), b);
+}
+
+Rows ProjectSheetRows(SqlConnection& db, const QString& code) {
+  return db.rows(QStringLiteral("select no, isbn, title, author, publisher, pubyear, price, unit from project_excel "
+                                "where projectcode = :code order by id"),
+                 {{QStringLiteral(":code"), BindText(code)}});
+}
+
+Rows ProjectWorkRows(SqlConnection& db, const QString& code) {
+  const Rows stored = db.rows(
+      QStringLiteral("select no, sno, isbn, title, author, publisher, pubyear, marctext, firstregid, firstregdate, "
+                     "modifyid, modifydate from project_tmpMarc where projectcode = :code order by id"),
+      {{QStringLiteral(":code"), BindText(code)}});
+  Rows rows;
+  rows.reserve(stored.size());
+  for (const QStringList& s : stored) {
+    QStringList row(kWorkCols);
+    row[kNo] = s[0];
+    row[kSno] = s[1];
+    row[kIsbn] = Trim(s[2]);
+    row[kTitle] = Trim(s[3]);
+    row[kAuthor] = Trim(s[4]);
+    row[kPublisher] = Trim(s[5]);
+    row[kPubYear] = Trim(s[6]);
+    PutRecordView(row, TMARC(s[7]), true);
+    row[kRecord] = s[7];
+    row[kFirstRegId] = s[8];
+    row[kFirstRegDate] = Trim(s[9]);
+    row[kModifyId] = s[10];
+    row[kModifyDate] = Trim(s[11]);
+    rows << row;
+  }
+  return rows;
+}
+
+// ---- applying ----
+
+QString ProjectStoredText() { return QStringLiteral("수정 및 DB업데이트 완료. "); }
+
+bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
+                        const QString& memoText, bool store, const QDateTime& now) {
+  const QString record = SortedRecordText(memoText);
+  for (const auto& [col, text] : AppliedColumns(record)) rows.setCell(row, col, text);
+  rows.setCell(row, kSearchIsbn, QString());
+  rows.setCell(row, kKind, QString());
+  rows.setChecked(row, true);
+  rows.setMemoText(record);
+  rows.repaintNow();
+  if (!store) return false;
+
+  const QString stamp = now.toString(QStringLiteral("yyyyMMddHHmmss"));
+  const QString key = Trim(rows.cell(row, kSno));
+  if (!key.isEmpty()) {
+    const qint64 no = StrToInt64(key);
+    db.execOne(QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate "
+                              "where No = :no and (COMPANY = :userCom or COMPANY = :master)"),
+               {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())},
+                {QStringLiteral(":editdate"), stamp},
+                {QStringLiteral(":no"), no},
+                {QStringLiteral(":userCom"), BindText(Trim(login.OfficeCode))},
+                {QStringLiteral(":master"), kMakerOffice}},
+               QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice));
+  } else {
+    const MarcText::Columns c = MarcText::ColumnsOfRecord(record, MarcText::AuthorFrom::NationalClass);
+    const qint64 no = db.insertWithNextKey(QStringLiteral("MARCTEXT"), QStringLiteral("NO"),
+                                           {{QStringLiteral(":ISBN"), BindText(c.isbn)},
+                                            {QStringLiteral(":TITLE"), BindText(c.title)},
+                                            {QStringLiteral(":ITITLE"), BindText(c.titleKey)},
+                                            {QStringLiteral(":AUTHOR"), BindText(c.author)},
+                                            {QStringLiteral(":PUBLISHER"), BindText(c.publisher)},
+                                            {QStringLiteral(":PUBYEAR"), BindText(c.pubyear)},
+                                            {QStringLiteral(":REGDATE"), stamp},
+                                            {QStringLiteral(":GUBUN"), BindText(c.nationalClass)},
+                                            {QStringLiteral(":MARCFILE"), QVariant(record.toUtf8())},
+                                            {QStringLiteral(":COMPANY"), BindText(Trim(login.OfficeCode))}});
+    // The row keeps the new key: the next apply updates this record instead of storing another.
+    rows.setCell(row, kSno, QString::number(no));
+  }
+  return true;
+}
+
+// ---- saving ----
+
+void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+                  const QDateTime& now, const std::function<void(int)>& progress) {
+  QList<WorkValues> values;
+  values.reserve(work.size());
+  for (int i = 0; i < work.size(); ++i) values << CheckWorkRow(work[i], i + 1);
+
+  TransactionGuard tx(db);
+  db.exec(QStringLiteral("delete from project_tmpMarc where projectcode = :projectcode"),
+          {{QStringLiteral(":projectcode"), BindText(code)}});
+  for (int i = 0; i < work.size(); ++i) {
+    ExecRow(db, kInsertWorkRow, WorkRowBinds(work[i], values[i], code, At(work[i], kIsbn), userId, now),
+            WorkRowText(i + 1));
+    if (progress) progress(i + 1);
+  }
+  tx.commit();
+}
+
+void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+                    const QList<int>& rowNumbers, const QDateTime& now) {
+  QList<int> numbers;
+  for (int i = 0; i < work.size(); ++i)
+    numbers << WholeNumber(At(work[i], kNo), WorkRowText(rowNumbers.value(i, i + 1)), QStringLiteral("No"));
+  TransactionGuard tx(db);
+  for (int i = 0; i < work.size(); ++i) {
+    const QStringList& row = work[i];
+    const QString where = WorkRowText(rowNumbers.value(i, i + 1));
+    int touched = 0;
+    try {
+      touched = db.exec(
+          QStringLiteral("update project_tmpMarc set isbn = :isbn, title = :title, author = :author, "
+                         "publisher = :publisher, pubyear = :pubyear, marctext = :marctext, modifyid = :modifyid, "
+                         "modifydate = :modifydate where no = :no and projectcode = :projectcode"),
+          {{QStringLiteral(":isbn"), BindText(Trim(At(row, kIsbn)))},
+           {QStringLiteral(":title"), BindText(Trim(At(row, kTitle)))},
+           {QStringLiteral(":author"), BindText(Trim(At(row, kAuthor)))},
+           {QStringLiteral(":publisher"), BindText(Trim(At(row, kPublisher)))},
+           {QStringLiteral(":pubyear"), BindText(Trim(At(row, kPubYear)))},
+           {QStringLiteral(":marctext"), BindText(Trim(At(row, kRecord)))},
+           {QStringLiteral(":modifyid"), BindText(userId)},
+           {QStringLiteral(":modifydate"), now},
+           {QStringLiteral(":no"), numbers[i]},
+           {QStringLiteral(":projectcode"), BindText(code)}});
+    } catch (const AppError& e) {
+      if (e.outcomeUnknown()) throw;
+      FailAt(where, e.message());
+    }
+    if (touched < 1) FailAt(where, QStringLiteral("작업목록에 No %1인 행이 없습니다.").arg(numbers[i]));
+  }
+  tx.commit();
+}
+
+Rows RowsOf(const TRecordRows& rows, const QList<int>& which) {
+  Rows out;
+  auto take = [&](int r) {
+    QStringList row;
+    row.reserve(rows.colCount());
+    for (int c = 0; c < rows.colCount(); ++c) row << rows.cell(r, c);
+    out << row;
+  };
+  if (which.isEmpty())
+    for (int r = 0; r < rows.rowCount(); ++r) take(r);
+  else
+    for (int r : which) take(r);
+  return out;
+}
+
+}  // namespace Bench

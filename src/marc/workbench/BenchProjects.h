@@ -1,0 +1,113 @@
+#pragma once
+// Joint-work projects: a customer's book list (a workbook) and the stored records that match it,
+// registered together under a project code (projectMng, project_excel, project_tmpMarc), then found,
+// opened, corrected and saved back as the project's work list.
+//
+// Whatever writes more than one row checks every row first and then writes them all in one
+// transaction: a failure stores nothing and names the row and the reason. Every value is bound.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "marc/workbench/RecordRows.h"
+#include "platform/Rows.h"
+
+class SqlConnection;
+struct TLoginContext;
+
+namespace Bench {
+
+class IsbnListSearch;
+
+// ---- the customer's workbook ----
+
+// Columns A to H of the sheet: no (a whole number), ISBN, title, author, publisher, year, price, unit.
+inline constexpr int kSheetCols = 8;
+
+// The first worksheet's data rows (rows 2 to the last used one; row 1 holds titles), columns A to the
+// last used one and at least to H, each cell as the user saw it. Throws AppError when the file is no
+// workbook, is damaged, goes beyond the reader's budgets or holds an error cell.
+Rows ReadProjectSheet(const QString& fileName);
+
+// ---- stored records for sheet rows and work rows ----
+
+// The work-grid row of a sheet row (columns 0 to 25, unnumbered): the first stored record, of any
+// office, under the sheet's ISBN or its twin, or, when there is none, a row holding only the sheet's
+// ISBN (column 4). An ISBN cell of other than 10 or 13 characters looks nothing up.
+QStringList SheetLookupRow(IsbnListSearch& search, const QString& sheetIsbn, bool* found = nullptr);
+
+// A work row without title (column 6 empty) takes the stored record under its ISBN (column 3) or
+// twin: the record, its view columns, the stored title, author, publisher and year, and its key in
+// column 2; it is ticked. Rows with a title, and rows whose record is not found, stay as they are.
+// Returns whether the row was filled.
+bool FillMissingRecord(IsbnListSearch& search, TRecordRows& rows, int row);
+
+// ---- registration ----
+
+struct ProjectHeader {
+  QString code;    // projectCode, trimmed
+  QString name;    // ProjectName, trimmed
+  QString userId;  // regManager, firstregid, modifyid: trimmed
+  QString office;  // companycode, trimmed
+};
+
+// What a registration stored.
+struct Registered {
+  qint64 no = 0;  // the projectMng key
+  int sheetRows = 0;
+  int workRows = 0;
+};
+
+// Registers the project with the sheet's rows (columns A to H) and the work grid's rows (the
+// work-bench row) in one transaction, after every row was checked: column A of a sheet row, column 1
+// of a work row are whole numbers, column 2 empty or a whole number. Throws AppError naming the first
+// row that failed and why; nothing is stored then. progress(n) after each row written.
+Registered RegisterProject(SqlConnection& db, const ProjectHeader& project, const Rows& sheet, const Rows& work,
+                           const QDateTime& now, const std::function<void(int)>& progress = {});
+
+// ---- finding and opening ----
+
+// Projects whose name contains the text (typed "%" and "_" act as wildcards): those of every office
+// for the maker's office, else the login office's only. Columns: no, ProjectName, projectCode.
+Rows FindProjects(SqlConnection& db, const TLoginContext& login, const QString& text);
+// The project's sheet rows as stored: no, isbn, title, author, publisher, pubyear, price, unit.
+Rows ProjectSheetRows(SqlConnection& db, const QString& code);
+// The project's work rows in the 30-column work-bench row: its own record copy in column 21, the view
+// columns taken from it, registrant and dates in columns 26 to 29 (dates "yyyy-mm-dd hh:nn:ss").
+Rows ProjectWorkRows(SqlConnection& db, const QString& code);
+
+// ---- applying the memo's record to a work row ----
+
+// "수정 및 DB업데이트 완료. ".
+QString ProjectStoredText();
+
+// The memo's record, lines sorted, goes into the row (columns 3, 5 to 21, 23, 24; 4, 22 and 25
+// emptied; the row ticked) and into the memo. With store it is also written to MARCTEXT: the stored
+// record of column 2 is updated when it belongs to the login office or the maker's office, or, with
+// column 2 empty, a new record of the login office is stored and its key written into column 2.
+// Returns whether it was stored. Throws AppError after the row and the memo were refreshed: column 2
+// no whole number, no stored record that the update may change, a database error.
+bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
+                        const QString& memoText, bool store, const QDateTime& now);
+
+// ---- saving the work list ----
+
+// Replaces the project's work rows with these rows (the work-bench row each), in one transaction after
+// every row was checked (column 1 a whole number, column 2 empty or one); each row names the user and
+// the moment as its first registration and its last change. Throws AppError naming the row; the
+// stored rows then stay as they were. progress(n) after each row written.
+void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+                  const QDateTime& now, const std::function<void(int)>& progress = {});
+
+// Updates the project's work rows of these rows (by the number in column 1), in one transaction after
+// every row was checked; a row whose number the project lacks fails the whole update. rowNumbers name
+// the rows to the user (as the grid counts them).
+void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+                    const QList<int>& rowNumbers, const QDateTime& now);
+
+// The rows of a record grid, every column.
+Rows RowsOf(const TRecordRows& rows, const QList<int>& which = {});
+
+}  // namespace Bench

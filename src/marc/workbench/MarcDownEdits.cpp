@@ -1,0 +1,66 @@
+// Cell edits of the record grids carried into their records, and the tag sort of the ticked rows.
+#include "marc/workbench/BatchPass.h"
+#include "marc/workbench/BenchCellEdit.h"
+#include "marc/workbench/MarcDown.h"
+#include "platform/Dialogs.h"
+#include "platform/TextUtil.h"
+
+using namespace Bench;
+
+void TfrmMarcDown::AdvStringGrid1EditCellDone(TRecordGrid* grid, int row, int col) {
+  int index = PageControl1->currentIndex();
+  for (int i = 0; i < 4; ++i)
+    if (grid && page(i)->grid() == grid) index = i;
+  cellEditOn(index, row, col);
+}
+
+void TfrmMarcDown::cellEditOn(int pageIndex, int row, int col) {
+  TRecordPage* p = page(pageIndex);
+  if (!p || row < 0 || row >= p->rowCount()) return;
+  const CellEditPlan plan = CellEditFor(Trim(p->title(col)));
+  if (plan.steps.isEmpty()) return;
+  if (plan.needsPartNo && Trim(p->cell(row, kPartNo)).isEmpty()) {
+    Dialogs::message(PartNameNeedsPartNoText());
+    return;
+  }
+  if (Trim(p->record(row)).isEmpty()) {
+    Dialogs::message(NoRecordToEditText());
+    return;
+  }
+  // Read once: the apply after the first edit takes the row's columns again from the record.
+  const QString value = p->cell(row, plan.valueCol);
+  QStringList why;
+  for (const CellEditStep& step : plan.steps) {
+    bool applied = true;
+    const QString notCarried = marcEditOn(pageIndex, step.tag, step.code, row, value, &applied);
+    if (!notCarried.isEmpty()) why << notCarried;
+    // The apply said what went wrong; the next edit would only say it again.
+    if (!applied) break;
+  }
+  if (!why.isEmpty()) Dialogs::message(why.join(QStringLiteral("\r\n")));
+}
+
+QString TfrmMarcDown::MarcEdit(const QString& Tag, QChar Sub, int sRow, const QString& Str) {
+  return marcEditOn(PageControl1->currentIndex(), Tag, Sub, sRow, Str);
+}
+
+QString TfrmMarcDown::marcEditOn(int pageIndex, const QString& tag, QChar code, int row, const QString& value,
+                                 bool* applied) {
+  if (applied) *applied = true;
+  TRecordPage* p = page(pageIndex);
+  if (!p || row < 0 || row >= p->rowCount()) return {};
+  const RecordEdit edit = EditRecord(p->record(row), tag, code, value);
+  if (!edit.carried) return edit.why;
+  p->setRecord(row, edit.record);
+  p->setMemoText(edit.record);
+  const bool ok = applyOnPage(pageIndex, row);
+  if (applied) *applied = ok;
+  return {};
+}
+
+void TfrmMarcDown::AdvGlassButton38Click() {
+  TBatchPass pass(this);
+  if (!pass.begin(ActiveRecordGrid())) return;
+  // Lines only change places; none is removed, nothing is applied or stored.
+  pass.run([](TBatchRow& r) { SortLines(r.lines); }, QStringLiteral("태그 정렬 완료"), true);
+}

@@ -1,0 +1,108 @@
+// Named lists of the ISBN list page: saving the ticked rows, showing, loading and deleting lists.
+#include <QLineEdit>
+
+#include "app/DM.h"
+#include "app/GlobalVar.h"
+#include "marc/workbench/BenchLists.h"
+#include "marc/workbench/MarcDown.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+#include "platform/TextUtil.h"
+
+using namespace Bench;
+
+namespace {
+
+void ShowFloating(QFrame* panel) {
+  QWidget* room = panel->parentWidget();
+  if (!panel->isVisible())
+    panel->move(std::max(0, (room->width() - panel->width()) / 2), std::max(0, (room->height() - panel->height()) / 3));
+  panel->show();
+  panel->raise();
+}
+
+}  // namespace
+
+void TfrmMarcDown::AdvGlassButton46Click() {
+  ShowFloating(Panel1);
+  Edit14->setFocus();
+}
+
+void TfrmMarcDown::AdvGlassButton48Click() {
+  const QString name = Trim(Edit14->text());
+  if (name.isEmpty()) {
+    Dialogs::message(QStringLiteral("저장할 목록이름을 입력해주세요."));
+    return;
+  }
+  // The ISBN list page's grid, whatever page is showing.
+  TRecordPage* p = page(1);
+  if (p->tickedCount() == 0) {
+    Dialogs::message(QStringLiteral("임시저장할 마크를 선택하세요."));
+    return;
+  }
+  QList<ListRow> rows;
+  try {
+    rows = ListRowsOf(*p);
+  } catch (const AppError& e) {
+    Dialogs::message(e.message());
+    return;
+  }
+  showBusy(true);
+  const bool saved = actReported([&] { SaveList(Db(), LoginContext, name, rows, Clock::now().date()); });
+  showBusy(false);
+  if (!saved) return;
+  Dialogs::message(QStringLiteral("임시저장 완료"));
+  Panel1->hide();
+}
+
+void TfrmMarcDown::AdvGlassButton47Click() {
+  ShowFloating(Panel7);
+  showSavedLists();
+}
+
+void TfrmMarcDown::showSavedLists() {
+  Rows rows;
+  actReported([&] {
+    for (const SavedList& l : SavedLists(Db(), LoginContext)) rows << Row{l.number, l.name, l.regdate};
+  });
+  AdvColumnGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+}
+
+bool TfrmMarcDown::selectedList(int& number, QString& name) const {
+  int r = AdvColumnGrid1->currentRowIndex();
+  if (r < 0) r = 0;
+  name = AdvColumnGrid1->cell(r, 1);
+  // The empty row shown when there is no list names none.
+  return TryStrToInt(Trim(AdvColumnGrid1->cell(r, 0)), number);
+}
+
+void TfrmMarcDown::AdvColumnGrid1DblClick() {
+  int number = 0;
+  QString name;
+  if (!selectedList(number, name)) return;
+  TRecordGrid* g = AdvStringGrid1;
+  g->resetToEmptyRow();
+  showBusy(true);
+  actReported([&] {
+    const Rows rows = ListGridRows(Db(), LoginContext, number);
+    if (rows.isEmpty()) return;
+    g->clearRows();
+    g->appendRecordRows(rows);
+  });
+  showBusy(false);
+  Panel7->hide();
+}
+
+void TfrmMarcDown::Button7Click() {
+  int number = 0;
+  QString name;
+  if (!selectedList(number, name)) {
+    Dialogs::message(QStringLiteral("삭제할 목록을 선택하세요."));
+    return;
+  }
+  if (!Dialogs::questionOkCancel(QStringLiteral("선택한 목록을 삭제할까요?"))) return;
+  const bool deleted = actReported([&] { DeleteList(Db(), LoginContext, number, name); });
+  if (deleted) Dialogs::message(QStringLiteral("삭제완료"));
+  showSavedLists();
+}

@@ -1,0 +1,146 @@
+#pragma once
+// The download form on the second MARC database, apart from its widgets: the connection it owns, its
+// two searches, the deletion of records, and the records it writes into its ISO 2709 file with the
+// agency (040), registration number (049) and ISBN (020) options.
+//
+// The statements keep to plain SQL and bind every value, so that a site can point the connection at a
+// server of another make through the ODBC driver. What the form relies on of the server it was made
+// for is done here: an empty text is no value there (a search for it finds nothing, a delete by it
+// deletes nothing), and the detail search lists at most 19 rows.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+
+#include "platform/SqlConnection.h"
+
+namespace MarcDownRk {
+
+// The settings section of the second database, and the database and account it names by default.
+QString SettingsSection();
+QString DefaultDatabase();
+
+// The second database's connection, owned by one form: made from the settings when it is first
+// needed (so that settings mended after a failure count at the next try) and closed with its owner.
+class TSecondDb {
+ public:
+  TSecondDb();
+  ~TSecondDb();
+  TSecondDb(const TSecondDb&) = delete;
+  TSecondDb& operator=(const TSecondDb&) = delete;
+
+  // The open connection. A settings section without a password, a driver this computer lacks and a
+  // server that cannot be reached throw AppError with a message that names the settings file and
+  // section; the password is never part of it.
+  SqlConnection& open();
+  bool isOpen() const;
+  QString connectionName() const { return name_; }
+  // Runs work on the open connection; a connection the server refuses or loses on the way is told as
+  // open() tells it (a commit whose outcome is unknown keeps its own message: what to check).
+  template <class F>
+  auto run(F&& work) -> decltype(work(std::declval<SqlConnection&>()));
+
+ private:
+  [[noreturn]] void unreachable(const QString& serverText);
+  QString name_;
+  DbParams params_;
+  std::unique_ptr<SqlConnection> c_;
+};
+
+// Whether a failure of a statement means the server was not there (refused, gone, lost).
+bool IsUnreachable(const SqlError& e);
+
+template <class F>
+auto TSecondDb::run(F&& work) -> decltype(work(std::declval<SqlConnection&>())) {
+  SqlConnection& c = open();
+  try {
+    return work(c);
+  } catch (const SqlError& e) {
+    if (IsUnreachable(e) && !e.outcomeUnknown()) unreachable(e.message());
+    throw;
+  }
+}
+
+// The other ISBN of a trimmed ISBN: the ISBN-13 of a 10-character one, the ISBN-10 of a 13-character
+// one; empty for any other length.
+QString IsbnTwin(const QString& isbn);
+
+// A stored record as a row of the form's list.
+struct FoundRow {
+  QString no;        // NO of MARCFILE
+  QString isbn;      // ISBN of MARCFILE
+  QString searched;  // the ISBN searched for
+  QString record;    // the record as stored (ISO 2709)
+};
+
+// A statement with its values, and how the form's query log shows it.
+struct Statement {
+  QString sql;
+  Binds binds;
+  QString logText() const;
+};
+
+// The detail search ("상세검색"): the six boxes, trimmed, and the origin ("해외(2)" chosen: foreign).
+struct DetailQuery {
+  QString isbn, title, author, publisher, year, workDate;
+  bool foreign = false;
+  bool empty() const;
+  static DetailQuery trimmed(const QStringList& boxes, bool foreign);
+};
+inline constexpr int kDetailCap = 19;
+Statement DetailStatement(const DetailQuery& q);
+// At most `cap` rows, in the order the server gives them.
+QList<FoundRow> DetailRows(SqlConnection& c, const DetailQuery& q, int cap = kDetailCap);
+
+// Every record stored under the trimmed ISBN or its twin; an empty ISBN finds none and asks nothing.
+Statement IsbnStatement(const QString& isbn);
+QList<FoundRow> IsbnRows(SqlConnection& c, const QString& line);
+
+// Deletes a record from MARCFILE and its search row from MARCSCH in one transaction, so that neither
+// goes without the other. An empty number deletes nothing and asks nothing. Returns whether a row went.
+bool DeleteRecord(SqlConnection& c, const QString& sno);
+
+// ---- the download ----
+
+struct DownloadOptions {
+  bool agency = false;     // CheckBox1: 040 with the agency name
+  QString agencyName;      // Edit6, trimmed
+  bool regNo = false;      // CheckBox3: 049 from the registration list
+  QStringList regLines;    // Memo4's lines
+  bool drop020 = false;    // del020Tag: the first 020 left out
+  bool any() const { return agency || regNo || drop020; }
+};
+
+// Line steps of the options, on the lines of a record's tagged text form.
+// 040: the lines sorted; the first 040 becomes "040  $a" + name + "%", else the field goes before the
+// first line whose tag is a greater number (none: no 040). A tag that is no number throws AppError.
+void SetAgency(QStringList& lines, const QString& name);
+// The 049 field of a registration line "code | number | ISBN" ("-" for a part left empty); empty
+// when both are "-". A line of fewer than two parts throws AppError.
+QString RegistrationField(const QString& regLine);
+// The first registration line that holds the searched ISBN (trimmed, not empty); null when none.
+QString RegistrationLineFor(const QStringList& regLines, const QString& searched);
+// 049: the line's field replaces the first 049 or is added; then the lines are sorted. No line for
+// the ISBN, or a line with both parts "-": the 049 stays.
+void SetRegistration(QStringList& lines, const QStringList& regLines, const QString& searched);
+// 020: the first 020 goes, the other 020s stay; then the lines are sorted.
+void DropFirst020(QStringList& lines);
+
+// The record as it goes into the file: with an option ticked its tagged text after the options
+// (the writer lays it out with CP949 byte counts); otherwise, and when the stored record has no text
+// form, the stored record with its directory counted in CP949 bytes (AnsiCounted).
+QString DownloadRecord(const QString& stored, const QString& searched, const DownloadOptions& options);
+
+// The stored ISO record with its lengths and starts counted in the bytes its text takes in CP949, so
+// that they hold in an ANSI file; nothing else changes. A record counted so already, and a record
+// whose directory does not describe its fields in either count, come back as they are.
+QString AnsiCounted(const QString& iso);
+
+// The save dialog's first name: the time as "yyyy_mm_dd_hh_nn_ss".
+QString DefaultFileName(const QDateTime& t);
+// The chosen name with ".mrc" when it has no extension (as the dialog's default extension gives it).
+QString WithDefaultExtension(const QString& name);
+
+}  // namespace MarcDownRk

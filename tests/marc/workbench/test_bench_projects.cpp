@@ -1,0 +1,489 @@
+// Joint-work projects on the work bench: a customer's workbook registered with its matching stored
+// records, projects found by office, opened, looked up again, applied, written back and saved.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "BenchTestUtil.h"
+#include "marc/workbench/BenchProjects.h"
+
+using namespace Bench;
+using namespace BenchTest;
+
+namespace {
+
+const QString kStamp = QStringLiteral("2024-03-05 07:08:09");
+
+class ProjectTest : public Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    TestDb::truncate({"projectMng", "project_excel", "project_tmpMarc"});
+    db().exec("drop trigger if exists reject_row");
+  }
+  void TearDown() override {
+    db().exec("drop trigger if exists reject_row");
+    Fixture::TearDown();
+  }
+  // The three stored records the fixture sheets ask for: of another office, of the own, of the maker's.
+  void StoreBooks() {
+    Store(1, "9788932917245", "어린 왕자", "ofcB");
+    Store(2, "9788936434120", "엄마를 부탁해", "ofcA");
+    Store(3, "9780060935467", "To kill a mockingbird", "haneul");
+  }
+  // Loads the sheet and looks up its records on page 2.
+  TfrmMarcDown* LoadAndLookUp(const QString& fixture) {
+    TfrmMarcDown* w = bench();
+    w->PageControl1->setCurrentIndex(2);
+    dialogs_.answer(TestKit::FixturePath("workbench/" + fixture));
+    w->Button8->click();
+    w->Button9->click();
+    return w;
+  }
+  Rows Table(const QString& sql) { return db().rows(sql); }
+  int Count(const QString& table) { return db().scalar("select count(*) from " + table).toInt(); }
+  int Stored() { return Count("projectMng") + Count("project_excel") + Count("project_tmpMarc"); }
+  static QStringList Column(const Grid* g, int col) {
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r) out << g->cell(r, col);
+    return out;
+  }
+  // A project of three work rows, stored as a registration leaves it, then opened on page 3.
+  TfrmMarcDown* OpenProject() {
+    StoreBooks();
+    RegisterProject(db(), {"jt_1", "봄 목록", "user9", "ofcA"}, {{"1", "9788932917245", "어린 왕자"}},
+                    {WorkRow("1", "1", "9788932917245", "어린 왕자", Record("9788932917245", "어린 왕자")),
+                     WorkRow("2", "2", "9788936434120", "엄마를 부탁해", Record("9788936434120", "엄마를 부탁해")),
+                     WorkRow("3", "0", "9788990000002", "", "")},
+                    QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    TfrmMarcDown* w = bench();
+    w->PageControl1->setCurrentIndex(3);
+    w->Edit12->setText("봄");
+    w->Button13->click();
+    w->AdvStringGrid6Click(0);
+    return w;
+  }
+  static QStringList WorkRow(const QString& no, const QString& sno, const QString& isbn, const QString& title,
+                             const QString& record) {
+    QStringList row(kWorkCols);
+    row[kNo] = no;
+    row[kSno] = sno;
+    row[kIsbn] = isbn;
+    row[kTitle] = title;
+    row[kRecord] = record;
+    return row;
+  }
+  void RejectIsbnOnInsert(const QString& table, const QString& isbn) {
+    db().exec("create trigger reject_row before insert on " + table +
+              " for each row begin if NEW.isbn = '" + isbn +
+              "' then signal sqlstate '45000' set message_text = 'row rejected'; end if; end");
+  }
+};
+
+}  // namespace
+
+TEST_F(ProjectTest, RegistersAProjectFromXlsAndXlsxIntoTheThreeTables) {
+  StoreBooks();
+  for (const QString fixture : {"project.xls", "project.xlsx"}) {
+    SCOPED_TRACE(fixture.toStdString());
+    TestDb::truncate({"projectMng", "project_excel", "project_tmpMarc"});
+    TfrmMarcDown* w = LoadAndLookUp(fixture);
+    EXPECT_EQ(w->Label25->text(), "6");
+    EXPECT_EQ(Column(w->AdvStringGrid5, 1),
+              QStringList({"9788932917245", "8936434128", "9788990000002", "12345", "", "0060935464"}));
+    EXPECT_EQ(w->AdvStringGrid5->rowTexts(2), QStringList({"3", "9788990000002", "없는 책", "김없음", "없는출판", "2020",
+                                                           "12,000", "원"}));
+    EXPECT_EQ(w->AdvStringGrid5->cell(5, 6), "15.5");
+
+    // Found in any office by the ISBN or its twin; a short ISBN and an empty one look nothing up.
+    TRecordGrid* g = w->AdvStringGrid3;
+    EXPECT_EQ(w->Label26->text(), "6");
+    EXPECT_EQ(Column(g, kNo), QStringList({"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(Column(g, kSno), QStringList({"1", "2", "", "", "", "3"}));
+    EXPECT_EQ(Column(g, kIsbn), QStringList({"9788932917245", "9788936434120", "", "", "", "9780060935467"}));
+    EXPECT_EQ(Column(g, kSearchIsbn),
+              QStringList({"9788932917245", "8936434128", "9788990000002", "12345", "", "0060935464"}));
+    EXPECT_EQ(g->cell(0, kKdc), "813.6");
+    EXPECT_EQ(g->cell(0, kRecord), Record("9788932917245", "어린 왕자"));
+    EXPECT_EQ(g->rowTexts(3).join(QString()), "412345");
+    EXPECT_EQ(g->checkedCount(), 0);
+
+    w->Edit10->setText("  봄 학기 목록 ");
+    w->Edit11->setText(" jt_" + fixture + " ");
+    w->Button12->click();
+    EXPECT_EQ(w->Label29->text(), "업로드완료");
+    EXPECT_EQ(Table("select no, projectCode, ProjectName, regManager, regdate, completeYn, nappumYn, companycode "
+                    "from projectMng"),
+              Rows({{"1", "jt_" + fixture, "봄 학기 목록", "user1", kStamp, "", "", "ofcA"}}));
+    EXPECT_EQ(Table("select no, isbn, title, author, publisher, pubyear, price, unit from project_excel order by id"),
+              Rows({{"1", "9788932917245", "어린 왕자", "생텍쥐페리", "열린책들", "2015", "9800", "원"},
+                    {"2", "8936434128", "엄마를 부탁해", "신경숙", "창비", "2008", "10000", "원"},
+                    {"3", "9788990000002", "없는 책", "김없음", "없는출판", "2020", "12,000", "원"},
+                    {"4", "12345", "짧은 ISBN", "이짧음", "짧은출판", "2021", "5000", "원"},
+                    {"5", "", "ISBN 없음", "박없음", "없음출판", "2022", "7000", "원"},
+                    {"6", "0060935464", "To kill a mockingbird", "Harper Lee", "Perennial Classics", "2002", "15.5",
+                     "USD"}}));
+    EXPECT_EQ(Table("select no, isbn, sno, title, firstregid, firstregdate, modifyid, modifydate, projectcode "
+                    "from project_tmpMarc order by id"),
+              Rows({{"1", "9788932917245", "1", "어린 왕자", "user1", kStamp, "user1", kStamp, "jt_" + fixture},
+                    {"2", "9788936434120", "2", "엄마를 부탁해", "user1", kStamp, "user1", kStamp, "jt_" + fixture},
+                    {"3", "9788990000002", "0", "", "user1", kStamp, "user1", kStamp, "jt_" + fixture},
+                    {"4", "12345", "0", "", "user1", kStamp, "user1", kStamp, "jt_" + fixture},
+                    {"5", "", "0", "", "user1", kStamp, "user1", kStamp, "jt_" + fixture},
+                    {"6", "9780060935467", "3", "To kill a mockingbird", "user1", kStamp, "user1", kStamp,
+                     "jt_" + fixture}}));
+    EXPECT_EQ(db().scalar("select marctext from project_tmpMarc where no = 1").toString(),
+              Trim(Record("9788932917245", "어린 왕자")));
+    EXPECT_EQ(db().scalar("select marctext from project_tmpMarc where no = 3").toString(), "");
+  }
+}
+
+TEST_F(ProjectTest, ABadRowStoresNothingAndSaysWhichAndWhy) {
+  StoreBooks();
+  TfrmMarcDown* w = LoadAndLookUp("project_badno.xlsx");
+  w->Edit10->setText("봄 목록");
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
+                                    "엑셀 4행: A열(no) '셋' is not a valid integer value");
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_EQ(w->Label29->text(), "");
+
+  // A work row whose number was typed over.
+  w = LoadAndLookUp("project.xlsx");
+  w->AdvStringGrid3->setCell(1, kNo, "2번");
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
+                                    "마크목록 2번째 행: No '2번' is not a valid integer value");
+  EXPECT_EQ(Stored(), 0);
+
+  // A row the database refuses after the project and the sheet went in: all of it is rolled back.
+  w->AdvStringGrid3->setCell(1, kNo, "2");
+  RejectIsbnOnInsert("project_tmpMarc", "12345");
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
+                                    "마크목록 4번째 행: row rejected");
+  EXPECT_EQ(Stored(), 0);
+  EXPECT_EQ(w->Label29->text(), "");
+
+  // The steps' own refusals.
+  const struct {
+    QString name, excelCount, markCount, code, said;
+  } refusals[] = {
+      {" ", "6", "6", "jt_1", "작업명을 입력하세요"},
+      {"목록", "0", "6", "jt_1", "업데이트할 엑셀목록이 없습니다."},
+      {"목록", "6", "0", "jt_1", "업데이트할 마크목록이 없습니다."},
+      {"목록", "6", "6", "  ", "작업코드를 입력하세요"},
+  };
+  for (const auto& r : refusals) {
+    w->Edit10->setText(r.name);
+    w->Label25->setText(r.excelCount);
+    w->Label26->setText(r.markCount);
+    w->Edit11->setText(r.code);
+    w->Button12->click();
+    EXPECT_EQ(dialogs_.lastMessage(), r.said);
+  }
+  EXPECT_EQ(Stored(), 0);
+}
+
+TEST_F(ProjectTest, AFileThatIsNoWorkbookChangesNothing) {
+  TfrmMarcDown* w = LoadAndLookUp("project.xlsx");
+  const QString notes = TestKit::TempDir() + "/목록.xlsx";
+  QFile f(notes);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("no,isbn\r\n1,9788932917245\r\n");
+  f.close();
+  for (const QString& file : {notes, TestKit::TempDir() + "/없는 파일.xls"}) {
+    dialogs_.answer(file);
+    w->Button8->click();
+    EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(w->Label25->text(), "6");
+    EXPECT_EQ(w->AdvStringGrid5->rowCount(), 6);
+    EXPECT_EQ(w->AdvStringGrid5->cell(0, 1), "9788932917245");
+  }
+  // A cancelled dialog changes nothing either.
+  dialogs_.answer(QVariant());
+  w->Button8->click();
+  EXPECT_EQ(w->Label25->text(), "6");
+}
+
+TEST_F(ProjectTest, TheMakersOfficeFindsEveryOfficesProjectsAnotherOnlyItsOwn) {
+  db().exec("insert into projectMng (no, projectCode, ProjectName, regManager, regdate, companycode) values "
+            "(1, 'a1', '봄 목록', 'u', now(), 'ofcA'), (2, 'b1', '봄 목록 2', 'u', now(), 'ofcB'), "
+            "(3, 'h1', '본사 봄 목록', 'u', now(), 'haneul'), (4, 'a2', '가을', 'u', now(), 'ofcA'), "
+            "(5, 'a3', '100% 목록', 'u', now(), 'ofcA')");
+  TfrmMarcDown* w = bench();
+  w->PageControl1->setCurrentIndex(3);
+  const struct {
+    QString office, text;
+    QStringList codes;
+  } cases[] = {
+      {"ofcA", "목록", {"a1", "a3"}},
+      {"ofcB", "목록", {"b1"}},
+      {"haneul", "목록", {"a1", "b1", "h1", "a3"}},
+      {"haneul", "봄", {"a1", "b1", "h1"}},
+      {"ofcC", "목록", {""}},
+      {"haneul", "' or '1'='1", {""}},
+  };
+  for (const auto& c : cases) {
+    TestDb::LoginAs(c.office);
+    w->Edit12->setText(c.text);
+    w->Button13->click();
+    EXPECT_EQ(Column(w->AdvStringGrid6, 2), c.codes) << c.office.toStdString() << " " << c.text.toStdString();
+  }
+  EXPECT_EQ(Column(w->AdvStringGrid6, 1), QStringList({""}));
+  w->Edit12->setText("  ");
+  w->Button13->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색할 작업명을 입력하세요.");
+}
+
+TEST_F(ProjectTest, OpeningShowsTheSheetAndTheWorkRowsWithRegistrantAndDates) {
+  // Page 1's grid is not touched by it.
+  TfrmMarcDown* w = bench();
+  w->AdvStringGrid1->setCell(0, kTitle, "그대로");
+  w = OpenProject();
+  EXPECT_EQ(w->Label30->text(), "jt_1");
+  EXPECT_EQ(w->AdvStringGrid7->rowTexts(0), QStringList({"1", "9788932917245", "어린 왕자", "", "", "", "", ""}));
+  TRecordGrid* g = w->AdvStringGrid4;
+  ASSERT_EQ(g->rowCount(), 3);
+  EXPECT_EQ(Column(g, kNo), QStringList({"1", "2", "3"}));
+  EXPECT_EQ(Column(g, kSno), QStringList({"1", "2", "0"}));
+  EXPECT_EQ(Column(g, kTitle), QStringList({"어린 왕자", "엄마를 부탁해", ""}));
+  EXPECT_EQ(g->cell(0, kKdc), "813.6");
+  EXPECT_EQ(g->cell(0, kCallMark), "홍13ㅎ");
+  EXPECT_EQ(g->cell(0, kRecord), Trim(Record("9788932917245", "어린 왕자")));
+  EXPECT_EQ(g->cell(0, kKind), "");
+  EXPECT_EQ(g->rowTexts(0).mid(kFirstRegId),
+            QStringList({"user9", "2024-01-02 03:04:05", "user9", "2024-01-02 03:04:05"}));
+  w->AdvStringGrid4Click(1);
+  EXPECT_EQ(w->Label61->text(), "user9");
+  EXPECT_EQ(w->Label68->text(), "2024-01-02 03:04:05");
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kTitle), "그대로");
+
+  // The reload takes the stored rows again; a click on the empty list opens nothing.
+  g->setCell(0, kTitle, "바뀜");
+  w->AdvStringGrid6->setCurrentCell(0, 1);
+  w->Button4->click();
+  EXPECT_EQ(g->cell(0, kTitle), "어린 왕자");
+  w->AdvStringGrid6->resetRows();
+  w->AdvStringGrid6Click(0);
+  EXPECT_EQ(dialogs_.lastMessage(), "선택한 작업목록이 없습니다.");
+}
+
+TEST_F(ProjectTest, TheSaveReplacesTheWorkRowsAtOnceOrNotAtAll) {
+  TfrmMarcDown* w = OpenProject();
+  TRecordGrid* g = w->AdvStringGrid4;
+  const QString everything = "select * from project_tmpMarc order by id";
+  const Rows before = Table(everything);
+  g->setCell(0, kTitle, "  어린 왕자 (개정판) ");
+  g->setCell(1, kIsbn, "REJECT");
+
+  // Cancelled, refused by the database, a number typed over: the stored rows stay as they were.
+  dialogs_.answer(false);
+  w->Button23->click();
+  RejectIsbnOnInsert("project_tmpMarc", "REJECT");
+  dialogs_.answer(true);
+  w->Button23->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트처리실패.\r\r마크목록 2번째 행: row rejected");
+  EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 2].text, "공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?");
+  EXPECT_EQ(Table(everything), before);
+  EXPECT_EQ(w->Label40->text(), "");
+  g->setCell(2, kSno, "O");
+  dialogs_.answer(true);
+  w->Button23->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트처리실패.\r\r마크목록 3번째 행: Sno 'O' is not a valid integer value");
+  EXPECT_EQ(Table(everything), before);
+
+  // Once the database takes every row: the grid's rows, a removed one gone, each naming this save.
+  db().exec("drop trigger reject_row");
+  g->setCell(2, kSno, "");
+  g->removeRow(0);
+  dialogs_.answer(true);
+  w->Button23->click();
+  EXPECT_EQ(w->Label40->text(), "업데이트완료");
+  EXPECT_EQ(Table("select no, isbn, sno, title, firstregid, firstregdate, modifyid, modifydate, marctext "
+                  "from project_tmpMarc order by id"),
+            Rows({{"2", "REJECT", "2", "엄마를 부탁해", "user1", kStamp, "user1", kStamp,
+                   Trim(Record("9788936434120", "엄마를 부탁해"))},
+                  {"3", "9788990000002", "0", "", "user1", kStamp, "user1", kStamp, ""}}));
+  EXPECT_EQ(g->rowTexts(0).mid(kFirstRegId), QStringList({"user1", kStamp, "user1", kStamp}));
+
+  // With no project open nothing is saved.
+  w->Edit12->setText("없는");
+  w->Button13->click();
+  w->Button23->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "선택한 작업목록이 없습니다.");
+  EXPECT_EQ(Count("project_tmpMarc"), 2);
+}
+
+TEST_F(ProjectTest, AnotherStationSeesTheOldWorkRowsUntilTheSaveCommits) {
+  OpenProject();
+  SqlConnection other("other station", TestDb::params());
+  const QString count = "select count(*) from project_tmpMarc where projectcode = 'jt_1'";
+  const QString titles = "select group_concat(title order by id separator '|') from project_tmpMarc";
+  QStringList seen;
+  SaveWorkList(db(), "jt_1", "user1",
+               {WorkRow("1", "1", "9788932917245", "새 서명", ""), WorkRow("2", "", "", "", "")}, kNow,
+               [&](int) { seen << other.scalar(count).toString() + " " + other.scalar(titles).toString(); });
+  EXPECT_EQ(seen, QStringList({"3 어린 왕자|엄마를 부탁해|", "3 어린 왕자|엄마를 부탁해|"}));
+  EXPECT_EQ(other.scalar(titles).toString(), "새 서명|");
+}
+
+TEST_F(ProjectTest, TheTickedRowsUpdateTheirProjectRowsOrNoneAtAll) {
+  TfrmMarcDown* w = OpenProject();
+  TRecordGrid* g = w->AdvStringGrid4;
+  EXPECT_EQ(g->checkedCount(), 0);
+  w->Button35Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트할 작업목록의 마크를 선택하지 않았습니다.");
+  g->setCell(0, kTitle, "새 서명");
+  g->setCell(2, kTitle, "셋째");
+  g->setCell(2, kNo, "9");  // no such row in the project
+  g->setChecked(0, true);
+  g->setChecked(2, true);
+  const Rows before = Table("select * from project_tmpMarc order by id");
+  dialogs_.answer(true);
+  w->Button35Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트처리실패.\r\r마크목록 3번째 행: 작업목록에 No 9인 행이 없습니다.");
+  EXPECT_EQ(Table("select * from project_tmpMarc order by id"), before);
+  g->setCell(2, kNo, "3");
+  dialogs_.answer(true);
+  w->Button35Click();
+  EXPECT_EQ(w->Label40->text(), "업데이트완료");
+  EXPECT_EQ(Table("select no, title, firstregid, modifyid, modifydate from project_tmpMarc order by id"),
+            Rows({{"1", "새 서명", "user9", "user1", kStamp},
+                  {"2", "엄마를 부탁해", "user9", "user9", "2024-01-02 03:04:05"},
+                  {"3", "셋째", "user9", "user1", kStamp}}));
+}
+
+TEST_F(ProjectTest, TheLookUpAgainFillsOnlyRowsWithoutTitle) {
+  TfrmMarcDown* w = OpenProject();
+  TRecordGrid* g = w->AdvStringGrid4;
+  QStringList keep(kWorkCols), short10(kWorkCols), unknown(kWorkCols);
+  keep[kNo] = "1";
+  keep[kIsbn] = "9788932917245";
+  keep[kTitle] = "그대로 둘 서명";
+  short10[kNo] = "2";
+  short10[kSno] = "0";
+  short10[kIsbn] = "8936434128";
+  unknown[kNo] = "3";
+  unknown[kIsbn] = "9788990000002";
+  g->clearRows();
+  g->appendRecordRows({keep, short10, unknown});
+  const int stored = Count("project_tmpMarc");
+  w->Button3->click();
+  EXPECT_EQ(g->rowTexts(0), keep);
+  EXPECT_FALSE(g->isChecked(0));
+  EXPECT_EQ(g->rowTexts(2), unknown);
+  EXPECT_FALSE(g->isChecked(2));
+  EXPECT_TRUE(g->isChecked(1));
+  EXPECT_EQ(g->cell(1, kSno), "2");
+  EXPECT_EQ(g->cell(1, kIsbn), "8936434128");
+  EXPECT_EQ(g->cell(1, kTitle), "엄마를 부탁해");
+  EXPECT_EQ(g->cell(1, kPublisher), "한빛출판사");
+  EXPECT_EQ(g->cell(1, kCallClass), "813.6");
+  EXPECT_EQ(g->cell(1, kRecord), Record("9788936434120", "엄마를 부탁해"));
+  EXPECT_EQ(w->Label26->text(), "3");
+  EXPECT_EQ(Count("project_tmpMarc"), stored);
+}
+
+TEST_F(ProjectTest, TheApplyWritesBackOnlyWhereItMayAndSaysSoWhenItCannot) {
+  TfrmMarcDown* w = OpenProject();
+  Store(5, "9788901000005", "남의 책", "ofcB");
+  Store(6, "9788901000006", "본사 책", "haneul");
+  TRecordGrid* g = w->AdvStringGrid4;
+  g->clearRows();
+  g->appendRecordRows({WorkRow("1", "5", "9788901000005", "남의 책", ""), WorkRow("2", "6", "9788901000006", "본사 책", ""),
+                       WorkRow("3", "", "", "", "")});
+  const QString edited = Record("9788901000006", "본사 책 고침");
+  QStringList shuffled = SplitLines(edited);
+  std::reverse(shuffled.begin(), shuffled.end());
+
+  // Not stored unless asked: the row and the memo take the sorted record.
+  g->setCurrentCell(1, kTitle);
+  SetMemoText(w->Memo6, JoinLines(shuffled));
+  w->Button21->click();
+  EXPECT_EQ(w->StatusPanel1->text(), "수정처리, but DB업데이트는 안됨. ");
+  EXPECT_EQ(MemoText(w->Memo6), edited);
+  EXPECT_EQ(g->cell(1, kRecord), edited);
+  EXPECT_EQ(g->cell(1, kTitle), "본사 책 고침 부제");
+  EXPECT_EQ(g->cell(1, kNo), "2");
+  EXPECT_TRUE(g->isChecked(1));
+  EXPECT_EQ(StoredRecord(6), Record("9788901000006", "본사 책"));
+
+  // The maker's office's record is written back.
+  w->Chk_DBUP4->setChecked(true);
+  w->Button21->click();
+  EXPECT_EQ(w->StatusPanel1->text(), "수정 및 DB업데이트 완료. ");
+  EXPECT_EQ(StoredRecord(6), edited);
+  EXPECT_EQ(db().scalar("select EDITDATE from MARCTEXT where NO = 6").toString(), "20240305070809");
+
+  // Another office's record is not, and the user is told.
+  w->setStatusText(QString());
+  g->setCurrentCell(0, kTitle);
+  SetMemoText(w->Memo6, Record("9788901000005", "남의 책 고침"));
+  w->Button21->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "Sno 5: 이 기관이나 haneul의 마크가 DB에 없어 저장하지 못했습니다.");
+  EXPECT_EQ(w->StatusPanel1->text(), "");
+  EXPECT_EQ(StoredRecord(5), Record("9788901000005", "남의 책"));
+
+  // A row without key stores a new record of the office once; the next apply updates it.
+  g->setCurrentCell(2, kTitle);
+  SetMemoText(w->Memo6, Record("9788901000007", "새 책"));
+  w->Button21->click();
+  EXPECT_EQ(g->cell(2, kSno), "7");
+  EXPECT_EQ(db().rows("select NO, ISBN, TITLE, COMPANY, GUBUN from MARCTEXT where NO = 7"),
+            Rows({{"7", "9788901000007", "새 책 부제", "ofcA", "1"}}));
+  SetMemoText(w->Memo6, Record("9788901000007", "새 책 둘째"));
+  w->Button21->click();
+  EXPECT_EQ(Count("MARCTEXT"), 6);
+  EXPECT_EQ(StoredRecord(7), Record("9788901000007", "새 책 둘째"));
+}
+
+TEST_F(ProjectTest, TheDemoProjectsOpenAndTheDemoListRegisters) {
+  TestDb::truncate({"MARCTEMP", "CONVERT_DDC_LC"});
+  for (const char* f : {"db/demo/05_marc.sql", "db/demo/06_editor.sql", "db/demo/07_projects.sql"})
+    TestDb::loadFile(QString::fromLatin1(f));
+  TfrmMarcDown* w = bench();
+  w->resize(1270, 750);
+  w->PageControl1->setCurrentIndex(3);
+  TestDb::LoginAs("saebit", "2", "user2");
+  w->Edit12->setText("목록");
+  w->Button13->click();
+  EXPECT_EQ(Column(w->AdvStringGrid6, 1), QStringList({"새빛도서관 문학 보충 목록"}));
+  TestDb::LoginAs("haneul", "9", "admin");
+  w->Button13->click();
+  EXPECT_EQ(Column(w->AdvStringGrid6, 1), QStringList({"하늘초등학교 2024 신간 목록", "새빛도서관 문학 보충 목록"}));
+  w->AdvStringGrid6->setCurrentCell(0, 1);
+  w->AdvStringGrid6Click(0);
+  EXPECT_EQ(w->AdvStringGrid7->rowCount(), 4);
+  TRecordGrid* g = w->AdvStringGrid4;
+  EXPECT_EQ(Column(g, kTitle), QStringList({"어린 왕자", "엄마를 부탁해", "To kill a mockingbird", ""}));
+  w->Button3->click();
+  EXPECT_EQ(g->cell(3, kTitle), "");
+  g->setCurrentCell(1, kTitle);
+  w->AdvStringGrid4Click(1);
+  SetMemoText(w->Memo6, g->cell(1, kRecord));
+  w->ComboBox2->setCurrentIndex(2);
+  w->Panel2->move(700, 330);
+  w->Panel2->show();
+  w->Edit13->setText("fiction");
+  TestKit::SavePicture(w, "marcdown_projects_page3");
+
+  w->PageControl1->setCurrentIndex(2);
+  w->Panel2->hide();
+  dialogs_.answer(TestKit::SourcePath("db/demo/07_project_list.xlsx"));
+  w->Button8->click();
+  w->Button9->click();
+  // The first two ISBNs have a record in two offices; the fifth has none.
+  const QStringList keys = Column(w->AdvStringGrid3, kSno);
+  ASSERT_EQ(keys.size(), 5);
+  EXPECT_FALSE(keys[0].isEmpty());
+  EXPECT_FALSE(keys[1].isEmpty());
+  EXPECT_EQ(keys.mid(2), QStringList({"3", "903", ""}));
+  w->Edit10->setText("데모 목록");
+  w->Button12->click();
+  EXPECT_EQ(w->Label29->text(), "업로드완료");
+  TestKit::SavePicture(w, "marcdown_projects_page2");
+}

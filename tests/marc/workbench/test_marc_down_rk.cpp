@@ -1,0 +1,736 @@
+// The download form on the second MARC database: its own connection (settings, a server that is not
+// there), the two searches, the ANSI download with the 040/049/020 options read back by yaz-marcdump,
+// the deletion of both rows of a record in one transaction, and a picture of the window.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "BenchTestUtil.h"
+#include "app/DM.h"
+#include "common/Unit4.h"
+#include "marc/record/marcP.h"
+#include "marc/workbench/BatchICCD.h"
+#include "marc/workbench/BatchNonFlexable.h"
+#include "marc/workbench/BatchSpaceCommaInsertDel.h"
+#include "marc/record/marcPA.h"
+#include "marc/workbench/MarcDownRk.h"
+#include "platform/Grid.h"
+#include "platform/Settings.h"
+#include "platform/TextCodec.h"
+#include "support/SecondDb.h"
+#include "support/SmallDisk.h"
+
+using namespace MarcDownRk;
+
+namespace {
+
+using Col = TfrmMarcDown_rk::Col;
+
+// A record as the other system keeps them: control fields, two 020s, 040, 049, Korean title and a
+// long note.
+QStringList Lines(const QString& isbn, const QString& title) {
+  return {QStringLiteral("000nam k"),
+          QStringLiteral("001KMO2014000001%"),
+          QStringLiteral("00520141110093015%"),
+          QStringLiteral("007ta%"),
+          QStringLiteral("008141110s2014    ulk           000 f kor  %"),
+          QStringLiteral("020  $a") + isbn + QStringLiteral(" :$c13000%"),
+          QStringLiteral("020  $a9791234567896 (세트)%"),
+          QStringLiteral("040  $a011001$c011001%"),
+          QStringLiteral("049  $lEM0000123$f아동%"),
+          QStringLiteral("056  $a813.7$26%"),
+          QStringLiteral("090  $a813.7$b김92ㅂ%"),
+          QStringLiteral("24510$a") + title + QStringLiteral(" /$d김하늘 지음%"),
+          QStringLiteral("260  $a서울 :$b한빛출판사,$c2014.%"),
+          QStringLiteral("300  $a312 p. ;$c21 cm%"),
+          QStringLiteral("500  $a") + QString(200, u'긴') + u'%',
+          QStringLiteral("9500 $b13000원%")};
+}
+QString Iso(const QStringList& lines) { return TMARC(JoinLines(lines)).MarcStr(); }
+
+struct YazRun {
+  int exitCode = -1;
+  QString out, err;
+};
+YazRun Yaz(const QString& path) {
+  const QString yaz = QStandardPaths::findExecutable("yaz-marcdump");
+  YazRun r;
+  if (yaz.isEmpty()) {
+    r.err = "yaz-marcdump is missing (Debian package yaz)";
+    return r;
+  }
+  QProcess p;
+  p.start(yaz, {"-f", "CP949", "-t", "UTF-8", "-o", "line", path});
+  p.waitForFinished(30000);
+  r.exitCode = p.exitCode();
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+// Checks every record of an ISO file against its own numbers, counted in the file's bytes: the
+// record length, the directory's end and every field's end mark. Returns the number of records.
+int CheckByteCounts(const QByteArray& file) {
+  int n = 0;
+  qsizetype at = 0;
+  while (at + 24 < file.size()) {
+    const int length = file.mid(at, 5).toInt();
+    const int base = file.mid(at + 12, 5).toInt();
+    EXPECT_EQ(static_cast<unsigned char>(file[at + length - 1]), 0x1D) << "record " << n;
+    EXPECT_EQ(static_cast<unsigned char>(file[at + base - 1]), 0x1E) << "record " << n;
+    for (qsizetype e = at + 24; e + 12 < at + base; e += 12) {
+      const int len = file.mid(e + 3, 4).toInt();
+      const int start = file.mid(e + 7, 5).toInt();
+      EXPECT_EQ(static_cast<unsigned char>(file[at + base + start + len - 1]), 0x1E)
+          << "record " << n << " field " << file.mid(e, 3).toStdString();
+    }
+    at += length;
+    ++n;
+  }
+  EXPECT_EQ(file.mid(at), QByteArray("\r\n"));
+  return n;
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class RkTest : public BenchTest::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    c2_ = &SecondDb::ensure();
+    SecondDb::truncate();
+    SecondDb::pointSettingsHere();
+    SecondDb::runSql("drop trigger if exists refuse_sch_delete;");
+  }
+  void TearDown() override {
+    Fixture::TearDown();
+    SecondDb::runSql("drop trigger if exists refuse_sch_delete;");
+    SecondDb::pointSettingsHere();
+  }
+  SqlConnection& c2() { return *c2_; }
+
+  TfrmMarcDown_rk* form() {
+    if (!frmMarcDown_rk) {
+      frmMarcDown_rk = new TfrmMarcDown_rk;
+      frmMarcDown_rk->show();
+    }
+    return frmMarcDown_rk;
+  }
+
+  // A record of the second database with its search row; an isbn of QString() is stored as NULL.
+  void Store(qint64 no, const QString& isbn, const QString& record, const QString& regdate = "20141110093015",
+             const QString& gubun = "1", const QString& ititle = "바람의정원") {
+    const QVariant isbnValue = isbn.isNull() ? QVariant() : QVariant(isbn);
+    c2().exec("insert into MARCFILE (NO, ISBN, GUBUN, REGDATE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE) "
+              "values (:no, :isbn, :gubun, :reg, :ititle, '김하늘', '한빛출판사', '2014', :m)",
+              {{":no", no}, {":isbn", isbnValue}, {":gubun", gubun}, {":reg", regdate}, {":ititle", ititle},
+               {":m", record.toUtf8()}});
+    c2().exec("insert into MARCSCH (NO, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR) "
+              "values (:no, :isbn, '바람의 정원', '김하늘', '한빛출판사', '2014')",
+              {{":no", no}, {":isbn", isbnValue}});
+  }
+  void Store(qint64 no, const QString& isbn) { Store(no, isbn, Iso(Lines(isbn, "바람의 정원"))); }
+  int Count(const char* table, qint64 no) {
+    return c2().scalar(QString("select count(*) from %1 where NO = :no").arg(table), {{":no", no}}).toInt();
+  }
+  static QStringList Column(const Grid* g, int col) {
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r) out << g->cell(r, col);
+    return out;
+  }
+  // Writes the marked rows through the form into a new file of the run's folder; returns its bytes.
+  QByteArray Download(TfrmMarcDown_rk* w, const QString& name) {
+    const QString path = dir_.filePath(name);
+    dialogs_.answer(path);
+    w->BtnMarcDownClick();
+    return ReadBytes(WithDefaultExtension(path));
+  }
+
+  SqlConnection* c2_ = nullptr;
+  QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST_F(RkTest, OpensWithItsListAndBoxesSet) {
+  TfrmMarcDown_rk* w = form();
+  EXPECT_EQ(w->windowTitle(), "마크다운로드_rk");
+  EXPECT_EQ(w->StringGrid1->titles(), QStringList({"No", "chk", "Sno", "ISBN", "SRH_ISBN", "marcStr"}));
+  EXPECT_EQ(w->StringGrid1->rowCount(), 1);
+  EXPECT_EQ(w->Edit7->text(), "20141110");
+  EXPECT_EQ(w->Edit5->maxLength(), 4);
+  EXPECT_EQ(w->ComboBox2->currentText(), "국내(1)");
+  EXPECT_EQ(w->PageControl1->tabText(1), "isbn일괄검색");
+  EXPECT_FALSE(w->Edit6->isEnabled());
+  EXPECT_TRUE(w->AllCheck->isVisible());
+  EXPECT_FALSE(w->AllUnCheck->isVisible());
+  for (QPushButton* hidden : {w->Button3, w->Button4, w->Button5}) EXPECT_FALSE(hidden->isVisible());
+  // Nothing is asked of the second server until a search or a deletion.
+  EXPECT_FALSE(w->SQLConnection1.isOpen());
+
+  w->CheckBox1->click();
+  EXPECT_TRUE(w->Edit6->isEnabled());
+  w->Edit6->setFocus();
+  QTest::keyClicks(w->Edit6, "lib");
+  EXPECT_EQ(w->Edit6->text(), "LIB");
+  EXPECT_FALSE(w->Edit5KeyPress(u'a'));
+  EXPECT_TRUE(w->Edit7KeyPress(u'7'));
+  EXPECT_EQ(dialogs_.messages(), QStringList{"숫자만 입력하세요"});
+}
+
+TEST_F(RkTest, DetailSearchListsAtMostNineteenOfItsMatches) {
+  for (int i = 1; i <= 25; ++i) Store(i, QString("97889000000%1").arg(i, 2, 10, QChar('0')));
+  Store(26, "9780140449136", Iso(Lines("9780140449136", "A winter garden")), "20141110093015", "2");
+  Store(27, "9788900000027", Iso(Lines("9788900000027", "바람의 정원")), "20141111093015");
+  TfrmMarcDown_rk* w = form();
+  w->Button2Click();  // the work date as the form starts: 20141110, domestic
+  const Grid* g = w->StringGrid1;
+  ASSERT_EQ(g->rowCount(), 19);
+  EXPECT_EQ(g->cell(0, Col::kNo), "1");
+  EXPECT_EQ(g->cell(18, Col::kNo), "19");
+  for (int r = 0; r < 19; ++r) {
+    const int no = g->cell(r, Col::kSno).toInt();
+    EXPECT_GE(no, 1);
+    EXPECT_LE(no, 25);
+    // No ISBN typed: the row's own ISBN is the one searched for.
+    EXPECT_EQ(g->cell(r, Col::kSrhIsbn), g->cell(r, Col::kIsbn));
+    EXPECT_EQ(g->cell(r, Col::kMarcStr), Iso(Lines(g->cell(r, Col::kIsbn), "바람의 정원")));
+    EXPECT_EQ(g->cell(r, Col::kChk), "");
+  }
+  EXPECT_TRUE(w->SQLConnection1.isOpen());
+  EXPECT_TRUE(w->Memo5->toPlainText().contains("A.REGDATE like :regdate")) << w->Memo5->toPlainText().toStdString();
+  EXPECT_TRUE(w->Memo5->toPlainText().contains(":regdate = '20141110%'"));
+
+  // The foreign one, by its origin.
+  w->ComboBox2->setCurrentIndex(1);
+  w->Button2Click();
+  EXPECT_EQ(Column(g, Col::kSno), QStringList{"26"});
+  // Nothing typed at all.
+  for (QLineEdit* e : {w->Edit1, w->Edit2, w->Edit3, w->Edit4, w->Edit5, w->Edit7}) e->setText("  ");
+  w->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색할 검색어를 최소 1개이상  입력하세요.");
+  EXPECT_EQ(w->Memo5->toPlainText().count("SELECT A.NO"), 2);
+}
+
+TEST_F(RkTest, DetailSearchConditions) {
+  Store(1, "9788936434120", Iso(Lines("9788936434120", "바람의 정원")), "20141110093015", "1", "바람의정원");
+  Store(2, "8936434128", Iso(Lines("8936434128", "바람의 정원")), "20141110093015", "1", "바람의정원 100%");
+  Store(3, "89364341", Iso(Lines("89364341", "짧은")), "20141110093015", "1", "짧은");
+  Store(4, "", Iso(Lines("", "빈 ISBN")), "20141110093015", "1", "빈");
+  Store(5, QString(), Iso(Lines("", "없는 ISBN")), "20141110093015", "1", "없는");
+  TfrmMarcDown_rk* w = form();
+  struct Case {
+    const char *isbn, *title, *year, *workDate;
+    QStringList found;
+  } cases[] = {
+      // The ISBN and its twin: 13 finds the 10, 10 finds the 13, another length only itself.
+      {"9788936434120", "", "", "", {"1", "2"}},
+      {"8936434128", "", "", "", {"1", "2"}},
+      {"89364341", "", "", "", {"3"}},
+      // Typed wildcards act as before; a quote is harmless.
+      {"", "100%", "", "", {"2"}},
+      {"", "정원", "", "", {"1", "2"}},
+      {"", "바람'의", "", "", {}},
+      {"", "", "2014", "", {"1", "2", "3", "4", "5"}},
+      {"", "", "2015", "", {}},
+      {"", "", "", "2014111", {"1", "2", "3", "4", "5"}},
+      {"", "", "", "20141110", {"1", "2", "3", "4", "5"}},
+      {"", "", "", "20141111", {}},
+      {"", "", "", "2015", {}},
+  };
+  for (const Case& c : cases) {
+    w->Edit1->setText(c.isbn);
+    w->Edit2->setText(c.title);
+    w->Edit5->setText(c.year);
+    w->Edit7->setText(c.workDate);
+    w->Button2Click();
+    QStringList found;
+    for (const QString& s : Column(w->StringGrid1, Col::kSno))
+      if (!s.isEmpty()) found << s;
+    found.sort();
+    EXPECT_EQ(found, c.found) << c.isbn << "/" << c.title << "/" << c.year << "/" << c.workDate;
+    if (!c.found.isEmpty() && *c.isbn) {
+      EXPECT_EQ(w->StringGrid1->cell(0, Col::kSrhIsbn), c.isbn);
+    }
+  }
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
+  EXPECT_EQ(IsbnTwin("8936434128"), "9788936434120");
+  EXPECT_EQ(IsbnTwin("9788936434120"), "8936434128");
+  EXPECT_EQ(IsbnTwin("89364341"), "");
+}
+
+TEST_F(RkTest, IsbnListSearch) {
+  Store(1, "9788936434120");
+  Store(2, "9788937462733");
+  Store(3, "9788937462733", Iso(Lines("9788937462733", "푸른 도시 이야기")));
+  Store(4, "");  // an empty text: never the answer to a blank line
+  TfrmMarcDown_rk* w = form();
+  w->PageControl1->setCurrentIndex(1);
+  SetMemoText(w->Memo1, "8936434128\r\n   \r\n9788937462733\r\n9790000000001\r\n");
+  EXPECT_EQ(w->Label2->text(), "4");
+  w->Button1Click();
+  EXPECT_EQ(Column(w->StringGrid1, Col::kSno), QStringList({"1", "2", "3"}));
+  EXPECT_EQ(Column(w->StringGrid1, Col::kNo), QStringList({"1", "2", "3"}));
+  EXPECT_EQ(Column(w->StringGrid1, Col::kSrhIsbn), QStringList({"8936434128", "9788937462733", "9788937462733"}));
+  EXPECT_EQ(w->StringGrid1->cell(2, Col::kMarcStr), Iso(Lines("9788937462733", "푸른 도시 이야기")));
+  EXPECT_EQ(w->Label4->text(), "3");
+  EXPECT_EQ(MemoText(w->Memo3), "9790000000001");
+  EXPECT_EQ(w->Label18->text(), "1");
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
+
+  // The list of ISBNs not found grows; a search never empties it.
+  SetMemoText(w->Memo1, "9790000000002");
+  w->Button1Click();
+  EXPECT_EQ(w->StringGrid1->rowCount(), 1);
+  EXPECT_EQ(w->StringGrid1->cell(0, Col::kSno), "");
+  EXPECT_EQ(MemoText(w->Memo3), "9790000000001\r\n9790000000002");
+  EXPECT_EQ(w->Label18->text(), "2");
+
+  EXPECT_TRUE(IsbnRows(c2(), "  ").isEmpty());
+  SetMemoText(w->Memo1, "");
+  w->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색할 Isbn을 입력하세요.");
+
+  // A click shows the row's stored record.
+  SetMemoText(w->Memo1, "9788936434120");
+  w->Button1Click();
+  w->StringGrid1Click(0);
+  EXPECT_EQ(MemoText(w->Memo2), Iso(Lines("9788936434120", "바람의 정원")));
+}
+
+TEST_F(RkTest, MarksChangeAllAtOnce) {
+  Store(1, "9788936434120");
+  Store(2, "9788937462733");
+  TfrmMarcDown_rk* w = form();
+  SetMemoText(w->Memo1, "9788936434120\r\n9788937462733");
+  w->Button1Click();
+  EXPECT_TRUE(w->markedRows().isEmpty());
+  w->AllCheck->click();
+  EXPECT_EQ(w->markedRows(), QList<int>({0, 1}));
+  EXPECT_FALSE(w->AllCheck->isVisible());
+  EXPECT_TRUE(w->AllUnCheck->isVisible());
+  // A click on a row, its mark cell included, changes no mark.
+  w->StringGrid1Click(1);
+  EXPECT_EQ(w->markedRows(), QList<int>({0, 1}));
+  w->AllUnCheck->click();
+  EXPECT_TRUE(w->markedRows().isEmpty());
+  EXPECT_TRUE(w->AllCheck->isVisible());
+  w->StringGridClick2(1, Col::kChk);
+  EXPECT_EQ(w->markedRows(), QList<int>({1}));
+}
+
+// ---- the download ----
+
+TEST_F(RkTest, DownloadWithoutOptionsWritesTheStoredRecordsInCp949Bytes) {
+  const QStringList korean = Lines("9788936434120", "바람의 정원");
+  Store(1, "9788936434120", Iso(korean));
+  Store(2, "9780140449136", Iso({"000nam a", "008141110s2012    nyu           000 f eng  %",
+                                 "020  $a9780140449136%", "24510$aA winter garden /$dSmith, Jane.%"}));
+  TfrmMarcDown_rk* w = form();
+  SetMemoText(w->Memo1, "9788936434120\r\n9780140449136");
+  w->Button1Click();
+
+  // Nothing marked: nothing to write.
+  w->BtnMarcDownClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"마크작성기관 수정하시고 싶으시면 040 Tag에 입력해주세요.", "No items selected"}));
+  dialogs_.clear();
+
+  w->AllCheckClick();
+  const QByteArray file = Download(w, "plain");
+  EXPECT_EQ(dialogs_.messages(), QStringList{"마크작성기관 수정하시고 싶으시면 040 Tag에 입력해주세요."});
+  ASSERT_TRUE(QFile::exists(dir_.filePath("plain.mrc")));  // the dialog's default extension
+  EXPECT_EQ(CheckByteCounts(file), 2);
+  // The same record, its lengths counted in CP949 bytes: as the ANSI builder lays out the record's text.
+  EXPECT_EQ(file, TextCodec::toAnsi(ATMARC(JoinLines(korean)).MarcStr() + w->StringGrid1->cell(1, Col::kMarcStr)) +
+                      "\r\n");
+  const YazRun yaz = Yaz(dir_.filePath("plain.mrc"));
+  EXPECT_EQ(yaz.exitCode, 0);
+  EXPECT_EQ(yaz.err, "");
+  EXPECT_TRUE(yaz.out.contains("245 10 $a 바람의 정원 / $d 김하늘 지음\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("$a A winter garden / $d Smith, Jane.\n")) << yaz.out.toStdString();
+  EXPECT_EQ(yaz.out.count("020    $a 9791234567896 (세트)\n"), 1);
+
+  // An existing file is kept unless the user agrees.
+  dialogs_.answer(dir_.filePath("plain.mrc"));
+  dialogs_.answer(false);
+  QFile::resize(dir_.filePath("plain.mrc"), 10);
+  w->BtnMarcDownClick();
+  EXPECT_EQ(ReadBytes(dir_.filePath("plain.mrc")).size(), 10);
+  EXPECT_EQ(dialogs_.shown.back().text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+  EXPECT_EQ(DefaultFileName(BenchTest::kNow), "2024_03_05_07_08_09");
+  EXPECT_EQ(WithDefaultExtension("/tmp/a.mac"), "/tmp/a.mac");
+}
+
+TEST_F(RkTest, DownloadOptions) {
+  QStringList noAgency = Lines("9788936434120", "바람의 정원");
+  noAgency.removeAt(7);  // 040
+  Store(1, "9788936434120", Iso(noAgency));
+  Store(2, "9788937462733", Iso(Lines("9788937462733", "푸른 도시 이야기")));
+  TfrmMarcDown_rk* w = form();
+  SetMemoText(w->Memo1, "9788936434120\r\n9788937462733");
+  w->Button1Click();
+  w->AllCheckClick();
+  w->CheckBox1->click();
+  w->Edit6->setText("  LIB01 ");
+  w->CheckBox3->setChecked(true);
+  SetMemoText(w->Memo4, "07 | EM0001 | 9788936434120\r\n- | EM0002 | 9788937462733");
+  w->del020Tag->setChecked(true);
+  const QByteArray file = Download(w, "options.mrc");
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
+  EXPECT_EQ(CheckByteCounts(file), 2);
+  const YazRun yaz = Yaz(dir_.filePath("options.mrc"));
+  EXPECT_EQ(yaz.exitCode, 0);
+  EXPECT_EQ(yaz.err, "");
+  const QStringList records = yaz.out.split("\n\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(records.size(), 2) << yaz.out.toStdString();
+  // The agency: put in before 049 where there was none, replaced where there was one.
+  EXPECT_TRUE(records[0].contains("\n040    $a LIB01\n049    $a 07 $l EM0001\n")) << records[0].toStdString();
+  EXPECT_TRUE(records[1].contains("\n040    $a LIB01\n049    $l EM0002\n")) << records[1].toStdString();
+  // The first 020 goes, the second stays.
+  for (const QString& r : records) {
+    EXPECT_EQ(r.count("\n020 "), 1) << r.toStdString();
+    EXPECT_TRUE(r.contains("\n020    $a 9791234567896 (세트)\n")) << r.toStdString();
+  }
+
+  // The registration option needs its list.
+  SetMemoText(w->Memo4, "");
+  dialogs_.clear();
+  w->BtnMarcDownClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"등록번호에는 반드시 기관코드와 등록번호가 있어야 합니다."});
+  // A matching line of one part ends the download; nothing is written.
+  SetMemoText(w->Memo4, "07 9788936434120");
+  dialogs_.clear();
+  w->BtnMarcDownClick();
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_TRUE(dialogs_.lastMessage().contains("07 9788936434120")) << dialogs_.lastMessage().toStdString();
+  // The agency option needs its name.
+  w->Edit6->setText("  ");
+  dialogs_.clear();
+  w->BtnMarcDownClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"040 Tag에 체크할 경우 반드시 작성자이름을 넣어주세요."});
+  EXPECT_TRUE(dialogs_.answers.empty());
+}
+
+TEST(MarcDownRkLines, RegistrationForms) {
+  const QStringList base = {"000nam k", "020  $a9788992649650%", "049  $lEM0000123$f아동%", "24510$a제목%"};
+  struct Case {
+    QString regLine, searched;
+    QString expected049;  // the 049 line afterwards
+  } cases[] = {
+      {"07 | EM0001 | 9788992649650", "9788992649650", "049  $a07$lEM0001%"},
+      {"- | EM0001 | 9788992649650", "9788992649650", "049  $lEM0001%"},
+      {"07 | - | 9788992649650", "9788992649650", "049  $a07%"},
+      {"- | - | 9788992649650", "9788992649650", "049  $lEM0000123$f아동%"},
+      {"07 | EM0001 | 9788992649650", "9788900000000", "049  $lEM0000123$f아동%"},
+      // An empty searched ISBN is in no line.
+      {"07 | EM0001 | 9788992649650", " ", "049  $lEM0000123$f아동%"},
+      {"||07||EM0001|9788992649650", "9788992649650", "049  $a07$lEM0001%"},
+  };
+  for (const Case& c : cases) {
+    QStringList lines = base;
+    SetRegistration(lines, {"99 | X | 9790000000000", c.regLine}, c.searched);
+    EXPECT_EQ(lines[2], c.expected049) << c.regLine.toStdString();
+  }
+  // Without a 049 the field is added, in tag order.
+  QStringList lines = {"24510$a제목%", "000nam k", "020  $a9788992649650%"};
+  SetRegistration(lines, {"07 | EM0001 | 9788992649650"}, "9788992649650");
+  EXPECT_EQ(lines, QStringList({"000nam k", "020  $a9788992649650%", "049  $a07$lEM0001%", "24510$a제목%"}));
+
+  // 040 before the first greater tag; none greater: none.
+  lines = {"000nam k", "020  $a1%", "24510$a제목%"};
+  SetAgency(lines, "LIB");
+  EXPECT_EQ(lines, QStringList({"000nam k", "020  $a1%", "040  $aLIB%", "24510$a제목%"}));
+  lines = {"000nam k", "020  $a1%"};
+  SetAgency(lines, "LIB");
+  EXPECT_EQ(lines.size(), 2);
+  lines = {"000nam k", "02X  $a1%", "245  $a1%"};
+  EXPECT_EQ(TestKit::ErrorOf([&] { SetAgency(lines, "LIB"); }), "'02X' is not a valid integer value");
+}
+
+TEST(MarcDownRkLines, AnsiCountedKeepsEverythingButTheNumbers) {
+  const QString text = JoinLines({"000cam k", "008141110s2014    ulk           000 f kor  %", "020  $a9788936434120%",
+                                  "24510$a한국의 역사 :$b고대편 /$d홍길동 지음%", "500  $aΩ와 ☃%"});
+  const QString characters = TMARC(text).MarcStr();
+  const QString bytes = AnsiCounted(characters);
+  EXPECT_EQ(bytes, ATMARC(text).MarcStr());
+  EXPECT_NE(bytes, characters);
+  EXPECT_EQ(AnsiCounted(bytes), bytes);
+  // A leader position the text form does not keep stays.
+  QString coded = characters;
+  coded[9] = u'a';
+  EXPECT_EQ(AnsiCounted(coded).at(9), u'a');
+  // Numbers that describe the record in neither count, or no record at all: as it came.
+  QString broken = characters;
+  broken.chop(1);
+  EXPECT_EQ(AnsiCounted(broken), broken);
+  EXPECT_EQ(AnsiCounted("not a record"), "not a record");
+  const QString ascii = TMARC(JoinLines({"000nam a", "24510$aA title%"})).MarcStr();
+  EXPECT_EQ(AnsiCounted(ascii), ascii);
+}
+
+TEST_F(RkTest, DownloadToAFullDiskKeepsTheOldFile) {
+  Store(1, "9788936434120");
+  TfrmMarcDown_rk* w = form();
+  SetMemoText(w->Memo1, "9788936434120");
+  w->Button1Click();
+  w->AllCheckClick();
+  const QString path = dir_.filePath("full.mrc");
+  QString why;
+  const auto got = TestKit::OnSmallDisk(dir_.path(), [&] {
+    {
+      QFile old(path);
+      old.open(QIODevice::WriteOnly);
+      old.write("old");
+    }
+    TestKit::FillDisk(dir_.path());
+    dialogs_.clear();
+    dialogs_.answer(path);
+    dialogs_.answer(true);
+    w->BtnMarcDownClick();
+    return QStringList{dialogs_.lastMessage(), QString::fromLatin1(ReadBytes(path))};
+  }, &why);
+  if (!got) GTEST_SKIP() << why.toStdString();
+  ASSERT_EQ(got->size(), 2) << got->join("|").toStdString();
+  EXPECT_TRUE((*got)[0].contains("No space left on device")) << (*got)[0].toStdString();
+  EXPECT_EQ((*got)[1], "old");
+}
+
+// ---- deleting ----
+
+TEST_F(RkTest, DeleteRemovesBothRowsOfEachMarkedRecord) {
+  Store(0, "9788900000000");  // a record numbered 0: never the target of an empty number
+  Store(1, "9788936434120");
+  Store(2, "9788937462733");
+  Store(3, "9788970123455");
+  TfrmMarcDown_rk* w = form();
+
+  // The empty list row is marked: nothing to delete.
+  w->AllCheckClick();
+  dialogs_.answer(true);
+  w->btnDelMarcClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"선택한 아이템이 없습니다."});
+  EXPECT_EQ(Count("MARCFILE", 0), 1);
+
+  SetMemoText(w->Memo1, "9788936434120\r\n9788937462733");
+  w->Button1Click();
+  // No: nothing goes.
+  w->AllCheckClick();
+  dialogs_.answer(false);
+  w->btnDelMarcClick();
+  EXPECT_EQ(Count("MARCFILE", 1), 1);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->btnDelMarcClick();
+  EXPECT_EQ(dialogs_.shown.front().text, "삭제할까요?.");
+  EXPECT_EQ(dialogs_.messages(), QStringList{"삭제완료"});
+  for (qint64 no : {1, 2}) {
+    EXPECT_EQ(Count("MARCFILE", no), 0);
+    EXPECT_EQ(Count("MARCSCH", no), 0);
+  }
+  EXPECT_EQ(Count("MARCFILE", 3), 1);
+  EXPECT_EQ(Count("MARCFILE", 0), 1);
+  // The list stays as it was.
+  EXPECT_EQ(Column(w->StringGrid1, Col::kSno), QStringList({"1", "2"}));
+
+  // Deleted meanwhile by another station: nothing to confirm.
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->btnDelMarcClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"선택한 마크가 DB에 없습니다. 이미 삭제되었는지 확인하세요."});
+}
+
+TEST_F(RkTest, AFailedSecondDeleteKeepsTheRecordWhole) {
+  Store(1, "9788936434120");
+  Store(2, "9788937462733");
+  Store(3, "9788970123455");
+  SecondDb::runSql(
+      "delimiter //\n"
+      "create trigger refuse_sch_delete before delete on MARCSCH for each row "
+      "begin if old.NO = 2 then signal sqlstate '45000' set message_text = 'refused by the catalogue'; end if; end//\n"
+      "delimiter ;\n");
+  TfrmMarcDown_rk* w = form();
+  SetMemoText(w->Memo1, "9788936434120\r\n9788937462733\r\n9788970123455");
+  w->Button1Click();
+  w->AllCheckClick();
+  dialogs_.answer(true);
+  w->btnDelMarcClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"삭제중 에러발생. Data확인요망-refused by the catalogue"});
+  // The record before the failure is gone; the failing one keeps both rows; the one after is untouched.
+  EXPECT_EQ(Count("MARCFILE", 1) + Count("MARCSCH", 1), 0);
+  EXPECT_EQ(Count("MARCFILE", 2), 1);
+  EXPECT_EQ(Count("MARCSCH", 2), 1);
+  EXPECT_EQ(Count("MARCFILE", 3) + Count("MARCSCH", 3), 2);
+}
+
+// ---- the connection ----
+
+TEST_F(RkTest, ASecondServerThatIsNotThereLeavesTheWorkBenchWorking) {
+  // A port nothing listens on.
+  int port = 0;
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    port = ntohs(a.sin_port);
+    ::close(fd);
+  }
+  Settings& s = Settings::instance();
+  s.setValue("database2/socket", "");
+  s.setValue("database2/host", "127.0.0.1");
+  s.setValue("database2/port", QString::number(port));
+  const QString password = s.value("database2/password");
+  TfrmMarcDown_rk* w = form();
+  SetMemoText(w->Memo1, "9788936434120");
+  w->Button1Click();
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  const QString said = dialogs_.lastMessage();
+  EXPECT_TRUE(said.startsWith("두 번째 MARC DB에 연결할 수 없습니다.")) << said.toStdString();
+  EXPECT_TRUE(said.contains("[database2]")) << said.toStdString();
+  EXPECT_TRUE(said.contains(s.path())) << said.toStdString();
+  EXPECT_FALSE(said.contains(password));
+  EXPECT_EQ(w->StringGrid1->rowCount(), 1);
+  dialogs_.clear();
+  w->Button2Click();
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_TRUE(dialogs_.lastMessage().contains("[database2]"));
+
+  // The program's own connection and the work bench go on.
+  Store(1, "9788936434120");
+  BenchTest::Fixture::Store(7, "9788936434120", "바람의 정원", "ofcA");
+  TfrmMarcDown* bench = this->bench();
+  SetMemoText(bench->Memo1, "9788936434120");
+  dialogs_.clear();
+  bench->AdvSearchEXEClick();
+  EXPECT_EQ(bench->AdvStringGrid1->cell(0, Bench::kSno), "7");
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
+
+  // Settings mended: the next search of the same form finds the server.
+  SecondDb::pointSettingsHere();
+  w->Button1Click();
+  EXPECT_EQ(w->StringGrid1->cell(0, Col::kSno), "1");
+}
+
+TEST_F(RkTest, SettingsThatCannotServeSayWhichKey) {
+  Settings& s = Settings::instance();
+  const QString file = s.path();
+  struct Case {
+    const char *key, *value;
+    QString said;
+  } cases[] = {
+      {"database2/password", "", QString("설정 파일 %1에 [database2] password 값이 없습니다.").arg(file)},
+      {"database2/driver", "QNOSUCH",
+       QString("설정 파일 %1 의 [database2] driver 값 \"QNOSUCH\"에 맞는 데이터베이스 드라이버가 이 컴퓨터에 없습니다.").arg(file)},
+  };
+  for (const Case& c : cases) {
+    SecondDb::pointSettingsHere();
+    s.setValue(c.key, c.value);
+    TfrmMarcDown_rk* w = form();
+    dialogs_.clear();
+    w->Button2Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList{c.said});
+    EXPECT_FALSE(w->SQLConnection1.isOpen());
+    delete w;
+  }
+  // An empty driver is the MariaDB/MySQL one.
+  SecondDb::pointSettingsHere();
+  s.setValue("database2/driver", "");
+  EXPECT_EQ(DbParams::fromSettings("database2", DefaultDatabase()).driver, "QMYSQL");
+}
+
+TEST_F(RkTest, TheConnectionIsTheFormsAndGoesWithIt) {
+  Store(1, "9788936434120");
+  TfrmMarcDown_rk* w = form();
+  SetMemoText(w->Memo1, "9788936434120");
+  w->Button1Click();
+  const QString name = w->SQLConnection1.connectionName();
+  ASSERT_TRUE(QSqlDatabase::contains(name));
+  EXPECT_NE(name, DataModule2->SQLConnection1->connectionName());
+  EXPECT_EQ(QSqlDatabase::database(name, false).databaseName(), SecondDb::name());
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(frmMarcDown_rk.isNull());
+  EXPECT_FALSE(QSqlDatabase::contains(name));
+  EXPECT_TRUE(DataModule2->SQLConnection1->connected());
+}
+
+// ---- the editor ----
+
+TEST_F(RkTest, DoubleClickOpensANewEditorOnTheWorkBenchRow) {
+  BenchTest::Fixture::Store(7, "9788936434120", "바람의 정원", "ofcA");
+  TfrmMarcDown* bench = this->bench();
+  SetMemoText(bench->Memo1, "9788936434120");
+  bench->AdvSearchEXEClick();
+  bench->AdvStringGrid1->setCurrentCell(0, 3);
+  TfrmMarcDown_rk* w = form();
+  w->StringGrid1DblClick();
+  w->StringGrid1DblClick();
+  int editors = 0;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* e = qobject_cast<TfrmMakeMarc*>(t)) {
+      ++editors;
+      EXPECT_EQ(e->size(), QSize(899, 640));
+      EXPECT_TRUE(MemoText(e->Memo2).contains("바람의 정원")) << MemoText(e->Memo2).toStdString();
+    }
+  EXPECT_EQ(editors, 2);
+}
+
+// The hidden openers of the batch forms open them as the work bench does, while it is open: the forms act
+// on its rows.
+TEST_F(RkTest, BatchFormsOpenForTheWorkBench) {
+  TfrmMarcDown_rk* w = form();
+  w->Button3Click();
+  EXPECT_TRUE(frmBatchNonFlexable.isNull());
+  bench();
+  w->Button3Click();
+  w->Button4Click();
+  w->Button5Click();
+  EXPECT_FALSE(frmBatchNonFlexable.isNull());
+  EXPECT_FALSE(frmBatchICCD.isNull());
+  EXPECT_FALSE(frmBatchSpaceCommaInsertDel.isNull());
+  TfrmBatchNonFlexable* first = frmBatchNonFlexable;
+  w->Button3Click();
+  EXPECT_EQ(frmBatchNonFlexable.data(), first);
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
+}
+
+// ---- a picture ----
+
+TEST_F(RkTest, Picture) {
+  SecondDb::loadFile("db/marc2/demo/01_marc2.sql");
+  TfrmMarcDown_rk* w = form();
+  w->Button2Click();
+  ASSERT_EQ(w->StringGrid1->rowCount(), 3);
+  w->AllCheckClick();
+  w->StringGrid1->setCurrentCell(0, 2);
+  w->StringGrid1Click(0);
+  SetMemoText(w->Memo4, "07 | EM0001 | 9788936434120");
+  TestKit::SavePicture(w, "marcdown_rk_detail");
+  w->PageControl1->setCurrentIndex(1);
+  SetMemoText(w->Memo1, "9788936434120\r\n" + Isbn13To10("9788970123455") + "\r\n9790000000001");
+  w->Button1Click();
+  EXPECT_EQ(Column(w->StringGrid1, Col::kSno), QStringList({"1", "3"}));
+  TestKit::SavePicture(w, "marcdown_rk_isbn");
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
+}
