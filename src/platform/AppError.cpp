@@ -88,9 +88,19 @@ double StrToFloat(const QString& text) {
 double GroupedFloat(const QString& text) {
   static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
   const QString t = Trim(text);
+  if (!t.contains(u',')) return StrToFloat(t);
   if (grouped.match(t).hasMatch()) return StrToFloat(QString(t).remove(u','));
   if (t.contains(u',')) throw AppError(NotAFloatText(t));
   return StrToFloat(t);
+}
+
+int GroupedInt(const QString& text) {
+  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+$"));
+  const QString t = Trim(text);
+  if (!t.contains(u',')) return StrToInt(t);
+  if (grouped.match(t).hasMatch()) return StrToInt(QString(t).remove(u','));
+  if (t.contains(u',')) throw AppError(NotAnIntegerText(t));
+  return StrToInt(t);
 }
 
 int StrToIntDef(const QString& text, int fallback) {

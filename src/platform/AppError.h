@@ -32,6 +32,8 @@ QString NotAFloatText(const QString& text);
 // A number whose thousands may be grouped by commas ("1,234.00" is 1234); a comma anywhere else makes
 // no number, whatever the number parser would allow. Throws AppError with the text trimmed.
 double GroupedFloat(const QString& text);
+// A whole number read the same way ("1,000" is 1000); throws AppError with the integer wording.
+int GroupedInt(const QString& text);
 int StrToIntDef(const QString& text, int fallback);
 qint64 StrToInt64Def(const QString& text, qint64 fallback);
 bool TryStrToInt(const QString& text, int& value);

@@ -220,6 +220,42 @@ struct CountingSource : GridRowSource {
   }
 };
 
+TEST(Grid, TextsKeptCompactComeBackAsWritten) {
+  // Latin-1 and wider texts, one longer than the room a store block has, texts written over until the
+  // store sweeps, rows removed and columns dropped and added again.
+  Grid g;
+  g.setColumns({"", "a", "b", "c"});
+  const QString wide = QStringLiteral("한글 서명 \u00e9\U0001F600");
+  const QString longText = QString(1'500'000, QChar(u'가')) + "끝";
+  g.beginListing();
+  for (int r = 0; r < 3000; ++r) {
+    const int row = g.listingRow();
+    g.setCell(row, 1, QString::number(r));
+    g.setCell(row, 2, r % 2 ? wide + QString::number(r) : QStringLiteral("caf\u00e9 %1").arg(r));
+  }
+  g.endListing(-1);
+  g.setCell(7, 3, longText);
+  for (int round = 0; round < 40; ++round)
+    for (int r = 0; r < 3000; ++r) g.setCell(r, 1, QString(1000, QChar(u'x' + round % 2)) + QString::number(r));
+  EXPECT_EQ(g.cell(2999, 1), QString(1000, QChar(u'y')) + "2999");
+  EXPECT_EQ(g.cell(7, 3), longText);
+  EXPECT_EQ(g.cell(1, 2), wide + "1");
+  EXPECT_EQ(g.cell(2, 2), QStringLiteral("caf\u00e9 2"));
+  EXPECT_EQ(g.findRow(2, wide + "2999"), 2999);
+  g.setCell(5, 2, "");
+  EXPECT_EQ(g.cell(5, 2), "");
+  g.removeRows(0, 10);
+  EXPECT_EQ(g.cell(1, 2), wide + "11");
+  g.setColCount(2);
+  g.setColCount(4);
+  EXPECT_EQ(g.cell(0, 2), "");
+  EXPECT_EQ(g.cell(0, 1), QString(1000, QChar(u'y')) + "10");
+  g.clearRows();
+  EXPECT_EQ(g.rowCount(), 0);
+  EXPECT_EQ(g.addRow({"", "again"}), 0);
+  EXPECT_EQ(g.cell(0, 1), "again");
+}
+
 TEST(Grid, RowsFromASourceAreAskedAndKeepWhatIsSetOnThem) {
   Grid g;
   g.setColumns({"", "no", "a", "b"});

@@ -55,6 +55,19 @@ void ShowFailure(const std::exception_ptr& failure) {
 }
 
 
+// A failed upload's box: the error's own box, with where the upload stopped and the error's text.
+void ShowUploadFailure(const UploadResult& result) {
+  try {
+    std::rethrow_exception(result.failure);
+  } catch (const std::exception& e) {
+    const ErrorBox box = MapError(e);
+    QApplication::beep();
+    Dialogs::message(box.text == ExceptionMessage(e) ? result.error : box.text + QStringLiteral("\r\n\r\n") + result.error,
+                     box.title);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 class TfrmMarcUpload::Busy {
@@ -625,7 +638,7 @@ void TfrmMarcUpload::Adv_marcUpdateClick() {
     if (batchRunning_)
       batchFailures_ << Edit2->text() + QStringLiteral(": ") + result.error;
     else
-      ShowFailure(result.failure);
+      ShowUploadFailure(result);
   }
 }
 
@@ -640,7 +653,7 @@ UploadResult TfrmMarcUpload::MarcUpdating(int& x) {
   // "Upload OK" tells of this upload only.
   if (Label8->text() == u"Upload OK") Label8->clear();
   const QList<int> checked = AdvStringGrid1->checkedRows();
-  const auto rowAt = [&](int i) { return UploadRowOf(AdvStringGrid1->rowTexts(checked[i])); };
+  const auto rowAt = [&](int i) { return UploadRowOf(*AdvStringGrid1, checked[i]); };
   UploadResult result;
   try {
     result = UploadRecords(Db(), LoginContext, static_cast<int>(checked.size()), rowAt, cb_Overwrite->isChecked(),
@@ -654,6 +667,9 @@ UploadResult TfrmMarcUpload::MarcUpdating(int& x) {
     result.error = ExceptionMessage(e);
     result.failure = std::current_exception();
   }
+  // Where it stopped, as the grid numbers its rows, and what was kept.
+  if (!result.error.isEmpty() && result.failedAt >= 0 && result.failedAt < checked.size())
+    result.error = FailureDetail(result, checked[result.failedAt] + 1) + QStringLiteral(": ") + result.error;
   Panel1->hide();
   if (result.complete()) Label8->setText(QStringLiteral("Upload OK"));
   LabelCounts->setText(CountsText(result));
