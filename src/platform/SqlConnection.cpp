@@ -619,9 +619,30 @@ Rows SqlConnection::rowsOf(QSqlQuery q) {
   return out;
 }
 
+namespace {
+// yyyy-MM-dd HH:mm:ss without reading a format for every cell: a list of tens of thousands of lines
+// holds hundreds of thousands of these.
+QString DateTimeText(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime c = t.time();
+  if (!d.isValid() || !c.isValid() || d.year() < 1000 || d.year() > 9999)
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  QString s(19, Qt::Uninitialized);
+  QChar* p = s.data();
+  auto put = [&p](int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) p[i] = QChar(u'0' + value % 10);
+    p += digits;
+  };
+  auto sep = [&p](char16_t c) { *p++ = QChar(c); };
+  put(d.year(), 4), sep(u'-'), put(d.month(), 2), sep(u'-'), put(d.day(), 2), sep(u' ');
+  put(c.hour(), 2), sep(u':'), put(c.minute(), 2), sep(u':'), put(c.second(), 2);
+  return s;
+}
+}  // namespace
+
 QString CellText(const QVariant& v) {
   if (v.isNull()) return QStringLiteral("");
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (v.typeId() == QMetaType::QDateTime) return DateTimeText(v.toDateTime());
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
   return v.toString();
 }
