@@ -257,11 +257,15 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
   columns << QStringLiteral("T_245_A_ITITL") << QStringLiteral("DATE_IN");
   if (rowCount <= 0) return;
   KeyedInserter insert(db, QStringLiteral("BOOKDATA"), QStringLiteral("BNO"), columns);
+  // A row whose cells are all blank is no book: the rows stored are the others, counted in order.
+  QList<QStringList> books;
+  for (int r = 0; r < rowCount; ++r)
+    if (QStringList cells = row(r); !IsEmptyRow(cells)) books << std::move(cells);
   const QVariant empty = BindText(QString());
   StoreInChunks(
-      db, insert, rowCount,
-      [&](int r) {
-        const QStringList cells = row(r);
+      db, insert, static_cast<int>(books.size()),
+      [&](int i) {
+        const QStringList& cells = books[i];
         QVariantList values;
         values.reserve(columns.size());
         for (int g : source) {
@@ -272,6 +276,12 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
         return values;
       },
       stored);
+}
+
+bool IsEmptyRow(const QStringList& cells) {
+  for (const QString& c : cells)
+    if (!Trim(c).isEmpty()) return false;
+  return true;
 }
 
 const QStringList& InfoBookUploadColumns() { return kInfoBookColumns; }

@@ -39,10 +39,14 @@ const std::vector<BookColumn>& BookColumns();
 // The caption row of a layout, column 0 first.
 const QStringList& Captions(int layout);
 
+// No cell holds more than blanks.
+bool IsEmptyRow(const QStringList& cells);
+
 // Saves each row as one new BOOKDATA row in the layout's mapping: cells trimmed (<= U+0020) at both
 // ends, an empty cell as the empty text, T_245_A_ITITL empty, DATE_IN the given day, BNO the largest
-// stored key plus one. Rows go in a few hundred at a time, each chunk in one transaction; `stored` is
-// told the count after every chunk. A failing row throws AppError and leaves the rows before it stored.
+// stored key plus one. A row whose cells are all empty is no book and is passed over. Rows go in a few
+// hundred at a time, each chunk in one transaction; `stored` is told the count after every chunk. A
+// failing row throws AppError and leaves the rows before it stored.
 void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::function<QStringList(int row)>& row,
                     const QDate& day, const std::function<void(int stored)>& stored = {});
 

@@ -19,13 +19,19 @@
 #include "platform/TransactionGate.h"
 
 namespace {
+int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
+
+// The server's own words stay as they are, quoted after ours.
+QString serverText(int code, const QString& text) {
+  return code ? QStringLiteral("데이터베이스 오류 %1: \"%2\"").arg(code).arg(text)
+              : QStringLiteral("데이터베이스 오류: \"%1\"").arg(text);
+}
+
 QString errorText(const QSqlError& e) {
   QString t = e.databaseText();
   if (t.isEmpty()) t = e.text();
-  return t;
+  return serverText(errorCode(e), t);
 }
-
-int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
 
 constexpr int kServerGone = 2006;
 
@@ -41,6 +47,7 @@ SqlError errorOf(const QSqlError& e, bool sent) { return SqlError(errorText(e), 
 constexpr qsizetype kMaxPlaceholders = 65535;
 constexpr qsizetype kMaxStatementBytes = 3 * 1024 * 1024;
 
+const QString kGoneAway = QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.");
 const QString kLostInTransaction =
     QStringLiteral("서버와의 연결이 끊어져 진행 중이던 작업이 모두 취소되었습니다. 다시 실행해 주세요.");
 }  // namespace
@@ -73,7 +80,10 @@ class SqlConnection::BulkStatement {
     if (!stmt_ || mysql != mysql_ || stmt_->mysql != mysql || epoch != epoch_ || sql != sql_) {
       close();
       stmt_ = mysql_stmt_init(mysql);
-      if (!stmt_) return SqlError(QString::fromUtf8(mysql_error(mysql)), static_cast<int>(mysql_errno(mysql)), false);
+      if (!stmt_) {
+        const int code = static_cast<int>(mysql_errno(mysql));
+        return SqlError(serverText(code, QString::fromUtf8(mysql_error(mysql))), code, false);
+      }
       if (mysql_stmt_prepare(stmt_, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) return failed(false);
       mysql_ = mysql;
       epoch_ = epoch;
@@ -95,7 +105,10 @@ class SqlConnection::BulkStatement {
     if (!stmt_ || mysql != mysql_ || stmt_->mysql != mysql || epoch != epoch_ || sql != sql_) {
       close();
       stmt_ = mysql_stmt_init(mysql);
-      if (!stmt_) return SqlError(QString::fromUtf8(mysql_error(mysql)), static_cast<int>(mysql_errno(mysql)), false);
+      if (!stmt_) {
+        const int code = static_cast<int>(mysql_errno(mysql));
+        return SqlError(serverText(code, QString::fromUtf8(mysql_error(mysql))), code, false);
+      }
       if (mysql_stmt_prepare(stmt_, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) return failed(false);
       mysql_ = mysql;
       epoch_ = epoch;
@@ -263,7 +276,8 @@ class SqlConnection::BulkStatement {
   }
 
   std::optional<SqlError> failed(bool sent) {
-    SqlError e(QString::fromUtf8(mysql_stmt_error(stmt_)), static_cast<int>(mysql_stmt_errno(stmt_)), sent);
+    const int code = static_cast<int>(mysql_stmt_errno(stmt_));
+    SqlError e(serverText(code, QString::fromUtf8(mysql_stmt_error(stmt_))), code, sent);
     close();
     return e;
   }
@@ -530,7 +544,7 @@ QSqlDatabase SqlConnection::openForStatement() {
   const bool closed = !connected();
   // The work of a transaction that the server has dropped is gone; nothing may go on without it.
   if (closed && inTransaction_) throw SqlError(kLostInTransaction, 2006, false);
-  if (closed && holdConnection_ > 0) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+  if (closed && holdConnection_ > 0) throw SqlError(kGoneAway, 2006, false);
   return db();
 }
 
@@ -605,9 +619,30 @@ Rows SqlConnection::rowsOf(QSqlQuery q) {
   return out;
 }
 
+namespace {
+// yyyy-MM-dd HH:mm:ss without reading a format for every cell: a list of tens of thousands of lines
+// holds hundreds of thousands of these.
+QString DateTimeText(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime c = t.time();
+  if (!d.isValid() || !c.isValid() || d.year() < 1000 || d.year() > 9999)
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  QString s(19, Qt::Uninitialized);
+  QChar* p = s.data();
+  auto put = [&p](int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) p[i] = QChar(u'0' + value % 10);
+    p += digits;
+  };
+  auto sep = [&p](char16_t c) { *p++ = QChar(c); };
+  put(d.year(), 4), sep(u'-'), put(d.month(), 2), sep(u'-'), put(d.day(), 2), sep(u' ');
+  put(c.hour(), 2), sep(u':'), put(c.minute(), 2), sep(u':'), put(c.second(), 2);
+  return s;
+}
+}  // namespace
+
 QString CellText(const QVariant& v) {
   if (v.isNull()) return QStringLiteral("");
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (v.typeId() == QMetaType::QDateTime) return DateTimeText(v.toDateTime());
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
   return v.toString();
 }
@@ -796,14 +831,14 @@ qint64 KeyedInserter::largestKey() {
 }
 
 void KeyedInserter::resync() {
-  if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+  if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
   last_ = largestKey();
 }
 
 qint64 KeyedInserter::insert(const QVariantList& values) {
   c_.refuseForeign();
   for (int attempt = 0;; ++attempt) {
-    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
     // Prepared on first use: a batch that inserts many rows at once never needs it.
     if (!prepared_) {
       query_ = QSqlQuery(c_.openForStatement());
@@ -833,7 +868,7 @@ qint64 KeyedInserter::insertRows(const QList<QVariantList>& rows) {
   const QStringList all = QStringList{keyColumn_} + columns_;
   qsizetype done = 0;
   for (int attempt = 0; done < rows.size(); ++attempt) {
-    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
     qsizetype stored = 0;
     try {
       c_.insertRows(table_, all, done == 0 ? rows : rows.mid(done), last_ + 1, &stored);

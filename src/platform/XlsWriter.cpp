@@ -152,10 +152,10 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
                             const QSet<int>& textColumns, int* cutCells) {
   int cutCount = 0;
   if (rows > kMaxRows)
-    throw AppError(QStringLiteral("An .xls sheet holds at most %1 rows; this table has %2").arg(kMaxRows).arg(rows));
+    throw AppError(QStringLiteral(".xls 시트에는 %1행까지만 들어갑니다. 이 표는 %2행입니다.").arg(kMaxRows).arg(rows));
   if (cols > kMaxCols)
     throw AppError(
-        QStringLiteral("An .xls sheet holds at most %1 columns; this table has %2").arg(kMaxCols).arg(cols));
+        QStringLiteral(".xls 시트에는 %1열까지만 들어갑니다. 이 표는 %2열입니다.").arg(kMaxCols).arg(cols));
   rows = std::max(rows, 0);
   cols = std::max(cols, 0);
 

@@ -254,6 +254,7 @@ void TfrmReleaseMng::Edit2KeyDown() { ScanPopup::open(frmChulgo2, QSize(1450, 35
 void TfrmReleaseMng::AdvGlassButton1Click() {
   Grid* g = AdvColumnGrid2;
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
   const QList<int>& ticked = t.rows;
   std::vector<ReleaseLine> lines;
   for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], kChulgoAmount)});
@@ -287,6 +288,7 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
 void TfrmReleaseMng::AdvGlassButton3Click() {
   Grid* g = AdvColumnGrid2;
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
   int cancelled = 0;
   BatchRun batch(this);
   batch.run(

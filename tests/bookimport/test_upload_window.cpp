@@ -271,13 +271,21 @@ TEST_F(UploadWindowTest, SavesUsmarcRowsIntoBookdataByTheMapping) {
   EXPECT_EQ(first.value("T_440_A_TITLE"), "");
 }
 
-TEST_F(UploadWindowTest, SavingRightAfterOpeningStoresOneEmptyRow) {
+TEST_F(UploadWindowTest, SavingWithNothingLoadedSaysSoAndStoresNothing) {
+  form_->Btn_DBinsertClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"저장할 자료가 없습니다. 먼저 엑셀 파일을 불러오세요."}));
+  EXPECT_TRUE(keys("BOOKDATA", "BNO").isEmpty());
+  // A loaded sheet's rows emptied by hand are no books either: only the filled one is stored.
+  load("kormarc_3.xlsx");
+  dialogs_.clear();
+  for (int r : {0, 2})
+    for (int c = 0; c < grid()->colCount(); ++c) grid()->setCell(r, c, c == 5 ? QStringLiteral("  ") : QString());
   form_->Btn_DBinsertClick();
   EXPECT_EQ(dialogs_.messages(), QStringList({"end"}));
   EXPECT_EQ(keys("BOOKDATA", "BNO"), QList<int>({1}));
-  const auto row = stored("BOOKDATA", "BNO", 1);
-  EXPECT_EQ(row.value("UPLOAD_FILENAME"), "");
-  EXPECT_EQ(row.value("T_245_A_TITLE"), "");
+  EXPECT_EQ(stored("BOOKDATA", "BNO", 1).value("T_020_A_ISBN"), "8912345678");
+  EXPECT_EQ(form_->Label1->text(), "1");
+  EXPECT_EQ(form_->Label2->text(), "1");
 }
 
 TEST_F(UploadWindowTest, AFailingRowStopsTheSaveAndTellsHowManyWereStored) {

@@ -178,7 +178,7 @@ TEST_F(ReceiptWindowTest, ListsOrderListsAndLinesWithTheirStock) {
   QTest::keyClick(form_->Edit4, Qt::Key_Return);
   EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
   EXPECT_EQ(lines()->rowCount(), 1);
-  EXPECT_EQ(form_->Label6->text(), "");
+  EXPECT_EQ(form_->Label6->text(), "0");  // never an earlier count, nor blank beside "건"
 }
 
 TEST_F(ReceiptWindowTest, ScanReceivesTheScannedLineWhateverTheOrder) {

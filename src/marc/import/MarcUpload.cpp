@@ -578,8 +578,8 @@ void TfrmMarcUpload::AdvAutoMARCUpdateClick() {
     Dialogs::message(QStringLiteral("파일을 선택하시오"));
     return;
   }
-  if (!Dialogs::question(QStringLiteral("====확 인==== \r\n\r\n선택 파일수 : ") + QString::number(n) +
-                         QStringLiteral("\r\n\r\n업데이트하시겠습니까?")))
+  if (!Dialogs::questionDefaultNo(QStringLiteral("====확 인==== \r\n\r\n선택 파일수 : ") + QString::number(n) +
+                                  QStringLiteral("\r\n\r\n업데이트하시겠습니까?")))
     return;
   Busy busy(this);
   batchRunning_ = true;
@@ -763,7 +763,7 @@ bool TfrmMarcUpload::chooseFile(const QString& filter, const QString& suffix, co
 bool TfrmMarcUpload::recordsReadable() {
   const auto records = records_.lock();
   if (!records || records->unchanged()) return true;
-  Dialogs::message(QStringLiteral("불러온 파일이 그 뒤에 바뀌어 마크를 읽을 수 없습니다. 파일을 다시 불러오십시오."));
+  Dialogs::error(QStringLiteral("불러온 파일이 그 뒤에 바뀌어 마크를 읽을 수 없습니다. 파일을 다시 불러오십시오."));
   return false;
 }
 
@@ -846,13 +846,13 @@ void TfrmMarcUpload::AdvRowAddClick() {
     g->numberRows(kNo);
   } catch (const std::exception& e) {
     QApplication::beep();
-    Dialogs::message(QStringLiteral("Row 추가 에러발생. Data확인요망-") + ExceptionMessage(e));
+    Dialogs::error(QStringLiteral("Row 추가 에러발생. Data확인요망-") + ExceptionMessage(e));
   }
 }
 
 void TfrmMarcUpload::AdvRowDeleteClick() {
   if (busy()) return;
-  if (!Dialogs::question(QStringLiteral("선택한 행을 삭제할까요?."))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 행을 삭제할까요?."))) return;
   Grid* g = AdvStringGrid1;
   if (g->checkedCount() == 0) {
     Dialogs::message(QStringLiteral("삭제할 행을 선택하지 않았습니다."));
