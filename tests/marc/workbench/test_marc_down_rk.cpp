@@ -733,4 +733,12 @@ TEST_F(RkTest, Picture) {
   EXPECT_EQ(Column(w->StringGrid1, Col::kSno), QStringList({"1", "3"}));
   TestKit::SavePicture(w, "marcdown_rk_isbn");
   EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
+
+  // On a 1366x768 screen the room below the main strip leaves the window about 574 pixels inside its
+  // frame: the form fits there without scrolling, the query log and the registration list giving way.
+  EXPECT_LE(w->minimumSizeHint().height(), 574);
+  w->resize(1256, 574);
+  TestKit::SavePicture(w, "marcdown_rk_small_screen");
+  EXPECT_GE(w->Memo4->height(), 40);
+  EXPECT_GE(w->Memo5->height(), 36);
 }
