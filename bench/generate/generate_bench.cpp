@@ -30,10 +30,10 @@ class QuietDialogs : public DialogBackend {
  public:
   QStringList said;
   void message(const QString& t, const QString&) override { said << t; }
-  void error(const QString& t) override { said << t; }
-  bool question(const QString&, const QString&) override { return true; }
-  bool questionOkCancel(const QString&, const QString&) override { return true; }
-  int questionYesNoCancel(const QString&, const QString&) override { return 1; }
+  void error(const QString& t, const QString&) override { said << t; }
+  bool question(const QString&, const QString&, Dialogs::Default) override { return true; }
+  bool questionOkCancel(const QString&, const QString&, Dialogs::Default) override { return true; }
+  int questionYesNoCancel(const QString&, const QString&, Dialogs::Default) override { return 1; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
   QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }

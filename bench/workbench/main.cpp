@@ -315,10 +315,10 @@ int GridFill() {
 class PrintedDialogs : public DialogBackend {
  public:
   void message(const QString& text, const QString&) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-  void error(const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-  bool question(const QString&, const QString&) override { return false; }
-  bool questionOkCancel(const QString&, const QString&) override { return false; }
-  int questionYesNoCancel(const QString&, const QString&) override { return -1; }
+  void error(const QString& text, const QString&) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+  bool question(const QString&, const QString&, Dialogs::Default) override { return false; }
+  bool questionOkCancel(const QString&, const QString&, Dialogs::Default) override { return false; }
+  int questionYesNoCancel(const QString&, const QString&, Dialogs::Default) override { return -1; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
   QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }

@@ -86,10 +86,10 @@ class PrintedDialogs : public DialogBackend {
  public:
   QString last;
   void message(const QString& text, const QString&) override { last = text; }
-  void error(const QString& text) override { last = text; }
-  bool question(const QString&, const QString&) override { return true; }
-  bool questionOkCancel(const QString&, const QString&) override { return true; }
-  int questionYesNoCancel(const QString&, const QString&) override { return 1; }
+  void error(const QString& text, const QString&) override { last = text; }
+  bool question(const QString&, const QString&, Dialogs::Default) override { return true; }
+  bool questionOkCancel(const QString&, const QString&, Dialogs::Default) override { return true; }
+  int questionYesNoCancel(const QString&, const QString&, Dialogs::Default) override { return 1; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
   QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }

@@ -148,7 +148,7 @@ void TfrmMarcDown::AdvDelrowClick() { removeTickedRows(true); }
 void TfrmMarcDown::btnDelMarcClick() { removeTickedRows(false); }
 
 void TfrmMarcDown::removeTickedRows(bool renumber) {
-  if (!Dialogs::question(QStringLiteral("선택한 행을 삭제할까요?."))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 행을 삭제할까요?."))) return;
   TRecordPage* p = activePage();
   if (!p) return;
   const QList<int> ticked = p->tickedRows();

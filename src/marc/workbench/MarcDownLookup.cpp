@@ -84,7 +84,7 @@ void TfrmMarcDown::AdvGlassButton37Click() {
   TRecordPage* p = activePage();
   if (!p) return;
   TRecordGrid* g = p->grid();
-  if (!Dialogs::question(QStringLiteral("선택한 행을 삭제할까요?."))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 행을 삭제할까요?."))) return;
   const int row = g->currentRowIndex();
   if (row < 0 || row >= g->rowCount()) return;
   const QString removed = p->record(row);

@@ -384,7 +384,7 @@ void TfrmMarcDown_rk::Memo3Change() {
 // ---- deleting ----
 
 void TfrmMarcDown_rk::btnDelMarcClick() {
-  if (!Dialogs::question(QStringLiteral("삭제할까요?."))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("삭제할까요?."))) return;
   const QList<int> rows = markedRows();
   QStringList numbers;
   for (int r : rows)
@@ -464,7 +464,7 @@ void TfrmMarcDown_rk::BtnMarcDownClick() {
   QString path = Dialogs::saveFileName(QString(), DefaultFileName(Clock::now()), SaveFilter());
   if (path.isEmpty()) return;
   path = WithDefaultExtension(path);
-  if (QFileInfo::exists(path) && !Dialogs::question(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
+  if (QFileInfo::exists(path) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
   actReported([&] {
     MarcExport::WriteWholeFile(path, file.bytes);
     const QString note = MarcExport::UnmappableNote(file.unmappable);

@@ -2,6 +2,7 @@
 // editor opened on a row of the bench.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>

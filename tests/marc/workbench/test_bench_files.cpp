@@ -204,7 +204,7 @@ TEST_F(FilesTest, AFullDiskKeepsTheOldFile) {
       },
       &why);
   if (!got) GTEST_SKIP() << why.toStdString();
-  EXPECT_EQ(*got, QStringList({QStringLiteral("저장 파일 타입은 Unicode 입니다. | Cannot create file \"%1\". No space left on device")
+  EXPECT_EQ(*got, QStringList({QStringLiteral("저장 파일 타입은 Unicode 입니다. | \"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다")
                                    .arg(target),
                                "old"}));
 }

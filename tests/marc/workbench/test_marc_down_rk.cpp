@@ -513,7 +513,7 @@ TEST_F(RkTest, DownloadToAFullDiskKeepsTheOldFile) {
   }, &why);
   if (!got) GTEST_SKIP() << why.toStdString();
   ASSERT_EQ(got->size(), 2) << got->join("|").toStdString();
-  EXPECT_TRUE((*got)[0].contains("No space left on device")) << (*got)[0].toStdString();
+  EXPECT_TRUE((*got)[0].contains("디스크 공간이 부족합니다")) << (*got)[0].toStdString();
   EXPECT_EQ((*got)[1], "old");
 }
 
@@ -576,7 +576,7 @@ TEST_F(RkTest, AFailedSecondDeleteKeepsTheRecordWhole) {
   w->AllCheckClick();
   dialogs_.answer(true);
   w->btnDelMarcClick();
-  EXPECT_EQ(dialogs_.messages(), QStringList{"삭제중 에러발생. Data확인요망-refused by the catalogue"});
+  EXPECT_EQ(dialogs_.messages(), QStringList{"삭제중 에러발생. Data확인요망-데이터베이스 오류 1644: \"refused by the catalogue\""});
   // The record before the failure is gone; the failing one keeps both rows; the one after is untouched.
   EXPECT_EQ(Count("MARCFILE", 1) + Count("MARCSCH", 1), 0);
   EXPECT_EQ(Count("MARCFILE", 2), 1);
