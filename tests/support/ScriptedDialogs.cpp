@@ -4,10 +4,44 @@
 
 #include <QRegularExpression>
 
+namespace {
+// Stands in when no test installed its own: a real box would wait offscreen for a click that never
+// comes, so the run would hang until its time-out instead of failing where the box was shown.
+class StrayDialogs : public DialogBackend {
+ public:
+  void message(const QString& t, const QString&) override { stray("message", t); }
+  void error(const QString& t, const QString&) override { stray("error", t); }
+  bool question(const QString& t, const QString&, Dialogs::Default) override { return stray("question", t), false; }
+  bool questionOkCancel(const QString& t, const QString&, Dialogs::Default) override {
+    return stray("okcancel", t), false;
+  }
+  int questionYesNoCancel(const QString& t, const QString&, Dialogs::Default) override {
+    return stray("question3", t), 0;
+  }
+  QString openFileName(const QString& c, const QString&, const QString&) override { return stray("open", c), QString(); }
+  QStringList openFileNames(const QString& c, const QString&, const QString&) override {
+    return stray("opens", c), QStringList();
+  }
+  QString saveFileName(const QString& c, const QString&, const QString&) override { return stray("save", c), QString(); }
+  QString folderName(const QString& c, const QString&) override { return stray("folder", c), QString(); }
+  bool inputText(const QString& c, const QString&, QString&) override { return stray("input", c), false; }
+
+ private:
+  static void stray(const char* kind, const QString& text) {
+    ADD_FAILURE() << "a " << kind << " box with no scripted answer: " << text.toStdString();
+  }
+};
+}  // namespace
+
+void ScriptedDialogs::installStrayGuard() {
+  static StrayDialogs guard;
+  Dialogs::install(&guard);
+}
+
 ScriptedDialogs::ScriptedDialogs() { Dialogs::install(this); }
 
 ScriptedDialogs::~ScriptedDialogs() {
-  Dialogs::install(nullptr);
+  installStrayGuard();
   for (const Shown& s : shown) {
     // A question whose yes deletes or overwrites never has yes ready for Enter.
     const bool asks = s.kind == u"question" || s.kind == u"okcancel" || s.kind == u"question3";

@@ -18,6 +18,9 @@ class ScriptedDialogs : public DialogBackend {
   };
 
   ScriptedDialogs();
+  // Where no double is installed, a box fails the test and answers no/cancel instead of waiting for a
+  // click; the test main installs it, and a double hands back to it when it goes.
+  static void installStrayGuard();
   // Fails the test when a text it was shown is English (see EnglishIn), or when a question that
   // deletes or overwrites had yes as its default.
   ~ScriptedDialogs() override;

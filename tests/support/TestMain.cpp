@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "platform/Application.h"
+#include "support/ScriptedDialogs.h"
 
 int RunTests(int argc, char** argv, void (*atEnd)()) {
   // One virtual screen, of the size FOLIOARK_TEST_SCREEN names ("1366x768"), else one that holds the
@@ -28,6 +29,7 @@ int RunTests(int argc, char** argv, void (*atEnd)()) {
     qputenv("FOLIOARK_CONFIG", configDir.filePath(QStringLiteral("folioark.ini")).toUtf8());
   FolioarkApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  ScriptedDialogs::installStrayGuard();
   const int rc = RUN_ALL_TESTS();
   if (atEnd) atEnd();
   return rc;
