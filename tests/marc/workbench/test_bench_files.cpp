@@ -102,6 +102,31 @@ TEST_F(FilesTest, IsoFilesByteForByte) {
   EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), "00065nam  2200049 k 4500\n001 00001\n245 10 $a 제목\n\n");
 }
 
+// A tag sort leaves the record end behind 245 when 950 sorts after it; the exchange record still ends
+// there and nowhere else, byte for byte the record whose end mark stands last, read by yaz-marcdump
+// without complaint.
+TEST_F(FilesTest, AnEndMarkLeftBehindAFieldEndsTheIsoRecordAllTheSame) {
+  TfrmMarcDown* w = bench();
+  const QString unsorted = JoinLines({"000nam k", "00100001%", "9500 $b\\15000%", "24510$a제목%&"});
+  const QString endLast = JoinLines({"000nam k", "00100001%", "24510$a제목%", "9500 $b\\15000%&"});
+  Fill(w->AdvStringGrid1, {{unsorted, "홍13ㅎ", true}, {endLast, "홍13ㅎ", false}});
+  w->AdvGlassButton40->click();
+  ASSERT_EQ(w->AdvStringGrid1->cell(0, kRecord), JoinLines({"000nam k", "00100001%", "24510$a제목%&", "9500 $b\\15000%"}));
+  w->RadioGroup3->setItemIndex(0);
+  for (const char* name : {"sorted", "last"}) {
+    dialogs_.answer(path(name));
+    w->advbtn_mrc_down->click();
+    w->AdvStringGrid1->setChecked(0, false);
+    w->AdvStringGrid1->setChecked(1, true);
+  }
+  EXPECT_EQ(Read(path("sorted.mrc")), Read(path("last.mrc")));
+  QProcess p;
+  p.start(QStandardPaths::findExecutable("yaz-marcdump"), {"-f", "CP949", "-t", "UTF-8", "-o", "line", path("sorted.mrc")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
+            "00088nam  2200061 k 4500\n001 00001\n245 10 $a 제목\n950 0  $b \\15000\n\n");
+}
+
 TEST_F(FilesTest, WhatStopsAnExportAndTheFinalName) {
   TfrmMarcDown* w = bench();
   w->PageControl1->setCurrentIndex(0);
