@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/DM.h"
+#include "app/Panel.h"
 #include "marc/generate/HeldMarc.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -34,28 +35,11 @@ const QColor kTeal(0, 128, 128);
 
 int LineCount(const QPlainTextEdit* memo) { return static_cast<int>(SplitLines(memo->toPlainText()).size()); }
 
-QDateEdit* DatePicker(QWidget* parent) {
-  auto* d = new QDateEdit(parent);
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  return d;
-}
-
 QPlainTextEdit* Hint(QWidget* parent, const QStringList& lines) {
   auto* m = new QPlainTextEdit(lines.join(u'\n'), parent);
   m->setReadOnly(true);
   m->setMaximumHeight(64);
   return m;
-}
-
-void UpperCaseInput(QLineEdit* e) {
-  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-    const QString up = t.toUpper();
-    if (up == t) return;
-    const int at = e->cursorPosition();
-    e->setText(up);
-    e->setCursorPosition(at);
-  });
 }
 }  // namespace
 
@@ -86,8 +70,8 @@ void TfrmCreateMarc::buildControls() {
   Label18 = new QLabel(QStringLiteral("040 tag를 체크하지 않으면 기본 \"ORVANTA\"으로 추가 됩니다."), this);
 
   PageControl1 = new QTabWidget(this);
-  DateTimePicker5 = DatePicker(this);
-  DateTimePicker6 = DatePicker(this);
+  DateTimePicker5 = NewDatePicker(this);
+  DateTimePicker6 = NewDatePicker(this);
   Button1 = button(QStringLiteral("등록일자검색"));
   Memo3 = memo();
   Button4 = button(QStringLiteral("ISBN일괄검색"));
@@ -116,16 +100,16 @@ void TfrmCreateMarc::buildControls() {
   Button8 = button(QStringLiteral("ISBN일괄검색"));
   Button15 = button(QStringLiteral("Clear"));
   Memo6 = Hint(this, {QStringLiteral("isbn은 1개에서 최대 약 100개까"), QStringLiteral("지"), QStringLiteral("만 입력하세요.")});
-  DateTimePicker1 = DatePicker(this);
-  DateTimePicker2 = DatePicker(this);
+  DateTimePicker1 = NewDatePicker(this);
+  DateTimePicker2 = NewDatePicker(this);
   Button7 = button(QStringLiteral("등록일자검색"));
   CheckBox2 = new QCheckBox(QStringLiteral("체크(완성)여부"), this);
   Memo7 = memo();
   Button10 = button(QStringLiteral("삭제 실행"));
   Button16 = button(QStringLiteral("Clear"));
   Memo8 = Hint(this, {QStringLiteral("삭제할 마크의 no는 1개에서 최"), QStringLiteral("대 "), QStringLiteral("약 500개까지만 입력하세요.")});
-  DateTimePicker3 = DatePicker(this);
-  DateTimePicker4 = DatePicker(this);
+  DateTimePicker3 = NewDatePicker(this);
+  DateTimePicker4 = NewDatePicker(this);
   Button12 = button(QStringLiteral("검색"));
   CheckBox1 = new QCheckBox(QStringLiteral("체크(완성)여부"), this);
   Label9 = count();
