@@ -686,14 +686,12 @@ TEST_F(RkTest, DoubleClickOpensANewEditorOnTheWorkBenchRow) {
   TfrmMarcDown_rk* w = form();
   w->StringGrid1DblClick();
   w->StringGrid1DblClick();
-  int editors = 0;
-  for (QWidget* t : QApplication::topLevelWidgets())
-    if (auto* e = qobject_cast<TfrmMakeMarc*>(t)) {
-      ++editors;
-      EXPECT_EQ(e->size(), QSize(899, 640));
-      EXPECT_TRUE(MemoText(e->Memo2).contains("바람의 정원")) << MemoText(e->Memo2).toStdString();
-    }
-  EXPECT_EQ(editors, 2);
+  const QList<TfrmMakeMarc*> editors = TestKit::OpenWindows<TfrmMakeMarc>();
+  for (TfrmMakeMarc* e : editors) {
+    EXPECT_EQ(e->size(), QSize(899, 640));
+    EXPECT_TRUE(MemoText(e->Memo2).contains("바람의 정원")) << MemoText(e->Memo2).toStdString();
+  }
+  EXPECT_EQ(editors.size(), 2);
 }
 
 // The hidden openers of the batch forms open them as the work bench does, while it is open: the forms act
