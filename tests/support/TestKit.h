@@ -1,6 +1,7 @@
 #pragma once
 // What every test program may use: readable Qt texts in failures, the source tree, a fixed clock
-// that resets itself, the windows left open, and pictures of windows for a person to look at.
+// that resets itself, the windows left open, another program's reading of our ISO 2709 files, and
+// pictures of windows for a person to look at.
 #include <QApplication>
 #include <QByteArray>
 #include <QDateTime>
@@ -55,6 +56,15 @@ void DeleteWindows() {
     if ((dynamic_cast<Kinds*>(w) || ...)) open << w;
   for (const QPointer<QWidget>& w : open) delete w.data();
 }
+
+// What yaz-marcdump makes of an ISO 2709 file in CP949, as lines of UTF-8 ("-o line"): its exit code
+// (-1, with the reason in err, when it is missing or has not ended after 30 s), its output and its
+// complaints.
+struct YazRun {
+  int exitCode = -1;
+  QString out, err;
+};
+YazRun YazLines(const QString& isoFile);
 
 // Where pictures go: build/screens/ (or $FOLIOARK_SCREENS_DIR).
 QString ScreensDir();
