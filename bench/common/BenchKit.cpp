@@ -1,5 +1,6 @@
 #include "BenchKit.h"
 
+#include <QProcess>
 #include <cstdio>
 
 #include "app/DM.h"
@@ -28,6 +29,16 @@ DbParams PrivateDb(const QString& socket, const QString& database) {
   p.password = qEnvironmentVariable("FOLIOARK_BENCH_DB_PASSWORD");
   p.database = database;
   return p;
+}
+
+int RunClient(const QString& socket, const QString& database, const QString& sql) {
+  QProcess p;
+  p.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
+                                      QStringLiteral("--local-infile=1"), QStringLiteral("--default-character-set=utf8mb4"),
+                                      database, QStringLiteral("-e"), sql});
+  p.waitForFinished(-1);
+  if (p.exitCode() != 0) std::fprintf(stderr, "mariadb: %s\n", p.readAllStandardError().constData());
+  return p.exitCode();
 }
 
 Session::Session(const QString& office, const DbParams& params) : dm_(std::make_unique<TDataModule2>(params)) {

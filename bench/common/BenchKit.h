@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks share: a stand-in for the message boxes, the program's database with a login on
-// it, the times of this process and of the clients it ran, and the text LOAD DATA reads.
+// it, the command-line client, the times of this process and of the clients it ran, and the text LOAD
+// DATA reads.
 #include <sys/resource.h>
 
 #include <QByteArray>
@@ -47,6 +48,10 @@ class QuietDialogs : public DialogBackend {
 // FOLIOARK_BENCH_DB_PASSWORD. Without arguments the benchmarks read the settings file it wrote
 // (DbParams::fromSettings, FOLIOARK_CONFIG).
 DbParams PrivateDb(const QString& socket, const QString& database);
+
+// Runs the statements with the command-line client as root on the private server at socket (LOCAL
+// INFILE allowed) and waits for it; its complaints go to standard error. Returns its exit code.
+int RunClient(const QString& socket, const QString& database, const QString& sql);
 
 // DataModule2 on the database and a login of the office as user "bench" at the top level, for as long as
 // the session lives.

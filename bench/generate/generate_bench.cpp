@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -63,16 +62,6 @@ QMap<QString, QString> bookRow(int i) {
   return r;
 }
 
-int client(const QString& socket, const QString& database, const QString& sql) {
-  QProcess p;
-  p.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
-                                      QStringLiteral("--local-infile=1"), QStringLiteral("--default-character-set=utf8mb4"),
-                                      database, QStringLiteral("-e"), sql});
-  p.waitForFinished(-1);
-  if (p.exitCode() != 0) std::fprintf(stderr, "mariadb: %s\n", p.readAllStandardError().constData());
-  return p.exitCode();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,9 +96,9 @@ int main(int argc, char** argv) {
     }
   }
   db.exec(QStringLiteral("delete from BOOKDATA"));
-  client(socket, database,
-         QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)")
-             .arg(work + QStringLiteral("/bookdata.tsv"), cols.join(u',')));
+  BenchKit::RunClient(socket, database,
+                      QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)")
+                          .arg(work + QStringLiteral("/bookdata.tsv"), cols.join(u',')));
   std::printf("BOOKDATA: %d rows\n", db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt());
 
   // ---- The conversion by the window, every group.
@@ -144,8 +133,9 @@ int main(int argc, char** argv) {
   }
   db.exec(QStringLiteral("delete from MARCTEXT"));
   lap.restart();
-  client(socket, database,
-         QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)").arg(marcTsv, stored.join(u',')));
+  BenchKit::RunClient(socket, database,
+                      QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)")
+                          .arg(marcTsv, stored.join(u',')));
   const double load = BenchKit::Report("mariadb client: LOAD DATA of the same records", lap.take(), rows, "rows");
   std::printf("loaded %d records; window at %.0f%% of LOAD DATA (goal: >= 10000 rows/s and >= 50%%)\n",
               db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(), 100 * window / load);
