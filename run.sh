@@ -3,10 +3,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
+echo "== Folioark: checking the Debian packages it needs (missing ones are installed)"
 scripts/deps.sh
 # Only the two programs: the tests and benchmarks are ./test.sh's to build.
-scripts/build.sh Release Folioark_VorevAro FolioarkUpdate_VorevAro
+if [ -x build/bin/Folioark_VorevAro ]; then
+  echo "== Building the two programs into build/ (only what changed)"
+else
+  echo "== Building the two programs into build/: the first build takes several minutes (later ones seconds)."
+  echo "   Progress: [percent done  steps done/all steps] and the file being compiled."
+fi
+NINJA_STATUS="[%p %f/%t] " scripts/build.sh Release Folioark_VorevAro FolioarkUpdate_VorevAro
 
+echo "== Starting the private database in var/db/ (first run: created and loaded with demo data)"
 mkdir -p var
 export FOLIOARK_CONFIG=$root/var/folioark.ini
 first=0
@@ -56,6 +64,8 @@ fi
 if [ "$first" = 1 ]; then
   scripts/db.sh reset
 fi
+# Settings written before the menu layouts existed: choose the complete layout, as the example does.
+grep -q '^\[menu\]' "$FOLIOARK_CONFIG" || printf '\n[menu]\nlayout=complete\n' >>"$FOLIOARK_CONFIG"
 # The second MARC database (a second schema on the same server), loaded once with its demo records.
 schemas=$(FOLIOARK_DB_NAME=information_schema scripts/db.sh sql \
   "select schema_name from schemata where schema_name = 'folioark_marc2'")
@@ -64,6 +74,7 @@ case $schemas in
   *) FOLIOARK_DB_NAME=folioark_marc2 FOLIOARK_DB_SET=marc2 scripts/db.sh reset >/dev/null ;;
 esac
 # The updater asks this private release server at every start (an empty tree: nothing to install).
+echo "== Starting the private release server for the updater"
 scripts/release_server.sh start
-echo "Demo login: id admin, password admin1234 (office haneul, admin level 9)"
+echo "== Starting Folioark. Demo login: id admin, password admin1234 (office haneul, admin level 9)"
 exec "$root/build/bin/Folioark_VorevAro"

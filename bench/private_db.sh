@@ -12,7 +12,8 @@ bench_db_cleanup() {
   rm -rf "$tmp"
 }
 trap bench_db_cleanup EXIT INT TERM
-"$root/scripts/db.sh" start >/dev/null
+# The server keeps its temporary files in its own folder too, where nothing else clears them.
+TMPDIR=$tmp "$root/scripts/db.sh" start >/dev/null
 sock=$tmp/db/mysqld.sock
 mariadb --socket="$sock" -uroot -e "create database $1 character set utf8mb4; set global local_infile = 1;"
 for f in "$root"/db/schema/*.sql; do mariadb --socket="$sock" -uroot "$1" <"$f"; done

@@ -41,6 +41,9 @@ sql_mode=STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION
 max_allowed_packet=256M
 skip-name-resolve
 innodb_buffer_pool_size=256M
+# Grouped lists of a few years' order lines (the payments window's) are built in memory.
+tmp_table_size=64M
+max_heap_table_size=64M
 innodb_flush_log_at_trx_commit=2
 CNF
 }

@@ -5,6 +5,7 @@
 // bench/bookimport/run.sh starts a private server, makes the account DATABASE with the password in
 // $FOLIOARK_BENCH_DB_PASSWORD, and runs it.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/DM.h"
@@ -31,10 +33,10 @@ class QuietDialogs : public DialogBackend {
  public:
   QStringList said;
   void message(const QString& t, const QString&) override { said << t; }
-  void error(const QString& t) override { said << t; }
-  bool question(const QString&, const QString&) override { return true; }
-  bool questionOkCancel(const QString&, const QString&) override { return true; }
-  int questionYesNoCancel(const QString&, const QString&) override { return 1; }
+  void error(const QString& t, const QString&) override { said << t; }
+  bool question(const QString&, const QString&, Dialogs::Default) override { return true; }
+  bool questionOkCancel(const QString&, const QString&, Dialogs::Default) override { return true; }
+  int questionYesNoCancel(const QString&, const QString&, Dialogs::Default) override { return 1; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
   QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
@@ -42,28 +44,44 @@ class QuietDialogs : public DialogBackend {
   bool inputText(const QString&, const QString&, QString&) override { return false; }
 };
 
+// The server's user and system seconds so far (FOLIOARK_BENCH_SERVER_PID), 0 when unknown.
+std::pair<double, double> serverCpu() {
+  const QByteArray pid = qgetenv("FOLIOARK_BENCH_SERVER_PID");
+  if (pid.isEmpty()) return {0, 0};
+  QFile f(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+  if (!f.open(QIODevice::ReadOnly)) return {0, 0};
+  const QByteArray stat = f.readAll();
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return {fields.value(11).toDouble() / hz, fields.value(12).toDouble() / hz};
+}
+
 struct Lap {
   QElapsedTimer wall;
   rusage self{}, children{};
+  std::pair<double, double> server{};
   Lap() { restart(); }
   void restart() {
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
+    server = serverCpu();
     wall.start();
   }
   static double secs(const timeval& a, const timeval& b) { return (b.tv_sec - a.tv_sec) + (b.tv_usec - a.tv_usec) / 1e6; }
   // Prints wall, user and system seconds (this process and the clients it ran) and a rate.
-  void report(const char* what, int count, const char* unit) {
+  double report(const char* what, int count, const char* unit) {
     const double w = wall.nsecsElapsed() / 1e9;
     rusage s{}, c{};
     getrusage(RUSAGE_SELF, &s);
     getrusage(RUSAGE_CHILDREN, &c);
     const double user = secs(self.ru_utime, s.ru_utime) + secs(children.ru_utime, c.ru_utime);
     const double sys = secs(self.ru_stime, s.ru_stime) + secs(children.ru_stime, c.ru_stime);
-    std::printf("%-52s %8.3f s wall %7.3f s user %7.3f s sys  %10.1f %s/s  %8.3f ms/%s\n", what, w, user, sys,
-                count / w, unit, w * 1000 / count, unit);
+    const auto srv = serverCpu();
+    std::printf("%-52s %8.3f s wall %7.3f s user %7.3f s sys (server %6.3f + %6.3f)  %10.1f %s/s  %8.3f ms/%s\n", what, w,
+                user, sys, srv.first - server.first, srv.second - server.second, count / w, unit, w * 1000 / count, unit);
     std::fflush(stdout);
     restart();
+    return w;
   }
 };
 
@@ -145,18 +163,10 @@ int main(int argc, char** argv) {
   SheetWriter::write(sheetFile, sheet, {2});
   std::printf("%d-row KORMARC sheet, %.1f MB\n", rows, QFile(sheetFile).size() / 1048576.0);
 
-  db.exec(QStringLiteral("delete from BOOKDATA"));
   auto* upload = new TfrmTALVERNBook;
   Lap lap;
   upload->LoadSheet(sheetFile);
   lap.report("window: load the sheet into the grid", rows, "row");
-  upload->Btn_DBinsertClick();
-  lap.report("window: save the grid into BOOKDATA", rows, "row");
-  if (dialogs.said.value(dialogs.said.size() - 1) != QStringLiteral("end")) {
-    std::fprintf(stderr, "save failed: %s\n", qPrintable(dialogs.said.join(u'\n')));
-    return 1;
-  }
-  const int stored = db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt();
 
   // The same rows in the same columns as a tab file, loaded by the client in one statement.
   const QString tsv = work + QStringLiteral("/upload_%1.tsv").arg(rows);
@@ -174,13 +184,32 @@ int main(int argc, char** argv) {
   QStringList cols{QStringLiteral("BNO")};
   for (const TALVERNBook::BookColumn& c : TALVERNBook::BookColumns()) cols << QString::fromLatin1(c.column);
   cols << QStringLiteral("T_245_A_ITITL") << QStringLiteral("DATE_IN");
-  db.exec(QStringLiteral("delete from BOOKDATA"));
-  lap.restart();
-  client(socket, database,
-         QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)").arg(tsv, cols.join(u',')));
-  lap.report("mariadb client: LOAD DATA of the same rows", rows, "row");
-  const int loaded = db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt();
-  std::printf("stored %d rows by the window, %d by LOAD DATA\n\n", stored, loaded);
+
+  // Each contender takes turns on the emptied table (the first turn also grows the table's file, which
+  // later turns reuse), the fastest turn of each counts.
+  const int runs = std::max(1, qEnvironmentVariableIntValue("RUNS") > 0 ? qEnvironmentVariableIntValue("RUNS") : 3);
+  double saveWall = 1e9, loadWall = 1e9;
+  int stored = 0, loaded = 0;
+  for (int run = 0; run < runs; ++run) {
+    db.exec(QStringLiteral("delete from BOOKDATA"));
+    lap.restart();
+    upload->Btn_DBinsertClick();
+    saveWall = std::min(saveWall, lap.report("window: save the grid into BOOKDATA", rows, "row"));
+    if (dialogs.said.value(dialogs.said.size() - 1) != QStringLiteral("end")) {
+      std::fprintf(stderr, "save failed: %s\n", qPrintable(dialogs.said.join(u'\n')));
+      return 1;
+    }
+    stored = db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt();
+    db.exec(QStringLiteral("delete from BOOKDATA"));
+    lap.restart();
+    client(socket, database,
+           QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)").arg(tsv, cols.join(u',')));
+    loadWall = std::min(loadWall, lap.report("mariadb client: LOAD DATA of the same rows", rows, "row"));
+    loaded = db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt();
+  }
+  std::printf("stored %d rows by the window, %d by LOAD DATA\n", stored, loaded);
+  std::printf("save against LOAD DATA, fastest of %d turns each: %.2f of its rate (wall %.3f s against %.3f s)\n\n", runs,
+              loadWall / saveWall, saveWall, loadWall);
   delete upload;
 
   // ---- The holdings check: INFO_BOOK of held rows, a sheet of ISBNs half of them held.

@@ -17,7 +17,7 @@ void QuietDialogs::message(const QString& text, const QString&) {
   if (echo_) std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
-void QuietDialogs::error(const QString& text) {
+void QuietDialogs::error(const QString& text, const QString&) {
   said << text;
   if (echo_) std::fprintf(stderr, "error: %s\n", qPrintable(text));
 }

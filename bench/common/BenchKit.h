@@ -28,10 +28,10 @@ class QuietDialogs : public DialogBackend {
   QString last() const { return said.isEmpty() ? QString() : said.last(); }
 
   void message(const QString& text, const QString& caption) override;
-  void error(const QString& text) override;
-  bool question(const QString&, const QString&) override { return answer_ == Yes; }
-  bool questionOkCancel(const QString&, const QString&) override { return answer_ == Yes; }
-  int questionYesNoCancel(const QString&, const QString&) override { return answer_ == Yes ? 1 : -1; }
+  void error(const QString& text, const QString& caption) override;
+  bool question(const QString&, const QString&, Dialogs::Default) override { return answer_ == Yes; }
+  bool questionOkCancel(const QString&, const QString&, Dialogs::Default) override { return answer_ == Yes; }
+  int questionYesNoCancel(const QString&, const QString&, Dialogs::Default) override { return answer_ == Yes ? 1 : -1; }
   QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
   QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
   QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }

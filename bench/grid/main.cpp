@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -14,15 +16,17 @@
 
 namespace {
 QElapsedTimer timer;
-long residentKb() {
+long statusKb(const char* key) {
   std::ifstream f("/proc/self/status");
   std::string line;
   while (std::getline(f, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(6));
   return 0;
 }
+long residentKb() { return statusKb("VmRSS:"); }
 void lap(const char* what) {
-  std::printf("%-44s %8lld ms %8ld kB resident\n", what, static_cast<long long>(timer.restart()), residentKb());
+  std::printf("%-44s %8lld ms %8ld kB resident (peak so far %ld kB)\n", what, static_cast<long long>(timer.restart()),
+              residentKb(), statusKb("VmHWM:"));
   std::fflush(stdout);
 }
 }  // namespace
@@ -30,6 +34,9 @@ void lap(const char* what) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  std::printf("command: %s\n", argv[0]);
+  QElapsedTimer total;
+  total.start();
   constexpr int kRows = 100000, kCols = 30;
   QStringList titles{""};
   for (int c = 1; c < kCols; ++c) titles << QStringLiteral("열%1").arg(c);
@@ -42,6 +49,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   timer.start();
+  lap("the empty grid shown");
   grid.beginListing();
   for (int r = 0; r < kRows; ++r) {
     const int row = grid.listingRow();
@@ -75,5 +83,10 @@ int main(int argc, char** argv) {
   std::printf("rows read %d, ticked %d\n", sheet.rowCount(), ticked);
   grid.resetRows();
   lap("reset to one row");
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("whole run: %.2f s wall, %.2f s user, %.2f s system, peak %ld kB resident\n", total.nsecsElapsed() / 1e9,
+              ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6, ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6,
+              statusKb("VmHWM:"));
   return 0;
 }

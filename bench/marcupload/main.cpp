@@ -14,6 +14,7 @@
 // FILE is UTF-8 (bench/marc/gen_records.py). Times are wall-clock; peak memory is the process's.
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,6 +41,17 @@ double CpuSeconds() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+}
+
+// The server's user plus system seconds so far (FOLIOARK_BENCH_SERVER_PID), 0 when unknown.
+double ServerCpuSeconds() {
+  const QByteArray pid = qgetenv("FOLIOARK_BENCH_SERVER_PID");
+  if (pid.isEmpty()) return 0;
+  QFile f(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray stat = f.readAll();
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double PeakMb() {
@@ -124,12 +136,12 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   login.OfficeCode = QStringLiteral("ofcA");
   login.UserId = QStringLiteral("bench");
   t.restart();
-  const double cpuBefore = CpuSeconds();
+  const double cpuBefore = CpuSeconds(), serverBefore = ServerCpuSeconds();
   // As the window uploads: the ticked rows' texts taken from the grid a batch at a time.
   const UploadResult r = UploadRecords(
-      db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid.rowTexts(row)); }, true, QDate(2024, 3, 5));
+      db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid, row); }, true, QDate(2024, 3, 5));
   const double uploadS = t.nsecsElapsed() / 1e9;
-  const double uploadCpu = CpuSeconds() - cpuBefore;
+  const double uploadCpu = CpuSeconds() - cpuBefore, uploadServer = ServerCpuSeconds() - serverBefore;
   if (!r.complete()) {
     std::fprintf(stderr, "upload failed: %s\n", qPrintable(r.error));
     return 1;
@@ -168,6 +180,7 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
     QSqlQuery q(load);
     q.exec(QStringLiteral("set names utf8mb4"));
     t.restart();
+    const double loadServerBefore = ServerCpuSeconds();
     if (!q.exec(QStringLiteral("load data local infile '%1' into table MARCTEXT character set utf8mb4 "
                                "(NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY)")
                     .arg(tsv))) {
@@ -175,11 +188,13 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
       return 1;
     }
     const double loadS = t.nsecsElapsed() / 1e9;
+    const double loadServer = ServerCpuSeconds() - loadServerBefore;
     const int loaded = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
     std::printf("upload with duplicate check: %d rows (%d inserted, %d overwritten) in %.2f s = %.0f rows/s\n",
                 r.done, r.inserted, r.updated, uploadS, r.done / uploadS);
-    std::printf("  of which the program's own CPU time: %.2f s\n", uploadCpu);
-    std::printf("LOAD DATA of the same rows:  %d rows in %.2f s = %.0f rows/s\n", loaded, loadS, loaded / loadS);
+    std::printf("  the program's own CPU time (user + system): %.2f s, the server's: %.2f s\n", uploadCpu, uploadServer);
+    std::printf("LOAD DATA of the same rows:  %d rows in %.2f s = %.0f rows/s (the server's CPU time: %.2f s)\n", loaded,
+                loadS, loaded / loadS, loadServer);
     std::printf("upload / LOAD DATA rate: %.2f\n", (r.done / uploadS) / (loaded / loadS));
   }
   QSqlDatabase::removeDatabase(QStringLiteral("load"));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Workbook reading benchmark: our SheetReader against openpyxl in read-only mode (Debian's
 # python3-openpyxl), side by side in one run on the same generated .xlsx: a title row and 10,000
-# rows of 101 columns, about a million cells. Each contender runs RUNS times, turn about; the median
-# of each figure is reported.
+# rows of 101 columns, about a million cells; and our reader on the same cells as an .xls workbook
+# (shared strings, as Excel writes them). Each contender runs RUNS times, turn about; the median of
+# each figure is reported.
 #   bench/sheets/run.sh [ROWS] [RUNS]      (defaults 10000 and 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,14 +22,19 @@ fi
 
 file=$build/bench/sheet_${rows}x101.xlsx
 [ -s "$file" ] || "$build/bench/sheet_bench" gen "$file" "$rows"
-cat "$file" >/dev/null  # into the page cache, for both alike
+xls=${file%.xlsx}.xls
+[ -s "$xls" ] || "$build/bench/sheet_bench" toxls "$file" "$xls"
+cat "$file" "$xls" >/dev/null  # into the page cache, for every contender alike
+printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+echo "command: $0 $rows $runs"
 
-/usr/bin/python3 - "$file" "$runs" "$build/bench/sheet_bench" "$here/read_openpyxl.py" <<'PY'
+/usr/bin/python3 - "$file" "$runs" "$build/bench/sheet_bench" "$here/read_openpyxl.py" "$xls" <<'PY'
 import os, statistics, subprocess, sys, time
 
-path, runs, ours, ref = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+path, runs, ours, ref, xls = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
 contenders = [("SheetReader (sheet_bench read)", [ours, "read", path]),
-              ("openpyxl read-only", ["/usr/bin/python3", ref, path])]
+              ("openpyxl read-only", ["/usr/bin/python3", ref, path]),
+              ("SheetReader, the same as .xls", [ours, "read", xls])]
 
 def measure(cmd):
     t = time.perf_counter()
@@ -58,4 +64,6 @@ for name, _ in contenders:
 a, b = med[contenders[0][0]], med[contenders[1][0]]
 print("ratio: %.1fx as fast in wall time, %.1fx in user+system time; peak memory %.2fx openpyxl's"
       % (b[0] / a[0], (b[1] + b[2]) / (a[1] + a[2]), a[3] / b[3]))
+x = med[contenders[2][0]]
+print(".xls against .xlsx, same cells: %.2fx the wall time, %.2fx the user+system time" % (x[0] / a[0], (x[1] + x[2]) / (a[1] + a[2])))
 PY

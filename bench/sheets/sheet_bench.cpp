@@ -13,6 +13,7 @@
 
 #include "platform/AppError.h"
 #include "platform/SheetReader.h"
+#include "platform/XlsWriter.h"
 
 namespace {
 constexpr int kCols = 101;
@@ -81,11 +82,24 @@ int read(const char* path) {
     return 1;
   }
 }
+// The same cells as an .xls workbook, for reading the two formats side by side.
+int toXls(const char* from, const char* to) {
+  try {
+    const SheetReader sheet(QString::fromLocal8Bit(from));
+    XlsWriter::write(QString::fromLocal8Bit(to), QStringLiteral("Sheet1"), sheet.lastRow(), sheet.lastCol(),
+                     [&sheet](int r, int c) { return sheet.cell(r + 1, c + 1); });
+    return 0;
+  } catch (const AppError& e) {
+    std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+    return 1;
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "toxls") == 0) return toXls(argv[2], argv[3]);
   if (argc >= 3 && std::strcmp(argv[1], "gen") == 0) return generate(argv[2], argc > 3 ? std::atoi(argv[3]) : 10000);
   if (argc == 3 && std::strcmp(argv[1], "read") == 0) return read(argv[2]);
-  std::fprintf(stderr, "usage: sheet_bench gen OUT.xlsx [ROWS] | sheet_bench read FILE\n");
+  std::fprintf(stderr, "usage: sheet_bench gen OUT.xlsx [ROWS] | sheet_bench toxls IN.xlsx OUT.xls | sheet_bench read FILE\n");
   return 2;
 }

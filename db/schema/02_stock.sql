@@ -53,12 +53,18 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng_2 (
   odcausememo1 VARCHAR(2000) NOT NULL DEFAULT '',
   odcausememo2 VARCHAR(2000) NOT NULL DEFAULT '',
   odcausememo3 VARCHAR(2000) NOT NULL DEFAULT '',
-  KEY idx_od_office_key (odofficecode, odkey),
   KEY idx_od_key (odkey),
   KEY idx_od_listname (odlistname, odofficecode),
   KEY idx_od_isbn (odisbn),
-  KEY idx_od_office_baljunum (odofficecode, odbaljunum),
-  KEY idx_od_office_regdate (odofficecode, odregdate)
+  KEY idx_od_office_regdate (odofficecode, odregdate),
+  KEY idx_od_office_list (odofficecode, odkey, odlistname, odregdate, odipgo, odchulgo),
+  KEY idx_od_office_balju (odofficecode, odbalju),
+  KEY idx_od_office_ipgo (odofficecode, odipgo),
+  KEY idx_od_office_chulgo (odofficecode, odchulgo, odbaljucom, odbaljucom2, odbaljucom3),
+  KEY idx_od_office_payment (odofficecode, odpaymentdate),
+  KEY idx_od_office_baljucom (odofficecode, odbaljucom),
+  KEY idx_od_office_received (odofficecode, idx, odamount, odipgoamount),
+  KEY idx_od_office_ordervalue (odofficecode, odbaljunum, odprice, odamount)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Databases made before the receipt kept what it took from stock.
@@ -67,6 +73,117 @@ ALTER TABLE OrderDetailMng_2 ADD COLUMN IF NOT EXISTS odipgostock INT NULL AFTER
 -- The payments window names the order lines OrderDetailMng; nothing fills a table of that name,
 -- so it is a view onto the real lines (simple enough to be updatable).
 CREATE VIEW IF NOT EXISTS OrderDetailMng AS SELECT * FROM OrderDetailMng_2;
+
+-- The indexes the searches of the order lines read through, for databases made before them (a
+-- million lines take seconds): the lists of an office with what they are grouped and counted by;
+-- the office with the time of each step, so that an open step (NULL) or a date range is read within
+-- the office (the open releases with their suppliers, which the purchase search picks from); the
+-- supplier names the purchase window groups by; the copies beside the row key, for the lines not
+-- fully received in key order; and the value of each purchase order's lines.
+ALTER TABLE OrderDetailMng_2
+  ADD INDEX IF NOT EXISTS idx_od_office_list (odofficecode, odkey, odlistname, odregdate, odipgo, odchulgo),
+  ADD INDEX IF NOT EXISTS idx_od_office_balju (odofficecode, odbalju),
+  ADD INDEX IF NOT EXISTS idx_od_office_ipgo (odofficecode, odipgo),
+  ADD INDEX IF NOT EXISTS idx_od_office_chulgo (odofficecode, odchulgo, odbaljucom, odbaljucom2, odbaljucom3),
+  ADD INDEX IF NOT EXISTS idx_od_office_payment (odofficecode, odpaymentdate),
+  ADD INDEX IF NOT EXISTS idx_od_office_baljucom (odofficecode, odbaljucom),
+  ADD INDEX IF NOT EXISTS idx_od_office_received (odofficecode, idx, odamount, odipgoamount),
+  ADD INDEX IF NOT EXISTS idx_od_office_ordervalue (odofficecode, odbaljunum, odprice, odamount),
+  DROP INDEX IF EXISTS idx_od_office_key,
+  DROP INDEX IF EXISTS idx_od_office_baljunum;
+
+-- Contains-searches of titles, list names and customers ("%text%") read no index. These tables hold
+-- the pairs of adjacent characters (bigrams; pairs with a blank left out) of those texts, kept by the
+-- triggers below in the same transaction as the lines: a search takes the lines that hold every pair
+-- of the typed text and keeps its own LIKE, so it returns exactly the rows it would without them.
+-- Pairs compare as the lines' texts do (utf8mb4_general_ci). Titles are kept per line; list names
+-- (col 1) and customers (col 2) per order list (odkey), where the pairs of every text a list's lines
+-- ever had stay: a stale pair only costs a candidate that the LIKE then drops.
+CREATE TABLE IF NOT EXISTS OrderTitleGram (
+  gram VARCHAR(2) NOT NULL,
+  idx INT NOT NULL,
+  PRIMARY KEY (gram, idx)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS OrderListGram (
+  col TINYINT NOT NULL,
+  gram VARCHAR(2) NOT NULL,
+  odkey VARCHAR(40) NOT NULL,
+  PRIMARY KEY (col, gram, odkey)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Character positions 1 to 1000, which the pairs of a text are taken at.
+CREATE TABLE IF NOT EXISTS OrderGramPos (
+  n SMALLINT NOT NULL PRIMARY KEY
+) ENGINE=InnoDB;
+INSERT IGNORE INTO OrderGramPos (n)
+WITH d AS (SELECT 0 d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL
+           SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9)
+SELECT 1 + a.d + 10 * b.d + 100 * c.d FROM d a, d b, d c;
+
+-- Which of the bigram tables were filled from the lines stored before the triggers existed.
+CREATE TABLE IF NOT EXISTS OrderGramFill (
+  what VARCHAR(20) NOT NULL PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE OrderTitleGramsAdd(p_idx INT, p_text VARCHAR(1000) CHARACTER SET utf8mb4)
+  INSERT IGNORE INTO OrderTitleGram (gram, idx)
+  SELECT SUBSTRING(p_text, n, 2), p_idx FROM OrderGramPos
+  WHERE n < CHAR_LENGTH(p_text) AND ORD(SUBSTRING(p_text, n, 1)) <> 32 AND ORD(SUBSTRING(p_text, n + 1, 1)) <> 32$$
+
+CREATE OR REPLACE PROCEDURE OrderTitleGramsRemove(p_idx INT, p_text VARCHAR(1000) CHARACTER SET utf8mb4)
+  DELETE G FROM OrderGramPos P JOIN OrderTitleGram G ON G.gram = SUBSTRING(p_text, P.n, 2) AND G.idx = p_idx
+  WHERE P.n < CHAR_LENGTH(p_text)$$
+
+CREATE OR REPLACE PROCEDURE OrderListGramsAdd(p_col TINYINT, p_key VARCHAR(40) CHARACTER SET utf8mb4,
+                                              p_text VARCHAR(200) CHARACTER SET utf8mb4)
+  INSERT IGNORE INTO OrderListGram (col, gram, odkey)
+  SELECT p_col, SUBSTRING(p_text, n, 2), p_key FROM OrderGramPos
+  WHERE n < CHAR_LENGTH(p_text) AND ORD(SUBSTRING(p_text, n, 1)) <> 32 AND ORD(SUBSTRING(p_text, n + 1, 1)) <> 32$$
+
+CREATE OR REPLACE TRIGGER OrderDetailMng_2_grams_insert AFTER INSERT ON OrderDetailMng_2 FOR EACH ROW
+BEGIN
+  CALL OrderTitleGramsAdd(NEW.idx, NEW.odtitle);
+  CALL OrderListGramsAdd(1, NEW.odkey, NEW.odlistname);
+  CALL OrderListGramsAdd(2, NEW.odkey, NEW.odjumuncom);
+END$$
+
+CREATE OR REPLACE TRIGGER OrderDetailMng_2_grams_update AFTER UPDATE ON OrderDetailMng_2 FOR EACH ROW
+BEGIN
+  IF NEW.idx <> OLD.idx OR BINARY NEW.odtitle <> BINARY OLD.odtitle THEN
+    CALL OrderTitleGramsRemove(OLD.idx, OLD.odtitle);
+    CALL OrderTitleGramsAdd(NEW.idx, NEW.odtitle);
+  END IF;
+  IF BINARY NEW.odkey <> BINARY OLD.odkey OR BINARY NEW.odlistname <> BINARY OLD.odlistname THEN
+    CALL OrderListGramsAdd(1, NEW.odkey, NEW.odlistname);
+  END IF;
+  IF BINARY NEW.odkey <> BINARY OLD.odkey OR BINARY NEW.odjumuncom <> BINARY OLD.odjumuncom THEN
+    CALL OrderListGramsAdd(2, NEW.odkey, NEW.odjumuncom);
+  END IF;
+END$$
+
+CREATE OR REPLACE TRIGGER OrderDetailMng_2_grams_delete AFTER DELETE ON OrderDetailMng_2 FOR EACH ROW
+  CALL OrderTitleGramsRemove(OLD.idx, OLD.odtitle)$$
+DELIMITER ;
+
+-- Lines stored before the triggers: their pairs, once (a million lines take a few minutes, and the
+-- lines cannot be changed meanwhile).
+INSERT IGNORE INTO OrderTitleGram (gram, idx)
+SELECT SUBSTRING(A.odtitle, P.n, 2), A.idx
+FROM OrderDetailMng_2 A JOIN OrderGramPos P ON P.n < CHAR_LENGTH(A.odtitle)
+WHERE NOT EXISTS (SELECT 1 FROM OrderGramFill WHERE what = 'titles')
+  AND ORD(SUBSTRING(A.odtitle, P.n, 1)) <> 32 AND ORD(SUBSTRING(A.odtitle, P.n + 1, 1)) <> 32;
+INSERT IGNORE INTO OrderGramFill (what) VALUES ('titles');
+
+INSERT IGNORE INTO OrderListGram (col, gram, odkey)
+SELECT T.col, SUBSTRING(T.txt, P.n, 2), T.odkey
+FROM (SELECT DISTINCT 1 col, odkey, odlistname txt FROM OrderDetailMng_2
+      UNION SELECT DISTINCT 2, odkey, odjumuncom FROM OrderDetailMng_2) T
+JOIN OrderGramPos P ON P.n < CHAR_LENGTH(T.txt)
+WHERE NOT EXISTS (SELECT 1 FROM OrderGramFill WHERE what = 'lists')
+  AND ORD(SUBSTRING(T.txt, P.n, 1)) <> 32 AND ORD(SUBSTRING(T.txt, P.n + 1, 1)) <> 32;
+INSERT IGNORE INTO OrderGramFill (what) VALUES ('lists');
 
 CREATE TABLE IF NOT EXISTS VorevAro (
   idx INT NOT NULL AUTO_INCREMENT PRIMARY KEY,

@@ -398,7 +398,7 @@ void TfrmAdminMng::Button7Click() {
     Dialogs::message(kNothingToDelete);
     return;
   }
-  if (!Dialogs::question(QStringLiteral("선택한 아이디를 삭제할까요?."))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 아이디를 삭제할까요?."))) return;
   act([&] { OfficeStore::DeleteOffice(Db(), StrToInt64(Label28->text())); }, QStringLiteral("delete ok!"),
       FailureText(QStringLiteral("%1")));
 }
@@ -434,7 +434,7 @@ void TfrmAdminMng::Button4Click() {
 }
 
 void TfrmAdminMng::Button6Click() {
-  if (!Dialogs::question(QStringLiteral("선택한 프로그램을 삭제할까요?."))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 프로그램을 삭제할까요?."))) return;
   act([&] { OfficeStore::DeleteUser(Db(), StrToInt64(Label31->text())); }, QStringLiteral("delete ok!"),
       FailureText(QStringLiteral("%1")));
   listUsers(Trim(Edit6->text()));

@@ -63,7 +63,11 @@ QString FailureText(const QString& error) { return u'"' + error + QStringLiteral
 QString Today() { return FormatDateTime(QStringLiteral("yyyymmdd"), Clock::now()); }
 
 QListWidget* NewServiceList(QWidget* parent, int columns) {
-  return NewCheckList(parent, ServiceNames(), columns > 1 ? QSize(160, 22) : QSize(), 0);
+  QListWidget* list = NewCheckList(parent, ServiceNames(), columns > 1 ? QSize(160, 22) : QSize(), 0);
+  // One item a row still needs the height of its box, or the box is clipped to its side edges.
+  if (columns <= 1)
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, 22));
+  return list;
 }
 
 void BindServiceFlags(PanelBinding& panel, QListWidget* list) {

@@ -27,6 +27,7 @@
 
 class QLabel;
 class QProgressBar;
+class QWidget;
 class WorkWindow;
 
 // What a batch did.

@@ -5,7 +5,7 @@
 TDataModule2* DataModule2 = nullptr;
 
 SqlConnection& Db() {
-  if (!DataModule2 || !DataModule2->SQLConnection1) throw AppError(QStringLiteral("no database connection"));
+  if (!DataModule2 || !DataModule2->SQLConnection1) throw AppError(QStringLiteral("데이터베이스 연결이 없습니다."));
   return *DataModule2->SQLConnection1;
 }
 

@@ -2,6 +2,7 @@
 // Opening a work window: the one show-or-create rule every opening command follows.
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -15,6 +16,11 @@ class HourGlass {
   HourGlass(const HourGlass&) = delete;
   HourGlass& operator=(const HourGlass&) = delete;
 };
+
+// Enter in any of the boxes runs the window's search, as the one search button beside them does.
+inline void EnterSearches(QObject* window, std::initializer_list<QLineEdit*> boxes, const std::function<void()>& search) {
+  for (QLineEdit* box : boxes) QObject::connect(box, &QLineEdit::returnPressed, window, search);
+}
 
 // Makes an open window visible and brings it to the front.
 inline void BringForward(QWidget* w) {

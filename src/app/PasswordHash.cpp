@@ -35,7 +35,7 @@ QByteArray derive(const QString& password, const QByteArray& salt, int iteration
   if (PKCS5_PBKDF2_HMAC(pw.constData(), static_cast<int>(pw.size()),
                         reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
                         iterations, EVP_sha256(), kHashBytes, reinterpret_cast<unsigned char*>(out.data())) != 1)
-    throw AppError(QStringLiteral("PBKDF2 failed"));
+    throw AppError(QStringLiteral("비밀번호를 암호화하지 못했습니다."));
   return out;
 }
 
@@ -64,7 +64,7 @@ bool parse(const QString& stored, Parsed& p) {
 QString hash(const QString& password, int iterations) {
   QByteArray salt(kSaltBytes, '\0');
   if (RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) != 1)
-    throw AppError(QStringLiteral("random salt failed"));
+    throw AppError(QStringLiteral("비밀번호 암호화에 쓸 난수를 만들 수 없습니다."));
   return kPrefix + QString::number(iterations) + u'$' + QString::fromLatin1(salt.toBase64(kB64)) + u'$' +
          QString::fromLatin1(derive(password, salt, iterations).toBase64(kB64));
 }

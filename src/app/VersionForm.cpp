@@ -58,6 +58,12 @@ void TfrmVersion::save(const QString& target, QLineEdit* edit, const QString& em
     Dialogs::message(emptyMessage);
     return;
   }
+  // The sibling programs' updaters compare versions as numbers: anything else would never update them.
+  if (!VersionStore::IsComparable(edit->text())) {
+    Dialogs::message(VersionStore::NotComparableText(edit->text()));
+    edit->setFocus();
+    return;
+  }
   act([&] { VersionStore::Write(Db(), target, edit->text()); }, QStringLiteral("update ok!"),
       AdminShared::FailureText(QStringLiteral("%1")));
 }

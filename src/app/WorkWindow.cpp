@@ -3,18 +3,42 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSet>
+#include <QSettings>
+#include <QVBoxLayout>
 
 #include "app/BatchRun.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/Settings.h"
 
 namespace {
 QPointer<QWidget>& strip() {
   static QPointer<QWidget> s;
   return s;
 }
+
+QSet<QString>& openedThisRun() {
+  static QSet<QString> s;
+  return s;
+}
+
+// The frame around a window's client area; before the window system has drawn it, a usual title bar
+// and border.
+QMargins frameOf(const QWidget* w) {
+  const QRect frame = w->frameGeometry(), inner = w->geometry();
+  const QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                   frame.bottom() - inner.bottom());
+  return m.isNull() ? QMargins(4, 30, 4, 4) : m;
+}
+
+QString placeKey(const QWidget* w) { return QStringLiteral("places/") + QLatin1String(w->metaObject()->className()); }
 }  // namespace
 
 WorkWindow::WorkWindow(QWidget* parent) : QWidget(parent, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose); }
@@ -23,7 +47,7 @@ bool WorkWindow::act(const std::function<void()>& work, const QString& okText, c
   try {
     work();
   } catch (const std::exception& e) {
-    Dialogs::message(FailureMessage(failText, e));
+    Dialogs::error(FailureMessage(failText, e));
     return false;
   }
   if (!okText.isEmpty()) Dialogs::message(okText);
@@ -42,18 +66,112 @@ bool WorkWindow::actReported(const std::function<void()>& work) {
 
 void WorkWindow::setMainStrip(QWidget* s) { strip() = s; }
 
-void WorkWindow::centreBelowStrip(QWidget* w) {
+QRect WorkWindow::workArea(const QWidget* w) {
   QScreen* screen = w->screen();
-  if (!screen) return;
+  if (!screen) return {};
   QRect area = screen->availableGeometry();
   if (QWidget* s = strip(); s && s != w && s->isVisible() && s->screen() == screen)
     area.setTop(std::max(area.top(), s->frameGeometry().bottom() + 1));
+  return area;
+}
+
+void WorkWindow::centreBelowStrip(QWidget* w) {
+  const QRect area = workArea(w);
+  if (area.isEmpty()) return;
   QRect r = w->frameGeometry();
   r.moveCenter(area.center());
   // A window taller than the room left starts right below the strip.
   if (r.top() < area.top()) r.moveTop(area.top());
   if (r.left() < area.left()) r.moveLeft(area.left());
   w->move(r.topLeft());
+}
+
+void WorkWindow::fitToWorkArea() {
+  const QRect area = workArea(this);
+  if (area.isEmpty()) return;
+  const QMargins m = frameOf(this);
+  const QSize room(area.width() - m.left() - m.right(), area.height() - m.top() - m.bottom());
+  if (width() > room.width() || height() > room.height()) {
+    const QSize target = size().boundedTo(room);
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    if (least.width() > target.width() || least.height() > target.height()) wrapInScrollArea();
+    resize(target);
+  }
+  // Inside the area, frame and all.
+  QRect r(pos(), size() + QSize(m.left() + m.right(), m.top() + m.bottom()));
+  if (r.right() > area.right()) r.moveRight(area.right());
+  if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+  if (r.left() < area.left()) r.moveLeft(area.left());
+  if (r.top() < area.top()) r.moveTop(area.top());
+  move(r.topLeft());
+}
+
+// The window's widgets move onto a body inside a scroll area, keeping their layout and which of them
+// are hidden.
+void WorkWindow::wrapInScrollArea() {
+  if (scroll_) return;
+  const QSize before = size();
+  auto* body = new QWidget;
+  body->setObjectName(QStringLiteral("WorkWindowBody"));
+  QList<QPair<QWidget*, bool>> kids;
+  for (QWidget* c : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!c->isWindow()) kids.append({c, c->isHidden()});
+  if (QLayout* l = layout()) body->setLayout(l);  // takes the layout and the widgets it holds
+  else body->setMinimumSize(childrenRect().united(QRect(QPoint(0, 0), before)).size());
+  for (const auto& [c, hidden] : kids) {
+    if (c->parentWidget() != body) {
+      const QPoint at = c->pos();
+      c->setParent(body);
+      c->move(at);
+    }
+    c->setVisible(!hidden);
+  }
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("WorkWindowScroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setWidget(body);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll_);
+  // Made while the window shows itself: its children were shown already.
+  scroll_->show();
+  setMinimumSize(0, 0);
+  outer->activate();
+  resize(before);
+}
+
+QString WorkWindow::placesFile() {
+  try {
+    return Settings::instance().sideFile(QStringLiteral("windows.ini"));
+  } catch (const std::exception&) {
+    return {};  // without a settings file no place is kept
+  }
+}
+
+void WorkWindow::forgetOpenedThisRun() { openedThisRun().clear(); }
+
+bool WorkWindow::restorePlace() {
+  const bool first = !openedThisRun().contains(QLatin1String(metaObject()->className()));
+  openedThisRun().insert(QLatin1String(metaObject()->className()));
+  const QString file = placesFile();
+  if (!first || file.isEmpty() || !QFileInfo::exists(file)) return false;
+  const QStringList v = QSettings(file, QSettings::IniFormat).value(placeKey(this)).toString().split(u',');
+  if (v.size() != 4) return false;
+  bool ok[4] = {};
+  const QRect r(v[0].toInt(&ok[0]), v[1].toInt(&ok[1]), v[2].toInt(&ok[2]), v[3].toInt(&ok[3]));
+  if (!(ok[0] && ok[1] && ok[2] && ok[3]) || r.width() < 50 || r.height() < 50) return false;
+  resize(r.size());
+  move(r.topLeft());
+  return true;
+}
+
+void WorkWindow::rememberPlace() const {
+  const QString file = placesFile();
+  if (file.isEmpty() || isMinimized() || isMaximized() || isFullScreen()) return;
+  const QRect r = geometry();
+  QSettings ini(file, QSettings::IniFormat);
+  ini.setValue(placeKey(this), QStringLiteral("%1,%2,%3,%4").arg(pos().x()).arg(pos().y()).arg(r.width()).arg(r.height()));
 }
 
 void WorkWindow::setHideOnClose(bool hide) { setAttribute(Qt::WA_DeleteOnClose, !hide); }
@@ -82,7 +200,8 @@ void WorkWindow::showEvent(QShowEvent* e) {
   if (e->spontaneous()) return;
   if (!centred_) {
     centred_ = true;
-    centreBelowStrip(this);
+    if (!restorePlace()) centreBelowStrip(this);
+    fitToWorkArea();
   }
   FormShow();
 }
@@ -97,5 +216,6 @@ void WorkWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  rememberPlace();
   QWidget::closeEvent(e);
 }

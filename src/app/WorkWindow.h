@@ -1,7 +1,8 @@
 #pragma once
 // The base of every work window: a top-level window that frees itself on close, one activation rule,
-// centring below the main strip on first show, and act(), which runs a handler's work and shows its
-// failure.
+// centring below the main strip on first show, fitting the screen area below the strip (shrunk, its
+// contents scrolled where they need more room), its size and place remembered between runs, and act(),
+// which runs a handler's work and shows its failure.
 //
 // A window builds its widgets in small steps called from its constructor (build..., then wire()), and
 // overrides the hooks it needs:
@@ -9,20 +10,22 @@
 //   FormActivate()  on the first activation and whenever the user comes back to it from another window
 //                   of the program (not when a dialog or message box of its own closes)
 //   FormClose()     when it closes; return false to keep it open
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 class BatchRun;
+class QScrollArea;
 
 class WorkWindow : public QWidget {
   Q_OBJECT
  public:
   explicit WorkWindow(QWidget* parent = nullptr);
 
-  // Runs work. When it throws, the failure is shown through Dialogs: failText with "%1" replaced by
-  // the error's text (the error alone when failText is empty, or when the outcome is unknown) and false
-  // returned. When it returns,
+  // Runs work. When it throws, the failure is shown through Dialogs, with the error icon: failText with
+  // "%1" replaced by the error's text (the error alone when failText is empty, or when the outcome is
+  // unknown) and false returned. When it returns,
   // okText (if any) is shown and true returned.
   bool act(const std::function<void()>& work, const QString& okText = {}, const QString& failText = {});
   // Runs work. When it throws, the failure is shown as an error that escaped the handler would be (the
@@ -33,6 +36,16 @@ class WorkWindow : public QWidget {
   static void setMainStrip(QWidget* strip);
   // Centres w on its screen in the area below the main strip.
   static void centreBelowStrip(QWidget* w);
+  // The part of w's screen that work windows may take: the available area below the main strip.
+  static QRect workArea(const QWidget* w);
+  // Shrinks w (frame included) into the work area and moves it inside; a window whose contents need
+  // more room than that gets scroll bars.
+  void fitToWorkArea();
+  // The remembered places: a file beside the settings file ("windows.ini"). A window class takes its
+  // remembered place only the first time it opens in a run; later openings follow their command.
+  static QString placesFile();
+  // Forgets which classes opened in this run (as a new run would).
+  static void forgetOpenedThisRun();
 
  protected:
   virtual void FormShow() {}
@@ -49,6 +62,10 @@ class WorkWindow : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  void wrapInScrollArea();
+  bool restorePlace();
+  void rememberPlace() const;
+  QScrollArea* scroll_ = nullptr;
   friend class BatchRun;
   BatchRun* batch_ = nullptr;
   bool centred_ = false;

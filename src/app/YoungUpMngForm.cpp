@@ -89,6 +89,7 @@ void TfrmYoungUpMng::buildLayout(QHBoxLayout* bar) {
 
 void TfrmYoungUpMng::wire() {
   connect(Button2, &QPushButton::clicked, this, &TfrmYoungUpMng::Button2Click);
+  EnterSearches(this, {Edit1}, [this] { Button2Click(); });
   connect(AdvColumnGrid1, &Grid::cellClicked, this, &TfrmYoungUpMng::AdvColumnGrid1Click);
   connect(Button1, &QPushButton::clicked, this, &TfrmYoungUpMng::Button1Click);
   connect(Button3, &QPushButton::clicked, this, &TfrmYoungUpMng::Button3Click);

@@ -18,10 +18,11 @@ QString WorkbookFileName(const QString& fileName) {
   return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xlsx") : fileName;
 }
 
-void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::function<void(int row)>& rowDone) {
+void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::function<void(int row)>& rowDone,
+                       const QStringList* titles) {
   QList<QStringList> rows;
   rows.reserve(grid->rowCount() + 1);
-  rows << grid->titles();
+  rows << (titles ? *titles : grid->titles());
   for (int r = 0; r < grid->rowCount(); ++r) {
     rows << grid->rowTexts(r);
     if (rowDone) rowDone(r);

@@ -19,7 +19,9 @@ QString WorkbookFileName(const QString& fileName);
 
 // Writes the grid's titles and then every row, all cells as text, to a new .xlsx file. rowDone is
 // told each grid row (from 0) once it is taken. Throws AppError when the file cannot be written.
-void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::function<void(int row)>& rowDone = {});
+// titles, when given, stand in the first row in place of the grid's own.
+void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::function<void(int row)>& rowDone = {},
+                       const QStringList* titles = nullptr);
 
 // Widens the columns to their contents (the first thousand rows and the title), within min and max.
 void FitColumns(Grid* grid, int minWidth, int maxWidth);

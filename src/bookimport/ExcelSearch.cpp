@@ -17,7 +17,9 @@
 #include "bookimport/ExcelSearchLogic.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/FileErrors.h"
 #include "platform/Grid.h"
+#include "platform/SheetFormat.h"
 #include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
 
@@ -28,9 +30,14 @@ using namespace ExcelSearch;
 namespace {
 constexpr int kIsbnColumn = 1;
 
-QStringList emptyTitles(int count) {
+// Column titles: the sheet's own where it has one, else the sheet's column letter ("ISBN" for the
+// column the check reads), so that no grid shows a blank title row.
+QStringList titlesOr(const QStringList& sheetTitles, int count) {
   QStringList t;
-  for (int i = 0; i < count; ++i) t << QString();
+  for (int c = 0; c < count; ++c) {
+    const QString own = Trim(sheetTitles.value(c));
+    t << (!own.isEmpty() ? sheetTitles.value(c) : c == kIsbnColumn ? QStringLiteral("ISBN") : SheetFormat::columnName(c));
+  }
   return t;
 }
 }  // namespace
@@ -71,7 +78,7 @@ void TfrmExcelSearch::buildControls() {
 void TfrmExcelSearch::buildGrids() {
   auto make = [this](int columns) {
     auto* g = new Grid(this);
-    g->setColumns(emptyTitles(columns));
+    g->setColumns(titlesOr({}, columns));
     g->verticalHeader()->setDefaultSectionSize(20);
     g->resetRows();
     return g;
@@ -151,7 +158,8 @@ void TfrmExcelSearch::LoadSheet(const QString& fileName) {
         showPanel(QStringLiteral("엑셀데이타 불러오는중......"));
         QStringList titles;
         for (int c = 1; c <= cols; ++c) titles << sheet.cell(1, c);
-        StringGrid1->setColumns(titles);
+        sheetTitles = titles;
+        StringGrid1->setColumns(titlesOr(titles, cols));
         StringGrid1->clearRows();
         StringGrid1->setRowCount(std::max(rows - 1, 0));
         for (int r = 2; r <= rows; ++r)
@@ -202,7 +210,9 @@ void TfrmExcelSearch::exportGrid(Grid* grid) {
   const QString file = Dialogs::saveFileName(QString(), QString(), kWorkbookFilter);
   if (file.isEmpty()) return;
   Gauge1->setRange(0, std::max(grid->rowCount() + 1, 1));
-  act([&] { WriteGridWorkbook(WorkbookFileName(file), grid, [this](int row) { SetGauge(Gauge1, row + 2); }); },
+  act([&] {
+        WriteGridWorkbook(WorkbookFileName(file), grid, [this](int row) { SetGauge(Gauge1, row + 2); }, &sheetTitles);
+      },
       QStringLiteral("엑셀다운로드 완료"));
 }
 
@@ -216,7 +226,7 @@ void TfrmExcelSearch::Button2Click() {
     return;
   }
   // The titles and every book row; the empty row at the bottom is left out.
-  Rows rows{StringGrid3->titles()};
+  Rows rows{sheetTitles};
   for (int r = 0; r + 1 < StringGrid3->rowCount(); ++r) rows << StringGrid3->rowTexts(r);
   Gauge1->setRange(0, std::max(static_cast<int>(rows.size()), 1));
   Gauge1->setValue(0);
@@ -228,11 +238,11 @@ void TfrmExcelSearch::Button2Click() {
   act([&] {
     if (!QDir(folder).exists() && !QDir().mkdir(folder))
       throw AppError(QStringLiteral("폴더를 만들 수 없습니다: ") + QDir::toNativeSeparators(folder));
-    if (QFile::exists(path) && !Dialogs::question(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
+    if (QFile::exists(path) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
     const QByteArray bytes = NotHeldText(rows, &unmappable);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-      throw AppError(QStringLiteral("파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(path) + u'\n' + f.errorString());
+      throw AppError(QStringLiteral("파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(path) + u'\n' + FileErrors::reason(f));
     SetGauge(Gauge1, Gauge1->maximum());
     written = true;
   });

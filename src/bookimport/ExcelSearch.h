@@ -34,6 +34,8 @@ class TfrmExcelSearch : public WorkWindow {
   Grid* StringGrid3;  // not held
   QLabel* Label2;
   QLabel* Label3;
+  // The sheet's first row as it was read; the grids show a column letter where it is blank.
+  QStringList sheetTitles;
 
   void Button1Click();
   // Reads the first worksheet of the file into StringGrid1 (the part after the open dialog).

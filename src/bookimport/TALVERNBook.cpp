@@ -252,8 +252,15 @@ void TfrmTALVERNBook::Btn_getHTMLTextClick() {}
 
 void TfrmTALVERNBook::Btn_DBinsertClick() {
   const int rows = StringGrid1->rowCount();
+  int filled = 0;
+  for (int r = 0; r < rows; ++r) filled += !IsEmptyRow(StringGrid1->rowTexts(r));
+  // Nothing loaded and nothing typed: an empty row is never a book.
+  if (filled == 0 && Trim(Ed_Exclefile->text()).isEmpty()) {
+    Dialogs::message(QStringLiteral("저장할 자료가 없습니다. 먼저 엑셀 파일을 불러오세요."));
+    return;
+  }
   Label1->setText(QStringLiteral("0"));
-  Label2->setText(QString::number(rows));
+  Label2->setText(QString::number(filled));
   Label2->repaint();
   const int layout = RadioGroup1->itemIndex();
   act(

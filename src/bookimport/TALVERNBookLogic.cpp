@@ -1,5 +1,8 @@
 #include "bookimport/TALVERNBookLogic.h"
 
+#include <algorithm>
+#include <exception>
+
 #include "common/AuthorMark.h"
 #include "platform/AppError.h"
 #include "platform/SheetReader.h"
@@ -158,6 +161,62 @@ const QStringList kInfoBookColumns = {
                      .arg(ExceptionMessage(e)));
 }
 
+// Rows 0..count-1 stored a chunk at a time: one multi-row insert and one transaction per chunk, the
+// counter told after each. A chunk that fails is rolled back and sent again row by row, each row by
+// itself, so that the failing row is named and exactly the rows before it stay stored. A row whose
+// values cannot be made ends the run after the rows before it are stored.
+void StoreInChunks(SqlConnection& db, KeyedInserter& insert, int count, const std::function<QVariantList(int)>& valuesOf,
+                   const std::function<void(int stored)>& stored) {
+  constexpr int kChunk = 400;
+  QList<QVariantList> chunk;
+  chunk.reserve(kChunk);
+  for (int from = 0; from < count; from += kChunk) {
+    const int to = std::min(count, from + kChunk);
+    chunk.clear();
+    int badRow = -1;
+    std::exception_ptr bad;
+    for (int r = from; r < to && !bad; ++r) {
+      try {
+        chunk << valuesOf(r);
+      } catch (const std::exception&) {
+        badRow = r;
+        bad = std::current_exception();
+      }
+    }
+    if (!chunk.isEmpty()) {
+      bool whole = false;
+      try {
+        TransactionGuard tx(db);
+        insert.insertRows(chunk);
+        tx.commit();
+        whole = true;
+      } catch (const std::exception&) {
+      }
+      if (!whole) {
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+          const int r = from + static_cast<int>(i);
+          try {
+            if (i == 0) insert.resync();
+            insert.insert(chunk[i]);
+          } catch (const std::exception& e) {
+            if (stored) stored(r);
+            rowFailed(r + 1, r, e);
+          }
+        }
+      }
+    }
+    if (bad) {
+      if (stored) stored(badRow);
+      try {
+        std::rethrow_exception(bad);
+      } catch (const std::exception& e) {
+        rowFailed(badRow + 1, badRow, e);
+      }
+    }
+    if (stored) stored(to);
+  }
+}
+
 QStringList captionsOf(int layout) {
   QStringList out;
   for (int c = 0; c < ColumnCount(layout); ++c) out << QString();
@@ -198,19 +257,31 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
   columns << QStringLiteral("T_245_A_ITITL") << QStringLiteral("DATE_IN");
   if (rowCount <= 0) return;
   KeyedInserter insert(db, QStringLiteral("BOOKDATA"), QStringLiteral("BNO"), columns);
-  for (int r = 0; r < rowCount; ++r) {
-    const QStringList cells = row(r);
-    QVariantList values;
-    values.reserve(columns.size());
-    for (int g : source) values << BindText(Trim(cells.value(g)));
-    values << BindText(QString()) << day;
-    try {
-      insert.insert(values);
-    } catch (const std::exception& e) {
-      rowFailed(r + 1, r, e);
-    }
-    if (stored) stored(r + 1);
-  }
+  // A row whose cells are all blank is no book: the rows stored are the others, counted in order.
+  QList<QStringList> books;
+  for (int r = 0; r < rowCount; ++r)
+    if (QStringList cells = row(r); !IsEmptyRow(cells)) books << std::move(cells);
+  const QVariant empty = BindText(QString());
+  StoreInChunks(
+      db, insert, static_cast<int>(books.size()),
+      [&](int i) {
+        const QStringList& cells = books[i];
+        QVariantList values;
+        values.reserve(columns.size());
+        for (int g : source) {
+          const QString t = Trim(cells.value(g));
+          values << (t.isEmpty() ? empty : QVariant(t));
+        }
+        values << empty << day;
+        return values;
+      },
+      stored);
+}
+
+bool IsEmptyRow(const QStringList& cells) {
+  for (const QString& c : cells)
+    if (!Trim(c).isEmpty()) return false;
+  return true;
 }
 
 const QStringList& InfoBookUploadColumns() { return kInfoBookColumns; }
@@ -221,18 +292,16 @@ void UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& 
   if (n < 2) return;
   KeyedInserter insert(db, QStringLiteral("INFO_BOOK"), QStringLiteral("IBNO"),
                        QStringList(kInfoBookColumns) << QStringLiteral("DATE_IN"));
-  for (int i = 2; i <= n; ++i) {
-    try {
-      QVariantList values;
-      values.reserve(kInfoBookColumns.size() + 1);
-      for (int c = 1; c <= kInfoBookColumns.size(); ++c) values << BindText(sheet.cell(i, c));
-      values << day;
-      insert.insert(values);
-    } catch (const std::exception& e) {
-      rowFailed(i - 1, i - 2, e);
-    }
-    if (stored) stored(i - 1);
-  }
+  StoreInChunks(
+      db, insert, n - 1,
+      [&](int r) {
+        QVariantList values;
+        values.reserve(kInfoBookColumns.size() + 1);
+        for (int c = 1; c <= kInfoBookColumns.size(); ++c) values << BindText(sheet.cell(r + 2, c));
+        values << day;
+        return values;
+      },
+      stored);
 }
 
 const MarkColumns& MarkColumnsOf(int layout) {

@@ -39,9 +39,13 @@ const std::vector<BookColumn>& BookColumns();
 // The caption row of a layout, column 0 first.
 const QStringList& Captions(int layout);
 
+// No cell holds more than blanks.
+bool IsEmptyRow(const QStringList& cells);
+
 // Saves each row as one new BOOKDATA row in the layout's mapping: cells trimmed (<= U+0020) at both
 // ends, an empty cell as the empty text, T_245_A_ITITL empty, DATE_IN the given day, BNO the largest
-// stored key plus one. Each row is stored by itself; `stored` is told the count after every row. A
+// stored key plus one. A row whose cells are all empty is no book and is passed over. Rows go in a few
+// hundred at a time, each chunk in one transaction; `stored` is told the count after every chunk. A
 // failing row throws AppError and leaves the rows before it stored.
 void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::function<QStringList(int row)>& row,
                     const QDate& day, const std::function<void(int stored)>& stored = {});
@@ -49,8 +53,8 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
 // The INFO_BOOK columns the direct upload fills from sheet columns 1 to 27, in sheet order.
 const QStringList& InfoBookUploadColumns();
 // Stores sheet rows 2 to the used range's row count as new INFO_BOOK rows: the first 27 cells as the
-// sheet shows them (untrimmed), DATE_IN the given day, IBNO the largest stored key plus one. Each row
-// is stored by itself; a failing row (or a cell the sheet cannot give) throws AppError and leaves the
+// sheet shows them (untrimmed), DATE_IN the given day, IBNO the largest stored key plus one. Rows go
+// in chunks as above; a failing row (or a cell the sheet cannot give) throws AppError and leaves the
 // rows before it stored.
 void UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& day,
                       const std::function<void(int stored)>& stored = {});

@@ -39,7 +39,7 @@ QString lookup(TAuthorCodeCache* cache, const QString& key) {
 TAuthorCodeCache::TAuthorCodeCache(SqlConnection* connection, const QString& tableName)
     : connection_(connection), table_(tableName.toUpper()) {
   if (!oneOf(table_, {"CARTER_AUTHORCODE", "JANGILSE_AUTHORCODE", "ORIENT_AUTHORCODE"}))
-    throw AppError(QStringLiteral("Unknown author-mark table: ") + tableName);
+    throw AppError(QStringLiteral("없는 저자기호표입니다: ") + tableName);
 }
 
 void TAuthorCodeCache::Open() {

@@ -71,9 +71,9 @@ QDateTime ParseRssDate(const QString& text) {
   if (hour == -1 || minute == -1 || second == -1) return {};
 
   if (year < 1 || year > 9999 || !QDate::isValid(year, month, day))
-    throw AppError(QStringLiteral("Invalid argument to date encode"));
+    throw AppError(QStringLiteral("날짜로 만들 수 없는 값입니다."));
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
-    throw AppError(QStringLiteral("Invalid argument to time encode"));
+    throw AppError(QStringLiteral("시각으로 만들 수 없는 값입니다."));
   return QDateTime(QDate(year, month, day), QTime(hour, minute, second, 0));
 }
 

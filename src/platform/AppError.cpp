@@ -88,9 +88,26 @@ double StrToFloat(const QString& text) {
 double GroupedFloat(const QString& text) {
   static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
   const QString t = Trim(text);
+  if (!t.contains(u',')) return StrToFloat(t);
   if (grouped.match(t).hasMatch()) return StrToFloat(QString(t).remove(u','));
   if (t.contains(u',')) throw AppError(NotAFloatText(t));
   return StrToFloat(t);
+}
+
+QString NumberNeededText(const QString& what, const QString& text) {
+  if (Trim(text).isEmpty()) return QStringLiteral("%1 칸이 비어 있습니다. 숫자를 입력하세요.").arg(what);
+  return QStringLiteral("%1 칸에는 숫자만 넣을 수 있습니다: %2").arg(what, Trim(text));
+}
+
+QString NumbersOnlyText(const QString& what) { return QStringLiteral("%1 칸에는 숫자만 넣을 수 있습니다.").arg(what); }
+
+int GroupedInt(const QString& text) {
+  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+$"));
+  const QString t = Trim(text);
+  if (!t.contains(u',')) return StrToInt(t);
+  if (grouped.match(t).hasMatch()) return StrToInt(QString(t).remove(u','));
+  if (t.contains(u',')) throw AppError(NotAnIntegerText(t));
+  return StrToInt(t);
 }
 
 int StrToIntDef(const QString& text, int fallback) {

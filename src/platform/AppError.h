@@ -32,6 +32,13 @@ QString NotAFloatText(const QString& text);
 // A number whose thousands may be grouped by commas ("1,234.00" is 1234); a comma anywhere else makes
 // no number, whatever the number parser would allow. Throws AppError with the text trimmed.
 double GroupedFloat(const QString& text);
+// The clerk's words for a box or cell that must hold a number: "<what> 칸에는 숫자만 넣을 수 있습니다:
+// <text>", or, with nothing typed, "<what> 칸이 비어 있습니다. 숫자를 입력하세요.".
+QString NumberNeededText(const QString& what, const QString& text);
+// "<what> 칸에는 숫자만 넣을 수 있습니다." (a key that makes no number refused while typing).
+QString NumbersOnlyText(const QString& what);
+// A whole number read the same way ("1,000" is 1000); throws AppError with the integer wording.
+int GroupedInt(const QString& text);
 int StrToIntDef(const QString& text, int fallback);
 qint64 StrToInt64Def(const QString& text, qint64 fallback);
 bool TryStrToInt(const QString& text, int& value);

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+
 namespace {
 QWidget* activeParent() { return QApplication::activeWindow(); }
 
@@ -12,23 +13,30 @@ QString captionOr(const QString& caption) {
   return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
 }
 
+QMessageBox::StandardButton ask(const QString& text, const QString& caption, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton byDefault) {
+  return QMessageBox::question(activeParent(), captionOr(caption), text, buttons, byDefault);
+}
+
 class WidgetDialogs : public DialogBackend {
  public:
   void message(const QString& text, const QString& caption) override {
     QMessageBox::information(activeParent(), captionOr(caption), text);
   }
-  void error(const QString& text) override { QMessageBox::critical(activeParent(), captionOr({}), text); }
-  bool question(const QString& text, const QString& caption) override {
-    return QMessageBox::question(activeParent(), captionOr(caption), text, QMessageBox::Yes | QMessageBox::No) ==
+  void error(const QString& text, const QString& caption) override {
+    QMessageBox::critical(activeParent(), captionOr(caption), text);
+  }
+  bool question(const QString& text, const QString& caption, Dialogs::Default def) override {
+    return ask(text, caption, QMessageBox::Yes | QMessageBox::No, def == Dialogs::Default::Yes ? QMessageBox::Yes : QMessageBox::No) ==
            QMessageBox::Yes;
   }
-  bool questionOkCancel(const QString& text, const QString& caption) override {
-    return QMessageBox::question(activeParent(), captionOr(caption), text, QMessageBox::Ok | QMessageBox::Cancel) ==
-           QMessageBox::Ok;
+  bool questionOkCancel(const QString& text, const QString& caption, Dialogs::Default def) override {
+    return ask(text, caption, QMessageBox::Ok | QMessageBox::Cancel,
+               def == Dialogs::Default::Yes ? QMessageBox::Ok : QMessageBox::Cancel) == QMessageBox::Ok;
   }
-  int questionYesNoCancel(const QString& text, const QString& caption) override {
-    const auto r = QMessageBox::question(activeParent(), captionOr(caption), text,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  int questionYesNoCancel(const QString& text, const QString& caption, Dialogs::Default def) override {
+    const auto r = ask(text, caption, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                       def == Dialogs::Default::Yes ? QMessageBox::Yes : QMessageBox::Cancel);
     return r == QMessageBox::Yes ? 1 : r == QMessageBox::No ? 0 : -1;
   }
   QString openFileName(const QString& caption, const QString& dir, const QString& filter) override {
@@ -61,4 +69,5 @@ DialogBackend* g_backend = nullptr;
 namespace Dialogs {
 void install(DialogBackend* backend) { g_backend = backend; }
 DialogBackend& backend() { return g_backend ? *g_backend : widgetDialogs(); }
+
 }  // namespace Dialogs

@@ -12,6 +12,7 @@
 
 #include "platform/AppError.h"
 #include "platform/CurlGlobal.h"
+#include "platform/FileErrors.h"
 
 namespace {
 
@@ -144,8 +145,7 @@ void Ftp::perform(const QString& what) {
   const CURLcode rc = curl_easy_perform(c);
   if (rc == CURLE_OK) return;
   if (cancelled_) throw AppError(QStringLiteral("%1: 취소되었습니다.").arg(what));
-  const QString reason = error_[0] ? QString::fromUtf8(error_) : QString::fromUtf8(curl_easy_strerror(rc));
-  throw AppError(QStringLiteral("%1: %2").arg(what, reason));
+  throw AppError(QStringLiteral("%1: %2").arg(what, CurlFailureText(rc, error_)));
 }
 
 void Ftp::connect() {
@@ -200,7 +200,7 @@ qint64 Ftp::retrieve(const QString& remotePath, const QString& localPath, const 
                      int deadlineSec) {
   QFile file(localPath);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw AppError(QStringLiteral("%1 파일을 만들 수 없습니다: %2").arg(localPath, file.errorString()));
+    throw AppError(FileErrors::cannotCreate(localPath, FileErrors::reason(file)));
   Transfer t;
   t.file = &file;
   t.progress = &progress;
@@ -219,7 +219,7 @@ qint64 Ftp::retrieve(const QString& remotePath, const QString& localPath, const 
       throw;
     }
     if (!file.flush() || ::fsync(file.handle()) != 0)
-      throw AppError(QStringLiteral("%1 파일을 쓸 수 없습니다: %2").arg(localPath, file.errorString()));
+      throw AppError(FileErrors::cannotWrite(localPath, FileErrors::reason(file)));
   } catch (...) {
     file.close();
     file.remove();

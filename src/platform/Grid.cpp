@@ -10,20 +10,26 @@
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
+#include <QValidator>
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Printing.h"
+#include "platform/TextUtil.h"
 #include "platform/SheetFormat.h"
 #include "platform/XlsWriter.h"
 
@@ -73,22 +79,132 @@ struct LargePages {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The model: one vector of texts per row, columns described once. A row appended from a row source
-// asks it for its texts; a text set on such a row is kept in the row and marked as its own.
+// The texts of the cells, kept compact: the characters of every text in a few large blocks, each cell
+// a slot (where its characters are and how many), a row's slots side by side in one pool. A text is
+// made when it is asked for (painted, read). A text written over leaves its old characters behind;
+// they are swept out when they outweigh the live ones.
+
+namespace {
+struct Slot {
+  quint32 at = 0;    // block << kOffsetBits | byte offset
+  quint32 size = 0;  // characters; kWide set: two bytes a character, else one (Latin-1). 0: empty
+};
+
+class TextStore {
+ public:
+  static constexpr int kOffsetBits = 21;
+  static constexpr qsizetype kBlockBytes = qsizetype(1) << kOffsetBits;  // 2 MB
+  static constexpr quint32 kWide = 0x80000000u;
+
+  // Texts of Latin-1 alone (digits, codes, most keys) take one byte a character.
+  Slot put(QStringView t) {
+    if (t.isEmpty()) return {};
+    const qsizetype n = t.size();
+    bool narrow = true;
+    for (QChar c : t)
+      if (c.unicode() > 0xFF) {
+        narrow = false;
+        break;
+      }
+    char* p = room(narrow ? n : 2 * n, narrow ? 1 : 2);
+    if (narrow) {
+      for (qsizetype i = 0; i < n; ++i) p[i] = static_cast<char>(t[i].unicode());
+    } else {
+      std::memcpy(p, t.utf16(), static_cast<size_t>(2 * n));
+    }
+    live_ += n;
+    return {last_, static_cast<quint32>(n) | (narrow ? 0 : kWide)};
+  }
+  QString text(Slot s) const {
+    if (!s.size) return QString();
+    const char* p = at(s);
+    const qsizetype n = s.size & ~kWide;
+    return s.size & kWide ? QString(reinterpret_cast<const QChar*>(p), n) : QString::fromLatin1(p, n);
+  }
+  bool equals(Slot s, QStringView t) const {
+    const qsizetype n = s.size & ~kWide;
+    if (n != t.size()) return false;
+    if (!n) return true;
+    const char* p = at(s);
+    return s.size & kWide ? QStringView(reinterpret_cast<const QChar*>(p), n) == t : QLatin1StringView(p, n) == t;
+  }
+  // The same text in another store, copied as it lies.
+  Slot copyTo(TextStore& other, Slot s) const {
+    if (!s.size) return {};
+    const bool wide = s.size & kWide;
+    const qsizetype bytes = (s.size & ~kWide) * (wide ? 2 : 1);
+    std::memcpy(other.room(bytes, wide ? 2 : 1), at(s), static_cast<size_t>(bytes));
+    other.live_ += s.size & ~kWide;
+    return {other.last_, s.size};
+  }
+  void drop(Slot s) {
+    live_ -= s.size & ~kWide;
+    garbage_ += s.size & ~kWide;
+  }
+  bool wasteful() const { return garbage_ > (qint64(4) << 20) && garbage_ > live_; }
+  void clear() {
+    blocks_.clear();
+    used_ = 0;
+    live_ = garbage_ = 0;
+  }
+  void swap(TextStore& o) noexcept {
+    blocks_.swap(o.blocks_);
+    std::swap(used_, o.used_);
+    std::swap(last_, o.last_);
+    std::swap(live_, o.live_);
+    std::swap(garbage_, o.garbage_);
+  }
+
+ private:
+  const char* at(Slot s) const { return blocks_[s.at >> kOffsetBits].get() + (s.at & (kBlockBytes - 1)); }
+  // Room for bytes at the given alignment; last_ tells where.
+  char* room(qsizetype bytes, qsizetype align) {
+    used_ = (used_ + align - 1) & ~(align - 1);
+    if (bytes > kBlockBytes) {
+      // A text longer than a block gets a block of its own; the next text starts a new block.
+      blocks_.push_back(std::unique_ptr<char[]>(new char[static_cast<size_t>(bytes)]));
+      used_ = kBlockBytes;
+      last_ = static_cast<quint32>(blocks_.size() - 1) << kOffsetBits;
+      return blocks_.back().get();
+    }
+    if (blocks_.empty() || used_ + bytes > kBlockBytes) {
+      // Not zeroed: only the pages written are ever taken from the system.
+      blocks_.push_back(std::unique_ptr<char[]>(new char[kBlockBytes]));
+      used_ = 0;
+    }
+    last_ = static_cast<quint32>(blocks_.size() - 1) << kOffsetBits | static_cast<quint32>(used_);
+    char* p = blocks_.back().get() + used_;
+    used_ += bytes;
+    return p;
+  }
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  qsizetype used_ = 0;
+  quint32 last_ = 0;
+  qint64 live_ = 0, garbage_ = 0;
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The model: each row's cells in the text store, columns described once. A row appended from a row
+// source asks it for its texts; a text set on such a row is kept in the store and marked as its own.
 
 class GridModel : public QAbstractTableModel {
  public:
+  static constexpr quint32 kNoSlots = 0xFFFFFFFF;
   struct Row {
-    std::vector<QString> cells;
+    quint32 firstSlot = kNoSlots;  // the row's first slot in the pool
+    quint16 width = 0;         // the row's slots
     bool checked = false;
     QColor color;
     quint32 source = 0;  // 1 + index into sources; 0: the row holds its texts itself
     quint32 key = 0;     // the row's number in its source
-    quint64 own = 0;     // of a source's row: the columns whose text is in cells
+    quint64 own = 0;     // of a source's row: the columns whose text is in the store
   };
   struct Column {
     QString title;
     bool editable = false;
+    bool numeric = false;
     QStringList items;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Grid::SortMode sortMode = Grid::SortMode::Auto;
@@ -132,7 +248,7 @@ class GridModel : public QAbstractTableModel {
     }
     if (role == Qt::EditRole) {
       const QString t = value.toString();
-      if (t == text(rows[index.row()], index.column())) return true;
+      if (textEquals(rows[index.row()], index.column(), t)) return true;
       setText(index.row(), index.column(), t);
       if (userEdited) userEdited(index.row(), index.column());
       return true;
@@ -160,18 +276,69 @@ class GridModel : public QAbstractTableModel {
     if (col < 0) return QString();
     if (row.source && col < kSourceCols && !(row.own >> col & 1))
       return col < static_cast<int>(cols.size()) ? sources[row.source - 1]->text(row.key, col) : QString();
-    return static_cast<size_t>(col) < row.cells.size() ? row.cells[col] : QString();
+    if (col >= row.width) return QString();
+    return store.text(pool[row.firstSlot + static_cast<quint32>(col)]);
+  }
+
+  // Whether the row's own text of col equals t, without making the text.
+  bool textEquals(const Row& row, int col, const QString& t) const {
+    if (row.source && col < kSourceCols && !(row.own >> col & 1)) return text(row, col) == t;
+    if (col < 0 || col >= row.width) return t.isEmpty();
+    return store.equals(pool[row.firstSlot + static_cast<quint32>(col)], t);
   }
 
   // Puts a text into the row itself.
-  void putText(Row& row, int c, const QString& t) {
-    if (row.cells.size() <= static_cast<size_t>(c)) row.cells.resize(std::max(cols.size(), static_cast<size_t>(c) + 1));
-    row.cells[c] = t;
+  void putText(Row& row, int c, QStringView t) {
+    if (c >= row.width) {
+      // The row's slots move to the end of the pool, room for every column.
+      const int width = std::max(static_cast<int>(cols.size()), c + 1);
+      const auto at = static_cast<quint32>(pool.size());
+      pool.resize(pool.size() + static_cast<size_t>(width));
+      if (row.width) {
+        std::copy_n(pool.begin() + row.firstSlot, row.width, pool.begin() + at);
+        idleSlots += row.width;
+      }
+      row.firstSlot = at;
+      row.width = static_cast<quint16>(width);
+    }
+    Slot& s = pool[row.firstSlot + static_cast<quint32>(c)];
+    store.drop(s);
+    s = store.put(t);
     if (row.source && c < kSourceCols) row.own |= quint64(1) << c;
+  }
+
+  // Sweeps when what was written over outweighs what is live. Only between changes of the model's own
+  // rows: rows still being made hold slots the sweep does not see.
+  void maybeCompact() {
+    if (store.wasteful() || (idleSlots > (size_t(1) << 20) && idleSlots > pool.size() / 2)) compact();
+  }
+
+  // Gives up a row's texts.
+  void dropRow(const Row& row) {
+    for (quint32 c = 0; c < row.width; ++c) store.drop(pool[row.firstSlot + c]);
+    idleSlots += row.width;
+  }
+
+  // Copies the live texts and slots, row by row, into fresh room.
+  void compact() {
+    TextStore fresh;
+    std::vector<Slot, LargePages<Slot>> kept;
+    kept.reserve(pool.size() - idleSlots);
+    for (Row& r : rows) {
+      if (!r.width) continue;
+      const auto at = static_cast<quint32>(kept.size());
+      for (quint32 c = 0; c < r.width; ++c) kept.push_back(store.copyTo(fresh, pool[r.firstSlot + c]));
+      r.firstSlot = at;
+    }
+    store.swap(fresh);
+    pool.swap(kept);
+    idleSlots = 0;
   }
 
   void setText(int r, int c, const QString& t) {
     putText(rows[r], c, t);
+    maybeCompact();
+    if (quiet) return;
     const QModelIndex i = index(r, c);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
   }
@@ -210,10 +377,17 @@ class GridModel : public QAbstractTableModel {
   void remove(int at, int count) {
     if (count <= 0) return;
     beginRemoveRows({}, at, at + count - 1);
-    for (int i = at; i < at + count; ++i)
+    for (int i = at; i < at + count; ++i) {
       if (rows[i].checked) --checked;
+      dropRow(rows[i]);
+    }
     rows.erase(rows.begin() + at, rows.begin() + at + count);
-    if (rows.empty()) sources.clear();
+    if (rows.empty()) {
+      sources.clear();
+      store.clear();
+      pool.clear();
+      idleSlots = 0;
+    }
     endRemoveRows();
   }
 
@@ -228,7 +402,11 @@ class GridModel : public QAbstractTableModel {
       beginRemoveColumns({}, n, old - 1);
       cols.resize(n);
       for (auto& r : rows) {
-        if (r.cells.size() > static_cast<size_t>(n)) r.cells.resize(n);
+        for (int c = n; c < r.width; ++c) {
+          Slot& slot = pool[r.firstSlot + static_cast<quint32>(c)];
+          store.drop(slot);
+          slot = Slot{};
+        }
         if (r.source && n < kSourceCols) r.own |= ~quint64(0) << n;  // the dropped columns stay empty
       }
       endRemoveColumns();
@@ -287,6 +465,9 @@ class GridModel : public QAbstractTableModel {
     beginResetModel();
     rows.assign(static_cast<size_t>(count), Row{});
     sources.clear();
+    store.clear();
+    pool.clear();
+    idleSlots = 0;
     checked = 0;
     endResetModel();
   }
@@ -294,6 +475,11 @@ class GridModel : public QAbstractTableModel {
   // A source gives the texts of its rows' first kSourceCols columns.
   static constexpr int kSourceCols = 64;
   std::vector<Row, LargePages<Row>> rows;
+  TextStore store;
+  std::vector<Slot, LargePages<Slot>> pool;
+  size_t idleSlots = 0;  // slots of the pool no row uses any more
+  // While a listing fills the grid, cells change without a word; its end tells the view once.
+  bool quiet = false;
   std::vector<Column> cols;
   std::vector<std::shared_ptr<const GridRowSource>> sources;
   bool checkColumn = false;
@@ -352,30 +538,111 @@ class GridHeader : public QHeaderView {
   GridModel* model_;
 };
 
+// A number cell's editor: digits, signs, a decimal point and thousands commas. Other characters the
+// cell held before may stay or go, but none is added.
+class NumberCellValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  QString allowedJunk;  // what the cell held besides a number's characters
+  static QString junk(const QString& t) {
+    QString out;
+    for (QChar c : t)
+      if (!(c.isDigit() || c == u',' || c == u'.' || c == u'-' || c == u'+' || c == u' ')) out += c;
+    return out;
+  }
+  State validate(QString& text, int&) const override {
+    QString left = allowedJunk;
+    for (QChar c : junk(text)) {
+      const qsizetype at = left.indexOf(c);
+      if (at < 0) return Invalid;  // not one of those the cell held
+      left.remove(at, 1);
+    }
+    if (Trim(text).isEmpty()) return Acceptable;
+    try {
+      GroupedFloat(text);
+      return Acceptable;
+    } catch (const AppError&) {
+      return Intermediate;
+    }
+  }
+};
+
 class GridDelegate : public QStyledItemDelegate {
  public:
   GridDelegate(GridModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QStringList& items = model_->cols[index.column()].items;
-    if (items.isEmpty()) return QStyledItemDelegate::createEditor(parent, option, index);
-    auto* combo = new QComboBox(parent);
-    combo->setEditable(true);
-    combo->addItems(items);
-    return combo;
+  QPointer<QWidget> open;  // the editor in use, if any
+
+  QWidget* createEditor(QWidget* parentWidget, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* parent = parentWidget;
+    const GridModel::Column& col = model_->cols[index.column()];
+    QWidget* editor = nullptr;
+    if (col.items.isEmpty()) {
+      editor = QStyledItemDelegate::createEditor(parent, option, index);
+      if (auto* line = qobject_cast<QLineEdit*>(editor); line && col.numeric) {
+        line->setValidator(new NumberCellValidator(line));
+        const QString title = col.title;
+        line->setProperty("gridColumnTitle", title);
+        QObject::connect(line, &QLineEdit::inputRejected, line, [title] {
+          // One message at a time: the box takes the focus, which ends the edit.
+          static bool showing = false;
+          if (showing) return;
+          showing = true;
+          Dialogs::message(NumbersOnlyText(title));
+          showing = false;
+        });
+      }
+    } else {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      combo->addItems(col.items);
+      editor = combo;
+    }
+    const_cast<GridDelegate*>(this)->open = editor;
+    // While it is open the grid sees clicks anywhere in the program (see Grid::eventFilter).
+    QObject* grid = QObject::parent();
+    qApp->installEventFilter(grid);
+    QObject::connect(editor, &QObject::destroyed, grid, [grid] { qApp->removeEventFilter(grid); });
+    return editor;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       combo->setCurrentText(index.data(Qt::EditRole).toString());
       return;
     }
+    // What the cell holds is valid to begin with, so that the editor refuses what is typed after it.
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+      if (auto* v = const_cast<NumberCellValidator*>(dynamic_cast<const NumberCellValidator*>(line->validator())))
+        v->allowedJunk = NumberCellValidator::junk(index.data(Qt::EditRole).toString());
     QStyledItemDelegate::setEditorData(editor, index);
   }
+  // A number cell's editor holding no number stays open when the focus leaves it; Enter says why.
+  // (Grid::commitEdit, and with it a click elsewhere in the window, says so too.)
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* line = qobject_cast<QLineEdit*>(object);
+    if (line && line->validator() && !line->hasAcceptableInput()) {
+      if (event->type() == QEvent::FocusOut) return true;
+      if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+          refuse(line);
+          return true;
+        }
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+  static void refuse(QLineEdit* line) {
+    Dialogs::message(NumberNeededText(line->property("gridColumnTitle").toString(), line->text()));
+    line->setFocus();
+  }
+
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       model->setData(index, combo->currentText(), Qt::EditRole);
       return;
     }
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->validator() && !line->hasAcceptableInput()) return;
     QStyledItemDelegate::setModelData(editor, model, index);
   }
 
@@ -478,11 +745,13 @@ void Grid::removeRows(int row, int count) {
 }
 
 void Grid::clearRows() {
+  model_->quiet = false;
   model_->resetTo(0);
   listed_ = 0;
 }
 
 void Grid::resetRows() {
+  model_->quiet = false;
   model_->resetTo(1);
   listed_ = 0;
   horizontalHeader()->viewport()->update();
@@ -510,11 +779,10 @@ int Grid::appendRows(const Rows& rows, int firstCol, bool checked) {
   firstCol = std::max(0, firstCol);
   std::vector<GridModel::Row> more(static_cast<size_t>(rows.size()));
   for (qsizetype i = 0; i < rows.size(); ++i) {
-    more[static_cast<size_t>(i)].checked = checked;
-    auto& cells = more[static_cast<size_t>(i)].cells;
+    GridModel::Row& row = more[static_cast<size_t>(i)];
+    row.checked = checked;
     const int n = std::min<int>(static_cast<int>(rows[i].size()), std::max(0, width - firstCol));
-    cells.resize(static_cast<size_t>(firstCol + n));
-    for (int c = 0; c < n; ++c) cells[static_cast<size_t>(firstCol + c)] = rows[i][c];
+    for (int c = 0; c < n; ++c) model_->putText(row, firstCol + c, rows[i][c]);
   }
   model_->append(std::move(more));
   horizontalHeader()->viewport()->update();
@@ -555,7 +823,7 @@ QStringList Grid::rowTexts(int row) const {
 
 int Grid::findRow(int col, const QString& text, int from) const {
   for (int r = std::max(0, from); r < rowCount(); ++r)
-    if (model_->text(model_->rows[r], col) == text) return r;
+    if (model_->textEquals(model_->rows[r], col, text)) return r;
   return -1;
 }
 
@@ -620,7 +888,10 @@ void Grid::headerClicked(int section) {
 
 // ---- listing ----
 
-void Grid::beginListing() { resetRows(); }
+void Grid::beginListing() {
+  resetRows();
+  model_->quiet = true;
+}
 
 int Grid::listingRow() {
   const int r = listed_ < rowCount() ? listed_ : addRow();
@@ -642,6 +913,11 @@ int Grid::fill(const Rows& rows, int firstCol, int numberCol, WhenEmpty whenEmpt
 
 int Grid::endListing(int numberCol, bool showEmptyMessage) {
   const int n = listed_;
+  if (model_->quiet) {
+    model_->quiet = false;
+    if (rowCount() > 0 && colCount() > 0)
+      emit model_->dataChanged(model_->index(0, 0), model_->index(rowCount() - 1, colCount() - 1));
+  }
   if (n == 0) {
     if (rowCount() != 1) resetRows();
     if (showEmptyMessage) Dialogs::message(emptyResultText());
@@ -655,6 +931,7 @@ int Grid::endListing(int numberCol, bool showEmptyMessage) {
 void Grid::numberRows(int col) {
   if (col < 0 || col >= colCount()) return;
   for (int r = 0; r < rowCount(); ++r) model_->putText(model_->rows[r], col, QString::number(r + 1));
+  model_->maybeCompact();
   if (rowCount() > 0) emit model_->dataChanged(model_->index(0, col), model_->index(rowCount() - 1, col));
 }
 
@@ -674,6 +951,35 @@ bool Grid::isColumnEditable(int col) const { return col >= 0 && col < colCount()
 
 void Grid::setColumnItems(int col, const QStringList& items) {
   if (col >= 0 && col < colCount()) model_->cols[col].items = items;
+}
+
+void Grid::setColumnNumeric(int col, bool numeric) {
+  if (col >= 0 && col < colCount()) model_->cols[col].numeric = numeric;
+}
+
+bool Grid::commitEdit() {
+  auto* delegate = static_cast<GridDelegate*>(itemDelegate());
+  QWidget* editor = delegate->open;
+  if (!editor || !editor->isVisible()) return true;
+  if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->validator() && !line->hasAcceptableInput()) {
+    GridDelegate::refuse(line);
+    return false;
+  }
+  commitData(editor);
+  closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return true;
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event) {
+  // A click in this window outside the open editor (on a button, say) first puts the edit in.
+  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(watched);
+    QWidget* editor = static_cast<GridDelegate*>(itemDelegate())->open;
+    if (editor && editor->isVisible() && w->window() == window() && w != editor && !editor->isAncestorOf(w) &&
+        !commitEdit())
+      return true;
+  }
+  return QTableView::eventFilter(watched, event);
 }
 
 void Grid::setColumnAlignment(int col, Qt::Alignment alignment) {

@@ -139,6 +139,13 @@ class Grid : public QTableView {
   bool isColumnEditable(int col) const;
   // Edits of col pick from a drop-down list of these items (typing another text is allowed).
   void setColumnItems(int col, const QStringList& items);
+  // Edits of col take numbers only (thousands may be grouped): a key that makes no number is refused
+  // with a message naming the column, and a text that is no number never goes into the cell.
+  void setColumnNumeric(int col, bool numeric = true);
+  // An open cell editor puts its text into the cell and closes, as leaving the cell would; a click
+  // elsewhere in the grid's window does this before the click is handled. False when the text could
+  // not go in (the editor then stays open).
+  bool commitEdit();
   void setColumnAlignment(int col, Qt::Alignment alignment);
 
   // ---- current cell ----
@@ -207,6 +214,7 @@ class Grid : public QTableView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool rightButtonRule() const;

@@ -24,7 +24,7 @@ class ThreadHandle {
     if (!h_) {
       CurlGlobalInit();
       h_ = curl_easy_init();
-      if (!h_) throw HttpError(QStringLiteral("libcurl could not make a handle"), 0);
+      if (!h_) throw HttpError(QStringLiteral("통신을 준비할 수 없습니다 (libcurl)."), 0);
     }
     return h_;
   }
@@ -265,13 +265,13 @@ HttpResponse send(const HttpRequest& request) {
   if (t.tooLarge)
     throw HttpError(QStringLiteral("응답이 너무 큽니다 (%1 바이트 초과).").arg(request.maxBodyBytes), int(status));
   if (rc != CURLE_OK) {
-    const QString text = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
-    throw HttpError(text, int(status));
+    throw HttpError(CurlFailureText(rc, errorText), int(status));
   }
   const QString statusText =
       response.statusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : QString::fromLatin1(response.statusLine);
-  if (status >= 400) throw HttpError(statusText, int(status));
-  if (status >= 300) throw HttpError(statusText + QStringLiteral(" (redirect not followed)"), int(status));
+  if (status >= 400) throw HttpError(QStringLiteral("서버가 오류로 응답했습니다: \"%1\"").arg(statusText), int(status));
+  if (status >= 300)
+    throw HttpError(QStringLiteral("서버가 다른 주소로 보냈습니다(따라가지 않음): \"%1\"").arg(statusText), int(status));
   return response;
 }
 

@@ -54,7 +54,7 @@ PrintBackend* g_backend = nullptr;
 QPrinter* g_printer = nullptr;
 
 void beginOrThrow(QPainter& painter, QPrinter& printer) {
-  if (!painter.begin(&printer)) throw AppError(QStringLiteral("The printer could not start the print job"));
+  if (!painter.begin(&printer)) throw AppError(QStringLiteral("프린터가 인쇄를 시작하지 못했습니다."));
 }
 }  // namespace
 

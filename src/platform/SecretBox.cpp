@@ -20,7 +20,7 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)
 
 CipherCtx newCtx() {
   CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx) throw AppError(QStringLiteral("AES-GCM: no cipher context"));
+  if (!ctx) throw AppError(QStringLiteral("암호화를 준비할 수 없습니다."));
   return ctx;
 }
 
@@ -52,10 +52,10 @@ QByteArray KeyFromSettings(const QString& settingsKey) {
 
 QString Seal(const QString& clear, const QByteArray& key) {
   if (clear.isEmpty()) return {};
-  if (key.size() != kKeyBytes) throw AppError(QStringLiteral("AES-GCM: wrong key size"));
+  if (key.size() != kKeyBytes) throw AppError(QStringLiteral("암호화 키의 길이가 맞지 않습니다."));
   const QByteArray plain = clear.toUtf8();
   QByteArray out(kNonceBytes + plain.size() + kTagBytes, '\0');
-  if (RAND_bytes(bytes(out), kNonceBytes) != 1) throw AppError(QStringLiteral("AES-GCM: no random nonce"));
+  if (RAND_bytes(bytes(out), kNonceBytes) != 1) throw AppError(QStringLiteral("암호화에 쓸 난수를 만들 수 없습니다."));
   CipherCtx ctx = newCtx();
   int len = 0;
   if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
@@ -64,7 +64,7 @@ QString Seal(const QString& clear, const QByteArray& key) {
       EVP_EncryptUpdate(ctx.get(), bytes(out) + kNonceBytes, &len, bytes(plain), static_cast<int>(plain.size())) != 1 ||
       EVP_EncryptFinal_ex(ctx.get(), bytes(out) + kNonceBytes + len, &len) != 1 ||
       EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, bytes(out) + kNonceBytes + plain.size()) != 1)
-    throw AppError(QStringLiteral("AES-GCM: encryption failed"));
+    throw AppError(QStringLiteral("비밀번호를 암호화하지 못했습니다."));
   return kPrefix + QString::fromLatin1(out.toBase64());
 }
 
@@ -72,7 +72,7 @@ bool IsSealed(const QString& stored) { return stored.startsWith(kPrefix); }
 
 QString Open(const QString& stored, const QByteArray& key) {
   if (!IsSealed(stored)) return stored;
-  if (key.size() != kKeyBytes) throw AppError(QStringLiteral("AES-GCM: wrong key size"));
+  if (key.size() != kKeyBytes) throw AppError(QStringLiteral("암호화 키의 길이가 맞지 않습니다."));
   const auto raw = QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(),
                                                   QByteArray::AbortOnBase64DecodingErrors);
   if (!raw || (*raw).size() < kNonceBytes + kTagBytes) throw notOpened();

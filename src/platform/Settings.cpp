@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "platform/AppError.h"
 
@@ -57,11 +59,22 @@ Settings::Settings(const QString& path) : path_(path) {
   if (ini_->status() != QSettings::NoError) throw AppError(QStringLiteral("설정 파일을 읽을 수 없습니다: %1").arg(path_));
 }
 
+QString Settings::sideFile(const QString& fileName) const { return QFileInfo(path_).dir().filePath(fileName); }
+
+void Settings::refresh() const {
+  // Read where the settings object lives (the main thread); QSettings reads the file again only when
+  // it changed since it was read.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) ini_->sync();
+}
+
 QString Settings::value(const QString& key, const QString& fallback) const {
+  refresh();
   return ini_->value(key, fallback).toString();
 }
 
 int Settings::intValue(const QString& key, int fallback) const {
+  refresh();
   bool ok = false;
   const int v = ini_->value(key).toString().toInt(&ok);
   return ok ? v : fallback;

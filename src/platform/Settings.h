@@ -15,12 +15,18 @@ class Settings {
   static QString defaultPath();
 
   QString path() const { return path_; }
+  // A file of the program's own state beside the settings file (the remembered window places and
+  // folders: "windows.ini").
+  QString sideFile(const QString& fileName) const;
+  // Values are read from the file as it is now: a value added while the program runs counts from the
+  // next action that reads it (a search, a harvest run), without a restart.
   QString value(const QString& key, const QString& fallback = {}) const;
   int intValue(const QString& key, int fallback) const;
   void setValue(const QString& key, const QString& value);
 
  private:
   explicit Settings(const QString& path);
+  void refresh() const;
   QString path_;
   std::unique_ptr<QSettings> ini_;
 };

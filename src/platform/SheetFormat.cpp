@@ -144,6 +144,23 @@ QString columnName(qint64 col) {
 
 std::optional<double> exactNumber(const QString& text) {
   if (text.isEmpty() || text.size() > 24) return std::nullopt;
+  // A whole number of up to 15 digits, as the number text writes it (no leading zero, no "-0"), is
+  // read digit by digit: most numbers of a list are such.
+  {
+    const qsizetype sign = text.at(0) == u'-' ? 1 : 0;
+    const qsizetype digits = text.size() - sign;
+    bool whole = digits > 0 && digits <= 15;
+    qint64 v = 0;
+    for (qsizetype i = sign; whole && i < text.size(); ++i) {
+      const char16_t u = text.at(i).unicode();
+      whole = u >= u'0' && u <= u'9';
+      v = v * 10 + (u - u'0');
+    }
+    if (whole) {
+      if (text.at(sign) == u'0' && (digits > 1 || sign)) return std::nullopt;
+      return static_cast<double>(sign ? -v : v);
+    }
+  }
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     if (!((u >= u'0' && u <= u'9') || u == u'-' || u == u'.' || u == u'E' || u == u'+')) return std::nullopt;
@@ -353,7 +370,7 @@ QByteArray compoundFile(const QString& streamName, QByteArray stream) {
   // Streams under 4096 bytes would go to the mini stream; padding keeps one layout for all sizes.
   if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
   const qsizetype streamSectors = (stream.size() + kSector - 1) / kSector;
-  stream.append(QByteArray(streamSectors * kSector - stream.size(), '\0'));
+  stream.append(streamSectors * kSector - stream.size(), '\0');
   const qsizetype dirSectors = 1;
   qsizetype fatSectors = 0, difatSectors = 0;
   for (;;) {
@@ -409,7 +426,16 @@ QByteArray compoundFile(const QString& streamName, QByteArray stream) {
     }
     put32(difat, d * kSector + 4 * (kPer - 1), d + 1 < difatSectors ? difatStart + static_cast<quint32>(d + 1) : kEnd);
   }
-  return header + stream + dir + fat + difat;
+  // One copy of the stream, into room for the whole file.
+  QByteArray file;
+  file.reserve(header.size() + stream.size() + dir.size() + fat.size() + difat.size());
+  file += header;
+  file += stream;
+  stream = QByteArray();
+  file += dir;
+  file += fat;
+  file += difat;
+  return file;
 }
 
 }  // namespace SheetFormat

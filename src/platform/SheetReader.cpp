@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/SheetFormat.h"
 #include "platform/XmlScanner.h"
 
@@ -171,7 +172,7 @@ struct SheetReader::Data {
   void add(qint64 r, qint64 c, Kind kind, quint64 value) {
     touch(r, c);
     if (qint64(cells.size()) >= std::min<qint64>(limits.cells, std::numeric_limits<quint32>::max()))
-      damaged(QStringLiteral("it holds more than %1 cells").arg(limits.cells));
+      damaged(QStringLiteral("셀이 %1개보다 많습니다").arg(limits.cells));
     if (runs.empty() || runs.back().row != r) {
       if (!runs.empty() && runs.back().row > r) sorted = false;
       runs.push_back({static_cast<qint32>(r), static_cast<quint32>(cells.size())});
@@ -233,7 +234,7 @@ struct SheetReader::Data {
     return QString(reinterpret_cast<const QChar*>(chars.begin() + textStart(i)), textSize(i));
   }
   [[noreturn]] void tooMuchText() const {
-    damaged(QStringLiteral("its texts hold more than %1 characters").arg(limits.textChars));
+    damaged(QStringLiteral("글자가 모두 %1자보다 많습니다").arg(limits.textChars));
   }
 
   void finish() {
@@ -303,7 +304,7 @@ struct SheetReader::Data {
   }
 
   [[noreturn]] void damaged(const QString& what) const {
-    throw AppError(QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(fileName, what));
+    throw AppError(QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(fileName, what));
   }
 };
 
@@ -327,7 +328,7 @@ class Package {
       zip_error_init_with_code(&e, err);
       const QString text = QString::fromUtf8(zip_error_strerror(&e));
       zip_error_fini(&e);
-      d.damaged(text);
+      d.damaged(QStringLiteral("압축 파일을 열 수 없습니다 (\"%1\")").arg(text));
     }
   }
   ~Package() {
@@ -345,18 +346,18 @@ class Package {
   template <typename Sink>
   void unpack(const QString& name, Sink& sink) {
     const zip_int64_t index = locate(name);
-    if (index < 0) d_.damaged(QStringLiteral("part %1 is missing").arg(name));
+    if (index < 0) d_.damaged(QStringLiteral("%1 부분이 없습니다").arg(name));
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(zip_, index, 0, &st) != 0) d_.damaged(QString::fromUtf8(zip_strerror(zip_)));
+    if (zip_stat_index(zip_, index, 0, &st) != 0) d_.damaged(QStringLiteral("압축 파일을 읽을 수 없습니다 (\"%1\")").arg(QString::fromUtf8(zip_strerror(zip_))));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-      d_.damaged(QStringLiteral("part %1 is encrypted").arg(name));
+      d_.damaged(QStringLiteral("%1 부분이 암호화되어 있습니다").arg(name));
     const bool deflated = st.comp_method == ZIP_CM_DEFLATE;
     if (!deflated && st.comp_method != ZIP_CM_STORE)
-      d_.damaged(QStringLiteral("part %1 is packed in a way workbooks are not").arg(name));
+      d_.damaged(QStringLiteral("%1 부분의 압축 방식이 엑셀 파일의 것이 아닙니다").arg(name));
     // The packed bytes as they are: unpacking them here tells how tightly each piece was packed.
     File f(zip_fopen_index(zip_, index, ZIP_FL_COMPRESSED));
-    if (!f.f) d_.damaged(QString::fromUtf8(zip_strerror(zip_)));
+    if (!f.f) d_.damaged(QStringLiteral("압축 파일을 읽을 수 없습니다 (\"%1\")").arg(QString::fromUtf8(zip_strerror(zip_))));
     Inflater z;
     if (deflated && inflateInit2(&z.s, -MAX_WBITS) != Z_OK) throw std::bad_alloc();
     z.open = deflated;
@@ -371,9 +372,9 @@ class Package {
       unpacked += qint64(n);
       inflated_ += qint64(n);
       if (inflated_ > d_.limits.inflatedBytes)
-        d_.damaged(QStringLiteral("it unpacks to more than %1 MB").arg(d_.limits.inflatedBytes >> 20));
+        d_.damaged(QStringLiteral("압축을 풀면 %1 MB보다 큽니다").arg(d_.limits.inflatedBytes >> 20));
       if (unpacked > kRatioGrace && unpacked > qint64(d_.limits.packRatio) * std::max<qint64>(packedSoFar, 1))
-        d_.damaged(QStringLiteral("part %1 unpacks to more than %2 times its packed size").arg(name).arg(d_.limits.packRatio));
+        d_.damaged(QStringLiteral("%1 부분은 압축을 풀면 %2배보다 커집니다").arg(name).arg(d_.limits.packRatio));
       crc = crc32(crc, reinterpret_cast<const Bytef*>(out), static_cast<uInt>(n));
       return sink.take(n);
     };
@@ -382,14 +383,14 @@ class Package {
         char* out = sink.buffer(kPiece);
         if (!out) return;
         const zip_int64_t n = zip_fread(f.f, out, kPiece);
-        if (n < 0) d_.damaged(QString::fromUtf8(zip_file_strerror(f.f)));
+        if (n < 0) d_.damaged(QStringLiteral("압축 파일을 읽을 수 없습니다 (\"%1\")").arg(QString::fromUtf8(zip_file_strerror(f.f))));
         if (n == 0) break;
         packed += n;
         if (!take(out, static_cast<size_t>(n), packed)) return;
         continue;
       }
       const zip_int64_t n = zip_fread(f.f, in.data(), in.size());
-      if (n < 0) d_.damaged(QString::fromUtf8(zip_file_strerror(f.f)));
+      if (n < 0) d_.damaged(QStringLiteral("압축 파일을 읽을 수 없습니다 (\"%1\")").arg(QString::fromUtf8(zip_file_strerror(f.f))));
       if (n == 0) break;
       packed += n;
       z.s.next_in = in.data();
@@ -403,13 +404,13 @@ class Package {
         if (rc == Z_STREAM_END)
           ended = true;
         else if (rc != Z_OK && rc != Z_BUF_ERROR)
-          d_.damaged(QStringLiteral("part %1 is damaged").arg(name));
+          d_.damaged(QStringLiteral("%1 부분이 손상되었습니다").arg(name));
         const size_t got = kPiece - z.s.avail_out;
         if (!take(out, got, packed - z.s.avail_in)) return;
       } while (z.s.avail_out == 0 && !ended);
     }
-    if (deflated && !ended) d_.damaged(QStringLiteral("part %1 is cut short").arg(name));
-    if ((st.valid & ZIP_STAT_CRC) && crc != st.crc) d_.damaged(QStringLiteral("part %1 is damaged").arg(name));
+    if (deflated && !ended) d_.damaged(QStringLiteral("%1 부분이 중간에 끊겼습니다").arg(name));
+    if ((st.valid & ZIP_STAT_CRC) && crc != st.crc) d_.damaged(QStringLiteral("%1 부분이 손상되었습니다").arg(name));
   }
 
  private:
@@ -527,7 +528,7 @@ class XmlHandler {
     if (error_) std::rethrow_exception(error_);
     if (done_) return;
     if (XML_GetErrorCode(parser_) != XML_ERROR_NONE)
-      d.damaged(QStringLiteral("%1: %2 at line %3")
+      d.damaged(QStringLiteral("%1: %3번째 줄의 XML이 잘못되었습니다 (\"%2\")")
                     .arg(part, QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser_))))
                     .arg(XML_GetCurrentLineNumber(parser_)));
   }
@@ -585,7 +586,7 @@ class XmlHandler {
   }
   // Workbook parts have no document type; one declaring entities could multiply its text.
   static void XMLCALL onDoctype(void* u, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    guarded(u, [](XmlHandler* h) { h->d_->damaged(h->part_ + QStringLiteral(": it declares a document type")); });
+    guarded(u, [](XmlHandler* h) { h->d_->damaged(h->part_ + QStringLiteral(": 문서 형식 선언(DOCTYPE)이 있습니다")); });
   }
 
   XML_Parser parser_ = nullptr;
@@ -786,7 +787,7 @@ void readSharedStrings(Package& package, SheetReader::Data& d, const QString& pa
         rich.start(name);
       } else if (name == "si") {
         if (++count > d->limits.sharedStrings)
-          d->damaged(QStringLiteral("it holds more than %1 shared strings").arg(d->limits.sharedStrings));
+          d->damaged(QStringLiteral("공유 문자열이 %1개보다 많습니다").arg(d->limits.sharedStrings));
         inSi = true;
         rich.begin();
         buf.s.clear();
@@ -879,7 +880,7 @@ class SheetCells : public XmlHandler {
         const char* r = attribute(atts, "r");
         if (r && *r) {
           qint64 n = 0;
-          if (!toInt(r, n) || n < 1 || n > kMaxRows) d_.damaged(QStringLiteral("bad row number %1").arg(toQString(r)));
+          if (!toInt(r, n) || n < 1 || n > kMaxRows) d_.damaged(QStringLiteral("행 번호가 잘못되었습니다: %1").arg(toQString(r)));
           row_ = n - 1;
         } else {
           ++row_;
@@ -946,9 +947,9 @@ class SheetCells : public XmlHandler {
       ++col_;
       if (row_ < 0) row_ = 0;
     } else if (!parseRef(ref, row_, col_)) {
-      d_.damaged(QStringLiteral("bad cell reference %1").arg(QString::fromUtf8(ref)));
+      d_.damaged(QStringLiteral("셀 주소가 잘못되었습니다: %1").arg(QString::fromUtf8(ref)));
     }
-    if (row_ >= kMaxRows || col_ >= kMaxCols) d_.damaged(QStringLiteral("cell outside the sheet"));
+    if (row_ >= kMaxRows || col_ >= kMaxCols) d_.damaged(QStringLiteral("시트 밖에 셀이 있습니다"));
     type_ = Numeric;
     if (type) {
       const Name t = localName(type);
@@ -975,7 +976,7 @@ class SheetCells : public XmlHandler {
       case Shared: {
         quint32 i = 0;
         if (!toInt(v, i) || i >= sharedCount_)
-          d_.damaged(QStringLiteral("bad shared string in %1").arg(cellName()));
+          d_.damaged(QStringLiteral("%1 셀의 공유 문자열이 잘못되었습니다").arg(cellName()));
         if (d_.textSize(i) == 0)
           d_.touch(row_, col_);
         else
@@ -997,7 +998,7 @@ class SheetCells : public XmlHandler {
         break;
       case IsoDate: {
         const QDateTime t = QDateTime::fromString(QString::fromUtf8(v), Qt::ISODateWithMs);
-        if (!t.isValid()) d_.damaged(QStringLiteral("bad date in %1").arg(cellName()));
+        if (!t.isValid()) d_.damaged(QStringLiteral("%1 셀의 날짜가 잘못되었습니다").arg(cellName()));
         QString text = t.date().toString(QStringLiteral("yyyy-MM-dd"));
         if (t.time() != QTime(0, 0)) text += u' ' + t.time().toString(QStringLiteral("HH:mm:ss"));
         d_.put(row_, col_, text);
@@ -1009,7 +1010,7 @@ class SheetCells : public XmlHandler {
           break;
         }
         double n = 0;
-        if (!toNumber(v, n)) d_.damaged(QStringLiteral("bad number in %1").arg(cellName()));
+        if (!toNumber(v, n)) d_.damaged(QStringLiteral("%1 셀의 숫자가 잘못되었습니다").arg(cellName()));
         const bool isDate = style_ >= 0 && static_cast<size_t>(style_) < dateStyles_.size() && dateStyles_[style_];
         d_.addNumber(row_, col_, n, isDate);
         break;
@@ -1074,7 +1075,7 @@ void readXlsx(SheetReader::Data& d) {
   } book;
   book.rels = &bookRels;
   book.parse(package, d, workbookPart);
-  if (book.sheetPart.isEmpty()) d.damaged(QStringLiteral("it has no worksheet"));
+  if (book.sheetPart.isEmpty()) d.damaged(QStringLiteral("워크시트가 없습니다"));
   d.sheetName = book.sheetName;
   d.date1904 = book.date1904;
 
@@ -1172,7 +1173,7 @@ bool readSharedStrings(SheetReader::Data& d, const std::vector<QByteArray>& part
   if (parts.empty() || parts[0].size() < 8) return false;
   count = le32(parts[0], 4);
   if (count > d.limits.sharedStrings)
-    d.damaged(QStringLiteral("it holds more than %1 shared strings").arg(d.limits.sharedStrings));
+    d.damaged(QStringLiteral("공유 문자열이 %1개보다 많습니다").arg(d.limits.sharedStrings));
   size_t part = 0;
   qsizetype at = 8;
   auto skip = [&](qsizetype n) {  // raw bytes that may cross parts (formatting runs, extensions)
@@ -1230,15 +1231,15 @@ bool readSharedStrings(SheetReader::Data& d, const std::vector<QByteArray>& part
 void readXls(SheetReader::Data& d, const QByteArray& file) {
   const auto book = SheetFormat::compoundStream(file, QStringLiteral("Workbook"));
   if (!book)
-    d.damaged(SheetFormat::compoundStream(file, QStringLiteral("Book")) ? QStringLiteral("it is in a format older than Excel 97")
-                                                                      : QStringLiteral("its container is damaged"));
+    d.damaged(SheetFormat::compoundStream(file, QStringLiteral("Book")) ? QStringLiteral("Excel 97보다 오래된 형식입니다")
+                                                                      : QStringLiteral("파일 구조가 손상되었습니다"));
   const QByteArray& s = *book;
-  const QString bad = QStringLiteral("its records are damaged");
+  const QString bad = QStringLiteral("레코드가 손상되었습니다");
 
   std::vector<Record> globals;
   if (!recordsFrom(s, 0, globals) || globals.empty() || globals[0].type != 0x0809 ||
       globals[0].body.size() < 4 || le16(globals[0].body, 0) != 0x0600)
-    d.damaged(globals.empty() || globals[0].type != 0x0809 ? bad : QStringLiteral("it is in a format older than Excel 97"));
+    d.damaged(globals.empty() || globals[0].type != 0x0809 ? bad : QStringLiteral("Excel 97보다 오래된 형식입니다"));
   QHash<int, QString> formats;
   std::vector<int> xfFormat;
   std::vector<qsizetype> worksheets;
@@ -1278,15 +1279,15 @@ void readXls(SheetReader::Data& d, const QByteArray& file) {
         for (size_t k = i + 1; k < globals.size() && globals[k].type == 0x003C; ++k) sst.push_back(globals[k].body);
         break;
       case 0x002F:  // FILEPASS
-        d.damaged(QStringLiteral("it is protected by a password"));
+        d.damaged(QStringLiteral("암호로 보호되어 있습니다"));
         break;
       default:
         break;
     }
   }
   quint32 strings = 0;
-  if (!sst.empty() && !readSharedStrings(d, sst, strings)) d.damaged(QStringLiteral("bad shared strings"));
-  if (worksheets.empty()) d.damaged(QStringLiteral("it has no worksheet"));
+  if (!sst.empty() && !readSharedStrings(d, sst, strings)) d.damaged(QStringLiteral("공유 문자열이 잘못되었습니다"));
+  if (worksheets.empty()) d.damaged(QStringLiteral("워크시트가 없습니다"));
   auto isDate = [&](quint16 xf) {
     if (xf >= xfFormat.size()) return false;
     const int id = xfFormat[xf];
@@ -1421,9 +1422,9 @@ SheetReader::SheetReader(const QString& fileName, const SheetLimits& limits) : d
   d_->limits = limits;
   QFile f(fileName);
   if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly))
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2")
-                       .arg(QFileInfo(fileName).fileName(), QFileInfo::exists(fileName) ? f.errorString()
-                                                                                         : QStringLiteral("No such file")));
+    throw AppError(FileErrors::cannotOpen(QFileInfo(fileName).fileName(), QFileInfo::exists(fileName)
+                                                                                ? FileErrors::reason(f)
+                                                                                : QStringLiteral("파일이 없습니다")));
   const QByteArray head = f.peek(8);
   if (head.startsWith("PK\x03\x04")) {
     f.close();
@@ -1431,12 +1432,12 @@ SheetReader::SheetReader(const QString& fileName, const SheetLimits& limits) : d
   } else if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
     // The whole file is read, so its size is the budget's first check.
     if (f.size() > d_->limits.inflatedBytes)
-      d_->damaged(QStringLiteral("it is larger than %1 MB").arg(d_->limits.inflatedBytes >> 20));
+      d_->damaged(QStringLiteral("%1 MB보다 큽니다").arg(d_->limits.inflatedBytes >> 20));
     const QByteArray bytes = f.readAll();
     f.close();
     readXls(*d_, bytes);
   } else {
-    throw AppError(QStringLiteral("The file \"%1\" is not an Excel workbook").arg(QFileInfo(fileName).fileName()));
+    throw AppError(QStringLiteral("\"%1\" 파일은 엑셀 파일이 아닙니다").arg(QFileInfo(fileName).fileName()));
   }
   d_->finish();
 }
@@ -1466,7 +1467,7 @@ QString SheetReader::cell(int row, int col) const {
     case Data::Text: return d_->text(static_cast<quint32>(c->value()));
     case Data::Error: break;
   }
-  throw AppError(QStringLiteral("Cell %1%2 holds the error value %3")
+  throw AppError(QStringLiteral("%1%2 셀에 오류 값이 있습니다: %3")
                      .arg(SheetFormat::columnName(col - 1))
                      .arg(row)
                      .arg(d_->text(static_cast<quint32>(c->value()))));

@@ -1,23 +1,37 @@
 #include "platform/SqlConnection.h"
 
+#include <mysql.h>
+
+#include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringEncoder>
+#include <QTime>
 #include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/AppError.h"
 #include "platform/TransactionGate.h"
 
 namespace {
+int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
+
+// The server's own words stay as they are, quoted after ours.
+QString serverText(int code, const QString& text) {
+  return code ? QStringLiteral("데이터베이스 오류 %1: \"%2\"").arg(code).arg(text)
+              : QStringLiteral("데이터베이스 오류: \"%1\"").arg(text);
+}
+
 QString errorText(const QSqlError& e) {
   QString t = e.databaseText();
   if (t.isEmpty()) t = e.text();
-  return t;
+  return serverText(errorCode(e), t);
 }
-
-int errorCode(const QSqlError& e) { return e.nativeErrorCode().toInt(); }
 
 constexpr int kServerGone = 2006;
 
@@ -33,11 +47,389 @@ SqlError errorOf(const QSqlError& e, bool sent) { return SqlError(errorText(e), 
 constexpr qsizetype kMaxPlaceholders = 65535;
 constexpr qsizetype kMaxStatementBytes = 3 * 1024 * 1024;
 
+const QString kGoneAway = QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.");
 const QString kLostInTransaction =
     QStringLiteral("서버와의 연결이 끊어져 진행 중이던 작업이 모두 취소되었습니다. 다시 실행해 주세요.");
 }  // namespace
 
 bool SqlError::connectionLost() const { return isConnectionLoss(code_); }
+
+// A multi-row insert run through the client library under the driver: the driver's own binding costs
+// a named entry and a copy per value, far more than the server needs to store the row. The statement
+// stays prepared for the next chunk of the same shape on the same connection.
+class SqlConnection::BulkStatement {
+ public:
+  ~BulkStatement() { close(); }
+  void close() {
+    if (stmt_) mysql_stmt_close(stmt_);
+    stmt_ = nullptr;
+    sql_.clear();
+  }
+
+  // The connection's client handle, or null when the driver is not the MySQL one.
+  static MYSQL* handleOf(const QSqlDatabase& d) {
+    const QVariant h = d.driver() ? d.driver()->handle() : QVariant();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)) return nullptr;
+    return *static_cast<MYSQL* const*>(h.constData());
+  }
+
+  // Rows from..from+n-1, the key of each first when firstKey >= 0.
+  std::optional<SqlError> run(MYSQL* mysql, quint64 epoch, const QByteArray& sql, const QList<QVariantList>& rows,
+                              qsizetype from, qsizetype n, qint64 firstKey) {
+    // A statement whose connection was closed under it is dropped by the client library.
+    if (!stmt_ || mysql != mysql_ || stmt_->mysql != mysql || epoch != epoch_ || sql != sql_) {
+      close();
+      stmt_ = mysql_stmt_init(mysql);
+      if (!stmt_) {
+        const int code = static_cast<int>(mysql_errno(mysql));
+        return SqlError(serverText(code, QString::fromUtf8(mysql_error(mysql))), code, false);
+      }
+      if (mysql_stmt_prepare(stmt_, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) return failed(false);
+      mysql_ = mysql;
+      epoch_ = epoch;
+      sql_ = sql;
+    }
+    bind(rows, from, n, firstKey);
+    if (mysql_stmt_bind_param(stmt_, binds_.data()) != 0) return failed(false);
+    if (mysql_stmt_execute(stmt_) != 0) return failed(true);
+    return std::nullopt;
+  }
+
+  // The same rows through a one-row insert executed once for the whole array of rows, where the server
+  // takes arrays (the statement is then parsed once, not once per row's placeholders). Only inside a
+  // transaction: a row refused half-way leaves the rows before it to the transaction's rollback.
+  // nullopt with *unsupported set when the server takes no arrays.
+  std::optional<SqlError> runArray(MYSQL* mysql, quint64 epoch, const QByteArray& sql, const QList<QVariantList>& rows,
+                                   qsizetype from, qsizetype n, qint64 firstKey, bool* unsupported) {
+    *unsupported = false;
+    if (!stmt_ || mysql != mysql_ || stmt_->mysql != mysql || epoch != epoch_ || sql != sql_) {
+      close();
+      stmt_ = mysql_stmt_init(mysql);
+      if (!stmt_) {
+        const int code = static_cast<int>(mysql_errno(mysql));
+        return SqlError(serverText(code, QString::fromUtf8(mysql_error(mysql))), code, false);
+      }
+      if (mysql_stmt_prepare(stmt_, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) return failed(false);
+      mysql_ = mysql;
+      epoch_ = epoch;
+      sql_ = sql;
+    }
+    unsigned long base = 0, extended = 0;
+    if (mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_CAPABILITIES, &base) != 0 ||
+        mariadb_get_infov(mysql, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended) != 0 ||
+        (base & CLIENT_MYSQL) || !(extended & (MARIADB_CLIENT_STMT_BULK_OPERATIONS >> 32))) {
+      *unsupported = true;
+      return std::nullopt;
+    }
+    bindArrays(rows, from, n, firstKey);
+    unsigned int size = static_cast<unsigned int>(n);
+    if (mysql_stmt_attr_set(stmt_, STMT_ATTR_ARRAY_SIZE, &size) != 0) return failed(false);
+    if (mysql_stmt_bind_param(stmt_, binds_.data()) != 0) return failed(false);
+    if (mysql_stmt_execute(stmt_) != 0) return failed(true);
+    return std::nullopt;
+  }
+
+ private:
+  enum class Kind { Null, Text, Bytes, Signed, Unsigned, Real, Date, DateTime, Time, Other };
+  static Kind kindOf(const QVariant& v) {
+    switch (v.typeId()) {
+      case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull() ? Kind::Null : Kind::Text;
+      case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull() ? Kind::Null : Kind::Bytes;
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::Short:
+      case QMetaType::Long:
+      case QMetaType::Bool: return Kind::Signed;
+      case QMetaType::UInt:
+      case QMetaType::ULongLong:
+      case QMetaType::UShort:
+      case QMetaType::ULong: return Kind::Unsigned;
+      case QMetaType::Double:
+      case QMetaType::Float: return Kind::Real;
+      case QMetaType::QDate: return v.toDate().isValid() ? Kind::Date : Kind::Null;
+      case QMetaType::QDateTime: return v.toDateTime().isValid() ? Kind::DateTime : Kind::Null;
+      case QMetaType::QTime: return v.toTime().isValid() ? Kind::Time : Kind::Null;
+      case QMetaType::UnknownType:
+      case QMetaType::Nullptr: return Kind::Null;
+      default: return Kind::Other;
+    }
+  }
+
+  static MYSQL_TIME timeOf(Kind k, const QDate& d, const QTime& t) {
+    MYSQL_TIME m{};
+    if (d.isValid()) {
+      m.year = static_cast<unsigned>(d.year());
+      m.month = static_cast<unsigned>(d.month());
+      m.day = static_cast<unsigned>(d.day());
+    }
+    if (t.isValid()) {
+      m.hour = static_cast<unsigned>(t.hour());
+      m.minute = static_cast<unsigned>(t.minute());
+      m.second = static_cast<unsigned>(t.second());
+      m.second_part = static_cast<unsigned long>(t.msec()) * 1000;
+    }
+    m.time_type = k == Kind::Date ? MYSQL_TIMESTAMP_DATE : k == Kind::Time ? MYSQL_TIMESTAMP_TIME : MYSQL_TIMESTAMP_DATETIME;
+    return m;
+  }
+
+  // Column-wise arrays: each column takes one kind for all its rows (text where its rows differ).
+  void bindArrays(const QList<QVariantList>& rows, qsizetype from, qsizetype n, qint64 firstKey) {
+    const qsizetype keyed = firstKey >= 0 ? 1 : 0;
+    const qsizetype width = rows[from].size() + keyed;
+    const size_t cells = static_cast<size_t>(width * n);
+    binds_.assign(static_cast<size_t>(width), MYSQL_BIND{});
+    numbers_.assign(cells, 0);
+    reals_.assign(cells, 0);
+    times_.assign(cells, MYSQL_TIME{});
+    offsets_.assign(cells, -1);
+    pointers_.assign(cells, nullptr);
+    lengths_.assign(cells, 0);
+    indicators_.assign(cells, STMT_INDICATOR_NONE);
+    text_.clear();
+    for (qsizetype c = 0; c < width; ++c) {
+      const size_t base = static_cast<size_t>(c * n);
+      MYSQL_BIND& b = binds_[static_cast<size_t>(c)];
+      b.u.indicator = &indicators_[base];
+      if (c < keyed) {
+        for (qsizetype r = 0; r < n; ++r) numbers_[base + r] = firstKey + r;
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &numbers_[base];
+        continue;
+      }
+      Kind kind = Kind::Null;
+      for (qsizetype r = from; r < from + n; ++r) {
+        const Kind k = kindOf(rows[r][c - keyed]);
+        if (k == Kind::Null) continue;
+        if (kind == Kind::Null) kind = k;
+        else if (k != kind) kind = Kind::Other;
+      }
+      if (kind == Kind::Null) kind = Kind::Text;
+      for (qsizetype r = 0; r < n; ++r) {
+        const QVariant& v = rows[from + r][c - keyed];
+        const size_t i = base + static_cast<size_t>(r);
+        if (kindOf(v) == Kind::Null) {
+          indicators_[i] = STMT_INDICATOR_NULL;
+          continue;
+        }
+        switch (kind) {
+          case Kind::Signed: numbers_[i] = v.toLongLong(); break;
+          case Kind::Unsigned: numbers_[i] = static_cast<long long>(v.toULongLong()); break;
+          case Kind::Real: reals_[i] = v.toDouble(); break;
+          case Kind::Date: times_[i] = timeOf(kind, v.toDate(), QTime()); break;
+          case Kind::DateTime: {
+            const QDateTime t = v.toDateTime();
+            times_[i] = timeOf(kind, t.date(), t.time());
+            break;
+          }
+          case Kind::Time: times_[i] = timeOf(kind, QDate(), v.toTime()); break;
+          case Kind::Bytes: {
+            const QByteArray& a = *static_cast<const QByteArray*>(v.constData());
+            offsets_[i] = text_.size();
+            text_.append(a);
+            lengths_[i] = static_cast<unsigned long>(a.size());
+            break;
+          }
+          default: {
+            const QString s = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData())
+                              : v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
+                                                                    : v.toString();
+            const qsizetype at = text_.size();
+            offsets_[i] = at;
+            text_.resize(at + 3 * s.size());
+            char* end = encoder_.appendToBuffer(text_.data() + at, s);
+            text_.resize(end - text_.constData());
+            lengths_[i] = static_cast<unsigned long>(text_.size() - at);
+            break;
+          }
+        }
+      }
+      switch (kind) {
+        case Kind::Signed:
+        case Kind::Unsigned:
+          b.buffer_type = MYSQL_TYPE_LONGLONG;
+          b.is_unsigned = kind == Kind::Unsigned;
+          b.buffer = &numbers_[base];
+          break;
+        case Kind::Real:
+          b.buffer_type = MYSQL_TYPE_DOUBLE;
+          b.buffer = &reals_[base];
+          break;
+        case Kind::Date:
+        case Kind::DateTime:
+        case Kind::Time:
+          // The client library takes the dates of an array by pointer, as it takes texts.
+          b.buffer_type = kind == Kind::Date ? MYSQL_TYPE_DATE : kind == Kind::Time ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
+          for (qsizetype r = 0; r < n; ++r) pointers_[base + static_cast<size_t>(r)] = reinterpret_cast<char*>(&times_[base + r]);
+          b.buffer = &pointers_[base];
+          break;
+        default:
+          b.buffer_type = kind == Kind::Bytes ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+          b.buffer = &pointers_[base];
+          b.length = &lengths_[base];
+          break;
+      }
+    }
+    // The texts are all in one buffer now; point at them.
+    for (size_t i = 0; i < cells; ++i)
+      if (offsets_[i] >= 0) pointers_[i] = text_.data() + offsets_[i];
+  }
+
+  std::optional<SqlError> failed(bool sent) {
+    const int code = static_cast<int>(mysql_stmt_errno(stmt_));
+    SqlError e(serverText(code, QString::fromUtf8(mysql_stmt_error(stmt_))), code, sent);
+    close();
+    return e;
+  }
+
+  void bind(const QList<QVariantList>& rows, qsizetype from, qsizetype n, qint64 firstKey) {
+    const qsizetype width = rows[from].size() + (firstKey >= 0 ? 1 : 0);
+    const size_t count = static_cast<size_t>(n * width);
+    binds_.assign(count, MYSQL_BIND{});
+    numbers_.clear();
+    numbers_.reserve(count);
+    reals_.clear();
+    reals_.reserve(count);
+    times_.clear();
+    times_.reserve(count);
+    offsets_.assign(count, -1);
+    text_.clear();
+    size_t k = 0;
+    auto number = [&](qint64 v, bool isUnsigned) {
+      numbers_.push_back(v);
+      binds_[k].buffer_type = MYSQL_TYPE_LONGLONG;
+      binds_[k].buffer = &numbers_.back();
+      binds_[k].is_unsigned = isUnsigned;
+    };
+    auto bytes = [&](const char* data, qsizetype size, enum_field_types type) {
+      offsets_[k] = text_.size();
+      text_.append(data, size);
+      binds_[k].buffer_type = type;
+      binds_[k].buffer_length = static_cast<unsigned long>(size);
+    };
+    auto time = [&](enum_field_types type, const QDate& d, const QTime& t) {
+      MYSQL_TIME m{};
+      if (d.isValid()) {
+        m.year = static_cast<unsigned>(d.year());
+        m.month = static_cast<unsigned>(d.month());
+        m.day = static_cast<unsigned>(d.day());
+      }
+      if (t.isValid()) {
+        m.hour = static_cast<unsigned>(t.hour());
+        m.minute = static_cast<unsigned>(t.minute());
+        m.second = static_cast<unsigned>(t.second());
+        m.second_part = static_cast<unsigned long>(t.msec()) * 1000;
+      }
+      m.time_type = type == MYSQL_TYPE_DATE ? MYSQL_TIMESTAMP_DATE
+                    : type == MYSQL_TYPE_TIME ? MYSQL_TIMESTAMP_TIME
+                                              : MYSQL_TIMESTAMP_DATETIME;
+      times_.push_back(m);
+      binds_[k].buffer_type = type;
+      binds_[k].buffer = &times_.back();
+    };
+    for (qsizetype r = from; r < from + n; ++r) {
+      if (firstKey >= 0) number(firstKey + (r - from), false), ++k;
+      for (const QVariant& v : rows[r]) {
+        switch (v.typeId()) {
+          case QMetaType::QString: {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (s.isNull()) {
+              binds_[k].buffer_type = MYSQL_TYPE_NULL;
+              break;
+            }
+            offsets_[k] = text_.size();
+            const qsizetype at = text_.size();
+            text_.resize(at + 3 * s.size());
+            char* end = encoder_.appendToBuffer(text_.data() + at, s);
+            text_.resize(end - text_.constData());
+            binds_[k].buffer_type = MYSQL_TYPE_STRING;
+            binds_[k].buffer_length = static_cast<unsigned long>(text_.size() - at);
+            break;
+          }
+          case QMetaType::QByteArray: {
+            const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+            if (b.isNull())
+              binds_[k].buffer_type = MYSQL_TYPE_NULL;
+            else
+              bytes(b.constData(), b.size(), MYSQL_TYPE_BLOB);
+            break;
+          }
+          case QMetaType::Int:
+          case QMetaType::LongLong:
+          case QMetaType::Short:
+          case QMetaType::Long:
+          case QMetaType::Bool:
+            number(v.toLongLong(), false);
+            break;
+          case QMetaType::UInt:
+          case QMetaType::ULongLong:
+          case QMetaType::UShort:
+          case QMetaType::ULong:
+            number(static_cast<qint64>(v.toULongLong()), true);
+            break;
+          case QMetaType::Double:
+          case QMetaType::Float:
+            reals_.push_back(v.toDouble());
+            binds_[k].buffer_type = MYSQL_TYPE_DOUBLE;
+            binds_[k].buffer = &reals_.back();
+            break;
+          case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            if (d.isValid())
+              time(MYSQL_TYPE_DATE, d, QTime());
+            else
+              binds_[k].buffer_type = MYSQL_TYPE_NULL;
+            break;
+          }
+          case QMetaType::QDateTime: {
+            const QDateTime t = v.toDateTime();
+            if (t.isValid())
+              time(MYSQL_TYPE_DATETIME, t.date(), t.time());
+            else
+              binds_[k].buffer_type = MYSQL_TYPE_NULL;
+            break;
+          }
+          case QMetaType::QTime: {
+            const QTime t = v.toTime();
+            if (t.isValid())
+              time(MYSQL_TYPE_TIME, QDate(), t);
+            else
+              binds_[k].buffer_type = MYSQL_TYPE_NULL;
+            break;
+          }
+          case QMetaType::UnknownType:
+          case QMetaType::Nullptr:
+            binds_[k].buffer_type = MYSQL_TYPE_NULL;
+            break;
+          default: {
+            const QByteArray b = v.toString().toUtf8();
+            bytes(b.constData(), b.size(), MYSQL_TYPE_STRING);
+            break;
+          }
+        }
+        ++k;
+      }
+    }
+    // The texts are all in one buffer now; point at them.
+    for (size_t i = 0; i < count; ++i)
+      if (offsets_[i] >= 0) binds_[i].buffer = text_.data() + offsets_[i];
+  }
+
+  MYSQL* mysql_ = nullptr;
+  MYSQL_STMT* stmt_ = nullptr;
+  quint64 epoch_ = 0;
+  QByteArray sql_;
+  std::vector<MYSQL_BIND> binds_;
+  std::vector<long long> numbers_;
+  std::vector<double> reals_;
+  std::vector<MYSQL_TIME> times_;
+  std::vector<qsizetype> offsets_;
+  std::vector<char*> pointers_;
+  std::vector<unsigned long> lengths_;
+  std::vector<char> indicators_;
+  QByteArray text_;
+  QStringEncoder encoder_{QStringEncoder::Utf8};
+};
 
 SqlConnection::SqlConnection(const QString& connectionName, const QString& settingsSection)
     : SqlConnection(connectionName, DbParams::fromSettings(settingsSection)) {}
@@ -49,6 +441,7 @@ SqlConnection::SqlConnection(const QString& connectionName, const DbParams& para
 }
 
 SqlConnection::~SqlConnection() {
+  bulk_.reset();
   setInTransaction(false);
   { QSqlDatabase::database(name_, false).close(); }
   QSqlDatabase::removeDatabase(name_);
@@ -56,6 +449,7 @@ SqlConnection::~SqlConnection() {
 
 void SqlConnection::setParams(const DbParams& p) {
   params_ = p;
+  if (bulk_) bulk_->close();
   {
     QSqlDatabase d = QSqlDatabase::database(name_, false);
     d.close();
@@ -124,6 +518,7 @@ void SqlConnection::refuseForeign() const {
 }
 
 void SqlConnection::drop() {
+  if (bulk_) bulk_->close();
   QSqlDatabase::database(name_, false).close();
   ++epoch_;
 }
@@ -149,11 +544,31 @@ QSqlDatabase SqlConnection::openForStatement() {
   const bool closed = !connected();
   // The work of a transaction that the server has dropped is gone; nothing may go on without it.
   if (closed && inTransaction_) throw SqlError(kLostInTransaction, 2006, false);
-  if (closed && holdConnection_ > 0) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+  if (closed && holdConnection_ > 0) throw SqlError(kGoneAway, 2006, false);
   return db();
 }
 
 QSqlQuery SqlConnection::query(const QString& sql, const Binds& binds) {
+  return query(sql, [&binds](QSqlQuery& q) {
+    for (const auto& [name, value] : binds) q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
+  });
+}
+
+QSqlQuery SqlConnection::queryPositional(const QString& sql, const QVariantList& values) {
+  return query(sql, [&values](QSqlQuery& q) {
+    for (qsizetype i = values.size() - 1; i >= 0; --i) q.bindValue(static_cast<int>(i), values[i]);
+  });
+}
+
+Rows SqlConnection::rowsPositional(const QString& sql, const QVariantList& values) {
+  return rowsOf(queryPositional(sql, values));
+}
+
+int SqlConnection::execPositional(const QString& sql, const QVariantList& values) {
+  return queryPositional(sql, values).numRowsAffected();
+}
+
+QSqlQuery SqlConnection::query(const QString& sql, const std::function<void(QSqlQuery&)>& bind) {
   for (int attempt = 0;; ++attempt) {
     std::optional<SqlError> failure;
     {
@@ -162,7 +577,7 @@ QSqlQuery SqlConnection::query(const QString& sql, const Binds& binds) {
       if (!q.prepare(sql)) {
         failure = errorOf(q.lastError(), false);
       } else {
-        for (const auto& [name, value] : binds) q.bindValue(name.startsWith(u':') ? name : u':' + name, value);
+        bind(q);
         if (q.exec()) return q;
         // Sent: the server may have run it (an insert may be committed while its reply was lost).
         failure = errorOf(q.lastError(), true);
@@ -190,8 +605,9 @@ void SqlConnection::execOne(const QString& sql, const Binds& binds, const QStrin
   if (exec(sql, binds) < 1) throw AppError(failureText);
 }
 
-Rows SqlConnection::rows(const QString& sql, const Binds& binds) {
-  QSqlQuery q = query(sql, binds);
+Rows SqlConnection::rows(const QString& sql, const Binds& binds) { return rowsOf(query(sql, binds)); }
+
+Rows SqlConnection::rowsOf(QSqlQuery q) {
   const int n = q.record().count();
   Rows out;
   while (q.next()) {
@@ -203,9 +619,30 @@ Rows SqlConnection::rows(const QString& sql, const Binds& binds) {
   return out;
 }
 
+namespace {
+// yyyy-MM-dd HH:mm:ss without reading a format for every cell: a list of tens of thousands of lines
+// holds hundreds of thousands of these.
+QString DateTimeText(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime c = t.time();
+  if (!d.isValid() || !c.isValid() || d.year() < 1000 || d.year() > 9999)
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  QString s(19, Qt::Uninitialized);
+  QChar* p = s.data();
+  auto put = [&p](int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) p[i] = QChar(u'0' + value % 10);
+    p += digits;
+  };
+  auto sep = [&p](char16_t c) { *p++ = QChar(c); };
+  put(d.year(), 4), sep(u'-'), put(d.month(), 2), sep(u'-'), put(d.day(), 2), sep(u' ');
+  put(c.hour(), 2), sep(u':'), put(c.minute(), 2), sep(u':'), put(c.second(), 2);
+  return s;
+}
+}  // namespace
+
 QString CellText(const QVariant& v) {
   if (v.isNull()) return QStringLiteral("");
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (v.typeId() == QMetaType::QDateTime) return DateTimeText(v.toDateTime());
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
   return v.toString();
 }
@@ -326,8 +763,21 @@ void SqlConnection::insertRows(const QString& table, const QStringList& columns,
       sql += one;
     }
     std::optional<SqlError> failure;
-    {
-      QSqlQuery q(openForStatement());
+    const QSqlDatabase d = openForStatement();
+    MYSQL* mysql = BulkStatement::handleOf(d);
+    if (mysql && !bulk_) bulk_ = std::make_unique<BulkStatement>();
+    bool asArray = mysql && inTransaction_ && arrays_;
+    if (asArray) {
+      bool unsupported = false;
+      failure = bulk_->runArray(mysql, epoch_, (QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u',')) + one).toUtf8(),
+                                rows, from, n, keyed ? firstKey + from : -1, &unsupported);
+      if (unsupported) arrays_ = asArray = false;
+    }
+    if (asArray) {
+    } else if (mysql) {
+      failure = bulk_->run(mysql, epoch_, sql.toUtf8(), rows, from, n, keyed ? firstKey + from : -1);
+    } else {
+      QSqlQuery q(d);
       if (!q.prepare(sql)) {
         failure = errorOf(q.lastError(), false);
       } else {
@@ -361,11 +811,6 @@ KeyedInserter::KeyedInserter(SqlConnection& c, const QString& table, const QStri
   ++c_.holdConnection_;
   try {
     last_ = largestKey();
-    query_ = QSqlQuery(c_.openForStatement());
-    QStringList marks(columns.size() + 1, QStringLiteral("?"));
-    if (!query_.prepare(QStringLiteral("insert into %1 (%2,%3) values (%4)")
-                            .arg(table_, keyColumn_, columns.join(u','), marks.join(u','))))
-      throw errorOf(query_.lastError(), false);
   } catch (...) {
     release();
     throw;
@@ -385,10 +830,24 @@ qint64 KeyedInserter::largestKey() {
   return c_.scalar(QStringLiteral("select coalesce(max(%1),0) from %2 for update").arg(keyColumn_, table_)).toLongLong();
 }
 
+void KeyedInserter::resync() {
+  if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
+  last_ = largestKey();
+}
+
 qint64 KeyedInserter::insert(const QVariantList& values) {
   c_.refuseForeign();
   for (int attempt = 0;; ++attempt) {
-    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
+    // Prepared on first use: a batch that inserts many rows at once never needs it.
+    if (!prepared_) {
+      query_ = QSqlQuery(c_.openForStatement());
+      QStringList marks(columns_.size() + 1, QStringLiteral("?"));
+      if (!query_.prepare(QStringLiteral("insert into %1 (%2,%3) values (%4)")
+                              .arg(table_, keyColumn_, columns_.join(u','), marks.join(u','))))
+        throw errorOf(query_.lastError(), false);
+      prepared_ = true;
+    }
     const qint64 key = last_ + 1;
     query_.bindValue(0, key);
     for (int i = 0; i < values.size(); ++i) query_.bindValue(i + 1, values[i]);
@@ -409,7 +868,7 @@ qint64 KeyedInserter::insertRows(const QList<QVariantList>& rows) {
   const QStringList all = QStringList{keyColumn_} + columns_;
   qsizetype done = 0;
   for (int attempt = 0; done < rows.size(); ++attempt) {
-    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(QStringLiteral("MySQL server has gone away"), 2006, false);
+    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
     qsizetype stored = 0;
     try {
       c_.insertRows(table_, all, done == 0 ? rows : rows.mid(done), last_ + 1, &stored);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -70,6 +72,11 @@ class SqlConnection {
   void execOne(const QString& sql, const Binds& binds, const QString& failureText);
   // Every row of a query as texts (NULL reads as the empty text; date-times as yyyy-mm-dd hh:nn:ss).
   Rows rows(const QString& sql, const Binds& binds = {});
+  // The same with values bound in order to "?" placeholders: for statements of many values, where a
+  // name per value costs more than the statement.
+  QSqlQuery queryPositional(const QString& sql, const QVariantList& values);
+  Rows rowsPositional(const QString& sql, const QVariantList& values);
+  int execPositional(const QString& sql, const QVariantList& values);
   // First column of the first row, or an invalid QVariant when there is none.
   QVariant scalar(const QString& sql, const Binds& binds = {});
 
@@ -102,6 +109,8 @@ class SqlConnection {
  private:
   friend class KeyedInserter;
   QSqlDatabase openForStatement();
+  QSqlQuery query(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
+  static Rows rowsOf(QSqlQuery q);
   void setInTransaction(bool on);
   // Refuses a statement sent from an event handler that ran while this connection's transaction is open.
   void refuseForeign() const;
@@ -117,6 +126,9 @@ class SqlConnection {
   // Closes a connection the server no longer holds; a transaction stays marked until it is ended.
   void drop();
 
+  class BulkStatement;
+  std::unique_ptr<BulkStatement> bulk_;
+  bool arrays_ = true;  // the server takes arrays of rows for one statement
   QString name_;
   DbParams params_;
   bool inTransaction_ = false;
@@ -145,6 +157,8 @@ class KeyedInserter {
   // Inserts the rows with as few statements as the server allows, keys counting on in row order;
   // returns the first row's key. Throws SqlError.
   qint64 insertRows(const QList<QVariantList>& rows);
+  // Reads the largest stored key again: after a rollback, the keys of the rows rolled back are free.
+  void resync();
 
  private:
   qint64 largestKey();
@@ -155,6 +169,7 @@ class KeyedInserter {
   QStringList columns_;
   quint64 epoch_ = 0;  // of the connection that holds the lock
   QSqlQuery query_;
+  bool prepared_ = false;
   qint64 last_ = 0;
 };
 

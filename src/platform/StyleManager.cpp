@@ -14,7 +14,7 @@ bool TrySetStyle(const QString& name, bool showError) {
   initPlatformResources();
   QFile f(QStringLiteral(":/styles/") + name);
   if (!f.open(QIODevice::ReadOnly)) {
-    if (showError) Dialogs::error(QStringLiteral("Style '%1' not found").arg(name));
+    if (showError) Dialogs::error(QStringLiteral("화면 스타일 '%1'을(를) 찾을 수 없습니다.").arg(name));
     return false;
   }
   auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());

@@ -21,6 +21,20 @@ QString TrimRight(const QString& s) {
   return s.left(e);
 }
 
+namespace {
+bool IsBlank(QChar c) {
+  const char16_t u = c.unicode();
+  return u <= 0x20 || c.isSpace() || u == 0x200B || u == 0x2060 || u == 0xFEFF;
+}
+}  // namespace
+
+QString TrimBlanks(const QString& s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && IsBlank(s.at(b))) ++b;
+  while (e > b && IsBlank(s.at(e - 1))) --e;
+  return s.mid(b, e - b);
+}
+
 QStringList SplitLines(const QString& text) {
   QStringList out;
   qsizetype start = 0;

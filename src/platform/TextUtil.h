@@ -9,6 +9,8 @@
 QString Trim(const QString& s);
 QString TrimLeft(const QString& s);
 QString TrimRight(const QString& s);
+// Trim plus every other blank a pasted cell may carry: no-break, wide and zero-width spaces, the BOM.
+QString TrimBlanks(const QString& s);
 
 // Splits at CR LF, CR or LF; a final line break adds no line; an empty text has no line.
 QStringList SplitLines(const QString& text);

@@ -4,16 +4,17 @@
 #include <QSaveFile>
 
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 
 namespace WholeFile {
 namespace {
 
 AppError CannotCreate(const QString& path, const QString& why) {
-  return AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, why));
+  return AppError(FileErrors::cannotCreate(path, why));
 }
 
 // Unbuffered and written until a write fails outright: only then does the file tell the system's
-// reason ("No space left on device"); a short write says "Unknown error".
+// reason (no space left, say); a short write gives none.
 bool writeAll(QFileDevice& f, QByteArrayView bytes) {
   qint64 done = 0;
   for (qint64 n = 0; done < bytes.size(); done += n)
@@ -27,25 +28,25 @@ void write(const QString& path, QByteArrayView bytes) {
   QSaveFile f(path);
   QString why;
   if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !writeAll(f, bytes)) {
-    why = f.errorString();
+    why = FileErrors::reason(f);
     f.cancelWriting();
   } else if (!f.commit()) {
-    why = f.errorString();
+    why = FileErrors::reason(f);
   }
   if (!why.isEmpty()) throw CannotCreate(path, why);
 }
 
 void append(const QString& path, QByteArrayView bytes) {
   QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) throw CannotCreate(path, f.errorString());
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) throw CannotCreate(path, FileErrors::reason(f));
   const qint64 before = f.size();
   if (!writeAll(f, bytes)) {
-    const QString why = f.errorString();
+    const QString why = FileErrors::reason(f);
     f.resize(before);
     throw CannotCreate(path, why);
   }
   f.close();
-  if (f.error() != QFileDevice::NoError) throw CannotCreate(path, f.errorString());
+  if (f.error() != QFileDevice::NoError) throw CannotCreate(path, FileErrors::reason(f));
 }
 
 }  // namespace WholeFile

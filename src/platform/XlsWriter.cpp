@@ -152,15 +152,26 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
                             const QSet<int>& textColumns, int* cutCells) {
   int cutCount = 0;
   if (rows > kMaxRows)
-    throw AppError(QStringLiteral("An .xls sheet holds at most %1 rows; this table has %2").arg(kMaxRows).arg(rows));
+    throw AppError(QStringLiteral(".xls 시트에는 %1행까지만 들어갑니다. 이 표는 %2행입니다.").arg(kMaxRows).arg(rows));
   if (cols > kMaxCols)
     throw AppError(
-        QStringLiteral("An .xls sheet holds at most %1 columns; this table has %2").arg(kMaxCols).arg(cols));
+        QStringLiteral(".xls 시트에는 %1열까지만 들어갑니다. 이 표는 %2열입니다.").arg(kMaxCols).arg(cols));
   rows = std::max(rows, 0);
   cols = std::max(cols, 0);
 
-  // The sheet's cells; strings are numbered in the order they first occur.
+  // The sheet, its cells written straight into it; strings are numbered in the order they first occur.
   QByteArray cells;
+  cells.reserve(static_cast<qsizetype>(rows) * cols * 12 + 64);
+  record(cells, 0x0809, bof(0x0010));
+  {
+    QByteArray b;
+    add32(b, 0);
+    add32(b, static_cast<quint32>(rows));
+    add16(b, 0);
+    add16(b, static_cast<quint16>(cols));
+    add16(b, 0);
+    record(cells, 0x0200, b);
+  }
   QHash<QString, quint32> index;
   QStringList strings;
   quint32 total = 0;
@@ -170,27 +181,30 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
       const QString text = SheetFormat::cellText(cell(r, c), &cut);
       if (text.isEmpty()) continue;
       cutCount += cut ? 1 : 0;
-      QByteArray b;
-      add16(b, static_cast<quint16>(r));
-      add16(b, static_cast<quint16>(c));
+      // A cell record is written straight into the sheet's bytes: a NUMBER or a LABELSST.
+      char rec[18];
+      qToLittleEndian(static_cast<quint16>(r), rec + 4);
+      qToLittleEndian(static_cast<quint16>(c), rec + 6);
       const bool asText = textColumns.contains(c);
       const auto number = asText ? std::nullopt : SheetFormat::exactNumber(text);
       if (number) {
         const double v = *number;
-        add16(b, v == std::floor(v) && std::fabs(v) >= 1e11 ? kXfWhole : kXfGeneral);
-        char d[8];
-        qToLittleEndian(std::bit_cast<quint64>(v), d);
-        b.append(d, 8);
-        record(cells, 0x0203, b);
+        qToLittleEndian(quint16(0x0203), rec);
+        qToLittleEndian(quint16(14), rec + 2);
+        qToLittleEndian(v == std::floor(v) && std::fabs(v) >= 1e11 ? kXfWhole : kXfGeneral, rec + 8);
+        qToLittleEndian(std::bit_cast<quint64>(v), rec + 10);
+        cells.append(rec, 18);
       } else {
         auto it = index.constFind(text);
         if (it == index.constEnd()) {
           it = index.insert(text, static_cast<quint32>(strings.size()));
           strings << text;
         }
-        add16(b, asText ? kXfText : kXfGeneral);
-        add32(b, *it);
-        record(cells, 0x00FD, b);
+        qToLittleEndian(quint16(0x00FD), rec);
+        qToLittleEndian(quint16(10), rec + 2);
+        qToLittleEndian(asText ? kXfText : kXfGeneral, rec + 8);
+        qToLittleEndian(static_cast<quint32>(*it), rec + 10);
+        cells.append(rec, 14);
         ++total;
       }
     }
@@ -256,19 +270,8 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
   record(g, 0x000A, {});
   qToLittleEndian(static_cast<quint32>(g.size()), g.data() + boundSheetAt + 4);
 
-  // The sheet.
-  QByteArray s;
-  record(s, 0x0809, bof(0x0010));
-  {
-    QByteArray b;
-    add32(b, 0);
-    add32(b, static_cast<quint32>(rows));
-    add16(b, 0);
-    add16(b, static_cast<quint16>(cols));
-    add16(b, 0);
-    record(s, 0x0200, b);
-  }
-  s += cells;
+  // The sheet's closing records.
+  QByteArray& s = cells;
   {
     QByteArray b;
     add16(b, 0x06B6);  // grid lines, headers, zeros, outline symbols, selected, active
@@ -284,7 +287,10 @@ QByteArray XlsWriter::build(const QString& sheetName, int rows, int cols, const 
   record(s, 0x000A, {});
 
   if (cutCells) *cutCells = cutCount;
-  return SheetFormat::compoundFile(QStringLiteral("Workbook"), g + s);
+  g.reserve(g.size() + s.size() + 4096);
+  g += s;
+  s = QByteArray();
+  return SheetFormat::compoundFile(QStringLiteral("Workbook"), std::move(g));
 }
 
 int XlsWriter::write(const QString& fileName, const QString& sheetName, int rows, int cols, const CellText& cell,

@@ -10,7 +10,8 @@ class QMenuBar;
 class TfrmMain : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TfrmMain(QWidget* parent = nullptr);
+  // The menu of the named layout (empty: the one the settings choose).
+  explicit TfrmMain(QWidget* parent = nullptr, const QString& layout = {});
 
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;
@@ -21,6 +22,8 @@ class TfrmMain : public QMainWindow {
   QAction* Item(const QString& name) const;
   // The admin level an item needs.
   static int Tag(const QAction* item);
+  // The menu layout in force.
+  QString Layout() const { return layout_; }
 
   void FormCreate();
   void FormClose();
@@ -39,6 +42,7 @@ class TfrmMain : public QMainWindow {
 
  private:
   void BuildMenu();
+  QString layout_;
   void ApplyMenuRights();
 };
 

@@ -33,7 +33,7 @@ void HandOver(const QString& programDir) {
   if (QFileInfo(updater).isFile())
     Process::startDetached(updater);
   else
-    Dialogs::message(updater + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
+    Dialogs::error(updater + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
 }
 
 void InitApplication(QApplication& app) {

@@ -217,6 +217,7 @@ void TfrmBaljuProcessMng::wire() {
   connect(AdvColumnGrid1, &Grid::cellClicked, this, [this](int row, int) { AdvColumnGrid1Click(row); });
   connect(AdvColumnGrid2, &Grid::cellEdited, this, &TfrmBaljuProcessMng::AdvColumnGrid2CellEdited);
   connect(Button2, &QPushButton::clicked, this, &TfrmBaljuProcessMng::Button2Click);
+  EnterSearches(this, {edSearchBalju, edSearchOrder, Edit1, Edit3, Edit4}, [this] { Button2Click(); });
   connect(AdvGlassButton3, &QPushButton::clicked, this, &TfrmBaljuProcessMng::AdvGlassButton3Click);
   connect(btnbatchbaljuedit, &QPushButton::clicked, this, &TfrmBaljuProcessMng::btnbatchbaljueditClick);
   connect(AdvGlassButton5, &QPushButton::clicked, this, &TfrmBaljuProcessMng::AdvGlassButton5Click);
@@ -294,13 +295,14 @@ void TfrmBaljuProcessMng::Button2Click() {
   }
   Rows rows;
   if (!act([&] { rows = Search(Db(), LoginContext, c); })) return;
-  if (const int n = AdvColumnGrid2->fill(rows, kIsbn, kNo); n > 0) Label5->setText(QString::number(n));
+  Label5->setText(QString::number(AdvColumnGrid2->fill(rows, kIsbn, kNo)));
 }
 
 void TfrmBaljuProcessMng::AdvGlassButton3Click() {
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
   const QList<int>& ticked = t.rows;
   std::vector<Line> lines;
   for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], SupplierColumn(a))});
@@ -325,6 +327,7 @@ void TfrmBaljuProcessMng::AdvGlassButton5Click() {
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
   const QList<int>& ticked = t.rows;
   const std::vector<Stock::LineRef>& lines = t.lines;
   int changed = 0;
@@ -352,7 +355,8 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
     Edit2->setFocus();
     return;
   }
-  if (!Dialogs::question(QStringLiteral("발주처 일괄수정합니다. 실행?"))) return;
+  if (!Stock::AnyTicked(AdvColumnGrid2->checkedRows())) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("발주처 일괄수정합니다. 실행?"))) return;
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);

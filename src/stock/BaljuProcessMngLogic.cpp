@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
+#include "stock/LineGrams.h"
 #include "stock/PurchaseAttempts.h"
 
 using namespace Stock;
@@ -96,7 +97,12 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
 
 Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   Binds b;
-  QString sql = kLineSelect + QStringLiteral(" where 1=1 ") + Scoped(login, b) + QStringLiteral(" and odchulgo is null ");
+  // Suppliers alone: the open lines are read through the index that holds their three suppliers, so
+  // that only the chosen suppliers' lines are fetched (the server would rather read every line).
+  const bool suppliersOnly =
+      c.bySupplier && !c.byCustomer && !c.byPurchaseDate && !c.byOrderDate && !c.byListName && !c.byIsbn && !c.byTitle;
+  QString sql = kLineSelect + (suppliersOnly ? QStringLiteral(" force index (idx_od_office_chulgo) ") : QString()) +
+                QStringLiteral(" where 1=1 ") + Scoped(login, b) + QStringLiteral(" and odchulgo is null ");
   if (c.bySupplier) {
     QStringList any;
     int n = 0;
@@ -120,7 +126,8 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
     sql += QStringLiteral(" and ( ") + any.join(QStringLiteral(" or ")) + QStringLiteral(" ) ");
   }
   if (c.byCustomer) {
-    sql += QStringLiteral(" and odjumuncom like :customer ");
+    sql += QStringLiteral(" and odjumuncom like :customer ") +
+           GramCondition(GramText::Customer, Like(c.customer), QStringLiteral("odkey"), b);
     b.emplace_back(QStringLiteral(":customer"), Like(c.customer));
   }
   if (c.byPurchaseDate)
@@ -128,7 +135,8 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   if (c.byOrderDate)
     sql += DateRangeCondition(QStringLiteral("odregdate"), c.orderFrom, c.orderTo, QStringLiteral(":reg"), b);
   if (c.byListName) {
-    sql += QStringLiteral(" and odlistname like :listname ");
+    sql += QStringLiteral(" and odlistname like :listname ") +
+           GramCondition(GramText::ListName, Like(c.listName), QStringLiteral("odkey"), b);
     b.emplace_back(QStringLiteral(":listname"), Like(c.listName));
   }
   if (c.byIsbn) {
@@ -136,7 +144,8 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
     b.emplace_back(QStringLiteral(":isbn"), Trim(c.isbn) + QStringLiteral("%"));
   }
   if (c.byTitle) {
-    sql += QStringLiteral(" and odtitle like :title ");
+    sql += QStringLiteral(" and odtitle like :title ") +
+           GramCondition(GramText::Title, Like(c.title), QStringLiteral("idx"), b);
     b.emplace_back(QStringLiteral(":title"), Like(c.title));
   }
   return db.rows(sql + QStringLiteral(" order by idx"), b);

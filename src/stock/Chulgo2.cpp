@@ -31,6 +31,7 @@ TfrmChulgo2::TfrmChulgo2(QWidget* parent)
   // Only the released copies are read back.
   g->setEditable(false);
   g->setColumnEditable(kCopies, true);
+  g->setColumnNumeric(kCopies);
   g->resetRows();
   const std::pair<int, int> widths[] = {{kCheck, 28},  {kNo, 50},     {kCustomer, 150}, {kIsbn, 120},
                                          {kTitle, 360}, {kPrice, 90},  {kAmount, 70},    {kCopies, 70},

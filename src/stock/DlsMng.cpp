@@ -164,8 +164,8 @@ void TfrmDlsMng::AdvColumnGrid1DblClick(int row) {
   loadedIdx_ = idx;
 }
 
-bool TfrmDlsMng::confirm(const QString& question) {
-  if (Dialogs::question(question)) return true;
+bool TfrmDlsMng::confirm(const QString& question, Dialogs::Default byDefault) {
+  if (Dialogs::question(question, {}, byDefault)) return true;
   Dialogs::message(kCancelled);
   return false;
 }
@@ -184,7 +184,7 @@ void TfrmDlsMng::Button1Click() {
 }
 
 void TfrmDlsMng::Button2Click() {
-  if (!needLoaded() || !confirm(QStringLiteral("수정합니다."))) return;
+  if (!needLoaded() || !confirm(QStringLiteral("수정합니다."), Dialogs::Default::No)) return;
   act(
       [&] {
         const ColumnValues values = binding_.save();
@@ -196,7 +196,7 @@ void TfrmDlsMng::Button2Click() {
 }
 
 void TfrmDlsMng::Button3Click() {
-  if (!needLoaded() || !confirm(QStringLiteral("삭제합니다?"))) return;
+  if (!needLoaded() || !confirm(QStringLiteral("삭제합니다?"), Dialogs::Default::No)) return;
   if (act([&] { DeleteSchool(Db(), LoginContext, loadedIdx_); }, QStringLiteral("삭제 완료"), kFailed))
     loadedIdx_.clear();
 }

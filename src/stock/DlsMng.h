@@ -6,6 +6,7 @@
 
 #include "app/Panel.h"
 #include "app/WorkWindow.h"
+#include "platform/Dialogs.h"
 #include "stock/DlsMngLogic.h"
 
 class Grid;
@@ -46,7 +47,7 @@ class TfrmDlsMng : public WorkWindow {
   void buildGrid();
   void buildLayout();
   void wire();
-  bool confirm(const QString& question);
+  bool confirm(const QString& question, Dialogs::Default byDefault = Dialogs::Default::Yes);
   bool needLoaded();
 
   QWidget* panel_ = nullptr;

@@ -34,6 +34,7 @@ TfrmIpGo::TfrmIpGo(QWidget* parent)
   // Only the received copies are read back.
   g->setEditable(false);
   g->setColumnEditable(kCopies, true);
+  g->setColumnNumeric(kCopies);
   g->resetRows();
   const std::pair<int, int> widths[] = {{kCheck, 28},     {kNo, 50},      {kCustomer, 120}, {kIsbn, 110},
                                          {kSheetNo, 90},   {kTitle, 300},  {kPrice, 70},     {kOrderJong, 100},

@@ -14,6 +14,7 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include "app/FormUtil.h"
 #include "app/DM.h"
 #include "app/ProgressPacer.h"
 #include "app/RadioGroup.h"
@@ -198,6 +199,7 @@ void TfrmNewArrivalbook::wire() {
   connect(ComboBox2, &QComboBox::activated, this, &TfrmNewArrivalbook::ComboBox2Change);
   connect(RadioGroup1->buttons(), &QButtonGroup::idClicked, this, &TfrmNewArrivalbook::RadioGroup1Click);
   connect(Button1, &QPushButton::clicked, this, &TfrmNewArrivalbook::Button1Click);
+  EnterSearches(this, {Edit1, Edit2, Edit3, Edit4, MoneyEdit1}, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, &TfrmNewArrivalbook::Button2Click);
   connect(AdvColumnGrid1, &Grid::checkToggled, this, &TfrmNewArrivalbook::AdvColumnGrid1CheckBoxChange);
   connect(AdvColumnGrid1, &Grid::allCheckedToggled, this, &TfrmNewArrivalbook::AdvColumnGrid1CheckBoxChange);

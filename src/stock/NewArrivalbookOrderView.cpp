@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QVBoxLayout>
 
+#include "app/FormUtil.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/Panel.h"
@@ -130,6 +131,7 @@ void TfrmNewArrivalbookOrderView::buildLayout() {
 
 void TfrmNewArrivalbookOrderView::wire() {
   connect(Button2, &QPushButton::clicked, this, &TfrmNewArrivalbookOrderView::Button2Click);
+  EnterSearches(this, {Edit1, Edit2, Edit3, Edit4}, [this] { Button2Click(); });
   connect(Button3, &QPushButton::clicked, this, &TfrmNewArrivalbookOrderView::Button3Click);
   connect(CheckListBox1, &QListWidget::itemChanged, this, [this] { CheckListBox1ClickCheck(); });
 }

@@ -72,6 +72,7 @@ void TfrmOrderMng::buildGrid() {
   g->setEditable(true);
   g->setColumnEditable(kNo, false);
   g->setColumnEditable(kIdx, false);
+  for (int c : {kAmount, kPrice, kPriceWon, kMaeipRate, kMaeipPrice}) g->setColumnNumeric(c);
   g->hideColumn(kIdx);
   g->setTextColumns({kIsbn});
   g->resetRows();
@@ -126,6 +127,7 @@ void TfrmOrderMng::wire() {
   connect(AdvGlassButton3, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton3Click);
   connect(btnElxupupdate, &QPushButton::clicked, this, &TfrmOrderMng::btnElxupupdateClick);
   connect(AdvGlassButton1, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton1Click);
+  EnterSearches(this, {edOrderName}, [this] { AdvGlassButton1Click(); });
   connect(AdvGlassButton2, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton2Click);
   connect(AdvGlassButton4, &QPushButton::clicked, this, &TfrmOrderMng::AdvGlassButton4Click);
 }
@@ -174,7 +176,10 @@ void TfrmOrderMng::ReadSheet(const QString& fileName) {
       },
       {}, SheetCancelMessage(QStringLiteral("%1")));
   AdvProgressBar1->hide();
-  if (read) AdvColumnGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  if (!read) return;
+  AdvColumnGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  // The count beside the list tells what the list shows now.
+  Label6->setText(QString::number(rows.size()));
 }
 
 void TfrmOrderMng::Button1Click() {
@@ -192,7 +197,8 @@ void TfrmOrderMng::Button1Click() {
 }
 
 void TfrmOrderMng::btnbatchbaljueditClick() {
-  if (!Dialogs::question(QStringLiteral("발주처를 일괄수정합니다. ok?"))) return;
+  if (!Stock::AnyTicked(AdvColumnGrid1->checkedRows())) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("발주처를 일괄수정합니다. ok?"))) return;
   // The supplier the box shows: a chosen entry, or the text shown when none has been chosen.
   const QString supplier = cbselectbaljulist->currentText();
   for (int r : AdvColumnGrid1->checkedRows()) AdvColumnGrid1->setCell(r, kBaljucom, supplier);
@@ -225,7 +231,7 @@ void TfrmOrderMng::AdvGlassButton1Click() {
   }
   Rows rows;
   if (!act([&] { rows = SearchByListName(Db(), edOrderName->text()); })) return;
-  if (const int n = AdvColumnGrid1->fill(rows, 0, kNo); n > 0) Label6->setText(QString::number(n));
+  Label6->setText(QString::number(AdvColumnGrid1->fill(rows, 0, kNo)));
 }
 
 void TfrmOrderMng::AdvGlassButton2Click() {
@@ -246,7 +252,8 @@ void TfrmOrderMng::AdvGlassButton2Click() {
 }
 
 void TfrmOrderMng::AdvGlassButton4Click() {
-  if (!Dialogs::questionOkCancel(QStringLiteral("주문목록명이 같은 주문건은 모두 삭제됩니다.\r\n삭제할까요?"))) return;
+  if (!Dialogs::questionOkCancel(QStringLiteral("주문목록명이 같은 주문건은 모두 삭제됩니다.\r\n삭제할까요?"), {},
+                                 Dialogs::Default::No)) return;
   if (Trim(Edit2->text()).isEmpty()) {
     Dialogs::message(QStringLiteral("주문목록명입력창에 삭제할 주문목록명을 입력해 주세요."));
     Edit2->setFocus();

@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "app/GlobalVar.h"
 #include "platform/SqlConnection.h"
+#include "stock/LineGrams.h"
 #include "stock/StockCommon.h"
 #include "platform/TextUtil.h"
 
@@ -111,14 +112,17 @@ QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::
 }
 
 Rows SearchByListName(SqlConnection& db, const QString& name) {
-  Binds b{{QStringLiteral(":name"), QStringLiteral("%") + Trim(name) + QStringLiteral("%")}};
+  const QString like = QStringLiteral("%") + Trim(name) + QStringLiteral("%");
+  Binds b{{QStringLiteral(":name"), like}};
+  const QString names = Stock::GramCondition(Stock::GramText::ListName, like, QStringLiteral("odkey"), b);
   // The list-name search spans every office.
   // Columns in the grid's order, kCheck to kIdx; the grid numbers kNo.
   return db.rows(QStringLiteral(
                      "select '' chk, '' no, odsuseonum, odjumuncom, odgrade, odbaljucom, odstocknum, odorderjong, odamount, odtitle, "
                      " odauthor, odpub, odcover, odpubdate, odisbn, odprice_unit, format(odprice,2) odprice, odprice_won, "
                      " odcategory, odmaeip_rate, odmaeip_price, '' stockmark, '' stockamount, odlistname, idx "
-                     " from OrderDetailMng_2 where odlistname like :name order by idx"),
+                     " from OrderDetailMng_2 where odlistname like :name ") +
+                     names + QStringLiteral(" order by idx"),
                  b);
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/FormUtil.h"
 #include "app/BatchRun.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
@@ -123,6 +124,7 @@ void TfrmOrderprocessMng::wire() {
   connect(AdvColumnGrid1, &Grid::cellClicked, this, [this](int row, int) { AdvColumnGrid1Click(row); });
   connect(AdvColumnGrid2, &Grid::cellEdited, this, &TfrmOrderprocessMng::AdvColumnGrid2EditCellDone);
   connect(Button1, &QPushButton::clicked, this, &TfrmOrderprocessMng::Button1Click);
+  EnterSearches(this, {Edit1, Edit2}, [this] { Button1Click(); });
   connect(btnbatchbaljuedit, &QPushButton::clicked, this, &TfrmOrderprocessMng::btnbatchbaljueditClick);
   connect(AdvGlassButton2, &QPushButton::clicked, this, &TfrmOrderprocessMng::AdvGlassButton2Click);
   connect(AdvGlassButton1, &QPushButton::clicked, this, &TfrmOrderprocessMng::AdvGlassButton1Click);
@@ -181,7 +183,8 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
 }
 
 void TfrmOrderprocessMng::btnbatchbaljueditClick() {
-  if (!Dialogs::question(QStringLiteral("첫번째 발주처만 일괄수정합니다. ok?"))) return;
+  if (!Stock::AnyTicked(AdvColumnGrid2->checkedRows())) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("첫번째 발주처만 일괄수정합니다. ok?"))) return;
   // Only an item picked from the list counts; a typed text does not.
   QComboBox* combo = cbselectbaljulist;
   const int picked = combo->currentIndex();

@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
+#include "stock/LineGrams.h"
 #include "stock/PurchaseAttempts.h"
 
 using namespace Stock;
@@ -68,8 +69,10 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   QString sql = kLineSelect + Scoped(login, b);
   if (c.byIsbn) sql += IsbnTwinCondition(QStringLiteral("odisbn"), c.isbn, b);
   if (c.byCustomer) {
-    sql += QStringLiteral(" and odjumuncom like :customer ");
-    b.emplace_back(QStringLiteral(":customer"), QStringLiteral("%") + Trim(c.customer) + QStringLiteral("%"));
+    const QString like = QStringLiteral("%") + Trim(c.customer) + QStringLiteral("%");
+    sql += QStringLiteral(" and odjumuncom like :customer ") +
+           GramCondition(GramText::Customer, like, QStringLiteral("odkey"), b);
+    b.emplace_back(QStringLiteral(":customer"), like);
   }
   if (c.byRegDate) sql += DateRangeCondition(QStringLiteral("odregdate"), c.from, c.to, QStringLiteral(":reg"), b);
   return db.rows(sql + QStringLiteral(" order by idx"), b);

@@ -12,6 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "app/FormUtil.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
@@ -162,6 +163,7 @@ void TfrmPayment::wire() {
   Stock::InputsFollow(cbBaljudate, {AdvDateTimePicker1, AdvDateTimePicker2});
   Stock::InputsFollow(cbOrderdate, {AdvDateTimePicker3, AdvDateTimePicker4});
   connect(Button1, &QPushButton::clicked, this, &TfrmPayment::Button1Click);
+  EnterSearches(this, {Edit1, Edit2}, [this] { Button1Click(); });
   connect(AdvColumnGrid1, &Grid::cellClicked, this, [this](int row, int) { AdvColumnGrid1Click(row); });
   connect(AdvColumnGrid1, &Grid::cellDoubleClicked, this, [this](int row, int) { AdvColumnGrid1DblClick(row); });
   connect(Button2, &QPushButton::clicked, this, &TfrmPayment::Button2Click);
@@ -221,9 +223,14 @@ void TfrmPayment::AdvColumnGrid1DblClick(int row) {
 
 void TfrmPayment::Button2Click() {
   const QString number = lbNumber->text();
+  if (const auto problem = CheckAmount(MoneyEdit1->text())) {
+    Dialogs::message(*problem);
+    MoneyEdit1->setFocus();
+    return;
+  }
   QString paidOn;
   if (!act([&] { paidOn = PaidOn(Db(), LoginContext, number); }, {}, QStringLiteral("입금처리실패.\r\r%1"))) return;
-  if (!paidOn.isEmpty() && !Dialogs::question(PaidBeforeQuestion(paidOn))) return;
+  if (!paidOn.isEmpty() && !Dialogs::questionDefaultNo(PaidBeforeQuestion(paidOn))) return;
   const QDateTime date(AdvDateTimePicker5->date(), QTime(0, 0, 0));
   const QString amount = MoneyEdit1->text();
   if (!act([&] { Pay(Db(), LoginContext, number, amount, date); }, {}, QStringLiteral("입금처리실패.\r\r%1"))) return;

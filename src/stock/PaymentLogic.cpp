@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
+#include "stock/LineGrams.h"
 #include "stock/StockCommon.h"
 
 using namespace Stock;
@@ -48,7 +49,8 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   // Every statement of this window names the login office, the maker's office too.
   QString where = QStringLiteral(" where (A.odofficecode = :ODOFFICECODE) ");
   if (c.byListName) {
-    where += QStringLiteral(" and (A.odlistname like :listname) ");
+    where += QStringLiteral(" and (A.odlistname like :listname) ") +
+             GramCondition(GramText::ListName, Like(c.listName), QStringLiteral("A.odkey"), b);
     b.emplace_back(QStringLiteral(":listname"), Like(c.listName));
   }
   if (c.cashOnly) {
@@ -65,13 +67,13 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
     where += DateRangeCondition(QStringLiteral("A.odbalju"), c.purchaseFrom, c.purchaseTo, QStringLiteral(":balju"), b);
   if (c.byOrderDate)
     where += DateRangeCondition(QStringLiteral("A.odregdate"), c.orderFrom, c.orderTo, QStringLiteral(":reg"), b);
-  // The value of each purchase order counts all its lines of the office, whatever the filters.
+  // The value of each purchase order counts all its lines of the office, whatever the filters; it is
+  // summed for the purchase orders listed only.
   return db.rows(
       QStringLiteral("select A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, A.odbaljunum, "
-                     " max(T.total) total from OrderDetailMng A "
-                     " join (select odbaljunum, cast(cast(sum(odprice * odamount) as decimal(20,2)) as char) total "
-                     "       from OrderDetailMng where odofficecode = :ODOFFICECODE group by odbaljunum) T "
-                     "   on T.odbaljunum = A.odbaljunum ") +
+                     " (select cast(cast(sum(T.odprice * T.odamount) as decimal(20,2)) as char) from OrderDetailMng T "
+                     "   where T.odofficecode = :ODOFFICECODE and T.odbaljunum = A.odbaljunum) total "
+                     " from OrderDetailMng A ") +
           where +
           QStringLiteral(" group by A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, "
                          " A.odofficecode, A.odbaljunum order by A.odbaljunum desc"),
@@ -100,6 +102,17 @@ QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& bal
 QString PaidBeforeQuestion(const QString& paidOn) {
   return QStringLiteral("선택한 도서는 이미  ") + paidOn + QStringLiteral(" 일자 로 기입금처리 되었습니다.") +
          QStringLiteral("\r\r계속진행하시겠습니까?");
+}
+
+std::optional<QString> CheckAmount(const QString& amount) {
+  double value = 0;
+  try {
+    value = GroupedFloat(amount);
+  } catch (const AppError&) {
+    return NumberNeededText(QStringLiteral("입금액"), amount);
+  }
+  if (value < 0) return NumberNeededText(QStringLiteral("입금액"), amount);
+  return std::nullopt;
 }
 
 int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,

@@ -56,6 +56,9 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
 // The login office's lines of one purchase order, rows from OrderprocessMng::kIsbn on.
 Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
 
+// What keeps an amount from being paid in: nothing typed, or no number (thousands may be grouped).
+std::optional<QString> CheckAmount(const QString& amount);
+
 // The latest payment date among the purchase order's lines (as a grid shows it), empty when none
 // was paid.
 QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& baljunum);

@@ -60,6 +60,7 @@ void TfrmRegBook::buildGrid() {
   g->setCheckColumn(true, true);
   g->setEditable(true);
   g->setColumnEditable(kCheck, false);
+  for (int c : {kPrice, kAmount}) g->setColumnNumeric(c);
   g->setTextColumns({kIsbn});
   g->setItemDelegateForColumn(kPrice, new NumberDelegate(false, g));
   g->setItemDelegateForColumn(kAmount, new NumberDelegate(true, g));

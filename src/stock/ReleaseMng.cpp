@@ -86,6 +86,7 @@ void TfrmReleaseMng::buildGrids() {
                        true);
   g->setSortable(true);
   g->setColumnItems(kEmergency, {QString(), QStringLiteral("긴급")});
+  g->setColumnNumeric(kChulgoAmount);
 }
 
 void TfrmReleaseMng::buildLayout() {
@@ -239,6 +240,7 @@ void TfrmReleaseMng::Edit2KeyDown() { ScanPopup::open(frmChulgo2, QSize(1450, 35
 void TfrmReleaseMng::AdvGlassButton1Click() {
   Grid* g = AdvColumnGrid2;
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
   const QList<int>& ticked = t.rows;
   std::vector<ReleaseLine> lines;
   for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], kChulgoAmount)});
@@ -272,6 +274,7 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
 void TfrmReleaseMng::AdvGlassButton3Click() {
   Grid* g = AdvColumnGrid2;
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
   int cancelled = 0;
   BatchRun batch(this);
   batch.run(

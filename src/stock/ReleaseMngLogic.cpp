@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
+#include "stock/LineGrams.h"
 #include "stock/PurchaseAttempts.h"
 
 using namespace Stock;
@@ -69,9 +70,10 @@ const QString kReleaseSet =
 Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name) {
   Binds b{{QStringLiteral(":name"), Like(Trim(name))}};
   const QString office = Scoped(login, b, QStringLiteral("odofficecode"));
+  const QString names = GramCondition(GramText::ListName, Like(Trim(name)), QStringLiteral("odkey"), b);
   return db.rows(QStringLiteral("select odlistname, count(*) cnt, odkey from OrderDetailMng_2 "
                                 " where odlistname like :name and odchulgo is null ") +
-                     office + QStringLiteral(" group by odkey, odlistname"),
+                     names + office + QStringLiteral(" group by odkey, odlistname"),
                  b);
 }
 
@@ -85,9 +87,10 @@ Rows LinesOfList(SqlConnection& db, const QString& odkey, bool withReleased) {
 Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer) {
   Binds b{{QStringLiteral(":customer"), Like(Trim(customer))}};
   const QString office = Scoped(login, b);
+  const QString customers = GramCondition(GramText::Customer, Like(Trim(customer)), QStringLiteral("A.odkey"), b);
   return Lines(db,
                QStringLiteral(" where 1=1 ") + office + kUnreleased +
-                   QStringLiteral(" and A.odjumuncom like :customer order by A.idx"),
+                   QStringLiteral(" and A.odjumuncom like :customer ") + customers + QStringLiteral(" order by A.idx"),
                b);
 }
 
@@ -105,10 +108,17 @@ Rows ByIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn, 
 Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString& text) {
   const QString t = Trim(text);
   Binds b{{QStringLiteral(":title"), Like(t)}, {QStringLiteral(":isbn"), t + QStringLiteral("%")}};
+  // The lines whose title holds the text's pairs, and those whose ISBN begins with it, each through
+  // its own index; the two tests themselves stay as they are.
+  QString candidates = GramCondition(GramText::Title, Like(t), QStringLiteral("T.idx"), b);
+  if (!candidates.isEmpty())
+    candidates = QStringLiteral(" and A.idx in (select K.idx from (select T.idx from OrderDetailMng_2 T where 1=1 ") +
+                 candidates +
+                 QStringLiteral(" union select I.idx from OrderDetailMng_2 I where I.odisbn like :isbn) K) ");
   // The office condition limits both tests.
   const QString office = Scoped(login, b);
   return Lines(db,
-               QStringLiteral(" where ((A.odtitle like :title) or (A.odisbn like :isbn)) ") + office +
+               QStringLiteral(" where ((A.odtitle like :title) or (A.odisbn like :isbn)) ") + candidates + office +
                    QStringLiteral(" order by A.idx"),
                b);
 }

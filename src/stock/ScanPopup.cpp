@@ -82,6 +82,7 @@ int ScanPopup::firstEditableColumn() const {
 }
 
 void ScanPopup::AdvGlassButton3Click() {
+  if (!AdvColumnGrid4->commitEdit()) return;
   const QList<int> ticked = AdvColumnGrid4->checkedRows();
   if (ticked.size() > 1) {
     Dialogs::message(QStringLiteral("1개만 선택하세요."));

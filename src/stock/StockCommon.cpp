@@ -1,6 +1,7 @@
 #include "stock/StockCommon.h"
 
 #include "platform/AppError.h"
+#include "platform/Dialogs.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
@@ -82,6 +83,14 @@ QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContex
 }
 
 QString NoLineChangedText() { return QStringLiteral("변경된 주문건이 없습니다."); }
+
+QString NothingTickedText() { return QStringLiteral("체크된 도서가 없습니다. 처리할 도서를 먼저 체크해주세요."); }
+
+bool AnyTicked(const QList<int>& rows) {
+  if (!rows.isEmpty()) return true;
+  Dialogs::message(NothingTickedText());
+  return false;
+}
 
 QString StoppedUploadText() { return QStringLiteral("창을 닫아 작업을 멈췄습니다. 아무것도 저장하지 않았습니다."); }
 

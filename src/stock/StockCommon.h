@@ -88,6 +88,10 @@ QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContex
 // The failure of an update that a window would confirm but that found no line to change (a line of
 // another office, or one deleted meanwhile).
 QString NoLineChangedText();
+// A batch over the ticked lines with none ticked: "체크된 도서가 없습니다. 처리할 도서를 먼저 체크해주세요."
+QString NothingTickedText();
+// True when rows holds a ticked line; otherwise says NothingTickedText().
+bool AnyTicked(const QList<int>& rows);
 
 // The end message of a batch in one transaction that was stopped by closing its window.
 QString StoppedUploadText();  // "창을 닫아 작업을 멈췄습니다. 아무것도 저장하지 않았습니다."

@@ -147,6 +147,7 @@ void TfrmStockPubMng::buildLayout() {
 
 void TfrmStockPubMng::wire() {
   connect(Button1, &QPushButton::clicked, this, &TfrmStockPubMng::Button1Click);
+  EnterSearches(this, {Edit1, Edit2, Edit3, Edit4, Edit5}, [this] { Button1Click(); });
   connect(AdvGlassButton1, &QPushButton::clicked, this, &TfrmStockPubMng::AdvGlassButton1Click);
   connect(AdvGlassButton2, &QPushButton::clicked, this, &TfrmStockPubMng::AdvGlassButton2Click);
   connect(AdvGlassButton3, &QPushButton::clicked, this, &TfrmStockPubMng::AdvGlassButton3Click);

@@ -141,7 +141,7 @@ void SupplierForm::Button1Click() {
     Dialogs::message(QStringLiteral("발주처명이 없습니다. 확인바랍니다."));
     return;
   }
-  if (!Dialogs::question(QStringLiteral("업데이트합니다."))) {
+  if (!Dialogs::questionDefaultNo(QStringLiteral("업데이트합니다."))) {
     Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
     return;
   }

@@ -85,6 +85,8 @@ void TfrmVorevAro::buildActions() {
   AdvProgressBar1->hide();
   Label5 = new QLabel(this);
   Label10 = new QLabel(QStringLiteral("전체              건"), this);
+  // Shown once a sheet is loaded: its blank caption beside the search count would read as garbage.
+  Label10->hide();
 }
 
 void TfrmVorevAro::buildGrid() {
@@ -94,6 +96,7 @@ void TfrmVorevAro::buildGrid() {
   g->setSortable(true);
   g->setEditable(true);
   for (int c : {kCheck, kNo, kIdx}) g->setColumnEditable(c, false);
+  for (int c : {kStock, kPrice}) g->setColumnNumeric(c);
   // A moved column keeps its number: every operation reads the same value wherever it is shown.
   g->horizontalHeader()->setSectionsMovable(true);
   g->setTextColumns({kMngcode});
@@ -158,6 +161,7 @@ void TfrmVorevAro::buildLayout() {
 
 void TfrmVorevAro::wire() {
   connect(Button1, &QPushButton::clicked, this, &TfrmVorevAro::Button1Click);
+  EnterSearches(this, {Edit1, Edit2, Edit3}, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, &TfrmVorevAro::Button2Click);
   connect(btnOrderXlsRead, &QPushButton::clicked, this, &TfrmVorevAro::btnOrderXlsReadClick);
   connect(btnElxupupdate, &QPushButton::clicked, this, &TfrmVorevAro::btnElxupupdateClick);
@@ -177,8 +181,9 @@ bool TfrmVorevAro::FormClose() {
 }
 
 void TfrmVorevAro::showRows(const Rows& rows) {
-  const int n = AdvColumnGrid2->fill(rows, kMngcode, kNo);
-  if (n > 0) Label5->setText(QString::number(n) + QStringLiteral(" 건"));
+  Label5->setText(QString::number(AdvColumnGrid2->fill(rows, kMngcode, kNo)) + QStringLiteral(" 건"));
+  // The sheet's count goes with the sheet's rows.
+  Label10->hide();
 }
 
 void TfrmVorevAro::Button1Click() {
@@ -246,6 +251,7 @@ void TfrmVorevAro::ReadSheet(const QString& fileName) {
   AdvColumnGrid2->fill(rows, 0, kNo, Grid::WhenEmpty::KeepEmptyRow);
   Label5->setText(QString::number(rows.size()));
   Label10->setText(QStringLiteral("전체 ") + QString::number(rows.size()) + QStringLiteral(" 건"));
+  Label10->show();
 }
 
 void TfrmVorevAro::btnElxupupdateClick() {
@@ -316,7 +322,7 @@ void TfrmVorevAro::Button3Click() {
 }
 
 void TfrmVorevAro::Button4Click() {
-  if (!Dialogs::question(QStringLiteral("재고목록을 일괄 삭제합니다. 삭제할까요?"))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("재고목록을 일괄 삭제합니다. 삭제할까요?"))) return;
   if (!act([&] { DeleteAll(Db(), LoginContext); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
   AdvColumnGrid2->resetRows();
   Dialogs::message(QStringLiteral("삭제완료!"));

@@ -1,5 +1,6 @@
 #include "stock/VorevAroLogic.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -123,9 +124,21 @@ double NumberValue(const QString& field, const QString& text) {
   }
 }
 
+double PriceValue(const QString& field, const QString& text) {
+  const double v = NumberValue(field, text);
+  // The column keeps two decimals; the server would round a third one away without a word.
+  if (QString::number(v, 'f', 2).toDouble() != v)
+    throw AppError(field + QStringLiteral(": '") + Trim(text) + QStringLiteral("' 소수 둘째 자리까지만 저장할 수 있습니다"));
+  return v;
+}
+
+int CopiesValue(const QString& text) { return GroupedInt(text); }
+
 namespace {
-// Rows are stored a chunk at a time: one presence query, one insert and one update per chunk.
-constexpr int kUploadChunk = 100;
+// Rows are stored a chunk at a time: one presence query, one insert and one update per chunk. The first
+// chunk is small, so that the window shows the upload under way at once.
+constexpr int kFirstUploadChunk = 100;
+constexpr int kUploadChunk = 1000;
 
 const QStringList& InsertColumns() {
   static const QStringList t{
@@ -150,8 +163,8 @@ QVariantList InsertValues(const Row& r, const QString& isbn, const TLoginContext
           BindText(Trim(r.value(kPublisher)).left(50)),
           BindText(Trim(r.value(kPubdate))),
           NumberValue(Titles()[kPriceKrw], r.value(kPriceKrw)),
-          NumberValue(Titles()[kPrice], r.value(kPrice)),
-          StrToInt(Trim(r.value(kStock))),
+          PriceValue(Titles()[kPrice], r.value(kPrice)),
+          CopiesValue(r.value(kStock)),
           BindText(login.UserId),
           BindText(login.OfficeCode),
           NumberValue(Titles()[kKrwRatio], r.value(kKrwRatio)),
@@ -171,7 +184,6 @@ QString SameIsbnKey(const QString& isbn) {
   return k.toCaseFolded();
 }
 
-QString ErrorText(const QSqlError& e) { return e.databaseText().isEmpty() ? e.text() : e.databaseText(); }
 
 QString RowName(const Row& r, int i) { return Trim(r.value(kNo)).isEmpty() ? QString::number(i + 1) : Trim(r.value(kNo)); }
 
@@ -193,6 +205,43 @@ class Uploader {
 
   // Stores the chunk; afterwards each item knows whether it updated (inStock) or inserted.
   void store(const Rows& rows, std::vector<UploadItem>& items) {
+    store(rows, items, 0);
+    // What this chunk inserted is stored for the next chunks' presence tests.
+    QString key;
+    for (const UploadItem& it : items)
+      if (!it.inStock && !(AsciiKey(it.isbn, key) && (stored_.insert(key), true))) exactOnly_ = true;
+  }
+
+ private:
+  // An ISBN of ASCII alone compares as the server compares it (utf8mb4_general_ci, trailing blanks
+  // aside) when upper-cased without trailing blanks; false for any other text.
+  static bool AsciiKey(const QString& s, QString& key) {
+    qsizetype e = s.size();
+    while (e > 0 && s.at(e - 1) == u' ') --e;
+    for (qsizetype i = 0; i < e; ++i)
+      if (s.at(i).unicode() >= 0x80) return false;
+    key = s.left(e).toUpper();
+    return true;
+  }
+
+  // The office's stored ISBNs, read once: with the office's upload lock held no other station adds any.
+  // One that is not ASCII alone leaves every presence test to the server.
+  void loadStored() {
+    loaded_ = true;
+    QString key;
+    const Rows found = db_.rowsPositional(QStringLiteral("select distinct isbn from vorevaro where officecode = ?"),
+                                          {BindText(login_.OfficeCode)});
+    stored_.reserve(found.size());
+    for (const Row& f : found) {
+      if (!AsciiKey(f.value(0), key)) {
+        exactOnly_ = true;
+        return;
+      }
+      stored_.insert(key);
+    }
+  }
+
+  void store(const Rows& rows, std::vector<UploadItem>& items, int) {
     QSet<QString> keys;
     for (const UploadItem& it : items) keys.insert(SameIsbnKey(it.isbn));
     if (keys.size() < static_cast<int>(items.size())) {
@@ -216,42 +265,47 @@ class Uploader {
     }
     return QStringLiteral("%1mngcode = %2").arg(t, number);
   }
-  QVariant stockOf(const Row& r) const { return mode_ == UploadMode::NumberOnly ? QVariant(0) : StrToInt(Trim(r.value(kStock))); }
+  QVariant stockOf(const Row& r) const { return mode_ == UploadMode::NumberOnly ? QVariant(0) : CopiesValue(r.value(kStock)); }
 
   // Whether the login office keeps each ISBN, as the server compares them: the maker's office too
   // updates only its own stock.
   void markInStock(std::vector<UploadItem>& items) {
-    QStringList select;
-    Binds b{{QStringLiteral(":OFFICECODE"), BindText(login_.OfficeCode)}};
-    for (size_t n = 0; n < items.size(); ++n) {
-      select << QStringLiteral("select %1 n, :i%1 i").arg(n);
-      b.emplace_back(QStringLiteral(":i%1").arg(n), items[n].isbn);
+    if (!loaded_) loadStored();
+    QString key;
+    bool ascii = !exactOnly_;
+    for (size_t n = 0; n < items.size() && ascii; ++n) {
+      ascii = AsciiKey(items[n].isbn, key);
+      items[n].inStock = ascii && stored_.contains(key);
     }
-    const Rows found = db_.rows(QStringLiteral("select distinct d.n from (") + select.join(QStringLiteral(" union all ")) +
-                                    QStringLiteral(") d join vorevaro v on v.isbn = d.i and v.officecode = :OFFICECODE"),
-                                b);
+    if (ascii) return;
+    for (UploadItem& it : items) it.inStock = false;
+    // Otherwise the server matches each item by its position.
+    QStringList select;
+    QVariantList b;
+    b.reserve(static_cast<qsizetype>(items.size()) + 1);
+    for (size_t n = 0; n < items.size(); ++n) {
+      select << QStringLiteral("select %1 n, ? i").arg(n);
+      b << items[n].isbn;
+    }
+    b << BindText(login_.OfficeCode);
+    const Rows found = db_.rowsPositional(QStringLiteral("select distinct d.n from (") + select.join(QStringLiteral(" union all ")) +
+                                              QStringLiteral(") d join vorevaro v on v.isbn = d.i and v.officecode = ?"),
+                                          b);
     for (const Row& f : found) items[f.value(0).toInt()].inStock = true;
   }
 
   void insertAll(const Rows& rows, const std::vector<const UploadItem*>& items) {
-    // Many rows' values: bound by position, which costs far less than a name per value.
-    QVariantList values;
-    values.reserve(static_cast<qsizetype>(items.size()) * InsertColumns().size());
+    QList<QVariantList> values;
+    values.reserve(static_cast<qsizetype>(items.size()));
     for (const UploadItem* it : items) {
       try {
-        values += InsertValues(rows[it->index], it->isbn, login_, time_);
+        values << InsertValues(rows[it->index], it->isbn, login_, time_);
       } catch (const AppError& e) {
         FailRow(rows[it->index], it->index, e);
       }
     }
-    const QString tuple = u'(' + QStringList(InsertColumns().size(), QStringLiteral("?")).join(u',') + u')';
-    const QString sql = QStringLiteral("insert into vorevaro (") + InsertColumns().join(QStringLiteral(", ")) +
-                        QStringLiteral(") values ") + QStringList(static_cast<qsizetype>(items.size()), tuple).join(u',');
     try {
-      QSqlQuery q(db_.db());
-      if (!q.prepare(sql)) throw AppError(ErrorText(q.lastError()));
-      for (const QVariant& v : values) q.addBindValue(v);
-      if (!q.exec()) throw AppError(ErrorText(q.lastError()));
+      db_.insertRows(QStringLiteral("vorevaro"), InsertColumns(), values);
     } catch (const AppError& e) {
       throw AppError(QStringLiteral("no %1 ~ %2 : %3")
                          .arg(RowName(rows[items.front()->index], items.front()->index),
@@ -261,33 +315,26 @@ class Uploader {
 
   void updateAll(const Rows& rows, const std::vector<const UploadItem*>& items) {
     QStringList select;
-    Binds b{{QStringLiteral(":OFFICECODE"), BindText(login_.OfficeCode)}};
-    for (size_t n = 0; n < items.size(); ++n) {
-      const UploadItem& it = *items[n];
-      const Row& r = rows[it.index];
+    QVariantList b;
+    b.reserve(static_cast<qsizetype>(items.size()) * 3 + 1);
+    for (const UploadItem* it : items) {
+      const Row& r = rows[it->index];
       QVariant stock;
       try {
         stock = stockOf(r);
       } catch (const AppError& e) {
-        FailRow(r, it.index, e);
+        FailRow(r, it->index, e);
       }
-      select << QStringLiteral("select :i%1 i, :m%1 m, :s%1 s").arg(n);
-      b.emplace_back(QStringLiteral(":i%1").arg(n), it.isbn);
-      b.emplace_back(QStringLiteral(":m%1").arg(n), BindText(r.value(kMngcode)));
-      b.emplace_back(QStringLiteral(":s%1").arg(n), stock);
+      select << QStringLiteral("select ? i, ? m, ? s");
+      b << it->isbn << BindText(r.value(kMngcode)) << stock;
     }
-    runForRows(rows, items,
-               QStringLiteral("update vorevaro v join (") + select.join(QStringLiteral(" union all ")) +
-                   QStringLiteral(") d on v.isbn = d.i set ") +
-                   stockUpdateSet(QStringLiteral("v."), QStringLiteral("d.s"), QStringLiteral("d.m")) +
-                   QStringLiteral(" where v.officecode = :OFFICECODE"),
-               b);
-  }
-
-  // A statement for several rows; its failure names them.
-  void runForRows(const Rows& rows, const std::vector<const UploadItem*>& items, const QString& sql, const Binds& b) {
+    b << BindText(login_.OfficeCode);
     try {
-      db_.exec(sql, b);
+      db_.execPositional(QStringLiteral("update vorevaro v join (") + select.join(QStringLiteral(" union all ")) +
+                             QStringLiteral(") d on v.isbn = d.i set ") +
+                             stockUpdateSet(QStringLiteral("v."), QStringLiteral("d.s"), QStringLiteral("d.m")) +
+                             QStringLiteral(" where v.officecode = ?"),
+                         b);
     } catch (const AppError& e) {
       throw AppError(QStringLiteral("no %1 ~ %2 : %3")
                          .arg(RowName(rows[items.front()->index], items.front()->index),
@@ -329,20 +376,46 @@ class Uploader {
   const TLoginContext& login_;
   UploadMode mode_;
   QDateTime time_;
+  bool loaded_ = false;
+  bool exactOnly_ = false;  // some ISBN is not ASCII alone: the server tests presence
+  QSet<QString> stored_;    // AsciiKey of each ISBN the office keeps
+};
+}  // namespace
+
+namespace {
+// Two stations uploading into one office's stock take turns: each one's presence tests see what the
+// other stored. Held from before the transaction until after it ends.
+class OfficeStockLock {
+ public:
+  OfficeStockLock(SqlConnection& db, const QString& office)
+      : db_(db), name_(QStringLiteral("folioark_stk_") + office.left(50)) {
+    if (db_.scalar(QStringLiteral("select get_lock(:n, 60)"), {{QStringLiteral(":n"), name_}}).toInt() != 1)
+      throw AppError(QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 잠시 뒤 다시 올려 주십시오."));
+  }
+  ~OfficeStockLock() {
+    try { db_.scalar(QStringLiteral("select release_lock(:n)"), {{QStringLiteral(":n"), name_}}); } catch (...) {}
+  }
+  OfficeStockLock(const OfficeStockLock&) = delete;
+  OfficeStockLock& operator=(const OfficeStockLock&) = delete;
+
+ private:
+  SqlConnection& db_;
+  QString name_;
 };
 }  // namespace
 
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
                     const QDateTime& time, const UploadProgress& progress) {
   UploadCounts counts;
+  const OfficeStockLock lock(db, login.OfficeCode);
   InTransaction(db, [&] {
     Uploader uploader(db, login, mode, time);
-    for (int start = 0; start < rows.size(); start += kUploadChunk) {
-      const int end = std::min<int>(start + kUploadChunk, rows.size());
+    for (int start = 0, end = 0; start < rows.size(); start = end) {
+      end = std::min<int>(start + (start == 0 ? kFirstUploadChunk : kUploadChunk), rows.size());
       std::vector<UploadItem> items;
       std::vector<bool> skipped(end - start, false);
       for (int i = start; i < end; ++i) {
-        const QString isbn = Trim(rows[i].value(kIsbn));
+        const QString isbn = TrimBlanks(rows[i].value(kIsbn));
         if (isbn.isEmpty())
           skipped[i - start] = true;
         else

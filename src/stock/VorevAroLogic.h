@@ -74,13 +74,18 @@ QString CountsText(const UploadCounts& c);  // "신규 n / 업데이트 n / skip
 using UploadProgress = std::function<void(int index, const UploadCounts& counts)>;
 // Uploads the rows into the login office's stock, in one transaction: an ISBN the office keeps is
 // updated as the mode says, any other inserted with the upload time. A number that cannot be stored
-// fails the whole upload, naming its row's running number; nothing of it stays.
+// fails the whole upload, naming its row's running number; nothing of it stays. The ISBN is trimmed of
+// every blank (no-break and wide spaces too). Uploads into one office run one at a time.
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
                     const QDateTime& time, const UploadProgress& progress = {});
 
 // A number cell as stored: empty is 0; thousands separators are dropped ("1,234.00" is 1234);
 // anything else that is no number throws AppError naming the field.
 double NumberValue(const QString& field, const QString& text);
+// The foreign price: as NumberValue, and a third decimal, which the column cannot keep, throws.
+double PriceValue(const QString& field, const QString& text);
+// Copies: a whole number, thousands grouped as in NumberValue ("1,000").
+int CopiesValue(const QString& text);
 
 // --- Deletes (each statement by itself).
 // The login office's row; false when there is none (another office's row, or one deleted already).

@@ -235,9 +235,7 @@ void TfrmkumsuList::btnOrderSearchClick() {
 }
 
 void TfrmkumsuList::showLines(const Rows& rows) {
-  Label6->clear();
-  const int n = AdvColumnGrid2->fill(rows, kIsbn, kNo);
-  if (n > 0) Label6->setText(QString::number(n));
+  Label6->setText(QString::number(AdvColumnGrid2->fill(rows, kIsbn, kNo)));
 }
 
 void TfrmkumsuList::AdvColumnGrid1Click(int row) {
@@ -321,8 +319,9 @@ void TfrmkumsuList::showLine(const QString& idx, const Receipt::Result& result) 
 
 void TfrmkumsuList::AdvGlassButton1Click() {
   const QDateTime time = Clock::now();
-  if (!Dialogs::question(Receipt::BatchReceiptQuestion())) return;
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
+  if (!Dialogs::question(Receipt::BatchReceiptQuestion())) return;
   const Receipt::StockMode mode = CheckBox3->isChecked() ? Receipt::StockMode::Keep : Receipt::StockMode::Lower;
   int received = 0;
   BatchRun batch(this);
@@ -341,6 +340,7 @@ void TfrmkumsuList::AdvGlassButton1Click() {
 
 void TfrmkumsuList::AdvGlassButton7Click() {
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows)) return;
   int cancelled = 0;
   BatchRun batch(this);
   batch.run(

@@ -5,6 +5,7 @@
 #include "app/GlobalVar.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
+#include "stock/LineGrams.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
@@ -39,15 +40,16 @@ const QStringList& ListTitles() {
 
 namespace {
 
-// The line columns in the grid's order, kIsbn to kStockCount; %1 is the price column.
-QString LineSelect(const QString& price) {
+// The line columns in the grid's order, kIsbn to kStockCount; %1 is the price column, %2 an index
+// the lines are read through.
+QString LineSelect(const QString& price, const QString& index = QString()) {
   return QStringLiteral(
              "select A.odisbn, A.odjumuncom, A.odbaljucom, A.odbaljucom2, A.odbaljucom3, A.odsuseonum, A.odipgo, "
              " A.odipgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, A.odpubdate, A.odcover, "
              " A.odprice_unit, %1, A.odprice_won, A.odorderjong, A.odamount, A.odemergency, A.odregdate, A.odbalju, "
              " A.odbalju2, A.odbalju3, A.odchulgo, A.odchulgoamount, A.idx, A.odkey, A.odmaeip_rate, A.odmaeip_price, "
-             " A.odlistname, B.mngcode, B.stock from OrderDetailMng_2 A ")
-             .arg(price) +
+             " A.odlistname, B.mngcode, B.stock from OrderDetailMng_2 A %2 ")
+             .arg(price, index) +
          StockJoin();
 }
 
@@ -72,8 +74,9 @@ Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& na
   QString sql = QStringLiteral("select A.odlistname, count(*) cnt, A.odkey from OrderDetailMng_2 A where 1=1 ") +
                 Scoped(login, b);
   if (!includeReceived) sql += QStringLiteral(" and A.odipgo is null ");
-  sql += QStringLiteral(" and A.odlistname like :name "
-                        " group by A.odkey, A.odlistname order by max(A.odregdate) desc, A.odkey");
+  sql += QStringLiteral(" and A.odlistname like :name ") +
+         GramCondition(GramText::ListName, Like(name), QStringLiteral("A.odkey"), b) +
+         QStringLiteral(" group by A.odkey, A.odlistname order by max(A.odregdate) desc, A.odkey");
   return db.rows(sql, b);
 }
 
@@ -86,7 +89,9 @@ Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& o
 
 Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login) {
   Binds b;
-  const QString sql = LineSelect(kFormattedPrice) +
+  // The office's lines in key order with their copies beside them: only the lines not fully received
+  // are read, and nothing is sorted (the server would rather read every line of the office).
+  const QString sql = LineSelect(kFormattedPrice, QStringLiteral("force index (idx_od_office_received)")) +
                       QStringLiteral(" where (A.odamount <> A.odipgoamount) and A.odkey <> '' ") + Scoped(login, b);
   return Lines(db, sql, b);
 }
@@ -94,14 +99,16 @@ Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login) {
 Rows LinesOfListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name, bool onlyFullyReceived) {
   Binds b{{QStringLiteral(":name"), Like(name)}};
   QString sql = LineSelect(QStringLiteral("A.odprice")) +
-                QStringLiteral(" where A.odkey <> '' and A.odlistname like :name ");
+                QStringLiteral(" where A.odkey <> '' and A.odlistname like :name ") +
+                GramCondition(GramText::ListName, Like(name), QStringLiteral("A.odkey"), b);
   if (onlyFullyReceived) sql += QStringLiteral(" and (A.odamount = A.odipgoamount) ");
   return Lines(db, sql + Scoped(login, b), b);
 }
 
 Rows LinesWithTitle(SqlConnection& db, const TLoginContext& login, const QString& title) {
   Binds b{{QStringLiteral(":title"), Like(title)}};
-  const QString sql = LineSelect(kFormattedPrice) + QStringLiteral(" where A.odtitle like :title ") + Scoped(login, b);
+  const QString sql = LineSelect(kFormattedPrice) + QStringLiteral(" where A.odtitle like :title ") +
+                      GramCondition(GramText::Title, Like(title), QStringLiteral("A.idx"), b) + Scoped(login, b);
   return Lines(db, sql, b);
 }
 

@@ -176,6 +176,10 @@ void TBasicFrm::FormActivate() {
       if (!NameList.isEmpty()) {
         edWorkLB->setText(QStringLiteral("UPDATE할 파일의 목록을 작성중입니다."));
         ScanFile_withDB();
+      } else if (const QString stored = newerReleaseStored(); !stored.isEmpty()) {
+        Dialogs::message(QStringLiteral("새 버전(%1)이 등록되어 있지만 업데이트 서버에 릴리스 파일이 없습니다.\r\n"
+                                        "지금 설치된 프로그램을 시작합니다.")
+                             .arg(stored));
       }
     }
   } catch (const Cancelled&) {
@@ -258,6 +262,20 @@ bool TBasicFrm::version_chk() {
   if (!Updater::StoredVersionIsNewer(server_version, P_ver.FileVersion)) return false;
   Dialogs::message(QStringLiteral("신규 업데이트 사항이 있습니다. 업데이트를 진행합니다."));
   return true;
+}
+
+QString TBasicFrm::newerReleaseStored() {
+  // Asked only to say why nothing is installed: a failure here says nothing more.
+  try {
+    SQLConn->open();
+    const Rows rows = SQLConn->rows(QStringLiteral("select version from VERSION where TARGET = :target"),
+                                    {{QStringLiteral(":target"), Updater::kVersionTarget}});
+    const QString stored = rows.isEmpty() ? QString() : Trim(rows.first().value(0));
+    ExeGetFileVersionInfo(DEFAULT_PATH + sExe, P_ver);
+    return Updater::StoredVersionIsNewer(stored, P_ver.FileVersion) ? stored : QString();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 void TBasicFrm::ScanFile_withDB() {

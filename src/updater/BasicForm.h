@@ -56,6 +56,8 @@ class TBasicFrm : public QWidget {
   void FormActivate();
   void ScanFile_withDB();
   bool version_chk();
+  // The stored release when it is newer than the program here (empty otherwise, or when it cannot be read).
+  QString newerReleaseStored();
   // Install and restart; runs once, when the window closes.
   void FormClose();
   bool ConnectServer();

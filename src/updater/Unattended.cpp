@@ -17,16 +17,16 @@ void UnattendedDialogs::log(const QString& kind, const QString& text) {
 }
 
 void UnattendedDialogs::message(const QString& text, const QString&) { log(QStringLiteral("message"), text); }
-void UnattendedDialogs::error(const QString& text) { log(QStringLiteral("error"), text); }
-bool UnattendedDialogs::question(const QString& text, const QString&) {
+void UnattendedDialogs::error(const QString& text, const QString&) { log(QStringLiteral("error"), text); }
+bool UnattendedDialogs::question(const QString& text, const QString&, Dialogs::Default) {
   log(QStringLiteral("question"), text);
   return false;
 }
-bool UnattendedDialogs::questionOkCancel(const QString& text, const QString&) {
+bool UnattendedDialogs::questionOkCancel(const QString& text, const QString&, Dialogs::Default) {
   log(QStringLiteral("question"), text);
   return false;
 }
-int UnattendedDialogs::questionYesNoCancel(const QString& text, const QString&) {
+int UnattendedDialogs::questionYesNoCancel(const QString& text, const QString&, Dialogs::Default) {
   log(QStringLiteral("question"), text);
   return -1;
 }

@@ -12,10 +12,10 @@ class UnattendedDialogs : public DialogBackend {
   static QString line(const QString& kind, const QString& text);
 
   void message(const QString& text, const QString& caption) override;
-  void error(const QString& text) override;
-  bool question(const QString& text, const QString& caption) override;
-  bool questionOkCancel(const QString& text, const QString& caption) override;
-  int questionYesNoCancel(const QString& text, const QString& caption) override;
+  void error(const QString& text, const QString& caption) override;
+  bool question(const QString& text, const QString& caption, Dialogs::Default def) override;
+  bool questionOkCancel(const QString& text, const QString& caption, Dialogs::Default def) override;
+  int questionYesNoCancel(const QString& text, const QString& caption, Dialogs::Default def) override;
   QString openFileName(const QString& caption, const QString& dir, const QString& filter) override;
   QStringList openFileNames(const QString& caption, const QString& dir, const QString& filter) override;
   QString saveFileName(const QString& caption, const QString& dir, const QString& filter) override;

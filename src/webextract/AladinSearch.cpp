@@ -211,7 +211,7 @@ void TfrmAladinSearch::AdvGlassButton2Click() {
       try {
         SaveCatalogueRow(Db(), LoginContext, g->rowTexts(r), Clock::now());
       } catch (const std::exception& e) {
-        Dialogs::message(QStringLiteral("처리실패.") + QStringLiteral("\r\r") + ExceptionMessage(e));
+        Dialogs::error(QStringLiteral("처리실패.") + QStringLiteral("\r\r") + ExceptionMessage(e));
       }
       g->setRowColor(r, QColor(Qt::white));
       if (!loop.yield()) return;
@@ -249,7 +249,7 @@ void TfrmAladinSearch::ReadWorkbook(const QString& fileName) {
     if (g->rowCount() == 0) g->resetRows();
   } catch (const std::exception& e) {
     AdvProgressBar1->hide();
-    Dialogs::message(SheetCancelMessage(ExceptionMessage(e)));
+    Dialogs::error(SheetCancelMessage(ExceptionMessage(e)));
     return;
   }
   AdvProgressBar1->hide();

@@ -97,7 +97,7 @@ XmlAnswer ReadAnswer(const QByteArray& xml) {
 qint64 TotalResults(const XmlAnswer& a) {
   if (!a.has(QStringLiteral("totalResults"))) {
     const QString message = Trim(a.fields.value(QStringLiteral("errorMessage")));
-    throw AppError(message.isEmpty() ? QStringLiteral("XML: no element \"totalResults\"") : message);
+    throw AppError(message.isEmpty() ? QStringLiteral("응답 XML에 \"totalResults\" 요소가 없습니다.") : message);
   }
   const QString t = Trim(a.fields.value(QStringLiteral("totalResults")));
   return t.isEmpty() ? 0 : StrToInt64(t);
@@ -267,7 +267,7 @@ class WordSearch : public BookSearch::ServiceSource {
       const XmlAnswer hits = ReadAnswer(ctx.get(WireEncoded(PageRequest(service_, word, mode_, i))).body);
       for (const XmlItem& hit : hits.items) {
         const XmlAnswer a = ReadAnswer(ctx.get(WireEncoded(HitLookup(service_, hit.field(QStringLiteral("isbn"))))).body);
-        if (a.items.isEmpty()) throw AppError(QStringLiteral("XML: no element \"item\""));
+        if (a.items.isEmpty()) throw AppError(QStringLiteral("응답 XML에 \"item\" 요소가 없습니다."));
         const XmlItem& item = a.items.first();
         const QHash<QString, QString> info = item.children.value(kBookinfo);
         postRows(ctx, {LookupCells(item, item.hasChild(kBookinfo) ? &info : nullptr, false)});

@@ -12,6 +12,7 @@
 
 #include "common/Unit4.h"
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/Process.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -97,7 +98,7 @@ void EnsureRunLog(const QString& path) {
   if (QFileInfo::exists(path)) return;
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly))
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, f.errorString()));
+    throw AppError(FileErrors::cannotCreate(path, FileErrors::reason(f)));
 }
 
 QString OutputFolder(const QString& listFile, const QString& sub) {
@@ -158,7 +159,7 @@ XmlAnswer ReadAnswer(const QByteArray& xml, const QString& container, const QSet
         const Role parent = open.empty() ? Role::None : open.back().role;
         if (!open.empty()) open.back().leaf = false;
         if (open.empty()) {
-          if (!a.rootName.isNull()) r.raiseError(QStringLiteral("Extra content at the end of the document."));
+          if (!a.rootName.isNull()) r.raiseError(QStringLiteral("문서 끝에 내용이 더 있습니다."));
           a.rootName = o.name;
           if (container.isEmpty()) {
             o.role = Role::Container;
@@ -170,7 +171,7 @@ XmlAnswer ReadAnswer(const QByteArray& xml, const QString& container, const QSet
         } else if (parent == Role::Container && o.name == itemName) {
           // The services send at most 100 items an answer; more is no answer of theirs.
           if (a.items.size() >= kMaxItems)
-            r.raiseError(QStringLiteral("more than %1 \"%2\" elements").arg(kMaxItems).arg(itemName));
+            r.raiseError(QStringLiteral("\"%2\" 요소가 %1개보다 많습니다.").arg(kMaxItems).arg(itemName));
           o.role = Role::Item;
           a.items.append(XmlItem());
           item = &a.items.last();
@@ -184,7 +185,7 @@ XmlAnswer ReadAnswer(const QByteArray& xml, const QString& container, const QSet
           o.role = Role::ItemChildField;
         }
         open.push_back(std::move(o));
-        if (open.size() > kMaxDepth) r.raiseError(QStringLiteral("Elements nested too deeply."));
+        if (open.size() > kMaxDepth) r.raiseError(QStringLiteral("요소가 너무 깊이 중첩되어 있습니다."));
         break;
       }
       case QXmlStreamReader::EndElement: {
@@ -221,9 +222,9 @@ XmlAnswer ReadAnswer(const QByteArray& xml, const QString& container, const QSet
     }
   }
   if (r.hasError())
-    throw AppError(QStringLiteral("XML: %1 (line %2, column %3)").arg(r.errorString()).arg(r.lineNumber()).arg(r.columnNumber()));
-  if (a.rootName.isNull()) throw AppError(QStringLiteral("XML: no element"));
-  if (!containerSeen) throw AppError(QStringLiteral("XML: no element \"%1\" under \"%2\"").arg(container, a.rootName));
+    throw AppError(QStringLiteral("응답 XML을 읽을 수 없습니다 (%2번째 줄 %3번째 글자): \"%1\"").arg(r.errorString()).arg(r.lineNumber()).arg(r.columnNumber()));
+  if (a.rootName.isNull()) throw AppError(QStringLiteral("응답 XML에 요소가 없습니다."));
+  if (!containerSeen) throw AppError(QStringLiteral("응답 XML의 \"%2\" 아래에 \"%1\" 요소가 없습니다.").arg(container, a.rootName));
   return a;
 }
 

@@ -224,17 +224,17 @@ void TBookSearchForm::Button10Click() {
 
 void TBookSearchForm::Button11Click() {
   if (isbnMode()) {
-    if (!Dialogs::question(QStringLiteral("리스트의 isbn을 모두 삭제합니다. 삭제할까요?"))) return;
+    if (!Dialogs::questionDefaultNo(QStringLiteral("리스트의 isbn을 모두 삭제합니다. 삭제할까요?"))) return;
     Memo1->clear();
     Memo2->clear();
     Label7->setText(QStringLiteral("0"));
     return;
   }
-  if (!Dialogs::question(QStringLiteral("DB에서 완전삭제합니다. 삭제할까요?"))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("DB에서 완전삭제합니다. 삭제할까요?"))) return;
   try {
     BookSearch::PurgeStoredWords(Db());
   } catch (const std::exception&) {
-    Dialogs::message(QStringLiteral("삭제중 에러발생"));
+    Dialogs::error(QStringLiteral("삭제중 에러발생"));
     return;
   }
   Dialogs::message(QStringLiteral("삭제 완료"));

@@ -128,7 +128,7 @@ void TfrmBookinfoExt::Btn_ExcelLoadClick() {
       Lb_ExcelLoadcount->setText(QString::number(r - 1));
     }
   } catch (const AppError& e) {
-    Dialogs::message(SheetCancelMessage(e.message(), true));
+    Dialogs::error(SheetCancelMessage(e.message(), true));
   }
 }
 

@@ -195,7 +195,7 @@ void TImgDownForm::endRun(bool) {
 void TImgDownForm::Button4Click() {
   const QString file = Dialogs::saveFileName(QString(), config_.listFileName, QStringLiteral("Text (*.txt)"));
   if (file.isEmpty()) return;
-  if (QFileInfo::exists(file) && !Dialogs::question(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
+  if (QFileInfo::exists(file) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
   int lacking = 0;
   if (!act([&] { lacking = AnsiFile::write(file, notFound()); })) return;
   if (lacking > 0) Dialogs::message(AnsiFile::unmappableMessage(lacking));

@@ -7,6 +7,7 @@
 
 #include "common/Unit4.h"
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/Http.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TextUtil.h"

@@ -313,7 +313,7 @@ void TfrmKyoboExtIndex::start(const PageChoices& p, const QStringList& isbns, bo
 
 void TfrmKyoboExtIndex::endRun(bool) {
   for (QPushButton* b : {Button3, Button10, Button12}) b->setEnabled(true);
-  if (!stopText_.isEmpty()) Dialogs::message(stopText_);
+  if (!stopText_.isEmpty()) Dialogs::error(stopText_);
   if (unmappable_ > 0) Dialogs::message(AnsiFile::unmappableMessage(unmappable_));
 }
 

@@ -5,6 +5,7 @@
 #include "common/Unit4.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
 #include "platform/WholeFile.h"

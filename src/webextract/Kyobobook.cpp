@@ -49,7 +49,7 @@ QString AskSaveName(const QString& proposed) {
   QString file = Dialogs::saveFileName(QString(), proposed, kSaveFilter);
   if (file.isEmpty()) return {};
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".txt");
-  if (QFileInfo::exists(file) && !Dialogs::question(kOverwrite)) return {};
+  if (QFileInfo::exists(file) && !Dialogs::questionDefaultNo(kOverwrite)) return {};
   return file;
 }
 
@@ -287,7 +287,7 @@ void TfrmKyobobook::runCommand(const std::function<void()>& work, const QString&
     return;
   }
   if (endLabel.isEmpty()) {
-    if (!error.isEmpty()) Dialogs::message(error);
+    if (!error.isEmpty()) Dialogs::error(error);
     return;
   }
   if (error.isEmpty()) {
@@ -296,7 +296,7 @@ void TfrmKyobobook::runCommand(const std::function<void()>& work, const QString&
   }
   // A run that broke off says so, with the cause; files written before stay.
   setProgress(QStringLiteral("작업 중 오류로 중단되었습니다."));
-  Dialogs::message(QStringLiteral("작업 중 오류로 중단되었습니다.\r\n\r\n") + error);
+  Dialogs::error(QStringLiteral("작업 중 오류로 중단되었습니다.\r\n\r\n") + error);
 }
 
 void TfrmKyobobook::fetchPages(const FetchItems& addresses, const std::function<void(const QString&)>& onPage) {
@@ -614,7 +614,7 @@ void TfrmKyobobook::Button9Click() {
 
 void TfrmKyobobook::Button10Click() {
   CheckBox2->setChecked(true);
-  Dialogs::message(QStringLiteral("페이지 오류가 있어서 잠시 닫아둠!"));
+  Dialogs::error(QStringLiteral("페이지 오류가 있어서 잠시 닫아둠!"));
   setProgress(Dots(102) + QStringLiteral("알라딘 신간받기 작업완료 ^__^ 수고~"));
   CheckBox1->setEnabled(true);
   RadioButton1->setEnabled(true);

@@ -17,6 +17,7 @@
 #include "app/RadioGroup.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextCodec.h"
@@ -33,11 +34,11 @@ QStringList Lines(const QPlainTextEdit* memo) { return SplitLines(memo->toPlainT
 
 // Asks before an existing file is overwritten; false when the user said no.
 bool MayWrite(const QString& file) {
-  return !QFileInfo::exists(file) || Dialogs::question(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"));
+  return !QFileInfo::exists(file) || Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"));
 }
 
 void MakeFolder(const QString& folder) {
-  if (!QDir().mkpath(folder)) throw AppError(QStringLiteral("Unable to create directory \"%1\"").arg(folder));
+  if (!QDir().mkpath(folder)) throw AppError(FileErrors::cannotCreateFolder(folder));
 }
 }  // namespace
 
@@ -190,7 +191,7 @@ void TfrmNaverSearch::Button16Click() {
   act([&] {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-      throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(file, f.errorString()));
+      throw AppError(FileErrors::cannotOpen(file, FileErrors::reason(f)));
     const QByteArray bytes = f.readAll();
     const QStringList lines = SplitLines(TextCodec::decode(bytes, TextCodec::detectBom(bytes)));
     Edit1->setText(file);

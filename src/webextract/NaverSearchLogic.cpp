@@ -73,7 +73,7 @@ Answer ReadChannel(const QByteArray& xml) {
                                   QStringLiteral("author"),    QStringLiteral("publisher"), QStringLiteral("pubdate"),
                                   QStringLiteral("price")};
   const BookSearch::XmlAnswer a = BookSearch::ReadAnswer(xml, QStringLiteral("channel"), keep);
-  if (!a.has(QStringLiteral("total"))) throw AppError(QStringLiteral("XML: no element \"total\""));
+  if (!a.has(QStringLiteral("total"))) throw AppError(QStringLiteral("응답 XML에 \"total\" 요소가 없습니다."));
   Answer out;
   out.total = StrToInt64(Trim(a.fields.value(QStringLiteral("total"))));
   out.items = a.items;

@@ -189,6 +189,13 @@ TEST_F(AccountConsoleTest, Render) {
   Search(0, QStringLiteral("도서관"));
   Open(0);
   Render(form, "TfrmAdmin");
+  // Each service's box is drawn whole: its row is as tall as the box, and every row is in view.
+  QListWidget* services = form->cbSelectServiceMng;
+  for (int i = 0; i < services->count(); ++i) {
+    const QRect row = services->visualItemRect(services->item(i));
+    EXPECT_GE(row.height(), 18) << i;
+    EXPECT_TRUE(services->viewport()->rect().contains(row)) << i;
+  }
 }
 
 }  // namespace

@@ -122,6 +122,44 @@ TEST_F(DataModuleTest, BatchesTakeConsecutiveKeysBesideSingleInserts) {
   EXPECT_EQ(db().scalar("select max(NO) from FOLIOARK_USER").toInt(), total);
 }
 
+TEST_F(DataModuleTest, ManyRowsStoreEveryKindOfValueAsOneRowWould) {
+  // Inside a transaction the rows go as one array, outside as multi-row statements; both store what a
+  // one-row statement stores, NULL and the empty text apart, a column whose rows differ in kind too.
+  db().exec("create table if not exists BULK_KINDS (K int primary key, T varchar(50) null, B blob null, I bigint null, "
+            "U bigint unsigned null, R double null, D date null, DT datetime null, M varchar(50) null)");
+  const QList<QVariantList> rows{
+      {1, "한글 'q'", QByteArray("a\0b", 3), qint64(-9000000000LL), quint64(18000000000000000000ULL), 12.5,
+       QDate(2024, 6, 7), QDateTime(QDate(2024, 6, 7), QTime(8, 9, 10)), 5},
+      {2, "", QByteArray(""), 0, quint64(0), -0.25, QDate(), QDateTime(), "다섯"},
+      {3, QString(), QByteArray(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+  };
+  const QString select = "select K, T, hex(B), I, U, R, D, DT, M, T is null, B is null from BULK_KINDS order by K";
+  db().exec("delete from BULK_KINDS");
+  for (const QVariantList& r : rows)
+    db().exec("insert into BULK_KINDS values (:K, :T, :B, :I, :U, :R, :D, :DT, :M)",
+              {{":K", r[0]}, {":T", r[1]}, {":B", r[2]}, {":I", r[3]}, {":U", r[4]}, {":R", r[5]}, {":D", r[6]},
+               {":DT", r[7]}, {":M", r[8]}});
+  const Rows one = db().rows(select);
+  db().exec("delete from BULK_KINDS");
+  db().insertRows("BULK_KINDS", {"K", "T", "B", "I", "U", "R", "D", "DT", "M"}, rows);
+  EXPECT_EQ(db().rows(select), one);
+  db().exec("delete from BULK_KINDS");
+  {
+    TransactionGuard tx(db());
+    db().insertRows("BULK_KINDS", {"K", "T", "B", "I", "U", "R", "D", "DT", "M"}, rows);
+    tx.commit();
+  }
+  EXPECT_EQ(db().rows(select), one);
+  EXPECT_EQ(one[0], (Row{"1", "한글 'q'", "610062", "-9000000000", "18000000000000000000", "12.5", "2024-06-07",
+                         "2024-06-07 08:09:10", "5", "0", "0"}));
+  EXPECT_EQ(one[2], (Row{"3", "", "", "", "", "", "", "", "", "1", "1"}));
+  // A refused row fails the array as it fails a statement.
+  db().exec("delete from BULK_KINDS");
+  TransactionGuard tx(db());
+  EXPECT_THROW(db().insertRows("BULK_KINDS", {"K", "T"}, {{1, "a"}, {1, "b"}}), SqlError);
+  db().exec("drop table BULK_KINDS");
+}
+
 TEST_F(DataModuleTest, ConfirmedChangeMustTouchARow) {
   EXPECT_THROW(db().execOne("update FOLIOARK_USER set MEMO = 'x' where NO = :n", {{":n", 999}}, "update failed"),
                AppError);

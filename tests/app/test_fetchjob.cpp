@@ -69,10 +69,10 @@ TEST_F(FetchJobTest, WalksTheItemsInOrderAndCountsFailures) {
   EXPECT_FALSE(wasCancelled);
   EXPECT_FALSE(job.isRunning());
   EXPECT_EQ(log, (QStringList{"start 1 /plain", "1:hello", "end 1", "start 2 /notfound",
-                              "failed 2 /notfound HTTP/1.1 404 Not Found", "end 2", "start 3 ", "end 3",
+                              "failed 2 /notfound 서버가 오류로 응답했습니다: \"HTTP/1.1 404 Not Found\"", "end 2", "start 3 ", "end 3",
                               "start 4 /plain", "4:hello", "end 4"}));
   ASSERT_EQ(job.failures().size(), 1);
-  EXPECT_EQ(job.failureLines(), QStringList{"/notfound : HTTP/1.1 404 Not Found"});
+  EXPECT_EQ(job.failureLines(), QStringList{"/notfound : 서버가 오류로 응답했습니다: \"HTTP/1.1 404 Not Found\""});
   EXPECT_EQ(web()->targets(), (QByteArrayList{"/http/plain", "/http/notfound", "/http/plain"}));
 
   // Once finished, the job runs again.

@@ -157,10 +157,10 @@ TEST_F(SalesNotesTest, SearchesTextWithAQuoteInTheChosenOrder) {
   form->Button2Click();
   EXPECT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a old", "b note", "a new", "customer's wish"}));
   EXPECT_TRUE(dialogs.messages().isEmpty());
-  // Only the button searches; Enter in the keyword box does not.
+  // Enter in the keyword box searches, as the button does.
   form->Edit1->setText("b note");
   emit form->Edit1->returnPressed();
-  EXPECT_EQ(Column(form->AdvColumnGrid1, 3).size(), 4);
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), QStringList{"b note"});
 }
 
 TEST_F(SalesNotesTest, Render) {

@@ -43,6 +43,17 @@ TEST_F(VersionConsoleTest, ShowsAndSavesTheSiblingVersions) {
   form.Button2Click();
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("복본검색프로그램 버전 입력란이 비었습니다!"));
   EXPECT_EQ(Stored("marc"), "1.3");
+  // Only what an updater can compare is stored.
+  for (const char* typed : {"abc", "1.2b", "1..2", "v2", "1.2."}) {
+    form.Edit1->setText(typed);
+    form.Button1Click();
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("버전은 숫자로, 또는 점으로 나눈 숫자로 입력하세요 (예: 7.1, 1.4.0.10): %1").arg(typed));
+  }
+  EXPECT_EQ(Stored("marc"), "1.3");
+  form.Edit1->setText("1404");
+  form.Button1Click();
+  EXPECT_EQ(Stored("marc"), "1404");
   form.Edit1->setText("2.0");
   AdminTest::Render(&form, "TfrmVersion");
 }

@@ -10,6 +10,7 @@
 #include "bookimport/ExcelSearchLogic.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
+#include "platform/SheetWriter.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace ExcelSearch;
@@ -65,6 +66,9 @@ TEST_F(HoldingsTest, SearchKeysAndPatterns) {
 }
 
 TEST_F(HoldingsTest, DividesTheRowsIntoHeldAndNotHeld) {
+  // Before a workbook is loaded the grids name the sheet's columns.
+  for (Grid* g : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3})
+    EXPECT_EQ(g->titles().mid(0, 4), QStringList({"A", "ISBN", "C", "D"}));
   form_->Button6Click();
   EXPECT_EQ(dialogs_.messages(), QStringList({"선택한 엑셀 자료가 없습니다."}));
   dialogs_.clear();
@@ -127,7 +131,17 @@ TEST_F(HoldingsTest, NotHeldListIsAnAnsiFileBesideTheWorkbook) {
 }
 
 TEST_F(HoldingsTest, EitherListGoesToAWorkbook) {
+  // A blank title of the sheet shows as the column's letter and is written blank again.
+  SheetReader source(workbook_);
+  Rows rows;
+  for (int r = 1; r <= source.rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 1; c <= source.colCount(); ++c) cells << (r == 1 && c == 3 ? QString() : source.cell(r, c));
+    rows << cells;
+  }
+  SheetWriter::write(workbook_, rows, {1});
   loadAndCheck();
+  EXPECT_EQ(form_->StringGrid3->titles(), QStringList({"번호", "ISBN", "C", "저자", "비고"}));
   const QString file = dir_ + "/미검색";
   dialogs_.clear();
   dialogs_.answer(file);
@@ -135,6 +149,7 @@ TEST_F(HoldingsTest, EitherListGoesToAWorkbook) {
   EXPECT_EQ(dialogs_.lastMessage(), "엑셀다운로드 완료");
   SheetReader sheet(file + ".xlsx");
   EXPECT_EQ(sheet.cell(1, 2), "ISBN");
+  EXPECT_EQ(sheet.cell(1, 3), "");
   EXPECT_EQ(sheet.cell(2, 2), "978%");
   EXPECT_EQ(sheet.cell(2, 1), "5");
   EXPECT_EQ(sheet.cell(7, 2), "_788932917245");

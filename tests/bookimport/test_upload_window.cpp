@@ -16,6 +16,7 @@
 #include "app/RadioGroup.h"
 #include "bookimport/TALVERNBook.h"
 #include "bookimport/TALVERNBookLogic.h"
+#include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
 #include "support/ScriptedDialogs.h"
@@ -270,13 +271,21 @@ TEST_F(UploadWindowTest, SavesUsmarcRowsIntoBookdataByTheMapping) {
   EXPECT_EQ(first.value("T_440_A_TITLE"), "");
 }
 
-TEST_F(UploadWindowTest, SavingRightAfterOpeningStoresOneEmptyRow) {
+TEST_F(UploadWindowTest, SavingWithNothingLoadedSaysSoAndStoresNothing) {
+  form_->Btn_DBinsertClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"저장할 자료가 없습니다. 먼저 엑셀 파일을 불러오세요."}));
+  EXPECT_TRUE(keys("BOOKDATA", "BNO").isEmpty());
+  // A loaded sheet's rows emptied by hand are no books either: only the filled one is stored.
+  load("kormarc_3.xlsx");
+  dialogs_.clear();
+  for (int r : {0, 2})
+    for (int c = 0; c < grid()->colCount(); ++c) grid()->setCell(r, c, c == 5 ? QStringLiteral("  ") : QString());
   form_->Btn_DBinsertClick();
   EXPECT_EQ(dialogs_.messages(), QStringList({"end"}));
   EXPECT_EQ(keys("BOOKDATA", "BNO"), QList<int>({1}));
-  const auto row = stored("BOOKDATA", "BNO", 1);
-  EXPECT_EQ(row.value("UPLOAD_FILENAME"), "");
-  EXPECT_EQ(row.value("T_245_A_TITLE"), "");
+  EXPECT_EQ(stored("BOOKDATA", "BNO", 1).value("T_020_A_ISBN"), "8912345678");
+  EXPECT_EQ(form_->Label1->text(), "1");
+  EXPECT_EQ(form_->Label2->text(), "1");
 }
 
 TEST_F(UploadWindowTest, AFailingRowStopsTheSaveAndTellsHowManyWereStored) {
@@ -316,8 +325,29 @@ TEST_F(UploadWindowTest, AKeyTakenByAnotherWriterIsPassedOver) {
   int count = 0;
   SaveToBookdata(db(), kKormarc, 3, row, QDate(2024, 6, 7), [&count](int n) { count = n; });
   EXPECT_EQ(count, 3);
+  // The rows go in together, after the key the other writer took.
   EXPECT_EQ(db().rows("select BNO, T_245_A_TITLE from BOOKDATA order by BNO"),
-            Rows({{"1", "book 0"}, {"2", "foreign"}, {"3", "book 1"}, {"4", "book 2"}}));
+            Rows({{"2", "foreign"}, {"3", "book 0"}, {"4", "book 1"}, {"5", "book 2"}}));
+}
+
+TEST_F(UploadWindowTest, AFailingRowInALaterChunkKeepsExactlyTheRowsBeforeIt) {
+  const auto row = [](int r) {
+    QStringList cells(22);
+    cells[0] = r == 449 ? QString(60, u'9') : QStringLiteral("1");  // longer than the nation group column takes
+    cells[21] = QStringLiteral("book %1").arg(r);
+    return cells;
+  };
+  int count = 0;
+  try {
+    SaveToBookdata(db(), kKormarc, 1000, row, QDate(2024, 6, 7), [&count](int n) { count = n; });
+    ADD_FAILURE() << "saved";
+  } catch (const AppError& e) {
+    EXPECT_TRUE(e.message().startsWith("450번째 자료를 저장하지 못했습니다. 앞의 449건은 저장되었습니다.\r\n")) << e.message().toStdString();
+  }
+  EXPECT_EQ(count, 449);
+  EXPECT_EQ(db().scalar("select count(*) from BOOKDATA").toInt(), 449);
+  EXPECT_EQ(db().scalar("select max(BNO) from BOOKDATA").toInt(), 449);
+  EXPECT_EQ(db().scalar("select T_245_A_TITLE from BOOKDATA where BNO = 449").toString(), "book 448");
 }
 
 TEST_F(UploadWindowTest, UploadsASheetIntoInfoBookUntrimmed) {

@@ -111,8 +111,8 @@ TEST(Text, ParseRssDate) {
     EXPECT_TRUE(ParseRssDate(QString::fromLatin1(zero)).isNull()) << zero;
   // Only the first 31 characters count: the seconds "015" are cut to "01".
   EXPECT_EQ(ParseRssDate("Wednesday, 10 Jun 2014 09:41:015"), QDateTime(QDate(2014, 6, 10), QTime(9, 41, 1)));
-  const QString dateError = QStringLiteral("Invalid argument to date encode");
-  const QString timeError = QStringLiteral("Invalid argument to time encode");
+  const QString dateError = QStringLiteral("날짜로 만들 수 없는 값입니다.");
+  const QString timeError = QStringLiteral("시각으로 만들 수 없는 값입니다.");
   EXPECT_EQ(ErrorOf([] { ParseRssDate("Tue, 32 Jun 2014 09:41:01"); }), dateError);
   EXPECT_EQ(ErrorOf([] { ParseRssDate("Tue, 31 Jun 2014 09:41:01"); }), dateError);
   EXPECT_EQ(ErrorOf([] { ParseRssDate("Tue, xx Jun 2014 09:41:01"); }), dateError);

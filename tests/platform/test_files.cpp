@@ -53,7 +53,7 @@ TEST(WholeFile, AFullDiskKeepsTheOldFileAndSaysWhy) {
       &why);
   if (!got) GTEST_SKIP() << why.toStdString();
   const auto full = [](const QString& path) {
-    return QStringLiteral("Cannot create file \"%1\". No space left on device").arg(path);
+    return QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(path);
   };
   EXPECT_EQ(*got, QStringList({full(list), "old\r\n", full(cover), "old", full(list), "old\r\n", full(cover), "old",
                                full(log), "first\r\n", "cover.jpg list.txt run.log"}));
@@ -71,5 +71,5 @@ TEST(WholeFile, ReplacesTheFileAndAppendsToIt) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"목록.txt"});
   // A folder that is not there: the name and the reason.
   const QString missing = dir.filePath("없는 폴더/a.txt");
-  EXPECT_TRUE(TestKit::ErrorOf([&] { AnsiFile::write(missing, {"a"}); }).startsWith("Cannot create file \"" + missing + "\". "));
+  EXPECT_TRUE(TestKit::ErrorOf([&] { AnsiFile::write(missing, {"a"}); }).startsWith("\"" + missing + "\" 파일을 만들 수 없습니다: "));
 }

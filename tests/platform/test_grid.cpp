@@ -1,7 +1,12 @@
 // The shared listing grid, offscreen: check boxes, listing, sorting, the right-button rule.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -220,6 +225,42 @@ struct CountingSource : GridRowSource {
   }
 };
 
+TEST(Grid, TextsKeptCompactComeBackAsWritten) {
+  // Latin-1 and wider texts, one longer than the room a store block has, texts written over until the
+  // store sweeps, rows removed and columns dropped and added again.
+  Grid g;
+  g.setColumns({"", "a", "b", "c"});
+  const QString wide = QStringLiteral("한글 서명 \u00e9\U0001F600");
+  const QString longText = QString(1'500'000, QChar(u'가')) + "끝";
+  g.beginListing();
+  for (int r = 0; r < 3000; ++r) {
+    const int row = g.listingRow();
+    g.setCell(row, 1, QString::number(r));
+    g.setCell(row, 2, r % 2 ? wide + QString::number(r) : QStringLiteral("caf\u00e9 %1").arg(r));
+  }
+  g.endListing(-1);
+  g.setCell(7, 3, longText);
+  for (int round = 0; round < 40; ++round)
+    for (int r = 0; r < 3000; ++r) g.setCell(r, 1, QString(1000, QChar(u'x' + round % 2)) + QString::number(r));
+  EXPECT_EQ(g.cell(2999, 1), QString(1000, QChar(u'y')) + "2999");
+  EXPECT_EQ(g.cell(7, 3), longText);
+  EXPECT_EQ(g.cell(1, 2), wide + "1");
+  EXPECT_EQ(g.cell(2, 2), QStringLiteral("caf\u00e9 2"));
+  EXPECT_EQ(g.findRow(2, wide + "2999"), 2999);
+  g.setCell(5, 2, "");
+  EXPECT_EQ(g.cell(5, 2), "");
+  g.removeRows(0, 10);
+  EXPECT_EQ(g.cell(1, 2), wide + "11");
+  g.setColCount(2);
+  g.setColCount(4);
+  EXPECT_EQ(g.cell(0, 2), "");
+  EXPECT_EQ(g.cell(0, 1), QString(1000, QChar(u'y')) + "10");
+  g.clearRows();
+  EXPECT_EQ(g.rowCount(), 0);
+  EXPECT_EQ(g.addRow({"", "again"}), 0);
+  EXPECT_EQ(g.cell(0, 1), "again");
+}
+
 TEST(Grid, RowsFromASourceAreAskedAndKeepWhatIsSetOnThem) {
   Grid g;
   g.setColumns({"", "no", "a", "b"});
@@ -299,6 +340,67 @@ TEST(Grid, EditsInPlaceReportChanges) {
   EXPECT_FALSE(f.grid.model()->flags(f.grid.model()->index(1, 2)) & Qt::ItemIsEditable);
   f.grid.setCell(0, 3, QStringLiteral("by code"));  // not an edit
   EXPECT_EQ(edited.count(), 1);
+}
+
+// A number cell refuses keys that make no number, says so, and never takes such a text; a click
+// elsewhere in the window puts an open edit in first.
+TEST(Grid, NumberCellsTakeNumbersOnly) {
+  ScriptedDialogs dialogs;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new Grid(&window);
+  auto* button = new QPushButton(QStringLiteral("확인"), &window);
+  layout->addWidget(grid);
+  layout->addWidget(button);
+  grid->setColumns({"", "서명", "수량"});
+  grid->addRow({"", "책", "1"});
+  grid->setColumnEditable(2, true);
+  grid->setColumnNumeric(2);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  grid->setFocus();
+  grid->setCurrentCell(0, 2);
+  QTest::keyClick(grid, Qt::Key_F2);
+  QPointer<QLineEdit> editor = grid->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  QTest::keyClicks(editor, "ab");
+  EXPECT_EQ(dialogs.messages(), QStringList({"수량 칸에는 숫자만 넣을 수 있습니다.", "수량 칸에는 숫자만 넣을 수 있습니다."}));
+  // The edit replaces the cell's text; "2,0" is no number (a comma stands before three digits).
+  QTest::keyClicks(editor, "2,0");
+  QString clickedWith;
+  QObject::connect(button, &QPushButton::clicked, [&] { clickedWith = grid->cell(0, 2); });
+  dialogs.clear();
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(dialogs.messages(), QStringList{"수량 칸에는 숫자만 넣을 수 있습니다: 2,0"});
+  EXPECT_EQ(clickedWith, "");  // the click did nothing
+  EXPECT_EQ(grid->cell(0, 2), "1");
+  dialogs.clear();
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(dialogs.messages(), QStringList{"수량 칸에는 숫자만 넣을 수 있습니다: 2,0"});
+  EXPECT_EQ(grid->cell(0, 2), "1");
+  QTest::keyClicks(editor, "00");
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clickedWith, "2,000");  // the click came after the edit went in
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(editor);
+  // A cell that held no number may be cut down, and its text goes in only once it is a number.
+  grid->setCell(0, 2, "12개");
+  grid->setCurrentCell(0, 2);
+  QTest::keyClick(grid, Qt::Key_F2);
+  editor = grid->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  dialogs.clear();
+  QTest::keyClicks(editor, "x");
+  EXPECT_EQ(dialogs.messages().size(), 1);
+  EXPECT_EQ(editor->text(), "12개");
+  QTest::keyClick(editor, Qt::Key_End);
+  dialogs.clear();
+  EXPECT_FALSE(grid->commitEdit());
+  EXPECT_EQ(dialogs.messages(), QStringList{"수량 칸에는 숫자만 넣을 수 있습니다: 12개"});
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  EXPECT_TRUE(grid->commitEdit());
+  EXPECT_EQ(grid->cell(0, 2), "12");
 }
 
 // ---- export and print ----

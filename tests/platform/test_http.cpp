@@ -125,15 +125,15 @@ TEST_F(HttpTest, ErrorStatusesAndUnfollowedRedirectsFailWithTheStatus) {
     int status;
     const char* text;
   } cases[] = {
-      {"/notfound", 404, "HTTP/1.1 404 Not Found"},
-      {"/fault", 500, "HTTP/1.1 500 Internal Server Error"},
-      {"/moved", 302, "HTTP/1.1 302 Found (redirect not followed)"},
-      {"/nothing-here", 404, "HTTP/1.1 404 Not Found"},
+      {"/notfound", 404, "서버가 오류로 응답했습니다: \"HTTP/1.1 404 Not Found\""},
+      {"/fault", 500, "서버가 오류로 응답했습니다: \"HTTP/1.1 500 Internal Server Error\""},
+      {"/moved", 302, "서버가 다른 주소로 보냈습니다(따라가지 않음): \"HTTP/1.1 302 Found\""},
+      {"/nothing-here", 404, "서버가 오류로 응답했습니다: \"HTTP/1.1 404 Not Found\""},
   };
   for (const Case& c : cases) {
     const HttpError e = Failure(Get(c.path));
     EXPECT_EQ(e.status(), c.status) << c.path;
-    EXPECT_EQ(e.message(), QString::fromLatin1(c.text)) << c.path;
+    EXPECT_EQ(e.message(), QString::fromUtf8(c.text)) << c.path;
     EXPECT_FALSE(e.cancelled());
   }
 }

@@ -43,6 +43,32 @@ TEST(SettingsFile, ANewFileShipsNoSecretAndAsksForThePassword) {
   EXPECT_EQ(ErrorOf([&] { c.open(); }), QStringLiteral("설정 파일 %1에 [database] password 값이 없습니다.").arg(path));
 }
 
+// An address added to the file while the program runs counts from the next read, without a restart.
+TEST(SettingsFile, ValuesAddedWhileRunningAreRead) {
+  QTemporaryDir dir;
+  const QString path = QDir(dir.path()).filePath("folioark.ini");
+  ScopedConfig config(path);
+  Settings& s = Settings::instance();
+  EXPECT_EQ(s.value("harvest/lc_url"), "");
+  EXPECT_EQ(s.intValue("harvest/timeout_ms", 1), 30000);
+  QByteArray text;
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    text = f.readAll();
+  }
+  text.replace("lc_url=\n", "lc_url=http://catalogue.example.org\n");
+  text.replace("timeout_ms=30000", "timeout_ms=5000");
+  // Another program (an editor) writes the file.
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  }
+  EXPECT_EQ(s.value("harvest/lc_url"), "http://catalogue.example.org");
+  EXPECT_EQ(s.intValue("harvest/timeout_ms", 1), 5000);
+}
+
 TEST(SettingsFile, SomethingUnreadableInItsPlaceIsAnErrorNamingThePath) {
   QTemporaryDir dir;
   const QString folder = QDir(dir.path()).filePath("folioark.ini");

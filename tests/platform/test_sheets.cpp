@@ -76,7 +76,7 @@ TEST(SheetReader, FixturesReadAsExcelShowsThem) {
       s.cell(7, 10);
       ADD_FAILURE() << "error cell read";
     } catch (const AppError& e) {
-      EXPECT_EQ(e.message(), QStringLiteral("Cell J7 holds the error value #N/A"));
+      EXPECT_EQ(e.message(), QStringLiteral("J7 셀에 오류 값이 있습니다: #N/A"));
     }
   }
 }
@@ -238,7 +238,7 @@ TEST(SheetReader, XlsxCellKinds) {
     s.cell(6, 1);
     ADD_FAILURE();
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("Cell A6 holds the error value #DIV/0!"));
+    EXPECT_EQ(e.message(), QStringLiteral("A6 셀에 오류 값이 있습니다: #DIV/0!"));
   }
 }
 
@@ -322,14 +322,14 @@ TEST(SheetReader, UnreadableFilesFailWithTheirReason) {
     QString path;
     QString message;
   } cases[] = {
-      {dir.filePath("none.xlsx"), "Cannot open file \"none.xlsx\". No such file"},
-      {put("list.txt", "9788912345678\r\n"), "The file \"list.txt\" is not an Excel workbook"},
-      {put("empty.xls", ""), "The file \"empty.xls\" is not an Excel workbook"},
+      {dir.filePath("none.xlsx"), "\"none.xlsx\" 파일을 열 수 없습니다: 파일이 없습니다"},
+      {put("list.txt", "9788912345678\r\n"), "\"list.txt\" 파일은 엑셀 파일이 아닙니다"},
+      {put("empty.xls", ""), "\"empty.xls\" 파일은 엑셀 파일이 아닙니다"},
       {put("cut.xls", damagedXls), ""},
       {put("cut.xlsx", damagedXlsx), ""},
-      {put("name.xls", badName), "The workbook \"" + dir.filePath("name.xls") + "\" cannot be read: its container is damaged"},
-      {put("unused.xls", badUnused), "The workbook \"" + dir.filePath("unused.xls") + "\" cannot be read: its container is damaged"},
-      {put("dims.xls", badDims), "The workbook \"" + dir.filePath("dims.xls") + "\" cannot be read: its records are damaged"},
+      {put("name.xls", badName), "\"" + dir.filePath("name.xls") + "\" 엑셀 파일을 읽을 수 없습니다: 파일 구조가 손상되었습니다"},
+      {put("unused.xls", badUnused), "\"" + dir.filePath("unused.xls") + "\" 엑셀 파일을 읽을 수 없습니다: 파일 구조가 손상되었습니다"},
+      {put("dims.xls", badDims), "\"" + dir.filePath("dims.xls") + "\" 엑셀 파일을 읽을 수 없습니다: 레코드가 손상되었습니다"},
   };
   for (const auto& c : cases) {
     try {
@@ -339,7 +339,7 @@ TEST(SheetReader, UnreadableFilesFailWithTheirReason) {
       if (!c.message.isEmpty())
         EXPECT_EQ(e.message(), c.message);
       else
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The workbook \""))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("\"" + c.path + "\" 엑셀 파일을 읽을 수 없습니다: ")) << e.message().toStdString();
     }
   }
   EXPECT_EQ(SheetCancelMessage(QStringLiteral("boom")), QStringLiteral("작업이 취소되었습니다. Data확인요망-boom"));
@@ -579,7 +579,7 @@ TEST(SheetReader, ZipBombsAreRefusedWithinBoundedMemory) {
   ASSERT_LT(cellBomb.packed.size(), 4 << 20);
 
   QTemporaryDir dir;
-  const QString ratio = QStringLiteral("unpacks to more than 200 times its packed size");
+  const QString ratio = QStringLiteral("부분은 압축을 풀면 200배보다 커집니다");
   const struct {
     const char* name;
     RawPart sheet;
@@ -595,7 +595,7 @@ TEST(SheetReader, ZipBombsAreRefusedWithinBoundedMemory) {
     const QString path = dir.filePath(QString::fromLatin1(c.name));
     writeRawWorkbook(path, c.sheet, c.strings);
     EXPECT_EQ(ReadWithin(path, 64),
-              QStringLiteral("The workbook \"%1\" cannot be read: part %2 %3").arg(path, c.part, ratio));
+              QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2 %3").arg(path, c.part, ratio));
   }
   // The same parts packed at a ratio a sheet has are read.
   const QString plain = dir.filePath("plain.xlsx");
@@ -638,19 +638,19 @@ TEST(SheetReader, LimitsHoldForTheWholeWorkbook) {
     QString message;  // empty: read
   } cases[] = {
       {"budget.xlsx", cells, strings, {}, limits(1 << 20, plenty.cells, plenty.sharedStrings, plenty.textChars),
-       "it unpacks to more than 1 MB"},
+       "압축을 풀면 1 MB보다 큽니다"},
       {"budget-ok.xlsx", cells, strings, {}, plenty, ""},
       {"cells.xlsx", thousand + "<row r=\"200\"><c><v>1</v></c></row>", {}, {}, limits(1 << 30, 1000, 10, 100),
-       "it holds more than 1000 cells"},
+       "셀이 1000개보다 많습니다"},
       {"cells-ok.xlsx", thousand, {}, {}, limits(1 << 30, 1000, 10, 100), ""},
       {"shared.xlsx", "", QByteArray("<si><t>a</t></si>").repeated(11), {}, limits(1 << 30, 1000, 10, 100),
-       "it holds more than 10 shared strings"},
+       "공유 문자열이 10개보다 많습니다"},
       {"shared-ok.xlsx", "", QByteArray("<si><t>a</t></si>").repeated(10), {}, limits(1 << 30, 1000, 10, 100), ""},
-      {"chars.xlsx", longText, {}, {}, limits(1 << 30, 1000, 10, 100), "its texts hold more than 100 characters"},
+      {"chars.xlsx", longText, {}, {}, limits(1 << 30, 1000, 10, 100), "글자가 모두 100자보다 많습니다"},
       {"chars-shared.xlsx", "", "<si><t>" + QByteArray(60, 'a') + "</t></si><si><t>" + QByteArray(41, 'b') + "</t></si>",
-       {}, limits(1 << 30, 1000, 10, 100), "its texts hold more than 100 characters"},
+       {}, limits(1 << 30, 1000, 10, 100), "글자가 모두 100자보다 많습니다"},
       {"doctype.xlsx", "", {}, "<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\">]>", plenty,
-       "xl/sheets/data.xml: it declares a document type"},
+       "xl/sheets/data.xml: 문서 형식 선언(DOCTYPE)이 있습니다"},
   };
   QTemporaryDir dir;
   for (const auto& c : cases) {
@@ -659,7 +659,7 @@ TEST(SheetReader, LimitsHoldForTheWholeWorkbook) {
     writeXlsx(path, c.rows, false, c.shared, c.prolog);
     EXPECT_EQ(ReadWithin(path, 256, c.limits),
               c.message.isEmpty() ? QStringLiteral("read")
-                                  : QStringLiteral("The workbook \"%1\" cannot be read: %2").arg(path, c.message));
+                                  : QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(path, c.message));
   }
   const SheetReader s(dir.filePath("budget-ok.xlsx"));
   EXPECT_EQ(s.lastRow(), 15000);
@@ -810,7 +810,7 @@ TEST(XlsWriter, FullSheetNeedsTheExtendedContainer) {
                      [](int, int) { return QStringLiteral("x"); });
     ADD_FAILURE();
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("An .xls sheet holds at most 65536 rows; this table has 65537"));
+    EXPECT_EQ(e.message(), QStringLiteral(".xls 시트에는 65536행까지만 들어갑니다. 이 표는 65537행입니다."));
   }
   EXPECT_FALSE(QFile::exists(dir.filePath("too.xls")));
 }
@@ -938,8 +938,8 @@ TEST(SheetWriter, FullDiskSaysNoSpaceAndKeepsTheOldFile) {
   }, &why);
   if (!got) GTEST_SKIP() << why.toStdString();
   EXPECT_EQ(*got,
-            QStringList({QStringLiteral("Cannot create file \"%1\". No space left on device").arg(dir.filePath("list.xlsx")),
+            QStringList({QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(dir.filePath("list.xlsx")),
                          "old",
-                         QStringLiteral("Cannot create file \"%1\". No space left on device").arg(dir.filePath("list.xls")),
+                         QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(dir.filePath("list.xls")),
                          "old", "list.xls list.xlsx"}));
 }

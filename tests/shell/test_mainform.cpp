@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,8 +20,11 @@
 #include "app/GlobalVar.h"
 #include "shell/MainCommands.h"
 #include "shell/MainForm.h"
+#include "shell/MenuLayout.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
+#include "support/TestKit.h"
+#include "platform/Settings.h"
 #include "app/Uphistory.h"
 #include "webextract/BookinfoExt.h"
 #include "webextract/ChildLibraryBook.h"
@@ -92,7 +96,7 @@ TEST(MainMenu, RightsFollowTheAdminLevel) {
   for (const Case& c : cases) {
     ScriptedDialogs dialogs;
     setLogin(c.level);
-    TfrmMain f;
+    TfrmMain f(nullptr, MenuLayout::kShipped);
     EXPECT_EQ(visibleItems(f), c.visible) << "level " << c.level.toStdString();
     // A level that is no number is told with the conversion error; a number shows nothing.
     int n = 0;
@@ -108,7 +112,7 @@ TEST(MainMenu, RightsFollowTheAdminLevel) {
 
 TEST(MainMenu, TreeCaptionsTagsAndOrder) {
   setLogin("9");
-  TfrmMain f;
+  TfrmMain f(nullptr, MenuLayout::kShipped);
   QStringList bar;
   for (QAction* a : f.AdvMainMenu1->actions()) bar << a->text();
   EXPECT_EQ(bar, (QStringList{"메인", "데이타추출관리", "서지데이타관리", "입출고/재고관리", "신간도서주문", "업데이트내역"}));
@@ -145,7 +149,7 @@ TEST(MainMenu, TreeCaptionsTagsAndOrder) {
 
 TEST(MainMenu, EveryMenuHandlerIsInTheCommandTable) {
   setLogin("9");
-  TfrmMain f;
+  TfrmMain f(nullptr, MenuLayout::kShipped);
   EXPECT_EQ(MainCommands().size(), 71u);
   std::set<QString> handlers;
   for (const MainCommand& c : MainCommands()) EXPECT_TRUE(handlers.insert(c.handler).second) << c.handler.toStdString();
@@ -157,6 +161,76 @@ TEST(MainMenu, EveryMenuHandlerIsInTheCommandTable) {
     EXPECT_TRUE(FindMainCommand(h)) << h.toStdString();
   }
   EXPECT_EQ(bound, 26);
+}
+
+// Handlers of the items a user can reach: the item and every menu above it shown, the item enabled.
+std::set<QString> reachable(QMenuBar* bar) {
+  std::set<QString> out;
+  std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+    for (QAction* a : actions) {
+      if (!a->isVisible()) continue;
+      if (a->menu()) walk(a->menu()->actions());
+      const QString h = a->property("handler").toString();
+      if (!h.isEmpty() && a->isEnabled()) out.insert(h);
+    }
+  };
+  walk(bar->actions());
+  return out;
+}
+
+TEST(MainMenu, CompleteLayoutReachesEveryCommandFromItsLevelOnly) {
+  ScriptedDialogs dialogs;
+  std::set<QString> everReached;
+  for (int level = 0; level <= 10; ++level) {
+    setLogin(QString::number(level));
+    TfrmMain complete(nullptr, MenuLayout::kComplete);
+    TfrmMain shipped(nullptr, MenuLayout::kShipped);
+    const std::set<QString> inComplete = reachable(complete.AdvMainMenu1);
+    const std::set<QString> inShipped = reachable(shipped.AdvMainMenu1);
+    for (const MainCommand& c : MainCommands()) {
+      const bool allowed = level >= RequiredLevel(c);
+      // An unbuilt command's item stays in the menu, disabled, as in the shipped layout.
+      EXPECT_EQ(inComplete.count(c.handler) == 1, allowed && bool(c.run))
+          << c.handler.toStdString() << " at level " << level;
+      if (!allowed) { EXPECT_EQ(inShipped.count(c.handler), 0u) << c.handler.toStdString() << " at level " << level; }
+      // Bound in the complete layout at the table's level, whether built or not.
+      EXPECT_EQ(MenuLayout::levelOf(MenuLayout::kComplete, c.handler), RequiredLevel(c)) << c.handler.toStdString();
+    }
+    everReached.insert(inComplete.begin(), inComplete.end());
+  }
+  int built = 0;
+  for (const MainCommand& c : MainCommands()) built += bool(c.run);
+  EXPECT_EQ(int(everReached.size()), built);
+  // The shipped layout is the complete one's beginning, item for item.
+  const auto& s = MenuLayout::entries(MenuLayout::kShipped);
+  const auto& c = MenuLayout::entries(MenuLayout::kComplete);
+  ASSERT_GT(c.size(), s.size());
+  for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(c[i].name, s[i].name);
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST(MainMenu, SettingsChooseTheLayout) {
+  ScriptedDialogs dialogs;
+  TestDb::ensure();
+  setLogin("9");
+  struct Case {
+    QString value;
+    QString layout;
+    bool told;
+  };
+  for (const Case& k : {Case{"", MenuLayout::kShipped, false}, Case{"complete", MenuLayout::kComplete, false},
+                        Case{"shipped", MenuLayout::kShipped, false}, Case{"everything", MenuLayout::kShipped, true}}) {
+    Settings::instance().setValue("menu/layout", k.value);
+    dialogs.clear();
+    TfrmMain f;
+    EXPECT_EQ(f.Layout(), k.layout) << k.value.toStdString();
+    EXPECT_EQ(f.Item("xMarc") != nullptr, k.layout == MenuLayout::kComplete) << k.value.toStdString();
+    EXPECT_EQ(dialogs.messages().size(), k.told ? 1 : 0) << k.value.toStdString();
+  }
+  Settings::instance().setValue("menu/layout", "");
+  // The example settings choose the complete layout.
+  QSettings ini(TestKit::SourcePath("folioark.ini.example"), QSettings::IniFormat);
+  EXPECT_EQ(ini.value("menu/layout").toString(), "complete");
 }
 
 TEST(MainCaption, NamesOfficeUserAndVersion) {

@@ -8,7 +8,7 @@
 namespace StockTest {
 
 // What Printing says when a sheet job cannot start.
-inline QString SheetError() { return QStringLiteral("The printer could not start the print job"); }
+inline QString SheetError() { return QStringLiteral("프린터가 인쇄를 시작하지 못했습니다."); }
 
 class FailingPrinting : public ScriptedPrinting {
  public:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,7 +136,7 @@ TEST_F(OrderWindowTest, SavesTickedRowsAsOneList) {
   form_->AdvGlassButton1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "검색할 주문목록이름을 입력해주세요");
   form_->edOrderName->setText("Mary's");
-  form_->AdvGlassButton1Click();
+  QTest::keyClick(form_->edOrderName, Qt::Key_Return);  // Enter searches, as the button does
   ASSERT_EQ(grid()->rowCount(), 4);
   EXPECT_EQ(form_->Label6->text(), "4");
   EXPECT_EQ(grid()->cell(1, kTitle), "Harry's Book");
@@ -146,6 +148,7 @@ TEST_F(OrderWindowTest, SavesTickedRowsAsOneList) {
   form_->AdvGlassButton1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
   EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(form_->Label6->text(), "0");  // never the count of an earlier list
 }
 
 TEST_F(OrderWindowTest, SheetWithBlankFirstRowKeepsItsLastRow) {
@@ -165,6 +168,7 @@ TEST_F(OrderWindowTest, SheetWithBlankFirstRowKeepsItsLastRow) {
   form_->btnOrderXlsReadClick();
   EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
   ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_EQ(form_->Label6->text(), "4");
   EXPECT_EQ(grid()->cell(0, kSuseonum), "A-001");
   EXPECT_EQ(grid()->cell(3, kNo), "4");
   EXPECT_EQ(grid()->cell(3, kTitle), "마지막 줄");

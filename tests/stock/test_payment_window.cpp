@@ -117,7 +117,18 @@ TEST_F(PaymentWindowTest, PaysAPurchaseOrderAndAsksBeforePayingAgain) {
   EXPECT_EQ(lines()->cell(0, kPaymentDate), "2024-03-10 00:00:00");
   EXPECT_EQ(lines()->cell(1, kPayment), "15,750");
 
-  // Paid before: asked, and No keeps the payment.
+  // Paid before: asked, and No keeps the payment. An amount left empty or no number is refused first.
+  for (const char* typed : {"", ",,", "1,2,3"}) {
+    form_->AdvColumnGrid1DblClick(1);
+    form_->MoneyEdit1->setText(typed);
+    dialogs_.clear();
+    form_->Button2Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList{*typed ? QStringLiteral("입금액 칸에는 숫자만 넣을 수 있습니다: %1").arg(typed)
+                                                       : QStringLiteral("입금액 칸이 비어 있습니다. 숫자를 입력하세요.")})
+        << typed;
+    EXPECT_EQ(Value(idx_[0], "odpayment"), "15,750");
+    EXPECT_TRUE(form_->AdvPanel1->isVisible());
+  }
   form_->AdvColumnGrid1DblClick(1);
   form_->MoneyEdit1->setText("1");
   dialogs_.answer(false);

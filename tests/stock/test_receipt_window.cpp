@@ -178,7 +178,7 @@ TEST_F(ReceiptWindowTest, ListsOrderListsAndLinesWithTheirStock) {
   QTest::keyClick(form_->Edit4, Qt::Key_Return);
   EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
   EXPECT_EQ(lines()->rowCount(), 1);
-  EXPECT_EQ(form_->Label6->text(), "");
+  EXPECT_EQ(form_->Label6->text(), "0");  // never an earlier count, nor blank beside "건"
 }
 
 TEST_F(ReceiptWindowTest, ScanReceivesTheScannedLineWhateverTheOrder) {
@@ -313,6 +313,37 @@ TEST_F(ReceiptWindowTest, PopupStaysOnItsLineAndRefusesNothingToDo) {
   form_->close();
   form_ = nullptr;
   EXPECT_FALSE(popup->isVisible());
+}
+
+// Copies typed into the popup's cell: letters are refused as they are typed; a text that is no number
+// keeps the confirm from running; the number typed is the one received, even with the cell still open.
+TEST_F(ReceiptWindowTest, TypedCopiesMustBeANumber) {
+  LoadSpring();
+  ScriptedPrinting printing;
+  TfrmIpGo* popup = Scan(kScience);
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+  Grid* g = popup->AdvColumnGrid4;
+  g->setFocus();
+  g->setCurrentCell(0, TfrmIpGo::kCopies);
+  QTest::keyClick(g, Qt::Key_F2);
+  QLineEdit* editor = g->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  QTest::keyClicks(editor, "ab");
+  EXPECT_EQ(dialogs_.messages(), QStringList({"입고수량 칸에는 숫자만 넣을 수 있습니다.", "입고수량 칸에는 숫자만 넣을 수 있습니다."}));
+  QTest::keyClicks(editor, "2,");
+  dialogs_.clear();
+  QTest::mouseClick(popup->AdvGlassButton3, Qt::LeftButton);
+  EXPECT_EQ(dialogs_.messages(), QStringList{"입고수량 칸에는 숫자만 넣을 수 있습니다: 2,"});
+  EXPECT_FALSE(Received(1));
+  EXPECT_TRUE(popup->isVisible());
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  dialogs_.clear();
+  popup->AdvGlassButton3Click();  // as Enter in the list does, with the cell still open
+  EXPECT_TRUE(Received(1));
+  EXPECT_EQ(Value(1, "odipgoamount"), "2");
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
+  FreePopup();
 }
 
 TEST_F(ReceiptWindowTest, PrintFailureAfterTheReceiptOffersAReprint) {

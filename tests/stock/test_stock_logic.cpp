@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
 #include "platform/AppError.h"
 #include "platform/SheetWriter.h"
 #include "stock/VorevAroLogic.h"
@@ -144,6 +149,105 @@ TEST_F(StockLogicTest, ABadNumberStoresNothingAndNamesItsRow) {
   Row numberOnly = GridRow("1", "S-9", "몇 권", "9788932917245");
   EXPECT_EQ(Upload(db(), LoginContext, {numberOnly}, UploadMode::NumberOnly, StockTest::FixedTime()).updated, 1);
   EXPECT_EQ(Stock("ofcA", "9788932917245"), "S-9:5");
+}
+
+TEST_F(StockLogicTest, SheetCellsAsAClerkPastesThem) {
+  // Blanks of every kind around an ISBN, copies with grouped thousands, and a price with more
+  // decimals than the column keeps (refused, never rounded).
+  struct Case {
+    QString isbn, stock, price;
+    QString stored;  // "isbn:stock:price" of the one row, or the upload's message
+  };
+  const Case cases[] = {
+      {QString(QChar(0xA0)), "1", "", "skip"},
+      {QStringLiteral("\u3000 9788932917245\u00a0\u200b"), "2", "", "9788932917245:2:0"},
+      {"9788932917245", "1,000", "1,234.50", "9788932917245:1000:1234.5"},
+      {"9788932917245", "1,00", "", "no 1 : '1,00' is not a valid integer value"},
+      {"9788932917245", "1", "12.345", "no 1 : 외화가격: '12.345' 소수 둘째 자리까지만 저장할 수 있습니다"},
+      {"9788932917245", "1", "12.340", "9788932917245:1:12.34"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.isbn.toStdString() + " " + c.stock.toStdString() + " " + c.price.toStdString());
+    StockTest::CleanDb();
+    Row r = GridRow("1", "S-1", c.stock, c.isbn);
+    r[kPrice] = c.price;
+    QString got;
+    try {
+      const UploadCounts counts = Upload(db(), LoginContext, {r}, UploadMode::Replace, StockTest::FixedTime());
+      if (counts.skipped == 1) got = "skip";
+    } catch (const AppError& e) {
+      got = e.message();
+    }
+    const Rows stored = db().rows("select isbn, stock, price from VorevAro");
+    if (got.isEmpty() && stored.size() == 1) got = stored[0].join(':');
+    EXPECT_EQ(got, c.stored);
+    if (c.stored == "skip" || c.stored.startsWith("no ")) {
+      EXPECT_EQ(stored.size(), 0);
+    }
+  }
+}
+
+TEST_F(StockLogicTest, AnIsbnIsInStockWhenTheServerFindsItEqual) {
+  // Case, trailing blanks and (where a stored ISBN is more than ASCII) accents, as the server compares.
+  struct Case {
+    QStringList stored;
+    QString counts;
+  };
+  const Case cases[] = {
+      {{"9788932917245 ", "979000000000x"}, "신규 1 / 업데이트 2 / skip 0 건"},
+      {{"9788932917245 ", "979000000000x", "ISBN-É1"}, "신규 0 / 업데이트 3 / skip 0 건"},
+  };
+  for (const Case& c : cases) {
+    StockTest::CleanDb();
+    for (const QString& isbn : c.stored) {
+      StockSpec s;
+      s.isbn = isbn;
+      AddStock(db(), s);
+    }
+    const UploadCounts counts =
+        Upload(db(), LoginContext,
+               {GridRow("1", "S-1", "1", "9788932917245"), GridRow("2", "S-2", "1", "979000000000X"),
+                GridRow("3", "S-3", "1", "isbn-e1")},
+               UploadMode::Add, StockTest::FixedTime());
+    EXPECT_EQ(CountsText(counts), c.counts) << c.stored.join('|').toStdString();
+    EXPECT_EQ(StockTest::StockRowCount(db()), 3);
+  }
+}
+
+TEST_F(StockLogicTest, TwoStationsUploadingTheSameNewIsbnStoreItOnce) {
+  const Rows sheet{GridRow("1", "S-1", "2", "9788932917245")};
+  const TLoginContext second = LoginContext;
+  std::atomic<bool> secondDone{false};
+  UploadCounts secondCounts;
+  QString secondError;
+  std::thread station2;
+  auto waitingForLock = [&] {
+    return db().scalar("select count(*) from information_schema.processlist where state = 'User lock'").toInt() > 0;
+  };
+  // Station 1 has stored the ISBN, not yet committed, when station 2 uploads the same sheet.
+  const UploadCounts first = Upload(db(), LoginContext, sheet, UploadMode::Add, StockTest::FixedTime(),
+                                    [&](int, const UploadCounts&) {
+    station2 = std::thread([&] {
+      {
+        SqlConnection c("station2", TestDb::params());
+        try {
+          secondCounts = Upload(c, second, sheet, UploadMode::Add, StockTest::FixedTime());
+        } catch (const AppError& e) {
+          secondError = e.message();
+        }
+      }
+      secondDone = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!secondDone && !waitingForLock() && t.elapsed() < 10000) QThread::msleep(20);
+  });
+  station2.join();
+  EXPECT_EQ(secondError, "");
+  EXPECT_EQ(first.inserted, 1);
+  EXPECT_EQ(secondCounts.updated, 1);
+  EXPECT_EQ(secondCounts.inserted, 0);
+  EXPECT_EQ(Stock("ofcA", "9788932917245"), "S-1:4");
 }
 
 TEST_F(StockLogicTest, NumbersAsTyped) {
@@ -316,14 +420,14 @@ TEST_F(StockLogicTest, ASheetNamingAnIsbnTwiceStoresItOnceThenUpdatesIt) {
     sheet << GridRow(QString::number(i + 1), QStringLiteral("S-%1").arg(i), "1", QString::number(9790000000000LL + i));
   sheet[10] = GridRow("11", "D-1", "2", "979000000000x");
   sheet[20] = GridRow("21", "D-2", "3", "979000000000X");
-  sheet[700] = GridRow("701", "D-3", "4", "9790000000005");  // row 6 again, in the next chunk
+  sheet[1150] = GridRow("1151", "D-3", "4", "9790000000005");  // row 6 again, in the next chunk
   std::vector<int> seen;
   const UploadCounts counts = Upload(db(), LoginContext, sheet, UploadMode::Add, StockTest::FixedTime(),
                                      [&](int i, const UploadCounts& c) {
-                                       if (i == 10 || i == 20 || i == 700 || i == 1199)
+                                       if (i == 10 || i == 20 || i == 1150 || i == 1199)
                                          seen.push_back(c.inserted * 10000 + c.updated);
                                      });
-  EXPECT_EQ(seen, (std::vector<int>{110000, 200001, 6990002, 11980002}));
+  EXPECT_EQ(seen, (std::vector<int>{110000, 200001, 11490002, 11980002}));
   EXPECT_EQ(CountsText(counts), "신규 1198 / 업데이트 2 / skip 0 건");
   EXPECT_EQ(Stock("ofcA", "979000000000x"), "D-2:5");
   EXPECT_EQ(Stock("ofcA", "9790000000005"), "D-3:5");

@@ -90,12 +90,18 @@ TEST_F(StockWindowTest, SearchesAndListsTheOfficesRows) {
   form_->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "ISBN을 입력해주세요!");
   EXPECT_TRUE(form_->Edit1->hasFocus());
+  // Enter in the ISBN box searches, as the button does.
   form_->Edit1->setText("8932917248");
-  form_->Button1Click();
+  QTest::keyClick(form_->Edit1, Qt::Key_Return);
   ASSERT_EQ(grid()->rowCount(), 1);
   EXPECT_EQ(grid()->cell(0, kIdx), prince_);
   EXPECT_EQ(grid()->cell(0, kNo), "1");
   EXPECT_EQ(form_->Label5->text(), "1 건");
+  form_->Edit1->setText("0000000000");
+  form_->Button1Click();
+  EXPECT_EQ(form_->Label5->text(), "0 건");
+  form_->Edit1->setText("8932917248");
+  form_->Button1Click();
 
   form_->Button2Click();
   ASSERT_EQ(grid()->rowCount(), 2);
@@ -107,9 +113,12 @@ TEST_F(StockWindowTest, LoadsASheetAndUploadsItTwice) {
                                                    {"", "9", "9788936434120", "번호 없는 책"},
                                                    {"S-3", "4", "9788936434120", "과학 탐험대"},
                                                    {"S-4", "1", "", "ISBN 없는 책"}});
+  EXPECT_TRUE(form_->Label10->isHidden());  // its blank caption is never shown beside another count
   form_->ReadSheet(file);
   ASSERT_EQ(grid()->rowCount(), 3);
   EXPECT_EQ(form_->Label10->text(), "전체 3 건");
+  EXPECT_FALSE(form_->Label10->isHidden());
+  EXPECT_EQ(form_->Label5->text(), "3");
   EXPECT_EQ(grid()->cell(1, kMngcode), "S-3");
   EXPECT_EQ(grid()->cell(1, kNo), "2");
   EXPECT_EQ(grid()->cell(1, kIdx), "");

@@ -16,7 +16,7 @@ src=(
   "$root"/src/marc/record/marcP.cpp "$root"/src/marc/record/marcPA.cpp "$root"/src/marc/record/marcPR.cpp
   "$root"/src/marc/record/MarcFile.cpp
   "$root"/src/platform/TextCodec.cpp "$root"/src/platform/TextUtil.cpp "$root"/src/platform/AppError.cpp
-  "$root"/src/platform/Dialogs.cpp
+  "$root"/src/platform/Dialogs.cpp "$root"/src/platform/FileErrors.cpp
   "$root"/tests/tools/fuzz_marc.cpp
 )
 fuzz_build "$work/fuzz_marc" \

@@ -333,10 +333,16 @@ TEST_F(UpdaterRun, NoServerNoAccountOrAnEmptyTreeStartsTheOldProgram) {
     expectOldProgramUntouched(o);
   }
   {
-    SCOPED_TRACE("an empty tree: no version check");
+    SCOPED_TRACE("an empty tree: a newer release stored is said to be missing, once");
     QTemporaryDir empty(QDir(TestKit::TempDir()).filePath("empty-XXXXXX"));
     FtpServer bare({.root = empty.path()});
-    const Outcome o = run(bare.port());
+    Outcome o = run(bare.port());
+    EXPECT_EQ(o.boxes, QStringList{box(QStringLiteral("새 버전(14010)이 등록되어 있지만 업데이트 서버에 릴리스 파일이 없습니다.\r\n"
+                                                      "지금 설치된 프로그램을 시작합니다."))});
+    expectOldProgramUntouched(o);
+    // Nothing newer stored: nothing to say.
+    setStored("1000");
+    o = run(bare.port());
     EXPECT_EQ(o.boxes, QStringList());
     expectOldProgramUntouched(o);
   }

@@ -147,7 +147,7 @@ TEST_F(AladinWindowTest, IsbnListLookups) {
   EXPECT_EQ(dialogs_.messages(),
             QStringList{"검색하지 못한 자료 2건 (실행기록 result_process.log 참조)\r\n"
                         "9780000000002 : 잘못된 TTBKey 입니다.\r\n"
-                        "9781111111113 : HTTP/1.1 500 Internal Server Error"});
+                        "9781111111113 : 서버가 오류로 응답했습니다: \"HTTP/1.1 500 Internal Server Error\""});
   EXPECT_FALSE(form_->Memo3->toPlainText().contains(kTtbKey));
 
   form_->Memo1->clear();

@@ -40,10 +40,10 @@ TEST(BookSearchXml, NaverChannelEdgeCases) {
                          "20190305", "15000", "", ""}));
   EXPECT_EQ(NaverSearch::ResultCells(a.items[1]).mid(0, 2), (QStringList{"9791162540640", ""}));
   EXPECT_EQ(NaverSearch::ReadChannel(Fixture("naver/total_zero.xml")).total, 0);
-  EXPECT_TRUE(ErrorOf([] { NaverSearch::ReadChannel(Fixture("naver/malformed.xml")); }).startsWith("XML: "));
-  EXPECT_EQ(ErrorOf([] { NaverSearch::ReadChannel(Fixture("naver/no_total.xml")); }), "XML: no element \"total\"");
-  EXPECT_EQ(ErrorOf([] { NaverSearch::ReadChannel("server fault"); }).left(5), "XML: ");
-  EXPECT_EQ(ErrorOf([] { NaverSearch::ReadChannel("<rss><item/></rss>"); }), "XML: no element \"channel\" under \"rss\"");
+  EXPECT_TRUE(ErrorOf([] { NaverSearch::ReadChannel(Fixture("naver/malformed.xml")); }).startsWith("응답 XML을 읽을 수 없습니다 ("));
+  EXPECT_EQ(ErrorOf([] { NaverSearch::ReadChannel(Fixture("naver/no_total.xml")); }), "응답 XML에 \"total\" 요소가 없습니다.");
+  EXPECT_TRUE(ErrorOf([] { NaverSearch::ReadChannel("server fault"); }).startsWith(QStringLiteral("응답 XML을 읽을 수 없습니다 (")));
+  EXPECT_EQ(ErrorOf([] { NaverSearch::ReadChannel("<rss><item/></rss>"); }), "응답 XML의 \"rss\" 아래에 \"channel\" 요소가 없습니다.");
 }
 
 TEST(BookSearchXml, NaverRequestsAndPages) {
@@ -125,7 +125,7 @@ TEST(BookSearchXml, AnswersKeepOnlyWhatIsReadAndAtMostAThousandItems) {
     return xml + "</channel></rss>";
   };
   EXPECT_EQ(NaverSearch::ReadChannel(items(1000)).items.size(), 1000);
-  EXPECT_TRUE(ErrorOf([&] { NaverSearch::ReadChannel(items(1001)); }).startsWith("XML: more than 1000 \"item\" elements"));
+  EXPECT_TRUE(ErrorOf([&] { NaverSearch::ReadChannel(items(1001)); }).startsWith("응답 XML을 읽을 수 없습니다 ("));
 }
 
 TEST(BookSearchXml, PubDatesAndCategories) {

@@ -124,13 +124,13 @@ TEST_F(NaverWindowTest, IsbnSearchListsFoundNotFoundAndFailed) {
   EXPECT_EQ(form_->Label24->text(), "7");
   ASSERT_EQ(dialogs_.messages().size(), 2);
   const QString failures = dialogs_.messages()[1];
-  EXPECT_TRUE(failures.startsWith("검색하지 못한 자료 2건 (실행기록 result_process.log 참조)\r\n1111111111 : XML: "))
+  EXPECT_TRUE(failures.startsWith("검색하지 못한 자료 2건 (실행기록 result_process.log 참조)\r\n1111111111 : 응답 XML을 읽을 수 없습니다 ("))
       << failures.toStdString();
-  EXPECT_TRUE(failures.endsWith("\r\n2222222222 : HTTP/1.1 500 Internal Server Error")) << failures.toStdString();
+  EXPECT_TRUE(failures.endsWith("\r\n2222222222 : 서버가 오류로 응답했습니다: \"HTTP/1.1 500 Internal Server Error\"")) << failures.toStdString();
   const QStringList log = runLog().split("\r\n", Qt::SkipEmptyParts);
   ASSERT_EQ(log.size(), 2);
-  EXPECT_TRUE(log[0].startsWith("[2024:06:07:10:20] 검색실패 : 1111111111 : XML: "));
-  EXPECT_EQ(log[1], "[2024:06:07:10:20] 검색실패 : 2222222222 : HTTP/1.1 500 Internal Server Error");
+  EXPECT_TRUE(log[0].startsWith("[2024:06:07:10:20] 검색실패 : 1111111111 : 응답 XML을 읽을 수 없습니다 ("));
+  EXPECT_EQ(log[1], "[2024:06:07:10:20] 검색실패 : 2222222222 : 서버가 오류로 응답했습니다: \"HTTP/1.1 500 Internal Server Error\"");
 
   // In ISBN mode the not-held file goes beside the list, then the log line and an empty grid.
   form_->TxtFileDownClick();

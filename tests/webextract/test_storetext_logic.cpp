@@ -174,7 +174,7 @@ TEST(StoreTextFiles, AFullDiskKeepsTheOldFile) {
   if (!got) GTEST_SKIP() << why.toStdString();
   QStringList expected;
   for (const auto& [name, write] : writers)
-    expected << QStringLiteral("Cannot create file \"%1\". No space left on device").arg(dir.filePath(name)) << "old";
+    expected << QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(dir.filePath(name)) << "old";
   EXPECT_EQ(*got, expected);
 }
 

@@ -50,7 +50,7 @@ void TfrmMakeMarc::FormCreate() {
     setBoxTexts(view.boxes);
     setHiddenFields(view.memo.hidden);
     SetMemoText(Memo2, view.memo.lines.join(QStringLiteral("\r\n")));
-    if (!view.error.isEmpty()) Dialogs::message(view.error);
+    if (!view.error.isEmpty()) Dialogs::error(view.error);
   }
   setOpeningState(hasRow_ && !Trim(row_.record).isEmpty());
 }

@@ -51,7 +51,7 @@ void TfrmNewMarc::Button1Click() {
     act([&] { InsertNewRecord(Db(), LoginContext, row, Clock::now()); }, QStringLiteral("저장완료"));
     return;
   }
-  if (!Dialogs::question(QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?"))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?"))) return;
   act([&] { UpdateByIsbn(Db(), row, Clock::now()); }, QStringLiteral("업데이트완료"));
 }
 

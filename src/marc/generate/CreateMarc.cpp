@@ -401,7 +401,7 @@ void TfrmCreateMarc::Button5Click() {
   const QDate today = Clock::now().date();
   Saved saved = SaveRecord(db, *built_, iso, today, false);
   if (saved == Saved::Duplicate) {
-    if (!Dialogs::questionOkCancel(QStringLiteral("중복된 마크가 존재합니다. 업데이트할까요?"))) return;
+    if (!Dialogs::questionOkCancel(QStringLiteral("중복된 마크가 존재합니다. 업데이트할까요?"), {}, Dialogs::Default::No)) return;
     saved = SaveRecord(db, *built_, iso, today, true);
   }
   Dialogs::message(saved == Saved::Updated ? QStringLiteral("중복 업데이트 완료!") : QStringLiteral("신규 등록 완료!"));
@@ -513,7 +513,7 @@ void TfrmCreateMarc::Button10Click() {
     Dialogs::message(QStringLiteral("삭제할 Marc 레코드 no를 최소 1개, 최대 500개까지 검색하세요."));
     return;
   }
-  if (!Dialogs::questionOkCancel(QStringLiteral("정말로 삭제하겠습니까?"))) {
+  if (!Dialogs::questionOkCancel(QStringLiteral("정말로 삭제하겠습니까?"), {}, Dialogs::Default::No)) {
     Dialogs::message(QStringLiteral("취소!."));
     return;
   }

@@ -56,8 +56,9 @@ QStringList IsbnValues(const QStringList& lines) {
     const QString t = Trim(line);
     if (t.isEmpty()) continue;
     out << t;
-    if (t.size() == 10) out << Isbn10To13(t);
-    else if (t.size() == 13) out << Isbn13To10(t);
+    // A text that is no ISBN has the twin "0", which would find every row stored with "0".
+    const QString twin = t.size() == 10 ? Isbn10To13(t) : t.size() == 13 ? Isbn13To10(t) : QString();
+    if (!twin.isEmpty() && twin != u"0") out << twin;
   }
   return out;
 }
@@ -223,14 +224,12 @@ Rows Stored(SqlConnection& db, const StoredQuery& q) {
 
 Rows Matching(SqlConnection& db, const QString& isbn) {
   const QString t = Trim(isbn);
-  QString first, second;
-  if (t.size() == 10) {
-    first = Isbn10To13(t);
-    second = t;
-  } else if (t.size() == 13) {
-    first = t;
-    second = Isbn13To10(t);
-  }
+  if (t.isEmpty()) return {};
+  // Without a twin the text stands for itself: an empty value would find every record stored
+  // without an ISBN, a twin "0" every one stored with "0".
+  QString first = t, second = t;
+  if (t.size() == 10 && Isbn10To13(t) != u"0") first = Isbn10To13(t);
+  else if (t.size() == 13 && Isbn13To10(t) != u"0") second = Isbn13To10(t);
   return db.rows(QStringLiteral("select %1 from MARCSCH where isbn in (:first, :second) order by no").arg(kStoredColumns),
                  {{QStringLiteral(":first"), first}, {QStringLiteral(":second"), second}});
 }

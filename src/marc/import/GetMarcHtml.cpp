@@ -314,7 +314,7 @@ void TfrmGetMarc::endRun(bool cancelled) {
       MarcUpload::LogFile(MarcUpload::ProcessLogPath()).append({MarcUpload::LogSeparator()});
     } catch (const std::exception&) {
     }
-    Dialogs::message(QStringLiteral("도서관 응답 오류로 %1건의 검색이 실패했습니다.\r\n처리 로그(%2)를 확인하세요.")
+    Dialogs::error(QStringLiteral("도서관 응답 오류로 %1건의 검색이 실패했습니다.\r\n처리 로그(%2)를 확인하세요.")
                          .arg(failures_)
                          .arg(QDir::toNativeSeparators(MarcUpload::ProcessLogPath())));
   }

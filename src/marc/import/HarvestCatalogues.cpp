@@ -80,7 +80,7 @@ QString Catalogue::removeEach(QString s, const QStringList& texts, bool trim) {
 }
 
 const QString& Catalogue::lineAfter(const QStringList& lines, qsizetype i, qsizetype k) {
-  if (i + k >= lines.size()) throw AppError(QStringLiteral("List index out of bounds (%1)").arg(i + k));
+  if (i + k >= lines.size()) throw AppError(QStringLiteral("페이지의 %1번째 줄이 없습니다.").arg(i + k));
   return lines[i + k];
 }
 

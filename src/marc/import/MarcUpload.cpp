@@ -55,6 +55,19 @@ void ShowFailure(const std::exception_ptr& failure) {
 }
 
 
+// A failed upload's box: the error's own box, with where the upload stopped and the error's text.
+void ShowUploadFailure(const UploadResult& result) {
+  try {
+    std::rethrow_exception(result.failure);
+  } catch (const std::exception& e) {
+    const ErrorBox box = MapError(e);
+    QApplication::beep();
+    Dialogs::message(box.text == ExceptionMessage(e) ? result.error : box.text + QStringLiteral("\r\n\r\n") + result.error,
+                     box.title);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 class TfrmMarcUpload::Busy {
@@ -562,8 +575,8 @@ void TfrmMarcUpload::AdvAutoMARCUpdateClick() {
     Dialogs::message(QStringLiteral("파일을 선택하시오"));
     return;
   }
-  if (!Dialogs::question(QStringLiteral("====확 인==== \r\n\r\n선택 파일수 : ") + QString::number(n) +
-                         QStringLiteral("\r\n\r\n업데이트하시겠습니까?")))
+  if (!Dialogs::questionDefaultNo(QStringLiteral("====확 인==== \r\n\r\n선택 파일수 : ") + QString::number(n) +
+                                  QStringLiteral("\r\n\r\n업데이트하시겠습니까?")))
     return;
   Busy busy(this);
   batchRunning_ = true;
@@ -625,7 +638,7 @@ void TfrmMarcUpload::Adv_marcUpdateClick() {
     if (batchRunning_)
       batchFailures_ << Edit2->text() + QStringLiteral(": ") + result.error;
     else
-      ShowFailure(result.failure);
+      ShowUploadFailure(result);
   }
 }
 
@@ -640,7 +653,7 @@ UploadResult TfrmMarcUpload::MarcUpdating(int& x) {
   // "Upload OK" tells of this upload only.
   if (Label8->text() == u"Upload OK") Label8->clear();
   const QList<int> checked = AdvStringGrid1->checkedRows();
-  const auto rowAt = [&](int i) { return UploadRowOf(AdvStringGrid1->rowTexts(checked[i])); };
+  const auto rowAt = [&](int i) { return UploadRowOf(*AdvStringGrid1, checked[i]); };
   UploadResult result;
   try {
     result = UploadRecords(Db(), LoginContext, static_cast<int>(checked.size()), rowAt, cb_Overwrite->isChecked(),
@@ -654,6 +667,9 @@ UploadResult TfrmMarcUpload::MarcUpdating(int& x) {
     result.error = ExceptionMessage(e);
     result.failure = std::current_exception();
   }
+  // Where it stopped, as the grid numbers its rows, and what was kept.
+  if (!result.error.isEmpty() && result.failedAt >= 0 && result.failedAt < checked.size())
+    result.error = FailureDetail(result, checked[result.failedAt] + 1) + QStringLiteral(": ") + result.error;
   Panel1->hide();
   if (result.complete()) Label8->setText(QStringLiteral("Upload OK"));
   LabelCounts->setText(CountsText(result));
@@ -744,7 +760,7 @@ bool TfrmMarcUpload::chooseFile(const QString& filter, const QString& suffix, co
 bool TfrmMarcUpload::recordsReadable() {
   const auto records = records_.lock();
   if (!records || records->unchanged()) return true;
-  Dialogs::message(QStringLiteral("불러온 파일이 그 뒤에 바뀌어 마크를 읽을 수 없습니다. 파일을 다시 불러오십시오."));
+  Dialogs::error(QStringLiteral("불러온 파일이 그 뒤에 바뀌어 마크를 읽을 수 없습니다. 파일을 다시 불러오십시오."));
   return false;
 }
 
@@ -827,13 +843,13 @@ void TfrmMarcUpload::AdvRowAddClick() {
     g->numberRows(kNo);
   } catch (const std::exception& e) {
     QApplication::beep();
-    Dialogs::message(QStringLiteral("Row 추가 에러발생. Data확인요망-") + ExceptionMessage(e));
+    Dialogs::error(QStringLiteral("Row 추가 에러발생. Data확인요망-") + ExceptionMessage(e));
   }
 }
 
 void TfrmMarcUpload::AdvRowDeleteClick() {
   if (busy()) return;
-  if (!Dialogs::question(QStringLiteral("선택한 행을 삭제할까요?."))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 행을 삭제할까요?."))) return;
   Grid* g = AdvStringGrid1;
   if (g->checkedCount() == 0) {
     Dialogs::message(QStringLiteral("삭제할 행을 선택하지 않았습니다."));

@@ -25,7 +25,7 @@ ErrorBox MapError(const std::exception& e) {
 void MyException(const std::exception& e) {
   const ErrorBox box = MapError(e);
   QApplication::beep();
-  Dialogs::message(box.text, box.title);
+  Dialogs::error(box.text, box.title);
 }
 
 }  // namespace MarcUpload

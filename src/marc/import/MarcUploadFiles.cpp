@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
 
@@ -41,16 +42,16 @@ void LogFile::ensureExists() const {
   if (QFile::exists(path_)) return;
   QFile f(path_);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path_, f.errorString()));
+    throw AppError(FileErrors::cannotCreate(path_, FileErrors::reason(f)));
 }
 
 void LogFile::append(const QStringList& lines) const {
   QFile f(path_);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path_, f.errorString()));
+    throw AppError(FileErrors::cannotOpen(path_, FileErrors::reason(f)));
   const QByteArray bytes = TextCodec::toAnsi(JoinLines(lines));
   if (f.write(bytes) != bytes.size())
-    throw AppError(QStringLiteral("Cannot write file \"%1\". %2").arg(path_, f.errorString()));
+    throw AppError(FileErrors::cannotWrite(path_, FileErrors::reason(f)));
 }
 
 QString LogFile::tail(qint64 maxBytes) const {
@@ -97,7 +98,7 @@ QStringList FoldersIn(const QString& folder) {
 bool FirstLineIsEmpty(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    throw AppError(FileErrors::cannotOpen(path, FileErrors::reason(f)));
   constexpr qint64 kChunk = 64 * 1024;
   QByteArray chunk = f.read(kChunk);
   const TextCodec::Encoding bom = TextCodec::detectBom(chunk);
@@ -123,7 +124,7 @@ bool FirstLineIsEmpty(const QString& path) {
     chunk = chunk.mid(at) + f.read(kChunk);
     at = 0;
     if (f.error() != QFileDevice::NoError)
-      throw AppError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
+      throw AppError(FileErrors::cannotRead(path, FileErrors::reason(f)));
   }
 }
 

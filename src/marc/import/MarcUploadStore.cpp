@@ -17,6 +17,7 @@
 #include "marc/record/MarcTextColumns.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
+#include "platform/Grid.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
@@ -54,6 +55,11 @@ UploadRow UploadRowOf(const QStringList& g) {
   return {cell(kIsbn), cell(kGubun), cell(kTitle), cell(kAuthor), cell(kPublisher), cell(kPubYear), cell(kRawMarc)};
 }
 
+UploadRow UploadRowOf(const Grid& g, int row) {
+  return {g.cell(row, kIsbn),      g.cell(row, kGubun),   g.cell(row, kTitle), g.cell(row, kAuthor),
+          g.cell(row, kPublisher), g.cell(row, kPubYear), g.cell(row, kRawMarc)};
+}
+
 // ---- the upload ----
 
 namespace {
@@ -80,15 +86,10 @@ void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& off
                  QSet<QString>& any, QSet<QString>& own) {
   constexpr qsizetype kPerQuery = 1000;
   for (qsizetype from = 0; from < forms.size(); from += kPerQuery) {
-    Binds b;
-    QStringList marks;
-    for (qsizetype i = from; i < std::min(forms.size(), from + kPerQuery); ++i) {
-      const QString mark = QStringLiteral(":i%1").arg(i - from);
-      marks << mark;
-      b.emplace_back(mark, forms[i]);
-    }
-    const Rows rows =
-        db.rows(QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)").arg(marks.join(u',')), b);
+    const QVariantList b(forms.begin() + from, forms.begin() + std::min(forms.size(), from + kPerQuery));
+    const Rows rows = db.rowsPositional(
+        QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)").arg(QStringList(b.size(), QStringLiteral("?")).join(u',')),
+        b);
     for (const Row& r : rows) {
       const QString k = IsbnKey(r[0]);
       any.insert(k);
@@ -120,6 +121,27 @@ class ReuseLargeBlocks {
   ReuseLargeBlocks& operator=(const ReuseLargeBlocks&) = delete;
 };
 
+// The row of a failed multi-row insert: the batch's new rows are sent again one by one in a
+// transaction that is always rolled back. False when none fails now (or the connection is gone).
+bool FindFailingRow(SqlConnection& db, const QList<QVariantList>& pending, const std::vector<int>& pendingRow,
+                    int& failedAt) {
+  try {
+    TransactionGuard tx(db);
+    KeyedInserter keys(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns());
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+      try {
+        keys.insert(pending[i]);
+      } catch (const SqlError& e) {
+        if (e.connectionLost()) return false;
+        failedAt = pendingRow[static_cast<size_t>(i)];
+        return true;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
 }  // namespace
 
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
@@ -147,23 +169,33 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
   for (int from = 0; from < total; from += batchSize) {
     const int to = std::min(total, from + batchSize);
     int inserted = 0, updated = 0, skipped = 0;
+    // The row whose statement failed (the batch's first while none is known), and for the batch's
+    // insert, the upload row of each pending row.
+    int failedAt = from;
+    bool rowKnown = false;
+    QList<QVariantList> pending;
+    std::vector<int> pendingRow;
+    bool inserting = false;
     try {
-      TransactionGuard tx(db);
-      QSet<QString> any, own;
-      std::vector<IsbnForms> forms;
-      forms.reserve(static_cast<size_t>(to - from));
+      // The records are read before the batch takes the lock, so the lock is held only for the database.
       rows.clear();
       for (int r = from; r < to; ++r) rows.push_back(rowAt(r));
+      std::vector<IsbnForms> forms;
+      forms.reserve(static_cast<size_t>(to - from));
       QStringList lookups;
       for (int r = from; r < to; ++r) {
         forms.push_back(FormsOf(rows[static_cast<size_t>(r - from)].isbn));
         if (overwrite) lookups << forms.back().lookup();
       }
+      TransactionGuard tx(db);
+      // The key lock is taken before the stored ISBNs are looked up: a second station uploading the same
+      // records looks them up only once this batch is committed, and overwrites instead of doubling them.
+      KeyedInserter keys(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns());
+      QSet<QString> any, own;
       if (overwrite && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
 
       // The batch's new rows go in with one statement at its end. A later row of the batch with the
       // same ISBN overwrites the pending row as its update would have overwritten the stored one.
-      QList<QVariantList> pending;
       QHash<QString, qsizetype> pendingByIsbn;
       for (int r = from; r < to; ++r) {
         const UploadRow& row = rows[static_cast<size_t>(r - from)];
@@ -188,6 +220,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
           pending << QVariantList{BindText(isbn), BindText(title), BindText(ititle), BindText(author),
                                   BindText(publisher), BindText(pubyear), regdate, BindText(Trim(row.gubun)),
                                   QVariant(marc), BindText(office)};
+          pendingRow.push_back(r);
           continue;
         }
         bool touched = false;
@@ -209,17 +242,28 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
                   {QStringLiteral(":MARCFILE"), QVariant(marc)},   {QStringLiteral(":ISBN"), f.ten},
                   {QStringLiteral(":chISBN"), f.thirteen}};
           if (!everyOffice) b.emplace_back(QStringLiteral(":COMPANY"), BindText(office));
+          failedAt = r;
+          rowKnown = true;
           if (db.exec(update, b) > 0) touched = true;
+          failedAt = from;
+          rowKnown = false;
         }
         // Stored by other offices only: skipped.
         ++(touched ? updated : skipped);
       }
-      if (!pending.isEmpty()) KeyedInserter(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns()).insertRows(pending);
+      if (!pending.isEmpty()) {
+        inserting = true;
+        keys.insertRows(pending);
+        inserting = false;
+      }
       inserted = static_cast<int>(pending.size());
       tx.commit();
     } catch (const std::exception& e) {
       result.error = ExceptionMessage(e);
       result.failure = std::current_exception();
+      if (inserting) rowKnown = FindFailingRow(db, pending, pendingRow, failedAt);
+      result.failedAt = failedAt;
+      result.failedRowKnown = rowKnown;
       return result;
     }
     result.inserted += inserted;
@@ -332,6 +376,12 @@ int ConvertMarcFileRows(SqlConnection& db, const QString& gubun, const Progress&
     if (progress && !progress(k)) break;
   }
   return k;
+}
+
+QString FailureDetail(const UploadResult& r, int gridRow) {
+  const QString where = r.failedRowKnown ? QStringLiteral("%1번째 행에서 멈췄습니다").arg(gridRow)
+                                         : QStringLiteral("%1번째 행부터의 묶음에서 멈췄습니다").arg(gridRow);
+  return where + QStringLiteral(" (그 앞의 %1건은 저장됨)").arg(r.done);
 }
 
 QString CountsText(const UploadResult& r) {

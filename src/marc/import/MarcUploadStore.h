@@ -10,6 +10,7 @@
 
 #include "platform/Rows.h"
 
+class Grid;
 class SqlConnection;
 struct TLoginContext;
 
@@ -33,6 +34,8 @@ struct UploadRow {
   QString isbn, gubun, title, author, publisher, pubyear, marc;
 };
 UploadRow UploadRowOf(const QStringList& gridRow);
+// The same read from the grid cell by cell: the row's other cells are never made.
+UploadRow UploadRowOf(const Grid& grid, int row);
 
 struct UploadResult {
   int inserted = 0;
@@ -42,16 +45,22 @@ struct UploadResult {
   bool cancelled = false;
   QString error;                // the failure that ended the upload; empty when none
   std::exception_ptr failure;  // the same, to show as it is
+  int failedAt = -1;             // the row (index among the uploaded rows) whose statement failed,
+  bool failedRowKnown = false;   // or, when not known, the first row of the failing batch
   bool complete() const { return error.isEmpty() && !cancelled; }
 };
 // "입력 n건, 수정 n건, 건너뜀 n건": the counts as the label, the process log and the batch summary show them.
 QString CountsText(const UploadResult& r);
+// Where a failed upload stopped and what it kept: the grid row (numbered as the user counts them) of
+// failedAt, and the rows committed before the failing batch.
+QString FailureDetail(const UploadResult& r, int gridRow);
 
 // Told the number of grid rows done after each committed batch; false stops after that batch.
 using Progress = std::function<bool(int done)>;
 
 // Uploads the rows in order. Each batch of rows is one transaction: a failure rolls back its batch and
-// ends the upload, the batches before it stay. New rows take consecutive NO from the key allocator.
+// ends the upload, the batches before it stay. A batch holds the key lock from before its look-up of
+// stored ISBNs until its commit, so two stations never both insert one record. New rows take consecutive NO from the key allocator.
 // Without overwrite every row is inserted. With it, a row whose ISBN (or twin) is stored updates the
 // stored rows of the login office (of every office for the maker's office); a row stored only by other
 // offices is skipped and counted.

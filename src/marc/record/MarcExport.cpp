@@ -96,7 +96,7 @@ QString ChooseExportFile(const QString& folder, const QString& filter, const QSt
   const QString name = Dialogs::saveFileName(QString(), folder, filter);
   if (name.isEmpty()) return {};
   const QString path = WithSuffix(name, suffix);
-  return !QFileInfo::exists(path) || Dialogs::question(existsQuestion) ? path : QString();
+  return !QFileInfo::exists(path) || Dialogs::questionDefaultNo(existsQuestion) ? path : QString();
 }
 
 void WriteWholeFile(const QString& path, const QByteArray& bytes) { WholeFile::write(path, bytes); }

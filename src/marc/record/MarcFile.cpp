@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "platform/AppError.h"
+#include "platform/FileErrors.h"
 
 namespace {
 
@@ -36,13 +37,13 @@ qsizetype count(View buffer) {
 
 void openOrThrow(QFile& f) {
   if (!f.open(QIODevice::ReadOnly))
-    throw AppError(QStringLiteral("Cannot open file \"%1\". %2").arg(f.fileName(), f.errorString()));
+    throw AppError(FileErrors::cannotOpen(f.fileName(), FileErrors::reason(f)));
 }
 
 QByteArray readOrThrow(QFile& f, qint64 maxBytes = -1) {
   QByteArray data = maxBytes < 0 ? f.readAll() : f.read(maxBytes);
   if (f.error() != QFileDevice::NoError)
-    throw AppError(QStringLiteral("Cannot read file \"%1\". %2").arg(f.fileName(), f.errorString()));
+    throw AppError(FileErrors::cannotRead(f.fileName(), FileErrors::reason(f)));
   return data;
 }
 

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "marc/workbench/BatchPass.h"
 #include "platform/Dialogs.h"
@@ -17,7 +19,7 @@
 QPointer<TfrmBatchNonFlexable> frmBatchNonFlexable;
 
 namespace {
-constexpr int kCellWidth = 70;
+constexpr int kCellWidth = 62;  // the least width of a key column
 constexpr int kGridLeft = 64;
 }  // namespace
 
@@ -38,17 +40,11 @@ void TfrmBatchNonFlexable::build() {
   StringGrid1->setColCount(TFixedFieldEdits::kColumns);
   StringGrid1->setRowCount(1);
   StringGrid1->setEditable(true);
-  StringGrid1->horizontalHeader()->setDefaultSectionSize(kCellWidth);
   StringGrid1->horizontalHeader()->setStretchLastSection(false);
   StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  const int gridHeight = StringGrid1->horizontalHeader()->sizeHint().height() + StringGrid1->verticalHeader()->defaultSectionSize() + 4;
-  StringGrid1->setGeometry(kGridLeft, 44, kCellWidth * TFixedFieldEdits::kColumns + 4, gridHeight);
   QCheckBox** boxes[] = {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7, &CheckBox8};
-  for (int c = 0; c < TFixedFieldEdits::kColumns; ++c) {
-    *boxes[c] = new QCheckBox(GroupBox1);
-    (*boxes[c])->setGeometry(kGridLeft + 2 + c * kCellWidth + kCellWidth / 2 - 8, 22, 20, 20);
-  }
+  for (int c = 0; c < TFixedFieldEdits::kColumns; ++c) *boxes[c] = new QCheckBox(GroupBox1);
 
   StringGrid2 = new Grid(this);
   StringGrid2->setColumns({QStringLiteral("key"), QStringLiteral("value")});
@@ -123,7 +119,23 @@ TFixedFieldEdits::Choice TfrmBatchNonFlexable::choice() const {
 
 void TfrmBatchNonFlexable::FormCreate() {
   StringGrid1->setColumns(TFixedFieldEdits::Captions());
-  for (int c = 0; c < TFixedFieldEdits::kColumns; ++c) StringGrid1->setColumnWidth(c, kCellWidth);
+  placeKeyColumns();
+}
+
+void TfrmBatchNonFlexable::placeKeyColumns() {
+  // Each column as wide as its caption needs in the header's font ("기술목록형식" is the longest), each
+  // tick box centred above its column.
+  const QFontMetrics fm(StringGrid1->horizontalHeader()->font());
+  const auto boxes = ticks();
+  int x = 0;
+  for (int c = 0; c < TFixedFieldEdits::kColumns; ++c) {
+    const int w = std::max(kCellWidth, fm.horizontalAdvance(StringGrid1->title(c)) + 16);
+    StringGrid1->setColumnWidth(c, w);
+    boxes[c]->setGeometry(kGridLeft + 2 + x + w / 2 - 8, 22, 20, 20);
+    x += w;
+  }
+  const int gridHeight = StringGrid1->horizontalHeader()->sizeHint().height() + StringGrid1->verticalHeader()->defaultSectionSize() + 4;
+  StringGrid1->setGeometry(kGridLeft, 44, x + 4, gridHeight);
 }
 
 void TfrmBatchNonFlexable::StringGrid1Click(int col) {

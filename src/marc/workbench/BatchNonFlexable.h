@@ -52,6 +52,7 @@ class TfrmBatchNonFlexable : public WorkWindow {
  private:
   void build();
   void wire();
+  void placeKeyColumns();
   int listedColumn_ = -1;
 };
 

@@ -100,10 +100,13 @@ bool TBatchPass::run(const std::function<void(TBatchRow&)>& edit, const std::fun
   // The memo shows the record last written whenever the window repaints and at the end; setting a memo
   // after every row would cost far more than the row's own edit.
   QString memo;
+  int memoRow = -1;
   bool memoDue = false;
   const auto showMemo = [&] {
     if (!memoDue || (benchApart && !bench)) return;
     rows->setMemoText(memo);
+    // The memo's row is the current row: an apply after the pass stores the record where it belongs.
+    rows->setCurrentRow(memoRow);
     memoDue = false;
   };
   BatchRun batch(window_);
@@ -131,6 +134,7 @@ bool TBatchPass::run(const std::function<void(TBatchRow&)>& edit, const std::fun
           rows->setRecord(r, text);
           if (showInMemo) {
             memo = text;
+            memoRow = r;
             memoDue = true;
           }
           b.done();

@@ -1,5 +1,7 @@
 #include "marc/workbench/BenchFiles.h"
 
+#include "marc/record/RecordLines.h"
+
 namespace Bench {
 
 using namespace MarcExport;
@@ -22,7 +24,23 @@ int FirstTickedWithoutAuthorMark(const TRecordRows& rows) {
 }
 
 ExportBytes IsoExport(const TickedRecords& ticked, DownFormat format) {
-  return IsoFile(ticked.records, format, ticked.rowNumbers, true);
+  // A tag sort or a cell edit can leave the record end behind a field that is no longer the last one
+  // ("24510$a제목%&" before "9500 ..."): in the exchange record it would stand as data between two
+  // fields, beside the directory's lengths. It goes to the record's end, where it belongs.
+  QStringList records;
+  records.reserve(ticked.records.size());
+  for (const QString& record : ticked.records) {
+    QStringList lines = MarcLines::Split(record);
+    bool behind = false;
+    for (qsizetype i = 0; i + 1 < lines.size() && !behind; ++i) behind = lines[i].endsWith(QStringLiteral("%&"));
+    if (behind) {
+      MarcLines::PutEndMarkLast(lines);
+      records << MarcLines::Join(lines);
+    } else {
+      records << record;
+    }
+  }
+  return IsoFile(records, format, ticked.rowNumbers, true);
 }
 
 ExportBytes ProofSheetExport(const TickedRecords& ticked, DownFormat format, int endMarkItem) {

@@ -148,7 +148,7 @@ void TfrmMarcDown::AdvDelrowClick() { removeTickedRows(true); }
 void TfrmMarcDown::btnDelMarcClick() { removeTickedRows(false); }
 
 void TfrmMarcDown::removeTickedRows(bool renumber) {
-  if (!Dialogs::question(QStringLiteral("선택한 행을 삭제할까요?."))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 행을 삭제할까요?."))) return;
   TRecordPage* p = activePage();
   if (!p) return;
   const QList<int> ticked = p->tickedRows();
@@ -157,6 +157,8 @@ void TfrmMarcDown::removeTickedRows(bool renumber) {
     return;
   }
   TRecordGrid* g = p->grid();
+  QStringList removed;
+  for (int r : ticked) removed << p->record(r);
   try {
     // From the bottom up, each run of neighbouring rows at once.
     for (qsizetype last = ticked.size() - 1; last >= 0;) {
@@ -176,5 +178,6 @@ void TfrmMarcDown::removeTickedRows(bool renumber) {
                      (app ? app->message() : QString::fromLocal8Bit(e.what())));
     return;
   }
+  ShowCurrentIfMemoWasRemoved(*p, removed);
   Dialogs::message(QStringLiteral("삭제완료"));
 }

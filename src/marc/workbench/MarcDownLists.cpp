@@ -101,7 +101,7 @@ void TfrmMarcDown::Button7Click() {
     Dialogs::message(QStringLiteral("삭제할 목록을 선택하세요."));
     return;
   }
-  if (!Dialogs::questionOkCancel(QStringLiteral("선택한 목록을 삭제할까요?"))) return;
+  if (!Dialogs::questionOkCancel(QStringLiteral("선택한 목록을 삭제할까요?"), {}, Dialogs::Default::No)) return;
   const bool deleted = actReported([&] { DeleteList(Db(), LoginContext, number, name); });
   if (deleted) Dialogs::message(QStringLiteral("삭제완료"));
   showSavedLists();

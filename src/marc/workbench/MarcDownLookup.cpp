@@ -84,9 +84,10 @@ void TfrmMarcDown::AdvGlassButton37Click() {
   TRecordPage* p = activePage();
   if (!p) return;
   TRecordGrid* g = p->grid();
-  if (!Dialogs::question(QStringLiteral("선택한 행을 삭제할까요?."))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 행을 삭제할까요?."))) return;
   const int row = g->currentRowIndex();
   if (row < 0 || row >= g->rowCount()) return;
+  const QString removed = p->record(row);
   try {
     g->removeRow(row);
     if (g->rowCount() == 0)
@@ -95,7 +96,9 @@ void TfrmMarcDown::AdvGlassButton37Click() {
       g->numberRows(kNo);
   } catch (const std::exception& e) {
     Dialogs::message(QStringLiteral("삭제중 에러발생. Data확인요망-") + ExceptionMessage(e));
+    return;
   }
+  ShowCurrentIfMemoWasRemoved(*p, {removed});
 }
 
 // ---- the Excel download ----

@@ -267,7 +267,7 @@ void TfrmMarcDown::Button23Click() {
     Dialogs::message(kNoProject);
     return;
   }
-  if (!Dialogs::questionOkCancel(QStringLiteral("공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?"))) return;
+  if (!Dialogs::questionOkCancel(QStringLiteral("공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?"), {}, Dialogs::Default::No)) return;
   Label40->clear();
   TRecordPage* p = page(3);
   const Rows work = RowsOf(*p);
@@ -303,7 +303,8 @@ void TfrmMarcDown::Button35Click() {
     return;
   }
   if (!Dialogs::questionOkCancel(
-          QStringLiteral("체크한 마크에 대해서만 공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?")))
+          QStringLiteral("체크한 마크에 대해서만 공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?"), {},
+          Dialogs::Default::No))
     return;
   const QString code = Trim(Label30->text());
   if (code.isEmpty()) {

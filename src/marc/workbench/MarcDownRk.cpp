@@ -117,6 +117,7 @@ TfrmMarcDown_rk::~TfrmMarcDown_rk() = default;
 QWidget* TfrmMarcDown_rk::buildDetailPage() {
   auto* page = new QWidget;
   auto* grid = new QGridLayout(page);
+  grid->setVerticalSpacing(4);
   Edit1 = Named(new QLineEdit(page), "Edit1");
   Edit2 = Named(new QLineEdit(page), "Edit2");
   Edit3 = Named(new QLineEdit(page), "Edit3");
@@ -130,6 +131,8 @@ QWidget* TfrmMarcDown_rk::buildDetailPage() {
   Button2 = Named(new QPushButton(QStringLiteral("검색"), page), "Button2");
   Memo5 = Named(new QPlainTextEdit(page), "Memo5");
   Memo5->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // The query log gives up its room first, so that the window fits a laptop screen below the strip.
+  Memo5->setMinimumHeight(36);
   AddField(grid, 0, 0, QStringLiteral("ISBN"), Edit1);
   AddField(grid, 1, 0, QStringLiteral("서명"), Edit2);
   AddField(grid, 2, 0, QStringLiteral("저자"), Edit3);
@@ -176,7 +179,8 @@ QGroupBox* TfrmMarcDown_rk::buildOptions() {
   CheckBox3 = Named(new QCheckBox(QStringLiteral("등록번호옵션(049Tag 체크할 경우엔 필수로\n기관코드와 제어번호가 있어야한다."), box),
                     "CheckBox3");
   Memo4 = Named(new QPlainTextEdit(box), "Memo4");
-  Memo4->setFixedHeight(90);
+  Memo4->setMinimumHeight(40);
+  Memo4->setMaximumHeight(90);
   del020Tag = Named(new QCheckBox(QStringLiteral("020 Tag isbn 을 빼고 다운로드하기"), box), "del020Tag");
   BtnMarcDown = Named(new QPushButton(QStringLiteral("다운로드"), box), "BtnMarcDown");
   auto* agency = new QHBoxLayout;
@@ -368,7 +372,7 @@ void TfrmMarcDown_rk::Memo3Change() {
 // ---- deleting ----
 
 void TfrmMarcDown_rk::btnDelMarcClick() {
-  if (!Dialogs::question(QStringLiteral("삭제할까요?."))) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("삭제할까요?."))) return;
   const QList<int> rows = markedRows();
   QStringList numbers;
   for (int r : rows)
@@ -448,7 +452,7 @@ void TfrmMarcDown_rk::BtnMarcDownClick() {
   QString path = Dialogs::saveFileName(QString(), DefaultFileName(Clock::now()), SaveFilter());
   if (path.isEmpty()) return;
   path = WithDefaultExtension(path);
-  if (QFileInfo::exists(path) && !Dialogs::question(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
+  if (QFileInfo::exists(path) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
   actReported([&] {
     MarcExport::WriteWholeFile(path, file.bytes);
     const QString note = MarcExport::UnmappableNote(file.unmappable);

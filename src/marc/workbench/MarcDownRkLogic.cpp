@@ -134,9 +134,11 @@ SqlConnection& TSecondDb::open() {
 // ---- searches ----
 
 QString IsbnTwin(const QString& isbn) {
-  if (isbn.size() == 10) return Isbn10To13(isbn);
-  if (isbn.size() == 13) return Isbn13To10(isbn);
-  return {};
+  QString twin;
+  if (isbn.size() == 10) twin = Isbn10To13(isbn);
+  if (isbn.size() == 13) twin = Isbn13To10(isbn);
+  // A text that is no ISBN has the twin "0", which would find every record stored with "0".
+  return twin == u"0" ? QString() : twin;
 }
 
 QString Statement::logText() const {

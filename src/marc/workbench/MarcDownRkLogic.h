@@ -64,7 +64,7 @@ auto TSecondDb::run(F&& work) -> decltype(work(std::declval<SqlConnection&>())) 
 }
 
 // The other ISBN of a trimmed ISBN: the ISBN-13 of a 10-character one, the ISBN-10 of a 13-character
-// one; empty for any other length.
+// one; empty for any other length and for a text that is no ISBN.
 QString IsbnTwin(const QString& isbn);
 
 // A stored record as a row of the form's list.

@@ -85,6 +85,11 @@ int TRecordPage::currentRow() const {
   return grid_->rowCount() > 0 ? 0 : -1;
 }
 
+void TRecordPage::setCurrentRow(int row) {
+  if (row < 0 || row >= grid_->rowCount()) return;
+  grid_->setCurrentCell(row, grid_->currentCol() > kCheck ? grid_->currentCol() : kNo);
+}
+
 QString TRecordPage::memoText() const { return memo_ ? MemoText(memo_) : QString(); }
 
 void TRecordPage::setMemoText(const QString& text) {

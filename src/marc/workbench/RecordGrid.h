@@ -59,6 +59,7 @@ class TRecordPage : public TRecordRows {
   bool isChecked(int row) const override;
   void setChecked(int row, bool checked) override;
   int currentRow() const override;
+  void setCurrentRow(int row) override;
   QString memoText() const override;
   void setMemoText(const QString& text) override;
   void repaintNow() override;

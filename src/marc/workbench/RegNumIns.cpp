@@ -265,10 +265,12 @@ void TfrmRegNumIns::Button2Click() {
   BatchRun batch(this);
   // The memo shows the record last written when the window repaints and at the end.
   QString memo;
+  int memoRow = -1;
   bool memoDue = false;
   const auto showMemo = [&] {
     if (!memoDue || benchGone()) return;
     rows->setMemoText(memo);
+    rows->setCurrentRow(memoRow);
     memoDue = false;
   };
   batch.overlay().progressBar(Gauge1).onProgress([&](int) {
@@ -307,6 +309,7 @@ void TfrmRegNumIns::Button2Click() {
           const QString text = MarcLines::Join(lines);
           rows->setRecord(r, text);
           memo = text;
+          memoRow = r;
           memoDue = true;
           AdvColumnGrid1->setCell(i, kDone, QStringLiteral("O"));
           b.done();

@@ -236,3 +236,30 @@ TEST_F(CreatorTest, DeleteRemovesWhatExistsOfTheNumbers) {
 }
 
 }  // namespace
+
+// An ISBN with no twin (a length other than 10 or 13, or a ten-character text that is no ISBN, whose twin
+// would be "0") finds only itself: never the rows stored without an ISBN or with "0".
+TEST_F(CreatorTest, AnIsbnWithoutTwinFindsNoRecordStoredWithoutAnIsbn) {
+  held(4, "0", "ISBN이 0인 책", "박민수", "1", QDate(2024, 6, 6));
+  db().exec("insert into MARCSCH (NO, ISBN, TITLE, ITITLE, GUBUN, REGDATE) values "
+            "(90, '', '없음', '없음', '1', '20240607'), (91, '0', '영', '영', '1', '20240607'), "
+            "(92, '978890000000', '열두자리', '열두자리', '1', '20240607')");
+  const struct {
+    const char* isbn;
+    QStringList stored;
+  } cases[] = {{"", {}}, {"978890000000", {"92"}}, {"8936-43412", {}}, {"  ", {}}};
+  for (const auto& c : cases) {
+    form_->Edit4->setText(c.isbn);
+    form_->Button3Click();
+    QStringList found;
+    for (int r = 0; r < form_->DBGrid2->rowCount(); ++r)
+      if (!form_->DBGrid2->cell(r, TfrmCreateMarc::sNo).isEmpty()) found << form_->DBGrid2->cell(r, TfrmCreateMarc::sNo);
+    EXPECT_EQ(found, c.stored) << c.isbn;
+  }
+  form_->Memo3->setPlainText("8936-43412");
+  form_->Button4Click();
+  EXPECT_EQ(form_->DBGrid1->findRow(TfrmCreateMarc::hIbno, "4"), -1);
+  form_->Memo5->setPlainText("8936-43412");
+  form_->Button8Click();
+  EXPECT_EQ(form_->DBGrid2->findRow(TfrmCreateMarc::sNo, "91"), -1);
+}

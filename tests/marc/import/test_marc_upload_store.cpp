@@ -2,7 +2,10 @@
 // check, the parked grid in MARCTEMP and the rewrite of MARCFILE.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QThread>
+#include <thread>
 
 #include "MarcTestRecords.h"
 #include "app/GlobalVar.h"
@@ -160,6 +163,9 @@ TEST_F(MarcUploadStoreTest, AFailingRowEndsTheUploadAndKeepsTheBatchesBefore) {
   EXPECT_TRUE(r.failure);
   EXPECT_EQ(r.done, 2);
   EXPECT_EQ(r.inserted, 2);
+  EXPECT_EQ(r.failedAt, 2);
+  EXPECT_TRUE(r.failedRowKnown);
+  EXPECT_EQ(FailureDetail(r, 7), "7번째 행에서 멈췄습니다 (그 앞의 2건은 저장됨)");
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(Count(), 2);
   EXPECT_EQ(db().scalar("select max(NO) from MARCTEXT").toInt(), 2);
@@ -169,6 +175,49 @@ TEST_F(MarcUploadStoreTest, AFailingRowEndsTheUploadAndKeepsTheBatchesBefore) {
   } catch (...) {
     ADD_FAILURE() << "not a database error";
   }
+}
+
+TEST_F(MarcUploadStoreTest, TheFailingRowOfAMultiRowInsertIsNamed) {
+  // Inside one batch of 300 new rows, with and without overwrite; row 201 of the batch (upload row 501).
+  for (bool overwrite : {false, true}) {
+    TestDb::truncate({"MARCTEXT"});
+    std::vector<UploadRow> rows;
+    for (int i = 0; i < 600; ++i) rows.push_back(MakeRow(QString::number(9791100000000LL + i), QString::number(i)));
+    rows[500].gubun = QString(300, u'x');
+    const UploadResult r = UploadRecords(db(), LoginContext, rows, overwrite, kToday, {}, 300);
+    EXPECT_EQ(r.failedAt, 500) << overwrite;
+    EXPECT_TRUE(r.failedRowKnown);
+    EXPECT_EQ(r.done, 300);
+    EXPECT_EQ(Count(), 300);
+  }
+}
+
+TEST_F(MarcUploadStoreTest, TwoStationsOverwritingTheSameRecordsStoreEachOnce) {
+  std::vector<UploadRow> rows;
+  for (int i = 0; i < 300; ++i) rows.push_back(MakeRow(QString::number(9791100000000LL + i), QString::number(i)));
+  // The test holds the key lock while both stations start, so that both reach it before either stores.
+  const QString lock = "folioark_key_marctext";
+  ASSERT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
+  const TLoginContext login = LoginContext;
+  UploadResult results[2];
+  std::thread stations[2];
+  for (int s = 0; s < 2; ++s)
+    stations[s] = std::thread([&, s] {
+      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
+      results[s] = UploadRecords(c, login, rows, true, kToday, {}, 100);
+    });
+  QElapsedTimer t;
+  t.start();
+  while (db().scalar("select count(*) from information_schema.processlist where state = 'User lock'").toInt() < 2 &&
+         t.elapsed() < 10000)
+    QThread::msleep(20);
+  db().scalar("select release_lock(:n)", {{":n", lock}});
+  for (std::thread& s : stations) s.join();
+  for (const UploadResult& r : results) EXPECT_TRUE(r.complete()) << r.error.toStdString();
+  EXPECT_EQ(results[0].inserted + results[1].inserted, 300);
+  EXPECT_EQ(results[0].updated + results[1].updated, 300);
+  EXPECT_EQ(Count(), 300);
+  EXPECT_EQ(db().scalar("select count(distinct ISBN) from MARCTEXT").toInt(), 300);
 }
 
 TEST_F(MarcUploadStoreTest, ProgressFalseStopsAfterTheBatch) {

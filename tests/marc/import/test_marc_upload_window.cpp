@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -226,7 +227,9 @@ TEST_F(MarcUploadWindowTest, AFailedUploadIsShownAndLoggedAndNeverCalledOk) {
   dialogs_.clear();
   form_->Adv_marcUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, "데이터베이스에서 에러 발생.");
+  EXPECT_TRUE(dialogs_.shown[0].text.startsWith("데이터베이스에서 에러 발생.\r\n\r\n2번째 행에서 멈췄습니다 (그 앞의 0건은 저장됨): "
+                                               "데이터베이스 오류 1406: \"Data too long for column 'GUBUN'"))
+      << dialogs_.shown[0].text.toStdString();
   EXPECT_EQ(dialogs_.shown[0].caption, "DB 에러");
   EXPECT_EQ(form_->Label8->text(), "");
   EXPECT_EQ(Stored(), 2);  // the failing batch stored nothing
@@ -234,9 +237,12 @@ TEST_F(MarcUploadWindowTest, AFailedUploadIsShownAndLoggedAndNeverCalledOk) {
   ASSERT_EQ(log.size(), 7);
   EXPECT_TRUE(log[3].endsWith("kormarc.mrc, 1번째 파일, 2건 Update Not Complete~ ")) << log[3].toStdString();
   EXPECT_EQ(log[4], "입력 0건, 수정 0건, 건너뜀 0건");
-  EXPECT_TRUE(log[5].startsWith("오류: Data too long for column 'GUBUN'")) << log[5].toStdString();
+  EXPECT_TRUE(log[5].startsWith("오류: 2번째 행에서 멈췄습니다 (그 앞의 0건은 저장됨): 데이터베이스 오류 1406: \"Data too long for column 'GUBUN'"))
+      << log[5].toStdString();
   const QString errors = TextCodec::fromAnsi(ReadFile(ErrorLogPath(QDate(2024, 3, 5))));
-  EXPECT_TRUE(errors.startsWith("[2024:03:05:07:08][kormarc.mrc] / 데이타 저장오류 -Data too long")) << errors.toStdString();
+  EXPECT_TRUE(errors.startsWith("[2024:03:05:07:08][kormarc.mrc] / 데이타 저장오류 -2번째 행에서 멈췄습니다 (그 앞의 0건은 저장됨): "
+                                "데이터베이스 오류 1406: \"Data too long"))
+      << errors.toStdString();
 }
 
 TEST_F(MarcUploadWindowTest, BatchRunSkipsEmptyFilesAndUploadsEveryRecord) {

@@ -454,7 +454,7 @@ TEST(MarcFile, OneRecordInEveryEncodingReadsBackTheSame) {
     LoadMarcFile(dir.filePath("missing.mrc"), false);
     ADD_FAILURE() << "no error";
   } catch (const AppError& e) {
-    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot open file \"") + dir.filePath("missing.mrc")));
+    EXPECT_EQ(e.message(), "\"" + dir.filePath("missing.mrc") + "\" 파일을 열 수 없습니다: 파일이나 폴더가 없습니다");
   }
   EXPECT_THROW(IsUnicodeFile(dir.filePath("missing.mrc")), AppError);
 }

@@ -29,7 +29,7 @@ class FakeRecordRows : public TRecordRows {
     setCell(r, Bench::kRecord, record);
     return r;
   }
-  void setCurrentRow(int row) { current_ = row; }
+  void setCurrentRow(int row) override { current_ = row; }
   int memoWrites() const { return memoWrites_; }
 
   int rowCount() const override { return static_cast<int>(rows_.size()); }

@@ -2,7 +2,10 @@
 // batch forms, the work bench held still while a form works on its rows, and pictures of the forms.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "BenchTestUtil.h"
@@ -147,7 +150,17 @@ TEST_F(BatchBench, PicturesOfTheForms) {
   frmBatchNonFlexable->StringGrid1Click(6);
   frmBatchNonFlexable->ticks()[6]->setChecked(true);
   frmBatchNonFlexable->StringGrid1->setCell(0, 6, "ulk");
-  TestKit::SaveImage(frmBatchNonFlexable->grab().toImage(), "batch-fixed-fields");
+  // Every caption shows whole ("기술목록형식" is the longest) with its tick box above it, all inside the group.
+  const QHeaderView* keys = frmBatchNonFlexable->StringGrid1->horizontalHeader();
+  const QFontMetrics fm(keys->font());
+  for (int c = 0; c < TFixedFieldEdits::kColumns; ++c) {
+    EXPECT_GE(keys->sectionSize(c), fm.horizontalAdvance(frmBatchNonFlexable->StringGrid1->title(c)) + 8) << c;
+    const int centre = frmBatchNonFlexable->ticks()[c]->geometry().center().x() - frmBatchNonFlexable->StringGrid1->x();
+    EXPECT_GT(centre, keys->sectionPosition(c)) << c;
+    EXPECT_LT(centre, keys->sectionPosition(c) + keys->sectionSize(c)) << c;
+  }
+  EXPECT_LE(frmBatchNonFlexable->StringGrid1->geometry().right(), frmBatchNonFlexable->GroupBox1->width());
+  TestKit::SavePicture(frmBatchNonFlexable, "batch-fixed-fields");
   frmBatchNonFlexable->Button3Click();
   TestKit::SaveImage(frmBatchNonFlexable->grab().toImage(), "batch-fixed-fields-help");
 

@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include "marc/workbench/BatchICCD.h"
@@ -145,6 +147,7 @@ TEST_F(BatchForms, FieldEditsShowEachRecordInTheMemo) {
   f.StringGrid2->setCell(0, 0, "920");
   f.StringGrid2->setCell(0, 1, "1");
   f.StringGrid2->setCell(0, 2, "2");
+  page(1).setCurrentRow(2);
   f.Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "일괄-부분수정완료");
   QStringList renamed = kLines;
@@ -152,6 +155,7 @@ TEST_F(BatchForms, FieldEditsShowEachRecordInTheMemo) {
   renamed.insert(10, "92012$a동화$a프랑스%");
   EXPECT_EQ(page(1).record(0), JoinLines(renamed));
   EXPECT_EQ(page(1).memoText(), page(1).record(1));  // the last record written
+  EXPECT_EQ(page(1).currentRow(), 1);                  // and its row current, for an apply after the pass
 }
 
 TEST_F(BatchForms, DlsChecksEveryKdcFirst) {
@@ -254,6 +258,7 @@ TEST_F(BatchForms, RegistrationNumbersFromBothKindsOfWorksheet) {
     EXPECT_EQ(page(1).record(0), JoinLines({"000nam k", "020  $a9788932917245%", "049  $lEM0000001$c1%", "24510$a어린 왕자%&"}));
 
     f.Edit2->setText("001");
+    page(1).setCurrentRow(3);
     dialogs_.answer(true);
     f.Button2Click();
     EXPECT_EQ(dialogs_.shown.back().kind, "message");
@@ -274,6 +279,9 @@ TEST_F(BatchForms, RegistrationNumbersFromBothKindsOfWorksheet) {
     EXPECT_EQ(page(1).record(3), JoinLines({"000nam k", "24510$a제목만%&"})) << name;
     EXPECT_EQ(f.AdvColumnGrid1->cell(2, TfrmRegNumIns::kDone), "X") << name;
     EXPECT_EQ(f.AdvColumnGrid1->cell(5, TfrmRegNumIns::kDone), "O") << name;
+    // The memo shows the record written last, and its row is the current one.
+    EXPECT_EQ(page(1).memoText(), page(1).record(0)) << name;
+    EXPECT_EQ(page(1).currentRow(), 0) << name;
   }
 }
 

@@ -2,7 +2,10 @@
 // editor opened on a row of the bench.
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 
 #include "BenchTestUtil.h"
 #include "common/Unit4.h"
@@ -154,4 +157,52 @@ TEST_F(ApplyTest, RowsOfTheIsoTableNeverReachMarctextByTheirNumber) {
   EXPECT_EQ(w->AdvStringGrid1->cell(0, kTitle), "바뀐 서명 부제");
   EXPECT_EQ(StoredRecord(7), before);
   EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 1);
+}
+
+// A tool that shows a row's record in the memo makes that row current, and a removal never leaves the
+// memo on a removed row's record: "수정Marc업데이트" right after either stores each record under its own key.
+TEST_F(ApplyTest, AnApplyAfterATagSortOrARemovalStoresEachRecordUnderItsOwnKey) {
+  // Stored with their lines out of order, as a hand edit leaves them.
+  for (int i = 1; i <= 3; ++i) {
+    const QString isbn = QStringLiteral("978893643412%1").arg(i);
+    QStringList lines = SplitLines(Record(isbn, QStringLiteral("서명 %1").arg(i)));
+    lines.move(0, lines.size() - 1);
+    Store(i, isbn, QStringLiteral("서명 %1").arg(i), "ofcA", "20240101", JoinLines(lines));
+  }
+  TfrmMarcDown* w = searched({"9788936434121", "9788936434122", "9788936434123"});
+  TRecordGrid* g = w->AdvStringGrid1;
+  w->Chk_DBUP2->setChecked(true);
+  auto click = [&](int row) {
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, kTitle)).center());
+  };
+
+  click(0);
+  g->setChecked(0, true);
+  g->setChecked(1, true);
+  w->AdvGlassButton40->click();  // tag sort; the memo shows row 1's record
+  EXPECT_EQ(MemoText(w->Memo7), g->cell(1, kRecord));
+  w->Button27->click();          // 수정Marc업데이트
+  EXPECT_EQ(status(w), "수정 및 DB업데이트 완료.");
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(StoredRecord(i).contains(QStringLiteral("$a서명 %1 :").arg(i))) << i;
+  EXPECT_TRUE(StoredRecord(2).startsWith("000nam k\r\n"));
+
+  // The row whose record the memo shows goes; the memo then shows the row that became current.
+  click(2);
+  g->setAllChecked(false);
+  g->setChecked(2, true);
+  dialogs_.answer(true);
+  w->AdvGlassButton33->click();
+  ASSERT_EQ(g->rowCount(), 2);
+  EXPECT_EQ(MemoText(w->Memo7), g->cell(w->page(1)->currentRow(), kRecord));
+  w->Button27->click();
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(StoredRecord(i).contains(QStringLiteral("$a서명 %1 :").arg(i))) << i;
+
+  // The same after "선택한 행 제거(1개)" of the row the memo shows.
+  click(1);
+  dialogs_.answer(true);
+  w->AdvGlassButton45->click();
+  ASSERT_EQ(g->rowCount(), 1);
+  EXPECT_EQ(MemoText(w->Memo7), g->cell(0, kRecord));
+  w->Button27->click();
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(StoredRecord(i).contains(QStringLiteral("$a서명 %1 :").arg(i))) << i;
 }

@@ -96,6 +96,29 @@ TEST_F(FilesTest, IsoFilesByteForByte) {
   EXPECT_EQ(yaz.out, "00065nam  2200049 k 4500\n001 00001\n245 10 $a 제목\n\n");
 }
 
+// A tag sort leaves the record end behind 245 when 950 sorts after it; the exchange record still ends
+// there and nowhere else, byte for byte the record whose end mark stands last, read by yaz-marcdump
+// without complaint.
+TEST_F(FilesTest, AnEndMarkLeftBehindAFieldEndsTheIsoRecordAllTheSame) {
+  TfrmMarcDown* w = bench();
+  const QString unsorted = JoinLines({"000nam k", "00100001%", "9500 $b\\15000%", "24510$a제목%&"});
+  const QString endLast = JoinLines({"000nam k", "00100001%", "24510$a제목%", "9500 $b\\15000%&"});
+  Fill(w->AdvStringGrid1, {{unsorted, "홍13ㅎ", true}, {endLast, "홍13ㅎ", false}});
+  w->AdvGlassButton40->click();
+  ASSERT_EQ(w->AdvStringGrid1->cell(0, kRecord), JoinLines({"000nam k", "00100001%", "24510$a제목%&", "9500 $b\\15000%"}));
+  w->RadioGroup3->setItemIndex(0);
+  for (const char* name : {"sorted", "last"}) {
+    dialogs_.answer(path(name));
+    w->advbtn_mrc_down->click();
+    w->AdvStringGrid1->setChecked(0, false);
+    w->AdvStringGrid1->setChecked(1, true);
+  }
+  EXPECT_EQ(Read(path("sorted.mrc")), Read(path("last.mrc")));
+  const TestKit::YazRun yaz = TestKit::YazLines(path("sorted.mrc"));
+  ASSERT_EQ(yaz.exitCode, 0) << yaz.err.toStdString();
+  EXPECT_EQ(yaz.out, "00088nam  2200061 k 4500\n001 00001\n245 10 $a 제목\n950 0  $b \\15000\n\n");
+}
+
 TEST_F(FilesTest, WhatStopsAnExportAndTheFinalName) {
   TfrmMarcDown* w = bench();
   w->PageControl1->setCurrentIndex(0);
@@ -198,7 +221,7 @@ TEST_F(FilesTest, AFullDiskKeepsTheOldFile) {
       },
       &why);
   if (!got) GTEST_SKIP() << why.toStdString();
-  EXPECT_EQ(*got, QStringList({QStringLiteral("저장 파일 타입은 Unicode 입니다. | Cannot create file \"%1\". No space left on device")
+  EXPECT_EQ(*got, QStringList({QStringLiteral("저장 파일 타입은 Unicode 입니다. | \"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다")
                                    .arg(target),
                                "old"}));
 }

@@ -326,6 +326,6 @@ TEST_F(LookupTest, AFullDiskKeepsTheOldWorkbook) {
       },
       &why);
   if (!got) GTEST_SKIP() << why.toStdString();
-  EXPECT_EQ(*got, QStringList({QStringLiteral("Cannot create file \"%1\". No space left on device").arg(path), "old",
+  EXPECT_EQ(*got, QStringList({QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(path), "old",
                                "목록.xlsx"}));
 }

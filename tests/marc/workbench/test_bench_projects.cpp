@@ -164,7 +164,7 @@ TEST_F(ProjectTest, ABadRowStoresNothingAndSaysWhichAndWhy) {
   RejectIsbnOnInsert("project_tmpMarc", "12345");
   w->Button12->click();
   EXPECT_EQ(dialogs_.lastMessage(), "작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
-                                    "마크목록 4번째 행: row rejected");
+                                    "마크목록 4번째 행: 데이터베이스 오류 1644: \"row rejected\"");
   EXPECT_EQ(Stored(), 0);
   EXPECT_EQ(w->Label29->text(), "");
 
@@ -286,7 +286,7 @@ TEST_F(ProjectTest, TheSaveReplacesTheWorkRowsAtOnceOrNotAtAll) {
   RejectIsbnOnInsert("project_tmpMarc", "REJECT");
   dialogs_.answer(true);
   w->Button23->click();
-  EXPECT_EQ(dialogs_.lastMessage(), "업데이트처리실패.\r\r마크목록 2번째 행: row rejected");
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트처리실패.\r\r마크목록 2번째 행: 데이터베이스 오류 1644: \"row rejected\"");
   EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 2].text, "공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?");
   EXPECT_EQ(Table(everything), before);
   EXPECT_EQ(w->Label40->text(), "");

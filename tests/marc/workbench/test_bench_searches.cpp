@@ -129,6 +129,19 @@ TEST_F(SearchTest, IsbnListFindsTwinsKeepsToTheOfficeAndListsWhatItMissed) {
   // The earlier form of the search reads every office and keeps a row for each line, a blank one too.
   w->Button1Click();
   EXPECT_EQ(Column(g, kSno), QStringList({"1", "2", "", "", "4"}));
+
+  // A ten-character line that is no ISBN has the twin "0", which is what records stored without an
+  // ISBN hold: it finds nothing, in either search.
+  Store(5, "0", "ISBN이 0으로 저장된 책", "ofcA");
+  SetMemoText(w->Memo1, "8936-43412");
+  w->AdvSearchEXEClick();
+  EXPECT_EQ(Column(g, kSno), QStringList({""}));
+  w->Button1Click();
+  EXPECT_EQ(Column(g, kSno), QStringList({""}));
+  w->PageControl1->setCurrentIndex(0);
+  w->Edit1->setText("8936-43412");
+  w->AdvSearch2EXEClick();
+  EXPECT_EQ(w->Label50->text(), "ISBN: 8936-43412  0건");
 }
 
 TEST_F(SearchTest, TheIsoTableRowsCarryTheRecordAsStored) {

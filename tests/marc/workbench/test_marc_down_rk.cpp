@@ -214,6 +214,7 @@ TEST_F(RkTest, DetailSearchConditions) {
   Store(3, "89364341", Iso(Lines("89364341", "짧은")), "20141110093015", "1", "짧은");
   Store(4, "", Iso(Lines("", "빈 ISBN")), "20141110093015", "1", "빈");
   Store(5, QString(), Iso(Lines("", "없는 ISBN")), "20141110093015", "1", "없는");
+  Store(6, "0", Iso(Lines("0", "영")), "20141110093015", "1", "영");
   TfrmMarcDown_rk* w = form();
   struct Case {
     const char *isbn, *title, *year, *workDate;
@@ -223,14 +224,16 @@ TEST_F(RkTest, DetailSearchConditions) {
       {"9788936434120", "", "", "", {"1", "2"}},
       {"8936434128", "", "", "", {"1", "2"}},
       {"89364341", "", "", "", {"3"}},
+      // Ten characters that are no ISBN have the twin "0": they find only themselves.
+      {"8936-43412", "", "", "", {}},
       // Typed wildcards act as before; a quote is harmless.
       {"", "100%", "", "", {"2"}},
       {"", "정원", "", "", {"1", "2"}},
       {"", "바람'의", "", "", {}},
-      {"", "", "2014", "", {"1", "2", "3", "4", "5"}},
+      {"", "", "2014", "", {"1", "2", "3", "4", "5", "6"}},
       {"", "", "2015", "", {}},
-      {"", "", "", "2014111", {"1", "2", "3", "4", "5"}},
-      {"", "", "", "20141110", {"1", "2", "3", "4", "5"}},
+      {"", "", "", "2014111", {"1", "2", "3", "4", "5", "6"}},
+      {"", "", "", "20141110", {"1", "2", "3", "4", "5", "6"}},
       {"", "", "", "20141111", {}},
       {"", "", "", "2015", {}},
   };
@@ -253,6 +256,7 @@ TEST_F(RkTest, DetailSearchConditions) {
   EXPECT_EQ(IsbnTwin("8936434128"), "9788936434120");
   EXPECT_EQ(IsbnTwin("9788936434120"), "8936434128");
   EXPECT_EQ(IsbnTwin("89364341"), "");
+  EXPECT_EQ(IsbnTwin("8936-43412"), "");
 }
 
 TEST_F(RkTest, IsbnListSearch) {
@@ -487,7 +491,7 @@ TEST_F(RkTest, DownloadToAFullDiskKeepsTheOldFile) {
   }, &why);
   if (!got) GTEST_SKIP() << why.toStdString();
   ASSERT_EQ(got->size(), 2) << got->join("|").toStdString();
-  EXPECT_TRUE((*got)[0].contains("No space left on device")) << (*got)[0].toStdString();
+  EXPECT_TRUE((*got)[0].contains("디스크 공간이 부족합니다")) << (*got)[0].toStdString();
   EXPECT_EQ((*got)[1], "old");
 }
 
@@ -550,7 +554,7 @@ TEST_F(RkTest, AFailedSecondDeleteKeepsTheRecordWhole) {
   w->AllCheckClick();
   dialogs_.answer(true);
   w->btnDelMarcClick();
-  EXPECT_EQ(dialogs_.messages(), QStringList{"삭제중 에러발생. Data확인요망-refused by the catalogue"});
+  EXPECT_EQ(dialogs_.messages(), QStringList{"삭제중 에러발생. Data확인요망-데이터베이스 오류 1644: \"refused by the catalogue\""});
   // The record before the failure is gone; the failing one keeps both rows; the one after is untouched.
   EXPECT_EQ(Count("MARCFILE", 1) + Count("MARCSCH", 1), 0);
   EXPECT_EQ(Count("MARCFILE", 2), 1);
@@ -709,4 +713,12 @@ TEST_F(RkTest, Picture) {
   EXPECT_EQ(Column(w->StringGrid1, Col::kSno), QStringList({"1", "3"}));
   TestKit::SavePicture(w, "marcdown_rk_isbn");
   EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
+
+  // On a 1366x768 screen the room below the main strip leaves the window about 574 pixels inside its
+  // frame: the form fits there without scrolling, the query log and the registration list giving way.
+  EXPECT_LE(w->minimumSizeHint().height(), 574);
+  w->resize(1256, 574);
+  TestKit::SavePicture(w, "marcdown_rk_small_screen");
+  EXPECT_GE(w->Memo4->height(), 40);
+  EXPECT_GE(w->Memo5->height(), 36);
 }

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The clerk's searches at a few years' data: for each size, a database generated on a private MariaDB
+# (bench/scale/generate.sql: a million order lines and a million MARC records at size 1, 200,000
+# bibliographic rows, 100,000 stock rows; several offices, saebit holding a third of the lines), then
+# every search of the table in bench/scale/main.cpp through its window's own routine, logged in as a
+# clerk of saebit: rows, median of RUNS warm runs, and the server's plan of each statement.
+#   bench/scale/run.sh [SIZE ...]          sizes as fractions of the full one; default: 1 0.1
+#   RUNS=5 ONLY=receipt POOL_MB=4096 bench/scale/run.sh 0.05
+set -euo pipefail
+source "$(dirname "$0")/../private_db.sh" folioark_scale
+[ -x "$build/bench/bench_scale" ] || FOLIOARK_BUILD_DIR=$build "$root/scripts/build.sh" Release bench_scale
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1 0.1)
+db=folioark_scale
+client=(mariadb --socket="$sock" -uroot --default-character-set=utf8mb4)
+sql() { "${client[@]}" "$@"; }
+server_cpu() { awk '{ printf "%.2f", ($14 + $15) / 100 }' "/proc/$(cat "$tmp/db/mysqld.pid")/stat"; }
+# The buffer pool holds the whole database, as on a server sized for it; a large redo log keeps the
+# generation from waiting on checkpoints.
+sql -e "set global innodb_buffer_pool_size = $((${POOL_MB:-4096} * 1048576)); set global innodb_log_file_size = 1073741824;"
+
+printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+for size in "${sizes[@]}"; do
+  read -r lines marc books stock seq < <(awk -v s="$size" 'BEGIN {
+    l = int(1000000 * s + 0.5); m = l; b = int(200000 * s + 0.5); k = int(100000 * s + 0.5)
+    if (b < 100) b = 100; if (k < 10) k = 10; n = l > m ? l : m; if (n < 10) n = 10
+    print l, m, b, k, n }')
+  echo
+  echo "== size $size: $lines order lines, $marc MARC records, $books bibliographic rows, $stock stock rows"
+  sql -e "drop database if exists $db; create database $db character set utf8mb4;"
+  for f in "$root"/db/schema/*.sql; do sql "$db" <"$f"; done
+  cpu0=$(server_cpu)
+  sed -e "s/@LINES@/$lines/; s/@MARC@/$marc/; s/@BOOKS@/$books/; s/@STOCK@/$stock/; s/@SEQ@/$seq/g" \
+    "$root/bench/scale/generate.sql" >"$tmp/generate.sql"
+  /usr/bin/time -f "generated in %e s wall" "${client[@]}" "$db" <"$tmp/generate.sql"
+  tables=$(sql -N -e "select group_concat(table_name) from information_schema.tables where table_schema = '$db' and table_type = 'BASE TABLE'")
+  sql "$db" -e "analyze table $tables" >/dev/null
+  echo "server CPU for generating: $(awk -v a="$cpu0" -v b="$(server_cpu)" 'BEGIN { printf "%.1f", b - a }') s"
+  sql -N -e "select concat(table_name, ': ', table_rows, ' rows, ', round((data_length + index_length) / 1048576), ' MB')
+             from information_schema.tables where table_schema = '$db' and table_rows > 1000 order by table_name"
+  cmd=("$build/bench/bench_scale" --root-socket "$sock" --database "$db" --runs "${RUNS:-5}" --scale-label "size $size")
+  [ -n "${ONLY:-}" ] && cmd+=(--only "$ONLY")
+  echo "command: ${cmd[*]}"
+  cpu0=$(server_cpu)
+  /usr/bin/time -f "bench: %e s wall, %U s user, %S s sys" "${cmd[@]}"
+  echo "server CPU during the searches: $(awk -v a="$cpu0" -v b="$(server_cpu)" 'BEGIN { printf "%.1f", b - a }') s"
+done
+printf '\nload average at the end %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"

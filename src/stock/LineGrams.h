@@ -1,0 +1,26 @@
+#pragma once
+// Contains-searches ("%text%") of the order lines' titles, list names and customers through the
+// bigram tables the server keeps beside the lines (db/schema/02_stock.sql): the pairs of adjacent
+// characters of the typed text name the candidate lines, and the search keeps its own LIKE, so it
+// returns exactly the rows it would return without them, only without reading the whole table.
+#include <QString>
+#include <QStringList>
+
+#include "platform/SqlConnection.h"
+
+namespace Stock {
+
+enum class GramText { Title, ListName, Customer };
+
+// The pairs of adjacent characters that every text LIKE the pattern holds (the server's LIKE, whose
+// wildcards are '%' and '_' and whose escape is '\'): those of each run of plain characters, pairs
+// with a blank left out (the tables keep none), each once, at most a few spread over the pattern.
+// Empty when the pattern has no such pair (a one-character text): the search then reads as before.
+QStringList LikeGrams(const QString& pattern);
+
+// " and <column> in (select ... where gram = :g0) and ..." for the pattern's pairs, with the pairs
+// bound; column names the line's row key (GramText::Title) or its order-list key (the others) in the
+// caller's statement, and comes from its fixed text. The empty text when the pattern has no pair.
+QString GramCondition(GramText text, const QString& pattern, const QString& column, Binds& binds);
+
+}  // namespace Stock

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
+
+#include "app/WorkWindow.h"
+#include "platform/AppError.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+// A window whose widgets need more room than any screen gives.
+class BigWindow : public WorkWindow {
+  Q_OBJECT
+ public:
+  explicit BigWindow(int minWidth = 3000, int minHeight = 2000) {
+    auto* grid = new QGridLayout(this);
+    button = new QPushButton(QStringLiteral("저장"), this);
+    hiddenLabel = new QLabel(QStringLiteral("숨김"), this);
+    hiddenLabel->hide();
+    auto* filler = new QLabel(QStringLiteral("내용"), this);
+    filler->setMinimumSize(minWidth, minHeight);
+    grid->addWidget(filler, 0, 0);
+    grid->addWidget(button, 1, 0);
+    grid->addWidget(hiddenLabel, 2, 0);
+  }
+  QPushButton* button;
+  QLabel* hiddenLabel;
+};
+
+class SmallWindow : public WorkWindow {
+  Q_OBJECT
+ public:
+  SmallWindow() { new QGridLayout(this); }
+};
+
+bool onScreen(const QWidget* w) { return w->screen()->availableGeometry().contains(w->frameGeometry()); }
+
+TEST(WorkWindowFit, AWindowLargerThanTheScreenShrinksAndScrolls) {
+  BigWindow w;
+  w.resize(3200, 2200);
+  w.show();
+  EXPECT_TRUE(onScreen(&w));
+  auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("WorkWindowScroll"));
+  ASSERT_TRUE(scroll);
+  // The widgets moved into the scrolled body, the hidden one still hidden.
+  EXPECT_TRUE(scroll->widget()->isAncestorOf(w.button));
+  EXPECT_TRUE(w.button->isVisible());
+  EXPECT_FALSE(w.hiddenLabel->isVisible());
+  scroll->ensureWidgetVisible(w.button);
+  EXPECT_TRUE(w.button->visibleRegion().boundingRect().isValid());
+}
+
+TEST(WorkWindowFit, AWindowWhoseWidgetsFitOnlyShrinks) {
+  BigWindow w(200, 100);
+  w.resize(4000, 3000);
+  w.show();
+  EXPECT_TRUE(onScreen(&w));
+  EXPECT_FALSE(w.findChild<QScrollArea*>());
+  EXPECT_LT(w.width(), 4000);
+}
+
+// A failure is shown with the error icon, a confirmation without.
+TEST(WorkWindowAct, FailuresCarryTheErrorIcon) {
+  ScriptedDialogs dialogs;
+  SmallWindow w;
+  EXPECT_FALSE(w.act([] { throw AppError(QStringLiteral("디스크 공간이 부족합니다")); }, {}, QStringLiteral("저장실패.\r\r%1")));
+  EXPECT_TRUE(w.act([] {}, QStringLiteral("저장 완료")));
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].kind, "error");
+  EXPECT_EQ(dialogs.shown[0].text, "저장실패.\r\r디스크 공간이 부족합니다");
+  EXPECT_EQ(dialogs.shown[1].kind, "message");
+}
+
+TEST(WorkWindowPlaces, RememberedBetweenRunsNotWithinOne) {
+  QFile::remove(WorkWindow::placesFile());
+  WorkWindow::forgetOpenedThisRun();
+  {
+    auto* w = new SmallWindow;
+    w->resize(500, 300);
+    w->show();
+    w->move(40, 50);
+    w->resize(420, 310);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  EXPECT_EQ(QSettings(WorkWindow::placesFile(), QSettings::IniFormat).value("places/SmallWindow").toString(),
+            "40,50,420,310");
+  // Within the same run the next window opens as its command sizes it.
+  {
+    SmallWindow w;
+    w.resize(500, 300);
+    w.show();
+    EXPECT_EQ(w.size(), QSize(500, 300));
+  }
+  // A new run: the first window of the class takes the remembered place, kept on the screen.
+  WorkWindow::forgetOpenedThisRun();
+  {
+    SmallWindow w;
+    w.resize(500, 300);
+    w.show();
+    EXPECT_EQ(w.size(), QSize(420, 310));
+    EXPECT_EQ(w.pos(), QPoint(40, 50));
+  }
+  // A place off the screen now (a smaller screen than last time) is brought back onto it.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QSettings(WorkWindow::placesFile(), QSettings::IniFormat)
+      .setValue("places/SmallWindow", QStringLiteral("%1,%2,420,310").arg(screen.right() - 100).arg(screen.bottom() - 50));
+  WorkWindow::forgetOpenedThisRun();
+  {
+    SmallWindow w;
+    w.show();
+    EXPECT_TRUE(onScreen(&w));
+    EXPECT_EQ(w.size(), QSize(420, 310));
+  }
+}
+
+}  // namespace
+
+#include "test_workwindow.moc"

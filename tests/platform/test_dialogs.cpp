@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTemporaryDir>
+
+#include "platform/Dialogs.h"
+#include "platform/FileErrors.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+// What the English check over the recorded texts lets through and what it catches.
+TEST(ScriptedDialogsCheck, FindsEnglishSentencesButNotValues) {
+  const struct {
+    const char* text;
+    const char* english;
+  } cases[] = {
+      {"작업이 취소되었습니다. Data확인요망-The file \"x.txt\" is not an Excel workbook", "The file  is not an Excel workbook"},
+      {"입고처리 완료. 간지인쇄실패.\r\rThe printer could not start the print job", "The printer could not start the print job"},
+      {"입고처리실패.\r\r'ab' is not a valid integer value", ""},
+      {"\"/tmp/목록 a.xls\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다", ""},
+      {"데이터베이스 오류 1406: \"Data too long for column 'GUBUN' at row 2\"", ""},
+      {"서버가 오류로 응답했습니다: \"HTTP/1.1 500 Internal Server Error\"", ""},
+      {"update ok!", ""},
+      {"DB update Ok", ""},
+      {"ISBN 9788912345678 MARC 21 형식", ""},
+      {"<rss><title>some long english title</title></rss>", ""},
+      {"test select count(*) as ncnt from BOOKDATA where Upload_filename = 'new.xlsx'", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ScriptedDialogs::EnglishIn(QString::fromUtf8(c.text)), QString::fromUtf8(c.english)) << c.text;
+}
+
+TEST(ScriptedDialogsCheck, RecordsTheDefaultAnswer) {
+  ScriptedDialogs d;
+  d.answer(true);
+  d.answer(false);
+  d.answer(-1);
+  EXPECT_TRUE(Dialogs::questionDefaultNo(QStringLiteral("삭제할까요?")));
+  EXPECT_FALSE(Dialogs::questionOkCancel(QStringLiteral("저장할까요?")));
+  EXPECT_EQ(Dialogs::questionYesNoCancel(QStringLiteral("덮어쓸까요?"), {}, Dialogs::Default::No), -1);
+  ASSERT_EQ(d.shown.size(), 3u);
+  EXPECT_TRUE(d.shown[0].defaultNo);
+  EXPECT_FALSE(d.shown[1].defaultNo);
+  EXPECT_TRUE(d.shown[2].defaultNo);
+  Dialogs::error(QStringLiteral("실패"), QStringLiteral("제목"));
+  EXPECT_EQ(d.shown[3].kind, "error");
+  EXPECT_EQ(d.shown[3].caption, "제목");
+}
+
+// Each window's file dialogs open where that window's last one was left, also in a later run.
+TEST(ScriptedDialogsCheck, FileDialogsRememberTheLastFolderPerWindow) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("a");
+  QDir(dir.path()).mkpath("b");
+  QWidget orders, stock;
+  orders.setObjectName("orders");
+  ScriptedDialogs d;
+  auto activate = [](QWidget* w) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  };
+  QLabel first;  // a window of another class
+  activate(&orders);
+  d.answer(dir.filePath("a/list.xlsx"));
+  Dialogs::openFileName();
+  activate(&first);
+  d.answer(dir.filePath("b"));
+  Dialogs::folderName();
+  activate(&orders);
+  d.answer(QVariant());
+  Dialogs::saveFileName({}, "out.xls");  // a bare name goes into the folder
+  d.answer(QVariant());
+  Dialogs::openFileName({}, dir.filePath("b"));  // a folder the window names stays
+  activate(&first);
+  d.answer(QVariant());
+  Dialogs::openFileName();
+  ASSERT_EQ(d.shown.size(), 5u);
+  EXPECT_EQ(d.shown[0].dir, "");
+  EXPECT_EQ(d.shown[2].dir, dir.filePath("a/out.xls"));
+  EXPECT_EQ(d.shown[3].dir, dir.filePath("b"));
+  EXPECT_EQ(d.shown[4].dir, dir.filePath("b"));
+}
+
+TEST(FileErrorsTest, ReasonsInKorean) {
+  QTemporaryDir dir;
+  QFile missing(dir.filePath("none/x.txt"));
+  EXPECT_FALSE(missing.open(QIODevice::WriteOnly));
+  EXPECT_EQ(FileErrors::reason(missing), "파일이나 폴더가 없습니다");
+  QFile folder(dir.path());
+  EXPECT_FALSE(folder.open(QIODevice::WriteOnly));
+  EXPECT_EQ(FileErrors::reason(folder), "파일이 아니라 폴더입니다");
+  EXPECT_EQ(FileErrors::reason(ENOSPC), "디스크 공간이 부족합니다");
+  EXPECT_EQ(FileErrors::reason(9999), "시스템 오류 9999");
+  EXPECT_EQ(FileErrors::cannotCreate("a.xls", "권한이 없습니다"), "\"a.xls\" 파일을 만들 수 없습니다: 권한이 없습니다");
+}
+
+}  // namespace

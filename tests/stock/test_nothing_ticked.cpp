@@ -1,0 +1,61 @@
+// A batch over the ticked lines, started with none ticked, says that lines must be ticked first and
+// does nothing else (no question, no count of nothing done).
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <functional>
+
+#include "platform/Grid.h"
+#include "stock/BaljuProcessMng.h"
+#include "stock/OrderMng.h"
+#include "stock/OrderprocessMng.h"
+#include "stock/ReleaseMng.h"
+#include "stock/StockCommon.h"
+#include "stock/kumsuList.h"
+#include "support/ScriptedDialogs.h"
+#include "OrderLinesFixture.h"
+#include "StockTestUtil.h"
+
+namespace {
+
+TEST(NothingTicked, BatchesSayLinesMustBeTickedFirst) {
+  ScriptedDialogs dialogs;
+  SqlConnection& db = StockTest::CleanDb();
+  StockTest::LoginAs("ofcA");
+  const QString orders = StockTest::AddLine(db, StockTest::LineSpec{});
+  ASSERT_FALSE(orders.isEmpty());
+  auto release = std::make_unique<TfrmReleaseMng>();
+  auto purchase = std::make_unique<TfrmBaljuProcessMng>();
+  auto receipt = std::make_unique<TfrmkumsuList>();
+  auto process = std::make_unique<TfrmOrderprocessMng>();
+  auto order = std::make_unique<TfrmOrderMng>();
+  purchase->Edit2->setText(QStringLiteral("인터파크"));
+  const struct {
+    const char* what;
+    Grid* grid;
+    std::function<void()> run;
+  } cases[] = {
+      {"출고", release->AdvColumnGrid2, [&] { release->AdvGlassButton1Click(); }},
+      {"출고취소", release->AdvColumnGrid2, [&] { release->AdvGlassButton3Click(); }},
+      {"발주처리", purchase->AdvColumnGrid2, [&] { purchase->AdvGlassButton3Click(); }},
+      {"발주취소", purchase->AdvColumnGrid2, [&] { purchase->AdvGlassButton5Click(); }},
+      {"발주처 일괄수정", purchase->AdvColumnGrid2, [&] { purchase->btnbatchbaljueditClick(); }},
+      {"일괄입고", receipt->AdvColumnGrid2, [&] { receipt->AdvGlassButton1Click(); }},
+      {"입고취소", receipt->AdvColumnGrid2, [&] { receipt->AdvGlassButton7Click(); }},
+      {"첫번째 발주처 일괄수정", process->AdvColumnGrid2, [&] { process->btnbatchbaljueditClick(); }},
+      {"주문 발주처 일괄수정", order->AdvColumnGrid1, [&] { order->btnbatchbaljueditClick(); }},
+  };
+  for (const auto& c : cases) {
+    dialogs.clear();
+    // A listed line, left unticked.
+    c.grid->setCells(c.grid->addRow(), 1, {QStringLiteral("1"), QStringLiteral("9788932917245")});
+    c.run();
+    ASSERT_EQ(dialogs.shown.size(), 1u) << c.what;
+    EXPECT_EQ(dialogs.shown[0].kind, "message") << c.what;
+    EXPECT_EQ(dialogs.shown[0].text, Stock::NothingTickedText()) << c.what;
+  }
+  EXPECT_TRUE(StockTest::LineValue(db, orders, "odchulgo").isNull());
+  EXPECT_TRUE(StockTest::LineValue(db, orders, "odipgo").isNull());
+}
+
+}  // namespace
