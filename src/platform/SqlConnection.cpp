@@ -76,19 +76,7 @@ class SqlConnection::BulkStatement {
   // Rows from..from+n-1, the key of each first when firstKey >= 0.
   std::optional<SqlError> run(MYSQL* mysql, quint64 epoch, const QByteArray& sql, const QList<QVariantList>& rows,
                               qsizetype from, qsizetype n, qint64 firstKey) {
-    // A statement whose connection was closed under it is dropped by the client library.
-    if (!stmt_ || mysql != mysql_ || stmt_->mysql != mysql || epoch != epoch_ || sql != sql_) {
-      close();
-      stmt_ = mysql_stmt_init(mysql);
-      if (!stmt_) {
-        const int code = static_cast<int>(mysql_errno(mysql));
-        return SqlError(serverText(code, QString::fromUtf8(mysql_error(mysql))), code, false);
-      }
-      if (mysql_stmt_prepare(stmt_, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) return failed(false);
-      mysql_ = mysql;
-      epoch_ = epoch;
-      sql_ = sql;
-    }
+    if (auto e = prepared(mysql, epoch, sql)) return e;
     bind(rows, from, n, firstKey);
     if (mysql_stmt_bind_param(stmt_, binds_.data()) != 0) return failed(false);
     if (mysql_stmt_execute(stmt_) != 0) return failed(true);
@@ -102,18 +90,7 @@ class SqlConnection::BulkStatement {
   std::optional<SqlError> runArray(MYSQL* mysql, quint64 epoch, const QByteArray& sql, const QList<QVariantList>& rows,
                                    qsizetype from, qsizetype n, qint64 firstKey, bool* unsupported) {
     *unsupported = false;
-    if (!stmt_ || mysql != mysql_ || stmt_->mysql != mysql || epoch != epoch_ || sql != sql_) {
-      close();
-      stmt_ = mysql_stmt_init(mysql);
-      if (!stmt_) {
-        const int code = static_cast<int>(mysql_errno(mysql));
-        return SqlError(serverText(code, QString::fromUtf8(mysql_error(mysql))), code, false);
-      }
-      if (mysql_stmt_prepare(stmt_, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) return failed(false);
-      mysql_ = mysql;
-      epoch_ = epoch;
-      sql_ = sql;
-    }
+    if (auto e = prepared(mysql, epoch, sql)) return e;
     unsigned long base = 0, extended = 0;
     if (mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_CAPABILITIES, &base) != 0 ||
         mariadb_get_infov(mysql, MARIADB_CONNECTION_EXTENDED_SERVER_CAPABILITIES, &extended) != 0 ||
@@ -130,6 +107,23 @@ class SqlConnection::BulkStatement {
   }
 
  private:
+  // The statement for sql on this connection, prepared again only when it changed.
+  std::optional<SqlError> prepared(MYSQL* mysql, quint64 epoch, const QByteArray& sql) {
+    // A statement whose connection was closed under it is dropped by the client library.
+    if (stmt_ && mysql == mysql_ && stmt_->mysql == mysql && epoch == epoch_ && sql == sql_) return std::nullopt;
+    close();
+    stmt_ = mysql_stmt_init(mysql);
+    if (!stmt_) {
+      const int code = static_cast<int>(mysql_errno(mysql));
+      return SqlError(serverText(code, QString::fromUtf8(mysql_error(mysql))), code, false);
+    }
+    if (mysql_stmt_prepare(stmt_, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) return failed(false);
+    mysql_ = mysql;
+    epoch_ = epoch;
+    sql_ = sql;
+    return std::nullopt;
+  }
+
   enum class Kind { Null, Text, Bytes, Signed, Unsigned, Real, Date, DateTime, Time, Other };
   static Kind kindOf(const QVariant& v) {
     switch (v.typeId()) {
@@ -171,6 +165,18 @@ class SqlConnection::BulkStatement {
     }
     m.time_type = k == Kind::Date ? MYSQL_TIMESTAMP_DATE : k == Kind::Time ? MYSQL_TIMESTAMP_TIME : MYSQL_TIMESTAMP_DATETIME;
     return m;
+  }
+  static enum_field_types timeType(Kind k) {
+    return k == Kind::Date ? MYSQL_TYPE_DATE : k == Kind::Time ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
+  }
+
+  // s in UTF-8 at the end of the one text buffer; its length in bytes.
+  unsigned long appendText(const QString& s) {
+    const qsizetype at = text_.size();
+    text_.resize(at + 3 * s.size());
+    char* end = encoder_.appendToBuffer(text_.data() + at, s);
+    text_.resize(end - text_.constData());
+    return static_cast<unsigned long>(text_.size() - at);
   }
 
   // Column-wise arrays: each column takes one kind for all its rows (text where its rows differ).
@@ -234,12 +240,8 @@ class SqlConnection::BulkStatement {
             const QString s = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData())
                               : v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
                                                                     : v.toString();
-            const qsizetype at = text_.size();
-            offsets_[i] = at;
-            text_.resize(at + 3 * s.size());
-            char* end = encoder_.appendToBuffer(text_.data() + at, s);
-            text_.resize(end - text_.constData());
-            lengths_[i] = static_cast<unsigned long>(text_.size() - at);
+            offsets_[i] = text_.size();
+            lengths_[i] = appendText(s);
             break;
           }
         }
@@ -259,7 +261,7 @@ class SqlConnection::BulkStatement {
         case Kind::DateTime:
         case Kind::Time:
           // The client library takes the dates of an array by pointer, as it takes texts.
-          b.buffer_type = kind == Kind::Date ? MYSQL_TYPE_DATE : kind == Kind::Time ? MYSQL_TYPE_TIME : MYSQL_TYPE_DATETIME;
+          b.buffer_type = timeType(kind);
           for (qsizetype r = 0; r < n; ++r) pointers_[base + static_cast<size_t>(r)] = reinterpret_cast<char*>(&times_[base + r]);
           b.buffer = &pointers_[base];
           break;
@@ -307,24 +309,9 @@ class SqlConnection::BulkStatement {
       binds_[k].buffer_type = type;
       binds_[k].buffer_length = static_cast<unsigned long>(size);
     };
-    auto time = [&](enum_field_types type, const QDate& d, const QTime& t) {
-      MYSQL_TIME m{};
-      if (d.isValid()) {
-        m.year = static_cast<unsigned>(d.year());
-        m.month = static_cast<unsigned>(d.month());
-        m.day = static_cast<unsigned>(d.day());
-      }
-      if (t.isValid()) {
-        m.hour = static_cast<unsigned>(t.hour());
-        m.minute = static_cast<unsigned>(t.minute());
-        m.second = static_cast<unsigned>(t.second());
-        m.second_part = static_cast<unsigned long>(t.msec()) * 1000;
-      }
-      m.time_type = type == MYSQL_TYPE_DATE ? MYSQL_TIMESTAMP_DATE
-                    : type == MYSQL_TYPE_TIME ? MYSQL_TIMESTAMP_TIME
-                                              : MYSQL_TIMESTAMP_DATETIME;
-      times_.push_back(m);
-      binds_[k].buffer_type = type;
+    auto time = [&](Kind kind, const QDate& d, const QTime& t) {
+      times_.push_back(timeOf(kind, d, t));
+      binds_[k].buffer_type = timeType(kind);
       binds_[k].buffer = &times_.back();
     };
     for (qsizetype r = from; r < from + n; ++r) {
@@ -338,12 +325,8 @@ class SqlConnection::BulkStatement {
               break;
             }
             offsets_[k] = text_.size();
-            const qsizetype at = text_.size();
-            text_.resize(at + 3 * s.size());
-            char* end = encoder_.appendToBuffer(text_.data() + at, s);
-            text_.resize(end - text_.constData());
             binds_[k].buffer_type = MYSQL_TYPE_STRING;
-            binds_[k].buffer_length = static_cast<unsigned long>(text_.size() - at);
+            binds_[k].buffer_length = appendText(s);
             break;
           }
           case QMetaType::QByteArray: {
@@ -376,7 +359,7 @@ class SqlConnection::BulkStatement {
           case QMetaType::QDate: {
             const QDate d = v.toDate();
             if (d.isValid())
-              time(MYSQL_TYPE_DATE, d, QTime());
+              time(Kind::Date, d, QTime());
             else
               binds_[k].buffer_type = MYSQL_TYPE_NULL;
             break;
@@ -384,7 +367,7 @@ class SqlConnection::BulkStatement {
           case QMetaType::QDateTime: {
             const QDateTime t = v.toDateTime();
             if (t.isValid())
-              time(MYSQL_TYPE_DATETIME, t.date(), t.time());
+              time(Kind::DateTime, t.date(), t.time());
             else
               binds_[k].buffer_type = MYSQL_TYPE_NULL;
             break;
@@ -392,7 +375,7 @@ class SqlConnection::BulkStatement {
           case QMetaType::QTime: {
             const QTime t = v.toTime();
             if (t.isValid())
-              time(MYSQL_TYPE_TIME, QDate(), t);
+              time(Kind::Time, QDate(), t);
             else
               binds_[k].buffer_type = MYSQL_TYPE_NULL;
             break;
