@@ -81,6 +81,14 @@ void UpperCaseInput(QLineEdit* edit) {
   });
 }
 
+void EnableByTick(QLineEdit* edit, bool on) {
+  edit->setEnabled(on);
+  QPalette p = edit->palette();
+  p.setColor(QPalette::Base, on ? QColor(Qt::white) : QColor(192, 192, 192));
+  edit->setPalette(p);
+  if (on) edit->setFocus();
+}
+
 QLineEdit* NewPasswordEdit(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
   edit->setEchoMode(QLineEdit::Password);

@@ -46,6 +46,9 @@ QDateEdit* NewDatePicker(QWidget* parent, const QDate& date = QDate(2000, 1, 1))
 // The box turns what is typed into capitals as it is typed, the cursor staying where it was.
 void UpperCaseInput(QLineEdit* edit);
 
+// A box that goes with a tick: enabled on white when on, greyed and disabled when off; focused when on.
+void EnableByTick(QLineEdit* edit, bool on);
+
 // The widget with its object name set (the name findChild looks for).
 template <class T>
 T* Named(T* widget, const char* name) {

@@ -465,14 +465,7 @@ QStringList TfrmMarcUpload::selectedFiles() const {
 
 QString TfrmMarcUpload::selectedPath() const { return folder_ + u'/' + Edit2->text(); }
 
-void TfrmMarcUpload::CheckBox1Click() {
-  const bool on = CheckBox1->isChecked();
-  Edit1->setEnabled(on);
-  QPalette p = Edit1->palette();
-  p.setColor(QPalette::Base, on ? QColor(Qt::white) : QColor(192, 192, 192));
-  Edit1->setPalette(p);
-  if (on) Edit1->setFocus();
-}
+void TfrmMarcUpload::CheckBox1Click() { EnableByTick(Edit1, CheckBox1->isChecked()); }
 
 void TfrmMarcUpload::CheckBox2Click() {
   const bool batch = CheckBox2->isChecked();

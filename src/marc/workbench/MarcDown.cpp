@@ -836,14 +836,7 @@ bool TfrmMarcDown::Edit5KeyPress(QChar key) {
   return false;
 }
 
-void TfrmMarcDown::CheckBox1Click() {
-  const bool on = CheckBox1->isChecked();
-  Edit6->setEnabled(on);
-  QPalette p = Edit6->palette();
-  p.setColor(QPalette::Base, on ? QColor(Qt::white) : QColor(192, 192, 192));
-  Edit6->setPalette(p);
-  if (on) Edit6->setFocus();
-}
+void TfrmMarcDown::CheckBox1Click() { EnableByTick(Edit6, CheckBox1->isChecked()); }
 
 void TfrmMarcDown::showBusy(bool on) {
   if (on) {

@@ -154,7 +154,7 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   void Button6Click();
   void Button17Click();
   // The digit filter of the year and date fields (bound to no field): false when the key is refused.
-  bool Edit5KeyPress(QChar key);
+  static bool Edit5KeyPress(QChar key);
   void CheckBox1Click();
 
   // ---- record searches ----

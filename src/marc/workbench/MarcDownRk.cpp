@@ -404,14 +404,7 @@ void TfrmMarcDown_rk::btnDelMarcClick() {
 
 // ---- the download ----
 
-void TfrmMarcDown_rk::CheckBox1Click() {
-  const bool on = CheckBox1->isChecked();
-  Edit6->setEnabled(on);
-  QPalette p = Edit6->palette();
-  p.setColor(QPalette::Base, on ? QColor(Qt::white) : QColor(192, 192, 192));
-  Edit6->setPalette(p);
-  if (on) Edit6->setFocus();
-}
+void TfrmMarcDown_rk::CheckBox1Click() { EnableByTick(Edit6, CheckBox1->isChecked()); }
 
 void TfrmMarcDown_rk::BtnMarcDownClick() {
   DownloadOptions o;
@@ -476,9 +469,4 @@ void TfrmMarcDown_rk::Button5Click() {
   if (frmMarcDown) frmMarcDown->AdvGlassButton3Click();
 }
 
-bool TfrmMarcDown_rk::Edit5KeyPress(QChar key) {
-  const ushort k = key.unicode();
-  if (k == 8 || k == 13 || k == 25 || (k >= u'0' && k <= u'9')) return true;
-  Dialogs::message(QStringLiteral("숫자만 입력하세요"));
-  return false;
-}
+bool TfrmMarcDown_rk::Edit5KeyPress(QChar key) { return TfrmMarcDown::Edit5KeyPress(key); }
