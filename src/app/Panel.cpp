@@ -1,5 +1,6 @@
 #include "app/Panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -10,6 +11,10 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QVariant>
+#include <algorithm>
+
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
 
 namespace {
 const char* const kKeptValue = "folioarkKeptValue";
@@ -87,6 +92,18 @@ void EnableByTick(QLineEdit* edit, bool on) {
   p.setColor(QPalette::Base, on ? QColor(Qt::white) : QColor(192, 192, 192));
   edit->setPalette(p);
   if (on) edit->setFocus();
+}
+
+int AskNewRowPlace(const Grid* grid) {
+  const int answer = Dialogs::questionYesNoCancel(
+      QStringLiteral("선택한 행 위에 추가 [예],   아래에 추가 [아니오],   추가 취소 [취소]   "), QStringLiteral("알림"));
+  QApplication::beep();
+  if (answer < 0) {
+    Dialogs::message(QStringLiteral("취소되었습니다.          "), QStringLiteral("알림"));
+    return -1;
+  }
+  const int current = std::max(0, grid->currentRowIndex());
+  return answer == 1 ? current : std::min(current + 1, grid->rowCount());
 }
 
 QLineEdit* NewPasswordEdit(QWidget* parent) {

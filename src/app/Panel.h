@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+class Grid;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -48,6 +49,10 @@ void UpperCaseInput(QLineEdit* edit);
 
 // A box that goes with a tick: enabled on white when on, greyed and disabled when off; focused when on.
 void EnableByTick(QLineEdit* edit, bool on);
+
+// Asks whether a row goes above or below the grid's current row ("예"/"아니오"; "취소" is told back).
+// The place of the new row, or -1 when cancelled.
+int AskNewRowPlace(const Grid* grid);
 
 // The widget with its object name set (the name findChild looks for).
 template <class T>

@@ -824,17 +824,10 @@ void TfrmMarcUpload::advbtn_error_checkClick() {
 
 void TfrmMarcUpload::AdvRowAddClick() {
   if (busy()) return;
-  const int answer = Dialogs::questionYesNoCancel(
-      QStringLiteral("선택한 행 위에 추가 [예],   아래에 추가 [아니오],   추가 취소 [취소]   "), QStringLiteral("알림"));
   Grid* g = AdvStringGrid1;
-  QApplication::beep();
-  if (answer < 0) {
-    Dialogs::message(QStringLiteral("취소되었습니다.          "), QStringLiteral("알림"));
-    return;
-  }
+  const int at = AskNewRowPlace(g);
+  if (at < 0) return;
   try {
-    const int current = std::max(0, g->currentRowIndex());
-    const int at = answer == 1 ? current : std::min(current + 1, g->rowCount());
     g->insertRow(at);
     g->numberRows(kNo);
   } catch (const std::exception& e) {

@@ -61,16 +61,9 @@ void TfrmMarcDown::AdvGlassButton36Click() {
   TRecordPage* p = activePage();
   if (!p) return;
   TRecordGrid* g = p->grid();
-  const int answer = Dialogs::questionYesNoCancel(
-      QStringLiteral("선택한 행 위에 추가 [예],   아래에 추가 [아니오],   추가 취소 [취소]   "), QStringLiteral("알림"));
-  QApplication::beep();
-  if (answer < 0) {
-    Dialogs::message(QStringLiteral("취소되었습니다.          "), QStringLiteral("알림"));
-    return;
-  }
+  const int at = AskNewRowPlace(g);
+  if (at < 0) return;
   try {
-    const int current = std::max(0, g->currentRowIndex());
-    const int at = answer == 1 ? current : std::min(current + 1, g->rowCount());
     g->insertRow(at);
     g->setChecked(at, false);
     g->numberRows(kNo);
