@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 
 QPointer<TfrmGetMarc> frmGetMarc;
 
@@ -330,7 +331,7 @@ void TfrmGetMarc::Button2Click() {
   const QString name = Dialogs::saveFileName(QString(), QString(), QStringLiteral("Text files (*.txt)"));
   if (name.isEmpty()) return;
   const MarcUpload::ExportBytes out = NotFoundBytes(MemoLines(Memo2));
-  if (!act([&] { MarcUpload::WriteWholeFile(name, out.bytes); })) return;
+  if (!act([&] { WholeFile::write(name, out.bytes); })) return;
   const QString note = MarcUpload::UnmappableNote(out.unmappable);
   if (!note.isEmpty()) Dialogs::message(note);
 }
@@ -356,6 +357,6 @@ void TfrmGetMarc::AdvGlassButton1Click() {
   const QString path = MarcUpload::ChooseExportFile(QString(), QStringLiteral("Marc (*.mrc)"), QStringLiteral(".mrc"),
                                                    QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"));
   if (path.isEmpty()) return;
-  if (!act([&] { MarcUpload::WriteWholeFile(path, out.bytes); })) return;
+  if (!act([&] { WholeFile::write(path, out.bytes); })) return;
   Dialogs::message(MarcUpload::DownloadDoneText(out.unmappable));
 }

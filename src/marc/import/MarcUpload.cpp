@@ -35,6 +35,7 @@
 #include "platform/SheetFormat.h"
 #include "platform/SheetWriter.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 
 QPointer<TfrmMarcUpload> frmMarcUpload;
 
@@ -772,7 +773,7 @@ void TfrmMarcUpload::writeExport(const ExportBytes& out, const QString& filter, 
                                  const QString& existsQuestion) {
   QString path;
   if (!chooseFile(filter, suffix, existsQuestion, path)) return;
-  if (!actReported([&] { WriteWholeFile(path, out.bytes); })) return;
+  if (!actReported([&] { WholeFile::write(path, out.bytes); })) return;
   Dialogs::message(DownloadDoneText(out.unmappable));
 }
 

@@ -25,7 +25,6 @@ using MarcExport::IsoFile;
 using MarcExport::ProofSheet;
 using MarcExport::UnmappableNote;
 using MarcExport::WithSuffix;
-using MarcExport::WriteWholeFile;
 
 // ---- logs beside the program ----
 

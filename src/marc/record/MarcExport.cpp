@@ -8,7 +8,6 @@
 #include "platform/Dialogs.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
-#include "platform/WholeFile.h"
 
 namespace MarcExport {
 
@@ -98,7 +97,5 @@ QString ChooseExportFile(const QString& folder, const QString& filter, const QSt
   const QString path = WithSuffix(name, suffix);
   return !QFileInfo::exists(path) || Dialogs::questionDefaultNo(existsQuestion) ? path : QString();
 }
-
-void WriteWholeFile(const QString& path, const QByteArray& bytes) { WholeFile::write(path, bytes); }
 
 }  // namespace MarcExport

@@ -49,8 +49,5 @@ QString WithSuffix(const QString& name, const QString& suffix);
 // agreed to the question when that file exists; empty when the user stopped.
 QString ChooseExportFile(const QString& folder, const QString& filter, const QString& suffix,
                          const QString& existsQuestion);
-// Writes the whole file or nothing: a temporary file beside it, every write and the close checked,
-// then renamed over it, so a full disk keeps the old file. Throws AppError with the system's reason.
-void WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace MarcExport

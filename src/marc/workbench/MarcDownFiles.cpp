@@ -12,6 +12,7 @@
 #include "marc/workbench/MarcDown.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/WholeFile.h"
 
 using namespace Bench;
 using namespace MarcExport;
@@ -108,7 +109,7 @@ void TfrmMarcDown::writeIsoFile(bool needAuthorMarks) {
 void TfrmMarcDown::writeExport(const ExportBytes& out, const QString& suffix, const QString& existsQuestion) {
   const QString path = ChooseExportFile(QString(), ExportFilter(), suffix, existsQuestion);
   if (path.isEmpty()) return;
-  if (!actReported([&] { WriteWholeFile(path, out.bytes); })) return;
+  if (!actReported([&] { WholeFile::write(path, out.bytes); })) return;
   Dialogs::message(DownloadDoneText(out.unmappable));
 }
 

@@ -29,6 +29,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 
 QPointer<TfrmMarcDown_rk> frmMarcDown_rk;
 
@@ -447,7 +448,7 @@ void TfrmMarcDown_rk::BtnMarcDownClick() {
   path = WithDefaultExtension(path);
   if (QFileInfo::exists(path) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
   actReported([&] {
-    MarcExport::WriteWholeFile(path, file.bytes);
+    WholeFile::write(path, file.bytes);
     const QString note = MarcExport::UnmappableNote(file.unmappable);
     if (!note.isEmpty()) Dialogs::message(note);
   });

@@ -7,6 +7,7 @@
 #include "marc/record/MarcExport.h"
 #include "platform/AppError.h"
 #include "platform/TextCodec.h"
+#include "platform/WholeFile.h"
 #include "support/SmallDisk.h"
 
 using namespace MarcExport;
@@ -51,8 +52,8 @@ TEST(MarcExport, IsoFileWithAndWithoutFinalLineEnd) {
 TEST(MarcExport, WholeFileOrNothing) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("목록.mrc"));
-  WriteWholeFile(path, "first");
-  WriteWholeFile(path, "second");
+  WholeFile::write(path, "first");
+  WholeFile::write(path, "second");
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "second");
@@ -62,9 +63,9 @@ TEST(MarcExport, WholeFileOrNothing) {
   QString why;
   const std::optional<QStringList> got = TestKit::OnSmallDisk(dir.path(), [&] {
     QStringList out;
-    WriteWholeFile(path, "old");
+    WholeFile::write(path, "old");
     try {
-      WriteWholeFile(path, QByteArray(64 * 1024, 'x'));
+      WholeFile::write(path, QByteArray(64 * 1024, 'x'));
       out << QStringLiteral("written");
     } catch (const AppError& e) {
       out << e.message();
