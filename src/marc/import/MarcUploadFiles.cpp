@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/AnsiFile.h"
 #include "platform/AppError.h"
 #include "platform/FileErrors.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 
 namespace MarcUpload {
 
@@ -39,20 +41,11 @@ QString ErrorLogLine(const QDateTime& now, const QString& fileName, const QStrin
 }
 
 void LogFile::ensureExists() const {
-  if (QFile::exists(path_)) return;
-  QFile f(path_);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw AppError(FileErrors::cannotCreate(path_, FileErrors::reason(f)));
+  if (!QFile::exists(path_)) WholeFile::append(path_, {});
 }
 
-void LogFile::append(const QStringList& lines) const {
-  QFile f(path_);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw AppError(FileErrors::cannotOpen(path_, FileErrors::reason(f)));
-  const QByteArray bytes = TextCodec::toAnsi(JoinLines(lines));
-  if (f.write(bytes) != bytes.size())
-    throw AppError(FileErrors::cannotWrite(path_, FileErrors::reason(f)));
-}
+// A write the disk refused leaves the log as it was, not with half a line.
+void LogFile::append(const QStringList& lines) const { AnsiFile::append(path_, lines); }
 
 QString LogFile::tail(qint64 maxBytes) const {
   QFile f(path_);

@@ -45,7 +45,7 @@ class LogFile {
   const QString& path() const { return path_; }
   // Creates the file, empty, when it is missing. Throws AppError.
   void ensureExists() const;
-  // Appends each line with CR LF. Throws AppError.
+  // Appends each line with CR LF; a failure leaves the file as it was. Throws AppError.
   void append(const QStringList& lines) const;
   // The file's text; from a file longer than maxBytes only its end, from the first whole line on.
   QString tail(qint64 maxBytes = kTailBytes) const;

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 #include "MarcTestRecords.h"
@@ -19,6 +20,7 @@
 #include "marc/record/marcPA.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
+#include "support/SmallDisk.h"
 #include "support/TestKit.h"
 
 using namespace MarcUpload;
@@ -416,6 +418,24 @@ TEST(MarcUploadLogs, LinesNamesAndTail) {
   EXPECT_TRUE(tail.contains(QRegularExpression("^\\d+번째 줄")));
   EXPECT_LT(tail.size(), 1000);
   EXPECT_EQ(log.tail(), JoinLines(lines));
+}
+
+TEST(MarcUploadLogs, AFullDiskLeavesNoHalfLine) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("upload.log");
+  QString why;
+  const auto got = TestKit::OnSmallDisk(dir.path(), [&] {
+    LogFile log(path);
+    log.append({ProcessLogLine(QDateTime(QDate(2015, 1, 21), QTime(9, 5)), "a.mrc, 3건 임시저장")});
+    TestKit::FillDisk(dir.path());
+    QStringList out{TestKit::ErrorOf([&] { log.append({QString(5000, u'가'), LogSeparator()}); })};
+    QFile::remove(dir.filePath("filler"));
+    out << log.tail();
+    return out;
+  }, &why);
+  if (!got) GTEST_SKIP() << why.toStdString();
+  EXPECT_EQ(*got, QStringList({QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(path),
+                               "[2015-01-21 09:05] / a.mrc, 3건 임시저장\r\n"}));
 }
 
 TEST(MarcUploadFiles, FirstLineAndFolderListing) {
