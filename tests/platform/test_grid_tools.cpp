@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -364,12 +363,7 @@ TEST(GridMoving, ADraggedColumnKeepsItsNumberAndExportsUnderItsTitle) {
   QHeaderView* h = f.grid.horizontalHeader();
   // The title of "서명" dragged in front of "ISBN".
   QWidget* vp = h->viewport();
-  QTest::mousePress(vp, Qt::LeftButton, {}, f.titleCenter(3));
-  for (QPoint p = f.titleCenter(3); p.x() > h->sectionViewportPosition(2) + 2; p.rx() -= 8) {
-    QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &move);
-  }
-  QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 2, h->height() / 2));
+  TestKit::DragTo(vp, f.titleCenter(3), QPoint(h->sectionViewportPosition(2) + 2, h->height() / 2), 8);
   ASSERT_EQ(h->visualIndex(3), 2);
   EXPECT_EQ(f.grid.cell(0, 3), "채식주의자");  // the code still reads it as column 3
   EXPECT_EQ(f.grid.title(3), "서명");
@@ -395,13 +389,7 @@ TEST(GridMoving, ADraggedRowKeepsItsTextsAndTickAndTheNumbersFollow) {
   // Row 0 taken by its number and let go on the lower half of row 2.
   const QPoint from = f.cellCenter(0, 1);
   const QPoint to = f.cellCenter(2, 1) + QPoint(0, 3);
-  QTest::mousePress(vp, Qt::LeftButton, {}, from);
-  for (int y = from.y(); y <= to.y(); y += 4) {
-    const QPoint p(from.x(), y);
-    QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &move);
-  }
-  QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+  TestKit::DragTo(vp, from, to);
   ASSERT_EQ(moved.count(), 1);
   EXPECT_EQ(moved.at(0).at(0).toInt(), 0);
   EXPECT_EQ(moved.at(0).at(1).toInt(), 2);

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -306,12 +305,7 @@ TEST_F(GridWindowsTest, StockColumnDraggedStillExportsUnderItsOwnTitle) {
   QWidget* vp = h->viewport();
   const QPoint from(h->sectionViewportPosition(kTitle) + h->sectionSize(kTitle) / 2, h->height() / 2);
   const QPoint to(h->sectionViewportPosition(kMngcode) + 3, h->height() / 2);
-  QTest::mousePress(vp, Qt::LeftButton, {}, from);
-  for (QPoint p = from; p.x() > to.x(); p.rx() -= 10) {
-    QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &move);
-  }
-  QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+  TestKit::DragTo(vp, from, to, 10);
   ASSERT_EQ(h->visualIndex(kTitle), kMngcode);
   EXPECT_EQ(g->cell(0, kTitle), "어린 왕자");
   EXPECT_EQ(g->cell(0, kMngcode), "A-0001");
@@ -355,13 +349,7 @@ TEST_F(GridWindowsTest, CatalogueRowDraggedKeepsItsBook) {
   QWidget* vp = g->viewport();
   const QPoint from = g->visualRect(g->model()->index(2, kNo)).center();
   const QPoint to = g->visualRect(g->model()->index(0, kNo)).center() - QPoint(0, 3);
-  QTest::mousePress(vp, Qt::LeftButton, {}, from);
-  for (int y = from.y(); y >= to.y(); y -= 4) {
-    const QPoint p(from.x(), y);
-    QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &move);
-  }
-  QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+  TestKit::DragTo(vp, from, to);
   EXPECT_EQ(Texts(g, kTitle), QStringList({"가을 시집", "봄 그림책", "여름 동화"}));
   EXPECT_EQ(Texts(g, kIsbn), QStringList({"9788900000012", "9788900000010", "9788900000011"}));
   EXPECT_EQ(Texts(g, kNo), QStringList({"1", "2", "3"}));

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 #include <QWidget>
 
 #include "platform/AppError.h"
@@ -90,6 +92,18 @@ QString SavePicture(QWidget* w, const QString& name) {
 }
 
 QString TempDir() { return QDir::tempPath(); }
+
+void DragTo(QWidget* w, QPoint from, QPoint to, int step) {
+  QTest::mousePress(w, Qt::LeftButton, {}, from);
+  const QPoint way = to - from;
+  const int length = std::max(std::abs(way.x()), std::abs(way.y()));
+  for (int done = 0; done <= length; done += step) {
+    const QPoint p = length == 0 ? from : from + way * done / length;
+    QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+  }
+  QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
   const QDeadlineTimer deadline(timeoutMs);

@@ -74,6 +74,10 @@ QString ScreenPath(const QString& fileName);
 QString SavePicture(QWidget* w, const QString& name);
 QString SaveImage(const QImage& image, const QString& name);
 
+// Presses the left button at `from`, moves to `to` in steps of `step` pixels with the button held (so
+// that the widget sees a drag begin, as under a hand) and lets go there.
+void DragTo(QWidget* w, QPoint from, QPoint to, int step = 4);
+
 // Handles events until done() holds; false when timeoutMs passed first.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 

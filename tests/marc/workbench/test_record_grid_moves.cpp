@@ -1,13 +1,12 @@
 // A record grid's row moved by dragging its number keeps its record and its handle.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 
 #include "marc/workbench/BenchRow.h"
 #include "marc/workbench/RecordRows.h"
 #include "marc/workbench/RecordGrid.h"
+#include "support/TestKit.h"
 
 using namespace Bench;
 
@@ -36,13 +35,7 @@ TEST(RecordGridMoves, ADraggedRowKeepsItsRecordAndItsHandle) {
   QWidget* vp = g.viewport();
   const QPoint from = g.visualRect(g.model()->index(0, kNo)).center();
   const QPoint to = g.visualRect(g.model()->index(2, kNo)).center() + QPoint(0, 3);
-  QTest::mousePress(vp, Qt::LeftButton, {}, from);
-  for (int y = from.y(); y <= to.y(); y += 4) {
-    const QPoint p(from.x(), y);
-    QMouseEvent move(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(vp, &move);
-  }
-  QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+  TestKit::DragTo(vp, from, to);
   EXPECT_EQ(g.cell(2, kSno), "101");
   EXPECT_EQ(g.cell(2, kRecord), "24500$a서명 1%");
   EXPECT_EQ(g.cell(0, kNo) + g.cell(1, kNo) + g.cell(2, kNo), "123");
