@@ -72,6 +72,16 @@ QStringList Texts(const Grid* g, int col) {
   return out;
 }
 
+// The spin editor of a cell opened by F2, as a clerk opens it, its text selected; null when none opened.
+QLineEdit* OpenSpinEditor(Grid* g, int row, int col) {
+  g->setFocus();
+  g->setCurrentCell(row, col);
+  QTest::keyClick(g, Qt::Key_F2);
+  auto* spin = g->findChild<QLineEdit*>(QStringLiteral("gridSpinEditor"));
+  if (spin) spin->selectAll();
+  return spin;
+}
+
 QString LineText(SqlConnection& db, const QString& idx, const char* column) {
   return CellText(StockTest::LineValue(db, idx, column));
 }
@@ -180,12 +190,8 @@ TEST_F(GridWindowsTest, ReceiptFiltersBySupplierAndCountsCopiesInASpinCell) {
   EXPECT_EQ(g->columnEditor(kTitle), Grid::Editor::Memo);
   EXPECT_EQ(g->columnEditor(kEmergency), Grid::Editor::List);
   EXPECT_EQ(g->columnEditor(kIdx), Grid::Editor::ReadOnly);
-  g->setFocus();
-  g->setCurrentCell(0, kIpgoAmount);
-  QTest::keyClick(g, Qt::Key_F2);
-  auto* spin = g->findChild<QLineEdit*>(QStringLiteral("gridSpinEditor"));
+  QLineEdit* spin = OpenSpinEditor(g, 0, kIpgoAmount);
   ASSERT_TRUE(spin);
-  spin->selectAll();
   dialogs_.clear();
   QTest::keyClicks(spin, "x");
   EXPECT_EQ(dialogs_.messages(), QStringList({"입고수량 칸에는 숫자만 넣을 수 있습니다."}));
@@ -224,12 +230,8 @@ TEST_F(GridWindowsTest, ReleaseExportsTheLinesShownAndReleasesTheTypedCopies) {
   EXPECT_EQ(sheet.cell(3, kIsbn + 1), "9788936433598");
 
   g->setChecked(1, true);
-  g->setFocus();
-  g->setCurrentCell(1, kChulgoAmount);
-  QTest::keyClick(g, Qt::Key_F2);
-  auto* spin = g->findChild<QLineEdit*>(QStringLiteral("gridSpinEditor"));
+  QLineEdit* spin = OpenSpinEditor(g, 1, kChulgoAmount);
   ASSERT_TRUE(spin);
-  spin->selectAll();
   QTest::keyClicks(spin, "3");
   QTest::mouseClick(form.AdvGlassButton1, Qt::LeftButton);  // the open cell goes in first
   EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고.");
