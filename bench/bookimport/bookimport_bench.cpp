@@ -4,20 +4,14 @@
 //   bookimport_bench SOCKET DATABASE WORKDIR [ROWS] [HELD_ROWS] [ISBNS]
 // bench/bookimport/run.sh starts a private server, makes the account DATABASE with the password in
 // $FOLIOARK_BENCH_DB_PASSWORD, and runs it.
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
 
-#include "app/DM.h"
-#include "app/GlobalVar.h"
+#include "BenchKit.h"
 #include "bookimport/ExcelSearch.h"
 #include "bookimport/TALVERNBook.h"
 #include "bookimport/TALVERNBookLogic.h"
@@ -25,71 +19,18 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SheetWriter.h"
+#include "platform/SqlConnection.h"
+
+using BenchKit::Isbn13;
 
 namespace {
 
-// Message boxes are noted, never shown.
-class QuietDialogs : public DialogBackend {
- public:
-  QStringList said;
-  void message(const QString& t, const QString&) override { said << t; }
-  void error(const QString& t, const QString&) override { said << t; }
-  bool question(const QString&, const QString&, Dialogs::Default) override { return true; }
-  bool questionOkCancel(const QString&, const QString&, Dialogs::Default) override { return true; }
-  int questionYesNoCancel(const QString&, const QString&, Dialogs::Default) override { return 1; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
-// The server's user and system seconds so far (FOLIOARK_BENCH_SERVER_PID), 0 when unknown.
-std::pair<double, double> serverCpu() {
-  const QByteArray pid = qgetenv("FOLIOARK_BENCH_SERVER_PID");
-  if (pid.isEmpty()) return {0, 0};
-  QFile f(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
-  if (!f.open(QIODevice::ReadOnly)) return {0, 0};
-  const QByteArray stat = f.readAll();
-  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-  const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
-  return {fields.value(11).toDouble() / hz, fields.value(12).toDouble() / hz};
-}
-
-struct Lap {
-  QElapsedTimer wall;
-  rusage self{}, children{};
-  std::pair<double, double> server{};
-  Lap() { restart(); }
-  void restart() {
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    server = serverCpu();
-    wall.start();
-  }
-  static double secs(const timeval& a, const timeval& b) { return (b.tv_sec - a.tv_sec) + (b.tv_usec - a.tv_usec) / 1e6; }
-  // Prints wall, user and system seconds (this process and the clients it ran) and a rate.
-  double report(const char* what, int count, const char* unit) {
-    const double w = wall.nsecsElapsed() / 1e9;
-    rusage s{}, c{};
-    getrusage(RUSAGE_SELF, &s);
-    getrusage(RUSAGE_CHILDREN, &c);
-    const double user = secs(self.ru_utime, s.ru_utime) + secs(children.ru_utime, c.ru_utime);
-    const double sys = secs(self.ru_stime, s.ru_stime) + secs(children.ru_stime, c.ru_stime);
-    const auto srv = serverCpu();
-    std::printf("%-52s %8.3f s wall %7.3f s user %7.3f s sys (server %6.3f + %6.3f)  %10.1f %s/s  %8.3f ms/%s\n", what, w,
-                user, sys, srv.first - server.first, srv.second - server.second, count / w, unit, w * 1000 / count, unit);
-    std::fflush(stdout);
-    restart();
-    return w;
-  }
-};
-
-QString isbn13(qint64 n) {
-  const QString d12 = QStringLiteral("97889") + QString::number(n).rightJustified(7, u'0');
-  int sum = 0;
-  for (int i = 0; i < 12; ++i) sum += (d12[i].unicode() - u'0') * (i % 2 ? 3 : 1);
-  return d12 + QString::number((10 - sum % 10) % 10);
+// Prints the lap's times with the server's and the rate of count units; the lap starts again. Returns
+// the wall seconds.
+double Report(BenchKit::Lap& lap, const char* what, int count, const char* unit) {
+  const BenchKit::Times t = lap.take();
+  BenchKit::ReportWithServer(what, t, count, unit);
+  return t.wall;
 }
 
 // A KORMARC sheet row of the sizes real sheets have: most columns empty, a few long ones.
@@ -97,7 +38,7 @@ QStringList bookRow(int i) {
   QStringList row(100);
   row[0] = QStringLiteral("1");
   row[1] = QStringLiteral("a");
-  row[2] = isbn13(i);
+  row[2] = Isbn13(i);
   row[14] = QStringLiteral("813.7");
   row[15] = QStringLiteral("6");
   row[21] = QStringLiteral("시험용 도서 제목 %1").arg(i);
@@ -112,22 +53,6 @@ QStringList bookRow(int i) {
   row[90] = QString::number(10000 + i % 90 * 100);
   row[91] = QStringLiteral("\\");
   return row;
-}
-
-int client(const QString& socket, const QString& database, const QString& sql) {
-  QProcess p;
-  p.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
-                                      QStringLiteral("--local-infile=1"), QStringLiteral("--default-character-set=utf8mb4"),
-                                      database, QStringLiteral("-e"), sql});
-  p.waitForFinished(-1);
-  if (p.exitCode() != 0) std::fprintf(stderr, "mariadb: %s\n", p.readAllStandardError().constData());
-  return p.exitCode();
-}
-
-QString sqlText(const QString& s) {
-  QString out = s;
-  out.replace(u'\\', QStringLiteral("\\\\")).replace(u'\t', QStringLiteral("\\t")).replace(u'\n', QStringLiteral("\\n"));
-  return out;
 }
 
 }  // namespace
@@ -145,16 +70,10 @@ int main(int argc, char** argv) {
   const int held = argc > 5 ? atoi(argv[5]) : 200000;
   const int isbns = argc > 6 ? atoi(argv[6]) : 5000;
 
-  DbParams params;
-  params.socket = socket;
-  params.user = database;
-  params.password = qEnvironmentVariable("FOLIOARK_BENCH_DB_PASSWORD");
-  params.database = database;
-  TDataModule2 dm(params);
-  SqlConnection& db = *dm.SQLConnection1;
-  QuietDialogs dialogs;
+  const BenchKit::Session session(QStringLiteral("haneul"), BenchKit::PrivateDb(socket, database));
+  SqlConnection& db = session.db();
+  BenchKit::QuietDialogs dialogs;
   Dialogs::install(&dialogs);
-  LoginContext.OfficeCode = QStringLiteral("haneul");
 
   // ---- The upload: sheet -> grid -> BOOKDATA, and LOAD DATA of the same rows.
   QList<QStringList> sheet{TALVERNBook::Captions(TALVERNBook::kKormarc).mid(0, 100)};
@@ -164,9 +83,9 @@ int main(int argc, char** argv) {
   std::printf("%d-row KORMARC sheet, %.1f MB\n", rows, QFile(sheetFile).size() / 1048576.0);
 
   auto* upload = new TfrmTALVERNBook;
-  Lap lap;
+  BenchKit::Lap lap;
   upload->LoadSheet(sheetFile);
-  lap.report("window: load the sheet into the grid", rows, "row");
+  Report(lap, "window: load the sheet into the grid", rows, "row");
 
   // The same rows in the same columns as a tab file, loaded by the client in one statement.
   const QString tsv = work + QStringLiteral("/upload_%1.tsv").arg(rows);
@@ -177,7 +96,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < upload->StringGrid1->rowCount(); ++r) {
       out << (r + 1);
       for (const TALVERNBook::BookColumn& c : TALVERNBook::BookColumns())
-        out << u'\t' << sqlText(upload->StringGrid1->cell(r, c.kormarc).trimmed());
+        out << u'\t' << BenchKit::TsvField(upload->StringGrid1->cell(r, c.kormarc).trimmed());
       out << "\t\t2024-06-07\n";
     }
   }
@@ -194,7 +113,7 @@ int main(int argc, char** argv) {
     db.exec(QStringLiteral("delete from BOOKDATA"));
     lap.restart();
     upload->Btn_DBinsertClick();
-    saveWall = std::min(saveWall, lap.report("window: save the grid into BOOKDATA", rows, "row"));
+    saveWall = std::min(saveWall, Report(lap, "window: save the grid into BOOKDATA", rows, "row"));
     if (dialogs.said.value(dialogs.said.size() - 1) != QStringLiteral("end")) {
       std::fprintf(stderr, "save failed: %s\n", qPrintable(dialogs.said.join(u'\n')));
       return 1;
@@ -202,9 +121,10 @@ int main(int argc, char** argv) {
     stored = db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt();
     db.exec(QStringLiteral("delete from BOOKDATA"));
     lap.restart();
-    client(socket, database,
-           QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)").arg(tsv, cols.join(u',')));
-    loadWall = std::min(loadWall, lap.report("mariadb client: LOAD DATA of the same rows", rows, "row"));
+    BenchKit::RunClient(socket, database,
+                        QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)")
+                            .arg(tsv, cols.join(u',')));
+    loadWall = std::min(loadWall, Report(lap, "mariadb client: LOAD DATA of the same rows", rows, "row"));
     loaded = db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt();
   }
   std::printf("stored %d rows by the window, %d by LOAD DATA\n", stored, loaded);
@@ -220,16 +140,16 @@ int main(int argc, char** argv) {
     QTextStream out(&f);
     // Every other stored ISBN is kept in its 10-digit form, as older loads left them.
     for (int i = 0; i < held; ++i) {
-      const QString isbn = isbn13(i * 2);
+      const QString isbn = Isbn13(i * 2);
       out << (i + 1) << u'\t' << (i % 2 ? Isbn13To10(isbn) : isbn) << u'\t' << QStringLiteral("보유 도서 %1").arg(i)
           << "\t2024-06-07\n";
     }
   }
   db.exec(QStringLiteral("delete from INFO_BOOK"));
-  client(socket, database,
-         QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE INFO_BOOK CHARACTER SET utf8mb4 "
-                        "(IBNO, T_020_A_ISBN, T_245_A_TITLE, DATE_IN)")
-             .arg(heldTsv));
+  BenchKit::RunClient(socket, database,
+                      QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE INFO_BOOK CHARACTER SET utf8mb4 "
+                                     "(IBNO, T_020_A_ISBN, T_245_A_TITLE, DATE_IN)")
+                          .arg(heldTsv));
   std::printf("INFO_BOOK: %d rows\n", db.scalar(QStringLiteral("select count(*) from INFO_BOOK")).toInt());
   QSqlQuery plan = db.query(QStringLiteral("explain select 1 from INFO_BOOK where (t_020_a_isbn like :a escape '!') "
                                            "or (t_020_a_isbn like :b escape '!') limit 1"),
@@ -239,7 +159,7 @@ int main(int argc, char** argv) {
                 qPrintable(plan.value(QStringLiteral("key")).toString()), qPrintable(plan.value(QStringLiteral("rows")).toString()));
 
   QList<QStringList> list{{QStringLiteral("번호"), QStringLiteral("ISBN"), QStringLiteral("서명")}};
-  for (int i = 0; i < isbns; ++i) list << QStringList{QString::number(i + 1), isbn13(i * 40 + i % 2), QStringLiteral("도서 %1").arg(i)};
+  for (int i = 0; i < isbns; ++i) list << QStringList{QString::number(i + 1), Isbn13(i * 40 + i % 2), QStringLiteral("도서 %1").arg(i)};
   const QString listFile = work + QStringLiteral("/holdings_%1.xlsx").arg(isbns);
   SheetWriter::write(listFile, list, {1});
   auto* check = new TfrmExcelSearch;
@@ -247,7 +167,7 @@ int main(int argc, char** argv) {
   dialogs.said.clear();
   lap.restart();
   check->Button6Click();
-  lap.report("window: holdings check", isbns, "ISBN");
+  Report(lap, "window: holdings check", isbns, "ISBN");
   std::printf("%s\n", qPrintable(dialogs.said.join(u' ').replace(u'\r', u' ')));
   delete check;
   return 0;

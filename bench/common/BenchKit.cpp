@@ -1,10 +1,11 @@
 #include "BenchKit.h"
 
-#include <QProcess>
-#include <cstdio>
+#include <unistd.h>
 
-#include "app/DM.h"
-#include "app/GlobalVar.h"
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <cstdio>
 
 namespace BenchKit {
 
@@ -41,25 +42,44 @@ int RunClient(const QString& socket, const QString& database, const QString& sql
   return p.exitCode();
 }
 
-Session::Session(const QString& office, const DbParams& params) : dm_(std::make_unique<TDataModule2>(params)) {
-  LoginContext.OfficeCode = office;
-  LoginContext.UserId = QStringLiteral("bench");
-  LoginContext.AdminLevel = QStringLiteral("3");
+QSqlDatabase LoadConnection(const DbParams& params, const QString& name) {
+  QSqlDatabase load = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+  load.setHostName(QStringLiteral("localhost"));
+  load.setDatabaseName(params.database);
+  load.setUserName(params.user);
+  load.setPassword(params.password);
+  load.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + params.socket);
+  if (!load.open()) std::fprintf(stderr, "%s\n", qPrintable(load.lastError().text()));
+  return load;
 }
 
-Session::~Session() = default;
-
-SqlConnection& Session::db() const { return *dm_->SQLConnection1; }
-
-double CpuSeconds() {
+Cpu SelfCpu() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
-  return Seconds(ru.ru_utime) + Seconds(ru.ru_stime);
+  return {Seconds(ru.ru_utime), Seconds(ru.ru_stime)};
 }
+
+Cpu ProcessCpu(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (pid <= 0 || !f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray stat = f.readAll();
+  // The fields after the command name in parentheses, from the third: utime and stime are the 14th and 15th.
+  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return {fields.value(11).toDouble() / hz, fields.value(12).toDouble() / hz};
+}
+
+Cpu ServerCpu() {
+  const QByteArray pid = qgetenv("FOLIOARK_BENCH_SERVER_PID");
+  return pid.isEmpty() ? Cpu{} : ProcessCpu(pid.toLongLong());
+}
+
+double CpuSeconds() { return SelfCpu().total(); }
 
 void Lap::restart() {
   getrusage(RUSAGE_SELF, &self_);
   getrusage(RUSAGE_CHILDREN, &children_);
+  server_ = ServerCpu();
   wall_.start();
 }
 
@@ -71,6 +91,8 @@ Times Lap::take() {
   getrusage(RUSAGE_CHILDREN, &children);
   t.user = Seconds(self.ru_utime) - Seconds(self_.ru_utime) + Seconds(children.ru_utime) - Seconds(children_.ru_utime);
   t.sys = Seconds(self.ru_stime) - Seconds(self_.ru_stime) + Seconds(children.ru_stime) - Seconds(children_.ru_stime);
+  const Cpu server = ServerCpu();
+  t.server = {server.user - server_.user, server.sys - server_.sys};
   restart();
   return t;
 }
@@ -80,6 +102,12 @@ double Report(const char* what, const Times& t, double count, const char* unit) 
   std::printf("%-50s %8.3f s wall %7.3f s user %7.3f s sys  %10.1f %s/s\n", what, t.wall, t.user, t.sys, rate, unit);
   std::fflush(stdout);
   return rate;
+}
+
+void ReportWithServer(const char* what, const Times& t, double count, const char* unit) {
+  std::printf("%-52s %8.3f s wall %7.3f s user %7.3f s sys (server %6.3f + %6.3f)  %10.1f %s/s  %8.3f ms/%s\n", what,
+              t.wall, t.user, t.sys, t.server.user, t.server.sys, count / t.wall, unit, t.wall * 1000 / count, unit);
+  std::fflush(stdout);
 }
 
 QByteArray TsvField(const QByteArray& field) {

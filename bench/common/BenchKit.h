@@ -1,11 +1,12 @@
 #pragma once
 // What the benchmarks share: a stand-in for the message boxes, the program's database with a login on
-// it, the command-line client, the times of this process and of the clients it ran, and the text LOAD
-// DATA reads.
+// it, the command-line client and a connection for LOAD DATA, the times of this process, of the clients
+// it ran and of the private server, and the text LOAD DATA reads.
 #include <sys/resource.h>
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -53,6 +54,10 @@ DbParams PrivateDb(const QString& socket, const QString& database);
 // INFILE allowed) and waits for it; its complaints go to standard error. Returns its exit code.
 int RunClient(const QString& socket, const QString& database, const QString& sql);
 
+// A connection of its own (Qt's MySQL driver, by the socket) for LOAD DATA LOCAL INFILE, as a loading
+// tool makes one. When it does not open, the reason goes to standard error; check isOpen().
+QSqlDatabase LoadConnection(const DbParams& params, const QString& name);
+
 // DataModule2 on the database and a login of the office as user "bench" at the top level, for as long as
 // the session lives.
 class Session {
@@ -67,12 +72,26 @@ class Session {
   std::unique_ptr<TDataModule2> dm_;
 };
 
+// User and system seconds of a process so far.
+struct Cpu {
+  double user = 0, sys = 0;
+  double total() const { return user + sys; }
+};
+// This process's.
+Cpu SelfCpu();
+// Another process's (from /proc); none when it is not there.
+Cpu ProcessCpu(qint64 pid);
+// The private server's (its process in FOLIOARK_BENCH_SERVER_PID, which the run.sh sets); none when unknown.
+Cpu ServerCpu();
+
 // User and system seconds of this process so far.
 double CpuSeconds();
 
-// Wall, user and system seconds: user and system of this process and of the clients it ran and waited for.
+// Wall, user and system seconds: user and system of this process and of the clients it ran and waited for,
+// and the private server's (see ServerCpu).
 struct Times {
   double wall = 0, user = 0, sys = 0;
+  Cpu server;
 };
 
 class Lap {
@@ -85,10 +104,14 @@ class Lap {
  private:
   QElapsedTimer wall_;
   rusage self_{}, children_{};
+  Cpu server_;
 };
 
 // Prints what with the lap's times and count per second ("rows/s" for unit "rows"); returns that rate.
 double Report(const char* what, const Times& t, double count, const char* unit);
+// The same with the server's user and system seconds, count per second and milliseconds per unit
+// ("row/s", "ms/row" for unit "row").
+void ReportWithServer(const char* what, const Times& t, double count, const char* unit);
 
 // A field of a LOAD DATA text file: backslash, tab, line breaks and NUL escaped.
 QByteArray TsvField(const QByteArray& field);
