@@ -4,12 +4,12 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "BenchKit.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
 #include "platform/XlsWriter.h"
@@ -83,10 +83,8 @@ int main(int argc, char** argv) {
   std::printf("rows read %d, ticked %d\n", sheet.rowCount(), ticked);
   grid.resetRows();
   lap("reset to one row");
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
+  const BenchKit::Cpu cpu = BenchKit::SelfCpu();
   std::printf("whole run: %.2f s wall, %.2f s user, %.2f s system, peak %ld kB resident\n", total.nsecsElapsed() / 1e9,
-              ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6, ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6,
-              statusKb("VmHWM:"));
+              cpu.user, cpu.sys, statusKb("VmHWM:"));
   return 0;
 }

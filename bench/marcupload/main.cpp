@@ -14,18 +14,17 @@
 // FILE is UTF-8 (bench/marc/gen_records.py). Times are wall-clock; peak memory is the process's.
 #include <malloc.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchKit.h"
 #include "app/GlobalVar.h"
 #include "marc/import/MarcUploadGrid.h"
 #include "marc/import/MarcUploadStore.h"
@@ -34,25 +33,9 @@
 #include "platform/SqlConnection.h"
 
 using namespace MarcUpload;
+using BenchKit::CpuSeconds;
 
 namespace {
-
-double CpuSeconds() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
-}
-
-// The server's user plus system seconds so far (FOLIOARK_BENCH_SERVER_PID), 0 when unknown.
-double ServerCpuSeconds() {
-  const QByteArray pid = qgetenv("FOLIOARK_BENCH_SERVER_PID");
-  if (pid.isEmpty()) return 0;
-  QFile f(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray stat = f.readAll();
-  const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-  return (fields.value(11).toDouble() + fields.value(12).toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 double PeakMb() {
   rusage ru{};
@@ -99,22 +82,6 @@ double FillGrid(Grid& g, const std::shared_ptr<RecordRows>& records, int count) 
   return t.nsecsElapsed() / 1e6;
 }
 
-QByteArray Escaped(const QByteArray& b) {
-  QByteArray out;
-  out.reserve(b.size() + 16);
-  for (char c : b) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\0': out += "\\0"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 int Upload(const QString& path, const QString& socket, const QString& database) {
   const double fileMb = QFileInfo(path).size() / 1048576.0;
   QElapsedTimer t;
@@ -125,23 +92,19 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   LoadIntoGrid(path, grid);
   std::printf("read and parse: %d records in %.2f s\n", grid.rowCount(), t.nsecsElapsed() / 1e9);
 
-  DbParams p;
-  p.socket = socket;
-  p.user = database;
-  p.password = qEnvironmentVariable("FOLIOARK_BENCH_DB_PASSWORD");
-  p.database = database;
+  const DbParams p = BenchKit::PrivateDb(socket, database);
   SqlConnection db(QStringLiteral("bench"), p);
   db.exec(QStringLiteral("truncate table MARCTEXT"));
   TLoginContext login;
   login.OfficeCode = QStringLiteral("ofcA");
   login.UserId = QStringLiteral("bench");
   t.restart();
-  const double cpuBefore = CpuSeconds(), serverBefore = ServerCpuSeconds();
+  const double cpuBefore = CpuSeconds(), serverBefore = BenchKit::ServerCpu().total();
   // As the window uploads: the ticked rows' texts taken from the grid a batch at a time.
   const UploadResult r = UploadRecords(
       db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid, row); }, true, QDate(2024, 3, 5));
   const double uploadS = t.nsecsElapsed() / 1e9;
-  const double uploadCpu = CpuSeconds() - cpuBefore, uploadServer = ServerCpuSeconds() - serverBefore;
+  const double uploadCpu = CpuSeconds() - cpuBefore, uploadServer = BenchKit::ServerCpu().total() - serverBefore;
   if (!r.complete()) {
     std::fprintf(stderr, "upload failed: %s\n", qPrintable(r.error));
     return 1;
@@ -160,27 +123,19 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
       QByteArray line;
       for (int c = 0; c < 11; ++c) {
         if (c) line += '\t';
-        line += Escaped(c == 9 ? q.value(c).toByteArray() : q.value(c).toString().toUtf8());
+        line += BenchKit::TsvField(c == 9 ? q.value(c).toByteArray() : q.value(c).toString().toUtf8());
       }
       out.write(line + '\n');
     }
   }
   db.exec(QStringLiteral("truncate table MARCTEXT"));
   {
-    QSqlDatabase load = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("load"));
-    load.setHostName(QStringLiteral("localhost"));
-    load.setUserName(p.user);
-    load.setPassword(p.password);
-    load.setDatabaseName(database);
-    load.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
-    if (!load.open()) {
-      std::fprintf(stderr, "%s\n", qPrintable(load.lastError().text()));
-      return 1;
-    }
+    QSqlDatabase load = BenchKit::LoadConnection(p, QStringLiteral("load"));
+    if (!load.isOpen()) return 1;
     QSqlQuery q(load);
     q.exec(QStringLiteral("set names utf8mb4"));
     t.restart();
-    const double loadServerBefore = ServerCpuSeconds();
+    const double loadServerBefore = BenchKit::ServerCpu().total();
     if (!q.exec(QStringLiteral("load data local infile '%1' into table MARCTEXT character set utf8mb4 "
                                "(NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY)")
                     .arg(tsv))) {
@@ -188,7 +143,7 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
       return 1;
     }
     const double loadS = t.nsecsElapsed() / 1e9;
-    const double loadServer = ServerCpuSeconds() - loadServerBefore;
+    const double loadServer = BenchKit::ServerCpu().total() - loadServerBefore;
     const int loaded = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
     std::printf("upload with duplicate check: %d rows (%d inserted, %d overwritten) in %.2f s = %.0f rows/s\n",
                 r.done, r.inserted, r.updated, uploadS, r.done / uploadS);

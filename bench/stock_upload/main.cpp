@@ -12,22 +12,19 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 
+#include "BenchKit.h"
 #include "app/GlobalVar.h"
 #include "app/ProgressPacer.h"
 #include "platform/AppError.h"
@@ -35,40 +32,15 @@
 #include "stock/VorevAroLogic.h"
 
 using namespace StockBook;
+using BenchKit::Cpu;
 
 namespace {
-struct Cpu {
-  double user = 0, sys = 0;
-};
-Cpu selfCpu() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return {ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6, ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6};
-}
-Cpu processCpu(qint64 pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  // Fields after the command name in parentheses: utime and stime are the 14th and 15th.
-  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  double ticks[2] = {0, 0};
-  for (int i = 3; rest >> field; ++i) {
-    if (i == 14) ticks[0] = std::stod(field);
-    if (i == 15) {
-      ticks[1] = std::stod(field);
-      break;
-    }
-  }
-  const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
-  return {ticks[0] / hz, ticks[1] / hz};
-}
-
 struct Run {
   double wall = 0;
   Cpu self, server;
   double maxPauseMs = 0;
   int repaints = 0;
-  double cpu() const { return self.user + self.sys + server.user + server.sys; }
+  double cpu() const { return self.total() + server.total(); }
 };
 
 // Sheet-like rows: stock number, copies, grade, field, age, title, author, publisher, ISBN, cover,
@@ -119,12 +91,12 @@ void WriteTsv(const QString& file, const Rows& rows) {
 template <class F>
 Run Timed(qint64 serverPid, F&& work) {
   Run run;
-  const Cpu s0 = selfCpu(), v0 = processCpu(serverPid);
+  const Cpu s0 = BenchKit::SelfCpu(), v0 = BenchKit::ProcessCpu(serverPid);
   QElapsedTimer t;
   t.start();
   work(run);
   run.wall = t.nsecsElapsed() / 1e9;
-  const Cpu s1 = selfCpu(), v1 = processCpu(serverPid);
+  const Cpu s1 = BenchKit::SelfCpu(), v1 = BenchKit::ProcessCpu(serverPid);
   run.self = {s1.user - s0.user, s1.sys - s0.sys};
   run.server = {v1.user - v0.user, v1.sys - v0.sys};
   return run;
@@ -146,16 +118,8 @@ int main(int argc, char** argv) {
   const DbParams p = DbParams::fromSettings();
   SqlConnection db(QStringLiteral("bench"), p);
   // LOAD DATA goes over a connection of its own, as a loading tool would.
-  QSqlDatabase load = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("load"));
-  load.setHostName(QStringLiteral("localhost"));
-  load.setDatabaseName(p.database);
-  load.setUserName(p.user);
-  load.setPassword(p.password);
-  load.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + p.socket);
-  if (!load.open()) {
-    std::fprintf(stderr, "%s\n", qPrintable(load.lastError().text()));
-    return 1;
-  }
+  QSqlDatabase load = BenchKit::LoadConnection(p, QStringLiteral("load"));
+  if (!load.isOpen()) return 1;
 
   TLoginContext login;
   login.UserId = QStringLiteral("bench");
