@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QString>
+#include <QThread>
 #include <ostream>
 
 #include "app/GlobalVar.h"
@@ -26,6 +27,20 @@ inline QDateTime FixedTime() { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9
 
 // Where rendered windows go for a person to look at, beside the other screens.
 inline QString PngPath(const QString& name) { return TestKit::ScreenPath(name); }
+
+// Waits (up to 30 s) until `count` statements of other connections are running, and says how many were:
+// while holder's transaction holds rows, those are the statements waiting on its locks.
+inline int WaitForWaitingStatements(SqlConnection& holder, int count) {
+  int waiting = 0;
+  for (int i = 0; i < 600 && waiting < count; ++i) {
+    QThread::msleep(50);
+    waiting = holder
+                  .scalar("select count(*) from information_schema.processlist where command in ('Query', 'Execute') "
+                          " and id <> connection_id() and info is not null")
+                  .toInt();
+  }
+  return waiting;
+}
 
 struct FixedClock : TestKit::ScopedClock {
   FixedClock() : TestKit::ScopedClock(FixedTime()) {}

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QThread>
 #include <mutex>
 #include <thread>
 
@@ -138,14 +137,7 @@ TEST_F(PurchaseLogicTest, TwoStationsPlacingAttemptOneOfALineGiveItOneNumber) {
   };
   {
     std::jthread s0(station, 0), s1(station, 1);
-    int waiting = 0;
-    for (int i = 0; i < 600 && waiting < 2; ++i) {
-      QThread::msleep(50);
-      waiting = holder
-                    .scalar("select count(*) from information_schema.processlist where command in ('Query', 'Execute') "
-                            " and id <> connection_id() and info is not null")
-                    .toInt();
-    }
+    const int waiting = StockTest::WaitForWaitingStatements(holder, 2);
     holder.commit();
     EXPECT_EQ(waiting, 2);
   }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
-#include <QThread>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -168,14 +167,7 @@ TEST_F(ReceiptLogicTest, TwoStationsReceivingOneLineLowerTheStockOnce) {
     // Both wait on a lock before the holder lets go: one on the stock row, the other on the line.
     int waiting = 0;
     try {
-      for (int i = 0; i < 600 && waiting < 2; ++i) {
-        QThread::msleep(50);
-        // Statements of the test's own account that are still running are waiting on a lock.
-        waiting = holder
-                      .scalar("select count(*) from information_schema.processlist where command in ('Query', 'Execute') "
-                              " and id <> connection_id() and info is not null")
-                      .toInt();
-      }
+      waiting = StockTest::WaitForWaitingStatements(holder, 2);
       holder.commit();
     } catch (const std::exception& e) {
       ADD_FAILURE() << ExceptionMessage(e).toStdString();
