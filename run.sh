@@ -63,6 +63,11 @@ if ! grep -q '^\[database2\]' "$FOLIOARK_CONFIG"; then
 fi
 if [ "$first" = 1 ]; then
   scripts/db.sh reset
+else
+  # A database made by an earlier version gets what the schema has gained since (its rows stay); the
+  # first time after an update of a large database this can take minutes.
+  echo "== Bringing the database's tables up to date (db/schema)"
+  scripts/db.sh upgrade
 fi
 # Settings written before the menu layouts existed: choose the complete layout, as the example does.
 grep -q '^\[menu\]' "$FOLIOARK_CONFIG" || printf '\n[menu]\nlayout=complete\n' >>"$FOLIOARK_CONFIG"
@@ -70,7 +75,7 @@ grep -q '^\[menu\]' "$FOLIOARK_CONFIG" || printf '\n[menu]\nlayout=complete\n' >
 schemas=$(FOLIOARK_DB_NAME=information_schema scripts/db.sh sql \
   "select schema_name from schemata where schema_name = 'folioark_marc2'")
 case $schemas in
-  *folioark_marc2*) ;;
+  *folioark_marc2*) FOLIOARK_DB_NAME=folioark_marc2 FOLIOARK_DB_SET=marc2 scripts/db.sh upgrade ;;
   *) FOLIOARK_DB_NAME=folioark_marc2 FOLIOARK_DB_SET=marc2 scripts/db.sh reset >/dev/null ;;
 esac
 # The updater asks this private release server at every start (an empty tree: nothing to install).
