@@ -9,6 +9,7 @@
 #include "platform/FileErrors.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 
 namespace MarcUpload {
 
@@ -46,12 +47,8 @@ void LogFile::ensureExists() const {
 }
 
 void LogFile::append(const QStringList& lines) const {
-  QFile f(path_);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw AppError(FileErrors::cannotOpen(path_, FileErrors::reason(f)));
-  const QByteArray bytes = TextCodec::toAnsi(JoinLines(lines));
-  if (f.write(bytes) != bytes.size())
-    throw AppError(FileErrors::cannotWrite(path_, FileErrors::reason(f)));
+  // A full disk leaves no half line behind.
+  WholeFile::append(path_, TextCodec::toAnsi(JoinLines(lines)));
 }
 
 QString LogFile::tail(qint64 maxBytes) const {

@@ -19,6 +19,7 @@
 #include "marc/record/marcPA.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
+#include "support/SmallDisk.h"
 #include "support/TestKit.h"
 
 using namespace MarcUpload;
@@ -416,6 +417,31 @@ TEST(MarcUploadLogs, LinesNamesAndTail) {
   EXPECT_TRUE(tail.contains(QRegularExpression("^\\d+번째 줄")));
   EXPECT_LT(tail.size(), 1000);
   EXPECT_EQ(log.tail(), JoinLines(lines));
+}
+
+TEST(MarcUploadFiles, ALogLineThatDoesNotFitLeavesNoHalfLine) {
+  const QString dir = Dir("fulllog");
+  QDir().mkpath(dir);
+  const QString path = dir + "/error.log";
+  QString why;
+  const auto got = TestKit::OnSmallDisk(
+      dir,
+      [&] {
+        LogFile log(path);
+        log.append({"처음 줄"});
+        TestKit::FillDisk(dir);
+        QString outcome = "written";
+        try {
+          log.append({QString(5000, u'가')});
+        } catch (const AppError& e) {
+          outcome = e.message();
+        }
+        return QStringList{outcome, log.tail()};
+      },
+      &why);
+  if (!got) GTEST_SKIP() << why.toStdString();
+  EXPECT_EQ(*got, QStringList({QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(path),
+                               "처음 줄\r\n"}));
 }
 
 TEST(MarcUploadFiles, FirstLineAndFolderListing) {
