@@ -14,11 +14,15 @@ else
 fi
 NINJA_STATUS="[%p %f/%t] " scripts/build.sh Release Folioark_VorevAro FolioarkUpdate_VorevAro
 
-echo "== Starting the private database in var/db/ (first run: created and loaded with demo data)"
 mkdir -p var
 export FOLIOARK_CONFIG=$root/var/folioark.ini
 first=0
 [ -d var/db/data/mysql ] || first=1
+if [ "$first" = 1 ]; then
+  echo "== Starting the private database in var/db/: first run, so it is created and loaded with demo data"
+else
+  echo "== Starting the private database in var/db/"
+fi
 scripts/db.sh start >/dev/null
 if [ ! -f "$FOLIOARK_CONFIG" ]; then
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
