@@ -4,74 +4,25 @@
 //   generate_bench SOCKET DATABASE WORKDIR [ROWS]
 // bench/generate/run.sh starts a private server, makes the account DATABASE with the password in
 // $FOLIOARK_BENCH_DB_PASSWORD, and runs it.
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <cstdio>
 
+#include "BenchKit.h"
 #include "app/DM.h"
-#include "app/GlobalVar.h"
 #include "bookimport/TALVERNBookLogic.h"
 #include "marc/generate/ConvMarc.h"
 #include "platform/Dialogs.h"
 
+using BenchKit::Isbn13;
+using BenchKit::TsvField;
+
 namespace {
-
-// Message boxes are noted, never shown; every question is answered yes.
-class QuietDialogs : public DialogBackend {
- public:
-  QStringList said;
-  void message(const QString& t, const QString&) override { said << t; }
-  void error(const QString& t, const QString&) override { said << t; }
-  bool question(const QString&, const QString&, Dialogs::Default) override { return true; }
-  bool questionOkCancel(const QString&, const QString&, Dialogs::Default) override { return true; }
-  int questionYesNoCancel(const QString&, const QString&, Dialogs::Default) override { return 1; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
-struct Lap {
-  QElapsedTimer wall;
-  rusage self{}, children{};
-  Lap() { restart(); }
-  void restart() {
-    getrusage(RUSAGE_SELF, &self);
-    getrusage(RUSAGE_CHILDREN, &children);
-    wall.start();
-  }
-  static double secs(const timeval& a, const timeval& b) { return (b.tv_sec - a.tv_sec) + (b.tv_usec - a.tv_usec) / 1e6; }
-  // Prints wall, user and system seconds (this process and the clients it ran) and the rate; returns the rate.
-  double report(const char* what, int count) {
-    const double w = wall.nsecsElapsed() / 1e9;
-    rusage s{}, c{};
-    getrusage(RUSAGE_SELF, &s);
-    getrusage(RUSAGE_CHILDREN, &c);
-    const double user = secs(self.ru_utime, s.ru_utime) + secs(children.ru_utime, c.ru_utime);
-    const double sys = secs(self.ru_stime, s.ru_stime) + secs(children.ru_stime, c.ru_stime);
-    std::printf("%-50s %8.3f s wall %7.3f s user %7.3f s sys  %10.1f rows/s\n", what, w, user, sys, count / w);
-    std::fflush(stdout);
-    restart();
-    return count / w;
-  }
-};
-
-QString isbn13(qint64 n) {
-  const QString d12 = QStringLiteral("97889") + QString::number(n).rightJustified(7, u'0');
-  int sum = 0;
-  for (int i = 0; i < 12; ++i) sum += (d12[i].unicode() - u'0') * (i % 2 ? 3 : 1);
-  return d12 + QString::number((10 - sum % 10) % 10);
-}
 
 // An uploaded row as the upload leaves them: most columns empty, some long, Korean throughout, now and
 // then an English row, set ISBNs, several authors and subjects.
@@ -80,9 +31,9 @@ QMap<QString, QString> bookRow(int i) {
   QMap<QString, QString> r;
   r["T_000_A_TYPE2"] = english ? "2" : "1";
   r["T_007_TYPE"] = "ta";
-  r["T_020_A_ISBN"] = isbn13(i);
+  r["T_020_A_ISBN"] = Isbn13(i);
   r["T_020_G_ISBN"] = "03810";
-  if (i % 7 == 0) r["T_020_A_ISBN_ST"] = isbn13(900000 + i) + "|" + isbn13(900001 + i);
+  if (i % 7 == 0) r["T_020_A_ISBN_ST"] = Isbn13(900000 + i) + "|" + Isbn13(900001 + i);
   r["T_041_A_LANG"] = english ? "eng" : "kor";
   r["T_056_A_CALL"] = "813.7";
   r["T_082_A_CALL"] = "895.735";
@@ -111,25 +62,6 @@ QMap<QString, QString> bookRow(int i) {
   return r;
 }
 
-int client(const QString& socket, const QString& database, const QString& sql) {
-  QProcess p;
-  p.start(QStringLiteral("mariadb"), {QStringLiteral("--socket=") + socket, QStringLiteral("-uroot"),
-                                      QStringLiteral("--local-infile=1"), QStringLiteral("--default-character-set=utf8mb4"),
-                                      database, QStringLiteral("-e"), sql});
-  p.waitForFinished(-1);
-  if (p.exitCode() != 0) std::fprintf(stderr, "mariadb: %s\n", p.readAllStandardError().constData());
-  return p.exitCode();
-}
-
-QString tsvText(const QString& s) {
-  QString out = s;
-  out.replace(u'\\', QStringLiteral("\\\\"))
-      .replace(u'\t', QStringLiteral("\\t"))
-      .replace(u'\n', QStringLiteral("\\n"))
-      .replace(u'\r', QStringLiteral("\\r"));
-  return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,16 +75,10 @@ int main(int argc, char** argv) {
   const QString work = QString::fromLocal8Bit(argv[3]);
   const int rows = argc > 4 ? atoi(argv[4]) : 100000;
 
-  DbParams params;
-  params.socket = socket;
-  params.user = database;
-  params.password = qEnvironmentVariable("FOLIOARK_BENCH_DB_PASSWORD");
-  params.database = database;
-  TDataModule2 dm(params);
-  SqlConnection& db = *dm.SQLConnection1;
-  QuietDialogs dialogs;
+  const BenchKit::Session session(QStringLiteral("haneul"), BenchKit::PrivateDb(socket, database));
+  SqlConnection& db = session.db();
+  BenchKit::QuietDialogs dialogs;
   Dialogs::install(&dialogs);
-  LoginContext.OfficeCode = QStringLiteral("haneul");
 
   // ---- The uploaded rows, loaded as they are.
   QStringList cols{QStringLiteral("BNO")};
@@ -165,23 +91,23 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rows; ++i) {
       const QMap<QString, QString> r = bookRow(i);
       out << (i + 1);
-      for (qsizetype c = 1; c + 1 < cols.size(); ++c) out << u'\t' << tsvText(r.value(cols[c]));
+      for (qsizetype c = 1; c + 1 < cols.size(); ++c) out << u'\t' << TsvField(r.value(cols[c]));
       out << "\t2024-06-07\n";
     }
   }
   db.exec(QStringLiteral("delete from BOOKDATA"));
-  client(socket, database,
-         QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)")
-             .arg(work + QStringLiteral("/bookdata.tsv"), cols.join(u',')));
+  BenchKit::RunClient(socket, database,
+                      QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)")
+                          .arg(work + QStringLiteral("/bookdata.tsv"), cols.join(u',')));
   std::printf("BOOKDATA: %d rows\n", db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt());
 
   // ---- The conversion by the window, every group.
   db.exec(QStringLiteral("delete from MARCTEXT"));
   auto* form = new TfrmConvMarc;
   form->cb_NationGubun->setCurrentIndex(ConvMarc::kEveryGroup);
-  Lap lap;
+  BenchKit::Lap lap;
   form->allConvClick(form->allConv);
-  const double window = lap.report("window: BOOKDATA into MARCTEXT", rows);
+  const double window = BenchKit::Report("window: BOOKDATA into MARCTEXT", lap.take(), rows, "rows");
   const int made = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
   std::printf("%s; %d records stored\n", qPrintable(form->Edit4->text()), made);
   delete form;
@@ -200,16 +126,17 @@ int main(int argc, char** argv) {
     while (q.next()) {
       for (int c = 0; c < stored.size(); ++c) {
         if (c) out << u'\t';
-        out << tsvText(c == stored.size() - 1 ? QString::fromUtf8(q.value(c).toByteArray()) : q.value(c).toString());
+        out << TsvField(c == stored.size() - 1 ? QString::fromUtf8(q.value(c).toByteArray()) : q.value(c).toString());
       }
       out << u'\n';
     }
   }
   db.exec(QStringLiteral("delete from MARCTEXT"));
   lap.restart();
-  client(socket, database,
-         QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)").arg(marcTsv, stored.join(u',')));
-  const double load = lap.report("mariadb client: LOAD DATA of the same records", rows);
+  BenchKit::RunClient(socket, database,
+                      QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)")
+                          .arg(marcTsv, stored.join(u',')));
+  const double load = BenchKit::Report("mariadb client: LOAD DATA of the same records", lap.take(), rows, "rows");
   std::printf("loaded %d records; window at %.0f%% of LOAD DATA (goal: >= 10000 rows/s and >= 50%%)\n",
               db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(), 100 * window / load);
   return made == rows ? 0 : 1;

@@ -12,8 +12,6 @@
 //   workbench_bench grid                a record grid of 50,000 rows: the rows made from their records, then
 //                                       given to the grid
 // The database is the one bench/private_db.sh made (FOLIOARK_CONFIG points at it); times are wall-clock.
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,8 +26,8 @@
 #include <numeric>
 #include <vector>
 
+#include "BenchKit.h"
 #include "app/DM.h"
-#include "app/GlobalVar.h"
 #include "app/Panel.h"
 #include "common/Unit4.h"
 #include "marc/record/TitleKey.h"
@@ -40,17 +38,12 @@
 #include "platform/TextUtil.h"
 
 using namespace Bench;
+using BenchKit::CpuSeconds;
+using BenchKit::Isbn13;
 
 namespace {
 
-double CpuSeconds() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
-}
-
-// Key i's ISBN-13 (valid check digit); every 10th key is stored in its ISBN-10 form, every 97th without ISBN.
-QString Isbn13(qint64 i) { return Isbn10To13(QStringLiteral("89%1").arg(i, 7, 10, QLatin1Char('0')) + u'0'); }
+// Key i's ISBN as stored: every 10th key in its ISBN-10 form, every 97th without ISBN.
 QString StoredIsbn(qint64 i) {
   if (i % 97 == 0) return QString();
   return i % 10 == 3 ? Isbn13To10(Isbn13(i)) : Isbn13(i);
@@ -78,22 +71,6 @@ QString Record(qint64 i, const QString& isbn, const QString& title) {
                     QStringLiteral("44000$a총서 %1 ;$v%2%").arg(i % 50).arg(i % 9 + 1),
                     QStringLiteral("653  $a%1$a%2%").arg(QString::fromUtf8(kWords[i % 16]), QString::fromUtf8(kWords[(i + 3) % 16])),
                     QStringLiteral("9500 $b\\%1%").arg(10000 + i % 30000)});
-}
-
-QByteArray Escaped(const QByteArray& b) {
-  QByteArray out;
-  out.reserve(b.size() + 16);
-  for (char c : b) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\0': out += "\\0"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 // LOAD DATA of the file on a connection of its own.
@@ -148,7 +125,7 @@ int Load(qint64 total) {
       QByteArray line;
       for (int c = 0; c < 11; ++c) {
         if (c) line += '\t';
-        line += Escaped(cols[c]);
+        line += BenchKit::TsvField(cols[c]);
       }
       out.write(line + '\n');
     }
@@ -311,21 +288,6 @@ int GridFill() {
   return 0;
 }
 
-// Whatever the window would show goes to standard error.
-class PrintedDialogs : public DialogBackend {
- public:
-  void message(const QString& text, const QString&) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-  void error(const QString& text, const QString&) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
-  bool question(const QString&, const QString&, Dialogs::Default) override { return false; }
-  bool questionOkCancel(const QString&, const QString&, Dialogs::Default) override { return false; }
-  int questionYesNoCancel(const QString&, const QString&, Dialogs::Default) override { return -1; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -335,19 +297,14 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  PrintedDialogs dialogs;
+  // Whatever the window would show goes to standard error.
+  BenchKit::QuietDialogs dialogs(BenchKit::QuietDialogs::Cancel, true);
   Dialogs::install(&dialogs);
   const QByteArray mode = argv[1];
   if (mode == "grid") return GridFill();
-  DataModule2 = new TDataModule2;
-  LoginContext.OfficeCode = QStringLiteral("ofc1");
-  LoginContext.UserId = QStringLiteral("bench");
-  LoginContext.AdminLevel = QStringLiteral("3");
-  int rc = 2;
-  if (mode == "load" && argc > 2) rc = Load(QByteArray(argv[2]).toLongLong());
-  if (mode == "isbn") rc = IsbnSearch();
-  if (mode == "detail") rc = Detail();
-  delete DataModule2;
-  DataModule2 = nullptr;
-  return rc;
+  const BenchKit::Session session(QStringLiteral("ofc1"));
+  if (mode == "load" && argc > 2) return Load(QByteArray(argv[2]).toLongLong());
+  if (mode == "isbn") return IsbnSearch();
+  if (mode == "detail") return Detail();
+  return 2;
 }

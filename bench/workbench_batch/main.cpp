@@ -5,8 +5,6 @@
 //   workbench_batch_bench N [N ...]
 // The database is the one bench/private_db.sh made (FOLIOARK_CONFIG points at it): the author-mark
 // tables get a few thousand rows here.
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,8 +16,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "BenchKit.h"
 #include "app/DM.h"
-#include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
 #include "common/AuthorMark.h"
 #include "common/Unit4.h"
@@ -34,16 +32,10 @@
 #include "platform/TextUtil.h"
 
 using namespace Bench;
+using BenchKit::CpuSeconds;
+using BenchKit::Isbn13;
 
 namespace {
-
-double CpuSeconds() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
-}
-
-QString Isbn13(int i) { return Isbn10To13(QStringLiteral("89%1").arg(i, 7, 10, QLatin1Char('0')) + u'0'); }
 
 const char* const kFamily[] = {"김", "이", "박", "최", "정", "강", "조", "윤", "장", "임"};
 const char* const kGiven[] = {"민준", "서연", "도윤", "지우", "하준", "서윤", "은우", "지아", "시우", "수아"};
@@ -81,22 +73,6 @@ QString Record(int i) {
   return JoinLines(l);
 }
 
-// Whatever the windows would show goes to standard error, once per kind of text.
-class PrintedDialogs : public DialogBackend {
- public:
-  QString last;
-  void message(const QString& text, const QString&) override { last = text; }
-  void error(const QString& text, const QString&) override { last = text; }
-  bool question(const QString&, const QString&, Dialogs::Default) override { return true; }
-  bool questionOkCancel(const QString&, const QString&, Dialogs::Default) override { return true; }
-  int questionYesNoCancel(const QString&, const QString&, Dialogs::Default) override { return 1; }
-  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  QString folderName(const QString&, const QString&) override { return {}; }
-  bool inputText(const QString&, const QString&, QString&) override { return false; }
-};
-
 void AuthorTables(SqlConnection& db) {
   for (const char* t : {"LEEJAESHUL6_AUTHORCODE", "CARTER_AUTHORCODE", "JANGILSE_AUTHORCODE", "FIRST_CHAR_AUTHORCODE"})
     db.exec(QStringLiteral("delete from %1").arg(QLatin1String(t)));
@@ -123,13 +99,11 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  PrintedDialogs dialogs;
+  // What a form said last tells how its pass ended; every question is answered yes.
+  BenchKit::QuietDialogs dialogs;
   Dialogs::install(&dialogs);
-  DataModule2 = new TDataModule2;
-  LoginContext.OfficeCode = QStringLiteral("ofc1");
-  LoginContext.UserId = QStringLiteral("bench");
-  LoginContext.AdminLevel = QStringLiteral("3");
-  AuthorTables(Db());
+  const BenchKit::Session session(QStringLiteral("ofc1"));
+  AuthorTables(session.db());
   QTemporaryDir tmp;
 
   auto* bench = new TfrmMarcDown;
@@ -173,9 +147,10 @@ int main(int argc, char** argv) {
       op();
       const double wall = t.nsecsElapsed() / 1e9;
       std::printf("%-34s %8d %9.3f %9.3f %12.2f\n", name, n, wall, CpuSeconds() - cpu, wall * 1e6 / n);
-      if (!dialogs.last.startsWith(QStringLiteral("일괄")) && !dialogs.last.startsWith(QStringLiteral("DLS")) &&
-          !dialogs.last.startsWith(QStringLiteral("저자기호")) && !dialogs.last.startsWith(QStringLiteral("작업완료")))
-        std::printf("  (ended with: %s)\n", qPrintable(dialogs.last.left(200)));
+      const QString last = dialogs.last();
+      if (!last.startsWith(QStringLiteral("일괄")) && !last.startsWith(QStringLiteral("DLS")) &&
+          !last.startsWith(QStringLiteral("저자기호")) && !last.startsWith(QStringLiteral("작업완료")))
+        std::printf("  (ended with: %s)\n", qPrintable(last.left(200)));
       std::fflush(stdout);
     };
 
@@ -252,7 +227,5 @@ int main(int argc, char** argv) {
     time("registration numbers and prices", [&] { reg->Button2Click(); });
   }
   delete bench;
-  delete DataModule2;
-  DataModule2 = nullptr;
   return 0;
 }

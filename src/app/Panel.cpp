@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,23 @@ QListWidget* NewCheckList(QWidget* parent, const QStringList& items, QSize cell,
   list->setGridSize(cell);
   for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(cell - QSize(4, 2));
   return list;
+}
+
+QDateEdit* NewDatePicker(QWidget* parent, const QDate& date) {
+  auto* d = new QDateEdit(date, parent);
+  d->setCalendarPopup(true);
+  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  return d;
+}
+
+void UpperCaseInput(QLineEdit* edit) {
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+    const QString upper = typed.toUpper();
+    if (upper == typed) return;
+    const int at = edit->cursorPosition();
+    edit->setText(upper);
+    edit->setCursorPosition(at);
+  });
 }
 
 QLineEdit* NewPasswordEdit(QWidget* parent) {

@@ -1,6 +1,7 @@
 #pragma once
 // Edit panels: the widget helpers every window uses, and one binding table between a panel's widgets
 // and a row's columns that serves load and save alike, so that the two halves cannot drift apart.
+#include <QDate>
 #include <QMap>
 #include <QSize>
 #include <QString>
@@ -10,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -38,6 +40,19 @@ void SetMemoText(QPlainTextEdit* memo, const QString& text);
 // along the flow (0 = left to right, 1 = top to bottom); every cell is tall enough for its box.
 QListWidget* NewCheckList(QWidget* parent, const QStringList& items, QSize cell = {}, int flow = 0);
 
+// A date box with its calendar, showing yyyy-MM-dd.
+QDateEdit* NewDatePicker(QWidget* parent, const QDate& date = QDate(2000, 1, 1));
+
+// The box turns what is typed into capitals as it is typed, the cursor staying where it was.
+void UpperCaseInput(QLineEdit* edit);
+
+// The widget with its object name set (the name findChild looks for).
+template <class T>
+T* Named(T* widget, const char* name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
 // A password box: typed text hidden; a stored password is never put into it, only hinted by a mask.
 QLineEdit* NewPasswordEdit(QWidget* parent);
 void ShowStoredPassword(QLineEdit* edit, const QString& masked);
@@ -61,11 +76,7 @@ class PanelBinding {
   // Ticked is stored as `on`, unticked as `off`; a stored value ticks the box when it equals `on`.
   PanelBinding& check(const QString& column, QCheckBox* w, const QString& on, const QString& off = {},
                       Mode mode = LoadAndSave);
-  // A list of unticked check items. With a cell size the items stand in columns of that size, filled
-// along the flow (0 = left to right, 1 = top to bottom); every cell is tall enough for its box.
-QListWidget* NewCheckList(QWidget* parent, const QStringList& items, QSize cell = {}, int flow = 0);
-
-// A password box: the stored value shows only as the mask; the typed text is saved (empty: keep).
+  // A password box: the stored value shows only as the mask; the typed text is saved (empty: keep).
   PanelBinding& password(const QString& column, QLineEdit* w, const QString& mask);
   // Any other widget: its own load and save.
   PanelBinding& custom(const QString& column, std::function<void(const QString&)> load,

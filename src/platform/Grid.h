@@ -20,6 +20,12 @@
 //
 // The grid is a QTableView: column widths, hidden key columns (hideColumn), selection behaviour and
 // edit triggers are Qt's own calls. Hidden columns are exported but not printed.
+//
+// Rows filtered out by a title cell's filter drop-down stay in the grid but are not rows of it while
+// the filter holds: rowCount, cell, checkedRows, the title box, export and print see the rows shown,
+// so an action never reaches a row the user cannot see. A new listing (resetRows, fill, beginListing)
+// drops the filter. Columns moved by dragging their titles keep their numbers; export and print follow
+// the order shown. Rows moved by dragging keep their texts and ticks, and the running numbers follow.
 #include <QColor>
 #include <QList>
 #include <QPair>
@@ -100,6 +106,10 @@ class Grid : public QTableView {
   // A check box in every row's column 0; titleBox adds one in column 0's title cell that ticks
   // every row (or unticks them all when every row is ticked). Column 0 may still hold a text.
   void setCheckColumn(bool on, bool titleBox = true);
+  // Alone: the title cell's box is ticked and unticked by itself and ticks no row.
+  enum class TitleBox { None, TicksAll, Alone };
+  void setCheckColumn(bool on, TitleBox titleBox);
+  bool isTitleBoxChecked() const;  // of an Alone box
   bool hasCheckColumn() const;
   bool isChecked(int row) const;
   void setChecked(int row, bool checked);
@@ -128,8 +138,11 @@ class Grid : public QTableView {
   // was listed the grid keeps one empty row and, with showEmptyMessage, "검색결과가 없습니다. " is
   // shown. Returns the number of rows listed.
   int endListing(int numberCol, bool showEmptyMessage = true);
-  // Writes 1, 2, 3, ... into col of every row.
+  // Writes 1, 2, 3, ... into col of every row (rows filtered out too, in the grid's order), and keeps
+  // col as the running-number column that moved rows renumber.
   void numberRows(int col);
+  void setNumberColumn(int col);
+  int numberColumn() const;  // -1: none
   static QString emptyResultText();  // "검색결과가 없습니다. "
 
   // ---- editing ----
@@ -139,6 +152,17 @@ class Grid : public QTableView {
   bool isColumnEditable(int col) const;
   // Edits of col pick from a drop-down list of these items (typing another text is allowed).
   void setColumnItems(int col, const QStringList& items);
+  QStringList columnItems(int col) const;
+  // How a column's cells are edited: ReadOnly; Text (a line, or with items a drop-down that also takes
+  // a typed text); List (a drop-down of the column's items and nothing else, stored as soon as one is
+  // picked); Memo (several lines in a box that drops down over the cells below); Spin (whole numbers,
+  // with the arrows and the Up and Down keys to count); Number (numbers, as setColumnNumeric). A text
+  // that does not fit the editor never goes into the cell (see setColumnNumeric).
+  enum class Editor { ReadOnly, Text, List, Memo, Spin, Number };
+  void setColumnEditor(int col, Editor editor);
+  Editor columnEditor(int col) const;
+  // One editor per column from column 0 on: a window's column table.
+  void setColumnEditors(const QList<Editor>& editors);
   // Edits of col take numbers only (thousands may be grouped): a key that makes no number is refused
   // with a message naming the column, and a text that is no number never goes into the cell.
   void setColumnNumeric(int col, bool numeric = true);
@@ -170,6 +194,53 @@ class Grid : public QTableView {
   using SortKey = QPair<int, Qt::SortOrder>;
   void sortRows(const QList<SortKey>& keys);
 
+  // ---- filter drop-downs ----
+  // A drop-down in col's title cell lists "(All)" and the column's values, each with a check box:
+  // ticking values shows only the rows holding one of them, "(All)" shows every row again. The values
+  // offered are those handed in (setColumnFilterValues), else the column's items, else the distinct
+  // texts the column holds.
+  void setColumnFilter(int col, bool on = true);
+  bool hasColumnFilter(int col) const;
+  void setColumnFilterValues(int col, const QStringList& values);
+  QStringList filterChoices(int col) const;
+  // Shows only the rows whose col holds one of values (none: the column filters nothing), as ticking
+  // them in the drop-down does; filters of several columns all hold.
+  void setFilter(int col, const QStringList& values);
+  QStringList filterValues(int col) const;
+  void clearFilter();
+  bool isFiltered() const;
+  // Rows in the grid, filtered out or not.
+  int allRowCount() const;
+  // Opens col's drop-down below its title cell, as a click on its arrow does.
+  void openFilter(int col);
+  static QString allValuesText();  // "(All)"
+
+  // ---- search footer ----
+  // A search bar under the rows: a text, next and previous, match case and whole cell. Typing looks
+  // from the current cell on; next and previous from the cell after or before it, round the end.
+  void setSearchFooter(bool shown);
+  bool hasSearchFooter() const;
+  QWidget* searchFooter() const;
+  struct FindOptions {
+    bool matchCase = false;
+    bool wholeCell = false;
+    bool backwards = false;
+    bool fromCurrent = false;  // the current cell itself may be the one found
+  };
+  // Makes the next shown cell holding text current (rows and columns as shown); false when none does.
+  bool findText(const QString& text, const FindOptions& options);
+  // As the view's own, and clear of the search bar.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+  // ---- moving ----
+  // Columns move by dragging their titles; code still names them by their numbers.
+  void setColumnsMovable(bool movable);
+  // Rows move by dragging their running-number cell (numberColumn).
+  void setRowsMovable(bool movable);
+  bool rowsMovable() const;
+  // Moves a row so that it becomes row to; the running numbers are written anew.
+  void moveRow(int from, int to);
+
   // ---- export and print ----
   // Columns written as text by exportXls even where they hold digits (ISBN columns).
   void setTextColumns(const QSet<int>& cols);
@@ -184,7 +255,10 @@ class Grid : public QTableView {
   int writeXls(const QString& fileName) const;
   // The grid print: preview "Print overview" (fit to page, landscape), printer dialog, print of the
   // shown columns in the chosen orientation, with the page texts on every page. False when cancelled.
+  // Where the columns need more than a page's width at a readable size, they go over several pages,
+  // the key columns (the check box, the running number and those set here) on every one.
   bool print(const Printing::PageTexts& pageTexts = {});
+  void setPrintKeyColumns(const QList<int>& cols);
 
   // ---- popup menu ----
   void setPopupMenu(QMenu* menu);  // not owned
@@ -206,19 +280,31 @@ class Grid : public QTableView {
   void checkToggled(int row, bool checked);
   // The user clicked the title box; every row now has this state.
   void allCheckedToggled(bool checked);
+  // The user clicked a title box that stands alone.
+  void titleBoxToggled(bool checked);
   void currentCellChanged(int row, int col);
   void popupRequested(const QPoint& globalPos);
+  // The rows shown changed with a filter.
+  void filterChanged();
+  // The user dragged a row to another place.
+  void rowMoved(int from, int to);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void updateGeometries() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool rightButtonRule() const;
   void headerClicked(int section);
+  int footerHeight() const;
+  int dropRowAt(const QPoint& pos) const;
+  QList<int> shownColumns(bool withHidden) const;
 
   GridModel* model_;
   QMenu* popup_ = nullptr;
@@ -227,4 +313,13 @@ class Grid : public QTableView {
   QList<SortKey> sortKeys_;
   bool rightPressed_ = false;
   int listed_ = 0;
+  int numberCol_ = -1;
+  QList<int> printKeys_;
+  QWidget* footer_ = nullptr;
+  bool inGeometries_ = false;
+  bool rowsMovable_ = false;
+  int dragRow_ = -1;  // the row pressed on its number, while rows move
+  QPoint dragStart_;
+  bool dragging_ = false;
+  int dropAt_ = -1;  // where the dragged row would go: before this row (rowCount: at the end)
 };

@@ -1,5 +1,7 @@
 #include "platform/Printing.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -83,16 +85,18 @@ void paintTable(const Table& t, QPrinter* printer) {
   beginOrThrow(p, *printer);
   const QRect page(0, 0, printer->width(), printer->height());
 
-  // Work in screen pixels, scaled so that all columns fill the page width.
+  // Work in screen pixels, scaled so that all columns fill the page width, unless the texts would
+  // then be smaller than can be read.
   int total = 0;
   for (int w : t.widths) total += std::max(w, 0);
   if (total <= 0) total = 1;
-  const double scale = double(page.width()) / total;
+  const int fontPixels = std::max(1, QFontInfo(t.font).pixelSize());
+  const double readable = kMinPrintPoints / 72.0 * printer->logicalDpiY() / fontPixels;
+  const double scale = std::max(double(page.width()) / total, readable);
   p.scale(scale, scale);
   QFont font = t.font;
-  font.setPixelSize(std::max(1, QFontInfo(t.font).pixelSize()));
+  font.setPixelSize(fontPixels);
   p.setFont(font);
-  const QFontMetrics fm(font, printer);
   const int rowHeight = QFontMetrics(t.font).height() + 6;
   QFont titleFont = font;
   titleFont.setPixelSize(font.pixelSize() * 8 / 5);
@@ -106,9 +110,45 @@ void paintTable(const Table& t, QPrinter* printer) {
   const int bodyRows = pageRows - 1;
   const QPen line(QColor(160, 160, 160), 0);
 
-  auto drawRow = [&](int y, int row) {
-    int x = 0;
+  // The columns of each page across: all of them when they fit, else the key columns and as many of
+  // the others as fit beside them.
+  QList<QList<int>> bands;
+  {
+    QList<int> keys;
+    int keysWidth = 0;
+    for (int i : t.keyColumns)
+      if (i >= 0 && i < t.columns.size() && !keys.contains(i)) {
+        keys << i;
+        keysWidth += std::max(t.widths.value(i), 0);
+      }
+    std::sort(keys.begin(), keys.end());
+    if (keysWidth > pageWidth / 2) {  // keys that would leave no room are not repeated
+      keys.clear();
+      keysWidth = 0;
+    }
+    QList<int> band;
+    int used = 0;
     for (int i = 0; i < t.columns.size(); ++i) {
+      const int w = std::max(t.widths.value(i), 0);
+      if (keys.contains(i)) continue;
+      if (!band.isEmpty() && keysWidth + used + w > pageWidth) {
+        bands << band;
+        band.clear();
+        used = 0;
+      }
+      band << i;
+      used += w;
+    }
+    if (!band.isEmpty() || bands.isEmpty()) bands << band;
+    for (QList<int>& b : bands) {
+      b += keys;
+      std::sort(b.begin(), b.end());
+    }
+  }
+
+  auto drawRow = [&](int y, int row, const QList<int>& band) {
+    int x = 0;
+    for (int i : band) {
       const int w = std::max(t.widths.value(i), 0);
       if (w == 0) continue;
       const QRect cell(x, y, w, rowHeight);
@@ -117,7 +157,7 @@ void paintTable(const Table& t, QPrinter* printer) {
       p.drawRect(cell);
       p.setPen(Qt::black);
       QRect textRect = cell.adjusted(3, 0, -3, 0);
-      if (t.checkColumn && i == 0 && row >= 0) {
+      if (t.checkColumn && i == 0 && row >= 0 && (!t.boxed || t.boxed(row))) {
         const int side = std::min(rowHeight - 8, w - 6);
         const QRect box(cell.left() + 3, cell.top() + (rowHeight - side) / 2, side, side);
         p.drawRect(box);
@@ -150,15 +190,21 @@ void paintTable(const Table& t, QPrinter* printer) {
     }
   };
 
-  const int pages = std::max(1, (t.rows + bodyRows - 1) / bodyRows);
-  for (int pg = 0; pg < pages; ++pg) {
-    if (pg > 0) printer->newPage();
-    drawPageTexts(pg, pages);
-    drawRow(headHeight, -1);
-    for (int i = 0; i < bodyRows; ++i) {
-      const int row = pg * bodyRows + i;
-      if (row >= t.rows) break;
-      drawRow(headHeight + (i + 1) * rowHeight, row);
+  // Each page of rows with its pages across, one after the other.
+  const int rowPages = std::max(1, (t.rows + bodyRows - 1) / bodyRows);
+  const int pages = rowPages * static_cast<int>(bands.size());
+  int pg = 0;
+  for (int rp = 0; rp < rowPages; ++rp) {
+    for (const QList<int>& band : bands) {
+      if (pg > 0) printer->newPage();
+      drawPageTexts(pg, pages);
+      drawRow(headHeight, -1, band);
+      for (int i = 0; i < bodyRows; ++i) {
+        const int row = rp * bodyRows + i;
+        if (row >= t.rows) break;
+        drawRow(headHeight + (i + 1) * rowHeight, row, band);
+      }
+      ++pg;
     }
   }
   p.end();

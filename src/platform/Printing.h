@@ -50,14 +50,20 @@ struct Table {
   QList<Qt::Alignment> alignments;  // per entry of columns; empty: all left
   int rows = 0;
   bool checkColumn = false;  // columns[0] is column 0 with a check box per row
+  // Entries of columns printed on every page when the columns need more than one page's width.
+  QList<int> keyColumns;
   std::function<QString(int row, int col)> cell;
   std::function<bool(int row)> checked;
+  std::function<bool(int row)> boxed;  // whether a row has its box (none: every row)
   QFont font;
   PageTexts page;
 };
 
 // The grid print: the preview titled "Print overview", fit to the page width, landscape; when
-// confirmed, the printer dialog; when that is confirmed, the print in the orientation chosen.
+// confirmed, the printer dialog; when that is confirmed, the print in the orientation chosen. Texts are
+// never printed smaller than kMinPrintPoints: columns that would need it go over several pages side by
+// side, each page with the key columns, page by page of rows.
+constexpr double kMinPrintPoints = 8.0;
 // False when a dialog was cancelled. Throws AppError when the printer cannot start the job.
 bool printTable(const Table& table, QWidget* parent);
 // Draws the table onto the printer's pages (titles repeated on each page).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -95,9 +96,17 @@ class InputFilter : public QObject {
   }
 };
 
+// User input reaches only the thread that runs the windows; a transaction of another thread (a second
+// station in a test, say) has no input to keep out, and the gate's state is the window thread's alone.
+bool OnWindowThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
 }  // namespace
 
 void opened(const void* connection) {
+  if (!OnWindowThread()) return;
   State& s = state();
   if (s.open.empty()) {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -111,6 +120,7 @@ void opened(const void* connection) {
 }
 
 void closed(const void* connection) {
+  if (!OnWindowThread()) return;
   State& s = state();
   s.open.erase(std::remove_if(s.open.begin(), s.open.end(), [&](const Open& o) { return o.connection == connection; }),
                s.open.end());
@@ -121,9 +131,10 @@ void closed(const void* connection) {
   }
 }
 
-bool active() { return !state().open.empty(); }
+bool active() { return OnWindowThread() && !state().open.empty(); }
 
 bool foreign(const void* connection) {
+  if (!OnWindowThread()) return false;
   const State& s = state();
   for (const Open& o : s.open)
     if (o.connection == connection) return s.depth > o.depth;
@@ -138,7 +149,11 @@ void pump() {
   QCoreApplication::processEvents(active() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
 }
 
-Delivery::Delivery() { ++state().depth; }
-Delivery::~Delivery() { --state().depth; }
+Delivery::Delivery() : counted_(OnWindowThread()) {
+  if (counted_) ++state().depth;
+}
+Delivery::~Delivery() {
+  if (counted_) --state().depth;
+}
 
 }  // namespace TransactionGate

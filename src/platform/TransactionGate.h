@@ -36,6 +36,9 @@ class Delivery {
   ~Delivery();
   Delivery(const Delivery&) = delete;
   Delivery& operator=(const Delivery&) = delete;
+
+ private:
+  bool counted_;  // events of other threads do not count
 };
 
 }  // namespace TransactionGate

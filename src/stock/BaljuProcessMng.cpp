@@ -116,6 +116,12 @@ void TfrmBaljuProcessMng::buildGrids() {
   // Only the supplier columns store what is typed.
   Stock::SetUpLineGrid(g, Titles(), {kNo, kIsbn, kTitle, kIdx, kKey, {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo}},
                        true);
+  // The suppliers are picked from the names in the lines, which their title cells also filter by.
+  for (int c : {kBaljucom, kBaljucom2, kBaljucom3}) {
+    g->setColumnEditor(c, Grid::Editor::List);
+    g->setColumnFilter(c);
+  }
+  g->setSearchFooter(true);
   PopupMenu1 = new QMenu(this);
   PopupMenu1->addAction(QStringLiteral("품절/사유수정"), this, &TfrmBaljuProcessMng::N1Click);
   g->setPopupMenu(PopupMenu1);

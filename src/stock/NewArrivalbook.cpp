@@ -103,6 +103,9 @@ void TfrmNewArrivalbook::buildGrid() {
   g->setCheckColumn(true, true);
   g->setEditable(true);
   for (int c : {kCheck, kNo}) g->setColumnEditable(c, false);
+  // Rows move by their running number, which follows them.
+  g->setNumberColumn(kNo);
+  g->setRowsMovable(true);
   g->setColumnAlignment(kPrice, Qt::AlignRight | Qt::AlignVCenter);
   g->setTextColumns({kIsbn});
   g->resetRows();

@@ -74,6 +74,10 @@ void TfrmOrderMng::buildGrid() {
   g->setColumnEditable(kIdx, false);
   for (int c : {kAmount, kPrice, kPriceWon, kMaeipRate, kMaeipPrice}) g->setColumnNumeric(c);
   g->hideColumn(kIdx);
+  // The supplier is picked from the names, which its title cell also filters by.
+  g->setColumnEditor(kBaljucom, Grid::Editor::List);
+  g->setColumnFilter(kBaljucom);
+  g->setSearchFooter(true);
   g->setTextColumns({kIsbn});
   g->resetRows();
   g->setColumnWidth(kCheck, 28);
@@ -247,7 +251,7 @@ void TfrmOrderMng::AdvGlassButton2Click() {
         }
       },
       {}, QStringLiteral("삭제처리실패.\r\r%1"));
-  if (g->rowCount() == 0) g->resetRows();
+  if (g->allRowCount() == 0) g->resetRows();  // lines a filter hides stay
   if (ok) Dialogs::message(QString::number(deleted) + QStringLiteral(" 건 삭제."));
 }
 

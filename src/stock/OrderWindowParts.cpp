@@ -54,6 +54,7 @@ void SetUpLineGrid(Grid* g, const QStringList& titles, const LineGridColumns& c,
   g->setCheckColumn(true, titleBox);
   EditableExcept(g, {0, c.no, c.idx, c.key});
   g->setTextColumns({c.isbn});
+  g->setPrintKeyColumns({c.isbn, c.title});
   g->resetRows();
   g->setColumnWidth(0, 28);
   g->setColumnWidth(c.no, 36);

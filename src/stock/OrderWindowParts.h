@@ -39,7 +39,8 @@ struct LineGridColumns {
 };
 // A line grid: the titles, a box per row in column 0 (and one in the title cell that ticks every row
 // when titleBox), every column editable but the box, the number and the row keys, the ISBN exported as
-// text, one empty row, and the widths of the box, the number, the ISBN, the title and the times.
+// text and printed with the title on every page, one empty row, and the widths of the box, the number,
+// the ISBN, the title and the times.
 void SetUpLineGrid(Grid* grid, const QStringList& titles, const LineGridColumns& columns, bool titleBox);
 
 // The texts of the ticked rows, whole rows in grid order.

@@ -40,15 +40,31 @@ TfrmOrderprocessMng::TfrmOrderprocessMng(QWidget* parent) : WorkWindow(parent) {
   FormCreate();
 }
 
+namespace {
+using E = Grid::Editor;
+// How the line grid's cells are edited, column by column: the suppliers are typed; the box, the number
+// and the row keys are never typed into.
+const QList<Grid::Editor> kLineEditors = {
+    E::ReadOnly, E::ReadOnly, E::Memo, E::Memo, E::Text, E::Text, E::Text, E::Memo, E::Memo,
+    E::Memo,     E::Memo,     E::Memo, E::Number, E::Spin, E::Text, E::Text, E::Text, E::Text,
+    E::Text,     E::Text,     E::Spin, E::Text, E::Spin, E::ReadOnly, E::ReadOnly};
+}  // namespace
+
 void TfrmOrderprocessMng::build() {
   AdvColumnGrid1 = new Grid(this);
   Stock::SetUpListGrid(AdvColumnGrid1, ListTitles(), {32, 150, 120, 100});
 
   Grid* g = AdvColumnGrid2 = new Grid(this);
-  // The title cell's box ticks no rows, so the grid carries none. Only the supplier columns store
-  // what is typed.
+  // Only the supplier columns store what is typed.
   Stock::SetUpLineGrid(g, Titles(), {kNo, kIsbn, kTitle, kIdx, kKey, {kRegdate, kBalju, kBalju2, kBalju3, kIpgo, kChulgo}},
                        false);
+  // The title cell's box ticks no rows.
+  g->setCheckColumn(true, Grid::TitleBox::Alone);
+  g->setColumnEditors(kLineEditors);
+  for (int c : {kBaljucom, kBaljucom2, kBaljucom3}) {
+    g->setColumnFilter(c);
+    g->setColumnFilterValues(c, Stock::DesignSupplierList());
+  }
   g->setSortable(true);
   g->hideColumn(kIdx);
   g->hideColumn(kKey);

@@ -84,6 +84,11 @@ void TfrmPayment::buildGrids() {
   g->setColumnEditable(kPayment, false);
   g->setColumnEditable(kPaymentDate, false);
   g->setColumnItems(Lines::kEmergency, {QString(), QStringLiteral("긴급")});
+  // The suppliers are picked from the names, which their title cells also filter by.
+  for (int c : {Lines::kBaljucom, Lines::kBaljucom2, Lines::kBaljucom3, Lines::kEmergency}) g->setColumnEditor(c, Grid::Editor::List);
+  for (int c : {Lines::kBaljucom, Lines::kBaljucom2, Lines::kBaljucom3}) g->setColumnFilter(c);
+  g->setColumnEditor(Lines::kPrice, Grid::Editor::Number);
+  g->setColumnEditor(Lines::kAmount, Grid::Editor::Spin);
   g->hideColumn(Lines::kIdx);
   g->hideColumn(Lines::kKey);
 }

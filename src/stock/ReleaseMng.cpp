@@ -75,6 +75,17 @@ void TfrmReleaseMng::buildActions() {
   RadioGroup2->setItemIndex(0);
 }
 
+namespace {
+using E = Grid::Editor;
+// How the line grid's cells are edited, column by column; the box, the number and the row keys are
+// never typed into.
+const QList<Grid::Editor> kLineEditors = {
+    E::ReadOnly, E::ReadOnly, E::Memo, E::Memo, E::List, E::List, E::List, E::Memo, E::Text,
+    E::Spin,     E::Text,     E::Spin, E::Text, E::Text, E::Memo, E::Memo, E::Memo, E::Memo,
+    E::Text,     E::Text,     E::Number, E::Text, E::Spin, E::Text, E::Text, E::List, E::Text,
+    E::Text,     E::Text,     E::Text, E::ReadOnly, E::ReadOnly, E::Text, E::Text, E::Text};
+}  // namespace
+
 void TfrmReleaseMng::buildGrids() {
   AdvColumnGrid1 = new Grid(this);
   Stock::SetUpListGrid(AdvColumnGrid1, ListTitles(), {32, 170, 50, 0});
@@ -87,6 +98,9 @@ void TfrmReleaseMng::buildGrids() {
   g->setSortable(true);
   g->setColumnItems(kEmergency, {QString(), QStringLiteral("긴급")});
   g->setColumnNumeric(kChulgoAmount);
+  g->setColumnEditors(kLineEditors);
+  for (int c : {kBaljucom, kBaljucom2, kBaljucom3}) g->setColumnFilter(c);  // by the supplier names
+  g->setSearchFooter(true);
 }
 
 void TfrmReleaseMng::buildLayout() {

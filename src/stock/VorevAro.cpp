@@ -97,6 +97,9 @@ void TfrmVorevAro::buildGrid() {
   g->setEditable(true);
   for (int c : {kCheck, kNo, kIdx}) g->setColumnEditable(c, false);
   for (int c : {kStock, kPrice}) g->setColumnNumeric(c);
+  // Columns move by their titles; the operations still read each by its number.
+  g->setColumnsMovable(true);
+  g->setSearchFooter(true);
   // A moved column keeps its number: every operation reads the same value wherever it is shown.
   g->horizontalHeader()->setSectionsMovable(true);
   g->setTextColumns({kMngcode});

@@ -89,6 +89,17 @@ void TfrmkumsuList::buildActions() {
   Memo1->setFixedHeight(Memo1->fontMetrics().height() * 4 + 12);
 }
 
+namespace {
+using E = Grid::Editor;
+// How the line grid's cells are edited, column by column; the box, the number and the row keys are
+// never typed into.
+const QList<Grid::Editor> kLineEditors = {
+    E::ReadOnly, E::ReadOnly, E::Memo, E::Memo, E::List,  E::Text, E::Text,   E::Memo, E::Text,
+    E::Spin,     E::Text,     E::Text, E::Memo, E::Memo,  E::Memo, E::Memo,   E::Text, E::Text,
+    E::Number,   E::Text,     E::Spin, E::Text, E::List,  E::Text, E::Text,   E::Text, E::Text,
+    E::Text,     E::Spin,     E::ReadOnly, E::ReadOnly, E::Text, E::Text, E::Text, E::Text, E::Text};
+}  // namespace
+
 void TfrmkumsuList::buildGrids() {
   AdvColumnGrid1 = new Grid(this);
   Stock::SetUpListGrid(AdvColumnGrid1, ListTitles(), {48, 120, 40, 150});
@@ -104,6 +115,8 @@ void TfrmkumsuList::buildGrids() {
   g->setSortable(true);
   g->setColumnItems(kBaljucom, Stock::DesignSupplierList());
   g->setColumnItems(kEmergency, {QString(), QStringLiteral("긴급")});
+  g->setColumnEditors(kLineEditors);
+  g->setColumnFilter(kBaljucom);  // by the supplier list
   AdvPopupMenu1 = new QMenu(this);
   AdvPopupMenu1->addAction(QStringLiteral("도서정보수정"), this, &TfrmkumsuList::N1Click);
   g->setPopupMenu(AdvPopupMenu1);

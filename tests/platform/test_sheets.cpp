@@ -2,11 +2,8 @@
 // built here, the grid export read back by python3-xlrd, and SheetWriter read back by
 // SheetReader.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/inotify.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -28,6 +25,7 @@
 #include "platform/SheetFormat.h"
 #include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
+#include "support/SmallDisk.h"
 #include "support/TestDb.h"
 #include "support/XmlEventLog.h"
 #include "platform/XlsWriter.h"
@@ -910,8 +908,6 @@ TEST(SheetWriter, ReplacesAnExportInOneStep) {
 }
 
 TEST(SheetWriter, FullDiskSaysNoSpaceAndKeepsTheOldFile) {
-  // A 64 KB file system of its own, mounted in a child process's private mount namespace (needs
-  // root, as ./test.sh runs here).
   QTemporaryDir dir;
   QList<QStringList> rows;
   for (int r = 0; r < 3000; ++r) {
@@ -919,49 +915,29 @@ TEST(SheetWriter, FullDiskSaysNoSpaceAndKeepsTheOldFile) {
     for (int c = 0; c < 4; ++c) row << QString::number(qHash(r * 4 + c, 7u), 16) + QString::number(qHash(r, 11u), 16);
     rows << row;
   }
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(fds[0]);
+  QString why;
+  const auto got = TestKit::OnSmallDisk(dir.path(), [&] {
     QStringList out;
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0) {
-      out << QStringLiteral("skip: no tmpfs of our own (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
-    } else {
-      const QString xlsx = dir.filePath("list.xlsx"), xls = dir.filePath("list.xls");
-      writeOld(xlsx);
-      writeOld(xls);
-      for (const QString& path : {xlsx, xls}) {
-        try {
-          if (path == xlsx)
-            SheetWriter::write(path, rows);
-          else
-            XlsWriter::write(path, QStringLiteral("ResultSheet"), rows);
-          out << QStringLiteral("written");
-        } catch (const AppError& e) {
-          out << e.message();
-        }
-        out << QString::fromLatin1(contents(path));
+    const QString xlsx = dir.filePath("list.xlsx"), xls = dir.filePath("list.xls");
+    writeOld(xlsx);
+    writeOld(xls);
+    for (const QString& path : {xlsx, xls}) {
+      try {
+        if (path == xlsx)
+          SheetWriter::write(path, rows);
+        else
+          XlsWriter::write(path, QStringLiteral("ResultSheet"), rows);
+        out << QStringLiteral("written");
+      } catch (const AppError& e) {
+        out << e.message();
       }
-      out << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ');
+      out << QString::fromLatin1(contents(path));
     }
-    const QByteArray text = out.join(u'\n').toUtf8();
-    (void)!write(fds[1], text.constData(), static_cast<size_t>(text.size()));
-    _exit(0);
-  }
-  close(fds[1]);
-  QByteArray got;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  if (got.startsWith("skip")) GTEST_SKIP() << got.toStdString();
-  EXPECT_EQ(QString::fromUtf8(got).split(u'\n'),
+    out << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ');
+    return out;
+  }, &why);
+  if (!got) GTEST_SKIP() << why.toStdString();
+  EXPECT_EQ(*got,
             QStringList({QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(dir.filePath("list.xlsx")),
                          "old",
                          QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(dir.filePath("list.xls")),

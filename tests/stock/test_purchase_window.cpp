@@ -340,11 +340,14 @@ TEST_F(PurchaseWindowTest, PrintsTitleDateAndPagesAndExports) {
   EXPECT_EQ(printing.previewTitles, QStringList{"Print overview"});
   const QString text = ScriptedPrinting::pdfText(printing.jobs[0]);
   const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
-  ASSERT_EQ(pages.size(), 2) << text.toStdString();
-  for (int p = 0; p < 2; ++p) {
+  // The 35 columns at a readable size go over several pages across, each with the ISBN and the title.
+  ASSERT_GE(pages.size(), 4) << text.toStdString();
+  const int n = static_cast<int>(pages.size());
+  for (int p = 0; p < n; ++p) {
     EXPECT_TRUE(pages[p].contains("도 서 주 문 서")) << p;
     EXPECT_TRUE(pages[p].contains("05/03/2024")) << p;
-    EXPECT_TRUE(pages[p].trimmed().endsWith(QString("%1/2").arg(p + 1))) << pages[p].right(80).toStdString();
+    EXPECT_TRUE(pages[p].contains("ISBN") && pages[p].contains("서명")) << p;
+    EXPECT_TRUE(pages[p].trimmed().endsWith(QString("%1/%2").arg(p + 1).arg(n))) << pages[p].right(80).toStdString();
   }
   ScriptedPrinting::pdfToPng(printing.jobs[0], StockTest::PngPath("TfrmBaljuProcessMng_print"));
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include "platform/AppError.h"
@@ -22,6 +24,27 @@ QString SourcePath(const QString& relative) {
 }
 
 QString FixturePath(const QString& relative) { return SourcePath(QStringLiteral("tests/fixtures/") + relative); }
+
+YazRun YazLines(const QString& isoFile) {
+  YazRun r;
+  const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
+  if (yaz.isEmpty()) {
+    r.err = QStringLiteral("yaz-marcdump is missing (Debian package yaz)");
+    return r;
+  }
+  QProcess p;
+  p.start(yaz, {"-f", "CP949", "-t", "UTF-8", "-o", "line", isoFile});
+  if (!p.waitForFinished(30000)) {
+    p.kill();
+    p.waitForFinished();
+    r.err = QStringLiteral("yaz-marcdump has not ended after 30 s");
+    return r;
+  }
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
 
 ScopedClock::ScopedClock(const QDateTime& fixed) { set(fixed); }
 ScopedClock::ScopedClock(std::function<QDateTime()> source) { Clock::set(std::move(source)); }

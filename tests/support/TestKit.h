@@ -1,14 +1,18 @@
 #pragma once
 // What every test program may use: readable Qt texts in failures, the source tree, a fixed clock
-// that resets itself, and pictures of windows for a person to look at.
+// that resets itself, the windows left open, another program's reading of our ISO 2709 files, and
+// pictures of windows for a person to look at.
+#include <QApplication>
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <ostream>
 
 class QImage;
-class QWidget;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
@@ -33,6 +37,34 @@ class ScopedClock {
   ScopedClock& operator=(const ScopedClock&) = delete;
   void set(const QDateTime& fixed);
 };
+
+// The open top-level windows that are a T (hidden ones included).
+template <class T>
+QList<T*> OpenWindows() {
+  QList<T*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (T* t = dynamic_cast<T*>(w)) out << t;
+  return out;
+}
+
+// Deletes the top-level windows of the given classes that a test left open; one that goes with another
+// is not deleted twice.
+template <class... Kinds>
+void DeleteWindows() {
+  QList<QPointer<QWidget>> open;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if ((dynamic_cast<Kinds*>(w) || ...)) open << w;
+  for (const QPointer<QWidget>& w : open) delete w.data();
+}
+
+// What yaz-marcdump makes of an ISO 2709 file in CP949, as lines of UTF-8 ("-o line"): its exit code
+// (-1, with the reason in err, when it is missing or has not ended after 30 s), its output and its
+// complaints.
+struct YazRun {
+  int exitCode = -1;
+  QString out, err;
+};
+YazRun YazLines(const QString& isoFile);
 
 // Where pictures go: build/screens/ (or $FOLIOARK_SCREENS_DIR).
 QString ScreensDir();

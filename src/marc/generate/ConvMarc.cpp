@@ -19,6 +19,7 @@
 
 #include "app/BatchRun.h"
 #include "app/DM.h"
+#include "app/Panel.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 
@@ -30,17 +31,6 @@ namespace {
 const QString kDone = QStringLiteral(" Complite update~~ ");
 
 QString Elapsed(const QElapsedTimer& t) { return QTime(0, 0).addMSecs(static_cast<int>(t.elapsed())).toString(QStringLiteral("HH:mm:ss")); }
-
-// Upper-case as it is typed.
-void UpperCaseInput(QLineEdit* e) {
-  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-    const QString up = t.toUpper();
-    if (up == t) return;
-    const int at = e->cursorPosition();
-    e->setText(up);
-    e->setCursorPosition(at);
-  });
-}
 }  // namespace
 
 TfrmConvMarc::TfrmConvMarc(QWidget* parent) : WorkWindow(parent) {
@@ -83,12 +73,8 @@ void TfrmConvMarc::buildControls() {
   Edit4->setReadOnly(true);
   Edit5->setText(QStringLiteral("0"));
   UpperCaseInput(Edit6);
-  DateTimePicker1 = new QDateEdit(this);
-  DateTimePicker2 = new QDateEdit(this);
-  for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  }
+  DateTimePicker1 = NewDatePicker(this);
+  DateTimePicker2 = NewDatePicker(this);
   ListBox1 = new QListWidget(this);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setReadOnly(true);

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/DM.h"
+#include "app/Panel.h"
 #include "marc/generate/HeldMarc.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -34,13 +35,6 @@ const QColor kTeal(0, 128, 128);
 
 int LineCount(const QPlainTextEdit* memo) { return static_cast<int>(SplitLines(memo->toPlainText()).size()); }
 
-QDateEdit* DatePicker(QWidget* parent) {
-  auto* d = new QDateEdit(parent);
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  return d;
-}
-
 QPlainTextEdit* Hint(QWidget* parent, const QStringList& lines) {
   auto* m = new QPlainTextEdit(lines.join(u'\n'), parent);
   m->setReadOnly(true);
@@ -48,14 +42,45 @@ QPlainTextEdit* Hint(QWidget* parent, const QStringList& lines) {
   return m;
 }
 
-void UpperCaseInput(QLineEdit* e) {
-  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-    const QString up = t.toUpper();
-    if (up == t) return;
-    const int at = e->cursorPosition();
-    e->setText(up);
-    e->setCursorPosition(at);
-  });
+const QStringList& IsbnHint() {
+  static const QStringList lines = {QStringLiteral("isbn은 1개에서 최대 약 100개까"), QStringLiteral("지"),
+                                    QStringLiteral("만 입력하세요.")};
+  return lines;
+}
+
+// A page of a list memo with its run and clear buttons and the hint under them.
+void ListPage(QWidget* page, QPlainTextEdit* memo, QPushButton* run, QPushButton* clear, QPlainTextEdit* hint) {
+  auto* g = new QGridLayout(page);
+  g->addWidget(memo, 0, 0, 3, 1);
+  g->addWidget(run, 0, 1);
+  g->addWidget(clear, 1, 1);
+  g->addWidget(hint, 2, 1);
+  memo->setMaximumHeight(110);
+}
+
+// A page of a date range with its search button, and below them the box for checked records only.
+void DateRangePage(QWidget* page, const QString& caption, QDateEdit* from, QDateEdit* to, QPushButton* search,
+                   QCheckBox* checkedOnly) {
+  auto* g = new QGridLayout(page);
+  g->addWidget(new QLabel(caption, page), 0, 0);
+  g->addWidget(from, 0, 1);
+  g->addWidget(new QLabel(QStringLiteral("~"), page), 0, 2);
+  g->addWidget(to, 0, 3);
+  g->addWidget(search, 0, 4);
+  g->addWidget(checkedOnly, 1, 1, 1, 3);
+  g->setColumnStretch(5, 1);
+}
+
+// "total n record n", then the buttons at the right.
+QHBoxLayout* CountsRow(QWidget* parent, QLabel* total, QLabel* shown, std::initializer_list<QPushButton*> buttons) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("total"), parent));
+  row->addWidget(total);
+  row->addWidget(new QLabel(QStringLiteral("record"), parent));
+  row->addWidget(shown);
+  row->addStretch();
+  for (QPushButton* b : buttons) row->addWidget(b);
+  return row;
 }
 }  // namespace
 
@@ -86,13 +111,13 @@ void TfrmCreateMarc::buildControls() {
   Label18 = new QLabel(QStringLiteral("040 tag를 체크하지 않으면 기본 \"ORVANTA\"으로 추가 됩니다."), this);
 
   PageControl1 = new QTabWidget(this);
-  DateTimePicker5 = DatePicker(this);
-  DateTimePicker6 = DatePicker(this);
+  DateTimePicker5 = NewDatePicker(this);
+  DateTimePicker6 = NewDatePicker(this);
   Button1 = button(QStringLiteral("등록일자검색"));
   Memo3 = memo();
   Button4 = button(QStringLiteral("ISBN일괄검색"));
   Button14 = button(QStringLiteral("Clear"));
-  Memo4 = Hint(this, {QStringLiteral("isbn은 1개에서 최대 약 100개까"), QStringLiteral("지"), QStringLiteral("만 입력하세요.")});
+  Memo4 = Hint(this, IsbnHint());
   Label7 = count();
   Label13 = count();
   Button2 = button(QStringLiteral("Next 10"));
@@ -115,17 +140,17 @@ void TfrmCreateMarc::buildControls() {
   Memo5 = memo();
   Button8 = button(QStringLiteral("ISBN일괄검색"));
   Button15 = button(QStringLiteral("Clear"));
-  Memo6 = Hint(this, {QStringLiteral("isbn은 1개에서 최대 약 100개까"), QStringLiteral("지"), QStringLiteral("만 입력하세요.")});
-  DateTimePicker1 = DatePicker(this);
-  DateTimePicker2 = DatePicker(this);
+  Memo6 = Hint(this, IsbnHint());
+  DateTimePicker1 = NewDatePicker(this);
+  DateTimePicker2 = NewDatePicker(this);
   Button7 = button(QStringLiteral("등록일자검색"));
   CheckBox2 = new QCheckBox(QStringLiteral("체크(완성)여부"), this);
   Memo7 = memo();
   Button10 = button(QStringLiteral("삭제 실행"));
   Button16 = button(QStringLiteral("Clear"));
   Memo8 = Hint(this, {QStringLiteral("삭제할 마크의 no는 1개에서 최"), QStringLiteral("대 "), QStringLiteral("약 500개까지만 입력하세요.")});
-  DateTimePicker3 = DatePicker(this);
-  DateTimePicker4 = DatePicker(this);
+  DateTimePicker3 = NewDatePicker(this);
+  DateTimePicker4 = NewDatePicker(this);
   Button12 = button(QStringLiteral("검색"));
   CheckBox1 = new QCheckBox(QStringLiteral("체크(완성)여부"), this);
   Label9 = count();
@@ -168,12 +193,7 @@ void TfrmCreateMarc::buildLayout() {
   byDate->addWidget(DateTimePicker6);
   byDate->addWidget(Button1);
   byDate->addStretch();
-  auto* byIsbn = new QGridLayout(page(PageControl1, QStringLiteral("ISBN검색")));
-  byIsbn->addWidget(Memo3, 0, 0, 3, 1);
-  byIsbn->addWidget(Button4, 0, 1);
-  byIsbn->addWidget(Button14, 1, 1);
-  byIsbn->addWidget(Memo4, 2, 1);
-  Memo3->setMaximumHeight(110);
+  ListPage(page(PageControl1, QStringLiteral("ISBN검색")), Memo3, Button4, Button14, Memo4);
 
   auto* builder = new QGridLayout;
   builder->addWidget(ComboBox1, 0, 0);
@@ -182,13 +202,7 @@ void TfrmCreateMarc::buildLayout() {
   builder->addWidget(Edit6, 1, 1);
   builder->addWidget(Label18, 2, 0, 1, 2);
 
-  auto* heldCounts = new QHBoxLayout;
-  heldCounts->addWidget(label(QStringLiteral("total")));
-  heldCounts->addWidget(Label7);
-  heldCounts->addWidget(label(QStringLiteral("record")));
-  heldCounts->addWidget(Label13);
-  heldCounts->addStretch();
-  heldCounts->addWidget(Button2);
+  QHBoxLayout* heldCounts = CountsRow(this, Label7, Label13, {Button2});
 
   auto* built = new QHBoxLayout;
   built->addWidget(label(QStringLiteral("ibno")));
@@ -214,43 +228,14 @@ void TfrmCreateMarc::buildLayout() {
   byKeyword->addWidget(Button9, 0, 2);
   byKeyword->addWidget(Memo9, 1, 0, 1, 3);
   Memo9->setMaximumHeight(80);
-  auto* storedIsbn = new QGridLayout(page(PageControl2, QStringLiteral("ISBN검색")));
-  storedIsbn->addWidget(Memo5, 0, 0, 3, 1);
-  storedIsbn->addWidget(Button8, 0, 1);
-  storedIsbn->addWidget(Button15, 1, 1);
-  storedIsbn->addWidget(Memo6, 2, 1);
-  Memo5->setMaximumHeight(110);
-  auto* regDate = new QGridLayout(page(PageControl2, QStringLiteral("등록일자검색")));
-  regDate->addWidget(label(QStringLiteral("마크등록일자")), 0, 0);
-  regDate->addWidget(DateTimePicker1, 0, 1);
-  regDate->addWidget(label(QStringLiteral("~")), 0, 2);
-  regDate->addWidget(DateTimePicker2, 0, 3);
-  regDate->addWidget(Button7, 0, 4);
-  regDate->addWidget(CheckBox2, 1, 1, 1, 3);
-  regDate->setColumnStretch(5, 1);
-  auto* remove = new QGridLayout(page(PageControl2, QStringLiteral("마크삭제")));
-  remove->addWidget(Memo7, 0, 0, 3, 1);
-  remove->addWidget(Button10, 0, 1);
-  remove->addWidget(Button16, 1, 1);
-  remove->addWidget(Memo8, 2, 1);
-  Memo7->setMaximumHeight(110);
-  auto* editDate = new QGridLayout(page(PageControl2, QStringLiteral("수정일검색")));
-  editDate->addWidget(label(QStringLiteral("수정일자선택")), 0, 0);
-  editDate->addWidget(DateTimePicker3, 0, 1);
-  editDate->addWidget(label(QStringLiteral("~")), 0, 2);
-  editDate->addWidget(DateTimePicker4, 0, 3);
-  editDate->addWidget(Button12, 0, 4);
-  editDate->addWidget(CheckBox1, 1, 1, 1, 3);
-  editDate->setColumnStretch(5, 1);
+  ListPage(page(PageControl2, QStringLiteral("ISBN검색")), Memo5, Button8, Button15, Memo6);
+  DateRangePage(page(PageControl2, QStringLiteral("등록일자검색")), QStringLiteral("마크등록일자"), DateTimePicker1,
+                DateTimePicker2, Button7, CheckBox2);
+  ListPage(page(PageControl2, QStringLiteral("마크삭제")), Memo7, Button10, Button16, Memo8);
+  DateRangePage(page(PageControl2, QStringLiteral("수정일검색")), QStringLiteral("수정일자선택"), DateTimePicker3,
+                DateTimePicker4, Button12, CheckBox1);
 
-  auto* storedCounts = new QHBoxLayout;
-  storedCounts->addWidget(label(QStringLiteral("total")));
-  storedCounts->addWidget(Label9);
-  storedCounts->addWidget(label(QStringLiteral("record")));
-  storedCounts->addWidget(Label15);
-  storedCounts->addStretch();
-  storedCounts->addWidget(Button13);
-  storedCounts->addWidget(Button3);
+  QHBoxLayout* storedCounts = CountsRow(this, Label9, Label15, {Button13, Button3});
 
   auto* edits = new QHBoxLayout;
   edits->addWidget(Button6);
@@ -493,35 +478,26 @@ void TfrmCreateMarc::DBGrid2CellClick() {
   shown_ = n;
 }
 
-void TfrmCreateMarc::Button6Click() {
+bool TfrmCreateMarc::updateShown(bool complete) {
   if (LineCount(Memo2) <= 9) {
     Dialogs::message(kTooShort);
-    return;
+    return false;
   }
   if (!shown_) {
     Dialogs::message(QStringLiteral("수정할 마크를 먼저 선택하세요."));
-    return;
+    return false;
   }
-  UpdateStored(Db(), *shown_, StoredIso(Memo2->toPlainText()), Clock::now().date());
+  UpdateStored(Db(), *shown_, StoredIso(Memo2->toPlainText()), Clock::now().date(), complete);
   Dialogs::message(QStringLiteral("수정완료!"));
   Memo2->clear();
   shown_.reset();
+  return true;
 }
 
+void TfrmCreateMarc::Button6Click() { updateShown(false); }
+
 void TfrmCreateMarc::Button11Click() {
-  if (LineCount(Memo2) <= 9) {
-    Dialogs::message(kTooShort);
-    return;
-  }
-  if (!shown_) {
-    Dialogs::message(QStringLiteral("수정할 마크를 먼저 선택하세요."));
-    return;
-  }
-  UpdateStored(Db(), *shown_, StoredIso(Memo2->toPlainText()), Clock::now().date(), true);
-  Dialogs::message(QStringLiteral("수정완료!"));
-  Memo2->clear();
-  shown_.reset();
-  Dialogs::message(QStringLiteral("체크 / 마크 업데이트 완료!"));
+  if (updateShown(true)) Dialogs::message(QStringLiteral("체크 / 마크 업데이트 완료!"));
 }
 
 void TfrmCreateMarc::DBGrid2DblClick() {

@@ -112,6 +112,9 @@ class TfrmCreateMarc : public WorkWindow {
   // The next ten rows of the last stored-record result.
   void showNextStored();
   bool isbnListEmpty(const QPlainTextEdit* memo);
+  // Writes the record in Memo2 back over the one shown (`complete`: marked a complete record); false,
+  // with the reason shown, when there is nothing to write.
+  bool updateShown(bool complete);
 
   // The held row the record in Memo1 was built from: the save stores against it.
   std::optional<CreateMarc::SaveRow> built_;

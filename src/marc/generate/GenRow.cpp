@@ -97,6 +97,20 @@ QStringList SplitPieces(const QString& text, QChar separator) {
   return out;
 }
 
+QString KoreanPlaceCode(const QString& place) {
+  static const QHash<QString, QString> codes = {
+      {QStringLiteral("서울"), QStringLiteral("ulk")},      {QStringLiteral("부산"), QStringLiteral("bnk")},
+      {QStringLiteral("대구"), QStringLiteral("tgk")},      {QStringLiteral("인천"), QStringLiteral("ick")},
+      {QStringLiteral("광주"), QStringLiteral("kjk")},      {QStringLiteral("대전"), QStringLiteral("tjk")},
+      {QStringLiteral("경기도"), QStringLiteral("ggk")},    {QStringLiteral("경기 파주"), QStringLiteral("ggk")},
+      {QStringLiteral("경기 부천"), QStringLiteral("ggk")}, {QStringLiteral("경기 고양"), QStringLiteral("ggk")},
+      {QStringLiteral("강원도"), QStringLiteral("gak")},    {QStringLiteral("충청북도"), QStringLiteral("hbk")},
+      {QStringLiteral("충청남도"), QStringLiteral("hck")},  {QStringLiteral("전라북도"), QStringLiteral("jbk")},
+      {QStringLiteral("전라남도"), QStringLiteral("jnk")},  {QStringLiteral("경상북도"), QStringLiteral("gbk")},
+      {QStringLiteral("경상남도"), QStringLiteral("gnk")},  {QStringLiteral("제주도"), QStringLiteral("jjk")}};
+  return codes.value(place);
+}
+
 QString Field008(const QDate& today, const QString& date1, const QString& place, QChar illustration,
                  const QString& positions29to34, const QString& language) {
   // A batch builds every record on the same day: its text is made once.

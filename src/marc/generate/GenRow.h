@@ -1,6 +1,6 @@
 #pragma once
 // What the two record builders share: a bibliographic row read by column name, the splitter of
-// multi-value cells, the 008 line and the final line pass.
+// multi-value cells, the Korean place codes, the 008 line and the final line pass.
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -10,6 +10,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+
+#include "platform/TextUtil.h"
 
 // The columns of a row, by name; built once per column list.
 class ColumnIndex {
@@ -101,6 +103,22 @@ namespace GenText {
 // a stretch in single or double quotes never split (its quotes kept), empty pieces dropped. Pieces are
 // not trimmed.
 QStringList SplitPieces(const QString& text, QChar separator);
+
+// Calls each(QStringView) with every trimmed, non-empty piece of a multi-value cell (see SplitPieces), or
+// once with value when the stored text holds no separator.
+template <class Each>
+void ForEachPiece(QStringView stored, QStringView value, QChar separator, Each&& each) {
+  if (!stored.contains(separator)) {
+    each(value);
+    return;
+  }
+  for (const QString& piece : SplitPieces(stored.toString(), separator))
+    if (const QString p = Trim(piece); !p.isEmpty()) each(QStringView(p));
+}
+
+// The country code of a Korean place of publication (a city or province as both builders spell it), or
+// the empty text for any other place.
+QString KoreanPlaceCode(const QString& place);
 
 // "008" + the 40 data positions + "%": date entered (yymmdd of today), "s", date 1 as given (neither
 // cut nor padded), four blanks, the place code (three characters), the illustration code, ten blanks,

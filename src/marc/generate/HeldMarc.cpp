@@ -13,17 +13,8 @@ using GenText::SplitPieces;
 
 // Place of publication to country code; a place not listed has none.
 QString KoreanPlace(const QString& place) {
-  static const QHash<QString, QString> codes = {
-      {QStringLiteral("서울"), QStringLiteral("ulk")},      {QStringLiteral("부산"), QStringLiteral("bnk")},
-      {QStringLiteral("대구"), QStringLiteral("tgk")},      {QStringLiteral("인천"), QStringLiteral("ick")},
-      {QStringLiteral("광주"), QStringLiteral("kjk")},      {QStringLiteral("대전"), QStringLiteral("tjk")},
-      {QStringLiteral("경기도"), QStringLiteral("ggk")},    {QStringLiteral("경기 파주"), QStringLiteral("ggk")},
-      {QStringLiteral("경기 부천"), QStringLiteral("ggk")}, {QStringLiteral("경기 고양"), QStringLiteral("ggk")},
-      {QStringLiteral("강원도"), QStringLiteral("gak")},    {QStringLiteral("충청북도"), QStringLiteral("hbk")},
-      {QStringLiteral("충청남도"), QStringLiteral("hck")},  {QStringLiteral("전라북도"), QStringLiteral("jbk")},
-      {QStringLiteral("전라남도"), QStringLiteral("jnk")},  {QStringLiteral("경상북도"), QStringLiteral("gbk")},
-      {QStringLiteral("경상남도"), QStringLiteral("gnk")},  {QStringLiteral("제주도"), QStringLiteral("jjk")}};
-  return codes.value(place, QStringLiteral("   "));
+  const QString code = GenText::KoreanPlaceCode(place);
+  return code.isEmpty() ? QStringLiteral("   ") : code;
 }
 
 // Book-format codes to millimetres.
@@ -170,14 +161,9 @@ class Builder {
       for (const QString& piece : SplitPieces(v("T_6XX_A_SUBJ"), u',')) l += QStringLiteral("$a") + piece;
       m << l + u'%';
     }
-    if (has("T_700_A_AUTH")) {
-      if (!s("T_700_A_AUTH").contains(u',')) {
-        m << QStringLiteral("700  $a") + v("T_700_A_AUTH") + u'%';
-      } else {
-        for (const QString& piece : SplitPieces(s("T_700_A_AUTH"), u','))
-          if (const QString p = Trim(piece); !p.isEmpty()) m << QStringLiteral("700  $a") + p + u'%';
-      }
-    }
+    if (has("T_700_A_AUTH"))
+      GenText::ForEachPiece(s("T_700_A_AUTH"), v("T_700_A_AUTH"), u',',
+                            [&](QStringView p) { m << QStringLiteral("700  $a") + p.toString() + u'%'; });
     static const char* const persons[][2] = {{"T_700_A_PERSONALNAME_1", "T_700_E_ROLE_1"},
                                              {"T_700_A_PERSONALNAME_2", "T_700_E_ROLE_2"},
                                              {"T_700_A_PERSONALNAME_3", "T_700_E_ROLE_3"},
@@ -211,14 +197,10 @@ class Builder {
     if (western()) title += part(u" /", u'c', "T_245_D_AUTH");
     if (title.isEmpty()) return;
     QString responsibility;
-    if (has("T_245_E_AUTH_A")) {
-      if (s("T_245_E_AUTH_A").contains(u',')) {
-        for (const QString& piece : SplitPieces(s("T_245_E_AUTH_A"), u','))
-          if (const QString p = Trim(piece); !p.isEmpty()) responsibility += QStringLiteral("$e") + p + QStringLiteral(" ;");
-      } else {
-        responsibility += QStringLiteral("$e") + v("T_245_E_AUTH_A") + QStringLiteral(" ;");
-      }
-    }
+    if (has("T_245_E_AUTH_A"))
+      GenText::ForEachPiece(s("T_245_E_AUTH_A"), v("T_245_E_AUTH_A"), u',', [&](QStringView p) {
+        responsibility += QStringLiteral("$e") + p.toString() + QStringLiteral(" ;");
+      });
     if (has("T_245_E_AUTH_B")) responsibility += QStringLiteral("$e") + v("T_245_E_AUTH_B") + QStringLiteral(" ;");
     m << (has("T_100_A_AUTH") ? QStringLiteral("24510") : QStringLiteral("24500")) + title + responsibility + u'%';
   }

@@ -10,21 +10,12 @@ namespace {
 
 using GenText::SplitPieces;
 
-// Place of publication to country code of a KORMARC record; any other place is Seoul's.
+// Place of publication to country code of a KORMARC record, the Gyeonggi cities also by their bare names;
+// any other place is Seoul's.
 QString KoreanPlace(const QString& place) {
-  static const QHash<QString, QString> codes = {
-      {QStringLiteral("서울"), QStringLiteral("ulk")},      {QStringLiteral("부산"), QStringLiteral("bnk")},
-      {QStringLiteral("대구"), QStringLiteral("tgk")},      {QStringLiteral("인천"), QStringLiteral("ick")},
-      {QStringLiteral("광주"), QStringLiteral("kjk")},      {QStringLiteral("대전"), QStringLiteral("tjk")},
-      {QStringLiteral("경기도"), QStringLiteral("ggk")},    {QStringLiteral("파주"), QStringLiteral("ggk")},
-      {QStringLiteral("부천"), QStringLiteral("ggk")},      {QStringLiteral("고양"), QStringLiteral("ggk")},
-      {QStringLiteral("경기 파주"), QStringLiteral("ggk")}, {QStringLiteral("경기 부천"), QStringLiteral("ggk")},
-      {QStringLiteral("경기 고양"), QStringLiteral("ggk")}, {QStringLiteral("강원도"), QStringLiteral("gak")},
-      {QStringLiteral("충청북도"), QStringLiteral("hbk")},  {QStringLiteral("충청남도"), QStringLiteral("hck")},
-      {QStringLiteral("전라북도"), QStringLiteral("jbk")},  {QStringLiteral("전라남도"), QStringLiteral("jnk")},
-      {QStringLiteral("경상북도"), QStringLiteral("gbk")},  {QStringLiteral("경상남도"), QStringLiteral("gnk")},
-      {QStringLiteral("제주도"), QStringLiteral("jjk")}};
-  return codes.value(place, QStringLiteral("ulk"));
+  if (place == u"파주" || place == u"부천" || place == u"고양") return QStringLiteral("ggk");
+  const QString code = GenText::KoreanPlaceCode(place);
+  return code.isEmpty() ? QStringLiteral("ulk") : code;
 }
 
 struct GroupCodes {
@@ -105,18 +96,19 @@ class Builder {
   // One line per name of a "|"-separated list (each trimmed), or one line with the whole value.
   void names(QStringView begin, const char* c) {
     if (!has(c)) return;
-    if (!s(c).contains(u'|')) {
+    GenText::ForEachPiece(s(c), v(c), u'|', [&](QStringView name) {
       out.start(begin);
-      sub(u'a', v(c));
+      sub(u'a', name);
       out.end();
-      return;
-    }
-    for (const QString& piece : SplitPieces(s(c).toString(), u'|'))
-      if (const QString p = Trim(piece); !p.isEmpty()) {
-        out.start(begin);
-        sub(u'a', p);
-        out.end();
-      }
+    });
+  }
+  // The classification number of column c, with its edition from column edition or the builder's own.
+  void callNumber(QStringView begin, const char* c, const char* edition, QStringView ownEdition) {
+    out.start(begin);
+    out.putValue(v(c));
+    if (has(edition)) sub(u'2', edition);
+    else out.put(ownEdition);
+    out.end();
   }
 
   QString field008(const QDate& today) const {
@@ -159,20 +151,12 @@ class Builder {
     }
     if (isbnLine && has("T_020_A_ISBN_ST")) {
       const QStringView set = kor ? QStringView(u"(세트)") : QStringView(u"(set)");
-      if (!s("T_020_A_ISBN_ST").contains(u'|')) {
+      GenText::ForEachPiece(s("T_020_A_ISBN_ST"), v("T_020_A_ISBN_ST"), u'|', [&](QStringView isbn) {
         out.start(u"0201 $a");
-        out.putValue(v("T_020_A_ISBN_ST"));
+        out.putValue(isbn);
         out.put(set);
         out.end();
-      } else {
-        for (const QString& piece : SplitPieces(s("T_020_A_ISBN_ST").toString(), u'|'))
-          if (const QString p = Trim(piece); !p.isEmpty()) {
-            out.start(u"0201 $a");
-            out.putValue(p);
-            out.put(set);
-            out.end();
-          }
-      }
+      });
     }
     furtherIsbns();
     line(u"022  $a", "T_022_A_ISSN");
@@ -195,22 +179,10 @@ class Builder {
     line(u"05004$a", "T_050_04_A_DDC");
     line(u"050 4$a", "T_050_B4_A_DDC");
     line(u"050 0$a", "T_050_B0_A_DDC");
-    if (has("T_056_A_CALL")) {
-      out.start(u"056  $a");
-      out.putValue(v("T_056_A_CALL"));
-      if (has("T_056_A_CALL_PC")) sub(u'2', "T_056_A_CALL_PC");
-      else out.put(u"$25");
-      out.end();
-    }
+    if (has("T_056_A_CALL")) callNumber(u"056  $a", "T_056_A_CALL", "T_056_A_CALL_PC", u"$25");
     for (const auto& [begin, c] : {std::pair{u"082  $a", "T_082_A_CALL"}, std::pair{u"08200$a", "T_082_00_A_CALL"},
                                    std::pair{u"08204$a", "T_082_04_A_CALL"}})
-      if (has(c)) {
-        out.start(begin);
-        out.putValue(v(c));
-        if (has("T_082_A_CALL_PC")) sub(u'2', "T_082_A_CALL_PC");
-        else out.put(u"$223");
-        out.end();
-      }
+      if (has(c)) callNumber(begin, c, "T_082_A_CALL_PC", u"$223");
     out.start(u"090  ");
     sub(u'a', "T_090_A_LIBCODE");
     sub(u'b', "T_090_B_AUTHOR_CODE");

@@ -175,6 +175,9 @@ void TfrmMarcUpload::buildGrid() {
   g->setEditable(true);
   g->setSortable(true);
   g->setTextColumns({kIsbn});
+  // Rows move by their running number, which follows them.
+  g->setNumberColumn(kNo);
+  g->setRowsMovable(true);
   g->setColumnWidth(kCheck, 28);
   g->setColumnWidth(kNo, 48);
   g->setColumnWidth(kIsbn, 110);

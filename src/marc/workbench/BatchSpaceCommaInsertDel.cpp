@@ -54,6 +54,13 @@ QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets) {
   return w;
 }
 
+// The spacing a group's two choices ask for; with neither chosen the text stays as it is.
+TSpacingEdits::Spacing SpacingOf(const QRadioButton* spaced, const QRadioButton* joined) {
+  return spaced->isChecked()   ? TSpacingEdits::Spacing::Spaced
+         : joined->isChecked() ? TSpacingEdits::Spacing::Joined
+                               : TSpacingEdits::Spacing::None;
+}
+
 }  // namespace
 
 TfrmBatchSpaceCommaInsertDel::TfrmBatchSpaceCommaInsertDel(QWidget* parent) : WorkWindow(parent) {
@@ -218,9 +225,7 @@ void TfrmBatchSpaceCommaInsertDel::Button2Click() {
 void TfrmBatchSpaceCommaInsertDel::Button3Click() {
   TBatchPass pass(this);
   if (!pass.begin()) return;
-  const auto how = RadioButton3->isChecked()   ? TSpacingEdits::Spacing::Spaced
-                   : RadioButton4->isChecked() ? TSpacingEdits::Spacing::Joined
-                                               : TSpacingEdits::Spacing::None;
+  const auto how = SpacingOf(RadioButton3, RadioButton4);
   pass.run([&](TBatchRow& r) { TSpacingEdits::Units300(r.lines, how); }, kDone);
 }
 
@@ -234,9 +239,7 @@ void TfrmBatchSpaceCommaInsertDel::Button6Click() {
 void TfrmBatchSpaceCommaInsertDel::Button7Click() {
   TBatchPass pass(this);
   if (!pass.begin()) return;
-  const auto how = RadioButton5->isChecked()   ? TSpacingEdits::Spacing::Spaced
-                   : RadioButton6->isChecked() ? TSpacingEdits::Spacing::Joined
-                                               : TSpacingEdits::Spacing::None;
+  const auto how = SpacingOf(RadioButton5, RadioButton6);
   pass.run([&](TBatchRow& r) { TSpacingEdits::Blank653(r.lines, how); }, kDone);
 }
 

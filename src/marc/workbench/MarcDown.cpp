@@ -42,12 +42,6 @@ namespace {
 
 TRecordBench* gStandIn = nullptr;
 
-template <class T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
-
 QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
 const QStringList& AuthorTables() {

@@ -36,12 +36,6 @@ using namespace MarcDownRk;
 
 namespace {
 
-template <class T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QLatin1String(name));
-  return w;
-}
-
 // The mark column: a check box, ticked when the row is marked, in the cell narrowed by 5 pixels at the
 // top and the bottom. Clicks do not change it; the marks change all at once.
 class MarkDelegate : public QStyledItemDelegate {
@@ -220,13 +214,7 @@ void TfrmMarcDown_rk::wire() {
   connect(Button4, &QPushButton::clicked, this, &TfrmMarcDown_rk::Button4Click);
   connect(Button5, &QPushButton::clicked, this, &TfrmMarcDown_rk::Button5Click);
   // The agency name is written in capitals, as it is typed.
-  connect(Edit6, &QLineEdit::textEdited, this, [this](const QString& text) {
-    const QString upper = text.toUpper();
-    if (upper == text) return;
-    const int at = Edit6->cursorPosition();
-    Edit6->setText(upper);
-    Edit6->setCursorPosition(at);
-  });
+  UpperCaseInput(Edit6);
 }
 
 void TfrmMarcDown_rk::FormCreate() {

@@ -17,6 +17,9 @@ TRecordGrid::TRecordGrid(int columns, bool seriesByField, QWidget* parent) : Gri
   setColumnEditable(kCheck, false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   horizontalHeader()->setSectionsMovable(false);
+  // Rows move by their running number, which follows them; columns stay where the tools expect them.
+  setNumberColumn(kNo);
+  setRowsMovable(true);
   setToolTip(hintText());
   setColumnWidth(kCheck, 28);
   setColumnWidth(kNo, 40);

@@ -2,7 +2,6 @@
 // insertion into 090 ▼b by both editors.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +16,7 @@
 #include "platform/TextUtil.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
+#include "support/TestKit.h"
 
 namespace {
 
@@ -36,10 +36,7 @@ class AuthorMarkTest : public ::testing::Test {
     fill("FIRST_CHAR_AUTHORCODE", {{"가", "ㄱ"}, {"나", "ㄴ"}, {"1", "ㄹ"}, {"한", "ㅎ"}, {"Q", ""}});
   }
   void TearDown() override {
-    QList<QPointer<QWidget>> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<TMarcEditorForm*>(w)) open << w;
-    for (const QPointer<QWidget>& w : open) delete w.data();
+    TestKit::DeleteWindows<TMarcEditorForm>();
   }
   void fill(const char* table, const std::vector<std::pair<QString, QString>>& rows) {
     for (const auto& [gubun, code] : rows)

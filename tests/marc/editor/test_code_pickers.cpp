@@ -153,10 +153,7 @@ namespace {
 class PickerTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    QList<QPointer<QWidget>> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<TMarcEditorForm*>(w) || qobject_cast<TCodePicker*>(w)) open << w;
-    for (const QPointer<QWidget>& w : open) delete w.data();
+    TestKit::DeleteWindows<TMarcEditorForm, TCodePicker>();
   }
   static void DoubleClick(QLineEdit* box) { QTest::mouseDClick(box, Qt::LeftButton); }
   static void ChooseRow(TCodePicker* p, int row, int col = 1) {

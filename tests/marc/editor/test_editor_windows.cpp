@@ -21,6 +21,7 @@
 #include "platform/TextUtil.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
+#include "support/TestKit.h"
 
 using namespace MarcEdit;
 
@@ -86,10 +87,7 @@ class EditorTest : public ::testing::Test {
     clock_ = std::make_unique<TestKit::ScopedClock>(kNow);
   }
   void TearDown() override {
-    QList<QPointer<QWidget>> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<TMarcEditorForm*>(w)) open << w;
-    for (const QPointer<QWidget>& w : open) delete w.data();
+    TestKit::DeleteWindows<TMarcEditorForm>();
     TMarcEditorForm::SetPickerOpener({});
   }
   SqlConnection& db() { return *db_; }

@@ -10,10 +10,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -409,16 +407,11 @@ TEST_F(HarvestWindowTest, DownloadWritesTheCheckedRecords) {
   EXPECT_EQ(MarcRecordLengthAt(QByteArrayView(ansi), 0), ansi.indexOf('\x1d') + 1);
 
   // Another reader of ISO 2709 agrees.
-  const QString yaz = QStandardPaths::findExecutable("yaz-marcdump");
-  ASSERT_FALSE(yaz.isEmpty()) << "yaz-marcdump is missing (Debian package yaz)";
-  QProcess p;
-  p.start(yaz, {"-f", "CP949", "-t", "UTF-8", "-o", "line", path("ansi.mrc")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_EQ(p.exitCode(), 0);
-  const QString text = QString::fromUtf8(p.readAllStandardOutput());
-  EXPECT_TRUE(text.contains("245 00 $a 한국의 책 : $b 100％ 이야기 ＆ 모음 / $d 김철수 지음\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("245 10 $a 고려 역사 : $b 새로운 시각 / $d 박민수 저\n")) << text.toStdString();
-  EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), "");
+  const TestKit::YazRun yaz = TestKit::YazLines(path("ansi.mrc"));
+  ASSERT_EQ(yaz.exitCode, 0) << yaz.err.toStdString();
+  EXPECT_TRUE(yaz.out.contains("245 00 $a 한국의 책 : $b 100％ 이야기 ＆ 모음 / $d 김철수 지음\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("245 10 $a 고려 역사 : $b 새로운 시각 / $d 박민수 저\n")) << yaz.out.toStdString();
+  EXPECT_EQ(yaz.err, "");
 }
 
 TEST_F(HarvestWindowTest, AnsiDownloadCountsCharactersTheCodePageLacks) {

@@ -525,3 +525,20 @@ TEST_F(MarcUploadWindowTest, WorkKeepsItsControlsStill) {
   EXPECT_FALSE(form_->CheckBox1->isEnabled());
   EXPECT_FALSE(form_->Edit1->isEnabled());
 }
+
+// A row moved in the upload grid keeps its record and its tick; the running numbers follow, and the
+// upload takes the ticked rows in the order shown.
+TEST_F(MarcUploadWindowTest, AMovedRowKeepsItsRecord) {
+  Put("three.mrc", FileBytes({Numbered(1, "1"), Numbered(2, "2"), Numbered(3, "3")}, Encoding::Ansi));
+  Load("three.mrc", false);
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_TRUE(grid()->rowsMovable());
+  EXPECT_EQ(grid()->numberColumn(), kNo);
+  const QString third = grid()->cell(2, kRawMarc);
+  grid()->setChecked(2, true);
+  grid()->moveRow(2, 0);
+  EXPECT_EQ(grid()->cell(0, kRawMarc), third);
+  EXPECT_EQ(grid()->cell(0, kTitle), "서명 3 부제 ");
+  EXPECT_EQ(grid()->cell(0, kNo) + grid()->cell(1, kNo) + grid()->cell(2, kNo), "123");
+  EXPECT_EQ(grid()->checkedRows(), QList<int>({0}));
+}

@@ -2,9 +2,7 @@
 // The work bench on the test database: stored records of several offices and a fresh window per test.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <memory>
 
 #include "app/GlobalVar.h"
@@ -14,6 +12,7 @@
 #include "platform/TextUtil.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
+#include "support/TestKit.h"
 
 namespace BenchTest {
 
@@ -51,10 +50,7 @@ class Fixture : public ::testing::Test {
     clock_ = std::make_unique<TestKit::ScopedClock>(kNow);
   }
   void TearDown() override {
-    QList<QPointer<QWidget>> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<WorkWindow*>(w)) open << w;
-    for (const QPointer<QWidget>& w : open) delete w.data();
+    TestKit::DeleteWindows<WorkWindow>();
   }
   SqlConnection& db() { return *db_; }
 

@@ -96,9 +96,7 @@ TEST_F(BatchBench, OpenersShowOneFormEach) {
   frmBatchNonFlexable->resize(600, 300);
   w->AdvGlassButton6->click();  // the same form, from page 0's button, keeps its size
   EXPECT_EQ(frmBatchNonFlexable->size(), QSize(600, 300));
-  int open = 0;
-  for (QWidget* t : QApplication::topLevelWidgets()) open += qobject_cast<TfrmBatchNonFlexable*>(t) ? 1 : 0;
-  EXPECT_EQ(open, 1);
+  EXPECT_EQ(TestKit::OpenWindows<TfrmBatchNonFlexable>().size(), 1);
 
   w->AdvGlassButton2Click();
   ASSERT_TRUE(frmBatchICCD);

@@ -3,7 +3,6 @@
 // registration-number form over .xls and .xlsx worksheets.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -49,10 +48,7 @@ class BatchForms : public ::testing::Test {
   void SetUp() override { SetRecordBench(&bench_); }
   void TearDown() override {
     SetRecordBench(nullptr);
-    QList<QPointer<QWidget>> open;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (qobject_cast<WorkWindow*>(w)) open << w;
-    for (const QPointer<QWidget>& w : open) delete w.data();
+    TestKit::DeleteWindows<WorkWindow>();
   }
   FakeRecordRows& page(int i) { return bench_.page(i); }
 

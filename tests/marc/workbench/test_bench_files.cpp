@@ -3,8 +3,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "BenchTestUtil.h"
@@ -92,14 +90,10 @@ TEST_F(FilesTest, IsoFilesByteForByte) {
   EXPECT_EQ(files(), QStringList({"ansi.mrc", "utf16_1.mrc", "utf16_2.mrc"}));
 
   // Another program reads the ANSI file as well-formed ISO 2709 with the same fields.
-  const QString yaz = QStandardPaths::findExecutable("yaz-marcdump");
-  ASSERT_FALSE(yaz.isEmpty()) << "yaz-marcdump is missing (Debian package yaz)";
-  QProcess p;
-  p.start(yaz, {"-f", "CP949", "-t", "UTF-8", "-o", "line", path("ansi.mrc")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_EQ(p.exitCode(), 0);
-  EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), "");
-  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), "00065nam  2200049 k 4500\n001 00001\n245 10 $a 제목\n\n");
+  const TestKit::YazRun yaz = TestKit::YazLines(path("ansi.mrc"));
+  ASSERT_EQ(yaz.exitCode, 0) << yaz.err.toStdString();
+  EXPECT_EQ(yaz.err, "");
+  EXPECT_EQ(yaz.out, "00065nam  2200049 k 4500\n001 00001\n245 10 $a 제목\n\n");
 }
 
 // A tag sort leaves the record end behind 245 when 950 sorts after it; the exchange record still ends
@@ -120,11 +114,9 @@ TEST_F(FilesTest, AnEndMarkLeftBehindAFieldEndsTheIsoRecordAllTheSame) {
     w->AdvStringGrid1->setChecked(1, true);
   }
   EXPECT_EQ(Read(path("sorted.mrc")), Read(path("last.mrc")));
-  QProcess p;
-  p.start(QStandardPaths::findExecutable("yaz-marcdump"), {"-f", "CP949", "-t", "UTF-8", "-o", "line", path("sorted.mrc")});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()),
-            "00088nam  2200061 k 4500\n001 00001\n245 10 $a 제목\n950 0  $b \\15000\n\n");
+  const TestKit::YazRun yaz = TestKit::YazLines(path("sorted.mrc"));
+  ASSERT_EQ(yaz.exitCode, 0) << yaz.err.toStdString();
+  EXPECT_EQ(yaz.out, "00088nam  2200061 k 4500\n001 00001\n245 10 $a 제목\n950 0  $b \\15000\n\n");
 }
 
 TEST_F(FilesTest, WhatStopsAnExportAndTheFinalName) {

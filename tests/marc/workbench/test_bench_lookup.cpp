@@ -37,11 +37,8 @@ class LookupTest : public Fixture {
     return out;
   }
   template <class T>
-  static int OpenCount() {
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (dynamic_cast<T*>(w)) ++n;
-    return n;
+  static qsizetype OpenCount() {
+    return TestKit::OpenWindows<T>().size();
   }
 };
 

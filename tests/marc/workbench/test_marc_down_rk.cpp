@@ -12,10 +12,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,26 +60,6 @@ QStringList Lines(const QString& isbn, const QString& title) {
           QStringLiteral("9500 $b13000원%")};
 }
 QString Iso(const QStringList& lines) { return TMARC(JoinLines(lines)).MarcStr(); }
-
-struct YazRun {
-  int exitCode = -1;
-  QString out, err;
-};
-YazRun Yaz(const QString& path) {
-  const QString yaz = QStandardPaths::findExecutable("yaz-marcdump");
-  YazRun r;
-  if (yaz.isEmpty()) {
-    r.err = "yaz-marcdump is missing (Debian package yaz)";
-    return r;
-  }
-  QProcess p;
-  p.start(yaz, {"-f", "CP949", "-t", "UTF-8", "-o", "line", path});
-  p.waitForFinished(30000);
-  r.exitCode = p.exitCode();
-  r.out = QString::fromUtf8(p.readAllStandardOutput());
-  r.err = QString::fromUtf8(p.readAllStandardError());
-  return r;
-}
 
 // Checks every record of an ISO file against its own numbers, counted in the file's bytes: the
 // record length, the directory's end and every field's end mark. Returns the number of records.
@@ -365,7 +343,7 @@ TEST_F(RkTest, DownloadWithoutOptionsWritesTheStoredRecordsInCp949Bytes) {
   // The same record, its lengths counted in CP949 bytes: as the ANSI builder lays out the record's text.
   EXPECT_EQ(file, TextCodec::toAnsi(ATMARC(JoinLines(korean)).MarcStr() + w->StringGrid1->cell(1, Col::kMarcStr)) +
                       "\r\n");
-  const YazRun yaz = Yaz(dir_.filePath("plain.mrc"));
+  const TestKit::YazRun yaz = TestKit::YazLines(dir_.filePath("plain.mrc"));
   EXPECT_EQ(yaz.exitCode, 0);
   EXPECT_EQ(yaz.err, "");
   EXPECT_TRUE(yaz.out.contains("245 10 $a 바람의 정원 / $d 김하늘 지음\n")) << yaz.out.toStdString();
@@ -400,7 +378,7 @@ TEST_F(RkTest, DownloadOptions) {
   const QByteArray file = Download(w, "options.mrc");
   EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
   EXPECT_EQ(CheckByteCounts(file), 2);
-  const YazRun yaz = Yaz(dir_.filePath("options.mrc"));
+  const TestKit::YazRun yaz = TestKit::YazLines(dir_.filePath("options.mrc"));
   EXPECT_EQ(yaz.exitCode, 0);
   EXPECT_EQ(yaz.err, "");
   const QStringList records = yaz.out.split("\n\n", Qt::SkipEmptyParts);
@@ -690,14 +668,12 @@ TEST_F(RkTest, DoubleClickOpensANewEditorOnTheWorkBenchRow) {
   TfrmMarcDown_rk* w = form();
   w->StringGrid1DblClick();
   w->StringGrid1DblClick();
-  int editors = 0;
-  for (QWidget* t : QApplication::topLevelWidgets())
-    if (auto* e = qobject_cast<TfrmMakeMarc*>(t)) {
-      ++editors;
-      EXPECT_EQ(e->size(), QSize(899, 640));
-      EXPECT_TRUE(MemoText(e->Memo2).contains("바람의 정원")) << MemoText(e->Memo2).toStdString();
-    }
-  EXPECT_EQ(editors, 2);
+  const QList<TfrmMakeMarc*> editors = TestKit::OpenWindows<TfrmMakeMarc>();
+  for (TfrmMakeMarc* e : editors) {
+    EXPECT_EQ(e->size(), QSize(899, 640));
+    EXPECT_TRUE(MemoText(e->Memo2).contains("바람의 정원")) << MemoText(e->Memo2).toStdString();
+  }
+  EXPECT_EQ(editors.size(), 2);
 }
 
 // The hidden openers of the batch forms open them as the work bench does, while it is open: the forms act

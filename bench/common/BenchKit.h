@@ -1,0 +1,100 @@
+#pragma once
+// What the benchmarks share: a stand-in for the message boxes, the program's database with a login on
+// it, the command-line client, the times of this process and of the clients it ran, and the text LOAD
+// DATA reads.
+#include <sys/resource.h>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
+
+class SqlConnection;
+class TDataModule2;
+
+namespace BenchKit {
+
+// Message boxes are noted, never shown; with echo each also goes to standard error. Every question gets
+// the same answer. Install it with Dialogs::install.
+class QuietDialogs : public DialogBackend {
+ public:
+  enum Answer { Yes, Cancel };
+  explicit QuietDialogs(Answer answer = Yes, bool echo = false) : answer_(answer), echo_(echo) {}
+  QStringList said;  // every text, in the order shown
+  QString last() const { return said.isEmpty() ? QString() : said.last(); }
+
+  void message(const QString& text, const QString& caption) override;
+  void error(const QString& text, const QString& caption) override;
+  bool question(const QString&, const QString&, Dialogs::Default) override { return answer_ == Yes; }
+  bool questionOkCancel(const QString&, const QString&, Dialogs::Default) override { return answer_ == Yes; }
+  int questionYesNoCancel(const QString&, const QString&, Dialogs::Default) override { return answer_ == Yes ? 1 : -1; }
+  QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QStringList openFileNames(const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  QString folderName(const QString&, const QString&) override { return {}; }
+  bool inputText(const QString&, const QString&, QString&) override { return false; }
+
+ private:
+  Answer answer_;
+  bool echo_;
+};
+
+// The account bench/private_db.sh makes, for the benchmarks given the socket and the database on their
+// command line: the database on the server at socket, an account of the same name, its password from
+// FOLIOARK_BENCH_DB_PASSWORD. Without arguments the benchmarks read the settings file it wrote
+// (DbParams::fromSettings, FOLIOARK_CONFIG).
+DbParams PrivateDb(const QString& socket, const QString& database);
+
+// Runs the statements with the command-line client as root on the private server at socket (LOCAL
+// INFILE allowed) and waits for it; its complaints go to standard error. Returns its exit code.
+int RunClient(const QString& socket, const QString& database, const QString& sql);
+
+// DataModule2 on the database and a login of the office as user "bench" at the top level, for as long as
+// the session lives.
+class Session {
+ public:
+  explicit Session(const QString& office, const DbParams& params = DbParams::fromSettings());
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  SqlConnection& db() const;
+
+ private:
+  std::unique_ptr<TDataModule2> dm_;
+};
+
+// User and system seconds of this process so far.
+double CpuSeconds();
+
+// Wall, user and system seconds: user and system of this process and of the clients it ran and waited for.
+struct Times {
+  double wall = 0, user = 0, sys = 0;
+};
+
+class Lap {
+ public:
+  Lap() { restart(); }
+  void restart();
+  // The times since the start; the lap starts again.
+  Times take();
+
+ private:
+  QElapsedTimer wall_;
+  rusage self_{}, children_{};
+};
+
+// Prints what with the lap's times and count per second ("rows/s" for unit "rows"); returns that rate.
+double Report(const char* what, const Times& t, double count, const char* unit);
+
+// A field of a LOAD DATA text file: backslash, tab, line breaks and NUL escaped.
+QByteArray TsvField(const QByteArray& field);
+QString TsvField(const QString& field);
+
+// The ISBN-13 of key n (below 10,000,000): 978, 89, n in seven digits, the check digit.
+QString Isbn13(qint64 n);
+
+}  // namespace BenchKit
