@@ -281,6 +281,7 @@ TEST(UpdaterClose, InstallsAWaitingMainProgramAndPassesTheRightToken) {
   copyProgram(standIn("standin_new"), waiting);
   EXPECT_FALSE(InstallAndRestart(dir));
   EXPECT_EQ(dialogs.messages(), QStringList{main + QStringLiteral("응용 프로그램을 찾을수가 없습니다.")});
+  EXPECT_EQ(dialogs.shown.at(0).kind, "error");
   EXPECT_TRUE(QFileInfo::exists(waiting));
 
   // A link waiting there is refused and goes; neither the program nor what it points to changes.
@@ -294,6 +295,7 @@ TEST(UpdaterClose, InstallsAWaitingMainProgramAndPassesTheRightToken) {
   ASSERT_TRUE(QFile::link(outside, waiting));
   EXPECT_FALSE(InstallAndRestart(dir));
   EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("처리 실패!!!\r\n%1: 일반 파일이 아니어서 설치하지 않았습니다.").arg(waiting)});
+  EXPECT_EQ(dialogs.shown.at(0).kind, "error");
   EXPECT_FALSE(QFileInfo(waiting).isSymLink());
   EXPECT_FALSE(QFileInfo(main).isSymLink());
   EXPECT_EQ(readFile(main), readFile(standIn("standin_old")));
