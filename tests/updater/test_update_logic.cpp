@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 
 #include "UpdaterTestUtil.h"
@@ -132,6 +133,38 @@ TEST(UpdaterWalk, HostileNamesAreRefusedBeforeAnythingOfTheirFolderIsMade) {
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), QStringLiteral("폴더를 만들 수 없습니다: ") + root + "data");
   }
+}
+
+TEST(UpdaterWalk, ABottomlessOrEndlessListingIsRefusedBeforeItFillsTheDisk) {
+  QTemporaryDir dir(QDir(TestKit::TempDir()).filePath("walk-XXXXXX"));
+  const QString root = dir.path() + "/";
+  struct Case {
+    std::function<QList<FtpEntry>(const QString&)> list;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      // A folder inside every folder, for ever.
+      {[](const QString&) { return QList<FtpEntry>{folder("d")}; },
+       QStringLiteral("서버 목록의 폴더가 너무 깊습니다: /d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/")},
+      // One folder listing more entries than any release holds.
+      {[](const QString&) {
+         QList<FtpEntry> many;
+         for (int i = 0; i < 20001; ++i) many << file(QStringLiteral("f%1").arg(i), 1);
+         return many;
+       },
+       QStringLiteral("서버 목록이 너무 깁니다 (20000개 넘음): /")},
+  };
+  for (const Case& c : cases) {
+    QStringList names, sizes;
+    try {
+      Updater::WalkTree(c.list, root, "/", names, sizes);
+      ADD_FAILURE() << "accepted " << c.message.toStdString();
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+  }
+  // The folders made on the way stop at the depth allowed.
+  EXPECT_FALSE(QFileInfo::exists(root + QString("d/").repeated(18)));
 }
 
 TEST(UpdaterPlan, OnlyTheMainProgramAtTheTopWaitsUnderTemp) {
