@@ -14,11 +14,15 @@ else
 fi
 NINJA_STATUS="[%p %f/%t] " scripts/build.sh Release Folioark_VorevAro FolioarkUpdate_VorevAro
 
-echo "== Starting the private database in var/db/ (first run: created and loaded with demo data)"
 mkdir -p var
 export FOLIOARK_CONFIG=$root/var/folioark.ini
 first=0
 [ -d var/db/data/mysql ] || first=1
+if [ "$first" = 1 ]; then
+  echo "== Starting the private database in var/db/: first run, so it is created and loaded with demo data"
+else
+  echo "== Starting the private database in var/db/"
+fi
 scripts/db.sh start >/dev/null
 if [ ! -f "$FOLIOARK_CONFIG" ]; then
   password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
@@ -53,6 +57,23 @@ if [ ! -f "$FOLIOARK_CONFIG" ]; then
   chmod 600 "$FOLIOARK_CONFIG"
   printf '%s\n' "$password" | scripts/db.sh grant
   printf '%s\n' "$password2" | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
+elif [ "$first" = 1 ]; then
+  # The database was made anew (var/db removed) under settings kept from before: its accounts get the
+  # passwords those settings hold, read by the shell so that none goes on a command line.
+  setting() {
+    local want_section=$1 want_key=$2 section= line
+    while IFS= read -r line || [ -n "$line" ]; do
+      case $line in \[*) section=$line; continue ;; esac
+      if [ "$section" = "[$want_section]" ] && [ "${line%%=*}" = "$want_key" ]; then
+        printf '%s\n' "${line#*=}"
+        return
+      fi
+    done <"$FOLIOARK_CONFIG"
+  }
+  setting database password | scripts/db.sh grant
+  if grep -q '^\[database2\]' "$FOLIOARK_CONFIG"; then
+    setting database2 password | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
+  fi
 fi
 # A settings file made before the second MARC database came gets its section, with an account of its own.
 if ! grep -q '^\[database2\]' "$FOLIOARK_CONFIG"; then
@@ -63,6 +84,11 @@ if ! grep -q '^\[database2\]' "$FOLIOARK_CONFIG"; then
 fi
 if [ "$first" = 1 ]; then
   scripts/db.sh reset
+else
+  # A database made by an earlier version gets what the schema has gained since (its rows stay); the
+  # first time after an update of a large database this can take minutes.
+  echo "== Bringing the database's tables up to date (db/schema)"
+  scripts/db.sh upgrade
 fi
 # Settings written before the menu layouts existed: choose the complete layout, as the example does.
 grep -q '^\[menu\]' "$FOLIOARK_CONFIG" || printf '\n[menu]\nlayout=complete\n' >>"$FOLIOARK_CONFIG"
@@ -70,7 +96,7 @@ grep -q '^\[menu\]' "$FOLIOARK_CONFIG" || printf '\n[menu]\nlayout=complete\n' >
 schemas=$(FOLIOARK_DB_NAME=information_schema scripts/db.sh sql \
   "select schema_name from schemata where schema_name = 'folioark_marc2'")
 case $schemas in
-  *folioark_marc2*) ;;
+  *folioark_marc2*) FOLIOARK_DB_NAME=folioark_marc2 FOLIOARK_DB_SET=marc2 scripts/db.sh upgrade ;;
   *) FOLIOARK_DB_NAME=folioark_marc2 FOLIOARK_DB_SET=marc2 scripts/db.sh reset >/dev/null ;;
 esac
 # The updater asks this private release server at every start (an empty tree: nothing to install).

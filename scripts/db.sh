@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The private MariaDB server: start | stop | status | reset | sql ["<statement>"] | grant.
+# The private MariaDB server: start | stop | status | reset | upgrade | sql ["<statement>"] | grant.
 # FOLIOARK_DB_DIR picks the folder (default var/db of the source tree), FOLIOARK_DB_PORT the loopback port.
 # FOLIOARK_DB_NAME picks the database (and account) the commands work on, FOLIOARK_DB_SET the folder under db/
 # whose schema/ and demo/ a reset loads (none: db/schema and db/demo; "marc2": the second MARC database).
@@ -99,6 +99,16 @@ SQL
   load_dir demo
 }
 
+# A database made by an older version gets the tables, columns, indexes and triggers added since; its
+# rows stay (every schema file can run again on a database it made).
+upgrade() {
+  start
+  client <<SQL
+create database if not exists \`$dbname\` character set utf8mb4;
+SQL
+  load_dir schema
+}
+
 # The program's account: name = database, with the given password.
 grant_account() {
   local password=$1
@@ -125,6 +135,7 @@ case "${1:-}" in
     if running; then echo "running (pid $(cat "$dir/mysqld.pid"), socket $sock)"; else echo "stopped"; exit 3; fi
     ;;
   reset) reset; echo "database $dbname loaded anew (schema and demo data)" ;;
+  upgrade) upgrade ;;
   sql)
     # The statements as arguments, or on standard input when there are none.
     shift; start
@@ -139,5 +150,5 @@ case "${1:-}" in
     start
     grant_account "$password"
     ;;
-  *) echo "usage: $0 start|stop|status|reset|sql [\"<statement>\"]|grant (password on standard input)" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop|status|reset|upgrade|sql [\"<statement>\"]|grant (password on standard input)" >&2; exit 2 ;;
 esac

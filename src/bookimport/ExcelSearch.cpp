@@ -17,11 +17,11 @@
 #include "bookimport/ExcelSearchLogic.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
-#include "platform/FileErrors.h"
 #include "platform/Grid.h"
 #include "platform/SheetFormat.h"
 #include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
+#include "platform/WholeFile.h"
 
 QPointer<TfrmExcelSearch> frmExcelSearch;
 
@@ -239,10 +239,7 @@ void TfrmExcelSearch::Button2Click() {
     if (!QDir(folder).exists() && !QDir().mkdir(folder))
       throw AppError(QStringLiteral("폴더를 만들 수 없습니다: ") + QDir::toNativeSeparators(folder));
     if (QFile::exists(path) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
-    const QByteArray bytes = NotHeldText(rows, &unmappable);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-      throw AppError(QStringLiteral("파일을 쓸 수 없습니다: ") + QDir::toNativeSeparators(path) + u'\n' + FileErrors::reason(f));
+    WholeFile::write(path, NotHeldText(rows, &unmappable));
     SetGauge(Gauge1, Gauge1->maximum());
     written = true;
   });

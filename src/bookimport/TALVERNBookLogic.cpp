@@ -163,7 +163,8 @@ const QStringList kInfoBookColumns = {
 
 // Rows 0..count-1 stored a chunk at a time: one multi-row insert and one transaction per chunk, the
 // counter told after each. A chunk that fails is rolled back and sent again row by row, each row by
-// itself, so that the failing row is named and exactly the rows before it stay stored. A row whose
+// itself, so that the failing row is named and exactly the rows before it stay stored; a chunk whose
+// commit got no reply may be stored and ends the run. A row whose
 // values cannot be made ends the run after the rows before it are stored.
 void StoreInChunks(SqlConnection& db, KeyedInserter& insert, int count, const std::function<QVariantList(int)>& valuesOf,
                    const std::function<void(int stored)>& stored) {
@@ -190,6 +191,17 @@ void StoreInChunks(SqlConnection& db, KeyedInserter& insert, int count, const st
         insert.insertRows(chunk);
         tx.commit();
         whole = true;
+      } catch (const AppError& e) {
+        // The chunk may be stored: sent again it would be stored twice.
+        if (e.outcomeUnknown()) {
+          if (stored) stored(from);
+          throw AppError(QStringLiteral("%1번째부터 %2번째 자료까지 저장되었는지 알 수 없습니다. 그 앞의 %3건은 저장되었습니다.\r\n%4")
+                             .arg(from + 1)
+                             .arg(from + chunk.size())
+                             .arg(from)
+                             .arg(e.message()),
+                         true);
+        }
       } catch (const std::exception&) {
       }
       if (!whole) {

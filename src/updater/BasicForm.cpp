@@ -93,7 +93,7 @@ void TBasicFrm::FormCreate() {
   try {
     SQLConn->open();
   } catch (const std::exception& e) {
-    Dialogs::message(QStringLiteral("DB연결 실패!!!\r\n") + ExceptionMessage(e));
+    Dialogs::error(QStringLiteral("DB연결 실패!!!\r\n") + ExceptionMessage(e));
   }
 }
 
@@ -167,8 +167,8 @@ void TBasicFrm::FormActivate() {
   try {
     edWorkLB->setText(QStringLiteral("서버에 접속중입니다."));
     if (!ConnectServer()) {
-      Dialogs::message(QStringLiteral("Update서버에 연결할수 없습니다.\r\r인터넷이 연결이 되어 있지 않거나\r\r"
-                                      "서버에 접속할수 없는 계정입니다.\r"));
+      Dialogs::error(QStringLiteral("Update서버에 연결할수 없습니다.\r\r인터넷이 연결이 되어 있지 않거나\r\r"
+                                    "서버에 접속할수 없는 계정입니다.\r"));
     } else {
       edWorkLB->setText(QStringLiteral("UPDATE를 위해 정보를 수집중에 있습니다."));
       sPath = QStringLiteral("/");
@@ -254,7 +254,7 @@ bool TBasicFrm::version_chk() {
     storedVersion_ = server_version;
     if (server_version.isEmpty()) Dialogs::message(QStringLiteral("서버테이블에 버전정보가 없습니다."));
   } catch (const std::exception& e) {
-    Dialogs::message(kFailed + ExceptionMessage(e));
+    Dialogs::error(kFailed + ExceptionMessage(e));
     SQLConn->close();
     server_version.clear();
   }
@@ -319,7 +319,7 @@ bool TBasicFrm::loadManifest() {
   } catch (const Cancelled&) {
     throw;
   } catch (const std::exception& e) {
-    Dialogs::message(kFailed + ExceptionMessage(e));
+    Dialogs::error(kFailed + ExceptionMessage(e));
     return false;
   }
   return true;
@@ -328,8 +328,8 @@ bool TBasicFrm::loadManifest() {
 bool TBasicFrm::releaseIsTheOneStored() {
   // A validly signed older release on the server must not go in: only the one VERSION names.
   if (Updater::NamesRelease(storedVersion_, manifest_.version())) return true;
-  Dialogs::message(kFailed + QStringLiteral("서버의 릴리스(%1)는 VERSION에 등록된 릴리스(%2)가 아닙니다.")
-                                 .arg(manifest_.version(), storedVersion_));
+  Dialogs::error(kFailed + QStringLiteral("서버의 릴리스(%1)는 VERSION에 등록된 릴리스(%2)가 아닙니다.")
+                               .arg(manifest_.version(), storedVersion_));
   return false;
 }
 
@@ -353,7 +353,7 @@ bool TBasicFrm::planMatchesManifest() {
   absent.sort();
   problems << absent;
   if (problems.isEmpty()) return true;
-  Dialogs::message(kFailed + problems.join(QStringLiteral("\r\n")));
+  Dialogs::error(kFailed + problems.join(QStringLiteral("\r\n")));
   return false;
 }
 
@@ -395,7 +395,7 @@ void TBasicFrm::DownFile() {
         throw;
       } catch (const std::exception& e) {
         failed = true;
-        Dialogs::message(kFailed + ExceptionMessage(e));
+        Dialogs::error(kFailed + ExceptionMessage(e));
       }
     }
   } catch (const Cancelled&) {
@@ -408,7 +408,7 @@ void TBasicFrm::DownFile() {
       Updater::CommitStaged(staged);
       return;
     } catch (const std::exception& e) {
-      Dialogs::message(kFailed + ExceptionMessage(e));
+      Dialogs::error(kFailed + ExceptionMessage(e));
     }
   }
   Updater::DiscardStaged(staged);

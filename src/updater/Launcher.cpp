@@ -21,7 +21,7 @@ bool StartMainProgram(const QString& programDir, bool newMainInstalled) {
 bool InstallAndRestart(const QString& programDir) {
   const QString exe = QDir(programDir).filePath(Launch::mainProgramFile());
   if (!QFileInfo::exists(exe)) {
-    Dialogs::message(exe + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
+    Dialogs::error(exe + QStringLiteral("응용 프로그램을 찾을수가 없습니다."));
     return false;
   }
   bool installed = false;
@@ -35,7 +35,7 @@ bool InstallAndRestart(const QString& programDir) {
       installed = true;
       Dialogs::message(QStringLiteral("업데이트 완료-업데이트 내역을 확인하세요.!!!"));
     } else {
-      Dialogs::message(QStringLiteral("처리 실패!!!\r\n") + error);
+      Dialogs::error(QStringLiteral("처리 실패!!!\r\n") + error);
       // A link there is nobody's download: it goes, and what it points to stays untouched.
       if (QFileInfo(waiting).isSymLink()) QFile::remove(waiting);
     }

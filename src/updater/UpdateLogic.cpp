@@ -100,10 +100,21 @@ bool IsSafeName(const QString& name) {
   return true;
 }
 
-void WalkTree(const std::function<QList<FtpEntry>(const QString&)>& list, const QString& localRoot,
-              const QString& start, QStringList& names, QStringList& sizes,
-              const std::function<void(const QString&)>& nowWork) {
+namespace {
+// A release tree is a program with a few folders of data; a listing past these is no release, and
+// following it would fill the disk with folders or the stack with calls.
+constexpr int kMaxTreeDepth = 16;
+constexpr qsizetype kMaxTreeEntries = 20000;
+
+void Walk(const std::function<QList<FtpEntry>(const QString&)>& list, const QString& localRoot, const QString& start,
+          QStringList& names, QStringList& sizes, const std::function<void(const QString&)>& nowWork, int depth,
+          qsizetype& seen) {
+  if (depth > kMaxTreeDepth)
+    throw AppError(QStringLiteral("서버 목록의 폴더가 너무 깊습니다: %1").arg(shown(start)));
   const QList<FtpEntry> entries = list(start);
+  seen += entries.size();
+  if (seen > kMaxTreeEntries)
+    throw AppError(QStringLiteral("서버 목록이 너무 깁니다 (%1개 넘음): %2").arg(kMaxTreeEntries).arg(shown(start)));
   for (const FtpEntry& e : entries)
     if (e.kind != FtpEntry::Kind::Other && !IsSafeName(e.name))
       throw AppError(QStringLiteral("서버 목록의 이름을 받아들일 수 없습니다: %1%2").arg(start, shown(e.name)));
@@ -117,9 +128,17 @@ void WalkTree(const std::function<QList<FtpEntry>(const QString&)>& list, const 
       const QString local = localRoot + (start + e.name).mid(1);
       if (!QFileInfo(local).isDir() && !QDir().mkdir(local))
         throw AppError(QStringLiteral("폴더를 만들 수 없습니다: %1").arg(local));
-      WalkTree(list, localRoot, start + e.name + u'/', names, sizes, nowWork);
+      Walk(list, localRoot, start + e.name + u'/', names, sizes, nowWork, depth + 1, seen);
     }
   }
+}
+}  // namespace
+
+void WalkTree(const std::function<QList<FtpEntry>(const QString&)>& list, const QString& localRoot,
+              const QString& start, QStringList& names, QStringList& sizes,
+              const std::function<void(const QString&)>& nowWork) {
+  qsizetype seen = 0;
+  Walk(list, localRoot, start, names, sizes, nowWork, 0, seen);
 }
 
 QString WaitingMainFile() { return Launch::mainProgramFile() + QStringLiteral(".temp"); }

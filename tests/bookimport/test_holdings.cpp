@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
 #include "support/ScriptedDialogs.h"
+#include "support/SmallDisk.h"
 
 using namespace ExcelSearch;
 
@@ -128,6 +130,37 @@ TEST_F(HoldingsTest, NotHeldListIsAnAnsiFileBesideTheWorkbook) {
   dialogs_.answer(true);
   form_->Button2Click();
   EXPECT_EQ(BookTest::ReadBytes(listFile()), expected);
+}
+
+TEST_F(HoldingsTest, ANotHeldListOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+  loadAndCheck();
+  // A list longer than the block the old file frees.
+  for (int i = 0; i < 300; ++i) {
+    form_->StringGrid3->insertRow(0);
+    form_->StringGrid3->setCells(0, 0, {QString::number(100 + i), "9788900000000", "없는 책 제목 " + QString::number(i)});
+  }
+  const QString folder = dir_ + "/미복본";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QString why;
+  const auto got = TestKit::OnSmallDisk(
+      folder,
+      [&] {
+        QFile old(listFile());
+        old.open(QIODevice::WriteOnly);
+        old.write("mine");
+        old.close();
+        TestKit::FillDisk(folder);
+        dialogs_.clear();
+        dialogs_.answer(true);  // overwrite
+        form_->Button2Click();
+        QFile::remove(folder + "/filler");
+        return QStringList{dialogs_.messages().join(u'|'), QString::fromLatin1(BookTest::ReadBytes(listFile())),
+                           QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ')};
+      },
+      &why);
+  if (!got) GTEST_SKIP() << why.toStdString();
+  EXPECT_EQ(*got, QStringList({QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(listFile()),
+                               "mine", "미복본_2024_06_07_10_20_30.txt"}));
 }
 
 TEST_F(HoldingsTest, EitherListGoesToAWorkbook) {

@@ -20,6 +20,7 @@
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TcpProxy.h"
 
 using namespace TALVERNBook;
 using BookTest::Fixture;
@@ -348,6 +349,33 @@ TEST_F(UploadWindowTest, AFailingRowInALaterChunkKeepsExactlyTheRowsBeforeIt) {
   EXPECT_EQ(db().scalar("select count(*) from BOOKDATA").toInt(), 449);
   EXPECT_EQ(db().scalar("select max(BNO) from BOOKDATA").toInt(), 449);
   EXPECT_EQ(db().scalar("select T_245_A_TITLE from BOOKDATA where BNO = 449").toString(), "book 448");
+}
+
+TEST_F(UploadWindowTest, AChunkWhoseCommitGotNoReplyIsNeverSentAgain) {
+  // The server stores the first chunk, but its reply to COMMIT never comes: those rows may be stored,
+  // so the save stops there and says so, instead of storing them once more row by row.
+  TcpProxy proxy(TestDb::tcpParams().port);
+  DbParams p = TestDb::tcpParams();
+  p.port = proxy.port();
+  SqlConnection c(QStringLiteral("via-proxy"), p);
+  proxy.swallowReplyTo("COMMIT");
+  const auto row = [](int r) {
+    QStringList cells(22);
+    cells[21] = QStringLiteral("book %1").arg(r);
+    return cells;
+  };
+  int count = -1;
+  try {
+    SaveToBookdata(c, kKormarc, 1000, row, QDate(2024, 6, 7), [&count](int n) { count = n; });
+    ADD_FAILURE() << "saved";
+  } catch (const AppError& e) {
+    EXPECT_TRUE(e.outcomeUnknown());
+    EXPECT_EQ(e.message(), "1번째부터 400번째 자료까지 저장되었는지 알 수 없습니다. 그 앞의 0건은 저장되었습니다.\r\n" +
+                               SqlConnection::CommitUnknownText());
+  }
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(db().scalar("select count(*) from BOOKDATA").toInt(), 400);
+  EXPECT_EQ(db().scalar("select count(distinct T_245_A_TITLE) from BOOKDATA").toInt(), 400);
 }
 
 TEST_F(UploadWindowTest, UploadsASheetIntoInfoBookUntrimmed) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 
 #include "UpdaterTestUtil.h"
@@ -132,6 +133,38 @@ TEST(UpdaterWalk, HostileNamesAreRefusedBeforeAnythingOfTheirFolderIsMade) {
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), QStringLiteral("폴더를 만들 수 없습니다: ") + root + "data");
   }
+}
+
+TEST(UpdaterWalk, ABottomlessOrEndlessListingIsRefusedBeforeItFillsTheDisk) {
+  QTemporaryDir dir(QDir(TestKit::TempDir()).filePath("walk-XXXXXX"));
+  const QString root = dir.path() + "/";
+  struct Case {
+    std::function<QList<FtpEntry>(const QString&)> list;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      // A folder inside every folder, for ever.
+      {[](const QString&) { return QList<FtpEntry>{folder("d")}; },
+       QStringLiteral("서버 목록의 폴더가 너무 깊습니다: /d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/d/")},
+      // One folder listing more entries than any release holds.
+      {[](const QString&) {
+         QList<FtpEntry> many;
+         for (int i = 0; i < 20001; ++i) many << file(QStringLiteral("f%1").arg(i), 1);
+         return many;
+       },
+       QStringLiteral("서버 목록이 너무 깁니다 (20000개 넘음): /")},
+  };
+  for (const Case& c : cases) {
+    QStringList names, sizes;
+    try {
+      Updater::WalkTree(c.list, root, "/", names, sizes);
+      ADD_FAILURE() << "accepted " << c.message.toStdString();
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+  }
+  // The folders made on the way stop at the depth allowed.
+  EXPECT_FALSE(QFileInfo::exists(root + QString("d/").repeated(18)));
 }
 
 TEST(UpdaterPlan, OnlyTheMainProgramAtTheTopWaitsUnderTemp) {
@@ -281,6 +314,7 @@ TEST(UpdaterClose, InstallsAWaitingMainProgramAndPassesTheRightToken) {
   copyProgram(standIn("standin_new"), waiting);
   EXPECT_FALSE(InstallAndRestart(dir));
   EXPECT_EQ(dialogs.messages(), QStringList{main + QStringLiteral("응용 프로그램을 찾을수가 없습니다.")});
+  EXPECT_EQ(dialogs.shown.at(0).kind, "error");
   EXPECT_TRUE(QFileInfo::exists(waiting));
 
   // A link waiting there is refused and goes; neither the program nor what it points to changes.
@@ -294,6 +328,7 @@ TEST(UpdaterClose, InstallsAWaitingMainProgramAndPassesTheRightToken) {
   ASSERT_TRUE(QFile::link(outside, waiting));
   EXPECT_FALSE(InstallAndRestart(dir));
   EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("처리 실패!!!\r\n%1: 일반 파일이 아니어서 설치하지 않았습니다.").arg(waiting)});
+  EXPECT_EQ(dialogs.shown.at(0).kind, "error");
   EXPECT_FALSE(QFileInfo(waiting).isSymLink());
   EXPECT_FALSE(QFileInfo(main).isSymLink());
   EXPECT_EQ(readFile(main), readFile(standIn("standin_old")));

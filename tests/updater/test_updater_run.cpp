@@ -33,7 +33,7 @@ QString box(const QString& text) { return UnattendedDialogs::line(QStringLiteral
 QString errorBox(const QString& text) { return UnattendedDialogs::line(QStringLiteral("error"), text); }
 const QString kNewer = box(QStringLiteral("신규 업데이트 사항이 있습니다. 업데이트를 진행합니다."));
 const QString kNotInstalled = box(QStringLiteral("업데이트 파일을 확인할 수 없어 설치하지 않았습니다."));
-const QString kConnectFailed = box(QStringLiteral(
+const QString kConnectFailed = errorBox(QStringLiteral(
     "Update서버에 연결할수 없습니다.\r\r인터넷이 연결이 되어 있지 않거나\r\r서버에 접속할수 없는 계정입니다.\r"));
 
 struct Outcome {
@@ -210,11 +210,11 @@ TEST_F(UpdaterRun, AnyDoubtfulFileInstallsNothingAndStartsTheOldProgram) {
     QString problem;  // the failure box, or its start when it ends with "|"
   };
   const std::vector<Case> cases = {
-      {"short transfer", main, "", "", {}, {}, box(QStringLiteral("처리 실패!!!\r\nFTP 받기 %1: |").arg(main))},
-      {"426", "", "/" + kBytesFile, "", {}, {}, box(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: |").arg(kBytesFile))},
+      {"short transfer", main, "", "", {}, {}, errorBox(QStringLiteral("처리 실패!!!\r\nFTP 받기 %1: |").arg(main))},
+      {"426", "", "/" + kBytesFile, "", {}, {}, errorBox(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: |").arg(kBytesFile))},
       // A file signed at 22 bytes that does not stop coming stops there.
       {"endless file", "", "", "/" + kBytesFile, {}, {},
-       box(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: 22바이트보다 큽니다.").arg(kBytesFile))},
+       errorBox(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: 22바이트보다 큽니다.").arg(kBytesFile))},
       {"tampered file",
        "",
        "",
@@ -225,21 +225,21 @@ TEST_F(UpdaterRun, AnyDoubtfulFileInstallsNothingAndStartsTheOldProgram) {
          writeFile(QDir(t.tree).filePath(kBytesFile), b);
        },
        {},
-       box(QStringLiteral("처리 실패!!!\r\n/%1: 받은 내용이 서명된 릴리스 목록과 다릅니다.").arg(kBytesFile))},
+       errorBox(QStringLiteral("처리 실패!!!\r\n/%1: 받은 내용이 서명된 릴리스 목록과 다릅니다.").arg(kBytesFile))},
       {"file not in the signed list",
        "",
        "",
        "",
        [](UpdaterRun& t) { writeFile(QDir(t.tree).filePath("extra.txt"), "x"); },
        {},
-       box(QStringLiteral("처리 실패!!!\r\n/extra.txt: 서명된 릴리스 목록에 없는 파일입니다."))},
+       errorBox(QStringLiteral("처리 실패!!!\r\n/extra.txt: 서명된 릴리스 목록에 없는 파일입니다."))},
       {"signed by another key",
        "",
        "",
        "",
        {},
        {{"public_key", key("other").publicKey}},
-       box(QStringLiteral("처리 실패!!!\r\n릴리스 목록(release.manifest)의 서명이 올바르지 않습니다."))},
+       errorBox(QStringLiteral("처리 실패!!!\r\n릴리스 목록(release.manifest)의 서명이 올바르지 않습니다."))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,7 +300,7 @@ TEST_F(UpdaterRun, OnlyTheReleaseTheVersionRowNamesGoesIn) {
     FtpServer server({.root = tree});
     for (int start = 1; start <= 2; ++start) {
       const Outcome o = run(server.port());
-      EXPECT_EQ(o.boxes, QStringList({kNewer, box(c.problem), kNotInstalled})) << o.output.toStdString();
+      EXPECT_EQ(o.boxes, QStringList({kNewer, errorBox(c.problem), kNotInstalled})) << o.output.toStdString();
       EXPECT_EQ(o.started, QStringLiteral("1|%1|1.4.0.10").arg(Launch::kNormalStartToken));
       EXPECT_EQ(readFile(at(Launch::mainProgramFile())), readFile(standIn("standin_new")));
       EXPECT_FALSE(QFileInfo::exists(at(kBytesFile)));
@@ -363,8 +363,8 @@ TEST_F(UpdaterRun, NoReleaseNumberOrNoDatabaseAsksForNoUpdate) {
     setStored("14010");
     const Outcome o = run(server.port(), {{"database/socket", root.filePath("no-such.sock")}});
     ASSERT_EQ(o.boxes.size(), 3) << o.output.toStdString();
-    EXPECT_TRUE(o.boxes[0].startsWith(box(QStringLiteral("DB연결 실패!!!\r\n")))) << o.boxes[0].toStdString();
-    EXPECT_TRUE(o.boxes[1].startsWith(box(QStringLiteral("처리 실패!!!\r\n")))) << o.boxes[1].toStdString();
+    EXPECT_TRUE(o.boxes[0].startsWith(errorBox(QStringLiteral("DB연결 실패!!!\r\n")))) << o.boxes[0].toStdString();
+    EXPECT_TRUE(o.boxes[1].startsWith(errorBox(QStringLiteral("처리 실패!!!\r\n")))) << o.boxes[1].toStdString();
     EXPECT_EQ(o.boxes[2], box(QStringLiteral("새롭게 업데이트 할 내용이 없습니다.")));
     expectOldProgramUntouched(o);
   }

@@ -63,8 +63,8 @@ void ShowUploadFailure(const UploadResult& result) {
   } catch (const std::exception& e) {
     const ErrorBox box = MapError(e);
     QApplication::beep();
-    Dialogs::message(box.text == ExceptionMessage(e) ? result.error : box.text + QStringLiteral("\r\n\r\n") + result.error,
-                     box.title);
+    Dialogs::error(box.text == ExceptionMessage(e) ? result.error : box.text + QStringLiteral("\r\n\r\n") + result.error,
+                   box.title);
   } catch (...) {
   }
 }

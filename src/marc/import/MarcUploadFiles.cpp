@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/AnsiFile.h"
 #include "platform/AppError.h"
 #include "platform/FileErrors.h"
 #include "platform/TextCodec.h"
@@ -44,8 +43,10 @@ void LogFile::ensureExists() const {
   if (!QFile::exists(path_)) WholeFile::append(path_, {});
 }
 
-// A write the disk refused leaves the log as it was, not with half a line.
-void LogFile::append(const QStringList& lines) const { AnsiFile::append(path_, lines); }
+void LogFile::append(const QStringList& lines) const {
+  // A full disk leaves no half line behind.
+  WholeFile::append(path_, TextCodec::toAnsi(JoinLines(lines)));
+}
 
 QString LogFile::tail(qint64 maxBytes) const {
   QFile f(path_);

@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <stdexcept>
 
 #include "MarcTestRecords.h"
@@ -420,22 +419,29 @@ TEST(MarcUploadLogs, LinesNamesAndTail) {
   EXPECT_EQ(log.tail(), JoinLines(lines));
 }
 
-TEST(MarcUploadLogs, AFullDiskLeavesNoHalfLine) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath("upload.log");
+TEST(MarcUploadFiles, ALogLineThatDoesNotFitLeavesNoHalfLine) {
+  const QString dir = Dir("fulllog");
+  QDir().mkpath(dir);
+  const QString path = dir + "/error.log";
   QString why;
-  const auto got = TestKit::OnSmallDisk(dir.path(), [&] {
-    LogFile log(path);
-    log.append({ProcessLogLine(QDateTime(QDate(2015, 1, 21), QTime(9, 5)), "a.mrc, 3건 임시저장")});
-    TestKit::FillDisk(dir.path());
-    QStringList out{TestKit::ErrorOf([&] { log.append({QString(5000, u'가'), LogSeparator()}); })};
-    QFile::remove(dir.filePath("filler"));
-    out << log.tail();
-    return out;
-  }, &why);
+  const auto got = TestKit::OnSmallDisk(
+      dir,
+      [&] {
+        LogFile log(path);
+        log.append({"처음 줄"});
+        TestKit::FillDisk(dir);
+        QString outcome = "written";
+        try {
+          log.append({QString(5000, u'가')});
+        } catch (const AppError& e) {
+          outcome = e.message();
+        }
+        return QStringList{outcome, log.tail()};
+      },
+      &why);
   if (!got) GTEST_SKIP() << why.toStdString();
   EXPECT_EQ(*got, QStringList({QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(path),
-                               "[2015-01-21 09:05] / a.mrc, 3건 임시저장\r\n"}));
+                               "처음 줄\r\n"}));
 }
 
 TEST(MarcUploadFiles, FirstLineAndFolderListing) {

@@ -231,6 +231,7 @@ TEST_F(MarcUploadWindowTest, AFailedUploadIsShownAndLoggedAndNeverCalledOk) {
                                                "데이터베이스 오류 1406: \"Data too long for column 'GUBUN'"))
       << dialogs_.shown[0].text.toStdString();
   EXPECT_EQ(dialogs_.shown[0].caption, "DB 에러");
+  EXPECT_EQ(dialogs_.shown[0].kind, "error");
   EXPECT_EQ(form_->Label8->text(), "");
   EXPECT_EQ(Stored(), 2);  // the failing batch stored nothing
   const QStringList log = SplitLines(Log());
