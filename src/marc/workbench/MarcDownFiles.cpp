@@ -175,7 +175,7 @@ void TfrmMarcDown::removeTickedRows(bool renumber) {
       g->numberRows(kNo);
   } catch (const std::exception& e) {
     const auto* app = dynamic_cast<const AppError*>(&e);
-    Dialogs::message(QStringLiteral("삭제중 에러발생. Data확인요망-") +
+    Dialogs::error(QStringLiteral("삭제중 에러발생. Data확인요망-") +
                      (app ? app->message() : QString::fromLocal8Bit(e.what())));
     return;
   }

@@ -69,7 +69,7 @@ void TfrmMarcDown::AdvGlassButton36Click() {
     g->numberRows(kNo);
   } catch (const std::exception& e) {
     QApplication::beep();
-    Dialogs::message(QStringLiteral("Row 추가 에러발생. Data확인요망-") + ExceptionMessage(e));
+    Dialogs::error(QStringLiteral("Row 추가 에러발생. Data확인요망-") + ExceptionMessage(e));
   }
 }
 
@@ -88,7 +88,7 @@ void TfrmMarcDown::AdvGlassButton37Click() {
     else
       g->numberRows(kNo);
   } catch (const std::exception& e) {
-    Dialogs::message(QStringLiteral("삭제중 에러발생. Data확인요망-") + ExceptionMessage(e));
+    Dialogs::error(QStringLiteral("삭제중 에러발생. Data확인요망-") + ExceptionMessage(e));
     return;
   }
   ShowCurrentIfMemoWasRemoved(*p, {removed});
