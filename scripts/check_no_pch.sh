@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything without the precompiled header, in build-nopch/ (or $FOLIOARK_BUILD_DIR), so that a
 # file that uses a class without including its header fails here rather than on the next one who
-# changes the header. Keeps going past errors and lists every file that fails. Run it before merging
-# changes to includes or to cmake/pch.h; ./test.sh does not, to keep CI short.
+# changes the header. Keeps going past errors and lists every file that fails. CI runs it after
+# ./test.sh.
 #   scripts/check_no_pch.sh [type]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QComboBox>
+#include <QPushButton>
 
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QLabel>
+#include <QPushButton>
 
 #include "BenchTestUtil.h"
 #include "marc/workbench/BenchCellEdit.h"

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QPushButton>
 
 #include "BenchTestUtil.h"
 #include "app/RadioGroup.h"

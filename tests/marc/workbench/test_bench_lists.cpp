@@ -1,6 +1,8 @@
 // Named lists of the ISBN list page in MARCTEMP: saving the ticked rows, the ten-list limit, loading,
 // deleting and renumbering, what a failing row and another station do.
 #include <QLineEdit>
+#include <QLabel>
+#include <QPushButton>
 
 #include "BenchTestUtil.h"
 #include "marc/workbench/BenchLists.h"

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QPushButton>
 
 #include "BenchTestUtil.h"
 #include "marc/editor/NewMarc.h"

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QComboBox>
 
 #include "BenchTestUtil.h"
 #include "marc/workbench/BenchProjects.h"
