@@ -4,9 +4,10 @@
 //                                       keys, a few without ISBN, five offices)
 //   workbench_bench isbn                5,000 ISBNs (ISBN-13 and ISBN-10 twins of stored keys, keys stored
 //                                       in the other form, ISBNs not stored) through the ISBN list search
-//                                       routine, prepared once and re-bound: time per ISBN (median, 90th
-//                                       percentile, mean) over two passes; then the window's own search of
-//                                       the same 5,000 lines into its grid
+//                                       routines, prepared once and re-bound: the window's, one statement
+//                                       per 100 ISBNs (two passes), and the one-ISBN lookup (one pass);
+//                                       time per ISBN (median, 90th percentile, mean); then the window's
+//                                       own search of the same 5,000 lines into its grid
 //   workbench_bench detail              the window's detail search (count of all, count of the matches, the
 //                                       50 newest) for a title word, an ISBN and a date range
 //   workbench_bench grid                a record grid of 50,000 rows: the rows made from their records, then
@@ -168,7 +169,7 @@ QStringList Isbns(qint64 rows) {
 void Report(const char* what, std::vector<double>& us) {
   std::sort(us.begin(), us.end());
   const double mean = std::accumulate(us.begin(), us.end(), 0.0) / static_cast<double>(us.size());
-  std::printf("%-34s median %.3f ms, 90th %.3f ms, 99th %.3f ms, mean %.3f ms per ISBN\n", what,
+  std::printf("%-40s median %.3f ms, 90th %.3f ms, 99th %.3f ms, mean %.3f ms per ISBN\n", what,
               us[us.size() / 2] / 1000, us[us.size() * 9 / 10] / 1000, us[us.size() * 99 / 100] / 1000, mean / 1000);
 }
 
@@ -176,7 +177,38 @@ int IsbnSearch() {
   const qint64 rows = Db().scalar(QStringLiteral("select count(*) from MARCTEXT")).toLongLong();
   const QStringList isbns = Isbns(rows);
   std::printf("MARCTEXT: %lld rows; %lld ISBNs\n", rows, static_cast<long long>(isbns.size()));
+  // The window's search: one statement per chunk. An ISBN's time is its chunk's time (the rows made
+  // from the records included) divided by the chunk's ISBNs; the median and percentiles are over the
+  // ISBNs, each counted with its chunk's figure.
+  QList<QStringList> chunked;
   for (int pass = 1; pass <= 2; ++pass) {
+    IsbnChunkSearch search(Db(), false);
+    std::vector<double> us;
+    us.reserve(static_cast<size_t>(isbns.size()));
+    int found = 0;
+    chunked.clear();
+    QElapsedTimer all;
+    all.start();
+    const double cpu = CpuSeconds();
+    for (qsizetype at = 0; at < isbns.size(); at += IsbnChunkSearch::kChunk) {
+      const QStringList chunk = isbns.mid(at, IsbnChunkSearch::kChunk);
+      QElapsedTimer t;
+      t.start();
+      QList<bool> ok;
+      chunked += search.rows(chunk, &ok);
+      const double each = t.nsecsElapsed() / 1000.0 / static_cast<double>(chunk.size());
+      for (qsizetype i = 0; i < chunk.size(); ++i) us.push_back(each);
+      found += static_cast<int>(ok.count(true));
+    }
+    char what[80];
+    std::snprintf(what, sizeof what, "ISBN list search by %d, pass %d:", IsbnChunkSearch::kChunk, pass);
+    Report(what, us);
+    std::printf("  (an ISBN's time: its chunk's time / the chunk's ISBNs)\n");
+    std::printf("  %d found; %.2f s in all, of which the program's CPU %.2f s\n", found, all.nsecsElapsed() / 1e9,
+                CpuSeconds() - cpu);
+  }
+  // The one-ISBN lookup, one statement per ISBN, for comparison; the rows must be the same.
+  for (int pass = 1; pass <= 1; ++pass) {
     IsbnListSearch search(Db(), false);
     std::vector<double> us;
     us.reserve(static_cast<size_t>(isbns.size()));
@@ -184,18 +216,20 @@ int IsbnSearch() {
     QElapsedTimer all;
     all.start();
     const double cpu = CpuSeconds();
-    for (const QString& isbn : isbns) {
+    int differ = 0;
+    for (qsizetype i = 0; i < isbns.size(); ++i) {
       QElapsedTimer t;
       t.start();
       bool ok = false;
-      const QStringList row = search.row(isbn, &ok);
+      const QStringList row = search.row(isbns[i], &ok);
       us.push_back(t.nsecsElapsed() / 1000.0);
       found += ok ? 1 : 0;
-      Q_UNUSED(row);
+      differ += row == chunked.value(i) ? 0 : 1;
     }
     char what[64];
-    std::snprintf(what, sizeof what, "ISBN list search, pass %d:", pass);
+    std::snprintf(what, sizeof what, "ISBN by ISBN, pass %d:", pass);
     Report(what, us);
+    std::printf("  rows differing from the search by %d: %d\n", IsbnChunkSearch::kChunk, differ);
     std::printf("  %d found; %.2f s in all, of which the program's CPU %.2f s\n", found, all.nsecsElapsed() / 1e9,
                 CpuSeconds() - cpu);
   }

@@ -1,6 +1,7 @@
 #include "marc/workbench/BenchSearch.h"
 
 #include <QSqlError>
+#include <algorithm>
 
 #include "common/Unit4.h"
 #include "marc/record/marcP.h"
@@ -139,38 +140,55 @@ Rows IsoTableRows(SqlConnection& db, const DetailQuery& q) {
   return rows;
 }
 
-IsbnListSearch::IsbnListSearch(SqlConnection& db, bool myOffice, const QString& office)
-    : db_(db), myOffice_(myOffice), office_(office) {
-  sql_ = QStringLiteral("select NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE from MARCTEXT "
-                        "where ISBN in (:isbn, :twin)");
-  if (myOffice_) sql_ += QStringLiteral(" and COMPANY = :office");
-  // Only the first row is used.
-  sql_ += QStringLiteral(" limit 1");
+namespace {
+
+// The lookup of one ISBN and its twin: the first record in the order of the ISBN index, which is the
+// order the server reads the two ISBNs' records in (a smaller ISBN text first, then office, then NO).
+// With placeholder names, or with "?" where names is false.
+QString IsbnLookup(bool myOffice, bool names, const QString& select = {}) {
+  QString sql = QStringLiteral("select ") + select +
+                QStringLiteral("NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE from MARCTEXT ") +
+                (names ? QStringLiteral("where ISBN in (:isbn, :twin)") : QStringLiteral("where ISBN in (?, ?)"));
+  if (myOffice) sql += names ? QStringLiteral(" and COMPANY = :office") : QStringLiteral(" and COMPANY = ?");
+  return sql + QStringLiteral(" order by ISBN, COMPANY, NO limit 1");
 }
+
+[[noreturn]] void Refused(const QSqlQuery& q, bool sent) {
+  const QSqlError e = q.lastError();
+  throw SqlError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode().toInt(), sent);
+}
+
+QSqlQuery Prepared(SqlConnection& db, const QString& sql) {
+  // The first statement opens the connection when it is closed, or reopens a dead one.
+  db.scalar(QStringLiteral("select 1"));
+  QSqlQuery q(db.db());
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) Refused(q, false);
+  return q;
+}
+
+// What stands in the twin's place: the twin, or without one the ISBN itself.
+QString TwinOrSelf(const QString& isbn) {
+  const QString twin = IsbnTwin(isbn);
+  return twin.isEmpty() ? isbn : twin;
+}
+
+}  // namespace
+
+IsbnListSearch::IsbnListSearch(SqlConnection& db, bool myOffice, const QString& office)
+    : db_(db), sql_(IsbnLookup(myOffice, true)), myOffice_(myOffice), office_(office) {}
 
 bool IsbnListSearch::find(const QString& isbn, StoredRecord& out) {
   // An empty text would find every record stored without ISBN.
   if (isbn.isEmpty()) return false;
   if (!prepared_) {
-    // The first statement opens the connection when it is closed, or reopens a dead one.
-    db_.scalar(QStringLiteral("select 1"));
-    query_ = QSqlQuery(db_.db());
-    query_.setForwardOnly(true);
-    if (!query_.prepare(sql_)) {
-      const QSqlError e = query_.lastError();
-      throw SqlError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode().toInt(), false);
-    }
+    query_ = Prepared(db_, sql_);
     prepared_ = true;
   }
-  const QString twin = IsbnTwin(isbn);
   query_.bindValue(QStringLiteral(":isbn"), isbn);
-  // Without a twin the ISBN stands in its place.
-  query_.bindValue(QStringLiteral(":twin"), twin.isEmpty() ? isbn : twin);
+  query_.bindValue(QStringLiteral(":twin"), TwinOrSelf(isbn));
   if (myOffice_) query_.bindValue(QStringLiteral(":office"), BindText(office_));
-  if (!query_.exec()) {
-    const QSqlError e = query_.lastError();
-    throw SqlError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), e.nativeErrorCode().toInt(), true);
-  }
+  if (!query_.exec()) Refused(query_, true);
   const bool found = query_.next();
   if (found) out = Stored(query_);
   query_.finish();
@@ -182,6 +200,76 @@ QStringList IsbnListSearch::row(const QString& isbn, bool* found, bool trimAll) 
   const bool ok = find(isbn, s);
   if (found) *found = ok;
   return ok ? FoundRow(s, isbn, trimAll) : NotFoundRow(isbn);
+}
+
+IsbnChunkSearch::IsbnChunkSearch(SqlConnection& db, bool myOffice, const QString& office)
+    : db_(db), myOffice_(myOffice), office_(office) {
+  // Each part is the one-ISBN lookup, so every ISBN gets exactly its record; P tells which part a row
+  // answers.
+  QStringList parts;
+  for (int i = 0; i < kChunk; ++i)
+    parts << u'(' + IsbnLookup(myOffice, false, QStringLiteral("%1 as P, ").arg(i)) + u')';
+  sql_ = parts.join(QStringLiteral(" union all "));
+}
+
+void IsbnChunkSearch::findChunk(const QStringList& isbns, QList<StoredRecord>& records, QList<bool>& found) {
+  if (isbns.isEmpty()) return;
+  if (!prepared_) {
+    query_ = Prepared(db_, sql_);
+    prepared_ = true;
+  }
+  int at = 0;
+  for (int i = 0; i < kChunk; ++i) {
+    // The parts past the list look up its last ISBN again: never an empty text, which would find
+    // every record stored without ISBN.
+    const QString& isbn = isbns.at(std::min<qsizetype>(i, isbns.size() - 1));
+    query_.bindValue(at++, isbn);
+    query_.bindValue(at++, TwinOrSelf(isbn));
+    if (myOffice_) query_.bindValue(at++, BindText(office_));
+  }
+  if (!query_.exec()) Refused(query_, true);
+  while (query_.next()) {
+    const int part = query_.value(0).toInt();
+    if (part < 0 || part >= isbns.size()) continue;
+    found[part] = true;
+    // Columns: P, then NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE.
+    records[part] = {CellText(query_.value(1)), CellText(query_.value(2)), CellText(query_.value(3)),
+                     CellText(query_.value(4)), CellText(query_.value(5)), CellText(query_.value(6)),
+                     CellText(query_.value(7)), RecordText(query_.value(8))};
+  }
+  query_.finish();
+}
+
+QList<QStringList> IsbnChunkSearch::rows(const QStringList& isbns, QList<bool>* found, bool trimAll) {
+  QList<StoredRecord> records(isbns.size());
+  QList<bool> hit(isbns.size(), false);
+  // The ISBNs to look up, in chunks, and where each stands in the list.
+  QStringList chunk;
+  QList<qsizetype> where;
+  auto lookUp = [&] {
+    QList<StoredRecord> r(chunk.size());
+    QList<bool> f(chunk.size(), false);
+    findChunk(chunk, r, f);
+    for (qsizetype i = 0; i < chunk.size(); ++i) {
+      hit[where[i]] = f[i];
+      if (f[i]) records[where[i]] = std::move(r[i]);
+    }
+    chunk.clear();
+    where.clear();
+  };
+  for (qsizetype i = 0; i < isbns.size(); ++i) {
+    if (isbns[i].isEmpty()) continue;
+    chunk << isbns[i];
+    where << i;
+    if (chunk.size() == kChunk) lookUp();
+  }
+  lookUp();
+  QList<QStringList> out;
+  out.reserve(isbns.size());
+  for (qsizetype i = 0; i < isbns.size(); ++i)
+    out << (hit[i] ? FoundRow(records[i], isbns[i], trimAll) : NotFoundRow(isbns[i]));
+  if (found) *found = hit;
+  return out;
 }
 
 }  // namespace Bench

@@ -1,6 +1,7 @@
 #pragma once
 // The record searches of the work bench: the detail search (a count, then the 50 newest records), the
-// ISBN list search (one prepared statement re-bound per ISBN), and the search of the ISO record table.
+// ISBN list search (prepared once, re-bound per ISBN or per list of ISBNs), and the search of the ISO
+// record table.
 // Every value is bound; LIKE patterns are made here as "%" + text + "%".
 #include <QSqlQuery>
 #include <QString>
@@ -36,8 +37,9 @@ Rows DetailRows(SqlConnection& db, const DetailQuery& q);
 // column), author, publisher and year on MARCSCH; every value trimmed; column 21 the record as stored.
 Rows IsoTableRows(SqlConnection& db, const DetailQuery& q);
 
-// The ISBN list search: the first stored record of an ISBN or its twin, in all offices or in one.
-// The statement is prepared once and re-bound for every ISBN.
+// The ISBN list search: the first stored record of an ISBN or its twin, in all offices or in one, in
+// the order of the ISBN index (ISBN, office, NO). The statement is prepared once and re-bound for every
+// ISBN.
 class IsbnListSearch {
  public:
   // With myOffice only the records of that office, else those of every office.
@@ -48,6 +50,30 @@ class IsbnListSearch {
   bool find(const QString& isbn, StoredRecord& out);
 
  private:
+  SqlConnection& db_;
+  QSqlQuery query_;
+  bool prepared_ = false;
+  QString sql_;
+  bool myOffice_;
+  QString office_;
+};
+
+// The same search over a list of ISBNs with one statement per kChunk of them: for every ISBN the very
+// record IsbnListSearch finds. A long list then waits for few round trips to the server instead of one
+// per line. The statement is prepared once; a shorter list repeats its last ISBN.
+class IsbnChunkSearch {
+ public:
+  static constexpr int kChunk = 100;
+  IsbnChunkSearch(SqlConnection& db, bool myOffice, const QString& office = {});
+  // The row of every ISBN (trimmed by the caller) as IsbnListSearch::row gives it, in the same order;
+  // an empty one is not looked up. found[i] tells whether isbns[i] found a record. Throws SqlError when
+  // the database refuses.
+  QList<QStringList> rows(const QStringList& isbns, QList<bool>* found = nullptr, bool trimAll = true);
+
+ private:
+  // Looks up at most kChunk ISBNs, none empty; records[i] is set where found[i].
+  void findChunk(const QStringList& isbns, QList<StoredRecord>& records, QList<bool>& found);
+
   SqlConnection& db_;
   QSqlQuery query_;
   bool prepared_ = false;

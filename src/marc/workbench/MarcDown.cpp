@@ -951,21 +951,29 @@ void TfrmMarcDown::runIsbnList(const QStringList& lines, bool skipEmpty, bool my
       std::function<void()> f;
       ~Flush() { f(); }
     } atEnd{flush};
-    IsbnListSearch search(Db(), myOffice, LoginContext.OfficeCode);
+    IsbnChunkSearch search(Db(), myOffice, LoginContext.OfficeCode);
     ProgressPacer pacer(200);
-    for (const QString& line : lines) {
-      const QString t = Trim(line);
-      if (t.isEmpty() && skipEmpty) continue;
-      bool found = false;
-      QStringList row = search.row(t, &found, trimAll);
-      if (!trimAll) {
-        // The earlier search shows no part number or name.
-        row[kPartNo].clear();
-        row[kPartName].clear();
+    for (qsizetype at = 0; at < lines.size();) {
+      // The lines of one statement.
+      QStringList isbns;
+      while (at < lines.size() && isbns.size() < IsbnChunkSearch::kChunk) {
+        const QString t = Trim(lines.at(at++));
+        if (t.isEmpty() && skipEmpty) continue;
+        isbns << t;
       }
-      row[kNo] = QString::number(++written);
-      pending << row;
-      if (!found) notFound << t;
+      QList<bool> found;
+      QList<QStringList> rows = search.rows(isbns, &found, trimAll);
+      for (qsizetype i = 0; i < rows.size(); ++i) {
+        QStringList& row = rows[i];
+        if (!trimAll) {
+          // The earlier search shows no part number or name.
+          row[kPartNo].clear();
+          row[kPartName].clear();
+        }
+        row[kNo] = QString::number(++written);
+        pending << row;
+        if (!found[i]) notFound << isbns[i];
+      }
       if (pacer.due()) {
         flush();
         grid->viewport()->repaint();

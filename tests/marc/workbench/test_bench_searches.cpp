@@ -144,6 +144,114 @@ TEST_F(SearchTest, IsbnListFindsTwinsKeepsToTheOfficeAndListsWhatItMissed) {
   EXPECT_EQ(w->Label50->text(), "ISBN: 8936-43412  0건");
 }
 
+// The list search asks for many ISBNs at once; every line must still get what the plain statement of
+// one ISBN gives: its first row as the server returns it, here through the ISBN index.
+TEST_F(SearchTest, IsbnListFindsWhatThePlainStatementOfEachLineFinds) {
+  // Three hundred books of three offices, every seventh stored under its ISBN-10.
+  const QString offices[] = {"ofcA", "ofcB", "ofcC"};
+  for (int i = 1; i <= 300; ++i)
+    Store(i, i % 7 ? Isbn(i) : Isbn13To10(Isbn(i)), QStringLiteral("책 %1").arg(i), offices[i % 3]);
+  // One ISBN stored four times: neither key order nor office order alone gives the index's order.
+  const QString dup = "9788936434120";
+  Store(902, dup, "사본 가", "ofcB");
+  Store(899, dup, "사본 나", "ofcB");
+  Store(901, dup, "사본 다", "ofcA");
+  Store(903, dup, "사본 라", "ofcC");
+  db().exec("update MARCTEXT set COMPANY = NULL where NO = 903");
+  // A book stored under both forms, in two offices.
+  const QString both13 = "9788937462733", both10 = Isbn13To10(both13);
+  Store(910, both13, "두 번 저장 13", "ofcA");
+  Store(911, both10, "두 번 저장 10", "ofcB");
+  // An ISBN-10 ending in X (typed in lower case below), and records without ISBN or with "0".
+  int x = 1;
+  while (!Isbn13To10(Isbn(1000 + x)).endsWith(u'X')) ++x;
+  const QString tenX = Isbn13To10(Isbn(1000 + x));
+  Store(920, tenX, "X로 끝나는 책", "ofcA");
+  Store(930, "", "ISBN 없는 책", "ofcA");
+  Store(931, "0", "ISBN이 0인 책", "ofcA");
+  Store(932, "가나다라마바사아자차", "한글 ISBN", "ofcA");
+
+  QStringList lines;
+  for (int i = 1; i <= 260; ++i) {
+    switch (i % 10) {
+      case 0: lines << Isbn(i); break;
+      case 1: lines << Isbn13To10(Isbn(i)); break;  // found through its twin, or stored so
+      case 2: lines << "   "; break;
+      case 3: lines << Isbn(i).left(12); break;  // no twin, and never the records without ISBN
+      case 4: lines << (i % 20 == 4 ? dup : Isbn13To10(dup)); break;
+      case 5: lines << (i % 20 == 5 ? both13 : both10); break;
+      case 6: lines << (i % 20 == 6 ? tenX.toLower() : Isbn10To13(tenX)); break;
+      case 7: lines << (i % 20 == 7 ? QString("가나다라마바사아자차") : QString("역사 이야기")); break;
+      case 8: lines << Isbn(5000 + i); break;  // not stored
+      default: lines << (i % 20 == 9 ? QString("0") : QString(" ") + Isbn(i) + " "); break;
+    }
+  }
+  // The plain statement, one line at a time.
+  auto plain = [&](const QString& t, bool myOffice) {
+    QString sql = "select NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE from MARCTEXT "
+                  "where ISBN in (:isbn, :twin)";
+    // A twin only for 10 or 13 characters, never "0"; the ISBN stands in where there is none.
+    QString twin = t.size() == 10 ? Isbn10To13(t) : t.size() == 13 ? Isbn13To10(t) : QString();
+    if (twin.isEmpty() || twin == "0") twin = t;
+    Binds b{{":isbn", t}, {":twin", twin}};
+    if (myOffice) {
+      sql += " and COMPANY = :office";
+      b.emplace_back(":office", QString("ofcA"));
+    }
+    const Rows rows = t.isEmpty() ? Rows() : db().rows(sql, b);
+    return rows.isEmpty() ? QStringList() : rows.first();
+  };
+  // The comparison means something only while the server reads the ISBN index.
+  const Rows plan = db().rows("explain select NO from MARCTEXT where ISBN in (:a, :b)", {{":a", dup}, {":b", dup}});
+  ASSERT_TRUE(plan.first().join(u' ').contains("idx_marctext_isbn")) << plan.first().join(u' ').toStdString();
+  EXPECT_EQ(plain(dup, false).first(), "903");
+  EXPECT_EQ(plain(Isbn13To10(dup), true).first(), "901");
+  EXPECT_EQ(plain(both13, false).first(), "911");
+
+  TfrmMarcDown* w = bench();
+  SetMemoText(w->Memo1, lines.join("\r\n"));
+  // Scope "전체 DB" and "My DB" of the search, then the earlier search, which keeps blank lines.
+  struct Case {
+    int scope;
+    bool earlier;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{0, true}}) {
+    SCOPED_TRACE(testing::Message() << "scope " << c.scope << (c.earlier ? ", earlier search" : ""));
+    SetMemoText(w->Memo3, "앞의 검색");
+    w->RadioGroup6->setItemIndex(c.scope);
+    if (c.earlier)
+      w->Button1Click();
+    else
+      w->AdvSearchEXEClick();
+    QList<QStringList> expected;
+    QStringList missed = {"앞의 검색"};
+    for (const QString& line : lines) {
+      const QString t = Trim(line);
+      if (t.isEmpty() && !c.earlier) continue;
+      const QStringList r = plain(t, c.scope == 1);
+      // NO, ISBN, the searched ISBN, title, record.
+      expected << (r.isEmpty() ? QStringList({"", "", t, "", ""}) : QStringList({r[0], r[2], t, r[3], r[7]}));
+      if (r.isEmpty()) missed << t;
+    }
+    const Grid* g = w->AdvStringGrid1;
+    ASSERT_EQ(g->rowCount(), expected.size());
+    for (int row = 0; row < g->rowCount(); ++row) {
+      const QStringList got = {g->cell(row, kSno), g->cell(row, kIsbn), g->cell(row, kSearchIsbn),
+                               g->cell(row, kTitle), g->cell(row, kRecord)};
+      EXPECT_EQ(got, expected[row]) << "row " << row;
+      EXPECT_EQ(g->cell(row, kNo), QString::number(row + 1));
+    }
+    EXPECT_EQ(SplitLines(MemoText(w->Memo3)), missed);
+    EXPECT_EQ(w->Label4->text(), QString::number(expected.size()));
+  }
+  // What the lines found, in short: the stored pairs both ways, the duplicates, the X in either case.
+  const Grid* g = w->AdvStringGrid1;
+  w->RadioGroup6->setItemIndex(0);
+  SetMemoText(w->Memo1, QStringList({dup, both10, both13, tenX.toLower(), Isbn(7), Isbn(7).left(12), "0"}).join("\r\n"));
+  w->AdvSearchEXEClick();
+  EXPECT_EQ(Column(g, kSno), QStringList({"903", "911", "911", "920", "7", "", "931"}));
+}
+
 TEST_F(SearchTest, TheIsoTableRowsCarryTheRecordAsStored) {
   const QString iso = TMARC(Record("9788936434120", "소년이 온다")).MarcStr();
   db().exec("insert into MARCFILE (no, isbn, gubun, regdate, marcfile) values (7, '9788936434120', '1', '20240101', :m)",
