@@ -25,6 +25,7 @@
 
 #include "app/GlobalVar.h"
 #include "marc/editor/MarcEditStore.h"
+#include "marc/workbench/BenchSearch.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "stock/BaljuProcessMngLogic.h"
@@ -49,6 +50,9 @@ struct Typed {
   QString stockIsbn10;    // the ISBN-10 of a book the office stocks
   QString odkey;          // a recent list of the office, not all received
   QString baljunum;       // a purchase order of the office
+  QString marcIsbn10;     // the ISBN-10 of a stored MARC record
+  QStringList marcIsbns;  // 1,000 lines of an ISBN list: stored records' ISBN-13s and ISBN-10s, ISBNs of
+                          // order lines (some stored), two of a stored record and a line twice
   QDate monthFrom = QDate(2023, 3, 1), monthTo = QDate(2023, 3, 31);
 };
 
@@ -161,6 +165,25 @@ std::vector<Search> Searches(SqlConnection& db, const TLoginContext& login, cons
   add("payments", "lines of a purchase order", [&] { return Payment::LinesOf(db, login, t.baljunum); });
 
   add("MARC editor", "stored records of an ISBN", [&] { return OneCell(MarcEdit::CountByIsbn(db, t.isbn13)); });
+
+  // The work bench's detail search: the count of every stored record, the count of the matches, the 50
+  // newest matches (the rows).
+  auto detail = [&](auto set) {
+    Bench::DetailQuery q;
+    set(q);
+    return [&db, q] { return Bench::DetailRows(db, q, Bench::CountRecords(db, q).matches); };
+  };
+  add("work bench", "detail search: title word (common)", detail([&](Bench::DetailQuery& q) { q.title = t.commonTitle; }));
+  add("work bench", "detail search: title word (rare)", detail([&](Bench::DetailQuery& q) { q.title = t.rareTitle; }));
+  add("work bench", "detail search: title word and a year of work dates",
+      detail([&](Bench::DetailQuery& q) { q.title = t.commonTitle, q.dateFrom = QStringLiteral("20230101"), q.dateTo = QStringLiteral("20231231"); }));
+  add("work bench", "detail search: a year of work dates",
+      detail([](Bench::DetailQuery& q) { q.dateFrom = QStringLiteral("20230101"), q.dateTo = QStringLiteral("20231231"); }));
+  add("work bench", "detail search: ISBN-10", detail([&](Bench::DetailQuery& q) { q.isbn = t.marcIsbn10; }));
+  // The ISBN list search of the window, prepared anew for each search as a click does.
+  add("work bench", "ISBN list search, 1,000 lines", [&] { return Bench::IsbnChunkSearch(db, false).rows(t.marcIsbns); });
+  add("work bench", "ISBN list search, 1,000 lines, My DB",
+      [&] { return Bench::IsbnChunkSearch(db, true, login.OfficeCode).rows(t.marcIsbns); });
   return s;
 }
 
@@ -202,6 +225,17 @@ Typed PickTyped(SqlConnection& db) {
   t.baljunum = One(db, QStringLiteral("select odbaljunum from OrderDetailMng_2 where odofficecode = :o "
                                       " and odbaljunum <> '' and odregdate >= '2023-06-01' order by idx limit 1"),
                    office);
+  const qint64 marc = One(db, QStringLiteral("select max(NO) from MARCTEXT")).toLongLong();
+  t.marcIsbn10 = Isbn10Of(One(db, QStringLiteral("select ISBN from MARCTEXT where NO >= :n order by NO limit 1"),
+                              {{QStringLiteral(":n"), marc / 2}}));
+  // Spread over the table: every k-th record's ISBN, as ISBN-13 and as ISBN-10, and lines' ISBNs.
+  const Binds every{{QStringLiteral(":k"), std::max<qint64>(1, marc / 600)}};
+  for (const Row& r : db.rows(QStringLiteral("select ISBN from MARCTEXT where NO % :k = 7 order by NO limit 600"), every))
+    t.marcIsbns << (t.marcIsbns.size() % 3 == 2 ? Isbn10Of(r.first()) : r.first());
+  for (const Row& r : db.rows(QStringLiteral("select odisbn from OrderDetailMng_2 where idx % :k = 3 order by idx limit 398"),
+                              {{QStringLiteral(":k"), std::max<qint64>(1, marc / 400)}}))
+    t.marcIsbns << r.first();
+  t.marcIsbns << t.marcIsbns.first() << t.marcIsbn10;
   return t;
 }
 
@@ -216,6 +250,8 @@ QSqlQuery Exec(QSqlDatabase& root, const QString& sql) {
   if (!q.exec(sql)) throw AppError(sql + QStringLiteral(": ") + q.lastError().text());
   return q;
 }
+
+constexpr int kExplained = 3;
 
 // The statements the routine sent, as the server ran them (values in place).
 QStringList Capture(QSqlDatabase& root, qint64 thread, const std::function<Rows()>& run) {
@@ -234,7 +270,14 @@ QStringList Capture(QSqlDatabase& root, qint64 thread, const std::function<Rows(
   QStringList statements;
   while (q.next()) {
     const QString s = q.value(0).toString().trimmed();
-    if (s.startsWith(QStringLiteral("select"), Qt::CaseInsensitive) && !statements.contains(s)) statements << s;
+    const bool select = s.startsWith(QStringLiteral("select"), Qt::CaseInsensitive) || s.startsWith(QStringLiteral("(select"), Qt::CaseInsensitive);
+    // The connection check before a statement is prepared reads no table.
+    if (select && s != QStringLiteral("select 1") && !statements.contains(s)) statements << s;
+  }
+  // A routine that sends one statement per part of a list explains the first few.
+  if (statements.size() > kExplained) {
+    std::printf("      (%lld statements; the first %d explained)\n", static_cast<long long>(statements.size()), kExplained);
+    statements.resize(kExplained);
   }
   return statements;
 }
@@ -323,10 +366,16 @@ int main(int argc, char** argv) {
       std::printf("%-62s rows %7lld   median %8.1f ms  (min %.1f, max %.1f)\n", qPrintable(name),
                   static_cast<long long>(n), line.median, line.min, line.max);
       for (const QString& statement : Capture(root, thread, s.run)) {
+        // Parts of a union that read alike are shown once, with their number.
         QStringList tables;
-        for (const PlanRow& p : Explain(root, statement)) {
-          std::printf("      %s\n", qPrintable(p.line));
-          tables << p.summary;
+        const std::vector<PlanRow> plan = Explain(root, statement);
+        for (size_t i = 0; i < plan.size();) {
+          size_t same = 1;
+          while (i + same < plan.size() && plan[i + same].summary == plan[i].summary) ++same;
+          std::printf("      %s%s\n", qPrintable(plan[i].line),
+                      same > 1 ? qPrintable(QStringLiteral("  (x%1)").arg(same)) : "");
+          tables << plan[i].summary + (same > 1 ? QStringLiteral("x%1").arg(same) : QString());
+          i += same;
         }
         line.plan << tables.join(u' ');
       }

@@ -9,7 +9,8 @@
 //                                       time per ISBN (median, 90th percentile, mean); then the window's
 //                                       own search of the same 5,000 lines into its grid
 //   workbench_bench detail              the window's detail search (count of all, count of the matches, the
-//                                       50 newest) for a title word, an ISBN and a date range
+//                                       50 newest) for a common and a rare title word, a title word with a
+//                                       date range, and an ISBN
 //   workbench_bench grid                a record grid of 50,000 rows: the rows made from their records, then
 //                                       given to the grid
 // The database is the one bench/private_db.sh made (FOLIOARK_CONFIG points at it); times are wall-clock.
@@ -253,6 +254,7 @@ int Detail() {
     QString isbn, title, dateFrom, dateTo;
   } cases[] = {
       {"title word (1 in 16 match)", {}, QStringLiteral("과학"), {}, {}},
+      {"title words of a few records", {}, QStringLiteral("이야기 12345"), {}, {}},
       {"title word and date range", {}, QStringLiteral("과학"), QStringLiteral("20150101"), QStringLiteral("20151231")},
       {"ISBN-10 of a stored ISBN-13", Isbn13To10(Isbn13(rows / 2 + 1)), {}, {}, {}},
   };
@@ -268,19 +270,16 @@ int Detail() {
       std::printf("detail search, %-30s pass %d: %.3f s  (%s; %d rows shown)\n", c.name, pass, t.nsecsElapsed() / 1e9,
                   qPrintable(w.Label50->text()), w.AdvStringGrid2->rowCount());
     }
-    // Where the time goes: its three statements one by one.
+    // Where the time goes: the counts (one statement, or two where the matches are found through an
+    // index), then the rows.
     const DetailQuery q = DetailQuery::trimmed({c.isbn, c.title, {}, {}, {}, c.dateFrom, c.dateTo});
     QElapsedTimer t;
     t.start();
-    CountAllRecords(Db());
-    const double all = t.nsecsElapsed() / 1e9;
+    const DetailCounts n = CountRecords(Db(), q);
+    const double counts = t.nsecsElapsed() / 1e9;
     t.restart();
-    CountMatches(Db(), q);
-    const double matches = t.nsecsElapsed() / 1e9;
-    t.restart();
-    DetailRows(Db(), q);
-    std::printf("  count of all %.3f s, count of the matches %.3f s, the 50 newest %.3f s\n", all, matches,
-                t.nsecsElapsed() / 1e9);
+    DetailRows(Db(), q, n.matches);
+    std::printf("  the counts %.3f s, the 50 newest %.3f s\n", counts, t.nsecsElapsed() / 1e9);
   }
   return 0;
 }

@@ -112,12 +112,38 @@ qint64 CountMatches(SqlConnection& db, const DetailQuery& q) {
   return db.scalar(QStringLiteral("SELECT count(*) as cnt FROM MARCTEXT where 1=1 ") + w, b).toLongLong();
 }
 
-Rows DetailRows(SqlConnection& db, const DetailQuery& q) {
+namespace {
+
+// Conditions that no index serves: the matches are found by reading every row.
+bool ReadsEveryRow(const DetailQuery& q) { return q.isbn.isEmpty() && q.dateFrom.isEmpty() && q.dateTo.isEmpty(); }
+
+// Fewer matches than this are found sooner by reading the table once and sorting them than by walking
+// the date index newest first and reading each row it names (about eight times the cost of a row read
+// in a pass over the table, times 50 rows wanted times the rows per match).
+constexpr qint64 kFewMatches = 500;
+
+}  // namespace
+
+DetailCounts CountRecords(SqlConnection& db, const DetailQuery& q) {
+  if (!ReadsEveryRow(q)) return {CountAllRecords(db), CountMatches(db, q)};
   Binds b;
   const QString w = Conditions(q, kMarcText, b);
+  QSqlQuery r = db.query(QStringLiteral("SELECT count(*), count(case when 1=1 ") + w +
+                             QStringLiteral(" then 1 end) FROM MARCTEXT"),
+                         b);
+  r.next();
+  return {r.value(0).toLongLong(), r.value(1).toLongLong()};
+}
+
+Rows DetailRows(SqlConnection& db, const DetailQuery& q, qint64 matches) {
+  Binds b;
+  const QString w = Conditions(q, kMarcText, b);
+  const bool few = ReadsEveryRow(q) && matches >= 0 && matches < kFewMatches;
+  // NO after the date: the order the date index gives, so that ties come out the same by either plan.
   QSqlQuery r = db.query(QStringLiteral("SELECT NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE "
-                                        "FROM MARCTEXT where 1=1 ") +
-                             w + QStringLiteral(" order by REGDATE desc limit 50"),
+                                        "FROM MARCTEXT ") +
+                             (few ? QStringLiteral("ignore index for order by (idx_marctext_regdate) ") : QString()) +
+                             QStringLiteral("where 1=1 ") + w + QStringLiteral(" order by REGDATE desc, NO desc limit 50"),
                          b);
   Rows rows;
   while (r.next()) rows << FoundRow(Stored(r), q.isbn, false);

@@ -31,8 +31,15 @@ struct DetailQuery {
 // The number of stored records.
 qint64 CountAllRecords(SqlConnection& db);
 qint64 CountMatches(SqlConnection& db, const DetailQuery& q);
-// The rows of the 50 newest matching records (by REGDATE), stored values as they are.
-Rows DetailRows(SqlConnection& db, const DetailQuery& q);
+struct DetailCounts {
+  qint64 all = 0, matches = 0;
+};
+// Both numbers; in one pass over the table where the matches need one anyway (no ISBN, no dates).
+DetailCounts CountRecords(SqlConnection& db, const DetailQuery& q);
+// The rows of the 50 newest matching records (by REGDATE, then NO), stored values as they are. With the
+// number of matches known (else -1) the server is kept from reading the table newest first row by row
+// for a few matches.
+Rows DetailRows(SqlConnection& db, const DetailQuery& q, qint64 matches = -1);
 // The rows of the ISO record table matching the fields: ISBN and dates on MARCFILE, title (its title key
 // column), author, publisher and year on MARCSCH; every value trimmed; column 21 the record as stored.
 Rows IsoTableRows(SqlConnection& db, const DetailQuery& q);

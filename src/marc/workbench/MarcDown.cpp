@@ -898,10 +898,11 @@ void TfrmMarcDown::AdvSearch2EXEClick() {
   AdvStringGrid2->resetToEmptyRow();
   BusyScope busy(this);
   actReported([&] {
-    Label48->setText(FormatThousands(QString::number(CountAllRecords(Db()))));
-    const qint64 n = CountMatches(Db(), q);
-    Label50->setText(q.description() + QStringLiteral("  ") + FormatThousands(QString::number(n)) + QStringLiteral("건"));
-    showFound(AdvStringGrid2, DetailRows(Db(), q), q.isbn);
+    const DetailCounts n = CountRecords(Db(), q);
+    Label48->setText(FormatThousands(QString::number(n.all)));
+    Label50->setText(q.description() + QStringLiteral("  ") + FormatThousands(QString::number(n.matches)) +
+                     QStringLiteral("건"));
+    showFound(AdvStringGrid2, DetailRows(Db(), q, n.matches), q.isbn);
   });
 }
 

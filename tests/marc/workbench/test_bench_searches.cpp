@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "BenchTestUtil.h"
 #include "app/RadioGroup.h"
@@ -78,6 +79,81 @@ TEST_F(SearchTest, DetailSearchCountsEveryMatchAndShowsTheFiftyNewest) {
   EXPECT_EQ(Column(g, kSno), QStringList({"7"}));
   EXPECT_EQ(g->cell(0, kSearchIsbn), Isbn13To10(Isbn(7)));
   EXPECT_EQ(w->Label50->text(), "ISBN: " + Isbn13To10(Isbn(7)) + " 작업일 20230001부터 20230010까지  1건");
+}
+
+// The detail search counts both numbers in one pass where it reads every row anyway, and for a few
+// matches sorts them instead of walking the date index: the labels and rows stay those of the plain
+// statements, whichever way.
+TEST_F(SearchTest, DetailSearchShowsWhatThePlainStatementsGive) {
+  // 700 records, every one a date of its own but two that share one; one word in most titles, some
+  // rarer ones, a quote, a percent sign and an underscore.
+  const QString words[] = {"역사", "과학", "O'Brien", "100% 국산", "a_b", "소설"};
+  for (int i = 1; i <= 700; ++i) {
+    const QString title = QStringLiteral("%1 이야기 %2").arg(i % 7 ? words[0] : words[1 + (i / 7) % 5]).arg(i);
+    const QString date = QStringLiteral("2023%1%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
+    Store(i, Isbn(i), title, i % 2 ? "ofcA" : "ofcB", i == 600 ? QStringLiteral("202312000599") : date);
+  }
+  db().exec("update MARCTEXT set AUTHOR = '김철수', PUBYEAR = '2020' where NO % 50 = 3");
+  TfrmMarcDown* w = bench();
+  w->PageControl1->setCurrentIndex(0);
+  struct Case {
+    QString isbn, title, author, year, from, to;
+  };
+  const Case cases[] = {
+      {"", "역사", "", "", "", ""},          // 600 matches: the date index walked newest first
+      {"", "과학", "", "", "", ""},          // 20: read once and sorted
+      {"", "O'Brien", "", "", "", ""},
+      {"", "100%", "", "", "", ""},
+      {"", "a_b", "", "", "", ""},
+      {"", "%", "", "", "", ""},
+      {"", "_이야기 1_", "", "", "", ""},
+      {"", "없는 말", "", "", "", ""},
+      {"", "", "김철", "2020", "", ""},
+      {"", "역사", "", "", "20230300000000", "20230899999999"},
+      {Isbn13To10(Isbn(14)), "", "", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.isbn + "|" + c.title + "|" + c.author + "|" + c.year + "|" + c.from).toStdString());
+    w->Edit1->setText(c.isbn);
+    w->Edit2->setText(c.title);
+    w->Edit3->setText(c.author);
+    w->Edit5->setText(c.year);
+    w->Edit7->setText(c.from);
+    w->Edit8->setText(c.to);
+    w->AdvSearch2EXEClick();
+    // The statements as the search's own text gives them, every value bound.
+    QString where = " where 1=1";
+    Binds b;
+    if (!c.isbn.isEmpty()) {
+      where += " and ISBN in (:i, :t)";
+      b.emplace_back(":i", c.isbn);
+      b.emplace_back(":t", Isbn10To13(c.isbn));
+    }
+    auto like = [&](const QString& v, const char* column) {
+      if (v.isEmpty()) return;
+      where += QString(" and %1 like :%1").arg(column);
+      b.emplace_back(QString(":") + column, "%" + v + "%");
+    };
+    like(c.title, "TITLE");
+    like(c.author, "AUTHOR");
+    if (!c.year.isEmpty()) where += " and PUBYEAR = :y", b.emplace_back(":y", c.year);
+    if (!c.from.isEmpty()) where += " and REGDATE >= :f", b.emplace_back(":f", c.from);
+    if (!c.to.isEmpty()) where += " and REGDATE <= :e", b.emplace_back(":e", c.to);
+    const QString matches = db().scalar("SELECT count(*) as cnt FROM MARCTEXT" + where, b).toString();
+    Rows plain = db().rows("SELECT NO, REGDATE FROM MARCTEXT" + where + " order by REGDATE desc limit 50", b);
+    // Rows of one date may come in either order.
+    std::sort(plain.begin(), plain.end(), [](const Row& x, const Row& y) {
+      return x[1] != y[1] ? x[1] > y[1] : x[0].toLongLong() > y[0].toLongLong();
+    });
+    QStringList expected;
+    for (const Row& r : plain) expected << r[0];
+    if (expected.isEmpty()) expected << "";
+
+    EXPECT_EQ(w->Label48->text(), FormatThousands(db().scalar("SELECT count(*) as cnt FROM MARCTEXT").toString()));
+    EXPECT_TRUE(w->Label50->text().endsWith("  " + FormatThousands(matches) + "건")) << w->Label50->text().toStdString();
+    EXPECT_EQ(Column(w->AdvStringGrid2, kSno), expected);
+  }
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
 }
 
 TEST_F(SearchTest, IsbnListFindsTwinsKeepsToTheOfficeAndListsWhatItMissed) {
