@@ -117,6 +117,13 @@ namespace {
 // Conditions that no index serves: the matches are found by reading every row.
 bool ReadsEveryRow(const DetailQuery& q) { return q.isbn.isEmpty() && q.dateFrom.isEmpty() && q.dateTo.isEmpty(); }
 
+// The matches are counted best by one pass over the table: no index serves the conditions, or a
+// contains condition must read every row of the dates' range, which the date index would look up one
+// by one (slower than the pass when the rows are not all in memory).
+bool CountsInOnePass(const DetailQuery& q) {
+  return q.isbn.isEmpty() && (ReadsEveryRow(q) || !q.title.isEmpty() || !q.author.isEmpty() || !q.publisher.isEmpty());
+}
+
 // Fewer matches than this are found sooner by reading the table once and sorting them than by walking
 // the date index newest first and reading each row it names (about eight times the cost of a row read
 // in a pass over the table, times 50 rows wanted times the rows per match).
@@ -125,7 +132,7 @@ constexpr qint64 kFewMatches = 500;
 }  // namespace
 
 DetailCounts CountRecords(SqlConnection& db, const DetailQuery& q) {
-  if (!ReadsEveryRow(q)) return {CountAllRecords(db), CountMatches(db, q)};
+  if (!CountsInOnePass(q)) return {CountAllRecords(db), CountMatches(db, q)};
   Binds b;
   const QString w = Conditions(q, kMarcText, b);
   QSqlQuery r = db.query(QStringLiteral("SELECT count(*), count(case when 1=1 ") + w +

@@ -34,7 +34,8 @@ qint64 CountMatches(SqlConnection& db, const DetailQuery& q);
 struct DetailCounts {
   qint64 all = 0, matches = 0;
 };
-// Both numbers; in one pass over the table where the matches need one anyway (no ISBN, no dates).
+// Both numbers; in one pass over the table where the matches need one anyway (no ISBN; no dates, or a
+// word to find in the title, author or publisher).
 DetailCounts CountRecords(SqlConnection& db, const DetailQuery& q);
 // The rows of the 50 newest matching records (by REGDATE, then NO), stored values as they are. With the
 // number of matches known (else -1) the server is kept from reading the table newest first row by row
