@@ -107,7 +107,9 @@ int main(int argc, char** argv) {
   form->cb_NationGubun->setCurrentIndex(ConvMarc::kEveryGroup);
   BenchKit::Lap lap;
   form->allConvClick(form->allConv);
-  const double window = BenchKit::Report("window: BOOKDATA into MARCTEXT", lap.take(), rows, "rows");
+  BenchKit::Times t = lap.take();
+  BenchKit::ReportWithServer("window: BOOKDATA into MARCTEXT", t, rows, "row");
+  const double window = rows / t.wall;
   const int made = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
   std::printf("%s; %d records stored\n", qPrintable(form->Edit4->text()), made);
   delete form;
@@ -136,7 +138,9 @@ int main(int argc, char** argv) {
   BenchKit::RunClient(socket, database,
                       QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)")
                           .arg(marcTsv, stored.join(u',')));
-  const double load = BenchKit::Report("mariadb client: LOAD DATA of the same records", lap.take(), rows, "rows");
+  t = lap.take();
+  BenchKit::ReportWithServer("mariadb client: LOAD DATA of the same records", t, rows, "row");
+  const double load = rows / t.wall;
   std::printf("loaded %d records; window at %.0f%% of LOAD DATA (goal: >= 10000 rows/s and >= 50%%)\n",
               db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(), 100 * window / load);
   return made == rows ? 0 : 1;

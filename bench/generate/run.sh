@@ -6,5 +6,6 @@ set -euo pipefail
 source "$(dirname "$0")/../private_db.sh" bench
 FOLIOARK_BUILD_DIR=$build "$root/scripts/build.sh" Release generate_bench >/dev/null
 mkdir -p "$tmp/work"
+printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "command: bench/generate/run.sh $*"
-"$build/bench/generate_bench" "$sock" bench "$tmp/work" "$@"
+FOLIOARK_BENCH_SERVER_PID=$(cat "$tmp/db/mysqld.pid") "$build/bench/generate_bench" "$sock" bench "$tmp/work" "$@"
