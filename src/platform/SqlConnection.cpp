@@ -18,6 +18,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -111,6 +112,21 @@ void Await(MYSQL* mysql, int status, const std::function<bool()>& step, Cont con
 
 bool SqlError::connectionLost() const { return isConnectionLoss(code_); }
 
+void RawRows::add(QByteArrayView value, bool null) {
+  Cell c;
+  if (!null) {
+    c.start = used_;
+    c.length = value.size();
+    if (!value.isEmpty()) {
+      if (used_ + value.size() > data_.size())
+        data_.resize(std::max({2 * data_.size(), used_ + value.size(), qsizetype(1) << 16}));
+      memcpy(data_.data() + used_, value.data(), static_cast<size_t>(value.size()));
+      used_ += value.size();
+    }
+  }
+  cells_.push_back(c);
+}
+
 // A multi-row insert run through the client library under the driver: the driver's own binding costs
 // a named entry and a copy per value, far more than the server needs to store the row. The statement
 // stays prepared for the next chunk of the same shape on the same connection.
@@ -148,11 +164,7 @@ class SqlConnection::BulkStatement {
       bind(QList<QVariantList>{values}, 0, 1, -1);
       if (mysql_stmt_bind_param(stmt_, binds_.data()) != 0) return failed(false);
     }
-    // The longest value of each column is known once the rows are stored, so each takes one buffer.
-    const my_bool update = 1;
-    if (mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &update) != 0) return failed(false);
     if (execute(step) != 0) return failed(true);
-    if (storeResult(step) != 0) return failed(true);
     MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);
     const int columns = meta ? static_cast<int>(mysql_num_fields(meta)) : 0;
     const MYSQL_FIELD* fields = meta ? mysql_fetch_fields(meta) : nullptr;
@@ -162,8 +174,8 @@ class SqlConnection::BulkStatement {
     std::vector<my_bool> nulls(static_cast<size_t>(columns), 0);
     for (int c = 0; c < columns; ++c) {
       QByteArray& b = buffers[static_cast<size_t>(c)];
-      // Numbers and dates are written as texts of a few dozen characters at most.
-      b.resize(static_cast<qsizetype>(std::max<unsigned long>(fields[c].max_length, 64)) + 1);
+      // A longer value makes its buffer grow (numbers and dates are texts of a few dozen characters).
+      b.resize(static_cast<qsizetype>(std::clamp<unsigned long>(fields[c].length, 64, 1024)) + 1);
       MYSQL_BIND& r = result[static_cast<size_t>(c)];
       r.buffer_type = MYSQL_TYPE_STRING;
       r.buffer = b.data();
@@ -176,10 +188,9 @@ class SqlConnection::BulkStatement {
     out.columns_ = columns;
     if (columns > 0) {
       if (mysql_stmt_bind_result(stmt_, result.data()) != 0) return failed(true);
-      const auto rows = static_cast<size_t>(mysql_stmt_num_rows(stmt_));
-      out.cells_.reserve(rows * static_cast<size_t>(columns));
+      // The rows are taken as they come: copying one overlaps the server's sending of the next.
       for (;;) {
-        const int rc = mysql_stmt_fetch(stmt_);
+        const int rc = fetch(step);
         if (rc == MYSQL_NO_DATA) break;
         if (rc == 1) return failed(true);
         for (int c = 0; c < columns; ++c) {
@@ -189,15 +200,12 @@ class SqlConnection::BulkStatement {
             continue;
           }
           QByteArray& b = buffers[i];
-          if (lengths[i] > static_cast<unsigned long>(b.size())) {
-            // Longer than the column's longest was said to be: the rest is taken by itself.
-            b.resize(static_cast<qsizetype>(lengths[i]));
-            MYSQL_BIND whole = result[i];
-            whole.buffer = b.data();
-            whole.buffer_length = lengths[i];
-            if (mysql_stmt_fetch_column(stmt_, &whole, static_cast<unsigned>(c), 0) != 0) return failed(true);
+          if (lengths[i] >= static_cast<unsigned long>(b.size())) {
+            // Longer than its buffer: the buffer grows and the value is taken again whole.
+            b.resize(static_cast<qsizetype>(lengths[i]) + 1);
             result[i].buffer = b.data();
             result[i].buffer_length = static_cast<unsigned long>(b.size());
+            if (mysql_stmt_fetch_column(stmt_, &result[i], static_cast<unsigned>(c), 0) != 0) return failed(true);
             if (mysql_stmt_bind_result(stmt_, result.data()) != 0) return failed(true);
           }
           out.add(QByteArrayView(b.constData(), static_cast<qsizetype>(lengths[i])), false);
@@ -206,6 +214,7 @@ class SqlConnection::BulkStatement {
       }
     }
     mysql_stmt_free_result(stmt_);
+    out.data_.truncate(out.used_);
     return std::nullopt;
   }
 
@@ -244,11 +253,11 @@ class SqlConnection::BulkStatement {
     Await(stmt_->mysql, status, *step, [&](int ready) { return mysql_stmt_execute_cont(&ret, stmt_, ready); });
     return ret;
   }
-  int storeResult(const std::function<bool()>* step) {
-    if (!step) return mysql_stmt_store_result(stmt_);
+  int fetch(const std::function<bool()>* step) {
+    if (!step) return mysql_stmt_fetch(stmt_);
     int ret = 0;
-    const int status = mysql_stmt_store_result_start(&ret, stmt_);
-    Await(stmt_->mysql, status, *step, [&](int ready) { return mysql_stmt_store_result_cont(&ret, stmt_, ready); });
+    const int status = mysql_stmt_fetch_start(&ret, stmt_);
+    Await(stmt_->mysql, status, *step, [&](int ready) { return mysql_stmt_fetch_cont(&ret, stmt_, ready); });
     return ret;
   }
 
@@ -811,15 +820,6 @@ QString RawRows::text(qsizetype row, int column) const {
   return QString::fromUtf8(QByteArrayView(data_.constData() + c.start, c.length));
 }
 
-void RawRows::add(QByteArrayView value, bool null) {
-  Cell c;
-  if (!null) {
-    c.start = data_.size();
-    c.length = value.size();
-    data_.append(value.data(), value.size());
-  }
-  cells_.push_back(c);
-}
 
 RawRows SqlConnection::rawRows(const QString& sql, const QVariantList& values) {
   const QByteArray text = sql.toUtf8();
@@ -852,6 +852,7 @@ RawRows SqlConnection::rawRows(const QString& sql, const QVariantList& values) {
         }
         ++out.rows_;
       }
+      out.data_.truncate(out.used_);
     }
     if (!failure) return out;
     if (!failure->connectionLost()) throw *failure;

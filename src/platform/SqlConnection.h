@@ -71,6 +71,7 @@ class RawRows {
   int columns_ = 0;
   qsizetype rows_ = 0;
   QByteArray data_;
+  qsizetype used_ = 0;  // bytes of data_ in use while the rows are read
   std::vector<Cell> cells_;
 };
 
