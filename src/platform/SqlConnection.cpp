@@ -391,11 +391,14 @@ class SqlConnection::BulkStatement {
             break;
           }
           default: {
-            const QString s = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData())
-                              : v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
-                                                                    : v.toString();
             offsets_[i] = text_.size();
-            lengths_[i] = appendText(s);
+            if (v.typeId() == QMetaType::QString) {
+              // Most cells of a wide row are empty.
+              const QString& s = *static_cast<const QString*>(v.constData());
+              lengths_[i] = s.isEmpty() ? 0 : appendText(s);
+            } else {
+              lengths_[i] = appendText(v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString());
+            }
             break;
           }
         }
