@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 
 #include "BenchKit.h"
@@ -101,43 +102,55 @@ int main(int argc, char** argv) {
                           .arg(work + QStringLiteral("/bookdata.tsv"), cols.join(u',')));
   std::printf("BOOKDATA: %d rows\n", db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt());
 
-  // ---- The conversion by the window, every group.
-  db.exec(QStringLiteral("delete from MARCTEXT"));
-  auto* form = new TfrmConvMarc;
-  form->cb_NationGubun->setCurrentIndex(ConvMarc::kEveryGroup);
-  BenchKit::Lap lap;
-  form->allConvClick(form->allConv);
-  const double window = BenchKit::Report("window: BOOKDATA into MARCTEXT", lap.take(), rows, "rows");
-  const int made = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
-  std::printf("%s; %d records stored\n", qPrintable(form->Edit4->text()), made);
-  delete form;
-
-  // ---- The same records by LOAD DATA.
+  // ---- The conversion by the window (every group) and LOAD DATA of the same records take turns on the
+  // emptied table; the fastest turn of each counts. The table is emptied by truncation, so that neither
+  // contender runs beside the server's clearing away of the rows deleted before it.
   const QStringList stored = {QStringLiteral("NO"),     QStringLiteral("ISBN"),      QStringLiteral("ISBN_ETC"),
                               QStringLiteral("TITLE"),  QStringLiteral("ITITLE"),    QStringLiteral("AUTHOR"),
                               QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"), QStringLiteral("REGDATE"),
                               QStringLiteral("GUBUN"),  QStringLiteral("MARCFILE")};
   const QString marcTsv = work + QStringLiteral("/marctext.tsv");
-  {
-    QFile f(marcTsv);
-    f.open(QIODevice::WriteOnly);
-    QTextStream out(&f);
-    QSqlQuery q = db.query(QStringLiteral("select %1 from MARCTEXT order by NO").arg(stored.join(u',')));
-    while (q.next()) {
-      for (int c = 0; c < stored.size(); ++c) {
-        if (c) out << u'\t';
-        out << TsvField(c == stored.size() - 1 ? QString::fromUtf8(q.value(c).toByteArray()) : q.value(c).toString());
+  const int runs = std::max(1, qEnvironmentVariableIntValue("RUNS") > 0 ? qEnvironmentVariableIntValue("RUNS") : 3);
+  double windowWall = 1e9, loadWall = 1e9;
+  int made = 0, loaded = 0;
+  for (int run = 0; run < runs; ++run) {
+    db.exec(QStringLiteral("truncate table MARCTEXT"));
+    auto* form = new TfrmConvMarc;
+    form->cb_NationGubun->setCurrentIndex(ConvMarc::kEveryGroup);
+    BenchKit::Lap lap;
+    form->allConvClick(form->allConv);
+    BenchKit::Times t = lap.take();
+    BenchKit::ReportWithServer("window: BOOKDATA into MARCTEXT", t, rows, "row");
+    windowWall = std::min(windowWall, t.wall);
+    made = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
+    std::printf("%s; %d records stored\n", qPrintable(form->Edit4->text()), made);
+    delete form;
+    if (run == 0) {
+      QFile f(marcTsv);
+      f.open(QIODevice::WriteOnly);
+      QTextStream out(&f);
+      QSqlQuery q = db.query(QStringLiteral("select %1 from MARCTEXT order by NO").arg(stored.join(u',')));
+      while (q.next()) {
+        for (int c = 0; c < stored.size(); ++c) {
+          if (c) out << u'\t';
+          out << TsvField(c == stored.size() - 1 ? QString::fromUtf8(q.value(c).toByteArray()) : q.value(c).toString());
+        }
+        out << u'\n';
       }
-      out << u'\n';
     }
+    db.exec(QStringLiteral("truncate table MARCTEXT"));
+    lap.restart();
+    BenchKit::RunClient(socket, database,
+                        QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)")
+                            .arg(marcTsv, stored.join(u',')));
+    t = lap.take();
+    BenchKit::ReportWithServer("mariadb client: LOAD DATA of the same records", t, rows, "row");
+    loadWall = std::min(loadWall, t.wall);
+    loaded = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
   }
-  db.exec(QStringLiteral("delete from MARCTEXT"));
-  lap.restart();
-  BenchKit::RunClient(socket, database,
-                      QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)")
-                          .arg(marcTsv, stored.join(u',')));
-  const double load = BenchKit::Report("mariadb client: LOAD DATA of the same records", lap.take(), rows, "rows");
-  std::printf("loaded %d records; window at %.0f%% of LOAD DATA (goal: >= 10000 rows/s and >= 50%%)\n",
-              db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt(), 100 * window / load);
+  std::printf("stored %d records by the window, %d by LOAD DATA\n", made, loaded);
+  std::printf("window against LOAD DATA, fastest of %d turns each: %.0f rows/s, %.2f of its rate (wall %.3f s against %.3f s; "
+              "goal: >= 10000 rows/s and >= 0.5)\n",
+              runs, rows / windowWall, loadWall / windowWall, windowWall, loadWall);
   return made == rows ? 0 : 1;
 }

@@ -253,7 +253,7 @@ void TfrmTALVERNBook::Btn_getHTMLTextClick() {}
 void TfrmTALVERNBook::Btn_DBinsertClick() {
   const int rows = StringGrid1->rowCount();
   int filled = 0;
-  for (int r = 0; r < rows; ++r) filled += !IsEmptyRow(StringGrid1->rowTexts(r));
+  for (int r = 0; r < rows; ++r) filled += !StringGrid1->rowIsBlank(r);
   // Nothing loaded and nothing typed: an empty row is never a book.
   if (filled == 0 && Trim(Ed_Exclefile->text()).isEmpty()) {
     Dialogs::message(QStringLiteral("저장할 자료가 없습니다. 먼저 엑셀 파일을 불러오세요."));
@@ -267,7 +267,7 @@ void TfrmTALVERNBook::Btn_DBinsertClick() {
       [&] {
         SaveToBookdata(
             Db(), layout, rows, [this](int r) { return StringGrid1->rowTexts(r); }, Clock::now().date(),
-            [this](int stored) { ShowCount(Label1, stored); });
+            [this](int stored) { ShowCount(Label1, stored); }, [this](int r) { return StringGrid1->rowIsBlank(r); });
       },
       QStringLiteral("end"));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 #include "common/AuthorMark.h"
 #include "platform/AppError.h"
@@ -169,6 +170,27 @@ const QStringList kInfoBookColumns = {
 void StoreInChunks(SqlConnection& db, KeyedInserter& insert, int count, const std::function<QVariantList(int)>& valuesOf,
                    const std::function<void(int stored)>& stored) {
   constexpr int kChunk = 400;
+  // The values are made a chunk ahead, while the server stores the chunk before; a row whose values
+  // cannot be made keeps what went wrong for its turn.
+  struct Made {
+    QVariantList values;
+    std::exception_ptr error;
+  };
+  std::vector<Made> made(static_cast<size_t>(std::min(count, 2 * kChunk)));
+  const auto slot = [&](int r) -> Made& { return made[static_cast<size_t>(r % (2 * kChunk))]; };
+  int madeUpTo = 0;
+  const auto makeNext = [&](int limit) {
+    if (madeUpTo >= std::min(limit, count)) return false;
+    Made& m = slot(madeUpTo);
+    m = Made();
+    try {
+      m.values = valuesOf(madeUpTo);
+    } catch (...) {
+      m.error = std::current_exception();
+    }
+    ++madeUpTo;
+    return true;
+  };
   QList<QVariantList> chunk;
   chunk.reserve(kChunk);
   for (int from = 0; from < count; from += kChunk) {
@@ -176,17 +198,20 @@ void StoreInChunks(SqlConnection& db, KeyedInserter& insert, int count, const st
     chunk.clear();
     int badRow = -1;
     std::exception_ptr bad;
+    while (makeNext(to)) {
+    }
     for (int r = from; r < to && !bad; ++r) {
-      try {
-        chunk << valuesOf(r);
-      } catch (const std::exception&) {
+      if (slot(r).error) {
         badRow = r;
-        bad = std::current_exception();
+        bad = slot(r).error;
+      } else {
+        chunk << std::move(slot(r).values);
       }
     }
     if (!chunk.isEmpty()) {
       bool whole = false;
       try {
+        const SqlConnection::Overlap overlap(db, [&] { return !bad && makeNext(to + kChunk); });
         TransactionGuard tx(db);
         insert.insertRows(chunk);
         tx.commit();
@@ -256,7 +281,8 @@ const QStringList& Captions(int layout) {
 }
 
 void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::function<QStringList(int row)>& row,
-                    const QDate& day, const std::function<void(int stored)>& stored) {
+                    const QDate& day, const std::function<void(int stored)>& stored,
+                    const std::function<bool(int row)>& blank) {
   const int lay = layout == kKormarc ? kKormarc : kUsmarc;
   QStringList columns;
   std::vector<int> source;
@@ -269,15 +295,16 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
   columns << QStringLiteral("T_245_A_ITITL") << QStringLiteral("DATE_IN");
   if (rowCount <= 0) return;
   KeyedInserter insert(db, QStringLiteral("BOOKDATA"), QStringLiteral("BNO"), columns);
-  // A row whose cells are all blank is no book: the rows stored are the others, counted in order.
-  QList<QStringList> books;
+  // A row whose cells are all blank is no book: the rows stored are the others, counted in order. Their
+  // texts are read again when their values are made.
+  std::vector<int> books;
   for (int r = 0; r < rowCount; ++r)
-    if (QStringList cells = row(r); !IsEmptyRow(cells)) books << std::move(cells);
+    if (blank ? !blank(r) : !IsEmptyRow(row(r))) books.push_back(r);
   const QVariant empty = BindText(QString());
   StoreInChunks(
       db, insert, static_cast<int>(books.size()),
       [&](int i) {
-        const QStringList& cells = books[i];
+        const QStringList cells = row(books[static_cast<size_t>(i)]);
         QVariantList values;
         values.reserve(columns.size());
         for (int g : source) {

@@ -46,9 +46,11 @@ bool IsEmptyRow(const QStringList& cells);
 // ends, an empty cell as the empty text, T_245_A_ITITL empty, DATE_IN the given day, BNO the largest
 // stored key plus one. A row whose cells are all empty is no book and is passed over. Rows go in a few
 // hundred at a time, each chunk in one transaction; `stored` is told the count after every chunk. A
-// failing row throws AppError and leaves the rows before it stored.
+// failing row throws AppError and leaves the rows before it stored. `blank`, where given, tells a row of no
+// book without its texts (else the texts are looked at).
 void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::function<QStringList(int row)>& row,
-                    const QDate& day, const std::function<void(int stored)>& stored = {});
+                    const QDate& day, const std::function<void(int stored)>& stored = {},
+                    const std::function<bool(int row)>& blank = {});
 
 // The INFO_BOOK columns the direct upload fills from sheet columns 1 to 27, in sheet order.
 const QStringList& InfoBookUploadColumns();

@@ -302,6 +302,23 @@ class GridModel : public QAbstractTableModel {
     return store.text(pool[row.firstSlot + static_cast<quint32>(col)]);
   }
 
+  // Whether the text of col is empty or blanks alone, without making the text where the row holds it.
+  bool blank(const Row& row, int col) const {
+    if (row.source && col < kSourceCols && !(row.own >> col & 1)) {
+      const QString t = text(row, col);
+      return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() <= 0x20; });
+    }
+    if (col < 0 || col >= row.width) return true;
+    const Slot s = pool[row.firstSlot + static_cast<quint32>(col)];
+    const qsizetype n = TextStore::length(s);
+    const char* p = n ? store.bytes(s) : nullptr;
+    for (qsizetype i = 0; i < n; ++i) {
+      const char16_t c = TextStore::wide(s) ? reinterpret_cast<const char16_t*>(p)[i] : static_cast<uchar>(p[i]);
+      if (c > 0x20) return false;
+    }
+    return true;
+  }
+
   // Whether the row's own text of col equals t, without making the text.
   bool textEquals(const Row& row, int col, const QString& t) const {
     if (row.source && col < kSourceCols && !(row.own >> col & 1)) return text(row, col) == t;
@@ -1390,9 +1407,24 @@ void Grid::setRowColor(int row, const QColor& color) {
 QColor Grid::rowColor(int row) const { return row >= 0 && row < rowCount() ? model_->at(row).color : QColor(); }
 
 QStringList Grid::rowTexts(int row) const {
+  const int n = colCount();
   QStringList out;
-  for (int c = 0; c < colCount(); ++c) out << cell(row, c);
+  out.reserve(n);
+  if (row < 0 || row >= rowCount()) {
+    out.resize(n);
+    return out;
+  }
+  const auto& at = model_->at(row);
+  for (int c = 0; c < n; ++c) out << model_->text(at, c);
   return out;
+}
+
+bool Grid::rowIsBlank(int row) const {
+  if (row < 0 || row >= rowCount()) return true;
+  const auto& at = model_->at(row);
+  for (int c = 0; c < colCount(); ++c)
+    if (!model_->blank(at, c)) return false;
+  return true;
 }
 
 int Grid::findRow(int col, const QString& text, int from) const {

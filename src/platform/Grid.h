@@ -99,6 +99,8 @@ class Grid : public QTableView {
   void setRowColor(int row, const QColor& color);
   QColor rowColor(int row) const;
   QStringList rowTexts(int row) const;
+  // Every cell of the row is empty or blanks alone (characters up to U+0020); no text is made.
+  bool rowIsBlank(int row) const;
   // First row, from `from` on, whose column col equals text exactly; -1 when none.
   int findRow(int col, const QString& text, int from = 0) const;
 

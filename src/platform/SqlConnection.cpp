@@ -1,9 +1,15 @@
 #include "platform/SqlConnection.h"
 
 #include <mysql.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
 
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -11,6 +17,8 @@
 #include <QStringEncoder>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,9 +58,74 @@ constexpr qsizetype kMaxStatementBytes = 3 * 1024 * 1024;
 const QString kGoneAway = QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.");
 const QString kLostInTransaction =
     QStringLiteral("서버와의 연결이 끊어져 진행 중이던 작업이 모두 취소되었습니다. 다시 실행해 주세요.");
+
+// Takes a call of the client library's non-blocking API to its end (status is what its start returned,
+// cont(ready) goes on with it). While the server has not answered, step does the client's own work until
+// it has none left; then the socket is waited for, within the call's time-out where it has one.
+template <class Cont>
+void Await(MYSQL* mysql, int status, const std::function<bool()>& step, Cont cont) {
+  bool work = true;
+  while (status != 0) {
+    const bool timed = (status & MYSQL_WAIT_TIMEOUT) != 0;
+    const QDeadlineTimer deadline(timed ? qint64(mysql_get_timeout_value_ms(mysql)) : qint64(-1));
+#ifdef _WIN32
+    WSAPOLLFD p{};
+#else
+    pollfd p{};
+#endif
+    p.fd = mysql_get_socket(mysql);
+    p.events = static_cast<short>(((status & MYSQL_WAIT_READ) ? POLLIN : 0) | ((status & MYSQL_WAIT_WRITE) ? POLLOUT : 0) |
+                                  ((status & MYSQL_WAIT_EXCEPT) ? POLLPRI : 0));
+    int ready = 0;
+    for (;;) {
+      p.revents = 0;
+      const int wait = work ? 0 : timed ? static_cast<int>(deadline.remainingTime()) : -1;
+#ifdef _WIN32
+      const int r = WSAPoll(&p, 1, wait);
+#else
+      const int r = poll(&p, 1, wait);
+#endif
+      if (r > 0) {
+        ready = ((p.revents & POLLIN) ? MYSQL_WAIT_READ : 0) | ((p.revents & POLLOUT) ? MYSQL_WAIT_WRITE : 0) |
+                ((p.revents & POLLPRI) ? MYSQL_WAIT_EXCEPT : 0);
+        // A broken socket: the library's next read or write finds out why.
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) ready |= status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
+        break;
+      }
+      if (r < 0 && errno != EINTR) {
+        ready = status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE);
+        break;
+      }
+      if (timed && deadline.hasExpired()) {
+        ready = MYSQL_WAIT_TIMEOUT;
+        break;
+      }
+      if (work) {
+        const TransactionGate::HoldEvents hold;
+        work = step();
+      }
+    }
+    status = cont(ready);
+  }
+}
 }  // namespace
 
 bool SqlError::connectionLost() const { return isConnectionLoss(code_); }
+
+void RawRows::add(QByteArrayView value, bool null) {
+  Cell c;
+  if (!null) {
+    c.start = used_;
+    c.length = value.size();
+    if (!value.isEmpty()) {
+      if (used_ + value.size() > data_.size())
+        data_.resize(std::max({2 * data_.size(), used_ + value.size(), qsizetype(1) << 16}));
+      memcpy(data_.data() + used_, value.data(), static_cast<size_t>(value.size()));
+      used_ += value.size();
+    }
+  }
+  cells_.push_back(c);
+}
 
 // A multi-row insert run through the client library under the driver: the driver's own binding costs
 // a named entry and a copy per value, far more than the server needs to store the row. The statement
@@ -75,20 +148,85 @@ class SqlConnection::BulkStatement {
 
   // Rows from..from+n-1, the key of each first when firstKey >= 0.
   std::optional<SqlError> run(MYSQL* mysql, quint64 epoch, const QByteArray& sql, const QList<QVariantList>& rows,
-                              qsizetype from, qsizetype n, qint64 firstKey) {
+                              qsizetype from, qsizetype n, qint64 firstKey, const std::function<bool()>* step) {
     if (auto e = prepared(mysql, epoch, sql)) return e;
     bind(rows, from, n, firstKey);
     if (mysql_stmt_bind_param(stmt_, binds_.data()) != 0) return failed(false);
-    if (mysql_stmt_execute(stmt_) != 0) return failed(true);
+    if (execute(step) != 0) return failed(true);
     return std::nullopt;
   }
+
+  // The rows of a select with values bound in order, read whole into out.
+  std::optional<SqlError> select(MYSQL* mysql, quint64 epoch, const QByteArray& sql, const QVariantList& values,
+                                 const std::function<bool()>* step, RawRows& out) {
+    if (auto e = prepared(mysql, epoch, sql)) return e;
+    if (!values.isEmpty()) {
+      bind(QList<QVariantList>{values}, 0, 1, -1);
+      if (mysql_stmt_bind_param(stmt_, binds_.data()) != 0) return failed(false);
+    }
+    if (execute(step) != 0) return failed(true);
+    MYSQL_RES* meta = mysql_stmt_result_metadata(stmt_);
+    const int columns = meta ? static_cast<int>(mysql_num_fields(meta)) : 0;
+    const MYSQL_FIELD* fields = meta ? mysql_fetch_fields(meta) : nullptr;
+    std::vector<MYSQL_BIND> result(static_cast<size_t>(columns), MYSQL_BIND{});
+    std::vector<QByteArray> buffers(static_cast<size_t>(columns));
+    std::vector<unsigned long> lengths(static_cast<size_t>(columns), 0);
+    std::vector<my_bool> nulls(static_cast<size_t>(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+      QByteArray& b = buffers[static_cast<size_t>(c)];
+      // A longer value makes its buffer grow (numbers and dates are texts of a few dozen characters).
+      b.resize(static_cast<qsizetype>(std::clamp<unsigned long>(fields[c].length, 64, 1024)) + 1);
+      MYSQL_BIND& r = result[static_cast<size_t>(c)];
+      r.buffer_type = MYSQL_TYPE_STRING;
+      r.buffer = b.data();
+      r.buffer_length = static_cast<unsigned long>(b.size());
+      r.length = &lengths[static_cast<size_t>(c)];
+      r.is_null = &nulls[static_cast<size_t>(c)];
+    }
+    if (meta) mysql_free_result(meta);
+    out = RawRows();
+    out.columns_ = columns;
+    if (columns > 0) {
+      if (mysql_stmt_bind_result(stmt_, result.data()) != 0) return failed(true);
+      // The rows are taken as they come: copying one overlaps the server's sending of the next.
+      for (;;) {
+        const int rc = fetch(step);
+        if (rc == MYSQL_NO_DATA) break;
+        if (rc == 1) return failed(true);
+        for (int c = 0; c < columns; ++c) {
+          const auto i = static_cast<size_t>(c);
+          if (nulls[i]) {
+            out.add({}, true);
+            continue;
+          }
+          QByteArray& b = buffers[i];
+          if (lengths[i] >= static_cast<unsigned long>(b.size())) {
+            // Longer than its buffer: the buffer grows and the value is taken again whole.
+            b.resize(static_cast<qsizetype>(lengths[i]) + 1);
+            result[i].buffer = b.data();
+            result[i].buffer_length = static_cast<unsigned long>(b.size());
+            if (mysql_stmt_fetch_column(stmt_, &result[i], static_cast<unsigned>(c), 0) != 0) return failed(true);
+            if (mysql_stmt_bind_result(stmt_, result.data()) != 0) return failed(true);
+          }
+          out.add(QByteArrayView(b.constData(), static_cast<qsizetype>(lengths[i])), false);
+        }
+        ++out.rows_;
+      }
+    }
+    mysql_stmt_free_result(stmt_);
+    out.data_.truncate(out.used_);
+    return std::nullopt;
+  }
+
+  const QByteArray& sql() const { return sql_; }
 
   // The same rows through a one-row insert executed once for the whole array of rows, where the server
   // takes arrays (the statement is then parsed once, not once per row's placeholders). Only inside a
   // transaction: a row refused half-way leaves the rows before it to the transaction's rollback.
   // nullopt with *unsupported set when the server takes no arrays.
   std::optional<SqlError> runArray(MYSQL* mysql, quint64 epoch, const QByteArray& sql, const QList<QVariantList>& rows,
-                                   qsizetype from, qsizetype n, qint64 firstKey, bool* unsupported) {
+                                   qsizetype from, qsizetype n, qint64 firstKey, bool* unsupported,
+                                   const std::function<bool()>* step) {
     *unsupported = false;
     if (auto e = prepared(mysql, epoch, sql)) return e;
     unsigned long base = 0, extended = 0;
@@ -102,11 +240,27 @@ class SqlConnection::BulkStatement {
     unsigned int size = static_cast<unsigned int>(n);
     if (mysql_stmt_attr_set(stmt_, STMT_ATTR_ARRAY_SIZE, &size) != 0) return failed(false);
     if (mysql_stmt_bind_param(stmt_, binds_.data()) != 0) return failed(false);
-    if (mysql_stmt_execute(stmt_) != 0) return failed(true);
+    if (execute(step) != 0) return failed(true);
     return std::nullopt;
   }
 
  private:
+  // Runs the bound statement; with a step, without blocking (see Await).
+  int execute(const std::function<bool()>* step) {
+    if (!step) return mysql_stmt_execute(stmt_);
+    int ret = 0;
+    const int status = mysql_stmt_execute_start(&ret, stmt_);
+    Await(stmt_->mysql, status, *step, [&](int ready) { return mysql_stmt_execute_cont(&ret, stmt_, ready); });
+    return ret;
+  }
+  int fetch(const std::function<bool()>* step) {
+    if (!step) return mysql_stmt_fetch(stmt_);
+    int ret = 0;
+    const int status = mysql_stmt_fetch_start(&ret, stmt_);
+    Await(stmt_->mysql, status, *step, [&](int ready) { return mysql_stmt_fetch_cont(&ret, stmt_, ready); });
+    return ret;
+  }
+
   // The statement for sql on this connection, prepared again only when it changed.
   std::optional<SqlError> prepared(MYSQL* mysql, quint64 epoch, const QByteArray& sql) {
     // A statement whose connection was closed under it is dropped by the client library.
@@ -237,11 +391,14 @@ class SqlConnection::BulkStatement {
             break;
           }
           default: {
-            const QString s = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData())
-                              : v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
-                                                                    : v.toString();
             offsets_[i] = text_.size();
-            lengths_[i] = appendText(s);
+            if (v.typeId() == QMetaType::QString) {
+              // Most cells of a wide row are empty.
+              const QString& s = *static_cast<const QString*>(v.constData());
+              lengths_[i] = s.isEmpty() ? 0 : appendText(s);
+            } else {
+              lengths_[i] = appendText(v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString());
+            }
             break;
           }
         }
@@ -425,6 +582,7 @@ SqlConnection::SqlConnection(const QString& connectionName, const DbParams& para
 
 SqlConnection::~SqlConnection() {
   bulk_.reset();
+  selects_.clear();
   setInTransaction(false);
   { QSqlDatabase::database(name_, false).close(); }
   QSqlDatabase::removeDatabase(name_);
@@ -432,7 +590,7 @@ SqlConnection::~SqlConnection() {
 
 void SqlConnection::setParams(const DbParams& p) {
   params_ = p;
-  if (bulk_) bulk_->close();
+  closeNative();
   {
     QSqlDatabase d = QSqlDatabase::database(name_, false);
     d.close();
@@ -500,8 +658,31 @@ void SqlConnection::refuseForeign() const {
   if (inTransaction_ && TransactionGate::foreign(this)) throw AppError(TransactionGate::foreignStatementText());
 }
 
-void SqlConnection::drop() {
+void SqlConnection::closeNative() {
   if (bulk_) bulk_->close();
+  selects_.clear();
+}
+
+SqlConnection::Overlap::Overlap(SqlConnection& c, std::function<bool()> step)
+    : c_(c), step_(std::move(step)), previous_(c.overlap_) {
+  c_.overlap_ = &step_;
+}
+
+SqlConnection::Overlap::~Overlap() { c_.overlap_ = previous_; }
+
+const std::function<bool()>* SqlConnection::overlapStep() {
+  if (!overlap_ || !*overlap_) return nullptr;
+  if (nonblockingEpoch_ != epoch_) {
+    MYSQL* mysql = BulkStatement::handleOf(QSqlDatabase::database(name_, false));
+    // Without its non-blocking mode the library runs the statements as it always does.
+    if (!mysql || mysql_options(mysql, MYSQL_OPT_NONBLOCK, nullptr) != 0) return nullptr;
+    nonblockingEpoch_ = epoch_;
+  }
+  return overlap_;
+}
+
+void SqlConnection::drop() {
+  closeNative();
   QSqlDatabase::database(name_, false).close();
   ++epoch_;
 }
@@ -636,6 +817,57 @@ QVariant SqlConnection::scalar(const QString& sql, const Binds& binds) {
   return {};
 }
 
+QString RawRows::text(qsizetype row, int column) const {
+  const Cell& c = cells_[index(row, column)];
+  if (c.length < 0) return QString();
+  return QString::fromUtf8(QByteArrayView(data_.constData() + c.start, c.length));
+}
+
+
+RawRows SqlConnection::rawRows(const QString& sql, const QVariantList& values) {
+  const QByteArray text = sql.toUtf8();
+  for (int attempt = 0;; ++attempt) {
+    std::optional<SqlError> failure;
+    const QSqlDatabase d = openForStatement();
+    RawRows out;
+    if (MYSQL* mysql = BulkStatement::handleOf(d)) {
+      // The statements of the last few shapes stay prepared.
+      auto it = std::find_if(selects_.begin(), selects_.end(), [&](const auto& s) { return s->sql() == text; });
+      std::unique_ptr<BulkStatement> s;
+      if (it != selects_.end()) {
+        s = std::move(*it);
+        selects_.erase(it);
+      } else {
+        s = std::make_unique<BulkStatement>();
+        if (selects_.size() >= 4) selects_.erase(selects_.begin());
+      }
+      failure = s->select(mysql, epoch_, text, values, overlapStep(), out);
+      selects_.push_back(std::move(s));
+    } else {
+      QSqlQuery q = queryPositional(sql, values);
+      out.columns_ = q.record().count();
+      while (q.next()) {
+        for (int c = 0; c < out.columns_; ++c) {
+          const QVariant v = q.value(c);
+          if (v.isNull()) out.add({}, true);
+          else if (v.typeId() == QMetaType::QByteArray) out.add(v.toByteArray(), false);
+          else out.add(CellText(v).toUtf8(), false);
+        }
+        ++out.rows_;
+      }
+      out.data_.truncate(out.used_);
+    }
+    if (!failure) return out;
+    if (!failure->connectionLost()) throw *failure;
+    const bool inTransaction = inTransaction_;
+    drop();
+    // As query(): a statement never sent is tried again once on a new connection, outside a transaction.
+    if (!failure->sent() && attempt == 0 && !inTransaction && holdConnection_ == 0) continue;
+    if (inTransaction) throw SqlError(kLostInTransaction, failure->code(), failure->sent());
+    throw *failure;
+  }
+}
+
 qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
   // The named lock serialises stations between reading the largest key and inserting; the locking
   // read also waits for a key inserted by a transaction not yet committed. The lock belongs to the
@@ -739,29 +971,34 @@ void SqlConnection::insertRows(const QString& table, const QStringList& columns,
       if (n > 0 && bytes + row > kMaxStatementBytes) break;
       bytes += row;
     }
-    QString sql = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u','));
-    sql.reserve(sql.size() + n * (one.size() + 1));
-    for (qsizetype i = 0; i < n; ++i) {
-      if (i) sql += u',';
-      sql += one;
-    }
+    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u','));
+    const auto many = [&] {
+      QString sql = head;
+      sql.reserve(sql.size() + n * (one.size() + 1));
+      for (qsizetype i = 0; i < n; ++i) {
+        if (i) sql += u',';
+        sql += one;
+      }
+      return sql;
+    };
     std::optional<SqlError> failure;
     const QSqlDatabase d = openForStatement();
     MYSQL* mysql = BulkStatement::handleOf(d);
     if (mysql && !bulk_) bulk_ = std::make_unique<BulkStatement>();
+    const std::function<bool()>* step = mysql ? overlapStep() : nullptr;
     bool asArray = mysql && inTransaction_ && arrays_;
     if (asArray) {
       bool unsupported = false;
-      failure = bulk_->runArray(mysql, epoch_, (QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(u',')) + one).toUtf8(),
-                                rows, from, n, keyed ? firstKey + from : -1, &unsupported);
+      failure = bulk_->runArray(mysql, epoch_, (head + one).toUtf8(), rows, from, n, keyed ? firstKey + from : -1,
+                                &unsupported, step);
       if (unsupported) arrays_ = asArray = false;
     }
     if (asArray) {
     } else if (mysql) {
-      failure = bulk_->run(mysql, epoch_, sql.toUtf8(), rows, from, n, keyed ? firstKey + from : -1);
+      failure = bulk_->run(mysql, epoch_, many().toUtf8(), rows, from, n, keyed ? firstKey + from : -1, step);
     } else {
       QSqlQuery q(d);
-      if (!q.prepare(sql)) {
+      if (!q.prepare(many())) {
         failure = errorOf(q.lastError(), false);
       } else {
         for (qsizetype i = 0; i < n; ++i) {

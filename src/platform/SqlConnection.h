@@ -1,5 +1,7 @@
 #pragma once
 // The one database connection of a program: reopens on demand, binds every value, stays utf8mb4.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -42,6 +44,37 @@ class SqlError : public AppError {
   bool sent_;
 };
 
+// Rows read whole by one statement, each value kept as the server sent it: texts in UTF-8, numbers and
+// dates as the client library writes them (CellText's form for whole numbers, dates and date-times).
+class RawRows {
+ public:
+  qsizetype size() const { return rows_; }
+  int columns() const { return columns_; }
+  bool isNull(qsizetype row, int column) const { return cells_[index(row, column)].length < 0; }
+  // The value's bytes; empty for NULL.
+  QByteArrayView bytes(qsizetype row, int column) const {
+    const Cell& c = cells_[index(row, column)];
+    return c.length <= 0 ? QByteArrayView() : QByteArrayView(data_.constData() + c.start, c.length);
+  }
+  // The value as a text; the null text for NULL.
+  QString text(qsizetype row, int column) const;
+
+ private:
+  friend class SqlConnection;
+  struct Cell {
+    qsizetype start = 0;
+    qsizetype length = -1;  // -1: NULL
+  };
+  size_t index(qsizetype row, int column) const { return static_cast<size_t>(row * columns_ + column); }
+  void add(QByteArrayView value, bool null);
+
+  int columns_ = 0;
+  qsizetype rows_ = 0;
+  QByteArray data_;
+  qsizetype used_ = 0;  // bytes of data_ in use while the rows are read
+  std::vector<Cell> cells_;
+};
+
 class SqlConnection {
  public:
   SqlConnection(const QString& connectionName, const QString& settingsSection = QStringLiteral("database"));
@@ -77,6 +110,9 @@ class SqlConnection {
   QSqlQuery queryPositional(const QString& sql, const QVariantList& values);
   Rows rowsPositional(const QString& sql, const QVariantList& values);
   int execPositional(const QString& sql, const QVariantList& values);
+  // Every row of a query with values bound in order to "?", read whole through the client library where
+  // the driver is the MySQL one: no value becomes a QVariant or a QString unless asked for.
+  RawRows rawRows(const QString& sql, const QVariantList& values = {});
   // First column of the first row, or an invalid QVariant when there is none.
   QVariant scalar(const QString& sql, const Binds& binds = {});
 
@@ -100,6 +136,24 @@ class SqlConnection {
   void commit();
   void rollback();
   bool inTransaction() const { return inTransaction_; }
+
+  // While one lives, the client goes on with its own work while the server runs this connection's
+  // multi-row inserts and rawRows() statements, instead of waiting idle: step is called again and again
+  // until the reply is there or it returns false (nothing left to do for now), then the reply is waited
+  // for. step runs on this thread between looks at the socket, with no events handled meanwhile; it must
+  // neither throw nor use the connection.
+  class Overlap {
+   public:
+    Overlap(SqlConnection& c, std::function<bool()> step);
+    ~Overlap();
+    Overlap(const Overlap&) = delete;
+    Overlap& operator=(const Overlap&) = delete;
+
+   private:
+    SqlConnection& c_;
+    std::function<bool()> step_;
+    const std::function<bool()>* previous_;
+  };
 
   static bool isSetNames(const QString& sql);
   static QString nestedTransactionText();
@@ -127,7 +181,14 @@ class SqlConnection {
   void drop();
 
   class BulkStatement;
+  // The step of the Overlap alive, where the client library can run this connection's statements without
+  // blocking; else null.
+  const std::function<bool()>* overlapStep();
+  void closeNative();
   std::unique_ptr<BulkStatement> bulk_;
+  std::vector<std::unique_ptr<BulkStatement>> selects_;  // the last few of rawRows, newest last
+  const std::function<bool()>* overlap_ = nullptr;
+  quint64 nonblockingEpoch_ = 0;  // the connection the client library runs without blocking
   bool arrays_ = true;  // the server takes arrays of rows for one statement
   QString name_;
   DbParams params_;

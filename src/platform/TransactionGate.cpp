@@ -25,6 +25,7 @@ struct State {
   int depth = 0;
   QPointer<QWidget> modalAtOpen;  // a dialog that stood already when the first transaction began
   InputFilter* filter = nullptr;
+  int held = 0;  // HoldEvents alive
 };
 
 State& state() {
@@ -146,7 +147,15 @@ QString foreignStatementText() {
 }
 
 void pump() {
+  if (OnWindowThread() && state().held > 0) return;
   QCoreApplication::processEvents(active() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
+}
+
+HoldEvents::HoldEvents() {
+  if (OnWindowThread()) ++state().held;
+}
+HoldEvents::~HoldEvents() {
+  if (OnWindowThread()) --state().held;
 }
 
 Delivery::Delivery() : counted_(OnWindowThread()) {

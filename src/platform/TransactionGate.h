@@ -26,8 +26,18 @@ bool foreign(const void* connection);
 QString foreignStatementText();
 
 // Handles pending events; while a transaction is open, user input stays queued in the window system
-// until it has ended.
+// until it has ended. While a HoldEvents lives it handles none.
 void pump();
+
+// While one lives, pump() handles no events: a statement is on its way on a connection, and any handler
+// run now could send another one on it.
+class HoldEvents {
+ public:
+  HoldEvents();
+  ~HoldEvents();
+  HoldEvents(const HoldEvents&) = delete;
+  HoldEvents& operator=(const HoldEvents&) = delete;
+};
 
 // Counts the events being delivered (the application's notify() holds one while it delivers).
 class Delivery {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <QTimer>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/WorkWindow.h"
+#include "platform/TransactionGate.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TcpProxy.h"
 #include "support/TestDb.h"
@@ -158,6 +160,73 @@ TEST_F(DataModuleTest, ManyRowsStoreEveryKindOfValueAsOneRowWould) {
   TransactionGuard tx(db());
   EXPECT_THROW(db().insertRows("BULK_KINDS", {"K", "T"}, {{1, "a"}, {1, "b"}}), SqlError);
   db().exec("drop table BULK_KINDS");
+}
+
+TEST_F(DataModuleTest, RawRowsHoldWhatRowsReads) {
+  db().exec("create table if not exists RAW_KINDS (K int primary key, T varchar(50) null, B blob null, I bigint null, "
+            "D date null, DT datetime null, L mediumtext null)");
+  db().exec("delete from RAW_KINDS");
+  const QString longText = QString("가나다abc").repeated(20000);
+  db().insertRows("RAW_KINDS", {"K", "T", "B", "I", "D", "DT", "L"},
+                  {{1, "한글 'q'", QByteArray("a\0b", 3), qint64(-9000000000LL), QDate(2024, 6, 7),
+                    QDateTime(QDate(2024, 6, 7), QTime(8, 9, 10)), longText},
+                   {2, "", QByteArray(""), 0, QDate(), QDateTime(), "x"},
+                   {3, QString(), QByteArray(), QVariant(), QVariant(), QVariant(), QVariant()}});
+  const QString select = "select K, T, B, I, D, DT, L from RAW_KINDS where K >= ? order by K";
+  const Rows rows = db().rowsPositional(select, {1});
+  const RawRows raw = db().rawRows(select, {1});
+  ASSERT_EQ(raw.size(), 3);
+  ASSERT_EQ(raw.columns(), 7);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 7; ++c) {
+      SCOPED_TRACE(QString("row %1 column %2").arg(r).arg(c).toStdString());
+      if (c != 2) {
+        EXPECT_EQ(raw.text(r, c), rows[r][c]);
+      }
+    }
+  EXPECT_EQ(raw.bytes(0, 2).toByteArray(), QByteArray("a\0b", 3));
+  EXPECT_EQ(raw.text(0, 6), longText);
+  // NULL and the empty text stay apart.
+  EXPECT_FALSE(raw.isNull(1, 1));
+  EXPECT_TRUE(raw.isNull(2, 1));
+  EXPECT_TRUE(raw.text(2, 1).isNull());
+  EXPECT_TRUE(raw.isNull(2, 2));
+  EXPECT_EQ(db().rawRows(select, {4}).size(), 0);
+  db().exec("drop table RAW_KINDS");
+}
+
+TEST_F(DataModuleTest, TheClientWorksOnWhileTheServerStores) {
+  // Rows inserted and read under an overlap are those stored and read without one; the client's work goes on
+  // meanwhile, and no event is handled while a statement is on its way.
+  db().exec("create table if not exists OVERLAP_ROWS (K int primary key, T mediumtext not null)");
+  db().exec("delete from OVERLAP_ROWS");
+  QList<QVariantList> rows;
+  for (int k = 1; k <= 3000; ++k) rows << QVariantList{k, QString("줄 %1 ").arg(k).repeated(40)};
+  int steps = 0, delivered = 0;
+  QTimer::singleShot(0, [&] { ++delivered; });
+  {
+    SqlConnection::Overlap overlap(db(), [&] {
+      ++steps;
+      TransactionGate::pump();
+      return steps < 1000000;
+    });
+    TransactionGuard tx(db());
+    db().insertRows("OVERLAP_ROWS", {"K", "T"}, rows);
+    tx.commit();
+    const RawRows raw = db().rawRows("select K, T from OVERLAP_ROWS where K > ? order by K", {0});
+    ASSERT_EQ(raw.size(), 3000);
+    EXPECT_EQ(raw.text(2999, 1), rows[2999][1].toString());
+  }
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(delivered, 0);
+  // A step with nothing to do waits for the reply.
+  {
+    SqlConnection::Overlap overlap(db(), [] { return false; });
+    EXPECT_EQ(db().rawRows("select count(*) from OVERLAP_ROWS where K <= ?", {1500}).text(0, 0), "1500");
+  }
+  TransactionGate::pump();
+  EXPECT_EQ(delivered, 1);
+  db().exec("drop table OVERLAP_ROWS");
 }
 
 TEST_F(DataModuleTest, ConfirmedChangeMustTouchARow) {

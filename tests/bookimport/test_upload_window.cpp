@@ -317,8 +317,13 @@ TEST_F(UploadWindowTest, SavesAtTheSameTimeNeverShareAKey) {
 
 TEST_F(UploadWindowTest, AKeyTakenByAnotherWriterIsPassedOver) {
   // A writer that does not take the key lock stores key 2 while the save is under way.
-  const auto row = [this](int r) {
-    if (r == 1) db().exec("insert into BOOKDATA (BNO, T_245_A_TITLE) values (2, 'foreign')");
+  // The save may read a row's texts more than once; the other writer stores its row once.
+  bool taken = false;
+  const auto row = [this, &taken](int r) {
+    if (r == 1 && !taken) {
+      taken = true;
+      db().exec("insert into BOOKDATA (BNO, T_245_A_TITLE) values (2, 'foreign')");
+    }
     return QStringList{QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
                        QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
                        QString(), QString(), QString(), QString(), QString(), QStringLiteral("book %1").arg(r)};

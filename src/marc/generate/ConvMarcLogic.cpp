@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <limits>
+#include <optional>
 
 #include "marc/record/MarcTextColumns.h"
 #include "platform/AppError.h"
@@ -44,20 +45,21 @@ struct Prepared {
 
 QString IsbnKey(const QString& isbn) { return Trim(isbn).toUpper(); }
 
-// The ISBNs among these that have a stored record, by key.
+// The ISBNs among these that have a stored record, by key: one statement for up to a chunk's ISBNs, its
+// list filled up to a multiple of 250 with the last ISBN again, so that few shapes of it are prepared.
 QSet<QString> StoredKeys(SqlConnection& db, const QStringList& isbns) {
   QSet<QString> out;
-  constexpr qsizetype kPerStatement = 1000;
+  constexpr qsizetype kPerStatement = 1000, kStep = 250;
   for (qsizetype from = 0; from < isbns.size(); from += kPerStatement) {
-    const QStringList part = isbns.mid(from, kPerStatement);
-    QStringList marks;
-    Binds binds;
-    for (qsizetype i = 0; i < part.size(); ++i) {
-      marks << QStringLiteral(":i%1").arg(i);
-      binds.emplace_back(marks.back(), part[i]);
-    }
-    QSqlQuery q = db.query(QStringLiteral("select ISBN from MARCTEXT where ISBN in (%1)").arg(marks.join(u',')), binds);
-    while (q.next()) out.insert(IsbnKey(q.value(0).toString()));
+    const qsizetype n = std::min(kPerStatement, isbns.size() - from);
+    const qsizetype marks = (n + kStep - 1) / kStep * kStep;
+    QVariantList values;
+    values.reserve(marks);
+    for (qsizetype i = 0; i < marks; ++i) values << isbns[from + std::min(i, n - 1)];
+    const RawRows stored = db.rawRows(
+        QStringLiteral("select ISBN from MARCTEXT where ISBN in (%1)").arg(QStringList(marks, QStringLiteral("?")).join(u',')),
+        values);
+    for (qsizetype r = 0; r < stored.size(); ++r) out.insert(IsbnKey(stored.text(r, 0)));
   }
   return out;
 }
@@ -188,16 +190,21 @@ struct Shown {
 };
 
 Shown Build(const Selection& s) {
-  QStringList sql, shown;
+  QStringList sql, shown, positional;
   Binds binds;
+  QVariantList ordered;
+  // Each text names its values once, in their order.
   const auto add = [&](const QString& text, std::initializer_list<std::pair<QString, QVariant>> values) {
-    QString display = text;
+    QString display = text, marks = text;
     for (const auto& [name, value] : values) {
       binds.emplace_back(name, value);
+      ordered << value;
       display.replace(name, Quoted(value));
+      marks.replace(name, QStringLiteral("?"));
     }
     sql << text;
     shown << display;
+    positional << marks;
   };
   switch (s.mode) {
     case Mode::All: break;
@@ -219,7 +226,8 @@ Shown Build(const Selection& s) {
   }
   if (s.group >= 0 && s.group < kEveryGroup)
     add(QStringLiteral("t_000_a_type2 = :grp"), {{QStringLiteral(":grp"), QString::number(s.group + 1)}});
-  return {{sql.join(QStringLiteral(" and ")), binds}, shown.join(QStringLiteral(" and "))};
+  return {{sql.join(QStringLiteral(" and ")), binds, positional.join(QStringLiteral(" and ")), ordered},
+          shown.join(QStringLiteral(" and "))};
 }
 
 QString Where(const QString& condition) { return condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition; }
@@ -262,77 +270,138 @@ QString CountsText(const Result& r) {
       .arg(r.failures.size());
 }
 
+namespace {
+
+// What building made of one row read, before the run takes it in its turn.
+struct Built {
+  bool tried = false;      // built, or found not to be built
+  QStringList messages;    // what the builder told, in order
+  std::optional<Prepared> prepared;
+  QString failure;         // the builder's refusal
+  std::exception_ptr error;  // anything else that went wrong
+};
+
+// A page of rows read, built row by row ahead of the run where the server keeps it waiting.
+struct Page {
+  RawRows rows;
+  qsizetype seenBefore = 0;  // rows of the pages before
+  std::vector<Built> built;
+  qsizetype next = 0;        // the first row not yet built
+};
+
+}  // namespace
+
 void Run(SqlConnection& db, const Selection& s, const Options& o, const QDateTime& now, const Hooks& hooks,
          Result& result) {
   const Condition c = ConditionOf(s);
   const auto& index = UploadedMarc::Columns();
+  const int chunkSize = std::max(1, o.chunk);
   QString select = QStringLiteral("select ") + index->names().join(u',') + QStringLiteral(" from BOOKDATA where ");
-  if (!c.sql.isEmpty()) select += u'(' + c.sql + QStringLiteral(") and ");
-  select += QStringLiteral("BNO > :after order by BNO limit %1").arg(std::max(1, o.chunk));
+  if (!c.positional.isEmpty()) select += u'(' + c.positional + QStringLiteral(") and ");
+  select += QStringLiteral("BNO > ? order by BNO limit %1").arg(chunkSize);
   const QString regdate = now.date().toString(QStringLiteral("yyyyMMdd"));
   const int width = static_cast<int>(index->names().size());
+  const int bnoColumn = index->at("BNO"), isbnColumn = index->at("T_020_A_ISBN");
   Runner runner(db, o, hooks, result);
 
-  qint64 after = std::numeric_limits<qint64>::min();
-  std::vector<Prepared> chunk;
-  for (bool more = true; more;) {
-    Binds binds = c.binds;
-    binds.emplace_back(QStringLiteral(":after"), after);
-    std::vector<QStringList> page;
-    {
-      QSqlQuery q = db.query(select, binds);
-      while (q.next()) {
-        QStringList values;
-        values.reserve(width);
-        for (int i = 0; i < width; ++i) values << q.value(i).toString();
-        page.push_back(std::move(values));
-      }
+  qsizetype rowsRead = 0;
+  const auto read = [&](qint64 after) {
+    QVariantList values = c.values;
+    values << after;
+    Page p;
+    p.rows = db.rawRows(select, values);
+    p.seenBefore = rowsRead;
+    p.built.resize(static_cast<size_t>(p.rows.size()));
+    rowsRead += p.rows.size();
+    return p;
+  };
+  // Builds the page's next row; false when every row is built. Touches nothing of the run: what it made
+  // is taken in the row's turn.
+  const auto buildNext = [&](Page& p) {
+    if (p.next >= p.rows.size()) return false;
+    const qsizetype r = p.next++;
+    Built& b = p.built[static_cast<size_t>(r)];
+    b.tried = true;
+    // A row within the skip count or without ISBN is passed over in its turn.
+    if (p.seenBefore + r + 1 <= o.skip || Trim(p.rows.text(r, isbnColumn)).isEmpty()) return true;
+    try {
+      QStringList values;
+      values.reserve(width);
+      for (int i = 0; i < width; ++i) values << p.rows.text(r, i);
+      const BookRow row(index, std::move(values));
+      const QString isbn = row.value("T_020_A_ISBN");
+      const QString record =
+          UploadedMarc::BuildText(row, o.build, now, [&b](const QString& text) { b.messages << text; });
+      const QString pubdate = row.stored("T_966_A_PUBDATE");
+      const MarcText::Columns cols =
+          MarcText::ColumnsOf(row.stored("T_245_A_TITLE"), row.stored("T_245_D_AUTH"),
+                              row.stored("T_260_B_PUBLICATION"), pubdate.isEmpty() ? row.stored("T_260_C_PUBYEAR") : pubdate);
+      // The upload leaves the title key empty: the key is then made as every writer of the table makes it.
+      const QString ititle = row.stored("T_245_A_ITITL");
+      QVariantList v(InsertColumns().size());
+      v[cIsbn] = isbn;
+      v[cIsbnEtc] = row.value("T_020_A_ISBN_ETC");
+      v[cTitle] = cols.title;
+      v[cItitle] = ititle.isEmpty() ? cols.titleKey : MarcText::LeftChars(ititle, MarcText::kTitleWidth);
+      v[cAuthor] = cols.author;
+      v[cPublisher] = cols.publisher;
+      v[cPubyear] = cols.pubyear;
+      v[cRegdate] = regdate;
+      v[cGubun] = row.stored("T_000_A_TYPE2");
+      v[cMarcfile] = record.toUtf8();
+      b.prepared = Prepared{row.value("BNO"), IsbnKey(isbn), std::move(v)};
+    } catch (const AppError& e) {
+      b.failure = e.message();
+    } catch (...) {
+      b.error = std::current_exception();
     }
-    more = static_cast<int>(page.size()) >= std::max(1, o.chunk);
+    return true;
+  };
+
+  Page page = read(std::numeric_limits<qint64>::min());
+  std::vector<Prepared> chunk;
+  for (;;) {
+    std::optional<Page> following;
+    if (page.rows.size() >= chunkSize) {
+      // While the server reads the next page, this one's rows are built.
+      const SqlConnection::Overlap overlap(db, [&] { return buildNext(page); });
+      following = read(page.rows.text(page.rows.size() - 1, bnoColumn).toLongLong());
+    }
+    while (buildNext(page)) {
+    }
     chunk.clear();
     try {
-      for (QStringList& values : page) {
-        const BookRow row(index, std::move(values));
-        const QString bno = row.value("BNO");
+      for (qsizetype r = 0; r < page.rows.size(); ++r) {
+        Built& b = page.built[static_cast<size_t>(r)];
+        const QString bno = Trim(page.rows.text(r, bnoColumn));
         if (hooks.begin) hooks.begin(result.seen + 1, bno);
         ++result.seen;
         result.lastBno = bno;
-        after = bno.toLongLong();
-        const QString isbn = row.value("T_020_A_ISBN");
-        if (result.seen <= o.skip || isbn.isEmpty()) {
+        if (result.seen <= o.skip || Trim(page.rows.text(r, isbnColumn)).isEmpty()) {
           ++result.passed;
           continue;
         }
-        try {
-          const QString record = UploadedMarc::BuildText(row, o.build, now, hooks.message);
-          const QString pubdate = row.stored("T_966_A_PUBDATE");
-          const MarcText::Columns cols =
-              MarcText::ColumnsOf(row.stored("T_245_A_TITLE"), row.stored("T_245_D_AUTH"),
-                                  row.stored("T_260_B_PUBLICATION"), pubdate.isEmpty() ? row.stored("T_260_C_PUBYEAR") : pubdate);
-          // The upload leaves the title key empty: the key is then made as every writer of the table makes it.
-          const QString ititle = row.stored("T_245_A_ITITL");
-          QVariantList v(InsertColumns().size());
-          v[cIsbn] = isbn;
-          v[cIsbnEtc] = row.value("T_020_A_ISBN_ETC");
-          v[cTitle] = cols.title;
-          v[cItitle] = ititle.isEmpty() ? cols.titleKey : MarcText::LeftChars(ititle, MarcText::kTitleWidth);
-          v[cAuthor] = cols.author;
-          v[cPublisher] = cols.publisher;
-          v[cPubyear] = cols.pubyear;
-          v[cRegdate] = regdate;
-          v[cGubun] = row.stored("T_000_A_TYPE2");
-          v[cMarcfile] = record.toUtf8();
-          chunk.push_back({bno, IsbnKey(isbn), std::move(v)});
-        } catch (const AppError& e) {
-          runner.fail(bno, e.message());
-        }
+        for (const QString& m : b.messages)
+          if (hooks.message) hooks.message(m);
+        if (b.error) std::rethrow_exception(b.error);
+        if (b.prepared) chunk.push_back(std::move(*b.prepared));
+        else runner.fail(bno, b.failure);
       }
     } catch (...) {
       // The run ends here: the rows begun before are stored all the same.
       runner.store(chunk);
       throw;
     }
-    runner.store(chunk);
+    if (!following) {
+      runner.store(chunk);
+      break;
+    }
+    {
+      // While the server stores this chunk, the next page's rows are built.
+      const SqlConnection::Overlap overlap(db, [&] { return buildNext(*following); });
+      runner.store(chunk);
+    }
+    page = std::move(*following);
   }
 }
 

@@ -28,10 +28,12 @@ struct Selection {
   QString fileName;           // File: the upload file the rows came from
 };
 
-// The selection's condition on BOOKDATA ("" for every row) and its values.
+// The selection's condition on BOOKDATA ("" for every row) and its values, by name and by position.
 struct Condition {
   QString sql;
   Binds binds;
+  QString positional;  // the same with "?" for each value, in the order of values
+  QVariantList values;
 };
 Condition ConditionOf(const Selection& s);
 // The statements as the user is shown them, values in quotes.
@@ -48,7 +50,7 @@ struct Options {
   UploadedMarc::Options build;
   int skip = 0;            // rows of the selection passed over first
   bool overwrite = false;  // a row whose ISBN is stored rewrites the stored records instead of passing
-  int chunk = 1000;        // rows read, built and stored together
+  int chunk = 2000;        // rows read, built and stored together
 };
 
 struct Failure {

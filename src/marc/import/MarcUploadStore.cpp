@@ -81,19 +81,25 @@ const QStringList& InsertColumns() {
   return c;
 }
 
-// ISBNs of stored rows among the forms: of any office, and of those the login may overwrite.
+// ISBNs of stored rows among the forms: of any office, and of those the login may overwrite. Each
+// statement's list is filled up to a multiple of 250 with its last form again, so that few shapes of it
+// are prepared.
 void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& office, bool everyOffice,
                  QSet<QString>& any, QSet<QString>& own) {
-  constexpr qsizetype kPerQuery = 1000;
+  constexpr qsizetype kPerQuery = 1000, kStep = 250;
   for (qsizetype from = 0; from < forms.size(); from += kPerQuery) {
-    const QVariantList b(forms.begin() + from, forms.begin() + std::min(forms.size(), from + kPerQuery));
-    const Rows rows = db.rowsPositional(
-        QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)").arg(QStringList(b.size(), QStringLiteral("?")).join(u',')),
+    const qsizetype n = std::min(kPerQuery, forms.size() - from);
+    const qsizetype marks = (n + kStep - 1) / kStep * kStep;
+    QVariantList b;
+    b.reserve(marks);
+    for (qsizetype i = 0; i < marks; ++i) b << forms[from + std::min(i, n - 1)];
+    const RawRows rows = db.rawRows(
+        QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)").arg(QStringList(marks, QStringLiteral("?")).join(u',')),
         b);
-    for (const Row& r : rows) {
-      const QString k = IsbnKey(r[0]);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+      const QString k = IsbnKey(rows.text(r, 0));
       any.insert(k);
-      if (everyOffice || r[1] == office) own.insert(k);
+      if (everyOffice || rows.text(r, 1) == office) own.insert(k);
     }
   }
 }
@@ -151,6 +157,20 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const 
       today, progress, batchSize);
 }
 
+namespace {
+
+// A grid row made ready to store ahead of its batch.
+struct ReadyRow {
+  IsbnForms forms;
+  QStringList lookup;
+  MarcText::Columns cols;
+  QByteArray marc;
+  QVariantList values;  // the insert's values
+  std::exception_ptr error;
+};
+
+}  // namespace
+
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int total,
                            const std::function<UploadRow(int)>& rowAt, bool overwrite, const QDate& today,
                            const Progress& progress, int batchSize) {
@@ -164,7 +184,34 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
                              "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE,  MARCFILE=:MARCFILE  where ISBN in (:ISBN,:chISBN)") +
                          (everyOffice ? QString() : QStringLiteral(" and COMPANY= :COMPANY"));
   batchSize = std::max(1, batchSize);
-  std::vector<UploadRow> rows;
+
+  // Rows are made ready from the grid a batch ahead, while the server stores the batch before.
+  std::vector<ReadyRow> ready(static_cast<size_t>(std::min(total, 2 * batchSize)));
+  const auto slot = [&](int r) -> ReadyRow& { return ready[static_cast<size_t>(r % (2 * batchSize))]; };
+  int readied = 0;  // rows made ready so far
+  const auto readyNext = [&](int limit) {
+    if (readied >= std::min(limit, total)) return false;
+    ReadyRow& x = slot(readied);
+    x = ReadyRow();
+    try {
+      const UploadRow row = rowAt(readied);
+      x.forms = FormsOf(row.isbn);
+      if (overwrite) x.lookup = x.forms.lookup();
+      x.cols = MarcText::ColumnsOf(row.title, row.author, row.publisher, row.pubyear);
+      x.marc = row.marc.toUtf8();
+      const IsbnForms& f = x.forms;
+      // The thirteen-digit form of a standard ISBN; another ISBN as it is with overwrite, else none.
+      const QString isbn = (f.standard() ? f.thirteen : overwrite ? f.isbn : QString()).toUpper();
+      x.values = QVariantList{BindText(isbn),          BindText(x.cols.title),     BindText(x.cols.titleKey),
+                              BindText(x.cols.author), BindText(x.cols.publisher), BindText(x.cols.pubyear),
+                              regdate,                 BindText(Trim(row.gubun)),  QVariant(x.marc),
+                              BindText(office)};
+    } catch (...) {
+      x.error = std::current_exception();
+    }
+    ++readied;
+    return true;
+  };
 
   for (int from = 0; from < total; from += batchSize) {
     const int to = std::min(total, from + batchSize);
@@ -178,15 +225,16 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
     bool inserting = false;
     try {
       // The records are read before the batch takes the lock, so the lock is held only for the database.
-      rows.clear();
-      for (int r = from; r < to; ++r) rows.push_back(rowAt(r));
-      std::vector<IsbnForms> forms;
-      forms.reserve(static_cast<size_t>(to - from));
+      while (readyNext(to)) {
+      }
       QStringList lookups;
       for (int r = from; r < to; ++r) {
-        forms.push_back(FormsOf(rows[static_cast<size_t>(r - from)].isbn));
-        if (overwrite) lookups << forms.back().lookup();
+        const ReadyRow& x = slot(r);
+        if (x.error) std::rethrow_exception(x.error);
+        lookups << x.lookup;
       }
+      // While the server works for this batch, the next one is made ready.
+      const SqlConnection::Overlap overlap(db, [&] { return readyNext(to + batchSize); });
       TransactionGuard tx(db);
       // The key lock is taken before the stored ISBNs are looked up: a second station uploading the same
       // records looks them up only once this batch is committed, and overwrites instead of doubling them.
@@ -198,28 +246,19 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
       // same ISBN overwrites the pending row as its update would have overwritten the stored one.
       QHash<QString, qsizetype> pendingByIsbn;
       for (int r = from; r < to; ++r) {
-        const UploadRow& row = rows[static_cast<size_t>(r - from)];
-        const IsbnForms& f = forms[static_cast<size_t>(r - from)];
-        const MarcText::Columns cols = MarcText::ColumnsOf(row.title, row.author, row.publisher, row.pubyear);
-        const QString& title = cols.title;
-        const QString& ititle = cols.titleKey;
-        const QString& author = cols.author;
-        const QString& publisher = cols.publisher;
-        const QString& pubyear = cols.pubyear;
-        const QByteArray marc = row.marc.toUtf8();
-        const QStringList lookup = f.lookup();
+        ReadyRow& x = slot(r);
+        const IsbnForms& f = x.forms;
+        const MarcText::Columns& cols = x.cols;
+        const QStringList& lookup = x.lookup;
         const bool stored = overwrite && AnyIn(lookup, any);
         qsizetype inBatch = -1;
         if (overwrite)
           for (const QString& form : lookup)
             if (inBatch < 0) inBatch = pendingByIsbn.value(IsbnKey(form), -1);
         if (!stored && inBatch < 0) {
-          // The thirteen-digit form of a standard ISBN; another ISBN as it is with overwrite, else none.
-          const QString isbn = (f.standard() ? f.thirteen : overwrite ? f.isbn : QString()).toUpper();
+          const QString isbn = x.values[0].toString();
           if (overwrite && !isbn.isEmpty()) pendingByIsbn.insert(IsbnKey(isbn), pending.size());
-          pending << QVariantList{BindText(isbn), BindText(title), BindText(ititle), BindText(author),
-                                  BindText(publisher), BindText(pubyear), regdate, BindText(Trim(row.gubun)),
-                                  QVariant(marc), BindText(office)};
+          pending << std::move(x.values);
           pendingRow.push_back(r);
           continue;
         }
@@ -227,19 +266,19 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
         if (inBatch >= 0) {
           // ISBN, GUBUN and COMPANY stay, as the update leaves them.
           QVariantList& p = pending[inBatch];
-          p[1] = BindText(title);
-          p[2] = BindText(ititle);
-          p[3] = BindText(author);
-          p[4] = BindText(publisher);
-          p[5] = BindText(pubyear);
-          p[8] = QVariant(marc);
+          p[1] = BindText(cols.title);
+          p[2] = BindText(cols.titleKey);
+          p[3] = BindText(cols.author);
+          p[4] = BindText(cols.publisher);
+          p[5] = BindText(cols.pubyear);
+          p[8] = QVariant(x.marc);
           touched = true;
         }
         if (stored && AnyIn(lookup, own)) {
-          Binds b{{QStringLiteral(":TITLE"), BindText(title)},     {QStringLiteral(":ITITLE"), BindText(ititle)},
-                  {QStringLiteral(":AUTHOR"), BindText(author)},   {QStringLiteral(":PUBLISHER"), BindText(publisher)},
-                  {QStringLiteral(":PUBYEAR"), BindText(pubyear)}, {QStringLiteral(":REGDATE"), regdate},
-                  {QStringLiteral(":MARCFILE"), QVariant(marc)},   {QStringLiteral(":ISBN"), f.ten},
+          Binds b{{QStringLiteral(":TITLE"), BindText(cols.title)},     {QStringLiteral(":ITITLE"), BindText(cols.titleKey)},
+                  {QStringLiteral(":AUTHOR"), BindText(cols.author)},   {QStringLiteral(":PUBLISHER"), BindText(cols.publisher)},
+                  {QStringLiteral(":PUBYEAR"), BindText(cols.pubyear)}, {QStringLiteral(":REGDATE"), regdate},
+                  {QStringLiteral(":MARCFILE"), QVariant(x.marc)},   {QStringLiteral(":ISBN"), f.ten},
                   {QStringLiteral(":chISBN"), f.thirteen}};
           if (!everyOffice) b.emplace_back(QStringLiteral(":COMPANY"), BindText(office));
           failedAt = r;
