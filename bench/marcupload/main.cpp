@@ -7,8 +7,9 @@
 //   marcupload_bench grid FILE               fill the window's grid with 25,000, 50,000 and 100,000 rows
 //                                            of the loaded records, painting between chunks
 //   marcupload_bench upload FILE SOCKET DB   read, parse and fill the grid, upload every row into MARCTEXT
-//                                            with the duplicate check, then LOAD DATA the same rows into
-//                                            the same empty table, in one run; the account is the
+//                                            with the duplicate check and LOAD DATA the same rows into
+//                                            the same emptied table, taking turns (RUNS, default 3) and
+//                                            keeping the fastest of each; the account is the
 //                                            one bench/private_db.sh makes: DB, with the password in
 //                                            FOLIOARK_BENCH_DB_PASSWORD
 // FILE is UTF-8 (bench/marc/gen_records.py). Times are wall-clock; peak memory is the process's.
@@ -84,75 +85,83 @@ double FillGrid(Grid& g, const std::shared_ptr<RecordRows>& records, int count) 
 
 int Upload(const QString& path, const QString& socket, const QString& database) {
   const double fileMb = QFileInfo(path).size() / 1048576.0;
-  QElapsedTimer t;
-  t.start();
+  QElapsedTimer read;
+  read.start();
   Grid grid;
   grid.setColumns(Titles());
   grid.setCheckColumn(true);
   LoadIntoGrid(path, grid);
-  std::printf("read and parse: %d records in %.2f s\n", grid.rowCount(), t.nsecsElapsed() / 1e9);
+  std::printf("read and parse: %d records in %.2f s\n", grid.rowCount(), read.nsecsElapsed() / 1e9);
 
   const DbParams p = BenchKit::PrivateDb(socket, database);
   SqlConnection db(QStringLiteral("bench"), p);
-  db.exec(QStringLiteral("truncate table MARCTEXT"));
   TLoginContext login;
   login.OfficeCode = QStringLiteral("ofcA");
   login.UserId = QStringLiteral("bench");
-  t.restart();
-  const double cpuBefore = CpuSeconds(), serverBefore = BenchKit::ServerCpu().total();
-  // As the window uploads: the ticked rows' texts taken from the grid a batch at a time.
-  const UploadResult r = UploadRecords(
-      db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid, row); }, true, QDate(2024, 3, 5));
-  const double uploadS = t.nsecsElapsed() / 1e9;
-  const double uploadCpu = CpuSeconds() - cpuBefore, uploadServer = BenchKit::ServerCpu().total() - serverBefore;
-  if (!r.complete()) {
-    std::fprintf(stderr, "upload failed: %s\n", qPrintable(r.error));
-    return 1;
-  }
-  const double peak = PeakMb();
 
-  // The same rows as the upload stored them, for LOAD DATA.
+  // The upload and LOAD DATA of the same rows take turns on the emptied table; the fastest turn of each
+  // counts, so that neither pays alone for what the host happens to do meanwhile (file growth, writeback).
+  const int runs = std::max(1, qEnvironmentVariableIntValue("RUNS") > 0 ? qEnvironmentVariableIntValue("RUNS") : 3);
   QTemporaryDir dir;
   const QString tsv = dir.filePath(QStringLiteral("marctext.tsv"));
-  {
-    QFile out(tsv);
-    out.open(QIODevice::WriteOnly);
-    QSqlQuery q = db.query(QStringLiteral("select NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, "
-                                          "MARCFILE, COMPANY from MARCTEXT order by NO"));
-    while (q.next()) {
-      QByteArray line;
-      for (int c = 0; c < 11; ++c) {
-        if (c) line += '\t';
-        line += BenchKit::TsvField(c == 9 ? q.value(c).toByteArray() : q.value(c).toString().toUtf8());
-      }
-      out.write(line + '\n');
-    }
-  }
-  db.exec(QStringLiteral("truncate table MARCTEXT"));
-  {
-    QSqlDatabase load = BenchKit::LoadConnection(p, QStringLiteral("load"));
-    if (!load.isOpen()) return 1;
-    QSqlQuery q(load);
-    q.exec(QStringLiteral("set names utf8mb4"));
-    t.restart();
-    const double loadServerBefore = BenchKit::ServerCpu().total();
-    if (!q.exec(QStringLiteral("load data local infile '%1' into table MARCTEXT character set utf8mb4 "
-                               "(NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY)")
-                    .arg(tsv))) {
-      std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+  double uploadWall = 1e9, loadWall = 1e9, peak = 0;
+  UploadResult r;
+  int loaded = 0;
+  for (int run = 0; run < runs; ++run) {
+    db.exec(QStringLiteral("truncate table MARCTEXT"));
+    BenchKit::Lap lap;
+    // As the window uploads: the ticked rows' texts taken from the grid a batch at a time.
+    r = UploadRecords(
+        db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid, row); }, true, QDate(2024, 3, 5));
+    BenchKit::Times t = lap.take();
+    if (!r.complete()) {
+      std::fprintf(stderr, "upload failed: %s\n", qPrintable(r.error));
       return 1;
     }
-    const double loadS = t.nsecsElapsed() / 1e9;
-    const double loadServer = BenchKit::ServerCpu().total() - loadServerBefore;
-    const int loaded = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
-    std::printf("upload with duplicate check: %d rows (%d inserted, %d overwritten) in %.2f s = %.0f rows/s\n",
-                r.done, r.inserted, r.updated, uploadS, r.done / uploadS);
-    std::printf("  the program's own CPU time (user + system): %.2f s, the server's: %.2f s\n", uploadCpu, uploadServer);
-    std::printf("LOAD DATA of the same rows:  %d rows in %.2f s = %.0f rows/s (the server's CPU time: %.2f s)\n", loaded,
-                loadS, loaded / loadS, loadServer);
-    std::printf("upload / LOAD DATA rate: %.2f\n", (r.done / uploadS) / (loaded / loadS));
+    BenchKit::ReportWithServer("upload with duplicate check", t, r.done, "row");
+    uploadWall = std::min(uploadWall, t.wall);
+    // The process's peak only grows: taken before the export below.
+    if (run == 0) peak = PeakMb();
+    if (run == 0) {
+      // The same rows as the upload stored them, for LOAD DATA.
+      QFile out(tsv);
+      out.open(QIODevice::WriteOnly);
+      QSqlQuery q = db.query(QStringLiteral("select NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, "
+                                            "MARCFILE, COMPANY from MARCTEXT order by NO"));
+      while (q.next()) {
+        QByteArray line;
+        for (int c = 0; c < 11; ++c) {
+          if (c) line += '\t';
+          line += BenchKit::TsvField(c == 9 ? q.value(c).toByteArray() : q.value(c).toString().toUtf8());
+        }
+        out.write(line + '\n');
+      }
+    }
+    db.exec(QStringLiteral("truncate table MARCTEXT"));
+    {
+      QSqlDatabase load = BenchKit::LoadConnection(p, QStringLiteral("load"));
+      if (!load.isOpen()) return 1;
+      QSqlQuery q(load);
+      q.exec(QStringLiteral("set names utf8mb4"));
+      lap.restart();
+      if (!q.exec(QStringLiteral("load data local infile '%1' into table MARCTEXT character set utf8mb4 "
+                                 "(NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY)")
+                      .arg(tsv))) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        return 1;
+      }
+      t = lap.take();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("load"));
+    loaded = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
+    BenchKit::ReportWithServer("LOAD DATA of the same rows", t, loaded, "row");
+    loadWall = std::min(loadWall, t.wall);
   }
-  QSqlDatabase::removeDatabase(QStringLiteral("load"));
+  std::printf("upload: %d rows (%d inserted, %d overwritten); LOAD DATA: %d rows\n", r.done, r.inserted, r.updated,
+              loaded);
+  std::printf("upload against LOAD DATA, fastest of %d turns each: %.0f rows/s against %.0f rows/s, %.2f of its rate "
+              "(goal: >= 25000 rows/s and >= 0.5)\n",
+              runs, r.done / uploadWall, loaded / loadWall, (r.done / uploadWall) / (loaded / loadWall));
   std::printf("peak memory through the upload: %.1f MB for a file of %.1f MB (%.2fx)\n", peak, fileMb, peak / fileMb);
   return 0;
 }
