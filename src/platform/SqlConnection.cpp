@@ -658,6 +658,15 @@ void SqlConnection::refuseForeign() const {
   if (inTransaction_ && TransactionGate::foreign(this)) throw AppError(TransactionGate::foreignStatementText());
 }
 
+void SqlConnection::retryOrThrow(const SqlError& failure, bool mayRetry) {
+  if (!failure.connectionLost()) throw failure;
+  const bool inTransaction = inTransaction_;
+  drop();
+  if (mayRetry && !failure.sent() && !inTransaction && holdConnection_ == 0) return;
+  if (inTransaction) throw SqlError(kLostInTransaction, failure.code(), failure.sent());
+  throw failure;
+}
+
 void SqlConnection::closeNative() {
   if (bulk_) bulk_->close();
   selects_.clear();
@@ -747,15 +756,10 @@ QSqlQuery SqlConnection::query(const QString& sql, const std::function<void(QSql
         failure = errorOf(q.lastError(), true);
       }
     }
-    if (!failure->connectionLost()) throw *failure;
-    const bool inTransaction = inTransaction_;
-    drop();
     // Preparing is a round trip that changes nothing on the server: a connection found dead there
     // (a server restart, a connection killed while idle) is reopened and the statement tried again.
     // A statement once sent is never run again; the next statement reopens the connection.
-    if (!failure->sent() && attempt == 0 && !inTransaction && holdConnection_ == 0) continue;
-    if (inTransaction) throw SqlError(kLostInTransaction, failure->code(), failure->sent());
-    throw *failure;
+    retryOrThrow(*failure, attempt == 0);
   }
 }
 
@@ -858,13 +862,21 @@ RawRows SqlConnection::rawRows(const QString& sql, const QVariantList& values) {
       out.data_.truncate(out.used_);
     }
     if (!failure) return out;
-    if (!failure->connectionLost()) throw *failure;
-    const bool inTransaction = inTransaction_;
-    drop();
     // As query(): a statement never sent is tried again once on a new connection, outside a transaction.
-    if (!failure->sent() && attempt == 0 && !inTransaction && holdConnection_ == 0) continue;
-    if (inTransaction) throw SqlError(kLostInTransaction, failure->code(), failure->sent());
-    throw *failure;
+    retryOrThrow(*failure, attempt == 0);
+  }
+}
+
+void SqlConnection::rawRowsIn(const QString& sql, const QStringList& texts,
+                              const std::function<void(const RawRows&)>& each) {
+  constexpr qsizetype kPerStatement = 1000, kStep = 250;
+  for (qsizetype from = 0; from < texts.size(); from += kPerStatement) {
+    const qsizetype n = std::min(kPerStatement, texts.size() - from);
+    const qsizetype marks = (n + kStep - 1) / kStep * kStep;
+    QVariantList values;
+    values.reserve(marks);
+    for (qsizetype i = 0; i < marks; ++i) values << texts[from + std::min(i, n - 1)];
+    each(rawRows(sql.arg(QStringList(marks, QStringLiteral("?")).join(u',')), values));
   }
 }
 
@@ -1012,12 +1024,8 @@ void SqlConnection::insertRows(const QString& table, const QStringList& columns,
       if (stored) *stored += n;
       continue;
     }
-    if (!failure->connectionLost()) throw *failure;
     // An insert is never sent twice; the next statement reopens the connection.
-    const bool inTransaction = inTransaction_;
-    drop();
-    if (inTransaction) throw SqlError(kLostInTransaction, failure->code(), failure->sent());
-    throw *failure;
+    retryOrThrow(*failure, false);
   }
 }
 

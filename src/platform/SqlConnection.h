@@ -113,6 +113,10 @@ class SqlConnection {
   // Every row of a query with values bound in order to "?", read whole through the client library where
   // the driver is the MySQL one: no value becomes a QVariant or a QString unless asked for.
   RawRows rawRows(const QString& sql, const QVariantList& values = {});
+  // rawRows of sql, whose "%1" stands for a list of "?", for texts a thousand at a time: each list is filled
+  // up to a multiple of 250 with its last text again, so that few shapes of the statement are prepared.
+  // each is given every statement's rows.
+  void rawRowsIn(const QString& sql, const QStringList& texts, const std::function<void(const RawRows&)>& each);
   // First column of the first row, or an invalid QVariant when there is none.
   QVariant scalar(const QString& sql, const Binds& binds = {});
 
@@ -179,6 +183,9 @@ class SqlConnection {
   void releaseHeldKeyLocks();
   // Closes a connection the server no longer holds; a transaction stays marked until it is ended.
   void drop();
+  // After a failed statement: returns where it may be tried once more on a new connection (mayRetry, never
+  // sent, outside a transaction, the connection not held); otherwise throws what the caller is to see.
+  void retryOrThrow(const SqlError& failure, bool mayRetry);
 
   class BulkStatement;
   // The step of the Overlap alive, where the client library can run this connection's statements without

@@ -45,22 +45,12 @@ struct Prepared {
 
 QString IsbnKey(const QString& isbn) { return Trim(isbn).toUpper(); }
 
-// The ISBNs among these that have a stored record, by key: one statement for up to a chunk's ISBNs, its
-// list filled up to a multiple of 250 with the last ISBN again, so that few shapes of it are prepared.
+// The ISBNs among these that have a stored record, by key.
 QSet<QString> StoredKeys(SqlConnection& db, const QStringList& isbns) {
   QSet<QString> out;
-  constexpr qsizetype kPerStatement = 1000, kStep = 250;
-  for (qsizetype from = 0; from < isbns.size(); from += kPerStatement) {
-    const qsizetype n = std::min(kPerStatement, isbns.size() - from);
-    const qsizetype marks = (n + kStep - 1) / kStep * kStep;
-    QVariantList values;
-    values.reserve(marks);
-    for (qsizetype i = 0; i < marks; ++i) values << isbns[from + std::min(i, n - 1)];
-    const RawRows stored = db.rawRows(
-        QStringLiteral("select ISBN from MARCTEXT where ISBN in (%1)").arg(QStringList(marks, QStringLiteral("?")).join(u',')),
-        values);
+  db.rawRowsIn(QStringLiteral("select ISBN from MARCTEXT where ISBN in (%1)"), isbns, [&out](const RawRows& stored) {
     for (qsizetype r = 0; r < stored.size(); ++r) out.insert(IsbnKey(stored.text(r, 0)));
-  }
+  });
   return out;
 }
 

@@ -81,27 +81,16 @@ const QStringList& InsertColumns() {
   return c;
 }
 
-// ISBNs of stored rows among the forms: of any office, and of those the login may overwrite. Each
-// statement's list is filled up to a multiple of 250 with its last form again, so that few shapes of it
-// are prepared.
+// ISBNs of stored rows among the forms: of any office, and of those the login may overwrite.
 void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& office, bool everyOffice,
                  QSet<QString>& any, QSet<QString>& own) {
-  constexpr qsizetype kPerQuery = 1000, kStep = 250;
-  for (qsizetype from = 0; from < forms.size(); from += kPerQuery) {
-    const qsizetype n = std::min(kPerQuery, forms.size() - from);
-    const qsizetype marks = (n + kStep - 1) / kStep * kStep;
-    QVariantList b;
-    b.reserve(marks);
-    for (qsizetype i = 0; i < marks; ++i) b << forms[from + std::min(i, n - 1)];
-    const RawRows rows = db.rawRows(
-        QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)").arg(QStringList(marks, QStringLiteral("?")).join(u',')),
-        b);
+  db.rawRowsIn(QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)"), forms, [&](const RawRows& rows) {
     for (qsizetype r = 0; r < rows.size(); ++r) {
       const QString k = IsbnKey(rows.text(r, 0));
       any.insert(k);
       if (everyOffice || rows.text(r, 1) == office) own.insert(k);
     }
-  }
+  });
 }
 
 // While it lives, the large blocks the database client takes for every statement of a batch (a megabyte
