@@ -474,74 +474,34 @@ class SqlConnection::BulkStatement {
     for (qsizetype r = from; r < from + n; ++r) {
       if (firstKey >= 0) number(firstKey + (r - from), false), ++k;
       for (const QVariant& v : rows[r]) {
-        switch (v.typeId()) {
-          case QMetaType::QString: {
-            const QString& s = *static_cast<const QString*>(v.constData());
-            if (s.isNull()) {
-              binds_[k].buffer_type = MYSQL_TYPE_NULL;
-              break;
-            }
+        const Kind kind = kindOf(v);
+        switch (kind) {
+          case Kind::Null: binds_[k].buffer_type = MYSQL_TYPE_NULL; break;
+          case Kind::Text:
             offsets_[k] = text_.size();
             binds_[k].buffer_type = MYSQL_TYPE_STRING;
-            binds_[k].buffer_length = appendText(s);
+            binds_[k].buffer_length = appendText(*static_cast<const QString*>(v.constData()));
             break;
-          }
-          case QMetaType::QByteArray: {
+          case Kind::Bytes: {
             const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
-            if (b.isNull())
-              binds_[k].buffer_type = MYSQL_TYPE_NULL;
-            else
-              bytes(b.constData(), b.size(), MYSQL_TYPE_BLOB);
+            bytes(b.constData(), b.size(), MYSQL_TYPE_BLOB);
             break;
           }
-          case QMetaType::Int:
-          case QMetaType::LongLong:
-          case QMetaType::Short:
-          case QMetaType::Long:
-          case QMetaType::Bool:
-            number(v.toLongLong(), false);
-            break;
-          case QMetaType::UInt:
-          case QMetaType::ULongLong:
-          case QMetaType::UShort:
-          case QMetaType::ULong:
-            number(static_cast<qint64>(v.toULongLong()), true);
-            break;
-          case QMetaType::Double:
-          case QMetaType::Float:
+          case Kind::Signed: number(v.toLongLong(), false); break;
+          case Kind::Unsigned: number(static_cast<qint64>(v.toULongLong()), true); break;
+          case Kind::Real:
             reals_.push_back(v.toDouble());
             binds_[k].buffer_type = MYSQL_TYPE_DOUBLE;
             binds_[k].buffer = &reals_.back();
             break;
-          case QMetaType::QDate: {
-            const QDate d = v.toDate();
-            if (d.isValid())
-              time(Kind::Date, d, QTime());
-            else
-              binds_[k].buffer_type = MYSQL_TYPE_NULL;
-            break;
-          }
-          case QMetaType::QDateTime: {
+          case Kind::Date: time(kind, v.toDate(), QTime()); break;
+          case Kind::DateTime: {
             const QDateTime t = v.toDateTime();
-            if (t.isValid())
-              time(Kind::DateTime, t.date(), t.time());
-            else
-              binds_[k].buffer_type = MYSQL_TYPE_NULL;
+            time(kind, t.date(), t.time());
             break;
           }
-          case QMetaType::QTime: {
-            const QTime t = v.toTime();
-            if (t.isValid())
-              time(Kind::Time, QDate(), t);
-            else
-              binds_[k].buffer_type = MYSQL_TYPE_NULL;
-            break;
-          }
-          case QMetaType::UnknownType:
-          case QMetaType::Nullptr:
-            binds_[k].buffer_type = MYSQL_TYPE_NULL;
-            break;
-          default: {
+          case Kind::Time: time(kind, QDate(), v.toTime()); break;
+          case Kind::Other: {
             const QByteArray b = v.toString().toUtf8();
             bytes(b.constData(), b.size(), MYSQL_TYPE_STRING);
             break;
