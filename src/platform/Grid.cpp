@@ -1013,16 +1013,16 @@ class SearchFooter : public QFrame {
   QLabel* notFound_;
 };
 
-// A number cell's editor: digits, signs, a decimal point and thousands commas. Other characters the
-// cell held before may stay or go, but none is added.
+// A number cell's editor: digits, signs, a decimal point and thousands commas; a spin cell's: a whole
+// number, maybe with a sign. Other characters the cell held before may stay or go, but none is added.
 class NumberCellValidator : public QValidator {
  public:
-  using QValidator::QValidator;
+  NumberCellValidator(bool whole, QObject* parent) : QValidator(parent), whole_(whole) {}
   QString allowedJunk;  // what the cell held besides a number's characters
-  static QString junk(const QString& t) {
+  QString junk(const QString& t) const {
     QString out;
     for (QChar c : t)
-      if (!(c.isDigit() || c == u',' || c == u'.' || c == u'-' || c == u'+' || c == u' ')) out += c;
+      if (!(c.isDigit() || c == u'-' || c == u'+' || c == u' ' || (!whole_ && (c == u',' || c == u'.')))) out += c;
     return out;
   }
   State validate(QString& text, int&) const override {
@@ -1032,7 +1032,12 @@ class NumberCellValidator : public QValidator {
       if (at < 0) return Invalid;  // not one of those the cell held
       left.remove(at, 1);
     }
-    if (Trim(text).isEmpty()) return Acceptable;
+    const QString t = Trim(text);
+    if (t.isEmpty()) return Acceptable;
+    if (whole_) {
+      static const QRegularExpression whole(QStringLiteral("^[-+]?[0-9]+$"));
+      return whole.match(t).hasMatch() ? Acceptable : Intermediate;
+    }
     try {
       GroupedFloat(text);
       return Acceptable;
@@ -1040,30 +1045,9 @@ class NumberCellValidator : public QValidator {
       return Intermediate;
     }
   }
-};
 
-// A spin cell's editor: a whole number, maybe with a sign. As above, what the cell held may stay.
-class WholeCellValidator : public NumberCellValidator {
- public:
-  using NumberCellValidator::NumberCellValidator;
-  static QString junk(const QString& t) {
-    QString out;
-    for (QChar c : t)
-      if (!(c.isDigit() || c == u'-' || c == u'+' || c == u' ')) out += c;
-    return out;
-  }
-  State validate(QString& text, int&) const override {
-    QString left = allowedJunk;
-    for (QChar c : junk(text)) {
-      const qsizetype at = left.indexOf(c);
-      if (at < 0) return Invalid;
-      left.remove(at, 1);
-    }
-    const QString t = Trim(text);
-    if (t.isEmpty()) return Acceptable;
-    static const QRegularExpression whole(QStringLiteral("^[-+]?[0-9]+$"));
-    return whole.match(t).hasMatch() ? Acceptable : Intermediate;
-  }
+ private:
+  bool whole_;
 };
 
 // Counts a spin cell's number up or down; a text that is no whole number is left as it is.
@@ -1104,7 +1088,7 @@ class GridDelegate : public QStyledItemDelegate {
           QObject::connect(a, &QAction::triggered, line, [line, a] { StepSpin(line, a->objectName() == u"up" ? 1 : -1); });
       }
       if (auto* line = qobject_cast<QLineEdit*>(editor); line && (col.numeric || spin)) {
-        line->setValidator(spin ? new WholeCellValidator(line) : new NumberCellValidator(line));
+        line->setValidator(new NumberCellValidator(spin, line));
         const QString title = col.title;
         line->setProperty("gridColumnTitle", title);
         QObject::connect(line, &QLineEdit::inputRejected, line, [title] {
@@ -1147,10 +1131,8 @@ class GridDelegate : public QStyledItemDelegate {
     }
     // What the cell holds is valid to begin with, so that the editor refuses what is typed after it.
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-      if (auto* w = const_cast<WholeCellValidator*>(dynamic_cast<const WholeCellValidator*>(line->validator())))
-        w->allowedJunk = WholeCellValidator::junk(index.data(Qt::EditRole).toString());
-      else if (auto* v = const_cast<NumberCellValidator*>(dynamic_cast<const NumberCellValidator*>(line->validator())))
-        v->allowedJunk = NumberCellValidator::junk(index.data(Qt::EditRole).toString());
+      if (auto* v = const_cast<NumberCellValidator*>(dynamic_cast<const NumberCellValidator*>(line->validator())))
+        v->allowedJunk = v->junk(index.data(Qt::EditRole).toString());
     }
     QStyledItemDelegate::setEditorData(editor, index);
   }
