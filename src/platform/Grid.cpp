@@ -294,9 +294,12 @@ class GridModel : public QAbstractTableModel {
     return {};
   }
 
+  // Whether the text of col is its source's, not one kept in the store.
+  static bool fromSource(const Row& row, int col) { return row.source && col < kSourceCols && !(row.own >> col & 1); }
+
   QString text(const Row& row, int col) const {
     if (col < 0) return QString();
-    if (row.source && col < kSourceCols && !(row.own >> col & 1))
+    if (fromSource(row, col))
       return col < static_cast<int>(cols.size()) ? sources[row.source - 1]->text(row.key, col) : QString();
     if (col >= row.width) return QString();
     return store.text(pool[row.firstSlot + static_cast<quint32>(col)]);
@@ -304,7 +307,7 @@ class GridModel : public QAbstractTableModel {
 
   // Whether the text of col is empty or blanks alone, without making the text where the row holds it.
   bool blank(const Row& row, int col) const {
-    if (row.source && col < kSourceCols && !(row.own >> col & 1)) {
+    if (fromSource(row, col)) {
       const QString t = text(row, col);
       return std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() <= 0x20; });
     }
@@ -321,7 +324,7 @@ class GridModel : public QAbstractTableModel {
 
   // Whether the row's own text of col equals t, without making the text.
   bool textEquals(const Row& row, int col, const QString& t) const {
-    if (row.source && col < kSourceCols && !(row.own >> col & 1)) return text(row, col) == t;
+    if (fromSource(row, col)) return text(row, col) == t;
     if (col < 0 || col >= row.width) return t.isEmpty();
     return store.equals(pool[row.firstSlot + static_cast<quint32>(col)], t);
   }
@@ -659,7 +662,7 @@ class GridModel : public QAbstractTableModel {
     return n;
   }
   bool matches(const Row& row, int col, const Needle& n) const {
-    if (row.source && col < kSourceCols && !(row.own >> col & 1)) {
+    if (fromSource(row, col)) {
       const QString t = text(row, col);
       return n.whole ? t.compare(n.text, n.cs) == 0 : t.contains(n.text, n.cs);
     }
