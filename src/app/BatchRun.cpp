@@ -67,7 +67,6 @@ bool BatchRun::run(int total, const std::function<void(BatchRun&)>& work,
   }
   tally_ = BatchTally{};
   tally_.total = total;
-  current_ = -1;
   shown_ = 0;
   stop_ = closeAtEnd_ = false;
   running_ = true;
@@ -130,7 +129,6 @@ void BatchRun::row(int index, int shownNumber) {
   if (pacer_.due()) show(index);
   // Closed while the window repainted: the row before was the last.
   stopHere();
-  current_ = index;
   shown_ = shownNumber > 0 ? shownNumber : index + 1;
   ++tally_.begun;
 }
@@ -140,7 +138,6 @@ void BatchRun::progress(int finished) {
   if (pacer_.due(tally_.total > 0 && finished >= tally_.total)) show(finished);
   stopHere();
   // The next row begins, if there is one.
-  current_ = finished;
   shown_ = finished + 1;
   if (tally_.total <= 0 || finished < tally_.total) tally_.begun = finished + 1;
 }

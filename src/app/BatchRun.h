@@ -113,7 +113,6 @@ class BatchRun {
   std::function<void(int)> onProgress_;
   ProgressPacer pacer_;
   BatchTally tally_;
-  int current_ = -1;
   int shown_ = 0;
   bool stop_ = false;
   bool closeAtEnd_ = false;
