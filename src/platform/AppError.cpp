@@ -90,8 +90,7 @@ double GroupedFloat(const QString& text) {
   const QString t = Trim(text);
   if (!t.contains(u',')) return StrToFloat(t);
   if (grouped.match(t).hasMatch()) return StrToFloat(QString(t).remove(u','));
-  if (t.contains(u',')) throw AppError(NotAFloatText(t));
-  return StrToFloat(t);
+  throw AppError(NotAFloatText(t));
 }
 
 QString NumberNeededText(const QString& what, const QString& text) {
@@ -106,8 +105,7 @@ int GroupedInt(const QString& text) {
   const QString t = Trim(text);
   if (!t.contains(u',')) return StrToInt(t);
   if (grouped.match(t).hasMatch()) return StrToInt(QString(t).remove(u','));
-  if (t.contains(u',')) throw AppError(NotAnIntegerText(t));
-  return StrToInt(t);
+  throw AppError(NotAnIntegerText(t));
 }
 
 int StrToIntDef(const QString& text, int fallback) {
