@@ -331,10 +331,7 @@ class GridModel : public QAbstractTableModel {
 
   // Puts a text into the row itself.
   void putText(Row& row, int c, QStringView t) {
-    if (row.blank && !t.isEmpty()) {
-      row.blank = false;
-      --blanks;
-    }
+    if (!t.isEmpty()) unblank(row);
     if (c >= row.width) {
       // The row's slots move to the end of the pool, room for every column.
       const int width = std::max(static_cast<int>(cols.size()), c + 1);
