@@ -1873,7 +1873,6 @@ void Grid::setSearchFooter(bool shown) {
   updateGeometries();
 }
 
-bool Grid::hasSearchFooter() const { return footer_; }
 QWidget* Grid::searchFooter() const { return footer_; }
 
 int Grid::footerHeight() const { return footer_ ? footer_->sizeHint().height() : 0; }

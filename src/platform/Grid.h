@@ -221,8 +221,7 @@ class Grid : public QTableView {
   // A search bar under the rows: a text, next and previous, match case and whole cell. Typing looks
   // from the current cell on; next and previous from the cell after or before it, round the end.
   void setSearchFooter(bool shown);
-  bool hasSearchFooter() const;
-  QWidget* searchFooter() const;
+  QWidget* searchFooter() const;  // null while there is none
   struct FindOptions {
     bool matchCase = false;
     bool wholeCell = false;

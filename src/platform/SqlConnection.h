@@ -90,7 +90,6 @@ class SqlConnection {
   // The open database (opened on demand).
   QSqlDatabase db();
   QString connectionName() const { return name_; }
-  const DbParams& params() const { return params_; }
   void setParams(const DbParams& params);
 
   // A prepared query on this connection, opened on demand. Throws SqlError on failure.
