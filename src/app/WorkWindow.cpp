@@ -141,13 +141,7 @@ void WorkWindow::wrapInScrollArea() {
   resize(before);
 }
 
-QString WorkWindow::placesFile() {
-  try {
-    return Settings::instance().sideFile(QStringLiteral("windows.ini"));
-  } catch (const std::exception&) {
-    return {};  // without a settings file no place is kept
-  }
-}
+QString WorkWindow::placesFile() { return Settings::windowsFile(); }
 
 void WorkWindow::forgetOpenedThisRun() { openedThisRun().clear(); }
 

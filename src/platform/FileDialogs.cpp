@@ -18,17 +18,9 @@ QString folderKey() {
   return QStringLiteral("folders/") + (w ? QLatin1String(w->metaObject()->className()) : QLatin1String("main"));
 }
 
-QString statePath() {
-  try {
-    return Settings::instance().sideFile(QStringLiteral("windows.ini"));
-  } catch (const std::exception&) {
-    return {};  // without a settings file no folder is kept
-  }
-}
-
 QString startIn(const QString& dir) {
   if (QFileInfo(dir).isAbsolute()) return dir;
-  const QString file = statePath();
+  const QString file = Settings::windowsFile();
   const QString last = file.isEmpty() ? QString() : QSettings(file, QSettings::IniFormat).value(folderKey()).toString();
   if (last.isEmpty() || !QFileInfo(last).isDir()) return dir;
   // A bare file name proposed by the window goes into the remembered folder.
@@ -36,7 +28,7 @@ QString startIn(const QString& dir) {
 }
 
 void remember(const QString& chosen, bool isFolder) {
-  const QString file = statePath();
+  const QString file = Settings::windowsFile();
   if (chosen.isEmpty() || file.isEmpty()) return;
   const QFileInfo info(chosen);
   QSettings(file, QSettings::IniFormat).setValue(folderKey(), isFolder ? info.absoluteFilePath() : info.absolutePath());

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QThread>
+#include <exception>
 
 #include "platform/AppError.h"
 
@@ -59,7 +60,13 @@ Settings::Settings(const QString& path) : path_(path) {
   if (ini_->status() != QSettings::NoError) throw AppError(QStringLiteral("설정 파일을 읽을 수 없습니다: %1").arg(path_));
 }
 
-QString Settings::sideFile(const QString& fileName) const { return QFileInfo(path_).dir().filePath(fileName); }
+QString Settings::windowsFile() {
+  try {
+    return QFileInfo(instance().path_).dir().filePath(QStringLiteral("windows.ini"));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
 
 void Settings::refresh() const {
   // Read where the settings object lives (the main thread); QSettings reads the file again only when

@@ -15,9 +15,9 @@ class Settings {
   static QString defaultPath();
 
   QString path() const { return path_; }
-  // A file of the program's own state beside the settings file (the remembered window places and
-  // folders: "windows.ini").
-  QString sideFile(const QString& fileName) const;
+  // The file of the program's own state beside the settings file (the remembered window places and
+  // folders: "windows.ini"); the empty text where there is no settings file, and nothing is kept then.
+  static QString windowsFile();
   // Values are read from the file as it is now: a value added while the program runs counts from the
   // next action that reads it (a search, a harvest run), without a restart.
   QString value(const QString& key, const QString& fallback = {}) const;
