@@ -934,11 +934,8 @@ void TfrmMarcDown::runIsbnList(const QStringList& lines, bool skipEmpty, bool my
   // Rows go to the grid in batches, so that the count and the grid show the progress without a
   // repaint per ISBN.
   auto flush = [&] {
-    if (!pending.isEmpty()) {
-      if (grid->rowCount() == 1 && grid->rowTexts(0).join(QString()).isEmpty()) grid->clearRows();
-      grid->appendRecordRows(pending);
-      pending.clear();
-    }
+    grid->appendInPlaceOfEmptyRow(pending);
+    pending.clear();
     if (!notFound.isEmpty()) {
       const QString before = MemoText(Memo3);
       SetMemoText(Memo3, (before.isEmpty() ? QString() : before + QStringLiteral("\r\n")) + notFound.join(QStringLiteral("\r\n")));

@@ -96,11 +96,8 @@ void TfrmMarcDown::Button9Click() {
   int done = 0;
   // Rows go to the grid in batches, with the count and the bar, so that a long list shows its progress.
   auto flush = [&] {
-    if (!pending.isEmpty()) {
-      if (grid->rowCount() == 1 && grid->rowTexts(0).join(QString()).isEmpty()) grid->clearRows();
-      grid->appendRecordRows(pending);
-      pending.clear();
-    }
+    grid->appendInPlaceOfEmptyRow(pending);
+    pending.clear();
     Gauge2->setValue(done + 1);
     Label26->setText(QString::number(done));
     Label26->repaint();
@@ -206,11 +203,7 @@ void TfrmMarcDown::AdvStringGrid6Click(int row) {
   Label40->clear();
   actReported([&] {
     AdvStringGrid7->fill(ProjectSheetRows(Db(), code), 0, -1, Grid::WhenEmpty::KeepEmptyRow);
-    const Rows work = ProjectWorkRows(Db(), code);
-    if (!work.isEmpty()) {
-      AdvStringGrid4->clearRows();
-      AdvStringGrid4->appendRecordRows(work);
-    }
+    AdvStringGrid4->appendInPlaceOfEmptyRow(ProjectWorkRows(Db(), code));
   });
 }
 
@@ -223,11 +216,7 @@ void TfrmMarcDown::Button4Click() {
   Busy busy(this);
   AdvStringGrid4->resetToEmptyRow();
   actReported([&] {
-    const Rows work = ProjectWorkRows(Db(), code);
-    if (!work.isEmpty()) {
-      AdvStringGrid4->clearRows();
-      AdvStringGrid4->appendRecordRows(work);
-    }
+    AdvStringGrid4->appendInPlaceOfEmptyRow(ProjectWorkRows(Db(), code));
   });
 }
 

@@ -29,6 +29,9 @@ class TRecordGrid : public Grid {
   void resetToEmptyRow();
   // Appends rows of the work-bench layout (columns from 0 on), unticked; returns the first one's index.
   int appendRecordRows(const Rows& rows);
+  // Appends the rows (none: nothing changes); when the grid holds only the empty row resetToEmptyRow()
+  // leaves, the rows take its place, so that a fill after a reset starts at the top.
+  void appendInPlaceOfEmptyRow(const Rows& rows);
   // Drops a last row that is still empty (the row a fill started from), unless it is the only row.
   void dropTrailingEmptyRow();
 
