@@ -878,14 +878,10 @@ void TfrmMarcDown::resizeEvent(QResizeEvent* event) {
 
 // ---- record searches ----
 
-void TfrmMarcDown::showFound(TRecordGrid* grid, const Rows& rows, const QString&) {
-  if (rows.isEmpty()) {
-    grid->resetToEmptyRow();
-    return;
-  }
-  grid->clearRows();
-  grid->appendRecordRows(rows);
-  grid->numberRows(kNo);
+void TfrmMarcDown::showFound(TRecordGrid* grid, const Rows& rows) {
+  grid->resetToEmptyRow();
+  grid->appendInPlaceOfEmptyRow(rows);
+  if (!rows.isEmpty()) grid->numberRows(kNo);
 }
 
 void TfrmMarcDown::AdvSearch2EXEClick() {
@@ -902,7 +898,7 @@ void TfrmMarcDown::AdvSearch2EXEClick() {
     Label48->setText(FormatThousands(QString::number(n.all)));
     Label50->setText(q.description() + QStringLiteral("  ") + FormatThousands(QString::number(n.matches)) +
                      QStringLiteral("건"));
-    showFound(AdvStringGrid2, DetailRows(Db(), q, n.matches), q.isbn);
+    showFound(AdvStringGrid2, DetailRows(Db(), q, n.matches));
   });
 }
 
@@ -1001,7 +997,7 @@ void TfrmMarcDown::Button2Click() {
   BusyScope busy(this);
   actReported([&] {
     const Rows rows = IsoTableRows(Db(), q);
-    showFound(AdvStringGrid1, rows, q.isbn);
+    showFound(AdvStringGrid1, rows);
     // Their numbers are keys of the ISO table, not of MARCTEXT.
     for (int r = 0; r < rows.size(); ++r) AdvStringGrid1->markForeign(r);
   });
