@@ -725,8 +725,6 @@ TRecordPage* TfrmMarcDown::page(int index) {
 TRecordPage* TfrmMarcDown::activePage() { return page(PageControl1->currentIndex()); }
 TRecordRows* TfrmMarcDown::ActiveRecordGrid() { return activePage(); }
 
-QCheckBox* TfrmMarcDown::activeStoreBox() { return storeBox(PageControl1->currentIndex()); }
-
 QCheckBox* TfrmMarcDown::storeBox(int pageIndex) {
   switch (pageIndex) {
     case 0: return Chk_DBUP;

@@ -133,7 +133,6 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   TRecordRows* ActiveRecordGrid() override;
   TRecordPage* activePage();
   TRecordPage* page(int index);
-  QCheckBox* activeStoreBox();
 
   // ---- TMarcRowHost: the record editor's row ----
   QObject* rowHostObject() override { return this; }

@@ -23,7 +23,6 @@ class TRecordGrid : public Grid {
   TRecordGrid(int columns, bool seriesByField, QWidget* parent = nullptr);
 
   void setRecordMemo(QPlainTextEdit* memo) { memo_ = memo; }
-  QPlainTextEdit* recordMemo() const { return memo_; }
 
   // Empties the grid to one empty row (as before a search).
   void resetToEmptyRow();
