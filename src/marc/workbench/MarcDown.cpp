@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -939,10 +940,7 @@ void TfrmMarcDown::runIsbnList(const QStringList& lines, bool skipEmpty, bool my
     Label4->repaint();
   };
   actReported([&] {
-    struct Flush {
-      std::function<void()> f;
-      ~Flush() { f(); }
-    } atEnd{flush};
+    const auto atEnd = qScopeGuard(flush);
     IsbnChunkSearch search(Db(), myOffice, LoginContext.OfficeCode);
     ProgressPacer pacer(200);
     for (qsizetype at = 0; at < lines.size();) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 
 #include "app/DM.h"
 #include "app/FormUtil.h"
@@ -103,13 +104,10 @@ void TfrmMarcDown::Button9Click() {
     Label26->repaint();
   };
   actReported([&] {
-    struct AtEnd {
-      std::function<void()> f;
-      ~AtEnd() { f(); }
-    } atEnd{[&] {
+    const auto atEnd = qScopeGuard([&] {
       flush();
       if (done > 0) grid->numberRows(kNo);
-    }};
+    });
     IsbnListSearch search(Db(), false);
     ProgressPacer pacer(200);
     for (int r = 0; r < count; ++r) {
