@@ -61,20 +61,11 @@ if [ ! -f "$FOLIOARK_CONFIG" ]; then
   printf '%s\n' "$password2" | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
 elif [ "$first" = 1 ]; then
   # The database was made anew (var/db removed) under settings kept from before: its accounts get the
-  # passwords those settings hold, read by the shell so that none goes on a command line.
-  setting() {
-    local want_section=$1 want_key=$2 section= line
-    while IFS= read -r line || [ -n "$line" ]; do
-      case $line in \[*) section=$line; continue ;; esac
-      if [ "$section" = "[$want_section]" ] && [ "${line%%=*}" = "$want_key" ]; then
-        printf '%s\n' "${line#*=}"
-        return
-      fi
-    done <"$FOLIOARK_CONFIG"
-  }
-  setting database password | scripts/db.sh grant
+  # passwords those settings hold.
+  source scripts/settings.sh
+  setting "$FOLIOARK_CONFIG" database password | scripts/db.sh grant
   if grep -q '^\[database2\]' "$FOLIOARK_CONFIG"; then
-    setting database2 password | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
+    setting "$FOLIOARK_CONFIG" database2 password | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
   fi
 fi
 # A settings file made before the second MARC database came gets its section, with an account of its own.
