@@ -24,10 +24,12 @@ else
   echo "== Starting the private database in var/db/"
 fi
 scripts/db.sh start >/dev/null
+# A throw-away password of 16 letters and digits.
+new_password() { head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16; }
 if [ ! -f "$FOLIOARK_CONFIG" ]; then
-  password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
-  password2=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
-  ftp_password=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+  password=$(new_password)
+  password2=$(new_password)
+  ftp_password=$(new_password)
   umask 077
   # The demo release server signs with a key of its own, kept in var/.
   [ -f var/release-signing.pem ] || scripts/make_release.py keygen var/release-signing.pem >var/release-public.txt
@@ -59,25 +61,16 @@ if [ ! -f "$FOLIOARK_CONFIG" ]; then
   printf '%s\n' "$password2" | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
 elif [ "$first" = 1 ]; then
   # The database was made anew (var/db removed) under settings kept from before: its accounts get the
-  # passwords those settings hold, read by the shell so that none goes on a command line.
-  setting() {
-    local want_section=$1 want_key=$2 section= line
-    while IFS= read -r line || [ -n "$line" ]; do
-      case $line in \[*) section=$line; continue ;; esac
-      if [ "$section" = "[$want_section]" ] && [ "${line%%=*}" = "$want_key" ]; then
-        printf '%s\n' "${line#*=}"
-        return
-      fi
-    done <"$FOLIOARK_CONFIG"
-  }
-  setting database password | scripts/db.sh grant
+  # passwords those settings hold.
+  source scripts/settings.sh
+  setting "$FOLIOARK_CONFIG" database password | scripts/db.sh grant
   if grep -q '^\[database2\]' "$FOLIOARK_CONFIG"; then
-    setting database2 password | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
+    setting "$FOLIOARK_CONFIG" database2 password | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
   fi
 fi
 # A settings file made before the second MARC database came gets its section, with an account of its own.
 if ! grep -q '^\[database2\]' "$FOLIOARK_CONFIG"; then
-  password2=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+  password2=$(new_password)
   printf '\n[database2]\ndriver=QMYSQL\nsocket=%s\nname=folioark_marc2\nuser=folioark_marc2\npassword=%s\n' \
     "$root/var/db/mysqld.sock" "$password2" >>"$FOLIOARK_CONFIG"
   printf '%s\n' "$password2" | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant

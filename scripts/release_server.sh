@@ -8,17 +8,7 @@ ini=${FOLIOARK_CONFIG:-$var/folioark.ini}
 pidfile=$var/release-ftp.pid
 portfile=$var/release-ftp.port
 
-# A key of one section of the settings file, read by the shell (no password on a command line).
-setting() {
-  local want_section=$1 want_key=$2 section= line
-  while IFS= read -r line || [ -n "$line" ]; do
-    case $line in \[*) section=$line; continue ;; esac
-    if [ "$section" = "[$want_section]" ] && [ "${line%%=*}" = "$want_key" ]; then
-      printf '%s' "${line#*=}"
-      return
-    fi
-  done <"$ini"
-}
+source "$root/scripts/settings.sh"
 
 running() { [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; }
 
@@ -27,8 +17,8 @@ case ${1:-} in
     running && exit 0
     mkdir -p "$var/release"
     rm -f "$portfile"
-    FOLIOARK_FTP_PASSWORD=$(setting update password) \
-      setsid /usr/bin/python3 "$root/scripts/ftp_server.py" --root "$var/release" --user "$(setting update user)" \
+    FOLIOARK_FTP_PASSWORD=$(setting "$ini" update password) \
+      setsid /usr/bin/python3 "$root/scripts/ftp_server.py" --root "$var/release" --user "$(setting "$ini" update user)" \
       --port-file "$portfile" --log "$var/release-ftp.log" </dev/null >/dev/null 2>&1 &
     echo $! >"$pidfile"
     for _ in $(seq 100); do

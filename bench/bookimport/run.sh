@@ -9,4 +9,4 @@ source "$(dirname "$0")/../private_db.sh" bench
 mkdir -p "$tmp/work"
 printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "command: RUNS=${RUNS:-3} $0 $*"
-FOLIOARK_BENCH_SERVER_PID=$(cat "$tmp/db/mysqld.pid") "$build/bench/bookimport_bench" "$sock" bench "$tmp/work" "$@"
+"$build/bench/bookimport_bench" "$sock" bench "$tmp/work" "$@"

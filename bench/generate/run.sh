@@ -9,4 +9,4 @@ FOLIOARK_BUILD_DIR=$build "$root/scripts/build.sh" Release generate_bench >/dev/
 mkdir -p "$tmp/work"
 printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "command: RUNS=${RUNS:-3} bench/generate/run.sh $*"
-FOLIOARK_BENCH_SERVER_PID=$(cat "$tmp/db/mysqld.pid") "$build/bench/generate_bench" "$sock" bench "$tmp/work" "$@"
+"$build/bench/generate_bench" "$sock" bench "$tmp/work" "$@"

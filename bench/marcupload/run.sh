@@ -75,4 +75,4 @@ echo
 source "$root/bench/private_db.sh" bench
 printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "command: $0 $count"
-FOLIOARK_BENCH_SERVER_PID=$(cat "$tmp/db/mysqld.pid") "$build/bench/marcupload_bench" upload "$file" "$sock" bench
+"$build/bench/marcupload_bench" upload "$file" "$sock" bench

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/workbench/BenchSearch.h"
 #include "platform/AppError.h"
@@ -187,15 +188,6 @@ std::vector<Search> Searches(SqlConnection& db, const TLoginContext& login, cons
   return s;
 }
 
-// The ISBN-10 of an ISBN-13 of group 978, with its check digit.
-QString Isbn10Of(const QString& isbn13) {
-  QString t = isbn13.mid(3, 9);
-  int s = 0;
-  for (int i = 0; i < 9 && i < t.size(); ++i) s += (10 - i) * t.at(i).digitValue();
-  const int c = (11 - s % 11) % 11;
-  return t + (c == 10 ? QStringLiteral("X") : QString::number(c));
-}
-
 QString One(SqlConnection& db, const QString& sql, const Binds& b = {}) { return CellText(db.scalar(sql, b)); }
 
 Typed PickTyped(SqlConnection& db) {
@@ -217,8 +209,8 @@ Typed PickTyped(SqlConnection& db) {
   t.isbn13 = One(db, QStringLiteral("select odisbn from OrderDetailMng_2 where odofficecode = :o and odchulgo is null "
                                     " and length(odisbn) = 13 order by idx limit 1"),
                  office);
-  t.isbn10 = Isbn10Of(t.isbn13);
-  t.stockIsbn10 = Isbn10Of(One(db, QStringLiteral("select isbn from VorevAro where officecode = :o order by idx limit 1"), office));
+  t.isbn10 = Isbn13To10(t.isbn13);
+  t.stockIsbn10 = Isbn13To10(One(db, QStringLiteral("select isbn from VorevAro where officecode = :o order by idx limit 1"), office));
   t.odkey = One(db, QStringLiteral("select odkey from OrderDetailMng_2 where odofficecode = :o and odipgo is null "
                                    " and odbalju is not null order by idx desc limit 1"),
                 office);
@@ -226,12 +218,12 @@ Typed PickTyped(SqlConnection& db) {
                                       " and odbaljunum <> '' and odregdate >= '2023-06-01' order by idx limit 1"),
                    office);
   const qint64 marc = One(db, QStringLiteral("select max(NO) from MARCTEXT")).toLongLong();
-  t.marcIsbn10 = Isbn10Of(One(db, QStringLiteral("select ISBN from MARCTEXT where NO >= :n order by NO limit 1"),
+  t.marcIsbn10 = Isbn13To10(One(db, QStringLiteral("select ISBN from MARCTEXT where NO >= :n order by NO limit 1"),
                               {{QStringLiteral(":n"), marc / 2}}));
   // Spread over the table: every k-th record's ISBN, as ISBN-13 and as ISBN-10, and lines' ISBNs.
   const Binds every{{QStringLiteral(":k"), std::max<qint64>(1, marc / 600)}};
   for (const Row& r : db.rows(QStringLiteral("select ISBN from MARCTEXT where NO % :k = 7 order by NO limit 600"), every))
-    t.marcIsbns << (t.marcIsbns.size() % 3 == 2 ? Isbn10Of(r.first()) : r.first());
+    t.marcIsbns << (t.marcIsbns.size() % 3 == 2 ? Isbn13To10(r.first()) : r.first());
   for (const Row& r : db.rows(QStringLiteral("select odisbn from OrderDetailMng_2 where idx % :k = 3 order by idx limit 398"),
                               {{QStringLiteral(":k"), std::max<qint64>(1, marc / 400)}}))
     t.marcIsbns << r.first();

@@ -15,7 +15,7 @@ sizes=("$@")
 db=folioark_scale
 client=(mariadb --socket="$sock" -uroot --default-character-set=utf8mb4)
 sql() { "${client[@]}" "$@"; }
-server_cpu() { awk '{ printf "%.2f", ($14 + $15) / 100 }' "/proc/$(cat "$tmp/db/mysqld.pid")/stat"; }
+server_cpu() { awk '{ printf "%.2f", ($14 + $15) / 100 }' "/proc/$FOLIOARK_BENCH_SERVER_PID/stat"; }
 # The buffer pool holds the whole database, as on a server sized for it; a large redo log keeps the
 # generation from waiting on checkpoints.
 sql -e "set global innodb_buffer_pool_size = $((${POOL_MB:-4096} * 1048576)); set global innodb_log_file_size = 1073741824;"

@@ -3,9 +3,10 @@
 // transaction, progress shown and the window repainted between rows. Each contender takes turns
 // RUNS times; reported are its fastest run by wall time, its least CPU time (this program's user and
 // system time plus the server's), and for the upload the longest pause between two repaints.
-//   bench_stock_upload --server-pid P [--rows N] [--runs R]
-// The database comes from the settings file ([database]); bench/stock_upload/run.sh starts a private
-// server, writes that file and calls this.
+//   bench_stock_upload [--rows N] [--runs R]
+// The database comes from the settings file ([database]) and the server's process from
+// FOLIOARK_BENCH_SERVER_PID; bench/stock_upload/run.sh starts a private server, writes that file and
+// calls this.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -89,16 +90,14 @@ void WriteTsv(const QString& file, const Rows& rows) {
 }
 
 template <class F>
-Run Timed(qint64 serverPid, F&& work) {
+Run Timed(F&& work) {
   Run run;
-  const Cpu s0 = BenchKit::SelfCpu(), v0 = BenchKit::ProcessCpu(serverPid);
-  QElapsedTimer t;
-  t.start();
+  BenchKit::Lap lap;
   work(run);
-  run.wall = t.nsecsElapsed() / 1e9;
-  const Cpu s1 = BenchKit::SelfCpu(), v1 = BenchKit::ProcessCpu(serverPid);
-  run.self = {s1.user - s0.user, s1.sys - s0.sys};
-  run.server = {v1.user - v0.user, v1.sys - v0.sys};
+  const BenchKit::Times t = lap.take();
+  run.wall = t.wall;
+  run.self = {t.user, t.sys};
+  run.server = t.server;
   return run;
 }
 }  // namespace
@@ -107,13 +106,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QCommandLineParser cli;
-  cli.addOptions({{"server-pid", "server process, for its CPU time", "pid"},
-                  {"rows", "rows per upload", "n", "20000"},
+  cli.addOptions({{"rows", "rows per upload", "n", "20000"},
                   {"runs", "turns of each contender", "n", "3"}});
   cli.process(app);
   const int n = cli.value("rows").toInt();
   const int runs = cli.value("runs").toInt();
-  const qint64 serverPid = cli.value("server-pid").toLongLong();
 
   const DbParams p = DbParams::fromSettings();
   SqlConnection db(QStringLiteral("bench"), p);
@@ -141,7 +138,7 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   auto upload = [&](UploadMode mode) {
-    return Timed(serverPid, [&](Run& run) {
+    return Timed([&](Run& run) {
       bar->setRange(0, static_cast<int>(rows.size()));
       ProgressPacer pace;
       QElapsedTimer gap;
@@ -158,7 +155,7 @@ int main(int argc, char** argv) {
     });
   };
   auto loadData = [&] {
-    return Timed(serverPid, [&](Run&) {
+    return Timed([&](Run&) {
       QSqlQuery q(load);
       const QString sql = QStringLiteral(
           "load data local infile '%1' into table VorevAro character set utf8mb4 "

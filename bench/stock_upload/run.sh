@@ -9,5 +9,4 @@ source "$(dirname "$0")/../private_db.sh" folioark_bench
 
 printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "command: ROWS=${ROWS:-20000} RUNS=${RUNS:-3} $0"
-"$build/bench/bench_stock_upload" --server-pid "$(cat "$tmp/db/mysqld.pid")" --rows "${ROWS:-20000}" \
-  --runs "${RUNS:-3}"
+"$build/bench/bench_stock_upload" --rows "${ROWS:-20000}" --runs "${RUNS:-3}"

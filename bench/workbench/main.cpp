@@ -76,12 +76,9 @@ QString Record(qint64 i, const QString& isbn, const QString& title) {
 }
 
 // LOAD DATA of the file on a connection of its own.
-bool LoadFile(SqlConnection& db, const QString& tsv) {
-  QSqlDatabase load = QSqlDatabase::cloneDatabase(db.db(), QStringLiteral("load"));
-  if (!load.open()) {
-    std::fprintf(stderr, "%s\n", qPrintable(load.lastError().text()));
-    return false;
-  }
+bool LoadFile(const QString& tsv) {
+  QSqlDatabase load = BenchKit::LoadConnection(DbParams::fromSettings(), QStringLiteral("load"));
+  if (!load.isOpen()) return false;
   QSqlQuery q(load);
   if (!q.exec(QStringLiteral("load data local infile '%1' into table MARCTEXT character set utf8mb4 "
                              "(NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY)")
@@ -134,7 +131,7 @@ int Load(qint64 total) {
   }
   const double made = t.nsecsElapsed() / 1e9;
   t.restart();
-  const bool loaded = LoadFile(db, tsv);
+  const bool loaded = LoadFile(tsv);
   QSqlDatabase::removeDatabase(QStringLiteral("load"));
   if (!loaded) return 1;
   db.exec(QStringLiteral("analyze table MARCTEXT"));

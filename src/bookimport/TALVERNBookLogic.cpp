@@ -6,6 +6,7 @@
 
 #include "common/AuthorMark.h"
 #include "platform/AppError.h"
+#include "platform/MadeAhead.h"
 #include "platform/SheetReader.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -172,25 +173,7 @@ void StoreInChunks(SqlConnection& db, KeyedInserter& insert, int count, const st
   constexpr int kChunk = 400;
   // The values are made a chunk ahead, while the server stores the chunk before; a row whose values
   // cannot be made keeps what went wrong for its turn.
-  struct Made {
-    QVariantList values;
-    std::exception_ptr error;
-  };
-  std::vector<Made> made(static_cast<size_t>(std::min(count, 2 * kChunk)));
-  const auto slot = [&](int r) -> Made& { return made[static_cast<size_t>(r % (2 * kChunk))]; };
-  int madeUpTo = 0;
-  const auto makeNext = [&](int limit) {
-    if (madeUpTo >= std::min(limit, count)) return false;
-    Made& m = slot(madeUpTo);
-    m = Made();
-    try {
-      m.values = valuesOf(madeUpTo);
-    } catch (...) {
-      m.error = std::current_exception();
-    }
-    ++madeUpTo;
-    return true;
-  };
+  MadeAhead<QVariantList> made(count, kChunk, valuesOf);
   QList<QVariantList> chunk;
   chunk.reserve(kChunk);
   for (int from = 0; from < count; from += kChunk) {
@@ -198,20 +181,19 @@ void StoreInChunks(SqlConnection& db, KeyedInserter& insert, int count, const st
     chunk.clear();
     int badRow = -1;
     std::exception_ptr bad;
-    while (makeNext(to)) {
-    }
+    made.upTo(to);
     for (int r = from; r < to && !bad; ++r) {
-      if (slot(r).error) {
+      if (made.at(r).error) {
         badRow = r;
-        bad = slot(r).error;
+        bad = made.at(r).error;
       } else {
-        chunk << std::move(slot(r).values);
+        chunk << std::move(made.at(r).value);
       }
     }
     if (!chunk.isEmpty()) {
       bool whole = false;
       try {
-        const SqlConnection::Overlap overlap(db, [&] { return !bad && makeNext(to + kChunk); });
+        const SqlConnection::Overlap overlap(db, [&] { return !bad && made.next(to + kChunk); });
         TransactionGuard tx(db);
         insert.insertRows(chunk);
         tx.commit();

@@ -125,29 +125,23 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
     any << QStringLiteral("1=2");
     sql += QStringLiteral(" and ( ") + any.join(QStringLiteral(" or ")) + QStringLiteral(" ) ");
   }
-  if (c.byCustomer) {
-    sql += QStringLiteral(" and odjumuncom like :customer ") +
-           GramCondition(GramText::Customer, Like(c.customer), QStringLiteral("odkey"), b);
-    b.emplace_back(QStringLiteral(":customer"), Like(c.customer));
-  }
+  if (c.byCustomer)
+    sql += ContainsCondition(GramText::Customer, QStringLiteral("odjumuncom"), QStringLiteral(":customer"),
+                             Trim(c.customer), QStringLiteral("odkey"), b);
   if (c.byPurchaseDate)
     sql += DateRangeCondition(QStringLiteral("odbalju"), c.purchaseFrom, c.purchaseTo, QStringLiteral(":balju"), b);
   if (c.byOrderDate)
     sql += DateRangeCondition(QStringLiteral("odregdate"), c.orderFrom, c.orderTo, QStringLiteral(":reg"), b);
-  if (c.byListName) {
-    sql += QStringLiteral(" and odlistname like :listname ") +
-           GramCondition(GramText::ListName, Like(c.listName), QStringLiteral("odkey"), b);
-    b.emplace_back(QStringLiteral(":listname"), Like(c.listName));
-  }
+  if (c.byListName)
+    sql += ContainsCondition(GramText::ListName, QStringLiteral("odlistname"), QStringLiteral(":listname"),
+                             Trim(c.listName), QStringLiteral("odkey"), b);
   if (c.byIsbn) {
     sql += QStringLiteral(" and odisbn like :isbn ");
     b.emplace_back(QStringLiteral(":isbn"), Trim(c.isbn) + QStringLiteral("%"));
   }
-  if (c.byTitle) {
-    sql += QStringLiteral(" and odtitle like :title ") +
-           GramCondition(GramText::Title, Like(c.title), QStringLiteral("idx"), b);
-    b.emplace_back(QStringLiteral(":title"), Like(c.title));
-  }
+  if (c.byTitle)
+    sql += ContainsCondition(GramText::Title, QStringLiteral("odtitle"), QStringLiteral(":title"), Trim(c.title),
+                             QStringLiteral("idx"), b);
   return db.rows(sql + QStringLiteral(" order by idx"), b);
 }
 

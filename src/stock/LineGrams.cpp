@@ -67,4 +67,11 @@ QString GramCondition(GramText text, const QString& pattern, const QString& colu
   return sql;
 }
 
+QString ContainsCondition(GramText kind, const QString& column, const QString& param, const QString& text,
+                          const QString& keyColumn, Binds& binds) {
+  const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
+  binds.emplace_back(param, pattern);
+  return QStringLiteral(" and %1 like %2 ").arg(column, param) + GramCondition(kind, pattern, keyColumn, binds);
+}
+
 }  // namespace Stock

@@ -23,4 +23,10 @@ QStringList LikeGrams(const QString& pattern);
 // caller's statement, and comes from its fixed text. The empty text when the pattern has no pair.
 QString GramCondition(GramText text, const QString& pattern, const QString& column, Binds& binds);
 
+// " and <column> like <param> " bound to '%' + text + '%', and GramCondition of that same pattern on
+// keyColumn, so that the pairs always come from the text the LIKE tests. column, param and keyColumn
+// come from the caller's fixed statement text.
+QString ContainsCondition(GramText kind, const QString& column, const QString& param, const QString& text,
+                          const QString& keyColumn, Binds& binds);
+
 }  // namespace Stock

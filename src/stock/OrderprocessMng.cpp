@@ -211,7 +211,7 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
   const QList<int>& ticked = t.rows;
   const std::vector<Stock::LineRef>& lines = t.lines;
   BatchRun batch(this);
-  const bool ok = batch.run(
+  batch.run(
       static_cast<int>(lines.size()),
       [&](BatchRun& b) {
         AdvCircularProgress1->setRange(0, g->rowCount());
@@ -226,7 +226,6 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
         AdvCircularProgress1->hide();
       },
       BatchRun::Texts(QStringLiteral("발주처 업데이트 완료!"), kSupplierFailText));
-  Q_UNUSED(ok);
 }
 
 void TfrmOrderprocessMng::AdvGlassButton2Click() {

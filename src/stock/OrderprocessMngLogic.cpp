@@ -68,12 +68,9 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   Binds b;
   QString sql = kLineSelect + Scoped(login, b);
   if (c.byIsbn) sql += IsbnTwinCondition(QStringLiteral("odisbn"), c.isbn, b);
-  if (c.byCustomer) {
-    const QString like = QStringLiteral("%") + Trim(c.customer) + QStringLiteral("%");
-    sql += QStringLiteral(" and odjumuncom like :customer ") +
-           GramCondition(GramText::Customer, like, QStringLiteral("odkey"), b);
-    b.emplace_back(QStringLiteral(":customer"), like);
-  }
+  if (c.byCustomer)
+    sql += ContainsCondition(GramText::Customer, QStringLiteral("odjumuncom"), QStringLiteral(":customer"),
+                             Trim(c.customer), QStringLiteral("odkey"), b);
   if (c.byRegDate) sql += DateRangeCondition(QStringLiteral("odregdate"), c.from, c.to, QStringLiteral(":reg"), b);
   return db.rows(sql + QStringLiteral(" order by idx"), b);
 }

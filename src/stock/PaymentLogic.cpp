@@ -48,11 +48,9 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   Binds b = OfficeBind(login);
   // Every statement of this window names the login office, the maker's office too.
   QString where = QStringLiteral(" where (A.odofficecode = :ODOFFICECODE) ");
-  if (c.byListName) {
-    where += QStringLiteral(" and (A.odlistname like :listname) ") +
-             GramCondition(GramText::ListName, Like(c.listName), QStringLiteral("A.odkey"), b);
-    b.emplace_back(QStringLiteral(":listname"), Like(c.listName));
-  }
+  if (c.byListName)
+    where += ContainsCondition(GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":listname"),
+                               Trim(c.listName), QStringLiteral("A.odkey"), b);
   if (c.cashOnly) {
     where += QStringLiteral(" and (A.odbaljucom like :cash or A.odbaljucom2 like :cash or A.odbaljucom3 like :cash) ");
     b.emplace_back(QStringLiteral(":cash"), QStringLiteral("현매_%"));

@@ -85,13 +85,11 @@ Rows LinesOfList(SqlConnection& db, const QString& odkey, bool withReleased) {
 }
 
 Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer) {
-  Binds b{{QStringLiteral(":customer"), Like(Trim(customer))}};
+  Binds b;
   const QString office = Scoped(login, b);
-  const QString customers = GramCondition(GramText::Customer, Like(Trim(customer)), QStringLiteral("A.odkey"), b);
-  return Lines(db,
-               QStringLiteral(" where 1=1 ") + office + kUnreleased +
-                   QStringLiteral(" and A.odjumuncom like :customer ") + customers + QStringLiteral(" order by A.idx"),
-               b);
+  const QString customers = ContainsCondition(GramText::Customer, QStringLiteral("A.odjumuncom"),
+                                              QStringLiteral(":customer"), Trim(customer), QStringLiteral("A.odkey"), b);
+  return Lines(db, QStringLiteral(" where 1=1 ") + office + kUnreleased + customers + QStringLiteral(" order by A.idx"), b);
 }
 
 Rows ByIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn, const QString& customer,

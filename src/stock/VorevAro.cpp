@@ -293,7 +293,7 @@ void TfrmVorevAro::Button3Click() {
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1);
   const int rowCount = g->rowCount();
-  const bool ok = batch.run(
+  batch.run(
       rowCount,
       [&](BatchRun& b) {
         for (int r = rowCount - 1; r >= 0; --r) {
@@ -320,7 +320,6 @@ void TfrmVorevAro::Button3Click() {
         return kept == 0 ? QStringLiteral("삭제완료!")
                          : QStringLiteral("삭제완료!\r\r%1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.").arg(kept);
       });
-  Q_UNUSED(ok);
   AdvProgressBar1->hide();
 }
 

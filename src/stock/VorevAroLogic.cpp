@@ -205,11 +205,14 @@ class Uploader {
 
   // Stores the chunk; afterwards each item knows whether it updated (inStock) or inserted.
   void store(const Rows& rows, std::vector<UploadItem>& items) {
-    store(rows, items, 0);
+    storeChunk(rows, items);
     // What this chunk inserted is stored for the next chunks' presence tests.
     QString key;
-    for (const UploadItem& it : items)
-      if (!it.inStock && !(AsciiKey(it.isbn, key) && (stored_.insert(key), true))) exactOnly_ = true;
+    for (const UploadItem& it : items) {
+      if (it.inStock) continue;
+      if (AsciiKey(it.isbn, key)) stored_.insert(key);
+      else exactOnly_ = true;
+    }
   }
 
  private:
@@ -241,7 +244,7 @@ class Uploader {
     }
   }
 
-  void store(const Rows& rows, std::vector<UploadItem>& items, int) {
+  void storeChunk(const Rows& rows, std::vector<UploadItem>& items) {
     QSet<QString> keys;
     for (const UploadItem& it : items) keys.insert(SameIsbnKey(it.isbn));
     if (keys.size() < static_cast<int>(items.size())) {

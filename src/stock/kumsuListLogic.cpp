@@ -70,12 +70,12 @@ Rows Lines(SqlConnection& db, const QString& sql, const Binds& b) {
 }  // namespace
 
 Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name, bool includeReceived) {
-  Binds b{{QStringLiteral(":name"), Like(name)}};
+  Binds b;
   QString sql = QStringLiteral("select A.odlistname, count(*) cnt, A.odkey from OrderDetailMng_2 A where 1=1 ") +
                 Scoped(login, b);
   if (!includeReceived) sql += QStringLiteral(" and A.odipgo is null ");
-  sql += QStringLiteral(" and A.odlistname like :name ") +
-         GramCondition(GramText::ListName, Like(name), QStringLiteral("A.odkey"), b) +
+  sql += ContainsCondition(GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":name"), Trim(name),
+                           QStringLiteral("A.odkey"), b) +
          QStringLiteral(" group by A.odkey, A.odlistname order by max(A.odregdate) desc, A.odkey");
   return db.rows(sql, b);
 }
@@ -97,10 +97,10 @@ Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login) {
 }
 
 Rows LinesOfListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name, bool onlyFullyReceived) {
-  Binds b{{QStringLiteral(":name"), Like(name)}};
-  QString sql = LineSelect(QStringLiteral("A.odprice")) +
-                QStringLiteral(" where A.odkey <> '' and A.odlistname like :name ") +
-                GramCondition(GramText::ListName, Like(name), QStringLiteral("A.odkey"), b);
+  Binds b;
+  QString sql = LineSelect(QStringLiteral("A.odprice")) + QStringLiteral(" where A.odkey <> '' ") +
+                ContainsCondition(GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":name"), Trim(name),
+                                  QStringLiteral("A.odkey"), b);
   if (onlyFullyReceived) sql += QStringLiteral(" and (A.odamount = A.odipgoamount) ");
   return Lines(db, sql + Scoped(login, b), b);
 }

@@ -28,6 +28,14 @@ const QString kNotInstalled = QStringLiteral("업데이트 파일을 확인할 �
 constexpr qint64 kMaxManifest = 4 * 1024 * 1024;
 constexpr qint64 kMaxSignature = 4096;
 
+// The release the VERSION row names, trimmed; empty when the row is missing.
+QString StoredRelease(SqlConnection& db) {
+  db.open();
+  const Rows rows = db.rows(QStringLiteral("select version from VERSION where TARGET = :target"),
+                            {{QStringLiteral(":target"), Updater::kVersionTarget}});
+  return rows.isEmpty() ? QString() : Trim(rows.first().value(0));
+}
+
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width = 0) {
   auto* l = new QLabel(text, parent);
   if (width > 0) {
@@ -247,10 +255,7 @@ bool TBasicFrm::version_chk() {
   QString server_version;
   storedVersion_.clear();
   try {
-    SQLConn->open();
-    const Rows rows = SQLConn->rows(QStringLiteral("select version from VERSION where TARGET = :target"),
-                                    {{QStringLiteral(":target"), Updater::kVersionTarget}});
-    server_version = rows.isEmpty() ? QString() : Trim(rows.first().value(0));
+    server_version = StoredRelease(*SQLConn);
     storedVersion_ = server_version;
     if (server_version.isEmpty()) Dialogs::message(QStringLiteral("서버테이블에 버전정보가 없습니다."));
   } catch (const std::exception& e) {
@@ -267,10 +272,7 @@ bool TBasicFrm::version_chk() {
 QString TBasicFrm::newerReleaseStored() {
   // Asked only to say why nothing is installed: a failure here says nothing more.
   try {
-    SQLConn->open();
-    const Rows rows = SQLConn->rows(QStringLiteral("select version from VERSION where TARGET = :target"),
-                                    {{QStringLiteral(":target"), Updater::kVersionTarget}});
-    const QString stored = rows.isEmpty() ? QString() : Trim(rows.first().value(0));
+    const QString stored = StoredRelease(*SQLConn);
     ExeGetFileVersionInfo(DEFAULT_PATH + sExe, P_ver);
     return Updater::StoredVersionIsNewer(stored, P_ver.FileVersion) ? stored : QString();
   } catch (const std::exception&) {

@@ -259,12 +259,11 @@ int DeleteStored(SqlConnection& db, const QStringList& numbers) {
     if (TryStrToInt64(Trim(n), v)) values << QString::number(v);
   }
   if (values.isEmpty()) return 0;
-  Binds b1, b2;
-  const QString in1 = InList(values, QStringLiteral("n"), b1);
-  const QString in2 = InList(values, QStringLiteral("n"), b2);
+  Binds b;
+  const QString in = InList(values, QStringLiteral("n"), b);
   TransactionGuard tx(db);
-  db.exec(QStringLiteral("delete from MARCSCH where no in (%1)").arg(in1), b1);
-  const int deleted = db.exec(QStringLiteral("delete from MARCFILE where no in (%1)").arg(in2), b2);
+  db.exec(QStringLiteral("delete from MARCSCH where no in (%1)").arg(in), b);
+  const int deleted = db.exec(QStringLiteral("delete from MARCFILE where no in (%1)").arg(in), b);
   tx.commit();
   return deleted;
 }

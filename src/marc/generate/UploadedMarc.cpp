@@ -74,24 +74,17 @@ class Builder {
     out.put(p);
     sub(code, x);
   }
-  // A line of a fixed beginning and one column's value, when the value is not empty.
-  void line(QStringView begin, const char* c) {
-    const QStringView x = v(c);
-    if (x.isEmpty()) return;
-    out.start(begin);
-    out.putValue(x);
-    out.end();
-  }
-  void lineStored(QStringView begin, const char* c) {
-    if (!has(c)) return;
-    out.start(begin);
-    out.putValue(s(c));
-    out.end();
-  }
   void lineOf(QStringView begin, QStringView value) {
     out.start(begin);
     out.putValue(value);
     out.end();
+  }
+  // A line of a fixed beginning and one column's value (trimmed, or as stored), when the value is not empty.
+  void line(QStringView begin, const char* c) {
+    if (const QStringView x = v(c); !x.isEmpty()) lineOf(begin, x);
+  }
+  void lineStored(QStringView begin, const char* c) {
+    if (has(c)) lineOf(begin, s(c));
   }
   // One line per name of a "|"-separated list (each trimmed), or one line with the whole value.
   void names(QStringView begin, const char* c) {

@@ -18,6 +18,7 @@
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/Grid.h"
+#include "platform/MadeAhead.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
@@ -155,7 +156,6 @@ struct ReadyRow {
   MarcText::Columns cols;
   QByteArray marc;
   QVariantList values;  // the insert's values
-  std::exception_ptr error;
 };
 
 }  // namespace
@@ -175,32 +175,22 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
   batchSize = std::max(1, batchSize);
 
   // Rows are made ready from the grid a batch ahead, while the server stores the batch before.
-  std::vector<ReadyRow> ready(static_cast<size_t>(std::min(total, 2 * batchSize)));
-  const auto slot = [&](int r) -> ReadyRow& { return ready[static_cast<size_t>(r % (2 * batchSize))]; };
-  int readied = 0;  // rows made ready so far
-  const auto readyNext = [&](int limit) {
-    if (readied >= std::min(limit, total)) return false;
-    ReadyRow& x = slot(readied);
-    x = ReadyRow();
-    try {
-      const UploadRow row = rowAt(readied);
-      x.forms = FormsOf(row.isbn);
-      if (overwrite) x.lookup = x.forms.lookup();
-      x.cols = MarcText::ColumnsOf(row.title, row.author, row.publisher, row.pubyear);
-      x.marc = row.marc.toUtf8();
-      const IsbnForms& f = x.forms;
-      // The thirteen-digit form of a standard ISBN; another ISBN as it is with overwrite, else none.
-      const QString isbn = (f.standard() ? f.thirteen : overwrite ? f.isbn : QString()).toUpper();
-      x.values = QVariantList{BindText(isbn),          BindText(x.cols.title),     BindText(x.cols.titleKey),
-                              BindText(x.cols.author), BindText(x.cols.publisher), BindText(x.cols.pubyear),
-                              regdate,                 BindText(Trim(row.gubun)),  QVariant(x.marc),
-                              BindText(office)};
-    } catch (...) {
-      x.error = std::current_exception();
-    }
-    ++readied;
-    return true;
-  };
+  MadeAhead<ReadyRow> ready(total, batchSize, [&](int r) {
+    ReadyRow x;
+    const UploadRow row = rowAt(r);
+    x.forms = FormsOf(row.isbn);
+    if (overwrite) x.lookup = x.forms.lookup();
+    x.cols = MarcText::ColumnsOf(row.title, row.author, row.publisher, row.pubyear);
+    x.marc = row.marc.toUtf8();
+    const IsbnForms& f = x.forms;
+    // The thirteen-digit form of a standard ISBN; another ISBN as it is with overwrite, else none.
+    const QString isbn = (f.standard() ? f.thirteen : overwrite ? f.isbn : QString()).toUpper();
+    x.values = QVariantList{BindText(isbn),          BindText(x.cols.title),     BindText(x.cols.titleKey),
+                            BindText(x.cols.author), BindText(x.cols.publisher), BindText(x.cols.pubyear),
+                            regdate,                 BindText(Trim(row.gubun)),  QVariant(x.marc),
+                            BindText(office)};
+    return x;
+  });
 
   for (int from = 0; from < total; from += batchSize) {
     const int to = std::min(total, from + batchSize);
@@ -214,16 +204,15 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
     bool inserting = false;
     try {
       // The records are read before the batch takes the lock, so the lock is held only for the database.
-      while (readyNext(to)) {
-      }
+      ready.upTo(to);
       QStringList lookups;
       for (int r = from; r < to; ++r) {
-        const ReadyRow& x = slot(r);
+        const auto& x = ready.at(r);
         if (x.error) std::rethrow_exception(x.error);
-        lookups << x.lookup;
+        lookups << x.value.lookup;
       }
       // While the server works for this batch, the next one is made ready.
-      const SqlConnection::Overlap overlap(db, [&] { return readyNext(to + batchSize); });
+      const SqlConnection::Overlap overlap(db, [&] { return ready.next(to + batchSize); });
       TransactionGuard tx(db);
       // The key lock is taken before the stored ISBNs are looked up: a second station uploading the same
       // records looks them up only once this batch is committed, and overwrites instead of doubling them.
@@ -235,7 +224,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
       // same ISBN overwrites the pending row as its update would have overwritten the stored one.
       QHash<QString, qsizetype> pendingByIsbn;
       for (int r = from; r < to; ++r) {
-        ReadyRow& x = slot(r);
+        ReadyRow& x = ready.at(r).value;
         const IsbnForms& f = x.forms;
         const MarcText::Columns& cols = x.cols;
         const QStringList& lookup = x.lookup;

@@ -33,6 +33,34 @@ bool TBenchLock::eventFilter(QObject* watched, QEvent* e) {
 
 QWidget* BenchWidget(TRecordBench* bench) { return dynamic_cast<QWidget*>(bench); }
 
+TBenchWrite::TBenchWrite(QWidget* bench, TRecordRows* rows)
+    : lock_(bench), bench_(bench), apart_(bench != nullptr), rows_(rows) {}
+
+void TBenchWrite::checkOpen() const {
+  if (gone()) throw AppError(QStringLiteral("마크다운로드 창이 닫혀 작업을 멈췄습니다."));
+}
+
+void TBenchWrite::write(int row, const QString& text, bool showInMemo) {
+  rows_->setRecord(row, text);
+  if (!showInMemo) return;
+  memo_ = text;
+  memoRow_ = row;
+  memoDue_ = true;
+}
+
+void TBenchWrite::showMemo() {
+  if (!memoDue_ || gone()) return;
+  rows_->setMemoText(memo_);
+  rows_->setCurrentRow(memoRow_);
+  memoDue_ = false;
+}
+
+void TBenchWrite::repaint() {
+  if (gone()) return;
+  showMemo();
+  rows_->repaintNow();
+}
+
 TBatchPass::TBatchPass(WorkWindow* window) : window_(window) {}
 
 TBatchPass::~TBatchPass() = default;
@@ -93,35 +121,17 @@ bool TBatchPass::run(const std::function<void(TBatchRow&)>& edit, const std::fun
                      bool showInMemo) {
   if (!rows_) return false;
   // The work bench is itself the window when it runs the pass; it needs no second lock.
-  const bool benchApart = bench_ && bench_ != window_;
-  const QPointer<QWidget> bench = bench_;
-  TBenchLock lock(benchApart ? bench_.data() : nullptr);
+  TBenchWrite out(bench_ && bench_ != window_ ? bench_.data() : nullptr, rows_);
   TRecordRows* rows = rows_;
-  // The memo shows the record last written whenever the window repaints and at the end; setting a memo
-  // after every row would cost far more than the row's own edit.
-  QString memo;
-  int memoRow = -1;
-  bool memoDue = false;
-  const auto showMemo = [&] {
-    if (!memoDue || (benchApart && !bench)) return;
-    rows->setMemoText(memo);
-    // The memo's row is the current row: an apply after the pass stores the record where it belongs.
-    rows->setCurrentRow(memoRow);
-    memoDue = false;
-  };
   BatchRun batch(window_);
-  batch.overlay().onProgress([&](int) {
-    if (benchApart && !bench) return;
-    showMemo();
-    rows->repaintNow();
-  });
+  batch.overlay().onProgress([&](int) { out.repaint(); });
   return batch.run(
       static_cast<int>(ticked_.size()),
       [&](BatchRun& b) {
         for (int i = 0; i < ticked_.size(); ++i) {
           const int r = ticked_[i];
           b.row(i, r + 1);
-          if (benchApart && !bench) throw AppError(QStringLiteral("마크다운로드 창이 닫혀 작업을 멈췄습니다."));
+          out.checkOpen();
           TBatchRow row;
           row.row = r;
           row.lines = MarcLines::Split(rows->record(r));
@@ -130,18 +140,12 @@ bool TBatchPass::run(const std::function<void(TBatchRow&)>& edit, const std::fun
             b.skip(row.reason);
             continue;
           }
-          const QString text = MarcLines::Join(row.lines);
-          rows->setRecord(r, text);
-          if (showInMemo) {
-            memo = text;
-            memoRow = r;
-            memoDue = true;
-          }
+          out.write(r, MarcLines::Join(row.lines), showInMemo);
           b.done();
         }
       },
       [&](const BatchTally& t) {
-        showMemo();
+        out.showMemo();
         return endText ? endText(t) : QString();
       });
 }

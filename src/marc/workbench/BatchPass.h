@@ -50,6 +50,36 @@ class TBenchLock : public QObject {
 // The widget of the work bench (or null when it is no widget).
 QWidget* BenchWidget(TRecordBench* bench);
 
+// The work bench's rows while a batch writes records into them: the bench locked when it is a window
+// apart from the one that runs the batch, the stop when it was closed all the same, and the record memo
+// showing the record last written whenever the window repaints and at the end (setting a memo after
+// every row would cost far more than the row's own edit).
+class TBenchWrite {
+ public:
+  // bench: the work bench's widget when it is a window apart; null when the rows are the running
+  // window's own.
+  TBenchWrite(QWidget* bench, TRecordRows* rows);
+  // Throws AppError when the work bench apart was closed.
+  void checkOpen() const;
+  // The record into column 21 of the row; with showInMemo it is the record the memo shows next.
+  void write(int row, const QString& text, bool showInMemo = true);
+  // The memo shown with its row made current, so that an apply after the batch stores the record
+  // where it belongs.
+  void showMemo();
+  // The memo shown and the rows repainted (on the batch's progress).
+  void repaint();
+
+ private:
+  bool gone() const { return apart_ && !bench_; }
+  TBenchLock lock_;
+  QPointer<QWidget> bench_;
+  bool apart_;
+  TRecordRows* rows_;
+  QString memo_;
+  int memoRow_ = -1;
+  bool memoDue_ = false;
+};
+
 class TBatchPass {
  public:
   // window: the window that runs the pass (a batch form, or the work bench itself); it is locked and

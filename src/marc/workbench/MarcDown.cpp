@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -725,8 +726,6 @@ TRecordPage* TfrmMarcDown::page(int index) {
 TRecordPage* TfrmMarcDown::activePage() { return page(PageControl1->currentIndex()); }
 TRecordRows* TfrmMarcDown::ActiveRecordGrid() { return activePage(); }
 
-QCheckBox* TfrmMarcDown::activeStoreBox() { return storeBox(PageControl1->currentIndex()); }
-
 QCheckBox* TfrmMarcDown::storeBox(int pageIndex) {
   switch (pageIndex) {
     case 0: return Chk_DBUP;
@@ -878,14 +877,10 @@ void TfrmMarcDown::resizeEvent(QResizeEvent* event) {
 
 // ---- record searches ----
 
-void TfrmMarcDown::showFound(TRecordGrid* grid, const Rows& rows, const QString&) {
-  if (rows.isEmpty()) {
-    grid->resetToEmptyRow();
-    return;
-  }
-  grid->clearRows();
-  grid->appendRecordRows(rows);
-  grid->numberRows(kNo);
+void TfrmMarcDown::showFound(TRecordGrid* grid, const Rows& rows) {
+  grid->resetToEmptyRow();
+  grid->appendInPlaceOfEmptyRow(rows);
+  if (!rows.isEmpty()) grid->numberRows(kNo);
 }
 
 void TfrmMarcDown::AdvSearch2EXEClick() {
@@ -902,7 +897,7 @@ void TfrmMarcDown::AdvSearch2EXEClick() {
     Label48->setText(FormatThousands(QString::number(n.all)));
     Label50->setText(q.description() + QStringLiteral("  ") + FormatThousands(QString::number(n.matches)) +
                      QStringLiteral("건"));
-    showFound(AdvStringGrid2, DetailRows(Db(), q, n.matches), q.isbn);
+    showFound(AdvStringGrid2, DetailRows(Db(), q, n.matches));
   });
 }
 
@@ -934,11 +929,8 @@ void TfrmMarcDown::runIsbnList(const QStringList& lines, bool skipEmpty, bool my
   // Rows go to the grid in batches, so that the count and the grid show the progress without a
   // repaint per ISBN.
   auto flush = [&] {
-    if (!pending.isEmpty()) {
-      if (grid->rowCount() == 1 && grid->rowTexts(0).join(QString()).isEmpty()) grid->clearRows();
-      grid->appendRecordRows(pending);
-      pending.clear();
-    }
+    grid->appendInPlaceOfEmptyRow(pending);
+    pending.clear();
     if (!notFound.isEmpty()) {
       const QString before = MemoText(Memo3);
       SetMemoText(Memo3, (before.isEmpty() ? QString() : before + QStringLiteral("\r\n")) + notFound.join(QStringLiteral("\r\n")));
@@ -948,10 +940,7 @@ void TfrmMarcDown::runIsbnList(const QStringList& lines, bool skipEmpty, bool my
     Label4->repaint();
   };
   actReported([&] {
-    struct Flush {
-      std::function<void()> f;
-      ~Flush() { f(); }
-    } atEnd{flush};
+    const auto atEnd = qScopeGuard(flush);
     IsbnChunkSearch search(Db(), myOffice, LoginContext.OfficeCode);
     ProgressPacer pacer(200);
     for (qsizetype at = 0; at < lines.size();) {
@@ -1004,7 +993,7 @@ void TfrmMarcDown::Button2Click() {
   BusyScope busy(this);
   actReported([&] {
     const Rows rows = IsoTableRows(Db(), q);
-    showFound(AdvStringGrid1, rows, q.isbn);
+    showFound(AdvStringGrid1, rows);
     // Their numbers are keys of the ISO table, not of MARCTEXT.
     for (int r = 0; r < rows.size(); ++r) AdvStringGrid1->markForeign(r);
   });

@@ -133,7 +133,6 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   TRecordRows* ActiveRecordGrid() override;
   TRecordPage* activePage();
   TRecordPage* page(int index);
-  QCheckBox* activeStoreBox();
 
   // ---- TMarcRowHost: the record editor's row ----
   QObject* rowHostObject() override { return this; }
@@ -249,7 +248,7 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   void openLookupPanel(const QString& text);
   // Fills the grid of a search from its rows, numbering column 1; the grid keeps one empty row when
   // none came.
-  void showFound(TRecordGrid* grid, const Rows& rows, const QString& searched);
+  void showFound(TRecordGrid* grid, const Rows& rows);
   // The ISBN list search over these lines into AdvStringGrid1: skipEmpty leaves out blank lines (else
   // each gives a row without record), myOffice keeps to the login office.
   void runIsbnList(const QStringList& lines, bool skipEmpty, bool myOffice, bool trimAll);

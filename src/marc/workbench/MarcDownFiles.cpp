@@ -174,9 +174,7 @@ void TfrmMarcDown::removeTickedRows(bool renumber) {
     else if (renumber)
       g->numberRows(kNo);
   } catch (const std::exception& e) {
-    const auto* app = dynamic_cast<const AppError*>(&e);
-    Dialogs::error(QStringLiteral("삭제중 에러발생. Data확인요망-") +
-                     (app ? app->message() : QString::fromLocal8Bit(e.what())));
+    Dialogs::error(QStringLiteral("삭제중 에러발생. Data확인요망-") + ExceptionMessage(e));
     return;
   }
   ShowCurrentIfMemoWasRemoved(*p, removed);

@@ -85,10 +85,7 @@ void TfrmMarcDown::AdvColumnGrid1DblClick() {
   g->resetToEmptyRow();
   showBusy(true);
   actReported([&] {
-    const Rows rows = ListGridRows(Db(), LoginContext, number);
-    if (rows.isEmpty()) return;
-    g->clearRows();
-    g->appendRecordRows(rows);
+    g->appendInPlaceOfEmptyRow(ListGridRows(Db(), LoginContext, number));
   });
   showBusy(false);
   Panel7->hide();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 
 #include "app/DM.h"
 #include "app/FormUtil.h"
@@ -96,23 +97,17 @@ void TfrmMarcDown::Button9Click() {
   int done = 0;
   // Rows go to the grid in batches, with the count and the bar, so that a long list shows its progress.
   auto flush = [&] {
-    if (!pending.isEmpty()) {
-      if (grid->rowCount() == 1 && grid->rowTexts(0).join(QString()).isEmpty()) grid->clearRows();
-      grid->appendRecordRows(pending);
-      pending.clear();
-    }
+    grid->appendInPlaceOfEmptyRow(pending);
+    pending.clear();
     Gauge2->setValue(done + 1);
     Label26->setText(QString::number(done));
     Label26->repaint();
   };
   actReported([&] {
-    struct AtEnd {
-      std::function<void()> f;
-      ~AtEnd() { f(); }
-    } atEnd{[&] {
+    const auto atEnd = qScopeGuard([&] {
       flush();
       if (done > 0) grid->numberRows(kNo);
-    }};
+    });
     IsbnListSearch search(Db(), false);
     ProgressPacer pacer(200);
     for (int r = 0; r < count; ++r) {
@@ -206,11 +201,7 @@ void TfrmMarcDown::AdvStringGrid6Click(int row) {
   Label40->clear();
   actReported([&] {
     AdvStringGrid7->fill(ProjectSheetRows(Db(), code), 0, -1, Grid::WhenEmpty::KeepEmptyRow);
-    const Rows work = ProjectWorkRows(Db(), code);
-    if (!work.isEmpty()) {
-      AdvStringGrid4->clearRows();
-      AdvStringGrid4->appendRecordRows(work);
-    }
+    AdvStringGrid4->appendInPlaceOfEmptyRow(ProjectWorkRows(Db(), code));
   });
 }
 
@@ -223,11 +214,7 @@ void TfrmMarcDown::Button4Click() {
   Busy busy(this);
   AdvStringGrid4->resetToEmptyRow();
   actReported([&] {
-    const Rows work = ProjectWorkRows(Db(), code);
-    if (!work.isEmpty()) {
-      AdvStringGrid4->clearRows();
-      AdvStringGrid4->appendRecordRows(work);
-    }
+    AdvStringGrid4->appendInPlaceOfEmptyRow(ProjectWorkRows(Db(), code));
   });
 }
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOption>
@@ -312,10 +313,7 @@ void TfrmMarcDown_rk::Button2Click() {
   }
   beginList();
   actReported([&] {
-    struct End {
-      Grid* g;
-      ~End() { g->endListing(-1, false); }
-    } end{StringGrid1};
+    const auto end = qScopeGuard([this] { StringGrid1->endListing(-1, false); });
     const QList<FoundRow> rows = SQLConnection1.run([&](SqlConnection& c) {
       Memo5->appendPlainText(DetailStatement(q).logText());
       return DetailRows(c, q);
@@ -341,10 +339,7 @@ void TfrmMarcDown_rk::Button1Click() {
   batch.run(
       static_cast<int>(lines.size()),
       [&](BatchRun& b) {
-        struct End {
-          Grid* g;
-          ~End() { g->endListing(-1, false); }
-        } end{StringGrid1};
+        const auto end = qScopeGuard([this] { StringGrid1->endListing(-1, false); });
         for (int i = 0; i < lines.size(); ++i) {
           b.row(i);
           const QString isbn = Trim(lines[i]);

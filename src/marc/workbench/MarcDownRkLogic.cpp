@@ -97,12 +97,10 @@ TSecondDb::~TSecondDb() = default;
 bool TSecondDb::isOpen() const { return c_ && c_->connected(); }
 
 bool IsUnreachable(const SqlError& e) {
-  // The MySQL client's: cannot connect (socket, TCP, host), gone away, lost, killed. (A failure to open
-  // is told so whatever the driver; see open().)
-  static const int kCodes[] = {2002, 2003, 2005, 2006, 2013, 2055, 1927};
-  for (int c : kCodes)
-    if (e.code() == c) return true;
-  return false;
+  // The connection lost on the way, or the MySQL client's cannot connect (socket, TCP, host). (A failure
+  // to open is told so whatever the driver; see open().)
+  if (e.connectionLost()) return true;
+  return e.code() == 2002 || e.code() == 2003 || e.code() == 2005;
 }
 
 void TSecondDb::unreachable(const QString& serverText) {

@@ -42,6 +42,12 @@ void TRecordGrid::resetToEmptyRow() {
 
 int TRecordGrid::appendRecordRows(const Rows& rows) { return appendRows(rows, 0, false); }
 
+void TRecordGrid::appendInPlaceOfEmptyRow(const Rows& rows) {
+  if (rows.isEmpty()) return;
+  if (rowCount() == 1 && rowTexts(0).join(QString()).isEmpty()) clearRows();
+  appendRecordRows(rows);
+}
+
 void TRecordGrid::dropTrailingEmptyRow() {
   const int last = rowCount() - 1;
   if (last < 1) return;

@@ -23,12 +23,14 @@ class TRecordGrid : public Grid {
   TRecordGrid(int columns, bool seriesByField, QWidget* parent = nullptr);
 
   void setRecordMemo(QPlainTextEdit* memo) { memo_ = memo; }
-  QPlainTextEdit* recordMemo() const { return memo_; }
 
   // Empties the grid to one empty row (as before a search).
   void resetToEmptyRow();
   // Appends rows of the work-bench layout (columns from 0 on), unticked; returns the first one's index.
   int appendRecordRows(const Rows& rows);
+  // Appends the rows (none: nothing changes); when the grid holds only the empty row resetToEmptyRow()
+  // leaves, the rows take its place, so that a fill after a reset starts at the top.
+  void appendInPlaceOfEmptyRow(const Rows& rows);
   // Drops a last row that is still empty (the row a fill started from), unless it is the only row.
   void dropTrailingEmptyRow();
 

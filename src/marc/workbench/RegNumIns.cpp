@@ -258,26 +258,9 @@ void TfrmRegNumIns::Button2Click() {
   const TRegNumEdits edits(s);
   QStringList unpaired;
   int emptyIsbn = 0;
-  const QPointer<QWidget> benchWidget = BenchWidget(bench);
-  const bool benchIsWindow = benchWidget;
-  const auto benchGone = [&] { return benchIsWindow && !benchWidget; };
-  TBenchLock lock(benchWidget);
+  TBenchWrite out(BenchWidget(bench), rows);
   BatchRun batch(this);
-  // The memo shows the record last written when the window repaints and at the end.
-  QString memo;
-  int memoRow = -1;
-  bool memoDue = false;
-  const auto showMemo = [&] {
-    if (!memoDue || benchGone()) return;
-    rows->setMemoText(memo);
-    rows->setCurrentRow(memoRow);
-    memoDue = false;
-  };
-  batch.overlay().progressBar(Gauge1).onProgress([&](int) {
-    if (benchGone()) return;
-    showMemo();
-    rows->repaintNow();
-  });
+  batch.overlay().progressBar(Gauge1).onProgress([&](int) { out.repaint(); });
   batch.run(
       sheetRows,
       [&](BatchRun& b) {
@@ -287,7 +270,7 @@ void TfrmRegNumIns::Button2Click() {
         const TIsbnRows index(isbns);
         for (int i = 0; i < sheetRows; ++i) {
           b.row(i);
-          if (benchGone()) throw AppError(QStringLiteral("마크다운로드 창이 닫혀 작업을 멈췄습니다."));
+          out.checkOpen();
           TRegNumEdits::SheetRow sheet;
           sheet.isbn = AdvColumnGrid1->cell(i, kIsbn);
           sheet.acq = AdvColumnGrid1->cell(i, kAcq);
@@ -306,17 +289,13 @@ void TfrmRegNumIns::Button2Click() {
           }
           QStringList lines = MarcLines::Split(rows->record(r));
           if (edits.apply(lines, sheet)) rows->setCell(r, Bench::kRegNo, Trim(sheet.reg));
-          const QString text = MarcLines::Join(lines);
-          rows->setRecord(r, text);
-          memo = text;
-          memoRow = r;
-          memoDue = true;
+          out.write(r, MarcLines::Join(lines));
           AdvColumnGrid1->setCell(i, kDone, QStringLiteral("O"));
           b.done();
         }
       },
       [&](const BatchTally& t) {
-        showMemo();
+        out.showMemo();
         int missing = 0;
         for (int i = 0; i < sheetRows; ++i)
           if (AdvColumnGrid1->cell(i, kDone) == u"X") ++missing;

@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include "GenTestUtil.h"
+#include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "marc/generate/ConvMarc.h"
 #include "marc/generate/ConvMarcLogic.h"
@@ -22,6 +24,7 @@
 #include "marc/record/marcP.h"
 #include "platform/Settings.h"
 #include "platform/TextUtil.h"
+#include "platform/TransactionGate.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "support/TestKit.h"
@@ -291,6 +294,43 @@ TEST_F(ConversionTest, ClosingTheWindowStopsAfterTheRowInHand) {
   EXPECT_TRUE(dialogs.lastMessage().contains("창을 닫아 작업을 멈췄습니다. 전체 5건 중 2건을 마쳤습니다.")) << dialogs.lastMessage().toStdString();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(ConversionTest, AnotherWindowActingDuringAConversionNeverRunsInsideItsChunks) {
+  // While the chunks go in, another window saves again and again; a row the server refuses sends its chunk
+  // back row by row. What the other window stored must be exactly what it was told it stored.
+  db().exec("create table if not exists OTHER_ACTIONS (id int auto_increment primary key)");
+  db().exec("delete from OTHER_ACTIONS");
+  QList<QVariantList> rows;
+  for (int i = 1; i <= 2500; ++i)
+    rows << QVariantList{i, QStringLiteral("1"), i == 2300 ? QString(150, u'9') : QString::number(9791100000000LL + i),
+                         QStringLiteral("책 %1").arg(i), QStringLiteral("upload1.xlsx"), QDate(2024, 6, 1)};
+  db().insertRows("BOOKDATA", {"BNO", "T_000_A_TYPE2", "T_020_A_ISBN", "T_245_A_TITLE", "Upload_filename", "DATE_IN"}, rows);
+  QWidget other;
+  int saved = 0, refused = 0;
+  QTimer clicks(&other);
+  QObject::connect(&clicks, &QTimer::timeout, &other, [&] {
+    const QString e = TestKit::ErrorOf([] { Db().exec(QStringLiteral("insert into OTHER_ACTIONS () values ()")); });
+    if (e == "<no error>")
+      ++saved;
+    else if (e == TransactionGate::foreignStatementText())
+      ++refused;
+    else
+      ADD_FAILURE() << e.toStdString();
+  });
+  TfrmConvMarc form;
+  form.cb_NationGubun->setCurrentIndex(kEveryGroup);
+  dialogs_.answer(true);
+  clicks.start(0);
+  form.allConvClick(form.allConv);
+  clicks.stop();
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 2499);
+  EXPECT_EQ(db().scalar("select count(distinct NO) from MARCTEXT").toInt(), 2499);
+  EXPECT_TRUE(form.Edit4->text().contains("실패 1건")) << form.Edit4->text().toStdString();
+  EXPECT_GT(saved + refused, 0);
+  EXPECT_EQ(db().scalar("select count(*) from OTHER_ACTIONS").toInt(), saved);
+  EXPECT_FALSE(TransactionGate::active());
+  db().exec("drop table OTHER_ACTIONS");
 }
 
 TEST_F(ConversionTest, SkipCountPassesOverTheFirstRows) {

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "MarcTestRecords.h"
+#include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/Panel.h"
 #include "app/RadioGroup.h"
@@ -27,6 +28,7 @@
 #include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
+#include "platform/TransactionGate.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "support/TestKit.h"
@@ -449,6 +451,45 @@ TEST_F(MarcUploadWindowTest, ClosingDuringAnUploadStopsItAfterItsBatch) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_TRUE(form_.isNull());
+}
+
+TEST_F(MarcUploadWindowTest, AnotherWindowActingDuringAnUploadNeverRunsInsideItsBatches) {
+  // While the batches go in (the next one made ready as the server stores), another window saves again and
+  // again; a failing row rolls its batch back. What the other window stored must be exactly what it was
+  // told it stored: none of its statements may run inside a batch and go with that batch's rollback.
+  db().exec("create table if not exists OTHER_ACTIONS (id int auto_increment primary key)");
+  db().exec("delete from OTHER_ACTIONS");
+  QList<QStringList> records;
+  for (int i = 1; i <= 6000; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
+  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  Load("many.mrc", false);
+  ASSERT_EQ(grid()->rowCount(), 6000);
+  grid()->setAllChecked(true);
+  grid()->setCell(5199, kGubun, QString(300, u'x'));
+  QWidget other;
+  int saved = 0, refused = 0;
+  QTimer clicks(&other);
+  QObject::connect(&clicks, &QTimer::timeout, &other, [&] {
+    const QString e = TestKit::ErrorOf([] { Db().exec(QStringLiteral("insert into OTHER_ACTIONS () values ()")); });
+    if (e == "<no error>")
+      ++saved;
+    else if (e == TransactionGate::foreignStatementText())
+      ++refused;
+    else
+      ADD_FAILURE() << e.toStdString();
+  });
+  clicks.start(0);
+  dialogs_.clear();
+  form_->Adv_marcUpdateClick();
+  clicks.stop();
+  EXPECT_EQ(Stored(), 5000);  // the batches before the failing one, which stored nothing
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_TRUE(dialogs_.shown[0].text.contains("5200번째 행에서 멈췄습니다 (그 앞의 5000건은 저장됨)"))
+      << dialogs_.shown[0].text.toStdString();
+  EXPECT_GT(saved + refused, 0);
+  EXPECT_EQ(db().scalar("select count(*) from OTHER_ACTIONS").toInt(), saved);
+  EXPECT_FALSE(TransactionGate::active());
+  db().exec("drop table OTHER_ACTIONS");
 }
 
 TEST_F(MarcUploadWindowTest, ItsErrorBoxesServeTheWholeProgram) {
