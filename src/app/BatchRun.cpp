@@ -102,7 +102,7 @@ bool BatchRun::run(int total, const std::function<void(BatchRun&)>& work,
     tally_.error = ExceptionMessage(e);
     tally_.errorRow = shown_;
   } catch (...) {
-    tally_.error = QStringLiteral("Unknown error");
+    tally_.error = UnknownErrorText();
     tally_.errorRow = shown_;
   }
 

@@ -125,6 +125,8 @@ QString ExceptionMessage(const std::exception& e) {
   return QString::fromUtf8(e.what());
 }
 
+QString UnknownErrorText() { return QStringLiteral("알 수 없는 오류가 났습니다."); }
+
 namespace {
 UnhandledErrorHandler g_unhandled = nullptr;
 }  // namespace

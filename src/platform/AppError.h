@@ -48,6 +48,8 @@ QString IntToStr(qint64 value);
 
 // Message of any exception that escaped a handler.
 QString ExceptionMessage(const std::exception& e);
+// "알 수 없는 오류가 났습니다.": what is said of a failure that carries no message (not a std::exception).
+QString UnknownErrorText();
 
 // What shows an exception that escaped an event handler. The default shows its message through
 // Dialogs::error; a window may install its own mapping once, for the rest of the program's run.

@@ -29,7 +29,7 @@ bool FolioarkApplication::notify(QObject* receiver, QEvent* event) {
   } catch (const std::exception& e) {
     ShowUnhandledError(e);
   } catch (...) {
-    Dialogs::error(QStringLiteral("알 수 없는 오류가 났습니다."));
+    Dialogs::error(UnknownErrorText());
   }
   return false;
 }

@@ -140,3 +140,15 @@ TEST_F(BatchRunTest, ProgressIsPacedAndTheWindowRepaints) {
   EXPECT_EQ(w->bar->maximum(), 3);
   EXPECT_TRUE(dialogs.messages().isEmpty());
 }
+
+// A failure that is no std::exception is told in Korean, with the row it was on.
+TEST_F(BatchRunTest, AFailureWithoutAMessageIsToldInKorean) {
+  BatchRun batch(w);
+  EXPECT_FALSE(batch.run(3, [](BatchRun& b) {
+    b.row(0);
+    b.done();
+    b.row(1);
+    throw 42;
+  }, End(QStringLiteral("완료"))));
+  EXPECT_EQ(dialogs.messages(), QStringList{"완료\r\n\r\n2번째 행에서 오류로 멈췄습니다.\r\n알 수 없는 오류가 났습니다."});
+}
