@@ -19,6 +19,7 @@
 #include "bookimport/BookImportShared.h"
 #include "bookimport/TALVERNBookLogic.h"
 #include "common/AuthorMark.h"
+#include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
@@ -45,6 +46,7 @@ TfrmTALVERNBook::TfrmTALVERNBook(QWidget* parent) : WorkWindow(parent) {
   resize(900, 600);
   buildControls();
   buildGrid();
+  stored_ = std::make_unique<StoredRows>(StringGrid1);
   buildLayout();
   wire();
   RadioGroup1->setItemIndex(kKormarc);
@@ -180,7 +182,9 @@ void TfrmTALVERNBook::Btn_UploadExcelClick() {
 void TfrmTALVERNBook::LoadSheet(const QString& fileName) {
   const int layout = RadioGroup1->itemIndex();
   const QString name = QFileInfo(fileName).fileName();
-  act(
+  // The rows a load brings are new: none of them was stored.
+  stored_->clear();
+  const bool loaded = act(
       [&] {
         SheetReader sheet(fileName);
         const int n = sheet.rowCount();
@@ -202,6 +206,11 @@ void TfrmTALVERNBook::LoadSheet(const QString& fileName) {
         Lb_ExcelLoadcount->setText(QString::number(std::max(n - 1, 0)));
       },
       {}, SheetCancelMessage(QStringLiteral("%1")));
+  // A sheet that did not load leaves nothing behind to be saved as if it had (nor earlier rows).
+  if (!loaded) {
+    StringGrid1->resetRows();
+    Ed_Exclefile->clear();
+  }
 }
 
 void TfrmTALVERNBook::Btn_MakeAuthorcodeClick() {
@@ -251,25 +260,42 @@ void TfrmTALVERNBook::WriteList(const QString& fileName) {
 void TfrmTALVERNBook::Btn_getHTMLTextClick() {}
 
 void TfrmTALVERNBook::Btn_DBinsertClick() {
-  const int rows = StringGrid1->rowCount();
-  int filled = 0;
-  for (int r = 0; r < rows; ++r) filled += !StringGrid1->rowIsBlank(r);
+  QList<int> books;
+  for (int r = 0; r < StringGrid1->rowCount(); ++r)
+    if (!StringGrid1->rowIsBlank(r)) books << r;
   // Nothing loaded and nothing typed: an empty row is never a book.
-  if (filled == 0 && Trim(Ed_Exclefile->text()).isEmpty()) {
+  if (books.isEmpty() && Trim(Ed_Exclefile->text()).isEmpty()) {
     Dialogs::message(QStringLiteral("저장할 자료가 없습니다. 먼저 엑셀 파일을 불러오세요."));
     return;
   }
+  // Rows this grid saved before are saved again only when the user says so.
+  const QList<int> rows = stored_->choose(books);
+  if (rows.isEmpty() && !books.isEmpty()) return;
   Label1->setText(QStringLiteral("0"));
-  Label2->setText(QString::number(filled));
+  Label2->setText(QString::number(rows.size()));
   Label2->repaint();
   const int layout = RadioGroup1->itemIndex();
-  act(
-      [&] {
-        SaveToBookdata(
-            Db(), layout, rows, [this](int r) { return StringGrid1->rowTexts(r); }, Clock::now().date(),
-            [this](int stored) { ShowCount(Label1, stored); }, [this](int r) { return StringGrid1->rowIsBlank(r); });
-      },
-      QStringLiteral("end"));
+  int saved = 0, unknownTo = -1;
+  try {
+    SaveToBookdata(
+        Db(), layout, static_cast<int>(rows.size()), [&](int i) { return StringGrid1->rowTexts(rows[i]); },
+        Clock::now().date(),
+        [&](int n) {
+          saved = n;
+          ShowCount(Label1, n);
+        },
+        [](int) { return false; }, [&](int i) { return rows[i] + 1; }, &unknownTo);
+  } catch (const std::exception& e) {
+    // Which rows went in (or may have), and where a new save goes on.
+    QList<int> stored, unknown, left;
+    for (qsizetype i = 0; i < rows.size(); ++i) (i < saved ? stored : i < unknownTo ? unknown : left) << rows[i];
+    stored_->add(stored);
+    stored_->add(unknown);
+    Dialogs::error(FailureMessage({}, e) + QStringLiteral("\r\n\r\n") + StoredRows::StopText(stored, unknown, left, true));
+    return;
+  }
+  stored_->add(rows);
+  Dialogs::message(QStringLiteral("end"));
 }
 
 void TfrmTALVERNBook::Button3Click() {

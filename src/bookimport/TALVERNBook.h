@@ -3,7 +3,9 @@
 // layout, loaded into a grid, given author marks, exported or saved into BOOKDATA; and the hidden
 // direct upload of a sheet into INFO_BOOK.
 #include <QPointer>
+#include <memory>
 
+#include "app/StoredRows.h"
 #include "app/WorkWindow.h"
 
 class Grid;
@@ -52,12 +54,16 @@ class TfrmTALVERNBook : public WorkWindow {
   void Button3Click();
   // Stores the file's sheet rows in INFO_BOOK (the part after the open dialog).
   void UploadInfoBook(const QString& fileName);
+  // The grid rows saved into BOOKDATA since the grid was loaded.
+  const StoredRows& storedRows() const { return *stored_; }
 
  private:
   void buildControls();
   void buildGrid();
   void buildLayout();
   void wire();
+
+  std::unique_ptr<StoredRows> stored_;
 };
 
 extern QPointer<TfrmTALVERNBook> frmTALVERNBook;

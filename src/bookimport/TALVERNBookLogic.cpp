@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/ChunkedStore.h"
 #include "common/AuthorMark.h"
 #include "platform/AppError.h"
 #include "platform/MadeAhead.h"
@@ -156,84 +157,55 @@ const QStringList kInfoBookColumns = {
     "T_090_A_KDCDDC", "T_090_B_AUTHORCODE", "T_090_C_CODE"};
 
 // A row that could not be stored ends the run; the rows before it stay stored.
-[[noreturn]] void rowFailed(int row, int stored, const std::exception& e) {
-  throw AppError(QStringLiteral("%1번째 자료를 저장하지 못했습니다. 앞의 %2건은 저장되었습니다.\r\n%3")
-                     .arg(row)
-                     .arg(stored)
-                     .arg(ExceptionMessage(e)));
+[[noreturn]] void rowFailed(int row, int stored, const QString& why) {
+  throw AppError(QStringLiteral("%1번째 자료를 저장하지 못했습니다. 앞의 %2건은 저장되었습니다.\r\n%3").arg(row).arg(stored).arg(why));
 }
 
-// Rows 0..count-1 stored a chunk at a time: one multi-row insert and one transaction per chunk, the
-// counter told after each. A chunk that fails is rolled back and sent again row by row, each row by
-// itself, so that the failing row is named and exactly the rows before it stay stored; a chunk whose
-// commit got no reply may be stored and ends the run. A row whose
-// values cannot be made ends the run after the rows before it are stored.
-void StoreInChunks(SqlConnection& db, KeyedInserter& insert, int count, const std::function<QVariantList(int)>& valuesOf,
-                   const std::function<void(int stored)>& stored) {
+// Rows 0..count-1 stored a chunk at a time by ChunkedStore: one multi-row insert and one transaction per
+// chunk, the counter told after each; a chunk the server refuses goes again row by row, so that the
+// failing row is named and exactly the rows before it stay stored; a chunk whose commit got no reply may
+// be stored and ends the run. A row whose values cannot be made ends the run after the rows before it are
+// stored. Rows are numbered for the user by `number` (index + 1 when empty).
+void StoreInChunks(SqlConnection& db, const QString& table, const QString& keyColumn, const QStringList& columns,
+                   int count, const std::function<QVariantList(int)>& valuesOf, const std::function<void(int stored)>& stored,
+                   const std::function<int(int)>& number, int* unknownTo) {
   constexpr int kChunk = 400;
+  const auto shown = [&number](int i) { return number ? number(i) : i + 1; };
   // The values are made a chunk ahead, while the server stores the chunk before; a row whose values
   // cannot be made keeps what went wrong for its turn.
   MadeAhead<QVariantList> made(count, kChunk, valuesOf);
-  QList<QVariantList> chunk;
-  chunk.reserve(kChunk);
-  for (int from = 0; from < count; from += kChunk) {
-    const int to = std::min(count, from + kChunk);
-    chunk.clear();
-    int badRow = -1;
-    std::exception_ptr bad;
-    made.upTo(to);
-    for (int r = from; r < to && !bad; ++r) {
-      if (made.at(r).error) {
-        badRow = r;
-        bad = made.at(r).error;
-      } else {
-        chunk << std::move(made.at(r).value);
-      }
+  ChunkedStore::Steps steps;
+  steps.prepare = [&](int, int to) { made.upTo(to); };
+  steps.meanwhile = [&](int to) { return made.next(to + kChunk); };
+  steps.store = [&](int from, int to) {
+    QList<QVariantList> rows;
+    rows.reserve(to - from);
+    for (int r = from; r < to; ++r) {
+      const auto& slot = made.at(r);
+      if (slot.error) std::rethrow_exception(slot.error);
+      rows << slot.value;
     }
-    if (!chunk.isEmpty()) {
-      bool whole = false;
-      try {
-        const SqlConnection::Overlap overlap(db, [&] { return !bad && made.next(to + kChunk); });
-        TransactionGuard tx(db);
-        insert.insertRows(chunk);
-        tx.commit();
-        whole = true;
-      } catch (const AppError& e) {
-        // The chunk may be stored: sent again it would be stored twice.
-        if (e.outcomeUnknown()) {
-          if (stored) stored(from);
-          throw AppError(QStringLiteral("%1번째부터 %2번째 자료까지 저장되었는지 알 수 없습니다. 그 앞의 %3건은 저장되었습니다.\r\n%4")
-                             .arg(from + 1)
-                             .arg(from + chunk.size())
-                             .arg(from)
-                             .arg(e.message()),
-                         true);
-        }
-      } catch (const std::exception&) {
-      }
-      if (!whole) {
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-          const int r = from + static_cast<int>(i);
-          try {
-            if (i == 0) insert.resync();
-            insert.insert(chunk[i]);
-          } catch (const std::exception& e) {
-            if (stored) stored(r);
-            rowFailed(r + 1, r, e);
-          }
-        }
-      }
-    }
-    if (bad) {
-      if (stored) stored(badRow);
-      try {
-        std::rethrow_exception(bad);
-      } catch (const std::exception& e) {
-        rowFailed(badRow + 1, badRow, e);
-      }
-    }
-    if (stored) stored(to);
+    KeyedInserter insert(db, table, keyColumn, columns);
+    insert.insertRows(rows);
+  };
+  steps.committed = [&](int done) {
+    if (stored) stored(done);
+    return true;
+  };
+  const ChunkedStore::Outcome o = ChunkedStore::Store(db, count, kChunk, steps);
+  if (o.complete()) return;
+  if (stored) stored(o.done);
+  if (o.unknown()) {
+    if (unknownTo) *unknownTo = o.unknownTo;
+    // The chunk may be stored: sent again it would be stored twice.
+    throw AppError(QStringLiteral("%1번째부터 %2번째 자료까지 저장되었는지 알 수 없습니다. 그 앞의 %3건은 저장되었습니다.\r\n%4")
+                       .arg(shown(o.at))
+                       .arg(shown(o.unknownTo - 1))
+                       .arg(o.done)
+                       .arg(o.message),
+                   true);
   }
+  rowFailed(shown(o.at), o.done, o.message);
 }
 
 QStringList captionsOf(int layout) {
@@ -264,7 +236,8 @@ const QStringList& Captions(int layout) {
 
 void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::function<QStringList(int row)>& row,
                     const QDate& day, const std::function<void(int stored)>& stored,
-                    const std::function<bool(int row)>& blank) {
+                    const std::function<bool(int row)>& blank, const std::function<int(int row)>& number,
+                    int* unknownTo) {
   const int lay = layout == kKormarc ? kKormarc : kUsmarc;
   QStringList columns;
   std::vector<int> source;
@@ -276,7 +249,6 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
   }
   columns << QStringLiteral("T_245_A_ITITL") << QStringLiteral("DATE_IN");
   if (rowCount <= 0) return;
-  KeyedInserter insert(db, QStringLiteral("BOOKDATA"), QStringLiteral("BNO"), columns);
   // A row whose cells are all blank is no book: the rows stored are the others, counted in order. Their
   // texts are read again when their values are made.
   std::vector<int> books;
@@ -284,7 +256,7 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
     if (blank ? !blank(r) : !IsEmptyRow(row(r))) books.push_back(r);
   const QVariant empty = BindText(QString());
   StoreInChunks(
-      db, insert, static_cast<int>(books.size()),
+      db, QStringLiteral("BOOKDATA"), QStringLiteral("BNO"), columns, static_cast<int>(books.size()),
       [&](int i) {
         const QStringList cells = row(books[static_cast<size_t>(i)]);
         QVariantList values;
@@ -296,7 +268,7 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
         values << empty << day;
         return values;
       },
-      stored);
+      stored, [&](int i) { return number ? number(books[static_cast<size_t>(i)]) : i + 1; }, unknownTo);
 }
 
 bool IsEmptyRow(const QStringList& cells) {
@@ -311,10 +283,8 @@ void UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& 
                       const std::function<void(int stored)>& stored) {
   const int n = sheet.rowCount();
   if (n < 2) return;
-  KeyedInserter insert(db, QStringLiteral("INFO_BOOK"), QStringLiteral("IBNO"),
-                       QStringList(kInfoBookColumns) << QStringLiteral("DATE_IN"));
   StoreInChunks(
-      db, insert, n - 1,
+      db, QStringLiteral("INFO_BOOK"), QStringLiteral("IBNO"), QStringList(kInfoBookColumns) << QStringLiteral("DATE_IN"), n - 1,
       [&](int r) {
         QVariantList values;
         values.reserve(kInfoBookColumns.size() + 1);
@@ -322,7 +292,7 @@ void UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& 
         values << day;
         return values;
       },
-      stored);
+      stored, {}, nullptr);
 }
 
 const MarkColumns& MarkColumnsOf(int layout) {

@@ -45,12 +45,15 @@ bool IsEmptyRow(const QStringList& cells);
 // Saves each row as one new BOOKDATA row in the layout's mapping: cells trimmed (<= U+0020) at both
 // ends, an empty cell as the empty text, T_245_A_ITITL empty, DATE_IN the given day, BNO the largest
 // stored key plus one. A row whose cells are all empty is no book and is passed over. Rows go in a few
-// hundred at a time, each chunk in one transaction; `stored` is told the count after every chunk. A
-// failing row throws AppError and leaves the rows before it stored. `blank`, where given, tells a row of no
-// book without its texts (else the texts are looked at).
+// hundred at a time, each chunk in one transaction (ChunkedStore); `stored` is told the count after every
+// chunk. A failing row throws AppError and leaves the rows before it stored; a chunk whose commit got no
+// reply throws AppError of unknown outcome, and `unknownTo`, where given, gets the end of the rows that
+// may be stored. `blank`, where given, tells a row of no book without its texts (else the texts are
+// looked at); `number`, where given, numbers a row for the messages (else its place among the books).
 void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::function<QStringList(int row)>& row,
                     const QDate& day, const std::function<void(int stored)>& stored = {},
-                    const std::function<bool(int row)>& blank = {});
+                    const std::function<bool(int row)>& blank = {}, const std::function<int(int row)>& number = {},
+                    int* unknownTo = nullptr);
 
 // The INFO_BOOK columns the direct upload fills from sheet columns 1 to 27, in sheet order.
 const QStringList& InfoBookUploadColumns();

@@ -8,11 +8,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <thread>
 
 #include "BookImportTestUtil.h"
+#include "app/DM.h"
 #include "app/RadioGroup.h"
 #include "bookimport/TALVERNBook.h"
 #include "bookimport/TALVERNBookLogic.h"
@@ -215,14 +217,33 @@ TEST_F(UploadWindowTest, LoadsAUsmarcSheetAndAnyLayoutColumnByColumn) {
   EXPECT_EQ(grid()->cell(0, 100), "usmarc_3.xls");
 }
 
-TEST_F(UploadWindowTest, ABadCellCancelsTheLoadAndKeepsTheRowsRead) {
-  load("kormarc_bad.xlsx");
-  ASSERT_EQ(dialogs_.messages().size(), 2);
-  EXPECT_TRUE(dialogs_.lastMessage().startsWith(kCancel)) << dialogs_.lastMessage().toStdString();
-  ASSERT_EQ(grid()->rowCount(), 3);
-  EXPECT_EQ(grid()->cell(1, 21), "Second title");
-  EXPECT_EQ(grid()->cell(2, 0), "");
-  EXPECT_EQ(form_->Lb_ExcelLoadcount->text(), "1");
+// A load that fails (a cell the sheet cannot give, a file that is no workbook) leaves no rows behind, of
+// that sheet or of the one before, so that a save after it stores nothing again.
+TEST_F(UploadWindowTest, AFailedLoadLeavesTheGridEmpty) {
+  const QString notBook = BookTest::FreshDir("failedload") + "/list.txt";
+  QFile f(notBook);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("ISBN\r\n9788936434120\r\n");
+  f.close();
+  for (const QString& file : {Fixture("kormarc_bad.xlsx"), notBook}) {
+    SCOPED_TRACE(file.toStdString());
+    TestDb::truncate({"BOOKDATA"});
+    load("kormarc_3.xlsx");
+    form_->Btn_DBinsertClick();
+    ASSERT_EQ(keys("BOOKDATA", "BNO").size(), 3);
+    dialogs_.clear();
+    dialogs_.answer(file);
+    form_->Btn_UploadExcelClick();
+    ASSERT_EQ(dialogs_.messages().size(), 2);
+    EXPECT_TRUE(dialogs_.lastMessage().startsWith(kCancel)) << dialogs_.lastMessage().toStdString();
+    ASSERT_EQ(grid()->rowCount(), 1);
+    EXPECT_TRUE(grid()->rowIsBlank(0));
+    EXPECT_EQ(form_->Ed_Exclefile->text(), "");
+    dialogs_.clear();
+    form_->Btn_DBinsertClick();
+    EXPECT_EQ(dialogs_.messages(), QStringList({"저장할 자료가 없습니다. 먼저 엑셀 파일을 불러오세요."}));
+    EXPECT_EQ(keys("BOOKDATA", "BNO").size(), 3);
+  }
 }
 
 TEST_F(UploadWindowTest, SavesKormarcRowsIntoBookdataByTheMapping) {
@@ -247,9 +268,19 @@ TEST_F(UploadWindowTest, SavesKormarcRowsIntoBookdataByTheMapping) {
   EXPECT_EQ(stored("BOOKDATA", "BNO", 43).value("T_500_A_GENERAL_NOTE_1"), "첫 줄\n둘째 줄");
   EXPECT_EQ(grid()->rowCount(), 3);  // the grid stays as it was
 
-  // A cell edited in the grid is stored as edited; the same grid saved again is stored again.
+  // The same grid saved again: asked first, with 아니오 ready; stored again only on 예. A cell edited in
+  // the grid is stored as edited.
   grid()->setCell(0, 100, "renamed.xlsx");
+  dialogs_.clear();
+  dialogs_.answer(false);
   form_->Btn_DBinsertClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "이 목록에서 이미 저장한 3건을 다시 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(keys("BOOKDATA", "BNO").size(), 4);
+  dialogs_.answer(true);
+  form_->Btn_DBinsertClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "end");
   EXPECT_EQ(keys("BOOKDATA", "BNO").size(), 7);
   EXPECT_EQ(stored("BOOKDATA", "BNO", 45).value("UPLOAD_FILENAME"), "renamed.xlsx");
 }
@@ -299,6 +330,66 @@ TEST_F(UploadWindowTest, AFailingRowStopsTheSaveAndTellsHowManyWereStored) {
       << dialogs_.lastMessage().toStdString();
   EXPECT_EQ(form_->Label1->text(), "1");
   EXPECT_EQ(keys("BOOKDATA", "BNO"), QList<int>({1}));
+}
+
+// A save that stopped (a row the server refused, or the reply to a chunk's commit lost) says which rows
+// went in; saved again it goes on from the next row and stores no row twice.
+TEST_F(UploadWindowTest, AStoppedSaveGoesOnFromTheNextRow) {
+  const auto fill = [this](int bad) {
+    grid()->setRowCount(1000);
+    for (int r = 0; r < 1000; ++r) {
+      grid()->setCell(r, 0, r == bad ? QString(60, u'9') : QStringLiteral("1"));  // 60 digits: too long
+      grid()->setCell(r, 21, QStringLiteral("book %1").arg(r + 1));
+    }
+    form_->Ed_Exclefile->setText("books.xlsx");
+  };
+  // Refused at row 450: rows 1 to 449 went in.
+  fill(449);
+  form_->Btn_DBinsertClick();
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("450번째 자료를 저장하지 못했습니다. 앞의 449건은 저장되었습니다.\r\n"))
+      << dialogs_.lastMessage().toStdString();
+  EXPECT_TRUE(dialogs_.lastMessage().endsWith("\r\n\r\n저장된 행: 1~449번째 행 (449건)\r\n저장하지 않은 행: 450~1000번째 행 "
+                                              "(551건)\r\n다시 저장하면 450번째 행부터 이어서 저장합니다."))
+      << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(db().scalar("select count(*) from BOOKDATA").toInt(), 449);
+  // The row put right, saved again: the rest from row 450.
+  grid()->setCell(449, 0, "1");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Btn_DBinsertClick();
+  EXPECT_EQ(dialogs_.shown[0].text, "1000건 중 449건은 이 목록에서 이미 저장했습니다.\r\n나머지 551건을 450번째 행부터 이어서 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "end");
+  EXPECT_EQ(form_->Label2->text(), "551");
+  EXPECT_EQ(db().scalar("select count(*) from BOOKDATA").toInt(), 1000);
+  EXPECT_EQ(db().scalar("select count(distinct T_245_A_TITLE) from BOOKDATA").toInt(), 1000);
+
+  // The reply to the first chunk's commit lost: those rows may be stored, and are not sent again.
+  TestDb::truncate({"BOOKDATA"});
+  grid()->clearRows();
+  fill(-1);
+  TcpProxy proxy(TestDb::tcpParams().port);
+  DbParams viaProxy = TestDb::tcpParams();
+  viaProxy.port = proxy.port();
+  Db().setParams(viaProxy);
+  const auto back = qScopeGuard([] { Db().setParams(TestDb::params()); });
+  proxy.swallowReplyTo("COMMIT");
+  dialogs_.clear();
+  form_->Btn_DBinsertClick();
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_EQ(dialogs_.lastMessage(), "1번째부터 400번째 자료까지 저장되었는지 알 수 없습니다. 그 앞의 0건은 저장되었습니다.\r\n" +
+                                        SqlConnection::CommitUnknownText() +
+                                        "\r\n\r\n저장된 행: 없음\r\n저장되었는지 알 수 없는 행: 1~400번째 행 (400건). 다시 "
+                                        "저장하기 전에 저장된 내용을 확인해 주세요.\r\n저장하지 않은 행: 401~1000번째 행 (600건)\r\n"
+                                        "다시 저장하면 401번째 행부터 이어서 저장합니다.");
+  EXPECT_EQ(db().scalar("select count(*) from BOOKDATA").toInt(), 400);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Btn_DBinsertClick();
+  EXPECT_EQ(dialogs_.shown[0].text, "1000건 중 400건은 이 목록에서 이미 저장했습니다.\r\n나머지 600건을 401번째 행부터 이어서 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "end");
+  EXPECT_EQ(db().scalar("select count(*) from BOOKDATA").toInt(), 1000);
+  EXPECT_EQ(db().scalar("select count(distinct T_245_A_TITLE) from BOOKDATA").toInt(), 1000);
 }
 
 TEST_F(UploadWindowTest, SavesAtTheSameTimeNeverShareAKey) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "app/ChunkedStore.h"
 #include "marc/record/MarcTextColumns.h"
 #include "platform/AppError.h"
 #include "platform/Settings.h"
@@ -73,89 +74,79 @@ class Runner {
   Runner(SqlConnection& db, const Options& o, const Hooks& hooks, Result& result)
       : db_(db), o_(o), hooks_(hooks), r_(result) {}
 
-  // Stores the chunk in one transaction; a chunk the server refuses goes again row by row.
+  // Stores the chunk in one transaction under the record-number lock; a chunk the server refuses goes
+  // again row by row (ChunkedStore), and a row refused then is counted as failed and the run goes on. A
+  // lost connection, or a commit whose reply was lost, ends the run with what it threw.
   void store(const std::vector<Prepared>& chunk) {
     if (chunk.empty()) return;
-    int inserted = 0, updated = 0, duplicates = 0;
-    try {
-      storeTogether(chunk, inserted, updated, duplicates);
-    } catch (const SqlError& e) {
-      if (e.connectionLost()) throw;
-      for (const Prepared& p : chunk) storeAlone(p);
-      return;
-    }
-    r_.inserted += inserted;
-    r_.updated += updated;
-    r_.duplicates += duplicates;
+    Counts pending;
+    ChunkedStore::Steps steps;
+    steps.store = [&](int from, int to) {
+      pending = Counts();
+      storeRows(chunk, from, to, pending);
+    };
+    steps.committed = [&](int) {
+      r_.inserted += pending.inserted;
+      r_.updated += pending.updated;
+      r_.duplicates += pending.duplicates;
+      pending = Counts();
+      return true;
+    };
+    // Only what the server refused is the row's own failure; anything else ends the run at that row.
+    steps.refused = [&](int row, const std::exception& e) {
+      const auto* refused = dynamic_cast<const SqlError*>(&e);
+      if (!refused) return false;
+      fail(chunk[static_cast<size_t>(row)].bno, refused->message());
+      return true;
+    };
+    const ChunkedStore::Outcome out = ChunkedStore::StoreChunk(db_, 0, static_cast<int>(chunk.size()), steps);
+    if (out.end == ChunkedStore::Outcome::Refused || out.end == ChunkedStore::Outcome::Lost)
+      std::rethrow_exception(out.error);
   }
 
- private:
-  void storeTogether(const std::vector<Prepared>& chunk, int& inserted, int& updated, int& duplicates) {
-    TransactionGuard tx(db_);
-    {
-      KeyedInserter ins(db_, kTable, kKey, InsertColumns());
-      QStringList isbns;
-      for (const Prepared& p : chunk) isbns << p.values[cIsbn].toString();
-      const QSet<QString> stored = StoredKeys(db_, isbns);
-      QList<QVariantList> pending;
-      QHash<QString, qsizetype> pendingByKey;
-      for (const Prepared& p : chunk) {
-        const bool isStored = stored.contains(p.key);
-        const qsizetype inChunk = pendingByKey.value(p.key, -1);
-        if (!isStored && inChunk < 0) {
-          pendingByKey.insert(p.key, pending.size());
-          pending << p.values;
-          continue;
-        }
-        if (!o_.overwrite) {
-          ++duplicates;
-          continue;
-        }
-        if (inChunk >= 0) {
-          // A record of this chunk not yet stored takes the later row's texts, as the update would;
-          // its number, further ISBNs and group stay.
-          QVariantList& q = pending[inChunk];
-          for (int c : {cTitle, cItitle, cAuthor, cPublisher, cPubyear, cRegdate, cMarcfile}) q[c] = p.values[c];
-        }
-        if (isStored) UpdateStored(db_, p);
-        ++updated;
-      }
-      if (!pending.isEmpty()) ins.insertRows(pending);
-      inserted = static_cast<int>(pending.size());
-    }
-    tx.commit();
-  }
-
-  void storeAlone(const Prepared& p) {
-    try {
-      TransactionGuard tx(db_);
-      bool wasUpdate = false, wasDuplicate = false;
-      {
-        KeyedInserter ins(db_, kTable, kKey, InsertColumns());
-        if (StoredKeys(db_, {p.values[cIsbn].toString()}).isEmpty()) {
-          ins.insert(p.values);
-        } else if (o_.overwrite) {
-          UpdateStored(db_, p);
-          wasUpdate = true;
-        } else {
-          wasDuplicate = true;
-        }
-      }
-      tx.commit();
-      ++(wasDuplicate ? r_.duplicates : wasUpdate ? r_.updated : r_.inserted);
-    } catch (const SqlError& e) {
-      if (e.connectionLost()) throw;
-      fail(p.bno, e.message());
-    }
-  }
-
- public:
   void fail(const QString& bno, const QString& reason) {
     r_.failures.push_back({bno, reason});
     if (hooks_.failed) hooks_.failed(r_.failures.back());
   }
 
  private:
+  struct Counts {
+    int inserted = 0, updated = 0, duplicates = 0;
+  };
+
+  void storeRows(const std::vector<Prepared>& chunk, int from, int to, Counts& counts) {
+    KeyedInserter ins(db_, kTable, kKey, InsertColumns());
+    QStringList isbns;
+    for (int i = from; i < to; ++i) isbns << chunk[static_cast<size_t>(i)].values[cIsbn].toString();
+    const QSet<QString> stored = StoredKeys(db_, isbns);
+    QList<QVariantList> pending;
+    QHash<QString, qsizetype> pendingByKey;
+    for (int i = from; i < to; ++i) {
+      const Prepared& p = chunk[static_cast<size_t>(i)];
+      const bool isStored = stored.contains(p.key);
+      const qsizetype inChunk = pendingByKey.value(p.key, -1);
+      if (!isStored && inChunk < 0) {
+        pendingByKey.insert(p.key, pending.size());
+        pending << p.values;
+        continue;
+      }
+      if (!o_.overwrite) {
+        ++counts.duplicates;
+        continue;
+      }
+      if (inChunk >= 0) {
+        // A record of this chunk not yet stored takes the later row's texts, as the update would;
+        // its number, further ISBNs and group stay.
+        QVariantList& q = pending[inChunk];
+        for (int c : {cTitle, cItitle, cAuthor, cPublisher, cPubyear, cRegdate, cMarcfile}) q[c] = p.values[c];
+      }
+      if (isStored) UpdateStored(db_, p);
+      ++counts.updated;
+    }
+    if (!pending.isEmpty()) ins.insertRows(pending);
+    counts.inserted = static_cast<int>(pending.size());
+  }
+
   SqlConnection& db_;
   const Options& o_;
   const Hooks& hooks_;

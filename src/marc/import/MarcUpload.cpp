@@ -17,8 +17,10 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include "app/ChunkedStore.h"
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
@@ -52,20 +54,25 @@ void ShowFailure(const std::exception_ptr& failure) {
   } catch (const std::exception& e) {
     ShowUnhandledError(e);
   } catch (...) {
+    ShowUnknownFailure({});
   }
 }
 
-
-// A failed upload's box: the error's own box, with where the upload stopped and the error's text.
-void ShowUploadFailure(const UploadResult& result) {
+// A failed upload's box: the error's own box, with where the upload stopped, what went in and the
+// error's text.
+void ShowUploadFailure(const UploadResult& result, const QString& said) {
+  if (!result.failure) {
+    ShowUnknownFailure(said);
+    return;
+  }
   try {
     std::rethrow_exception(result.failure);
   } catch (const std::exception& e) {
     const ErrorBox box = MapError(e);
     QApplication::beep();
-    Dialogs::error(box.text == ExceptionMessage(e) ? result.error : box.text + QStringLiteral("\r\n\r\n") + result.error,
-                   box.title);
+    Dialogs::error(box.text == ExceptionMessage(e) ? said : box.text + QStringLiteral("\r\n\r\n") + said, box.title);
   } catch (...) {
+    ShowUnknownFailure(said);
   }
 }
 
@@ -100,6 +107,7 @@ TfrmMarcUpload::TfrmMarcUpload(QWidget* parent) : WorkWindow(parent) {
   buildOptions();
   buildButtons();
   buildGrid();
+  stored_ = std::make_unique<StoredRows>(AdvStringGrid1);
   buildLayout();
   wire();
   FormCreate();
@@ -366,13 +374,20 @@ void TfrmMarcUpload::FormCreate() {
 }
 
 bool TfrmMarcUpload::FormClose() {
-  if (busy()) {
-    // The running work stops at its next step and the window closes then.
-    cancel_ = true;
-    closeWhenDone_ = true;
-    return false;
+  if (!busy()) return true;
+  if (closeWhenDone_ || askingClose_) return false;
+  // Rows being stored: the user is asked first, and told afterwards which rows went in.
+  if (uploading_ || batchRunning_) {
+    askingClose_ = true;
+    const bool stop = Dialogs::questionDefaultNo(
+        QStringLiteral("마크를 저장하는 중입니다. 창을 닫으면 지금 저장 중인 묶음까지 저장하고 멈춥니다.\r\n창을 닫으시겠습니까?"));
+    askingClose_ = false;
+    if (!stop) return false;
   }
-  return true;
+  // The running work stops at its next step and the window closes then.
+  cancel_ = true;
+  closeWhenDone_ = true;
+  return false;
 }
 
 // ---- small helpers ----
@@ -581,8 +596,10 @@ void TfrmMarcUpload::AdvAutoMARCUpdateClick() {
   batchTotals_ = UploadResult();
   Label2->setText(QStringLiteral("시작시간 : ") + Now(QStringLiteral("yyyy-mm-dd hh:nn")));
   int k = 1;
+  QStringList notStarted = files;
   for (const QString& name : files) {
     if (cancel_) break;
+    notStarted.removeFirst();
     Label10->setText(QString::number(k) + QStringLiteral(" / ") + QString::number(n));
     Memo2->clear();
     Label1->clear();
@@ -598,62 +615,117 @@ void TfrmMarcUpload::AdvAutoMARCUpdateClick() {
     if (empty) continue;
     // A file that cannot be read ends the run, as it ends a single load.
     if (!loadFile(path) || cancel_) break;
-    Adv_marcUpdateClick();
+    const bool goOn = uploadTicked();
     AdvTableClearClick();
     ++k;
+    if (!goOn) break;
   }
   batchRunning_ = false;
   Panel1->hide();
   QString done = QString::number(n) + QStringLiteral(" 파일 업로드 완료");
   done += QStringLiteral("\r\n") + CountsText(batchTotals_);
   if (!batchFailures_.isEmpty()) done += QStringLiteral("\r\n\r\n업로드 오류:\r\n") + batchFailures_.join(QStringLiteral("\r\n"));
+  if (!notStarted.isEmpty())
+    done += QStringLiteral("\r\n\r\n올리지 않은 파일: ") + notStarted.join(QStringLiteral(", "));
   Dialogs::message(done);
 }
 
 // ---- upload ----
 
 void TfrmMarcUpload::Adv_marcUpdateClick() {
-  if (busy() && !batchRunning_) return;
-  int x = AdvStringGrid1->checkedCount();
-  if (x == 0) {
+  // A press while work runs (the second click of a double click among them) does nothing.
+  if (busy()) return;
+  uploadTicked();
+}
+
+bool TfrmMarcUpload::uploadTicked() {
+  const QList<int> ticked = AdvStringGrid1->checkedRows();
+  if (ticked.isEmpty()) {
     Dialogs::message(QStringLiteral("업로드 할 마크를 선택하지 않았습니다."));
-    return;
+    return true;
   }
-  if (!recordsReadable()) return;
-  const UploadResult result = MarcUpdating(x);
-  const QString rows = QString::number(AdvStringGrid1->rowCount());
+  if (!recordsReadable()) return true;
+  // Held until the user has been told: a close asked for meanwhile comes after the last message.
+  Busy busy(this);
+  const QList<int> rows = stored_->choose(ticked);
+  if (rows.isEmpty() || closeWhenDone_) return true;
+  const UploadResult result = MarcUpdating(rows);
+  const QString count = QString::number(AdvStringGrid1->rowCount());
   QStringList lines{ProcessLogLine(Clock::now(),
                                    folder_ + u'/' + Edit2->text() + QStringLiteral(", ") + QStringLiteral("1") +
-                                       QStringLiteral("번째 파일, ") + rows +
+                                       QStringLiteral("번째 파일, ") + count +
                                        (result.complete() ? QStringLiteral("건 Update OK ")
                                                           : QStringLiteral("건 Update Not Complete~ "))),
                     CountsText(result)};
   if (!result.error.isEmpty()) lines << QStringLiteral("오류: ") + result.error;
   if (result.cancelled) lines << QStringLiteral("중단: 창을 닫아 업로드를 멈췄습니다.");
   actReported([&] { appendLog(lines); });
-  if (!result.error.isEmpty()) {
-    if (batchRunning_)
-      batchFailures_ << Edit2->text() + QStringLiteral(": ") + result.error;
-    else
-      ShowUploadFailure(result);
+  if (result.complete()) return true;
+  const QString said = uploadEndText(rows, result);
+  if (batchRunning_) {
+    batchFailures_ << Edit2->text() + QStringLiteral(": ") + said;
+  } else if (!result.error.isEmpty()) {
+    ShowUploadFailure(result, said);
+  } else {
+    Dialogs::message(said);
   }
+  // A lost connection ends a batch run: the files after it would fail the same way, or go in while
+  // this one is left half stored.
+  bool lost = false;
+  if (result.failure) {
+    try {
+      std::rethrow_exception(result.failure);
+    } catch (const std::exception& e) {
+      lost = !ChunkedStore::MaySendAgain(e);
+    } catch (...) {
+    }
+  }
+  return !result.cancelled && !lost;
 }
 
-UploadResult TfrmMarcUpload::MarcUpdating(int& x) {
-  if (x == 0) {
+QString TfrmMarcUpload::uploadEndText(const QList<int>& rows, const UploadResult& result) const {
+  const auto gridRows = [&rows](const std::vector<int>& at) {
+    QList<int> out;
+    for (int i : at) out << rows[i];
+    return out;
+  };
+  const QList<int> unknown = gridRows(result.unknownRows());
+  QList<int> notStored;
+  const int from = std::max(result.done, result.unknownTo);
+  for (qsizetype i = std::max(from, 0); i < rows.size(); ++i) notStored << rows[i];
+  QStringList parts;
+  if (result.cancelled) parts << QStringLiteral("창을 닫아 업로드를 멈췄습니다.");
+  if (!result.error.isEmpty()) parts << result.error;
+  if (!result.failures.empty()) {
+    QString failed = CountsText(result);
+    constexpr size_t kNamed = 20;
+    for (size_t i = 0; i < result.failures.size() && i < kNamed; ++i)
+      failed += QStringLiteral("\r\n%1번째 행: %2").arg(rows[result.failures[i].row] + 1).arg(result.failures[i].reason);
+    if (result.failures.size() > kNamed) failed += QStringLiteral("\r\n... 외 %1건").arg(result.failures.size() - kNamed);
+    parts << failed;
+  }
+  if (!result.cancelled && result.error.isEmpty()) return parts.join(QStringLiteral("\r\n\r\n"));
+  // Stopped: which rows went in, and where storing again goes on (not when the window is closing).
+  parts << StoredRows::StopText(gridRows(result.storedRows()), unknown, notStored, !closeWhenDone_ && !batchRunning_);
+  return parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+UploadResult TfrmMarcUpload::MarcUpdating(const QList<int>& rows) {
+  if (rows.isEmpty()) {
     Dialogs::message(QStringLiteral("업데이트할 마크를 선택하세요!"));
     return {};
   }
   Busy busy(this);
-  setGauge(x);
+  uploading_ = true;
+  const auto uploaded = qScopeGuard([this] { uploading_ = false; });
+  setGauge(static_cast<int>(rows.size()));
   Panel1->show();
   // "Upload OK" tells of this upload only.
   if (Label8->text() == u"Upload OK") Label8->clear();
-  const QList<int> checked = AdvStringGrid1->checkedRows();
-  const auto rowAt = [&](int i) { return UploadRowOf(*AdvStringGrid1, checked[i]); };
+  const auto rowAt = [&](int i) { return UploadRowOf(*AdvStringGrid1, rows[i]); };
   UploadResult result;
   try {
-    result = UploadRecords(Db(), LoginContext, static_cast<int>(checked.size()), rowAt, cb_Overwrite->isChecked(),
+    result = UploadRecords(Db(), LoginContext, static_cast<int>(rows.size()), rowAt, cb_Overwrite->isChecked(),
                            Clock::now().date(), [this](int done) {
       Panel1->setText(QString::number(done) + QStringLiteral("건 업데이트 ing..."));
       showProgress(done);
@@ -664,9 +736,12 @@ UploadResult TfrmMarcUpload::MarcUpdating(int& x) {
     result.error = ExceptionMessage(e);
     result.failure = std::current_exception();
   }
+  // What went in, or may have, is asked about before it is stored again from this grid.
+  for (int i : result.storedRows()) stored_->add(rows[i]);
+  for (int i : result.unknownRows()) stored_->add(rows[i]);
   // Where it stopped, as the grid numbers its rows, and what was kept.
-  if (!result.error.isEmpty() && result.failedAt >= 0 && result.failedAt < checked.size())
-    result.error = FailureDetail(result, checked[result.failedAt] + 1) + QStringLiteral(": ") + result.error;
+  if (!result.error.isEmpty() && result.failedAt >= 0 && result.failedAt < rows.size())
+    result.error = FailureDetail(result, rows[result.failedAt] + 1) + QStringLiteral(": ") + result.error;
   Panel1->hide();
   if (result.complete()) Label8->setText(QStringLiteral("Upload OK"));
   LabelCounts->setText(CountsText(result));

@@ -9,6 +9,7 @@
 
 #include "app/CommandSwitch.h"
 #include "app/ProgressPacer.h"
+#include "app/StoredRows.h"
 #include "app/WorkWindow.h"
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
@@ -98,7 +99,8 @@ class TfrmMarcUpload : public WorkWindow {
   void MarcParcing();
 
   void Adv_marcUpdateClick();
-  MarcUpload::UploadResult MarcUpdating(int& x);
+  // Uploads these grid rows, in this order.
+  MarcUpload::UploadResult MarcUpdating(const QList<int>& rows);
   void AdvDupCheckClick();
 
   void AdvTmpsaveClick();
@@ -120,6 +122,8 @@ class TfrmMarcUpload : public WorkWindow {
 
   // An upload, load or check is running (the window yields to the event loop meanwhile).
   bool busy() const { return busy_ > 0; }
+  // The grid rows stored by the uploads since the grid was filled.
+  const StoredRows& storedRows() const { return *stored_; }
 
  protected:
   bool FormClose() override;
@@ -136,6 +140,12 @@ class TfrmMarcUpload : public WorkWindow {
   // The load of one file (its steps after the confirmation); false when it failed (the failure shown).
   bool loadFile(const QString& path);
   QString selectedPath() const;
+  // The upload of the ticked rows (asking first where some were stored from this grid before), its log
+  // lines, and what the user is told; false when an upload of a batch run may not go on with the next
+  // file (the window is closing, or the connection was lost).
+  bool uploadTicked();
+  // What the user is told of an upload of these grid rows that stopped or left rows out.
+  QString uploadEndText(const QList<int>& rows, const MarcUpload::UploadResult& result) const;
   QStringList selectedFiles() const;
   void resetGrid();
   void appendLog(const QStringList& lines);
@@ -164,6 +174,9 @@ class TfrmMarcUpload : public WorkWindow {
   int busy_ = 0;
   bool cancel_ = false;
   bool closeWhenDone_ = false;
+  bool uploading_ = false;
+  bool askingClose_ = false;
+  std::unique_ptr<StoredRows> stored_;
   ProgressPacer pacer_{50};
 
   QString folder_;

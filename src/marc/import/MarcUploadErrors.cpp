@@ -10,6 +10,10 @@
 
 namespace MarcUpload {
 
+namespace {
+QString UnexpectedTitle() { return QStringLiteral("예기치 않은 에러"); }
+}  // namespace
+
 ErrorBox MapError(const std::exception& e) {
   if (dynamic_cast<const SqlError*>(&e))
     return {QStringLiteral("데이터베이스에서 에러 발생."), QStringLiteral("DB 에러")};
@@ -19,13 +23,23 @@ ErrorBox MapError(const std::exception& e) {
     return {QStringLiteral("오브플로우가 발생했습니다."), QStringLiteral("계산 에러")};
   if (dynamic_cast<const std::bad_alloc*>(&e)) return {QStringLiteral("메모리가 부족합니다."), QStringLiteral("히프 에러")};
   if (dynamic_cast<const std::domain_error*>(&e)) return {QStringLiteral("부동소숫점 에러."), QStringLiteral("수학 에러")};
-  return {ExceptionMessage(e), QStringLiteral("예기치 않은 에러")};
+  return {ExceptionMessage(e), UnexpectedTitle()};
 }
 
 void MyException(const std::exception& e) {
   const ErrorBox box = MapError(e);
   QApplication::beep();
   Dialogs::error(box.text, box.title);
+}
+
+}  // namespace MarcUpload
+
+namespace MarcUpload {
+
+void ShowUnknownFailure(const QString& detail) {
+  QApplication::beep();
+  Dialogs::error(UnknownErrorText() + (detail.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + detail),
+                 UnexpectedTitle());
 }
 
 }  // namespace MarcUpload

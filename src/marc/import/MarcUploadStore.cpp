@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "app/ChunkedStore.h"
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
 #include "marc/import/MarcUploadGrid.h"
@@ -117,27 +118,6 @@ class ReuseLargeBlocks {
   ReuseLargeBlocks& operator=(const ReuseLargeBlocks&) = delete;
 };
 
-// The row of a failed multi-row insert: the batch's new rows are sent again one by one in a
-// transaction that is always rolled back. False when none fails now (or the connection is gone).
-bool FindFailingRow(SqlConnection& db, const QList<QVariantList>& pending, const std::vector<int>& pendingRow,
-                    int& failedAt) {
-  try {
-    TransactionGuard tx(db);
-    KeyedInserter keys(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns());
-    for (qsizetype i = 0; i < pending.size(); ++i) {
-      try {
-        keys.insert(pending[i]);
-      } catch (const SqlError& e) {
-        if (e.connectionLost()) return false;
-        failedAt = pendingRow[static_cast<size_t>(i)];
-        return true;
-      }
-    }
-  } catch (const std::exception&) {
-  }
-  return false;
-}
-
 }  // namespace
 
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
@@ -156,9 +136,19 @@ struct ReadyRow {
   MarcText::Columns cols;
   QByteArray marc;
   QVariantList values;  // the insert's values
+  bool unreadable = false;  // no record to store: the file's record could not be read
+};
+
+// What the transaction being stored did; taken into the result once it is committed.
+struct Pending {
+  int inserted = 0, updated = 0;
+  std::vector<int> skipped;
+  std::vector<RowFailure> failed;
 };
 
 }  // namespace
+
+QString UnreadableText() { return QStringLiteral("마크를 읽을 수 없어 저장하지 않았습니다."); }
 
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int total,
                            const std::function<UploadRow(int)>& rowAt, bool overwrite, const QDate& today,
@@ -178,6 +168,10 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
   MadeAhead<ReadyRow> ready(total, batchSize, [&](int r) {
     ReadyRow x;
     const UploadRow row = rowAt(r);
+    if (Trim(row.marc).isEmpty()) {
+      x.unreadable = true;
+      return x;
+    }
     x.forms = FormsOf(row.isbn);
     if (overwrite) x.lookup = x.forms.lookup();
     x.cols = MarcText::ColumnsOf(row.title, row.author, row.publisher, row.pubyear);
@@ -192,105 +186,106 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
     return x;
   });
 
-  for (int from = 0; from < total; from += batchSize) {
-    const int to = std::min(total, from + batchSize);
-    int inserted = 0, updated = 0, skipped = 0;
-    // The row whose statement failed (the batch's first while none is known), and for the batch's
-    // insert, the upload row of each pending row.
-    int failedAt = from;
-    bool rowKnown = false;
-    QList<QVariantList> pending;
-    std::vector<int> pendingRow;
-    bool inserting = false;
-    try {
-      // The records are read before the batch takes the lock, so the lock is held only for the database.
-      ready.upTo(to);
-      QStringList lookups;
-      for (int r = from; r < to; ++r) {
-        const auto& x = ready.at(r);
-        if (x.error) std::rethrow_exception(x.error);
-        lookups << x.value.lookup;
-      }
-      // While the server works for this batch, the next one is made ready.
-      const SqlConnection::Overlap overlap(db, [&] { return ready.next(to + batchSize); });
-      TransactionGuard tx(db);
-      // The key lock is taken before the stored ISBNs are looked up: a second station uploading the same
-      // records looks them up only once this batch is committed, and overwrites instead of doubling them.
-      KeyedInserter keys(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns());
-      QSet<QString> any, own;
-      if (overwrite && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
+  Pending pending;
+  ChunkedStore::Steps steps;
+  // The records are read before the batch takes the lock, so the lock is held only for the database.
+  steps.prepare = [&](int, int to) { ready.upTo(to); };
+  // While the server works for this batch, the next one is made ready.
+  steps.meanwhile = [&](int to) { return ready.next(to + batchSize); };
+  steps.store = [&](int from, int to) {
+    pending = Pending();
+    QStringList lookups;
+    for (int r = from; r < to; ++r) {
+      const auto& x = ready.at(r);
+      if (x.error) std::rethrow_exception(x.error);
+      lookups << x.value.lookup;
+    }
+    // The key lock is taken before the stored ISBNs are looked up: a second station uploading the same
+    // records looks them up only once this batch is committed, and overwrites instead of doubling them.
+    KeyedInserter keys(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns());
+    QSet<QString> any, own;
+    if (overwrite && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
 
-      // The batch's new rows go in with one statement at its end. A later row of the batch with the
-      // same ISBN overwrites the pending row as its update would have overwritten the stored one.
-      QHash<QString, qsizetype> pendingByIsbn;
-      for (int r = from; r < to; ++r) {
-        ReadyRow& x = ready.at(r).value;
-        const IsbnForms& f = x.forms;
-        const MarcText::Columns& cols = x.cols;
-        const QStringList& lookup = x.lookup;
-        const bool stored = overwrite && AnyIn(lookup, any);
-        qsizetype inBatch = -1;
-        if (overwrite)
-          for (const QString& form : lookup)
-            if (inBatch < 0) inBatch = pendingByIsbn.value(IsbnKey(form), -1);
-        if (!stored && inBatch < 0) {
-          const QString isbn = x.values[0].toString();
-          if (overwrite && !isbn.isEmpty()) pendingByIsbn.insert(IsbnKey(isbn), pending.size());
-          pending << std::move(x.values);
-          pendingRow.push_back(r);
-          continue;
-        }
-        bool touched = false;
-        if (inBatch >= 0) {
-          // ISBN, GUBUN and COMPANY stay, as the update leaves them.
-          QVariantList& p = pending[inBatch];
-          p[1] = BindText(cols.title);
-          p[2] = BindText(cols.titleKey);
-          p[3] = BindText(cols.author);
-          p[4] = BindText(cols.publisher);
-          p[5] = BindText(cols.pubyear);
-          p[8] = QVariant(x.marc);
-          touched = true;
-        }
-        if (stored && AnyIn(lookup, own)) {
-          Binds b{{QStringLiteral(":TITLE"), BindText(cols.title)},     {QStringLiteral(":ITITLE"), BindText(cols.titleKey)},
-                  {QStringLiteral(":AUTHOR"), BindText(cols.author)},   {QStringLiteral(":PUBLISHER"), BindText(cols.publisher)},
-                  {QStringLiteral(":PUBYEAR"), BindText(cols.pubyear)}, {QStringLiteral(":REGDATE"), regdate},
-                  {QStringLiteral(":MARCFILE"), QVariant(x.marc)},   {QStringLiteral(":ISBN"), f.ten},
-                  {QStringLiteral(":chISBN"), f.thirteen}};
-          if (!everyOffice) b.emplace_back(QStringLiteral(":COMPANY"), BindText(office));
-          failedAt = r;
-          rowKnown = true;
-          if (db.exec(update, b) > 0) touched = true;
-          failedAt = from;
-          rowKnown = false;
-        }
-        // Stored by other offices only: skipped.
-        ++(touched ? updated : skipped);
+    // The batch's new rows go in with one statement at its end. A later row of the batch with the
+    // same ISBN overwrites the pending row as its update would have overwritten the stored one.
+    QList<QVariantList> inserts;
+    QHash<QString, qsizetype> pendingByIsbn;
+    for (int r = from; r < to; ++r) {
+      const ReadyRow& x = ready.at(r).value;
+      if (x.unreadable) {
+        pending.failed.push_back({r, UnreadableText()});
+        continue;
       }
-      if (!pending.isEmpty()) {
-        inserting = true;
-        keys.insertRows(pending);
-        inserting = false;
+      const IsbnForms& f = x.forms;
+      const MarcText::Columns& cols = x.cols;
+      const QStringList& lookup = x.lookup;
+      const bool stored = overwrite && AnyIn(lookup, any);
+      qsizetype inBatch = -1;
+      if (overwrite)
+        for (const QString& form : lookup)
+          if (inBatch < 0) inBatch = pendingByIsbn.value(IsbnKey(form), -1);
+      if (!stored && inBatch < 0) {
+        const QString isbn = x.values[0].toString();
+        if (overwrite && !isbn.isEmpty()) pendingByIsbn.insert(IsbnKey(isbn), inserts.size());
+        // Copied: a batch sent again row by row needs its values once more.
+        inserts << x.values;
+        continue;
       }
-      inserted = static_cast<int>(pending.size());
-      tx.commit();
-    } catch (const std::exception& e) {
-      result.error = ExceptionMessage(e);
-      result.failure = std::current_exception();
-      if (inserting) rowKnown = FindFailingRow(db, pending, pendingRow, failedAt);
-      result.failedAt = failedAt;
-      result.failedRowKnown = rowKnown;
-      return result;
+      bool touched = false;
+      if (inBatch >= 0) {
+        // ISBN, GUBUN and COMPANY stay, as the update leaves them.
+        QVariantList& p = inserts[inBatch];
+        p[1] = BindText(cols.title);
+        p[2] = BindText(cols.titleKey);
+        p[3] = BindText(cols.author);
+        p[4] = BindText(cols.publisher);
+        p[5] = BindText(cols.pubyear);
+        p[8] = QVariant(x.marc);
+        touched = true;
+      }
+      if (stored && AnyIn(lookup, own)) {
+        Binds b{{QStringLiteral(":TITLE"), BindText(cols.title)},     {QStringLiteral(":ITITLE"), BindText(cols.titleKey)},
+                {QStringLiteral(":AUTHOR"), BindText(cols.author)},   {QStringLiteral(":PUBLISHER"), BindText(cols.publisher)},
+                {QStringLiteral(":PUBYEAR"), BindText(cols.pubyear)}, {QStringLiteral(":REGDATE"), regdate},
+                {QStringLiteral(":MARCFILE"), QVariant(x.marc)},   {QStringLiteral(":ISBN"), f.ten},
+                {QStringLiteral(":chISBN"), f.thirteen}};
+        if (!everyOffice) b.emplace_back(QStringLiteral(":COMPANY"), BindText(office));
+        if (db.exec(update, b) > 0) touched = true;
+      }
+      // Stored by other offices only: skipped.
+      if (touched)
+        ++pending.updated;
+      else
+        pending.skipped.push_back(r);
     }
-    result.inserted += inserted;
-    result.updated += updated;
-    result.skipped += skipped;
-    result.done = to;
-    if (progress && !progress(result.done) && to < total) {
-      result.cancelled = true;
-      return result;
-    }
+    if (!inserts.isEmpty()) keys.insertRows(inserts);
+    pending.inserted = static_cast<int>(inserts.size());
+  };
+  steps.committed = [&](int done) {
+    result.inserted += pending.inserted;
+    result.updated += pending.updated;
+    result.skippedRows.insert(result.skippedRows.end(), pending.skipped.begin(), pending.skipped.end());
+    result.skipped = static_cast<int>(result.skippedRows.size());
+    result.failures.insert(result.failures.end(), pending.failed.begin(), pending.failed.end());
+    pending = Pending();
+    result.done = done;
+    return !progress || progress(done);
+  };
+
+  const ChunkedStore::Outcome o = ChunkedStore::Store(db, total, batchSize, steps);
+  result.done = o.done;
+  switch (o.end) {
+    case ChunkedStore::Outcome::Complete: break;
+    case ChunkedStore::Outcome::Stopped: result.cancelled = true; break;
+    case ChunkedStore::Outcome::Refused:
+    case ChunkedStore::Outcome::Lost:
+      result.error = o.message;
+      result.failure = o.error;
+      result.failedAt = o.at;
+      // A row sent alone, or a batch that was lost as a whole.
+      result.failedRowKnown = o.end == ChunkedStore::Outcome::Refused;
+      if (o.unknown()) result.unknownTo = o.unknownTo;
+      break;
   }
   return result;
 }
@@ -402,7 +397,27 @@ QString FailureDetail(const UploadResult& r, int gridRow) {
 }
 
 QString CountsText(const UploadResult& r) {
-  return QStringLiteral("입력 %1건, 수정 %2건, 건너뜀 %3건").arg(r.inserted).arg(r.updated).arg(r.skipped);
+  QString text = QStringLiteral("입력 %1건, 수정 %2건, 건너뜀 %3건").arg(r.inserted).arg(r.updated).arg(r.skipped);
+  if (!r.failures.empty()) text += QStringLiteral(", 실패 %1건").arg(r.failures.size());
+  return text;
+}
+
+std::vector<int> UploadResult::storedRows() const {
+  std::vector<char> left(static_cast<size_t>(std::max(done, 0)), 0);
+  for (int r : skippedRows)
+    if (r >= 0 && r < done) left[static_cast<size_t>(r)] = 1;
+  for (const RowFailure& f : failures)
+    if (f.row >= 0 && f.row < done) left[static_cast<size_t>(f.row)] = 1;
+  std::vector<int> out;
+  for (int r = 0; r < done; ++r)
+    if (!left[static_cast<size_t>(r)]) out.push_back(r);
+  return out;
+}
+
+std::vector<int> UploadResult::unknownRows() const {
+  std::vector<int> out;
+  for (int r = failedAt; r >= 0 && r < unknownTo; ++r) out.push_back(r);
+  return out;
 }
 
 }  // namespace MarcUpload

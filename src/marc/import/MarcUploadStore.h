@@ -37,19 +37,35 @@ UploadRow UploadRowOf(const QStringList& gridRow);
 // The same read from the grid cell by cell: the row's other cells are never made.
 UploadRow UploadRowOf(const Grid& grid, int row);
 
+// A row of the upload that was not stored, and why.
+struct RowFailure {
+  int row;  // index among the uploaded rows
+  QString reason;
+};
+// "마크를 읽을 수 없어 저장하지 않았습니다.": a row without a record (the file's record could not be read).
+QString UnreadableText();
+
 struct UploadResult {
   int inserted = 0;
   int updated = 0;  // grid rows whose stored rows were overwritten
   int skipped = 0;  // overwrite on: duplicates of other offices only
-  int done = 0;     // grid rows stored or skipped, committed
+  int done = 0;     // rows from the first that are stored, skipped or failed, committed
+  std::vector<int> skippedRows;       // the skipped rows (indexes among the uploaded rows)
+  std::vector<RowFailure> failures;   // rows not stored whose record could not be read
   bool cancelled = false;
   QString error;                // the failure that ended the upload; empty when none
   std::exception_ptr failure;  // the same, to show as it is
   int failedAt = -1;             // the row (index among the uploaded rows) whose statement failed,
   bool failedRowKnown = false;   // or, when not known, the first row of the failing batch
-  bool complete() const { return error.isEmpty() && !cancelled; }
+  int unknownTo = -1;  // rows failedAt..unknownTo-1 may be stored: the reply to their commit was lost
+  // Every row stored or skipped: none failed, and the upload ran to its end.
+  bool complete() const { return error.isEmpty() && !cancelled && failures.empty(); }
+  // The rows (indexes among the uploaded rows) stored by this upload, or that may be.
+  std::vector<int> storedRows() const;
+  std::vector<int> unknownRows() const;
 };
-// "입력 n건, 수정 n건, 건너뜀 n건": the counts as the label, the process log and the batch summary show them.
+// "입력 n건, 수정 n건, 건너뜀 n건" (and ", 실패 n건" when rows failed): the counts as the label, the process
+// log and the batch summary show them.
 QString CountsText(const UploadResult& r);
 // Where a failed upload stopped and what it kept: the grid row (numbered as the user counts them) of
 // failedAt, and the rows committed before the failing batch.
@@ -58,8 +74,10 @@ QString FailureDetail(const UploadResult& r, int gridRow);
 // Told the number of grid rows done after each committed batch; false stops after that batch.
 using Progress = std::function<bool(int done)>;
 
-// Uploads the rows in order. Each batch of rows is one transaction: a failure rolls back its batch and
-// ends the upload, the batches before it stay. A batch holds the key lock from before its look-up of
+// Uploads the rows in order, a batch at a time, each batch in one transaction (see ChunkedStore): a batch
+// the server refuses is stored again row by row, and the row at fault ends the upload with the rows
+// before it stored; a batch whose connection was lost ends it with the batches before it stored. A row
+// without a record is not stored and counted as failed. A batch holds the key lock from before its look-up of
 // stored ISBNs until its commit, so two stations never both insert one record. New rows take consecutive NO from the key allocator.
 // Without overwrite every row is inserted. With it, a row whose ISBN (or twin) is stored updates the
 // stored rows of the login office (of every office for the maker's office); a row stored only by other

@@ -26,6 +26,7 @@
 #include "platform/TextUtil.h"
 #include "platform/TransactionGate.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TcpProxy.h"
 #include "support/TestDb.h"
 #include "support/TestKit.h"
 
@@ -218,6 +219,46 @@ TEST_F(ConversionTest, ARowTheServerRefusesIsLoggedAndTheChunkGoesInRowByRow) {
   EXPECT_EQ(logged[0].bno, "2");
   EXPECT_EQ(r.inserted, 2);
   EXPECT_EQ(r.failures.size(), 1u);
+}
+
+// A chunk whose connection breaks (rolled back by the server) or whose commit got no reply (stored by
+// it) ends the run and is never sent again, together or row by row.
+TEST_F(ConversionTest, AChunkThatMayNotBeSentAgainEndsTheRun) {
+  for (bool commitReplyLost : {false, true}) {
+    SCOPED_TRACE(commitReplyLost ? "reply to COMMIT lost" : "connection cut");
+    TestDb::truncate({"BOOKDATA", "MARCTEXT"});
+    for (int i = 1; i <= 6; ++i) add({i, QStringLiteral("97889000000%1").arg(i * 11), QStringLiteral("책 %1").arg(i)});
+    TcpProxy proxy(TestDb::tcpParams().port);
+    DbParams p = TestDb::tcpParams();
+    p.port = proxy.port();
+    SqlConnection c(QStringLiteral("via-proxy"), p);
+    Hooks hooks;
+    hooks.begin = [&](int seen, const QString&) {
+      // The second chunk's rows begin: the first chunk is stored.
+      if (seen != 4) return;
+      if (commitReplyLost)
+        proxy.swallowReplyTo("COMMIT");
+      else
+        proxy.cutBefore("get_lock");
+    };
+    Options o;
+    o.chunk = 3;
+    Result r;
+    try {
+      ConvMarc::Run(c, Select(Mode::All, kEveryGroup), o, GenTest::Now(), hooks, r);
+      ADD_FAILURE() << "ran to its end";
+    } catch (const SqlError& e) {
+      EXPECT_TRUE(e.connectionLost());
+      EXPECT_EQ(e.outcomeUnknown(), commitReplyLost);
+    }
+    EXPECT_EQ(r.inserted, 3);
+    EXPECT_TRUE(r.failures.empty());
+    EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), commitReplyLost ? 6 : 3);
+    EXPECT_EQ(db().scalar("select count(distinct ISBN) from MARCTEXT").toInt(), commitReplyLost ? 6 : 3);
+    int locks = 0;
+    for (const QByteArray& statement : proxy.statements()) locks += statement.contains("get_lock");
+    EXPECT_EQ(locks, 2);  // one for each chunk: none sent again
+  }
 }
 
 TEST_F(ConversionTest, AnotherStationStoringMeanwhileIsSeenUnderTheLock) {

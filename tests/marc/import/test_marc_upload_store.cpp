@@ -179,6 +179,7 @@ TEST_F(MarcUploadStoreTest, AFailingRowEndsTheUploadAndKeepsTheBatchesBefore) {
 
 TEST_F(MarcUploadStoreTest, TheFailingRowOfAMultiRowInsertIsNamed) {
   // Inside one batch of 300 new rows, with and without overwrite; row 201 of the batch (upload row 501).
+  // The rows of its batch before it go in one by one.
   for (bool overwrite : {false, true}) {
     TestDb::truncate({"MARCTEXT"});
     std::vector<UploadRow> rows;
@@ -187,8 +188,10 @@ TEST_F(MarcUploadStoreTest, TheFailingRowOfAMultiRowInsertIsNamed) {
     const UploadResult r = UploadRecords(db(), LoginContext, rows, overwrite, kToday, {}, 300);
     EXPECT_EQ(r.failedAt, 500) << overwrite;
     EXPECT_TRUE(r.failedRowKnown);
-    EXPECT_EQ(r.done, 300);
-    EXPECT_EQ(Count(), 300);
+    EXPECT_EQ(r.done, 500);
+    EXPECT_EQ(r.inserted, 500);
+    EXPECT_EQ(Count(), 500);
+    EXPECT_EQ(db().scalar("select count(distinct ISBN) from MARCTEXT").toInt(), 500);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <stdexcept>
 
@@ -30,6 +31,7 @@
 #include "platform/SheetReader.h"
 #include "platform/TransactionGate.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TcpProxy.h"
 #include "support/TestDb.h"
 #include "support/TestKit.h"
 
@@ -227,23 +229,28 @@ TEST_F(MarcUploadWindowTest, AFailedUploadIsShownAndLoggedAndNeverCalledOk) {
   // The same rows again, one with a kind the table cannot take.
   grid()->setCell(1, kGubun, QString(300, u'x'));
   dialogs_.clear();
+  dialogs_.answer(true);  // stored again, as the user asked
   form_->Adv_marcUpdateClick();
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_TRUE(dialogs_.shown[0].text.startsWith("데이터베이스에서 에러 발생.\r\n\r\n2번째 행에서 멈췄습니다 (그 앞의 0건은 저장됨): "
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, "이 목록에서 이미 저장한 2건을 다시 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].text.startsWith("데이터베이스에서 에러 발생.\r\n\r\n2번째 행에서 멈췄습니다 (그 앞의 1건은 저장됨): "
                                                "데이터베이스 오류 1406: \"Data too long for column 'GUBUN'"))
-      << dialogs_.shown[0].text.toStdString();
-  EXPECT_EQ(dialogs_.shown[0].caption, "DB 에러");
-  EXPECT_EQ(dialogs_.shown[0].kind, "error");
+      << dialogs_.shown[1].text.toStdString();
+  EXPECT_TRUE(dialogs_.shown[1].text.endsWith("\r\n\r\n저장된 행: 1번째 행 (1건)\r\n저장하지 않은 행: 2번째 행 (1건)\r\n"
+                                             "다시 저장하면 2번째 행부터 이어서 저장합니다."))
+      << dialogs_.shown[1].text.toStdString();
+  EXPECT_EQ(dialogs_.shown[1].caption, "DB 에러");
+  EXPECT_EQ(dialogs_.shown[1].kind, "error");
   EXPECT_EQ(form_->Label8->text(), "");
-  EXPECT_EQ(Stored(), 2);  // the failing batch stored nothing
+  EXPECT_EQ(Stored(), 3);  // the row before the failing one went in again
   const QStringList log = SplitLines(Log());
   ASSERT_EQ(log.size(), 7);
   EXPECT_TRUE(log[3].endsWith("kormarc.mrc, 1번째 파일, 2건 Update Not Complete~ ")) << log[3].toStdString();
-  EXPECT_EQ(log[4], "입력 0건, 수정 0건, 건너뜀 0건");
-  EXPECT_TRUE(log[5].startsWith("오류: 2번째 행에서 멈췄습니다 (그 앞의 0건은 저장됨): 데이터베이스 오류 1406: \"Data too long for column 'GUBUN'"))
+  EXPECT_EQ(log[4], "입력 1건, 수정 0건, 건너뜀 0건");
+  EXPECT_TRUE(log[5].startsWith("오류: 2번째 행에서 멈췄습니다 (그 앞의 1건은 저장됨): 데이터베이스 오류 1406: \"Data too long for column 'GUBUN'"))
       << log[5].toStdString();
   const QString errors = TextCodec::fromAnsi(ReadFile(ErrorLogPath(QDate(2024, 3, 5))));
-  EXPECT_TRUE(errors.startsWith("[2024:03:05:07:08][kormarc.mrc] / 데이타 저장오류 -2번째 행에서 멈췄습니다 (그 앞의 0건은 저장됨): "
+  EXPECT_TRUE(errors.startsWith("[2024:03:05:07:08][kormarc.mrc] / 데이타 저장오류 -2번째 행에서 멈췄습니다 (그 앞의 1건은 저장됨): "
                                 "데이터베이스 오류 1406: \"Data too long"))
       << errors.toStdString();
 }
@@ -433,16 +440,40 @@ TEST_F(MarcUploadWindowTest, ExportsTheTickedRows) {
   EXPECT_EQ(cut.cell(3, kFileLen + 1), grid()->cell(1, kFileLen));
 }
 
-TEST_F(MarcUploadWindowTest, ClosingDuringAnUploadStopsItAfterItsBatch) {
+TEST_F(MarcUploadWindowTest, ClosingHalfwayAsksFirstAndSaysWhichRowsWentIn) {
   QList<QStringList> records;
-  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString());
+  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
   Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  const QString asked = "마크를 저장하는 중입니다. 창을 닫으면 지금 저장 중인 묶음까지 저장하고 멈춥니다.\r\n창을 닫으시겠습니까?";
+  // Not closed: the upload goes on to its end.
   Load("many.mrc", false);
-  ASSERT_EQ(grid()->rowCount(), 1200);
   grid()->setAllChecked(true);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  QTimer::singleShot(0, form_.data(), &QWidget::close);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, asked);
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Stored(), 1200);
+  EXPECT_EQ(form_->Label8->text(), "Upload OK");
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(form_.isNull());
+
+  // Closed: the upload stops after the batch it is on, says so, and the window closes then.
+  TestDb::truncate({"MARCTEXT"});
+  QFile::remove(ProcessLogPath());
+  Load("many.mrc", false);
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  dialogs_.answer(true);
   QTimer::singleShot(0, form_.data(), &QWidget::close);
   form_->Adv_marcUpdateClick();
   EXPECT_EQ(Stored(), 500);
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, asked);
+  EXPECT_EQ(dialogs_.shown[1].text, "창을 닫아 업로드를 멈췄습니다.\r\n\r\n저장된 행: 1~500번째 행 (500건)\r\n"
+                                    "저장하지 않은 행: 501~1200번째 행 (700건)");
   EXPECT_TRUE(SplitLines(Log())[0].endsWith("1200건 Update Not Complete~ "));
   EXPECT_EQ(SplitLines(Log())[2], "중단: 창을 닫아 업로드를 멈췄습니다.");
   // The close that was asked for happens once the work has stopped.
@@ -451,6 +482,165 @@ TEST_F(MarcUploadWindowTest, ClosingDuringAnUploadStopsItAfterItsBatch) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   EXPECT_TRUE(form_.isNull());
+}
+
+// A press while the upload runs (the second click of a double click) is ignored; a press after it, on
+// rows this grid stored, asks first with 아니오 ready.
+TEST_F(MarcUploadWindowTest, APressWhileTheUploadRunsIsIgnoredAndAnotherAsksFirst) {
+  QList<QStringList> records;
+  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
+  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  Load("many.mrc", false);
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  int pressed = 0;
+  QTimer again;
+  QObject::connect(&again, &QTimer::timeout, form_.data(), [&] {
+    if (form_->busy() && pressed < 3) {
+      ++pressed;
+      form_->Adv_marcUpdateClick();
+    }
+  });
+  again.start(0);
+  form_->Adv_marcUpdateClick();
+  again.stop();
+  EXPECT_GT(pressed, 0);
+  EXPECT_EQ(Stored(), 1200);
+  EXPECT_TRUE(dialogs_.shown.empty());
+
+  dialogs_.answer(false);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "이 목록에서 이미 저장한 1200건을 다시 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Stored(), 1200);
+  // Sorted, and a new row ticked beside the stored ones: only the new one is taken, from its row on.
+  grid()->sortRows(kTitle, Qt::DescendingOrder);
+  grid()->insertRow(1);
+  grid()->setCell(1, kRawMarc, Text(Numbered(9999, "9791199999999")));
+  grid()->setCell(1, kIsbn, "9791199999999");
+  grid()->setChecked(1, true);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "1201건 중 1200건은 이 목록에서 이미 저장했습니다.\r\n나머지 1건을 2번째 행부터 이어서 "
+                                    "저장하시겠습니까?");
+  EXPECT_EQ(Stored(), 1201);
+  EXPECT_EQ(db().scalar("select count(distinct ISBN) from MARCTEXT").toInt(), 1201);
+}
+
+// In a batch run the upload button does nothing either: each file's rows go in once.
+TEST_F(MarcUploadWindowTest, APressDuringABatchRunIsIgnored) {
+  QList<QStringList> a, b;
+  for (int i = 1; i <= 700; ++i) (i <= 600 ? a : b) << Numbered(i, QString::number(9791100000000LL + i));
+  Put("a.mrc", FileBytes(a, Encoding::Ansi));
+  Put("b.mrc", FileBytes(b, Encoding::Ansi));
+  form_->CheckBox2->setChecked(true);
+  form_->CheckBox2Click();
+  Select({"a.mrc", "b.mrc"});
+  dialogs_.answer(true);
+  int pressed = 0;
+  QTimer again;
+  QObject::connect(&again, &QTimer::timeout, form_.data(), [&] {
+    if (form_->busy() && form_->AdvStringGrid1->checkedCount() > 0 && pressed < 3) {
+      ++pressed;
+      form_->Adv_marcUpdateClick();
+    }
+  });
+  again.start(0);
+  form_->AdvAutoMARCUpdateClick();
+  again.stop();
+  EXPECT_GT(pressed, 0);
+  EXPECT_EQ(dialogs_.lastMessage(), "2 파일 업로드 완료\r\n입력 700건, 수정 0건, 건너뜀 0건");
+  EXPECT_EQ(Stored(), 700);
+}
+
+// The connection breaks halfway (cut inside a batch, or the reply to a batch's commit lost): the upload
+// says which rows went in, and a new press goes on from the next row without storing any row twice.
+TEST_F(MarcUploadWindowTest, ADatabaseStopHalfwaySaysWhatWentInAndGoesOnFromTheNextRow) {
+  QList<QStringList> records;
+  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
+  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  for (bool commitReplyLost : {false, true}) {
+    SCOPED_TRACE(commitReplyLost ? "reply to COMMIT lost" : "connection cut");
+    TestDb::truncate({"MARCTEXT"});
+    TcpProxy proxy(TestDb::tcpParams().port);
+    DbParams viaProxy = TestDb::tcpParams();
+    viaProxy.port = proxy.port();
+    Db().setParams(viaProxy);
+    const auto back = qScopeGuard([] { Db().setParams(TestDb::params()); });
+    Load("many.mrc", false);
+    grid()->setAllChecked(true);
+    dialogs_.clear();
+    // Once the first batch is stored, the second one breaks.
+    bool armed = false;
+    QTimer fault;
+    QObject::connect(&fault, &QTimer::timeout, form_.data(), [&] {
+      if (armed || Stored() == 0) return;
+      armed = true;
+      if (commitReplyLost)
+        proxy.swallowReplyTo("COMMIT");
+      else
+        proxy.cutBefore("get_lock");
+    });
+    fault.start(0);
+    form_->Adv_marcUpdateClick();
+    fault.stop();
+    ASSERT_TRUE(armed);
+    const int kept = commitReplyLost ? 1000 : 500;
+    EXPECT_EQ(Stored(), kept);
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    const QString said = dialogs_.shown[0].text;
+    EXPECT_EQ(dialogs_.shown[0].caption, "DB 에러");
+    EXPECT_TRUE(said.startsWith("데이터베이스에서 에러 발생.\r\n\r\n501번째 행부터의 묶음에서 멈췄습니다 (그 앞의 500건은 저장됨): "))
+        << said.toStdString();
+    const QString rows =
+        commitReplyLost
+            ? "저장된 행: 1~500번째 행 (500건)\r\n저장되었는지 알 수 없는 행: 501~1000번째 행 (500건). 다시 저장하기 전에 "
+              "저장된 내용을 확인해 주세요.\r\n저장하지 않은 행: 1001~1200번째 행 (200건)\r\n다시 저장하면 1001번째 행부터 "
+              "이어서 저장합니다."
+            : "저장된 행: 1~500번째 행 (500건)\r\n저장하지 않은 행: 501~1200번째 행 (700건)\r\n다시 저장하면 "
+              "501번째 행부터 이어서 저장합니다.";
+    EXPECT_TRUE(said.endsWith(rows)) << said.toStdString();
+
+    // Pressed again: it goes on from the next row, and every record is stored once.
+    dialogs_.clear();
+    dialogs_.answer(true);
+    form_->Adv_marcUpdateClick();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("1200건 중 %1건은 이 목록에서 이미 저장했습니다.\r\n나머지 %2건을 %3번째 "
+                                                     "행부터 이어서 저장하시겠습니까?")
+                                          .arg(kept)
+                                          .arg(1200 - kept)
+                                          .arg(kept + 1));
+    EXPECT_EQ(Stored(), 1200);
+    EXPECT_EQ(db().scalar("select count(distinct ISBN) from MARCTEXT").toInt(), 1200);
+    EXPECT_EQ(form_->Label8->text(), "Upload OK");
+  }
+}
+
+// A record the import cannot read is not stored: it is named and counted as failed, and the others go in.
+TEST_F(MarcUploadWindowTest, AnUnreadableRecordIsNamedAndCountedAsFailed) {
+  QByteArray file = FileBytes({KoreanLines()}, Encoding::Utf8);
+  // A record whose leader gives its length but whose directory is damaged.
+  const QByteArray broken = "00040nam a2200037   4500" "245ab#d00000" "\x1e" "x" "\x1e\x1d";
+  ASSERT_EQ(broken.size(), 40);
+  file += broken + FileBytes({EnglishLines()}, Encoding::Utf8);
+  Put("broken.mrc", file);
+  Load("broken.mrc", true);
+  ASSERT_EQ(grid()->rowCount(), 3);
+  ASSERT_EQ(grid()->cell(1, kRawMarc), "");
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(Stored(), 2);
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT where MARCFILE is null or MARCFILE = ''").toInt(), 0);
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList{"입력 2건, 수정 0건, 건너뜀 0건, 실패 1건\r\n2번째 행: 마크를 읽을 수 없어 저장하지 않았습니다."});
+  EXPECT_EQ(form_->LabelCounts->text(), "입력 2건, 수정 0건, 건너뜀 0건, 실패 1건");
+  EXPECT_NE(form_->Label8->text(), "Upload OK");
+  EXPECT_TRUE(SplitLines(Log())[0].endsWith("3건 Update Not Complete~ "));
 }
 
 TEST_F(MarcUploadWindowTest, AnotherWindowActingDuringAnUploadNeverRunsInsideItsBatches) {
@@ -482,9 +672,9 @@ TEST_F(MarcUploadWindowTest, AnotherWindowActingDuringAnUploadNeverRunsInsideIts
   dialogs_.clear();
   form_->Adv_marcUpdateClick();
   clicks.stop();
-  EXPECT_EQ(Stored(), 5000);  // the batches before the failing one, which stored nothing
+  EXPECT_EQ(Stored(), 5199);  // the rows before the failing one
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_TRUE(dialogs_.shown[0].text.contains("5200번째 행에서 멈췄습니다 (그 앞의 5000건은 저장됨)"))
+  EXPECT_TRUE(dialogs_.shown[0].text.contains("5200번째 행에서 멈췄습니다 (그 앞의 5199건은 저장됨)"))
       << dialogs_.shown[0].text.toStdString();
   EXPECT_GT(saved + refused, 0);
   EXPECT_EQ(db().scalar("select count(*) from OTHER_ACTIONS").toInt(), saved);

@@ -1,0 +1,91 @@
+#include "app/StoredRows.h"
+
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+
+#include "platform/Dialogs.h"
+#include "platform/Grid.h"
+
+StoredRows::StoredRows(const Grid* grid) : grid_(grid) {}
+
+void StoredRows::add(int row) {
+  if (row < 0 || row >= grid_->rowCount()) return;
+  rows_.emplace_back(grid_->model()->index(row, 0));
+}
+
+void StoredRows::add(const QList<int>& rows) {
+  // Handles of rows gone meanwhile are dropped first.
+  std::erase_if(rows_, [](const QPersistentModelIndex& i) { return !i.isValid(); });
+  rows_.reserve(rows_.size() + static_cast<size_t>(rows.size()));
+  for (int r : rows) add(r);
+}
+
+void StoredRows::clear() { rows_.clear(); }
+
+QList<int> StoredRows::among(const QList<int>& rows) const {
+  QSet<int> stored;
+  for (const QPersistentModelIndex& i : rows_)
+    if (i.isValid() && i.model() == grid_->model()) stored.insert(i.row());
+  QList<int> out;
+  for (int r : rows)
+    if (stored.contains(r)) out << r;
+  return out;
+}
+
+QList<int> StoredRows::choose(const QList<int>& rows) const {
+  const QList<int> before = among(rows);
+  if (before.isEmpty()) return rows;
+  const QSet<int> stored(before.cbegin(), before.cend());
+  QList<int> rest;
+  for (int r : rows)
+    if (!stored.contains(r)) rest << r;
+  if (!rest.isEmpty() &&
+      Dialogs::question(QStringLiteral("%1건 중 %2건은 이 목록에서 이미 저장했습니다.\r\n나머지 %3건을 %4번째 행부터 이어서 "
+                                       "저장하시겠습니까?")
+                            .arg(rows.size())
+                            .arg(before.size())
+                            .arg(rest.size())
+                            .arg(rest.first() + 1)))
+    return rest;
+  const QString again =
+      rest.isEmpty()
+          ? QStringLiteral("이 목록에서 이미 저장한 %1건을 다시 저장하시겠습니까?").arg(before.size())
+          : QStringLiteral("이 목록에서 이미 저장한 %1건까지 %2건을 모두 저장하시겠습니까?").arg(before.size()).arg(rows.size());
+  if (Dialogs::questionDefaultNo(again)) return rows;
+  return {};
+}
+
+QString StoredRows::RangesText(QList<int> rows) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  constexpr int kRanges = 10;
+  QStringList ranges;
+  qsizetype i = 0;
+  while (i < rows.size() && ranges.size() < kRanges) {
+    qsizetype j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    ranges << (i == j ? QString::number(rows[i] + 1) : QStringLiteral("%1~%2").arg(rows[i] + 1).arg(rows[j] + 1));
+    i = j + 1;
+  }
+  QString text = ranges.join(QStringLiteral(", ")) + QStringLiteral("번째 행");
+  if (i < rows.size()) text += QStringLiteral(" 외 %1건").arg(rows.size() - i);
+  return text;
+}
+
+QString StoredRows::StopText(const QList<int>& stored, const QList<int>& unknown, const QList<int>& notStored,
+                             bool goesOn) {
+  QStringList lines;
+  lines << (stored.isEmpty() ? QStringLiteral("저장된 행: 없음")
+                             : QStringLiteral("저장된 행: %1 (%2건)").arg(RangesText(stored)).arg(stored.size()));
+  if (!unknown.isEmpty())
+    lines << QStringLiteral("저장되었는지 알 수 없는 행: %1 (%2건). 다시 저장하기 전에 저장된 내용을 확인해 주세요.")
+                 .arg(RangesText(unknown))
+                 .arg(unknown.size());
+  if (!notStored.isEmpty()) {
+    lines << QStringLiteral("저장하지 않은 행: %1 (%2건)").arg(RangesText(notStored)).arg(notStored.size());
+    if (goesOn)
+      lines << QStringLiteral("다시 저장하면 %1번째 행부터 이어서 저장합니다.").arg(*std::min_element(notStored.begin(), notStored.end()) + 1);
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
