@@ -1,6 +1,6 @@
 // The bibliographic upload and the holdings check at the sizes users bring, through the real windows
 // on a real server: a 10,000-row KORMARC sheet loaded and saved into BOOKDATA beside LOAD DATA of the
-// same rows by the command-line client, and 5,000 ISBNs checked against 200,000 INFO_BOOK rows.
+// same rows over a connection of its own, and 5,000 ISBNs checked against 200,000 INFO_BOOK rows.
 //   bookimport_bench SOCKET DATABASE WORKDIR [ROWS] [HELD_ROWS] [ISBNS]
 // bench/bookimport/run.sh starts a private server, makes the account DATABASE with the password in
 // $FOLIOARK_BENCH_DB_PASSWORD, and runs it.
@@ -105,15 +105,19 @@ int main(int argc, char** argv) {
   cols << QStringLiteral("T_245_A_ITITL") << QStringLiteral("DATE_IN");
 
   // Each contender takes turns on the emptied table (the first turn also grows the table's file, which
-  // later turns reuse), the fastest turn of each counts.
+  // later turns reuse); each turn's ratio of the two counts. LOAD DATA goes over a connection of this
+  // process, as a loading tool's would: no client program starts inside its lap.
   const int runs = std::max(1, qEnvironmentVariableIntValue("RUNS") > 0 ? qEnvironmentVariableIntValue("RUNS") : 3);
-  double saveWall = 1e9, loadWall = 1e9;
-  int stored = 0, loaded = 0;
+  QSqlDatabase load = BenchKit::LoadConnection(BenchKit::PrivateDb(socket, database), QStringLiteral("load"));
+  if (!load.isOpen()) return 1;
+  BenchKit::TurnRatios ratios;
+  int stored = 0;
+  qint64 loaded = 0;
   for (int run = 0; run < runs; ++run) {
     db.exec(QStringLiteral("delete from BOOKDATA"));
     lap.restart();
     upload->Btn_DBinsertClick();
-    saveWall = std::min(saveWall, Report(lap, "window: save the grid into BOOKDATA", rows, "row"));
+    const double saveWall = Report(lap, "window: save the grid into BOOKDATA", rows, "row");
     if (dialogs.said.value(dialogs.said.size() - 1) != QStringLiteral("end")) {
       std::fprintf(stderr, "save failed: %s\n", qPrintable(dialogs.said.join(u'\n')));
       return 1;
@@ -121,15 +125,14 @@ int main(int argc, char** argv) {
     stored = db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt();
     db.exec(QStringLiteral("delete from BOOKDATA"));
     lap.restart();
-    BenchKit::RunClient(socket, database,
-                        QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)")
-                            .arg(tsv, cols.join(u',')));
-    loadWall = std::min(loadWall, Report(lap, "mariadb client: LOAD DATA of the same rows", rows, "row"));
-    loaded = db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt();
+    loaded = BenchKit::LoadData(load, QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE BOOKDATA CHARACTER SET utf8mb4 (%2)")
+                                          .arg(tsv, cols.join(u',')));
+    const double loadWall = Report(lap, "LOAD DATA of the same rows", rows, "row");
+    if (loaded < 0) return 1;
+    ratios.add(loadWall / saveWall);
   }
-  std::printf("stored %d rows by the window, %d by LOAD DATA\n", stored, loaded);
-  std::printf("save against LOAD DATA, fastest of %d turns each: %.2f of its rate (wall %.3f s against %.3f s)\n\n", runs,
-              loadWall / saveWall, saveWall, loadWall);
+  std::printf("stored %d rows by the window, %lld by LOAD DATA\n", stored, static_cast<long long>(loaded));
+  std::printf("save's rate against LOAD DATA's in the same turn: %s\n\n", qPrintable(ratios.text()));
   delete upload;
 
   // ---- The holdings check: INFO_BOOK of held rows, a sheet of ISBNs half of them held.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 
 namespace BenchKit {
@@ -51,6 +53,29 @@ QSqlDatabase LoadConnection(const DbParams& params, const QString& name) {
   load.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + params.socket);
   if (!load.open()) std::fprintf(stderr, "%s\n", qPrintable(load.lastError().text()));
   return load;
+}
+
+qint64 LoadData(const QSqlDatabase& load, const QString& sql) {
+  QSqlQuery q(load);
+  if (!q.exec(sql)) {
+    std::fprintf(stderr, "LOAD DATA: %s\n", qPrintable(q.lastError().text()));
+    return -1;
+  }
+  return q.numRowsAffected();
+}
+
+double TurnRatios::least() const { return ratios_.empty() ? 0 : *std::min_element(ratios_.begin(), ratios_.end()); }
+
+double TurnRatios::median() const {
+  if (ratios_.empty()) return 0;
+  std::vector<double> r = ratios_;
+  std::sort(r.begin(), r.end());
+  const size_t n = r.size();
+  return n % 2 ? r[n / 2] : (r[n / 2 - 1] + r[n / 2]) / 2;
+}
+
+QString TurnRatios::text() const {
+  return QStringLiteral("least %1, median %2 of %3 turns").arg(least(), 0, 'f', 2).arg(median(), 0, 'f', 2).arg(ratios_.size());
 }
 
 Cpu SelfCpu() {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
@@ -57,6 +58,24 @@ int RunClient(const QString& socket, const QString& database, const QString& sql
 // A connection of its own (Qt's MySQL driver, by the socket) for LOAD DATA LOCAL INFILE, as a loading
 // tool makes one. When it does not open, the reason goes to standard error; check isOpen().
 QSqlDatabase LoadConnection(const DbParams& params, const QString& name);
+// Runs a LOAD DATA LOCAL INFILE statement on such a connection, in this process: no client program is
+// started, so a timed lap holds the load alone. Returns the rows it stored; -1, with the reason on
+// standard error, when it failed.
+qint64 LoadData(const QSqlDatabase& load, const QString& sql);
+
+// The ratios of two contenders that took turns, one per turn (not the fastest turn of one against the
+// fastest of the other, which may come from turns under different loads of the host).
+class TurnRatios {
+ public:
+  void add(double ratio) { ratios_.push_back(ratio); }
+  double least() const;
+  double median() const;
+  // "least 0.52, median 0.61 of 3 turns"
+  QString text() const;
+
+ private:
+  std::vector<double> ratios_;
+};
 
 // DataModule2 on the database and a login of the office as user "bench" at the top level, for as long as
 // the session lives.

@@ -1,6 +1,6 @@
 // The batch conversion at the size users bring, through the real window on a real server: 100,000
 // uploaded rows (BOOKDATA) converted into stored records (MARCTEXT) by the window's own run, beside
-// LOAD DATA of the same records by the command-line client.
+// LOAD DATA of the same records over a connection of its own.
 //   generate_bench SOCKET DATABASE WORKDIR [ROWS]
 // bench/generate/run.sh starts a private server, makes the account DATABASE with the password in
 // $FOLIOARK_BENCH_DB_PASSWORD, and runs it.
@@ -103,16 +103,21 @@ int main(int argc, char** argv) {
   std::printf("BOOKDATA: %d rows\n", db.scalar(QStringLiteral("select count(*) from BOOKDATA")).toInt());
 
   // ---- The conversion by the window (every group) and LOAD DATA of the same records take turns on the
-  // emptied table; the fastest turn of each counts. The table is emptied by truncation, so that neither
-  // contender runs beside the server's clearing away of the rows deleted before it.
+  // emptied table; each turn's ratio of the two counts. The table is emptied by truncation, so that neither
+  // contender runs beside the server's clearing away of the rows deleted before it. LOAD DATA goes over a
+  // connection of this process: no client program starts inside its lap.
   const QStringList stored = {QStringLiteral("NO"),     QStringLiteral("ISBN"),      QStringLiteral("ISBN_ETC"),
                               QStringLiteral("TITLE"),  QStringLiteral("ITITLE"),    QStringLiteral("AUTHOR"),
                               QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"), QStringLiteral("REGDATE"),
                               QStringLiteral("GUBUN"),  QStringLiteral("MARCFILE")};
   const QString marcTsv = work + QStringLiteral("/marctext.tsv");
   const int runs = std::max(1, qEnvironmentVariableIntValue("RUNS") > 0 ? qEnvironmentVariableIntValue("RUNS") : 3);
-  double windowWall = 1e9, loadWall = 1e9;
-  int made = 0, loaded = 0;
+  QSqlDatabase load = BenchKit::LoadConnection(BenchKit::PrivateDb(socket, database), QStringLiteral("load"));
+  if (!load.isOpen()) return 1;
+  BenchKit::TurnRatios ratios;
+  double windowWall = 1e9;
+  int made = 0;
+  qint64 loaded = 0;
   for (int run = 0; run < runs; ++run) {
     db.exec(QStringLiteral("truncate table MARCTEXT"));
     auto* form = new TfrmConvMarc;
@@ -121,6 +126,7 @@ int main(int argc, char** argv) {
     form->allConvClick(form->allConv);
     BenchKit::Times t = lap.take();
     BenchKit::ReportWithServer("window: BOOKDATA into MARCTEXT", t, rows, "row");
+    const double turnWall = t.wall;
     windowWall = std::min(windowWall, t.wall);
     made = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
     std::printf("%s; %d records stored\n", qPrintable(form->Edit4->text()), made);
@@ -140,17 +146,16 @@ int main(int argc, char** argv) {
     }
     db.exec(QStringLiteral("truncate table MARCTEXT"));
     lap.restart();
-    BenchKit::RunClient(socket, database,
-                        QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)")
-                            .arg(marcTsv, stored.join(u',')));
+    loaded = BenchKit::LoadData(load, QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)")
+                                          .arg(marcTsv, stored.join(u',')));
     t = lap.take();
-    BenchKit::ReportWithServer("mariadb client: LOAD DATA of the same records", t, rows, "row");
-    loadWall = std::min(loadWall, t.wall);
-    loaded = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
+    if (loaded < 0) return 1;
+    BenchKit::ReportWithServer("LOAD DATA of the same records", t, rows, "row");
+    ratios.add(t.wall / turnWall);
   }
-  std::printf("stored %d records by the window, %d by LOAD DATA\n", made, loaded);
-  std::printf("window against LOAD DATA, fastest of %d turns each: %.0f rows/s, %.2f of its rate (wall %.3f s against %.3f s; "
-              "goal: >= 10000 rows/s and >= 0.5)\n",
-              runs, rows / windowWall, loadWall / windowWall, windowWall, loadWall);
+  std::printf("stored %d records by the window, %lld by LOAD DATA\n", made, static_cast<long long>(loaded));
+  std::printf("window's rate against LOAD DATA's in the same turn: %s; fastest window turn %.0f rows/s (goal: >= 10000 "
+              "rows/s and >= 0.5)\n",
+              qPrintable(ratios.text()), rows / windowWall);
   return made == rows ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Batch conversion benchmark on a private MariaDB of its own: 100,000 BOOKDATA rows converted into
 # MARCTEXT by the conversion window's own run, beside LOAD DATA of the same records (RUNS turns each,
-# default 3, the fastest of each counts).
+# default 3; the least and the median of the turns' ratios).
 #   [RUNS=3] bench/generate/run.sh [ROWS]
 set -euo pipefail
 source "$(dirname "$0")/../private_db.sh" bench

@@ -8,8 +8,8 @@
 //                                            of the loaded records, painting between chunks
 //   marcupload_bench upload FILE SOCKET DB   read, parse and fill the grid, upload every row into MARCTEXT
 //                                            with the duplicate check and LOAD DATA the same rows into
-//                                            the same emptied table, taking turns (RUNS, default 3) and
-//                                            keeping the fastest of each; the account is the
+//                                            the same emptied table, taking turns (RUNS, default 3), with
+//                                            the least and the median of the turns' ratios; the account is the
 //                                            one bench/private_db.sh makes: DB, with the password in
 //                                            FOLIOARK_BENCH_DB_PASSWORD
 // FILE is UTF-8 (bench/marc/gen_records.py). Times are wall-clock; peak memory is the process's.
@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -99,14 +98,16 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   login.OfficeCode = QStringLiteral("ofcA");
   login.UserId = QStringLiteral("bench");
 
-  // The upload and LOAD DATA of the same rows take turns on the emptied table; the fastest turn of each
-  // counts, so that neither pays alone for what the host happens to do meanwhile (file growth, writeback).
+  // The upload and LOAD DATA of the same rows take turns on the emptied table; each turn's ratio of the
+  // two rates counts, so that neither pays alone for what the host happens to do meanwhile (file growth,
+  // writeback).
   const int runs = std::max(1, qEnvironmentVariableIntValue("RUNS") > 0 ? qEnvironmentVariableIntValue("RUNS") : 3);
   QTemporaryDir dir;
   const QString tsv = dir.filePath(QStringLiteral("marctext.tsv"));
-  double uploadWall = 1e9, loadWall = 1e9, peak = 0;
+  double peak = 0;
+  BenchKit::TurnRatios ratios;
   UploadResult r;
-  int loaded = 0;
+  qint64 loaded = 0;
   for (int run = 0; run < runs; ++run) {
     db.exec(QStringLiteral("truncate table MARCTEXT"));
     BenchKit::Lap lap;
@@ -119,7 +120,7 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
       return 1;
     }
     BenchKit::ReportWithServer("upload with duplicate check", t, r.done, "row");
-    uploadWall = std::min(uploadWall, t.wall);
+    const double uploadRate = r.done / t.wall;
     // The process's peak only grows: taken before the export below.
     if (run == 0) peak = PeakMb();
     if (run == 0) {
@@ -141,27 +142,22 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
     {
       QSqlDatabase load = BenchKit::LoadConnection(p, QStringLiteral("load"));
       if (!load.isOpen()) return 1;
-      QSqlQuery q(load);
-      q.exec(QStringLiteral("set names utf8mb4"));
+      QSqlQuery(load).exec(QStringLiteral("set names utf8mb4"));
       lap.restart();
-      if (!q.exec(QStringLiteral("load data local infile '%1' into table MARCTEXT character set utf8mb4 "
-                                 "(NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY)")
-                      .arg(tsv))) {
-        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        return 1;
-      }
+      loaded = BenchKit::LoadData(load, QStringLiteral("load data local infile '%1' into table MARCTEXT character set utf8mb4 "
+                                                       "(NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY)")
+                                            .arg(tsv));
       t = lap.take();
+      if (loaded < 0) return 1;
     }
     QSqlDatabase::removeDatabase(QStringLiteral("load"));
-    loaded = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
     BenchKit::ReportWithServer("LOAD DATA of the same rows", t, loaded, "row");
-    loadWall = std::min(loadWall, t.wall);
+    ratios.add(uploadRate / (loaded / t.wall));
   }
-  std::printf("upload: %d rows (%d inserted, %d overwritten); LOAD DATA: %d rows\n", r.done, r.inserted, r.updated,
-              loaded);
-  std::printf("upload against LOAD DATA, fastest of %d turns each: %.0f rows/s against %.0f rows/s, %.2f of its rate "
-              "(goal: >= 25000 rows/s and >= 0.5)\n",
-              runs, r.done / uploadWall, loaded / loadWall, (r.done / uploadWall) / (loaded / loadWall));
+  std::printf("upload: %d rows (%d inserted, %d overwritten); LOAD DATA: %lld rows\n", r.done, r.inserted, r.updated,
+              static_cast<long long>(loaded));
+  std::printf("upload's rate against LOAD DATA's in the same turn: %s (goal: >= 25000 rows/s and >= 0.5)\n",
+              qPrintable(ratios.text()));
   std::printf("peak memory through the upload: %.1f MB for a file of %.1f MB (%.2fx)\n", peak, fileMb, peak / fileMb);
   return 0;
 }

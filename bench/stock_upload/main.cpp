@@ -2,7 +2,8 @@
 // side by side in one run on one server. The upload runs as the stock window runs it: one
 // transaction, progress shown and the window repainted between rows. Each contender takes turns
 // RUNS times; reported are its fastest run by wall time, its least CPU time (this program's user and
-// system time plus the server's), and for the upload the longest pause between two repaints.
+// system time plus the server's), for the upload the longest pause between two repaints, and the least
+// and the median of the turns' ratios of upload to LOAD DATA.
 //   bench_stock_upload [--rows N] [--runs R]
 // The database comes from the settings file ([database]) and the server's process from
 // FOLIOARK_BENCH_SERVER_PID; bench/stock_upload/run.sh starts a private server, writes that file and
@@ -192,21 +193,25 @@ int main(int argc, char** argv) {
   std::printf("%d rows, %d runs each\n", n, runs);
   std::printf("%-40s %-34s %-40s %s\n", "", "fastest run: wall (self u+s, server u+s)", "least CPU: self u+s + server u+s",
               "longest repaint pause");
-  std::map<std::string, std::pair<double, double>> best;
   for (const char* name : {kLoad, kUpload, kUpdate}) {
     const auto& v = results[name];
     const Run& w = *std::min_element(v.begin(), v.end(), [](const Run& a, const Run& b) { return a.wall < b.wall; });
     const Run& c = *std::min_element(v.begin(), v.end(), [](const Run& a, const Run& b) { return a.cpu() < b.cpu(); });
     double pause = 0;
     for (const Run& x : v) pause = std::max(pause, x.maxPauseMs);
-    best[name] = {w.wall, c.cpu()};
     std::printf("%-40s %7.3f s (%5.2f+%5.2f, %5.2f+%5.2f)  %5.2f+%5.2f + %5.2f+%5.2f = %6.3f s  %8.0f rows/s",
                 name, w.wall, w.self.user, w.self.sys, w.server.user, w.server.sys, c.self.user, c.self.sys, c.server.user,
                 c.server.sys, c.cpu(), n / w.wall);
     if (name != kLoad) std::printf("   %6.1f ms (%d repaints)", pause, w.repaints);
     std::printf("\n");
   }
-  std::printf("upload (inserts) against LOAD DATA: %.1fx the wall time, %.1fx the CPU time (self + server)\n",
-              best[kUpload].first / best[kLoad].first, best[kUpload].second / best[kLoad].second);
+  // Each turn's upload against the LOAD DATA of the same turn.
+  BenchKit::TurnRatios wallRatios, cpuRatios;
+  for (size_t r = 0; r < results[kLoad].size() && r < results[kUpload].size(); ++r) {
+    wallRatios.add(results[kUpload][r].wall / results[kLoad][r].wall);
+    cpuRatios.add(results[kUpload][r].cpu() / results[kLoad][r].cpu());
+  }
+  std::printf("upload (inserts) against LOAD DATA in the same turn: the wall time %s; the CPU time (self + server) %s\n",
+              qPrintable(wallRatios.text()), qPrintable(cpuRatios.text()));
   return 0;
 }
