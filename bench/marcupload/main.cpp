@@ -29,6 +29,7 @@
 #include "marc/import/MarcUploadGrid.h"
 #include "marc/import/MarcUploadStore.h"
 #include "marc/record/MarcFile.h"
+#include "platform/Application.h"
 #include "platform/Grid.h"
 #include "platform/SqlConnection.h"
 
@@ -83,6 +84,8 @@ double FillGrid(Grid& g, const std::shared_ptr<RecordRows>& records, int count) 
 }
 
 int Upload(const QString& path, const QString& socket, const QString& database) {
+  // The allocator's rules the program sets at start-up.
+  KeepLargeBlocks();
   const double fileMb = QFileInfo(path).size() / 1048576.0;
   QElapsedTimer read;
   read.start();

@@ -1,5 +1,9 @@
 #include "platform/Application.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -8,7 +12,15 @@
 #include "platform/Dialogs.h"
 #include "platform/TransactionGate.h"
 
-FolioarkApplication::FolioarkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+FolioarkApplication::FolioarkApplication(int& argc, char** argv) : QApplication(argc, argv) { KeepLargeBlocks(); }
+
+void KeepLargeBlocks() {
+#ifdef __GLIBC__
+  // 32 MB is the largest threshold the allocator takes; above it the call is refused.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
 
 bool InstallKoreanTranslations(QCoreApplication& app) {
   auto* qt = new QTranslator(&app);

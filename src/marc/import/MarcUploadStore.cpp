@@ -1,9 +1,5 @@
 #include "marc/import/MarcUploadStore.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -95,29 +91,6 @@ void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& off
   });
 }
 
-// While it lives, the large blocks the database client takes for every statement of a batch (a megabyte
-// and more) come back to the same memory instead of fresh pages from the system: on some hosts the first
-// write of a fresh page costs more than the row it carries. Then the process's usual rules return (the
-// allocator's defaults) and what is spare goes back.
-class ReuseLargeBlocks {
- public:
-  ReuseLargeBlocks() {
-#ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-#endif
-  }
-  ~ReuseLargeBlocks() {
-#ifdef __GLIBC__
-    mallopt(M_TRIM_THRESHOLD, 128 << 10);
-    mallopt(M_MMAP_THRESHOLD, 128 << 10);
-    malloc_trim(0);
-#endif
-  }
-  ReuseLargeBlocks(const ReuseLargeBlocks&) = delete;
-  ReuseLargeBlocks& operator=(const ReuseLargeBlocks&) = delete;
-};
-
 }  // namespace
 
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
@@ -153,7 +126,6 @@ QString UnreadableText() { return QStringLiteral("마크를 읽을 수 없어 �
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int total,
                            const std::function<UploadRow(int)>& rowAt, bool overwrite, const QDate& today,
                            const Progress& progress, int batchSize) {
-  const ReuseLargeBlocks reuse;
   UploadResult result;
   const QString office = login.OfficeCode;
   const bool everyOffice = office == kMakerOffice;
