@@ -2,8 +2,9 @@
 # Workbook reading benchmark: our SheetReader against openpyxl in read-only mode (Debian's
 # python3-openpyxl), side by side in one run on the same generated .xlsx: a title row and 10,000
 # rows of 101 columns, about a million cells; and our reader on the same cells as an .xls workbook
-# (shared strings, as Excel writes them). Each contender runs RUNS times, turn about; the median of
-# each figure is reported.
+# (shared strings, as Excel writes them), whose peak memory is shown beside the .xlsx read's and
+# against each file's size. Each contender runs RUNS times, turn about; the median of each figure is
+# reported.
 #   bench/sheets/run.sh [ROWS] [RUNS]      (defaults 10000 and 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -66,4 +67,7 @@ print("ratio: %.1fx as fast in wall time, %.1fx in user+system time; peak memory
       % (b[0] / a[0], (b[1] + b[2]) / (a[1] + a[2]), a[3] / b[3]))
 x = med[contenders[2][0]]
 print(".xls against .xlsx, same cells: %.2fx the wall time, %.2fx the user+system time" % (x[0] / a[0], (x[1] + x[2]) / (a[1] + a[2])))
+mb = lambda p: os.path.getsize(p) / 1048576
+print("peak memory, same cells: .xls %.1f MB (%.2fx its %.1f MB file), .xlsx %.1f MB (%.2fx its %.1f MB file)"
+      % (x[3], x[3] / mb(xls), mb(xls), a[3], a[3] / mb(path), mb(path)))
 PY

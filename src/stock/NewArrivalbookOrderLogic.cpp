@@ -35,7 +35,7 @@ void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
   lines.clear();
   total = 0;
   SheetReader sheet(fileName);
-  const int last = sheet.lastRow() - 1;  // sheet rows 2.. are lines 1..
+  const int last = sheet.lastRowIn(1, kColumnCount) - 1;  // sheet rows 2.. are lines 1..
   for (int r = 1; r <= last; ++r) {
     QStringList line;
     for (int c = 0; c < kColumnCount; ++c) line << sheet.cell(r + 1, c + 1);  // sheet columns count from 1

@@ -97,12 +97,13 @@ bool HasIsbnPair(const QString& cell) { return cell.size() == 10 || cell.size() 
 
 Rows ReadProjectSheet(const QString& fileName) {
   const SheetReader sheet(fileName);
-  const int cols = std::max(kSheetCols, sheet.lastCol());
+  // The columns the project keeps, down to the last row holding a value in them.
+  const int last = sheet.lastRowIn(1, kSheetCols);
   Rows rows;
-  for (int r = 2; r <= sheet.lastRow(); ++r) {
+  for (int r = 2; r <= last; ++r) {
     QStringList row;
-    row.reserve(cols);
-    for (int c = 1; c <= cols; ++c) row << sheet.cell(r, c);
+    row.reserve(kSheetCols);
+    for (int c = 1; c <= kSheetCols; ++c) row << sheet.cell(r, c);
     rows << row;
   }
   return rows;
