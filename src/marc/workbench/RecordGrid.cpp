@@ -1,5 +1,6 @@
 #include "marc/workbench/RecordGrid.h"
 
+#include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 
