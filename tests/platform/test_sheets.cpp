@@ -541,9 +541,9 @@ qint64 dataMemoryBytes() {
   return -1;
 }
 
-// What reading the workbook gives ("read", or the error's text) while the process may take at most
-// `megabytes` more data memory than it holds now.
-QString ReadWithin(const QString& path, qint64 megabytes, const SheetLimits& limits = {}) {
+// What the work gives ("read", or the error's text, or "out of memory") while the process may take
+// at most `megabytes` more data memory than it holds now.
+QString Within(qint64 megabytes, const std::function<QString()>& work) {
   const qint64 now = dataMemoryBytes();
   EXPECT_GT(now, 0);
   rlimit old{};
@@ -553,8 +553,7 @@ QString ReadWithin(const QString& path, qint64 megabytes, const SheetLimits& lim
   EXPECT_EQ(setrlimit(RLIMIT_DATA, &tight), 0);
   QString result;
   try {
-    const SheetReader s(path, limits);
-    result = QStringLiteral("read");
+    result = work();
   } catch (const AppError& e) {
     result = e.message();
   } catch (const std::bad_alloc&) {
@@ -562,6 +561,14 @@ QString ReadWithin(const QString& path, qint64 megabytes, const SheetLimits& lim
   }
   EXPECT_EQ(setrlimit(RLIMIT_DATA, &old), 0);
   return result;
+}
+
+// What reading the workbook gives within the memory.
+QString ReadWithin(const QString& path, qint64 megabytes, const SheetLimits& limits = {}) {
+  return Within(megabytes, [&] {
+    const SheetReader s(path, limits);
+    return QStringLiteral("read");
+  });
 }
 }  // namespace
 
@@ -673,36 +680,20 @@ TEST(SheetReader, LimitsHoldForTheWholeWorkbook) {
 namespace {
 // What reading the workbook and then taking the text of every cell a window would take (rows to the
 // last holding a value, columns to the last holding one), all held at once as a grid holds them,
-// gives within `megabytes` more memory: "read", the error's text, or "out of memory".
+// gives within the memory.
 QString ReadAndTakeWithin(const QString& path, qint64 megabytes) {
-  const qint64 now = dataMemoryBytes();
-  rlimit old{};
-  EXPECT_EQ(getrlimit(RLIMIT_DATA, &old), 0);
-  rlimit tight = old;
-  tight.rlim_cur = static_cast<rlim_t>(now + (megabytes << 20));
-  EXPECT_EQ(setrlimit(RLIMIT_DATA, &tight), 0);
-  QString result;
-  try {
+  return Within(megabytes, [&] {
     const SheetReader s(path);
     const int cols = s.lastValueCol(), rows = s.lastRowIn(1, cols);
-    if (qint64(rows) * cols > 50000000) {
-      result = QStringLiteral("would take %1 cells").arg(qint64(rows) * cols);
-    } else {
-      QList<QStringList> grid;
-      for (int r = 1; r <= rows; ++r) {
-        QStringList row;
-        for (int c = 1; c <= cols; ++c) row << s.cell(r, c);
-        grid << row;
-      }
-      result = QStringLiteral("read");
+    if (qint64(rows) * cols > 50000000) return QStringLiteral("would take %1 cells").arg(qint64(rows) * cols);
+    QList<QStringList> grid;
+    for (int r = 1; r <= rows; ++r) {
+      QStringList row;
+      for (int c = 1; c <= cols; ++c) row << s.cell(r, c);
+      grid << row;
     }
-  } catch (const AppError& e) {
-    result = e.message();
-  } catch (const std::bad_alloc&) {
-    result = QStringLiteral("out of memory");
-  }
-  EXPECT_EQ(setrlimit(RLIMIT_DATA, &old), 0);
-  return result;
+    return QStringLiteral("read");
+  });
 }
 }  // namespace
 
