@@ -248,6 +248,13 @@ CREATE TABLE IF NOT EXISTS BookOrder (
   KEY idx_bookorder_isbn (isbn)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- Every order-list key, purchase-order number and new-book order number as it is made: the
+-- numbers come from the clock to the millisecond, and a number another station (or an earlier action)
+-- took is moved on to the next free millisecond. The three formats never share a number.
+CREATE TABLE IF NOT EXISTS IssuedNumber (
+  number VARCHAR(40) NOT NULL PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
 CREATE TABLE IF NOT EXISTS DLSMng (
   idx INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   dls_id VARCHAR(200) NOT NULL DEFAULT '',
