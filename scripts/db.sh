@@ -15,6 +15,8 @@ cnf=$dir/my.cnf
 server_bin() { command -v mariadbd || command -v mysqld || echo /usr/sbin/mariadbd; }
 install_bin() { command -v mariadb-install-db || command -v mysql_install_db; }
 client() { mariadb --defaults-file="$cnf" --socket="$sock" -uroot "$@"; }
+# Every text the searches and triggers compare is under this collation, whatever the server's default.
+collation=utf8mb4_general_ci
 
 write_cnf() {
   local port=$1
@@ -93,7 +95,7 @@ load_dir() {
 reset() {
   start
   client <<SQL
-drop database if exists \`$dbname\`; create database \`$dbname\` character set utf8mb4;
+drop database if exists \`$dbname\`; create database \`$dbname\` character set utf8mb4 collate $collation;
 SQL
   load_dir schema
   load_dir demo
@@ -104,9 +106,59 @@ SQL
 upgrade() {
   start
   client <<SQL
-create database if not exists \`$dbname\` character set utf8mb4;
+create database if not exists \`$dbname\` character set utf8mb4 collate $collation;
 SQL
   load_dir schema
+  pin_collations
+}
+
+# A database made on a server whose default collation for utf8mb4 is another (newer MariaDB releases)
+# holds tables under that default, and a search that compares them with the pinned pair tables finds
+# other rows or fails. Says where the database differs; converts the tables the schema files make
+# whose differing texts all took a case-insensitive default; leaves any other table, and columns given
+# a collation of their own, as they are.
+pin_collations() {
+  local current
+  current=$(client -N -B "$dbname" -e "select @@collation_database")
+  if [ "$current" != "$collation" ]; then
+    echo "collation: database $dbname defaults to $current; set to $collation for the tables made from now on"
+    client "$dbname" -e "alter database collate $collation"
+  fi
+  local ours
+  ours=$(sed -n 's/^CREATE TABLE IF NOT EXISTS \([A-Za-z0-9_]*\).*/\1/p' "$files"/schema/*.sql | tr '[:upper:]' '[:lower:]')
+  local rows row table tablecoll differing others own
+  mapfile -t rows < <(client -N -B "$dbname" <<SQL
+select t.table_name, t.table_collation,
+       coalesce(sum(c.collation_name <> '$collation'), 0),
+       coalesce(group_concat(distinct if(c.collation_name <> '$collation', c.collation_name, null)), ''),
+       coalesce(group_concat(if(c.collation_name <> '$collation' and
+                                (c.collation_name <> t.table_collation or c.character_set_name <> 'utf8mb4' or
+                                 c.collation_name not like '%\_ci'), concat(c.column_name, ' ', c.collation_name), null)
+                             order by c.ordinal_position separator ', '), '')
+from information_schema.tables t
+left join information_schema.columns c
+  on c.table_schema = t.table_schema and c.table_name = t.table_name and c.collation_name is not null
+where t.table_schema = database() and t.table_type = 'BASE TABLE'
+group by t.table_name, t.table_collation
+having t.table_collation <> '$collation' or coalesce(sum(c.collation_name <> '$collation'), 0) > 0
+order by t.table_name
+SQL
+  )
+  for row in "${rows[@]}"; do
+    IFS=$'\t' read -r table tablecoll differing others own <<<"$row"
+    if ! grep -qxF "$(tr '[:upper:]' '[:lower:]' <<<"$table")" <<<"$ours"; then
+      echo "collation: table $table, not one of the schema's, defaults to $tablecoll${others:+ with $differing texts under $others}: left as it is"
+    elif [ -n "$own" ] || [[ "$tablecoll" != utf8mb4_*_ci ]]; then
+      echo "collation: table $table defaults to $tablecoll${own:+ and has texts under collations of their own ($own)}: left as it is; its searches may find other rows than under $collation"
+    elif [ "$differing" = 0 ]; then
+      echo "collation: table $table defaults to $tablecoll; set to $collation"
+      client "$dbname" -e "alter table \`$table\` default character set utf8mb4 collate $collation" </dev/null
+    else
+      echo "collation: table $table compares $differing texts under $others; converting them to $collation"
+      client "$dbname" -e "alter table \`$table\` convert to character set utf8mb4 collate $collation" </dev/null ||
+        echo "collation: table $table could not be converted (above); its searches may miss rows until it is"
+    fi
+  done
 }
 
 # The program's account: name = database, with the given password.
