@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The private MariaDB server: start | stop | status | reset | upgrade | sql ["<statement>"] | grant.
+# The private MariaDB server: start | stop | status | reset | upgrade | rebuild | sql ["<statement>"] | grant.
 # FOLIOARK_DB_DIR picks the folder (default var/db of the source tree), FOLIOARK_DB_PORT the loopback port.
 # FOLIOARK_DB_NAME picks the database (and account) the commands work on, FOLIOARK_DB_SET the folder under db/
 # whose schema/ and demo/ a reset loads (none: db/schema and db/demo; "marc2": the second MARC database).
@@ -110,6 +110,7 @@ create database if not exists \`$dbname\` character set utf8mb4 collate $collati
 SQL
   load_dir schema
   pin_collations
+  check_pairs
 }
 
 # A database made on a server whose default collation for utf8mb4 is another (newer MariaDB releases)
@@ -161,6 +162,56 @@ SQL
   done
 }
 
+# The pair tables of the order desk's contains-searches (db/schema/02_stock.sql) follow the lines through
+# triggers; a dump restored into the lines bypasses them. Counting tells most such restores.
+check_pairs() {
+  [ -n "$(client -N -B "$dbname" -e "show tables like 'OrderTitleGram'")" ] || return 0
+  local counts
+  counts=$(client -N -B "$dbname" <<'SQL'
+select coalesce(sum(odtitle regexp '[^ ][^ ]'), 0), coalesce(sum(if(odtitle regexp '[^ ][^ ]', idx, 0)), 0),
+       count(distinct if(odlistname regexp '[^ ][^ ]', odkey, null)),
+       count(distinct if(odjumuncom regexp '[^ ][^ ]', odkey, null))
+from OrderDetailMng_2;
+select count(distinct idx), coalesce(sum(distinct idx), 0) from OrderTitleGram;
+select count(distinct if(col = 1, odkey, null)), count(distinct if(col = 2, odkey, null)) from OrderListGram;
+SQL
+  ) || return 0
+  local lines idxsum lists customers pairs pairsum pairlists paircustomers
+  read -r lines idxsum lists customers pairs pairsum pairlists paircustomers <<<"$(tr '\n' '\t' <<<"$counts")"
+  if [ "$lines" != "$pairs" ] || [ "$idxsum" != "$pairsum" ] || [ "$lists" -gt "$pairlists" ] ||
+     [ "$customers" -gt "$paircustomers" ]; then
+    echo "pairs: the order desk's search tables disagree with the order lines (titles of $lines lines, pairs of $pairs lines; list names of $lists lists, pairs of $pairlists; customers of $customers lists, pairs of $paircustomers): run scripts/db.sh rebuild"
+  fi
+}
+
+# The pair tables filled anew from the lines, after a restore: emptied and marked unfilled (unless an
+# earlier rebuild stopped after that), then filled by the schema file as at their first fill. Stopped
+# after the marks, the next rebuild (or upgrade) fills what is left; stopped before, the next rebuild
+# starts again (and upgrade meanwhile says the tables disagree).
+rebuild() {
+  start
+  if [ -z "$(client -N -B "$dbname" -e "show tables like 'OrderGramFill'")" ]; then
+    upgrade
+    return
+  fi
+  client "$dbname" <<'SQL'
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM OrderGramFill WHERE what = 'rebuild') THEN
+    TRUNCATE TABLE OrderTitleGram;
+    TRUNCATE TABLE OrderListGram;
+    START TRANSACTION;
+    DELETE FROM OrderGramFill WHERE what IN ('titles', 'lists');
+    INSERT INTO OrderGramFill (what) VALUES ('rebuild');
+    COMMIT;
+  END IF;
+END$$
+DELIMITER ;
+SQL
+  load_dir schema
+  check_pairs
+}
+
 # The program's account: name = database, with the given password.
 grant_account() {
   local password=$1
@@ -188,6 +239,7 @@ case "${1:-}" in
     ;;
   reset) reset; echo "database $dbname loaded anew (schema and demo data)" ;;
   upgrade) upgrade ;;
+  rebuild) rebuild; echo "the order desk's search tables of $dbname hold the pairs of its order lines" ;;
   sql)
     # The statements as arguments, or on standard input when there are none.
     shift; start
@@ -202,5 +254,5 @@ case "${1:-}" in
     start
     grant_account "$password"
     ;;
-  *) echo "usage: $0 start|stop|status|reset|upgrade|sql [\"<statement>\"]|grant (password on standard input)" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop|status|reset|upgrade|rebuild|sql [\"<statement>\"]|grant (password on standard input)" >&2; exit 2 ;;
 esac

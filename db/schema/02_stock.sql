@@ -123,7 +123,8 @@ WITH d AS (SELECT 0 d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 U
            SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9)
 SELECT 1 + a.d + 10 * b.d + 100 * c.d FROM d a, d b, d c;
 
--- Which of the bigram tables were filled from the lines stored before the triggers existed.
+-- Which of the bigram tables were filled from the lines stored before the triggers existed; 'rebuild'
+-- while scripts/db.sh rebuild has emptied them and not yet filled both.
 CREATE TABLE IF NOT EXISTS OrderGramFill (
   what VARCHAR(20) NOT NULL PRIMARY KEY
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
@@ -186,6 +187,7 @@ JOIN OrderGramPos P ON P.n < CHAR_LENGTH(T.txt)
 WHERE NOT EXISTS (SELECT 1 FROM OrderGramFill WHERE what = 'lists')
   AND ORD(SUBSTRING(T.txt, P.n, 1)) <> 32 AND ORD(SUBSTRING(T.txt, P.n + 1, 1)) <> 32;
 INSERT IGNORE INTO OrderGramFill (what) VALUES ('lists');
+DELETE FROM OrderGramFill WHERE what = 'rebuild';
 
 CREATE TABLE IF NOT EXISTS VorevAro (
   idx INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
