@@ -1,5 +1,6 @@
 #include "app/StoredRows.h"
 
+#include <QAbstractItemModel>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
