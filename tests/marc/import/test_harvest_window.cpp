@@ -430,7 +430,8 @@ TEST_F(HarvestWindowTest, DownloadWritesTheCheckedRecords) {
   // Another reader of ISO 2709 agrees.
   const TestKit::YazRun yaz = TestKit::YazLines(path("ansi.mrc"));
   ASSERT_EQ(yaz.exitCode, 0) << yaz.err.toStdString();
-  EXPECT_TRUE(yaz.out.contains("245 00 $a 한국의 책 : $b 100％ 이야기 ＆ 모음 / $d 김철수 지음\n")) << yaz.out.toStdString();
+  // The data's "%" and "&", held full-width in the record text, go into the file as they were on the page.
+  EXPECT_TRUE(yaz.out.contains("245 00 $a 한국의 책 : $b 100% 이야기 & 모음 / $d 김철수 지음\n")) << yaz.out.toStdString();
   EXPECT_TRUE(yaz.out.contains("245 10 $a 고려 역사 : $b 새로운 시각 / $d 박민수 저\n")) << yaz.out.toStdString();
   EXPECT_EQ(yaz.err, "");
 }
