@@ -54,7 +54,7 @@ int IntOrZero(const QString& text) {
 
 QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lines, const QString& deliveringOffice,
                   const QDateTime& now, const std::function<void(int)>& onLine) {
-  const QString orderNo = Stock::NewBookOrderNumber(now);
+  const QString orderNo = Stock::IssueClockNumber(db, Stock::ClockNumber::NewBookOrder, now);
   const QDateTime regdate = now;
   Stock::InTransaction(db, [&] {
     int done = 0;
