@@ -34,6 +34,7 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "platform/AppError.h"
@@ -271,8 +272,9 @@ class GridModel : public QAbstractTableModel {
     if (role == Qt::EditRole) {
       const QString t = value.toString();
       if (textEquals(at(index.row()), index.column(), t)) return true;
+      const QString before = text(at(index.row()), index.column());
       setText(index.row(), index.column(), t);
-      if (userEdited) userEdited(index.row(), index.column());
+      if (userEdited) userEdited(index.row(), index.column(), before);
       return true;
     }
     return false;
@@ -739,7 +741,7 @@ class GridModel : public QAbstractTableModel {
   bool aloneChecked = false;
   int checked = 0;
   std::function<void(int, bool)> userToggled;
-  std::function<void(int, int)> userEdited;
+  std::function<void(int, int, const QString&)> userEdited;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1231,7 +1233,11 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
     emit checkToggled(row, on);
     horizontalHeader()->viewport()->update();
   };
-  model_->userEdited = [this](int row, int col) { emit cellEdited(row, col); };
+  model_->userEdited = [this](int row, int col, const QString& before) {
+    const QString outer = std::exchange(textBeforeEdit_, before);
+    emit cellEdited(row, col);
+    textBeforeEdit_ = outer;
+  };
   header->filterClicked = [this](int col) { openFilter(col); };
   connect(header, &QHeaderView::sectionClicked, this, &Grid::headerClicked);
   connect(this, &QAbstractItemView::clicked, this,
