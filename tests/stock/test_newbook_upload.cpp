@@ -239,7 +239,7 @@ TEST(NewBookRow, TrimsCutsAndReadsNumbers) {
   EXPECT_EQ(cut.pub, QString(48, 'p') + emoji);
 }
 
-TEST_F(NewBookUploadTest, Picture) {
+TEST_F(NewBookUploadTest, FitsItsOpeningSizeAndRendersWithoutCrashOrStrayDialog) {
   form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
   grid()->setChecked(0, true);
   grid()->setChecked(2, true);

@@ -226,7 +226,7 @@ TEST_F(ListsTest, AnotherStationNumberingItsListsMakesThisOneWait) {
   EXPECT_EQ(ListsSeenByAnother().first(), "10 기다린 목록 1");
 }
 
-TEST_F(ListsTest, PicturesOfThePanels) {
+TEST_F(ListsTest, PanelsRenderWithoutCrashOrStrayDialog) {
   StoreLists(3);
   TfrmMarcDown* w = bench();
   w->resize(1270, 750);
