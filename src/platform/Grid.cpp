@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -47,7 +48,11 @@ Grid::Grid(QWidget* parent) : QTableView(parent), model_(new GridModel(this)) {
     emit checkToggled(row, on);
     horizontalHeader()->viewport()->update();
   };
-  model_->userEdited = [this](int row, int col) { emit cellEdited(row, col); };
+  model_->userEdited = [this](int row, int col, const QString& before) {
+    const QString outer = std::exchange(textBeforeEdit_, before);
+    emit cellEdited(row, col);
+    textBeforeEdit_ = outer;
+  };
   header->filterClicked = [this](int col) { openFilter(col); };
   connect(header, &QHeaderView::sectionClicked, this, &Grid::headerClicked);
   connect(this, &QAbstractItemView::clicked, this,

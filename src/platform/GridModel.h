@@ -90,8 +90,9 @@ class GridModel : public QAbstractTableModel {
     if (role == Qt::EditRole) {
       const QString t = value.toString();
       if (textEquals(at(index.row()), index.column(), t)) return true;
+      const QString before = text(at(index.row()), index.column());
       setText(index.row(), index.column(), t);
-      if (userEdited) userEdited(index.row(), index.column());
+      if (userEdited) userEdited(index.row(), index.column(), before);
       return true;
     }
     return false;
@@ -558,5 +559,5 @@ class GridModel : public QAbstractTableModel {
   bool aloneChecked = false;
   int checked = 0;
   std::function<void(int, bool)> userToggled;
-  std::function<void(int, int)> userEdited;
+  std::function<void(int, int, const QString&)> userEdited;
 };
