@@ -622,15 +622,17 @@ TEST_F(MarcUploadWindowTest, ADatabaseStopHalfwaySaysWhatWentInAndGoesOnFromTheN
 
 // A record the import cannot read is not stored: it is named and counted as failed, and the others go in.
 TEST_F(MarcUploadWindowTest, AnUnreadableRecordIsNamedAndCountedAsFailed) {
-  QByteArray file = FileBytes({KoreanLines()}, Encoding::Utf8);
-  // A record whose leader gives its length but whose directory is damaged.
+  // Two public records, with one between them whose leader gives its length but whose directory is
+  // damaged.
   const QByteArray broken = "00040nam a2200037   4500" "245ab#d00000" "\x1e" "x" "\x1e\x1d";
   ASSERT_EQ(broken.size(), 40);
-  file += broken + FileBytes({EnglishLines()}, Encoding::Utf8);
-  Put("broken.mrc", file);
+  Put("broken.mrc", ReadFile(TestKit::SourcePath("tests/fixtures/marc/us_sandburg.mrc")) + broken +
+                        ReadFile(TestKit::SourcePath("tests/fixtures/marc/us_multi_isbn.mrc")));
   Load("broken.mrc", true);
   ASSERT_EQ(grid()->rowCount(), 3);
   ASSERT_EQ(grid()->cell(1, kRawMarc), "");
+  ASSERT_NE(grid()->cell(0, kRawMarc), "");
+  ASSERT_NE(grid()->cell(2, kRawMarc), "");
   grid()->setAllChecked(true);
   dialogs_.clear();
   form_->Adv_marcUpdateClick();
