@@ -18,7 +18,7 @@ TMPDIR=$tmp "$root/scripts/db.sh" start >/dev/null
 sock=$tmp/db/mysqld.sock
 FOLIOARK_BENCH_SERVER_PID=$(cat "$tmp/db/mysqld.pid")
 export FOLIOARK_BENCH_SERVER_PID
-mariadb --socket="$sock" -uroot -e "create database $1 character set utf8mb4; set global local_infile = 1;"
+mariadb --socket="$sock" -uroot -e "create database $1 character set utf8mb4 collate utf8mb4_general_ci; set global local_infile = 1;"
 for f in "$root"/db/schema/*.sql; do mariadb --socket="$sock" -uroot "$1" <"$f"; done
 FOLIOARK_BENCH_DB_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
 export FOLIOARK_BENCH_DB_PASSWORD

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The private MariaDB server: start | stop | status | reset | upgrade | sql ["<statement>"] | grant.
+# The private MariaDB server: start | stop | status | reset | upgrade | rebuild | sql ["<statement>"] | grant.
 # FOLIOARK_DB_DIR picks the folder (default var/db of the source tree), FOLIOARK_DB_PORT the loopback port.
 # FOLIOARK_DB_NAME picks the database (and account) the commands work on, FOLIOARK_DB_SET the folder under db/
 # whose schema/ and demo/ a reset loads (none: db/schema and db/demo; "marc2": the second MARC database).
@@ -15,6 +15,8 @@ cnf=$dir/my.cnf
 server_bin() { command -v mariadbd || command -v mysqld || echo /usr/sbin/mariadbd; }
 install_bin() { command -v mariadb-install-db || command -v mysql_install_db; }
 client() { mariadb --defaults-file="$cnf" --socket="$sock" -uroot "$@"; }
+# Every text the searches and triggers compare is under this collation, whatever the server's default.
+collation=utf8mb4_general_ci
 
 write_cnf() {
   local port=$1
@@ -93,7 +95,7 @@ load_dir() {
 reset() {
   start
   client <<SQL
-drop database if exists \`$dbname\`; create database \`$dbname\` character set utf8mb4;
+drop database if exists \`$dbname\`; create database \`$dbname\` character set utf8mb4 collate $collation;
 SQL
   load_dir schema
   load_dir demo
@@ -104,9 +106,110 @@ SQL
 upgrade() {
   start
   client <<SQL
-create database if not exists \`$dbname\` character set utf8mb4;
+create database if not exists \`$dbname\` character set utf8mb4 collate $collation;
 SQL
   load_dir schema
+  pin_collations
+  check_pairs
+}
+
+# A database made on a server whose default collation for utf8mb4 is another (newer MariaDB releases)
+# holds tables under that default, and a search that compares them with the pinned pair tables finds
+# other rows or fails. Says where the database differs; converts the tables the schema files make
+# whose differing texts all took a case-insensitive default; leaves any other table, and columns given
+# a collation of their own, as they are.
+pin_collations() {
+  local current
+  current=$(client -N -B "$dbname" -e "select @@collation_database")
+  if [ "$current" != "$collation" ]; then
+    echo "collation: database $dbname defaults to $current; set to $collation for the tables made from now on"
+    client "$dbname" -e "alter database collate $collation"
+  fi
+  local ours
+  ours=$(sed -n 's/^CREATE TABLE IF NOT EXISTS \([A-Za-z0-9_]*\).*/\1/p' "$files"/schema/*.sql | tr '[:upper:]' '[:lower:]')
+  local rows row table tablecoll differing others own
+  mapfile -t rows < <(client -N -B "$dbname" <<SQL
+select t.table_name, t.table_collation,
+       coalesce(sum(c.collation_name <> '$collation'), 0),
+       coalesce(group_concat(distinct if(c.collation_name <> '$collation', c.collation_name, null)), ''),
+       coalesce(group_concat(if(c.collation_name <> '$collation' and
+                                (c.collation_name <> t.table_collation or c.character_set_name <> 'utf8mb4' or
+                                 c.collation_name not like '%\_ci'), concat(c.column_name, ' ', c.collation_name), null)
+                             order by c.ordinal_position separator ', '), '')
+from information_schema.tables t
+left join information_schema.columns c
+  on c.table_schema = t.table_schema and c.table_name = t.table_name and c.collation_name is not null
+where t.table_schema = database() and t.table_type = 'BASE TABLE'
+group by t.table_name, t.table_collation
+having t.table_collation <> '$collation' or coalesce(sum(c.collation_name <> '$collation'), 0) > 0
+order by t.table_name
+SQL
+  )
+  for row in "${rows[@]}"; do
+    IFS=$'\t' read -r table tablecoll differing others own <<<"$row"
+    if ! grep -qxF "$(tr '[:upper:]' '[:lower:]' <<<"$table")" <<<"$ours"; then
+      echo "collation: table $table, not one of the schema's, defaults to $tablecoll${others:+ with $differing texts under $others}: left as it is"
+    elif [ -n "$own" ] || [[ "$tablecoll" != utf8mb4_*_ci ]]; then
+      echo "collation: table $table defaults to $tablecoll${own:+ and has texts under collations of their own ($own)}: left as it is; its searches may find other rows than under $collation"
+    elif [ "$differing" = 0 ]; then
+      echo "collation: table $table defaults to $tablecoll; set to $collation"
+      client "$dbname" -e "alter table \`$table\` default character set utf8mb4 collate $collation" </dev/null
+    else
+      echo "collation: table $table compares $differing texts under $others; converting them to $collation"
+      client "$dbname" -e "alter table \`$table\` convert to character set utf8mb4 collate $collation" </dev/null ||
+        echo "collation: table $table could not be converted (above); its searches may miss rows until it is"
+    fi
+  done
+}
+
+# The pair tables of the order desk's contains-searches (db/schema/02_stock.sql) follow the lines through
+# triggers; a dump restored into the lines bypasses them. Counting tells most such restores.
+check_pairs() {
+  [ -n "$(client -N -B "$dbname" -e "show tables like 'OrderTitleGram'")" ] || return 0
+  local counts
+  counts=$(client -N -B "$dbname" <<'SQL'
+select coalesce(sum(odtitle regexp '[^ ][^ ]'), 0), coalesce(sum(if(odtitle regexp '[^ ][^ ]', idx, 0)), 0),
+       count(distinct if(odlistname regexp '[^ ][^ ]', odkey, null)),
+       count(distinct if(odjumuncom regexp '[^ ][^ ]', odkey, null))
+from OrderDetailMng_2;
+select count(distinct idx), coalesce(sum(distinct idx), 0) from OrderTitleGram;
+select count(distinct if(col = 1, odkey, null)), count(distinct if(col = 2, odkey, null)) from OrderListGram;
+SQL
+  ) || return 0
+  local lines idxsum lists customers pairs pairsum pairlists paircustomers
+  read -r lines idxsum lists customers pairs pairsum pairlists paircustomers <<<"$(tr '\n' '\t' <<<"$counts")"
+  if [ "$lines" != "$pairs" ] || [ "$idxsum" != "$pairsum" ] || [ "$lists" -gt "$pairlists" ] ||
+     [ "$customers" -gt "$paircustomers" ]; then
+    echo "pairs: the order desk's search tables disagree with the order lines (titles of $lines lines, pairs of $pairs lines; list names of $lists lists, pairs of $pairlists; customers of $customers lists, pairs of $paircustomers): run scripts/db.sh rebuild"
+  fi
+}
+
+# The pair tables filled anew from the lines, after a restore: emptied and marked unfilled (unless an
+# earlier rebuild stopped after that), then filled by the schema file as at their first fill. Stopped
+# after the marks, the next rebuild (or upgrade) fills what is left; stopped before, the next rebuild
+# starts again (and upgrade meanwhile says the tables disagree).
+rebuild() {
+  start
+  if [ -z "$(client -N -B "$dbname" -e "show tables like 'OrderGramFill'")" ]; then
+    upgrade
+    return
+  fi
+  client "$dbname" <<'SQL'
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM OrderGramFill WHERE what = 'rebuild') THEN
+    TRUNCATE TABLE OrderTitleGram;
+    TRUNCATE TABLE OrderListGram;
+    START TRANSACTION;
+    DELETE FROM OrderGramFill WHERE what IN ('titles', 'lists');
+    INSERT INTO OrderGramFill (what) VALUES ('rebuild');
+    COMMIT;
+  END IF;
+END$$
+DELIMITER ;
+SQL
+  load_dir schema
+  check_pairs
 }
 
 # The program's account: name = database, with the given password.
@@ -136,6 +239,7 @@ case "${1:-}" in
     ;;
   reset) reset; echo "database $dbname loaded anew (schema and demo data)" ;;
   upgrade) upgrade ;;
+  rebuild) rebuild; echo "the order desk's search tables of $dbname hold the pairs of its order lines" ;;
   sql)
     # The statements as arguments, or on standard input when there are none.
     shift; start
@@ -150,5 +254,5 @@ case "${1:-}" in
     start
     grant_account "$password"
     ;;
-  *) echo "usage: $0 start|stop|status|reset|upgrade|sql [\"<statement>\"]|grant (password on standard input)" >&2; exit 2 ;;
+  *) echo "usage: $0 start|stop|status|reset|upgrade|rebuild|sql [\"<statement>\"]|grant (password on standard input)" >&2; exit 2 ;;
 esac

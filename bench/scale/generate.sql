@@ -196,18 +196,55 @@ FROM seq_1_to_@SEQ@ S
 JOIN bench_book B ON B.b = 1 + bench_h('k', S.seq) % @books
 WHERE seq <= @stock;
 
--- Stored MARC records: a fifth of them of the books above, the rest of other books of group 89.
+-- Stored MARC records: a fifth of them of the books above, the rest of other books of group 89. Each
+-- is of a real record's size (1.1 to 1.9 KB of UTF-8): control fields, holdings, two classifications,
+-- a call number, a series, contents and notes, a summary of a few sentences, subjects and added entries.
 INSERT INTO MARCTEXT (NO, ISBN, ISBN_ETC, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, EDITDATE, GUBUN, MARCFILE, COMPANY)
-SELECT seq, isbn, NULL, title, REPLACE(title, ' ', ''), author, pub, year,
-       DATE_FORMAT(@start + INTERVAL (seq * (@span DIV @marc)) SECOND, '%Y%m%d'), NULL, '1',
-       CONCAT('000nam k\r\n00100001KMO', year, LPAD(seq, 5, '0'), '%\r\n020  $a', isbn, '$g03810$c', price,
-              '%\r\n040  $aHANEUL$cHANEUL%\r\n056  $a813.8$26%\r\n24500$a', title, ' /$d', author,
-              '%\r\n260  $a파주 :$b', pub, ',$c', year, '%\r\n300  $a', 30 + seq % 300, ' p. :$b천연색삽화 ;$c', 20 + seq % 10,
-              ' cm%\r\n650  $a', bench_word(seq), '%\r\n'),
+SELECT seq, isbn, NULL, title, REPLACE(title, ' ', ''), author, pub, year, DATE_FORMAT(reg, '%Y%m%d'), NULL, '1',
+       CONCAT('000nam k\r\n00100001KMO', year, LPAD(seq, 5, '0'),
+              '%\r\n005', DATE_FORMAT(reg, '%Y%m%d%H%i%s'),
+              '%\r\n008', DATE_FORMAT(reg, '%y%m%d'), 's', year, '    ggka   j      000 f kor  ',
+              '%\r\n020  $a', isbn, '$g7', LPAD(seq % 1000, 4, '0'), '$c\\', price,
+              '%\r\n040  $aHANEUL$cHANEUL$dHANEUL',
+              '%\r\n049  $lEJ', LPAD(seq % 10000000, 7, '0'), '$f아동',
+              '%\r\n056  $a', kdc, '$26',
+              '%\r\n082  $a895.73$223',
+              '%\r\n090  $a', kdc, '$b', LEFT(author, 1), seq % 90 + 10, LEFT(title, 1), IF(seq % 4 = 0, CONCAT('$c', 1 + seq % 3), ''),
+              '%\r\n100  $a', REPLACE(author, ' 지음', ''),
+              '%\r\n24500$a', title, ' /$d', author, IF(seq % 3 = 0, CONCAT(' ;$e', bench_rare(seq * 7), ' 그림'), ''),
+              '%\r\n24630$a', REPLACE(title, ' ', ''),
+              '%\r\n260  $a파주 :$b', pub, ',$c', year,
+              '%\r\n300  $a', 30 + seq % 300, ' p. :$b천연색삽화 ;$c', 20 + seq % 10, ' cm',
+              '%\r\n490  $a', series, ' ;$v', 1 + seq % 40,
+              '%\r\n500  $a', IF(seq % 2 = 0, '원작의 그림을 새로 그려 엮음', '부록: 독후 활동지'),
+              '%\r\n505  $a1. ', bench_word(bench_h('c1', seq)), ' -- 2. ', bench_word(bench_h('c2', seq)), '의 노래 -- 3. ',
+              bench_rare(bench_h('c3', seq)), '와 친구들 -- 4. 다시 만난 ', bench_word(bench_h('c4', seq)),
+              '%\r\n520  $a', SUBSTRING_INDEX(summary, '. ', 4 + bench_h('g', seq) % 6), '.',
+              '%\r\n521  $a', 5 + seq % 6, '-', 8 + seq % 6, '세',
+              IF(seq % 3 = 0, CONCAT('%\r\n586  $a', 2005 + seq % 18, ' 올해의 어린이 책'), ''),
+              '%\r\n650  $a', bench_word(seq), '$x그림책',
+              '%\r\n653  $a', bench_word(seq), '$a', bench_word(bench_h('w7', seq)), '$a', bench_rare(seq), '$a', bench_word(bench_h('w8', seq)),
+              '%\r\n700  $a', bench_rare(seq * 7), ' 그림',
+              '%\r\n830  $a', series, ' ;$v', 1 + seq % 40,
+              '%\r\n950  $b\\', price,
+              '%\r\n'),
        IF(seq % 3 = 0, 'saebit', ELT(1 + (seq DIV 3) % 6, 'haneul', 'hangang', 'gaon', 'nuri', 'dasom', 'hanbit'))
 FROM (
   SELECT seq, IF(seq % 5 = 0, B.isbn13, bench_isbn13(CONCAT('8', LPAD(1000000 + seq, 8, '0')))) isbn,
-         B.title, B.author, B.pub, B.year, B.price
+         B.title, B.author, B.pub, B.year, B.price,
+         @start + INTERVAL (seq * (@span DIV @marc)) SECOND reg,
+         ELT(1 + seq % 6, '813.8', '813.7', '843', '375.4', '400', '911') kdc,
+         CONCAT(ELT(1 + seq % 8, '신나는', '지혜로운', '꿈꾸는', '처음 만나는', '생각하는', '함께 읽는', '자라는', '푸른'), ' ',
+                bench_word(bench_h('w9', seq DIV 40)), ' 그림책') series,
+         CONCAT(bench_word(seq), '을 좋아하는 ', bench_rare(seq), '는 어느 날 ', bench_word(bench_h('w1', seq)), ' 너머에서 이상한 소리를 듣습니다. ',
+                '소리를 따라간 ', bench_rare(seq), '는 ', bench_word(bench_h('w2', seq)), '과 ', bench_word(bench_h('w3', seq)), '을 만나 함께 길을 떠납니다. ',
+                '길 위에서 만난 친구들은 저마다 작은 비밀을 하나씩 품고 있습니다. ',
+                '아이들은 ', bench_word(bench_h('w4', seq)), '이 가르쳐 준 노래를 부르며 두려움을 이겨 냅니다. ',
+                '마침내 ', bench_word(bench_h('w5', seq)), '의 끝에 다다른 아이들은 잃어버린 ', bench_word(bench_h('w6', seq)), '을 되찾습니다. ',
+                '서로 다른 친구들이 마음을 모을 때 얼마나 큰 힘이 생기는지 따뜻한 그림으로 보여 줍니다. ',
+                '책 끝에는 아이와 함께 이야기 나눌 거리와 독후 활동이 실려 있습니다. ',
+                '글쓴이는 오랫동안 어린이 책을 만들어 온 작가로, 이 책으로 올해의 그림책 상을 받았습니다. ',
+                '부모와 교사를 위한 해설이 덧붙어 있어 학급 문고와 도서관 추천 도서로 알맞습니다') summary
   FROM seq_1_to_@SEQ@ S JOIN bench_book B ON B.b = 1 + bench_h('m', S.seq) % @books
   WHERE seq <= @marc
 ) M;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The clerk's searches at a few years' data: for each size, a database generated on a private MariaDB
-# (bench/scale/generate.sql: a million order lines and a million MARC records at size 1, 200,000
-# bibliographic rows, 100,000 stock rows; several offices, saebit holding a third of the lines), then
-# every search of the table in bench/scale/main.cpp through its window's own routine, logged in as a
-# clerk of saebit: rows, median of RUNS warm runs, and the server's plan of each statement.
+# (bench/scale/generate.sql: a million order lines and a million MARC records of 1 to 2 KB at size 1,
+# 200,000 bibliographic rows, 100,000 stock rows; several offices, saebit holding a third of the lines),
+# then every search of the table in bench/scale/main.cpp through its window's own routine, logged in as a
+# clerk of saebit: rows, median of RUNS warm runs, and the server's plan of each statement. The InnoDB
+# buffer pool the server ran with (POOL_MB asked, 4096 by default) is printed beside the figures.
 #   bench/scale/run.sh [SIZE ...]          sizes as fractions of the full one; default: 1 0.1
 #   RUNS=5 ONLY=receipt POOL_MB=4096 bench/scale/run.sh 0.05
 set -euo pipefail
@@ -19,8 +20,9 @@ server_cpu() { awk '{ printf "%.2f", ($14 + $15) / 100 }' "/proc/$FOLIOARK_BENCH
 # The buffer pool holds the whole database, as on a server sized for it; a large redo log keeps the
 # generation from waiting on checkpoints.
 sql -e "set global innodb_buffer_pool_size = $((${POOL_MB:-4096} * 1048576)); set global innodb_log_file_size = 1073741824;"
+pool_mb() { sql -N -e "select @@innodb_buffer_pool_size DIV 1048576"; }
 
-printf '%s CPUs, load average %s\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%s CPUs, load average %s, InnoDB buffer pool %s MB\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)" "$(pool_mb)"
 for size in "${sizes[@]}"; do
   read -r lines marc books stock seq < <(awk -v s="$size" 'BEGIN {
     l = int(1000000 * s + 0.5); m = l; b = int(200000 * s + 0.5); k = int(100000 * s + 0.5)
@@ -28,7 +30,7 @@ for size in "${sizes[@]}"; do
     print l, m, b, k, n }')
   echo
   echo "== size $size: $lines order lines, $marc MARC records, $books bibliographic rows, $stock stock rows"
-  sql -e "drop database if exists $db; create database $db character set utf8mb4;"
+  sql -e "drop database if exists $db; create database $db character set utf8mb4 collate utf8mb4_general_ci;"
   for f in "$root"/db/schema/*.sql; do sql "$db" <"$f"; done
   cpu0=$(server_cpu)
   sed -e "s/@LINES@/$lines/; s/@MARC@/$marc/; s/@BOOKS@/$books/; s/@STOCK@/$stock/; s/@SEQ@/$seq/g" \
@@ -42,6 +44,7 @@ for size in "${sizes[@]}"; do
   cmd=("$build/bench/bench_scale" --root-socket "$sock" --database "$db" --runs "${RUNS:-5}" --scale-label "size $size")
   [ -n "${ONLY:-}" ] && cmd+=(--only "$ONLY")
   echo "command: ${cmd[*]}"
+  echo "InnoDB buffer pool: $(pool_mb) MB"
   cpu0=$(server_cpu)
   /usr/bin/time -f "bench: %e s wall, %U s user, %S s sys" "${cmd[@]}"
   echo "server CPU during the searches: $(awk -v a="$cpu0" -v b="$(server_cpu)" 'BEGIN { printf "%.1f", b - a }') s"

@@ -1,6 +1,8 @@
 -- Order desk: order lines, stock book, suppliers, new-book orders between offices, school clients.
 -- Text widths are generous so that strict mode never rejects ordinary input; the windows cut where
--- they must. Date-time columns stay NULL until their step happens.
+-- they must. Date-time columns stay NULL until their step happens. Every table and text parameter
+-- names its collation: the searches and the triggers compare texts under utf8mb4_general_ci whatever
+-- the server's default for utf8mb4 is.
 
 CREATE TABLE IF NOT EXISTS OrderDetailMng_2 (
   idx INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -65,7 +67,7 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng_2 (
   KEY idx_od_office_baljucom (odofficecode, odbaljucom),
   KEY idx_od_office_received (odofficecode, idx, odamount, odipgoamount),
   KEY idx_od_office_ordervalue (odofficecode, odbaljunum, odprice, odamount)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Databases made before the receipt kept what it took from stock.
 ALTER TABLE OrderDetailMng_2 ADD COLUMN IF NOT EXISTS odipgostock INT NULL AFTER odipgoamount;
@@ -121,23 +123,24 @@ WITH d AS (SELECT 0 d UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3 U
            SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 UNION ALL SELECT 9)
 SELECT 1 + a.d + 10 * b.d + 100 * c.d FROM d a, d b, d c;
 
--- Which of the bigram tables were filled from the lines stored before the triggers existed.
+-- Which of the bigram tables were filled from the lines stored before the triggers existed; 'rebuild'
+-- while scripts/db.sh rebuild has emptied them and not yet filled both.
 CREATE TABLE IF NOT EXISTS OrderGramFill (
   what VARCHAR(20) NOT NULL PRIMARY KEY
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 DELIMITER $$
-CREATE OR REPLACE PROCEDURE OrderTitleGramsAdd(p_idx INT, p_text VARCHAR(1000) CHARACTER SET utf8mb4)
+CREATE OR REPLACE PROCEDURE OrderTitleGramsAdd(p_idx INT, p_text VARCHAR(1000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
   INSERT IGNORE INTO OrderTitleGram (gram, idx)
   SELECT SUBSTRING(p_text, n, 2), p_idx FROM OrderGramPos
   WHERE n < CHAR_LENGTH(p_text) AND ORD(SUBSTRING(p_text, n, 1)) <> 32 AND ORD(SUBSTRING(p_text, n + 1, 1)) <> 32$$
 
-CREATE OR REPLACE PROCEDURE OrderTitleGramsRemove(p_idx INT, p_text VARCHAR(1000) CHARACTER SET utf8mb4)
+CREATE OR REPLACE PROCEDURE OrderTitleGramsRemove(p_idx INT, p_text VARCHAR(1000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
   DELETE G FROM OrderGramPos P JOIN OrderTitleGram G ON G.gram = SUBSTRING(p_text, P.n, 2) AND G.idx = p_idx
   WHERE P.n < CHAR_LENGTH(p_text)$$
 
-CREATE OR REPLACE PROCEDURE OrderListGramsAdd(p_col TINYINT, p_key VARCHAR(40) CHARACTER SET utf8mb4,
-                                              p_text VARCHAR(200) CHARACTER SET utf8mb4)
+CREATE OR REPLACE PROCEDURE OrderListGramsAdd(p_col TINYINT, p_key VARCHAR(40) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci,
+                                              p_text VARCHAR(200) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
   INSERT IGNORE INTO OrderListGram (col, gram, odkey)
   SELECT p_col, SUBSTRING(p_text, n, 2), p_key FROM OrderGramPos
   WHERE n < CHAR_LENGTH(p_text) AND ORD(SUBSTRING(p_text, n, 1)) <> 32 AND ORD(SUBSTRING(p_text, n + 1, 1)) <> 32$$
@@ -184,6 +187,7 @@ JOIN OrderGramPos P ON P.n < CHAR_LENGTH(T.txt)
 WHERE NOT EXISTS (SELECT 1 FROM OrderGramFill WHERE what = 'lists')
   AND ORD(SUBSTRING(T.txt, P.n, 1)) <> 32 AND ORD(SUBSTRING(T.txt, P.n + 1, 1)) <> 32;
 INSERT IGNORE INTO OrderGramFill (what) VALUES ('lists');
+DELETE FROM OrderGramFill WHERE what = 'rebuild';
 
 CREATE TABLE IF NOT EXISTS VorevAro (
   idx INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -211,7 +215,7 @@ CREATE TABLE IF NOT EXISTS VorevAro (
   KEY idx_vorevaro_office_isbn (officecode, isbn),
   KEY idx_vorevaro_isbn (isbn),
   KEY idx_vorevaro_office_title (officecode, title(100))
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE IF NOT EXISTS BALJUCOM (
   no INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -226,7 +230,7 @@ CREATE TABLE IF NOT EXISTS BALJUCOM (
   discountpercent VARCHAR(60) NOT NULL DEFAULT '',
   officecode VARCHAR(50) NOT NULL DEFAULT '',
   KEY idx_baljucom_officecode (officecode)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE IF NOT EXISTS BookOrder (
   idx INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -246,7 +250,14 @@ CREATE TABLE IF NOT EXISTS BookOrder (
   KEY idx_bookorder_orderoffice (orderofficecode, regdate),
   KEY idx_bookorder_nappumoffice (nappumofficecode, regdate),
   KEY idx_bookorder_isbn (isbn)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Every order-list key, purchase-order number and new-book order number as it is made: the
+-- numbers come from the clock to the millisecond, and a number another station (or an earlier action)
+-- took is moved on to the next free millisecond. The three formats never share a number.
+CREATE TABLE IF NOT EXISTS IssuedNumber (
+  number VARCHAR(40) NOT NULL PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE IF NOT EXISTS DLSMng (
   idx INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -269,4 +280,4 @@ CREATE TABLE IF NOT EXISTS DLSMng (
   bigo VARCHAR(2000) NOT NULL DEFAULT '',
   officecode VARCHAR(50) NOT NULL DEFAULT '',
   KEY idx_dlsmng_officecode (officecode)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

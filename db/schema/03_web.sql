@@ -27,14 +27,14 @@ CREATE TABLE IF NOT EXISTS BookMng (
   KEY ix_bookmng_office (officecode),
   KEY ix_bookmng_category (category1, category2, category3),
   KEY ix_bookmng_pubdate (pubdate)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 CREATE TABLE IF NOT EXISTS BookMng_category (
   category1 VARCHAR(200) NOT NULL DEFAULT '',
   category2 VARCHAR(200) NOT NULL DEFAULT '',
   category3 VARCHAR(200) NOT NULL DEFAULT '',
   KEY ix_bookmng_category_path (category1, category2, category3)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Registered from outside; the search windows load the words (marking them "y") and purge the marked.
 CREATE TABLE IF NOT EXISTS NOT_SEARCHTALVERN (
@@ -44,9 +44,9 @@ CREATE TABLE IF NOT EXISTS NOT_SEARCHTALVERN (
   idate DATETIME NULL,
   KEY ix_not_searchtalvern_chk (chk),
   KEY ix_not_searchtalvern_idate (idate)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Held records (INFO_BOOK.IBNO) that have a table of contents; written from outside.
 CREATE TABLE IF NOT EXISTS info_inx (
   IBNO INT NOT NULL PRIMARY KEY
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -25,7 +25,7 @@ CREATE TABLE IF NOT EXISTS MARCTEXT (
   KEY idx_marctext_company (COMPANY, REGDATE),
   KEY idx_marctext_regdate (REGDATE),
   KEY idx_marctext_ititle (ITITLE(100))
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Two kinds of rows: the import window's parked grid (USERID, LISTNUM NULL, the grid's columns) and the
 -- work bench's named lists (USERID, OFFICECODE, LISTNUM 1 to 10, SNO, NUM, SRH_ISBN, LISTNAME).
@@ -56,7 +56,7 @@ CREATE TABLE IF NOT EXISTS MARCTEMP (
   LISTNUM INT NULL,
   KEY idx_marctemp_user (USERID, LISTNUM, NO),
   KEY idx_marctemp_list (USERID, OFFICECODE, LISTNUM)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Records in ISO 2709 form (UTF-8 bytes), numbered "largest plus one".
 CREATE TABLE IF NOT EXISTS MARCFILE (
@@ -68,7 +68,7 @@ CREATE TABLE IF NOT EXISTS MARCFILE (
   KEY idx_marcfile_isbn (isbn),
   KEY idx_marcfile_gubun (gubun),
   KEY idx_marcfile_regdate (regdate)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- The search row of a MARCFILE row, same number.
 CREATE TABLE IF NOT EXISTS MARCSCH (
@@ -87,4 +87,4 @@ CREATE TABLE IF NOT EXISTS MARCSCH (
   KEY idx_marcsch_ititle (ITITLE(100)),
   KEY idx_marcsch_regdate (REGDATE),
   KEY idx_marcsch_editdate (EDITDATE)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -17,7 +17,7 @@ CREATE TABLE IF NOT EXISTS projectMng (
   KEY idx_projectmng_name (ProjectName(100)),
   KEY idx_projectmng_code (projectCode),
   KEY idx_projectmng_regdate (regdate)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- One row per data row of the customer's sheet, columns A to H; id keeps the sheet's order.
 CREATE TABLE IF NOT EXISTS project_excel (
@@ -33,7 +33,7 @@ CREATE TABLE IF NOT EXISTS project_excel (
   unit VARCHAR(255) NOT NULL DEFAULT '',
   KEY idx_project_excel_code (projectcode, no),
   KEY idx_project_excel_isbn (isbn)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- One row per row of the project's work grid, in the grid's order (id). no is the row's number within
 -- the project, sno the NO of the stored record it came from (0: none). marctext is the record in
@@ -56,4 +56,4 @@ CREATE TABLE IF NOT EXISTS project_tmpMarc (
   KEY idx_project_tmpmarc_code (projectcode, no),
   KEY idx_project_tmpmarc_isbn (isbn),
   KEY idx_project_tmpmarc_sno (sno)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

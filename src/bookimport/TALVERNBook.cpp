@@ -183,7 +183,8 @@ void TfrmTALVERNBook::LoadSheet(const QString& fileName) {
   act(
       [&] {
         SheetReader sheet(fileName);
-        const int n = sheet.rowCount();
+        // The used rows, but none past the last holding a value in the columns read.
+        const int n = std::min(sheet.rowCount(), sheet.lastRowIn(1, FileNameColumn(layout)));
         StringGrid1->setRowCount(std::max(n - 1, 0));
         Lb_ExcelTotalcount->setText(QString::number(std::max(n - 1, 0)));
         StringGrid1->setColCount(ColumnCount(layout));
@@ -284,7 +285,7 @@ void TfrmTALVERNBook::UploadInfoBook(const QString& fileName) {
   act(
       [&] {
         SheetReader sheet(fileName);
-        ShowCount(Label2, std::max(sheet.rowCount() - 1, 0));
+        ShowCount(Label2, std::max(InfoBookSheetRows(sheet) - 1, 0));
         UploadToInfoBook(Db(), sheet, Clock::now().date(), [this](int stored) { ShowCount(Label1, stored); });
       },
       QStringLiteral("end"), SheetCancelMessage(QStringLiteral("%1")));

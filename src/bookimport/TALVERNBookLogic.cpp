@@ -307,9 +307,13 @@ bool IsEmptyRow(const QStringList& cells) {
 
 const QStringList& InfoBookUploadColumns() { return kInfoBookColumns; }
 
+int InfoBookSheetRows(const SheetReader& sheet) {
+  return std::min(sheet.rowCount(), sheet.lastRowIn(1, static_cast<int>(kInfoBookColumns.size())));
+}
+
 void UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& day,
                       const std::function<void(int stored)>& stored) {
-  const int n = sheet.rowCount();
+  const int n = InfoBookSheetRows(sheet);
   if (n < 2) return;
   KeyedInserter insert(db, QStringLiteral("INFO_BOOK"), QStringLiteral("IBNO"),
                        QStringList(kInfoBookColumns) << QStringLiteral("DATE_IN"));

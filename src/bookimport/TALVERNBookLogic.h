@@ -54,7 +54,10 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
 
 // The INFO_BOOK columns the direct upload fills from sheet columns 1 to 27, in sheet order.
 const QStringList& InfoBookUploadColumns();
-// Stores sheet rows 2 to the used range's row count as new INFO_BOOK rows: the first 27 cells as the
+// The sheet rows the direct upload reads, the title row included: the used range's row count, but
+// none past the last row holding a value in those columns.
+int InfoBookSheetRows(const SheetReader& sheet);
+// Stores sheet rows 2 to InfoBookSheetRows as new INFO_BOOK rows: the first 27 cells as the
 // sheet shows them (untrimmed), DATE_IN the given day, IBNO the largest stored key plus one. Rows go
 // in chunks as above; a failing row (or a cell the sheet cannot give) throws AppError and leaves the
 // rows before it stored.

@@ -1,6 +1,8 @@
 #include "platform/SheetFormat.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QIODevice>
 #include <QLocale>
 #include <QtEndian>
 #include <cmath>
@@ -83,6 +85,11 @@ bool isDateFormatCode(const QString& code) {
 }
 
 QString dateText(double serial, bool date1904) {
+  // Excel shows no date for a serial outside its range (before its first day, after 9999-12-31): it
+  // reads as its number.
+  constexpr double kDays = 2958466;  // 10000-01-01 in the 1900 system
+  const double lastDay = date1904 ? kDays - 1462 : kDays;
+  if (!(serial >= 0 && serial < lastDay)) return SheetNumberText(serial);
   const qint64 totalSeconds = std::llround(serial * 86400.0);
   qint64 days = totalSeconds / 86400;
   qint64 seconds = totalSeconds % 86400;
@@ -116,14 +123,8 @@ QString dateText(double serial, bool date1904) {
     return QString(reinterpret_cast<const QChar*>(out), n);
   }
   const QDate date = base.addDays(days);
-  if (date.year() < 1 || date.year() > 9999) {
-    QString text = date.toString(QStringLiteral("yyyy-MM-dd"));
-    if (seconds != 0) {
-      addTime();
-      text += u' ' + QString(reinterpret_cast<const QChar*>(out), n);
-    }
-    return text;
-  }
+  // The last second of the range may round up into a day past it.
+  if (date.year() > 9999) return SheetNumberText(serial);
   digits(date.year(), 4);
   out[n++] = u'-';
   digits(date.month(), 2);
@@ -186,38 +187,52 @@ quint16 u16(const QByteArray& b, qsizetype at) {
   return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(b.constData() + at));
 }
 
+// Reads n bytes at offset of the file of fileSize bytes; false when they are not all there.
+bool readAt(QIODevice& f, qint64 fileSize, qint64 at, char* out, qint64 n) {
+  if (at < 0 || n < 0 || at + n > fileSize || !f.seek(at)) return false;
+  for (qint64 done = 0; done < n;) {
+    const qint64 k = f.read(out + done, n - done);
+    if (k <= 0) return false;
+    done += k;
+  }
+  return true;
+}
+
+// The container's tables, read from the file; a stream is then found as the places of its pieces.
 class CompoundReader {
  public:
-  explicit CompoundReader(const QByteArray& file) : f_(file) {}
+  explicit CompoundReader(QIODevice& file) : f_(file), fileSize_(file.size()) {}
 
   bool open() {
-    if (f_.size() < 512 || !f_.startsWith(kMagic)) return false;
-    const int shift = u16(f_, 30);
+    if (fileSize_ < 512) return false;
+    const QByteArray h = bytesAt(0, 512);
+    if (h.size() != 512 || !h.startsWith(kMagic)) return false;
+    const int shift = u16(h, 30);
     if (shift != 9 && shift != 12) return false;
     sector_ = 1 << shift;
-    miniShift_ = u16(f_, 32);
+    miniShift_ = u16(h, 32);
     if (miniShift_ != 6) return false;
-    sectorCount_ = (f_.size() - sector_ + sector_ - 1) / sector_;  // header occupies one sector
+    sectorCount_ = (fileSize_ - sector_ + sector_ - 1) / sector_;  // header occupies one sector
     if (sectorCount_ <= 0) return false;
-    const quint32 fatSectors = u32(f_, 44);
-    dirStart_ = u32(f_, 48);
-    miniCutoff_ = u32(f_, 56);
-    const quint32 miniFatStart = u32(f_, 60);
-    quint32 difat = u32(f_, 68);
-    const quint32 difatCount = u32(f_, 72);
-    if (fatSectors > static_cast<quint32>(sectorCount_)) return false;
+    const quint32 fatSectors = u32(h, 44);
+    dirStart_ = u32(h, 48);
+    miniCutoff_ = u32(h, 56);
+    miniFatStart_ = u32(h, 60);
+    quint32 difat = u32(h, 68);
+    const quint32 difatCount = u32(h, 72);
+    if (fatSectors > static_cast<quint64>(sectorCount_)) return false;
 
     std::vector<quint32> fatSectorList;
-    for (int i = 0; i < 109 && fatSectorList.size() < fatSectors; ++i) fatSectorList.push_back(u32(f_, 76 + 4 * i));
+    for (int i = 0; i < 109 && fatSectorList.size() < fatSectors; ++i) fatSectorList.push_back(u32(h, 76 + 4 * i));
     const int perSector = sector_ / 4;
     std::vector<quint32> difatSectors;
     for (quint32 n = 0; n < difatCount && fatSectorList.size() < fatSectors; ++n) {
       if (!fullSector(difat)) return false;
       difatSectors.push_back(difat);
-      const qsizetype at = offset(difat);
-      for (int i = 0; i < perSector - 1 && fatSectorList.size() < fatSectors; ++i)
-        fatSectorList.push_back(u32(f_, at + 4 * i));
-      difat = u32(f_, at + 4 * (perSector - 1));
+      const QByteArray sector = bytesAt(offset(difat), sector_);
+      if (sector.size() != sector_) return false;
+      for (int i = 0; i < perSector - 1 && fatSectorList.size() < fatSectors; ++i) fatSectorList.push_back(u32(sector, 4 * i));
+      difat = u32(sector, 4 * (perSector - 1));
     }
     if (fatSectorList.size() < fatSectors) return false;
     fat_.reserve(fatSectorList.size() * perSector);
@@ -227,12 +242,15 @@ class CompoundReader {
     for (quint32 s : fatSectorList) {
       if (!fullSector(s) || reserved_[s]) return false;
       reserved_[s] = 1;
-      const qsizetype at = offset(s);
-      for (int i = 0; i < perSector; ++i) fat_.push_back(u32(f_, at + 4 * i));
+      const QByteArray sector = bytesAt(offset(s), sector_);
+      if (sector.size() != sector_) return false;
+      for (int i = 0; i < perSector; ++i) fat_.push_back(u32(sector, 4 * i));
     }
-    const auto dir = chain(dirStart_, -1);
+    const auto dirSectors = chain(dirStart_, -1);
+    if (!dirSectors) return false;
+    const auto dir = whole(*dirSectors, -1);
     if (!dir) return false;
-    for (quint32 s = dirStart_; s != kEnd; s = fat_[s]) reserved_[s] = 1;  // chain() checked this walk
+    for (quint32 s : *dirSectors) reserved_[s] = 1;
     dir_ = *dir;
     if (dir_.size() < 128 || dir_.at(66) != 5) return false;
     // Every entry, used or not, must be well formed: other readers trust these fields.
@@ -249,21 +267,18 @@ class CompoundReader {
       }
       const quint32 size = u32(dir_, at + 120);
       if (type == 0 && size != 0) return false;
-      if (size > static_cast<quint64>(f_.size())) return false;
-    }
-    // The mini stream belongs to the root entry (entry 0).
-    if (u32(dir_, 116) != kEnd && dir_.at(66) == 5) {
-      const auto root = chain(u32(dir_, 116), static_cast<qint64>(u32(dir_, 120)));
-      if (root) miniStream_ = *root;
-      const auto mf = chain(miniFatStart, -1);
-      if (mf) {
-        for (qsizetype i = 0; i + 4 <= mf->size(); i += 4) miniFat_.push_back(u32(*mf, i));
-      }
+      if (size > static_cast<quint64>(fileSize_)) return false;
     }
     return true;
   }
 
-  std::optional<QByteArray> stream(const QString& name) const {
+  // The places of the named stream's pieces in the file, and their size.
+  struct Pieces {
+    int piece = 0;
+    std::vector<qint64> at;
+    qint64 size = 0;
+  };
+  std::optional<Pieces> stream(const QString& name) const {
     const qsizetype entries = dir_.size() / 128;
     for (qsizetype e = 1; e < entries; ++e) {
       const qsizetype at = e * 128;
@@ -275,68 +290,142 @@ class CompoundReader {
       if (n.compare(name, Qt::CaseInsensitive) != 0) continue;
       const quint32 start = u32(dir_, at + 116);
       const qint64 size = u32(dir_, at + 120);  // version 3 files keep the high half zero
-      if (size < miniCutoff_) return miniChain(start, size);
-      return chain(start, size);
+      if (size < miniCutoff_) return miniPieces(start, size);
+      const auto sectors = chain(start, size);
+      if (!sectors) return std::nullopt;
+      Pieces p{sector_, {}, size};
+      p.at.reserve(sectors->size());
+      for (quint32 s : *sectors) p.at.push_back(offset(s));
+      return p;
     }
     return std::nullopt;
   }
 
  private:
-  bool validSector(quint32 s) const { return s < static_cast<quint32>(sectorCount_); }
-  bool fullSector(quint32 s) const { return validSector(s) && offset(s) + sector_ <= f_.size(); }
-  qsizetype offset(quint32 s) const { return static_cast<qsizetype>(s + 1) * sector_; }
+  bool validSector(quint32 s) const { return s < static_cast<quint64>(sectorCount_); }
+  bool fullSector(quint32 s) const { return validSector(s) && offset(s) + sector_ <= fileSize_; }
+  qint64 offset(quint32 s) const { return static_cast<qint64>(s + 1) * sector_; }
+  QByteArray bytesAt(qint64 at, qint64 n) const {
+    QByteArray b(n, Qt::Uninitialized);
+    return readAt(f_, fileSize_, at, b.data(), n) ? b : QByteArray();
+  }
 
-  // Follows a FAT chain; size -1 reads the whole chain. A chain that loops, or runs through the
-  // container's own sectors, is damage.
-  std::optional<QByteArray> chain(quint32 start, qint64 size) const {
-    QByteArray out;
-    if (size > f_.size()) return std::nullopt;
+  // The sectors of a FAT chain that hold `size` bytes, each there in the file; size -1 takes the
+  // whole chain. A chain that loops, or runs through the container's own sectors, is damage.
+  std::optional<std::vector<quint32>> chain(quint32 start, qint64 size) const {
+    if (size > fileSize_) return std::nullopt;
+    std::vector<quint32> out;
     std::vector<char> seen(static_cast<size_t>(sectorCount_), 0);
+    qint64 held = 0;
     quint32 s = start;
-    while (s != kEnd) {
+    while (s != kEnd && (size < 0 || held < size)) {
       if (!validSector(s) || s >= fat_.size() || seen[s] || (!reserved_.empty() && reserved_[s])) return std::nullopt;
       seen[s] = 1;
-      const qsizetype at = offset(s);
-      out.append(f_.constData() + at, std::min<qsizetype>(sector_, f_.size() - at));
-      if (size >= 0 && out.size() >= size) break;
+      const qint64 want = size < 0 ? sector_ : std::min<qint64>(sector_, size - held);
+      // Only the file's last sector may be cut short, and only where no byte of it is wanted.
+      if (size >= 0 && offset(s) + want > fileSize_) return std::nullopt;
+      out.push_back(s);
+      held += want;
       s = fat_[s];
     }
-    if (size >= 0) {
-      if (out.size() < size) return std::nullopt;
-      out.truncate(size);
-    }
+    if (size >= 0 && held < size) return std::nullopt;
     return out;
   }
 
-  std::optional<QByteArray> miniChain(quint32 start, qint64 size) const {
+  // The bytes of a chain's sectors, cut to size (-1: as far as the file holds them).
+  std::optional<QByteArray> whole(const std::vector<quint32>& sectors, qint64 size) const {
     QByteArray out;
+    for (quint32 s : sectors) {
+      const qint64 n = std::min<qint64>(sector_, fileSize_ - offset(s));
+      const QByteArray b = bytesAt(offset(s), n);
+      if (b.size() != n) return std::nullopt;
+      out += b;
+    }
+    if (size >= 0) out.truncate(size);
+    return out;
+  }
+
+  // A small stream lives in the mini stream, which the root entry (entry 0) holds.
+  std::optional<Pieces> miniPieces(quint32 start, qint64 size) const {
     const int mini = 1 << miniShift_;
+    if (size == 0) return Pieces{mini, {}, 0};
+    if (u32(dir_, 116) == kEnd) return std::nullopt;
+    const qint64 rootSize = u32(dir_, 120);
+    const auto root = chain(u32(dir_, 116), rootSize);
+    const auto miniFatSectors = chain(miniFatStart_, -1);
+    if (!root || !miniFatSectors) return std::nullopt;
+    const auto miniFatBytes = whole(*miniFatSectors, -1);
+    if (!miniFatBytes) return std::nullopt;
+    std::vector<quint32> miniFat;
+    for (qsizetype i = 0; i + 4 <= miniFatBytes->size(); i += 4) miniFat.push_back(u32(*miniFatBytes, i));
+    Pieces p{mini, {}, size};
     quint32 s = start;
     qsizetype steps = 0;
-    while (out.size() < size) {
-      if (s == kEnd || s >= miniFat_.size() || ++steps > static_cast<qsizetype>(miniFat_.size())) return std::nullopt;
-      const qsizetype at = static_cast<qsizetype>(s) * mini;
-      if (at + mini > miniStream_.size()) return std::nullopt;
-      out.append(miniStream_.constData() + at, mini);
-      s = miniFat_[s];
+    for (qint64 held = 0; held < size; held += mini) {
+      if (s == kEnd || s >= miniFat.size() || ++steps > static_cast<qsizetype>(miniFat.size())) return std::nullopt;
+      const qint64 at = static_cast<qint64>(s) * mini;
+      if (at + mini > rootSize) return std::nullopt;
+      // A mini sector never straddles two sectors: sectors are whole multiples of it.
+      p.at.push_back(offset((*root)[static_cast<size_t>(at / sector_)]) + at % sector_);
+      s = miniFat[s];
     }
-    out.truncate(size);
-    return out;
+    return p;
   }
 
-  const QByteArray& f_;
+  QIODevice& f_;
+  const qint64 fileSize_;
   int sector_ = 512;
   int miniShift_ = 6;
-  qsizetype sectorCount_ = 0;
+  qint64 sectorCount_ = 0;
   quint32 dirStart_ = 0;
   quint32 miniCutoff_ = 4096;
+  quint32 miniFatStart_ = kEnd;
   std::vector<quint32> fat_;
   std::vector<char> reserved_;
   QByteArray dir_;
-  QByteArray miniStream_;
-  std::vector<quint32> miniFat_;
 };
+}  // namespace
 
+CompoundStream::CompoundStream(QIODevice& file, int piece, std::vector<qint64> pieces, qint64 size)
+    : file_(file), fileSize_(file.size()), piece_(piece), pieces_(std::move(pieces)), size_(size) {}
+
+std::unique_ptr<CompoundStream> CompoundStream::open(QIODevice& file, const QString& name) {
+  CompoundReader r(file);
+  if (!r.open()) return nullptr;
+  auto p = r.stream(name);
+  if (!p) return nullptr;
+  return std::unique_ptr<CompoundStream>(new CompoundStream(file, p->piece, std::move(p->at), p->size));
+}
+
+bool CompoundStream::read(qint64 pos, char* out, qint64 n) {
+  if (pos < 0 || n < 0 || pos + n > size_) return false;
+  while (n > 0) {
+    size_t i = static_cast<size_t>(pos / piece_);
+    const qint64 within = pos % piece_;
+    const qint64 from = pieces_[i] + within;
+    qint64 k = std::min<qint64>(n, piece_ - within);
+    // Pieces that follow each other in the file are read at once.
+    for (; k < n && i + 1 < pieces_.size() && pieces_[i + 1] == pieces_[i] + piece_; ++i) k = std::min<qint64>(n, k + piece_);
+    if (!readAt(file_, fileSize_, from, out, k)) return false;
+    pos += k;
+    out += k;
+    n -= k;
+  }
+  return true;
+}
+
+std::optional<QByteArray> compoundStream(const QByteArray& file, const QString& name) {
+  QBuffer buffer;
+  buffer.setData(file);
+  if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+  const auto s = CompoundStream::open(buffer, name);
+  if (!s) return std::nullopt;
+  QByteArray out(s->size(), Qt::Uninitialized);
+  if (!s->read(0, out.data(), out.size())) return std::nullopt;
+  return out;
+}
+
+namespace {
 void put32(QByteArray& b, qsizetype at, quint32 v) {
   qToLittleEndian<quint32>(v, reinterpret_cast<uchar*>(b.data() + at));
 }
@@ -358,12 +447,6 @@ void dirEntry(QByteArray& dir, int index, const QString& name, char type, quint3
   put32(dir, at + 120, size);
 }
 }  // namespace
-
-std::optional<QByteArray> compoundStream(const QByteArray& file, const QString& name) {
-  CompoundReader r(file);
-  if (!r.open()) return std::nullopt;
-  return r.stream(name);
-}
 
 QByteArray compoundFile(const QString& streamName, QByteArray stream) {
   constexpr int kSector = 512, kPer = kSector / 4;

@@ -3,7 +3,11 @@
 // compound-file container that .xls workbooks live in.
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QIODevice;
 
 namespace SheetFormat {
 
@@ -12,7 +16,8 @@ bool isDateFormatId(int id);
 bool isDateFormatCode(const QString& code);
 
 // The text of a date serial: "yyyy-mm-dd", " hh:nn:ss" appended when it has a time of day,
-// "hh:nn:ss" alone when it has no date part. date1904: the workbook counts from 1904-01-01.
+// "hh:nn:ss" alone when it has no date part. date1904: the workbook counts from 1904-01-01. A
+// serial outside Excel's dates (negative, past 9999-12-31, not finite) gives its number's text.
 QString dateText(double serial, bool date1904);
 
 // Excel's name of a column counted from 0: "A", "Z", "AA", ...
@@ -29,9 +34,28 @@ QString cellText(const QString& text, bool* cut);
 // What a finished export adds when cells were cut; empty for none.
 QString cutCellsNote(int cells);
 
-// Reads a stream of a compound file (the .xls container) by name, case-insensitive. Empty when
-// the data is no compound file, the stream is absent or the container is damaged; never reads
-// outside the data.
+// A stream of a compound file (the .xls container), read from the file as it is needed: only the
+// container's tables are held, never the stream itself.
+class CompoundStream {
+ public:
+  // The stream of that name (case-insensitive) in the compound file open on `file`, which must stay
+  // open while the stream is read. Null when the file is no compound file, the stream is absent or
+  // the container is damaged; never reads outside the file.
+  static std::unique_ptr<CompoundStream> open(QIODevice& file, const QString& name);
+  qint64 size() const { return size_; }
+  // Reads n bytes from pos; false when they run past the stream or the file cannot be read.
+  bool read(qint64 pos, char* out, qint64 n);
+
+ private:
+  CompoundStream(QIODevice& file, int piece, std::vector<qint64> pieces, qint64 size);
+  QIODevice& file_;
+  qint64 fileSize_;
+  int piece_;                   // bytes of each piece: a sector, or a sector of the mini stream
+  std::vector<qint64> pieces_;  // where each piece of the stream lies in the file, in order
+  qint64 size_;
+};
+
+// The whole stream, read from the data by the same rules.
 std::optional<QByteArray> compoundStream(const QByteArray& file, const QString& name);
 
 // Writes a compound file holding one stream of the given name.

@@ -145,6 +145,10 @@ struct SheetReader::Data {
   // Used range, counted from 0; lastRow < 0 for an empty sheet.
   qint64 firstRow = 0, lastRow = -1, firstCol = 0, lastCol = -1;
   bool any = false;
+  // The last row and column holding a value (formatted empty cells hold none); -1 for none.
+  qint64 valueRow = -1, valueCol = -1;
+  // Characters of the texts the cells hand out, a shared text counted for every cell that refers to it.
+  qint64 handedOut = 0;
   PodArray<Cell> cells;
   PodArray<Run> runs;
   bool sorted = true;  // cells came in row-major order, each once
@@ -173,6 +177,14 @@ struct SheetReader::Data {
     touch(r, c);
     if (qint64(cells.size()) >= std::min<qint64>(limits.cells, std::numeric_limits<quint32>::max()))
       damaged(QStringLiteral("셀이 %1개보다 많습니다").arg(limits.cells));
+    if (kind == Text || kind == Error) {
+      // A window takes every cell's text: a few bytes of file must not hand out gigabytes.
+      handedOut += textSize(static_cast<quint32>(value));
+      if (handedOut > limits.textChars)
+        damaged(QStringLiteral("셀의 글자를 모두 합하면 %1자보다 많습니다").arg(limits.textChars));
+    }
+    valueRow = std::max(valueRow, r);
+    valueCol = std::max(valueCol, c);
     if (runs.empty() || runs.back().row != r) {
       if (!runs.empty() && runs.back().row > r) sorted = false;
       runs.push_back({static_cast<qint32>(r), static_cast<quint32>(cells.size())});
@@ -215,6 +227,8 @@ struct SheetReader::Data {
     any = false;
     firstRow = firstCol = 0;
     lastRow = lastCol = -1;
+    valueRow = valueCol = -1;
+    handedOut = 0;
   }
 
   // Texts are written into room(n) and kept by commitText(written).
@@ -233,11 +247,33 @@ struct SheetReader::Data {
   QString text(quint32 i) const {
     return QString(reinterpret_cast<const QChar*>(chars.begin() + textStart(i)), textSize(i));
   }
+  // A long text handed out lately is handed out again as the same string, so that the cells sharing
+  // one text share its copy too.
+  QString sharedText(quint32 i) const {
+    if (textSize(i) < 64) return text(i);
+    Given& g = given[i % std::size(given)];
+    if (g.index != i) {
+      g.text = text(i);
+      g.index = i;
+    }
+    return g.text;
+  }
+  struct Given {
+    quint32 index = std::numeric_limits<quint32>::max();
+    QString text;
+  };
+  mutable Given given[16];
   [[noreturn]] void tooMuchText() const {
     damaged(QStringLiteral("글자가 모두 %1자보다 많습니다").arg(limits.textChars));
   }
 
   void finish() {
+    // Readers of the sheet walk it from A1: a far cell must not make them walk billions.
+    if ((valueRow + 1) * (valueCol + 1) > limits.rangeCells)
+      damaged(QStringLiteral("값이 있는 범위(A1:%1%2)가 %3셀보다 넓습니다")
+                  .arg(SheetFormat::columnName(valueCol))
+                  .arg(valueRow + 1)
+                  .arg(limits.rangeCells));
     if (!sorted) {
       // Rows out of order, or cells out of order or given twice (a cell keeps its last value): the
       // runs of each row in the order given, then its cells by column. Only odd files come here;
@@ -1096,10 +1132,11 @@ void readXlsx(SheetReader::Data& d) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// .xls: a bounded walk over the container and the records, in the manner of the .xlsx path: every
-// length and string is checked before it is read, the shared strings go into the text store once, and
-// the cells into the same compact store. Nothing is sized by what the file claims (its DIMENSIONS
-// record only bounds where cells may stand), so a file costs what its records hold.
+// .xls: a bounded walk over the container and the records, in the manner of the .xlsx path: the
+// records are read one by one from the file (never the whole file or stream at once), every length
+// and string is checked before it is read, the shared strings go into the text store once, and the
+// cells into the same compact store. Nothing is sized by what the file claims (its DIMENSIONS record
+// only bounds where cells may stand), so a file costs what its records hold.
 
 quint64 key(quint32 r, quint32 c) { return (static_cast<quint64>(r) << 32) | c; }
 
@@ -1146,106 +1183,158 @@ std::optional<QString> biffString(const QByteArray& rec, qsizetype pos, bool sho
 }
 
 struct Record {
-  quint16 type;
-  QByteArray body;  // shares the stream's bytes
-  qsizetype pos;    // of the record header in the stream
+  quint16 type = 0;
+  QByteArray body;  // lies in the reader's window: valid until the next record is read
+  qint64 pos = 0;   // of the record header in the stream
 };
 
-// The records from pos to the first EOF (or the stream's end); false when a length runs past the
-// stream or beyond the BIFF8 limit.
-bool recordsFrom(const QByteArray& s, qsizetype pos, std::vector<Record>& out) {
-  while (pos + 4 <= s.size()) {
-    const quint16 type = le16(s, pos);
-    const quint16 len = le16(s, pos + 2);
-    if (len > 8224 || pos + 4 + len > s.size()) return false;
-    out.push_back({type, QByteArray::fromRawData(s.constData() + pos + 4, len), pos});
-    pos += 4 + len;
-    if (type == 0x000A) return true;
+// The records of the Workbook stream, read in order through a window onto it.
+class Records {
+ public:
+  Records(SheetFormat::CompoundStream& stream, const SheetReader::Data& d) : s_(stream), d_(d), buf_(kWindow) {}
+
+  qint64 pos() const { return pos_; }
+  void seek(qint64 pos) { pos_ = pos; }
+
+  // The next record; false at the stream's end. A length running past the stream or beyond the
+  // BIFF8 limit is damage.
+  bool next(Record& r) {
+    if (pos_ + 4 > s_.size()) return false;
+    const char* h = at(pos_, 4);
+    r.type = qFromLittleEndian<quint16>(h);
+    const quint16 len = qFromLittleEndian<quint16>(h + 2);
+    if (len > 8224 || pos_ + 4 + len > s_.size()) d_.damaged(QStringLiteral("레코드가 손상되었습니다"));
+    r.body = QByteArray::fromRawData(at(pos_ + 4, len), len);
+    r.pos = pos_;
+    pos_ += 4 + len;
+    return true;
+  }
+  // The type of the next record, which stays to be read; -1 at the stream's end.
+  int peek() {
+    if (pos_ + 4 > s_.size()) return -1;
+    return qFromLittleEndian<quint16>(at(pos_, 2));
+  }
+
+ private:
+  static constexpr qint64 kWindow = qint64(1) << 16;  // far more than a record (8,228 bytes)
+  // The n bytes at pos, read into the window when they are not there yet.
+  const char* at(qint64 pos, qint64 n) {
+    if (pos < start_ || pos + n > start_ + held_) {
+      start_ = pos;
+      held_ = std::min(kWindow, s_.size() - pos);
+      if (!s_.read(start_, buf_.data(), held_)) {
+        held_ = 0;
+        d_.damaged(QStringLiteral("파일을 읽을 수 없습니다"));
+      }
+    }
+    return buf_.data() + (pos - start_);
+  }
+  SheetFormat::CompoundStream& s_;
+  const SheetReader::Data& d_;
+  std::vector<char> buf_;
+  qint64 start_ = 0, held_ = 0, pos_ = 0;
+};
+
+// Characters of a string that may run on into CONTINUE records, each of which begins with the
+// option byte of the characters it holds (a cell holds up to 32,767 characters, more than eight
+// records' worth). Reads from body at `at` onwards, taking the records that follow as needed; false
+// when they run out first.
+bool continuedChars(Records& records, QByteArray& body, qsizetype& at, quint8 flags, qsizetype chars, char16_t* out) {
+  qsizetype left = chars;
+  while (left > 0) {
+    const bool wide = flags & 0x01;
+    const qsizetype n = std::min((body.size() - at) / (wide ? 2 : 1), left);
+    const uchar* from = reinterpret_cast<const uchar*>(body.constData()) + at;
+    for (qsizetype k = 0; k < n; ++k) *out++ = wide ? char16_t(from[2 * k] | from[2 * k + 1] << 8) : char16_t(from[k]);
+    at += n * (wide ? 2 : 1);
+    left -= n;
+    if (left == 0) break;
+    Record next;
+    if (records.peek() != 0x003C || !records.next(next) || next.body.isEmpty()) return false;
+    body = next.body;
+    flags = static_cast<quint8>(body.at(0));
+    at = 1;
   }
   return true;
 }
 
-// Reads the shared strings (an SST record and its CONTINUE records) into the text store, string i
-// becoming text i: a string's header never splits, characters continued in the next record start
-// with an option byte, and a string may run through any number of records (a cell holds up to 32,767
-// characters, more than eight records' worth). False when they are damaged.
-bool readSharedStrings(SheetReader::Data& d, const std::vector<QByteArray>& parts, quint32& count) {
-  if (parts.empty() || parts[0].size() < 8) return false;
-  count = le32(parts[0], 4);
+// Reads the shared strings (the SST record, whose body is given, and the CONTINUE records after it)
+// into the text store, string i becoming text i: a string's header never splits, and its characters
+// may run on into the next records. False when they are damaged.
+bool readSharedStrings(SheetReader::Data& d, Records& records, QByteArray part, quint32& count) {
+  if (part.size() < 8) return false;
+  count = le32(part, 4);
   if (count > d.limits.sharedStrings)
     d.damaged(QStringLiteral("공유 문자열이 %1개보다 많습니다").arg(d.limits.sharedStrings));
-  size_t part = 0;
   qsizetype at = 8;
-  auto skip = [&](qsizetype n) {  // raw bytes that may cross parts (formatting runs, extensions)
+  auto nextPart = [&] {
+    Record r;
+    if (records.peek() != 0x003C || !records.next(r)) return false;
+    part = r.body;
+    at = 0;
+    return true;
+  };
+  auto skip = [&](qsizetype n) {  // raw bytes that may cross records (formatting runs, extensions)
     while (n > 0) {
-      if (at >= parts[part].size()) {
-        if (++part >= parts.size()) return false;
-        at = 0;
+      if (at >= part.size()) {
+        if (!nextPart()) return false;
         continue;
       }
-      const qsizetype k = std::min(n, parts[part].size() - at);
+      const qsizetype k = std::min(n, part.size() - at);
       at += k;
       n -= k;
     }
     return true;
   };
   for (quint32 i = 0; i < count; ++i) {
-    if (at == parts[part].size() && part + 1 < parts.size()) {
-      ++part;
-      at = 0;
-    }
-    const QByteArray* p = &parts[part];
-    if (at + 3 > p->size()) return false;
-    const qsizetype chars = le16(*p, at);
-    quint8 flags = static_cast<quint8>(p->at(at + 2));
+    if (at == part.size() && !nextPart()) return false;
+    if (at + 3 > part.size()) return false;
+    const qsizetype chars = le16(part, at);
+    const quint8 flags = static_cast<quint8>(part.at(at + 2));
     at += 3;
-    const quint16 runs = (flags & 0x08) && at + 2 <= p->size() ? le16(*p, at) : 0;
+    const quint16 runs = (flags & 0x08) && at + 2 <= part.size() ? le16(part, at) : 0;
     if (flags & 0x08) at += 2;
-    const quint32 ext = (flags & 0x04) && at + 4 <= p->size() ? le32(*p, at) : 0;
+    const quint32 ext = (flags & 0x04) && at + 4 <= part.size() ? le32(part, at) : 0;
     if (flags & 0x04) at += 4;
-    if (at > p->size()) return false;
-    char16_t* out = d.roomForText(chars);
-    qsizetype left = chars;
-    while (left > 0) {
-      const bool wide = flags & 0x01;
-      const qsizetype fit = (p->size() - at) / (wide ? 2 : 1);
-      const qsizetype n = std::min(fit, left);
-      const uchar* from = reinterpret_cast<const uchar*>(p->constData()) + at;
-      for (qsizetype k = 0; k < n; ++k)
-        *out++ = wide ? char16_t(from[2 * k] | from[2 * k + 1] << 8) : char16_t(from[k]);
-      at += n * (wide ? 2 : 1);
-      left -= n;
-      if (left == 0) break;
-      if (++part >= parts.size()) return false;
-      p = &parts[part];
-      if (p->isEmpty()) return false;
-      flags = static_cast<quint8>(p->at(0));
-      at = 1;
-    }
+    if (at > part.size()) return false;
+    if (!continuedChars(records, part, at, flags, chars, d.roomForText(chars))) return false;
     d.commitText(chars);
     if (!skip(qsizetype(runs) * 4 + ext)) return false;
   }
   return true;
 }
 
-void readXls(SheetReader::Data& d, const QByteArray& file) {
-  const auto book = SheetFormat::compoundStream(file, QStringLiteral("Workbook"));
-  if (!book)
-    d.damaged(SheetFormat::compoundStream(file, QStringLiteral("Book")) ? QStringLiteral("Excel 97보다 오래된 형식입니다")
-                                                                      : QStringLiteral("파일 구조가 손상되었습니다"));
-  const QByteArray& s = *book;
-  const QString bad = QStringLiteral("레코드가 손상되었습니다");
+// The cached text result of a formula (a STRING record and the CONTINUE records after it).
+std::optional<QString> formulaText(Records& records, QByteArray body) {
+  if (body.size() < 3) return std::nullopt;
+  const qsizetype chars = le16(body, 0);
+  const quint8 flags = static_cast<quint8>(body.at(2));
+  qsizetype at = 3;
+  if (flags & 0x08) at += 2;  // rich text run count
+  if (flags & 0x04) at += 4;  // phonetic size
+  if (at > body.size()) return std::nullopt;
+  QString text(chars, Qt::Uninitialized);
+  if (!continuedChars(records, body, at, flags, chars, reinterpret_cast<char16_t*>(text.data()))) return std::nullopt;
+  return text;
+}
 
-  std::vector<Record> globals;
-  if (!recordsFrom(s, 0, globals) || globals.empty() || globals[0].type != 0x0809 ||
-      globals[0].body.size() < 4 || le16(globals[0].body, 0) != 0x0600)
-    d.damaged(globals.empty() || globals[0].type != 0x0809 ? bad : QStringLiteral("Excel 97보다 오래된 형식입니다"));
+void readXls(SheetReader::Data& d, QIODevice& file) {
+  const auto stream = SheetFormat::CompoundStream::open(file, QStringLiteral("Workbook"));
+  if (!stream)
+    d.damaged(SheetFormat::CompoundStream::open(file, QStringLiteral("Book")) ? QStringLiteral("Excel 97보다 오래된 형식입니다")
+                                                                             : QStringLiteral("파일 구조가 손상되었습니다"));
+  const QString bad = QStringLiteral("레코드가 손상되었습니다");
+  Records records(*stream, d);
+
+  Record r;
+  if (!records.next(r) || r.type != 0x0809) d.damaged(bad);
+  if (r.body.size() < 4 || le16(r.body, 0) != 0x0600) d.damaged(QStringLiteral("Excel 97보다 오래된 형식입니다"));
   QHash<int, QString> formats;
   std::vector<int> xfFormat;
-  std::vector<qsizetype> worksheets;
-  std::vector<QByteArray> sst;
-  for (size_t i = 0; i < globals.size(); ++i) {
-    const Record& r = globals[i];
+  std::vector<qint64> worksheets, sheets;  // of the worksheets, and of every sheet entry
+  quint32 strings = 0;
+  bool haveStrings = false;
+  while (records.next(r)) {
     const QByteArray& b = r.body;
     switch (r.type) {
       case 0x0022:
@@ -1266,8 +1355,8 @@ void readXls(SheetReader::Data& d, const QByteArray& file) {
       case 0x0085: {  // BOUNDSHEET
         const auto name = b.size() >= 8 ? biffString(b, 6, true) : std::nullopt;
         if (!name) d.damaged(bad);
-        const qsizetype at = le32(b, 0);
-        if (at + 4 > s.size() || le16(s, at) != 0x0809) d.damaged(bad);
+        const qint64 at = le32(b, 0);
+        sheets.push_back(at);
         if (static_cast<quint8>(b.at(5)) == 0) {
           if (worksheets.empty()) d.sheetName = *name;
           worksheets.push_back(at);
@@ -1275,8 +1364,9 @@ void readXls(SheetReader::Data& d, const QByteArray& file) {
         break;
       }
       case 0x00FC:
-        sst.push_back(b);
-        for (size_t k = i + 1; k < globals.size() && globals[k].type == 0x003C; ++k) sst.push_back(globals[k].body);
+        if (!haveStrings && !readSharedStrings(d, records, b, strings))
+          d.damaged(QStringLiteral("공유 문자열이 잘못되었습니다"));
+        haveStrings = true;
         break;
       case 0x002F:  // FILEPASS
         d.damaged(QStringLiteral("암호로 보호되어 있습니다"));
@@ -1284,32 +1374,47 @@ void readXls(SheetReader::Data& d, const QByteArray& file) {
       default:
         break;
     }
+    if (r.type == 0x000A) break;
   }
-  quint32 strings = 0;
-  if (!sst.empty() && !readSharedStrings(d, sst, strings)) d.damaged(QStringLiteral("공유 문자열이 잘못되었습니다"));
+  const qint64 globalsEnd = records.pos();
+  // Many entries may name one sheet: each sheet is checked, and walked, once.
+  std::sort(sheets.begin(), sheets.end());
+  sheets.erase(std::unique(sheets.begin(), sheets.end()), sheets.end());
+  for (const qint64 at : sheets) {
+    char bof[4];
+    if (!stream->read(at, bof, 4) || qFromLittleEndian<quint16>(bof) != 0x0809) d.damaged(bad);
+  }
   if (worksheets.empty()) d.damaged(QStringLiteral("워크시트가 없습니다"));
+  const qint64 firstSheet = worksheets.front();
+  std::sort(worksheets.begin(), worksheets.end());
+  worksheets.erase(std::unique(worksheets.begin(), worksheets.end()), worksheets.end());
+
   auto isDate = [&](quint16 xf) {
     if (xf >= xfFormat.size()) return false;
     const int id = xfFormat[xf];
     return formats.contains(id) ? SheetFormat::isDateFormatCode(formats.value(id)) : SheetFormat::isDateFormatId(id);
   };
-  auto number = [&](qint64 r, qint64 c, double v, quint16 xf) { d.addNumber(r, c, v, isDate(xf)); };
-  auto text = [&](qint64 r, qint64 c, quint32 index) {
+  auto number = [&](qint64 row, qint64 col, double v, quint16 xf) { d.addNumber(row, col, v, isDate(xf)); };
+  auto text = [&](qint64 row, qint64 col, quint32 index) {
     if (d.textSize(index) == 0)
-      d.touch(r, c);  // an empty text leaves the cell empty
+      d.touch(row, col);  // an empty text leaves the cell empty
     else
-      d.add(r, c, SheetReader::Data::Text, index);
+      d.add(row, col, SheetReader::Data::Text, index);
   };
 
-  // Every worksheet's records are checked; the cells are those of the first.
-  for (size_t w = 0; w < worksheets.size(); ++w) {
-    std::vector<Record> recs;
-    if (!recordsFrom(s, worksheets[w], recs)) d.damaged(bad);
+  // Every worksheet's records are checked; the cells are those of the first. Walked in the order
+  // they lie, each from where the one before ended, the walks together read the stream once: a
+  // worksheet beginning inside another's records (or the workbook's own) is damage.
+  qint64 walked = globalsEnd;
+  for (const qint64 sheetAt : worksheets) {
+    if (sheetAt < walked) d.damaged(QStringLiteral("워크시트의 레코드가 서로 겹칩니다"));
+    records.seek(sheetAt);
+    const bool take = sheetAt == firstSheet;
     quint64 pendingString = 0;
     bool waitString = false;
     // Cells outside the declared dimensions are damage.
     qint64 rowLimit = -1, colLimit = -1;
-    for (const Record& r : recs) {
+    while (records.next(r)) {
       const QByteArray& b = r.body;
       bool ok = true;
       switch (r.type) {
@@ -1353,12 +1458,12 @@ void readXls(SheetReader::Data& d, const QByteArray& file) {
           break;
       }
       static constexpr quint16 kCells[] = {0x00FD, 0x0204, 0x00D6, 0x00BD, 0x00BE, 0x0203, 0x0006, 0x027E, 0x0201, 0x0205};
-      if (ok && std::find(std::begin(kCells), std::end(kCells), r.type) != std::end(kCells))
-        ok = le16(b, 0) < rowLimit && le16(b, 2) < colLimit;
-      if (!ok) d.damaged(bad);
-      if (w != 0) continue;
-      // Every cell record holds at least its row and column (checked above).
       const bool cell = std::find(std::begin(kCells), std::end(kCells), r.type) != std::end(kCells);
+      if (ok && cell) ok = le16(b, 0) < rowLimit && le16(b, 2) < colLimit;
+      if (!ok) d.damaged(bad);
+      if (r.type == 0x000A) break;
+      if (!take) continue;
+      // Every cell record holds at least its row and column (checked above).
       const qint64 row = cell ? le16(b, 0) : 0;
       const qint64 col = cell ? le16(b, 2) : 0;
       switch (r.type) {
@@ -1405,14 +1510,18 @@ void readXls(SheetReader::Data& d, const QByteArray& file) {
           break;
         }
         case 0x0207:  // STRING after a formula with a text result
-          if (waitString)
-            if (const auto t = biffString(b, 0)) d.put(qint64(pendingString >> 32), qint64(pendingString & 0xFFFFFFFFu), *t);
+          if (waitString) {
+            const auto t = formulaText(records, b);
+            if (!t) d.damaged(bad);
+            d.put(qint64(pendingString >> 32), qint64(pendingString & 0xFFFFFFFFu), *t);
+          }
           waitString = false;
           break;
         default:
           break;
       }
     }
+    walked = records.pos();
   }
 }
 }  // namespace
@@ -1430,12 +1539,10 @@ SheetReader::SheetReader(const QString& fileName, const SheetLimits& limits) : d
     f.close();
     readXlsx(*d_);
   } else if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-    // The whole file is read, so its size is the budget's first check.
+    // The file's size is the budget's first check: its records are what the reading costs.
     if (f.size() > d_->limits.inflatedBytes)
       d_->damaged(QStringLiteral("%1 MB보다 큽니다").arg(d_->limits.inflatedBytes >> 20));
-    const QByteArray bytes = f.readAll();
-    f.close();
-    readXls(*d_, bytes);
+    readXls(*d_, f);
   } else {
     throw AppError(QStringLiteral("\"%1\" 파일은 엑셀 파일이 아닙니다").arg(QFileInfo(fileName).fileName()));
   }
@@ -1452,6 +1559,22 @@ int SheetReader::firstRow() const { return d_->any ? static_cast<int>(d_->firstR
 int SheetReader::firstCol() const { return d_->any ? static_cast<int>(d_->firstCol + 1) : 1; }
 int SheetReader::lastRow() const { return d_->any ? static_cast<int>(d_->lastRow + 1) : 0; }
 int SheetReader::lastCol() const { return d_->any ? static_cast<int>(d_->lastCol + 1) : 0; }
+int SheetReader::lastValueCol() const { return static_cast<int>(d_->valueCol + 1); }
+
+int SheetReader::lastRowIn(int firstCol, int lastCol) const {
+  const qint64 from = std::max(firstCol, 1) - 1, to = qint64(lastCol) - 1;
+  if (from > to) return 0;
+  // From the last row up: the rows holding cells, each with its cells by column.
+  const auto& runs = d_->runs;
+  const auto& cells = d_->cells;
+  for (size_t i = runs.size(); i-- > 0;) {
+    const auto b = cells.begin() + runs[i].first;
+    const auto e = i + 1 < runs.size() ? cells.begin() + runs[i + 1].first : cells.end();
+    const auto it = std::lower_bound(b, e, from, [](const Data::Cell& a, qint64 col) { return a.col() < col; });
+    if (it != e && it->col() <= to) return runs[i].row + 1;
+  }
+  return 0;
+}
 QString SheetReader::sheetName() const { return d_->sheetName; }
 
 QString SheetReader::cell(int row, int col) const {
@@ -1464,7 +1587,7 @@ QString SheetReader::cell(int row, int col) const {
     case Data::WholeDate:
     case Data::Date: return SheetFormat::dateText(d_->number(*c), d_->date1904);
     case Data::Bool: return c->value() ? QStringLiteral("True") : QStringLiteral("False");
-    case Data::Text: return d_->text(static_cast<quint32>(c->value()));
+    case Data::Text: return d_->sharedText(static_cast<quint32>(c->value()));
     case Data::Error: break;
   }
   throw AppError(QStringLiteral("%1%2 셀에 오류 값이 있습니다: %3")

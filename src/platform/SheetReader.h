@@ -5,7 +5,7 @@
 //
 //   try {
 //     SheetReader sheet(fileName);
-//     for (int r = 2; r <= sheet.lastRow(); ++r) grid->setCell(r - 2, 2, sheet.cell(r, 1));
+//     for (int r = 2; r <= sheet.lastRowIn(1, 1); ++r) grid->setCell(r - 2, 2, sheet.cell(r, 1));
 //   } catch (const AppError& e) {
 //     Dialogs::message(SheetCancelMessage(e.message()));
 //   }
@@ -21,7 +21,9 @@ struct SheetLimits {
   int packRatio = 200;                     // unpacked to packed size of one part, past its first 4 MB
   qint64 cells = qint64(1) << 24;          // cells holding a value
   qint64 sharedStrings = qint64(1) << 22;  // entries of the shared string table
-  qint64 textChars = qint64(1) << 26;      // characters of all texts kept, and of any one text
+  qint64 textChars = qint64(1) << 26;      // characters of all texts kept, of any one text, and of all the
+                                           // cells' texts (a shared text counted for each cell)
+  qint64 rangeCells = 10000000;            // rows times columns from A1 to the last cell holding a value
 };
 
 class SheetReader {
@@ -45,6 +47,11 @@ class SheetReader {
   // Top-left cell of the used range, counted from 1 (1 and 1 for an empty sheet).
   int firstRow() const;
   int firstCol() const;
+  // The last row holding a value in any of the columns firstCol to lastCol (counted from 1), and the
+  // last column holding a value in any row; 0 when there is none. Formatted empty cells hold none, so
+  // a window reading its columns stops here rather than at a stray cell far below.
+  int lastRowIn(int firstCol, int lastCol) const;
+  int lastValueCol() const;
 
   // Text of the cell, row and column counted from 1: shared, inline and formula strings as stored;
   // numbers in their shortest form (a numeric ISBN as all its digits: no exponent, no ".0"); dates

@@ -147,7 +147,8 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
 
 Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
                      const QDateTime& time, const LineDone& done) {
-  const QString number = PurchaseOrderNumber(time);
+  // Only attempt 1 gives the lines a purchase-order number.
+  const QString number = attempt == 1 ? IssueClockNumber(db, ClockNumber::PurchaseOrder, time) : QString();
   const QString set = attempt == 1 ? QStringLiteral("update OrderDetailMng_2 set odbalju = :ODBALJU, odbaljucom = :ODBALJUCOM, "
                                                     " odbaljunum = :ODBALJUNO ")
                                    : QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJU, %2 = :ODBALJUCOM ")

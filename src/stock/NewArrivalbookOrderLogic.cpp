@@ -35,7 +35,7 @@ void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
   lines.clear();
   total = 0;
   SheetReader sheet(fileName);
-  const int last = sheet.lastRow() - 1;  // sheet rows 2.. are lines 1..
+  const int last = sheet.lastRowIn(1, kColumnCount) - 1;  // sheet rows 2.. are lines 1..
   for (int r = 1; r <= last; ++r) {
     QStringList line;
     for (int c = 0; c < kColumnCount; ++c) line << sheet.cell(r + 1, c + 1);  // sheet columns count from 1
@@ -54,7 +54,7 @@ int IntOrZero(const QString& text) {
 
 QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lines, const QString& deliveringOffice,
                   const QDateTime& now, const std::function<void(int)>& onLine) {
-  const QString orderNo = Stock::NewBookOrderNumber(now);
+  const QString orderNo = Stock::IssueClockNumber(db, Stock::ClockNumber::NewBookOrder, now);
   const QDateTime regdate = now;
   Stock::InTransaction(db, [&] {
     int done = 0;

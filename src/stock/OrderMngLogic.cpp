@@ -73,9 +73,8 @@ QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::
       " values (:ODKEY, :ODLISTNAME, :ODREGDATE, :ODSUSEONUM, :ODJUMUNCOM, :ODGRADE, :ODBALJUCOM, "
       " :ODSTOCKNUM, :ODORDERJONG, :ODAMOUNT, :ODTITLE, :ODAUTHOR, :ODPUB, :ODCOVER, :ODPUBDATE, :ODISBN, :ODPRICE_UNIT, "
       " :ODPRICE, :ODPRICE_WON, :ODCATEGORY, :ODMAEIP_RATE, :ODMAEIP_PRICE, 0, 0, 0, :ODID, :ODOFFICECODE)");
-  QString key;
+  const QString key = Stock::IssueClockNumber(db, Stock::ClockNumber::OrderList, Clock::now());
   Stock::InTransaction(db, [&] {
-    key = Stock::OrderListKey();
     const QDateTime regdate = Clock::now();
     for (const QStringList& r : rows) {
       auto cell = [&r](int c) { return c < r.size() ? r.at(c) : QString(); };

@@ -1,5 +1,7 @@
 #include "stock/StockCommon.h"
 
+#include <QSet>
+
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "app/DM.h"
@@ -17,6 +19,43 @@ QString PurchaseOrderNumber() { return PurchaseOrderNumber(Clock::now()); }
 
 QString NewBookOrderNumber(const QDateTime& t) { return FormatDateTime(QStringLiteral("'HD'yy-mmdd-hhnnsszzz"), t); }
 QString NewBookOrderNumber() { return NewBookOrderNumber(Clock::now()); }
+
+QString IssueClockNumber(SqlConnection& db, ClockNumber kind, const QDateTime& t) {
+  auto format = [kind](const QDateTime& at) {
+    switch (kind) {
+      case ClockNumber::OrderList: return OrderListKey(at);
+      case ClockNumber::PurchaseOrder: return PurchaseOrderNumber(at);
+      case ClockNumber::NewBookOrder: break;
+    }
+    return NewBookOrderNumber(at);
+  };
+  // The fields run from the year down to the millisecond at fixed widths, so the numbers of one kind
+  // sort as their times do and a second's worth of them is one range of the key.
+  constexpr int kWindowMs = 1000;
+  QDateTime from = t;
+  for (int tries = 0; tries < 100; ++tries) {
+    QSet<QString> taken;
+    for (const Row& r : db.rows(QStringLiteral("select number from IssuedNumber where number >= :from and number <= :to"),
+                                {{QStringLiteral(":from"), format(from)},
+                                 {QStringLiteral(":to"), format(from.addMSecs(kWindowMs - 1))}}))
+      taken.insert(r.value(0));
+    int ms = 0;
+    while (ms < kWindowMs && taken.contains(format(from.addMSecs(ms)))) ++ms;
+    const QString number = format(from.addMSecs(ms));
+    if (ms < kWindowMs) {
+      try {
+        db.exec(QStringLiteral("insert into IssuedNumber (number) values (:number)"),
+                {{QStringLiteral(":number"), number}});
+        return number;
+      } catch (const SqlError& e) {
+        if (e.code() != SqlError::kDuplicateKey) throw;
+      }
+    }
+    // Taken meanwhile by another station (or the whole second is): look again from there.
+    from = from.addMSecs(ms);
+  }
+  throw AppError(QStringLiteral("번호를 만들지 못했습니다: 다른 자리에서 같은 시각의 번호를 계속 가져갑니다. 다시 해 주세요."));
+}
 
 bool SeesEveryOffice(const QString& officeCode) { return officeCode == kMakerOffice; }
 

@@ -26,6 +26,13 @@ QString PurchaseOrderNumber();
 QString NewBookOrderNumber(const QDateTime& t);
 QString NewBookOrderNumber();
 
+enum class ClockNumber { OrderList, PurchaseOrder, NewBookOrder };
+// The number of the kind for time t that no station has been given before: recorded as issued at once
+// (table IssuedNumber), and moved on to the next free millisecond when another station (or an earlier
+// action) took it. Call it outside the action's transaction, so that a station pressing in the same
+// millisecond does not wait for that transaction. Throws SqlError when the server fails.
+QString IssueClockNumber(SqlConnection& db, ClockNumber kind, const QDateTime& t);
+
 // --- Office scoping.
 enum class OfficeScope {
   Scoped,       // the login office's rows, or every office's rows for the maker's office

@@ -183,7 +183,7 @@ TEST_F(AccountConsoleTest, AClickOnAVanishedAccountEmptiesThePanel) {
   EXPECT_EQ(Stored("NAME", loaded.toInt()), loaded == "1" ? "Publisher" : "Library");
 }
 
-TEST_F(AccountConsoleTest, Render) {
+TEST_F(AccountConsoleTest, ServiceBoxesAreDrawnWhole) {
   AddAccount(1, "kim01", QStringLiteral("김철수"), QStringLiteral("하늘도서관"), "9");
   AddAccount(2, "lee02", QStringLiteral("이영희"), QStringLiteral("바다도서관"), "3");
   Search(0, QStringLiteral("도서관"));

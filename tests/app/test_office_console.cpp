@@ -373,7 +373,7 @@ TEST_F(OfficeConsoleTest, ClosingHidesAndKeepsTheLists) {
   EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{"a"});
 }
 
-TEST_F(OfficeConsoleTest, Render) {
+TEST_F(OfficeConsoleTest, RendersWithoutCrashOrStrayDialog) {
   AddOffice(1, "haneul", QStringLiteral("하늘 본사"), "30", "9");
   AddOffice(2, "lib01", QStringLiteral("푸른 도서관"), "12", "3");
   AddUser(1, "admin", "haneul", "S", "secret");

@@ -163,7 +163,7 @@ TEST_F(SalesNotesTest, SearchesTextWithAQuoteInTheChosenOrder) {
   EXPECT_EQ(Column(form->AdvColumnGrid1, 3), QStringList{"b note"});
 }
 
-TEST_F(SalesNotesTest, Render) {
+TEST_F(SalesNotesTest, RendersWithoutCrashOrStrayDialog) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form));
   Click(form->AdvColumnGrid1, 0);

@@ -462,7 +462,7 @@ TEST_F(UploadWindowTest, ListGoesToAWorkbookAsText) {
   EXPECT_EQ(form_->Gauge1->value(), form_->Gauge1->maximum());
 }
 
-TEST_F(UploadWindowTest, Picture) {
+TEST_F(UploadWindowTest, RendersWithoutCrashOrStrayDialog) {
   load("kormarc_3.xlsx");
   form_->Btn_DBinsertClick();
   form_->resize(900, 600);

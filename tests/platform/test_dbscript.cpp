@@ -18,7 +18,8 @@
 namespace {
 
 // Runs scripts/db.sh with the client program logging its command line before it runs.
-int RunDbScript(const QStringList& args, const QByteArray& input, const QString& dbName, const QString& logDir) {
+int RunDbScript(const QStringList& args, const QByteArray& input, const QString& dbName, const QString& logDir,
+                QString* output = nullptr) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("PATH", logDir + ":" + env.value("PATH"));
@@ -30,6 +31,7 @@ int RunDbScript(const QStringList& args, const QByteArray& input, const QString&
   p.closeWriteChannel();
   p.waitForFinished(120000);
   if (p.exitCode() != 0) ADD_FAILURE() << p.readAllStandardError().toStdString();
+  if (output) *output = QString::fromUtf8(p.readAllStandardOutput());
   return p.exitCode();
 }
 
@@ -126,6 +128,68 @@ TEST(DbScript, UpgradeGivesAnOlderDatabaseWhatTheSchemaGainedAndKeepsItsRows) {
   EXPECT_EQ(Snapshot(o), want);
   for (SqlConnection* c : {&f, &o}) c->exec("update OrderDetailMng_2 set odtitle = '다른 제목' where odkey = 'K9'");
   EXPECT_EQ(Snapshot(o), Snapshot(f));
+}
+
+// A database made on a server whose default collation for utf8mb4 is another: its own default and
+// the tables that took it. upgrade says so, converts the schema's tables whose texts took a default,
+// and leaves a table of the site's own and a column given a collation of its own as they are.
+TEST(DbScript, UpgradeSaysWhereCollationsDifferAndPinsTheSchemasTables) {
+  TestDb::ensure();
+  if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
+  QTemporaryDir bin;
+  const QString db = QStringLiteral("t_pin_%1").arg(::getpid());
+  TestDb::atShutdown([=] { TestDb::runSql({}, QStringLiteral("drop database if exists %1;").arg(db).toUtf8()); });
+  ASSERT_EQ(RunDbScript({"reset"}, {}, db, bin.path()), 0);
+  TestDb::runSql(db,
+                 "alter database collate utf8mb4_unicode_ci;"
+                 "alter table OrderDetailMng_2 convert to character set utf8mb4 collate utf8mb4_unicode_ci;"
+                 "alter table VorevAro convert to character set utf8mb4 collate utf8mb4_unicode_ci;"
+                 "alter table BookOrder default character set utf8mb4 collate utf8mb4_unicode_ci;"
+                 "alter table BALJUCOM modify tel varchar(100) character set utf8mb4 collate utf8mb4_bin not null default '';"
+                 "create table site_notes (note varchar(100)) default charset=utf8mb4 collate=utf8mb4_unicode_ci;");
+  TestDb::runSql({}, QStringLiteral("grant all on `%1`.* to '%2'@'localhost';").arg(db, TestDb::name()).toUtf8());
+  DbParams params = TestDb::params();
+  params.database = db;
+  SqlConnection c("pinned", params);
+  const int lines = c.scalar("select count(*) from OrderDetailMng_2").toInt();
+  ASSERT_GT(lines, 0);
+  auto texts = [&](const char* table) {
+    return c.scalar("select count(*) from information_schema.columns where table_schema = database() "
+                    " and table_name = :t and collation_name is not null", {{":t", QString(table).toLower()}}).toInt();
+  };
+  const QString left = "collation: table baljucom defaults to utf8mb4_general_ci and has texts under collations of their "
+                       "own (tel utf8mb4_bin): left as it is; its searches may find other rows than under "
+                       "utf8mb4_general_ci\n"
+                       "collation: table site_notes, not one of the schema's, defaults to utf8mb4_unicode_ci with 1 "
+                       "texts under utf8mb4_unicode_ci: left as it is\n";
+  const QString expected =
+      QStringLiteral("collation: database %1 defaults to utf8mb4_unicode_ci; set to utf8mb4_general_ci for the tables "
+                     "made from now on\n").arg(db) + left.section('\n', 0, 0) + "\n" +
+      "collation: table bookorder defaults to utf8mb4_unicode_ci; set to utf8mb4_general_ci\n" +
+      QStringLiteral("collation: table orderdetailmng_2 compares %1 texts under utf8mb4_unicode_ci; converting them to "
+                     "utf8mb4_general_ci\n").arg(texts("OrderDetailMng_2")) +
+      left.section('\n', 1, 1) + "\n" +
+      QStringLiteral("collation: table vorevaro compares %1 texts under utf8mb4_unicode_ci; converting them to "
+                     "utf8mb4_general_ci\n").arg(texts("VorevAro"));
+  QString said;
+  ASSERT_EQ(RunDbScript({"upgrade"}, {}, db, bin.path(), &said), 0);
+  EXPECT_EQ(said, expected);
+  EXPECT_EQ(c.rows("select table_name, column_name, collation_name from information_schema.columns "
+                   " where table_schema = database() and collation_name <> 'utf8mb4_general_ci' order by table_name"),
+            (Rows{{"baljucom", "tel", "utf8mb4_bin"}, {"site_notes", "note", "utf8mb4_unicode_ci"}}));
+  EXPECT_EQ(c.scalar("select default_collation_name from information_schema.schemata where schema_name = database()")
+                .toString(),
+            "utf8mb4_general_ci");
+  // The lines meet the stock rows and the pair tables again (a mix of collations refuses both), and
+  // the triggers take a delete.
+  EXPECT_EQ(c.scalar("select count(distinct A.idx) from OrderDetailMng_2 A left join VorevAro B "
+                     " on B.officecode = A.odofficecode and B.isbn = A.odisbn "
+                     " where A.odkey in (select odkey from OrderListGram where col = 1)").toInt(),
+            lines);
+  c.exec("delete from OrderDetailMng_2 where idx = :i", {{":i", c.scalar("select min(idx) from OrderDetailMng_2")}});
+  // Once pinned, only what was left is told again.
+  ASSERT_EQ(RunDbScript({"upgrade"}, {}, db, bin.path(), &said), 0);
+  EXPECT_EQ(said, left);
 }
 
 }  // namespace

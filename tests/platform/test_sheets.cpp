@@ -19,8 +19,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <functional>
+#include <limits>
 
 #include "platform/AppError.h"
+#include "support/HostileSheets.h"
 #include "support/TestKit.h"
 #include "platform/SheetFormat.h"
 #include "platform/SheetReader.h"
@@ -538,9 +541,9 @@ qint64 dataMemoryBytes() {
   return -1;
 }
 
-// What reading the workbook gives ("read", or the error's text) while the process may take at most
-// `megabytes` more data memory than it holds now.
-QString ReadWithin(const QString& path, qint64 megabytes, const SheetLimits& limits = {}) {
+// What the work gives ("read", or the error's text, or "out of memory") while the process may take
+// at most `megabytes` more data memory than it holds now.
+QString Within(qint64 megabytes, const std::function<QString()>& work) {
   const qint64 now = dataMemoryBytes();
   EXPECT_GT(now, 0);
   rlimit old{};
@@ -550,8 +553,7 @@ QString ReadWithin(const QString& path, qint64 megabytes, const SheetLimits& lim
   EXPECT_EQ(setrlimit(RLIMIT_DATA, &tight), 0);
   QString result;
   try {
-    const SheetReader s(path, limits);
-    result = QStringLiteral("read");
+    result = work();
   } catch (const AppError& e) {
     result = e.message();
   } catch (const std::bad_alloc&) {
@@ -559,6 +561,14 @@ QString ReadWithin(const QString& path, qint64 megabytes, const SheetLimits& lim
   }
   EXPECT_EQ(setrlimit(RLIMIT_DATA, &old), 0);
   return result;
+}
+
+// What reading the workbook gives within the memory.
+QString ReadWithin(const QString& path, qint64 megabytes, const SheetLimits& limits = {}) {
+  return Within(megabytes, [&] {
+    const SheetReader s(path, limits);
+    return QStringLiteral("read");
+  });
 }
 }  // namespace
 
@@ -665,6 +675,120 @@ TEST(SheetReader, LimitsHoldForTheWholeWorkbook) {
   EXPECT_EQ(s.lastRow(), 15000);
   EXPECT_EQ(s.cell(15000, 1), QStringLiteral("s14999"));
   EXPECT_EQ(SheetReader(dir.filePath("cells-ok.xlsx"), limits(1 << 30, 1000, 10, 100)).cell(100, 19), QStringLiteral("900"));
+}
+
+namespace {
+// What reading the workbook and then taking the text of every cell a window would take (rows to the
+// last holding a value, columns to the last holding one), all held at once as a grid holds them,
+// gives within the memory.
+QString ReadAndTakeWithin(const QString& path, qint64 megabytes) {
+  return Within(megabytes, [&] {
+    const SheetReader s(path);
+    const int cols = s.lastValueCol(), rows = s.lastRowIn(1, cols);
+    if (qint64(rows) * cols > 50000000) return QStringLiteral("would take %1 cells").arg(qint64(rows) * cols);
+    QList<QStringList> grid;
+    for (int r = 1; r <= rows; ++r) {
+      QStringList row;
+      for (int c = 1; c <= cols; ++c) row << s.cell(r, c);
+      grid << row;
+    }
+    return QStringLiteral("read");
+  });
+}
+}  // namespace
+
+TEST(SheetReader, WorkbooksBuiltToBreakTheReaderAreRefusedOrReadAsTheirCells) {
+  // Each is refused with its reason or read as its cells, taken whole as a window takes them, within
+  // its memory (200 MB unless said); each takes well under a second (bench/sheets shows the times).
+  using namespace HostileSheets;
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const QString dates = "NAN|INF|-INF|1E+20|-1|2958466|9999-12-31 12:00:00|2024-03-05 12:00:00";
+  QString formula;
+  for (int i = 0; i < 10000; ++i) formula += QChar(u'a' + i % 26);
+  auto row = [](const SheetReader& s, int r, int cols) {
+    QStringList texts;
+    for (int c = 1; c <= cols; ++c) texts << s.cell(r, c);
+    return texts.join(u'|');
+  };
+  const struct {
+    const char* name;
+    std::function<bool(const QString&)> write;
+    QString refused;                                        // the reason; empty: read
+    std::function<QString(const SheetReader&)> cells = {};  // what a read one holds
+    QString expected = {};
+    qint64 megabytes = 200;  // 0: the reader alone, within twice the file's size
+  } cases[] = {
+      // One long text that many cells refer to: each cell would hand out its own copy.
+      {"long-shared.xlsx", [](const QString& p) { return XlsxLongSharedText(p, 1000000, 20000); },
+       "셀의 글자를 모두 합하면 67108864자보다 많습니다"},
+      {"long-shared.xls", [](const QString& p) { return XlsLongSharedText(p, 65535, 2000); },
+       "셀의 글자를 모두 합하면 67108864자보다 많습니다"},
+      // Within the limit, the cells share the one text: 60 million characters taken in 32 MB.
+      {"shared.xlsx", [](const QString& p) { return XlsxLongSharedText(p, 30000, 2000); }, {},
+       [](const SheetReader& s) { return QStringLiteral("%1 %2").arg(s.lastRow()).arg(s.cell(2001, 1).size()); },
+       "2001 30000", 32},
+      {"shared.xls", [](const QString& p) { return XlsLongSharedText(p, 30000, 2000); }, {},
+       [](const SheetReader& s) { return QStringLiteral("%1 %2").arg(s.lastRow()).arg(s.cell(2001, 1).size()); },
+       "2001 30000", 32},
+      // One far cell holding a value: whoever walks the sheet from A1 walks billions of cells.
+      {"far.xlsx", XlsxFarCell, "값이 있는 범위(A1:XFD1048576)가 10000000셀보다 넓습니다"},
+      {"far.xls", XlsFarCell, "값이 있는 범위(A1:IV65536)가 10000000셀보다 넓습니다"},
+      // A stray formatted cell far away belongs to the used range, but the values end where they end.
+      {"stray.xlsx",
+       [](const QString& p) {
+         return WriteXlsx(p, "<row r=\"1\"><c t=\"inlineStr\"><is><t>ISBN</t></is></c><c><v>2</v></c></row>"
+                             "<row r=\"3\"><c r=\"B3\"><v>4</v></c></row>"
+                             "<row r=\"1048576\"><c r=\"XFD1048576\" s=\"1\"/></row>");
+       },
+       {},
+       [&](const SheetReader& s) {
+         return QStringLiteral("%1 %2 %3 %4 %5 %6 ")
+                    .arg(s.lastRow()).arg(s.lastCol()).arg(s.lastRowIn(1, 2)).arg(s.lastRowIn(1, 1))
+                    .arg(s.lastRowIn(3, 9)).arg(s.lastValueCol()) + row(s, 1, 2) + u' ' + row(s, 3, 2);
+       },
+       "1048576 16384 3 1 0 2 ISBN|2 |4"},
+      // Many sheet entries naming one worksheet: it is walked once.
+      {"entries.xls", [](const QString& p) { return XlsManyEntries(p, 2000, 50000); }, {},
+       [&](const SheetReader& s) { return QStringLiteral("%1 ").arg(s.lastRow()) + row(s, 50000, 1); }, "50000 50000"},
+      {"overlapping.xls", XlsOverlappingSheets, "워크시트의 레코드가 서로 겹칩니다"},
+      // A formula's text result longer than one record.
+      {"formula.xls", [](const QString& p) { return XlsLongFormulaText(p, 10000); }, {},
+       [&](const SheetReader& s) { return QStringLiteral("%1 ").arg(s.lastRow()) + s.cell(2, 1); },
+       QStringLiteral("2 ") + formula},
+      {"cut-formula.xls", [](const QString& p) { return XlsLongFormulaText(p, 10000, true); }, "레코드가 손상되었습니다"},
+      // Date-formatted numbers outside Excel's dates read as the numbers.
+      {"dates.xlsx",
+       [](const QString& p) {
+         return XlsxDateSerials(p, {"NaN", "INF", "-INF", "1E+20", "-1", "2958466", "2958465.5", "45356.5"});
+       },
+       {}, [&](const SheetReader& s) { return row(s, 1, 8); }, dates},
+      {"dates.xls",
+       [&](const QString& p) { return XlsDateSerials(p, {nan, inf, -inf, 1e20, -1, 2958466, 2958465.5, 45356.5}); }, {},
+       [&](const SheetReader& s) { return row(s, 1, 8); }, dates},
+      // A large .xls costs what its cells do, not copies of the file.
+      {"large.xls",
+       [](const QString& p) {
+         XlsWriter::write(p, QStringLiteral("S"), 60000, 16, [](int r, int c) { return QString::number(r * 16 + c); });
+         return true;
+       },
+       {}, [](const SheetReader& s) { return QStringLiteral("%1 ").arg(s.lastRow()) + s.cell(60000, 16); },
+       "60000 959999", 0},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    ASSERT_TRUE(c.write(path));
+    const qint64 size = QFileInfo(path).size();
+    const QString got = c.megabytes ? ReadAndTakeWithin(path, c.megabytes) : ReadWithin(path, 2 * size >> 20);
+    if (!c.refused.isEmpty()) {
+      EXPECT_LT(size, 100 << 10);  // a few kilobytes
+      EXPECT_EQ(got, QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(path, c.refused));
+      continue;
+    }
+    EXPECT_EQ(got, QStringLiteral("read"));
+    EXPECT_EQ(c.cells(SheetReader(path)), c.expected);
+  }
 }
 
 // ---- writers ----

@@ -1,5 +1,6 @@
 // Renders the login window and the main window to PNG files, so that a person can look at them:
-// build/screens/ (or $FOLIOARK_SCREENS_DIR).
+// build/screens/ (or $FOLIOARK_SCREENS_DIR). No test checks what a picture shows: one named
+// "...RenderWithoutCrashOrStrayDialog" fails only on a crash or a stray dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -53,7 +54,7 @@ QImage mainWithMenus(TfrmMain& f) {
   return out;
 }
 
-TEST(Screens, LoginAndMainWindows) {
+TEST(Screens, LoginAndMainWindowsRenderWithoutCrashOrStrayDialog) {
   ASSERT_TRUE(TStyleManager::TrySetStyle("Smokey Quartz Kamri", false));
   const QString dir = TestKit::ScreensDir();
   {

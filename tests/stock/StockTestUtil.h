@@ -15,7 +15,7 @@ namespace StockTest {
 
 inline SqlConnection& CleanDb() {
   SqlConnection& db = TestDb::ensure();
-  TestDb::truncate({"OrderDetailMng_2", "VorevAro", "BALJUCOM", "BookOrder", "DLSMng"});
+  TestDb::truncate({"OrderDetailMng_2", "VorevAro", "BALJUCOM", "BookOrder", "DLSMng", "IssuedNumber"});
   return db;
 }
 

@@ -142,7 +142,7 @@ TEST_F(NewBookOrderTest, AnEmptyGridOrdersNothing) {
   EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);
 }
 
-TEST_F(NewBookOrderTest, Picture) {
+TEST_F(NewBookOrderTest, RendersWithoutCrashOrStrayDialog) {
   form_->ReadSheet(WriteSheet("pic.xlsx", {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"}}));
   form_->resize(1334, 870);
   TestKit::SavePicture(form_, "NewArrivalbookOrder");

@@ -326,7 +326,7 @@ TEST_F(CatalogueViewTest, CountsTheTickedBooksAndExportsThemInGridOrder) {
   EXPECT_EQ(dialogs_.shown.size(), asked + 1);
 }
 
-TEST_F(CatalogueViewTest, Picture) {
+TEST_F(CatalogueViewTest, FitsItsOpeningSizeAndRendersWithoutCrashOrStrayDialog) {
   form_->RadioGroup1->setItemIndex(2);
   form_->Button1Click();
   grid()->setChecked(0, true);

@@ -215,7 +215,7 @@ TEST(NewBookRow, TrimsCutsAndReadsNumbers) {
   }
 }
 
-TEST_F(NewBookUploadTest, Picture) {
+TEST_F(NewBookUploadTest, FitsItsOpeningSizeAndRendersWithoutCrashOrStrayDialog) {
   form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
   grid()->setChecked(0, true);
   grid()->setChecked(2, true);

@@ -257,7 +257,7 @@ TEST_F(PublisherStockTest, QuotationSetupCountsTheTickedTitles) {
   EXPECT_FALSE(frmkyunjukSet);
 }
 
-TEST_F(PublisherStockTest, Picture) {
+TEST_F(PublisherStockTest, FitsItsOpeningSizeAndRendersWithoutCrashOrStrayDialog) {
   form_->Button1Click();
   grid()->setChecked(1, true);
   TestKit::SavePicture(form_, QStringLiteral("TfrmStockPubMng"));
@@ -364,7 +364,7 @@ TEST_F(QuotationSetupTest, WithoutThePublisherWindowNothingIsTicked) {
   EXPECT_EQ(dialogs_.lastMessage(), "선택한 데이타가 없습니다.");
 }
 
-TEST_F(QuotationSetupTest, Picture) {
+TEST_F(QuotationSetupTest, RendersWithoutCrashOrStrayDialog) {
   form_->AdvStringGrid1ClickCell(0, 1);
   form_->show();
   TestKit::SavePicture(form_, QStringLiteral("TfrmkyunjukSet"));

@@ -552,7 +552,7 @@ TEST_F(ReceiptWindowTest, ExportsPrintsAndOpensTheBookEditor) {
   EXPECT_EQ(frmEditBookInfo->Label7->text(), idx_[1]);
 }
 
-TEST_F(ReceiptWindowTest, Pictures) {
+TEST_F(ReceiptWindowTest, TakesItsSizesAndRendersWithoutCrashOrStrayDialog) {
   db().exec("update OrderDetailMng_2 set odemergency = '긴급', odbalju = '2024-03-02 10:00:00', "
             " odbaljunum = 'bj240302100000000' where idx = :i",
             {{":i", idx_[1]}});

@@ -253,7 +253,7 @@ TEST_F(ReleaseWindowTest, PrintFailureAfterTheReleaseOffersAReprint) {
   EXPECT_FALSE(popup->isVisible());
 }
 
-TEST_F(ReleaseWindowTest, ExportsAndShowsItsControls) {
+TEST_F(ReleaseWindowTest, ExportsAndRendersWithoutCrashOrStrayDialog) {
   LoadSpring();
   const QString file = TestKit::TempDir() + "/출고목록";
   dialogs_.answer(file);

@@ -279,7 +279,7 @@ TEST_F(StockWindowTest, ReleaseFromStockLowersItAndPrintsTheStockSheet) {
   EXPECT_EQ(dialogs_.lastMessage(), "검색된 결과가 없습니다.");
 }
 
-TEST_F(StockWindowTest, ShowsItsControlsAtTheSmallerSize) {
+TEST_F(StockWindowTest, TakesTheSmallerSizeAndRendersWithoutCrashOrStrayDialog) {
   form_->Button2Click();
   grid()->setChecked(0, true);
   form_->resize(996, 590);

@@ -142,7 +142,7 @@ SqlConnection& ensure() {
   base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
   s.db = QStringLiteral("t_%1_%2").arg(base).arg(::getpid());
   s.password = randomPassword();
-  QString setup = QStringLiteral("drop database if exists `%1`; create database `%1` character set utf8mb4;").arg(s.db);
+  QString setup = QStringLiteral("drop database if exists `%1`; create database `%1` character set utf8mb4 collate utf8mb4_general_ci;").arg(s.db);
   for (const char* host : kHosts)
     setup += QStringLiteral("drop user if exists '%1'@'%2'; create user '%1'@'%2' identified by '%3';"
                             " grant all on `%1`.* to '%1'@'%2';")

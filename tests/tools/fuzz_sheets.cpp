@@ -3,7 +3,8 @@
 // shared strings and date styles, so that mutations reach the cell reader rather than the zip's
 // checks; the fast XML reader must then report them exactly as expat does, or decline them, fed
 // whole or in pieces. Failures must be AppErrors, never crashes or reads outside the data. Built
-// by fuzz_sheets.sh.
+// by fuzz_sheets.sh, which first runs it with FOLIOARK_FUZZ_SEEDS set to write the workbooks built to
+// break the readers (test support's HostileSheets) into the corpus as seeds.
 #include <zip.h>
 
 #include <QByteArray>
@@ -18,6 +19,7 @@
 #include "platform/AppError.h"
 #include "platform/SheetFormat.h"
 #include "platform/SheetReader.h"
+#include "support/HostileSheets.h"
 #include "support/XmlEventLog.h"
 
 namespace {
@@ -53,6 +55,23 @@ bool writeWorkbook(const QString& path, const QByteArray& sheet) {
   return zip_close(z) == 0;
 }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const QString seeds = qEnvironmentVariable("FOLIOARK_FUZZ_SEEDS");
+  if (seeds.isEmpty()) return 0;
+  using namespace HostileSheets;
+  auto at = [&](const char* name) { return seeds + u'/' + QString::fromLatin1(name); };
+  // Small enough for the fuzzer's input size, and beyond its limits where they are to be refused.
+  const bool written =
+      XlsxFarCell(at("hostile-far.xlsx")) && XlsFarCell(at("hostile-far.xls")) &&
+      XlsxLongSharedText(at("hostile-long.xlsx"), 100000, 50) && XlsLongSharedText(at("hostile-long.xls"), 20000, 300) &&
+      XlsManyEntries(at("hostile-entries.xls"), 2000, 1000) && XlsOverlappingSheets(at("hostile-overlapping.xls")) &&
+      XlsLongFormulaText(at("hostile-formula.xls"), 10000) && XlsLongFormulaText(at("hostile-formula-cut.xls"), 10000, true) &&
+      XlsxDateSerials(at("hostile-dates.xlsx"), {"NaN", "INF", "-INF", "1E+20", "-1", "2958466", "45356.5"}) &&
+      XlsDateSerials(at("hostile-dates.xls"), {-1, 1e20, 2958466, 45356.5}) &&
+      WriteXlsx(at("hostile-stray.xlsx"), "<row r=\"1\"><c><v>1</v></c></row><row r=\"60000\"><c r=\"AZ60000\" s=\"1\"/></row>");
+  std::exit(written ? 0 : 1);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QTemporaryDir dir;

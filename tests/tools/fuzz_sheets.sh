@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the workbook readers with libFuzzer and AddressSanitizer, seeded with the committed
-# workbooks: a fifth of the time the fast XML reader alone against expat, the rest the readers.
+# workbooks and the ones built to break the readers: a fifth of the time the fast XML reader alone
+# against expat, the rest the readers.
 # Usage: tests/tools/fuzz_sheets.sh [seconds, default 60] [more libFuzzer options]
 # (CI may run a short smoke: tests/tools/fuzz_sheets.sh 20). FOLIOARK_FUZZ_DIR sets the work folder.
 set -euo pipefail
@@ -27,12 +28,14 @@ XML
 flags="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I$root/src -I$root/tests $(pkg-config --cflags Qt6Widgets libzip expat zlib)"
 fuzz_build "$out/fuzz_sheets" "$flags" "$(pkg-config --libs Qt6Widgets libzip expat zlib)" \
-  "$root/tests/tools/fuzz_sheets.cpp" "$root/src/platform/SheetReader.cpp" "$root/src/platform/SheetFormat.cpp" \
+  "$root/tests/tools/fuzz_sheets.cpp" "$root/tests/support/HostileSheets.cpp" \
+  "$root/src/platform/SheetReader.cpp" "$root/src/platform/SheetFormat.cpp" \
   "$root/src/platform/XmlScanner.cpp" "$root/src/platform/AppError.cpp" "$root/src/platform/TextUtil.cpp" \
   "$root/src/platform/Dialogs.cpp" "$root/src/platform/FileErrors.cpp"
 fuzz_build "$out/fuzz_xml" "$flags" "$(pkg-config --libs expat)" "$root/tests/tools/fuzz_xml.cpp" \
   "$root/src/platform/XmlScanner.cpp"
 cd "$out"
+FOLIOARK_FUZZ_SEEDS=$out/corpus ./fuzz_sheets -runs=0 >/dev/null 2>&1 || { echo "writing the seeds failed"; exit 1; }
 mkdir -p corpus-xml
 cp -n corpus/sheet.xml corpus-xml/
 ./fuzz_xml -max_total_time=$((seconds / 5 + 1)) -max_len=4096 -print_final_stats=1 "$@" corpus-xml

@@ -313,7 +313,7 @@ TEST_F(AladinWindowTest, HeldBooksLackingDetails) {
   EXPECT_EQ(form_->Label7->text(), "1");
 }
 
-TEST_F(AladinWindowTest, Picture) {
+TEST_F(AladinWindowTest, RendersWithoutCrashOrStrayDialog) {
   Rows3();
   form_->Memo4->setPlainText("어린 왕자\n구름빵");
   form_->resize(1300, 868);

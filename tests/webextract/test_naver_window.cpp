@@ -266,7 +266,7 @@ TEST_F(NaverWindowTest, ClosingDuringARunCancelsIt) {
   EXPECT_EQ(runLog(), "");
 }
 
-TEST_F(NaverWindowTest, Picture) {
+TEST_F(NaverWindowTest, RendersWithoutCrashOrStrayDialog) {
   form_->Memo4->setPlainText("korean history\n한국사 편지");
   form_->StringGrid1->setCells(0, 0, {"1", "8932917248", "9788932917245", "어린 왕자", "앙투안 드 생텍쥐페리", "열린책들",
                                       "20150610", "9800", "", ""});

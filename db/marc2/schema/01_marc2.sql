@@ -18,7 +18,7 @@ CREATE TABLE IF NOT EXISTS MARCFILE (
   KEY idx_m2file_isbn (ISBN),
   KEY idx_m2file_regdate (REGDATE),
   KEY idx_m2file_gubun (GUBUN)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- The search row of a MARCFILE row, same number.
 CREATE TABLE IF NOT EXISTS MARCSCH (
@@ -32,4 +32,4 @@ CREATE TABLE IF NOT EXISTS MARCSCH (
   REGDATE VARCHAR(20) NULL,
   GUBUN VARCHAR(20) NULL,
   KEY idx_m2sch_isbn (ISBN)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -32,6 +32,9 @@ Binds NewRowColumns(const QString& record) {
 
 QString RowOnlyText() { return QStringLiteral("수정처리, but DB업데이트는 안됨. "); }
 QString StoredText() { return QStringLiteral("수정 및 DB업데이트 완료."); }
+QString NoMemoRowText() {
+  return QStringLiteral("메모의 마크가 어느 행의 것인지 알 수 없어 적용하지 않았습니다. 마크를 넣을 행을 클릭한 뒤 다시 적용하세요.");
+}
 
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, bool foreign, const QDateTime& now) {

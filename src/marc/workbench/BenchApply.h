@@ -22,6 +22,8 @@ struct ApplyResult {
 // "수정처리, but DB업데이트는 안됨. " and "수정 및 DB업데이트 완료.".
 QString RowOnlyText();
 QString StoredText();
+// Said when the memo's record belongs to no row of the grid (it was filled anew, or the row is gone).
+QString NoMemoRowText();
 
 // Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. With store, the
 // row's stored record is written: updated by column 2 (level 9 any office's, else the login office's

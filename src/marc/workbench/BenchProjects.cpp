@@ -41,13 +41,22 @@ qint64 RecordKey(const QString& cell, const QString& where) {
 
 QString At(const QStringList& row, int col) { return row.value(col); }
 
-// Runs one statement of a batch that must store or change its row; otherwise names the row.
+// The server ended the transaction to break a deadlock with another station's; it stored nothing of it.
+constexpr int kDeadlock = 1213;
+
+bool IsDeadlock(const AppError& e) {
+  const auto* s = dynamic_cast<const SqlError*>(&e);
+  return s && s->code() == kDeadlock;
+}
+
+// Runs one statement of a batch that must store or change its row; otherwise names the row. A deadlock
+// is no fault of the row and goes up as it is.
 void ExecRow(SqlConnection& db, const QString& sql, const Binds& binds, const QString& where) {
   int touched = 0;
   try {
     touched = db.exec(sql, binds);
   } catch (const AppError& e) {
-    if (e.outcomeUnknown()) throw;
+    if (e.outcomeUnknown() || IsDeadlock(e)) throw;
     FailAt(where, e.message());
   }
   if (touched < 1) FailAt(where, QStringLiteral("DB에 반영되지 않았습니다."));
@@ -97,12 +106,13 @@ bool HasIsbnPair(const QString& cell) { return cell.size() == 10 || cell.size() 
 
 Rows ReadProjectSheet(const QString& fileName) {
   const SheetReader sheet(fileName);
-  const int cols = std::max(kSheetCols, sheet.lastCol());
+  // The columns the project keeps, down to the last row holding a value in them.
+  const int last = sheet.lastRowIn(1, kSheetCols);
   Rows rows;
-  for (int r = 2; r <= sheet.lastRow(); ++r) {
+  for (int r = 2; r <= last; ++r) {
     QStringList row;
-    row.reserve(cols);
-    for (int c = 1; c <= cols; ++c) row << sheet.cell(r, c);
+    row.reserve(kSheetCols);
+    for (int c = 1; c <= kSheetCols; ++c) row << sheet.cell(r, c);
     rows << row;
   }
   return rows;
@@ -244,6 +254,10 @@ Rows ProjectWorkRows(SqlConnection& db, const QString& code) {
 
 QString ProjectStoredText() { return QStringLiteral("수정 및 DB업데이트 완료. "); }
 
+QString ProjectBusyText() {
+  return QStringLiteral("다른 PC에서 이 공동작업목록을 저장하는 중이어서 저장하지 못했습니다. 잠시 뒤 다시 저장하세요.");
+}
+
 bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, const QDateTime& now) {
   const QString record = SortedRecordText(memoText);
@@ -294,15 +308,25 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
   values.reserve(work.size());
   for (int i = 0; i < work.size(); ++i) values << CheckWorkRow(work[i], i + 1);
 
-  TransactionGuard tx(db);
-  db.exec(QStringLiteral("delete from project_tmpMarc where projectcode = :projectcode"),
-          {{QStringLiteral(":projectcode"), BindText(code)}});
-  for (int i = 0; i < work.size(); ++i) {
-    ExecRow(db, kInsertWorkRow, WorkRowBinds(work[i], values[i], code, At(work[i], kIsbn), userId, now),
-            WorkRowText(i + 1));
-    if (progress) progress(i + 1);
+  // Two stations saving the project at once can deadlock; the server then rolls one save back whole,
+  // which is tried once more.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      TransactionGuard tx(db);
+      db.exec(QStringLiteral("delete from project_tmpMarc where projectcode = :projectcode"),
+              {{QStringLiteral(":projectcode"), BindText(code)}});
+      for (int i = 0; i < work.size(); ++i) {
+        ExecRow(db, kInsertWorkRow, WorkRowBinds(work[i], values[i], code, At(work[i], kIsbn), userId, now),
+                WorkRowText(i + 1));
+        if (progress) progress(i + 1);
+      }
+      tx.commit();
+      return;
+    } catch (const AppError& e) {
+      if (!IsDeadlock(e)) throw;
+      if (attempt == 2) throw AppError(ProjectBusyText());
+    }
   }
-  tx.commit();
 }
 
 void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,

@@ -94,10 +94,15 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
 
 // ---- saving the work list ----
 
+// Another station saves the same project at the same moment.
+QString ProjectBusyText();
+
 // Replaces the project's work rows with these rows (the work-bench row each), in one transaction after
 // every row was checked (column 1 a whole number, column 2 empty or one); each row names the user and
 // the moment as its first registration and its last change. Throws AppError naming the row; the
-// stored rows then stay as they were. progress(n) after each row written.
+// stored rows then stay as they were. progress(n) after each row written (from 1 again when the
+// transaction is run once more: a deadlock with another station's save is tried again once, and a
+// second one throws ProjectBusyText()).
 void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
                   const QDateTime& now, const std::function<void(int)>& progress = {});
 

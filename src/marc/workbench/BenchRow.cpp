@@ -117,15 +117,4 @@ QString SortedRecordText(const QString& memoText) {
   return JoinLines(lines);
 }
 
-void ShowCurrentIfMemoWasRemoved(TRecordRows& rows, const QStringList& removedRecords) {
-  const QStringList memo = SplitLines(rows.memoText());
-  if (memo.isEmpty()) return;
-  for (const QString& removed : removedRecords) {
-    if (SplitLines(removed) == memo) {
-      rows.setMemoText(rows.record(rows.currentRow()));
-      return;
-    }
-  }
-}
-
 }  // namespace Bench

@@ -43,9 +43,4 @@ void RefreshRow(TRecordRows& rows, int row, const QString& record);
 // The memo's lines sorted as whole texts, letters without regard to case, each followed by CR LF.
 QString SortedRecordText(const QString& memoText);
 
-// After rows were removed from the grid: a memo still showing the record of one of them shows the
-// record of the current row instead, so that applying the memo cannot write a removed record over
-// another row and its stored record.
-void ShowCurrentIfMemoWasRemoved(TRecordRows& rows, const QStringList& removedRecords);
-
 }  // namespace Bench

@@ -759,14 +759,15 @@ bool TfrmMarcDown::writeMarcRow(const MarcBenchRow& row, const QString& record) 
   const int r = p->grid()->rowOf(place.row);
   if (r < 0) return false;
   RefreshRow(*p, r, record);
-  p->setMemoText(record);
+  // The memo shows the record where it went, so that an apply right after writes it there too.
+  p->setCurrentRow(r);
   return true;
 }
 
 // ---- small handlers ----
 
 void TfrmMarcDown::AdvStringGrid1Click(TRecordGrid*, int) {
-  // The grid shows the row's record in its memo itself.
+  // The grid shows the current row's record in its memo itself.
 }
 
 void TfrmMarcDown::AdvStringGrid4Click(int row) {
@@ -1001,16 +1002,25 @@ void TfrmMarcDown::Button2Click() {
 
 // ---- the apply step ----
 
-bool TfrmMarcDown::Btn_marcModUpdateClick(int row) { return applyOnPage(PageControl1->currentIndex(), row); }
-
-bool TfrmMarcDown::applyOnPage(int pageIndex, int row) {
-  TRecordPage* p = page(pageIndex);
+bool TfrmMarcDown::Btn_marcModUpdateClick() {
+  const int index = PageControl1->currentIndex();
+  TRecordPage* p = page(index);
   if (!p) return false;
-  if (row < 0) row = p->currentRow();
-  if (row < 0 || row >= p->rowCount()) return false;
+  // Only the row the memo's record came from takes it, wherever the current row went meanwhile.
+  const int row = p->grid()->memoRow();
+  if (row < 0) {
+    Dialogs::message(NoMemoRowText());
+    return false;
+  }
+  return applyOnPage(index, row, p->memoText());
+}
+
+bool TfrmMarcDown::applyOnPage(int pageIndex, int row, const QString& record) {
+  TRecordPage* p = page(pageIndex);
+  if (!p || row < 0 || row >= p->rowCount()) return false;
   QCheckBox* store = storeBox(pageIndex);
   return actReported([&] {
-    const ApplyResult r = ApplyRecord(Db(), LoginContext, *p, row, p->memoText(), store && store->isChecked(),
+    const ApplyResult r = ApplyRecord(Db(), LoginContext, *p, row, record, store && store->isChecked(),
                                       p->grid()->isForeign(row), Clock::now());
     p->grid()->viewport()->repaint();
     setStatusText(r.status);

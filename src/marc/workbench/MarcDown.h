@@ -164,11 +164,11 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   void Button2Click();        // the search of the ISO record table (bound to no control)
 
   // ---- the apply step ----
-  // Applies the active memo to a row of the active grid (-1: its current row); false when it failed
-  // (and said why).
-  bool Btn_marcModUpdateClick(int row = -1);
-  // The same on the page with this index, whatever page is showing.
-  bool applyOnPage(int pageIndex, int row);
+  // Applies the active memo to the row its record came from; false when it failed or there is no such
+  // row (and said why).
+  bool Btn_marcModUpdateClick();
+  // Applies a record to a row of the page with this index, whatever page is showing.
+  bool applyOnPage(int pageIndex, int row, const QString& record);
   QCheckBox* storeBox(int pageIndex);
 
   // ---- cell edits carried into the record ----

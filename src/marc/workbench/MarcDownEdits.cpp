@@ -52,8 +52,10 @@ QString TfrmMarcDown::marcEditOn(int pageIndex, const QString& tag, QChar code, 
   const RecordEdit edit = EditRecord(p->record(row), tag, code, value);
   if (!edit.carried) return edit.why;
   p->setRecord(row, edit.record);
-  p->setMemoText(edit.record);
-  const bool ok = applyOnPage(pageIndex, row);
+  // An edit ended by a click on another row is taken up after that row became current: the memo stays
+  // with the current row's record.
+  if (row == p->currentRow()) p->grid()->showInMemo(row);
+  const bool ok = applyOnPage(pageIndex, row, edit.record);
   if (applied) *applied = ok;
   return {};
 }

@@ -158,8 +158,6 @@ void TfrmMarcDown::removeTickedRows(bool renumber) {
     return;
   }
   TRecordGrid* g = p->grid();
-  QStringList removed;
-  for (int r : ticked) removed << p->record(r);
   try {
     // From the bottom up, each run of neighbouring rows at once.
     for (qsizetype last = ticked.size() - 1; last >= 0;) {
@@ -177,6 +175,5 @@ void TfrmMarcDown::removeTickedRows(bool renumber) {
     Dialogs::error(QStringLiteral("삭제중 에러발생. Data확인요망-") + ExceptionMessage(e));
     return;
   }
-  ShowCurrentIfMemoWasRemoved(*p, removed);
   Dialogs::message(QStringLiteral("삭제완료"));
 }

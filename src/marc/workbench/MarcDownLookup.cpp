@@ -80,7 +80,7 @@ void TfrmMarcDown::AdvGlassButton37Click() {
   if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 행을 삭제할까요?."))) return;
   const int row = g->currentRowIndex();
   if (row < 0 || row >= g->rowCount()) return;
-  const QString removed = p->record(row);
+  // The memo goes to the row that becomes current (the grid sees to it).
   try {
     g->removeRow(row);
     if (g->rowCount() == 0)
@@ -89,9 +89,7 @@ void TfrmMarcDown::AdvGlassButton37Click() {
       g->numberRows(kNo);
   } catch (const std::exception& e) {
     Dialogs::error(QStringLiteral("삭제중 에러발생. Data확인요망-") + ExceptionMessage(e));
-    return;
   }
-  ShowCurrentIfMemoWasRemoved(*p, {removed});
 }
 
 // ---- the Excel download ----

@@ -239,8 +239,11 @@ void TfrmMarcDown::Button3Click() {
 
 void TfrmMarcDown::Button21Click() {
   TRecordPage* p = page(3);
-  const int row = p->currentRow();
-  if (row < 0) return;
+  const int row = p->grid()->memoRow();
+  if (row < 0) {
+    Dialogs::message(NoMemoRowText());
+    return;
+  }
   actReported([&] {
     const bool stored =
         ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(), Chk_DBUP4->isChecked(), Clock::now());

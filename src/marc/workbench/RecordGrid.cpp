@@ -1,5 +1,6 @@
 #include "marc/workbench/RecordGrid.h"
 
+#include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 
@@ -26,9 +27,39 @@ TRecordGrid::TRecordGrid(int columns, bool seriesByField, QWidget* parent) : Gri
   setColumnWidth(kRecord, 160);
   setTextColumns({kIsbn, kSearchIsbn, kRegNo});
   resetToEmptyRow();
-  connect(this, &Grid::cellClicked, this, [this](int row, int) {
-    if (memo_) SetMemoText(memo_, cell(row, kRecord));
+  connect(this, &Grid::cellClicked, this, [this](int row, int col) {
+    // A tick leaves Qt's current cell where it was; the row ticked becomes current, as on any other cell.
+    if (col == kCheck && row != currentRowIndex()) setCurrentCell(row, currentCol() > kCheck ? currentCol() : kNo);
+    showInMemo(row);
   });
+  connect(this, &Grid::currentCellChanged, this, [this](int row, int) { followCurrentRow(row); });
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] {
+    if (memoFromRow_ && !memoRow_.isValid()) followCurrentRow(currentRowIndex());
+  });
+  // A new fill: the memo's record belongs to no row shown now.
+  connect(model(), &QAbstractItemModel::modelReset, this, [this] { clearMemo(); });
+}
+
+void TRecordGrid::showInMemo(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  memoRow_ = rowHandle(row);
+  memoFromRow_ = true;
+  if (memo_) SetMemoText(memo_, cell(row, kRecord));
+}
+
+void TRecordGrid::followCurrentRow(int row) {
+  if (row >= 0) {
+    // Moving within the row keeps what the user typed into the memo.
+    if (row != memoRow()) showInMemo(row);
+  } else if (memoFromRow_ && !memoRow_.isValid()) {
+    clearMemo();
+  }
+}
+
+void TRecordGrid::clearMemo() {
+  memoRow_ = QPersistentModelIndex();
+  memoFromRow_ = false;
+  if (memo_) SetMemoText(memo_, QString());
 }
 
 QString TRecordGrid::hintText() {
@@ -97,6 +128,7 @@ int TRecordPage::currentRow() const {
 void TRecordPage::setCurrentRow(int row) {
   if (row < 0 || row >= grid_->rowCount()) return;
   grid_->setCurrentCell(row, grid_->currentCol() > kCheck ? grid_->currentCol() : kNo);
+  grid_->showInMemo(row);
 }
 
 QString TRecordPage::memoText() const { return memo_ ? MemoText(memo_) : QString(); }

@@ -2,7 +2,10 @@
 // A record grid of the work bench on the shared grid: the work-bench row's columns in fixed places, a
 // check box in column 0 with the title box that ticks every row, sorting by the titles (Shift adds a
 // column; column 2, the record key, sorts as text), cells the user may type into, and the page's record
-// memo, which shows column 21 of the row clicked.
+// memo, which shows column 21 of the current row: it follows every change of the current row (a click,
+// the keys, a tick, which makes its row current, a drag, a removal) and is emptied when the grid is
+// filled anew. The grid remembers which row the memo's record came from, so that an apply writes it
+// there and nowhere else.
 //
 // A row keeps its identity through sorts and removals: rowHandle() gives a handle that rowOf() finds
 // again (-1 once the row is gone or the grid was filled anew). Rows that do not come from MARCTEXT (the
@@ -23,6 +26,11 @@ class TRecordGrid : public Grid {
   TRecordGrid(int columns, bool seriesByField, QWidget* parent = nullptr);
 
   void setRecordMemo(QPlainTextEdit* memo) { memo_ = memo; }
+  // Shows the row's record in the memo, as that row's.
+  void showInMemo(int row);
+  // The row whose record the memo holds; -1 when it holds none (nothing was shown since the grid was
+  // filled, or that row is gone).
+  int memoRow() const { return rowOf(memoRow_); }
 
   // Empties the grid to one empty row (as before a search).
   void resetToEmptyRow();
@@ -42,7 +50,12 @@ class TRecordGrid : public Grid {
   static QString hintText();
 
  private:
+  void followCurrentRow(int row);
+  void clearMemo();
+
   QPlainTextEdit* memo_ = nullptr;
+  QPersistentModelIndex memoRow_;
+  bool memoFromRow_ = false;  // the memo was given a row's record (memoRow_ turns invalid when the row goes)
   QList<QPersistentModelIndex> foreign_;
 };
 

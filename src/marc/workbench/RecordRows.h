@@ -65,8 +65,8 @@ class TRecordRows {
   virtual void setChecked(int row, bool checked) = 0;
   // The row of the focused cell; -1 when none.
   virtual int currentRow() const = 0;
-  // Makes this row the current one. A tool that puts a row's record into the memo makes that row
-  // current too, so that applying the memo writes the record back into its own row.
+  // Makes this row the current one, and the memo shows its record. A tool that puts a row's record into
+  // the memo makes that row current too, so that applying the memo writes the record back into its own row.
   virtual void setCurrentRow(int row) { (void)row; }
   // The record memo of the same page.
   virtual QString memoText() const = 0;

@@ -155,10 +155,11 @@ TIsbnRows::TIsbnRows(const QStringList& isbns) {
 
 QList<TRegNumEdits::SheetRow> ReadRegNumSheet(const QString& fileName, const std::function<void(int, int)>& progress) {
   const SheetReader sheet(fileName);
-  const int total = std::max(0, sheet.lastRow() - 1);
+  const int last = sheet.lastRowIn(1, 7);  // the columns read below
+  const int total = std::max(0, last - 1);
   QList<TRegNumEdits::SheetRow> rows;
   rows.reserve(total);
-  for (int r = 2; r <= sheet.lastRow(); ++r) {
+  for (int r = 2; r <= last; ++r) {
     TRegNumEdits::SheetRow row;
     row.no = sheet.cell(r, 1);
     row.isbn = sheet.cell(r, 2);

@@ -300,7 +300,7 @@ TEST_F(PickerTest, SizesSelectionAndPlacing) {
             QStringList({"a", "문자로 된 인쇄자료 (마이크로형태 자료포함)"}));
 }
 
-TEST_F(PickerTest, Pictures) {
+TEST_F(PickerTest, RenderWithoutCrashOrStrayDialog) {
   TfrmMakeMarc edit(nullptr);
   edit.resize(899, 780);
   edit.move(0, 0);

@@ -502,7 +502,7 @@ TEST_F(EditorTest, OnlyTheEditFormsPanelIsDragged) {
   }
 }
 
-TEST_F(EditorTest, Pictures) {
+TEST_F(EditorTest, RenderWithoutCrashOrStrayDialog) {
   FakeBench bench;
   bench.add(3, "7", kStored, "1");
   TfrmMakeMarc edit(&bench);

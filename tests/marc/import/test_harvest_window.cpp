@@ -456,7 +456,7 @@ TEST_F(HarvestWindowTest, NotFoundListIsSavedAsTyped) {
   EXPECT_EQ(ReadBytes(path("notfound")), "9788901009999\r\n8901000000\r\n");
 }
 
-TEST_F(HarvestWindowTest, Picture) {
+TEST_F(HarvestWindowTest, RendersWithoutCrashOrStrayDialog) {
   Check({Target::Dibrary, Target::Korea});
   Run("9788901000001\n9788901000007\n9788901009999");
   form_->resize(1350, 745);

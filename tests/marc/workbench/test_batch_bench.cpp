@@ -145,7 +145,7 @@ TEST_F(BatchBench, TheWorkBenchStaysWhileAFormWorksOnItsRows) {
   for (int r = 0; r < 3; ++r) EXPECT_EQ(RecordAt(r), JoinLines({"000cam k", "24510$a한국사%&"})) << r;
 }
 
-TEST_F(BatchBench, PicturesOfTheForms) {
+TEST_F(BatchBench, CaptionsShowWholeAndTheFormsRenderWithoutCrashOrStrayDialog) {
   bench()->AdvGlassButton1Click();
   frmBatchNonFlexable->StringGrid1Click(6);
   frmBatchNonFlexable->ticks()[6]->setChecked(true);

@@ -26,6 +26,10 @@ class ApplyTest : public Fixture {
     return w;
   }
   QString status(TfrmMarcDown* w) { return w->StatusPanel1->text(); }
+  // A click on a row of the page's grid: the memo then holds that row's record.
+  static void clickRow(TRecordGrid* g, int row) {
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, kTitle)).center());
+  }
   Rows stored(const QString& columns) { return db().rows("select " + columns + " from MARCTEXT order by NO"); }
 };
 
@@ -35,6 +39,7 @@ TEST_F(ApplyTest, ApplyStoresANewRecordOnceAndThenUpdatesIt) {
   TfrmMarcDown* w = searched({"8936434121"});  // nothing stored yet
   TRecordRows* rows = w->ActiveRecordGrid();
   ASSERT_EQ(rows, w->page(1));
+  clickRow(w->AdvStringGrid1, 0);
   // The memo in the user's order, a ten-character ISBN.
   SetMemoText(w->Memo7, JoinLines(SplitLines(Record("8936434121", "소년이 온다", "한강")).mid(1)) + "000nam k");
   w->Btn_marcModUpdateClick();
@@ -70,6 +75,7 @@ TEST_F(ApplyTest, OnlyLevelNineChangesTheRecordsOfAnotherOffice) {
   TfrmMarcDown* w = searched({"9788936434120"});
   w->Chk_DBUP2->setChecked(true);
   w->setStatusText("앞의 상태");
+  clickRow(w->AdvStringGrid1, 0);
   const QString edited = Record("9788936434120", "소년이 왔다");
   SetMemoText(w->Memo7, edited);
   w->Btn_marcModUpdateClick();

@@ -249,7 +249,7 @@ TEST_F(ListsTest, ASaveWhoseConnectionBrokeAfterTakingTheLockIsRefused) {
   EXPECT_TRUE(db().scalar("select is_used_lock('folioark_marctemp_lists')").isNull());
 }
 
-TEST_F(ListsTest, PicturesOfThePanels) {
+TEST_F(ListsTest, PanelsRenderWithoutCrashOrStrayDialog) {
   StoreLists(3);
   TfrmMarcDown* w = bench();
   w->resize(1270, 750);

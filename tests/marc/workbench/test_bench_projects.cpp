@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QComboBox>
+#include <QThread>
+#include <thread>
 
 #include "BenchTestUtil.h"
 #include "marc/workbench/BenchProjects.h"
@@ -330,6 +332,107 @@ TEST_F(ProjectTest, AnotherStationSeesTheOldWorkRowsUntilTheSaveCommits) {
                [&](int) { seen << other.scalar(count).toString() + " " + other.scalar(titles).toString(); });
   EXPECT_EQ(seen, QStringList({"3 어린 왕자|엄마를 부탁해|", "3 어린 왕자|엄마를 부탁해|"}));
   EXPECT_EQ(other.scalar(titles).toString(), "새 서명|");
+}
+
+// Two stations saving one project at once, made to deadlock: the save takes rows of a probe table in
+// ascending order (a trigger on its inserts), the other station takes many of them first and then the
+// save's first one, so that the server ends the lighter transaction, the save's.
+class SaveDeadlockTest : public ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    QStringList ids;
+    for (int i = 1; i <= 200; ++i) ids << QStringLiteral("(%1)").arg(i);
+    db().exec("create table if not exists lock_probe (id int primary key, n int not null default 0) engine=InnoDB");
+    db().exec("delete from lock_probe");
+    db().exec("insert into lock_probe (id) values " + ids.join(u','));
+    db().exec("drop trigger if exists probe_lock");
+  }
+  void TearDown() override {
+    db().exec("drop trigger if exists probe_lock");
+    ProjectTest::TearDown();
+  }
+  void LockProbesOnInsert() {
+    db().exec("create trigger probe_lock after insert on project_tmpMarc for each row "
+              "update lock_probe set n = n + 1 where id = NEW.no");
+  }
+  // The other station: rows 2 to 200 of the probe, then row 1, which the save holds; it returns once it
+  // waits for that row. Its outcome is written when its transaction ends.
+  std::thread OtherStationWaits(int number, QString* outcome) {
+    std::thread t([number, outcome] {
+      try {
+        SqlConnection c(QStringLiteral("other station %1").arg(number), TestDb::params());
+        TransactionGuard tx(c);
+        c.exec("update lock_probe set n = n + 1 where id >= 2");
+        c.exec("update lock_probe set n = n + 1 where id = 1");
+        tx.commit();
+        *outcome = QStringLiteral("committed");
+      } catch (const std::exception& e) {
+        *outcome = ExceptionMessage(e);
+      }
+    });
+    SqlConnection watcher(QStringLiteral("watcher"), TestDb::params());
+    for (int i = 0; i < 1200; ++i) {
+      // Its second statement runs only after the first took its rows; it then waits for row 1.
+      if (watcher.scalar("select count(*) from information_schema.processlist where info like 'update lock_probe%id = 1'")
+              .toInt() > 0)
+        break;
+      QThread::msleep(25);
+    }
+    return t;
+  }
+};
+
+TEST_F(SaveDeadlockTest, TheSaveIsTriedOnceMoreAndStores) {
+  TfrmMarcDown* w = OpenProject();
+  LockProbesOnInsert();
+  Rows work = RowsOf(*w->page(3));
+  work[0][kTitle] = "새 서명";
+  QString outcome;
+  std::thread other;
+  int starts = 0;
+  QString said;
+  try {
+    SaveWorkList(db(), "jt_1", "user1", work, kNow, [&](int n) {
+      if (n == 1 && ++starts == 1) other = OtherStationWaits(1, &outcome);
+    });
+  } catch (const AppError& e) {
+    said = e.message();
+  }
+  if (other.joinable()) other.join();
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(outcome, "committed");
+  EXPECT_EQ(Table("select no, title from project_tmpMarc order by id"),
+            Rows({{"1", "새 서명"}, {"2", "엄마를 부탁해"}, {"3", ""}}));
+}
+
+TEST_F(SaveDeadlockTest, ASecondDeadlockSaysAnotherStationIsSaving) {
+  TfrmMarcDown* w = OpenProject();
+  LockProbesOnInsert();
+  const Rows before = Table("select * from project_tmpMarc order by id");
+  Rows work = RowsOf(*w->page(3));
+  work[0][kTitle] = "새 서명";
+  QString outcomes[2];
+  std::thread others[2];
+  int starts = 0;
+  QString said;
+  try {
+    SaveWorkList(db(), "jt_1", "user1", work, kNow, [&](int n) {
+      if (n == 1 && starts < 2) {
+        others[starts] = OtherStationWaits(starts, &outcomes[starts]);
+        ++starts;
+      }
+    });
+  } catch (const AppError& e) {
+    said = e.message();
+  }
+  for (std::thread& t : others)
+    if (t.joinable()) t.join();
+  EXPECT_EQ(said, "다른 PC에서 이 공동작업목록을 저장하는 중이어서 저장하지 못했습니다. 잠시 뒤 다시 저장하세요.");
+  EXPECT_EQ(outcomes[0], "committed");
+  EXPECT_EQ(outcomes[1], "committed");
+  EXPECT_EQ(Table("select * from project_tmpMarc order by id"), before);
 }
 
 TEST_F(ProjectTest, TheTickedRowsUpdateTheirProjectRowsOrNoneAtAll) {

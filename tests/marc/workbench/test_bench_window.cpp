@@ -168,7 +168,7 @@ TEST_F(WindowTest, F3OpensTheLookupWithTheSelectionAndEscClosesIt) {
   EXPECT_EQ(w->Edit13->text(), "");
 }
 
-TEST_F(WindowTest, PicturesOfEveryPage) {
+TEST_F(WindowTest, EveryPageRendersWithoutCrashOrStrayDialog) {
   Store(1, "9788936434120", "소년이 온다", "ofcA");
   TfrmMarcDown* w = bench();
   w->resize(1270, 750);

@@ -697,7 +697,7 @@ TEST_F(RkTest, BatchFormsOpenForTheWorkBench) {
 
 // ---- a picture ----
 
-TEST_F(RkTest, Picture) {
+TEST_F(RkTest, FindsByIsbnFitsASmallScreenAndRendersWithoutCrashOrStrayDialog) {
   SecondDb::loadFile("db/marc2/demo/01_marc2.sql");
   TfrmMarcDown_rk* w = form();
   w->Button2Click();

@@ -1,0 +1,233 @@
+#include "support/HostileSheets.h"
+
+#include <zip.h>
+
+#include <QFile>
+#include <QtEndian>
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/SheetFormat.h"
+
+namespace HostileSheets {
+
+namespace {
+const QByteArray kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+const QByteArray kPkg = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+const QByteArray kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+
+bool writeZip(const QString& path, const QList<QPair<const char*, QByteArray>>& parts) {
+  int err = 0;
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!z) return false;
+  for (const auto& [name, data] : parts) {
+    void* copy = std::malloc(static_cast<size_t>(std::max<qsizetype>(data.size(), 1)));
+    std::memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
+    zip_source_t* src = zip_source_buffer(z, copy, static_cast<zip_uint64_t>(data.size()), 1);
+    if (!src || zip_file_add(z, name, src, ZIP_FL_OVERWRITE) < 0) {
+      zip_discard(z);
+      return false;
+    }
+  }
+  return zip_close(z) == 0;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray le16(quint16 v) {
+  QByteArray b(2, '\0');
+  qToLittleEndian(v, b.data());
+  return b;
+}
+QByteArray le32(quint32 v) {
+  QByteArray b(4, '\0');
+  qToLittleEndian(v, b.data());
+  return b;
+}
+
+constexpr int kMaxBody = 8224;
+
+QByteArray bof(quint16 kind) { return XlsRecord(0x0809, le16(0x0600) + le16(kind) + QByteArray(12, '\0')); }
+QByteArray eof() { return XlsRecord(0x000A, {}); }
+QByteArray xf(quint16 format) { return XlsRecord(0x00E0, le16(0) + le16(format) + QByteArray(16, '\0')); }
+QByteArray labelSstTitle() { return XlsLabelSst(0, 0, 0); }
+}  // namespace
+
+bool WriteXlsx(const QString& path, const QByteArray& rows, const QByteArray& shared) {
+  return writeZip(
+      path,
+      {{"_rels/.rels", kPkg + "<Relationship Id=\"rId1\" Type=\"" + kRel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
+                                "</Relationships>"},
+       {"xl/workbook.xml", "<workbook " + kMain + " xmlns:r=\"" + kRel.chopped(1) +
+                               "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+       {"xl/_rels/workbook.xml.rels",
+        kPkg + "<Relationship Id=\"rId1\" Type=\"" + kRel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+               "<Relationship Id=\"rId2\" Type=\"" + kRel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+               "<Relationship Id=\"rId3\" Type=\"" + kRel + "styles\" Target=\"styles.xml\"/></Relationships>"},
+       {"xl/sharedStrings.xml", "<sst " + kMain + ">" + shared + "</sst>"},
+       {"xl/styles.xml", "<styleSheet " + kMain + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
+       {"xl/worksheets/sheet1.xml", "<worksheet " + kMain + "><sheetData>" + rows + "</sheetData></worksheet>"}});
+}
+
+bool XlsxFarCell(const QString& path) {
+  return WriteXlsx(path, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ISBN</t></is></c></row>"
+                         "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>");
+}
+
+bool XlsxLongSharedText(const QString& path, int chars, int cells) {
+  // Rows and cells without their numbers follow one another, as some writers give them.
+  const QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ISBN</t></is></c></row>" +
+                          QByteArray("<row><c t=\"s\"><v>0</v></c></row>").repeated(cells);
+  return WriteXlsx(path, rows, "<si><t>" + QByteArray(chars, 'a') + "</t></si>");
+}
+
+bool XlsxWithStrayCell(const QString& path, const QList<QStringList>& rows) {
+  QByteArray xml;
+  for (int r = 0; r < rows.size(); ++r) {
+    xml += "<row r=\"" + QByteArray::number(r + 1) + "\">";
+    for (const QString& text : rows[r])
+      xml += "<c t=\"inlineStr\"><is><t>" + text.toHtmlEscaped().toUtf8() + "</t></is></c>";
+    xml += "</row>";
+  }
+  return WriteXlsx(path, xml + "<row r=\"60000\"><c r=\"AZ60000\" s=\"1\"/></row>");
+}
+
+bool XlsxDateSerials(const QString& path, const QStringList& serials) {
+  QByteArray row = "<row r=\"1\">";
+  for (const QString& s : serials) row += "<c s=\"1\"><v>" + s.toLatin1() + "</v></c>";
+  return WriteXlsx(path, row + "</row>");
+}
+
+QByteArray XlsRecord(quint16 type, const QByteArray& body) { return le16(type) + le16(static_cast<quint16>(body.size())) + body; }
+
+QByteArray XlsDimensions(int rows, int cols) {
+  return XlsRecord(0x0200, le32(0) + le32(static_cast<quint32>(rows)) + le16(0) + le16(static_cast<quint16>(cols)) + le16(0));
+}
+
+QByteArray XlsLabelSst(int row, int col, quint32 string) {
+  return XlsRecord(0x00FD, le16(static_cast<quint16>(row)) + le16(static_cast<quint16>(col)) + le16(0) + le32(string));
+}
+
+QByteArray XlsNumber(int row, int col, double value, int xf) {
+  QByteArray v(8, '\0');
+  qToLittleEndian(std::bit_cast<quint64>(value), v.data());
+  return XlsRecord(0x0203, le16(static_cast<quint16>(row)) + le16(static_cast<quint16>(col)) +
+                               le16(static_cast<quint16>(xf)) + v);
+}
+
+QByteArray XlsSst(const QStringList& strings) {
+  QByteArray out;
+  QByteArray body = le32(static_cast<quint32>(strings.size())) + le32(static_cast<quint32>(strings.size()));
+  quint16 type = 0x00FC;
+  auto flush = [&] {
+    out += XlsRecord(type, body);
+    type = 0x003C;
+    body.clear();
+  };
+  for (const QString& s : strings) {
+    const bool wide = std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    if (kMaxBody - body.size() < 3) flush();  // a string's header never splits
+    body += le16(static_cast<quint16>(s.size())) + QByteArray(1, wide ? '\x01' : '\x00');
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      if (kMaxBody - body.size() < (wide ? 2 : 1)) {
+        flush();
+        body += QByteArray(1, wide ? '\x01' : '\x00');  // characters run on after their option byte
+      }
+      if (wide)
+        body += le16(s.at(i).unicode());
+      else
+        body += static_cast<char>(s.at(i).unicode());
+    }
+  }
+  flush();
+  return out;
+}
+
+QByteArray XlsWorksheet(const QByteArray& records) { return bof(0x0010) + records + eof(); }
+
+bool WriteXls(const QString& path, const QByteArray& globals, const QList<QByteArray>& sheets,
+              const QList<QPair<int, int>>& entries) {
+  const QByteArray head = bof(0x0005) + globals + xf(0) + xf(14);
+  const QByteArray name = "S";
+  const qsizetype entryBytes = 4 + 8 + name.size();
+  qsizetype at = head.size() + entries.size() * entryBytes + 4;  // the sheets begin after the EOF
+  QList<qsizetype> sheetAt;
+  for (const QByteArray& s : sheets) {
+    sheetAt << at;
+    at += s.size();
+  }
+  QByteArray stream = head;
+  for (const auto& [sheet, offset] : entries)
+    stream += XlsRecord(0x0085, le32(static_cast<quint32>(sheetAt.value(sheet) + offset)) + QByteArray(2, '\0') +
+                                    QByteArray(1, static_cast<char>(name.size())) + QByteArray(1, '\0') + name);
+  stream += eof();
+  for (const QByteArray& s : sheets) stream += s;
+  return writeFile(path, SheetFormat::compoundFile(QStringLiteral("Workbook"), stream));
+}
+
+bool XlsFarCell(const QString& path) {
+  return WriteXls(path, XlsSst({"ISBN"}),
+                  {XlsWorksheet(XlsDimensions(65536, 256) + labelSstTitle() + XlsNumber(65535, 255, 1))}, {{0, 0}});
+}
+
+bool XlsLongSharedText(const QString& path, int chars, int cells) {
+  QByteArray records = XlsDimensions(cells + 1, 1) + labelSstTitle();
+  for (int r = 1; r <= cells; ++r) records += XlsLabelSst(r, 0, 1);
+  return WriteXls(path, XlsSst({"ISBN", QString(chars, u'a')}), {XlsWorksheet(records)}, {{0, 0}});
+}
+
+bool XlsManyEntries(const QString& path, int entries, int rows) {
+  QByteArray records = XlsDimensions(rows, 1);
+  for (int r = 0; r < rows; ++r) records += XlsNumber(r, 0, r + 1);
+  return WriteXls(path, {}, {XlsWorksheet(records)}, QList<QPair<int, int>>(entries, {0, 0}));
+}
+
+bool XlsOverlappingSheets(const QString& path) {
+  // The outer sheet's BOF, then a whole sheet that ends both: each reads well by itself.
+  const QByteArray inner = XlsWorksheet(XlsDimensions(1, 1) + XlsNumber(0, 0, 7));
+  return WriteXls(path, {}, {bof(0x0010) + inner}, {{0, 0}, {0, 20}});
+}
+
+bool XlsLongFormulaText(const QString& path, int chars, bool cut) {
+  // A formula in A2 whose last result is a text: the STRING record after it holds the text.
+  const QByteArray result = QByteArray(6, '\0') + QByteArray("\xFF\xFF", 2);
+  const QByteArray formula = XlsRecord(0x0006, le16(1) + le16(0) + le16(0) + result + le16(0) + le32(0) + le16(0));
+  QByteArray text;
+  for (int i = 0; i < chars; ++i) text += static_cast<char>('a' + i % 26);
+  QByteArray records = XlsDimensions(2, 1) + labelSstTitle() + formula;
+  QByteArray body = le16(static_cast<quint16>(chars)) + QByteArray(1, '\0');
+  const qsizetype first = std::min<qsizetype>(text.size(), kMaxBody - body.size());
+  records += XlsRecord(0x0207, body + text.left(first));
+  for (qsizetype at = first; at < text.size() && !cut; at += kMaxBody - 1)
+    records += XlsRecord(0x003C, QByteArray(1, '\0') + text.mid(at, kMaxBody - 1));
+  return WriteXls(path, XlsSst({"ISBN"}), {XlsWorksheet(records)}, {{0, 0}});
+}
+
+bool XlsDateSerials(const QString& path, const QList<double>& serials) {
+  QByteArray records = XlsDimensions(1, static_cast<int>(serials.size()));
+  for (int c = 0; c < serials.size(); ++c) records += XlsNumber(0, c, serials[c], 1);
+  return WriteXls(path, {}, {XlsWorksheet(records)}, {{0, 0}});
+}
+
+QList<QPair<QString, QString>> RefusedWorkbooks(const QString& dir) {
+  const QString far = QStringLiteral("값이 있는 범위(A1:%1)가 10000000셀보다 넓습니다");
+  const QString text = QStringLiteral("셀의 글자를 모두 합하면 67108864자보다 많습니다");
+  QList<QPair<QString, QString>> out;
+  auto add = [&](const char* name, bool written, const QString& reason) {
+    const QString path = dir + u'/' + QString::fromLatin1(name);
+    out.append({path, written ? QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(path, reason)
+                              : QStringLiteral("not written")});
+  };
+  add("far.xlsx", XlsxFarCell(dir + QStringLiteral("/far.xlsx")), far.arg(QStringLiteral("XFD1048576")));
+  add("far.xls", XlsFarCell(dir + QStringLiteral("/far.xls")), far.arg(QStringLiteral("IV65536")));
+  add("long.xlsx", XlsxLongSharedText(dir + QStringLiteral("/long.xlsx"), 1000000, 20000), text);
+  add("long.xls", XlsLongSharedText(dir + QStringLiteral("/long.xls"), 65535, 2000), text);
+  return out;
+}
+
+}  // namespace HostileSheets
