@@ -399,7 +399,7 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
   if (!waiting)
     lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 잠시 뒤 다시 올려 주십시오."));
   else
-    while (!lock.tryTake(1)) waiting();
+    for (int seconds = 0; !lock.tryTake(seconds); seconds = 1) waiting();
   InTransaction(db, [&] {
     Uploader uploader(db, login, mode, time);
     for (int start = 0, end = 0; start < rows.size(); start = end) {

@@ -76,8 +76,8 @@ using UploadProgress = std::function<void(int index, const UploadCounts& counts)
 // updated as the mode says, any other inserted with the upload time. A number that cannot be stored
 // fails the whole upload, naming its row's running number; nothing of it stays. The ISBN is trimmed of
 // every blank (no-break and wide spaces too). Uploads into one office run one at a time: behind another
-// station's upload, waiting is called after each try of a second (it stops the wait by throwing);
-// without it, the upload is refused after a minute.
+// station's upload, waiting is called at once and after each further try of a second (it stops the
+// wait by throwing); without it, the upload is refused after a minute.
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
                     const QDateTime& time, const UploadProgress& progress = {},
                     const std::function<void()>& waiting = {});
