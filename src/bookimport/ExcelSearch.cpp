@@ -189,9 +189,12 @@ void TfrmExcelSearch::Button6Click() {
   Label2->clear();
   Label3->clear();
   int found = 0, missing = 0;
+  QStringList noIsbn;  // sheet rows whose cell holds no ISBN
   const bool ok = act([&] {
     for (int r = 0; r < rows; ++r) {
-      const bool held = IsHeld(Db(), StringGrid1->cell(r, kIsbnColumn));
+      const QString cell = StringGrid1->cell(r, kIsbnColumn);
+      if (SheetIsbn(cell).isEmpty()) noIsbn << QString::number(r + 2);
+      const bool held = IsHeld(Db(), cell);
       Grid* to = held ? StringGrid2 : StringGrid3;
       to->addRow(StringGrid1->rowTexts(r));
       ShowCount(held ? Label2 : Label3, held ? ++found : ++missing);
@@ -205,7 +208,15 @@ void TfrmExcelSearch::Button6Click() {
   FitColumns(StringGrid3, 60, 300);
   hidePanel();
   if (!ok) return;
-  Dialogs::message(QStringLiteral("검색이 완료되었습니다.\r\r검색도서 : %1건\r미검색도서 : %2건").arg(found).arg(missing));
+  QString summary = QStringLiteral("검색이 완료되었습니다.\r\r검색도서 : %1건\r미검색도서 : %2건").arg(found).arg(missing);
+  // Rows without an ISBN are among those not held, and named apart so that they can be mended.
+  if (!noIsbn.isEmpty()) {
+    constexpr int kNamed = 20;
+    QString named = QStringList(noIsbn.mid(0, kNamed)).join(QStringLiteral(", "));
+    if (noIsbn.size() > kNamed) named += QStringLiteral(" …");
+    summary += QStringLiteral("\r\r그중 ISBN이 아닌 값 : %1건 (엑셀 %2행)").arg(noIsbn.size()).arg(named);
+  }
+  Dialogs::message(summary);
 }
 
 void TfrmExcelSearch::exportGrid(Grid* grid) {

@@ -34,8 +34,13 @@ QString PrefixPattern(const QString& text) {
   return out + u'%';
 }
 
-bool IsHeld(SqlConnection& db, const QString& isbn) {
-  const QStringList keys = SearchKeys(isbn);
+QString SheetIsbn(const QString& cell) {
+  const QString isbn = Trim(cell);
+  return isbn.size() == 10 || isbn.size() == 13 ? isbn : QString();
+}
+
+bool IsHeld(SqlConnection& db, const QString& cell) {
+  const QStringList keys = SearchKeys(SheetIsbn(cell));
   if (keys.isEmpty()) return false;
   QString where;
   Binds binds;

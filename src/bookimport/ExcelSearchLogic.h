@@ -19,8 +19,13 @@ QStringList SearchKeys(const QString& isbn);
 // A LIKE pattern for "begins with text": "!", "%" and "_" escaped with "!" (ESCAPE '!').
 QString PrefixPattern(const QString& text);
 
-// True when some INFO_BOOK ISBN begins with one of the ISBN's search keys; false for an empty ISBN.
-bool IsHeld(SqlConnection& db, const QString& isbn);
+// The ISBN of a sheet cell: the cell without the blanks around it when that is 10 or 13 characters
+// long; empty otherwise (no ISBN: a fragment such as "979116" would begin half the holdings).
+QString SheetIsbn(const QString& cell);
+
+// True when some INFO_BOOK ISBN begins with one of the search keys of the cell's ISBN; false for a
+// cell that holds no ISBN.
+bool IsHeld(SqlConnection& db, const QString& cell);
 
 // "미복본" beside the workbook, and "미복본_" + yyyy_mm_dd_hh_nn_ss + ".txt" in it.
 QString NotHeldFolder(const QString& workbookPath);

@@ -42,6 +42,7 @@ struct Ftp::Transfer {
   qint64 written = 0;
   bool overLimit = false;
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  int deadlineSec = 0;
   bool overTime = false;
   const Progress* progress = nullptr;
   qint64 reported = -1;
@@ -130,9 +131,11 @@ void Ftp::prepare(const QString& path) {
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(params_.stallTimeoutSec));
 }
 
-void Ftp::attach(Transfer& t) {
+void Ftp::attach(Transfer& t, int deadlineSec) {
   CURL* c = easy(curl_);
   t.ftp = this;
+  t.deadlineSec = deadlineSec > 0 ? deadlineSec : params_.deadlineSec;
+  if (t.deadlineSec > 0) t.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(t.deadlineSec);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Transfer::write);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -140,11 +143,12 @@ void Ftp::attach(Transfer& t) {
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
 }
 
-void Ftp::perform(const QString& what) {
+void Ftp::perform(const QString& what, const Transfer& t) {
   CURL* c = easy(handle());
   const CURLcode rc = curl_easy_perform(c);
   if (rc == CURLE_OK) return;
   if (cancelled_) throw AppError(QStringLiteral("%1: 취소되었습니다.").arg(what));
+  if (t.overTime) throw AppError(QStringLiteral("%1: %2초 안에 끝나지 않았습니다.").arg(what).arg(t.deadlineSec));
   throw AppError(QStringLiteral("%1: %2").arg(what, CurlFailureText(rc, error_)));
 }
 
@@ -152,7 +156,11 @@ void Ftp::connect() {
   resetCancel();
   prepare(QStringLiteral("/"));
   curl_easy_setopt(easy(curl_), CURLOPT_NOBODY, 1L);
-  perform(QStringLiteral("FTP 서버 %1:%2 접속").arg(params_.host).arg(params_.port));
+  QByteArray none;
+  Transfer t;
+  t.buffer = &none;
+  attach(t);
+  perform(QStringLiteral("FTP 서버 %1:%2 접속").arg(params_.host).arg(params_.port), t);
 }
 
 void Ftp::disconnect() {
@@ -174,7 +182,7 @@ QList<FtpEntry> Ftp::list(const QString& folder) {
     prepare(path);
     if (mlsd) curl_easy_setopt(easy(curl_), CURLOPT_CUSTOMREQUEST, "MLSD");
     attach(t);
-    perform(QStringLiteral("FTP 목록 %1").arg(path));
+    perform(QStringLiteral("FTP 목록 %1").arg(path), t);
   };
   bool viaMlsd = false;
   if (!mlsdRefused_) {
@@ -185,7 +193,7 @@ QList<FtpEntry> Ftp::list(const QString& folder) {
       long code = 0;
       curl_easy_getinfo(easy(curl_), CURLINFO_RESPONSE_CODE, &code);
       // Command not understood or not implemented: the server has no MLSD.
-      if (t.overLimit || cancelled_ || (code != 500 && code != 502 && code != 504)) throw;
+      if (t.overLimit || t.overTime || cancelled_ || (code != 500 && code != 502 && code != 504)) throw;
       mlsdRefused_ = true;
     }
   }
@@ -205,17 +213,14 @@ qint64 Ftp::retrieve(const QString& remotePath, const QString& localPath, const 
   t.file = &file;
   t.progress = &progress;
   t.limit = maxBytes;
-  if (deadlineSec > 0) t.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(deadlineSec);
   try {
     prepare(remotePath);
-    attach(t);
+    attach(t, deadlineSec);
     try {
-      perform(QStringLiteral("FTP 받기 %1").arg(remotePath));
+      perform(QStringLiteral("FTP 받기 %1").arg(remotePath), t);
     } catch (const AppError&) {
       if (t.overLimit)
         throw AppError(QStringLiteral("FTP 받기 %1: %2바이트보다 큽니다.").arg(remotePath).arg(maxBytes));
-      if (t.overTime)
-        throw AppError(QStringLiteral("FTP 받기 %1: %2초 안에 끝나지 않았습니다.").arg(remotePath).arg(deadlineSec));
       throw;
     }
     if (!file.flush() || ::fsync(file.handle()) != 0)
@@ -238,7 +243,7 @@ QByteArray Ftp::retrieveBytes(const QString& remotePath, qint64 maxBytes) {
   prepare(remotePath);
   attach(t);
   try {
-    perform(QStringLiteral("FTP 받기 %1").arg(remotePath));
+    perform(QStringLiteral("FTP 받기 %1").arg(remotePath), t);
   } catch (const AppError&) {
     if (t.overLimit)
       throw AppError(QStringLiteral("FTP 받기 %1: %2바이트보다 큽니다.").arg(remotePath).arg(maxBytes));

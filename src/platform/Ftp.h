@@ -1,7 +1,8 @@
 #pragma once
 // An FTP client on libcurl: one session, binary transfers, TLS whenever the server offers it (its
 // certificate verified), credentials handed to curl apart from the address, time-outs on connect and
-// on stalled transfers. One thread at a time may use it; cancel() may come from any thread.
+// on stalled transfers, and a deadline on every transfer. One thread at a time may use it; cancel()
+// may come from any thread.
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -18,6 +19,9 @@ struct FtpParams {
   int connectTimeoutSec = 30;
   // A transfer that moves less than one byte a second for this long fails; so does a silent server.
   int stallTimeoutSec = 60;
+  // Every connection, listing and transfer that is given no deadline of its own ends after this long,
+  // however slowly the server keeps it going.
+  int deadlineSec = 120;
 };
 
 struct FtpEntry {
@@ -47,8 +51,8 @@ class Ftp {
   // own and its parent's entries are left out.
   QList<FtpEntry> list(const QString& folder);
   // Retrieves a file into localPath (created or emptied). A file that grows beyond maxBytes (when not
-  // negative), or that is not in after deadlineSec seconds (when above 0), is stopped there. On any
-  // failure the local file is removed and AppError thrown. Returns the bytes written.
+  // negative), or that is not in after deadlineSec seconds (the session's deadline when 0), is stopped
+  // there. On any failure the local file is removed and AppError thrown. Returns the bytes written.
   qint64 retrieve(const QString& remotePath, const QString& localPath, const Progress& progress = {},
                   qint64 maxBytes = -1, int deadlineSec = 0);
   // A small file into memory; more than maxBytes is a failure.
@@ -69,9 +73,10 @@ class Ftp {
   struct Transfer;
   void* handle();
   void prepare(const QString& path);
-  // Received bytes and progress of the next transfer go to t.
-  void attach(Transfer& t);
-  void perform(const QString& what);
+  // Received bytes and progress of the next transfer go to t; it ends after deadlineSec seconds (the
+  // session's deadline when 0).
+  void attach(Transfer& t, int deadlineSec = 0);
+  void perform(const QString& what, const Transfer& t);
 
   FtpParams params_;
   void* curl_ = nullptr;

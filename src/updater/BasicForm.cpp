@@ -240,9 +240,8 @@ void TBasicFrm::FTPConnected() { edWorkLB->setText(QStringLiteral("서버에 접
 void TBasicFrm::ReadFTP(const QString& path) {
   Ftp* ftp = FTP.get();
   QStringList names, sizes;
-  const QString root = DEFAULT_PATH;
-  offThread([&, ftp, root] {
-    Updater::WalkTree([ftp](const QString& folder) { return ftp->list(folder); }, root, path, names, sizes,
+  offThread([&, ftp] {
+    Updater::WalkTree([ftp](const QString& folder) { return ftp->list(folder); }, path, names, sizes,
                       [this](const QString& name) {
                         QMetaObject::invokeMethod(this, [this, name] { NowWork->setText(name); }, Qt::QueuedConnection);
                       });
@@ -366,10 +365,12 @@ void TBasicFrm::DownFile() {
   TotalSize->setText(QStringLiteral("%1 / %2").arg(TotalDSize).arg(DownTSize));
 
   QList<Updater::StagedFile> staged;
+  QStringList madeFolders;
   bool failed = false;
   Ftp* ftp = FTP.get();
   try {
-    for (qsizetype i = 0; i < DownFileU.size(); ++i) {
+    // The release goes in whole or not at all: the first file that fails ends the download.
+    for (qsizetype i = 0; i < DownFileU.size() && !failed; ++i) {
       checkCancel();
       try {
         FileSize = DownFileS[i];
@@ -383,6 +384,7 @@ void TBasicFrm::DownFile() {
                                        Updater::InstalledProgram(remote, DEFAULT_PATH)};
         const ManifestEntry entry = *manifest_.find(remote.mid(1));
         const QString release = manifest_.version();
+        Updater::MakeFoldersFor(DEFAULT_PATH, file.target, madeFolders);
         // Listed before the transfer, so that a cancel raised as it ends still removes the part.
         staged << file;
         offThread([&, ftp, remote, file, entry, release] {
@@ -402,9 +404,9 @@ void TBasicFrm::DownFile() {
     }
   } catch (const Cancelled&) {
     Updater::DiscardStaged(staged);
+    Updater::RemoveMadeFolders(madeFolders);
     throw;
   }
-  // A release goes in whole or not at all.
   if (!failed) {
     try {
       Updater::CommitStaged(staged);
@@ -414,6 +416,7 @@ void TBasicFrm::DownFile() {
     }
   }
   Updater::DiscardStaged(staged);
+  Updater::RemoveMadeFolders(madeFolders);
   Dialogs::message(kNotInstalled);
 }
 

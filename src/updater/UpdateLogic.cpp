@@ -106,9 +106,8 @@ namespace {
 constexpr int kMaxTreeDepth = 16;
 constexpr qsizetype kMaxTreeEntries = 20000;
 
-void Walk(const std::function<QList<FtpEntry>(const QString&)>& list, const QString& localRoot, const QString& start,
-          QStringList& names, QStringList& sizes, const std::function<void(const QString&)>& nowWork, int depth,
-          qsizetype& seen) {
+void Walk(const std::function<QList<FtpEntry>(const QString&)>& list, const QString& start, QStringList& names,
+          QStringList& sizes, const std::function<void(const QString&)>& nowWork, int depth, qsizetype& seen) {
   if (depth > kMaxTreeDepth)
     throw AppError(QStringLiteral("서버 목록의 폴더가 너무 깊습니다: %1").arg(shown(start)));
   const QList<FtpEntry> entries = list(start);
@@ -125,20 +124,33 @@ void Walk(const std::function<QList<FtpEntry>(const QString&)>& list, const QStr
       names << start + e.name;
       sizes << (e.size >= 0 ? QString::number(e.size) : QString());
     } else if (e.kind == FtpEntry::Kind::Folder) {
-      const QString local = localRoot + (start + e.name).mid(1);
-      if (!QFileInfo(local).isDir() && !QDir().mkdir(local))
-        throw AppError(QStringLiteral("폴더를 만들 수 없습니다: %1").arg(local));
-      Walk(list, localRoot, start + e.name + u'/', names, sizes, nowWork, depth + 1, seen);
+      Walk(list, start + e.name + u'/', names, sizes, nowWork, depth + 1, seen);
     }
   }
 }
 }  // namespace
 
-void WalkTree(const std::function<QList<FtpEntry>(const QString&)>& list, const QString& localRoot,
-              const QString& start, QStringList& names, QStringList& sizes,
-              const std::function<void(const QString&)>& nowWork) {
+void WalkTree(const std::function<QList<FtpEntry>(const QString&)>& list, const QString& start, QStringList& names,
+              QStringList& sizes, const std::function<void(const QString&)>& nowWork) {
   qsizetype seen = 0;
-  Walk(list, localRoot, start, names, sizes, nowWork, 0, seen);
+  Walk(list, start, names, sizes, nowWork, 0, seen);
+}
+
+void MakeFoldersFor(const QString& localRoot, const QString& file, QStringList& made) {
+  const QString root = QDir(localRoot).absolutePath();
+  const QString folder = QFileInfo(file).absolutePath();
+  if (folder == root || !folder.startsWith(root + u'/')) return;
+  QString path = root;
+  for (const QString& part : folder.mid(root.size() + 1).split(u'/')) {
+    path += u'/' + part;
+    if (QFileInfo(path).isDir()) continue;
+    if (!QDir().mkdir(path)) throw AppError(QStringLiteral("폴더를 만들 수 없습니다: %1").arg(path));
+    made << path;
+  }
+}
+
+void RemoveMadeFolders(const QStringList& made) {
+  for (auto it = made.crbegin(); it != made.crend(); ++it) QDir().rmdir(*it);
 }
 
 QString WaitingMainFile() { return Launch::mainProgramFile() + QStringLiteral(".temp"); }

@@ -41,12 +41,17 @@ bool IsSafeName(const QString& name);
 
 // Walks the tree from start (a folder path beginning and ending with "/"): in each folder the
 // entries from the last listed to the first, files appended to names (folder path + name) and their
-// listed sizes in decimal digits to sizes, each subfolder created under localRoot (missing ones only,
-// empty ones too) and walked where it is met. Links and other kinds are skipped. A name that is not
-// safe is refused with AppError before anything of it is created.
-void WalkTree(const std::function<QList<FtpEntry>(const QString&)>& list, const QString& localRoot,
-              const QString& start, QStringList& names, QStringList& sizes,
-              const std::function<void(const QString&)>& nowWork = {});
+// listed sizes in decimal digits to sizes, each subfolder walked where it is met. Links and other
+// kinds are skipped. A name that is not safe is refused with AppError. Nothing is made here: a folder
+// comes only with a file installed into it (MakeFoldersFor).
+void WalkTree(const std::function<QList<FtpEntry>(const QString&)>& list, const QString& start, QStringList& names,
+              QStringList& sizes, const std::function<void(const QString&)>& nowWork = {});
+
+// Makes the missing folders between localRoot (which exists) and the folder of file, a path below it;
+// each one made is appended to made, outermost first. AppError when one cannot be made.
+void MakeFoldersFor(const QString& localRoot, const QString& file, QStringList& made);
+// Removes the folders of made that are empty, innermost first.
+void RemoveMadeFolders(const QStringList& made);
 
 // The file a download of remotePath goes to at last: the main program at the top of the tree arrives
 // under its waiting name (".temp" appended), every other file under its own.

@@ -127,7 +127,8 @@ void TfrmChildLibraryBook::putRecord(int row, const QStringList& cells) {
   g->setCells(row - 1, 0, cells);
 }
 
-void TfrmChildLibraryBook::startJob(std::unique_ptr<FetchSource> source, const FetchItems& items, std::function<void()> done) {
+void TfrmChildLibraryBook::startJob(std::unique_ptr<FetchSource> source, const FetchItems& items,
+                                    std::function<void(bool cancelled)> done) {
   if (!job_) {
     job_ = std::make_unique<FetchJob>();
     connect(job_.get(), &FetchJob::itemFailed, this, [this](int, const QString&, const QString& error) {
@@ -144,12 +145,12 @@ void TfrmChildLibraryBook::startJob(std::unique_ptr<FetchSource> source, const F
   job_->start(std::move(source), items);
 }
 
-void TfrmChildLibraryBook::jobFinished(bool) {
+void TfrmChildLibraryBook::jobFinished(bool cancelled) {
   if (!failure_.isEmpty()) {
     failed(failure_);
     return;
   }
-  if (auto done = std::move(done_)) done();
+  if (auto done = std::move(done_)) done(cancelled);
 }
 
 void TfrmChildLibraryBook::failed(const QString& error) {
@@ -179,7 +180,9 @@ void TfrmChildLibraryBook::searchCatalogue() {
     if (!count.isEmpty()) Edit3->setText(count);
   };
   startJob(std::make_unique<CountSource>(Query{base, year1, year2}, sink), QStringList{QStringLiteral("list")},
-           [this, year1, year2] { searchDetails(year1, year2); });
+           [this, year1, year2](bool cancelled) {
+             if (!cancelled) searchDetails(year1, year2);
+           });
 }
 
 void TfrmChildLibraryBook::searchDetails(const QString& year1, const QString& year2) {
@@ -197,11 +200,20 @@ void TfrmChildLibraryBook::searchDetails(const QString& year1, const QString& ye
     failed(e.message());
     return;
   }
-  if (nextRow_ == 0) nextRow_ = 1;
   total_ = QString::number(total);
-  // At least the record at the start offset, then on while the offset stays below the total; the
-  // offsets are taken one at a time, so a huge count from the server costs no list.
-  const FetchItems offsets = FetchItems::range(a, std::max(a, total - 1));
+  // The offsets count from 1: the last book is the one at the count.
+  if (a > total) {
+    Label6->setText(DoneText(total_));
+    return;
+  }
+  // A search from the first book is a new list; one from a later book goes on below the rows of
+  // the search it resumes.
+  if (a == 1 || nextRow_ == 0) {
+    AdvColumnGrid1->resetRows();
+    nextRow_ = 1;
+  }
+  // The offsets are taken one at a time, so a huge count from the server costs no list.
+  const FetchItems offsets = FetchItems::range(a, total);
 
   Sink sink;
   sink.request = [this](const QString& address, qint64 offset) {
@@ -218,7 +230,11 @@ void TfrmChildLibraryBook::searchDetails(const QString& year1, const QString& ye
     AdvColumnGrid1->setRowCount(std::max(AdvColumnGrid1->rowCount(), nextRow_));
     Edit2->setText(QString::number(offset + 1));
   };
-  startJob(std::make_unique<DetailSource>(Query{base, year1, year2}, sink), offsets, {});
+  startJob(std::make_unique<DetailSource>(Query{base, year1, year2}, sink), offsets, [this, total](bool) {
+    // The status ends with the run: all read, or stopped and where.
+    const qint64 next = StrToInt64Def(Edit2->text(), 0);
+    Label6->setText(next > total ? DoneText(total_) : StoppedText(total_, QString::number(next - 1)));
+  });
 }
 
 void TfrmChildLibraryBook::parsePasted() {

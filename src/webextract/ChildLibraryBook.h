@@ -64,13 +64,13 @@ class TfrmChildLibraryBook : public WorkWindow {
   void parsePasted();
   // Writes a record into the grid row (counted from 1), growing the grid as needed.
   void putRecord(int row, const QStringList& cells);
-  void startJob(std::unique_ptr<FetchSource> source, const FetchItems& items, std::function<void()> done);
+  void startJob(std::unique_ptr<FetchSource> source, const FetchItems& items, std::function<void(bool cancelled)> done);
   void jobFinished(bool cancelled);
   void failed(const QString& error);
   QString baseUrl() const;
 
   std::unique_ptr<FetchJob> job_;
-  std::function<void()> done_;
+  std::function<void(bool cancelled)> done_;
   QString failure_;
   int nextRow_ = 0;
   QString total_;

@@ -165,6 +165,12 @@ QString ProgressText(const QString& total, const QString& n) {
   return QStringLiteral("전체  ") + total + QStringLiteral(" 건 중   ") + n + QStringLiteral("  번째 진행중...");
 }
 
+QString DoneText(const QString& total) { return QStringLiteral("전체  ") + total + QStringLiteral(" 건 추출 완료"); }
+
+QString StoppedText(const QString& total, const QString& n) {
+  return QStringLiteral("전체  ") + total + QStringLiteral(" 건 중   ") + n + QStringLiteral("  번째까지 추출하고 멈췄습니다.");
+}
+
 namespace {
 QString Fetch(FetchContext& ctx, const QByteArray& url, int connectMs = 0, int timeoutMs = 0) {
   HttpRequest r;

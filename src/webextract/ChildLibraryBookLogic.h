@@ -36,6 +36,9 @@ QList<QStringList> ParsePasted(const QStringList& lines);
 
 // The progress text "전체  <total> 건 중   <n>  번째 진행중...".
 QString ProgressText(const QString& total, const QString& n);
+// The status once a search has read every book, and once it stopped after book n.
+QString DoneText(const QString& total);
+QString StoppedText(const QString& total, const QString& n);
 
 // What the sources hand to the window (main thread).
 struct Sink {

@@ -119,11 +119,11 @@ QStringList TImgDownForm::notFound() const {
   return items;
 }
 
-void TImgDownForm::report(const QString& text) {
+void TImgDownForm::report(const QStringList& lines) {
   if (StatusMemo)
-    StatusMemo->appendPlainText(text);
+    for (const QString& line : lines) StatusMemo->appendPlainText(line);
   else
-    Dialogs::message(text);
+    Dialogs::message(lines.join(QStringLiteral("\r\n")));
 }
 
 void TImgDownForm::Button3Click() {
@@ -150,6 +150,7 @@ void TImgDownForm::BtnImgDownClick() {
   }
   ImgDown::Sink sink;
   sink.notFound = [this](const QString& typed) { ListBox1->addItem(typed); };
+  sink.saved = [this] { ++saved_; };
   std::unique_ptr<FetchSource> source;
   if (!act([&] { source = ImgDown::MakeSource(config_.store, folder, std::move(sink)); })) return;
 
@@ -172,6 +173,7 @@ void TImgDownForm::BtnImgDownClick() {
   ListBox1->clear();
   Label7->clear();
   stopText_.clear();
+  saved_ = 0;
   setRunning(true);
   job_->start(std::move(source), lines);
 }
@@ -186,10 +188,9 @@ void TImgDownForm::setRunning(bool on) {
 
 void TImgDownForm::endRun(bool) {
   setRunning(false);
-  if (!stopText_.isEmpty())
-    report(stopText_);
-  else
-    report(config_.doneText);
+  // The end tells what the run came to, so that a run that saved nothing does not pass for done.
+  const QString counts = QStringLiteral("저장 %1건, 미검색 %2건").arg(saved_).arg(ListBox1->count());
+  report({stopText_.isEmpty() ? config_.doneText : stopText_, counts});
 }
 
 void TImgDownForm::Button4Click() {
@@ -199,7 +200,7 @@ void TImgDownForm::Button4Click() {
   int lacking = 0;
   if (!act([&] { lacking = AnsiFile::write(file, notFound()); })) return;
   if (lacking > 0) Dialogs::message(AnsiFile::unmappableMessage(lacking));
-  if (!config_.listSavedText.isEmpty()) report(config_.listSavedText);
+  if (!config_.listSavedText.isEmpty()) report({config_.listSavedText});
 }
 
 void TImgDownForm::Button5Click() { ListBox1->clear(); }

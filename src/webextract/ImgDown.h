@@ -72,13 +72,15 @@ class TImgDownForm : public WorkWindow {
   void buildControls();
   void buildLayout();
   void wire();
-  void report(const QString& text);
+  // One message of the lines, or each line into the status area.
+  void report(const QStringList& lines);
   void endRun(bool cancelled);
   void setRunning(bool on);
 
   ImgDownConfig config_;
   std::unique_ptr<FetchJob> job_;
   int total_ = 0;
+  int saved_ = 0;  // covers written by the run
   QString stopText_;
 };
 

@@ -112,7 +112,9 @@ void ImgDownSource::fetch(int, const QString& line, FetchContext& ctx) {
   } catch (const AppError& e) {
     listed(ctx, typed);
     if (fileErrorEndsRun()) throw RunStop(e.message());
+    return;
   }
+  if (sink_.saved) ctx.post([f = sink_.saved] { f(); });
 }
 
 // ---- the stores' rules ----
@@ -125,7 +127,11 @@ Target KyoboCoverRule(const QString& typed, const QString& imageHost) {
 }
 
 Target AladinCoverRule(const QString& typed, const QString& imageHost) {
-  return {imageHost + QStringLiteral("/cover/cover/") + typed + QStringLiteral("_1.jpg"), typed + QStringLiteral(".jpg")};
+  // The service names its covers by the ISBN-10: an ISBN-13 is asked for by its twin.
+  const QString i10 = Isbn10Of(typed);
+  return {imageHost + QStringLiteral("/cover/cover/") + (i10 == QStringLiteral("0") ? typed : i10) +
+              QStringLiteral("_1.jpg"),
+          typed + QStringLiteral(".jpg")};
 }
 
 Target BestWebBuyCoverRule(const QString& typed, const QString& imageHost) {

@@ -42,6 +42,7 @@ enum class Store { Kyobo, Aladin, BestWebBuy, BarnesNoble, UsAmazon, Booklooker,
 // What the worker hands to its window (main thread).
 struct Sink {
   std::function<void(const QString& typed)> notFound;
+  std::function<void()> saved;  // a cover went into its file
 };
 
 // What one ISBN became: the image address (empty: none found) and the file name in the folder.

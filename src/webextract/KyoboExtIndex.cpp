@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +48,34 @@ QString MissingFolderText(Kind k) {
   return {};
 }
 
+// The kind as the check boxes name it.
+QString KindName(Kind k) {
+  switch (k) {
+    case kCover:
+      return QStringLiteral("이미지");
+    case kContents:
+      return QStringLiteral("목차");
+    case kIntro:
+      return QStringLiteral("책소개");
+    case kReview:
+      return QStringLiteral("출판사서평");
+  }
+  return {};
+}
+
+// The extension of a kind's files: the cover's "jpg", the texts' the one chosen.
+QString KindExtension(Kind k, const QString& textExt) { return k == kCover ? QStringLiteral("jpg") : textExt; }
+
+// Whether two folder boxes name one folder, however each is written.
+bool SameFolder(const QString& a, const QString& b) {
+  auto resolved = [](const QString& folder) {
+    const QFileInfo info(Trim(folder));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+  };
+  return resolved(a) == resolved(b);
+}
+
 int GridCol(Kind k) {
   switch (k) {
     case kCover:
@@ -73,12 +103,10 @@ TfrmKyoboExtIndex::~TfrmKyoboExtIndex() { job_.reset(); }
 
 TfrmKyoboExtIndex::PageChoices TfrmKyoboExtIndex::buildChoices(const std::array<QString, kKinds>& buttonTexts,
                                                                RadioGroup* encoding, QComboBox* extension) {
-  static const std::array<QString, kKinds> boxTexts{QStringLiteral("이미지"), QStringLiteral("목차"),
-                                                    QStringLiteral("책소개"), QStringLiteral("출판사서평")};
   PageChoices p;
   for (int k = 0; k < kKinds; ++k) {
     KindRow& r = p.rows[k];
-    r.box = new QCheckBox(boxTexts[k], this);
+    r.box = new QCheckBox(KindName(Kind(k)), this);
     r.button = new QPushButton(buttonTexts[k], this);
     r.folder = new QLineEdit(this);
     if (k == kReview) r.button->setToolTip(QStringLiteral("출판사서평"));
@@ -243,6 +271,26 @@ bool TfrmKyoboExtIndex::checkKinds(const PageChoices& p) {
       r.folder->setFocus();
       return false;
     }
+  }
+  // Kinds that would write the same file name into one folder would overwrite each other.
+  const QString ext = settingsOf(p).ext;
+  for (int k = 0; k < kKinds; ++k) {
+    if (!p.rows[k].box->isChecked()) continue;
+    QStringList names{KindName(Kind(k))};
+    QLineEdit* second = nullptr;
+    for (int j = k + 1; j < kKinds; ++j) {
+      const KindRow& r = p.rows[j];
+      if (!r.box->isChecked() || KindExtension(Kind(j), ext) != KindExtension(Kind(k), ext) ||
+          !SameFolder(p.rows[k].folder->text(), r.folder->text()))
+        continue;
+      names << KindName(Kind(j));
+      if (!second) second = r.folder;
+    }
+    if (!second) continue;
+    Dialogs::message(QStringLiteral("%1 파일이 같은 폴더에 같은 이름(ISBN.%2)으로 저장됩니다.\r\n종류마다 다른 폴더를 지정하세요.")
+                         .arg(names.join(QStringLiteral(", ")), KindExtension(Kind(k), ext)));
+    second->setFocus();
+    return false;
   }
   return true;
 }

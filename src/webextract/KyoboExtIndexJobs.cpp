@@ -1,5 +1,8 @@
 #include "webextract/KyoboExtIndexJobs.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/Http.h"
@@ -9,15 +12,31 @@
 
 namespace ExtIndex {
 
+namespace {
+QString Absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+}  // namespace
+
+bool TStoreTextJob::wrote(const QString& path) const { return written_.contains(Absolute(path)); }
+
+void TStoreTextJob::markWritten(const QString& path) { written_.insert(Absolute(path)); }
+
 void TStoreTextJob::store(FetchContext& ctx, int n, const QString& key, Kind kind, const QString& text) {
   if (text.isEmpty()) return;
   if (sink_.result) ctx.post([f = sink_.result, n, kind, text] { f(n, kind, text); });
-  const int lacking = WriteTextFile(KindFile(settings_.folder[kind], key, settings_.ext), text, settings_.encoding);
+  const QString file = KindFile(settings_.folder[kind], key, settings_.ext);
+  if (wrote(file)) return;
+  markWritten(file);
+  const int lacking = WriteTextFile(file, text, settings_.encoding);
   if (lacking > 0 && sink_.unmappable) ctx.post([f = sink_.unmappable, lacking] { f(lacking); });
 }
 
 void TStoreTextJob::cover(FetchContext& ctx, int n, const QString& key, const QString& url) {
   if (url.isEmpty()) return;
+  const QString file = ImgDown::FileIn(Trim(settings_.folder[kCover]), key + QStringLiteral(".jpg"));
+  if (wrote(file)) {
+    if (sink_.result) ctx.post([f = sink_.result, n] { f(n, kCover, QStringLiteral("o")); });
+    return;
+  }
   QByteArray image;
   try {
     image = ImgDown::FetchImage(ctx, url);
@@ -27,7 +46,8 @@ void TStoreTextJob::cover(FetchContext& ctx, int n, const QString& key, const QS
   } catch (const AppError&) {
     return;
   }
-  ImgDown::SaveFile(ImgDown::FileIn(Trim(settings_.folder[kCover]), key + QStringLiteral(".jpg")), image);
+  markWritten(file);
+  ImgDown::SaveFile(file, image);
   if (sink_.result) ctx.post([f = sink_.result, n] { f(n, kCover, QStringLiteral("o")); });
 }
 

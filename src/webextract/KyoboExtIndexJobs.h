@@ -2,6 +2,7 @@
 // The extraction jobs: for every ISBN the worker fetches the source's pages, cuts the texts, writes
 // them and the cover to their files, and hands each text to the window's grid (Excel runs). One
 // source class per store; the list and Excel runs differ only in the ISBNs and the grid hand-over.
+#include <QSet>
 #include <QString>
 #include <array>
 #include <functional>
@@ -33,10 +34,12 @@ class TStoreTextJob : public FetchSource {
 
  protected:
   bool wants(Kind k) const { return settings_.want[k]; }
-  // Hands the text to the grid, then writes it to the kind's file; an empty text writes nothing.
+  // Hands the text to the grid, then writes it to the kind's file; an empty text writes nothing, and
+  // neither does a file this run wrote already (the same ISBN twice in the list).
   void store(FetchContext& ctx, int n, const QString& key, Kind kind, const QString& text);
   // Fetches the cover into memory and, when there is one, writes it as key + ".jpg"; a cover that
-  // cannot be fetched leaves no file. A file that cannot be written throws.
+  // cannot be fetched leaves no file, and one this run wrote already is not fetched again. A file
+  // that cannot be written throws.
   void cover(FetchContext& ctx, int n, const QString& key, const QString& url);
   // Fetches a page as text.
   static QString page(FetchContext& ctx, const QString& url, bool followRedirects);
@@ -45,8 +48,13 @@ class TStoreTextJob : public FetchSource {
   static QString keyOf(const QString& line);
 
  private:
+  // The files this run has written, which it never writes again.
+  bool wrote(const QString& path) const;
+  void markWritten(const QString& path);
+
   JobSettings settings_;
   JobSink sink_;
+  QSet<QString> written_;
 };
 
 // The domestic bookstore: one detail page per ISBN, three sections cut from it, the cover from the

@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/DM.h"
 #include "app/FetchJob.h"
@@ -369,7 +370,7 @@ void TfrmKyobobook::HTMLCopy(const QString& bodyHtml) { browserBuffer_ += bodyHt
 
 // ---- fetching ----
 
-void TfrmKyobobook::Searching(const QString& category) {
+void TfrmKyobobook::Searching(const QString& category, bool pageBar) {
   Edit1->setText(category);
   const QString cat = Trim(category);
   const QString count = Trim(Edit2->text());
@@ -404,9 +405,15 @@ void TfrmKyobobook::Searching(const QString& category) {
   const FetchItems addresses = FetchItems::range(from, to, [base, cat, mall, perPage](qint64 page) {
     return QString::fromUtf8(CategorySearchAddress(base, cat, mall, int(page), perPage));
   });
-  fetchPages(addresses, [this](const QString& page) {
+  if (pageBar) {
+    // The bar starts empty and shows the pages in, not what an earlier run left.
+    Gauge1->setRange(0, int(std::max<qint64>(addresses.size(), 1)));
+    Gauge1->setValue(0);
+  }
+  fetchPages(addresses, [this, pageBar](const QString& page) {
     pageBuffer_ += page;
     LabelSize->setText(QString::number(pageBuffer_.size()));
+    if (pageBar) Gauge1->setValue(Gauge1->value() + 1);
   });
 }
 
@@ -479,7 +486,7 @@ void TfrmKyobobook::Button1Click() {
   Memo5->clear();
   if (!CheckBox1->isChecked()) {
     setProgress(QStringLiteral("카테고리 isbn 검색중....."));
-    runCommand([this] { Searching(Trim(Edit1->text())); }, QString());
+    runCommand([this] { Searching(Trim(Edit1->text()), true); }, QString());
     return;
   }
   runCommand(

@@ -79,7 +79,8 @@ class TfrmKyobobook : public WorkWindow {
   void CheckBox3Click();
   void CheckBoxAllClick();
 
-  void Searching(const QString& category);
+  // pageBar: the bar runs over the pages (the manual search; the automatic one counts categories).
+  void Searching(const QString& category, bool pageBar = false);
   void SearchingNewBook();
   void SearchingCategoryNewBook(const QString& code);
   void DupCheck();

@@ -81,7 +81,8 @@ TEST_F(HoldingsTest, DividesTheRowsIntoHeldAndNotHeld) {
   EXPECT_EQ(form_->StringGrid1->colCount(), 5);
   EXPECT_EQ(form_->StringGrid1->titles(), QStringList({"번호", "ISBN", "서명", "저자", "비고"}));
   EXPECT_EQ(form_->StringGrid1->cell(1, 1), "8932917248");  // a numeric cell, all its digits
-  EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 4건\r미검색도서 : 6건"}));
+  EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 4건\r미검색도서 : 6건"
+                                              "\r\r그중 ISBN이 아닌 값 : 3건 (엑셀 6, 7, 8행)"}));
   // Found: by the 979 twin of an ISBN-10, by the 978 twin, by the ISBN-10 twin of an ISBN-13, and by
   // a stored value that begins with the ISBN. A wildcard, a quote, an empty ISBN or a "0" twin find nothing.
   EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "2", "3", "4", ""}));
@@ -97,13 +98,34 @@ TEST_F(HoldingsTest, DividesTheRowsIntoHeldAndNotHeld) {
   form_->StringGrid1->setCell(5, 1, "9780000000002");
   dialogs_.clear();
   form_->Button6Click();
-  EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 5건\r미검색도서 : 5건"}));
+  EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 5건\r미검색도서 : 5건"
+                                              "\r\r그중 ISBN이 아닌 값 : 2건 (엑셀 6, 8행)"}));
   EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "2", "3", "4", "6", ""}));
   EXPECT_EQ(form_->StringGrid3->rowCount(), 6);
 
   form_->resize(925, 691);
   form_->show();
   TestKit::SavePicture(form_, QStringLiteral("TfrmExcelSearch"));
+}
+
+TEST_F(HoldingsTest, OnlyAWholeIsbnIsHeldAndTheRestAreToldApart) {
+  // Fragments of a held ISBN are no ISBN; a held ISBN with blanks around it is held.
+  SheetWriter::write(workbook_,
+                     {{"번호", "ISBN", "서명"},
+                      {"1", "9", "조각 하나"},
+                      {"2", "97", "조각 둘"},
+                      {"3", "979116", "조각 셋"},
+                      {"4", " 9791162540640", "앞에 빈칸"},
+                      {"5", "8932917248 ", "뒤에 빈칸"},
+                      {"6", "", "빈 칸"},
+                      {"7", "9791198765432", "없는 책"}},
+                     {1});
+  loadAndCheck();
+  EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"4", "5", ""}));
+  EXPECT_EQ(column(form_->StringGrid3, 0), QStringList({"1", "2", "3", "6", "7", ""}));
+  EXPECT_EQ(form_->StringGrid2->cell(0, 1), " 9791162540640");
+  EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 2건\r미검색도서 : 5건"
+                                              "\r\r그중 ISBN이 아닌 값 : 4건 (엑셀 2, 3, 4, 7행)"}));
 }
 
 TEST_F(HoldingsTest, NotHeldListIsAnAnsiFileBesideTheWorkbook) {

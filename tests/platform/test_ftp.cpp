@@ -167,6 +167,26 @@ TEST(Ftp, FailuresThrowAndLeaveNoFile) {
   }
 }
 
+// A listing and a small file have their deadline too: a server that trickles them (4 bytes a second)
+// holds the session no longer than the deadline of the session's settings.
+TEST(Ftp, ListingsAndSmallFilesStopAtTheirDeadline) {
+  Tree tree;
+  FtpServer server({.root = tree.dir.path(), .slowBytesPerSec = 4});
+  FtpParams p = params(server, false);
+  p.deadlineSec = 1;
+  Ftp ftp(p);
+  ftp.connect();
+  EXPECT_EQ(TestKit::ErrorOf([&] { ftp.list("/"); }), QStringLiteral("FTP 목록 /: 1초 안에 끝나지 않았습니다."));
+  EXPECT_EQ(TestKit::ErrorOf([&] { ftp.retrieveBytes("/" + kFolder + "/" + kFile, 100); }),
+            QStringLiteral("FTP 받기 /%1/%2: 1초 안에 끝나지 않았습니다.").arg(kFolder, kFile));
+  // A file fetched without a deadline of its own stops at the session's.
+  QTemporaryDir local(QDir(TestKit::TempDir()).filePath("ftplocal-XXXXXX"));
+  const QString target = local.filePath("out.bin");
+  EXPECT_EQ(TestKit::ErrorOf([&] { ftp.retrieve("/" + kFolder + "/" + kFile, target); }),
+            QStringLiteral("FTP 받기 /%1/%2: 1초 안에 끝나지 않았습니다.").arg(kFolder, kFile));
+  EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 TEST(Ftp, AddressesEscapeEverySegmentAndRefuseOddHosts) {
   EXPECT_EQ(Ftp::url("127.0.0.1", 2121, "/"), "ftp://127.0.0.1:2121/");
   EXPECT_EQ(Ftp::url("ftp.example.com", 21, "/" + kFolder + "/a b#c?;type=a"),

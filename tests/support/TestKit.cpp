@@ -27,7 +27,7 @@ QString SourcePath(const QString& relative) {
 
 QString FixturePath(const QString& relative) { return SourcePath(QStringLiteral("tests/fixtures/") + relative); }
 
-YazRun YazLines(const QString& isoFile) {
+YazRun YazLines(const QString& isoFile, const QString& encoding) {
   YazRun r;
   const QString yaz = QStandardPaths::findExecutable(QStringLiteral("yaz-marcdump"));
   if (yaz.isEmpty()) {
@@ -35,7 +35,7 @@ YazRun YazLines(const QString& isoFile) {
     return r;
   }
   QProcess p;
-  p.start(yaz, {"-f", "CP949", "-t", "UTF-8", "-o", "line", isoFile});
+  p.start(yaz, {"-f", encoding, "-t", "UTF-8", "-o", "line", isoFile});
   if (!p.waitForFinished(30000)) {
     p.kill();
     p.waitForFinished();
@@ -46,6 +46,22 @@ YazRun YazLines(const QString& isoFile) {
   r.out = QString::fromUtf8(p.readAllStandardOutput());
   r.err = QString::fromUtf8(p.readAllStandardError());
   return r;
+}
+
+QString YazProblems(const YazRun& run) {
+  QStringList problems;
+  if (run.exitCode != 0) problems << QStringLiteral("exit code %1").arg(run.exitCode);
+  if (!run.err.isEmpty()) problems << run.err;
+  static const char* const complaints[] = {"Premature EOF", "Separator but not at end", "No separator at end",
+                                           "Directory offset", "Base address", "Record length",
+                                           "should hold", "Assuming", "Setting value", "<!--"};
+  for (const QString& line : run.out.split(u'\n'))
+    for (const char* c : complaints)
+      if (line.contains(QLatin1String(c))) {
+        problems << line;
+        break;
+      }
+  return problems.join(u'\n');
 }
 
 ScopedClock::ScopedClock(const QDateTime& fixed) { set(fixed); }

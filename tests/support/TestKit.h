@@ -57,14 +57,18 @@ void DeleteWindows() {
   for (const QPointer<QWidget>& w : open) delete w.data();
 }
 
-// What yaz-marcdump makes of an ISO 2709 file in CP949, as lines of UTF-8 ("-o line"): its exit code
-// (-1, with the reason in err, when it is missing or has not ended after 30 s), its output and its
-// complaints.
+// What yaz-marcdump makes of an ISO 2709 file in CP949 (or the encoding named), as lines of UTF-8
+// ("-o line"): its exit code (-1, with the reason in err, when it is missing or has not ended after
+// 30 s), its output and its complaints.
 struct YazRun {
   int exitCode = -1;
   QString out, err;
 };
-YazRun YazLines(const QString& isoFile);
+YazRun YazLines(const QString& isoFile, const QString& encoding = QStringLiteral("CP949"));
+// What is wrong with a file by yaz-marcdump's reading: a failed run, anything on standard error, and the
+// complaints it writes among the records on standard output ("Premature EOF", "Separator but not at end
+// of field", a directory it cannot follow, ...); empty when the file reads back cleanly.
+QString YazProblems(const YazRun& run);
 
 // Where pictures go: build/screens/ (or $FOLIOARK_SCREENS_DIR).
 QString ScreensDir();

@@ -61,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto cp : {TextCodec::Encoding::Utf8, TextCodec::Encoding::Ansi}) {
     const RTMARC r(bytes, cp);
     (void)r.RawMarcText();
-    // The text form of an ISO record is never more than a small multiple of it.
-    check(r.RawMarc().size() <= 3 * bytes.size() + 16);
+    // The text form of an ISO record is never more than a small multiple of it: its fields take at most
+    // twice the record, and a data "$", "%" or "&" takes three bytes in UTF-8.
+    check(r.RawMarc().size() <= 7 * bytes.size() + 16);
     lookUps(r);
     if (!r.MarcStr().isEmpty() && r.MarcStr() != bytes) {
       check(r.MarcStr().left(5).toInt() == r.MarcStr().size());

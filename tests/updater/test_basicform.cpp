@@ -99,7 +99,8 @@ TEST(UpdaterWindow, ShowsProgressAndClosingMidDownloadInstallsNothing) {
   while (it.hasNext()) files << QDir(program).relativeFilePath(it.next());
   files.sort();
   EXPECT_EQ(files, QStringList({Launch::mainProgramFile(), "standin.log"}));
-  EXPECT_TRUE(QFileInfo(QDir(program).filePath(QStringLiteral("자료"))).isDir());
+  // The folder made for the big file goes with it.
+  EXPECT_FALSE(QFileInfo::exists(QDir(program).filePath(QStringLiteral("자료"))));
 }
 
 }  // namespace

@@ -76,9 +76,7 @@ TEST(UpdaterNames, OnlyPlainNamesAreAccepted) {
 FtpEntry file(const QString& name, qint64 size) { return {name, FtpEntry::Kind::File, size, {}}; }
 FtpEntry folder(const QString& name) { return {name, FtpEntry::Kind::Folder, -1, {}}; }
 
-TEST(UpdaterWalk, LastEntryFirstDepthFirstFoldersCreated) {
-  QTemporaryDir dir(QDir(TestKit::TempDir()).filePath("walk-XXXXXX"));
-  const QString root = dir.path() + "/";
+TEST(UpdaterWalk, LastEntryFirstDepthFirst) {
   const std::map<QString, QList<FtpEntry>> listings = {
       {"/", {file("x", 1), folder("data"), file("y", 2), folder("empty"), {"l", FtpEntry::Kind::Other, 9, {}}, file("z", 3)}},
       {"/data/", {file("b.dat", 5), folder(QStringLiteral("깊은 폴더"))}},
@@ -90,20 +88,14 @@ TEST(UpdaterWalk, LastEntryFirstDepthFirstFoldersCreated) {
     asked << folder;
     return listings.at(folder);
   };
-  QDir().mkpath(root + "empty");  // an existing folder is fine
-  Updater::WalkTree(lister, root, "/", names, sizes, [&](const QString& n) { shown << n; });
+  Updater::WalkTree(lister, "/", names, sizes, [&](const QString& n) { shown << n; });
   EXPECT_EQ(names, QStringList({"/z", "/y", "/data/b.dat", "/x"}));
   EXPECT_EQ(sizes, QStringList({"3", "2", "5", "1"}));
   EXPECT_EQ(shown, QStringList({"z", "y", "b.dat", "x"}));
   EXPECT_EQ(asked, QStringList({"/", "/empty/", "/data/", QStringLiteral("/data/깊은 폴더/")}));
-  EXPECT_TRUE(QFileInfo(root + QStringLiteral("data/깊은 폴더")).isDir());
-  EXPECT_FALSE(QFileInfo::exists(root + "l"));
 }
 
-TEST(UpdaterWalk, HostileNamesAreRefusedBeforeAnythingOfTheirFolderIsMade) {
-  QTemporaryDir dir(QDir(TestKit::TempDir()).filePath("walk-XXXXXX"));
-  const QString root = dir.path() + "/inner/";
-  QDir().mkpath(root);
+TEST(UpdaterWalk, HostileNamesAreRefused) {
   const std::vector<std::pair<FtpEntry, QString>> cases = {
       {file("../escape.txt", 6), "/../escape.txt"},
       {folder("a/b"), "/a/b"},
@@ -114,30 +106,16 @@ TEST(UpdaterWalk, HostileNamesAreRefusedBeforeAnythingOfTheirFolderIsMade) {
   for (const auto& [bad, shownName] : cases) {
     QStringList names, sizes;
     try {
-      Updater::WalkTree([&](const QString&) { return QList<FtpEntry>{bad, folder("ok")}; }, root, "/", names, sizes);
+      Updater::WalkTree([&](const QString&) { return QList<FtpEntry>{bad, file("ok", 1)}; }, "/", names, sizes);
       ADD_FAILURE() << "accepted " << shownName.toStdString();
     } catch (const AppError& e) {
       EXPECT_EQ(e.message(), QStringLiteral("서버 목록의 이름을 받아들일 수 없습니다: ") + shownName);
     }
     EXPECT_TRUE(names.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(root + "ok"));
-  }
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"inner"});
-
-  // A local file where the tree has a folder.
-  UpdaterTest::writeFile(root + "data", "x");
-  QStringList names, sizes;
-  try {
-    Updater::WalkTree([](const QString&) { return QList<FtpEntry>{folder("data")}; }, root, "/", names, sizes);
-    ADD_FAILURE() << "a folder over a file";
-  } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("폴더를 만들 수 없습니다: ") + root + "data");
   }
 }
 
-TEST(UpdaterWalk, ABottomlessOrEndlessListingIsRefusedBeforeItFillsTheDisk) {
-  QTemporaryDir dir(QDir(TestKit::TempDir()).filePath("walk-XXXXXX"));
-  const QString root = dir.path() + "/";
+TEST(UpdaterWalk, ABottomlessOrEndlessListingIsRefused) {
   struct Case {
     std::function<QList<FtpEntry>(const QString&)> list;
     QString message;
@@ -157,14 +135,39 @@ TEST(UpdaterWalk, ABottomlessOrEndlessListingIsRefusedBeforeItFillsTheDisk) {
   for (const Case& c : cases) {
     QStringList names, sizes;
     try {
-      Updater::WalkTree(c.list, root, "/", names, sizes);
+      Updater::WalkTree(c.list, "/", names, sizes);
       ADD_FAILURE() << "accepted " << c.message.toStdString();
     } catch (const AppError& e) {
       EXPECT_EQ(e.message(), c.message);
     }
   }
-  // The folders made on the way stop at the depth allowed.
-  EXPECT_FALSE(QFileInfo::exists(root + QString("d/").repeated(18)));
+}
+
+TEST(UpdaterFolders, OnlyTheFoldersOfAFileAreMadeAndTheyGoAgainWhenEmpty) {
+  QTemporaryDir dir(QDir(TestKit::TempDir()).filePath("folders-XXXXXX"));
+  const QString root = dir.path() + "/";
+  QDir().mkpath(root + "data");  // an existing folder is used as it is
+  QStringList made;
+  Updater::MakeFoldersFor(root, root + QStringLiteral("data/깊은 폴더/안/b.dat"), made);
+  Updater::MakeFoldersFor(root, root + "top.dat", made);
+  EXPECT_EQ(made, QStringList({root + QStringLiteral("data/깊은 폴더"), root + QStringLiteral("data/깊은 폴더/안")}));
+  EXPECT_TRUE(QFileInfo(root + QStringLiteral("data/깊은 폴더/안")).isDir());
+  // A folder that came to hold a file stays; the empty ones made go, the existing one stays.
+  UpdaterTest::writeFile(root + QStringLiteral("data/깊은 폴더/kept.dat"), "x");
+  Updater::RemoveMadeFolders(made);
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("data/깊은 폴더/안")));
+  EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("data/깊은 폴더/kept.dat")));
+  QFile::remove(root + QStringLiteral("data/깊은 폴더/kept.dat"));
+  Updater::RemoveMadeFolders(made);
+  EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("data/깊은 폴더")));
+  EXPECT_TRUE(QFileInfo(root + "data").isDir());
+
+  // A local file where the tree has a folder.
+  UpdaterTest::writeFile(root + "plain", "x");
+  made.clear();
+  EXPECT_EQ(TestKit::ErrorOf([&] { Updater::MakeFoldersFor(root, root + "plain/b.dat", made); }),
+            QStringLiteral("폴더를 만들 수 없습니다: ") + root + "plain");
+  EXPECT_TRUE(made.isEmpty());
 }
 
 TEST(UpdaterPlan, OnlyTheMainProgramAtTheTopWaitsUnderTemp) {

@@ -141,6 +141,16 @@ class UpdaterRun : public ::testing::Test {
     return out;
   }
 
+  // The path in the tree of the last file the server was asked for (its log names the server's file).
+  QString lastRetrieved(const FtpServer& server) const {
+    QString last;
+    for (const QString& line : server.log().split(u'\n')) {
+      const qsizetype at = line.indexOf(QStringLiteral(" RETR "));
+      if (at >= 0) last = line.mid(at + 6).section(QStringLiteral(" completed="), 0, 0);
+    }
+    return last.startsWith(tree + u'/') ? last.mid(tree.size()) : last;
+  }
+
   void expectOldProgramUntouched(const Outcome& o) {
     EXPECT_EQ(o.started, kOldRelease.arg(Launch::kNormalStartToken)) << o.output.toStdString();
     EXPECT_EQ(readFile(at(Launch::mainProgramFile())), readFile(standIn("standin_old")));
@@ -187,8 +197,9 @@ TEST_F(UpdaterRun, NewerReleaseInstallsThenTheNextRunFindsNothingNew) {
       EXPECT_EQ(readFile(at(f)), readFile(QDir(tree).filePath(f))) << f.toStdString();
     for (const QString& f : {Launch::mainProgramFile(), Launch::waitingUpdaterFile()})
       EXPECT_TRUE(QFileInfo(at(f)).isExecutable()) << f.toStdString();
-    EXPECT_TRUE(QFileInfo(at(QStringLiteral("빈 폴더"))).isDir());
-    EXPECT_TRUE(QFileInfo(at(QStringLiteral("data/깊은 폴더"))).isDir());
+    // Folders come with the files installed into them, and only with those.
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("빈 폴더"))));
+    EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("data/깊은 폴더"))));
     EXPECT_FALSE(QFileInfo::exists(at("release.manifest")));
     EXPECT_FALSE(QFileInfo::exists(at("release.manifest.sig")));
     EXPECT_EQ(leftovers(), QStringList());
@@ -208,13 +219,17 @@ TEST_F(UpdaterRun, AnyDoubtfulFileInstallsNothingAndStartsTheOldProgram) {
     std::function<void(UpdaterRun&)> spoil;
     std::map<QString, QString> settings;
     QString problem;  // the failure box, or its start when it ends with "|"
+    QString lastFetched;  // the last file asked of the server
   };
   const std::vector<Case> cases = {
-      {"short transfer", main, "", "", {}, {}, errorBox(QStringLiteral("처리 실패!!!\r\nFTP 받기 %1: |").arg(main))},
-      {"426", "", "/" + kBytesFile, "", {}, {}, errorBox(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: |").arg(kBytesFile))},
+      {"short transfer", main, "", "", {}, {}, errorBox(QStringLiteral("처리 실패!!!\r\nFTP 받기 %1: |").arg(main)), main},
+      // The release goes in whole or not at all: nothing is asked for after the first file that fails
+      // (the data file comes first, the main program before the waiting updater).
+      {"426", "", "/" + kBytesFile, "", {}, {}, errorBox(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: |").arg(kBytesFile)),
+       "/" + kBytesFile},
       // A file signed at 22 bytes that does not stop coming stops there.
       {"endless file", "", "", "/" + kBytesFile, {}, {},
-       errorBox(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: 22바이트보다 큽니다.").arg(kBytesFile))},
+       errorBox(QStringLiteral("처리 실패!!!\r\nFTP 받기 /%1: 22바이트보다 큽니다.").arg(kBytesFile)), "/" + kBytesFile},
       {"tampered file",
        "",
        "",
@@ -225,21 +240,24 @@ TEST_F(UpdaterRun, AnyDoubtfulFileInstallsNothingAndStartsTheOldProgram) {
          writeFile(QDir(t.tree).filePath(kBytesFile), b);
        },
        {},
-       errorBox(QStringLiteral("처리 실패!!!\r\n/%1: 받은 내용이 서명된 릴리스 목록과 다릅니다.").arg(kBytesFile))},
+       errorBox(QStringLiteral("처리 실패!!!\r\n/%1: 받은 내용이 서명된 릴리스 목록과 다릅니다.").arg(kBytesFile)),
+       "/" + kBytesFile},
       {"file not in the signed list",
        "",
        "",
        "",
        [](UpdaterRun& t) { writeFile(QDir(t.tree).filePath("extra.txt"), "x"); },
        {},
-       errorBox(QStringLiteral("처리 실패!!!\r\n/extra.txt: 서명된 릴리스 목록에 없는 파일입니다."))},
+       errorBox(QStringLiteral("처리 실패!!!\r\n/extra.txt: 서명된 릴리스 목록에 없는 파일입니다.")),
+       {}},
       {"signed by another key",
        "",
        "",
        "",
        {},
        {{"public_key", key("other").publicKey}},
-       errorBox(QStringLiteral("처리 실패!!!\r\n릴리스 목록(release.manifest)의 서명이 올바르지 않습니다."))},
+       errorBox(QStringLiteral("처리 실패!!!\r\n릴리스 목록(release.manifest)의 서명이 올바르지 않습니다.")),
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,6 +274,9 @@ TEST_F(UpdaterRun, AnyDoubtfulFileInstallsNothingAndStartsTheOldProgram) {
     else
       EXPECT_EQ(o.boxes[1], c.problem);
     EXPECT_EQ(o.boxes[2], kNotInstalled);
+    if (!c.lastFetched.isEmpty()) {
+      EXPECT_EQ(lastRetrieved(server), c.lastFetched) << server.log().toStdString();
+    }
     expectOldProgramUntouched(o);
   }
 
@@ -368,9 +389,24 @@ TEST_F(UpdaterRun, NoReleaseNumberOrNoDatabaseAsksForNoUpdate) {
     EXPECT_EQ(o.boxes[2], box(QStringLiteral("새롭게 업데이트 할 내용이 없습니다.")));
     expectOldProgramUntouched(o);
   }
-  // The walk makes the tree's folders whatever the version check decides.
-  EXPECT_TRUE(QFileInfo(at(QStringLiteral("data/깊은 폴더"))).isDir());
-  EXPECT_TRUE(QFileInfo(at(QStringLiteral("빈 폴더"))).isDir());
+  // Without an update no folder of the tree is made.
+  EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("data"))));
+  EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("빈 폴더"))));
+  EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("자료"))));
+}
+
+TEST_F(UpdaterRun, AFolderLoopOnTheServerLeavesNoFolderHere) {
+  // A link to its own folder lists as a folder inside every folder, for ever.
+  setStored("14010");
+  ASSERT_TRUE(QFile::link(".", QDir(tree).filePath("loop")));
+  FtpServer server({.root = tree});
+  const Outcome o = run(server.port());
+  ASSERT_EQ(o.boxes.size(), 1) << o.output.toStdString();
+  EXPECT_TRUE(o.boxes[0].startsWith(errorBox(QStringLiteral("서버 목록의 폴더가 너무 깊습니다: /loop/loop/"))))
+      << o.boxes[0].toStdString();
+  expectOldProgramUntouched(o);
+  EXPECT_FALSE(QFileInfo::exists(at("loop")));
+  EXPECT_FALSE(QFileInfo::exists(at("data")));
 }
 
 TEST_F(UpdaterRun, HostileNamesInTheListingAreRefused) {

@@ -167,19 +167,22 @@ TEST_F(ChildLibraryTest, SearchStopsAndResumes) {
   EXPECT_EQ(grid()->rowTexts(1).mid(0, 8), (QStringList{"2", "괴물들이 사는 나라", "Where the wild things are", "모리스 샌닥 지음",
                                                          "Sendak, Maurice", "시공주니어", "2002", ""}));
   EXPECT_EQ(grid()->rowTexts(2), QStringList(kColumnCount));
-  EXPECT_EQ(form_->Label6->text(), "전체  4 건 중   2  번째 진행중...");
+  // The status says it stopped, and where.
+  EXPECT_EQ(form_->Label6->text(), "전체  4 건 중   2  번째까지 추출하고 멈췄습니다.");
   EXPECT_EQ(form_->Memo1->toPlainText().split(u'\n').size(), 2);
 
-  // Resumed: on from offset 3; the last offset fetched is the count minus one.
+  // Resumed: on from offset 3, below the rows already read, through the last book (the count).
   form_->CheckBox3->setChecked(false);
   web().clearLog();
   Search();
-  EXPECT_EQ(web().targets(), QByteArrayList{Detail(3)});
-  EXPECT_EQ(form_->Edit2->text(), "4");
-  ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_EQ(web().targets(), (QByteArrayList{Detail(3), Detail(4)}));
+  EXPECT_EQ(form_->Edit2->text(), "5");
+  ASSERT_EQ(grid()->rowCount(), 5);
+  EXPECT_EQ(grid()->cell(0, kTitle), "구름빵");
   EXPECT_EQ(grid()->cell(2, kNo), "3");
   EXPECT_EQ(grid()->cell(2, kTitle), "강아지똥");
-  EXPECT_EQ(grid()->currentRowIndex(), 2);
+  EXPECT_EQ(grid()->currentRowIndex(), 3);
+  EXPECT_EQ(form_->Label6->text(), "전체  4 건 추출 완료");
   EXPECT_TRUE(dialogs_.shown.empty());
   TestKit::SavePicture(form_, "childlibrarybook");
 
@@ -192,6 +195,39 @@ TEST_F(ChildLibraryTest, SearchStopsAndResumes) {
   EXPECT_EQ(sheet.cell(1, 8), "ISBN");
   EXPECT_EQ(sheet.cell(2, 8), "9788953532595");
   EXPECT_EQ(sheet.cell(4, 2), "강아지똥");
+}
+
+TEST_F(ChildLibraryTest, TheSearchReadsEveryBookOfTheRangeAndANewSearchStartsANewList) {
+  Search();
+  EXPECT_EQ(web().targets(), (QByteArrayList{List(), Detail(1), Detail(2), Detail(3), Detail(4)}));
+  ASSERT_EQ(grid()->rowCount(), 5);
+  EXPECT_EQ(grid()->cell(3, kNo), "4");
+  EXPECT_EQ(grid()->cell(3, kTitle), "팥죽 할멈과 호랑이");
+  EXPECT_EQ(grid()->rowTexts(4), QStringList(kColumnCount));
+  EXPECT_EQ(form_->Edit2->text(), "5");
+  // The status ends with the run.
+  EXPECT_EQ(form_->Label6->text(), "전체  4 건 추출 완료");
+
+  // Pressed again as it stands: every book is read, nothing is fetched and the list stays.
+  web().clearLog();
+  Search();
+  EXPECT_TRUE(web().targets().isEmpty());
+  EXPECT_EQ(grid()->rowCount(), 5);
+  EXPECT_EQ(form_->Label6->text(), "전체  4 건 추출 완료");
+
+  // A search from the first book again is a new list, not a second copy below the first.
+  form_->Edit2->setText("1");
+  form_->Edit3->clear();
+  Search();
+  ASSERT_EQ(grid()->rowCount(), 5);
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(grid()->cell(r, kNo), QString::number(r + 1));
+  EXPECT_EQ(grid()->cell(0, kTitle), "구름빵");
+  EXPECT_EQ(form_->nextRow(), 5);
+  dialogs_.answer(workPath("목록"));
+  form_->Button2Click();
+  SheetReader sheet(workPath("목록.xls"));
+  EXPECT_EQ(sheet.cell(5, 2), "팥죽 할멈과 호랑이");
+  EXPECT_EQ(sheet.cell(6, 2), "");
 }
 
 TEST_F(ChildLibraryTest, NoHitCountAsksForAnotherSearch) {
@@ -236,7 +272,7 @@ TEST_F(ChildLibraryTest, AHugeHitCountCostsOnlyTheRecordsFetched) {
 
 TEST_F(ChildLibraryTest, RowsGoBelowEarlierOnesAndStartAfreshWithTheWindow) {
   form_->Edit2->setText("3");
-  form_->Edit3->setText("4");
+  form_->Edit3->setText("3");
   Search();
   form_->ComboBox1->setCurrentIndex(1);
   form_->Memo1->setPlainText("서명\t\n둘째\nISBN\t9788952770431\n서명\t\n셋째\nISBN\t9788952744012");
@@ -254,7 +290,7 @@ TEST_F(ChildLibraryTest, RowsGoBelowEarlierOnesAndStartAfreshWithTheWindow) {
   // Another window begins at its first row.
   TfrmChildLibraryBook other;
   other.Edit2->setText("1");
-  other.Edit3->setText("2");
+  other.Edit3->setText("1");
   other.Button3Click();
   ASSERT_TRUE(WaitFor([&] { return !other.isRunning(); }));
   EXPECT_EQ(other.AdvColumnGrid1->cell(0, kNo), "1");

@@ -71,38 +71,40 @@ TEST_F(ImgDownWindowTest, EachStoreOverFoundMissingAndImageless) {
        {"/kyoboshop/images/book/large/245/l9788932917245.jpg", "/kyoboshop/images/book/large/002/l9780000000002.jpg",
         "/kyoboshop/images/book/large/640/l9791162540640.jpg"},
        {"8932917248.jpg"}, {{"8932917248.jpg", "kyoboshop/cover_large.jpg"}},
-       {"9780000000002", "9791162540640"}, {"다운로드 완료"}, {}},
-      {"aladin", Make<TfrmAladdinImgDown>(), "8932917248\n9780000000002\n9791162540640",
-       {"/aladincover/cover/cover/8932917248_1.jpg", "/aladincover/cover/cover/9780000000002_1.jpg",
-        "/aladincover/cover/cover/9791162540640_1.jpg"},
-       {"8932917248.jpg"}, {{"8932917248.jpg", "aladincover/cover.jpg"}},
-       {"9780000000002", "9791162540640"}, {"이미지 다운로드 완료"}, {}},
+       {"9780000000002", "9791162540640"}, {"다운로드 완료\r\n저장 1건, 미검색 2건"}, {}},
+      // The service's path takes the ISBN-10: an ISBN-13 is asked for by its twin, saved as typed.
+      {"aladin", Make<TfrmAladdinImgDown>(), "9788932917245\n9780000000002\n9791162540640\n8932917248",
+       {"/aladincover/cover/cover/8932917248_1.jpg", "/aladincover/cover/cover/0000000000_1.jpg",
+        "/aladincover/cover/cover/1162540648_1.jpg", "/aladincover/cover/cover/8932917248_1.jpg"},
+       {"8932917248.jpg", "9788932917245.jpg"},
+       {{"8932917248.jpg", "aladincover/cover.jpg"}, {"9788932917245.jpg", "aladincover/cover.jpg"}},
+       {"9780000000002", "9791162540640"}, {"이미지 다운로드 완료\r\n저장 2건, 미검색 2건"}, {}},
       {"bestwebbuy", Make<TfrmBestWebBuy>(), "0141439513\n9780000000002\n9791162540640",
        {"/bestwebbuy/muze/books/18/9780141439518.jpg", "/bestwebbuy/muze/books/02/9780000000002.jpg",
         "/bestwebbuy/muze/books/40/9791162540640.jpg"},
        {"0141439513.jpg"}, {{"0141439513.jpg", "bestwebbuy/cover.jpg"}},
-       {"9780000000002", "9791162540640"}, {}, {"다운로드 완료!"}},
+       {"9780000000002", "9791162540640"}, {}, {"다운로드 완료!", "저장 1건, 미검색 2건"}},
       {"bn", Make<TfrmBNimageDown>(), "9780141439518\n9780000000002\n9780199535569\n9780306406157",
        {"/bn/booksearch/isbninquiry.asp?ean=9780141439518", "/bn/images/12345678/87654321.JPG",
         "/bn/booksearch/isbninquiry.asp?ean=9780000000002", "/bn/booksearch/isbninquiry.asp?ean=9780199535569",
         "/bn/booksearch/isbninquiry.asp?ean=9780306406157", "/bn/images/11112222/33334444.JPG"},
        {"9780141439518.jpg"}, {{"9780141439518.jpg", "bn/cover.jpg"}},
-       {"9780000000002", "9780199535569", "9780306406157"}, {}, {"다운로드 완료!"}},
+       {"9780000000002", "9780199535569", "9780306406157"}, {}, {"다운로드 완료!", "저장 1건, 미검색 3건"}},
       // A product page that cannot be had is listed too.
       {"amazon us", Make<TfrmEngImageAmazon>(), "9780199535569\n9780306406157\n9780000000002",
        {"/amazonus/gp/aw/d/0199535566/ref=mw_dp_img_z?is=l", "/amazonus/images/I/51B-cover.jpg",
         "/amazonus/gp/aw/d/0306406152/ref=mw_dp_img_z?is=l", "/amazonus/gp/aw/d/0000000000/ref=mw_dp_img_z?is=l"},
        {"9780199535569.jpg"}, {{"9780199535569.jpg", "amazonus/cover_B.jpg"}},
-       {"9780306406157", "9780000000002"}, {"다운로드 완료"}, {}},
+       {"9780306406157", "9780000000002"}, {"다운로드 완료\r\n저장 1건, 미검색 2건"}, {}},
       {"booklooker", Make<TfrmDeutchBookImage>(), "316148410X\n9780000000002\n9791162540640",
        {"/booklooker/images/cover/isbn/97831/61/48/4100.jpg", "/booklooker/images/cover/isbn/97800/00/00/0002.jpg",
         "/booklooker/images/cover/isbn/97911/62/54/0640.jpg"},
        {"9783161484100.jpg"}, {{"9783161484100.jpg", "booklooker/cover.jpg"}},
-       {"9780000000002", "9791162540640"}, {"다운로드 완료"}, {}},
+       {"9780000000002", "9791162540640"}, {"다운로드 완료\r\n저장 1건, 미검색 2건"}, {}},
       {"amazon de", Make<TfrmDeutchAmazonImg>(), "9783161484100\n9780000000002",
        {"/amazonde/gp/product/images/316148410X/", "/amazonde/images/I/big.jpg", "/amazonde/gp/product/images/0000000000/"},
        {"9783161484100.jpg"}, {{"9783161484100.jpg", "amazonde/cover.jpg"}},
-       {"9780000000002"}, {"다운로드 완료"}, {}},
+       {"9780000000002"}, {"다운로드 완료\r\n저장 1건, 미검색 1건"}, {}},
   };
   for (const StoreCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,7 +167,7 @@ TEST_F(ImgDownWindowTest, AFolderThatCannotTakeTheFile) {
   Run();
   EXPECT_EQ(web().targets().size(), 2);
   EXPECT_EQ(form_->notFound(), (QStringList{"0141439513", "9791162540640"}));
-  EXPECT_EQ(Status(), QStringList{"다운로드 완료!"});
+  EXPECT_EQ(Status(), (QStringList{"다운로드 완료!", "저장 0건, 미검색 2건"}));
 }
 
 TEST_F(ImgDownWindowTest, StartChecksAndLinesThatCannotNameAFile) {

@@ -219,6 +219,37 @@ TEST_F(KyobobookTest, ManualCategorySearchThenTheUsersSteps) {
   EXPECT_EQ(dialogs_.lastMessage(), "'x' is not a valid integer value");
 }
 
+TEST_F(KyobobookTest, TheBarFollowsThePagesFetched) {
+  // A run that ended leaves its bar full; the next run's bar starts empty and moves page by page.
+  form_->Button7Click();
+  ASSERT_EQ(form_->Gauge1->value(), form_->Gauge1->maximum());
+  QList<int> shown;
+  QObject::connect(form_->Gauge1, &QProgressBar::valueChanged, form_, [&](int v) { shown << v; });
+  form_->Edit1->setText("01");
+  form_->Edit2->setText("20");
+  form_->Edit3->setText("1");
+  form_->Edit4->setText("2");
+  form_->Button1Click();
+  EXPECT_EQ(shown, (QList<int>{0, 1, 2}));
+  EXPECT_EQ(form_->Gauge1->maximum(), 2);
+
+  // While the first page is still on its way, nothing is shown as done.
+  form_->Edit1->setText("99");
+  form_->Edit4->setText("3");
+  int during = -1, of = -1;
+  QTimer::singleShot(0, form_, [&] {
+    ASSERT_TRUE(web().waitForRequests(1));
+    during = form_->Gauge1->value();
+    of = form_->Gauge1->maximum();
+    form_->close();
+  });
+  web().clearLog();
+  form_->Button1Click();
+  ASSERT_TRUE(WaitFor([this] { return form_.isNull(); }));
+  EXPECT_EQ(during, 0);
+  EXPECT_EQ(of, 3);
+}
+
 TEST_F(KyobobookTest, AutomaticCategorySearchSavesEveryCategory) {
   db().exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (1, '8937460440')");
   form_->Edit2->setText("20");

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -100,6 +101,72 @@ TEST_F(ExtIndexWindowTest, StartChecksInOrder) {
   dialogs_.clear();
   form_->Button10Click();
   EXPECT_EQ(dialogs_.messages(), QStringList{"검색할 목록을 입력해주세요."});
+}
+
+TEST_F(ExtIndexWindowTest, KindsThatWouldWriteTheSameFileStartNothing) {
+  form_->show();
+  form_->Memo1->setPlainText("8932917248");
+  // The natural choice: one folder for every kind, each picker starting at the same place. The folder
+  // may be written in different ways and still be the same.
+  QDir().mkpath(workPath("texts"));
+  Choose(form_->listPage(), {kCover, kContents, kIntro, kReview});
+  form_->Edit1->setText(workPath("texts/"));
+  form_->Edit2->setText(workPath("texts/"));
+  form_->Edit3->setText(workPath("texts"));
+  form_->Edit4->setText(workPath("texts/../texts/./"));
+  form_->Button3Click();
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList{"목차, 책소개, 출판사서평 파일이 같은 폴더에 같은 이름(ISBN.txt)으로 저장됩니다.\r\n"
+                        "종류마다 다른 폴더를 지정하세요."});
+  EXPECT_EQ(form_->focusWidget(), form_->Edit3);
+  EXPECT_FALSE(form_->isRunning());
+  EXPECT_TRUE(web().targets().isEmpty());
+  EXPECT_TRUE(FilesIn(workPath("texts")).isEmpty());
+
+  // The Excel page is held to the same rule; two kinds apart from the others may share nothing.
+  dialogs_.clear();
+  form_->AdvStringGrid1->setCell(0, TfrmKyoboExtIndex::kIsbn, "8932917248");
+  Choose(form_->excelPage(), {kContents, kReview});
+  form_->Edit6->setText(workPath("contents"));
+  form_->Com_fileExtension1->setCurrentIndex(1);
+  form_->Button10Click();
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList{"목차, 출판사서평 파일이 같은 폴더에 같은 이름(ISBN.cnt)으로 저장됩니다.\r\n"
+                        "종류마다 다른 폴더를 지정하세요."});
+  EXPECT_TRUE(web().targets().isEmpty());
+
+  // The cover (.jpg) may share its folder with one text kind.
+  dialogs_.clear();
+  form_->Edit1->setText(workPath("texts/"));
+  form_->Edit2->setText(workPath("texts/"));
+  form_->CB_savefolder3->setChecked(false);
+  form_->CB_savefolder4->setChecked(false);
+  form_->Button3Click();
+  Wait();
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
+  EXPECT_EQ(FilesIn(workPath("texts")), (QStringList{"8932917248.jpg", "8932917248.txt"}));
+}
+
+TEST_F(ExtIndexWindowTest, ARunNeverWritesOverAFileItWrote) {
+  // The same book twice in one list: what the run wrote for the first stays as it is (here changed
+  // by hand once the first book is done), and the grid still gets both rows' texts.
+  form_->Memo1->setPlainText("8932917248\n89-329-1724-8");
+  Choose(form_->listPage(), {kCover, kContents});
+  QObject::connect(form_->Gauge1, &QProgressBar::valueChanged, [&](int n) {
+    if (n != 1) return;
+    for (const QString& f : {Dir("contents") + "/8932917248.txt", Dir("cover") + "/8932917248.jpg"}) {
+      QFile file(f);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write("first");
+    }
+  });
+  form_->Button3Click();
+  Wait();
+  // The second detail page is still read; the cover the run has is not asked for again.
+  EXPECT_EQ(web().targets().size(), 3);
+  EXPECT_EQ(File("contents", "8932917248.txt"), "first");
+  EXPECT_EQ(File("cover", "8932917248.jpg"), "first");
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
 }
 
 TEST_F(ExtIndexWindowTest, OnlyTheContentsBoxNeedsOnlyItsFolder) {

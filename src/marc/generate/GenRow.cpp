@@ -1,5 +1,6 @@
 #include "marc/generate/GenRow.h"
 
+#include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
 
@@ -40,14 +41,7 @@ QStringView BookRow::view(const char* column) const {
   return s.mid(b, e - b);
 }
 
-void LineOut::putValue(QStringView value) {
-  qsizetype from = 0;
-  for (qsizetype at; (at = value.indexOf(u"\r\n", from)) >= 0; from = at + 2) {
-    text_ += value.mid(from, at - from);
-    text_ += u'|';
-  }
-  text_ += value.mid(from);
-}
+void LineOut::putValue(QStringView value) { text_ += MarcDataToText(value); }
 
 void LineOut::end() {
   text_ += u"%\r\n";
@@ -148,11 +142,6 @@ QString Field005(const QDateTime& now) {
     lastText = QStringLiteral("005") + now.toString(QStringLiteral("yyyyMMddHHmmss")) + u'%';
   }
   return lastText;
-}
-
-void JoinCellBreaks(QStringList& lines) {
-  for (QString& l : lines)
-    if (l.contains(QStringLiteral("\r\n"))) l.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
 }
 
 qint64 RoundHalfEven(qint64 numerator, qint64 denominator) {

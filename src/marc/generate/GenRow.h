@@ -1,6 +1,6 @@
 #pragma once
 // What the two record builders share: a bibliographic row read by column name, the splitter of
-// multi-value cells, the Korean place codes, the 008 line and the final line pass.
+// multi-value cells, the Korean place codes, the 008 line and the lines of a record.
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -68,7 +68,8 @@ class LineOut {
   }
   void put(QStringView part) { text_ += part; }
   void put(QChar c) { text_ += c; }
-  // A cell's value: a CR LF inside it becomes "|" (a value with line breaks stays on its line).
+  // A cell's value as the record text holds data (MarcDataToText): its "$", "%", "&" as the full-width
+  // signs, each line break as "|" (a value with line breaks stays on its line).
   void putValue(QStringView value);
   // Nothing was put after the line's beginning.
   bool bare() const { return text_.size() == bodyStart_; }
@@ -131,9 +132,6 @@ QString Other29to34();
 
 // "005" + yyyymmddhhnnss + "%".
 QString Field005(const QDateTime& now);
-
-// Every CR LF inside a line becomes "|" (a lone CR or LF stays).
-void JoinCellBreaks(QStringList& lines);
 
 // Half goes to the even neighbour: 10.5 gives 10, 12.5 gives 12, 18.8 gives 19.
 qint64 RoundHalfEven(qint64 numerator, qint64 denominator);

@@ -2,6 +2,7 @@
 
 #include "common/AuthorCode.h"
 #include "common/AuthorMark.h"
+#include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
 
@@ -42,11 +43,10 @@ class Builder {
 
   QStringList build(const QDateTime& now) {
     m << QStringLiteral("000nam a");
-    if (has("IBNO")) m << QStringLiteral("001") + v("IBNO") + u'%';
+    if (has("IBNO")) m << QStringLiteral("001") + d(v("IBNO")) + u'%';
     m << GenText::Field005(now);
     m << field008(now.date());
     fields();
-    GenText::JoinCellBreaks(m);
     SortLines(m);
     return m;
   }
@@ -54,6 +54,8 @@ class Builder {
  private:
   QString v(const char* c) const { return r.value(c); }
   const QString& s(const char* c) const { return r.stored(c); }
+  // A value as it goes into the record text: its marks as data, its line breaks as "|".
+  static QString d(QStringView x) { return MarcDataToText(x); }
   bool has(const char* c) const { return r.has(c); }
   bool eastAsian() const { return family == Family::EastAsian; }
   bool western() const { return family == Family::Western; }
@@ -61,20 +63,20 @@ class Builder {
   QString part(const char16_t* before, char16_t code, const char* c, const char16_t* after = u"") const {
     const QString x = v(c);
     if (x.isEmpty()) return {};
-    return QString::fromUtf16(before) + u'$' + QChar(code) + x + QString::fromUtf16(after);
+    return QString::fromUtf16(before) + u'$' + QChar(code) + d(x) + QString::fromUtf16(after);
   }
   void line(const QString& begin, const char* c, const char16_t* after = u"") {
-    if (has(c)) m << begin + v(c) + QString::fromUtf16(after) + u'%';
+    if (has(c)) m << begin + d(v(c)) + QString::fromUtf16(after) + u'%';
   }
   void lineStored(const QString& begin, const char* c, const char16_t* after = u"") {
-    if (has(c)) m << begin + s(c) + QString::fromUtf16(after) + u'%';
+    if (has(c)) m << begin + d(s(c)) + QString::fromUtf16(after) + u'%';
   }
   void composite(const QString& begin, const QString& parts) {
     if (!parts.isEmpty()) m << begin + parts + u'%';
   }
 
   QString field008(const QDate& today) const {
-    const QString year = has("T_260_C_ISSUED") ? v("T_260_C_ISSUED") : QStringLiteral("    ");
+    const QString year = has("T_260_C_ISSUED") ? d(v("T_260_C_ISSUED")) : QStringLiteral("    ");
     const QString place = v("T_260_A_PUBL");
     // An empty group is taken as Korean, as the upload's own 008 does.
     if (group == u"1" || group.isEmpty()) {
@@ -105,21 +107,23 @@ class Builder {
   void fields() {
     isbns();
     line(QStringLiteral("022  $a"), "T_022_A_ISSN");
-    if (o_.agencyLine && !Trim(o_.agency).isEmpty()) m << QStringLiteral("040  $a") + Trim(o_.agency) + u'%';
+    if (o_.agencyLine && !Trim(o_.agency).isEmpty()) m << QStringLiteral("040  $a") + d(Trim(o_.agency)) + u'%';
     composite(QStringLiteral("0411 "), part(u"", u'a', "T_041_A_LANG") + part(u"", u'h', "T_041_H_LANG"));
     if (has("T_056_A_CALL"))
-      m << QStringLiteral("056  $a") + v("T_056_A_CALL") +
-               (has("T_056_A_CALL_PC") ? QStringLiteral("$2") + v("T_056_A_CALL_PC") : QStringLiteral("$25")) + u'%';
+      m << QStringLiteral("056  $a") + d(v("T_056_A_CALL")) +
+               (has("T_056_A_CALL_PC") ? QStringLiteral("$2") + d(v("T_056_A_CALL_PC")) : QStringLiteral("$25")) + u'%';
     if (has("T_082_A_CALL") && family != Family::Other)
-      m << (eastAsian() ? QStringLiteral("082  $a") : QStringLiteral("08200$a")) + v("T_082_A_CALL") +
-               (has("T_082_A_CALL_PC") ? QStringLiteral("$2") + v("T_082_A_CALL_PC") : QStringLiteral("$221")) + u'%';
+      m << (eastAsian() ? QStringLiteral("082  $a") : QStringLiteral("08200$a")) + d(v("T_082_A_CALL")) +
+               (has("T_082_A_CALL_PC") ? QStringLiteral("$2") + d(v("T_082_A_CALL_PC")) : QStringLiteral("$221")) +
+               u'%';
     const QString mark = has("T_090_B_AUTHORCODE") ? v("T_090_B_AUTHORCODE")
                                                     : AuthorMark(v("T_245_D_AUTH"), v("T_245_A_TITLE"), lookups_);
-    m << QStringLiteral("090  ") + part(u"", u'a', "T_090_A_KDCDDC") + QStringLiteral("$b") + mark +
+    m << QStringLiteral("090  ") + part(u"", u'a', "T_090_A_KDCDDC") + QStringLiteral("$b") + d(mark) +
              part(u"", u'c', "T_090_C_VOL") + u'%';
     line(QStringLiteral("1001 $a"), "T_100_A_AUTH");
-    composite(QStringLiteral("110  "), (has("T_110_A_AGENCY") ? QStringLiteral("$a.") + v("T_110_A_AGENCY") : QString()) +
-                                           (has("T_110_B_SUBAGENCY") ? QStringLiteral("$b.") + v("T_110_B_SUBAGENCY") : QString()));
+    composite(QStringLiteral("110  "),
+              (has("T_110_A_AGENCY") ? QStringLiteral("$a.") + d(v("T_110_A_AGENCY")) : QString()) +
+                  (has("T_110_B_SUBAGENCY") ? QStringLiteral("$b.") + d(v("T_110_B_SUBAGENCY")) : QString()));
     line(QStringLiteral("111  $a"), "T_111_A_MEETINGNAME");
     line(QStringLiteral("240 0$a"), "T_240_A_UNITY_TITLE");
     titleStatement();
@@ -130,7 +134,7 @@ class Builder {
                                            part(u"", u'c', "T_260_C_ISSUED", u"."));
     const QString height = Height(v("T_300_C_SZ_HIGH"), v("T_000_A_PAN"));
     m << QStringLiteral("300  ") +
-             (has("T_300_A_PAGE") ? QStringLiteral("$a") + v("T_300_A_PAGE") + QStringLiteral(" p. ") : QString()) +
+             (has("T_300_A_PAGE") ? QStringLiteral("$a") + d(v("T_300_A_PAGE")) + QStringLiteral(" p. ") : QString()) +
              part(u" :", u'b', "T_300_B_INSET") + QStringLiteral(" ;$c") +
              (height.isEmpty() ? QString() : height + QStringLiteral(" cm")) + part(u" +", u'e', "T_300_E_DATA2") + u'%';
     if (family != Family::Other) {
@@ -158,12 +162,12 @@ class Builder {
     lineStored(QStringLiteral("650  $a"), "T_650_A_SUBJECT");
     if (eastAsian() && has("T_6XX_A_SUBJ")) {
       QString l = QStringLiteral("653  ");
-      for (const QString& piece : SplitPieces(v("T_6XX_A_SUBJ"), u',')) l += QStringLiteral("$a") + piece;
+      for (const QString& piece : SplitPieces(v("T_6XX_A_SUBJ"), u',')) l += QStringLiteral("$a") + d(piece);
       m << l + u'%';
     }
     if (has("T_700_A_AUTH"))
       GenText::ForEachPiece(s("T_700_A_AUTH"), v("T_700_A_AUTH"), u',',
-                            [&](QStringView p) { m << QStringLiteral("700  $a") + p.toString() + u'%'; });
+                            [&](QStringView p) { m << QStringLiteral("700  $a") + d(p) + u'%'; });
     static const char* const persons[][2] = {{"T_700_A_PERSONALNAME_1", "T_700_E_ROLE_1"},
                                              {"T_700_A_PERSONALNAME_2", "T_700_E_ROLE_2"},
                                              {"T_700_A_PERSONALNAME_3", "T_700_E_ROLE_3"},
@@ -176,18 +180,18 @@ class Builder {
     for (const auto& b : bodies) composite(QStringLiteral("710  "), part(u"", u'a', b[0]) + part(u",", u'e', b[1], u"."));
     composite(QStringLiteral("711  "), part(u"", u'a', "T_711_A_MEETINGNAME") + part(u"", u'n', "T_711_N_INNING"));
     // Blanks alone count as a price here.
-    if (eastAsian() && !s("T_950_B_PRIC").isEmpty()) m << QStringLiteral("9500 $b\\") + s("T_950_B_PRIC") + u'%';
+    if (eastAsian() && !s("T_950_B_PRIC").isEmpty()) m << QStringLiteral("9500 $b\\") + d(s("T_950_B_PRIC")) + u'%';
   }
 
   void isbns() {
     const QString extra = part(u"", u'g', "T_020_A_ISBN_BK");
-    if (has("T_020_A_ISBN")) m << QStringLiteral("020  $a") + v("T_020_A_ISBN") + extra + u'%';
+    if (has("T_020_A_ISBN")) m << QStringLiteral("020  $a") + d(v("T_020_A_ISBN")) + extra + u'%';
     if (has("T_020_A_ISBN") && has("T_020_A_ISBN_ST"))
-      m << QStringLiteral("020  $a") + v("T_020_A_ISBN_ST") + QStringLiteral("$g") + v("T_020_A_ISBN_BK") +
+      m << QStringLiteral("020  $a") + d(v("T_020_A_ISBN_ST")) + QStringLiteral("$g") + d(v("T_020_A_ISBN_BK")) +
                QStringLiteral("(세트)%");
     if (s("T_020_A_ISBN_ST").contains(u'|'))
       for (const QString& piece : SplitPieces(s("T_020_A_ISBN_ST"), u'|'))
-        if (const QString p = Trim(piece); !p.isEmpty()) m << QStringLiteral("020  $a") + p + extra + u'%';
+        if (const QString p = Trim(piece); !p.isEmpty()) m << QStringLiteral("020  $a") + d(p) + extra + u'%';
   }
 
   void titleStatement() {
@@ -199,9 +203,9 @@ class Builder {
     QString responsibility;
     if (has("T_245_E_AUTH_A"))
       GenText::ForEachPiece(s("T_245_E_AUTH_A"), v("T_245_E_AUTH_A"), u',', [&](QStringView p) {
-        responsibility += QStringLiteral("$e") + p.toString() + QStringLiteral(" ;");
+        responsibility += QStringLiteral("$e") + d(p) + QStringLiteral(" ;");
       });
-    if (has("T_245_E_AUTH_B")) responsibility += QStringLiteral("$e") + v("T_245_E_AUTH_B") + QStringLiteral(" ;");
+    if (has("T_245_E_AUTH_B")) responsibility += QStringLiteral("$e") + d(v("T_245_E_AUTH_B")) + QStringLiteral(" ;");
     m << (has("T_100_A_AUTH") ? QStringLiteral("24510") : QStringLiteral("24500")) + title + responsibility + u'%';
   }
 

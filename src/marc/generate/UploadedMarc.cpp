@@ -1,6 +1,7 @@
 #include "marc/generate/UploadedMarc.h"
 
 #include "bookimport/TALVERNBookLogic.h"
+#include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
 
@@ -106,8 +107,7 @@ class Builder {
 
   QString field008(const QDate& today) const {
     const QStringView group = v("T_000_A_TYPE2");
-    QString year = has("T_260_C_PUBYEAR") ? v("T_260_C_PUBYEAR").toString() : QStringLiteral("    ");
-    year.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
+    const QString year = has("T_260_C_PUBYEAR") ? MarcDataToText(v("T_260_C_PUBYEAR")) : QStringLiteral("    ");
     const QStringView inset = v("T_300_B_INSET");
     const QChar illus = inset.contains(u"삽도") || inset.contains(u"삽화") ? u'a' : u' ';
     if (group == u"1" || group == u"2" || group.isEmpty()) {

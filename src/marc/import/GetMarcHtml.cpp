@@ -250,6 +250,12 @@ void TfrmGetMarc::Button1Click() {
   Gauge1->setValue(0);
   Label10->setText(QString::number(isbns.size()));
   Label8->setText(QStringLiteral("0"));
+  // A run starts empty: the records and the not-found list of an earlier run would go out again
+  // with this one's, and its end is not this run's.
+  AdvColumnGrid1->resetRows();
+  Memo2->clear();
+  Memo5->clear();
+  Label6->clear();
   newUPCNT_ = 0;
   failures_ = 0;
   lastFound_ = false;
@@ -283,7 +289,7 @@ void TfrmGetMarc::Button3Click() {
 
 void TfrmGetMarc::listRecord(const Found& r) {
   Grid* g = AdvColumnGrid1;
-  // A new run goes on below the rows of the runs before it: only the spare row is written over.
+  // The record goes into the spare row the run left below its last record.
   int row = g->rowCount() - 1;
   if (row < 0 || !g->cell(row, kNo).isEmpty() || !g->cell(row, kMarc).isEmpty()) row = g->addRow();
   ++newUPCNT_;
@@ -309,7 +315,9 @@ void TfrmGetMarc::endRun(bool cancelled) {
   Grid* g = AdvColumnGrid1;
   const int last = g->rowCount() - 1;
   if (lastFound_ && last > 0 && g->cell(last, kNo).isEmpty() && g->cell(last, kMarc).isEmpty()) g->removeRow(last);
-  if (!cancelled) Label6->setText(QStringLiteral("작업완료!!"));
+  // A stop says so and how far the run got.
+  Label6->setText(cancelled ? QStringLiteral("작업중지!! (%1 / %2 처리)").arg(Label8->text(), Label10->text())
+                            : QStringLiteral("작업완료!!"));
   if (failures_ > 0) {
     try {
       MarcUpload::LogFile(MarcUpload::ProcessLogPath()).append({MarcUpload::LogSeparator()});

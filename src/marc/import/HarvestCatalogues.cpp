@@ -155,10 +155,10 @@ class Dibrary : public Catalogue {
       ind = Trim(ind).replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
       QString data = lines[i + 2];
       data.remove(QStringLiteral("<td style=\"word-break:break-all;word-wrap:break-word;text-align: left; \"><p>"));
-      // "&nbsp;" goes before "&": the entity's "&" is no data.
+      // "&nbsp;" goes before "&": the entity's "&" is no data. The marks of the data go before the page's
+      // "▼" becomes the subfield mark.
       data.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-      data.replace(u'%', QChar(0xFF05));
-      data.replace(u'&', QChar(0xFF06));
+      data = MarcDataToText(data);
       data.replace(QStringLiteral("▼"), QStringLiteral("$"));
       const qsizetype end = data.indexOf(QChar(0x1D));
       if (end >= 0) data.remove(end, 1);

@@ -111,7 +111,7 @@ GridFields::GridFields(QByteArrayView raw, TextCodec::Encoding codePage) {
 
 bool GridFields::fromIso(QByteArrayView record, TextCodec::Encoding codePage) {
   const MarcCore::Span<char> v = MarcCore::span(record);
-  if (!MarcCore::looksIso(v) || std::memchr(v.p, '\r', size_t(v.n)) || std::memchr(v.p, '\n', size_t(v.n)))
+  if (!MarcCore::isIso(v) || std::memchr(v.p, '\r', size_t(v.n)) || std::memchr(v.p, '\n', size_t(v.n)))
     return false;
   // The text form is the leader line, then each directory entry's tag and field: the first line of a tag
   // is its first entry.
@@ -123,9 +123,16 @@ bool GridFields::fromIso(QByteArrayView record, TextCodec::Encoding codePage) {
   for (const MarcCore::IsoLine<char>& e : entries) {
     const int s = slot(e.tag[0], e.tag[1], e.tag[2]);
     if (s < 0 || !lines_[s].isNull()) continue;
-    line.resize(3 + e.data.n);
+    // As the record's text form holds the line: a data "$", "%", "&" as its full-width sign.
+    const MarcCore::Units units = codePage == TextCodec::Encoding::Utf8 || codePage == TextCodec::Encoding::Utf8Bom
+                                      ? MarcCore::Units::Utf8
+                                      : MarcCore::Units::Cp949;
+    const qsizetype end = MarcCore::dataEnd(e.data);
+    const qsizetype marks = MarcCore::countDataMarks(e.data.p, end);
+    line.resize(3 + e.data.n + marks * (MarcCore::wideUnits(units) - 1));
     std::memcpy(line.data(), e.tag.p, 3);
-    std::memcpy(line.data() + 3, e.data.p, size_t(e.data.n));
+    char* rest = MarcCore::putDataMarksWide(line.data() + 3, e.data.p, end, units);
+    std::memcpy(rest, e.data.p + end, size_t(e.data.n - end));
     MarcCore::ctrlToText(line.data(), line.size());
     decoded_[s] = RTMARC::Decode(line, codePage);
     lines_[s] = decoded_[s];
@@ -173,7 +180,7 @@ namespace {
 bool PutAgency(QStringList& lines, const QString& code) {
   if (lines.isEmpty()) return false;
   SortLines(lines);
-  const QString line040 = QStringLiteral("040  $a") + code + u'%';
+  const QString line040 = QStringLiteral("040  $a") + MarcDataToText(code) + u'%';
   if (const qsizetype at = MarcLines::FirstLine(lines, u"040"); at >= 0)
     lines[at] = line040;
   else

@@ -53,6 +53,42 @@ bool looksIso(Span<U> v) {
   return v[5] >= 'a' && v[5] <= 'z';
 }
 
+// Whether the record's own numbers describe exactly these units: the record length is their number and
+// ends with the record mark, the base address lies behind whole 12-unit directory entries and follows the
+// directory's field mark, and every entry (digits only) places a field that ends with a field mark inside
+// the data. A record recognised so is read as one whatever its record status (leader/05) holds.
+template <class U>
+bool agrees(Span<U> v) {
+  auto number = [&](qsizetype at, int width, qint64& out) {
+    qint64 n = 0;
+    for (int i = 0; i < width; ++i) {
+      const unsigned d = v[at + i] - '0';
+      if (d > 9) return false;
+      n = n * 10 + d;
+    }
+    out = n;
+    return true;
+  };
+  qint64 recLen = 0, base = 0;
+  if (v.n < 26 || !number(0, 5, recLen) || !number(12, 5, base)) return false;
+  if (recLen != v.n || base < 25 || base >= recLen || (base - 25) % 12 != 0) return false;
+  if (v[recLen - 1] != 0x1D || v[base - 1] != 0x1E) return false;
+  for (qsizetype e = 24; e + 12 <= base - 1; e += 12) {
+    qint64 len = 0, pos = 0;
+    if (!number(e + 3, 4, len) || !number(e + 7, 5, pos)) return false;
+    const qint64 end = base + pos + len;  // one past the field's mark
+    if (len < 1 || end > recLen - 1 || v[end - 1] != 0x1E) return false;
+  }
+  return true;
+}
+
+// Whether a text is a record in the ISO form: it begins as a leader does (five digits and a lower-case
+// letter), or its numbers agree with it.
+template <class U>
+bool isIso(Span<U> v) {
+  return looksIso(v) || agrees(v);
+}
+
 // A leader or directory number: leading blanks, then digits only. Anything else is not a number.
 template <class U>
 bool readNumber(Span<U> s, qint64& out) {
@@ -117,6 +153,110 @@ bool cutIso(Span<U> v, Span<U>& leader1, Span<U>& leader2, std::vector<IsoLine<U
   return true;
 }
 
+// ---- marks inside data ----
+// The tagged text form has no escape for its marks: a "$", "%" or "&" inside a field's data is held there as
+// the full-width "＄", "％", "＆" (U+FF04 to U+FF06; "\xEF\xBC\x84".. in UTF-8, "\xA3\xA4".. in CP949), and
+// the ISO form holds it as the ASCII sign again. The three ASCII signs, the three full-width ones and their
+// last bytes each follow one another.
+inline constexpr char16_t kWideFirst = 0xFF04;
+
+// The units of a record: what a full-width sign takes there.
+enum class Units { Utf16, Utf8, Cp949 };
+constexpr int wideUnits(Units u) { return u == Units::Utf16 ? 1 : u == Units::Utf8 ? 3 : 2; }
+// The units a record of U holds: UTF-16 for text; UTF-8 or CP949 (anything but UTF-8) for bytes.
+template <class U>
+constexpr Units unitsFor(Units u) {
+  if constexpr (std::is_same_v<U, char16_t>) return Units::Utf16;
+  else return u == Units::Utf8 ? Units::Utf8 : Units::Cp949;
+}
+
+// Where the data of an ISO field ends: at its last field mark. What follows it (the "&" that old records
+// kept after the mark of their last field, as the record end of the text they were made from) is no data.
+template <class U>
+qsizetype dataEnd(Span<U> d) {
+  for (qsizetype i = d.n; i > 0; --i)
+    if (d[i - 1] == 0x1E) return i;
+  return d.n;
+}
+
+// How many units are "$", "%" or "&"; without branches.
+template <class U>
+qsizetype countDataMarks(const U* p, qsizetype n) {
+  using UU = std::make_unsigned_t<U>;
+  qsizetype k = 0;
+  for (qsizetype i = 0; i < n; ++i) k += UU(UU(p[i]) - UU('$')) <= UU(2);
+  return k;
+}
+
+// Copies n units of ISO field data, each "$", "%", "&" as its full-width sign; returns the end.
+template <class U>
+U* putDataMarksWide(U* d, const U* p, qsizetype n, Units units) {
+  using UU = std::make_unsigned_t<U>;
+  for (qsizetype i = 0; i < n; ++i) {
+    const UU c = UU(p[i]);
+    const unsigned k = unsigned(c) - '$';
+    if (k > 2) {
+      *d++ = p[i];
+    } else if constexpr (std::is_same_v<U, char16_t>) {
+      *d++ = char16_t(kWideFirst + k);
+    } else if (units == Units::Utf8) {
+      *d++ = char(0xEF);
+      *d++ = char(0xBC);
+      *d++ = char(0x84 + k);
+    } else {
+      *d++ = char(0xA3);
+      *d++ = char(0xA4 + k);
+    }
+  }
+  return d;
+}
+
+// Calls f(at, k) for each full-width sign of the text (k: 0 "＄", 1 "％", 2 "＆"). CP949 is walked character by
+// character, since a sign's first byte may also end another character.
+template <class U, class F>
+void forEachWide(Span<U> s, Units units, F&& f) {
+  if constexpr (std::is_same_v<U, char16_t>) {
+    for (qsizetype i = 0; i < s.n; ++i)
+      if (unsigned k = s[i] - kWideFirst; k <= 2) f(i, k);
+  } else if (units == Units::Utf8) {
+    for (qsizetype i = 0; i + 2 < s.n; ++i)
+      if (s[i] == 0xEF && s[i + 1] == 0xBC && s[i + 2] - 0x84u <= 2) f(i, s[i + 2] - 0x84u);
+  } else {
+    for (qsizetype i = 0; i < s.n; ++i) {
+      if (s[i] < 0x81 || i + 1 == s.n) continue;
+      if (s[i] == 0xA3 && s[i + 1] - 0xA4u <= 2) f(i, s[i + 1] - 0xA4u);
+      ++i;
+    }
+  }
+}
+
+template <class U>
+qsizetype countWide(Span<U> s, Units units) {
+  qsizetype k = 0;
+  forEachWide(s, units, [&](qsizetype, unsigned) { ++k; });
+  return k;
+}
+
+// Copies the field data of a tagged text as the ISO form holds it: "$" as 0x1F, "%" as 0x1E, and each
+// full-width sign as its ASCII sign again; returns the end.
+template <class U>
+U* putIsoField(U* d, Span<U> s, Units units) {
+  qsizetype from = 0;
+  auto copy = [&](qsizetype to) {
+    for (qsizetype i = from; i < to; ++i) {
+      const U c = s.p[i];
+      *d++ = c == U('$') ? U(0x1F) : c == U('%') ? U(0x1E) : c;
+    }
+  };
+  forEachWide(s, units, [&](qsizetype at, unsigned k) {
+    copy(at);
+    *d++ = U('$' + k);
+    from = at + wideUnits(unitsFor<U>(units));
+  });
+  copy(s.n);
+  return d;
+}
+
 // Whether any unit is one of the marks 0x1D, 0x1E, 0x1F; without branches, so that many units go at once.
 template <class U>
 bool hasCtrlMarks(const U* p, qsizetype n) {
@@ -154,13 +294,22 @@ U* unitsOf(Buffer<U>& b) {
 
 // The tagged text form of an ISO record, in the units of the record: the leader line first, every line
 // followed by CR LF, the marks as signs. With `lineStarts`, the offset of each line is kept too.
+// A "$", "%" or "&" of the field data goes in as its full-width sign, in `units`.
 template <class U>
-bool isoToText(Span<U> v, Buffer<U>& raw, std::vector<qsizetype>* lineStarts = nullptr) {
+bool isoToText(Span<U> v, Buffer<U>& raw, std::vector<qsizetype>* lineStarts = nullptr,
+               Units units = Units::Utf16) {
   thread_local std::vector<IsoLine<U>> lines;
+  thread_local std::vector<qsizetype> marks;
   Span<U> l1, l2;
   if (!cutIso(v, l1, l2, lines)) return false;
+  units = unitsFor<U>(units);
+  const qsizetype wide = wideUnits(units);
+  marks.resize(lines.size());
   qsizetype need = 3 + l1.n + l2.n + 2;
-  for (const auto& l : lines) need += l.tag.n + l.data.n + 2;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    marks[i] = countDataMarks(lines[i].data.p, dataEnd(lines[i].data));
+    need += lines[i].tag.n + lines[i].data.n + marks[i] * (wide - 1) + 2;
+  }
   Buffer<U> out(need, Qt::Uninitialized);
   U* d = unitsOf<U>(out);
   auto put = [&](Span<U> s) {
@@ -178,10 +327,16 @@ bool isoToText(Span<U> v, Buffer<U>& raw, std::vector<qsizetype>* lineStarts = n
   put(l1);
   put(l2);
   crlf();
-  for (const auto& l : lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
     if (lineStarts) lineStarts->push_back(d - unitsOf<U>(out));
-    put(l.tag);
-    put(l.data);
+    put(lines[i].tag);
+    if (marks[i] == 0) {
+      put(lines[i].data);
+    } else {
+      const qsizetype end = dataEnd(lines[i].data);
+      d = putDataMarksWide(d, lines[i].data.p, end, units);
+      put(lines[i].data.from(end));
+    }
     crlf();
   }
   ctrlToText(unitsOf<U>(out), out.size());
@@ -231,6 +386,7 @@ struct TextField {
   Span<U> data;
   qsizetype length = 0;  // in the units the record counts, the field mark the writer adds included
   bool addMark = false;  // the line lacks its closing "%": the writer adds the field mark
+  qsizetype wide = 0;    // full-width signs in the data, each written as its ASCII sign
 };
 
 // What a field line holds beyond its field is not written, so that every field of the record ends with
@@ -273,7 +429,8 @@ struct TextLayout {
 // bytes of a code page) and checks that every number fits its digits. On failure `error` says why;
 // `textOf` gives a tag's text for it.
 template <class U, class Measure, class TextOf>
-bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>& lay, QString& error) {
+bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>& lay, QString& error,
+                Units units) {
   lay.leader = {};
   lay.fields.clear();
   forEachLine(text, [&](Span<U> line) {
@@ -301,9 +458,22 @@ bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>&
     if (sign) lay.fields.pop_back();
   }
   for (size_t i = 0; i < lay.fields.size(); ++i) closeField(lay.fields[i], i + 1 == lay.fields.size());
+  // What a full-width sign counts beyond the one unit of the ASCII sign it is written as.
+  units = unitsFor<U>(units);
+  Span<U> sign;
+  if constexpr (std::is_same_v<U, char16_t>) {
+    static constexpr char16_t k[1] = {kWideFirst};
+    sign = {k, 1};
+  } else {
+    static constexpr char utf8[3] = {char(0xEF), char(0xBC), char(0x84)};
+    static constexpr char cp949[2] = {char(0xA3), char(0xA4)};
+    sign = units == Units::Utf8 ? Span<U>{utf8, 3} : Span<U>{cp949, 2};
+  }
+  const qint64 wideExtra = qint64(measure(sign)) - 1;
   qint64 total = 0;
   for (TextField<U>& f : lay.fields) {
-    f.length = measure(f.data) + (f.addMark ? 1 : 0);
+    f.wide = countWide(f.data, units);
+    f.length = measure(f.data) + (f.addMark ? 1 : 0) - f.wide * wideExtra;
     if (f.length > 9999) {
       error = QStringLiteral("%1 필드의 길이가 %2(으)로 9999를 넘어 ISO 2709 레코드를 만들 수 없습니다.")
                   .arg(textOf(f.tag))
@@ -381,23 +551,32 @@ bool headerIsAscii(const TextLayout<U>& lay, TextOf&& textOf, QString& error) {
 
 // The ISO form of a tagged text in the record's units, whose directory counts what `measure` counts; empty
 // with `error` set when the numbers do not fit (or, with `asciiHeader`, a tag or the leader is not ASCII).
+// Full-width signs of the field data (in `units`) are written as the ASCII signs.
 template <class U, class Measure, class TextOf>
-Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& error, bool asciiHeader) {
+Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& error, bool asciiHeader,
+                    Units units = Units::Utf16) {
   thread_local TextLayout<U> lay;
-  if (!layoutText(text, measure, textOf, lay, error)) return {};
+  units = unitsFor<U>(units);
+  if (!layoutText(text, measure, textOf, lay, error, units)) return {};
   if (asciiHeader && !headerIsAscii(lay, textOf, error)) return {};
+  const qsizetype wide = wideUnits(units);
   qsizetype size = lay.base + 1;
-  for (const TextField<U>& f : lay.fields) size += f.data.n + (f.addMark ? 1 : 0);
+  for (const TextField<U>& f : lay.fields) size += f.data.n + (f.addMark ? 1 : 0) - f.wide * (wide - 1);
   Buffer<U> iso(size, Qt::Uninitialized);
   U* p = unitsOf<U>(iso);
   writeHeader(lay, p);
+  textToCtrl(p, lay.base);
   p += lay.base;
   for (const TextField<U>& f : lay.fields) {
-    std::memcpy(static_cast<void*>(p), f.data.p, f.data.n * sizeof(U));
-    p += f.data.n;
+    if (f.wide == 0) {
+      std::memcpy(static_cast<void*>(p), f.data.p, f.data.n * sizeof(U));
+      textToCtrl(p, f.data.n);
+      p += f.data.n;
+    } else {
+      p = putIsoField(p, f.data, units);
+    }
     if (f.addMark) *p++ = U(0x1E);
   }
-  textToCtrl(unitsOf<U>(iso), size - 1);
   *p = U(0x1D);
   return iso;
 }

@@ -26,6 +26,23 @@ QString ZeroPad(qint64 number, int width) {
   return QStringLiteral("00000").left(std::max<qsizetype>(0, width - digits.size())) + digits;
 }
 
+QString MarcDataToText(QStringView value) {
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const char16_t c = value[i].unicode();
+    if (const unsigned k = unsigned(c) - u'$'; k <= 2) {
+      out += QChar(char16_t(MarcCore::kWideFirst + k));
+    } else if (c == u'\r' || c == u'\n') {
+      out += u'|';
+      if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') ++i;
+    } else {
+      out += QChar(c);
+    }
+  }
+  return out;
+}
+
 QString RawMarcToDisplay(QString text) {
   using namespace MarcMark;
   return replaceEach(std::move(text),
@@ -54,7 +71,7 @@ void MarcRecordText::build(const QString& text, qsizetype (*measure)(QStringView
   try {
     if (text.isEmpty()) return;
     const auto v = MarcCore::span(text);
-    if (MarcCore::looksIso(v)) {
+    if (MarcCore::isIso(v)) {
       FMarcStr = text;
       MarcCore::isoToText(v, FRawMarc);
     } else {

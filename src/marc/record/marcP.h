@@ -14,6 +14,12 @@ inline constexpr char16_t SubfieldDisplay = u'▼', FieldDisplay = u'▲', Recor
 QString MarcCtrlToText(QString text);
 // The digits of the number with zeros in front up to the width (all digits when there are more).
 QString ZeroPad(qint64 number, int width);
+// A value as it goes into the tagged text form: "$", "%", "&" (which the form holds as marks) as the
+// full-width "＄", "％", "＆", and each line break (CR LF, CR or LF) as "|", since a field is one line. The
+// ISO writers write the three signs back as "$", "%", "&". Every place where data enters the text form
+// (a sheet cell, a typed cell, a built field) goes through it; ISO records read into the text form get the
+// same signs.
+QString MarcDataToText(QStringView value);
 // "$" -> "▼", "%" -> "▲", "&" -> "↔" (for the editors' memos).
 QString RawMarcToDisplay(QString text);
 // "▼" -> "$", "▲" -> "%", "↔" -> "&".
@@ -50,8 +56,8 @@ class MarcRecordText {
 class TMARC : public MarcRecordText {
  public:
   TMARC() = default;
-  // From either form: five digits and a lower-case letter start the ISO form; anything else is text.
-  // Never throws.
+  // From either form: five digits and a lower-case letter start the ISO form, and so does a record whose
+  // own numbers agree with its units (whatever leader/05 holds); anything else is text. Never throws.
   explicit TMARC(const QString& cStr);
   // The tagged text of an ISO record with one field put in: "iso|tag|ind1|ind2|data". Never throws.
   static TMARC CreateInsertTag(const QString& cStr);

@@ -12,6 +12,8 @@ using TextCodec::Encoding;
 
 bool isUtf8(Encoding e) { return e == Encoding::Utf8 || e == Encoding::Utf8Bom; }
 
+MarcCore::Units UnitsOf(Encoding e) { return isUtf8(e) ? MarcCore::Units::Utf8 : MarcCore::Units::Cp949; }
+
 }  // namespace
 
 QString RTMARC::decode(QByteArrayView bytes) const { return Decode(bytes, FCodePage); }
@@ -34,15 +36,15 @@ RTMARC::RTMARC(const QByteArray& cStr, TextCodec::Encoding codePage) : FCodePage
   try {
     if (cStr.isEmpty()) return;
     const auto v = MarcCore::span(QByteArrayView(cStr));
-    if (MarcCore::looksIso(v)) {
+    if (MarcCore::isIso(v)) {
       FMarcStr = cStr;
-      MarcCore::isoToText(v, FRawMarc);
+      MarcCore::isoToText(v, FRawMarc, nullptr, UnitsOf(FCodePage));
     } else {
       FRawMarc = cStr;
       if (MarcCore::hasCtrlMarks(cStr.constData(), cStr.size())) MarcCore::ctrlToText(FRawMarc.data(), FRawMarc.size());
       auto bytes = [](MarcCore::Span<char> s) { return s.n; };
       auto text = [this](MarcCore::Span<char> s) { return decode(QByteArrayView(s.p, s.n)); };
-      FMarcStr = MarcCore::textToIso(v, bytes, text, FIsoError, true);
+      FMarcStr = MarcCore::textToIso(v, bytes, text, FIsoError, true, UnitsOf(FCodePage));
     }
   } catch (...) {
   }
@@ -65,7 +67,7 @@ RTMARC RTMARC::CreateInsertTag(const QByteArray& cStr, TextCodec::Encoding codeP
     if (!complete) return r;
     QByteArray raw;
     std::vector<qsizetype> starts;
-    if (!MarcCore::isoToText(MarcCore::span(QByteArrayView(isoBytes)), raw, &starts)) return r;
+    if (!MarcCore::isoToText(MarcCore::span(QByteArrayView(isoBytes)), raw, &starts, UnitsOf(codePage))) return r;
     auto text = [&r](MarcCore::Span<char> s) { return r.decode(QByteArrayView(s.p, s.n)); };
     QString out;
     if (MarcCore::insertTag(MarcCore::linesAt<char>(raw, starts, text), tag, ind1, ind2, data, out))

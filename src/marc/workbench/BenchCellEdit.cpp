@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "marc/record/RecordLines.h"
+#include "marc/record/marcP.h"
 #include "marc/workbench/RecordRows.h"
 #include "platform/TextUtil.h"
 
@@ -315,7 +316,8 @@ QString IllustrationCodes(const QString& value) {
 RecordEdit EditRecord(const QString& record, const QString& tag, QChar code, const QString& value) {
   RecordEdit out;
   out.record = record;
-  const QString n = Trim(value);
+  // A typed value is data: its "$", "%", "&" and line breaks are no marks of the record.
+  const QString n = MarcDataToText(Trim(value));
   const bool codes008 = tag == u"008";
   QStringList lines = MarcLines::Split(record);
   const qsizetype at = MarcLines::FirstLine(lines, tag);

@@ -24,7 +24,6 @@
 #include "app/BatchRun.h"
 #include "app/Panel.h"
 #include "marc/editor/MakeMarc.h"
-#include "marc/record/MarcExport.h"
 #include "marc/workbench/MarcDown.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -421,21 +420,22 @@ void TfrmMarcDown_rk::BtnMarcDownClick() {
     Dialogs::message(QStringLiteral("등록번호에는 반드시 기관코드와 등록번호가 있어야 합니다."));
     return;
   }
-  MarcExport::ExportBytes file;
-  bool collected = false;
-  if (!actReported([&] {
-        QStringList records;
-        QList<int> numbers;
-        for (int r : rows) {
-          records << DownloadRecord(StringGrid1->cell(r, kMarcStr), StringGrid1->cell(r, kSrhIsbn), o);
-          numbers << r + 1;
-          collected = collected || !records.last().isEmpty();
-        }
-        if (collected) file = MarcExport::IsoFile(records, MarcExport::DownFormat::Ansi, numbers, true);
-      }))
-    return;
-  if (!collected) {
+  QList<DownloadRow> marked;
+  for (int r : rows) {
+    // A row without a record has nothing to write.
+    if (StringGrid1->cell(r, kMarcStr).isEmpty()) continue;
+    marked << DownloadRow{r + 1, StringGrid1->cell(r, kSno), StringGrid1->cell(r, kMarcStr),
+                          StringGrid1->cell(r, kSrhIsbn)};
+  }
+  if (marked.isEmpty()) {
     Dialogs::message(QStringLiteral("No items selected"));
+    return;
+  }
+  DownloadFile file;
+  if (!actReported([&] { file = BuildDownload(marked, o); })) return;
+  // Records that cannot be read are not written; with none left there is no file to offer.
+  if (file.written == 0) {
+    Dialogs::message(DownloadReport(file));
     return;
   }
   QString path = Dialogs::saveFileName(QString(), DefaultFileName(Clock::now()), SaveFilter());
@@ -444,8 +444,7 @@ void TfrmMarcDown_rk::BtnMarcDownClick() {
   if (QFileInfo::exists(path) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"))) return;
   actReported([&] {
     WholeFile::write(path, file.bytes);
-    const QString note = MarcExport::UnmappableNote(file.unmappable);
-    if (!note.isEmpty()) Dialogs::message(note);
+    Dialogs::message(DownloadReport(file));
   });
 }
 

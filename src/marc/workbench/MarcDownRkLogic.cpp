@@ -6,7 +6,9 @@
 #include <QSqlDatabase>
 
 #include "common/Unit4.h"
+#include "marc/record/MarcExport.h"
 #include "marc/record/RecordLines.h"
+#include "marc/record/StoredRecord.h"
 #include "marc/record/marcP.h"
 #include "marc/record/marcPA.h"
 #include "platform/AppError.h"
@@ -21,63 +23,6 @@ QString RecordOf(const QVariant& v) {
   // The record column holds UTF-8 bytes here; a server of another make may hand it over as text.
   if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
   return CellText(v);
-}
-
-QString Pad(qint64 n, int width) { return QString::number(n).rightJustified(width, u'0'); }
-
-// ---- the layout of an ISO record ----
-
-struct IsoEntry {
-  QString tag;
-  qint64 length = 0, start = 0;
-};
-
-struct IsoLayout {
-  qint64 recordLength = 0, base = 0;
-  QList<IsoEntry> entries;
-};
-
-bool Digits(QStringView s, qint64& out) {
-  if (s.isEmpty()) return false;
-  qint64 v = 0;
-  for (QChar c : s) {
-    if (c < u'0' || c > u'9') return false;
-    v = v * 10 + (c.unicode() - u'0');
-  }
-  out = v;
-  return true;
-}
-
-// The leader's numbers and the directory, as the record states them; false when they are no numbers.
-bool ReadLayout(QStringView iso, IsoLayout& lay) {
-  if (iso.size() < 26) return false;
-  if (!Digits(iso.sliced(0, 5), lay.recordLength) || !Digits(iso.sliced(12, 5), lay.base)) return false;
-  if (lay.base < 25 || lay.base > iso.size() || (lay.base - 25) % 12 != 0) return false;
-  for (qsizetype at = 24; at + 12 <= lay.base - 1; at += 12) {
-    IsoEntry e;
-    e.tag = iso.sliced(at, 3).toString();
-    if (!Digits(iso.sliced(at + 3, 4), e.length) || !Digits(iso.sliced(at + 7, 5), e.start)) return false;
-    lay.entries << e;
-  }
-  return true;
-}
-
-// Whether the stated numbers describe these units (UTF-16 units of the text, or its CP949 bytes):
-// the record ends with its mark where its length says, the directory with a field mark, and every
-// field with a field mark where its start and length say.
-unsigned UnitAt(const QString& s, qint64 i) { return s[i].unicode(); }
-unsigned UnitAt(const QByteArray& b, qint64 i) { return static_cast<unsigned char>(b[i]); }
-
-template <class Units>
-bool Describes(const IsoLayout& lay, const Units& u) {
-  auto at = [&u](qint64 i) { return UnitAt(u, i); };
-  if (lay.recordLength != u.size() || lay.recordLength <= lay.base) return false;
-  if (at(lay.recordLength - 1) != 0x1D || at(lay.base - 1) != 0x1E) return false;
-  for (const IsoEntry& e : lay.entries) {
-    const qint64 end = lay.base + e.start + e.length;
-    if (e.length < 1 || end > lay.recordLength - 1 || at(end - 1) != 0x1E) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -276,9 +221,9 @@ QString RegistrationField(const QString& regLine) {
   const QString number = Trim(parts[1]);
   const bool noCode = code == u"-", noNumber = number == u"-";
   if (noCode && noNumber) return {};
-  if (noCode) return QStringLiteral("049  $l") + number + u'%';
-  if (noNumber) return QStringLiteral("049  $a") + code + u'%';
-  return QStringLiteral("049  $a") + code + QStringLiteral("$l") + number + u'%';
+  if (noCode) return QStringLiteral("049  $l") + MarcDataToText(number) + u'%';
+  if (noNumber) return QStringLiteral("049  $a") + MarcDataToText(code) + u'%';
+  return QStringLiteral("049  $a") + MarcDataToText(code) + QStringLiteral("$l") + MarcDataToText(number) + u'%';
 }
 
 void SetRegistration(QStringList& lines, const QStringList& regLines, const QString& searched) {
@@ -302,37 +247,51 @@ void DropFirst020(QStringList& lines) {
   SortLines(lines);
 }
 
-QString DownloadRecord(const QString& stored, const QString& searched, const DownloadOptions& o) {
-  if (!o.any()) return AnsiCounted(stored);
-  const TMARC record(stored);
-  if (record.RawMarc().isEmpty()) return AnsiCounted(stored);
-  QStringList lines = SplitLines(record.RawMarc());
-  if (o.agency) SetAgency(lines, o.agencyName);
+QString LaidOutRecord(const QString& stored, const QString& searched, const DownloadOptions& o, QString& why) {
+  why.clear();
+  const std::optional<StoredRecord::Count> count = StoredRecord::CountOf(stored);
+  if (!count) {
+    why = StoredRecord::UnreadableText();
+    return {};
+  }
+  if (!o.any()) return StoredRecord::Cp949Counted(stored, *count, why);
+  QStringList lines = SplitLines(StoredRecord::TextOf(stored, *count));
+  if (o.agency) SetAgency(lines, MarcDataToText(o.agencyName));
   if (o.regNo) SetRegistration(lines, o.regLines, searched);
   if (o.drop020) DropFirst020(lines);
-  return JoinLines(lines);
+  const ATMARC record(JoinLines(lines));
+  why = record.IsoError();
+  return record.MarcStr();
 }
 
-QString AnsiCounted(const QString& iso) {
-  IsoLayout lay;
-  if (!ReadLayout(iso, lay)) return iso;
-  if (Describes(lay, TextCodec::toAnsi(iso))) return iso;
-  if (!Describes(lay, iso)) return iso;
-  // Counted in characters (as the record builders store records): the same fields, counted in bytes.
-  QString directory, data;
-  qint64 start = 0;
-  for (const IsoEntry& e : lay.entries) {
-    const QStringView field = QStringView(iso).sliced(lay.base + e.start, e.length);
-    const qint64 bytes = AnsiByteLength(field);
-    if (bytes > 9999 || start > 99999) return iso;
-    directory += e.tag + Pad(bytes, 4) + Pad(start, 5);
-    data += field;
-    start += bytes;
+DownloadFile BuildDownload(const QList<DownloadRow>& rows, const DownloadOptions& o) {
+  DownloadFile file;
+  for (const DownloadRow& r : rows) {
+    QString why;
+    const QString iso = LaidOutRecord(r.stored, r.searched, o, why);
+    if (iso.isEmpty()) {
+      file.refused << QStringLiteral("%1번 행(번호 %2): %3")
+                          .arg(r.row)
+                          .arg(r.sno, why.isEmpty() ? StoredRecord::UnreadableText() : why);
+      continue;
+    }
+    int missing = 0;
+    file.bytes += TextCodec::toAnsi(iso, &missing);
+    file.unmappable += missing;
+    ++file.written;
   }
-  const qint64 total = lay.base + start + 1;
-  if (total > 99999) return iso;
-  const QString leader = Pad(total, 5) + iso.sliced(5, 7) + Pad(lay.base, 5) + iso.sliced(17, 7);
-  return leader + directory + QChar(0x1E) + data + QChar(0x1D);
+  if (file.written > 0) file.bytes += "\r\n";
+  return file;
+}
+
+QString DownloadReport(const DownloadFile& file) {
+  QString text = QStringLiteral("%1건을 파일에 썼습니다.").arg(file.written);
+  if (!file.refused.isEmpty())
+    text += QStringLiteral("\r\n\r\n읽을 수 없어 쓰지 않은 레코드 %1건:\r\n").arg(file.refused.size()) +
+            file.refused.join(QStringLiteral("\r\n"));
+  const QString note = MarcExport::UnmappableNote(file.unmappable);
+  if (!note.isEmpty()) text += QStringLiteral("\r\n\r\n") + note;
+  return text;
 }
 
 QString DefaultFileName(const QDateTime& t) { return FormatDateTime(QStringLiteral("yyyy_mm_dd_hh_nn_ss"), t); }

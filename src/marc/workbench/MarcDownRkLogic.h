@@ -7,6 +7,7 @@
 // server of another make through the ODBC driver. What the form relies on of the server it was made
 // for is done here: an empty text is no value there (a search for it finds nothing, a delete by it
 // deletes nothing), and the detail search lists at most 19 rows.
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -128,15 +129,31 @@ void SetRegistration(QStringList& lines, const QStringList& regLines, const QStr
 // 020: the first 020 goes, the other 020s stay; then the lines are sorted.
 void DropFirst020(QStringList& lines);
 
-// The record as it goes into the file: with an option ticked its tagged text after the options
-// (the writer lays it out with CP949 byte counts); otherwise, and when the stored record has no text
-// form, the stored record with its directory counted in CP949 bytes (AnsiCounted).
-QString DownloadRecord(const QString& stored, const QString& searched, const DownloadOptions& options);
+// The record as it goes into the ANSI file, laid out in CP949 bytes: without an option the stored record
+// itself with its numbers counted again (StoredRecord::Cp949Counted); with an option its tagged text
+// after the options, written anew. The stored record is read in the count its own numbers agree with;
+// one they agree with in none is not read: empty, with `why` saying so (as for a record too long).
+QString LaidOutRecord(const QString& stored, const QString& searched, const DownloadOptions& options, QString& why);
 
-// The stored ISO record with its lengths and starts counted in the bytes its text takes in CP949, so
-// that they hold in an ANSI file; nothing else changes. A record counted so already, and a record
-// whose directory does not describe its fields in either count, come back as they are.
-QString AnsiCounted(const QString& iso);
+// A marked row of the list.
+struct DownloadRow {
+  int row = 0;       // as the list numbers it
+  QString sno;       // NO of MARCFILE
+  QString stored;    // the record as stored
+  QString searched;  // the ISBN searched for
+};
+// The ANSI file of the rows' records, one after another and a CR LF after the last; what was written and
+// which rows were not, each named with its row, number and why.
+struct DownloadFile {
+  QByteArray bytes;
+  int written = 0;
+  int unmappable = 0;  // characters CP949 lacks, written as "?"
+  QStringList refused;
+};
+DownloadFile BuildDownload(const QList<DownloadRow>& rows, const DownloadOptions& options);
+// What the download says when it is done: how many were written, which were not, and the characters
+// CP949 lacks.
+QString DownloadReport(const DownloadFile& file);
 
 // The save dialog's first name: the time as "yyyy_mm_dd_hh_nn_ss".
 QString DefaultFileName(const QDateTime& t);

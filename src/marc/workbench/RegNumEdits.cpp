@@ -4,6 +4,7 @@
 
 #include "common/Unit4.h"
 #include "marc/record/RecordLines.h"
+#include "marc/record/marcP.h"
 #include "marc/workbench/BatchLines.h"
 #include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
@@ -132,7 +133,9 @@ TRegNumEdits::TRegNumEdits(const Settings& settings) : s_(settings) {}
 
 bool TRegNumEdits::apply(QStringList& lines, const SheetRow& row) const {
   const bool endMark = BatchLines::HasEndMark(lines);
-  const QString reg = Trim(row.reg), shelf = Trim(row.shelf), acq = Trim(row.acq), price = Trim(row.price);
+  // Sheet cells go into the record as data: their "$", "%", "&" and line breaks are no marks.
+  const QString reg = MarcDataToText(Trim(row.reg)), shelf = MarcDataToText(Trim(row.shelf)),
+                acq = MarcDataToText(Trim(row.acq)), price = MarcDataToText(Trim(row.price));
   const bool regWritten = !s_.reg.tag.isEmpty() && !reg.isEmpty();
   if (regWritten) Registration(lines, s_.reg, reg);
   if (!s_.shelf.tag.isEmpty() && !shelf.isEmpty()) ShelfMark(lines, s_.shelf, shelf);

@@ -206,7 +206,10 @@ TEST(MarcRecordView, BoxesAndMemoOfAStoredRecord) {
   iso[19] = u'r';
   const RecordView fromIso = ReadRecord(iso);
   EXPECT_EQ(fromIso.boxes[25], "r");
-  EXPECT_EQ(fromIso.memo.lines, v.memo.lines);
+  // Read from the ISO form, the "&" of the data comes in as data ("＆"), never as the record end.
+  QStringList isoLines = v.memo.lines;
+  isoLines.replaceInStrings(QStringLiteral("AT&T"), QStringLiteral("AT＆T"));
+  EXPECT_EQ(fromIso.memo.lines, isoLines);
   EXPECT_EQ(fromIso.memo.hidden, v.memo.hidden);
 }
 
@@ -283,6 +286,7 @@ TEST(MarcRecordView, AStoredRecordRoundTripsApartFromTheTransactionDate) {
     ASSERT_TRUE(c.ok());
     QString expected = kStored;
     expected.replace("00520200101123456%", "00520240305000000%").replace("한국 소설%\r\n", "한국 소설%&\r\n");
+    if (stored != kStored) expected.replace("AT&T", "AT＆T");  // the ISO form's data "&" read as data
     EXPECT_EQ(c.record, expected);
     // Read back, it shows the same.
     EXPECT_EQ(MemoOf(c.record).lines.mid(0, 3), v.memo.lines.mid(0, 3));

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "GenTestUtil.h"
 #include "marc/generate/HeldMarc.h"
 #include "marc/generate/UploadedMarc.h"
+#include "marc/record/MarcExport.h"
 #include "marc/record/marcP.h"
+#include "marc/record/marcPR.h"
+#include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
 #include "support/TestKit.h"
 
@@ -181,11 +187,69 @@ TEST(UploadedBuilder, ListsPricesAndBreaks) {
   EXPECT_EQ(shown, QStringList({"9788900000011", "9788900000028,(v.2)"}));
   EXPECT_EQ(LineStarting(lines, "9500"), "9500 $c30000%");
   EXPECT_EQ(LineStarting(lines, "653"), "653  $a동화$a어린이%");
-  EXPECT_EQ(LineStarting(lines, "500"), "500  $a첫 줄|둘째 줄\n셋째%");
+  EXPECT_EQ(LineStarting(lines, "500"), "500  $a첫 줄|둘째 줄|셋째%");
   EXPECT_EQ(LineStarting(lines, "008").mid(10, 5), "20|21");
   // What a batch stores is the same record, every line followed by CR LF.
   EXPECT_EQ(UploadText(cells), JoinLines(lines));
   EXPECT_EQ(UploadText(cells, UploadedMarc::kUsmarc), JoinLines(Upload(cells, UploadedMarc::kUsmarc)));
+}
+
+// Cells that hold a mark of the record text or a line break: each stays data on its own line, the record
+// reads back field by field from its ISO export, and yaz-marcdump reads the export cleanly.
+TEST(Builders, MarksAndLineBreaksInCellsStayData) {
+  const struct {
+    QString cell, text, iso;  // the cell, as the record text holds it, as the ISO export holds it
+  } cases[] = {
+      {"100% 한국사", "100％ 한국사", "100% 한국사"}, {"가격 $15.00", "가격 ＄15.00", "가격 $15.00"},
+      {"말 & 글", "말 ＆ 글", "말 & 글"},           {"줄\r\n바꿈", "줄|바꿈", "줄|바꿈"},
+      {"줄\n바꿈", "줄|바꿈", "줄|바꿈"},            {"줄\r바꿈", "줄|바꿈", "줄|바꿈"},
+      {"끝%", "끝％", "끝%"},
+  };
+  QTemporaryDir dir;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell.toStdString());
+    const QStringList uploaded = Upload({{"BNO", "1"},
+                                         {"T_020_A_ISBN", "9788912345678"},
+                                         {"T_950_0B_B_PRICE", c.cell},
+                                         {"T_245_A_TITLE", c.cell},
+                                         {"T_245_D_AUTH", "홍길동"},
+                                         {"T_500_A_GENERAL_NOTE_1", c.cell},
+                                         {"T_653_A_TOPICWORD", c.cell + "|역사"}});
+    const QStringList held = Held({{"IBNO", "1"},
+                                   {"T_000_A_TYPE2", "1"},
+                                   {"T_020_A_ISBN", "9788912345678"},
+                                   {"T_245_A_TITLE", c.cell},
+                                   {"T_245_D_AUTH", "홍길동"},
+                                   {"T_500_A_GENERAL_NOTE_1", c.cell},
+                                   {"T_950_B_PRIC", c.cell}});
+    EXPECT_EQ(LineStarting(uploaded, "245"), "24500$a" + c.text + " /$d홍길동%");
+    EXPECT_EQ(LineStarting(uploaded, "500"), "500  $a" + c.text + "%");
+    EXPECT_EQ(LineStarting(uploaded, "020"), "020  $a9788912345678 :$c\\" + c.text + "%");
+    // A line break in a "|" list parts its pieces, as the bar does.
+    const bool broken = c.cell.contains(u'\r') || c.cell.contains(u'\n');
+    EXPECT_EQ(LineStarting(uploaded, "653"), broken ? "653  $a줄$a바꿈$a역사%" : "653  $a" + c.text + "$a역사%");
+    EXPECT_EQ(LineStarting(held, "245"), "24500$a" + c.text + " /$d홍길동%");
+    EXPECT_EQ(LineStarting(held, "500"), "50000$a" + c.text + ".%");
+    EXPECT_EQ(LineStarting(held, "950"), "9500 $b\\" + c.text + "%");
+    for (const QStringList& lines : {uploaded, held}) {
+      // No value broke out on a line of its own.
+      for (const QString& l : lines)
+        EXPECT_TRUE(l.size() >= 3 && l[0].isDigit() && l[1].isDigit() && l[2].isDigit()) << l.toStdString();
+      // The ANSI export holds the cell as it was typed (line breaks aside) and reads back field by field.
+      const QByteArray iso = MarcExport::IsoFile({JoinLines(lines)}, MarcExport::DownFormat::Ansi, {}, true).bytes;
+      EXPECT_TRUE(iso.contains(TextCodec::toAnsi(QString(QChar(0x1F)) + "a" + c.iso + " /"))) << iso.toStdString();
+      EXPECT_EQ(SplitLines(RTMARC(iso.chopped(2), TextCodec::Encoding::Ansi).RawMarcText()), lines);
+      const QString path = dir.filePath(QStringLiteral("%1.mrc").arg(++n));
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(iso);
+      f.close();
+      const TestKit::YazRun yaz = TestKit::YazLines(path);
+      EXPECT_EQ(TestKit::YazProblems(yaz), "");
+      EXPECT_TRUE(yaz.out.contains("$a " + c.iso + " / $d 홍길동\n")) << yaz.out.toStdString();
+    }
+  }
 }
 
 TEST(UploadedBuilder, NameListOfBarsOnlyFails) {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "GenTestUtil.h"
@@ -20,6 +21,7 @@
 #include "app/GlobalVar.h"
 #include "marc/generate/ConvMarc.h"
 #include "marc/generate/ConvMarcLogic.h"
+#include "marc/record/MarcExport.h"
 #include "marc/record/TitleKey.h"
 #include "marc/record/marcP.h"
 #include "platform/Settings.h"
@@ -150,6 +152,35 @@ TEST_F(ConversionTest, SixRowsGiveThreeRecordsAndOneLoggedFailureThenOnlyNewRows
   EXPECT_EQ(form.Edit4->text(), " Complite update~~ ");
   EXPECT_EQ(form.StatusPanel0->text(), "Maked   1 ");
   EXPECT_EQ(ReadIni("CATALOG", "LASTNO", "-"), "9");
+}
+
+// A title holding the record text's marks is converted into the record it names: 245 ▼a keeps the whole
+// title, no line breaks off, and the ISO export of the stored record reads cleanly.
+TEST_F(ConversionTest, ATitleWithPercentAndAmpersandIsConvertedWhole) {
+  add({1, "9788900000011", "100% 한국사 & 세계사"});
+  add({2, "9788900000028", "$5 여행"});
+  TfrmConvMarc form;
+  dialogs_.answer(true);
+  form.allConvClick(form.allConv);
+  EXPECT_EQ(stored(), QStringList({"1/9788900000011/1", "2/9788900000028/1"}));
+  EXPECT_EQ(db().scalar("select TITLE from MARCTEXT where NO = 1").toString(), "100% 한국사 & 세계사");
+  QStringList records;
+  for (const Row& r : db().rows("select MARCFILE from MARCTEXT order by NO")) records << r[0];
+  ASSERT_EQ(records.size(), 2);
+  EXPECT_TRUE(records[0].contains("\r\n24500$a100％ 한국사 ＆ 세계사 /$d홍길동 지음%\r\n")) << records[0].toStdString();
+  EXPECT_TRUE(records[1].contains("\r\n24500$a＄5 여행 /$d홍길동 지음%\r\n")) << records[1].toStdString();
+  for (const QString& r : records)
+    for (const QString& line : SplitLines(r)) EXPECT_TRUE(line.size() >= 3 && line[2].isDigit()) << line.toStdString();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("conv_marks.mrc");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(MarcExport::IsoFile(records, MarcExport::DownFormat::Ansi).bytes);
+  f.close();
+  const TestKit::YazRun yaz = TestKit::YazLines(path);
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("245 00 $a 100% 한국사 & 세계사 / $d 홍길동 지음\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("245 00 $a $5 여행 / $d 홍길동 지음\n")) << yaz.out.toStdString();
 }
 
 TEST_F(ConversionTest, StartChecksStopBeforeAnythingRuns) {

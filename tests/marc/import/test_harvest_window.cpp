@@ -1,6 +1,6 @@
 // The harvest window against the loopback catalogues: the requests of each catalogue, first found first
-// kept, failures logged apart from "not found", time-outs, Stop and close during a run, the list that
-// grows run after run, and the download of the checked records.
+// kept, failures logged apart from "not found", time-outs, Stop and close during a run, each run's
+// list starting empty, and the download of the checked records.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -183,7 +183,6 @@ TEST_F(HarvestWindowTest, EachCatalogueSendsItsRequestsAndListsItsRecord) {
        "경희 연구"},
       {Target::Korea, "9788901000007", {KoreaSearch("9788901000007"), "/korea/search/media/marc/KUL000007771"}, "고려 역사 새로운 시각"},
   };
-  int listed = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.isbn.toStdString());
     for (const Catalogue* k : Catalogues()) form_->targetBox(k->target())->setChecked(k->target() == c.target);
@@ -200,12 +199,11 @@ TEST_F(HarvestWindowTest, EachCatalogueSendsItsRequestsAndListsItsRecord) {
       ASSERT_EQ(web().requests().size(), 2);
       EXPECT_EQ(web().requests()[1].headers.value("cookie"), "JSESSIONID=k1");
     }
-    ++listed;
-    // Found last: no spare row after the listed ones.
-    ASSERT_EQ(grid()->rowCount(), listed);
-    EXPECT_EQ(grid()->cell(listed - 1, TfrmGetMarc::kNo), "1");
-    EXPECT_EQ(grid()->cell(listed - 1, TfrmGetMarc::kTitle), c.title);
-    EXPECT_TRUE(grid()->cell(listed - 1, TfrmGetMarc::kMarc).startsWith("000nam a\r\n"));
+    // Found last: no spare row after the one listed.
+    ASSERT_EQ(grid()->rowCount(), 1);
+    EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kNo), "1");
+    EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kTitle), c.title);
+    EXPECT_TRUE(grid()->cell(0, TfrmGetMarc::kMarc).startsWith("000nam a\r\n"));
     EXPECT_EQ(form_->Label14->text(), "1");
     EXPECT_EQ(form_->Label6->text(), "작업완료!!");
     EXPECT_TRUE(form_->Memo2->toPlainText().isEmpty());
@@ -317,26 +315,47 @@ TEST_F(HarvestWindowTest, PagesAreReadByTheCharsetTheyName) {
       << log[0].toStdString();
 }
 
-TEST_F(HarvestWindowTest, ANewRunAddsBelowTheRowsOfTheLastOne) {
+TEST_F(HarvestWindowTest, ANewRunStartsEmpty) {
+  // Run after run of the same list leaves its records once, not once per run.
   Check({Target::Dibrary, Target::Myungji});
-  Run("9788901000001\n9788901009999");
-  ASSERT_EQ(grid()->rowCount(), 2);
-  grid()->setChecked(0, true);
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    Run("9788901000001\n9788901009999");
+    ASSERT_EQ(grid()->rowCount(), 2);
+    EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kNo), "1");
+    EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kIsbn), "9788901000001");
+    EXPECT_EQ(form_->Memo2->toPlainText(), "9788901009999");
+    grid()->setChecked(0, true);
+  }
   Run("9788901000004");
-  ASSERT_EQ(grid()->rowCount(), 2);
-  EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kIsbn), "9788901000001");
-  EXPECT_TRUE(grid()->isChecked(0));
-  EXPECT_EQ(grid()->cell(1, TfrmGetMarc::kNo), "1");
-  EXPECT_EQ(grid()->cell(1, TfrmGetMarc::kIsbn), "9788901000004");
-  EXPECT_FALSE(grid()->isChecked(1));
-  EXPECT_EQ(form_->Memo2->toPlainText(), "9788901009999");
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kNo), "1");
+  EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kIsbn), "9788901000004");
+  EXPECT_FALSE(grid()->isChecked(0));
+  EXPECT_EQ(form_->Memo2->toPlainText(), "");
+  EXPECT_EQ(form_->Label12->text(), "0");
+  EXPECT_EQ(form_->Label6->text(), "작업완료!!");
+
+  // The download holds the record once.
+  grid()->setChecked(0, true);
+  dialogs_.answer(path("one.mrc"));
+  form_->AdvGlassButton1Click();
+  EXPECT_EQ(ReadBytes(path("one.mrc")), TextCodec::encode(TMARC(grid()->cell(0, TfrmGetMarc::kMarc)).MarcStr() + "\r\n",
+                                                          TextCodec::Encoding::Utf16LE));
 }
 
 TEST_F(HarvestWindowTest, SecondStartIsRefusedAndStopEndsTheRun) {
+  // A run that ended before: its end must not stand for the stopped run's.
   Check({Target::Dibrary, Target::Snu});
+  Run("9788901000001");
+  EXPECT_EQ(form_->Label6->text(), "작업완료!!");
+  web().clearLog();
   form_->Memo1->setPlainText("9788901000888\n9788901000001");
   Settings::instance().setValue("harvest/timeout_ms", "60000");
   form_->Button1Click();
+  EXPECT_EQ(form_->Label6->text(), "");
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(form_->Gauge1->value(), 0);
   ASSERT_TRUE(web().waitForRequests(1));
   EXPECT_FALSE(form_->Button1->isEnabled());
   form_->Button1Click();  // refused: the run under way goes on alone
@@ -344,7 +363,9 @@ TEST_F(HarvestWindowTest, SecondStartIsRefusedAndStopEndsTheRun) {
   ASSERT_TRUE(TestKit::WaitUntil([&] { return !form_->isRunning(); }));
   EXPECT_EQ(Targets(), (QByteArrayList{DibrarySearch("9788901000888")}));
   EXPECT_TRUE(form_->Button1->isEnabled());
-  EXPECT_NE(form_->Label6->text(), "작업완료!!");
+  EXPECT_EQ(form_->Label6->text(), "작업중지!! (0 / 2 처리)");
+  EXPECT_EQ(form_->Gauge1->value(), 0);
+  EXPECT_EQ(form_->Label8->text(), "0");
   EXPECT_TRUE(form_->Memo2->toPlainText().isEmpty());
   EXPECT_TRUE(Log().isEmpty());
 }
@@ -409,7 +430,8 @@ TEST_F(HarvestWindowTest, DownloadWritesTheCheckedRecords) {
   // Another reader of ISO 2709 agrees.
   const TestKit::YazRun yaz = TestKit::YazLines(path("ansi.mrc"));
   ASSERT_EQ(yaz.exitCode, 0) << yaz.err.toStdString();
-  EXPECT_TRUE(yaz.out.contains("245 00 $a 한국의 책 : $b 100％ 이야기 ＆ 모음 / $d 김철수 지음\n")) << yaz.out.toStdString();
+  // The data's "%" and "&", held full-width in the record text, go into the file as they were on the page.
+  EXPECT_TRUE(yaz.out.contains("245 00 $a 한국의 책 : $b 100% 이야기 & 모음 / $d 김철수 지음\n")) << yaz.out.toStdString();
   EXPECT_TRUE(yaz.out.contains("245 10 $a 고려 역사 : $b 새로운 시각 / $d 박민수 저\n")) << yaz.out.toStdString();
   EXPECT_EQ(yaz.err, "");
 }

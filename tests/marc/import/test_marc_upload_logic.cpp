@@ -392,6 +392,50 @@ TEST(MarcUploadExports, YazReadsTheAnsiExport) {
   EXPECT_TRUE(text.contains("260    $a London : $b Bloomsbury, $c [199-]\n")) << text.toStdString();
 }
 
+// Public test records and KORMARC records with data that holds the record text's marks: the rows show the
+// records field by field, and the ANSI export of their texts is the CP949 file's own records, byte for
+// byte, read by yaz-marcdump without a complaint.
+TEST(MarcUploadExports, RecordsWithPricesAndPercentGoOutAsTheyCameIn) {
+  const auto fixture = [](const char* name) { return TestKit::FixturePath(QStringLiteral("marc/") + name); };
+  const Rows us = Parse(fixture("us_sandburg.mrc"), false);
+  const Rows korean = Parse(fixture("kormarc_cp949.mrc"), false);
+  const Rows koreanUtf8 = Parse(fixture("kormarc_utf8.mrc"), true);
+  const Rows accents = Parse(fixture("utf8_leader_flag.mrc"), true);
+  ASSERT_EQ(us.size(), 1);
+  ASSERT_EQ(korean.size(), 2);
+  ASSERT_EQ(accents.size(), 1);
+  EXPECT_EQ(us[0][kIsbn], "0152038655");
+  EXPECT_EQ(us[0][kTitle], "Arithmetic ");
+  EXPECT_TRUE(us[0][kRawMarc].contains("\r\n020  $a0152038655 :$c＄15.95%\r\n")) << us[0][kRawMarc].toStdString();
+  EXPECT_EQ(koreanUtf8[0][kRawMarc], korean[0][kRawMarc]);
+  EXPECT_TRUE(accents[0][kRawMarc].contains(
+      QStringLiteral("\r\n24010$aDe la solitude a\u0300 la communaute\u0301.$lEnglish.%")));
+
+  // A KORMARC record with a blank leader/05 and "100%", "&" and a "$" price in its data.
+  QStringList lines = KoreanLines();
+  lines[0] = "000 am k";
+  lines[2] = "020  $a8901234567$c＄15.00%";
+  lines[8] = "24510$a100％ 한국어 ＆ 역사 /$d홍길동 지음%";
+  const QString built = WriteFile(Dir("marks"), "marks.mrc", TextCodec::toAnsi(ATMARC(Text(lines)).MarcStr()));
+  const Rows marks = Parse(built, false);
+  ASSERT_EQ(marks.size(), 1);
+  EXPECT_EQ(marks[0][kRawMarc], Text(lines));
+  EXPECT_EQ(marks[0][kTitle], "100％ 한국어 ＆ 역사 ");
+
+  QFile usFile(fixture("us_sandburg.mrc")), koreanFile(fixture("kormarc_cp949.mrc")), marksFile(built);
+  for (QFile* f : {&usFile, &koreanFile, &marksFile})
+    ASSERT_TRUE(f->open(QIODevice::ReadOnly)) << f->fileName().toStdString();
+  const ExportBytes out =
+      IsoFile({us[0][kRawMarc], korean[0][kRawMarc], korean[1][kRawMarc], marks[0][kRawMarc]}, DownFormat::Ansi);
+  EXPECT_EQ(out.bytes, usFile.readAll() + koreanFile.readAll() + marksFile.readAll());
+  const QString path = WriteFile(Dir("marks"), "export.mrc", out.bytes);
+  const TestKit::YazRun yaz = TestKit::YazLines(path);
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("020    $a 0152038655 : $c $15.95\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("245 10 $a 100% 한국어 & 역사 / $d 홍길동 지음\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("020    $a 8901234567 $c $15.00\n")) << yaz.out.toStdString();
+}
+
 TEST(MarcUploadLogs, LinesNamesAndTail) {
   const QDateTime t(QDate(2015, 1, 21), QTime(9, 5, 7));
   EXPECT_EQ(ProcessLogLine(t, "a.mrc, 3건 임시저장"), "[2015-01-21 09:05] / a.mrc, 3건 임시저장");

@@ -37,6 +37,8 @@ const QString kRich = QStringLiteral(
     "260  $a서울 :$b출판사,$c2015.%\r\n"
     "500  $aCafé über ₩100 & more%\r\n"
     "520  $a첫 줄 둘째 줄%\r\n");
+// The same record read back from its ISO form: the "&" of the data comes in as data.
+const QString kRichRead = QString(kRich).replace(QStringLiteral(" & "), QStringLiteral(" ＆ "));
 
 }  // namespace
 
@@ -120,7 +122,7 @@ TEST(MarcRecord, AmpersandAndPercentInData) {
       {"000nam k\r\n24510$a제목%\r\n653  $a역사.% & \r\n", "000nam k\r\n24510$a제목%\r\n653  $a역사.%\r\n"},
       {"000nam k\r\n24510$a제목%\r\n653  $a역사.&", "000nam k\r\n24510$a제목%\r\n653  $a역사.%\r\n"},
       {"000nam k\r\n24510$a제목%\r\n&\r\n", "000nam k\r\n24510$a제목%\r\n"},
-      {"000nam k\r\n24510$a제목\r\n653  $aAT&T%  \r\n", "000nam k\r\n24510$a제목%\r\n653  $aAT&T%\r\n"},
+      {"000nam k\r\n24510$a제목\r\n653  $aAT&T%  \r\n", "000nam k\r\n24510$a제목%\r\n653  $aAT＆T%\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
@@ -242,7 +244,7 @@ TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {
   const QString iso16 = TMARC(kRich).MarcStr();
   ASSERT_FALSE(iso16.isEmpty());
   const QString expectedRaw = TMARC(iso16).RawMarc();
-  EXPECT_EQ(expectedRaw, kRich);
+  EXPECT_EQ(expectedRaw, kRichRead);
 
   // UTF-8 bytes counted in UTF-8, as another program writes them.
   const RTMARC built(kRich.toUtf8(), TextCodec::Encoding::Utf8);
@@ -252,18 +254,19 @@ TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {
   EXPECT_TRUE(built.MarcStr().contains("5000030"));  // "  $aCafé über ₩100 & more%" in UTF-8 bytes
   const RTMARC fromUtf8(built.MarcStr(), TextCodec::Encoding::Utf8);
   EXPECT_EQ(fromUtf8.CodePage(), TextCodec::Encoding::Utf8);
-  EXPECT_EQ(fromUtf8.RawMarc(), kRich.toUtf8());
-  EXPECT_EQ(fromUtf8.RawMarcText(), kRich);  // é, ü and ₩ are still there
-  EXPECT_EQ(fromUtf8.GetTagItem("500", "a", false), QStringLiteral("Café über ₩100 & more"));
+  EXPECT_EQ(fromUtf8.RawMarc(), kRichRead.toUtf8());
+  EXPECT_EQ(fromUtf8.RawMarcText(), kRichRead);  // é, ü and ₩ are still there
+  EXPECT_EQ(fromUtf8.GetTagItem("500", "a", false), QStringLiteral("Café über ₩100 ＆ more"));
 
   // The same record in CP949 bytes: other directory numbers, the same text where the code page has it.
   const QString ansiText = QString(kRich).replace(QStringLiteral("Café über ₩100"), QStringLiteral("Cafe"));
   const QByteArray ansiIso = TextCodec::toAnsi(ATMARC(ansiText).MarcStr());
   const QByteArray utf8Iso = RTMARC(ansiText.toUtf8(), TextCodec::Encoding::Utf8).MarcStr();
   EXPECT_NE(ansiIso.left(5), utf8Iso.left(5));
-  EXPECT_EQ(RTMARC(ansiIso, TextCodec::Encoding::Ansi).RawMarc(), TextCodec::toAnsi(ansiText));
-  EXPECT_EQ(RTMARC(ansiIso, TextCodec::Encoding::Ansi).RawMarcText(), ansiText);
-  EXPECT_EQ(RTMARC(utf8Iso, TextCodec::Encoding::Utf8).RawMarcText(), ansiText);
+  const QString ansiRead = QString(kRichRead).replace(QStringLiteral("Café über ₩100"), QStringLiteral("Cafe"));
+  EXPECT_EQ(RTMARC(ansiIso, TextCodec::Encoding::Ansi).RawMarc(), TextCodec::toAnsi(ansiRead));
+  EXPECT_EQ(RTMARC(ansiIso, TextCodec::Encoding::Ansi).RawMarcText(), ansiRead);
+  EXPECT_EQ(RTMARC(utf8Iso, TextCodec::Encoding::Utf8).RawMarcText(), ansiRead);
   EXPECT_EQ(RTMARC(TextCodec::toAnsi(ansiText)).MarcStr(), ansiIso);
   EXPECT_EQ(RTMARC(ansiIso).GetTagItem("245", "a", false), QStringLiteral("한국의 역사 고대편 "));
 
@@ -392,7 +395,7 @@ TEST(MarcFile, OneRecordInEveryEncodingReadsBackTheSame) {
   const QString spaced = QStringLiteral("줄 둘째"), broken = QStringLiteral("줄\n둘째");
   auto breakIn = [&](QString iso) { return iso.replace(spaced, broken); };
   auto breakInUtf8 = [&](QByteArray iso) { return iso.replace(spaced.toUtf8(), broken.toUtf8()); };
-  const QString text = QString(plain).replace(spaced, broken);
+  const QString text = QString(plain).replace(spaced, broken).replace(QStringLiteral(" & "), QStringLiteral(" ＆ "));
   const QString second = kRaw;
   const QByteArray utf8Records =
       breakInUtf8(RTMARC(plain.toUtf8(), Encoding::Utf8).MarcStr()) + RTMARC(second.toUtf8(), Encoding::Utf8).MarcStr();
@@ -487,7 +490,7 @@ TEST(MarcFile, BufferStaysReadableWhileACopyLives) {
   EXPECT_EQ(kept.count, 2);
   EXPECT_EQ(kept.bytes, QByteArrayView(records));
   EXPECT_EQ(RTMARC(kept.bytes.first(MarcRecordLengthAt(kept.bytes, 0)).toByteArray(), Encoding::Utf8).RawMarcText(),
-            kRich);
+            kRichRead);
 
   // A pipe cannot be mapped: it is read.
   const QString fifo = dir.filePath("pipe.mrc");

@@ -1,12 +1,14 @@
 // Values typed into the subfield columns of a record grid going into the record (and from there through
 // the apply step into MARCTEXT), the illustration codes of 008, and the tag sort of the ticked rows.
 #include <QCheckBox>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 #include <QLabel>
 #include <QPushButton>
 
 #include "BenchTestUtil.h"
+#include "app/RadioGroup.h"
 #include "marc/workbench/BenchCellEdit.h"
 
 using namespace Bench;
@@ -89,6 +91,30 @@ TEST_F(CellEditTest, TypedValuesReachTheirFields) {
     EXPECT_EQ(dialogs_.messages(), QStringList()) << c.what;
     dialogs_.clear();
   }
+}
+
+// A typed "$", "%", "&" or line break is data: the record keeps it in its field, and the ISO file of the
+// row holds the value as typed and reads back cleanly.
+TEST_F(CellEditTest, TypedMarksAndLineBreaksStayData) {
+  const QString k000 = QStringLiteral("000nam k");
+  TfrmMarcDown* w = withRow(Lines({k000, "020  $a8912345678$g03810%", "24510$a제목%", "44000$a역사 총서 ;$v3%"}));
+  Type(w, w->AdvStringGrid1, "가격", "$15.00");
+  Type(w, w->AdvStringGrid1, "440 a(총서명)", "100% 말\r\n& 글\n끝");
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kRecord),
+            Lines({k000, "020  $a8912345678$g03810:$c\\＄15.00%", "24510$a제목%", "44000$a100％ 말|＆ 글|끝 ;$v3%",
+                   "9500 $b\\＄15.00%"}));
+  EXPECT_EQ(dialogs_.messages(), QStringList());
+
+  QTemporaryDir dir;
+  w->AdvStringGrid1->setChecked(0, true);
+  w->RadioGroup3->setItemIndex(0);
+  dialogs_.answer(dir.filePath("marks"));
+  w->BtnMarcDownClick();
+  const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("marks.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("020    $a 8912345678 $g 03810: $c \\$15.00\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("440 00 $a 100% 말|& 글|끝 ; $v 3\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("950 0  $b \\$15.00\n")) << yaz.out.toStdString();
 }
 
 // The finer points of each field's punctuation: replaced, removed, added, on the first of two fields.

@@ -1,6 +1,7 @@
 // The download form on the second MARC database: its own connection (settings, a server that is not
 // there), the two searches, the ANSI download with the 040/049/020 options read back by yaz-marcdump,
 // the deletion of both rows of a record in one transaction, and a picture of the window.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -26,6 +27,7 @@
 #include "marc/workbench/BatchNonFlexable.h"
 #include "marc/workbench/BatchSpaceCommaInsertDel.h"
 #include "marc/record/marcPA.h"
+#include "marc/record/StoredRecord.h"
 #include "marc/workbench/MarcDownRk.h"
 #include "platform/Grid.h"
 #include "platform/Settings.h"
@@ -337,7 +339,8 @@ TEST_F(RkTest, DownloadWithoutOptionsWritesTheStoredRecordsInCp949Bytes) {
 
   w->AllCheckClick();
   const QByteArray file = Download(w, "plain");
-  EXPECT_EQ(dialogs_.messages(), QStringList{"마크작성기관 수정하시고 싶으시면 040 Tag에 입력해주세요."});
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList({"마크작성기관 수정하시고 싶으시면 040 Tag에 입력해주세요.", "2건을 파일에 썼습니다."}));
   ASSERT_TRUE(QFile::exists(dir_.filePath("plain.mrc")));  // the dialog's default extension
   EXPECT_EQ(CheckByteCounts(file), 2);
   // The same record, its lengths counted in CP949 bytes: as the ANSI builder lays out the record's text.
@@ -376,7 +379,7 @@ TEST_F(RkTest, DownloadOptions) {
   SetMemoText(w->Memo4, "07 | EM0001 | 9788936434120\r\n- | EM0002 | 9788937462733");
   w->del020Tag->setChecked(true);
   const QByteArray file = Download(w, "options.mrc");
-  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"2건을 파일에 썼습니다."});
   EXPECT_EQ(CheckByteCounts(file), 2);
   const TestKit::YazRun yaz = TestKit::YazLines(dir_.filePath("options.mrc"));
   EXPECT_EQ(yaz.exitCode, 0);
@@ -447,25 +450,73 @@ TEST(MarcDownRkLines, RegistrationForms) {
   EXPECT_EQ(TestKit::ErrorOf([&] { SetAgency(lines, "LIB"); }), "'02X' is not a valid integer value");
 }
 
-TEST(MarcDownRkLines, AnsiCountedKeepsEverythingButTheNumbers) {
-  const QString text = JoinLines({"000cam k", "008141110s2014    ulk           000 f kor  %", "020  $a9788936434120%",
-                                  "24510$a한국의 역사 :$b고대편 /$d홍길동 지음%", "500  $aΩ와 ☃%"});
-  const QString characters = TMARC(text).MarcStr();
-  const QString bytes = AnsiCounted(characters);
-  EXPECT_EQ(bytes, ATMARC(text).MarcStr());
-  EXPECT_NE(bytes, characters);
-  EXPECT_EQ(AnsiCounted(bytes), bytes);
-  // A leader position the text form does not keep stays.
-  QString coded = characters;
-  coded[9] = u'a';
-  EXPECT_EQ(AnsiCounted(coded).at(9), u'a');
-  // Numbers that describe the record in neither count, or no record at all: as it came.
-  QString broken = characters;
-  broken.chop(1);
-  EXPECT_EQ(AnsiCounted(broken), broken);
-  EXPECT_EQ(AnsiCounted("not a record"), "not a record");
-  const QString ascii = TMARC(JoinLines({"000nam a", "24510$aA title%"})).MarcStr();
-  EXPECT_EQ(AnsiCounted(ascii), ascii);
+// Stored records as other systems keep them: counted in characters with a blank leader/05, in UTF-8
+// bytes, in CP949 bytes, a US record with a "$" price, and one cut short. Without options each good record
+// goes out as stored, counted in CP949 bytes; with an option each is read in its own count and written
+// anew. The cut one is never written and is named; every file reads back cleanly.
+TEST_F(RkTest, DownloadReadsEachStoredRecordByItsStructure) {
+  auto fixture = [](const char* name) {
+    QFile f(TestKit::FixturePath(QStringLiteral("marc/") + name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    const QByteArray all = f.readAll();
+    return all.left(all.left(5).toInt());  // the first record
+  };
+  const QByteArray cp949 = fixture("kormarc_cp949.mrc");
+  const QByteArray utf8 = fixture("kormarc_utf8.mrc");  // the same record in UTF-8, counted in its bytes
+  const QByteArray us = fixture("us_sandburg.mrc");
+  const QStringList blankLines = {"000 am k", "001KMO2014000009%", "008141110s2014    ulk           000 f kor  %",
+                                  "020  $a9788936434999 :$c＄12.00%", "24510$a100％ 한국어 /$d김하늘 지음%"};
+  const QString blank = Iso(blankLines);
+  ASSERT_EQ(blank.mid(5, 3), " am");
+  QString cut = QString::fromUtf8(utf8);
+  cut.chop(40);
+  Store(11, "9788936434999", blank);
+  Store(12, "9788932917245", QString::fromUtf8(utf8));
+  Store(13, "9788932917246", TextCodec::fromAnsi(cp949));
+  Store(14, "0152038655", QString::fromLatin1(us));
+  Store(15, "9788932917247", cut);
+  TfrmMarcDown_rk* w = form();
+  SetMemoText(w->Memo1, "9788936434999\r\n9788932917245\r\n9788932917246\r\n0152038655\r\n9788932917247");
+  w->Button1Click();
+  ASSERT_EQ(w->StringGrid1->rowCount(), 5);
+  w->AllCheckClick();
+  const QString refused = QStringLiteral("5번 행(번호 15): ") + StoredRecord::UnreadableText();
+
+  const QByteArray plain = Download(w, "stored.mrc");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "4건을 파일에 썼습니다.\r\n\r\n읽을 수 없어 쓰지 않은 레코드 1건:\r\n" + refused);
+  EXPECT_EQ(plain, TextCodec::toAnsi(ATMARC(JoinLines(blankLines)).MarcStr()) + cp949 + cp949 + us + "\r\n");
+  const TestKit::YazRun yaz = TestKit::YazLines(dir_.filePath("stored.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("245 10 $a 100% 한국어 / $d 김하늘 지음\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("020    $a 0152038655 : $c $15.95\n")) << yaz.out.toStdString();
+  EXPECT_EQ(yaz.out.count("245 00 $a 어린 왕자 / $d 생텍쥐페리 지음 ; $e 황현산 옮김\n"), 2);
+
+  // With the agency option: read in each record's own count, written anew.
+  dialogs_.clear();
+  w->CheckBox1->click();
+  w->Edit6->setText("LIB&CO");
+  const QByteArray agency = Download(w, "agency.mrc");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "4건을 파일에 썼습니다.\r\n\r\n읽을 수 없어 쓰지 않은 레코드 1건:\r\n" + refused);
+  EXPECT_EQ(CheckByteCounts(agency), 4);
+  const TestKit::YazRun yaz2 = TestKit::YazLines(dir_.filePath("agency.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz2), "");
+  EXPECT_EQ(yaz2.out.count("\n040    $a LIB&CO\n"), 4) << yaz2.out.toStdString();
+  EXPECT_TRUE(yaz2.out.contains("245 10 $a 100% 한국어 / $d 김하늘 지음\n")) << yaz2.out.toStdString();
+  EXPECT_TRUE(yaz2.out.contains("020    $a 0152038655 : $c $15.95\n")) << yaz2.out.toStdString();
+  EXPECT_EQ(yaz2.out.count("245 00 $a 어린 왕자 / $d 생텍쥐페리 지음 ; $e 황현산 옮김\n"), 2);
+
+  // Only the cut record marked: nothing to write, and no file is offered.
+  SetMemoText(w->Memo1, "9788932917247");
+  w->Button1Click();
+  w->AllCheckClick();
+  dialogs_.clear();
+  w->BtnMarcDownClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "0건을 파일에 썼습니다.\r\n\r\n읽을 수 없어 쓰지 않은 레코드 1건:\r\n1번 행(번호 15): " +
+                                        StoredRecord::UnreadableText());
+  EXPECT_TRUE(std::none_of(dialogs_.shown.begin(), dialogs_.shown.end(),
+                           [](const ScriptedDialogs::Shown& d) { return d.kind == "save"; }));
 }
 
 TEST_F(RkTest, DownloadToAFullDiskKeepsTheOldFile) {
