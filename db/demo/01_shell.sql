@@ -1,4 +1,5 @@
--- Demo offices, program users and program versions.
+-- Demo offices, program users and program versions. The two offices of level 5 (다온서가, 새길도서연합)
+-- are the delivering offices that new-book orders are sent to.
 -- Passwords of this program's rows (TOOLNAME 'S') are plain here; the first login rewrites them as
 -- salted hashes. Rows of the sibling programs ('M', 'D') keep their form.
 
@@ -9,7 +10,11 @@ INSERT INTO FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, ZIP, ADDRESS1, ADDRESS2, 
  (2, 'saebit', '새빛서점', '61452', '광주광역시 동구 금남로 12', '2층', '062-222-3333', 'G', '2', '20240315',
   '5', '', '', '', '', 'y', 'y', 'y', '', '', '도서 공급 협력 서점', '계약', 'MONTHLY'),
  (3, 'hangang', '한강도서관', '07207', '서울특별시 영등포구 여의대로 3', '', '02-777-8888', 'G', '3', '20240520',
-  '10', 'y', 'y', 'y', '', '', '', 'y', '', '', '공공도서관', '테스트', 'MONTHLY');
+  '10', 'y', 'y', 'y', '', '', '', 'y', '', '', '공공도서관', '테스트', 'MONTHLY'),
+ (4, 'daon', '다온서가', '34126', '대전광역시 유성구 대학로 99', '', '042-333-4444', 'G', '5', '20240601',
+  '5', 'y', 'y', 'y', '', '', '', '', '', '', '신간 납품처', '계약', 'MONTHLY'),
+ (5, 'saegil', '새길도서연합', '41911', '대구광역시 중구 동성로 7', '', '053-555-6666', 'G', '5', '20240601',
+  '5', 'y', 'y', 'y', '', '', '', '', '', '', '신간 납품처', '계약', 'MONTHLY');
 
 INSERT INTO FOLIOARK_USER_PRG (NO, ID, PASSWORD, NAME, EMAIL, HANDPHONE, OFFICECODE, OFFICEDEPT, TOOLNAME,
   PRG_REGDATE, LASTLOGIN, REMARK) VALUES

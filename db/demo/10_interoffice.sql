@@ -1,14 +1,15 @@
--- Demo new-book orders between offices (two libraries ordering from 다온서가, one order to 새길도서연합)
--- and client schools of the reading portal. The one portal password here is plain demo text: the
--- first "D    L   S Work" on that school rewrites it sealed with the settings file's key.
+-- Demo new-book orders between offices (two libraries ordering from 다온서가, one order to 새길도서연합, each
+-- stored under the delivering office's code) and client schools of the reading portal. The one portal
+-- password here is plain demo text: the first "D    L   S Work" on that school rewrites it sealed with
+-- the settings file's key.
 
 INSERT INTO BookOrder (orderno, isbn, title, author, pub, pubdate, price, orderamount, orderofficecode,
   nappumofficecode, status, regdate) VALUES
- ('HD24-0603-101500120', '9788936434267', '아몬드', '손원평', '창비', '20170331', 12000, 2, 'hangang', '다온서가', '주문', '2024-06-03 10:15:00'),
- ('HD24-0603-101500120', '9788932917245', '어린 왕자', '생텍쥐페리', '열린책들', '20150110', 9800, 1, 'hangang', '다온서가', '주문', '2024-06-03 10:15:00'),
- ('HD24-0603-101500120', '9791162540640', '구름빵', '백희나', '한솔수북', '201107', 11000, 3, 'hangang', '다온서가', '주문', '2024-06-03 10:15:00'),
- ('HD24-0610-143012005', '9788937460449', '데미안', '헤르만 헤세', '민음사', '20000901', 8000, 5, 'saebit', '다온서가', '주문', '2024-06-10 14:30:12'),
- ('HD24-0612-091000777', '9788954682152', '작별하지 않는다', '한강', '문학동네', '20210909', 16800, 2, 'saebit', '새길도서연합', '주문', '2024-06-12 09:10:00');
+ ('HD24-0603-101500120', '9788936434267', '아몬드', '손원평', '창비', '20170331', 12000, 2, 'hangang', 'daon', '주문', '2024-06-03 10:15:00'),
+ ('HD24-0603-101500120', '9788932917245', '어린 왕자', '생텍쥐페리', '열린책들', '20150110', 9800, 1, 'hangang', 'daon', '주문', '2024-06-03 10:15:00'),
+ ('HD24-0603-101500120', '9791162540640', '구름빵', '백희나', '한솔수북', '201107', 11000, 3, 'hangang', 'daon', '주문', '2024-06-03 10:15:00'),
+ ('HD24-0610-143012005', '9788937460449', '데미안', '헤르만 헤세', '민음사', '20000901', 8000, 5, 'saebit', 'daon', '주문', '2024-06-10 14:30:12'),
+ ('HD24-0612-091000777', '9788954682152', '작별하지 않는다', '한강', '문학동네', '20210909', 16800, 2, 'saebit', 'saegil', '주문', '2024-06-12 09:10:00');
 
 INSERT INTO DLSMng (dls_id, dls_pass, school, tel, fax, damdangja, damdang_tel, kyuljae_damdangja, yonggikansu,
   tirabel, regnumprint, gauraegubun, use_program, jiyuek, zipcode, juso, bigo, officecode) VALUES

@@ -179,7 +179,8 @@ QGroupBox* TfrmAdminMng::buildUserPanel() {
   Edit15 = new QLineEdit(this);
   Edit4 = new QLineEdit(this);
   Edit7 = readOnlyEdit(this);
-  ComboBox4 = newCombo(this, {"M", "D"}, 0);
+  // "S" is this program's own login; its password is stored as the login stores it.
+  ComboBox4 = newCombo(this, {"M", "D", "S"}, 0);
   Edit8 = readOnlyEdit(this);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setFixedHeight(44);

@@ -106,6 +106,10 @@ bool BatchRun::run(int total, const std::function<void(BatchRun&)>& work,
     tally_.errorRow = shown_;
   }
 
+  // A batch that ended early after some rows shows how far it went, whatever the pace let through last.
+  if (tally_.stopped && tally_.begun > 0) show(tally_.begun);
+  else if (!tally_.error.isEmpty() && tally_.begun > 1) show(tally_.begun - 1);
+
   delete overlay_;
   if (window_) {
     window_->setEnabled(wasEnabled);

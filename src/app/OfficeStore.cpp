@@ -150,9 +150,26 @@ void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values) {
   AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER"), AdminShared::TrimmedBinds(kOfficeWritten, values), no);
 }
 
+QString OfficeCodeTakenText(const QString& code) {
+  return QStringLiteral("업체코드 %1은(는) 이미 등록된 업체의 코드입니다. 다른 업체코드를 입력하세요.").arg(code);
+}
+
 qint64 InsertOffice(SqlConnection& db, const ColumnValues& values) {
-  return AdminShared::InsertWithNextNo(db, QStringLiteral("FOLIOARK_USER"), AdminShared::TrimmedBinds(kOfficeWritten, values),
-                                       {{QStringLiteral("REGDATE"), AdminShared::Today()}});
+  QStringList columns;
+  QVariantList row;
+  for (const auto& [name, value] : AdminShared::TrimmedBinds(kOfficeWritten, values)) {
+    columns << name.mid(2);
+    row << value;
+  }
+  columns << QStringLiteral("REGDATE");
+  row << AdminShared::Today();
+  // Under the table's key lock, which every office insert takes: no other station adds an office
+  // between the look and the insert.
+  KeyedInserter insert(db, QStringLiteral("FOLIOARK_USER"), QStringLiteral("NO"), columns);
+  const QString code = Trim(values.value(QStringLiteral("OFFICECODE")));
+  if (db.scalar(QStringLiteral("select count(*) from FOLIOARK_USER where OFFICECODE = :code"), {{":code", code}}).toInt() > 0)
+    throw AppError(OfficeCodeTakenText(code));
+  return insert.insert(row);
 }
 
 void DeleteOffice(SqlConnection& db, qint64 no) {

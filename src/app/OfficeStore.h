@@ -53,8 +53,10 @@ void SetRequestComplete(SqlConnection& db, const QString& no, const QString& com
 QString CheckOffice(const ColumnValues& values);
 // Writes the panel over the office (REGDATE is never rewritten); throws AppError when no row has the key.
 void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values);
-// Adds the office registered today with the largest key plus one; returns the key.
+// Adds the office registered today with the largest key plus one; returns the key. An office code
+// already stored is refused (OfficeCodeTakenText), also when another station stores it meanwhile.
 qint64 InsertOffice(SqlConnection& db, const ColumnValues& values);
+QString OfficeCodeTakenText(const QString& code);
 // Deletes the office and every program user of its stored code, read from the office row itself in
 // the same transaction; its notes stay. A blank code deletes no program user. Throws AppError when
 // no office has the key.

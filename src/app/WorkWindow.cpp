@@ -38,7 +38,10 @@ QMargins frameOf(const QWidget* w) {
   return m.isNull() ? QMargins(4, 30, 4, 4) : m;
 }
 
-QString placeKey(const QWidget* w) { return QStringLiteral("places/") + QLatin1String(w->metaObject()->className()); }
+QString placeName(const QWidget* w, const QString& variant) {
+  const QString cls = QLatin1String(w->metaObject()->className());
+  return variant.isEmpty() ? cls : cls + u'.' + variant;
+}
 }  // namespace
 
 WorkWindow::WorkWindow(QWidget* parent) : QWidget(parent, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose); }
@@ -103,7 +106,8 @@ void WorkWindow::fitToWorkArea() {
   if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
   if (r.left() < area.left()) r.moveLeft(area.left());
   if (r.top() < area.top()) r.moveTop(area.top());
-  move(r.topLeft());
+  // Moved only when it must: a move places the frame, which the window system may not have drawn yet.
+  if (r.topLeft() != pos()) move(r.topLeft());
 }
 
 // The window's widgets move onto a body inside a scroll area, keeping their layout and which of them
@@ -145,18 +149,22 @@ QString WorkWindow::placesFile() { return Settings::windowsFile(); }
 
 void WorkWindow::forgetOpenedThisRun() { openedThisRun().clear(); }
 
+void WorkWindow::setPlaceVariant(const QString& variant) { placeVariant_ = variant; }
+
 bool WorkWindow::restorePlace() {
-  const bool first = !openedThisRun().contains(QLatin1String(metaObject()->className()));
-  openedThisRun().insert(QLatin1String(metaObject()->className()));
+  const QString name = placeName(this, placeVariant_);
+  const bool first = !openedThisRun().contains(name);
+  openedThisRun().insert(name);
   const QString file = placesFile();
   if (!first || file.isEmpty() || !QFileInfo::exists(file)) return false;
-  const QStringList v = QSettings(file, QSettings::IniFormat).value(placeKey(this)).toString().split(u',');
+  const QStringList v = QSettings(file, QSettings::IniFormat).value(QStringLiteral("places/") + name).toString().split(u',');
   if (v.size() != 4) return false;
   bool ok[4] = {};
   const QRect r(v[0].toInt(&ok[0]), v[1].toInt(&ok[1]), v[2].toInt(&ok[2]), v[3].toInt(&ok[3]));
   if (!(ok[0] && ok[1] && ok[2] && ok[3]) || r.width() < 50 || r.height() < 50) return false;
-  resize(r.size());
-  move(r.topLeft());
+  // The client area, as it was remembered: the frame is the window system's to add around it, and is
+  // not yet known before the window shows.
+  setGeometry(r);
   return true;
 }
 
@@ -165,7 +173,8 @@ void WorkWindow::rememberPlace() const {
   if (file.isEmpty() || isMinimized() || isMaximized() || isFullScreen()) return;
   const QRect r = geometry();
   QSettings ini(file, QSettings::IniFormat);
-  ini.setValue(placeKey(this), QStringLiteral("%1,%2,%3,%4").arg(pos().x()).arg(pos().y()).arg(r.width()).arg(r.height()));
+  ini.setValue(QStringLiteral("places/") + placeName(this, placeVariant_),
+               QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
 }
 
 void WorkWindow::setHideOnClose(bool hide) { setAttribute(Qt::WA_DeleteOnClose, !hide); }

@@ -46,6 +46,9 @@ class WorkWindow : public QWidget {
   static QString placesFile();
   // Forgets which classes opened in this run (as a new run would).
   static void forgetOpenedThisRun();
+  // A command that opens the class at a size of its own (a "작은 창") keeps a place of its own, under
+  // this name beside the class's; set before the window shows.
+  void setPlaceVariant(const QString& variant);
 
  protected:
   virtual void FormShow() {}
@@ -71,4 +74,5 @@ class WorkWindow : public QWidget {
   bool centred_ = false;
   bool activatedOnce_ = false;
   bool leftForOtherWindow_ = false;
+  QString placeVariant_;
 };

@@ -100,6 +100,47 @@ QString NumberNeededText(const QString& what, const QString& text) {
 
 QString NumbersOnlyText(const QString& what) { return QStringLiteral("%1 칸에는 숫자만 넣을 수 있습니다.").arg(what); }
 
+QString WholeNumberNeededText(const QString& what, const QString& text) {
+  if (Trim(text).isEmpty()) return NumberNeededText(what, text);
+  return QStringLiteral("%1 칸에는 정수만 넣을 수 있습니다: %2").arg(what, Trim(text));
+}
+
+QString DateNeededText(const QString& what, const QString& text) {
+  return QStringLiteral("%1 칸에는 날짜만 넣을 수 있습니다: %2").arg(what, Trim(text));
+}
+
+QString CellPlace(int row, const QString& column) {
+  return row > 0 ? QStringLiteral("%1행 %2").arg(row).arg(column) : column;
+}
+
+int CellInt(const QString& text, const QString& where) {
+  int v = 0;
+  if (!TryStrToInt(text, v)) throw AppError(WholeNumberNeededText(where, text));
+  return v;
+}
+
+int CellGroupedInt(const QString& text, const QString& where) {
+  try {
+    return GroupedInt(text);
+  } catch (const AppError&) {
+    throw AppError(WholeNumberNeededText(where, text));
+  }
+}
+
+double CellFloat(const QString& text, const QString& where) {
+  double v = 0;
+  if (!TryStrToFloat(text, v)) throw AppError(NumberNeededText(where, text));
+  return v;
+}
+
+double CellGroupedFloat(const QString& text, const QString& where) {
+  try {
+    return GroupedFloat(text);
+  } catch (const AppError&) {
+    throw AppError(NumberNeededText(where, text));
+  }
+}
+
 int GroupedInt(const QString& text) {
   static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+$"));
   const QString t = Trim(text);

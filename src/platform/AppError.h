@@ -37,6 +37,21 @@ double GroupedFloat(const QString& text);
 QString NumberNeededText(const QString& what, const QString& text);
 // "<what> 칸에는 숫자만 넣을 수 있습니다." (a key that makes no number refused while typing).
 QString NumbersOnlyText(const QString& what);
+// The same words where a whole number is needed: "<what> 칸에는 정수만 넣을 수 있습니다: <text>", or the
+// empty box's words.
+QString WholeNumberNeededText(const QString& what, const QString& text);
+// "<what> 칸에는 날짜만 넣을 수 있습니다: <text>".
+QString DateNeededText(const QString& what, const QString& text);
+// Where a typed or sheet value sits, as those messages name it: "3행 수량" (row as the user counts
+// rows; 0: the column alone).
+QString CellPlace(int row, const QString& column);
+// A typed or sheet value converted by the rule named (StrToInt, GroupedInt, StrToFloat, GroupedFloat);
+// a text that is none throws AppError with the clerk's words above for `where`, never the platform's
+// English.
+int CellInt(const QString& text, const QString& where);
+int CellGroupedInt(const QString& text, const QString& where);
+double CellFloat(const QString& text, const QString& where);
+double CellGroupedFloat(const QString& text, const QString& where);
 // A whole number read the same way ("1,000" is 1000); throws AppError with the integer wording.
 int GroupedInt(const QString& text);
 int StrToIntDef(const QString& text, int fallback);

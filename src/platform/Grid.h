@@ -172,6 +172,9 @@ class Grid : public QTableView {
   // elsewhere in the grid's window does this before the click is handled. False when the text could
   // not go in (the editor then stays open).
   bool commitEdit();
+  // While cellEdited is handled: the text the cell held before the edit (to put back what the edit
+  // could not store).
+  QString textBeforeEdit() const { return textBeforeEdit_; }
   void setColumnAlignment(int col, Qt::Alignment alignment);
 
   // ---- current cell ----
@@ -275,7 +278,7 @@ class Grid : public QTableView {
  signals:
   void cellClicked(int row, int col);
   void cellDoubleClicked(int row, int col);
-  // An edit in place ended and changed the text.
+  // An edit in place ended and changed the text (textBeforeEdit() tells what it was).
   void cellEdited(int row, int col);
   // The user ticked or unticked one row's box.
   void checkToggled(int row, bool checked);
@@ -321,6 +324,7 @@ class Grid : public QTableView {
   bool rowsMovable_ = false;
   int dragRow_ = -1;  // the row pressed on its number, while rows move
   QPoint dragStart_;
+  QString textBeforeEdit_;
   bool dragging_ = false;
   int dropAt_ = -1;  // where the dragged row would go: before this row (rowCount: at the end)
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/SheetReader.h"
+#include "platform/TextUtil.h"
 
 QString SheetNumberText(double value) {
   if (std::isnan(value)) return QStringLiteral("NAN");
@@ -35,10 +36,7 @@ namespace SheetFormat {
 
 QString cellText(const QString& text, bool* cut) {
   *cut = text.size() > kMaxCellChars;
-  if (!*cut) return text;
-  qsizetype n = kMaxCellChars;
-  if (text.at(n - 1).isHighSurrogate()) --n;
-  return text.left(n);
+  return *cut ? CutAtChar(text, kMaxCellChars) : text;
 }
 
 QString cutCellsNote(int cells) {

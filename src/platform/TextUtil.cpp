@@ -9,6 +9,12 @@ QString Trim(const QString& s) {
   return s.mid(b, e - b);
 }
 
+QString CutAtChar(const QString& text, qsizetype count) {
+  if (text.size() <= count) return text;
+  if (count > 0 && text.at(count - 1).isHighSurrogate()) --count;
+  return text.left(std::max<qsizetype>(count, 0));
+}
+
 QString TrimLeft(const QString& s) {
   qsizetype b = 0;
   while (b < s.size() && s.at(b).unicode() <= 0x20) ++b;

@@ -11,6 +11,9 @@ QString TrimLeft(const QString& s);
 QString TrimRight(const QString& s);
 // Trim plus every other blank a pasted cell may carry: no-break, wide and zero-width spaces, the BOM.
 QString TrimBlanks(const QString& s);
+// The first `count` UTF-16 units of text, one fewer where the cut would split a surrogate pair: half
+// a character would be stored as "?".
+QString CutAtChar(const QString& text, qsizetype count);
 
 // Splits at CR LF, CR or LF; a final line break adds no line; an empty text has no line.
 QStringList SplitLines(const QString& text);

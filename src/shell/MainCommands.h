@@ -30,6 +30,12 @@ CommandFn Open(QPointer<T>& global, QSize size = {}, std::function<void(T*)> bef
 // Extra steps some commands name.
 template <class T>
 void HidePanel1(T* f) { f->Panel1->hide(); }
+// A command that opens its class at a size of its own (the "(작은 창)" and "(큰 창)" items) keeps the
+// window's remembered place apart from the other command's.
+template <class T>
+void SmallPlace(T* f) { f->setPlaceVariant(QStringLiteral("small")); }
+template <class T>
+void BigPlace(T* f) { f->setPlaceVariant(QStringLiteral("big")); }
 template <class T>
 void ColorNavy(T* f) {
   f->setAutoFillBackground(true);

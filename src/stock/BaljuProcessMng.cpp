@@ -397,9 +397,13 @@ void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {
   const QDateTime time = Clock::now();
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
   const QString supplier = g->cell(row, col);
+  const QString stored = g->textBeforeEdit();
   if (act([&] { SetSupplierOfLine(Db(), LoginContext, a, line, supplier, time); }, {}, kFailText)) {
     g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
     Dialogs::message(QStringLiteral("발주처 수정"));
+  } else {
+    // The line keeps what it had: so does the cell.
+    g->setCell(row, col, stored);
   }
 }
 

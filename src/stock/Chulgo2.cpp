@@ -65,7 +65,7 @@ bool TfrmChulgo2::confirm(int row) {
   int copies = 0;
   const bool ok = act(
       [&] {
-        copies = StrToInt(Trim(g->cell(row, kCopies)));
+        copies = CellInt(Trim(g->cell(row, kCopies)), CellPlace(row + 1, g->title(kCopies)));
         Lines::ReleaseOne(Db(), LoginContext, line, QString::number(copies), time);
       },
       {}, QStringLiteral("출고처리실패.\r\r%1"));

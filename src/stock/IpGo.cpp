@@ -77,7 +77,7 @@ bool TfrmIpGo::confirm(int row) {
   Receipt::Result r;
   const bool ok = act(
       [&] {
-        const int copies = StrToInt(Trim(g->cell(row, kCopies)));
+        const int copies = CellInt(Trim(g->cell(row, kCopies)), CellPlace(row + 1, g->title(kCopies)));
         r = Receipt::ReceiveLine(Db(), LoginContext, line, copies, time);
         if (r.outcome == Receipt::Outcome::NotFound) throw AppError(Stock::NoLineChangedText());
       },

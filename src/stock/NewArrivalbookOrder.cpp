@@ -41,8 +41,10 @@ void TfrmNewArrivalbookOrder::buildControls() {
   g->setColumnWidth(kPub, 160);
 
   ComboBox1 = new QComboBox(this);
-  ComboBox1->addItems(DeliveringOffices());
-  ComboBox1->setCurrentIndex(0);
+  QList<Office> offices;
+  act([&] { offices = DeliveringOffices(Db()); });
+  for (const Office& o : offices) ComboBox1->addItem(o.name, o.code);
+  ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
   ComboBox1->setMinimumWidth(140);
   Label7 = new QLabel(this);
   Label9 = new QLabel(this);
@@ -85,34 +87,42 @@ void TfrmNewArrivalbookOrder::Button1Click() {
   ReadSheet(file);
 }
 
+void TfrmNewArrivalbookOrder::showLines(const Rows& lines, qint64 total) {
+  AdvColumnGrid1->fill(lines, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  showCount(lines.size());
+  Label9->setText(QStringLiteral("합계금액 :   \\") + FormatTotal(total));
+}
+
 void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
+  AdvProgressBar1->setRange(0, 1);
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
   Rows lines;
   qint64 total = 0;
-  int last = 1;
   BatchRun batch(this);
   batch.onProgress([&](int done) {
-    AdvProgressBar1->setRange(0, std::max(last, 1));
     AdvProgressBar1->setValue(done);
     showCount(done);
   });
-  const bool read = batch.run(
+  const auto cancelled = BatchRun::Texts({}, SheetCancelMessage(QStringLiteral("%1")));
+  batch.run(
       0,
       [&](BatchRun& b) {
-        ReadOrderSheet(fileName, lines, total, [&](int done, int lastRow, qint64) {
-          last = lastRow;
-          b.progress(done);
-        });
+        ReadOrderSheet(
+            fileName, lines, total, [&](int done, int, qint64) { b.progress(done); },
+            [&](int last) { AdvProgressBar1->setRange(0, std::max(last, 1)); });
       },
-      BatchRun::Texts({}, SheetCancelMessage(QStringLiteral("%1"))));
+      [&](const BatchTally& t) {
+        // What was read stays in the grid, also when a line failed, and shows before the message: the
+        // grid, the count, the total and the bar as far as the reading went. A file that could not be
+        // opened leaves the list shown before.
+        if (t.complete() || !lines.isEmpty()) {
+          showLines(lines, total);
+          AdvProgressBar1->setValue(static_cast<int>(lines.size()));
+        }
+        return cancelled(t);
+      });
   AdvProgressBar1->hide();
-  // What was read stays in the grid, also when a line failed; a file that could not be opened leaves
-  // the list shown before.
-  if (!read && lines.isEmpty()) return;
-  AdvColumnGrid1->fill(lines, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
-  showCount(lines.size());
-  Label9->setText(QStringLiteral("합계금액 :   \\") + FormatTotal(total));
 }
 
 Rows TfrmNewArrivalbookOrder::gridLines() const {
@@ -133,14 +143,24 @@ void TfrmNewArrivalbookOrder::Button2Click() {
     Dialogs::message(QStringLiteral("주문할 목록이 없습니다. 주문목록을 먼저 불러오세요."));
     return;
   }
+  const QString office = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentData().toString() : QString();
+  if (office.isEmpty()) {
+    Dialogs::message(QStringLiteral("주문처를 선택해 주세요."));
+    return;
+  }
+  // The same list again is a second order of every line: only when the clerk says so.
+  if (lines == sent_ &&
+      !Dialogs::questionDefaultNo(QStringLiteral("이 주문목록은 이미 주문했습니다. 같은 목록을 다시 주문할까요?")))
+    return;
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1);
   // One transaction: a stopped order stores nothing.
-  batch.run(
+  const bool sent = batch.run(
       static_cast<int>(lines.size()),
       [&](BatchRun& b) {
-        SendOrder(Db(), LoginContext, lines, ComboBox1->currentText(), Clock::now(), [&](int done) { b.progress(done); });
+        SendOrder(Db(), LoginContext, lines, office, Clock::now(), [&](int done) { b.progress(done); });
       },
       BatchRun::Texts(QStringLiteral("주문완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
+  if (sent) sent_ = lines;
   AdvProgressBar1->hide();
 }

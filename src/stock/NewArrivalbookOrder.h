@@ -17,7 +17,7 @@ class TfrmNewArrivalbookOrder : public WorkWindow {
   explicit TfrmNewArrivalbookOrder(QWidget* parent = nullptr);
 
   Grid* AdvColumnGrid1;
-  QComboBox* ComboBox1;  // delivering office
+  QComboBox* ComboBox1;  // delivering office: its name shown, its code the item's data
   QLabel* Label7;        // line count
   QLabel* Label9;        // total
   QProgressBar* AdvProgressBar1;
@@ -34,7 +34,10 @@ class TfrmNewArrivalbookOrder : public WorkWindow {
   void buildLayout();
   void wire();
   void showCount(int lines);
+  void showLines(const Rows& lines, qint64 total);
   Rows gridLines() const;
+
+  Rows sent_;  // the lines of the last sending, asked about before they are sent again
 };
 
 extern QPointer<TfrmNewArrivalbookOrder> frmNewArrivalbookOrder;

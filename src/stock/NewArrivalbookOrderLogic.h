@@ -2,6 +2,7 @@
 // New-book orders between offices without widgets: the order list read from a workbook, and the
 // sending, which stores every line under one order number in one transaction.
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,24 +17,42 @@ namespace NewArrivalbookOrder {
 // Grid columns: the sheet's columns 1 to 8 in the same order.
 enum Column { kLineNo = 0, kIsbn, kTitle, kAuthor, kPub, kPubdate, kPrice, kAmount, kColumnCount };
 const QStringList& Titles();
-// The delivering offices to choose from.
-const QStringList& DeliveringOffices();
+
+// An office that orders are sent to: shown by its name, stored by its code (the code a delivering
+// office's login carries, by which it finds what was sent to it).
+struct Office {
+  QString code, name;
+  bool operator==(const Office&) const = default;
+};
+// The offices of the admin levels that see the orders sent to them (5 to 8), by name: the one list
+// both the order window and the history offer.
+QList<Office> DeliveringOffices(SqlConnection& db);
+bool IsDeliveringLevel(const QString& adminLevel);
 
 // Reads the order list of the first worksheet (row 1 holds titles) into rows of the grid's columns.
-// onLine(linesSoFar, lastLine, total) runs after each line. Price and quantity must be whole numbers:
-// otherwise AppError, with the lines read before it (and the failing one) left in `lines`.
+// begin(lastLine) once the number of lines is known; onLine(linesSoFar, lastLine, total) after each
+// line. Price and quantity must be whole numbers and the publication date a date (or empty):
+// otherwise AppError naming the sheet row and the column, with the lines read before it (and the
+// failing one) left in `lines` and `total` summed over the lines before it.
 void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
-                    const std::function<void(int, int, qint64)>& onLine = {});
-// Price × quantity of a line; throws AppError with the platform's conversion text when either is no
-// whole number (an empty cell included).
-qint64 LineAmount(const QStringList& line);
+                    const std::function<void(int, int, qint64)>& onLine = {},
+                    const std::function<void(int)>& begin = {});
+// Price × quantity of a line; throws AppError naming the row (as the user counts it) and the column
+// when either is no whole number (an empty cell included).
+qint64 LineAmount(const QStringList& line, int row = 0);
+// The publication date as its digits, "yyyymmdd" ("yyyymm" or "yyyy" where no more is written),
+// from a date cell's text or a date written with "-", ".", "/", blanks or 년 월 일 between its parts
+// (a time after it left out); empty stays empty. Throws AppError naming `where` for a text that is no
+// date.
+QString PubdateDigits(const QString& text, const QString& where);
 // "###,###,##0"
 QString FormatTotal(qint64 total);
 
 // Stores every line as a BookOrder row of status "주문" from the login office to the delivering
 // office, all under one order number and one registration time (taken from `now`), in one
-// transaction: all or nothing. An empty price or quantity is stored as 0. onLine(done) runs after each
-// line. Returns the order number.
+// transaction: all or nothing. An empty price or quantity is stored as 0, the publication date as its
+// digits; a value that is none fails naming the line and the column. deliveringOffice is the office's
+// code. onLine(done) runs after each line. Returns the order number.
 QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lines, const QString& deliveringOffice,
                   const QDateTime& now, const std::function<void(int)>& onLine = {});
 

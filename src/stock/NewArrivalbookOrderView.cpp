@@ -19,6 +19,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
+#include "stock/NewArrivalbookOrderLogic.h"
 #include "stock/NewArrivalbookOrderViewLogic.h"
 #include "stock/OrderWindowParts.h"
 
@@ -55,8 +56,10 @@ void TfrmNewArrivalbookOrderView::buildSearchPanel() {
   AdvDateTimePicker1 = Stock::NewDatePicker(search_, QDate::currentDate());
   AdvDateTimePicker2 = Stock::NewDatePicker(search_, QDate::currentDate());
   ComboBox1 = new QComboBox(search_);
-  ComboBox1->addItems(DeliveringOffices());
-  ComboBox1->setCurrentIndex(0);
+  QList<NewArrivalbookOrder::Office> offices;
+  act([&] { offices = NewArrivalbookOrder::DeliveringOffices(Db()); });
+  for (const NewArrivalbookOrder::Office& o : offices) ComboBox1->addItem(o.name, o.code);
+  ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
   Button2 = new QPushButton(QStringLiteral("검색"), search_);
   Button3 = new QPushButton(QStringLiteral("엑셀 출력"), search_);
   Label5 = new QLabel(QStringLiteral("0"), search_);
@@ -171,7 +174,11 @@ void TfrmNewArrivalbookOrderView::Button2Click() {
   if (CheckBox3->isChecked()) f.author = Edit3->text();
   if (CheckBox4->isChecked()) f.pub = Edit4->text();
   if (CheckBox7->isChecked()) f.dates = std::make_pair(AdvDateTimePicker1->date(), AdvDateTimePicker2->date());
-  if (CheckBox6->isChecked()) f.deliveringOffice = ComboBox1->currentText();
+  if (CheckBox6->isChecked()) {
+    const int i = ComboBox1->currentIndex();
+    f.deliveringOffice = i >= 0 ? NewArrivalbookOrder::Office{ComboBox1->itemData(i).toString(), ComboBox1->itemText(i)}
+                                : NewArrivalbookOrder::Office{};
+  }
   AdvColumnGrid1->resetRows();
   Rows rows;
   if (!act([&] { rows = Search(Db(), LoginContext, f); })) return;

@@ -23,11 +23,6 @@ const QStringList& Statuses() {
   return s;
 }
 
-const QStringList& DeliveringOffices() {
-  static const QStringList o = {QStringLiteral("새길도서연합")};
-  return o;
-}
-
 namespace {
 
 int LevelOf(const TLoginContext& login) {
@@ -48,7 +43,7 @@ QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QS
 Scope ScopeOf(const TLoginContext& login) {
   const int level = LevelOf(login);
   if (level >= 9) return Scope::AllOrders;
-  if (level >= 5) return Scope::DeliveredByOffice;
+  if (NewArrivalbookOrder::IsDeliveringLevel(login.AdminLevel)) return Scope::DeliveredByOffice;
   return Scope::OrderedByOffice;
 }
 
@@ -96,8 +91,9 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Filters& f) {
   if (f.dates) sql += Stock::DateRangeCondition(QStringLiteral("regdate"), f.dates->first, f.dates->second,
                                                 QStringLiteral(":regdate"), binds);
   if (f.deliveringOffice) {
-    sql += QStringLiteral(" and nappumofficecode like :nappum ");
-    binds.emplace_back(QStringLiteral(":nappum"), Like(*f.deliveringOffice));
+    sql += QStringLiteral(" and nappumofficecode in (:nappum, :nappumname) ");
+    binds.emplace_back(QStringLiteral(":nappum"), BindText(Trim(f.deliveringOffice->code)));
+    binds.emplace_back(QStringLiteral(":nappumname"), BindText(Trim(f.deliveringOffice->name)));
   }
   sql += QStringLiteral(" order by idx");
   return db.rows(sql, binds);

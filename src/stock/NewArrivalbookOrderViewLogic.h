@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/Rows.h"
+#include "stock/NewArrivalbookOrderLogic.h"
 
 class SqlConnection;
 struct TLoginContext;
@@ -19,8 +20,6 @@ enum Column {
 };
 const QStringList& Titles();
 const QStringList& Statuses();
-// The delivering offices the filter offers.
-const QStringList& DeliveringOffices();
 
 // Which orders a login sees, by its admin level: 9 and above every office's, 5 to 8 those its office
 // delivers, lower (or no number) those its office placed.
@@ -34,7 +33,9 @@ QStringList OrderingOffices(SqlConnection& db, const TLoginContext& login);
 struct Filters {
   std::optional<QString> isbn, title, author, pub;  // set when ticked (the typed text)
   std::optional<std::pair<QDate, QDate>> dates;     // the first and the last day, both included
-  std::optional<QString> deliveringOffice;          // matched anywhere in nappumofficecode
+  // The office the orders were sent to: its code, or its name, which orders sent before the offices
+  // were stored by code hold.
+  std::optional<NewArrivalbookOrder::Office> deliveringOffice;
 };
 // The orders the login may see that pass the filters, as grid rows from column kIsbn, by idx.
 Rows Search(SqlConnection& db, const TLoginContext& login, const Filters& f);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/BatchRun.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
@@ -223,9 +224,14 @@ void TfrmOrderMng::btnElxupupdateClick() {
     Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
     return;
   }
-  AdvProgressBar1->show();
-  act([&] { SaveOrderList(Db(), LoginContext, rows, Edit1->text()); }, QStringLiteral("저장완료!"),
-      QStringLiteral("입력실패.\r\r%1"));
+  // The bar counts the rows stored, so that a failure shows how far the save went (and the save stores
+  // none of them: one transaction).
+  BatchRun batch(this);
+  batch.progressBar(AdvProgressBar1);
+  batch.run(
+      static_cast<int>(rows.size()),
+      [&](BatchRun& b) { SaveOrderList(Db(), LoginContext, rows, Edit1->text(), [&](int done) { b.progress(done); }); },
+      BatchRun::Texts(QStringLiteral("저장완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
   AdvProgressBar1->hide();
 }
 

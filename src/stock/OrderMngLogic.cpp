@@ -60,11 +60,11 @@ StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QStri
 
 namespace {
 bool Blank(const QString& s) { return Trim(s).isEmpty(); }
-int IntOrZero(const QString& s) { return Blank(s) ? 0 : StrToInt(s); }
+int IntOrZero(const QString& s, const QString& where) { return Blank(s) ? 0 : CellInt(s, where); }
 }  // namespace
 
 QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
-                      const QString& listName) {
+                      const QString& listName, const std::function<void(int)>& onRow) {
   static const QString insert = QStringLiteral(
       "insert into OrderDetailMng_2 (odkey, odlistname, odregdate, odsuseonum, odjumuncom, odgrade, odbaljucom, "
       " odstocknum, odorderjong, odamount, odtitle, odauthor, odpub, odcover, odpubdate, odisbn, odprice_unit, "
@@ -76,35 +76,47 @@ QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::
   const QString key = Stock::IssueClockNumber(db, Stock::ClockNumber::OrderList, Clock::now());
   Stock::InTransaction(db, [&] {
     const QDateTime regdate = Clock::now();
+    int done = 0;
     for (const QStringList& r : rows) {
       auto cell = [&r](int c) { return c < r.size() ? r.at(c) : QString(); };
+      // The row as the grid numbers it.
+      const int row = Trim(cell(kNo)).toInt();
+      auto place = [row](int c) { return CellPlace(row, Titles()[c]); };
       const QString price = cell(kPrice);
-      db.exec(insert, {
+      const Binds binds{
           {QStringLiteral(":ODKEY"), BindText(key)},
           {QStringLiteral(":ODLISTNAME"), BindText(listName)},
           {QStringLiteral(":ODREGDATE"), regdate},
           {QStringLiteral(":ODSUSEONUM"), BindText(cell(kSuseonum))},
-          {QStringLiteral(":ODJUMUNCOM"), BindText(cell(kJumuncom).left(50))},
+          {QStringLiteral(":ODJUMUNCOM"), BindText(CutAtChar(cell(kJumuncom), 50))},
           {QStringLiteral(":ODGRADE"), BindText(cell(kGrade))},
-          {QStringLiteral(":ODBALJUCOM"), BindText(cell(kBaljucom).left(50))},
+          {QStringLiteral(":ODBALJUCOM"), BindText(CutAtChar(cell(kBaljucom), 50))},
           {QStringLiteral(":ODSTOCKNUM"), BindText(Blank(cell(kStocknum)) ? QString() : cell(kStocknum))},
           {QStringLiteral(":ODORDERJONG"), BindText(Blank(cell(kOrderjong)) ? QStringLiteral("0") : cell(kOrderjong))},
-          {QStringLiteral(":ODAMOUNT"), IntOrZero(cell(kAmount))},
-          {QStringLiteral(":ODTITLE"), BindText(Trim(cell(kTitle)).left(200))},
-          {QStringLiteral(":ODAUTHOR"), BindText(Trim(cell(kAuthor)).left(100))},
-          {QStringLiteral(":ODPUB"), BindText(Trim(cell(kPub)).left(50))},
+          {QStringLiteral(":ODAMOUNT"), IntOrZero(cell(kAmount), place(kAmount))},
+          {QStringLiteral(":ODTITLE"), BindText(CutAtChar(Trim(cell(kTitle)), 200))},
+          {QStringLiteral(":ODAUTHOR"), BindText(CutAtChar(Trim(cell(kAuthor)), 100))},
+          {QStringLiteral(":ODPUB"), BindText(CutAtChar(Trim(cell(kPub)), 50))},
           {QStringLiteral(":ODCOVER"), BindText(Trim(cell(kCover)))},
           {QStringLiteral(":ODPUBDATE"), BindText(Trim(cell(kPubdate)))},
           {QStringLiteral(":ODISBN"), BindText(Trim(cell(kIsbn)))},
           {QStringLiteral(":ODPRICE_UNIT"), BindText(Trim(cell(kPriceUnit)))},
-          {QStringLiteral(":ODPRICE"), Blank(price) ? 0.0 : StrToFloat(price)},
-          {QStringLiteral(":ODPRICE_WON"), IntOrZero(cell(kPriceWon))},
+          {QStringLiteral(":ODPRICE"), Blank(price) ? 0.0 : CellFloat(price, place(kPrice))},
+          {QStringLiteral(":ODPRICE_WON"), IntOrZero(cell(kPriceWon), place(kPriceWon))},
           {QStringLiteral(":ODCATEGORY"), BindText(Blank(cell(kCategory)) ? QString() : cell(kCategory))},
-          {QStringLiteral(":ODMAEIP_RATE"), IntOrZero(cell(kMaeipRate))},
-          {QStringLiteral(":ODMAEIP_PRICE"), IntOrZero(cell(kMaeipPrice))},
+          {QStringLiteral(":ODMAEIP_RATE"), IntOrZero(cell(kMaeipRate), place(kMaeipRate))},
+          {QStringLiteral(":ODMAEIP_PRICE"), IntOrZero(cell(kMaeipPrice), place(kMaeipPrice))},
           {QStringLiteral(":ODID"), BindText(login.UserId)},
           {QStringLiteral(":ODOFFICECODE"), BindText(login.OfficeCode)},
-      });
+      };
+      try {
+        db.exec(insert, binds);
+      } catch (const AppError& e) {
+        // The server's words stay quoted in the message; the clerk learns which row they were about.
+        if (e.outcomeUnknown() || row <= 0) throw;
+        throw AppError(QStringLiteral("%1행: %2").arg(row).arg(e.message()));
+      }
+      if (onRow) onRow(++done);
     }
   });
   return key;

@@ -4,6 +4,7 @@
 // window's column order (column 0, the check box, holds no text).
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,10 +41,11 @@ struct StockCheck {
 StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QString& isbn);
 
 // Saves the rows as one order list of the login office and user, in one transaction: every row or
-// none. Throws AppError (a cell that is not a number where a number is stored, a server error).
-// Returns the list's key.
+// none. Throws AppError naming the row (by its "no" cell) and, for a cell that is not a number where a
+// number is stored, the column; a server's error is quoted after the row. onRow(done) after each
+// row. Returns the list's key.
 QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
-                      const QString& listName);
+                      const QString& listName, const std::function<void(int)>& onRow = {});
 
 // Lines of every office whose list name contains the text, as grid rows (kNo left for the grid).
 Rows SearchByListName(SqlConnection& db, const QString& name);

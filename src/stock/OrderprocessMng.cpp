@@ -191,9 +191,14 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
   if (a == 0) return;  // edits of other columns store nothing
   Grid* g = AdvColumnGrid2;
   const QString supplier = g->cell(row, col);
+  const QString stored = g->textBeforeEdit();
   const QDateTime time = Clock::now();
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
-  if (!act([&] { SetTypedSupplier(Db(), LoginContext, line, a, supplier, time); }, {}, kSupplierFailText)) return;
+  if (!act([&] { SetTypedSupplier(Db(), LoginContext, line, a, supplier, time); }, {}, kSupplierFailText)) {
+    // The line keeps what it had: so does the cell.
+    g->setCell(row, col, stored);
+    return;
+  }
   g->setCell(row, TimeColumn(a), supplier.isEmpty() ? QString() : Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 업데이트 완료!"));
 }

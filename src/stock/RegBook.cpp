@@ -1,5 +1,7 @@
 #include "stock/RegBook.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
@@ -139,6 +141,12 @@ void TfrmRegBook::btnElxupupdateClick() {
     Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
     return;
   }
+  // Books this window stored already would be stored twice: only when the clerk says so.
+  const auto again = std::count_if(rows.begin(), rows.end(), [this](const Row& r) { return stored_.contains(r); });
+  if (again > 0 &&
+      !Dialogs::questionDefaultNo(
+          QStringLiteral("체크한 도서 중 %1건은 이미 저장했습니다. 다시 저장할까요?").arg(again)))
+    return;
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1);
   // One transaction: a stopped upload stores nothing.
@@ -146,5 +154,8 @@ void TfrmRegBook::btnElxupupdateClick() {
       static_cast<int>(rows.size()),
       [&](BatchRun& b) { Upload(Db(), LoginContext, rows, Clock::now(), [&](int i) { b.progress(i + 1); }); },
       BatchRun::Texts(QStringLiteral("저장완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
-  if (ok) AdvProgressBar1->hide();
+  if (!ok) return;
+  for (const Row& r : rows)
+    if (!stored_.contains(r)) stored_ << r;
+  AdvProgressBar1->hide();
 }

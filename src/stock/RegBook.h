@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "app/WorkWindow.h"
+#include "platform/Rows.h"
 
 class Grid;
 class QProgressBar;
@@ -32,6 +33,8 @@ class TfrmRegBook : public WorkWindow {
   void buildGrid();
   void buildLayout();
   void wire();
+
+  Rows stored_;  // the rows this window has stored, asked about before they are stored again
 };
 
 extern QPointer<TfrmRegBook> frmRegBook;

@@ -13,10 +13,7 @@ namespace {
 int WholeNumber(int col, const QString& text) {
   const QString t = Trim(text);
   if (t.isEmpty()) return 0;
-  int v = 0;
-  if (!TryStrToInt(t, v))
-    throw AppError(Titles().at(col) + QStringLiteral(": ") + NotAnIntegerText(t));
-  return v;
+  return CellInt(t, Titles().at(col));
 }
 }  // namespace
 
@@ -53,9 +50,9 @@ void ReadBookSheet(const QString& fileName, const std::function<void(int rows)>&
 Book BookOf(const QStringList& gridRow) {
   Book b;
   b.isbn = gridRow.value(kIsbn);
-  b.title = Trim(gridRow.value(kTitle)).left(200);
-  b.author = Trim(gridRow.value(kAuthor)).left(100);
-  b.pub = Trim(gridRow.value(kPub)).left(50);
+  b.title = CutAtChar(Trim(gridRow.value(kTitle)), 200);
+  b.author = CutAtChar(Trim(gridRow.value(kAuthor)), 100);
+  b.pub = CutAtChar(Trim(gridRow.value(kPub)), 50);
   b.pubdate = Trim(gridRow.value(kPubdate));
   b.price = WholeNumber(kPrice, gridRow.value(kPrice));
   b.amount = WholeNumber(kAmount, gridRow.value(kAmount));

@@ -257,7 +257,7 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
   if (!Stock::AnyTicked(t.rows)) return;
   const QList<int>& ticked = t.rows;
   std::vector<ReleaseLine> lines;
-  for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], kChulgoAmount)});
+  for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], kChulgoAmount), ticked[i] + 1});
   const QDateTime time = Clock::now();
   ProgressBar1->setRange(0, std::max(0, static_cast<int>(ticked.size())));
   int next = 0;

@@ -57,8 +57,8 @@ QString Like(const QString& text) { return QStringLiteral("%") + text + QStringL
 
 // The copies typed for a release: a whole number of at least one (a line released with none or with
 // fewer would leave the lists while no book went out).
-int ReleasedCopies(const QString& typed) {
-  const int copies = StrToInt(Trim(typed));
+int ReleasedCopies(const QString& typed, int row = 0) {
+  const int copies = CellInt(Trim(typed), CellPlace(row, QStringLiteral("출고수량")));
   if (copies < 1) throw AppError(QStringLiteral("출고수량은 1 이상이어야 합니다."));
   return copies;
 }
@@ -128,7 +128,7 @@ int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vecto
     int n = 0;
     InTransaction(db, [&] {
       Binds b{{QStringLiteral(":ODCHULGO"), time},
-              {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(lines[i].copies)}};
+              {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(lines[i].copies, lines[i].row)}};
       n = db.exec(kReleaseSet + LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b), b);
     });
     changed += n;

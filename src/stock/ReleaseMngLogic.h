@@ -49,6 +49,7 @@ Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString&
 struct ReleaseLine {
   Stock::LineRef ref;
   QString copies;
+  int row = 0;  // the grid row as the user counts rows, which a message names
 };
 // Called after each line's transaction: its index among the lines and whether the server changed it.
 using LineDone = std::function<void(int index, bool changed)>;

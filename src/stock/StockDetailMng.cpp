@@ -128,7 +128,7 @@ void TfrmStockDetailMng::Button2Click() {
   std::optional<ColumnValues> changed, stored;
   const bool ok = act(
       [&] {
-        changed = SaveRow(Db(), idx, loaded_, values);
+        changed = SaveRow(Db(), idx, loaded_, values, lbRow->text().toInt());
         if (!changed) stored = StoredRow(Db(), idx);
       },
       {}, QStringLiteral("입력실패.\r\r%1"));

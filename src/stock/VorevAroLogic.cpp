@@ -117,12 +117,7 @@ QString CountsText(const UploadCounts& c) {
 
 double NumberValue(const QString& field, const QString& text) {
   const QString t = Trim(text);
-  if (t.isEmpty()) return 0;
-  try {
-    return GroupedFloat(t);
-  } catch (const AppError&) {
-    throw AppError(field + QStringLiteral(": ") + NotAFloatText(t));
-  }
+  return t.isEmpty() ? 0 : CellGroupedFloat(t, field);
 }
 
 double PriceValue(const QString& field, const QString& text) {
@@ -133,7 +128,7 @@ double PriceValue(const QString& field, const QString& text) {
   return v;
 }
 
-int CopiesValue(const QString& text) { return GroupedInt(text); }
+int CopiesValue(const QString& text) { return CellGroupedInt(text, Titles()[kStock]); }
 
 namespace {
 // Rows are stored a chunk at a time: one presence query, one insert and one update per chunk. The first
@@ -159,9 +154,9 @@ QVariantList InsertValues(const Row& r, const QString& isbn, const TLoginContext
           BindText(r.value(kCategory)),
           BindText(r.value(kAge)),
           isbn,
-          BindText(Trim(r.value(kTitle)).left(200)),
-          BindText(Trim(r.value(kAuthor)).left(100)),
-          BindText(Trim(r.value(kPublisher)).left(50)),
+          BindText(CutAtChar(Trim(r.value(kTitle)), 200)),
+          BindText(CutAtChar(Trim(r.value(kAuthor)), 100)),
+          BindText(CutAtChar(Trim(r.value(kPublisher)), 50)),
           BindText(Trim(r.value(kPubdate))),
           NumberValue(Titles()[kPriceKrw], r.value(kPriceKrw)),
           PriceValue(Titles()[kPrice], r.value(kPrice)),
@@ -480,7 +475,7 @@ QString StaleRowText() {
 }
 
 std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const ColumnValues& loaded,
-                                    const ColumnValues& values) {
+                                    const ColumnValues& values, int row) {
   const int key = StrToInt(Trim(idx));
   // Every value is read before anything is written.
   Binds b{{QStringLiteral(":idx"), key}};
@@ -488,10 +483,10 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const
     const QString v = Trim(values.value(col));
     QVariant bound;
     if (col == QLatin1String("stock"))
-      bound = StrToInt(v);
+      bound = CellInt(v, CellPlace(row, TitleOf(col)));
     else if (col == QLatin1String("pricekrw") || col == QLatin1String("price") || col == QLatin1String("krwratio") ||
              col == QLatin1String("maeip_rate") || col == QLatin1String("maeip_price"))
-      bound = NumberValue(TitleOf(col), v);
+      bound = NumberValue(CellPlace(row, TitleOf(col)), v);
     else
       bound = BindText(v);
     b.emplace_back(u':' + col, bound);

@@ -85,7 +85,7 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
 QString OtherStationUploadingText();
 
 // A number cell as stored: empty is 0; thousands separators are dropped ("1,234.00" is 1234);
-// anything else that is no number throws AppError naming the field.
+// anything else that is no number throws AppError naming the field (the clerk's words, NumberNeededText).
 double NumberValue(const QString& field, const QString& text);
 // The foreign price: as NumberValue, and a third decimal, which the column cannot keep, throws.
 double PriceValue(const QString& field, const QString& text);
@@ -105,9 +105,10 @@ const QStringList& EditedColumns();
 std::optional<ColumnValues> StoredRow(SqlConnection& db, const QString& idx);
 // Stores the edited values (by idx alone), in one transaction, when the stored row still holds what
 // `loaded` holds; otherwise nothing is written and the row as stored now is returned (nothing when it
-// is gone, which throws AppError). "재고수량" must be a whole number; prices and rates numbers.
+// is gone, which throws AppError). "재고수량" must be a whole number; prices and rates numbers: a value
+// that is none fails naming the field and the stock grid's row (0: none).
 std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const ColumnValues& loaded,
-                                    const ColumnValues& values);
+                                    const ColumnValues& values, int row = 0);
 QString StaleRowText();  // what the editor says when the row changed meanwhile
 
 // --- Release from stock.

@@ -295,12 +295,16 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   if (a == 0) return;  // edits of other columns store nothing
   Grid* g = AdvColumnGrid2;
   const QString supplier = Trim(g->cell(row, col));
+  const QString stored = g->textBeforeEdit();
   const QDateTime time = supplier.isEmpty() ? QDateTime() : Clock::now();
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
   // A typed supplier shows the statement it is stored with first.
   if (a > 1) Dialogs::message(Stock::AttemptSupplierStatement(a));
-  if (!act([&] { Stock::SetLineSupplier(Db(), LoginContext, line, a, supplier, time); }, {}, kSupplierFailText))
+  if (!act([&] { Stock::SetLineSupplier(Db(), LoginContext, line, a, supplier, time); }, {}, kSupplierFailText)) {
+    // The line keeps what it had: so does the cell.
+    g->setCell(row, col, stored);
     return;
+  }
   g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 변경됨"));
 }

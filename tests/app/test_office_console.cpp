@@ -3,10 +3,15 @@
 
 #include <QListWidget>
 
+#include <QElapsedTimer>
+#include <QThread>
+#include <thread>
+
 #include "app/AdminMngForm.h"
 #include "app/AdminShared.h"
 #include "AdminTestUtil.h"
 #include "app/OfficeStore.h"
+#include "app/Login.h"
 #include "app/PasswordHash.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
@@ -172,6 +177,44 @@ TEST_F(OfficeConsoleTest, AddsEditsAndDeletesOffices) {
   form->Button2Click();
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("업체코드를 입력하세요!"));
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 1);
+
+  // A new office under a code already stored (a clicked office saved again as new) is refused, and
+  // the monthly total stays what it was.
+  form->Edit6->setText("new");
+  form->Button2Click();
+  form->Edit6->setText(" new ");
+  form->Button2Click();
+  EXPECT_EQ(dialogs.lastMessage(),
+            QStringLiteral("\"업체코드 new은(는) 이미 등록된 업체의 코드입니다. 다른 업체코드를 입력하세요.\" 오류 발생"));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where OFFICECODE = 'new'").toInt(), 1);
+}
+
+TEST_F(OfficeConsoleTest, TwoStationsAddingOneOfficeCodeStoreItOnce) {
+  // The test holds the office table's key lock while both stations start, so that both have looked
+  // for the code, or wait to, before either stores.
+  const QString lock = "folioark_key_folioark_user";
+  ASSERT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
+  ColumnValues office;
+  office.insert("OFFICEDEPT", QStringLiteral("새 서점"));
+  office.insert("OFFICECODE", "twin");
+  QString errors[2];
+  std::thread stations[2];
+  for (int s = 0; s < 2; ++s)
+    stations[s] = std::thread([&, s] {
+      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
+      errors[s] = TestKit::ErrorOf([&] { OfficeStore::InsertOffice(c, office); });
+    });
+  QElapsedTimer t;
+  t.start();
+  while (db().scalar("select count(*) from information_schema.processlist where state = 'User lock'").toInt() < 2 &&
+         t.elapsed() < 10000)
+    QThread::msleep(20);
+  db().scalar("select release_lock(:n)", {{":n", lock}});
+  for (std::thread& s : stations) s.join();
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where OFFICECODE = 'twin'").toInt(), 1);
+  const QStringList seen{errors[0], errors[1]};
+  EXPECT_TRUE(seen.contains("<no error>")) << seen.join(" | ").toStdString();
+  EXPECT_TRUE(seen.contains(OfficeStore::OfficeCodeTakenText("twin"))) << seen.join(" | ").toStdString();
 }
 
 TEST_F(OfficeConsoleTest, DeletesAnOfficeAndItsUsersTogether) {
@@ -298,7 +341,7 @@ TEST_F(OfficeConsoleTest, ValuesOutsideTheCombosSurviveASave) {
   EXPECT_EQ(Stored("select ADMIN_LEVEL from FOLIOARK_USER where NO = :no", 1), "9");
 
   OpenUser("me");
-  EXPECT_EQ(form->ComboBox4->currentIndex(), -1);
+  EXPECT_EQ(form->ComboBox4->currentText(), "S");
   form->Button3Click();
   EXPECT_EQ(dialogs.lastMessage(), "update ok!");
   EXPECT_EQ(Stored("select TOOLNAME from FOLIOARK_USER_PRG where NO = :no", 1), "S");
@@ -339,6 +382,30 @@ TEST_F(OfficeConsoleTest, StoredPasswordsAreNeverShownAndOwnRowsAreHashed) {
   form->Button4Click();
   EXPECT_EQ(Stored("select TOOLNAME from FOLIOARK_USER_PRG where NO = :no", 3), "S");
   EXPECT_TRUE(PasswordHash::verify("pw-own2", Stored("select PASSWORD from FOLIOARK_USER_PRG where NO = :no", 3)));
+}
+
+TEST_F(OfficeConsoleTest, ANewClerkOfThisProgramIsMadeInTheConsoleAndLogsIn) {
+  AddOffice(1, "a", "A", "1");
+  AddUser(1, "marc", "a", "M", "marc-secret");
+  OpenOffice("a");
+  QStringList kinds;
+  for (int i = 0; i < form->ComboBox4->count(); ++i) kinds << form->ComboBox4->itemText(i);
+  EXPECT_EQ(kinds, (QStringList{"M", "D", "S"}));
+  form->Edit19->setText("A");
+  form->Edit20->setText("a");
+  form->Edit1->setText("clerk");
+  form->Edit2->setText(QStringLiteral("새 직원"));
+  form->Edit3->setText("clerk-pw1");
+  form->ComboBox4->setCurrentIndex(2);
+  form->Button4Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+  const QString stored = Stored("select PASSWORD from FOLIOARK_USER_PRG where ID = 'clerk' and NO = :no", 2);
+  EXPECT_TRUE(PasswordHash::isHash(stored)) << stored.toStdString();
+  EXPECT_TRUE(ShownTextsContaining(form, "clerk-pw1").isEmpty());
+  const LoginCheck login = CheckLogin(db(), "clerk", "clerk-pw1");
+  EXPECT_TRUE(login.ok) << login.message.toStdString();
+  EXPECT_EQ(login.row.officeCode, "a");
+  EXPECT_FALSE(CheckLogin(db(), "clerk", "wrong").ok);
 }
 
 TEST_F(OfficeConsoleTest, RequestFlagReordersTheList) {

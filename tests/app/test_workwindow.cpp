@@ -81,17 +81,22 @@ TEST(WorkWindowAct, FailuresCarryTheErrorIcon) {
 TEST(WorkWindowPlaces, RememberedBetweenRunsNotWithinOne) {
   QFile::remove(WorkWindow::placesFile());
   WorkWindow::forgetOpenedThisRun();
+  // The client area is remembered, the one place the window system restores as it was (the frame
+  // around it is not known before the window shows).
+  QRect closedAt;
   {
     auto* w = new SmallWindow;
     w->resize(500, 300);
     w->show();
     w->move(40, 50);
     w->resize(420, 310);
+    closedAt = w->geometry();
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  EXPECT_NE(closedAt.topLeft(), QPoint(40, 50));  // the platform draws a frame
   EXPECT_EQ(QSettings(WorkWindow::placesFile(), QSettings::IniFormat).value("places/SmallWindow").toString(),
-            "40,50,420,310");
+            QStringLiteral("%1,%2,420,310").arg(closedAt.x()).arg(closedAt.y()));
   // Within the same run the next window opens as its command sizes it.
   {
     SmallWindow w;
@@ -105,8 +110,39 @@ TEST(WorkWindowPlaces, RememberedBetweenRunsNotWithinOne) {
     SmallWindow w;
     w.resize(500, 300);
     w.show();
-    EXPECT_EQ(w.size(), QSize(420, 310));
+    EXPECT_EQ(w.geometry(), closedAt);
     EXPECT_EQ(w.pos(), QPoint(40, 50));
+  }
+  // Run after run it opens where it was, not a frame's height higher each time.
+  for (int run = 0; run < 3; ++run) {
+    WorkWindow::forgetOpenedThisRun();
+    auto* w = new SmallWindow;
+    w->show();
+    EXPECT_EQ(w->geometry(), closedAt) << run;
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // A command that opens the class at a size of its own keeps a place of its own.
+  WorkWindow::forgetOpenedThisRun();
+  {
+    auto* w = new SmallWindow;
+    w->setPlaceVariant("small");
+    w->resize(300, 200);
+    w->show();
+    EXPECT_EQ(w->size(), QSize(300, 200));
+    w->resize(310, 210);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  WorkWindow::forgetOpenedThisRun();
+  {
+    SmallWindow big;
+    big.show();
+    EXPECT_EQ(big.size(), QSize(420, 310));
+    SmallWindow small;
+    small.setPlaceVariant("small");
+    small.show();
+    EXPECT_EQ(small.size(), QSize(310, 210));
   }
   // A place off the screen now (a smaller screen than last time) is brought back onto it.
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

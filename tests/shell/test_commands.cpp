@@ -11,6 +11,7 @@
 
 #include "app/AdminForm.h"
 #include "app/AdminMngForm.h"
+#include "app/WorkWindow.h"
 #include "platform/Settings.h"
 #include "shell/MainCommands.h"
 #include "support/ScriptedDialogs.h"
@@ -435,6 +436,36 @@ TEST_F(ConsoleCommandsTest, ReleaseStockAndPaymentCommandsOpenTheirWindows) {
   ASSERT_TRUE(frmPayment);
   EXPECT_EQ(frmPayment->windowTitle(), "입금관리");
   delete frmPayment.data();
+}
+
+TEST_F(ConsoleCommandsTest, TheSmallStockWindowKeepsItsOwnPlace) {
+  TestDb::truncate({"VorevAro", "BALJUCOM"});
+  ScriptedDialogs dialogs;
+  QFile::remove(WorkWindow::placesFile());
+  // A run that leaves the big stock window larger and the small one smaller than they open.
+  WorkWindow::forgetOpenedThisRun();
+  RunCommand("N63Click");
+  ASSERT_TRUE(frmVorevAro);
+  frmVorevAro->resize(1200, 700);
+  frmVorevAro->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  RunCommand("N31Click");
+  ASSERT_TRUE(frmVorevAro);
+  EXPECT_EQ(frmVorevAro->size(), QSize(996, 590));
+  frmVorevAro->resize(900, 500);
+  frmVorevAro->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // The next run: each opens as it was left.
+  WorkWindow::forgetOpenedThisRun();
+  RunCommand("N31Click");
+  ASSERT_TRUE(frmVorevAro);
+  EXPECT_EQ(frmVorevAro->size(), QSize(900, 500));
+  frmVorevAro->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  RunCommand("N63Click");
+  ASSERT_TRUE(frmVorevAro);
+  EXPECT_EQ(frmVorevAro->size(), QSize(1200, 700));
+  delete frmVorevAro.data();
 }
 
 namespace {

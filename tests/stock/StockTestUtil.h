@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QString>
 #include <QThread>
+#include <functional>
 #include <ostream>
 
 #include "app/GlobalVar.h"
 #include "platform/SqlConnection.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "platform/TextUtil.h"
 
@@ -22,6 +24,20 @@ inline SqlConnection& CleanDb() {
 inline void LoginAs(const QString& office, const QString& user = QStringLiteral("user1")) {
   TestDb::LoginAs(office, QStringLiteral("3"), user);
 }
+
+// Scripted boxes that also run onBox as each box comes up: what the window shows at that moment.
+class WatchingDialogs : public ScriptedDialogs {
+ public:
+  std::function<void()> onBox;
+  void message(const QString& text, const QString& caption) override {
+    if (onBox) onBox();
+    ScriptedDialogs::message(text, caption);
+  }
+  void error(const QString& text, const QString& caption) override {
+    if (onBox) onBox();
+    ScriptedDialogs::error(text, caption);
+  }
+};
 
 inline QDateTime FixedTime() { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)); }
 

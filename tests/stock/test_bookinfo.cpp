@@ -8,6 +8,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Grid.h"
+#include "platform/TextUtil.h"
 #include "stock/EditBookInfo.h"
 #include "stock/EditBookInfoLogic.h"
 #include "support/ScriptedDialogs.h"
@@ -56,7 +57,7 @@ TEST(BookInfoChecks, PriceAsTypedOrShown) {
       PriceValue(text);
       ADD_FAILURE() << text;
     } catch (const AppError& e) {
-      EXPECT_EQ(e.message(), QString("'%1' is not a valid floating point value").arg(text));
+      EXPECT_EQ(e.message(), QString("가격 칸에는 숫자만 넣을 수 있습니다: %1").arg(Trim(text)));
     }
   }
 }
@@ -152,7 +153,7 @@ TEST_F(BookInfoTest, RefusesAndFailsWithoutStoring) {
   f->Edit5->setText("12원");
   f->Edit1->setText("새 서명");
   f->Button1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "저장실패.\r\r'12원' is not a valid floating point value");
+  EXPECT_EQ(dialogs_.lastMessage(), "저장실패.\r\r가격 칸에는 숫자만 넣을 수 있습니다: 12원");
   EXPECT_EQ(Value(0, "odtitle"), "어린 왕자");
   EXPECT_EQ(Value(0, "odisbn"), "9788932917245");
   EXPECT_EQ(receipt_.cell(0, kTitle), "어린 왕자");

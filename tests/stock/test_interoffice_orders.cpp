@@ -9,9 +9,11 @@
 #include <QProgressBar>
 #include <QCheckBox>
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "platform/Grid.h"
+#include "platform/TextUtil.h"
 #include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
 #include "stock/NewArrivalbookOrder.h"
@@ -33,9 +35,17 @@ QString WriteSheet(const QString& name, const Rows& lines) {
   return path;
 }
 
+// The offices: two delivering ones (level 5), a bookshop and a library.
+void AddOffices(SqlConnection& db) {
+  TestDb::truncate({"FOLIOARK_USER"});
+  db.exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, ADMIN_LEVEL) values "
+          "(1, 'saegil', '새길도서연합', '5'), (2, 'daon', '다온서가', '5'), (3, 'saebit', '새빛서점', '2'), "
+          "(4, 'lib1', '한빛도서관', '3'), (5, 'daon', '다온서가', '5')");
+}
+
 // An order of one line sent by `office` at `when`, as the window stores it.
 QString Order(SqlConnection& db, const QString& office, const QString& isbn, const QString& title,
-              const QDateTime& when, const QString& delivering = QStringLiteral("다온서가")) {
+              const QDateTime& when, const QString& delivering = QStringLiteral("daon")) {
   TLoginContext login;
   login.OfficeCode = office;
   return NewArrivalbookOrder::SendOrder(db, login, {{"1", isbn, title, "저자", "출판사", "20240301", "10000", "1"}},
@@ -54,16 +64,20 @@ class NewBookOrderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     db_ = &StockTest::CleanDb();
+    AddOffices(db());
     StockTest::LoginAs("lib1");
     form_ = new TfrmNewArrivalbookOrder;
   }
   void TearDown() override { delete form_; }
   SqlConnection& db() { return *db_; }
   Grid* grid() { return form_->AdvColumnGrid1; }
+  QString Stored(const QString& column) {
+    return db().scalar(QStringLiteral("select %1 from BookOrder order by idx desc limit 1").arg(column)).toString();
+  }
 
   SqlConnection* db_ = nullptr;
   TfrmNewArrivalbookOrder* form_ = nullptr;
-  ScriptedDialogs dialogs_;
+  StockTest::WatchingDialogs dialogs_;
 };
 
 TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
@@ -95,10 +109,11 @@ TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
       "select orderno, isbn, title, pubdate, price, orderamount, orderofficecode, nappumofficecode, status, regdate "
       "from BookOrder order by idx");
   ASSERT_EQ(rows.size(), 3);
-  const Row first = {"HD24-0305-070809045", "9788936434267", "아몬드", "2017-03-", "12000", "2", "lib1", "다온서가", "주문",
+  // The delivering office as its code; the date cell's date as its digits.
+  const Row first = {"HD24-0305-070809045", "9788936434267", "아몬드", "20170331", "12000", "2", "lib1", "daon", "주문",
                      "2024-03-05 07:08:09"};
   EXPECT_EQ(rows[0], first);
-  EXPECT_EQ(rows[1].value(3), "20150110");  // eight characters stay whole
+  EXPECT_EQ(rows[1].value(3), "20150110");  // eight digits stay whole
   EXPECT_EQ(rows[2].value(4), "0");
   EXPECT_EQ(rows[2].value(5), "5");
   for (const Row& r : rows) {
@@ -106,11 +121,20 @@ TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
     EXPECT_EQ(r.value(9), "2024-03-05 07:08:09");
   }
 
-  // The grid keeps the list: a second sending stores it again under a number of its own.
+  // The grid keeps the list: a second sending of it asks first, 아니오 by default, and stores nothing
+  // unless told so.
+  dialogs_.answer(false);
+  form_->Button2Click();
+  ASSERT_EQ(dialogs_.shown.back().kind, "question");
+  EXPECT_EQ(dialogs_.shown.back().text, "이 주문목록은 이미 주문했습니다. 같은 목록을 다시 주문할까요?");
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+  EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 1);
+  dialogs_.answer(true);
   {
     TestKit::ScopedClock later(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 10, 1)));
     form_->Button2Click();
   }
+  EXPECT_EQ(dialogs_.lastMessage(), "주문완료!");
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);
   EXPECT_EQ(db().scalar("select count(*) from BookOrder where orderno = 'HD24-0305-070810001'").toInt(), 3);
 
@@ -125,15 +149,129 @@ TEST_F(NewBookOrderTest, ALineThatIsNoNumberStopsTheReadingOrTheWholeSending) {
   const QString file = WriteSheet("bad.xlsx", {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"},
                                                {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9,800", "1"},
                                                {"3", "9791162540640", "긴 제목", "저자", "출판사", "2024", "100", "5"}});
+  // While the message shows, the window shows the reading as far as it went.
+  QStringList atMessage;
+  dialogs_.onBox = [&] {
+    atMessage = {QString::number(grid()->rowCount()), form_->Label7->text(), form_->Label9->text(),
+                 QString::number(form_->AdvProgressBar1->value()), QString::number(form_->AdvProgressBar1->maximum())};
+  };
   form_->ReadSheet(file);
-  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-'9,800' is not a valid integer value");
-  ASSERT_EQ(grid()->rowCount(), 2);  // the lines read so far, the failing one among them
+  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-3행 가격 칸에는 정수만 넣을 수 있습니다: 9,800");
+  // The lines read so far, the failing one among them (sheet row 3), and the total of those before it.
+  EXPECT_EQ(atMessage, QStringList({"2", "주문건수 : 2", "합계금액 :   \\24,000", "2", "3"}));
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_EQ(form_->Label7->text(), "주문건수 : 2");
   EXPECT_EQ(form_->Label9->text(), "합계금액 :   \\24,000");
+  dialogs_.onBox = nullptr;
 
   form_->Button2Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r'9,800' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r2행 가격 칸에는 정수만 넣을 수 있습니다: 9,800");
   EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);  // the first line went back too
   EXPECT_TRUE(form_->isEnabled());
+
+  // An empty quantity is no number either; a text in the date column is no date.
+  struct Case {
+    QStringList line;
+    QString message;
+  };
+  const Case cases[] = {
+      {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", ""},
+       "작업이 취소되었습니다. Data확인요망-2행 수량 칸이 비어 있습니다. 숫자를 입력하세요."},
+      {{"1", "9788936434267", "아몬드", "손원평", "창비", "미정", "12000", "1"},
+       "작업이 취소되었습니다. Data확인요망-2행 출판일 칸에는 날짜만 넣을 수 있습니다: 미정"},
+  };
+  for (const Case& c : cases) {
+    form_->ReadSheet(WriteSheet("bad2.xlsx", {c.line}));
+    EXPECT_EQ(dialogs_.lastMessage(), c.message);
+    EXPECT_EQ(form_->Label7->text(), "주문건수 : 1");
+    EXPECT_EQ(grid()->cell(0, NewArrivalbookOrder::kTitle), "아몬드");
+  }
+}
+
+TEST_F(NewBookOrderTest, ThePublicationDateIsStoredAsItsDigits) {
+  struct Case {
+    const char* text;
+    const char* digits;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"2026-12-12", "20261212"},  {"2026-12-12 00:00:00", "20261212"}, {"2026.12.12", "20261212"},
+      {"2026. 12. 12.", "20261212"}, {"2026/1/5", "20260105"},         {"2026년 12월 12일", "20261212"},
+      {" 20261212 ", "20261212"},  {"201107", "201107"},                {"2011-07", "201107"},
+      {"2024", "2024"},            {"", ""},                            {"미정", nullptr},
+      {"2026-13-01", nullptr},     {"2026-02-30", nullptr},             {"12/12/2026", nullptr},
+      {"2026121", nullptr},        {"2026-12-12 a", nullptr},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    const QString got = TestKit::ErrorOf([&] { EXPECT_EQ(NewArrivalbookOrder::PubdateDigits(text, "2행 출판일"), c.digits); });
+    if (c.digits)
+      EXPECT_EQ(got, "<no error>") << c.text;
+    else
+      EXPECT_EQ(got, "2행 출판일 칸에는 날짜만 넣을 수 있습니다: " + Trim(text)) << c.text;
+  }
+}
+
+TEST_F(NewBookOrderTest, APressWhileSendingIsIgnoredAndCutsKeepWholeCharacters) {
+  // A title whose 200th unit is the first half of a character of two (an emoji), an author and a
+  // publisher likewise: the cut leaves the whole character out, never half of it.
+  const QString emoji = QString::fromUtf8("😀");
+  const QString title = QString(199, u'가') + emoji + "끝";
+  const QString author = QString(99, u'나') + emoji;
+  const QString pub = QString(49, u'다') + emoji;
+  form_->ReadSheet(WriteSheet("cut.xlsx", {{"1", "9788936434267", title, author, pub, "20170331", "12000", "2"}}));
+  ASSERT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+  int presses = 0;
+  QObject::connect(form_->AdvProgressBar1, &QProgressBar::valueChanged, form_, [&](int) {
+    if (presses++ == 0) form_->Button2Click();
+  });
+  form_->Button2Click();
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 1);
+  EXPECT_EQ(Stored("title"), QString(199, u'가'));
+  EXPECT_EQ(Stored("author"), QString(99, u'나'));
+  EXPECT_EQ(Stored("pub"), QString(49, u'다'));
+  EXPECT_EQ(dialogs_.lastMessage(), "주문완료!");
+}
+
+TEST_F(NewBookOrderTest, TheDeliveringOfficeFindsWhatWasSentToIt) {
+  // user2's office at level 5 delivers: both windows offer it by name from the same list.
+  db().exec("update FOLIOARK_USER set ADMIN_LEVEL = '5' where OFFICECODE = 'saebit'");
+  delete form_;
+  form_ = new TfrmNewArrivalbookOrder;
+  QStringList offered;
+  for (int i = 0; i < form_->ComboBox1->count(); ++i) offered << form_->ComboBox1->itemText(i);
+  EXPECT_EQ(offered, QStringList({"다온서가", "새길도서연합", "새빛서점"}));
+  EXPECT_EQ(form_->ComboBox1->currentText(), "다온서가");
+  form_->ComboBox1->setCurrentIndex(offered.indexOf("새빛서점"));
+  form_->ReadSheet(WriteSheet("saebit.xlsx", {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"}}));
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "주문완료!");
+  EXPECT_EQ(Stored("nappumofficecode"), "saebit");
+
+  TestDb::LoginAs("saebit", "5", "user2");
+  TfrmNewArrivalbookOrderView history;
+  QStringList filter;
+  for (int i = 0; i < history.ComboBox1->count(); ++i) filter << history.ComboBox1->itemText(i);
+  EXPECT_EQ(filter, offered);
+  history.Button2Click();
+  ASSERT_EQ(history.AdvColumnGrid1->rowCount(), 1);
+  EXPECT_EQ(history.AdvColumnGrid1->cell(0, NewArrivalbookOrderView::kTitle), "아몬드");
+  EXPECT_EQ(history.CheckListBox1->count(), 1);
+  EXPECT_EQ(history.CheckListBox1->item(0)->text(), "lib1");
+  history.CheckBox6->setChecked(true);
+  history.ComboBox1->setCurrentIndex(filter.indexOf("새빛서점"));
+  history.Button2Click();
+  EXPECT_EQ(history.AdvColumnGrid1->rowCount(), 1);
+  EXPECT_EQ(history.Label5->text(), "1");
+
+  // With no delivering office to choose, nothing is sent.
+  TestDb::truncate({"FOLIOARK_USER"});
+  StockTest::LoginAs("lib1");
+  TfrmNewArrivalbookOrder none;
+  EXPECT_EQ(none.ComboBox1->count(), 0);
+  none.ReadSheet(WriteSheet("none.xlsx", {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"}}));
+  none.Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "주문처를 선택해 주세요.");
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 1);
 }
 
 TEST_F(NewBookOrderTest, AnEmptyGridOrdersNothing) {
@@ -152,11 +290,12 @@ class OrderHistoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     db_ = &StockTest::CleanDb();
-    // lib1 and lib2 order from 다온서가, lib3 from elsewhere.
+    AddOffices(db());
+    // lib1 and lib2 order from 다온서가, lib3 from 새길도서연합.
     Order(db(), "lib1", "9788936434267", "아몬드", QDateTime(QDate(2024, 3, 5), QTime(0, 0, 0)));
     Order(db(), "lib2", "9788932917245", "어린 왕자", QDateTime(QDate(2024, 3, 6), QTime(23, 59, 59)));
     Order(db(), "lib1", "9791162540640", "100% 노력", QDateTime(QDate(2024, 3, 7), QTime(12, 0, 0)));
-    Order(db(), "lib3", "9780000000002", "다른 곳", QDateTime(QDate(2024, 3, 6), QTime(9, 0, 0)), "새길도서연합");
+    Order(db(), "lib3", "9780000000002", "다른 곳", QDateTime(QDate(2024, 3, 6), QTime(9, 0, 0)), "saegil");
   }
   void TearDown() override { delete form_; }
   SqlConnection& db() { return *db_; }
@@ -181,8 +320,8 @@ TEST_F(OrderHistoryTest, EachLevelSeesItsOwnOrders) {
   const std::set<QString> all = {"아몬드", "어린 왕자", "100% 노력", "다른 곳"};
   const Case cases[] = {
       {"lib1", "3", lib1},     {"lib1", "1", lib1},  {"lib1", "4", lib1},  {"lib1", "", lib1},
-      {"lib1", "x", lib1},     {"다온서가", "5", daon}, {"다온서가", "8", daon}, {"다온서가", "3", {}},
-      {"lib1", "9", all},      {"lib3", "10", all},  {"새길도서연합", "6", {"다른 곳"}},
+      {"lib1", "x", lib1},     {"daon", "5", daon}, {"daon", "8", daon}, {"daon", "3", {}},
+      {"lib1", "9", all},      {"lib3", "10", all},  {"saegil", "6", {"다른 곳"}},
   };
   for (const Case& c : cases) {
     TLoginContext login;
@@ -215,7 +354,7 @@ TEST_F(OrderHistoryTest, TheDateRangeIncludesItsLastDay) {
 }
 
 TEST_F(OrderHistoryTest, SearchWindowFiltersAndCounts) {
-  Open("다온서가", "5");
+  Open("daon", "5");
   EXPECT_EQ(form_->windowTitle(), "도서 주문 내역확인");
   form_->CheckBox1->setChecked(true);
   form_->Button2Click();
@@ -227,7 +366,7 @@ TEST_F(OrderHistoryTest, SearchWindowFiltersAndCounts) {
   EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kTitle), "어린 왕자");
   EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kNo), "1");
   EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kOrderOffice), "lib2");
-  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kNappumOffice), "다온서가");
+  EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kNappumOffice), "daon");
   EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kStatus), "주문");
   EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kAmount), "1");
   EXPECT_EQ(g->cell(0, NewArrivalbookOrderView::kPrice), "10000");
@@ -246,12 +385,25 @@ TEST_F(OrderHistoryTest, SearchWindowFiltersAndCounts) {
   EXPECT_EQ(form_->Label5->text(), "0");
   EXPECT_EQ(g->rowCount(), 1);
 
-  // The delivering-office filter matches its text anywhere: 다온서가 delivers nothing of 새길도서연합.
+  // The delivering-office filter, by the office chosen: 다온서가 delivers nothing of 새길도서연합.
   form_->CheckBox2->setChecked(false);
   form_->CheckBox6->setChecked(true);
+  form_->ComboBox1->setCurrentIndex(form_->ComboBox1->findText("새길도서연합"));
   dialogs_.clear();
   form_->Button2Click();
   EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
+  form_->ComboBox1->setCurrentIndex(form_->ComboBox1->findText("다온서가"));
+  form_->Button2Click();
+  EXPECT_EQ(g->rowCount(), 3);
+
+  // An order stored by the office's name (before offices were stored by code) is found by the filter.
+  db().exec("update BookOrder set nappumofficecode = '새길도서연합' where orderofficecode = 'lib3'");
+  Open("lib1", "9");
+  form_->CheckBox6->setChecked(true);
+  form_->ComboBox1->setCurrentIndex(form_->ComboBox1->findText("새길도서연합"));
+  form_->Button2Click();
+  ASSERT_EQ(form_->AdvColumnGrid1->rowCount(), 1);
+  EXPECT_EQ(form_->AdvColumnGrid1->cell(0, NewArrivalbookOrderView::kTitle), "다른 곳");
 }
 
 TEST_F(OrderHistoryTest, SideListTicksListTheOrdersOfTheTickedOffices) {
@@ -261,7 +413,7 @@ TEST_F(OrderHistoryTest, SideListTicksListTheOrdersOfTheTickedOffices) {
   EXPECT_EQ(side->item(0)->text(), "lib1");
   EXPECT_EQ(side->item(2)->text(), "lib3");
 
-  Open("다온서가", "5");
+  Open("daon", "5");
   side = form_->CheckListBox1;
   ASSERT_EQ(side->count(), 2);
   side->item(0)->setCheckState(Qt::Checked);

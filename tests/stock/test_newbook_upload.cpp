@@ -99,10 +99,23 @@ TEST_F(NewBookUploadTest, UploadsTheTickedRowsIntoTheCatalogue) {
   EXPECT_EQ(rows[2][8], "<b>마법</b> 학교 이야기");
   EXPECT_EQ(rows[2][13], when);
 
-  // The ticks stay: the same rows go in again, as new rows.
+  // The ticks stay: storing the same rows again asks first, 아니오 by default; told so, they go in
+  // again as new rows.
   clock_.set(QDateTime(QDate(2024, 3, 6), QTime(8, 0, 0, 999)));
+  dialogs_.answer(false);
   form_->btnElxupupdateClick();
-  EXPECT_EQ(Stored(), 6);
+  ASSERT_EQ(dialogs_.shown.back().kind, "question");
+  EXPECT_EQ(dialogs_.shown.back().text, "체크한 도서 중 3건은 이미 저장했습니다. 다시 저장할까요?");
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+  EXPECT_EQ(Stored(), 3);
+  // A row not stored yet among them: still asked about the three.
+  grid()->setChecked(3, true);
+  grid()->setCell(3, kPrice, "10000");
+  dialogs_.answer(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 2].text, "체크한 도서 중 3건은 이미 저장했습니다. 다시 저장할까요?");
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(Stored(), 7);
   EXPECT_EQ(db().scalar("select count(distinct regdate) from BookMng").toInt(), 2);
   EXPECT_EQ(db().scalar("select count(*) from BookMng where isbn = '9788932917245'").toInt(), 2);
 }
@@ -111,14 +124,14 @@ TEST_F(NewBookUploadTest, OneBadNumberStoresNothingOfTheUpload) {
   form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
   grid()->setAllChecked(true);
   form_->btnElxupupdateClick();
-  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 4 : 가격: '1만' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 4 : 가격 칸에는 정수만 넣을 수 있습니다: 1만");
   EXPECT_EQ(Stored(), 0);
   EXPECT_TRUE(form_->isEnabled());
 
   grid()->setCell(3, kPrice, "10000");
   grid()->setCell(3, kAmount, "x");
   form_->btnElxupupdateClick();
-  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 4 : 수량: 'x' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 4 : 수량 칸에는 정수만 넣을 수 있습니다: x");
   EXPECT_EQ(Stored(), 0);
 
   grid()->setCell(3, kAmount, " 2 ");
@@ -211,8 +224,19 @@ TEST(NewBookRow, TrimsCutsAndReadsNumbers) {
   EXPECT_EQ(b.status, " 품절 ");
   for (const char* bad : {"1.5", "12,000", "1e3"}) {
     row[kPrice] = QString::fromUtf8(bad);
-    EXPECT_EQ(TestKit::ErrorOf([&] { BookOf(row); }), QStringLiteral("가격: '%1' is not a valid integer value").arg(bad));
+    EXPECT_EQ(TestKit::ErrorOf([&] { BookOf(row); }), QStringLiteral("가격 칸에는 정수만 넣을 수 있습니다: %1").arg(bad));
   }
+  // A cut never splits a character of two UTF-16 units (an emoji, a rare Han character): half of one
+  // would be stored as "?".
+  const QString emoji = QString::fromUtf8("😀"), han = QString::fromUtf8("𠀀");
+  row[kPrice] = "";
+  row[kTitle] = QString(199, 'T') + emoji;
+  row[kAuthor] = QString(99, 'a') + han + "b";
+  row[kPub] = QString(48, 'p') + emoji + "q";
+  const Book cut = BookOf(row);
+  EXPECT_EQ(cut.title, QString(199, 'T'));
+  EXPECT_EQ(cut.author, QString(99, 'a'));
+  EXPECT_EQ(cut.pub, QString(48, 'p') + emoji);
 }
 
 TEST_F(NewBookUploadTest, FitsItsOpeningSizeAndRendersWithoutCrashOrStrayDialog) {

@@ -106,17 +106,18 @@ TEST_F(OrderLogicTest, NotANumberStoresNothingOfTheBatch) {
     QString text;
     QString message;
   } cases[] = {
-      {kAmount, "2권", "'2권' is not a valid integer value"},
-      {kAmount, "3 ", "'3 ' is not a valid integer value"},
-      {kPrice, "12,50", "'12,50' is not a valid floating point value"},
-      {kPrice, "nan", "'nan' is not a valid floating point value"},
-      {kPrice, "inf", "'inf' is not a valid floating point value"},
-      {kPriceWon, "15000원", "'15000원' is not a valid integer value"},
-      {kMaeipRate, "0.8", "'0.8' is not a valid integer value"},
-      {kMaeipPrice, "99999999999", "'99999999999' is not a valid integer value"},
+      {kAmount, "2권", "3행 (주문)권수 칸에는 정수만 넣을 수 있습니다: 2권"},
+      {kAmount, "3 ", "3행 (주문)권수 칸에는 정수만 넣을 수 있습니다: 3"},
+      {kPrice, "12,50", "3행 외화가격 칸에는 숫자만 넣을 수 있습니다: 12,50"},
+      {kPrice, "nan", "3행 외화가격 칸에는 숫자만 넣을 수 있습니다: nan"},
+      {kPrice, "inf", "3행 외화가격 칸에는 숫자만 넣을 수 있습니다: inf"},
+      {kPriceWon, "15000원", "3행 (\\)원화가격 칸에는 정수만 넣을 수 있습니다: 15000원"},
+      {kMaeipRate, "0.8", "3행 (%)매입률 칸에는 정수만 넣을 수 있습니다: 0.8"},
+      {kMaeipPrice, "99999999999", "3행 (\\)매입가 칸에는 정수만 넣을 수 있습니다: 99999999999"},
   };
   for (const Case& c : cases) {
     QStringList bad = good;
+    bad[kNo] = "3";  // as the grid numbers it
     bad[c.column] = c.text;
     try {
       SaveOrderList(db(), LoginContext, {good, good, bad, good}, "list");

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "app/DM.h"
 #include "platform/Grid.h"
 #include "platform/SheetWriter.h"
 #include "stock/OrderMng.h"
@@ -45,7 +46,7 @@ class OrderWindowTest : public ::testing::Test {
 
   SqlConnection* db_ = nullptr;
   TfrmOrderMng* form_ = nullptr;
-  ScriptedDialogs dialogs_;
+  StockTest::WatchingDialogs dialogs_;
   StockTest::FixedClock clock_;
 };
 
@@ -182,9 +183,46 @@ TEST_F(OrderWindowTest, BadNumberStoresNothing) {
   EXPECT_EQ(grid()->cell(2, kAmount), "2권");
   grid()->setAllChecked(true);
   form_->Edit1->setText("bad");
+  // The message names the row and the column in the clerk's words; the bar shows how far the save went.
+  QStringList atMessage;
+  dialogs_.onBox = [&] {
+    atMessage = {QString::number(form_->AdvProgressBar1->value()), QString::number(form_->AdvProgressBar1->maximum())};
+  };
   form_->btnElxupupdateClick();
-  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r'2권' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r3행 (주문)권수 칸에는 정수만 넣을 수 있습니다: 2권");
+  EXPECT_EQ(atMessage, QStringList({"2", "5"}));
   EXPECT_EQ(Lines(), 0);
+  grid()->setCell(2, kAmount, "2");
+  grid()->setCell(3, kPrice, "x");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r4행 외화가격 칸에는 숫자만 넣을 수 있습니다: x");
+  EXPECT_EQ(Lines(), 0);
+
+  // What the server refuses: its own words quoted after the row.
+  grid()->setCell(3, kPrice, "0.00");
+  grid()->setCell(1, kGrade, QString(201, u'가'));
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "입력실패.\r\r2행: 데이터베이스 오류 1406: \"Data too long for column 'odgrade' at row 1\"");
+  EXPECT_EQ(atMessage, QStringList({"1", "5"}));
+  EXPECT_EQ(Lines(), 0);
+
+  // The server down: its words, and a bar that went nowhere.
+  grid()->setCell(1, kGrade, "아동");
+  DbParams down = TestDb::params();
+  down.socket = TestKit::TempDir() + "/no-server.sock";
+  Db().setParams(down);
+  Db().close();
+  form_->btnElxupupdateClick();
+  Db().setParams(TestDb::params());
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("입력실패.\r\r데이터베이스 오류 2002: \"")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(atMessage, QStringList({"0", "5"}));
+  dialogs_.onBox = nullptr;
+  EXPECT_EQ(Lines(), 0);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(Lines(), 5);
+  EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
 
   grid()->setAllChecked(false);
   form_->btnElxupupdateClick();
@@ -284,4 +322,18 @@ TEST_F(OrderWindowTest, ShowsItsCaptionsAndTitles) {
   EXPECT_EQ(grid()->title(17), "(\\)원화가격");
   EXPECT_EQ(grid()->title(19), "(%)매입률");
   EXPECT_EQ(grid()->title(24), "idx");
+}
+
+TEST_F(OrderWindowTest, TheDemoSheetLoadsAndSavesAsItIs) {
+  StockTest::LoginAs("haneul", "admin");
+  form_->ReadSheet(TestDb::sourcePath("db/demo/02_order_sheet.xlsx"));
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+  ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_EQ(grid()->cell(0, kIsbn), "9788932917245");
+  EXPECT_EQ(grid()->cell(3, kPriceUnit), "USD");
+  grid()->setAllChecked(true);
+  form_->Edit1->setText("하늘초 데모");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(Lines(), 4);
 }

@@ -171,6 +171,7 @@ TEST_F(OrderprocessTest, TypedSuppliersAndTheBatch) {
   ASSERT_TRUE(m->setData(m->index(other, kBaljucom3), "교보문고", Qt::EditRole));
   EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 오류. 확인바랍니다.\r\r변경된 주문건이 없습니다.");
   EXPECT_EQ(Value(3, "odbaljucom3"), "");
+  EXPECT_EQ(lines()->cell(other, kBaljucom3), "");  // the cell shows what stayed stored
   EXPECT_EQ(lines()->cell(other, kBalju3), "");
 
   lines()->setChecked(other, true);

@@ -207,6 +207,7 @@ TEST_F(PurchaseWindowTest, SupplierForManyLinesAndByDropDown) {
   ASSERT_TRUE(m->setData(m->index(1, kBaljucom2), "교보문고", Qt::EditRole));
   EXPECT_EQ(dialogs_.lastMessage(), "발주처리실패.\r\r변경된 주문건이 없습니다.");
   EXPECT_EQ(lines()->cell(1, kBalju2), "");
+  EXPECT_EQ(lines()->cell(1, kBaljucom2), "");  // the cell shows what stayed stored
   EXPECT_EQ(Value(idx_[1], "odbaljucom2"), "");
   StockTest::LoginAs("ofcA");
 

@@ -306,7 +306,8 @@ TEST_F(ReceiptWindowTest, PopupStaysOnItsLineAndRefusesNothingToDo) {
   popup = Scan(kPrince);
   popup->AdvColumnGrid4->setCell(0, TfrmIpGo::kCopies, "두");
   popup->AdvGlassButton3Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "입고처리실패.\r\r'두' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "입고처리실패.\r\r1행 " + popup->AdvColumnGrid4->title(TfrmIpGo::kCopies) +
+                                        " 칸에는 정수만 넣을 수 있습니다: 두");
   EXPECT_TRUE(popup->isVisible());
   EXPECT_EQ(StockOf(db(), stock_), 5);
   // The receipt window closing takes the popup with it.
@@ -475,6 +476,18 @@ TEST_F(ReceiptWindowTest, ABatchStoppedByAFailureSaysSoAndTheGridShowsWhatWasSto
   EXPECT_TRUE(Received(2));
   EXPECT_EQ(StockOf(db(), stock_), 3);
   gridAgreesWithTheTable();
+}
+
+TEST_F(ReceiptWindowTest, ATypedSupplierTheDatabaseRefusesReturnsToTheStoredOne) {
+  LoadSpring();
+  Grid* g = lines();
+  const QString stored = g->cell(0, kBaljucom);
+  QAbstractItemModel* m = g->model();
+  ASSERT_TRUE(m->setData(m->index(0, kBaljucom), QString(201, u'가'), Qt::EditRole));
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("업데이트 실패.\r\r데이터베이스 오류 1406")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(Value(0, "odbaljucom"), stored);
+  EXPECT_EQ(g->cell(0, kBaljucom), stored);
+  EXPECT_EQ(g->cell(0, kBalju), Value(0, "odbalju").left(19));
 }
 
 TEST_F(ReceiptWindowTest, SuppliersOfTheThreeAttempts) {

@@ -171,7 +171,7 @@ TEST_F(ReleaseWindowTest, BatchReleaseWithTypedCopiesAndCancel) {
   lines()->setCell(1, kChulgoAmount, "한 권");
   dialogs_.clear();
   form_->AdvGlassButton1Click();
-  EXPECT_EQ(dialogs_.messages(), QStringList{"출고처리실패.\r\r'한 권' is not a valid integer value"});
+  EXPECT_EQ(dialogs_.messages(), QStringList{"출고처리실패.\r\r2행 출고수량 칸에는 정수만 넣을 수 있습니다: 한 권"});
   EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "1");
   EXPECT_EQ(Value(idx_[1], "odchulgo"), "");
   EXPECT_EQ(lines()->cell(1, kChulgo), "");

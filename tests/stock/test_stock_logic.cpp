@@ -127,9 +127,9 @@ TEST_F(StockLogicTest, ABadNumberStoresNothingAndNamesItsRow) {
     QString value, message;
   };
   const Case cases[] = {
-      {kStock, "3권", "no 7 : '3권' is not a valid integer value"},
-      {kPriceKrw, "만원", "no 7 : (\\)원화가격: '만원' is not a valid floating point value"},
-      {kPrice, "12,50", "no 7 : 외화가격: '12,50' is not a valid floating point value"},
+      {kStock, "3권", "no 7 : 재고수량 칸에는 정수만 넣을 수 있습니다: 3권"},
+      {kPriceKrw, "만원", "no 7 : (\\)원화가격 칸에는 숫자만 넣을 수 있습니다: 만원"},
+      {kPrice, "12,50", "no 7 : 외화가격 칸에는 숫자만 넣을 수 있습니다: 12,50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value.toStdString());
@@ -162,7 +162,7 @@ TEST_F(StockLogicTest, SheetCellsAsAClerkPastesThem) {
       {QString(QChar(0xA0)), "1", "", "skip"},
       {QStringLiteral("\u3000 9788932917245\u00a0\u200b"), "2", "", "9788932917245:2:0"},
       {"9788932917245", "1,000", "1,234.50", "9788932917245:1000:1234.5"},
-      {"9788932917245", "1,00", "", "no 1 : '1,00' is not a valid integer value"},
+      {"9788932917245", "1,00", "", "no 1 : 재고수량 칸에는 정수만 넣을 수 있습니다: 1,00"},
       {"9788932917245", "1", "12.345", "no 1 : 외화가격: '12.345' 소수 둘째 자리까지만 저장할 수 있습니다"},
       {"9788932917245", "1", "12.340", "9788932917245:1:12.34"},
   };
@@ -393,7 +393,7 @@ TEST_F(StockLogicTest, EditorStoresOnlyWhatItLoaded) {
     SaveRow(db(), idx, current, bad);
     ADD_FAILURE();
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), "원화환율: '환율' is not a valid floating point value");
+    EXPECT_EQ(e.message(), "원화환율 칸에는 숫자만 넣을 수 있습니다: 환율");
   }
   EXPECT_EQ(StockTest::StockValue(db(), idx, "stock"), "1");
   db().exec("delete from VorevAro");
@@ -440,7 +440,7 @@ TEST_F(StockLogicTest, ASheetNamingAnIsbnTwiceStoresItOnceThenUpdatesIt) {
     Upload(db(), LoginContext, sheet, UploadMode::Add, StockTest::FixedTime());
     ADD_FAILURE();
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), "no 1101 : (\\)매입가: '팔천' is not a valid floating point value");
+    EXPECT_EQ(e.message(), "no 1101 : (\\)매입가 칸에는 숫자만 넣을 수 있습니다: 팔천");
   }
   EXPECT_EQ(StockTest::StockRowCount(db()), 0);
 }

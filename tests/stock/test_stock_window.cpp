@@ -141,7 +141,7 @@ TEST_F(StockWindowTest, LoadsASheetAndUploadsItTwice) {
   // A bad number: nothing of the upload stays, and its row is named.
   grid()->setCell(1, kStock, "네 권");
   form_->btnElxupupdateClick();
-  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 2 : '네 권' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 2 : 재고수량 칸에는 정수만 넣을 수 있습니다: 네 권");
   EXPECT_EQ(Stored(prince_, "stock"), "7");
   EXPECT_FALSE(form_->AdvProgressBar1->isHidden());
 
@@ -222,10 +222,15 @@ TEST_F(StockWindowTest, EditorStoresTheRowAndRefusesAStaleOne) {
   EXPECT_EQ(editor->field("title")->text(), "어린 왕자");
   EXPECT_EQ(grid()->cell(0, kStock), "1");
   EXPECT_TRUE(editor->isVisible());
-  // A number that is no number fails the save; the editor keeps what was typed.
+  // A number that is no number fails the save, in the clerk's words naming the row and the column;
+  // the editor keeps what was typed.
+  editor->field("stock")->setText("abc");
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r1행 재고수량 칸에는 정수만 넣을 수 있습니다: abc");
+  editor->field("stock")->setText("1");
   editor->field("maeip_price")->setText("많이");
   editor->Button2Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r(\\)매입가: '많이' is not a valid floating point value");
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r1행 (\\)매입가 칸에는 숫자만 넣을 수 있습니다: 많이");
   EXPECT_EQ(editor->field("maeip_price")->text(), "많이");
   editor->field("maeip_price")->setText("6,860");
   editor->Button2Click();

@@ -106,7 +106,7 @@ TEST_F(UploadInterruptedTest, AnotherWindowsActionNeitherCommitsNorJoinsTheUploa
   form_->btnElxupupdateClick();
   QCoreApplication::processEvents();
 
-  EXPECT_EQ(dialogs_.messages(), QStringList{"입력실패.\r\rno 130 : '열 권' is not a valid integer value"});
+  EXPECT_EQ(dialogs_.messages(), QStringList{"입력실패.\r\rno 130 : 재고수량 칸에는 정수만 넣을 수 있습니다: 열 권"});
   EXPECT_EQ(Rows("ofcA"), 0);  // the upload stored nothing
   EXPECT_EQ(Rows("ofcB"), 0);  // the other action was refused, and nothing of it ran later
   EXPECT_EQ(timerSave, TransactionGate::foreignStatementText());

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes the order-sheet fixtures of the order desk tests into tests/fixtures/stock/.
+"""Writes the order-sheet fixtures of the order desk tests into tests/fixtures/stock/, and the demo
+order sheet of "주문도서등록" into db/demo/ (all committed; tests never run this).
 
 Needs Debian's python3-xlsxwriter: /usr/bin/python3 tests/tools/make_order_sheets.py
 """
@@ -43,6 +44,20 @@ def write(path, rows):
     wb.close()
 
 
+# The demo sheet: a school's order list whose first two books the demo stock of "haneul" holds, so that
+# "재고확인" finds them for the demo admin.
+DEMO_ROWS = [
+    ["B-001", "하늘초등학교", "아동", "인터파크", None, 1, 2, "어린 왕자", "생텍쥐페리", "열린책들", "HC", "2015",
+     9788932917245, None, None, 9800, "동화", 70, 6860],
+    ["B-002", "하늘초등학교", "유아", "교보문고", None, 1, 1, "구름빵", "백희나", "한솔수북", "HC", "201107",
+     9791162540640, None, None, 11000, "그림책", 75, 8250],
+    ["B-003", "하늘초등학교", "청소년", "현매_서울서적", None, 1, 3, "아몬드", "손원평", "창비", "SC", "2017",
+     "9788936434267", None, None, 12000, "소설", 72, 8640],
+    ["B-004", "하늘초등학교", "청소년", "인터파크", None, 1, 1, "Harry Potter and the Philosopher's Stone",
+     "J. K. Rowling", "Bloomsbury", "SC", "1997", 9780747532699, "USD", 12.5, 15000, "소설", 80, 12000],
+]
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "stock")
     os.makedirs(out, exist_ok=True)
@@ -50,6 +65,8 @@ def main():
     bad = [list(r) for r in ROWS]
     bad[2][6] = "2권"  # copies of the third line are not a number
     write(os.path.join(out, "order_sheet_bad.xlsx"), bad)
+    demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "db", "demo")
+    write(os.path.join(demo, "02_order_sheet.xlsx"), DEMO_ROWS)
 
 
 if __name__ == "__main__":

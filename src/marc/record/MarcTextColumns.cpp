@@ -7,11 +7,7 @@
 
 namespace MarcText {
 
-QString LeftChars(const QString& text, qsizetype count) {
-  if (text.size() <= count) return text;
-  if (count > 0 && text.at(count - 1).isHighSurrogate()) --count;
-  return text.left(count);
-}
+QString LeftChars(const QString& text, qsizetype count) { return CutAtChar(text, count); }
 
 Columns ColumnsOf(const QString& title, const QString& author, const QString& publisher, const QString& pubyear) {
   Columns c;
