@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include <winsock2.h>
 #else
+#include <dlfcn.h>
 #include <poll.h>
 #endif
 
@@ -16,8 +17,11 @@
 #include <QSqlRecord>
 #include <QStringEncoder>
 #include <QTime>
+#include <QtGlobal>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -55,7 +59,6 @@ SqlError errorOf(const QSqlError& e, bool sent) { return SqlError(errorText(e), 
 constexpr qsizetype kMaxPlaceholders = 65535;
 constexpr qsizetype kMaxStatementBytes = 3 * 1024 * 1024;
 
-const QString kGoneAway = QStringLiteral("데이터베이스 서버와의 연결이 끊어졌습니다.");
 const QString kLostInTransaction =
     QStringLiteral("서버와의 연결이 끊어져 진행 중이던 작업이 모두 취소되었습니다. 다시 실행해 주세요.");
 
@@ -110,6 +113,67 @@ void Await(MYSQL* mysql, int status, const std::function<bool()>& step, Cont con
 }
 }  // namespace
 
+namespace {
+// 0: not known yet, 1: the same client library, 2: another one.
+std::atomic<int> gSameLibrary{0};
+std::atomic<int> gAssumedSame{0};
+
+// Whether the driver's plugin calls this program's client library: the mysql_get_client_info its own
+// dependencies provide gives the same version as ours. theirs and ours name the libraries found.
+bool DriverCallsOurLibrary(const QSqlDriver* driver, QString& theirs, QString& ours) {
+  ours = QString::fromUtf8(mysql_get_client_info());
+#ifdef _WIN32
+  // Not looked at here: the loader gives no view of a plugin's own dependencies.
+  Q_UNUSED(driver);
+  Q_UNUSED(theirs);
+  return true;
+#else
+  Dl_info plugin{}, program{}, library{};
+  if (dladdr(reinterpret_cast<const void*>(&mysql_get_client_info), &library) && library.dli_fname)
+    ours = QString::fromLocal8Bit(library.dli_fname) + u' ' + ours;
+  theirs = QStringLiteral("?");
+  if (!driver || !dladdr(static_cast<const void*>(driver->metaObject()), &plugin) || !plugin.dli_fname ||
+      !dladdr(reinterpret_cast<const void*>(&DriverCallsOurLibrary), &program))
+    return false;
+  if (plugin.dli_fbase == program.dli_fbase) return true;  // the driver is built into the program
+  theirs = QString::fromLocal8Bit(plugin.dli_fname);
+  void* handle = dlopen(plugin.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  if (!handle) return false;
+  using Info = const char* (*)();
+  const auto info = reinterpret_cast<Info>(dlsym(handle, "mysql_get_client_info"));
+  if (info && dladdr(reinterpret_cast<const void*>(info), &library) && library.dli_fname)
+    theirs = QString::fromLocal8Bit(library.dli_fname) + u' ' + QString::fromUtf8(info());
+  const bool same = info && (info == &mysql_get_client_info || qstrcmp(info(), mysql_get_client_info()) == 0);
+  dlclose(handle);
+  return same;
+#endif
+}
+
+// Looked at once, at the first connection through the MySQL driver.
+bool SameLibraryAs(const QSqlDriver* driver) {
+  if (const int known = gSameLibrary.load()) return known == 1;
+  static std::mutex once;
+  const std::lock_guard<std::mutex> lock(once);
+  if (const int known = gSameLibrary.load()) return known == 1;
+  QString theirs, ours;
+  bool same = DriverCallsOurLibrary(driver, theirs, ours);
+  if (const int assumed = gAssumedSame.load()) same = assumed == 1;
+  if (!same)
+    qWarning("%s", qUtf8Printable(QStringLiteral("데이터베이스 드라이버가 쓰는 클라이언트 라이브러리(%1)가 프로그램의 것(%2)과 "
+                                                 "달라, 모든 문장을 드라이버를 거쳐 실행합니다.")
+                                      .arg(theirs, ours)));
+  gSameLibrary = same ? 1 : 2;
+  return same;
+}
+}  // namespace
+
+bool SqlConnection::sameClientLibrary() { return gSameLibrary.load() == 1; }
+
+void SqlConnection::assumeSameClientLibrary(std::optional<bool> same) {
+  gAssumedSame = same ? (*same ? 1 : 2) : 0;
+  gSameLibrary = 0;  // looked at again at the next connection
+}
+
 bool SqlError::connectionLost() const { return isConnectionLoss(code_); }
 
 void RawRows::add(QByteArrayView value, bool null) {
@@ -139,10 +203,12 @@ class SqlConnection::BulkStatement {
     sql_.clear();
   }
 
-  // The connection's client handle, or null when the driver is not the MySQL one.
+  // The connection's client handle, or null when the driver is not the MySQL one or does not run this
+  // program's client library.
   static MYSQL* handleOf(const QSqlDatabase& d) {
     const QVariant h = d.driver() ? d.driver()->handle() : QVariant();
     if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0)) return nullptr;
+    if (!SameLibraryAs(d.driver())) return nullptr;
     return *static_cast<MYSQL* const*>(h.constData());
   }
 
@@ -592,6 +658,7 @@ void SqlConnection::open() {
   ++epoch_;
   setInTransaction(false);
   if (!params_.isMysql()) return;
+  SameLibraryAs(d.driver());
   QSqlQuery q(d);
   if (!q.exec(QStringLiteral("set names utf8mb4"))) {
     const SqlError e = errorOf(q.lastError(), false);
@@ -624,6 +691,7 @@ void SqlConnection::retryOrThrow(const SqlError& failure, bool mayRetry) {
   drop();
   if (mayRetry && !failure.sent() && !inTransaction && holdConnection_ == 0) return;
   if (inTransaction) throw SqlError(kLostInTransaction, failure.code(), failure.sent());
+  if (holdConnection_ > 0 && !failure.sent()) throw SqlError(LockLostText(), failure.code(), false);
   throw failure;
 }
 
@@ -677,7 +745,7 @@ QSqlDatabase SqlConnection::openForStatement() {
   const bool closed = !connected();
   // The work of a transaction that the server has dropped is gone; nothing may go on without it.
   if (closed && inTransaction_) throw SqlError(kLostInTransaction, 2006, false);
-  if (closed && holdConnection_ > 0) throw SqlError(kGoneAway, 2006, false);
+  if (closed && holdConnection_ > 0) throw SqlError(LockLostText(), kServerGone, false);
   return db();
 }
 
@@ -842,25 +910,9 @@ void SqlConnection::rawRowsIn(const QString& sql, const QStringList& texts,
 
 qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& keyColumn, const Binds& columns) {
   // The named lock serialises stations between reading the largest key and inserting; the locking
-  // read also waits for a key inserted by a transaction not yet committed. The lock belongs to the
-  // connection that took it, so it is taken again when the connection had to be reopened, and the
-  // read and the insert run only on the connection that holds it.
-  const QString lockName = QStringLiteral("folioark_key_") + table.toLower();
-  struct Lock {
-    SqlConnection* c;
-    QString name;
-    quint64 epoch = 0;  // epoch of the connection holding it; 0: not held
-    bool held() const { return epoch == c->epoch_ && c->connected(); }
-    ~Lock() {
-      if (held()) c->releaseKeyLock(name);
-    }
-  } lock{this, lockName};
-  struct Hold {
-    int& n;
-    explicit Hold(int& counter) : n(counter) { ++n; }
-    ~Hold() { --n; }
-  };
-
+  // read also waits for a key inserted by a transaction not yet committed. The read and the insert run
+  // only on the session that holds the lock.
+  NamedLock lock(*this, QStringLiteral("folioark_key_") + table.toLower());
   QStringList cols{keyColumn}, marks{QStringLiteral(":__key")};
   Binds all;
   for (const auto& [name, value] : columns) {
@@ -871,18 +923,15 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
   const QString insert = QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(u','), marks.join(u','));
   for (int attempt = 0;; ++attempt) {
-    if (!lock.held()) {
-      const QVariant got = scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName}});
-      if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
-      lock.epoch = epoch_;
-    }
+    // A session lost before anything was sent under the lock: the allocation begins again on a new one.
+    if (!lock.held()) lock.take(30, QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
     try {
-      const Hold hold(holdConnection_);
       const qint64 key =
           scalar(QStringLiteral("select coalesce(max(%1),0)+1 from %2 for update").arg(keyColumn, table)).toLongLong();
       Binds b = all;
       b.emplace_back(QStringLiteral(":__key"), key);
       exec(insert, b);
+      lock.release();
       return key;
     } catch (const SqlError& e) {
       if (attempt >= 4) throw;
@@ -895,22 +944,83 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   }
 }
 
-void SqlConnection::releaseKeyLock(const QString& name) {
+bool SqlConnection::releaseLock(const QString& name) {
   if (inTransaction_) {
-    if (heldKeyLocksEpoch_ != epoch_) heldKeyLocks_.clear();  // those went with their connection
-    heldKeyLocksEpoch_ = epoch_;
-    heldKeyLocks_ << name;
-    return;
+    if (heldLocksEpoch_ != epoch_) heldLocks_.clear();  // those went with their connection
+    heldLocksEpoch_ = epoch_;
+    heldLocks_ << name;
+    return true;
   }
-  try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
+  QVariant released;
+  try {
+    released = scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}});
+  } catch (const SqlError& e) {
+    // The session went, and the lock with it, after everything that ran under it.
+    if (e.connectionLost()) return true;
+    throw;
+  }
+  return released.toInt() == 1;
 }
 
-void SqlConnection::releaseHeldKeyLocks() {
-  const QStringList held = std::exchange(heldKeyLocks_, {});
+bool SqlConnection::releaseHeldLocks() {
+  const QStringList held = std::exchange(heldLocks_, {});
   // A connection closed since then holds no lock any more.
-  if (heldKeyLocksEpoch_ != epoch_ || !connected()) return;
-  for (const QString& name : held)
-    try { scalar(QStringLiteral("select release_lock(:n)"), {{":n", name}}); } catch (...) {}
+  if (heldLocksEpoch_ != epoch_ || !connected()) return true;
+  // Not reopened to release what a lost session already let go.
+  ++holdConnection_;
+  bool all = true;
+  for (const QString& name : held) try {
+      all = releaseLock(name) && all;
+    } catch (...) {
+    }
+  --holdConnection_;
+  return all;
+}
+
+NamedLock::NamedLock(SqlConnection& c, const QString& name) : c_(c), name_(name) {}
+
+NamedLock::~NamedLock() {
+  // Released while still held, so that a dead connection is not reopened just to release nothing.
+  try {
+    if (held()) c_.releaseLock(name_);
+  } catch (...) {
+  }
+  unhold();
+}
+
+bool NamedLock::held() const { return epoch_ && epoch_ == c_.epoch_ && c_.connected(); }
+
+void NamedLock::unhold() {
+  if (!epoch_) return;
+  epoch_ = 0;
+  --c_.holdConnection_;
+}
+
+bool NamedLock::tryTake(int waitSeconds) {
+  if (held()) return true;
+  unhold();  // its session is gone
+  const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, :w)"), {{":n", name_}, {":w", waitSeconds}});
+  if (got.toInt() != 1) return false;
+  epoch_ = c_.epoch_;
+  ++c_.holdConnection_;
+  return true;
+}
+
+void NamedLock::take(int waitSeconds, const QString& busyText) {
+  if (!tryTake(waitSeconds)) throw AppError(busyText);
+}
+
+void NamedLock::release() {
+  if (!epoch_) return;
+  bool released = true;
+  try {
+    if (held()) released = c_.releaseLock(name_);
+  } catch (...) {
+    unhold();
+    throw;
+  }
+  unhold();
+  if (!released) throw AppError(SqlConnection::LockGoneText());
 }
 
 void SqlConnection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows) {
@@ -990,27 +1100,20 @@ void SqlConnection::insertRows(const QString& table, const QStringList& columns,
 }
 
 KeyedInserter::KeyedInserter(SqlConnection& c, const QString& table, const QString& keyColumn, const QStringList& columns)
-    : c_(c), table_(table), keyColumn_(keyColumn), lockName_(QStringLiteral("folioark_key_") + table.toLower()),
+    : c_(c), table_(table), keyColumn_(keyColumn), lock_(c, QStringLiteral("folioark_key_") + table.toLower()),
       columns_(columns) {
-  const QVariant got = c_.scalar(QStringLiteral("select get_lock(:n, 30)"), {{":n", lockName_}});
-  if (got.toInt() != 1) throw AppError(QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
   // The lock lives only as long as this connection: it may not be reopened behind the batch's back.
-  epoch_ = c_.epoch_;
-  ++c_.holdConnection_;
-  try {
-    last_ = largestKey();
-  } catch (...) {
-    release();
-    throw;
-  }
+  lock_.take(30, QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));
+  last_ = largestKey();
 }
 
-KeyedInserter::~KeyedInserter() { release(); }
-
-void KeyedInserter::release() {
+KeyedInserter::~KeyedInserter() {
   query_ = QSqlQuery();
-  --c_.holdConnection_;
-  if (epoch_ == c_.epoch_ && c_.connected()) c_.releaseKeyLock(lockName_);
+  try { lock_.release(); } catch (...) {}
+}
+
+void KeyedInserter::checkHeld() const {
+  if (!lock_.held()) throw SqlError(SqlConnection::LockLostText(), 2006, false);
 }
 
 qint64 KeyedInserter::largestKey() {
@@ -1019,14 +1122,14 @@ qint64 KeyedInserter::largestKey() {
 }
 
 void KeyedInserter::resync() {
-  if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
+  checkHeld();
   last_ = largestKey();
 }
 
 qint64 KeyedInserter::insert(const QVariantList& values) {
   c_.refuseForeign();
   for (int attempt = 0;; ++attempt) {
-    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
+    checkHeld();
     // Prepared on first use: a batch that inserts many rows at once never needs it.
     if (!prepared_) {
       query_ = QSqlQuery(c_.openForStatement());
@@ -1056,7 +1159,7 @@ qint64 KeyedInserter::insertRows(const QList<QVariantList>& rows) {
   const QStringList all = QStringList{keyColumn_} + columns_;
   qsizetype done = 0;
   for (int attempt = 0; done < rows.size(); ++attempt) {
-    if (epoch_ != c_.epoch_ || !c_.connected()) throw SqlError(kGoneAway, 2006, false);
+    checkHeld();
     qsizetype stored = 0;
     try {
       c_.insertRows(table_, all, done == 0 ? rows : rows.mid(done), last_ + 1, &stored);
@@ -1088,7 +1191,8 @@ void SqlConnection::transaction() {
     const SqlError e = errorOf(d.lastError(), false);
     if (!e.connectionLost()) throw e;
     drop();
-    if (attempt > 0 || holdConnection_ > 0) throw e;
+    if (holdConnection_ > 0) throw SqlError(LockLostText(), e.code(), false);
+    if (attempt > 0) throw e;
   }
 }
 
@@ -1097,20 +1201,34 @@ void SqlConnection::commit() {
   const bool wasIn = inTransaction_;
   setInTransaction(false);
   if (wasIn && !d.isOpen()) {
-    releaseHeldKeyLocks();
+    releaseHeldLocks();
     throw SqlError(kLostInTransaction, 2006, false);
   }
-  const bool committed = d.commit();
-  releaseHeldKeyLocks();
-  if (!committed) {
+  if (!d.commit()) {
     const SqlError e = errorOf(d.lastError(), true);
-    if (!e.connectionLost()) throw e;
+    if (!e.connectionLost()) {
+      releaseHeldLocks();
+      throw e;
+    }
     drop();
+    heldLocks_.clear();  // they went with the session
     // "Gone away": the connection was found dead before COMMIT went out, so the server rolled back.
     // Any other loss came after it was sent: the server may have committed.
     if (e.code() == kServerGone) throw SqlError(kLostInTransaction, e.code(), false);
     throw SqlError(CommitUnknownText(), e.code(), true, true);
   }
+  if (!releaseHeldLocks()) throw AppError(LockGoneText());
+}
+
+QString SqlConnection::LockLostText() {
+  return QStringLiteral(
+      "서버와의 연결이 끊어져 다른 자리와 차례를 지키는 잠금을 잃었으므로 작업을 멈췄습니다. 다시 실행해 주세요.");
+}
+
+QString SqlConnection::LockGoneText() {
+  return QStringLiteral(
+      "작업은 끝났지만 다른 자리와 차례를 지키는 잠금이 그 사이 풀려 있었습니다.\r\r"
+      "다른 자리의 같은 작업과 겹쳤을 수 있으니 저장된 내용을 확인해 주세요.");
 }
 
 QString SqlConnection::CommitUnknownText() {
@@ -1123,7 +1241,7 @@ void SqlConnection::rollback() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   setInTransaction(false);
   const bool rolledBack = !d.isOpen() || d.rollback();
-  releaseHeldKeyLocks();
+  releaseHeldLocks();
   if (!rolledBack) {
     const SqlError e = errorOf(d.lastError(), true);
     if (e.connectionLost()) drop();

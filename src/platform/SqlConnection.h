@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,7 @@ class SqlError : public AppError {
   bool sent() const { return sent_; }
 
   static constexpr int kDuplicateKey = 1062;
+  static constexpr int kDeadlock = 1213;
 
  private:
   int code_;
@@ -162,9 +164,21 @@ class SqlConnection {
   static QString nestedTransactionText();
   // The message of a commit whose reply was lost: it may be stored, and what to check.
   static QString CommitUnknownText();
+  // A statement refused because the session holding a named lock was lost.
+  static QString LockLostText();
+  // A named lock that the server no longer held for this session when it was released.
+  static QString LockGoneText();
+
+  // Array binding and non-blocking calls act on the driver's client handle with this program's client
+  // library: they are used only where the driver's plugin runs the same library (looked at once, at the
+  // first connection; where it differs, everything goes through the driver, and the log says so once).
+  static bool sameClientLibrary();
+  // Overrides what the next look finds (tests); nullopt takes what is found.
+  static void assumeSameClientLibrary(std::optional<bool> same);
 
  private:
   friend class KeyedInserter;
+  friend class NamedLock;
   QSqlDatabase openForStatement();
   QSqlQuery query(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
   static Rows rowsOf(QSqlQuery q);
@@ -175,11 +189,12 @@ class SqlConnection {
   // stored counts the rows of the statements that went in, also when a later one fails.
   void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, qint64 firstKey,
                   qsizetype* stored);
-  // Releases a key lock now, or, inside a transaction, when the transaction ends: a station that took the
-  // lock after us would otherwise wait, lock in hand, for our uncommitted keys while we wait for the lock,
-  // and neither lock manager sees the other.
-  void releaseKeyLock(const QString& name);
-  void releaseHeldKeyLocks();
+  // Releases a named lock now, or, inside a transaction, when the transaction ends: a station that took
+  // the lock after us would otherwise wait, lock in hand, for our uncommitted work while we wait for the
+  // lock, and neither lock manager sees the other. False when the server no longer held it for us.
+  bool releaseLock(const QString& name);
+  // The locks kept until the transaction's end; false when one of them was no longer held.
+  bool releaseHeldLocks();
   // Closes a connection the server no longer holds; a transaction stays marked until it is ended.
   void drop();
   // After a failed statement: returns where it may be tried once more on a new connection (mayRetry, never
@@ -201,11 +216,44 @@ class SqlConnection {
   bool inTransaction_ = false;
   // Counts opens and closes: a session lock or setting lives only as long as the value it was taken at.
   quint64 epoch_ = 1;
-  // While above 0, a dead connection is not reopened (the key allocator's lock would be gone).
+  // While above 0, a dead connection is not reopened (a named lock held on it would be gone).
   int holdConnection_ = 0;
-  // Key locks kept until the transaction ends, and the epoch they were taken at.
-  QStringList heldKeyLocks_;
-  quint64 heldKeyLocksEpoch_ = 0;
+  // Named locks kept until the transaction ends, and the epoch they were taken at.
+  QStringList heldLocks_;
+  quint64 heldLocksEpoch_ = 0;
+};
+
+// A named lock of the server (GET_LOCK), taken by this connection's session. The lock lives only as long
+// as that session, so while it is held the connection is never reopened: a statement after the session
+// was lost fails (LockLostText) instead of running beside another station that took the lock meanwhile.
+// The release is checked. Held until release() or destruction; inside a transaction the release waits
+// for the transaction's end.
+class NamedLock {
+ public:
+  // name comes from fixed texts and codes, at most 64 characters.
+  NamedLock(SqlConnection& c, const QString& name);
+  // Releases quietly what is still held (a failure is on its way then).
+  ~NamedLock();
+  NamedLock(const NamedLock&) = delete;
+  NamedLock& operator=(const NamedLock&) = delete;
+
+  // Takes the lock, waiting at most waitSeconds; false when another session still holds it. After the
+  // session that held it was lost, takes it anew on a new connection: only for work that begins again.
+  bool tryTake(int waitSeconds);
+  // The same; throws AppError(busyText) when another session still holds it.
+  void take(int waitSeconds, const QString& busyText);
+  // Held by the session it was taken on, as far as this connection knows.
+  bool held() const;
+  // Lets it go; throws AppError(LockGoneText) when the server no longer held it for this session, so
+  // the work it guarded may have run beside another station's. A session lost since then let it go with
+  // everything that ran on it; that is no failure.
+  void release();
+
+ private:
+  void unhold();
+  SqlConnection& c_;
+  QString name_;
+  quint64 epoch_ = 0;  // of the connection that took it; 0: not taken
 };
 
 // Inserts a batch of rows whose keys are the largest stored key plus one, counting up by one per row:
@@ -229,12 +277,13 @@ class KeyedInserter {
 
  private:
   qint64 largestKey();
-  void release();
+  // Refuses work once the session holding the lock was lost.
+  void checkHeld() const;
 
   SqlConnection& c_;
-  QString table_, keyColumn_, lockName_;
+  QString table_, keyColumn_;
+  NamedLock lock_;
   QStringList columns_;
-  quint64 epoch_ = 0;  // of the connection that holds the lock
   QSqlQuery query_;
   bool prepared_ = false;
   qint64 last_ = 0;

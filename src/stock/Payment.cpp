@@ -238,7 +238,8 @@ void TfrmPayment::Button2Click() {
   if (!paidOn.isEmpty() && !Dialogs::questionDefaultNo(PaidBeforeQuestion(paidOn))) return;
   const QDateTime date(AdvDateTimePicker5->date(), QTime(0, 0, 0));
   const QString amount = MoneyEdit1->text();
-  if (!act([&] { Pay(Db(), LoginContext, number, amount, date); }, {}, QStringLiteral("입금처리실패.\r\r%1"))) return;
+  if (!act([&] { Pay(Db(), LoginContext, number, amount, date, paidOn); }, {}, QStringLiteral("입금처리실패.\r\r%1")))
+    return;
   // The purchase order's row and its listed lines show the payment.
   const QString shown = Stock::TimeCell(date);
   if (payRow_ >= 0 && AdvColumnGrid1->cell(payRow_, kSumBaljunum) == number) {

@@ -1,5 +1,7 @@
 #include "stock/PaymentLogic.h"
 
+#include <algorithm>
+
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
@@ -113,18 +115,31 @@ std::optional<QString> CheckAmount(const QString& amount) {
   return std::nullopt;
 }
 
+QString PaidMeanwhileText(const QString& paidOn) {
+  if (paidOn.isEmpty())
+    return QStringLiteral("그 사이에 다른 자리에서 이 발주건의 입금처리를 바꾸었습니다. 입금액을 저장하지 않았습니다.\r\r"
+                          "다시 검색해 확인한 뒤 처리해 주세요.");
+  return QStringLiteral("그 사이에 다른 자리에서 이 발주건을 %1 일자로 입금처리했습니다. 입금액을 저장하지 않았습니다.\r\r"
+                        "다시 검색해 확인한 뒤 처리해 주세요.")
+      .arg(paidOn);
+}
+
 int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,
-        const QDateTime& date) {
+        const QDateTime& date, const QString& paidOnSeen) {
   // Lines not yet on a purchase order share the empty number: paying it would pay all of them.
   if (baljunum.trimmed().isEmpty()) throw AppError(QStringLiteral("발주번호가 없는 주문은 입금처리할 수 없습니다."));
   int paid = 0;
   InTransaction(db, [&] {
     Binds find = OfficeBind(login);
     find.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
-    const Rows lines = db.rows(QStringLiteral("select odkey, idx from OrderDetailMng "
+    const Rows lines = db.rows(QStringLiteral("select odkey, idx, odpaymentdate from OrderDetailMng "
                                               " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum "
                                               " order by idx for update"),
                                find);
+    // Read under the lines' locks: another station's payment since the clerk looked is not replaced.
+    QString paidOn;
+    for (const Row& line : lines) paidOn = std::max(paidOn, line.value(2));
+    if (paidOn != paidOnSeen) throw AppError(PaidMeanwhileText(paidOn));
     for (const Row& line : lines) {
       Binds b{{QStringLiteral(":ODPAYMENT"), BindText(amount)}, {QStringLiteral(":ODPAYMENTDATE"), date}};
       const QString where = LineCondition({line.value(0), line.value(1)}, OfficeScope::LoginOffice, login, b);

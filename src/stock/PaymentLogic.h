@@ -65,9 +65,13 @@ QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& bal
 // The question asked before paying a purchase order again.
 QString PaidBeforeQuestion(const QString& paidOn);
 // Stores the amount as typed and the payment date on every line of the purchase order, in one
-// transaction, each line by its key, office and row key. Throws AppError when no line was changed.
-// Returns the number of lines paid.
+// transaction, each line by its key, office and row key. paidOnSeen is the PaidOn the clerk was shown:
+// a purchase order whose payment has changed since then (another station paid it meanwhile) is refused
+// with PaidMeanwhileText, and its payment stays. Throws AppError when no line was changed. Returns the
+// number of lines paid.
 int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,
-        const QDateTime& date);
+        const QDateTime& date, const QString& paidOnSeen);
+// The refusal of a payment when another station paid the purchase order meanwhile (paidOn: its date now).
+QString PaidMeanwhileText(const QString& paidOn);
 
 }  // namespace Payment

@@ -265,17 +265,30 @@ void TfrmVorevAro::btnElxupupdateClick() {
   }
   const auto mode = static_cast<UploadMode>(std::max(0, RadioGroup1->itemIndex()));
   UploadCounts shown;
+  bool waiting = false;  // behind another station's upload of the office
   BatchRun batch(this);
-  batch.progressBar(AdvProgressBar1).onProgress([&](int) { Label5->setText(CountsText(shown)); });
+  batch.progressBar(AdvProgressBar1).onProgress([&](int) {
+    Label5->setText(waiting ? OtherStationUploadingText() : CountsText(shown));
+  });
   // One transaction: a stopped upload stores nothing.
   const bool ok = batch.run(
       static_cast<int>(rows.size()),
       [&](BatchRun& b) {
-        const UploadCounts counts =
-            Upload(Db(), LoginContext, rows, mode, Clock::now(), [&](int i, const UploadCounts& c) {
+        const UploadCounts counts = Upload(
+            Db(), LoginContext, rows, mode, Clock::now(),
+            [&](int i, const UploadCounts& c) {
+              waiting = false;
               shown = c;
               b.progress(i + 1);
+            },
+            [&] {
+              // Repaints between the tries; a close of the window stops the wait here.
+              waiting = true;
+              b.progress(0);
             });
+        // Committed: the bar ends full, rows without ISBN at the end being work done too. Nothing after the
+        // commit may take a stop, which would say that nothing was stored.
+        AdvProgressBar1->setValue(AdvProgressBar1->maximum());
         Label5->setText(CountsText(counts));
       },
       BatchRun::Texts(QStringLiteral("재고저장완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));

@@ -381,32 +381,20 @@ class Uploader {
 };
 }  // namespace
 
-namespace {
-// Two stations uploading into one office's stock take turns: each one's presence tests see what the
-// other stored. Held from before the transaction until after it ends.
-class OfficeStockLock {
- public:
-  OfficeStockLock(SqlConnection& db, const QString& office)
-      : db_(db), name_(QStringLiteral("folioark_stk_") + office.left(50)) {
-    if (db_.scalar(QStringLiteral("select get_lock(:n, 60)"), {{QStringLiteral(":n"), name_}}).toInt() != 1)
-      throw AppError(QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 잠시 뒤 다시 올려 주십시오."));
-  }
-  ~OfficeStockLock() {
-    try { db_.scalar(QStringLiteral("select release_lock(:n)"), {{QStringLiteral(":n"), name_}}); } catch (...) {}
-  }
-  OfficeStockLock(const OfficeStockLock&) = delete;
-  OfficeStockLock& operator=(const OfficeStockLock&) = delete;
-
- private:
-  SqlConnection& db_;
-  QString name_;
-};
-}  // namespace
+QString OtherStationUploadingText() {
+  return QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 기다리는 중… (창을 닫으면 멈춥니다)");
+}
 
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
-                    const QDateTime& time, const UploadProgress& progress) {
+                    const QDateTime& time, const UploadProgress& progress, const std::function<void()>& waiting) {
   UploadCounts counts;
-  const OfficeStockLock lock(db, login.OfficeCode);
+  // Two stations uploading into one office's stock take turns: each one's presence tests see what the
+  // other stored. Held from before the transaction until after it ends.
+  NamedLock lock(db, QStringLiteral("folioark_stk_") + login.OfficeCode.left(50));
+  if (!waiting)
+    lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 잠시 뒤 다시 올려 주십시오."));
+  else
+    for (int seconds = 0; !lock.tryTake(seconds); seconds = 1) waiting();
   InTransaction(db, [&] {
     Uploader uploader(db, login, mode, time);
     for (int start = 0, end = 0; start < rows.size(); start = end) {
@@ -433,6 +421,7 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
       }
     }
   });
+  lock.release();
   return counts;
 }
 

@@ -75,9 +75,14 @@ using UploadProgress = std::function<void(int index, const UploadCounts& counts)
 // Uploads the rows into the login office's stock, in one transaction: an ISBN the office keeps is
 // updated as the mode says, any other inserted with the upload time. A number that cannot be stored
 // fails the whole upload, naming its row's running number; nothing of it stays. The ISBN is trimmed of
-// every blank (no-break and wide spaces too). Uploads into one office run one at a time.
+// every blank (no-break and wide spaces too). Uploads into one office run one at a time: behind another
+// station's upload, waiting is called at once and after each further try of a second (it stops the
+// wait by throwing); without it, the upload is refused after a minute.
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
-                    const QDateTime& time, const UploadProgress& progress = {});
+                    const QDateTime& time, const UploadProgress& progress = {},
+                    const std::function<void()>& waiting = {});
+// What the window shows while another station uploads into the same office.
+QString OtherStationUploadingText();
 
 // A number cell as stored: empty is 0; thousands separators are dropped ("1,234.00" is 1234);
 // anything else that is no number throws AppError naming the field (the clerk's words, NumberNeededText).

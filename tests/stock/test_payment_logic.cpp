@@ -119,7 +119,7 @@ TEST_F(PaymentLogicTest, PayingAPurchaseOrderAndPayingAgain) {
   EXPECT_EQ(PaidOn(db(), LoginContext, "bj240302100000000"), "");
 
   const QDateTime date(QDate(2024, 3, 10), QTime(0, 0));
-  EXPECT_EQ(Pay(db(), LoginContext, "bj240302100000000", "19,000", date), 2);
+  EXPECT_EQ(Pay(db(), LoginContext, "bj240302100000000", "19,000", date, QString()), 2);
   for (const QString& idx : {p1a_, p1b_}) {
     EXPECT_EQ(Value(idx, "odpayment"), "19,000");
     EXPECT_EQ(Value(idx, "odpaymentdate"), "2024-03-10 00:00:00");
@@ -138,7 +138,7 @@ TEST_F(PaymentLogicTest, PayingAPurchaseOrderAndPayingAgain) {
   db().exec("update OrderDetailMng_2 set odbaljunum = '' where idx = :i", {{":i", p2_}});
   for (const char* blank : {"", "  "}) {
     try {
-      Pay(db(), LoginContext, blank, "1", date);
+      Pay(db(), LoginContext, blank, "1", date, QString());
       ADD_FAILURE();
     } catch (const AppError& e) {
       EXPECT_EQ(e.message(), "발주번호가 없는 주문은 입금처리할 수 없습니다.");
@@ -148,7 +148,7 @@ TEST_F(PaymentLogicTest, PayingAPurchaseOrderAndPayingAgain) {
 
   // Another office's purchase order: nothing to pay.
   try {
-    Pay(db(), LoginContext, "bj999999999999999", "1", date);
+    Pay(db(), LoginContext, "bj999999999999999", "1", date, QString());
     ADD_FAILURE();
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), "변경된 주문건이 없습니다.");

@@ -311,6 +311,11 @@ void SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gri
     v << regdate << BindText(user);
     values << v;
   }
+  // One parking at a time, whoever parks: two clerks' deletes lock the gaps of the user index that each
+  // other's inserts need, and the server would refuse one of them as a deadlock.
+  NamedLock lock(db, QStringLiteral("folioark_marctemp_import"));
+  lock.take(30, QStringLiteral("다른 자리에서 임시저장하는 중이라 기다리다 멈췄습니다. 저장된 내용은 그대로입니다. "
+                               "잠시 뒤 다시 실행하세요."));
   TransactionGuard tx(db);
   db.exec(QStringLiteral("delete from MARCTEMP where USERID = :UserID and LISTNUM is null"),
           {{QStringLiteral(":UserID"), BindText(user)}});
@@ -318,6 +323,7 @@ void SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gri
   for (qsizetype from = 0; from < values.size(); from += kPerStatement)
     db.insertRows(QStringLiteral("MARCTEMP"), columns, values.mid(from, kPerStatement));
   tx.commit();
+  lock.release();
 }
 
 Rows LoadTempGrid(SqlConnection& db, const TLoginContext& login) {

@@ -27,29 +27,10 @@ Binds With(Binds b, const QString& name, const QVariant& value) {
   return b;
 }
 
-// The lists of a user are numbered by one station at a time; the lock is let go once the transaction
-// has ended.
-class ListLock {
- public:
-  ListLock(SqlConnection& db, int waitSeconds) : db_(db) {
-    const QVariant got =
-        db_.scalar(QStringLiteral("select get_lock(:n, :w)"), {{QStringLiteral(":n"), kLockName}, {QStringLiteral(":w"), waitSeconds}});
-    if (got.toInt() != 1)
-      throw AppError(QStringLiteral("다른 곳에서 임시저장 목록을 바꾸는 중이라 기다리다 멈췄습니다. 저장된 목록은 그대로입니다. "
-                                    "잠시 뒤 다시 실행하세요."));
-  }
-  ~ListLock() {
-    try {
-      db_.scalar(QStringLiteral("select release_lock(:n)"), {{QStringLiteral(":n"), kLockName}});
-    } catch (...) {
-    }
-  }
-  ListLock(const ListLock&) = delete;
-  ListLock& operator=(const ListLock&) = delete;
-
- private:
-  SqlConnection& db_;
-};
+QString ListsBusyText() {
+  return QStringLiteral("다른 곳에서 임시저장 목록을 바꾸는 중이라 기다리다 멈췄습니다. 저장된 목록은 그대로입니다. "
+                        "잠시 뒤 다시 실행하세요.");
+}
 
 QString Sub(const TMARC& m, const char* tag, const char* code) {
   return m.GetTagItem(QLatin1String(tag), QLatin1String(code), false);
@@ -84,7 +65,9 @@ QList<ListRow> ListRowsOf(const TRecordRows& rows) {
 int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name, const QList<ListRow>& rows,
              const QDate& today, int lockWaitSeconds) {
   const Binds owner = Owner(login);
-  const ListLock lock(db, lockWaitSeconds);
+  // The lists of a user are numbered by one station at a time, until the transaction has ended.
+  NamedLock lock(db, kLockName);
+  lock.take(lockWaitSeconds, ListsBusyText());
   TransactionGuard txn(db);
   const int highest = db.scalar(QStringLiteral("select max(LISTNUM) as max_listnum from MARCTEMP "
                                                "where USERID = :UserID and OFFICECODE = :OfficeCode"),
@@ -118,6 +101,7 @@ int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name,
                  QStringLiteral("OFFICECODE"), QStringLiteral("LISTNAME"), QStringLiteral("LISTNUM")},
                 values);
   txn.commit();
+  lock.release();
   return number;
 }
 
@@ -163,7 +147,9 @@ Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number) {
 
 void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const QString& name, int lockWaitSeconds) {
   const Binds list = With(Owner(login), QStringLiteral(":LISTNUM"), number);
-  const ListLock lock(db, lockWaitSeconds);
+  // The lists of a user are numbered by one station at a time, until the transaction has ended.
+  NamedLock lock(db, kLockName);
+  lock.take(lockWaitSeconds, ListsBusyText());
   TransactionGuard txn(db);
   const qint64 rows = db.scalar(QStringLiteral("select count(*) from MARCTEMP where USERID = :UserID and OFFICECODE = "
                                                ":OfficeCode and LISTNUM = :LISTNUM and LISTNAME = :LISTNAME"),
@@ -179,6 +165,7 @@ void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const
                          "and LISTNUM > :LISTNUM"),
           list);
   txn.commit();
+  lock.release();
 }
 
 }  // namespace Bench

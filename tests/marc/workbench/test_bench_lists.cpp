@@ -6,6 +6,8 @@
 
 #include "BenchTestUtil.h"
 #include "marc/workbench/BenchLists.h"
+#include "platform/AppError.h"
+#include "support/TcpProxy.h"
 
 using namespace Bench;
 using namespace BenchTest;
@@ -224,6 +226,27 @@ TEST_F(ListsTest, AnotherStationNumberingItsListsMakesThisOneWait) {
   station2.scalar("select release_lock('folioark_marctemp_lists')");
   EXPECT_EQ(SaveList(db(), LoginContext, "기다린 목록", {Item(50)}, kToday, 1), 10);
   EXPECT_EQ(ListsSeenByAnother().first(), "10 기다린 목록 1");
+}
+
+TEST_F(ListsTest, ASaveWhoseConnectionBrokeAfterTakingTheLockIsRefused) {
+  StoreLists(10);
+  const QStringList before = ListsSeenByAnother();
+  TcpProxy proxy(TestDb::tcpParams().port);
+  DbParams p = TestDb::tcpParams();
+  p.port = proxy.port();
+  SqlConnection station1(QStringLiteral("station1"), p);
+  // The lock went with the broken session: a new session would drop and renumber lists beside another
+  // station doing the same.
+  proxy.cutBefore("BEGIN WORK");
+  try {
+    SaveList(station1, LoginContext, "끊긴 목록", {Item(50)}, kToday, 1);
+    ADD_FAILURE() << "saved without the lock";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), SqlConnection::LockLostText());
+  }
+  EXPECT_EQ(ListsSeenByAnother(), before);
+  EXPECT_EQ(SaveList(station1, LoginContext, "다시 저장한 목록", {Item(50)}, kToday, 1), 10);
+  EXPECT_TRUE(db().scalar("select is_used_lock('folioark_marctemp_lists')").isNull());
 }
 
 TEST_F(ListsTest, PanelsRenderWithoutCrashOrStrayDialog) {
