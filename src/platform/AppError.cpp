@@ -119,6 +119,12 @@ int CellInt(const QString& text, const QString& where) {
   return v;
 }
 
+qint64 CellInt64(const QString& text, const QString& where) {
+  qint64 v = 0;
+  if (!TryStrToInt64(text, v)) throw AppError(WholeNumberNeededText(where, text));
+  return v;
+}
+
 int CellGroupedInt(const QString& text, const QString& where) {
   try {
     return GroupedInt(text);

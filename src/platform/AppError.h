@@ -49,6 +49,7 @@ QString CellPlace(int row, const QString& column);
 // a text that is none throws AppError with the clerk's words above for `where`, never the platform's
 // English.
 int CellInt(const QString& text, const QString& where);
+qint64 CellInt64(const QString& text, const QString& where);  // the StrToInt64 rule
 int CellGroupedInt(const QString& text, const QString& where);
 double CellFloat(const QString& text, const QString& where);
 double CellGroupedFloat(const QString& text, const QString& where);

@@ -209,7 +209,7 @@ void TfrmAladinSearch::AdvGlassButton2Click() {
       Panel1->setText(QString::number(r + 1) + QStringLiteral(" 번째 저장..ISBN : ") + g->cell(r, kIsbn13));
       Panel1->repaint();
       try {
-        SaveCatalogueRow(Db(), LoginContext, g->rowTexts(r), Clock::now());
+        SaveCatalogueRow(Db(), LoginContext, g->rowTexts(r), Clock::now(), r + 1);
       } catch (const std::exception& e) {
         Dialogs::error(QStringLiteral("처리실패.") + QStringLiteral("\r\r") + ExceptionMessage(e));
       }

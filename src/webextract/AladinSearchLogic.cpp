@@ -101,7 +101,10 @@ qint64 TotalResults(const XmlAnswer& a) {
     throw AppError(message.isEmpty() ? QStringLiteral("응답 XML에 \"totalResults\" 요소가 없습니다.") : message);
   }
   const QString t = Trim(a.fields.value(QStringLiteral("totalResults")));
-  return t.isEmpty() ? 0 : StrToInt64(t);
+  if (t.isEmpty()) return 0;
+  qint64 total = 0;
+  if (!TryStrToInt64(t, total)) throw AppError(QStringLiteral("응답 XML의 \"totalResults\" 값이 숫자가 아닙니다: ") + t);
+  return total;
 }
 
 QString PubDateYmd(const QString& pubDate) {
@@ -165,7 +168,8 @@ QString withoutMarks(const QString& text, bool asterisk) {
 }
 }  // namespace
 
-Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStringList& cells, const QDateTime& now) {
+Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStringList& cells, const QDateTime& now,
+                       int row) {
   const QString isbn13 = Trim(cells.value(kIsbn13));
   if (isbn13.isEmpty()) return Saved::Skipped;
   const std::array<QString, 3> cat = SplitCategory(cells.value(kCategoryName));
@@ -211,7 +215,8 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
     text(":AUTHOR", kAuthor);
     text(":PUB", kPublisher);
     text(":PUBDATE", kPubDate);
-    b.push_back({QStringLiteral(":PRICE"), StrToInt(cells.value(kPriceStandard))});
+    b.push_back({QStringLiteral(":PRICE"),
+                 CellInt(cells.value(kPriceStandard), CellPlace(row, GridTitles().at(kPriceStandard)))});
     b.push_back({QStringLiteral(":AMOUNT"), 1});
     text(":PAGE", kPage);
     b.push_back({QStringLiteral(":BOOKINTRO"), BindText(withoutMarks(cells.value(kDescription), false))});

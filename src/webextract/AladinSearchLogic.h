@@ -48,7 +48,7 @@ QString Masked(const QString& address);
 // totalResults div 100, plus one when totalResults mod 100 is not 0.
 int PageCount(qint64 totalResults);
 // The number in "totalResults" (0 when empty). Throws AppError when the answer has no such element
-// (the service's error message, when it sent one, is the text).
+// (the service's error message, when it sent one, is the text) or when it holds no number.
 qint64 TotalResults(const BookSearch::XmlAnswer& a);
 BookSearch::XmlAnswer ReadAnswer(const QByteArray& xml);
 
@@ -63,8 +63,10 @@ QStringList LookupCells(const BookSearch::XmlItem& item, const QHash<QString, QS
 std::array<QString, 3> SplitCategory(const QString& text);
 enum class Saved { Skipped, Inserted, CategoriesFilled, Present };
 // Saves one grid row (cells 0..16) into BookMng and its category path into BookMng_category. A row
-// without ISBN13 is skipped. Throws AppError on failure (a price that is no whole number among them).
-Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStringList& cells, const QDateTime& now);
+// without ISBN13 is skipped. Throws AppError on failure (a price that is no whole number among them,
+// named by its row as the grid counts rows, 0: the column alone).
+Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStringList& cells, const QDateTime& now,
+                       int row = 0);
 
 // ---- the list handed to the spreadsheet program ----
 // "aladin_yyyy_mm_dd_hh_nn_ss.xlsx" in a new folder of the temporary folder that only this user can

@@ -194,8 +194,8 @@ void TfrmChildLibraryBook::searchDetails(const QString& year1, const QString& ye
   qint64 total = 0, a = 1;
   try {
     base = baseUrl();
-    total = StrToInt64(Edit3->text());
-    a = Edit2->text().isEmpty() ? 1 : StrToInt64(Edit2->text());
+    total = CellInt64(Edit3->text(), QStringLiteral("끝번호"));
+    a = Edit2->text().isEmpty() ? 1 : CellInt64(Edit2->text(), QStringLiteral("시작번호"));
   } catch (const AppError& e) {
     failed(e.message());
     return;

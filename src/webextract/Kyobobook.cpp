@@ -396,9 +396,11 @@ void TfrmKyobobook::Searching(const QString& category, bool pageBar) {
       return;
     }
   const QString mall = RadioButton1->isChecked() ? QStringLiteral("KOR") : QStringLiteral("ENG");
-  const int perPage = StrToInt(count);
-  const int from = StrToInt(first);
-  const int to = StrToInt(last);
+  // A condition that stops the search leaves no bar of an earlier run behind.
+  if (pageBar) Gauge1->setValue(0);
+  const int perPage = CellInt(count, QStringLiteral("보여줄 갯수"));
+  const int from = CellInt(first, QStringLiteral("시작페이지"));
+  const int to = CellInt(last, QStringLiteral("종료페이지"));
   const QString base = baseUrl();
   // The pages' addresses are made as they are fetched: a last page typed with a digit too many costs
   // requests that can be stopped, not a list made before the first one.

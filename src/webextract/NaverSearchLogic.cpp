@@ -75,7 +75,8 @@ Answer ReadChannel(const QByteArray& xml) {
   const BookSearch::XmlAnswer a = BookSearch::ReadAnswer(xml, QStringLiteral("channel"), keep);
   if (!a.has(QStringLiteral("total"))) throw AppError(QStringLiteral("응답 XML에 \"total\" 요소가 없습니다."));
   Answer out;
-  out.total = StrToInt64(Trim(a.fields.value(QStringLiteral("total"))));
+  const QString total = Trim(a.fields.value(QStringLiteral("total")));
+  if (!TryStrToInt64(total, out.total)) throw AppError(QStringLiteral("응답 XML의 \"total\" 값이 숫자가 아닙니다: ") + total);
   out.items = a.items;
   return out;
 }

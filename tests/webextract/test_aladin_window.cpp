@@ -173,7 +173,7 @@ TEST_F(AladinWindowTest, SaveAsksThenSavesEveryRowAndKeepsTheConnection) {
 
   dialogs_.answer(true);
   form_->AdvGlassButton2Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "처리실패.\r\r'' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "처리실패.\r\r3행 정   가 칸이 비어 있습니다. 숫자를 입력하세요.");
   EXPECT_EQ(form_->Label2->text(), "업데이트 완료");
   EXPECT_TRUE(form_->Panel1->isHidden());
   EXPECT_EQ(db().rows("select isbn, category1, category2, category3, title, price, bookintro, bookindex from BookMng order by idx"),
@@ -182,6 +182,34 @@ TEST_F(AladinWindowTest, SaveAsksThenSavesEveryRowAndKeepsTheConnection) {
   EXPECT_EQ(db().rows("select category1, category2, category3 from BookMng_category order by category1"),
             (Rows{{"소설/시/희곡", "프랑스소설", ""}, {"유아", "그림책", ""}}));
   EXPECT_TRUE(db().connected());
+}
+
+TEST_F(AladinWindowTest, APriceThatIsNoWholeNumberIsNamedByRowAndColumnAndTheSaveGoesOn) {
+  // The price as the service gave it, as typed into the grid or as loaded from a workbook.
+  const struct {
+    const char* price;
+    QString message;
+  } cases[] = {
+      {"abc", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: abc"},
+      {"9,800", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: 9,800"},
+      {"12.5", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: 12.5"},
+      {" ", "처리실패.\r\r2행 정   가 칸이 비어 있습니다. 숫자를 입력하세요."},
+  };
+  for (const auto& c : cases) {
+    db().exec("delete from BookMng");
+    grid()->clearRows();
+    grid()->addRow({"1", "", "9791162540640", "구름빵", "", "", "백희나", "한솔수북", "", "9900", "11000", "", "", "", "", "",
+                    "국내도서>유아>그림책"});
+    grid()->addRow({"2", "", "9780000000002", "값 없는 책", "", "", "", "", "", "", c.price, "", "", "", "", "", ""});
+    grid()->addRow({"3", "", "9788932917245", "어린 왕자", "", "", "", "", "", "", "9800", "", "", "", "", "", ""});
+    dialogs_.clear();
+    dialogs_.answer(true);
+    form_->AdvGlassButton2Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList{c.message});
+    EXPECT_EQ(db().rows("select isbn, price from BookMng order by idx"),
+              (Rows{{"9791162540640", "11000"}, {"9788932917245", "9800"}}));
+    EXPECT_EQ(form_->Label2->text(), "업데이트 완료");
+  }
 }
 
 TEST_F(AladinWindowTest, ClosingDuringTheSaveStopsAfterTheRow) {

@@ -105,6 +105,27 @@ TEST(BookSearchXml, AladinLookupRows) {
             "잘못된 TTBKey 입니다.");
 }
 
+TEST(BookSearchXml, ACountThatIsNoNumberIsSaidInKorean) {
+  // What a failed word or ISBN lists at the end of the run.
+  const struct {
+    const char* total;
+    QString naver, aladin;
+  } cases[] = {
+      {"12x", "응답 XML의 \"total\" 값이 숫자가 아닙니다: 12x", "응답 XML의 \"totalResults\" 값이 숫자가 아닙니다: 12x"},
+      {"1,234", "응답 XML의 \"total\" 값이 숫자가 아닙니다: 1,234", "응답 XML의 \"totalResults\" 값이 숫자가 아닙니다: 1,234"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray total = c.total;
+    EXPECT_EQ(ErrorOf([&] { NaverSearch::ReadChannel("<rss><channel><total>" + total + "</total></channel></rss>"); }),
+              c.naver);
+    EXPECT_EQ(ErrorOf([&] {
+                AladinSearch::TotalResults(
+                    AladinSearch::ReadAnswer("<object><totalResults>" + total + "</totalResults></object>"));
+              }),
+              c.aladin);
+  }
+}
+
 TEST(BookSearchXml, AnswersKeepOnlyWhatIsReadAndAtMostAThousandItems) {
   // An item of a hundred thousand elements nobody reads keeps the fields that are read; the same
   // inside its "bookinfo".
@@ -180,7 +201,7 @@ TEST_F(CatalogueTest, SaveKeepsTheCatalogueInvariants) {
   EXPECT_EQ(SaveCatalogueRow(db(), LoginContext, row("", "1000", path), now), Saved::Skipped);
   // Not in the catalogue and no price: nothing saved, no category path registered.
   EXPECT_EQ(ErrorOf([&] { SaveCatalogueRow(db(), LoginContext, row("9780000000002", "", QStringLiteral("국내도서>과학")), now); }),
-            "'' is not a valid integer value");
+            "정   가 칸이 비어 있습니다. 숫자를 입력하세요.");
   EXPECT_EQ(db().rows("select isbn, category1, category2, category3, title, price from BookMng order by idx"),
             (Rows{{"9788932917245", "기존", "분류", "", "kept", "1"},
                   {"9791162540640", "소설", "한국소설", "2000년대이후한국소설", "no category", "2"},

@@ -249,12 +249,28 @@ TEST_F(ChildLibraryTest, AFailedRecordStopsWhereARetryBegins) {
   EXPECT_TRUE(form_->Label6->text().startsWith("검색 중단: ")) << form_->Label6->text().toStdString();
   EXPECT_EQ(grid()->rowCount(), 1);
   EXPECT_TRUE(dialogs_.shown.empty());
-  // A start offset that is no number ends the search before any request.
-  web().clearLog();
-  form_->Edit2->setText("x");
-  Search();
-  EXPECT_TRUE(web().targets().isEmpty());
-  EXPECT_EQ(form_->Label6->text(), "검색 중단: 'x' is not a valid integer value");
+}
+
+TEST_F(ChildLibraryTest, AStartOrEndThatIsNoNumberEndsTheSearchNamingItsBox) {
+  struct Case {
+    const char *start, *end;
+    QString status;
+  };
+  const Case cases[] = {
+      {"x", "9", "검색 중단: 시작번호 칸에는 정수만 넣을 수 있습니다: x"},
+      {"1", "9건", "검색 중단: 끝번호 칸에는 정수만 넣을 수 있습니다: 9건"},
+      {"1.5", "9", "검색 중단: 시작번호 칸에는 정수만 넣을 수 있습니다: 1.5"},
+  };
+  for (const Case& c : cases) {
+    web().clearLog();
+    form_->Edit2->setText(c.start);
+    form_->Edit3->setText(c.end);
+    Search();
+    EXPECT_TRUE(web().targets().isEmpty());
+    EXPECT_EQ(form_->Label6->text(), c.status);
+    EXPECT_EQ(form_->Edit2->text(), c.start);
+  }
+  EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 TEST_F(ChildLibraryTest, AHugeHitCountCostsOnlyTheRecordsFetched) {

@@ -213,10 +213,34 @@ TEST_F(KyobobookTest, ManualCategorySearchThenTheUsersSteps) {
   form_->Button2Click();
   EXPECT_TRUE(web().targets().isEmpty());
   EXPECT_TRUE(form_->Memo2->toPlainText().isEmpty());
-  // A count that is no number is the program's conversion error.
-  form_->Edit2->setText("x");
-  form_->Button1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "'x' is not a valid integer value");
+}
+
+TEST_F(KyobobookTest, AConditionThatIsNoNumberIsNamedAndFetchesNothing) {
+  // The bar of an earlier run does not stay as if this one had fetched its pages.
+  form_->Button7Click();
+  ASSERT_EQ(form_->Gauge1->value(), form_->Gauge1->maximum());
+  struct Case {
+    const char *count, *first, *last;
+    QString message;
+  };
+  const Case cases[] = {
+      {"x", "1", "2", "보여줄 갯수 칸에는 정수만 넣을 수 있습니다: x"},
+      {"20", "1쪽", "2", "시작페이지 칸에는 정수만 넣을 수 있습니다: 1쪽"},
+      {"20", "1", "2.5", "종료페이지 칸에는 정수만 넣을 수 있습니다: 2.5"},
+      {"2,0", "1", "2", "보여줄 갯수 칸에는 정수만 넣을 수 있습니다: 2,0"},
+  };
+  form_->Edit1->setText("01");
+  for (const Case& c : cases) {
+    web().clearLog();
+    dialogs_.clear();
+    form_->Edit2->setText(c.count);
+    form_->Edit3->setText(c.first);
+    form_->Edit4->setText(c.last);
+    form_->Button1Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList{c.message});
+    EXPECT_TRUE(web().targets().isEmpty());
+    EXPECT_EQ(form_->Gauge1->value(), 0) << c.message.toStdString();
+  }
 }
 
 TEST_F(KyobobookTest, TheBarFollowsThePagesFetched) {

@@ -70,7 +70,8 @@ void TfrmMakeMarc::Button1Click() {
     return;
   }
   qint64 no = 0;
-  if (!act([&] { no = StrToInt64(Trim(row_.no)); })) return;
+  // The row's "Sno" cell may have been typed over.
+  if (!act([&] { no = CellInt64(Trim(row_.no), QStringLiteral("Sno")); })) return;
   const QString gubun = GubunToStore(row_.kind, recordKind());
   if (!act([&] { UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now()); }, QStringLiteral("DB update Ok")))
     return;

@@ -128,7 +128,7 @@ MemoView MemoOfImpl(const QString& raw, QString* lenientError) {
     if (t.isEmpty()) continue;
     int tag = 0;
     if (!TryStrToInt(t.left(3), tag)) {
-      const QString error = NotAnIntegerText(t.left(3));
+      const QString error = MarcLines::TagNotNumberText(t.left(3));
       if (!lenientError) throw AppError(error);
       if (lenientError->isEmpty()) *lenientError = error;
     } else if (tag < 20) {

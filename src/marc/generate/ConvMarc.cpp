@@ -20,6 +20,7 @@
 #include "app/BatchRun.h"
 #include "app/DM.h"
 #include "app/Panel.h"
+#include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 
@@ -272,9 +273,12 @@ void TfrmConvMarc::convert(const Selection& s) {
     o.build.agencyLine = ck_040tag->isChecked();
     o.build.agency = Edit6->text();
     o.overwrite = s.mode == Mode::File && cb_Overwrite->isChecked();
-    o.skip = std::max(0, StrToInt(Trim(Edit5->text())));
+    o.skip = std::max(0, CellInt(Trim(Edit5->text()), QStringLiteral("skip count")));
   } catch (...) {
     Edit4->setText(QStringLiteral("작업이 오류로 멈췄습니다."));
+    // No row was made: the counts of an earlier run do not stand for this one.
+    StatusPanel0->setText(QStringLiteral("Maked   %1 ").arg(0));
+    StatusPanel1->clear();
     throw;
   }
 

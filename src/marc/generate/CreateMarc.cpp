@@ -378,6 +378,7 @@ void TfrmCreateMarc::DBGrid1CellClick() {
   HeldMarc::Options o;
   o.agencyLine = CheckBox3->isChecked();
   o.agency = Edit6->text();
+  o.row = row + 1;
   const QStringList lines = HeldMarc::Build(held, o, Clock::now(), HeldMarc::DbLookups(db));
   Memo1->setPlainText(lines.join(u'\n'));
   built_ = SaveRowOf(held);

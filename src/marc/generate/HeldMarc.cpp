@@ -132,7 +132,7 @@ class Builder {
     // Each part carries the punctuation after it, whether or not another part follows.
     composite(QStringLiteral("260  "), part(u"", u'a', "T_260_A_PUBL", u" :") + part(u"", u'b', "T_260_B_PUBL", u",") +
                                            part(u"", u'c', "T_260_C_ISSUED", u"."));
-    const QString height = Height(v("T_300_C_SZ_HIGH"), v("T_000_A_PAN"));
+    const QString height = Height(v("T_300_C_SZ_HIGH"), v("T_000_A_PAN"), o_.row);
     m << QStringLiteral("300  ") +
              (has("T_300_A_PAGE") ? QStringLiteral("$a") + d(v("T_300_A_PAGE")) + QStringLiteral(" p. ") : QString()) +
              part(u" :", u'b', "T_300_B_INSET") + QStringLiteral(" ;$c") +
@@ -267,13 +267,14 @@ QString AuthorMark(const QString& author, const QString& title, const AuthorLook
   return FirstCharOf(author) + number + work;
 }
 
-QString Height(const QString& height, const QString& format) {
+QString Height(const QString& height, const QString& format, int row) {
   if (!height.isEmpty()) {
-    const qint64 n = StrToInt(height);
+    const qint64 n = CellInt(height, CellPlace(row, QStringLiteral("책크기(300_c)")));
     return QString::number(QString::number(n).size() == 3 ? GenText::RoundHalfEven(n, 10) : n);
   }
   if (format.isEmpty()) return {};
-  const qint64 mm = format.size() < 3 ? FormatMillimetres(format) : StrToInt(format.right(3));
+  const qint64 mm = format.size() < 3 ? FormatMillimetres(format)
+                                      : CellInt(format.right(3), CellPlace(row, QStringLiteral("판형(A4,12*32) 끝 세 자리")));
   return QString::number(GenText::RoundHalfEven(mm, 10));
 }
 

@@ -15,6 +15,7 @@ namespace HeldMarc {
 struct Options {
   bool agencyLine = false;  // an 040 line with the agency code
   QString agency;
+  int row = 0;  // the row the held row was picked in, as the grid counts rows, which a message names
 };
 
 // Where the author mark's parts come from: the author number of a character (empty: none stored) and
@@ -35,8 +36,9 @@ QString AuthorMark(const QString& author, const QString& title, const AuthorLook
 
 // The height of 300 $c in centimetres: from the height column (three digits are millimetres), else from
 // the book-format code, halves going to the even neighbour; empty when both are empty. A text that is
-// no whole number throws AppError with the platform's conversion message.
-QString Height(const QString& height, const QString& format);
+// no whole number throws AppError naming the column as the upload sheet titles it (and the row, when
+// not 0).
+QString Height(const QString& height, const QString& format, int row = 0);
 
 // The record lines, sorted. Throws AppError when the row cannot be built.
 QStringList Build(const BookRow& row, const Options& options, const QDateTime& now, const AuthorLookups& lookups);

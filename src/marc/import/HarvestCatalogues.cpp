@@ -280,7 +280,9 @@ class Snu : public Catalogue {
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
       QString line = lines[i];
       const QString head = line.left(3);
-      const int number = StrToInt(head);
+      int number = 0;
+      // The record is not taken (the ISBN counts as not found here); the log says why.
+      if (!TryStrToInt(head, number)) throw AppError(QStringLiteral("기록 페이지의 태그가 숫자가 아닙니다: ") + head);
       if (number >= 20) {
         line = Trim(Trim(line.left(4)) + line.mid(4));
       } else if (head == QStringLiteral("008")) {

@@ -304,9 +304,10 @@ void SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gri
   // Every row is checked before the old grid goes.
   QList<QVariantList> values;
   values.reserve(gridRows.size());
-  for (const Row& r : gridRows) {
+  for (qsizetype i = 0; i < gridRows.size(); ++i) {
+    const Row& r = gridRows[i];
     auto cell = [&r](int c) { return c < r.size() ? r[c] : QString(); };
-    QVariantList v{StrToInt64(cell(kNo))};
+    QVariantList v{CellInt64(cell(kNo), CellPlace(static_cast<int>(i + 1), Titles().at(kNo)))};
     for (int c = kIsbn; c <= kTotTitle; ++c) v << BindText(cell(c));
     v << regdate << BindText(user);
     values << v;

@@ -96,7 +96,8 @@ std::vector<bool> StoredIsbns(SqlConnection& db, const QStringList& isbns, const
 // The grid has something to park: a row whose cells from column 2 on are not all empty.
 bool GridHasData(const Rows& gridRows);
 // Replaces the user's parked grid (the MARCTEMP rows without a list number) with these grid rows, in one
-// transaction, after checking every row number. Throws AppError; nothing is changed then.
+// transaction, after checking every row number (one that is no number is named by its row and column).
+// Throws AppError; nothing is changed then.
 void SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gridRows, const QDate& today);
 // The user's parked grid in row-number order, as grid rows from column 1 to 15.
 Rows LoadTempGrid(SqlConnection& db, const TLoginContext& login);

@@ -23,6 +23,14 @@ QStringView TrimmedTagOf(QStringView line) {
 
 bool TagNumber(QStringView line, int& number) { return TryStrToInt(TagOf(line).toString(), number); }
 
+QString TagNotNumberText(const QString& tag) { return WholeNumberNeededText(QStringLiteral("태그"), tag); }
+
+int TagValue(const QString& tag) {
+  int number = 0;
+  if (!TryStrToInt(tag, number)) throw AppError(TagNotNumberText(tag));
+  return number;
+}
+
 namespace {
 
 bool HasTag(QStringView line, QStringView tag, TagRead read) {

@@ -24,6 +24,11 @@ QStringView TagOf(QStringView line);
 QStringView TrimmedTagOf(QStringView line);
 // The tag as it stands read as a whole number; false when it is none.
 bool TagNumber(QStringView line, int& number);
+// What the user is told of a tag that is no number, in the words of a box that takes whole numbers
+// ("태그 칸에는 정수만 넣을 수 있습니다: LDR").
+QString TagNotNumberText(const QString& tag);
+// A tag text read as a whole number; one that is none throws AppError with TagNotNumberText.
+int TagValue(const QString& tag);
 
 enum class TagRead { AsItStands, Trimmed };
 // The first and the last line with the tag; -1 when there is none.

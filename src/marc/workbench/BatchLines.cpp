@@ -8,7 +8,7 @@ namespace BatchLines {
 
 qsizetype InsertByTag(QStringList& lines, int tag, const QString& line) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (StrToInt(MarcLines::TagOf(lines[i]).toString()) > tag) {
+    if (MarcLines::TagValue(MarcLines::TagOf(lines[i]).toString()) > tag) {
       lines.insert(i, line);
       return i;
     }
@@ -18,7 +18,7 @@ qsizetype InsertByTag(QStringList& lines, int tag, const QString& line) {
 }
 
 qsizetype InsertByTag(QStringList& lines, const QString& line) {
-  return InsertByTag(lines, StrToInt(MarcLines::TagOf(line).toString()), line);
+  return InsertByTag(lines, MarcLines::TagValue(MarcLines::TagOf(line).toString()), line);
 }
 
 void AppendKeepingEnd(QStringList& lines, const QString& line) {

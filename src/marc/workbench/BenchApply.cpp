@@ -53,7 +53,7 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
   }
   const QString key = Trim(rows.cell(row, kSno));
   if (!key.isEmpty() && key != QLatin1String("0")) {
-    r.no = StrToInt64(key);
+    r.no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
     Binds b = {{QStringLiteral(":isbn"), BindText(rows.cell(row, kIsbn))},
                {QStringLiteral(":title"), BindText(rows.cell(row, kTitle))},
                {QStringLiteral(":author"), BindText(rows.cell(row, kAuthor))},

@@ -29,7 +29,7 @@ QString NoMemoRowText();
 // row's stored record is written: updated by column 2 (level 9 any office's, else the login office's
 // only), inserted when column 2 is empty or "0". A row that is not a MARCTEXT row (foreign) is never
 // stored by its number. Throws AppError: a column 2 that is no whole number (after the row was
-// refreshed), an update that found no row it may change, a database error.
+// refreshed; named by its row and column), an update that found no row it may change, a database error.
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, bool foreign, const QDateTime& now);
 

@@ -42,18 +42,17 @@ QList<ListRow> ListRowsOf(const TRecordRows& rows) {
   QList<ListRow> out;
   for (int r : rows.tickedRows()) {
     ListRow l;
-    auto whole = [&](int col, const char* what, auto& value) {
+    auto whole = [&](int col, auto& value) {
       qint64 v = 0;
       const QString text = rows.cell(r, col);
       if (!TryStrToInt64(text, v) || v < std::numeric_limits<std::decay_t<decltype(value)>>::min() ||
           v > std::numeric_limits<std::decay_t<decltype(value)>>::max())
-        throw AppError(QStringLiteral("%1번째 행의 %2이(가) 정수가 아니어서 임시저장하지 않았습니다. (%3)\r\n저장된 목록은 그대로입니다.")
-                           .arg(r + 1)
-                           .arg(QLatin1String(what), NotAnIntegerText(text)));
+        throw AppError(WholeNumberNeededText(CellPlace(r + 1, rows.title(col)), text) +
+                       QStringLiteral("\r\n임시저장하지 않았습니다. 저장된 목록은 그대로입니다."));
       value = static_cast<std::decay_t<decltype(value)>>(v);
     };
-    whole(kNo, "No", l.num);
-    whole(kSno, "Sno", l.sno);
+    whole(kNo, l.num);
+    whole(kSno, l.sno);
     l.isbn = rows.cell(r, kIsbn);
     l.searchIsbn = rows.cell(r, kSearchIsbn);
     l.record = rows.record(r);

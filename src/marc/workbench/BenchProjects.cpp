@@ -23,10 +23,10 @@ QString WorkRowText(int number) { return QStringLiteral("마크목록 %1번째 �
 
 [[noreturn]] void FailAt(const QString& where, const QString& why) { throw AppError(where + QStringLiteral(": ") + why); }
 
-// A whole number of a cell: the platform's conversion (surrounding blanks allowed).
+// A whole number of a cell (surrounding blanks allowed); one that is none is named by its column.
 int WholeNumber(const QString& cell, const QString& where, const QString& column) {
   int v = 0;
-  if (!TryStrToInt(Trim(cell), v)) FailAt(where, column + QStringLiteral(" ") + NotAnIntegerText(cell));
+  if (!TryStrToInt(Trim(cell), v)) FailAt(where, WholeNumberNeededText(column, cell));
   return v;
 }
 
@@ -35,7 +35,7 @@ qint64 RecordKey(const QString& cell, const QString& where) {
   const QString t = Trim(cell);
   if (t.isEmpty()) return 0;
   qint64 v = 0;
-  if (!TryStrToInt64(t, v)) FailAt(where, QStringLiteral("Sno ") + NotAnIntegerText(cell));
+  if (!TryStrToInt64(t, v)) FailAt(where, WholeNumberNeededText(QStringLiteral("Sno"), cell));
   return v;
 }
 
@@ -272,7 +272,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
   const QString stamp = now.toString(QStringLiteral("yyyyMMddHHmmss"));
   const QString key = Trim(rows.cell(row, kSno));
   if (!key.isEmpty()) {
-    const qint64 no = StrToInt64(key);
+    const qint64 no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
     db.execOne(QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate "
                               "where No = :no and (COMPANY = :userCom or COMPANY = :master)"),
                {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())},

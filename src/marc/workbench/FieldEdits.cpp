@@ -24,6 +24,14 @@ QString ValueFrom(const QString& line, qsizetype from) {
 
 bool IsMainEntry(const QString& tag) { return tag == u"100" || tag == u"110" || tag == u"111"; }
 
+// The entry tables as the form labels them: a typed tag that is no number is named by its table.
+constexpr char16_t kSourceTable[] = u"[원본]";
+constexpr char16_t kTargetTable[] = u"[대상]";
+
+int TypedTag(const QString& tag, const char16_t* table) {
+  return CellInt(tag, QString::fromUtf16(table) + QStringLiteral(" 태그"));
+}
+
 }  // namespace
 
 TFieldEdits::Entry TFieldEdits::EntryOf(const QString& tag, const QString& ind1, const QString& ind2,
@@ -130,7 +138,9 @@ TFieldEdits::Outcome TFieldEdits::apply(QStringList& lines) const {
   const Entry& s = c_.source;
   const Entry& t = c_.target;
   switch (c_.op) {
-    case kAdd: BatchLines::InsertByTag(lines, StrToInt(s.tag), s.tag + s.ind1 + s.ind2 + s.content + kFieldEnd); break;
+    case kAdd:
+      BatchLines::InsertByTag(lines, TypedTag(s.tag, kSourceTable), s.tag + s.ind1 + s.ind2 + s.content + kFieldEnd);
+      break;
 
     case kCopy: {
       // The source is found by its mark and code ("$a"), never by the code letter alone.
@@ -158,7 +168,7 @@ TFieldEdits::Outcome TFieldEdits::apply(QStringList& lines) const {
           break;
         }
       } else {
-        BatchLines::InsertByTag(lines, StrToInt(t.tag), t.tag + t.ind1 + t.ind2 + targetMark + v + kFieldEnd);
+        BatchLines::InsertByTag(lines, TypedTag(t.tag, kTargetTable), t.tag + t.ind1 + t.ind2 + targetMark + v + kFieldEnd);
       }
       break;
     }
@@ -175,7 +185,7 @@ TFieldEdits::Outcome TFieldEdits::apply(QStringList& lines) const {
         else if (!TrimRight(lines.last()).endsWith(MarcLines::kRecordEnd))
           lines.last() += MarcLines::kRecordEnd;
       }
-      BatchLines::InsertByTag(lines, StrToInt(t.tag), t.tag + t.ind1 + t.ind2 + old.mid(5));
+      BatchLines::InsertByTag(lines, TypedTag(t.tag, kTargetTable), t.tag + t.ind1 + t.ind2 + old.mid(5));
       break;
     }
 
@@ -224,7 +234,7 @@ bool TFieldEdits::Dls(QStringList& lines, const QString& kdc) {
       has090 = true;
       break;
     }
-    if (StrToInt(TagOf(lines[i]).toString()) > 90) {
+    if (MarcLines::TagValue(TagOf(lines[i]).toString()) > 90) {
       lines.insert(i, QStringLiteral("090  $a%"));
       has090 = true;
       break;

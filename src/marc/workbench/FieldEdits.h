@@ -28,7 +28,7 @@ class TFieldEdits {
   explicit TFieldEdits(const Choice& choice);
   // Add, copy, rename or delete on one record. Skipped: the record must not be rewritten (a rename to a
   // main entry the record has already). A tag that is no number, met where a field is put in tag
-  // order, throws AppError.
+  // order, throws AppError (a typed one named by its entry table).
   Outcome apply(QStringList& lines) const;
 
   // The DLS conversion of one record with its KDC number (trimmed): 001 and 007 go, 090 keeps only

@@ -154,7 +154,7 @@ void TFixedFieldEdits::apply(QStringList& lines) const {
       }
     }
     if (!indexCode.isEmpty() && (tag == u"500" || tag == u"504") && line.contains(kIndexNote)) lastNote = i;
-    if (StrToInt(tag) > 504) break;
+    if (MarcLines::TagValue(tag) > 504) break;
   }
 
   if (indexCode == u"1" && lastNote < 0) {

@@ -198,7 +198,7 @@ void SetAgency(QStringList& lines, const QString& name) {
     return;
   }
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (StrToInt(lines[i].left(3)) > 40) {
+    if (MarcLines::TagValue(lines[i].left(3)) > 40) {
       lines.insert(i, field);
       return;
     }
@@ -268,7 +268,13 @@ DownloadFile BuildDownload(const QList<DownloadRow>& rows, const DownloadOptions
   DownloadFile file;
   for (const DownloadRow& r : rows) {
     QString why;
-    const QString iso = LaidOutRecord(r.stored, r.searched, o, why);
+    QString iso;
+    try {
+      iso = LaidOutRecord(r.stored, r.searched, o, why);
+    } catch (const AppError& e) {
+      // The download ends here, nothing written; the user learns which row stopped it.
+      throw AppError(QStringLiteral("%1번 행(번호 %2): %3").arg(r.row).arg(r.sno, e.message()));
+    }
     if (iso.isEmpty()) {
       file.refused << QStringLiteral("%1번 행(번호 %2): %3")
                           .arg(r.row)

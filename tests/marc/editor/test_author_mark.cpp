@@ -224,6 +224,6 @@ TEST_F(AuthorMarkTest, NothingIsInsertedWhenABoxFailsOrNoTableIsChosen) {
   fresh.Author_code_combo->setCurrentIndex(kLeejaeshul6);
   SetMemoText(fresh.Memo1, memo + "\r\nab1  ▼a무엇▲");
   fresh.Button14Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "'ab1' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "태그 칸에는 정수만 넣을 수 있습니다: ab1");
   EXPECT_EQ(MemoText(fresh.Memo1), memo + "\r\nab1  ▼a무엇▲");
 }

@@ -267,14 +267,14 @@ TEST(MarcRecordView, MissingLinesAndTheRecordEnd) {
 TEST(MarcRecordView, ALineWithoutANumericTag) {
   const QString raw = QStringLiteral("000nam k\r\n245  $a제목%\r\nab1  $a무엇%\r\n");
   const RecordView v = ReadRecord(raw);
-  EXPECT_EQ(v.error, "'ab1' is not a valid integer value");
+  EXPECT_EQ(v.error, "태그 칸에는 정수만 넣을 수 있습니다: ab1");
   // Shown, so that the user can mend it before a save.
   EXPECT_EQ(v.memo.lines, QStringList({"245  ▼a제목▲", "ab1  ▼a무엇▲"}));
   try {
     MemoOf(raw);
     FAIL() << "no error";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), "'ab1' is not a valid integer value");
+    EXPECT_EQ(e.message(), "태그 칸에는 정수만 넣을 수 있습니다: ab1");
   }
 }
 

@@ -233,7 +233,7 @@ TEST_F(EditorTest, NothingIsWrittenWhenABoxOrTheNumberIsWrong) {
   bench.pages[3].rows[0].no = "7a";
   TfrmMakeMarc form(&bench);
   form.Button1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "'7a' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "Sno 칸에는 정수만 넣을 수 있습니다: 7a");
   EXPECT_EQ(bench.pages[3].rows[0].record, kStored);
   EXPECT_EQ(bench.pages[3].memo, "");
   EXPECT_EQ(StoredText(db(), "NO = 7"), kStored);
@@ -255,12 +255,12 @@ TEST_F(EditorTest, AnEmptyRecordOpensTheTemplateAndABadTagIsShown) {
   }
   bench.pages[3].rows[0].record = "000nam k\r\n245  $a제목%\r\nab1  $a무엇%\r\n";
   TfrmMakeMarc form(&bench);
-  EXPECT_EQ(dialogs_.lastMessage(), "'ab1' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "태그 칸에는 정수만 넣을 수 있습니다: ab1");
   EXPECT_EQ(MemoText(form.Memo2), "245  ▼a제목▲\r\nab1  ▼a무엇▲");
   const int shown = dialogs_.messages().size();
   form.Button1Click();  // stops at the memo refresh
   EXPECT_EQ(dialogs_.messages().size(), shown + 1);
-  EXPECT_EQ(dialogs_.lastMessage(), "'ab1' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "태그 칸에는 정수만 넣을 수 있습니다: ab1");
   EXPECT_EQ(bench.pages[3].rows[0].record, "000nam k\r\n245  $a제목%\r\nab1  $a무엇%\r\n");
 }
 

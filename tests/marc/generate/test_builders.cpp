@@ -342,8 +342,9 @@ TEST(HeldBuilder, HeightsRoundHalfToEven) {
       {"225", "", "22"}, {"235", "", "24"}, {"23", "8", "23"}, {"1234", "", "1234"}, {"", "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(HeldMarc::Height(c.height, c.format), c.cm) << c.height << "/" << c.format;
-  EXPECT_EQ(TestKit::ErrorOf([] { HeldMarc::Height("2a", ""); }), "'2a' is not a valid integer value");
-  EXPECT_EQ(TestKit::ErrorOf([] { Held({{"IBNO", "1"}, {"T_000_A_PAN", "1x5"}}); }), "'1x5' is not a valid integer value");
+  EXPECT_EQ(TestKit::ErrorOf([] { HeldMarc::Height("2a", ""); }), "책크기(300_c) 칸에는 정수만 넣을 수 있습니다: 2a");
+  EXPECT_EQ(TestKit::ErrorOf([] { Held({{"IBNO", "1"}, {"T_000_A_PAN", "1x5"}}); }),
+            "판형(A4,12*32) 끝 세 자리 칸에는 정수만 넣을 수 있습니다: 1x5");
 }
 
 TEST(HeldBuilder, AuthorMarkAndItsFallbacks) {

@@ -417,4 +417,32 @@ TEST_F(ConversionTest, SkipCountPassesOverTheFirstRows) {
   TestKit::SavePicture(&form, "conv_marc");
 }
 
+TEST_F(ConversionTest, ASkipCountThatIsNoNumberStopsBeforeAnyRowAndClearsTheCounts) {
+  for (int i = 1; i <= 2; ++i) add({i, QStringLiteral("97889000000%1").arg(i * 11), QStringLiteral("책 %1").arg(i)});
+  TfrmConvMarc form;
+  form.cb_NationGubun->setCurrentIndex(kEveryGroup);
+  dialogs_.answer(true);
+  form.allConvClick(form.allConv);
+  ASSERT_EQ(form.StatusPanel1->text(), "Processing 2 of 2 ");
+  const struct {
+    const char* skip;
+    QString message;
+  } cases[] = {
+      {"x", "skip count 칸에는 정수만 넣을 수 있습니다: x"},
+      {"3건", "skip count 칸에는 정수만 넣을 수 있습니다: 3건"},
+      {" ", "skip count 칸이 비어 있습니다. 숫자를 입력하세요."},
+  };
+  for (const auto& c : cases) {
+    db().exec("delete from MARCTEXT");
+    form.Edit5->setText(c.skip);
+    dialogs_.answer(true);
+    EXPECT_EQ(TestKit::ErrorOf([&] { form.allConvClick(form.allConv); }), c.message);
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(form.Edit4->text(), "작업이 오류로 멈췄습니다.");
+    // The counts of the run before do not stand for this one.
+    EXPECT_EQ(form.StatusPanel0->text(), "Maked   0 ");
+    EXPECT_EQ(form.StatusPanel1->text(), "");
+  }
+}
+
 }  // namespace

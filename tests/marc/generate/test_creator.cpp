@@ -144,6 +144,28 @@ TEST_F(CreatorTest, SaveGoesToTheRowTheRecordWasBuiltFrom) {
   EXPECT_EQ(dialogs_.messages(), QStringList({"저장할 마크정보가 충분하지 않습니다. 확인바랍니다."}));
 }
 
+TEST_F(CreatorTest, AHeightThatIsNoNumberIsNamedByTheRowClickedAndItsColumn) {
+  const struct {
+    const char *height, *format;
+    QString message;
+  } cases[] = {
+      {"2a", "15", "2행 책크기(300_c) 칸에는 정수만 넣을 수 있습니다: 2a"},
+      {"", "A1x5", "2행 판형(A4,12*32) 끝 세 자리 칸에는 정수만 넣을 수 있습니다: 1x5"},
+      {"", "12*32", "2행 판형(A4,12*32) 끝 세 자리 칸에는 정수만 넣을 수 있습니다: *32"},
+  };
+  for (const auto& c : cases) {
+    db().exec("update INFO_BOOK set T_300_C_SZ_HIGH = :h, T_000_A_PAN = :f where IBNO = 2",
+              {{":h", QString::fromUtf8(c.height)}, {":f", QString::fromUtf8(c.format)}});
+    form_->DateTimePicker5->setDate(QDate(2024, 6, 1));
+    form_->DateTimePicker6->setDate(QDate(2024, 6, 30));
+    form_->Button1Click();
+    ASSERT_EQ(form_->DBGrid1->findRow(TfrmCreateMarc::hIbno, "2"), 1);
+    EXPECT_EQ(TestKit::ErrorOf([&] { clickHeld("2"); }), c.message);
+    // Nothing was built: the save has no record of this row.
+    EXPECT_EQ(form_->Memo1->toPlainText(), "select * from INFO_BOOK where ibno = '2'");
+  }
+}
+
 TEST_F(CreatorTest, StoredRecordsPageInTensAndEditMarksComplete) {
   for (int no = 1; no <= 25; ++no) {
     db().exec("insert into MARCSCH (NO, ISBN, TITLE, ITITLE, GUBUN, REGDATE) values (:no, :isbn, :t, :t, '1', '20240607')",

@@ -163,7 +163,7 @@ TEST(HarvestParsers, OpenUniversity008Padding) {
 
 TEST(HarvestParsers, OpenUniversityLineThatIsNoNumberFails) {
   const Catalogue& c = CatalogueOf(Target::Snu);
-  EXPECT_EQ(TestKit::ErrorOf([&] { c.convert(Page("snu/record_bad.html")); }), "'XY9' is not a valid integer value");
+  EXPECT_EQ(TestKit::ErrorOf([&] { c.convert(Page("snu/record_bad.html")); }), "기록 페이지의 태그가 숫자가 아닙니다: XY9");
   // An empty line inside the text is no number either.
   EXPECT_THROW(c.convert("<pre style=\"width:380px\">LDR\n001 A\n\n005 B\n</pre>"), AppError);
 }

@@ -291,7 +291,7 @@ TEST_F(HarvestWindowTest, FailuresAreLoggedAndTheNextCatalogueIsAsked) {
   EXPECT_TRUE(log[0].startsWith("[2024-06-07 10:20] / 마크추출 실패 : 국립중앙도서관 / 9788901000500 / ")) << log[0].toStdString();
   EXPECT_TRUE(log[0].contains("500")) << log[0].toStdString();
   EXPECT_TRUE(log[1].startsWith("[2024-06-07 10:20] / 마크추출 실패 : 국립중앙도서관 / 9788901000777 / "));
-  EXPECT_EQ(log[2], "[2024-06-07 10:20] / 마크추출 실패 : 방송통신대 / 9788901000333 / 'XY9' is not a valid integer value");
+  EXPECT_EQ(log[2], "[2024-06-07 10:20] / 마크추출 실패 : 방송통신대 / 9788901000333 / 기록 페이지의 태그가 숫자가 아닙니다: XY9");
   EXPECT_EQ(log[3], QString(81, u'-'));
   EXPECT_EQ(dialogs_.lastMessage(),
             "도서관 응답 오류로 3건의 검색이 실패했습니다.\r\n처리 로그(" + QDir::toNativeSeparators(ProcessLogPath()) +

@@ -13,6 +13,7 @@
 #include "marc/import/MarcUploadStore.h"
 #include "platform/AppError.h"
 #include "support/TestDb.h"
+#include "support/TestKit.h"
 
 using namespace MarcUpload;
 
@@ -267,7 +268,8 @@ TEST_F(MarcUploadStoreTest, ParkedGridReplacesOnlyTheImportRowsOfTheUser) {
   EXPECT_EQ(db().scalar("select count(*) from MARCTEMP where USERID = 'lee'").toInt(), 1);
 
   // A row number that is no number changes nothing.
-  EXPECT_THROW(SaveTempGrid(db(), LoginContext, {gridRow("1", "z"), gridRow("삼", "w")}, kToday), AppError);
+  EXPECT_EQ(TestKit::ErrorOf([&] { SaveTempGrid(db(), LoginContext, {gridRow("1", "z"), gridRow("삼", "w")}, kToday); }),
+            "2행 번호 칸에는 정수만 넣을 수 있습니다: 삼");
   EXPECT_EQ(LoadTempGrid(db(), LoginContext).size(), 2);
 
   TestDb::LoginAs("ofcA", "3", " park ");

@@ -137,7 +137,8 @@ TEST(FixedFieldEdits, ChecksBeforeAnyRow) {
 
 TEST(FixedFieldEdits, ATagThatIsNoNumberStopsTheRecord) {
   QStringList lines = {"000nam k", "008150101s2015    ulk           000 f kor  %", "LDR  $ax%"};
-  EXPECT_THROW(TFixedFieldEdits(Fixed({{7, "1"}})).apply(lines), AppError);
+  EXPECT_EQ(TestKit::ErrorOf([&] { TFixedFieldEdits(Fixed({{7, "1"}})).apply(lines); }),
+            "태그 칸에는 정수만 넣을 수 있습니다: LDR");
 }
 
 TEST(FixedFieldEdits, CodeLists) {
@@ -280,15 +281,35 @@ TEST(FieldEdits, Dls) {
   }
 }
 
-TEST(FieldEdits, ATagThatIsNoNumberWhereAFieldGoesThrows) {
+TEST(FieldEdits, ATagThatIsNoNumberWhereAFieldGoesNamesItsTable) {
+  // A typed tag is named by the entry table it was typed in; a record's own by its tag.
+  const QStringList fine = {"000nam k", "24510$a제목%"};
+  const QStringList odd = {"000nam k", "LDR  $ax%", "24510$a제목%"};
+  const struct {
+    const char* what;
+    TFieldEdits::Op op;
+    TFieldEdits::Entry s, t;
+    QStringList lines;
+    QString message;
+  } cases[] = {
+      {"add, typed", TFieldEdits::kAdd, E("5x0", "$a메모"), {}, fine, "[원본] 태그 칸에는 정수만 넣을 수 있습니다: 5x0"},
+      {"add, record", TFieldEdits::kAdd, E("500", "$a메모"), {}, odd, "태그 칸에는 정수만 넣을 수 있습니다: LDR"},
+      {"copy, typed target", TFieldEdits::kCopy, E("245", "$a"), E("7a0", "$a"), fine,
+       "[대상] 태그 칸에는 정수만 넣을 수 있습니다: 7a0"},
+      {"rename, typed target", TFieldEdits::kRename, E("245"), E("2 5"), fine,
+       "[대상] 태그 칸에는 정수만 넣을 수 있습니다: 2 5"},
+  };
+  for (const auto& c : cases) {
+    TFieldEdits::Choice choice;
+    choice.op = c.op;
+    choice.source = c.s;
+    choice.target = c.t;
+    ASSERT_EQ(TFieldEdits::Check(choice), QString()) << c.what;
+    QStringList lines = c.lines;
+    EXPECT_EQ(TestKit::ErrorOf([&] { TFieldEdits(choice).apply(lines); }), c.message) << c.what;
+  }
   QStringList lines = {"000nam k", "LDR  $ax%", "24510$a제목%"};
-  TFieldEdits::Choice c;
-  c.op = TFieldEdits::kAdd;
-  c.source = E("500", "$a메모");
-  EXPECT_THROW(TFieldEdits(c).apply(lines), AppError);
-  c.source = E("5x0", "$a메모");
-  QStringList fine = {"000nam k"};
-  EXPECT_THROW(TFieldEdits(c).apply(fine), AppError);
+  EXPECT_EQ(TestKit::ErrorOf([&] { TFieldEdits::Dls(lines, "813.7"); }), "태그 칸에는 정수만 넣을 수 있습니다: LDR");
 }
 
 TEST(SpacingEdits, Lines) {

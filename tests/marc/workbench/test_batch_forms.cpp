@@ -126,7 +126,7 @@ TEST_F(BatchForms, AnErrorEndsThePassWithTheCountsAndTheRow) {
   Tick(f, 7, "1");
   f.Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(),
-            "일괄변환완료\r\n\r\n1건 처리, 0건 건너뜀, 0건 실패\r\n\r\n2번째 행에서 오류로 멈췄습니다.\r\n'LDR' is not a valid integer value");
+            "일괄변환완료\r\n\r\n1건 처리, 0건 건너뜀, 0건 실패\r\n\r\n2번째 행에서 오류로 멈췄습니다.\r\n태그 칸에는 정수만 넣을 수 있습니다: LDR");
   EXPECT_NE(page(1).record(0), Record());  // done before stays done
   EXPECT_EQ(page(1).record(1), Record(9, "LDR  $ax%"));
   EXPECT_EQ(page(1).record(2), Record());

@@ -100,7 +100,7 @@ TEST_F(ApplyTest, OnlyLevelNineChangesTheRecordsOfAnotherOffice) {
   // A key that is no number stops after the row was refreshed.
   w->AdvStringGrid1->setCell(0, kSno, "50a");
   w->Btn_marcModUpdateClick();
-  EXPECT_EQ(dialogs_.lastMessage(), "'50a' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "1행 Sno 칸에는 정수만 넣을 수 있습니다: 50a");
 }
 
 TEST_F(ApplyTest, TheEditorSavesIntoItsOwnRowWhereverTheRowWentMeanwhile) {

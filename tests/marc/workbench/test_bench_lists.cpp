@@ -194,8 +194,7 @@ TEST_F(ListsTest, AFailingRowLeavesEveryListAsItWas) {
   FillPage1(w, {{"1", "5", Record("9788936434120", "가"), true}, {"2", "", QString(), true}});
   Save(w, "새 목록");
   EXPECT_EQ(dialogs_.messages(),
-            QStringList({"2번째 행의 Sno이(가) 정수가 아니어서 임시저장하지 않았습니다. ('' is not a valid integer value)\r\n"
-                         "저장된 목록은 그대로입니다."}));
+            QStringList({"2행 Sno 칸이 비어 있습니다. 숫자를 입력하세요.\r\n임시저장하지 않았습니다. 저장된 목록은 그대로입니다."}));
   EXPECT_TRUE(w->Panel1->isVisible());
   EXPECT_EQ(ListsSeenByAnother(), before);
 

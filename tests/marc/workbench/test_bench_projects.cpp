@@ -150,7 +150,7 @@ TEST_F(ProjectTest, ABadRowStoresNothingAndSaysWhichAndWhy) {
   w->Edit10->setText("봄 목록");
   w->Button12->click();
   EXPECT_EQ(dialogs_.lastMessage(), "작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
-                                    "엑셀 4행: A열(no) '셋' is not a valid integer value");
+                                    "엑셀 4행: A열(no) 칸에는 정수만 넣을 수 있습니다: 셋");
   EXPECT_EQ(Stored(), 0);
   EXPECT_EQ(w->Label29->text(), "");
 
@@ -159,7 +159,7 @@ TEST_F(ProjectTest, ABadRowStoresNothingAndSaysWhichAndWhy) {
   w->AdvStringGrid3->setCell(1, kNo, "2번");
   w->Button12->click();
   EXPECT_EQ(dialogs_.lastMessage(), "작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
-                                    "마크목록 2번째 행: No '2번' is not a valid integer value");
+                                    "마크목록 2번째 행: No 칸에는 정수만 넣을 수 있습니다: 2번");
   EXPECT_EQ(Stored(), 0);
 
   // A row the database refuses after the project and the sheet went in: all of it is rolled back.
@@ -296,7 +296,7 @@ TEST_F(ProjectTest, TheSaveReplacesTheWorkRowsAtOnceOrNotAtAll) {
   g->setCell(2, kSno, "O");
   dialogs_.answer(true);
   w->Button23->click();
-  EXPECT_EQ(dialogs_.lastMessage(), "업데이트처리실패.\r\r마크목록 3번째 행: Sno 'O' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트처리실패.\r\r마크목록 3번째 행: Sno 칸에는 정수만 넣을 수 있습니다: O");
   EXPECT_EQ(Table(everything), before);
 
   // Once the database takes every row: the grid's rows, a removed one gone, each naming this save.
@@ -543,6 +543,14 @@ TEST_F(ProjectTest, TheApplyWritesBackOnlyWhereItMayAndSaysSoWhenItCannot) {
   w->Button21->click();
   EXPECT_EQ(Count("MARCTEXT"), 6);
   EXPECT_EQ(StoredRecord(7), Record("9788901000007", "새 책 둘째"));
+
+  // A key typed over that is no number is named by its row and column; nothing is stored.
+  g->setCell(2, kSno, "7번");
+  SetMemoText(w->Memo6, Record("9788901000007", "새 책 셋째"));
+  w->Button21->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "3행 Sno 칸에는 정수만 넣을 수 있습니다: 7번");
+  EXPECT_EQ(StoredRecord(7), Record("9788901000007", "새 책 둘째"));
+  EXPECT_EQ(Count("MARCTEXT"), 6);
 }
 
 TEST_F(ProjectTest, TheDemoProjectsOpenAndTheDemoListRegisters) {

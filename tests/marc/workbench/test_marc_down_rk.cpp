@@ -447,7 +447,19 @@ TEST(MarcDownRkLines, RegistrationForms) {
   SetAgency(lines, "LIB");
   EXPECT_EQ(lines.size(), 2);
   lines = {"000nam k", "02X  $a1%", "245  $a1%"};
-  EXPECT_EQ(TestKit::ErrorOf([&] { SetAgency(lines, "LIB"); }), "'02X' is not a valid integer value");
+  EXPECT_EQ(TestKit::ErrorOf([&] { SetAgency(lines, "LIB"); }), "태그 칸에는 정수만 넣을 수 있습니다: 02X");
+}
+
+TEST(MarcDownRkLines, ARecordWhoseTagIsNoNumberEndsTheDownloadNamingItsRow) {
+  QStringList bad = Lines("9788936434120", "바람의 정원");
+  bad.removeAt(7);  // 040: the agency goes in before the first greater tag
+  bad[5] = "02X  $a9788936434120%";
+  DownloadOptions o;
+  o.agency = true;
+  o.agencyName = "LIB01";
+  const QList<DownloadRow> rows{{1, "11", Iso(Lines("9788937462733", "푸른 도시 이야기")), "9788937462733"},
+                                {2, "12", Iso(bad), "9788936434120"}};
+  EXPECT_EQ(TestKit::ErrorOf([&] { BuildDownload(rows, o); }), "2번 행(번호 12): 태그 칸에는 정수만 넣을 수 있습니다: 02X");
 }
 
 // Stored records as other systems keep them: counted in characters with a blank leader/05, in UTF-8
