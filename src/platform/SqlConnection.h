@@ -40,6 +40,11 @@ class SqlError : public AppError {
 
   static constexpr int kDuplicateKey = 1062;
   static constexpr int kDeadlock = 1213;
+  // The server ended the statement's transaction to break a deadlock with another connection's.
+  static bool isDeadlock(const std::exception& e) {
+    const auto* s = dynamic_cast<const SqlError*>(&e);
+    return s && s->code() == kDeadlock;
+  }
 
  private:
   int code_;

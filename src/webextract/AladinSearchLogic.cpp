@@ -181,7 +181,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
     try {
       return run();
     } catch (const SqlError& e) {
-      if (e.code() != SqlError::kDeadlock) throw;
+      if (!SqlError::isDeadlock(e)) throw;
       return run();
     }
   };

@@ -3,8 +3,6 @@
 
 #include <QListWidget>
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <thread>
 
 #include "app/AdminMngForm.h"
@@ -204,11 +202,7 @@ TEST_F(OfficeConsoleTest, TwoStationsAddingOneOfficeCodeStoreItOnce) {
       SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
       errors[s] = TestKit::ErrorOf([&] { OfficeStore::InsertOffice(c, office); });
     });
-  QElapsedTimer t;
-  t.start();
-  while (db().scalar("select count(*) from information_schema.processlist where state = 'User lock'").toInt() < 2 &&
-         t.elapsed() < 10000)
-    QThread::msleep(20);
+  TestDb::waitForLockWaiters(db(), 2);
   db().scalar("select release_lock(:n)", {{":n", lock}});
   for (std::thread& s : stations) s.join();
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where OFFICECODE = 'twin'").toInt(), 1);

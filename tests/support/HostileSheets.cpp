@@ -18,22 +18,6 @@ const QByteArray kRel = "http://schemas.openxmlformats.org/officeDocument/2006/r
 const QByteArray kPkg = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
 const QByteArray kMain = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
 
-bool writeZip(const QString& path, const QList<QPair<const char*, QByteArray>>& parts) {
-  int err = 0;
-  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  if (!z) return false;
-  for (const auto& [name, data] : parts) {
-    void* copy = std::malloc(static_cast<size_t>(std::max<qsizetype>(data.size(), 1)));
-    std::memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
-    zip_source_t* src = zip_source_buffer(z, copy, static_cast<zip_uint64_t>(data.size()), 1);
-    if (!src || zip_file_add(z, name, src, ZIP_FL_OVERWRITE) < 0) {
-      zip_discard(z);
-      return false;
-    }
-  }
-  return zip_close(z) == 0;
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
@@ -58,8 +42,25 @@ QByteArray xf(quint16 format) { return XlsRecord(0x00E0, le16(0) + le16(format) 
 QByteArray labelSstTitle() { return XlsLabelSst(0, 0, 0); }
 }  // namespace
 
+bool WriteZip(const QString& path, const QList<QPair<const char*, QByteArray>>& parts, bool stored) {
+  int err = 0;
+  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!z) return false;
+  for (const auto& [name, data] : parts) {
+    void* copy = std::malloc(static_cast<size_t>(std::max<qsizetype>(data.size(), 1)));
+    std::memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
+    zip_source_t* src = zip_source_buffer(z, copy, static_cast<zip_uint64_t>(data.size()), 1);
+    const zip_int64_t i = src ? zip_file_add(z, name, src, ZIP_FL_OVERWRITE) : -1;
+    if (i < 0 || (stored && zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0) != 0)) {
+      zip_discard(z);
+      return false;
+    }
+  }
+  return zip_close(z) == 0;
+}
+
 bool WriteXlsx(const QString& path, const QByteArray& rows, const QByteArray& shared) {
-  return writeZip(
+  return WriteZip(
       path,
       {{"_rels/.rels", kPkg + "<Relationship Id=\"rId1\" Type=\"" + kRel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
                                 "</Relationships>"},

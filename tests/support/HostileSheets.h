@@ -12,6 +12,9 @@ namespace HostileSheets {
 
 // ---- .xlsx ----
 
+// A zip of the named parts; `stored` keeps them uncompressed.
+bool WriteZip(const QString& path, const QList<QPair<const char*, QByteArray>>& parts, bool stored = false);
+
 // A workbook of one worksheet holding the given <row> elements and the given <si> shared strings;
 // cell format 1 (s="1") shows a date.
 bool WriteXlsx(const QString& path, const QByteArray& rows, const QByteArray& shared = {});

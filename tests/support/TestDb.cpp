@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <vector>
 
 #include "platform/AppError.h"
@@ -166,6 +168,18 @@ SqlConnection& ensure() {
   Settings::reload();
   s.dm = std::make_unique<TDataModule2>(params());
   return *s.dm->SQLConnection1;
+}
+
+int waitForLockWaiters(SqlConnection& watcher, int count) {
+  const QString sql = QStringLiteral("select count(*) from information_schema.processlist where state = 'User lock'");
+  QElapsedTimer t;
+  t.start();
+  int waiting = watcher.scalar(sql).toInt();
+  while (waiting < count && t.elapsed() < 10000) {
+    QThread::msleep(20);
+    waiting = watcher.scalar(sql).toInt();
+  }
+  return waiting;
 }
 
 }  // namespace TestDb

@@ -28,6 +28,8 @@ void LoginAs(const QString& office, const QString& level = QStringLiteral("3"),
              const QString& user = QStringLiteral("user1"));
 // Runs statements with the command-line client as the server's root, on the named database (none: "").
 void runSql(const QString& database, const QByteArray& sql);
+// Waits (up to 10 s) until `count` other connections wait for a named lock; returns how many did.
+int waitForLockWaiters(SqlConnection& watcher, int count);
 // Work for the end of the program, before the database and DataModule2 go (the last added runs first).
 void atShutdown(std::function<void()> work);
 // Drops the database and DataModule2; called before the application object ends.

@@ -5,8 +5,6 @@
 // whole or in pieces. Failures must be AppErrors, never crashes or reads outside the data. Built
 // by fuzz_sheets.sh, which first runs it with FOLIOARK_FUZZ_SEEDS set to write the workbooks built to
 // break the readers (test support's HostileSheets) into the corpus as seeds.
-#include <zip.h>
-
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -14,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/AppError.h"
 #include "platform/SheetFormat.h"
@@ -39,20 +36,8 @@ bool writeWorkbook(const QString& path, const QByteArray& sheet) {
                         "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
       {"xl/worksheets/sheet1.xml", sheet},
   };
-  int err = 0;
-  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  if (!z) return false;
-  for (const auto& [name, data] : parts) {
-    void* copy = std::malloc(static_cast<size_t>(std::max<qsizetype>(data.size(), 1)));
-    std::memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
-    zip_source_t* src = zip_source_buffer(z, copy, static_cast<zip_uint64_t>(data.size()), 1);
-    const zip_int64_t i = src ? zip_file_add(z, name, src, ZIP_FL_OVERWRITE) : -1;
-    if (i < 0 || zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0) != 0) {
-      zip_discard(z);
-      return false;
-    }
-  }
-  return zip_close(z) == 0;
+  // Stored, so that the fuzzer's mutations of the sheet reach the XML reader as they are.
+  return HostileSheets::WriteZip(path, parts, true);
 }
 }  // namespace
 

@@ -41,14 +41,6 @@ qint64 RecordKey(const QString& cell, const QString& where) {
 
 QString At(const QStringList& row, int col) { return row.value(col); }
 
-// The server ended the transaction to break a deadlock with another station's; it stored nothing of it.
-constexpr int kDeadlock = 1213;
-
-bool IsDeadlock(const AppError& e) {
-  const auto* s = dynamic_cast<const SqlError*>(&e);
-  return s && s->code() == kDeadlock;
-}
-
 // Runs one statement of a batch that must store or change its row; otherwise names the row. A deadlock
 // is no fault of the row and goes up as it is.
 void ExecRow(SqlConnection& db, const QString& sql, const Binds& binds, const QString& where) {
@@ -56,7 +48,7 @@ void ExecRow(SqlConnection& db, const QString& sql, const Binds& binds, const QS
   try {
     touched = db.exec(sql, binds);
   } catch (const AppError& e) {
-    if (e.outcomeUnknown() || IsDeadlock(e)) throw;
+    if (e.outcomeUnknown() || SqlError::isDeadlock(e)) throw;
     FailAt(where, e.message());
   }
   if (touched < 1) FailAt(where, QStringLiteral("DB에 반영되지 않았습니다."));
@@ -323,7 +315,7 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
       tx.commit();
       return;
     } catch (const AppError& e) {
-      if (!IsDeadlock(e)) throw;
+      if (!SqlError::isDeadlock(e)) throw;
       if (attempt == 2) throw AppError(ProjectBusyText());
     }
   }

@@ -2,9 +2,7 @@
 // check, the parked grid in MARCTEMP and the rewrite of MARCFILE.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QThread>
 #include <thread>
 
 #include "MarcTestRecords.h"
@@ -210,11 +208,7 @@ TEST_F(MarcUploadStoreTest, TwoStationsOverwritingTheSameRecordsStoreEachOnce) {
       SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
       results[s] = UploadRecords(c, login, rows, true, kToday, {}, 100);
     });
-  QElapsedTimer t;
-  t.start();
-  while (db().scalar("select count(*) from information_schema.processlist where state = 'User lock'").toInt() < 2 &&
-         t.elapsed() < 10000)
-    QThread::msleep(20);
+  TestDb::waitForLockWaiters(db(), 2);
   db().scalar("select release_lock(:n)", {{":n", lock}});
   for (std::thread& s : stations) s.join();
   for (const UploadResult& r : results) EXPECT_TRUE(r.complete()) << r.error.toStdString();
