@@ -51,6 +51,18 @@ class SqlError : public AppError {
   bool sent_;
 };
 
+// Runs `work` and, when the server ended it to break a deadlock with another connection (it kept nothing
+// of it), runs it once more; a second deadlock goes up as it is.
+template <class Work>
+auto OnceMoreOnDeadlock(Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const SqlError& e) {
+    if (e.code() != SqlError::kDeadlock) throw;
+  }
+  return work();
+}
+
 // Rows read whole by one statement, each value kept as the server sent it: texts in UTF-8, numbers and
 // dates as the client library writes them (CellText's form for whole numbers, dates and date-times).
 class RawRows {

@@ -302,8 +302,8 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
 
   // Two stations saving the project at once can deadlock; the server then rolls one save back whole,
   // which is tried once more.
-  for (int attempt = 1;; ++attempt) {
-    try {
+  try {
+    OnceMoreOnDeadlock([&] {
       TransactionGuard tx(db);
       db.exec(QStringLiteral("delete from project_tmpMarc where projectcode = :projectcode"),
               {{QStringLiteral(":projectcode"), BindText(code)}});
@@ -313,11 +313,10 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
         if (progress) progress(i + 1);
       }
       tx.commit();
-      return;
-    } catch (const AppError& e) {
-      if (!SqlError::isDeadlock(e)) throw;
-      if (attempt == 2) throw AppError(ProjectBusyText());
-    }
+    });
+  } catch (const SqlError& e) {
+    if (!SqlError::isDeadlock(e)) throw;
+    throw AppError(ProjectBusyText());
   }
 }
 
