@@ -12,13 +12,10 @@
 namespace Stock {
 
 QString OrderListKey(const QDateTime& t) { return FormatDateTime(QStringLiteral("'od'yy-mmdd-hhnnsszzz"), t); }
-QString OrderListKey() { return OrderListKey(Clock::now()); }
 
 QString PurchaseOrderNumber(const QDateTime& t) { return FormatDateTime(QStringLiteral("'bj'yymmddhhnnsszzz"), t); }
-QString PurchaseOrderNumber() { return PurchaseOrderNumber(Clock::now()); }
 
 QString NewBookOrderNumber(const QDateTime& t) { return FormatDateTime(QStringLiteral("'HD'yy-mmdd-hhnnsszzz"), t); }
-QString NewBookOrderNumber() { return NewBookOrderNumber(Clock::now()); }
 
 QString IssueClockNumber(SqlConnection& db, ClockNumber kind, const QDateTime& t) {
   auto format = [kind](const QDateTime& at) {

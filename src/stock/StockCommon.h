@@ -15,16 +15,14 @@
 
 namespace Stock {
 
-// --- Keys made from the clock at the moment of the action (one per action, shared by its rows).
+// --- Keys made from the clock at the moment of the action (one per action, shared by its rows). The
+// formats alone; an action takes its number through IssueClockNumber, never straight from these.
 // "od" yy "-" mmdd "-" hhnnsszzz
 QString OrderListKey(const QDateTime& t);
-QString OrderListKey();
 // "bj" yymmddhhnnsszzz
 QString PurchaseOrderNumber(const QDateTime& t);
-QString PurchaseOrderNumber();
 // "HD" yy "-" mmdd "-" hhnnsszzz
 QString NewBookOrderNumber(const QDateTime& t);
-QString NewBookOrderNumber();
 
 enum class ClockNumber { OrderList, PurchaseOrder, NewBookOrder };
 // The number of the kind for time t that no station has been given before: recorded as issued at once

@@ -1,15 +1,21 @@
-// Workbooks built to break the reader, loaded through the stock upload's own routine: each gives the
-// window's message with the reader's reason, and the grid gets no rows.
+// Workbooks built to break the reader, loaded through the order desk's own reading routines: each
+// gives the reader's reason and no rows, and a stray cell far below the lines adds none.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "platform/Grid.h"
+#include "platform/Rows.h"
 #include "platform/SheetReader.h"
+#include "stock/NewArrivalbookOrderLogic.h"
+#include "stock/OrderMng.h"
+#include "stock/RegBookLogic.h"
 #include "stock/VorevAro.h"
 #include "support/HostileSheets.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestKit.h"
 #include "StockTestUtil.h"
 
 TEST(StockSheetLoads, FarCellAndLongTextGiveTheMessageAndNoRows) {
@@ -27,5 +33,70 @@ TEST(StockSheetLoads, FarCellAndLongTextGiveTheMessageAndNoRows) {
     for (int r = 0; r < form.AdvColumnGrid2->rowCount(); ++r) filled += !form.AdvColumnGrid2->rowIsBlank(r);
     EXPECT_EQ(filled, 0);
     EXPECT_TRUE(form.Label10->isHidden());
+  }
+}
+
+// The order registration, the new-book order list and the new-books sheet, each through its own
+// reading routine: a stray formatted cell far below the lines adds none, and a refused workbook gives
+// the reader's reason (in the window's box, or thrown by a routine without one) and no lines.
+TEST(StockSheetLoads, TheOrderAndBookSheetsStopAtTheirLastLine) {
+  StockTest::CleanDb();
+  StockTest::LoginAs("ofcA");
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  // Each reads the file and returns what it said ("" when nothing), setting the lines it read.
+  auto thrown = [](const std::function<void()>& read) {
+    const QString e = TestKit::ErrorOf(read);
+    return e == "<no error>" ? QString() : e;
+  };
+  const struct Reader {
+    const char* name;
+    std::function<QString(const QString& file, int& lines)> read;
+    std::function<QString(const QString& reason)> said;
+  } readers[] = {
+      {"order registration",
+       [&](const QString& file, int& lines) {
+         dialogs.clear();
+         TfrmOrderMng form;
+         form.ReadSheet(file);
+         lines = 0;
+         for (int r = 0; r < form.AdvColumnGrid1->rowCount(); ++r) lines += !form.AdvColumnGrid1->rowIsBlank(r);
+         return dialogs.messages().join(u'|');
+       },
+       [](const QString& reason) { return SheetCancelMessage(reason); }},
+      {"new-book order list",
+       [&](const QString& file, int& lines) {
+         Rows read;
+         qint64 total = 0;
+         const QString e = thrown([&] { NewArrivalbookOrder::ReadOrderSheet(file, read, total); });
+         lines = static_cast<int>(read.size());
+         return e;
+       },
+       [](const QString& reason) { return reason; }},
+      {"new-books sheet",
+       [&](const QString& file, int& lines) {
+         lines = 0;
+         return thrown([&] { RegBook::ReadBookSheet(file, [&](int n) { lines = n; }, {}); });
+       },
+       [](const QString& reason) { return reason; }},
+  };
+  // Eight columns of two lines under a title row: each routine finds the columns it reads in them.
+  const QStringList title{"1", "2", "3", "4", "5", "6", "7", "8"};
+  const QStringList line{"1", "9788932917245", "어린 왕자", "생텍쥐페리", "열린책들", "20150101", "9800", "1"};
+  const QString stray = dir.filePath("stray.xlsx");
+  ASSERT_TRUE(HostileSheets::XlsxWithStrayCell(stray, {title, line, line}));
+  const auto refused = HostileSheets::RefusedWorkbooks(dir.path());
+  ASSERT_FALSE(refused.isEmpty());
+  for (const Reader& reader : readers) {
+    SCOPED_TRACE(reader.name);
+    int lines = -1;
+    EXPECT_EQ(reader.read(stray, lines), "");
+    EXPECT_EQ(lines, 2);
+    for (const auto& [file, reason] : refused) {
+      SCOPED_TRACE(file.toStdString());
+      lines = -1;
+      EXPECT_EQ(reader.read(file, lines), reader.said(reason));
+      EXPECT_EQ(lines, 0);
+    }
   }
 }

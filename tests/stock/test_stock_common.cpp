@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "platform/AppError.h"
+#include "platform/TextUtil.h"
 #include "stock/StockCommon.h"
 #include "StockTestUtil.h"
 
@@ -10,9 +11,9 @@ using namespace Stock;
 
 TEST(StockKeys, FormatsAgainstAFixedClock) {
   StockTest::FixedClock clock;
-  EXPECT_EQ(OrderListKey(), "od24-0305-070809045");
-  EXPECT_EQ(PurchaseOrderNumber(), "bj240305070809045");
-  EXPECT_EQ(NewBookOrderNumber(), "HD24-0305-070809045");
+  EXPECT_EQ(OrderListKey(Clock::now()), "od24-0305-070809045");
+  EXPECT_EQ(PurchaseOrderNumber(Clock::now()), "bj240305070809045");
+  EXPECT_EQ(NewBookOrderNumber(Clock::now()), "HD24-0305-070809045");
   // Afternoon hours run 00-23; a new year gives its two-digit year.
   const QDateTime late(QDate(2031, 12, 31), QTime(23, 59, 58, 7));
   EXPECT_EQ(OrderListKey(late), "od31-1231-235958007");
