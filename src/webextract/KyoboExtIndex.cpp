@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "platform/Rows.h"
 #include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
+#include "webextract/KyoboExtIndexLogic.h"
 
 QPointer<TfrmKyoboExtIndex> frmKyoboExtIndex;
 
@@ -47,19 +47,6 @@ const std::array<KindView, kKinds> kKindViews{{
     {QStringLiteral("책소개"), QStringLiteral("책소개를 저장할 폴더를 지정해야합니다."), TfrmKyoboExtIndex::kIntroCol},
     {QStringLiteral("출판사서평"), QStringLiteral("출판사서평을 저장할 폴더를 지정해야합니다."), TfrmKyoboExtIndex::kReviewCol},
 }};
-
-// The extension of a kind's files: the cover's "jpg", the texts' the one chosen.
-QString KindExtension(Kind k, const QString& textExt) { return k == kCover ? QStringLiteral("jpg") : textExt; }
-
-// Whether two folder boxes name one folder, however each is written.
-bool SameFolder(const QString& a, const QString& b) {
-  auto resolved = [](const QString& folder) {
-    const QFileInfo info(Trim(folder));
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-  };
-  return resolved(a) == resolved(b);
-}
 }  // namespace
 
 TfrmKyoboExtIndex::TfrmKyoboExtIndex(QWidget* parent) : WorkWindow(parent) {
@@ -244,26 +231,15 @@ bool TfrmKyoboExtIndex::checkKinds(const PageChoices& p) {
     }
   }
   // Kinds that would write the same file name into one folder would overwrite each other.
-  const QString ext = settingsOf(p).ext;
-  for (int k = 0; k < kKinds; ++k) {
-    if (!p.rows[k].box->isChecked()) continue;
-    QStringList names{kKindViews[k].name};
-    QLineEdit* second = nullptr;
-    for (int j = k + 1; j < kKinds; ++j) {
-      const KindRow& r = p.rows[j];
-      if (!r.box->isChecked() || KindExtension(Kind(j), ext) != KindExtension(Kind(k), ext) ||
-          !SameFolder(p.rows[k].folder->text(), r.folder->text()))
-        continue;
-      names << kKindViews[j].name;
-      if (!second) second = r.folder;
-    }
-    if (!second) continue;
-    Dialogs::message(QStringLiteral("%1 파일이 같은 폴더에 같은 이름(ISBN.%2)으로 저장됩니다.\r\n종류마다 다른 폴더를 지정하세요.")
-                         .arg(names.join(QStringLiteral(", ")), KindExtension(Kind(k), ext)));
-    second->setFocus();
-    return false;
-  }
-  return true;
+  const JobSettings s = settingsOf(p);
+  const QList<Kind> same = SameFileKinds(s.want, s.folder, s.ext);
+  if (same.isEmpty()) return true;
+  QStringList names;
+  for (Kind k : same) names << kKindViews[k].name;
+  Dialogs::message(QStringLiteral("%1 파일이 같은 폴더에 같은 이름(ISBN.%2)으로 저장됩니다.\r\n종류마다 다른 폴더를 지정하세요.")
+                       .arg(names.join(QStringLiteral(", ")), KindExtension(same[0], s.ext)));
+  p.rows[same[1]].folder->setFocus();
+  return false;
 }
 
 JobSettings TfrmKyoboExtIndex::settingsOf(const PageChoices& p) const {
