@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/DM.h"
 #include "app/FetchJob.h"
@@ -235,7 +236,8 @@ void TfrmAladinSearch::ReadWorkbook(const QString& fileName) {
   try {
     Loop loop(this);
     const SheetReader sheet(fileName);
-    const int rows = sheet.rowCount();
+    // The used rows, but none past the last holding a value in the columns read.
+    const int rows = std::min(sheet.rowCount(), sheet.lastRowIn(kIsbn, kPage));
     g->clearRows();
     g->setCheckColumn(true, false);
     AdvProgressBar1->setRange(0, std::max(rows - 1, 1));

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/FetchJob.h"
 #include "platform/AppError.h"
@@ -116,7 +117,8 @@ void TfrmBookinfoExt::Btn_ExcelLoadClick() {
   Excel_file->setText(file);
   try {
     const SheetReader sheet(file);
-    const int n = sheet.rowCount();
+    // The used rows, but none past the last holding a value in the columns read.
+    const int n = std::min(sheet.rowCount(), sheet.lastRowIn(1, kColumnCount));
     StringGrid1->clearRows();
     StringGrid1->setRowCount(std::max(n - 1, 0));
     Lb_ExcelTotalcount->setText(QString::number(std::max(n - 1, 0)));

@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,9 +9,11 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 #include "app/FetchJob.h"
 #include "app/RadioGroup.h"
@@ -24,6 +24,7 @@
 #include "platform/Rows.h"
 #include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
+#include "webextract/KyoboExtIndexLogic.h"
 
 QPointer<TfrmKyoboExtIndex> frmKyoboExtIndex;
 
@@ -33,62 +34,19 @@ namespace {
 const QStringList kEncodings{QStringLiteral("ANSI(default)"), QStringLiteral("UNICODE"), QStringLiteral("UTF-8")};
 const QStringList kExtensions{QStringLiteral(".txt"), QStringLiteral(".cnt")};
 
-// The folder-box messages, by kind.
-QString MissingFolderText(Kind k) {
-  switch (k) {
-    case kCover:
-      return QStringLiteral("이미지를 저장할 폴더를 지정해야합니다.");
-    case kContents:
-      return QStringLiteral("목차를 저장할 폴더를 지정해야합니다.");
-    case kIntro:
-      return QStringLiteral("책소개를 저장할 폴더를 지정해야합니다.");
-    case kReview:
-      return QStringLiteral("출판사서평을 저장할 폴더를 지정해야합니다.");
-  }
-  return {};
-}
-
-// The kind as the check boxes name it.
-QString KindName(Kind k) {
-  switch (k) {
-    case kCover:
-      return QStringLiteral("이미지");
-    case kContents:
-      return QStringLiteral("목차");
-    case kIntro:
-      return QStringLiteral("책소개");
-    case kReview:
-      return QStringLiteral("출판사서평");
-  }
-  return {};
-}
-
-// The extension of a kind's files: the cover's "jpg", the texts' the one chosen.
-QString KindExtension(Kind k, const QString& textExt) { return k == kCover ? QStringLiteral("jpg") : textExt; }
-
-// Whether two folder boxes name one folder, however each is written.
-bool SameFolder(const QString& a, const QString& b) {
-  auto resolved = [](const QString& folder) {
-    const QFileInfo info(Trim(folder));
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-  };
-  return resolved(a) == resolved(b);
-}
-
-int GridCol(Kind k) {
-  switch (k) {
-    case kCover:
-      return TfrmKyoboExtIndex::kImageCol;
-    case kContents:
-      return TfrmKyoboExtIndex::kContentsCol;
-    case kIntro:
-      return TfrmKyoboExtIndex::kIntroCol;
-    case kReview:
-      return TfrmKyoboExtIndex::kReviewCol;
-  }
-  return TfrmKyoboExtIndex::kImageCol;
-}
+// What the window shows of each kind, by kind: the check box's name, the message for its empty
+// folder box and its column of the grid.
+struct KindView {
+  QString name;
+  QString missingFolder;
+  int gridCol;
+};
+const std::array<KindView, kKinds> kKindViews{{
+    {QStringLiteral("이미지"), QStringLiteral("이미지를 저장할 폴더를 지정해야합니다."), TfrmKyoboExtIndex::kImageCol},
+    {QStringLiteral("목차"), QStringLiteral("목차를 저장할 폴더를 지정해야합니다."), TfrmKyoboExtIndex::kContentsCol},
+    {QStringLiteral("책소개"), QStringLiteral("책소개를 저장할 폴더를 지정해야합니다."), TfrmKyoboExtIndex::kIntroCol},
+    {QStringLiteral("출판사서평"), QStringLiteral("출판사서평을 저장할 폴더를 지정해야합니다."), TfrmKyoboExtIndex::kReviewCol},
+}};
 }  // namespace
 
 TfrmKyoboExtIndex::TfrmKyoboExtIndex(QWidget* parent) : WorkWindow(parent) {
@@ -106,7 +64,7 @@ TfrmKyoboExtIndex::PageChoices TfrmKyoboExtIndex::buildChoices(const std::array<
   PageChoices p;
   for (int k = 0; k < kKinds; ++k) {
     KindRow& r = p.rows[k];
-    r.box = new QCheckBox(KindName(Kind(k)), this);
+    r.box = new QCheckBox(kKindViews[k].name, this);
     r.button = new QPushButton(buttonTexts[k], this);
     r.folder = new QLineEdit(this);
     if (k == kReview) r.button->setToolTip(QStringLiteral("출판사서평"));
@@ -267,32 +225,21 @@ bool TfrmKyoboExtIndex::checkKinds(const PageChoices& p) {
   for (Kind k : {kCover, kContents, kIntro, kReview}) {
     const KindRow& r = p.rows[k];
     if (r.box->isChecked() && Trim(r.folder->text()).isEmpty()) {
-      Dialogs::message(MissingFolderText(k));
+      Dialogs::message(kKindViews[k].missingFolder);
       r.folder->setFocus();
       return false;
     }
   }
   // Kinds that would write the same file name into one folder would overwrite each other.
-  const QString ext = settingsOf(p).ext;
-  for (int k = 0; k < kKinds; ++k) {
-    if (!p.rows[k].box->isChecked()) continue;
-    QStringList names{KindName(Kind(k))};
-    QLineEdit* second = nullptr;
-    for (int j = k + 1; j < kKinds; ++j) {
-      const KindRow& r = p.rows[j];
-      if (!r.box->isChecked() || KindExtension(Kind(j), ext) != KindExtension(Kind(k), ext) ||
-          !SameFolder(p.rows[k].folder->text(), r.folder->text()))
-        continue;
-      names << KindName(Kind(j));
-      if (!second) second = r.folder;
-    }
-    if (!second) continue;
-    Dialogs::message(QStringLiteral("%1 파일이 같은 폴더에 같은 이름(ISBN.%2)으로 저장됩니다.\r\n종류마다 다른 폴더를 지정하세요.")
-                         .arg(names.join(QStringLiteral(", ")), KindExtension(Kind(k), ext)));
-    second->setFocus();
-    return false;
-  }
-  return true;
+  const JobSettings s = settingsOf(p);
+  const QList<Kind> same = SameFileKinds(s.want, s.folder, s.ext);
+  if (same.isEmpty()) return true;
+  QStringList names;
+  for (Kind k : same) names << kKindViews[k].name;
+  Dialogs::message(QStringLiteral("%1 파일이 같은 폴더에 같은 이름(ISBN.%2)으로 저장됩니다.\r\n종류마다 다른 폴더를 지정하세요.")
+                       .arg(names.join(QStringLiteral(", ")), KindExtension(same[0], s.ext)));
+  p.rows[same[1]].folder->setFocus();
+  return false;
 }
 
 JobSettings TfrmKyoboExtIndex::settingsOf(const PageChoices& p) const {
@@ -335,7 +282,7 @@ void TfrmKyoboExtIndex::start(const PageChoices& p, const QStringList& isbns, bo
   JobSink sink;
   if (toGrid)
     sink.result = [this](int n, Kind kind, const QString& text) {
-      if (n - 1 < AdvStringGrid1->rowCount()) AdvStringGrid1->setCell(n - 1, GridCol(kind), text);
+      if (n - 1 < AdvStringGrid1->rowCount()) AdvStringGrid1->setCell(n - 1, kKindViews[kind].gridCol, text);
     };
   sink.unmappable = [this](int count) { unmappable_ += count; };
   std::unique_ptr<FetchSource> source;
@@ -373,8 +320,9 @@ void TfrmKyoboExtIndex::Button12Click() {
   const bool ok = act(
       [&] {
         SheetReader sheet(file);
-        // Data rows run from row 2 to the last used row.
-        const int n = std::max(sheet.lastRow() - 1, 0);
+        // Data rows run from row 2 to the last holding a value in the columns read: a formatted empty
+        // cell far below adds none.
+        const int n = std::max(sheet.lastRowIn(1, 5) - 1, 0);
         Rows rows;
         for (int r = 1; r <= n; ++r) {
           QStringList cells;

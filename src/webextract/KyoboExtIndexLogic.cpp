@@ -1,5 +1,7 @@
 #include "webextract/KyoboExtIndexLogic.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "common/Unit4.h"
@@ -66,6 +68,13 @@ QString KeepLines(const QString& text, const QStringList& dropped) {
 }
 
 QString Clean(const QString& text) { return Trim(StripHtmlTagsLoose(text)); }
+
+// The folder as the file system names it, however it is written.
+QString ResolvedFolder(const QString& folder) {
+  const QFileInfo info(Trim(folder));
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
 }  // namespace
 
 QString IsbnKey(const QString& line) { return Trim(line).remove(u'-'); }
@@ -211,6 +220,22 @@ QString CatalogueText(const QString& recordPage, Kind kind) {
 }
 
 // ---- files ----
+
+QString KindExtension(Kind k, const QString& textExt) { return k == kCover ? QStringLiteral("jpg") : textExt; }
+
+QList<Kind> SameFileKinds(const std::array<bool, kKinds>& want, const std::array<QString, kKinds>& folder,
+                          const QString& textExt) {
+  for (int k = 0; k < kKinds; ++k) {
+    if (!want[k]) continue;
+    QList<Kind> same{Kind(k)};
+    for (int j = k + 1; j < kKinds; ++j)
+      if (want[j] && KindExtension(Kind(j), textExt) == KindExtension(Kind(k), textExt) &&
+          ResolvedFolder(folder[j]) == ResolvedFolder(folder[k]))
+        same << Kind(j);
+    if (same.size() > 1) return same;
+  }
+  return {};
+}
 
 QString KindFile(const QString& folder, const QString& key, const QString& ext) {
   return ImgDown::FileIn(folder, key + u'.' + ext);

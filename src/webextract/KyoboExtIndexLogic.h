@@ -1,7 +1,9 @@
 #pragma once
 // The table-of-contents, introduction and review extraction: how each source's page is cut and
 // cleaned into a text, and how a text is written to its file.
+#include <QList>
 #include <QString>
+#include <array>
 
 namespace ExtIndex {
 
@@ -43,6 +45,13 @@ QString CatalogueRecordPath(const QString& searchPage);
 QString CatalogueText(const QString& recordPage, Kind kind);
 
 // ---- files ----
+// The extension of a kind's files: the cover's "jpg", the texts' the one chosen.
+QString KindExtension(Kind k, const QString& textExt);
+// The wanted kinds that would write the same file name into one folder, however each folder is
+// written: the first such kind and those after it that share its files; empty when every wanted kind
+// has files of its own.
+QList<Kind> SameFileKinds(const std::array<bool, kKinds>& want, const std::array<QString, kKinds>& folder,
+                          const QString& textExt);
 // folder + key + "." + ext (a "/" put between when the folder does not end with one).
 QString KindFile(const QString& folder, const QString& key, const QString& ext);
 // Writes the text's lines, each ended by CR LF, replacing the file: CP949 without byte-order mark, or

@@ -396,7 +396,7 @@ void TfrmKyobobook::Searching(const QString& category, bool pageBar) {
       return;
     }
   const QString mall = RadioButton1->isChecked() ? QStringLiteral("KOR") : QStringLiteral("ENG");
-  // A condition that stops the search leaves no bar of an earlier run behind.
+  // The bar starts empty, also for a condition that stops the search: none of an earlier run stays.
   if (pageBar) Gauge1->setValue(0);
   const int perPage = CellInt(count, QStringLiteral("보여줄 갯수"));
   const int from = CellInt(first, QStringLiteral("시작페이지"));
@@ -407,11 +407,7 @@ void TfrmKyobobook::Searching(const QString& category, bool pageBar) {
   const FetchItems addresses = FetchItems::range(from, to, [base, cat, mall, perPage](qint64 page) {
     return QString::fromUtf8(CategorySearchAddress(base, cat, mall, int(page), perPage));
   });
-  if (pageBar) {
-    // The bar starts empty and shows the pages in, not what an earlier run left.
-    Gauge1->setRange(0, int(std::max<qint64>(addresses.size(), 1)));
-    Gauge1->setValue(0);
-  }
+  if (pageBar) Gauge1->setRange(0, int(std::max<qint64>(addresses.size(), 1)));
   fetchPages(addresses, [this, pageBar](const QString& page) {
     pageBuffer_ += page;
     LabelSize->setText(QString::number(pageBuffer_.size()));

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "WebTestUtil.h"
+#include "support/HostileSheets.h"
 #include "support/OpenedUrls.h"
 #include "app/RadioGroup.h"
 #include "platform/Grid.h"
@@ -277,6 +278,15 @@ TEST_F(AladinWindowTest, WorkbookInAndXlsOut) {
   ASSERT_TRUE(xlrd.waitForFinished(30000));
   EXPECT_EQ(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), "ResultSheet 3 정   가 1 9788932917245")
       << xlrd.readAllStandardError().toStdString();
+}
+
+TEST_F(AladinWindowTest, AStrayFormattedCellFarBelowAddsNoRows) {
+  const QString book = workPath("stray.xlsx");
+  ASSERT_TRUE(HostileSheets::XlsxWithStrayCell(book, {GridTitles().mid(1, 11), {"8932917248", "9788932917245", "어린 왕자"}}));
+  form_->ReadWorkbook(book);
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join(u'|').toStdString();
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kIsbn13), "9788932917245");
 }
 
 TEST_F(AladinWindowTest, TheListForTheSpreadsheetProgramIsPrivate) {

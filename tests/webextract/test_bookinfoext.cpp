@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "WebTestUtil.h"
+#include "support/HostileSheets.h"
 #include "platform/Grid.h"
 #include "platform/SheetWriter.h"
 #include "webextract/BookinfoExt.h"
@@ -93,6 +94,16 @@ TEST_F(BookinfoExtTest, AFailedRowEndsTheRunAndIsNamed) {
   EXPECT_TRUE(Log().last().startsWith("1번째 자료 검색실패 : ")) << Log().last().toStdString();
   EXPECT_TRUE(Log().at(Log().size() - 2).endsWith("vPbookNM=없는 책&vPauthor=&vPpubNM="));
   EXPECT_EQ(form_->Gauge1->value(), 0);
+}
+
+TEST_F(BookinfoExtTest, AStrayFormattedCellFarBelowAddsNoRows) {
+  ASSERT_TRUE(HostileSheets::XlsxWithStrayCell(workPath("stray.xlsx"), {{"번호", "isbn", "서명"}, {"1", "8932917248", "어린 왕자"}}));
+  dialogs_.answer(workPath("stray.xlsx"));
+  form_->Btn_ExcelLoadClick();
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join(u'|').toStdString();
+  EXPECT_EQ(form_->Lb_ExcelTotalcount->text(), "1");
+  ASSERT_EQ(form_->StringGrid1->rowCount(), 1);
+  EXPECT_EQ(form_->StringGrid1->cell(0, kIsbn), "8932917248");
 }
 
 TEST_F(BookinfoExtTest, EmptyListsAndBadInput) {

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "StoreTestUtil.h"
+#include "support/HostileSheets.h"
 #include "app/RadioGroup.h"
 #include "platform/Grid.h"
 #include "platform/ServiceSettings.h"
@@ -292,6 +293,17 @@ TEST_F(ExtIndexWindowTest, ExcelRunFillsTheGridFromALoadedSheet) {
   EXPECT_EQ(dialogs_.lastMessage(), "엑셀 타이틀바를 제외한 0건을 읽어들였습니다.");
   EXPECT_EQ(g->rowCount(), 1);
   EXPECT_EQ(g->cell(0, TfrmKyoboExtIndex::kIsbn), "");
+}
+
+TEST_F(ExtIndexWindowTest, AStrayFormattedCellFarBelowAddsNoRows) {
+  const QString book = workPath("stray.xlsx");
+  ASSERT_TRUE(HostileSheets::XlsxWithStrayCell(
+      book, {{"NO", "ISBN", "서명", "저자", "출판사"}, {"1", "8932917248", "사계절", "김작가", "한빛"}}));
+  dialogs_.answer(book);
+  form_->Button12Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"엑셀 타이틀바를 제외한 1건을 읽어들였습니다."});
+  ASSERT_EQ(form_->AdvStringGrid1->rowCount(), 1);
+  EXPECT_EQ(form_->AdvStringGrid1->cell(0, TfrmKyoboExtIndex::kIsbn), "8932917248");
 }
 
 TEST_F(ExtIndexWindowTest, AFailedPageEndsTheRunAndNamesTheIsbn) {
