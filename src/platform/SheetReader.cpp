@@ -1214,6 +1214,13 @@ class Records {
     if (pos_ + 4 > s_.size()) return -1;
     return qFromLittleEndian<quint16>(at(pos_, 2));
   }
+  // The body of the next record when it is a CONTINUE, which is then read; false when it is not.
+  bool nextContinue(QByteArray& body) {
+    Record r;
+    if (peek() != 0x003C || !next(r)) return false;
+    body = r.body;
+    return true;
+  }
 
  private:
   static constexpr qint64 kWindow = qint64(1) << 16;  // far more than a record (8,228 bytes)
@@ -1249,9 +1256,7 @@ bool continuedChars(Records& records, QByteArray& body, qsizetype& at, quint8 fl
     at += n * (wide ? 2 : 1);
     left -= n;
     if (left == 0) break;
-    Record next;
-    if (records.peek() != 0x003C || !records.next(next) || next.body.isEmpty()) return false;
-    body = next.body;
+    if (!records.nextContinue(body) || body.isEmpty()) return false;
     flags = static_cast<quint8>(body.at(0));
     at = 1;
   }
@@ -1268,9 +1273,7 @@ bool readSharedStrings(SheetReader::Data& d, Records& records, QByteArray part, 
     d.damaged(QStringLiteral("공유 문자열이 %1개보다 많습니다").arg(d.limits.sharedStrings));
   qsizetype at = 8;
   auto nextPart = [&] {
-    Record r;
-    if (records.peek() != 0x003C || !records.next(r)) return false;
-    part = r.body;
+    if (!records.nextContinue(part)) return false;
     at = 0;
     return true;
   };

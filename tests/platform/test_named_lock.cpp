@@ -2,11 +2,9 @@
 // session is refused, not reopened without the lock, and a release that finds the lock gone says so.
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "support/TestDb.h"
+#include "support/TestKit.h"
 
 namespace {
 
@@ -26,14 +24,6 @@ class NamedLockTest : public ::testing::Test {
     SqlConnection killer("killer", TestDb::params());
     killer.exec("kill connection " + QString::number(id));
   }
-  static QString Refusal(const std::function<void()>& run) {
-    try {
-      run();
-    } catch (const AppError& e) {
-      return e.message();
-    }
-    return QStringLiteral("(nothing refused)");
-  }
 };
 
 }  // namespace
@@ -50,10 +40,10 @@ TEST_F(NamedLockTest, ASessionLostWhileHoldingTheLockIsRefusedAndAnotherStationT
     NamedLock other(station2, kName);
     ASSERT_TRUE(other.tryTake(10));
     // Nothing of the first station's work runs on a new session behind the other station's back.
-    EXPECT_EQ(Refusal([&] { station1.transaction(); }), SqlConnection::LockLostText());
+    EXPECT_EQ(TestKit::ErrorOf([&] { station1.transaction(); }), SqlConnection::LockLostText());
     EXPECT_FALSE(station1.inTransaction());
-    EXPECT_EQ(Refusal([&] { station1.exec("insert into lock_rows (v) values ('a')"); }), SqlConnection::LockLostText());
-    EXPECT_EQ(Refusal([&] { station1.scalar("select 1"); }), SqlConnection::LockLostText());
+    EXPECT_EQ(TestKit::ErrorOf([&] { station1.exec("insert into lock_rows (v) values ('a')"); }), SqlConnection::LockLostText());
+    EXPECT_EQ(TestKit::ErrorOf([&] { station1.scalar("select 1"); }), SqlConnection::LockLostText());
     EXPECT_FALSE(lock.held());
     EXPECT_EQ(Rows(), 0);
     // The session that held it let it go with everything that ran on it: its release is no failure.
@@ -75,7 +65,7 @@ TEST_F(NamedLockTest, AReleaseThatFindsTheLockGoneSaysSo) {
   NamedLock lock(station1, kName);
   lock.take(0, "busy");
   station1.scalar("select release_lock(:n)", {{":n", kName}});  // let go behind the holder's back
-  EXPECT_EQ(Refusal([&] { lock.release(); }), SqlConnection::LockGoneText());
+  EXPECT_EQ(TestKit::ErrorOf([&] { lock.release(); }), SqlConnection::LockGoneText());
 
   // Inside one: released when it ends, and the commit, which went through, says so.
   NamedLock inTransaction(station1, kName);
@@ -85,7 +75,7 @@ TEST_F(NamedLockTest, AReleaseThatFindsTheLockGoneSaysSo) {
   inTransaction.release();
   EXPECT_FALSE(NamedLock(station2, kName).tryTake(0));  // held until the transaction ends
   station1.scalar("select release_lock(:n)", {{":n", kName}});
-  EXPECT_EQ(Refusal([&] { station1.commit(); }), SqlConnection::LockGoneText());
+  EXPECT_EQ(TestKit::ErrorOf([&] { station1.commit(); }), SqlConnection::LockGoneText());
   EXPECT_FALSE(station1.inTransaction());
   EXPECT_EQ(Rows(), 1);
 
@@ -103,7 +93,7 @@ TEST_F(NamedLockTest, ALockAnotherStationHoldsIsRefusedWithTheCallersWords) {
   NamedLock theirs(station2, kName);
   ASSERT_TRUE(theirs.tryTake(0));
   NamedLock ours(main(), kName);
-  EXPECT_EQ(Refusal([&] { ours.take(1, QStringLiteral("다른 자리에서 하는 중입니다.")); }), "다른 자리에서 하는 중입니다.");
+  EXPECT_EQ(TestKit::ErrorOf([&] { ours.take(1, QStringLiteral("다른 자리에서 하는 중입니다.")); }), "다른 자리에서 하는 중입니다.");
   EXPECT_FALSE(ours.held());
   // A connection that holds no lock reopens as ever.
   Kill(main());

@@ -149,19 +149,6 @@ TEST(SheetReader, XlsDatesByValueAndFormattedBlanksInUsedRange) {
 // ---- hand-built .xlsx parts ----
 
 namespace {
-void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& parts) {
-  int err = 0;
-  zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-  ASSERT_NE(z, nullptr);
-  for (const auto& [name, data] : parts) {
-    auto* copy = static_cast<char*>(malloc(data.size()));
-    memcpy(copy, data.constData(), data.size());
-    zip_source_t* src = zip_source_buffer(z, copy, data.size(), 1);
-    ASSERT_GE(zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE), 0);
-  }
-  ASSERT_EQ(zip_close(z), 0);
-}
-
 const char* kNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                   "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
@@ -169,7 +156,7 @@ const char* kNs = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/
 void writeXlsx(const QString& path, const QByteArray& rows, bool date1904 = false, const QByteArray& shared = {},
                const QByteArray& sheetProlog = {}) {
   const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-  QList<QPair<QString, QByteArray>> parts = {
+  const QList<QPair<const char*, QByteArray>> parts = {
       {"_rels/.rels", "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                       "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"/xl/book.xml\"/>"
                       "</Relationships>"},
@@ -198,7 +185,7 @@ void writeXlsx(const QString& path, const QByteArray& rows, bool date1904 = fals
       {"xl/sheets/data.xml", sheetProlog + "<worksheet " + QByteArray(kNs) + "><dimension ref=\"A1\"/><sheetData>" + rows +
                                  "</sheetData></worksheet>"},
   };
-  writeZip(path, parts);
+  ASSERT_TRUE(HostileSheets::WriteZip(path, parts));
 }
 }  // namespace
 

@@ -45,8 +45,6 @@ Units UnitsOf(const QString& record, Count count) {
 
 qint64 Number(const QString& s, qsizetype at, int width) { return s.mid(at, width).toLongLong(); }
 
-QString Padded(qint64 n, int width) { return QString::number(n).rightJustified(width, u'0'); }
-
 }  // namespace
 
 QString UnreadableText() {
@@ -96,7 +94,7 @@ QString Cp949Counted(const QString& record, Count count, QString& why) {
       why = QStringLiteral("%1 필드가 CP949로 %2바이트여서 ISO 2709 레코드에 적을 수 없습니다.").arg(header.mid(e, 3)).arg(length);
       return {};
     }
-    directory += header.mid(e, 3) + Padded(length, 4) + Padded(start, 5);
+    directory += header.mid(e, 3) + ZeroPad(length, 4) + ZeroPad(start, 5);
   }
   const QString data = u.text(base, recLen - base);
   const qint64 total = base + AnsiByteLength(data);
@@ -104,7 +102,7 @@ QString Cp949Counted(const QString& record, Count count, QString& why) {
     why = QStringLiteral("레코드가 CP949로 %1바이트여서 ISO 2709 레코드에 적을 수 없습니다.").arg(total);
     return {};
   }
-  const QString out = Padded(total, 5) + header.mid(5, 19) + directory + QChar(0x1E) + data;
+  const QString out = ZeroPad(total, 5) + header.mid(5, 19) + directory + QChar(0x1E) + data;
   // A field that began inside a character of the stored count cannot be placed in bytes again.
   if (!UnitsOf(out, Count::Cp949Bytes).agrees()) {
     why = UnreadableText();

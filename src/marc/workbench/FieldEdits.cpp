@@ -24,13 +24,9 @@ QString ValueFrom(const QString& line, qsizetype from) {
 
 bool IsMainEntry(const QString& tag) { return tag == u"100" || tag == u"110" || tag == u"111"; }
 
-// The entry tables as the form labels them: a typed tag that is no number is named by its table.
-constexpr char16_t kSourceTable[] = u"[원본]";
-constexpr char16_t kTargetTable[] = u"[대상]";
-
-int TypedTag(const QString& tag, const char16_t* table) {
-  return CellInt(tag, QString::fromUtf16(table) + QStringLiteral(" 태그"));
-}
+// A typed tag that is no number is named by the entry table it was typed in, as the form labels it.
+int SourceTag(const QString& tag) { return CellInt(tag, QStringLiteral("[원본] 태그")); }
+int TargetTag(const QString& tag) { return CellInt(tag, QStringLiteral("[대상] 태그")); }
 
 }  // namespace
 
@@ -139,7 +135,7 @@ TFieldEdits::Outcome TFieldEdits::apply(QStringList& lines) const {
   const Entry& t = c_.target;
   switch (c_.op) {
     case kAdd:
-      BatchLines::InsertByTag(lines, TypedTag(s.tag, kSourceTable), s.tag + s.ind1 + s.ind2 + s.content + kFieldEnd);
+      BatchLines::InsertByTag(lines, SourceTag(s.tag), s.tag + s.ind1 + s.ind2 + s.content + kFieldEnd);
       break;
 
     case kCopy: {
@@ -168,7 +164,7 @@ TFieldEdits::Outcome TFieldEdits::apply(QStringList& lines) const {
           break;
         }
       } else {
-        BatchLines::InsertByTag(lines, TypedTag(t.tag, kTargetTable), t.tag + t.ind1 + t.ind2 + targetMark + v + kFieldEnd);
+        BatchLines::InsertByTag(lines, TargetTag(t.tag), t.tag + t.ind1 + t.ind2 + targetMark + v + kFieldEnd);
       }
       break;
     }
@@ -185,7 +181,7 @@ TFieldEdits::Outcome TFieldEdits::apply(QStringList& lines) const {
         else if (!TrimRight(lines.last()).endsWith(MarcLines::kRecordEnd))
           lines.last() += MarcLines::kRecordEnd;
       }
-      BatchLines::InsertByTag(lines, TypedTag(t.tag, kTargetTable), t.tag + t.ind1 + t.ind2 + old.mid(5));
+      BatchLines::InsertByTag(lines, TargetTag(t.tag), t.tag + t.ind1 + t.ind2 + old.mid(5));
       break;
     }
 

@@ -1006,13 +1006,15 @@ bool TfrmMarcDown::Btn_marcModUpdateClick() {
   const int index = PageControl1->currentIndex();
   TRecordPage* p = page(index);
   if (!p) return false;
+  const int row = memoRowOf(p);
+  return row >= 0 && applyOnPage(index, row, p->memoText());
+}
+
+int TfrmMarcDown::memoRowOf(TRecordPage* p) {
   // Only the row the memo's record came from takes it, wherever the current row went meanwhile.
   const int row = p->grid()->memoRow();
-  if (row < 0) {
-    Dialogs::message(NoMemoRowText());
-    return false;
-  }
-  return applyOnPage(index, row, p->memoText());
+  if (row < 0) Dialogs::message(NoMemoRowText());
+  return row;
 }
 
 bool TfrmMarcDown::applyOnPage(int pageIndex, int row, const QString& record) {

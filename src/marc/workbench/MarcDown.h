@@ -169,6 +169,8 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   bool Btn_marcModUpdateClick();
   // Applies a record to a row of the page with this index, whatever page is showing.
   bool applyOnPage(int pageIndex, int row, const QString& record);
+  // The row the page's memo record came from; -1, and the user told so, when there is none.
+  int memoRowOf(TRecordPage* p);
   QCheckBox* storeBox(int pageIndex);
 
   // ---- cell edits carried into the record ----

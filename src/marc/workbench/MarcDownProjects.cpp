@@ -239,11 +239,8 @@ void TfrmMarcDown::Button3Click() {
 
 void TfrmMarcDown::Button21Click() {
   TRecordPage* p = page(3);
-  const int row = p->grid()->memoRow();
-  if (row < 0) {
-    Dialogs::message(NoMemoRowText());
-    return;
-  }
+  const int row = memoRowOf(p);
+  if (row < 0) return;
   actReported([&] {
     const bool stored =
         ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(), Chk_DBUP4->isChecked(), Clock::now());

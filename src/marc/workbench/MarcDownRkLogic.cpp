@@ -267,18 +267,17 @@ QString LaidOutRecord(const QString& stored, const QString& searched, const Down
 DownloadFile BuildDownload(const QList<DownloadRow>& rows, const DownloadOptions& o) {
   DownloadFile file;
   for (const DownloadRow& r : rows) {
+    auto named = [&r](const QString& why) { return QStringLiteral("%1번 행(번호 %2): %3").arg(r.row).arg(r.sno, why); };
     QString why;
     QString iso;
     try {
       iso = LaidOutRecord(r.stored, r.searched, o, why);
     } catch (const AppError& e) {
       // The download ends here, nothing written; the user learns which row stopped it.
-      throw AppError(QStringLiteral("%1번 행(번호 %2): %3").arg(r.row).arg(r.sno, e.message()));
+      throw AppError(named(e.message()));
     }
     if (iso.isEmpty()) {
-      file.refused << QStringLiteral("%1번 행(번호 %2): %3")
-                          .arg(r.row)
-                          .arg(r.sno, why.isEmpty() ? StoredRecord::UnreadableText() : why);
+      file.refused << named(why.isEmpty() ? StoredRecord::UnreadableText() : why);
       continue;
     }
     int missing = 0;

@@ -29,7 +29,7 @@ TRecordGrid::TRecordGrid(int columns, bool seriesByField, QWidget* parent) : Gri
   resetToEmptyRow();
   connect(this, &Grid::cellClicked, this, [this](int row, int col) {
     // A tick leaves Qt's current cell where it was; the row ticked becomes current, as on any other cell.
-    if (col == kCheck && row != currentRowIndex()) setCurrentCell(row, currentCol() > kCheck ? currentCol() : kNo);
+    if (col == kCheck && row != currentRowIndex()) makeCurrent(row);
     showInMemo(row);
   });
   connect(this, &Grid::currentCellChanged, this, [this](int row, int) { followCurrentRow(row); });
@@ -39,6 +39,8 @@ TRecordGrid::TRecordGrid(int columns, bool seriesByField, QWidget* parent) : Gri
   // A new fill: the memo's record belongs to no row shown now.
   connect(model(), &QAbstractItemModel::modelReset, this, [this] { clearMemo(); });
 }
+
+void TRecordGrid::makeCurrent(int row) { setCurrentCell(row, currentCol() > kCheck ? currentCol() : kNo); }
 
 void TRecordGrid::showInMemo(int row) {
   if (row < 0 || row >= rowCount()) return;
@@ -127,7 +129,7 @@ int TRecordPage::currentRow() const {
 
 void TRecordPage::setCurrentRow(int row) {
   if (row < 0 || row >= grid_->rowCount()) return;
-  grid_->setCurrentCell(row, grid_->currentCol() > kCheck ? grid_->currentCol() : kNo);
+  grid_->makeCurrent(row);
   grid_->showInMemo(row);
 }
 

@@ -26,6 +26,8 @@ class TRecordGrid : public Grid {
   TRecordGrid(int columns, bool seriesByField, QWidget* parent = nullptr);
 
   void setRecordMemo(QPlainTextEdit* memo) { memo_ = memo; }
+  // Makes the row current in the column that is current (column 1 instead of the check box's).
+  void makeCurrent(int row);
   // Shows the row's record in the memo, as that row's.
   void showInMemo(int row);
   // The row whose record the memo holds; -1 when it holds none (nothing was shown since the grid was

@@ -391,6 +391,10 @@ TEST(RegNumEdits, Items) {
   TRegNumEdits::SheetRow all;
   all.reg = "EM1";
   all.price = "\\12,000";
+  TRegNumEdits::SheetRow marks;
+  marks.reg = "EM$1";
+  marks.shelf = "R&D\n2";
+  marks.price = "$15";
   RunCases({
       {"registration replaces l", {"000nam k", "049  $lEM001$c1%"}, op(s, reg), {"000nam k", "049  $lEM123$c1%"}},
       {"registration replaces every l at the first", {"049  $c1$lEM001$lEM002%"}, op(s, reg), {"049  $c1$lEM123%"}},
@@ -412,6 +416,8 @@ TEST(RegNumEdits, Items) {
        {"020  $a1%", "049  $lEM001%"}},
       {"new field with its indicators, lines sorted by tag", {"245  $a제목%", "000nam k"}, op(newFields, all),
        {"000nam k", "020  :$c\\12,000%", "049 1$lEM1%", "245  $a제목%", "9500 $b\\12,000%"}},
+      {"marks and line breaks of the sheet stay data", {"000nam k", "020  $a1%"}, op(s, marks),
+       {"000nam k", "020  $a1:$c＄15%", "049  $lEM＄1$fR＆D|2%", "9500 $b＄15%"}},
   });
 }
 

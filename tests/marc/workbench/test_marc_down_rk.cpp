@@ -428,6 +428,8 @@ TEST(MarcDownRkLines, RegistrationForms) {
       // An empty searched ISBN is in no line.
       {"07 | EM0001 | 9788992649650", " ", "049  $lEM0000123$f아동%"},
       {"||07||EM0001|9788992649650", "9788992649650", "049  $a07$lEM0001%"},
+      // Marks typed into the memo are data.
+      {"0&7 | EM$01% | 9788992649650", "9788992649650", "049  $a0＆7$lEM＄01％%"},
   };
   for (const Case& c : cases) {
     QStringList lines = base;
