@@ -78,11 +78,10 @@ Outcome StoreChunk(SqlConnection& db, int from, int to, const Steps& s) {
   return o;
 }
 
-Outcome Store(SqlConnection& db, int count, int chunk, const Steps& steps, int first) {
+Outcome Store(SqlConnection& db, int count, int chunk, const Steps& steps) {
   Outcome o;
-  o.done = first;
   chunk = std::max(1, chunk);
-  for (int from = first; from < count; from += chunk) {
+  for (int from = 0; from < count; from += chunk) {
     o = StoreChunk(db, from, std::min(count, from + chunk), steps);
     if (o.end != Outcome::Complete) {
       // A stop asked for at the very end leaves nothing undone.

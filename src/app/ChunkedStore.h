@@ -61,7 +61,7 @@ struct Outcome {
 // Stores rows [from, to) as one chunk, falling back to one row at a time as above. Outcome::done counts
 // from `from`'s start: rows before `from` are taken as committed.
 Outcome StoreChunk(SqlConnection& db, int from, int to, const Steps& steps);
-// Stores rows [first, count) chunk by chunk.
-Outcome Store(SqlConnection& db, int count, int chunk, const Steps& steps, int first = 0);
+// Stores rows [0, count) chunk by chunk.
+Outcome Store(SqlConnection& db, int count, int chunk, const Steps& steps);
 
 }  // namespace ChunkedStore

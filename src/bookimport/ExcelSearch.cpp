@@ -208,15 +208,7 @@ void TfrmExcelSearch::Button6Click() {
   FitColumns(StringGrid3, 60, 300);
   hidePanel();
   if (!ok) return;
-  QString summary = QStringLiteral("검색이 완료되었습니다.\r\r검색도서 : %1건\r미검색도서 : %2건").arg(found).arg(missing);
-  // Rows without an ISBN are among those not held, and named apart so that they can be mended.
-  if (!noIsbn.isEmpty()) {
-    constexpr int kNamed = 20;
-    QString named = QStringList(noIsbn.mid(0, kNamed)).join(QStringLiteral(", "));
-    if (noIsbn.size() > kNamed) named += QStringLiteral(" …");
-    summary += QStringLiteral("\r\r그중 ISBN이 아닌 값 : %1건 (엑셀 %2행)").arg(noIsbn.size()).arg(named);
-  }
-  Dialogs::message(summary);
+  Dialogs::message(SearchSummary(found, missing, noIsbn));
 }
 
 void TfrmExcelSearch::exportGrid(Grid* grid) {

@@ -54,6 +54,18 @@ bool IsHeld(SqlConnection& db, const QString& cell) {
   return q.next();
 }
 
+QString SearchSummary(int found, int missing, const QStringList& noIsbnRows) {
+  QString summary = QStringLiteral("검색이 완료되었습니다.\r\r검색도서 : %1건\r미검색도서 : %2건").arg(found).arg(missing);
+  // Rows without an ISBN are among those not held, and named apart so that they can be mended.
+  if (!noIsbnRows.isEmpty()) {
+    constexpr int kNamed = 20;
+    QString named = QStringList(noIsbnRows.mid(0, kNamed)).join(QStringLiteral(", "));
+    if (noIsbnRows.size() > kNamed) named += QStringLiteral(" …");
+    summary += QStringLiteral("\r\r그중 ISBN이 아닌 값 : %1건 (엑셀 %2행)").arg(noIsbnRows.size()).arg(named);
+  }
+  return summary;
+}
+
 QString NotHeldFolder(const QString& workbookPath) {
   return QFileInfo(workbookPath).absolutePath() + QStringLiteral("/미복본");
 }

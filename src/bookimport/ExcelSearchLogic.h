@@ -27,6 +27,10 @@ QString SheetIsbn(const QString& cell);
 // cell that holds no ISBN.
 bool IsHeld(SqlConnection& db, const QString& cell);
 
+// The check's closing message: the counts held and not held, and the sheet rows (as Excel numbers them)
+// whose cell holds no ISBN, the first 20 of them named.
+QString SearchSummary(int found, int missing, const QStringList& noIsbnRows);
+
 // "미복본" beside the workbook, and "미복본_" + yyyy_mm_dd_hh_nn_ss + ".txt" in it.
 QString NotHeldFolder(const QString& workbookPath);
 QString NotHeldFileName(const QDateTime& t);

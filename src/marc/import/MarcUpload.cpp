@@ -20,7 +20,6 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-#include "app/ChunkedStore.h"
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
@@ -661,7 +660,8 @@ bool TfrmMarcUpload::uploadTicked() {
   if (result.cancelled) lines << QStringLiteral("중단: 창을 닫아 업로드를 멈췄습니다.");
   actReported([&] { appendLog(lines); });
   if (result.complete()) return true;
-  const QString said = uploadEndText(rows, result);
+  // Where storing again goes on is not said when the window is closing or a batch run goes on.
+  const QString said = EndText(rows, result, !closeWhenDone_ && !batchRunning_);
   if (batchRunning_) {
     batchFailures_ << Edit2->text() + QStringLiteral(": ") + said;
   } else if (!result.error.isEmpty()) {
@@ -671,43 +671,7 @@ bool TfrmMarcUpload::uploadTicked() {
   }
   // A lost connection ends a batch run: the files after it would fail the same way, or go in while
   // this one is left half stored.
-  bool lost = false;
-  if (result.failure) {
-    try {
-      std::rethrow_exception(result.failure);
-    } catch (const std::exception& e) {
-      lost = !ChunkedStore::MaySendAgain(e);
-    } catch (...) {
-    }
-  }
-  return !result.cancelled && !lost;
-}
-
-QString TfrmMarcUpload::uploadEndText(const QList<int>& rows, const UploadResult& result) const {
-  const auto gridRows = [&rows](const std::vector<int>& at) {
-    QList<int> out;
-    for (int i : at) out << rows[i];
-    return out;
-  };
-  const QList<int> unknown = gridRows(result.unknownRows());
-  QList<int> notStored;
-  const int from = std::max(result.done, result.unknownTo);
-  for (qsizetype i = std::max(from, 0); i < rows.size(); ++i) notStored << rows[i];
-  QStringList parts;
-  if (result.cancelled) parts << QStringLiteral("창을 닫아 업로드를 멈췄습니다.");
-  if (!result.error.isEmpty()) parts << result.error;
-  if (!result.failures.empty()) {
-    QString failed = CountsText(result);
-    constexpr size_t kNamed = 20;
-    for (size_t i = 0; i < result.failures.size() && i < kNamed; ++i)
-      failed += QStringLiteral("\r\n%1번째 행: %2").arg(rows[result.failures[i].row] + 1).arg(result.failures[i].reason);
-    if (result.failures.size() > kNamed) failed += QStringLiteral("\r\n... 외 %1건").arg(result.failures.size() - kNamed);
-    parts << failed;
-  }
-  if (!result.cancelled && result.error.isEmpty()) return parts.join(QStringLiteral("\r\n\r\n"));
-  // Stopped: which rows went in, and where storing again goes on (not when the window is closing).
-  parts << StoredRows::StopText(gridRows(result.storedRows()), unknown, notStored, !closeWhenDone_ && !batchRunning_);
-  return parts.join(QStringLiteral("\r\n\r\n"));
+  return !result.cancelled && !result.lost();
 }
 
 UploadResult TfrmMarcUpload::MarcUpdating(const QList<int>& rows) {

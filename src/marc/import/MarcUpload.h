@@ -144,8 +144,6 @@ class TfrmMarcUpload : public WorkWindow {
   // lines, and what the user is told; false when an upload of a batch run may not go on with the next
   // file (the window is closing, or the connection was lost).
   bool uploadTicked();
-  // What the user is told of an upload of these grid rows that stopped or left rows out.
-  QString uploadEndText(const QList<int>& rows, const MarcUpload::UploadResult& result) const;
   QStringList selectedFiles() const;
   void resetGrid();
   void appendLog(const QStringList& lines);

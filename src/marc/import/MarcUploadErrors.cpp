@@ -32,10 +32,6 @@ void MyException(const std::exception& e) {
   Dialogs::error(box.text, box.title);
 }
 
-}  // namespace MarcUpload
-
-namespace MarcUpload {
-
 void ShowUnknownFailure(const QString& detail) {
   QApplication::beep();
   Dialogs::error(UnknownErrorText() + (detail.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + detail),

@@ -9,6 +9,7 @@
 
 #include "app/ChunkedStore.h"
 #include "app/GlobalVar.h"
+#include "app/StoredRows.h"
 #include "common/Unit4.h"
 #include "marc/import/MarcUploadGrid.h"
 #include "marc/record/MarcTextColumns.h"
@@ -375,6 +376,31 @@ QString FailureDetail(const UploadResult& r, int gridRow) {
   return where + QStringLiteral(" (그 앞의 %1건은 저장됨)").arg(r.done);
 }
 
+QString EndText(const QList<int>& rows, const UploadResult& r, bool goesOn) {
+  const auto gridRows = [&rows](const std::vector<int>& at) {
+    QList<int> out;
+    for (int i : at) out << rows[i];
+    return out;
+  };
+  QStringList parts;
+  if (r.cancelled) parts << QStringLiteral("창을 닫아 업로드를 멈췄습니다.");
+  if (!r.error.isEmpty()) parts << r.error;
+  if (!r.failures.empty()) {
+    QString failed = CountsText(r);
+    constexpr size_t kNamed = 20;
+    for (size_t i = 0; i < r.failures.size() && i < kNamed; ++i)
+      failed += QStringLiteral("\r\n%1번째 행: %2").arg(rows[r.failures[i].row] + 1).arg(r.failures[i].reason);
+    if (r.failures.size() > kNamed) failed += QStringLiteral("\r\n... 외 %1건").arg(r.failures.size() - kNamed);
+    parts << failed;
+  }
+  if (!r.cancelled && r.error.isEmpty()) return parts.join(QStringLiteral("\r\n\r\n"));
+  // Stopped: which rows went in, and where storing again goes on.
+  QList<int> notStored;
+  for (qsizetype i = std::max({r.done, r.unknownTo, 0}); i < rows.size(); ++i) notStored << rows[i];
+  parts << StoredRows::StopText(gridRows(r.storedRows()), gridRows(r.unknownRows()), notStored, goesOn);
+  return parts.join(QStringLiteral("\r\n\r\n"));
+}
+
 QString CountsText(const UploadResult& r) {
   QString text = QStringLiteral("입력 %1건, 수정 %2건, 건너뜀 %3건").arg(r.inserted).arg(r.updated).arg(r.skipped);
   if (!r.failures.empty()) text += QStringLiteral(", 실패 %1건").arg(r.failures.size());
@@ -391,6 +417,17 @@ std::vector<int> UploadResult::storedRows() const {
   for (int r = 0; r < done; ++r)
     if (!left[static_cast<size_t>(r)]) out.push_back(r);
   return out;
+}
+
+bool UploadResult::lost() const {
+  if (!failure) return false;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return !ChunkedStore::MaySendAgain(e);
+  } catch (...) {
+  }
+  return false;
 }
 
 std::vector<int> UploadResult::unknownRows() const {

@@ -2,6 +2,7 @@
 // The upload grid and the database: the upload into MARCTEXT with its duplicate handling, the duplicate
 // check, the parked grid in MARCTEMP, and the rewrite of the ISO records of MARCFILE.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -63,6 +64,8 @@ struct UploadResult {
   // The rows (indexes among the uploaded rows) stored by this upload, or that may be.
   std::vector<int> storedRows() const;
   std::vector<int> unknownRows() const;
+  // It ended where nothing may be sent again: the connection was lost, or the reply to a commit.
+  bool lost() const;
 };
 // "입력 n건, 수정 n건, 건너뜀 n건" (and ", 실패 n건" when rows failed): the counts as the label, the process
 // log and the batch summary show them.
@@ -70,6 +73,10 @@ QString CountsText(const UploadResult& r);
 // Where a failed upload stopped and what it kept: the grid row (numbered as the user counts them) of
 // failedAt, and the rows committed before the failing batch.
 QString FailureDetail(const UploadResult& r, int gridRow);
+// What the user is told of an upload of these grid rows (in the order uploaded) that stopped or left rows
+// out: why, the rows that failed, and after a stop which rows went in and, with goesOn, where storing
+// again goes on.
+QString EndText(const QList<int>& rows, const UploadResult& r, bool goesOn);
 
 // Told the number of grid rows done after each committed batch; false stops after that batch.
 using Progress = std::function<bool(int done)>;
