@@ -188,7 +188,7 @@ void TfrmTALVERNBook::LoadSheet(const QString& fileName) {
       [&] {
         SheetReader sheet(fileName);
         // The used rows, but none past the last holding a value in the columns read.
-        const int n = std::min(sheet.rowCount(), sheet.lastRowIn(1, FileNameColumn(layout)));
+        const int n = sheet.rowCountIn(1, FileNameColumn(layout));
         StringGrid1->setRowCount(std::max(n - 1, 0));
         Lb_ExcelTotalcount->setText(QString::number(std::max(n - 1, 0)));
         StringGrid1->setColCount(ColumnCount(layout));

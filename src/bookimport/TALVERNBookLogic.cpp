@@ -280,7 +280,7 @@ bool IsEmptyRow(const QStringList& cells) {
 const QStringList& InfoBookUploadColumns() { return kInfoBookColumns; }
 
 int InfoBookSheetRows(const SheetReader& sheet) {
-  return std::min(sheet.rowCount(), sheet.lastRowIn(1, static_cast<int>(kInfoBookColumns.size())));
+  return sheet.rowCountIn(1, static_cast<int>(kInfoBookColumns.size()));
 }
 
 void UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& day,

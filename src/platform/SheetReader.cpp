@@ -1578,6 +1578,9 @@ int SheetReader::lastRowIn(int firstCol, int lastCol) const {
   }
   return 0;
 }
+int SheetReader::rowCountIn(int firstCol, int lastCol) const {
+  return std::min(rowCount(), lastRowIn(firstCol, lastCol));
+}
 QString SheetReader::sheetName() const { return d_->sheetName; }
 
 QString SheetReader::cell(int row, int col) const {

@@ -51,6 +51,9 @@ class SheetReader {
   // last column holding a value in any row; 0 when there is none. Formatted empty cells hold none, so
   // a window reading its columns stops here rather than at a stray cell far below.
   int lastRowIn(int firstCol, int lastCol) const;
+  // rowCount() as the windows that count the used range read it, but ending at lastRowIn(firstCol,
+  // lastCol): the smaller of the two.
+  int rowCountIn(int firstCol, int lastCol) const;
   int lastValueCol() const;
 
   // Text of the cell, row and column counted from 1: shared, inline and formula strings as stored;

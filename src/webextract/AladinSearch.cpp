@@ -237,7 +237,7 @@ void TfrmAladinSearch::ReadWorkbook(const QString& fileName) {
     Loop loop(this);
     const SheetReader sheet(fileName);
     // The used rows, but none past the last holding a value in the columns read.
-    const int rows = std::min(sheet.rowCount(), sheet.lastRowIn(kIsbn, kPage));
+    const int rows = sheet.rowCountIn(kIsbn, kPage);
     g->clearRows();
     g->setCheckColumn(true, false);
     AdvProgressBar1->setRange(0, std::max(rows - 1, 1));

@@ -177,14 +177,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
                          {QStringLiteral(":CATEGORY2"), BindText(cat[1])},
                          {QStringLiteral(":CATEGORY3"), BindText(cat[2])}};
   // A statement that lost a deadlock to another writer was undone alone: it runs once more.
-  const auto retried = [](const auto& run) {
-    try {
-      return run();
-    } catch (const SqlError& e) {
-      if (!SqlError::isDeadlock(e)) throw;
-      return run();
-    }
-  };
+  const auto retried = [](const auto& run) { return OnceMoreOnDeadlock(run); };
   // Two stations saving the same books take turns from the count to the category path, so that a book
   // is stored once (the catalogue has no unique key: other uploads may store an ISBN twice).
   NamedLock lock(db, QStringLiteral("folioark_bookmng"));

@@ -118,7 +118,7 @@ void TfrmBookinfoExt::Btn_ExcelLoadClick() {
   try {
     const SheetReader sheet(file);
     // The used rows, but none past the last holding a value in the columns read.
-    const int n = std::min(sheet.rowCount(), sheet.lastRowIn(1, kColumnCount));
+    const int n = sheet.rowCountIn(1, kColumnCount);
     StringGrid1->clearRows();
     StringGrid1->setRowCount(std::max(n - 1, 0));
     Lb_ExcelTotalcount->setText(QString::number(std::max(n - 1, 0)));
