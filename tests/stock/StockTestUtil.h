@@ -1,5 +1,7 @@
 #pragma once
 // Shared set-up of the order desk tests: a clean order desk, a login, a fixed clock.
+#include <gtest/gtest.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QString>
@@ -24,6 +26,19 @@ inline SqlConnection& CleanDb() {
 inline void LoginAs(const QString& office, const QString& user = QStringLiteral("user1")) {
   TestDb::LoginAs(office, QStringLiteral("3"), user);
 }
+
+// A test on a clean database, logged in as a clerk of office ofcA.
+class OfficeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &CleanDb();
+    LoginAs(QStringLiteral("ofcA"));
+  }
+  SqlConnection& db() { return *db_; }
+
+ private:
+  SqlConnection* db_ = nullptr;
+};
 
 // Scripted boxes that also run onBox as each box comes up: what the window shows at that moment.
 class WatchingDialogs : public ScriptedDialogs {

@@ -88,15 +88,8 @@ QString LineText(SqlConnection& db, const QString& idx, const char* column) {
   return CellText(StockTest::LineValue(db, idx, column));
 }
 
-class GridWindowsTest : public ::testing::Test {
+class GridWindowsTest : public StockTest::OfficeTest {
  protected:
-  void SetUp() override {
-    db_ = &StockTest::CleanDb();
-    StockTest::LoginAs("ofcA");
-  }
-  SqlConnection& db() { return *db_; }
-
-  SqlConnection* db_ = nullptr;
   ScriptedDialogs dialogs_;
   StockTest::FixedClock clock_;
 };

@@ -28,19 +28,13 @@ LineSpec Spec(const QString& office, const QString& isbn, const QString& key = Q
 }
 }  // namespace
 
-class PurchaseLogicTest : public ::testing::Test {
+class PurchaseLogicTest : public StockTest::OfficeTest {
  protected:
-  void SetUp() override {
-    db_ = &StockTest::CleanDb();
-    StockTest::LoginAs("ofcA");
-  }
-  SqlConnection& db() { return *db_; }
   QString Value(const QString& idx, const char* column) { return CellText(LineValue(db(), idx, column)); }
   bool IsNull(const QString& idx, const char* column) { return LineValue(db(), idx, column).isNull(); }
   Line Ordered(const QString& idx, const QString& supplier, const QString& key = "od24-0301-100000000") {
     return {{key, idx}, supplier};
   }
-  SqlConnection* db_ = nullptr;
 };
 
 TEST_F(PurchaseLogicTest, AttemptOneSharesTimeAndNumberAttemptTwoKeepsIt) {

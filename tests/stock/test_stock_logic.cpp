@@ -31,13 +31,8 @@ Row GridRow(const QString& no, const QString& mngcode, const QString& stock, con
 }
 }  // namespace
 
-class StockLogicTest : public ::testing::Test {
+class StockLogicTest : public StockTest::OfficeTest {
  protected:
-  void SetUp() override {
-    db_ = &StockTest::CleanDb();
-    StockTest::LoginAs("ofcA");
-  }
-  SqlConnection& db() { return *db_; }
   // Stock number and copies of the office's rows of an ISBN, "mngcode:stock" joined by blanks.
   QString Stock(const QString& office, const QString& isbn) {
     QStringList out;
@@ -46,7 +41,6 @@ class StockLogicTest : public ::testing::Test {
       out << r[0] + ":" + r[1];
     return out.join(' ');
   }
-  SqlConnection* db_ = nullptr;
 };
 
 TEST_F(StockLogicTest, UploadingTheSameSheetTwiceInEachMode) {

@@ -34,11 +34,10 @@ class BarAtMessage : public ScriptedDialogs {
   }
 };
 
-class StockUploadWaitTest : public ::testing::Test {
+class StockUploadWaitTest : public StockTest::OfficeTest {
  protected:
   void SetUp() override {
-    db_ = &StockTest::CleanDb();
-    StockTest::LoginAs("ofcA");
+    OfficeTest::SetUp();
     form_ = new TfrmVorevAro;
     frmVorevAro = form_;
     form_->show();
@@ -46,7 +45,6 @@ class StockUploadWaitTest : public ::testing::Test {
     dialogs_.bar = form_->AdvProgressBar1;
   }
   void TearDown() override { delete form_.data(); }
-  SqlConnection& db() { return *db_; }
   // Ticked grid rows: stock number, copies, ISBN.
   void Fill(const QList<QStringList>& rows) {
     Grid* g = form_->AdvColumnGrid2;
@@ -60,7 +58,6 @@ class StockUploadWaitTest : public ::testing::Test {
   }
   int Stored() { return db().scalar("select count(*) from VorevAro").toInt(); }
 
-  SqlConnection* db_ = nullptr;
   QPointer<TfrmVorevAro> form_;
   BarAtMessage dialogs_;
   StockTest::FixedClock clock_;

@@ -34,15 +34,7 @@ DbParams ViaProxy(const TcpProxy& proxy) {
   return p;
 }
 
-class TwoStationsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    db_ = &StockTest::CleanDb();
-    StockTest::LoginAs("ofcA");
-  }
-  SqlConnection& db() { return *db_; }
-  SqlConnection* db_ = nullptr;
-};
+class TwoStationsTest : public StockTest::OfficeTest {};
 
 }  // namespace
 
