@@ -712,6 +712,7 @@ UploadResult TfrmMarcUpload::MarcUpdating(const QList<int>& rows) {
   batchTotals_.inserted += result.inserted;
   batchTotals_.updated += result.updated;
   batchTotals_.skipped += result.skipped;
+  batchTotals_.failures.insert(batchTotals_.failures.end(), result.failures.begin(), result.failures.end());
   if (!result.error.isEmpty()) {
     try {
       LogFile(ErrorLogPath(Clock::now().date())).append({ErrorLogLine(Clock::now(), Edit2->text(), result.error)});

@@ -645,6 +645,22 @@ TEST_F(MarcUploadWindowTest, AnUnreadableRecordIsNamedAndCountedAsFailed) {
   EXPECT_TRUE(SplitLines(Log())[0].endsWith("3건 Update Not Complete~ "));
 }
 
+TEST_F(MarcUploadWindowTest, ABatchRunCountsAnUnreadableRecordAsFailed) {
+  const QByteArray broken = "00040nam a2200037   4500" "245ab#d00000" "\x1e" "x" "\x1e\x1d";
+  Put("a.mrc", ReadFile(TestKit::SourcePath("tests/fixtures/marc/us_sandburg.mrc")) + broken);
+  Put("b.mrc", ReadFile(TestKit::SourcePath("tests/fixtures/marc/us_multi_isbn.mrc")));
+  form_->CheckBox2->setChecked(true);
+  form_->CheckBox2Click();
+  form_->CB_UTF8->setChecked(true);
+  Select({"a.mrc", "b.mrc"});
+  dialogs_.answer(true);
+  form_->AdvAutoMARCUpdateClick();
+  EXPECT_EQ(Stored(), 2);
+  const QString said = dialogs_.lastMessage();
+  EXPECT_TRUE(said.startsWith("2 파일 업로드 완료\r\n입력 2건, 수정 0건, 건너뜀 0건, 실패 1건\r\n\r\n업로드 오류:\r\na.mrc: "))
+      << said.toStdString();
+}
+
 TEST_F(MarcUploadWindowTest, AnotherWindowActingDuringAnUploadNeverRunsInsideItsBatches) {
   // While the batches go in (the next one made ready as the server stores), another window saves again and
   // again; a failing row rolls its batch back. What the other window stored must be exactly what it was
