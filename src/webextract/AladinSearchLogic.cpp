@@ -176,10 +176,9 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
   const Binds categories{{QStringLiteral(":CATEGORY1"), BindText(cat[0])},
                          {QStringLiteral(":CATEGORY2"), BindText(cat[1])},
                          {QStringLiteral(":CATEGORY3"), BindText(cat[2])}};
-  // A statement that lost a deadlock to another writer was undone alone: it runs once more.
-  const auto retried = [](const auto& run) { return OnceMoreOnDeadlock(run); };
   // Two stations saving the same books take turns from the count to the category path, so that a book
   // is stored once (the catalogue has no unique key: other uploads may store an ISBN twice).
+  // A statement that loses a deadlock to another writer is undone alone and runs once more.
   NamedLock lock(db, QStringLiteral("folioark_bookmng"));
   lock.take(30, QStringLiteral("다른 자리에서 도서를 저장하는 중이라 기다리다 멈췄습니다. 이 도서는 저장하지 않았습니다."));
   Saved saved = Saved::Present;
@@ -191,7 +190,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
       Binds b = categories;
       b.push_back({QStringLiteral(":ISBN"), isbn13});
       b.push_back({QStringLiteral(":n"), QStringLiteral("")});
-      if (retried([&] {
+      if (OnceMoreOnDeadlock([&] {
             return db.exec(QStringLiteral("update BookMng set category1 = :CATEGORY1, category2 = :CATEGORY2 , category3 = :CATEGORY3 ") +
                                QStringLiteral(" WHERE isbn = :ISBN and (category1 is null or category1= :n) "),
                            b);
@@ -219,7 +218,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
     b.push_back({QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)});
     b.push_back({QStringLiteral(":REGDATE"), now});
     b.push_back({QStringLiteral(":STATUS"), QStringLiteral("")});
-    retried([&] {
+    OnceMoreOnDeadlock([&] {
       return db.exec(
           QStringLiteral("insert into BookMng ( category1, category2, category3, isbn, title, subtitle, originaltitle, author, pub,"
                          "pubdate, price, amount, page, bookintro, bookindex, bookauthorintro, id, officecode, regdate, status) "
@@ -229,7 +228,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
     });
     saved = Saved::Inserted;
   }
-  retried([&] {
+  OnceMoreOnDeadlock([&] {
     return db.exec(QStringLiteral("insert into BookMng_category ( category1, category2, category3 ) ") +
                        QStringLiteral(" select :CATEGORY1, :CATEGORY2, :CATEGORY3 from DUAL ") +
                        QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM BookMng_category m2 WHERE m2.category1 = :CATEGORY1 ") +
