@@ -163,7 +163,8 @@ SQL
 }
 
 # The pair tables of the order desk's contains-searches (db/schema/02_stock.sql) follow the lines through
-# triggers; a dump restored into the lines bypasses them. Counting tells most such restores.
+# triggers; a dump restored into the lines bypasses them. Counting tells a restore that brought other
+# lines; the sample below, one that brought other texts to the same lines.
 check_pairs() {
   [ -n "$(client -N -B "$dbname" -e "show tables like 'OrderTitleGram'")" ] || return 0
   local counts
@@ -182,34 +183,85 @@ SQL
      [ "$customers" -gt "$paircustomers" ]; then
     echo "pairs: the order desk's search tables disagree with the order lines (titles of $lines lines, pairs of $pairs lines; list names of $lists lists, pairs of $pairlists; customers of $customers lists, pairs of $paircustomers): run scripts/db.sh rebuild"
   fi
+  sample_order_pairs
 }
 
-# The pair tables filled anew from the lines, after a restore: emptied and marked unfilled (unless an
-# earlier rebuild stopped after that), then filled by the schema file as at their first fill. Stopped
-# after the marks, the next rebuild (or upgrade) fills what is left; stopped before, the next rebuild
-# starts again (and upgrade meanwhile says the tables disagree).
+# Whether a pair of line A's text in column $1, taken as the fill takes them, is missing from the pairs
+# that "$2" (a pair table G and its condition on A's key) selects.
+lacks_pair() {
+  cat <<SQL
+exists (select 1 from OrderGramPos P where P.n < char_length(A.$1)
+          and ord(substring(A.$1, P.n, 1)) <> 32 and ord(substring(A.$1, P.n + 1, 1)) <> 32
+          and not exists (select 1 from $2 and G.gram = substring(A.$1, P.n, 2)))
+SQL
+}
+
+# Every pair of the title, list name and customer of a sample of lines, looked up in the pair tables by
+# their keys: runs of 64 lines spread evenly over the row keys, the newest run among them (the lines
+# clerks changed last), so that the check costs the same at a million lines as at a thousand. A pair
+# the tables lack is a line the searches miss; a pair they hold beyond the text only costs a candidate.
+sample_order_pairs() {
+  local lo hi
+  read -r lo hi <<<"$(client -N -B "$dbname" -e "select coalesce(min(idx), 0), coalesce(max(idx), -1) from OrderDetailMng_2")"
+  [ "$hi" -ge "$lo" ] || return 0
+  local runs=32 width=64 span k start ranges=""
+  span=$((hi - lo + 1 > width ? hi - lo + 1 - width : 0))
+  for ((k = 0; k < runs; k++)); do
+    start=$((lo + span * k / (runs - 1)))
+    ranges+="${ranges:+ or }A.idx between $start and $((start + width - 1))"
+  done
+  local lacking
+  lacking=$(client -N -B "$dbname" <<SQL
+select count(*),
+       coalesce(sum($(lacks_pair odtitle "OrderTitleGram G where G.idx = A.idx")), 0),
+       coalesce(sum($(lacks_pair odlistname "OrderListGram G where G.col = 1 and G.odkey = A.odkey")), 0),
+       coalesce(sum($(lacks_pair odjumuncom "OrderListGram G where G.col = 2 and G.odkey = A.odkey")), 0)
+from OrderDetailMng_2 A where $ranges
+SQL
+  ) || return 0
+  local sampled titles lists customers
+  read -r sampled titles lists customers <<<"$lacking"
+  if [ "$titles" != 0 ] || [ "$lists" != 0 ] || [ "$customers" != 0 ]; then
+    echo "pairs: of $sampled order lines sampled, $titles have titles, $lists list names and $customers customers whose pairs the order desk's search tables lack (a restore brought other texts): run scripts/db.sh rebuild"
+  fi
+}
+
+# The pair tables filled anew from the lines, after a restore: emptied, then filled by the schema file as
+# at their first fill. Stopped, the next rebuild (or upgrade) fills what is left.
 rebuild() {
   start
   if [ -z "$(client -N -B "$dbname" -e "show tables like 'OrderGramFill'")" ]; then
     upgrade
     return
   fi
+  empty_order_pairs
+  load_dir schema
+  check_pairs
+}
+
+# The order desk's pair tables marked unfilled before they are emptied, so that a search never takes
+# emptied tables for filled ones: a search reads the marks 'titles' and 'lists' and, without its mark,
+# says that the tables are being filled instead of finding nothing. A table whose mark an earlier,
+# stopped rebuild already took is emptied again; one it filled and marked is kept.
+empty_order_pairs() {
   client "$dbname" <<'SQL'
 DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM OrderGramFill WHERE what = 'rebuild') THEN
-    TRUNCATE TABLE OrderTitleGram;
-    TRUNCATE TABLE OrderListGram;
     START TRANSACTION;
     DELETE FROM OrderGramFill WHERE what IN ('titles', 'lists');
     INSERT INTO OrderGramFill (what) VALUES ('rebuild');
     COMMIT;
   END IF;
+  IF NOT EXISTS (SELECT 1 FROM OrderGramFill WHERE what = 'titles') THEN
+    TRUNCATE TABLE OrderTitleGram;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM OrderGramFill WHERE what = 'lists') THEN
+    TRUNCATE TABLE OrderListGram;
+  END IF;
 END$$
 DELIMITER ;
 SQL
-  load_dir schema
-  check_pairs
 }
 
 # The program's account: name = database, with the given password.

@@ -75,7 +75,7 @@ double TurnRatios::median() const {
 }
 
 QString TurnRatios::text() const {
-  return QStringLiteral("least %1, median %2 of %3 turns").arg(least(), 0, 'f', 2).arg(median(), 0, 'f', 2).arg(ratios_.size());
+  return QStringLiteral("worst %1, median %2 of %3 turns").arg(least(), 0, 'f', 2).arg(median(), 0, 'f', 2).arg(ratios_.size());
 }
 
 Cpu SelfCpu() {

@@ -64,13 +64,15 @@ QSqlDatabase LoadConnection(const DbParams& params, const QString& name);
 qint64 LoadData(const QSqlDatabase& load, const QString& sql);
 
 // The ratios of two contenders that took turns, one per turn (not the fastest turn of one against the
-// fastest of the other, which may come from turns under different loads of the host).
+// fastest of the other, which may come from turns under different loads of the host). Each is a rate
+// ratio, the contender's rate over LOAD DATA's (LOAD DATA's time over the contender's), so the least is
+// the worst turn.
 class TurnRatios {
  public:
   void add(double ratio) { ratios_.push_back(ratio); }
   double least() const;
   double median() const;
-  // "least 0.52, median 0.61 of 3 turns"
+  // "worst 0.52, median 0.61 of 3 turns"
   QString text() const;
 
  private:

@@ -2,8 +2,8 @@
 // side by side in one run on one server. The upload runs as the stock window runs it: one
 // transaction, progress shown and the window repainted between rows. Each contender takes turns
 // RUNS times; reported are its fastest run by wall time, its least CPU time (this program's user and
-// system time plus the server's), for the upload the longest pause between two repaints, and the least
-// and the median of the turns' ratios of upload to LOAD DATA.
+// system time plus the server's), for the upload the longest pause between two repaints, and the worst
+// and the median turn of the upload's rate against LOAD DATA's (LOAD DATA's time over the upload's).
 //   bench_stock_upload [--rows N] [--runs R]
 // The database comes from the settings file ([database]) and the server's process from
 // FOLIOARK_BENCH_SERVER_PID; bench/stock_upload/run.sh starts a private server, writes that file and
@@ -205,13 +205,14 @@ int main(int argc, char** argv) {
     if (name != kLoad) std::printf("   %6.1f ms (%d repaints)", pause, w.repaints);
     std::printf("\n");
   }
-  // Each turn's upload against the LOAD DATA of the same turn.
+  // Each turn's upload against the LOAD DATA of the same turn, as rates: below 1 the upload is slower.
   BenchKit::TurnRatios wallRatios, cpuRatios;
   for (size_t r = 0; r < results[kLoad].size() && r < results[kUpload].size(); ++r) {
-    wallRatios.add(results[kUpload][r].wall / results[kLoad][r].wall);
-    cpuRatios.add(results[kUpload][r].cpu() / results[kLoad][r].cpu());
+    wallRatios.add(results[kLoad][r].wall / results[kUpload][r].wall);
+    cpuRatios.add(results[kLoad][r].cpu() / results[kUpload][r].cpu());
   }
-  std::printf("upload (inserts) against LOAD DATA in the same turn: the wall time %s; the CPU time (self + server) %s\n",
+  std::printf("upload (inserts)'s rate against LOAD DATA's in the same turn: by wall time %s; by CPU time (self + "
+              "server) %s\n",
               qPrintable(wallRatios.text()), qPrintable(cpuRatios.text()));
   return 0;
 }

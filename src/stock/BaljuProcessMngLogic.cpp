@@ -126,21 +126,21 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
     sql += QStringLiteral(" and ( ") + any.join(QStringLiteral(" or ")) + QStringLiteral(" ) ");
   }
   if (c.byCustomer)
-    sql += ContainsCondition(GramText::Customer, QStringLiteral("odjumuncom"), QStringLiteral(":customer"),
+    sql += ContainsCondition(db, GramText::Customer, QStringLiteral("odjumuncom"), QStringLiteral(":customer"),
                              Trim(c.customer), QStringLiteral("odkey"), b);
   if (c.byPurchaseDate)
     sql += DateRangeCondition(QStringLiteral("odbalju"), c.purchaseFrom, c.purchaseTo, QStringLiteral(":balju"), b);
   if (c.byOrderDate)
     sql += DateRangeCondition(QStringLiteral("odregdate"), c.orderFrom, c.orderTo, QStringLiteral(":reg"), b);
   if (c.byListName)
-    sql += ContainsCondition(GramText::ListName, QStringLiteral("odlistname"), QStringLiteral(":listname"),
+    sql += ContainsCondition(db, GramText::ListName, QStringLiteral("odlistname"), QStringLiteral(":listname"),
                              Trim(c.listName), QStringLiteral("odkey"), b);
   if (c.byIsbn) {
     sql += QStringLiteral(" and odisbn like :isbn ");
     b.emplace_back(QStringLiteral(":isbn"), Trim(c.isbn) + QStringLiteral("%"));
   }
   if (c.byTitle)
-    sql += ContainsCondition(GramText::Title, QStringLiteral("odtitle"), QStringLiteral(":title"), Trim(c.title),
+    sql += ContainsCondition(db, GramText::Title, QStringLiteral("odtitle"), QStringLiteral(":title"), Trim(c.title),
                              QStringLiteral("idx"), b);
   return db.rows(sql + QStringLiteral(" order by idx"), b);
 }

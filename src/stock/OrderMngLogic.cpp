@@ -125,7 +125,7 @@ QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::
 Rows SearchByListName(SqlConnection& db, const QString& name) {
   const QString like = QStringLiteral("%") + Trim(name) + QStringLiteral("%");
   Binds b{{QStringLiteral(":name"), like}};
-  const QString names = Stock::GramCondition(Stock::GramText::ListName, like, QStringLiteral("odkey"), b);
+  const QString names = Stock::GramCondition(db, Stock::GramText::ListName, like, QStringLiteral("odkey"), b);
   // The list-name search spans every office.
   // Columns in the grid's order, kCheck to kIdx; the grid numbers kNo.
   return db.rows(QStringLiteral(

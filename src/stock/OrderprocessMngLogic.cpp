@@ -69,7 +69,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   QString sql = kLineSelect + Scoped(login, b);
   if (c.byIsbn) sql += IsbnTwinCondition(QStringLiteral("odisbn"), c.isbn, b);
   if (c.byCustomer)
-    sql += ContainsCondition(GramText::Customer, QStringLiteral("odjumuncom"), QStringLiteral(":customer"),
+    sql += ContainsCondition(db, GramText::Customer, QStringLiteral("odjumuncom"), QStringLiteral(":customer"),
                              Trim(c.customer), QStringLiteral("odkey"), b);
   if (c.byRegDate) sql += DateRangeCondition(QStringLiteral("odregdate"), c.from, c.to, QStringLiteral(":reg"), b);
   return db.rows(sql + QStringLiteral(" order by idx"), b);

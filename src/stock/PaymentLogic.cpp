@@ -51,7 +51,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   // Every statement of this window names the login office, the maker's office too.
   QString where = QStringLiteral(" where (A.odofficecode = :ODOFFICECODE) ");
   if (c.byListName)
-    where += ContainsCondition(GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":listname"),
+    where += ContainsCondition(db, GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":listname"),
                                Trim(c.listName), QStringLiteral("A.odkey"), b);
   if (c.cashOnly) {
     where += QStringLiteral(" and (A.odbaljucom like :cash or A.odbaljucom2 like :cash or A.odbaljucom3 like :cash) ");

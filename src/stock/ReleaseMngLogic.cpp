@@ -70,7 +70,7 @@ const QString kReleaseSet =
 Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name) {
   Binds b{{QStringLiteral(":name"), Like(Trim(name))}};
   const QString office = Scoped(login, b, QStringLiteral("odofficecode"));
-  const QString names = GramCondition(GramText::ListName, Like(Trim(name)), QStringLiteral("odkey"), b);
+  const QString names = GramCondition(db, GramText::ListName, Like(Trim(name)), QStringLiteral("odkey"), b);
   return db.rows(QStringLiteral("select odlistname, count(*) cnt, odkey from OrderDetailMng_2 "
                                 " where odlistname like :name and odchulgo is null ") +
                      names + office + QStringLiteral(" group by odkey, odlistname"),
@@ -87,7 +87,7 @@ Rows LinesOfList(SqlConnection& db, const QString& odkey, bool withReleased) {
 Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer) {
   Binds b;
   const QString office = Scoped(login, b);
-  const QString customers = ContainsCondition(GramText::Customer, QStringLiteral("A.odjumuncom"),
+  const QString customers = ContainsCondition(db, GramText::Customer, QStringLiteral("A.odjumuncom"),
                                               QStringLiteral(":customer"), Trim(customer), QStringLiteral("A.odkey"), b);
   return Lines(db, QStringLiteral(" where 1=1 ") + office + kUnreleased + customers + QStringLiteral(" order by A.idx"), b);
 }
@@ -108,7 +108,7 @@ Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString&
   Binds b{{QStringLiteral(":title"), Like(t)}, {QStringLiteral(":isbn"), t + QStringLiteral("%")}};
   // The lines whose title holds the text's pairs, and those whose ISBN begins with it, each through
   // its own index; the two tests themselves stay as they are.
-  QString candidates = GramCondition(GramText::Title, Like(t), QStringLiteral("T.idx"), b);
+  QString candidates = GramCondition(db, GramText::Title, Like(t), QStringLiteral("T.idx"), b);
   if (!candidates.isEmpty())
     candidates = QStringLiteral(" and A.idx in (select K.idx from (select T.idx from OrderDetailMng_2 T where 1=1 ") +
                  candidates +

@@ -74,7 +74,7 @@ Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& na
   QString sql = QStringLiteral("select A.odlistname, count(*) cnt, A.odkey from OrderDetailMng_2 A where 1=1 ") +
                 Scoped(login, b);
   if (!includeReceived) sql += QStringLiteral(" and A.odipgo is null ");
-  sql += ContainsCondition(GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":name"), Trim(name),
+  sql += ContainsCondition(db, GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":name"), Trim(name),
                            QStringLiteral("A.odkey"), b) +
          QStringLiteral(" group by A.odkey, A.odlistname order by max(A.odregdate) desc, A.odkey");
   return db.rows(sql, b);
@@ -99,8 +99,8 @@ Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login) {
 Rows LinesOfListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name, bool onlyFullyReceived) {
   Binds b;
   QString sql = LineSelect(QStringLiteral("A.odprice")) + QStringLiteral(" where A.odkey <> '' ") +
-                ContainsCondition(GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":name"), Trim(name),
-                                  QStringLiteral("A.odkey"), b);
+                ContainsCondition(db, GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":name"),
+                                  Trim(name), QStringLiteral("A.odkey"), b);
   if (onlyFullyReceived) sql += QStringLiteral(" and (A.odamount = A.odipgoamount) ");
   return Lines(db, sql + Scoped(login, b), b);
 }
@@ -108,7 +108,7 @@ Rows LinesOfListsNamed(SqlConnection& db, const TLoginContext& login, const QStr
 Rows LinesWithTitle(SqlConnection& db, const TLoginContext& login, const QString& title) {
   Binds b{{QStringLiteral(":title"), Like(title)}};
   const QString sql = LineSelect(kFormattedPrice) + QStringLiteral(" where A.odtitle like :title ") +
-                      GramCondition(GramText::Title, Like(title), QStringLiteral("A.idx"), b) + Scoped(login, b);
+                      GramCondition(db, GramText::Title, Like(title), QStringLiteral("A.idx"), b) + Scoped(login, b);
   return Lines(db, sql, b);
 }
 
