@@ -218,6 +218,7 @@ class XmlHandler {
     // expat's own buffers take the unpacked bytes: nothing is copied on the way.
     struct Sink {
       XML_Parser p;
+      XmlHandler* h;
       bool stopped = false;
       char* buffer(size_t n) {
         if (stopped) return nullptr;
@@ -227,10 +228,15 @@ class XmlHandler {
         return static_cast<char*>(b);
       }
       bool take(size_t n) {
+        h->sinceEvent_ += qint64(n);
         stopped = XML_ParseBuffer(p, static_cast<int>(n), XML_FALSE) != XML_STATUS_OK;
+        // expat holds a tag until its end has come: one that runs on past the text limit is refused
+        // as soon as it has, not held whole (texts come in pieces, each an event).
+        if (!stopped && h->sinceEvent_ > h->d_->limits.textChars)
+          h->d_->damaged(QStringLiteral("%1: %2바이트보다 긴 태그가 있습니다").arg(h->part_).arg(h->d_->limits.textChars));
         return !stopped;
       }
-    } sink{parser_};
+    } sink{parser_, this};
     package.unpack(part, sink);
     if (!sink.stopped) XML_Parse(parser_, nullptr, 0, XML_TRUE);
     if (error_) std::rethrow_exception(error_);
@@ -276,6 +282,7 @@ class XmlHandler {
   static void guarded(void* user, F&& f) {
     auto* h = static_cast<XmlHandler*>(user);
     if (h->error_ || h->done_) return;
+    h->sinceEvent_ = 0;
     try {
       f(h);
     } catch (...) {
@@ -284,10 +291,19 @@ class XmlHandler {
     }
   }
   static void XMLCALL onStart(void* u, const XML_Char* name, const XML_Char** atts) {
-    guarded(u, [&](XmlHandler* h) { h->start(localName(name), atts); });
+    guarded(u, [&](XmlHandler* h) {
+      // expat keeps every open element: a part nested deeper than any workbook's is refused (the
+      // fast reader hands such a part on to expat at the same depth).
+      if (++h->depth_ > XmlScanner::kMaxDepth)
+        h->d_->damaged(QStringLiteral("%1: XML 요소가 %2단계보다 깊게 들어 있습니다").arg(h->part_).arg(XmlScanner::kMaxDepth));
+      h->start(localName(name), atts);
+    });
   }
   static void XMLCALL onEnd(void* u, const XML_Char* name) {
-    guarded(u, [&](XmlHandler* h) { h->end(localName(name)); });
+    guarded(u, [&](XmlHandler* h) {
+      --h->depth_;
+      h->end(localName(name));
+    });
   }
   static void XMLCALL onText(void* u, const XML_Char* s, int len) {
     guarded(u, [&](XmlHandler* h) { h->text(s, len); });
@@ -302,6 +318,8 @@ class XmlHandler {
   QString part_;
   std::exception_ptr error_;
   bool done_ = false;
+  size_t depth_ = 0;       // elements open
+  qint64 sinceEvent_ = 0;  // bytes given to expat since its last event
 };
 
 // Reads a large part through the fast reader; a part it declines is read again by expat from its

@@ -59,8 +59,23 @@ int SheetReader::lastRowIn(int firstCol, int lastCol) const {
   }
   return 0;
 }
-int SheetReader::rowCountIn(int firstCol, int lastCol) const {
-  return std::min(rowCount(), lastRowIn(firstCol, lastCol));
+int SheetReader::lastLineRow(std::initializer_list<int> keyCols, int firstCol, int lastCol) const {
+  int last = 0;
+  for (const int c : keyCols) last = std::max(last, lastRowIn(c, c));
+  // What the window walks is bounded, not what the sheet holds beside or below its lines.
+  const qint64 from = std::max(firstCol, 1);
+  if (qint64(last) * std::max<qint64>(lastCol - from + 1, 0) > d_->limits.rangeCells)
+    d_->damaged(QStringLiteral("값이 있는 범위(%1%2:%3%4)가 %5셀보다 넓습니다. "
+                               "아래쪽까지 채워진 수식이나 값을 지운 뒤 다시 불러오세요")
+                    .arg(SheetFormat::columnName(from - 1))
+                    .arg(1)
+                    .arg(SheetFormat::columnName(lastCol - 1))
+                    .arg(last)
+                    .arg(d_->limits.rangeCells));
+  return last;
+}
+int SheetReader::lineRowCount(std::initializer_list<int> keyCols, int firstCol, int lastCol) const {
+  return std::min(rowCount(), lastLineRow(keyCols, firstCol, lastCol));
 }
 QString SheetReader::sheetName() const { return d_->sheetName; }
 

@@ -265,12 +265,6 @@ struct SheetReader::Data {
   }
 
   void finish() {
-    // Readers of the sheet walk it from A1: a far cell must not make them walk billions.
-    if ((valueRow + 1) * (valueCol + 1) > limits.rangeCells)
-      damaged(QStringLiteral("값이 있는 범위(A1:%1%2)가 %3셀보다 넓습니다")
-                  .arg(SheetFormat::columnName(valueCol))
-                  .arg(valueRow + 1)
-                  .arg(limits.rangeCells));
     if (!sorted) {
       // Rows out of order, or cells out of order or given twice (a cell keeps its last value): the
       // runs of each row in the order given, then its cells by column. Only odd files come here;

@@ -214,7 +214,9 @@ void SheetStore::readXls(SheetReader::Data& d, QIODevice& file) {
   Record r;
   if (!records.next(r) || r.type != 0x0809) d.damaged(bad);
   if (r.body.size() < 4 || le16(r.body, 0) != 0x0600) d.damaged(QStringLiteral("Excel 97보다 오래된 형식입니다"));
-  QHash<int, QString> formats;
+  // Whether each format shows a date, decided once where it is defined: a long code is walked once,
+  // not again for every number shown by it.
+  QHash<int, bool> dateFormats;
   std::vector<int> xfFormat;
   std::vector<qint64> worksheets, sheets;  // of the worksheets, and of every sheet entry
   quint32 strings = 0;
@@ -228,7 +230,7 @@ void SheetStore::readXls(SheetReader::Data& d, QIODevice& file) {
       case 0x041E: {  // FORMAT
         const auto code = b.size() >= 2 ? biffString(b, 2) : std::nullopt;
         if (!code) d.damaged(bad);
-        formats.insert(le16(b, 0), *code);
+        dateFormats.insert(le16(b, 0), SheetFormat::isDateFormatCode(*code));
         break;
       }
       case 0x0031:  // FONT
@@ -274,11 +276,13 @@ void SheetStore::readXls(SheetReader::Data& d, QIODevice& file) {
   std::sort(worksheets.begin(), worksheets.end());
   worksheets.erase(std::unique(worksheets.begin(), worksheets.end()), worksheets.end());
 
-  auto isDate = [&](quint16 xf) {
-    if (xf >= xfFormat.size()) return false;
-    const int id = xfFormat[xf];
-    return formats.contains(id) ? SheetFormat::isDateFormatCode(formats.value(id)) : SheetFormat::isDateFormatId(id);
-  };
+  std::vector<bool> xfDates;
+  xfDates.reserve(xfFormat.size());
+  for (const int id : xfFormat) {
+    const auto code = dateFormats.constFind(id);
+    xfDates.push_back(code != dateFormats.constEnd() ? *code : SheetFormat::isDateFormatId(id));
+  }
+  auto isDate = [&](quint16 xf) { return xf < xfDates.size() && xfDates[xf]; };
   auto number = [&](qint64 row, qint64 col, double v, quint16 xf) { d.addNumber(row, col, v, isDate(xf)); };
   auto text = [&](qint64 row, qint64 col, quint32 index) {
     if (d.textSize(index) == 0)

@@ -229,7 +229,9 @@ void readSharedStrings(Package& package, SheetReader::Data& d, const QString& pa
 // For each cell format index: whether it shows a date.
 std::vector<bool> readDateStyles(Package& package, const SheetReader::Data& d, const QString& part) {
   struct Styles : XmlHandler {
-    QHash<int, QString> codes;
+    // Each format is decided once, where it is defined: a long code is walked once, not once more
+    // for every cell format that uses it.
+    QHash<int, bool> dateCodes;
     std::vector<bool> dates;
     bool inCellXfs = false;
     static int number(const char* s) {
@@ -238,13 +240,13 @@ std::vector<bool> readDateStyles(Package& package, const SheetReader::Data& d, c
     }
     void start(Name name, const char** atts) override {
       if (name == "numFmt") {
-        codes.insert(number(attribute(atts, "numFmtId")), toQString(attribute(atts, "formatCode")));
+        dateCodes.insert(number(attribute(atts, "numFmtId")), SheetFormat::isDateFormatCode(toQString(attribute(atts, "formatCode"))));
       } else if (name == "cellXfs") {
         inCellXfs = true;
       } else if (inCellXfs && name == "xf") {
         const int id = number(attribute(atts, "numFmtId"));
-        dates.push_back(codes.contains(id) ? SheetFormat::isDateFormatCode(codes.value(id))
-                                           : SheetFormat::isDateFormatId(id));
+        const auto code = dateCodes.constFind(id);
+        dates.push_back(code != dateCodes.constEnd() ? *code : SheetFormat::isDateFormatId(id));
       }
     }
     void end(Name name) override {
