@@ -65,7 +65,8 @@ TEST(BookImportSheetLoads, FarCellAndLongTextGiveTheMessageAndNoRows) {
   // ISBNs down to the sheet's last row beside a note far to the right: the holdings check walks every
   // column to the note, more cells than it reads, and says what to do.
   const QString far = dir.filePath("far-lines.xlsx");
-  ASSERT_TRUE(HostileSheets::WriteXlsx(far, "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>ISBN</t></is></c>"
+  ASSERT_TRUE(HostileSheets::WriteXlsx(far, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>no</t></is></c>"
+                                            "<c r=\"B1\" t=\"inlineStr\"><is><t>ISBN</t></is></c>"
                                             "<c r=\"XFD1\" t=\"inlineStr\"><is><t>메모</t></is></c></row>"
                                             "<row r=\"1048576\"><c r=\"B1048576\"><v>9788912345678</v></c></row>"));
   TfrmExcelSearch holdings;
@@ -127,7 +128,7 @@ TEST(BookImportSheetLoads, TheHoldingsCheckFitsItsColumnsToLongTextsAtOnce) {
         .arg(holdings.StringGrid1->columnWidth(0))
         .arg(holdings.StringGrid1->columnWidth(1) < 300);
   });
-  EXPECT_EQ(got, " 2000 30000 300 true");
+  EXPECT_EQ(got, " 2000 30000 300 1");
 }
 
 TEST(BookImportSheetLoads, AStrayFormattedCellFarBelowAddsNoRows) {

@@ -521,18 +521,10 @@ void writeRawWorkbook(const QString& path, const RawPart& sheet, const std::opti
   writeRawZip(path, parts);
 }
 
-qint64 dataMemoryBytes() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmData:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return -1;
-}
-
 // What the work gives ("read", or the error's text, or "out of memory") while the process may take
 // at most `megabytes` more data memory than it holds now.
 QString Within(qint64 megabytes, const std::function<QString()>& work) {
-  const qint64 now = dataMemoryBytes();
+  const qint64 now = TestKit::DataMemoryBytes();
   EXPECT_GT(now, 0);
   rlimit old{};
   EXPECT_EQ(getrlimit(RLIMIT_DATA, &old), 0);
