@@ -1,7 +1,6 @@
 // Workbooks built to break the reader, loaded through the bibliographic upload's own routine, the
 // holdings check's and the direct upload into INFO_BOOK: a hostile one gives the window's message with
 // the reader's reason and no rows; a careless one gives its rows and no more.
-#include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include <QLabel>
