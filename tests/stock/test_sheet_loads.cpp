@@ -19,6 +19,14 @@
 #include "support/TestKit.h"
 #include "StockTestUtil.h"
 
+namespace {
+int FilledRows(const Grid* g) {
+  int filled = 0;
+  for (int r = 0; r < g->rowCount(); ++r) filled += !g->rowIsBlank(r);
+  return filled;
+}
+}  // namespace
+
 TEST(StockSheetLoads, FarCellAndLongTextGiveTheMessageAndNoRows) {
   StockTest::CleanDb();
   StockTest::LoginAs("ofcA");
@@ -30,9 +38,7 @@ TEST(StockSheetLoads, FarCellAndLongTextGiveTheMessageAndNoRows) {
     dialogs.clear();
     form.ReadSheet(file);
     EXPECT_EQ(dialogs.messages(), QStringList{SheetCancelMessage(error)});
-    int filled = 0;
-    for (int r = 0; r < form.AdvColumnGrid2->rowCount(); ++r) filled += !form.AdvColumnGrid2->rowIsBlank(r);
-    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(FilledRows(form.AdvColumnGrid2), 0);
     EXPECT_TRUE(form.Label10->isHidden());
   }
   // A far cell lies outside the stock sheet's lines: none is read, and nothing is said.
@@ -42,9 +48,7 @@ TEST(StockSheetLoads, FarCellAndLongTextGiveTheMessageAndNoRows) {
     dialogs.clear();
     form.ReadSheet(file);
     EXPECT_EQ(dialogs.messages(), QStringList());
-    int filled = 0;
-    for (int r = 0; r < form.AdvColumnGrid2->rowCount(); ++r) filled += !form.AdvColumnGrid2->rowIsBlank(r);
-    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(FilledRows(form.AdvColumnGrid2), 0);
   }
 }
 
@@ -58,9 +62,7 @@ TEST(StockSheetLoads, AFormulaFilledDownToTheLastRowAddsNoLinesToTheStockSheet) 
   TfrmVorevAro form;
   form.ReadSheet(file);
   EXPECT_EQ(dialogs.messages(), QStringList());
-  int filled = 0;
-  for (int r = 0; r < form.AdvColumnGrid2->rowCount(); ++r) filled += !form.AdvColumnGrid2->rowIsBlank(r);
-  EXPECT_EQ(filled, 500);
+  EXPECT_EQ(FilledRows(form.AdvColumnGrid2), 500);
 }
 
 // The order registration, the new-book order list and the new-books sheet, each through its own
