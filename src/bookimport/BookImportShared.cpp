@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QSet>
+#include <QStyle>
 #include <algorithm>
 
 #include "platform/Grid.h"
@@ -34,9 +35,18 @@ void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::fun
 }
 
 void FitColumns(Grid* grid, int minWidth, int maxWidth) {
-  grid->resizeColumnsToContents();
-  for (int c = 0; c < grid->colCount(); ++c)
-    grid->setColumnWidth(c, std::clamp(grid->columnWidth(c), minWidth, maxWidth));
+  // Each text is measured by its first characters, more than the widest column shows: measuring
+  // whole texts of thousands of characters froze the window for a minute.
+  constexpr int kRows = 1000, kChars = 256;
+  const QFontMetrics fm(grid->font());
+  const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+  const int rows = std::min(grid->rowCount(), kRows);
+  for (int c = 0; c < grid->colCount(); ++c) {
+    int width = grid->horizontalHeader()->sectionSizeHint(c);
+    for (int r = 0; r < rows && width < maxWidth; ++r)
+      width = std::max(width, fm.horizontalAdvance(grid->cell(r, c).left(kChars)) + margin);
+    grid->setColumnWidth(c, std::clamp(width, minWidth, maxWidth));
+  }
 }
 
 void FitColumnsToTitles(Grid* grid, int minWidth) {

@@ -23,7 +23,8 @@ QString WorkbookFileName(const QString& fileName);
 void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::function<void(int row)>& rowDone = {},
                        const QStringList* titles = nullptr);
 
-// Widens the columns to their contents (the first thousand rows and the title), within min and max.
+// Widens the columns to their contents (the title and the first thousand rows, each text by its first
+// 256 characters), within min and max.
 void FitColumns(Grid* grid, int minWidth, int maxWidth);
 // Widens the columns to their titles, at least minWidth.
 void FitColumnsToTitles(Grid* grid, int minWidth);

@@ -154,9 +154,9 @@ void TfrmExcelSearch::LoadSheet(const QString& fileName) {
       [&] {
         SheetReader sheet(fileName);
         // The sheet is read from A1 over as many rows and columns as its used range holds, but none past
-        // the last holding a value.
+        // the last holding a value, and no row past the last holding an ISBN.
         const int cols = std::min(sheet.colCount(), sheet.lastValueCol());
-        const int rows = sheet.rowCountIn(1, cols);
+        const int rows = sheet.lineRowCount({kIsbnColumn + 1}, 1, cols);
         showPanel(QStringLiteral("엑셀데이타 불러오는중......"));
         QStringList titles;
         for (int c = 1; c <= cols; ++c) titles << sheet.cell(1, c);

@@ -187,8 +187,9 @@ void TfrmTALVERNBook::LoadSheet(const QString& fileName) {
   const bool loaded = act(
       [&] {
         SheetReader sheet(fileName);
-        // The used rows, but none past the last holding a value in the columns read.
-        const int n = sheet.rowCountIn(1, FileNameColumn(layout));
+        // The used rows, but none past the last holding an ISBN (sheet column 3 in both layouts) or a
+        // title.
+        const int n = sheet.lineRowCount({3, MarkColumnsOf(layout).title + 1}, 1, FileNameColumn(layout));
         StringGrid1->setRowCount(std::max(n - 1, 0));
         Lb_ExcelTotalcount->setText(QString::number(std::max(n - 1, 0)));
         StringGrid1->setColCount(ColumnCount(layout));

@@ -280,7 +280,8 @@ bool IsEmptyRow(const QStringList& cells) {
 const QStringList& InfoBookUploadColumns() { return kInfoBookColumns; }
 
 int InfoBookSheetRows(const SheetReader& sheet) {
-  return sheet.rowCountIn(1, static_cast<int>(kInfoBookColumns.size()));
+  // Down to the last row holding an ISBN (T_020_A_ISBN) or a title (T_245_A_TITLE).
+  return sheet.lineRowCount({2, 5}, 1, static_cast<int>(kInfoBookColumns.size()));
 }
 
 void UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& day,

@@ -5,12 +5,14 @@
 //
 //   try {
 //     SheetReader sheet(fileName);
-//     for (int r = 2; r <= sheet.lastRowIn(1, 1); ++r) grid->setCell(r - 2, 2, sheet.cell(r, 1));
+//     const int last = sheet.lastLineRow({1}, 1, 2);  // lines end with the last one holding an ISBN
+//     for (int r = 2; r <= last; ++r) grid->setCell(r - 2, 2, sheet.cell(r, 1));
 //   } catch (const AppError& e) {
 //     Dialogs::message(SheetCancelMessage(e.message()));
 //   }
 #include <QString>
 #include <QtGlobal>
+#include <initializer_list>
 #include <memory>
 
 // What a workbook may cost before it is refused as hostile (a zip bomb, millions of strings). The
@@ -23,7 +25,7 @@ struct SheetLimits {
   qint64 sharedStrings = qint64(1) << 22;  // entries of the shared string table
   qint64 textChars = qint64(1) << 26;      // characters of all texts kept, of any one text, and of all the
                                            // cells' texts (a shared text counted for each cell)
-  qint64 rangeCells = 10000000;            // rows times columns from A1 to the last cell holding a value
+  qint64 rangeCells = 10000000;            // rows times columns a window reads (see lastLineRow)
 };
 
 class SheetReader {
@@ -51,10 +53,16 @@ class SheetReader {
   // last column holding a value in any row; 0 when there is none. Formatted empty cells hold none, so
   // a window reading its columns stops here rather than at a stray cell far below.
   int lastRowIn(int firstCol, int lastCol) const;
-  // rowCount() as the windows that count the used range read it, but ending at lastRowIn(firstCol,
-  // lastCol): the smaller of the two.
-  int rowCountIn(int firstCol, int lastCol) const;
   int lastValueCol() const;
+  // The last row of the lines a window reads (counted from 1; 0 when there is none): the last row
+  // holding a value in one of keyCols, the cells a line cannot do without (its ISBN, title or
+  // number). Rows below whose key cells are empty are no lines, whatever a formula filled down
+  // beside them holds. Throws AppError, saying what to do, when the window's columns firstCol to
+  // lastCol from row 1 down to that row are more cells than the limit (rangeCells).
+  int lastLineRow(std::initializer_list<int> keyCols, int firstCol, int lastCol) const;
+  // rowCount() as the windows that count the used range read it, but ending at lastLineRow(): the
+  // smaller of the two.
+  int lineRowCount(std::initializer_list<int> keyCols, int firstCol, int lastCol) const;
 
   // Text of the cell, row and column counted from 1: shared, inline and formula strings as stored;
   // numbers in their shortest form (a numeric ISBN as all its digits: no exponent, no ".0"); dates

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr size_t kMaxPending = size_t(1) << 20;  // a longer token or text goes to the full parser
-constexpr size_t kMaxDepth = 256, kMaxName = 256, kMaxAttributes = 64;
+constexpr size_t kMaxName = 256, kMaxAttributes = 64;
 
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }

@@ -24,6 +24,9 @@ class XmlScanner {
     virtual void text(const char* s, size_t len) = 0;
   };
 
+  // The deepest nesting it reads; a deeper document is declined.
+  static constexpr size_t kMaxDepth = 256;
+
   explicit XmlScanner(Handler& handler) : h_(handler) {}
 
   // Room for the next n bytes of the document; feed(k) then reads the k bytes written there.

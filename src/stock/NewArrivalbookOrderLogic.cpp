@@ -85,7 +85,8 @@ void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
   lines.clear();
   total = 0;
   SheetReader sheet(fileName);
-  const int last = sheet.lastRowIn(1, kColumnCount) - 1;  // sheet rows 2.. are lines 1..
+  // Sheet rows 2.. are lines 1.., down to the last holding an ISBN or a title.
+  const int last = sheet.lastLineRow({kIsbn + 1, kTitle + 1}, 1, kColumnCount) - 1;
   if (begin) begin(std::max(last, 0));
   for (int r = 1; r <= last; ++r) {
     QStringList line;

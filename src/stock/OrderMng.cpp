@@ -168,9 +168,8 @@ void TfrmOrderMng::ReadSheet(const QString& fileName) {
   const bool read = act(
       [&] {
         SheetReader sheet(fileName);
-        // Data rows run from row 2 to the last holding a value in the columns read, also when row 1 is
-        // blank.
-        const int n = sheet.lastRowIn(kSuseonum - 1, kMaeipPrice - 1) - 1;
+        // Data rows run from row 2 to the last holding a title or an ISBN, also when row 1 is blank.
+        const int n = sheet.lastLineRow({kTitle - 1, kIsbn - 1}, kSuseonum - 1, kMaeipPrice - 1) - 1;
         AdvProgressBar1->setRange(0, std::max(n, 1));
         for (int r = 1; r <= n; ++r) {
           QStringList cells;

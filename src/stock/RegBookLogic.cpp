@@ -37,7 +37,7 @@ const QStringList& Titles() {
 void ReadBookSheet(const QString& fileName, const std::function<void(int rows)>& begin,
                    const std::function<void(int index, const QStringList& texts)>& row) {
   const SheetReader sheet(fileName);
-  const int rows = std::max(0, sheet.lastRowIn(kNo, kColumnCount - 1) - 1);
+  const int rows = std::max(0, sheet.lastLineRow({kIsbn, kTitle}, kNo, kColumnCount - 1) - 1);
   if (begin) begin(rows);
   for (int i = 0; i < rows; ++i) {
     QStringList texts;

@@ -94,8 +94,8 @@ Rows ListAll(SqlConnection& db, const TLoginContext& login) {
 
 Rows ReadStockSheet(const QString& fileName, const SheetProgress& progress) {
   SheetReader sheet(fileName);
-  // The used rows, but none past the last holding a value in the columns read.
-  const int n = sheet.rowCountIn(kMngcode - 1, kMemo - 1);
+  // The used rows, but none past the last holding a management code (a row without one is skipped).
+  const int n = sheet.lineRowCount({kMngcode - 1}, kMngcode - 1, kMemo - 1);
   Rows rows;
   rows.reserve(std::max(0, n - 1));
   for (int r = 2; r <= n; ++r) {

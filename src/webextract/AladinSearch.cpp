@@ -236,8 +236,8 @@ void TfrmAladinSearch::ReadWorkbook(const QString& fileName) {
   try {
     Loop loop(this);
     const SheetReader sheet(fileName);
-    // The used rows, but none past the last holding a value in the columns read.
-    const int rows = sheet.rowCountIn(kIsbn, kPage);
+    // The used rows, but none past the last holding an ISBN or a title.
+    const int rows = sheet.lineRowCount({kIsbn, kTitle}, kIsbn, kPage);
     g->clearRows();
     g->setCheckColumn(true, false);
     AdvProgressBar1->setRange(0, std::max(rows - 1, 1));

@@ -117,8 +117,8 @@ void TfrmBookinfoExt::Btn_ExcelLoadClick() {
   Excel_file->setText(file);
   try {
     const SheetReader sheet(file);
-    // The used rows, but none past the last holding a value in the columns read.
-    const int n = sheet.rowCountIn(1, kColumnCount);
+    // The used rows, but none past the last holding an ISBN or a title.
+    const int n = sheet.lineRowCount({kIsbn + 1, kTitle + 1}, 1, kColumnCount);
     StringGrid1->clearRows();
     StringGrid1->setRowCount(std::max(n - 1, 0));
     Lb_ExcelTotalcount->setText(QString::number(std::max(n - 1, 0)));

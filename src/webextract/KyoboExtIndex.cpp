@@ -320,9 +320,9 @@ void TfrmKyoboExtIndex::Button12Click() {
   const bool ok = act(
       [&] {
         SheetReader sheet(file);
-        // Data rows run from row 2 to the last holding a value in the columns read: a formatted empty
-        // cell far below adds none.
-        const int n = std::max(sheet.lastRowIn(1, 5) - 1, 0);
+        // Data rows run from row 2 to the last holding an ISBN or a title: a formatted empty cell or a
+        // formula filled far below adds none.
+        const int n = std::max(sheet.lastLineRow({kIsbn + 1, kTitle + 1}, 1, 5) - 1, 0);
         Rows rows;
         for (int r = 1; r <= n; ++r) {
           QStringList cells;

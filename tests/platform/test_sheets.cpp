@@ -28,6 +28,7 @@
 #include "platform/SheetFormat.h"
 #include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
+#include "support/ChildRun.h"
 #include "support/SmallDisk.h"
 #include "support/TestDb.h"
 #include "support/XmlEventLog.h"
@@ -520,18 +521,10 @@ void writeRawWorkbook(const QString& path, const RawPart& sheet, const std::opti
   writeRawZip(path, parts);
 }
 
-qint64 dataMemoryBytes() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmData:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-  return -1;
-}
-
 // What the work gives ("read", or the error's text, or "out of memory") while the process may take
 // at most `megabytes` more data memory than it holds now.
 QString Within(qint64 megabytes, const std::function<QString()>& work) {
-  const qint64 now = dataMemoryBytes();
+  const qint64 now = TestKit::DataMemoryBytes();
   EXPECT_GT(now, 0);
   rlimit old{};
   EXPECT_EQ(getrlimit(RLIMIT_DATA, &old), 0);
@@ -665,13 +658,13 @@ TEST(SheetReader, LimitsHoldForTheWholeWorkbook) {
 }
 
 namespace {
-// What reading the workbook and then taking the text of every cell a window would take (rows to the
-// last holding a value, columns to the last holding one), all held at once as a grid holds them,
-// gives within the memory.
+// What reading the workbook and then taking the text of every cell a window would take (columns to
+// the last holding a value, rows to the last holding one in column A), all held at once as a grid
+// holds them, gives within the memory.
 QString ReadAndTakeWithin(const QString& path, qint64 megabytes) {
   return Within(megabytes, [&] {
     const SheetReader s(path);
-    const int cols = s.lastValueCol(), rows = s.lastRowIn(1, cols);
+    const int cols = s.lastValueCol(), rows = s.lastLineRow({1}, 1, cols);
     if (qint64(rows) * cols > 50000000) return QStringLiteral("would take %1 cells").arg(qint64(rows) * cols);
     QList<QStringList> grid;
     for (int r = 1; r <= rows; ++r) {
@@ -717,9 +710,18 @@ TEST(SheetReader, WorkbooksBuiltToBreakTheReaderAreRefusedOrReadAsTheirCells) {
       {"shared.xls", [](const QString& p) { return XlsLongSharedText(p, 30000, 2000); }, {},
        [](const SheetReader& s) { return QStringLiteral("%1 %2").arg(s.lastRow()).arg(s.cell(2001, 1).size()); },
        "2001 30000", 32},
-      // One far cell holding a value: whoever walks the sheet from A1 walks billions of cells.
-      {"far.xlsx", XlsxFarCell, "값이 있는 범위(A1:XFD1048576)가 10000000셀보다 넓습니다"},
-      {"far.xls", XlsFarCell, "값이 있는 범위(A1:IV65536)가 10000000셀보다 넓습니다"},
+      // One far cell holding a value: a window reads its own columns down to its last line, so that
+      // nobody walks billions of cells.
+      {"far.xlsx", XlsxFarCell, {},
+       [](const SheetReader& s) {
+         return QStringLiteral("%1 %2 %3").arg(s.lastRow()).arg(s.lastValueCol()).arg(s.lastLineRow({1}, 1, 8));
+       },
+       "1048576 16384 1"},
+      {"far.xls", XlsFarCell, {},
+       [](const SheetReader& s) {
+         return QStringLiteral("%1 %2 %3").arg(s.lastRow()).arg(s.lastValueCol()).arg(s.lastLineRow({1}, 1, 8));
+       },
+       "65536 256 1"},
       // A stray formatted cell far away belongs to the used range, but the values end where they end.
       {"stray.xlsx",
        [](const QString& p) {
@@ -775,6 +777,70 @@ TEST(SheetReader, WorkbooksBuiltToBreakTheReaderAreRefusedOrReadAsTheirCells) {
     }
     EXPECT_EQ(got, QStringLiteral("read"));
     EXPECT_EQ(c.cells(SheetReader(path)), c.expected);
+  }
+}
+
+TEST(SheetReader, WorkbooksThatCostMinutesOrGigabytesAreRefusedOrReadInBoundedTimeAndMemory) {
+  // Each is read in a child process that may take 300 MB and 20 s of processor time: it is refused
+  // with its reason or read as its cells, as a window reads them.
+  using namespace HostileSheets;
+  const QStringList titles{"no", "ISBN", "서명", "저자", "출판사", "가격", "금액", "수량", "비고", "분류", "메모"};
+  const QStringList line{"1", "9788932917245", "어린 왕자", "생텍쥐페리", "열린책들", "9800", "9800", "1", "", "", ""};
+  QByteArray list;  // a thousand lines and a note typed far to their right
+  for (int r = 1; r <= 1001; ++r)
+    list += "<row r=\"" + QByteArray::number(r) + "\"><c><v>" + QByteArray::number(r) + "</v></c><c><v>2</v></c>" +
+            (r == 2 ? "<c r=\"XFD2\" t=\"inlineStr\"><is><t>메모</t></is></c>" : "") + "</row>";
+  QByteArray farLine = "<row r=\"1048576\">";  // a line at the sheet's last row
+  for (int c = 0; c < 11; ++c) farLine += "<c><v>1</v></c>";
+  farLine += "</row>";
+  const QString token = QStringLiteral("xl/worksheets/sheet1.xml: 67108864바이트보다 긴 태그가 있습니다");
+  const struct {
+    const char* name;
+    std::function<bool(const QString&)> write;
+    std::function<QString(const SheetReader&)> read;
+    QString expected;  // what read gives, or the reason it is refused for
+    bool refused = false;
+  } cases[] = {
+      // A formula filled down to the last row below 500 lines: the lines are read, nothing below.
+      {"filled-down.xlsx", [&](const QString& p) { return XlsxFilledDownFormula(p, titles, line, 500, 7); },
+       [](const SheetReader& s) {
+         return QStringLiteral("%1 %2 %3 %4 %5")
+             .arg(s.lastRow()).arg(s.lastLineRow({2, 3}, 1, 11)).arg(s.lineRowCount({2, 3}, 1, 11))
+             .arg(s.cell(501, 7), s.cell(502, 7));
+       },
+       "1048576 501 501 9800 0"},
+      // A note far to the right of a long list lies outside the columns read.
+      {"note.xlsx", [&](const QString& p) { return WriteXlsx(p, list); },
+       [](const SheetReader& s) { return QStringLiteral("%1 ").arg(s.lastLineRow({1}, 1, 2)) + s.cell(2, 16384); },
+       "1001 메모"},
+      // Lines down to the sheet's last row in the columns read: more than the limit, refused with what
+      // to do.
+      {"far-line.xlsx", [&](const QString& p) { return WriteXlsx(p, farLine); },
+       [](const SheetReader& s) { return QString::number(s.lastLineRow({2, 3}, 1, 11)); },
+       "값이 있는 범위(A1:K1048576)가 10000000셀보다 넓습니다. 아래쪽까지 채워진 수식이나 값을 지운 뒤 다시 불러오세요", true},
+      // Long number format codes, each decided once: not for every cell format, or every cell.
+      {"long-format.xlsx", [](const QString& p) { return XlsxLongFormatCode(p, 1000000, 100000); },
+       [](const SheetReader& s) { return s.cell(1, 1); }, "45356"},
+      {"long-format.xls", [](const QString& p) { return XlsLongFormatCode(p, 8000, 65536); },
+       [](const SheetReader& s) { return s.cell(65536, 5); }, "327679.5"},
+      // Elements nested deeper than any workbook's.
+      {"deep.xlsx", [](const QString& p) { return XlsxDeepNesting(p, 1000000); },
+       [](const SheetReader& s) { return s.cell(1, 1); },
+       "xl/worksheets/sheet1.xml: XML 요소가 256단계보다 깊게 들어 있습니다", true},
+      // One attribute, or one text, longer than the text limit.
+      {"long-attribute.xlsx", [](const QString& p) { return XlsxLongToken(p, qint64(80) << 20); },
+       [](const SheetReader& s) { return s.cell(1, 1); }, token, true},
+      {"long-text.xlsx", [](const QString& p) { return XlsxLongToken(p, qint64(80) << 20, true); },
+       [](const SheetReader& s) { return s.cell(1, 1); }, "글자가 모두 67108864자보다 많습니다", true},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    ASSERT_TRUE(c.write(path));
+    EXPECT_LT(QFileInfo(path).size(), 6 << 20);  // small workbooks
+    const QString got = TestKit::InChildWithin(300, 20, [&] { return c.read(SheetReader(path)); });
+    EXPECT_EQ(got, c.refused ? QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(path, c.expected) : c.expected);
   }
 }
 

@@ -1,5 +1,6 @@
 // Workbooks built to break the reader, loaded through the order desk's own reading routines: each
-// gives the reader's reason and no rows, and a stray cell far below the lines adds none.
+// gives the reader's reason and no rows, and a stray cell far below the lines, or a formula filled
+// down beside them, adds none.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -18,6 +19,14 @@
 #include "support/TestKit.h"
 #include "StockTestUtil.h"
 
+namespace {
+int FilledRows(const Grid* g) {
+  int filled = 0;
+  for (int r = 0; r < g->rowCount(); ++r) filled += !g->rowIsBlank(r);
+  return filled;
+}
+}  // namespace
+
 TEST(StockSheetLoads, FarCellAndLongTextGiveTheMessageAndNoRows) {
   StockTest::CleanDb();
   StockTest::LoginAs("ofcA");
@@ -29,11 +38,31 @@ TEST(StockSheetLoads, FarCellAndLongTextGiveTheMessageAndNoRows) {
     dialogs.clear();
     form.ReadSheet(file);
     EXPECT_EQ(dialogs.messages(), QStringList{SheetCancelMessage(error)});
-    int filled = 0;
-    for (int r = 0; r < form.AdvColumnGrid2->rowCount(); ++r) filled += !form.AdvColumnGrid2->rowIsBlank(r);
-    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(FilledRows(form.AdvColumnGrid2), 0);
     EXPECT_TRUE(form.Label10->isHidden());
   }
+  // A far cell lies outside the stock sheet's lines: none is read, and nothing is said.
+  for (const QString& file : HostileSheets::FarCellWorkbooks(dir.path())) {
+    SCOPED_TRACE(file.toStdString());
+    TfrmVorevAro form;
+    dialogs.clear();
+    form.ReadSheet(file);
+    EXPECT_EQ(dialogs.messages(), QStringList());
+    EXPECT_EQ(FilledRows(form.AdvColumnGrid2), 0);
+  }
+}
+
+TEST(StockSheetLoads, AFormulaFilledDownToTheLastRowAddsNoLinesToTheStockSheet) {
+  StockTest::CleanDb();
+  StockTest::LoginAs("ofcA");
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  const QString file = dir.filePath("filled.xlsx");
+  ASSERT_TRUE(HostileSheets::XlsxFilledDownFormula(file, {"관리코드", "재고"}, {"A-1", "3", "", "", "", "", "9800"}, 500, 7));
+  TfrmVorevAro form;
+  form.ReadSheet(file);
+  EXPECT_EQ(dialogs.messages(), QStringList());
+  EXPECT_EQ(FilledRows(form.AdvColumnGrid2), 500);
 }
 
 // The order registration, the new-book order list and the new-books sheet, each through its own
@@ -85,6 +114,9 @@ TEST(StockSheetLoads, TheOrderAndBookSheetsStopAtTheirLastLine) {
   const QStringList line{"1", "9788932917245", "어린 왕자", "생텍쥐페리", "열린책들", "20150101", "9800", "1"};
   const QString stray = dir.filePath("stray.xlsx");
   ASSERT_TRUE(HostileSheets::XlsxWithStrayCell(stray, {title, line, line}));
+  // 500 lines, and in their 가격 column a formula filled down to the sheet's last row.
+  const QString filled = dir.filePath("filled.xlsx");
+  ASSERT_TRUE(HostileSheets::XlsxFilledDownFormula(filled, title, line, 500, 7));
   const auto refused = HostileSheets::RefusedWorkbooks(dir.path());
   ASSERT_FALSE(refused.isEmpty());
   for (const Reader& reader : readers) {
@@ -92,6 +124,13 @@ TEST(StockSheetLoads, TheOrderAndBookSheetsStopAtTheirLastLine) {
     int lines = -1;
     EXPECT_EQ(reader.read(stray, lines), "");
     EXPECT_EQ(lines, 2);
+    EXPECT_EQ(reader.read(filled, lines), "");
+    EXPECT_EQ(lines, 500);
+    for (const QString& far : HostileSheets::FarCellWorkbooks(dir.path())) {
+      SCOPED_TRACE(far.toStdString());
+      EXPECT_EQ(reader.read(far, lines), "");
+      EXPECT_EQ(lines, 0);
+    }
     for (const auto& [file, reason] : refused) {
       SCOPED_TRACE(file.toStdString());
       lines = -1;

@@ -59,7 +59,8 @@ bool WriteZip(const QString& path, const QList<QPair<const char*, QByteArray>>& 
   return zip_close(z) == 0;
 }
 
-bool WriteXlsx(const QString& path, const QByteArray& rows, const QByteArray& shared) {
+bool WriteXlsx(const QString& path, const QByteArray& rows, const QByteArray& shared, const QByteArray& styles,
+               const QByteArray& after) {
   return WriteZip(
       path,
       {{"_rels/.rels", kPkg + "<Relationship Id=\"rId1\" Type=\"" + kRel + "officeDocument\" Target=\"xl/workbook.xml\"/>"
@@ -71,8 +72,10 @@ bool WriteXlsx(const QString& path, const QByteArray& rows, const QByteArray& sh
                "<Relationship Id=\"rId2\" Type=\"" + kRel + "sharedStrings\" Target=\"sharedStrings.xml\"/>"
                "<Relationship Id=\"rId3\" Type=\"" + kRel + "styles\" Target=\"styles.xml\"/></Relationships>"},
        {"xl/sharedStrings.xml", "<sst " + kMain + ">" + shared + "</sst>"},
-       {"xl/styles.xml", "<styleSheet " + kMain + "><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"},
-       {"xl/worksheets/sheet1.xml", "<worksheet " + kMain + "><sheetData>" + rows + "</sheetData></worksheet>"}});
+       {"xl/styles.xml", "<styleSheet " + kMain + ">" +
+                             (styles.isEmpty() ? "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>" : styles) +
+                             "</styleSheet>"},
+       {"xl/worksheets/sheet1.xml", "<worksheet " + kMain + "><sheetData>" + rows + "</sheetData>" + after + "</worksheet>"}});
 }
 
 bool XlsxFarCell(const QString& path) {
@@ -96,6 +99,73 @@ bool XlsxWithStrayCell(const QString& path, const QList<QStringList>& rows) {
     xml += "</row>";
   }
   return WriteXlsx(path, xml + "<row r=\"60000\"><c r=\"AZ60000\" s=\"1\"/></row>");
+}
+
+bool XlsxFilledDownFormula(const QString& path, const QStringList& titles, const QStringList& line, int lines,
+                           int formulaCol) {
+  auto inlineText = [](const QByteArray& ref, const QString& text) {
+    return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text.toHtmlEscaped().toUtf8() + "</t></is></c>";
+  };
+  const QByteArray col = SheetFormat::columnName(formulaCol - 1).toLatin1();
+  QByteArray xml = "<row r=\"1\">";
+  for (int c = 0; c < titles.size(); ++c) xml += inlineText(SheetFormat::columnName(c).toLatin1() + "1", titles[c]);
+  xml += "</row>";
+  constexpr int kLastRow = 1048576;
+  xml.reserve(kLastRow * 64);
+  for (int r = 2; r <= kLastRow; ++r) {
+    const QByteArray row = QByteArray::number(r);
+    const bool inLines = r <= lines + 1;
+    xml += "<row r=\"" + row + "\">";
+    for (int c = 0; c < std::max<int>(formulaCol, inLines ? line.size() : 0); ++c) {
+      if (c != formulaCol - 1) {
+        if (inLines) xml += inlineText(SheetFormat::columnName(c).toLatin1() + row, line.value(c));
+        continue;
+      }
+      // Excel writes the formula once, at its first cell; the others refer to it.
+      xml += "<c r=\"" + col + row + "\"><f t=\"shared\"" +
+             (r == 2 ? " ref=\"" + col + "2:" + col + QByteArray::number(kLastRow) + "\" si=\"0\">E2*F2</f>" : " si=\"0\"/>") +
+             "<v>" + (inLines ? line.value(c).toLatin1() : QByteArray("0")) + "</v></c>";
+    }
+    xml += "</row>";
+  }
+  return WriteXlsx(path, xml);
+}
+
+bool XlsxLongFormatCode(const QString& path, int chars, int formats) {
+  // Letters that are no date part: the whole code is walked to find that it shows a number.
+  const QByteArray code = QByteArray(chars - 1, 'z') + "0";
+  const QByteArray styles = "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"" + code + "\"/></numFmts>"
+                            "<cellXfs>" + QByteArray("<xf numFmtId=\"164\"/>").repeated(formats) + "</cellXfs>";
+  return WriteXlsx(path, "<row r=\"1\"><c r=\"A1\" s=\"" + QByteArray::number(formats - 1) + "\"><v>45356</v></c></row>",
+                   {}, styles);
+}
+
+bool XlsxDeepNesting(const QString& path, int depth) {
+  // Names of one letter picked at random: packed like a real part, not as a zip bomb.
+  QByteArray names(depth, 'a');
+  quint32 seed = 1;
+  for (char& n : names) {
+    seed = seed * 1103515245u + 12345u;
+    n = static_cast<char>('a' + (seed >> 16) % 16);
+  }
+  QByteArray xml;
+  xml.reserve(qsizetype(depth) * 7);
+  for (const char n : names) xml += QByteArray("<") + n + '>';
+  for (qsizetype i = names.size(); i-- > 0;) xml += QByteArray("</") + names[i] + '>';
+  return WriteXlsx(path, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", {}, {}, xml);
+}
+
+bool XlsxLongToken(const QString& path, qint64 bytes, bool text) {
+  // Runs of letters of random lengths: packed about 40 to 1, as a real part may be, not as a zip bomb.
+  QByteArray filler(bytes, 'a');
+  quint32 seed = 1;
+  for (qint64 at = 0; at < bytes;) {
+    seed = seed * 1103515245u + 12345u;
+    at += 64 + (seed >> 16) % 192;
+    if (at < bytes) filler[at] = 'b';
+  }
+  return WriteXlsx(path, text ? "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + filler + "</t></is></c></row>"
+                              : "<row r=\"1\"><c r=\"A1\" x=\"" + filler + "\"><v>1</v></c></row>");
 }
 
 bool XlsxDateSerials(const QString& path, const QStringList& serials) {
@@ -209,6 +279,17 @@ bool XlsLongFormulaText(const QString& path, int chars, bool cut) {
   return WriteXls(path, XlsSst({"ISBN"}), {XlsWorksheet(records)}, {{0, 0}});
 }
 
+bool XlsLongFormatCode(const QString& path, int chars, int rows) {
+  const QByteArray code = QByteArray(chars - 1, 'z') + "0";
+  // The FORMAT and its cell format come first: the cell format is number 0.
+  const QByteArray globals = XlsRecord(0x041E, le16(164) + le16(static_cast<quint16>(code.size())) + QByteArray(1, '\0') + code) +
+                             xf(164);
+  QByteArray records = XlsDimensions(rows, 5);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < 5; ++c) records += XlsNumber(r, c, r * 5 + c + 0.5, 0);
+  return WriteXls(path, globals, {XlsWorksheet(records)}, {{0, 0}});
+}
+
 bool XlsDateSerials(const QString& path, const QList<double>& serials) {
   QByteArray records = XlsDimensions(1, static_cast<int>(serials.size()));
   for (int c = 0; c < serials.size(); ++c) records += XlsNumber(0, c, serials[c], 1);
@@ -216,7 +297,6 @@ bool XlsDateSerials(const QString& path, const QList<double>& serials) {
 }
 
 QList<QPair<QString, QString>> RefusedWorkbooks(const QString& dir) {
-  const QString far = QStringLiteral("값이 있는 범위(A1:%1)가 10000000셀보다 넓습니다");
   const QString text = QStringLiteral("셀의 글자를 모두 합하면 67108864자보다 많습니다");
   QList<QPair<QString, QString>> out;
   auto add = [&](const char* name, bool written, const QString& reason) {
@@ -224,11 +304,14 @@ QList<QPair<QString, QString>> RefusedWorkbooks(const QString& dir) {
     out.append({path, written ? QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(path, reason)
                               : QStringLiteral("not written")});
   };
-  add("far.xlsx", XlsxFarCell(dir + QStringLiteral("/far.xlsx")), far.arg(QStringLiteral("XFD1048576")));
-  add("far.xls", XlsFarCell(dir + QStringLiteral("/far.xls")), far.arg(QStringLiteral("IV65536")));
   add("long.xlsx", XlsxLongSharedText(dir + QStringLiteral("/long.xlsx"), 1000000, 20000), text);
   add("long.xls", XlsLongSharedText(dir + QStringLiteral("/long.xls"), 65535, 2000), text);
   return out;
+}
+
+QStringList FarCellWorkbooks(const QString& dir) {
+  const QString xlsx = dir + QStringLiteral("/far.xlsx"), xls = dir + QStringLiteral("/far.xls");
+  return {XlsxFarCell(xlsx) ? xlsx : QStringLiteral("not written"), XlsFarCell(xls) ? xls : QStringLiteral("not written")};
 }
 
 }  // namespace HostileSheets

@@ -16,8 +16,10 @@ namespace HostileSheets {
 bool WriteZip(const QString& path, const QList<QPair<const char*, QByteArray>>& parts, bool stored = false);
 
 // A workbook of one worksheet holding the given <row> elements and the given <si> shared strings;
-// cell format 1 (s="1") shows a date.
-bool WriteXlsx(const QString& path, const QByteArray& rows, const QByteArray& shared = {});
+// cell format 1 (s="1") shows a date. Given `styles`, the styles part holds them instead; `after`
+// follows the sheet data inside the worksheet.
+bool WriteXlsx(const QString& path, const QByteArray& rows, const QByteArray& shared = {}, const QByteArray& styles = {},
+               const QByteArray& after = {});
 // A title in A1 and a value in the sheet's last cell, XFD1048576.
 bool XlsxFarCell(const QString& path);
 // A title in A1 and, in column A from row 2, `cells` cells that all refer to one shared text of
@@ -26,6 +28,18 @@ bool XlsxLongSharedText(const QString& path, int chars, int cells);
 // The rows of texts from A1 on, and a stray formatted empty cell far below them (AZ60000), as a
 // careless sheet has one.
 bool XlsxWithStrayCell(const QString& path, const QList<QStringList>& rows);
+// An order list as a clerk makes one: the titles in row 1, `lines` copies of `line` below them, and
+// in column formulaCol (from 1) a formula filled down to the sheet's last row, as Excel's fill handle
+// leaves it: one shared formula, its cached value the line's number there and 0 below the lines.
+bool XlsxFilledDownFormula(const QString& path, const QStringList& titles, const QStringList& line, int lines,
+                           int formulaCol);
+// A number format whose code of `chars` characters is walked whole to tell it is no date, used by
+// `formats` cell formats, and a number in A1 shown by the last of them.
+bool XlsxLongFormatCode(const QString& path, int chars, int formats);
+// Elements nested `depth` deep after the sheet data, and a number in A1.
+bool XlsxDeepNesting(const QString& path, int depth);
+// A number in A1 whose cell carries one attribute (or, with text, an inline text) of `bytes` bytes.
+bool XlsxLongToken(const QString& path, qint64 bytes, bool text = false);
 // The serials in row 1, each in a cell formatted as a date ("NaN", "INF" and "-INF" as Excel's own
 // readers take them).
 bool XlsxDateSerials(const QString& path, const QStringList& serials);
@@ -57,11 +71,17 @@ bool XlsOverlappingSheets(const QString& path);
 // A title in A1 and in A2 a formula whose text result has `chars` characters (in a STRING record and
 // the CONTINUE records after it); with `cut`, the CONTINUE records are missing.
 bool XlsLongFormulaText(const QString& path, int chars, bool cut = false);
+// A number format whose code of `chars` characters (at most 8,000) is walked whole to tell it is no
+// date, and `rows` (at most 65,536) rows of five numbers shown by it.
+bool XlsLongFormatCode(const QString& path, int chars, int rows);
 // The serials in row 1, each in a NUMBER cell formatted as a date.
 bool XlsDateSerials(const QString& path, const QList<double>& serials);
 
-// The far-cell and the long-text workbook of both formats, written into dir: each file with the error
-// text the reader refuses it with.
+// The long-text workbook of both formats, written into dir: each file with the error text the reader
+// refuses it with.
 QList<QPair<QString, QString>> RefusedWorkbooks(const QString& dir);
+// The far-cell workbook of both formats, written into dir: the far cell lies outside the lines of
+// every window, which read none.
+QStringList FarCellWorkbooks(const QString& dir);
 
 }  // namespace HostileSheets

@@ -11,25 +11,13 @@
 #include <cstring>
 
 #include "platform/AppError.h"
+#include "support/ChildRun.h"
 
 namespace TestKit {
 
 std::optional<QStringList> OnSmallDisk(const QString& dir, const std::function<QStringList()>& work, QString* why,
                                        const char* size) {
-  int fds[2];
-  if (pipe(fds) != 0) {
-    *why = QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-    return std::nullopt;
-  }
-  const pid_t pid = fork();
-  if (pid < 0) {
-    *why = QStringLiteral("fork: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-    close(fds[0]);
-    close(fds[1]);
-    return std::nullopt;
-  }
-  if (pid == 0) {
-    close(fds[0]);
+  const auto end = RunInChild([&] {
     QStringList out;
     const QByteArray mountPoint = QFile::encodeName(dir);
     const QByteArray options = QByteArray("size=") + size;
@@ -43,22 +31,17 @@ std::optional<QStringList> OnSmallDisk(const QString& dir, const std::function<Q
         out << e.message();
       }
     }
-    const QByteArray text = out.join(u'\x02').toUtf8();
-    for (qsizetype done = 0, n = 0; done < text.size(); done += n)
-      if ((n = ::write(fds[1], text.constData() + done, static_cast<size_t>(text.size() - done))) <= 0) break;
-    _exit(0);
+    return out.join(u'\x02').toUtf8();
+  });
+  if (!end) {
+    *why = QStringLiteral("fork: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    return std::nullopt;
   }
-  close(fds[1]);
-  QByteArray got;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, n);
-  close(fds[0]);
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (!WIFEXITED(end->status) || WEXITSTATUS(end->status) != 0) {
     *why = QStringLiteral("the child did not end well");
     return QStringList{*why};  // a failure of the test, not a reason to skip
   }
-  const QString text = QString::fromUtf8(got);
+  const QString text = QString::fromUtf8(end->output);
   if (text.startsWith(u'\x01')) {
     *why = text.mid(1);
     return std::nullopt;

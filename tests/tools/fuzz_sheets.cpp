@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       XlsLongFormulaText(at("hostile-formula.xls"), 10000) && XlsLongFormulaText(at("hostile-formula-cut.xls"), 10000, true) &&
       XlsxDateSerials(at("hostile-dates.xlsx"), {"NaN", "INF", "-INF", "1E+20", "-1", "2958466", "45356.5"}) &&
       XlsDateSerials(at("hostile-dates.xls"), {-1, 1e20, 2958466, 45356.5}) &&
-      WriteXlsx(at("hostile-stray.xlsx"), "<row r=\"1\"><c><v>1</v></c></row><row r=\"60000\"><c r=\"AZ60000\" s=\"1\"/></row>");
+      WriteXlsx(at("hostile-stray.xlsx"), "<row r=\"1\"><c><v>1</v></c></row><row r=\"60000\"><c r=\"AZ60000\" s=\"1\"/></row>") &&
+      XlsxLongFormatCode(at("hostile-format.xlsx"), 20000, 2000) && XlsLongFormatCode(at("hostile-format.xls"), 8000, 400) &&
+      XlsxDeepNesting(at("hostile-deep.xlsx"), 5000);
   std::exit(written ? 0 : 1);
 }
 
@@ -86,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SheetReader sheet(path, limits);
     const int lastRow = std::min(sheet.lastRow(), sheet.firstRow() + 200);
     const int lastCol = std::min(sheet.lastCol(), sheet.firstCol() + 50);
+    try {
+      (void)sheet.lineRowCount({1, 2}, 1, lastCol + 1);
+    } catch (const AppError&) {
+    }
     for (int r = 1; r <= lastRow + 1; ++r) {
       for (int c = 1; c <= lastCol + 1; ++c) {
         try {

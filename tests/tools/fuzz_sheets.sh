@@ -29,7 +29,8 @@ flags="-std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize
        -I$root/src -I$root/tests $(pkg-config --cflags Qt6Widgets libzip expat zlib)"
 fuzz_build "$out/fuzz_sheets" "$flags" "$(pkg-config --libs Qt6Widgets libzip expat zlib)" \
   "$root/tests/tools/fuzz_sheets.cpp" "$root/tests/support/HostileSheets.cpp" \
-  "$root/src/platform/SheetReader.cpp" "$root/src/platform/SheetFormat.cpp" \
+  "$root/src/platform/SheetReader.cpp" "$root/src/platform/SheetXlsx.cpp" "$root/src/platform/SheetXls.cpp" \
+  "$root/src/platform/SheetFormat.cpp" \
   "$root/src/platform/XmlScanner.cpp" "$root/src/platform/AppError.cpp" "$root/src/platform/TextUtil.cpp" \
   "$root/src/platform/Dialogs.cpp" "$root/src/platform/FileErrors.cpp"
 fuzz_build "$out/fuzz_xml" "$flags" "$(pkg-config --libs expat)" "$root/tests/tools/fuzz_xml.cpp" \

@@ -289,6 +289,16 @@ TEST_F(AladinWindowTest, AStrayFormattedCellFarBelowAddsNoRows) {
   EXPECT_EQ(grid()->cell(0, kIsbn13), "9788932917245");
 }
 
+TEST_F(AladinWindowTest, AFormulaFilledDownToTheLastRowAddsNoRows) {
+  const QString book = workPath("filled.xlsx");
+  ASSERT_TRUE(HostileSheets::XlsxFilledDownFormula(book, GridTitles().mid(1, 11),
+                                                   {"8932917248", "9788932917245", "어린 왕자", "", "", "", "", "", "9800"}, 500, 9));
+  form_->ReadWorkbook(book);
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join(u'|').toStdString();
+  ASSERT_EQ(grid()->rowCount(), 500);
+  EXPECT_EQ(grid()->cell(499, kPriceSales), "9800");
+}
+
 TEST_F(AladinWindowTest, TheListForTheSpreadsheetProgramIsPrivate) {
   Rows3();
   form_->Label8->setText("3");

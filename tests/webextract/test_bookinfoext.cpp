@@ -106,6 +106,17 @@ TEST_F(BookinfoExtTest, AStrayFormattedCellFarBelowAddsNoRows) {
   EXPECT_EQ(form_->StringGrid1->cell(0, kIsbn), "8932917248");
 }
 
+TEST_F(BookinfoExtTest, AFormulaFilledDownToTheLastRowAddsNoRows) {
+  ASSERT_TRUE(HostileSheets::XlsxFilledDownFormula(workPath("filled.xlsx"), {"번호", "isbn", "서명", "부서명", "저자", "출판사", "쪽수", "크기", "정가"},
+                                                   {"1", "8932917248", "어린 왕자", "", "", "", "", "", "9800"}, 500, 9));
+  dialogs_.answer(workPath("filled.xlsx"));
+  form_->Btn_ExcelLoadClick();
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join(u'|').toStdString();
+  EXPECT_EQ(form_->Lb_ExcelTotalcount->text(), "500");
+  ASSERT_EQ(form_->StringGrid1->rowCount(), 500);
+  EXPECT_EQ(form_->StringGrid1->cell(499, kPrice), "9800");
+}
+
 TEST_F(BookinfoExtTest, EmptyListsAndBadInput) {
   // Before a list is loaded: the empty count, then the conversion error; no request.
   form_->Button2Click();

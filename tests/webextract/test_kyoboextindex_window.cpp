@@ -306,6 +306,16 @@ TEST_F(ExtIndexWindowTest, AStrayFormattedCellFarBelowAddsNoRows) {
   EXPECT_EQ(form_->AdvStringGrid1->cell(0, TfrmKyoboExtIndex::kIsbn), "8932917248");
 }
 
+TEST_F(ExtIndexWindowTest, AFormulaFilledDownToTheLastRowAddsNoRows) {
+  const QString book = workPath("filled.xlsx");
+  ASSERT_TRUE(HostileSheets::XlsxFilledDownFormula(book, {"NO", "ISBN", "서명", "저자", "출판사"},
+                                                   {"1", "8932917248", "사계절", "김작가", "7"}, 500, 5));
+  dialogs_.answer(book);
+  form_->Button12Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"엑셀 타이틀바를 제외한 500건을 읽어들였습니다."});
+  EXPECT_EQ(form_->AdvStringGrid1->rowCount(), 500);
+}
+
 TEST_F(ExtIndexWindowTest, AFailedPageEndsTheRunAndNamesTheIsbn) {
   form_->Memo1->setPlainText("8932917248\n9791162540640\n9788936434267");
   Choose(form_->listPage(), {kContents});

@@ -98,8 +98,8 @@ bool HasIsbnPair(const QString& cell) { return cell.size() == 10 || cell.size() 
 
 Rows ReadProjectSheet(const QString& fileName) {
   const SheetReader sheet(fileName);
-  // The columns the project keeps, down to the last row holding a value in them.
-  const int last = sheet.lastRowIn(1, kSheetCols);
+  // The columns the project keeps, down to the last row holding an ISBN or a title.
+  const int last = sheet.lastLineRow({2, 3}, 1, kSheetCols);
   Rows rows;
   for (int r = 2; r <= last; ++r) {
     QStringList row;

@@ -158,7 +158,8 @@ TIsbnRows::TIsbnRows(const QStringList& isbns) {
 
 QList<TRegNumEdits::SheetRow> ReadRegNumSheet(const QString& fileName, const std::function<void(int, int)>& progress) {
   const SheetReader sheet(fileName);
-  const int last = sheet.lastRowIn(1, 7);  // the columns read below
+  // The columns read below, down to the last row holding an ISBN, a title or a registration number.
+  const int last = sheet.lastLineRow({2, 3, 6}, 1, 7);
   const int total = std::max(0, last - 1);
   QList<TRegNumEdits::SheetRow> rows;
   rows.reserve(total);

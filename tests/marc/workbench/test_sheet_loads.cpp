@@ -51,6 +51,33 @@ TEST_F(SheetLoads, RegistrationNumberSheetFarCellAndLongTextGiveTheMessageAndNoR
   }
 }
 
+TEST_F(SheetLoads, AFarCellOrAFormulaFilledDownToTheLastRowAddsNoRows) {
+  QTemporaryDir dir;
+  // 500 lines, and in their 가격 column a formula filled down to the sheet's last row.
+  const QString filled = dir.filePath("filled.xlsx");
+  ASSERT_TRUE(HostileSheets::XlsxFilledDownFormula(
+      filled, {"no", "ISBN", "서명", "저자", "출판사", "등록번호", "별치", "가격"},
+      {"1", "9788932917245", "어린 왕자", "생텍쥐페리", "열린책들", "EM0001", "", "9800"}, 500, 8));
+  QStringList files = HostileSheets::FarCellWorkbooks(dir.path());
+  files.prepend(filled);
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    const int lines = file == filled ? 500 : 0;
+    TfrmMarcDown* w = bench();
+    w->PageControl1->setCurrentIndex(2);
+    dialogs_.clear();
+    dialogs_.answer(file);
+    w->Button8->click();
+    EXPECT_EQ(w->Label25->text(), QString::number(lines));
+    EXPECT_EQ(FilledRows(w->AdvStringGrid5), lines);
+
+    TfrmRegNumIns form;
+    EXPECT_TRUE(form.LoadSheet(file));
+    EXPECT_EQ(FilledRows(form.AdvColumnGrid1), lines);
+    EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join(u'|').toStdString();
+  }
+}
+
 TEST_F(SheetLoads, AStrayFormattedCellFarBelowAddsNoRows) {
   QTemporaryDir dir;
   const QString file = dir.filePath("stray.xlsx");

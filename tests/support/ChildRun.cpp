@@ -1,0 +1,72 @@
+#include "support/ChildRun.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <exception>
+#include <new>
+
+#include "platform/AppError.h"
+
+namespace TestKit {
+
+std::optional<ChildEnd> RunInChild(const std::function<QByteArray()>& work) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return std::nullopt;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    const QByteArray text = work();
+    for (qsizetype done = 0, n = 0; done < text.size(); done += n)
+      if ((n = ::write(fds[1], text.constData() + done, static_cast<size_t>(text.size() - done))) <= 0) break;
+    _exit(0);
+  }
+  close(fds[1]);
+  ChildEnd end;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) end.output.append(buf, n);
+  close(fds[0]);
+  if (waitpid(pid, &end.status, 0) != pid) end.status = -1;
+  return end;
+}
+
+qint64 DataMemoryBytes() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmData:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+  return -1;
+}
+
+QString InChildWithin(qint64 megabytes, int seconds, const std::function<QString()>& work) {
+  const auto end = RunInChild([&] {
+    const rlimit memory{static_cast<rlim_t>(DataMemoryBytes() + (megabytes << 20)), RLIM_INFINITY};
+    const rlimit time{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds) + 1};
+    if (setrlimit(RLIMIT_DATA, &memory) != 0 || setrlimit(RLIMIT_CPU, &time) != 0) return QByteArray("no caps");
+    try {
+      return work().toUtf8();
+    } catch (const AppError& e) {
+      return e.message().toUtf8();
+    } catch (const std::bad_alloc&) {
+      return QByteArray("out of memory");
+    } catch (const std::exception& e) {
+      return QByteArray(e.what());
+    }
+  });
+  if (!end) return QStringLiteral("no child");
+  if (end->status == -1) return QStringLiteral("lost the child");
+  if (WIFSIGNALED(end->status))
+    return WTERMSIG(end->status) == SIGXCPU || WTERMSIG(end->status) == SIGKILL ? QStringLiteral("out of time")
+                                                                                : QStringLiteral("out of memory");
+  return QString::fromUtf8(end->output);
+}
+
+}  // namespace TestKit
