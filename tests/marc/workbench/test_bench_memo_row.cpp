@@ -92,6 +92,17 @@ class MemoRowTest : public Fixture {
     Click(g, clicked);
   }
   static int KeyOf(TRecordGrid* g, int row) { return g->cell(row, kSno).toInt(); }
+  // Each case of a table starts from no window and the three stored records.
+  void StartAgain() {
+    TestKit::DeleteWindows<WorkWindow>();
+    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc", "MARCTEXT"});
+    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
+    dialogs_.clear();
+  }
+  // "수정Marc적용" of the project page, "수정Marc업데이트" elsewhere.
+  static void ApplyOnPageShowing(TfrmMarcDown* w) {
+    (w->activePage() == w->page(3) ? w->Button21 : w->Button27)->click();
+  }
 };
 
 }  // namespace
@@ -204,10 +215,7 @@ TEST_F(MemoRowTest, TheApplyWritesTheMemoOnlyIntoTheRowItCameFrom) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TestKit::DeleteWindows<WorkWindow>();
-    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc", "MARCTEXT"});
-    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
-    dialogs_.clear();
+    StartAgain();
 
     TfrmMarcDown* w = c.act();
     TRecordPage* p = w->activePage();
@@ -220,7 +228,7 @@ TEST_F(MemoRowTest, TheApplyWritesTheMemoOnlyIntoTheRowItCameFrom) {
       EXPECT_EQ(p->memoText(), g->cell(current, kRecord));
     }
     dialogs_.clear();
-    (p == w->page(3) ? w->Button21 : w->Button27)->click();
+    ApplyOnPageShowing(w);
 
     if (c.refuses) {
       EXPECT_EQ(dialogs_.messages(), QStringList({refused}));
@@ -279,9 +287,21 @@ TEST_F(MemoRowTest, TheEditorsRowBecomesTheMemosRow) {
 // Each path that writes the record of the memo's own row, with the row clicked first and "DB저장" ticked:
 // the memo shows the record written, and the apply right after stores that record, not the one before.
 TEST_F(MemoRowTest, EveryWriteOfTheMemosRowShowsInTheMemoAndTheApplyStoresIt) {
-  const auto tickedWithCurrent = [](TRecordGrid* g) {
+  // Row 0 clicked, then rows 0 and 1 ticked in a way that leaves row 0 current.
+  const auto firstTwoTicked = [](TfrmMarcDown* w) {
+    TRecordGrid* g = w->activePage()->grid();
+    Click(g, 0);
     g->setChecked(0, true);
     g->setChecked(1, true);
+    return w;
+  };
+  const auto periodAfter245 = [this](TfrmMarcDown* w) {
+    w->AdvGlassButton3Click();
+    frmBatchSpaceCommaInsertDel->Edit1->setText("245");
+    frmBatchSpaceCommaInsertDel->RadioButton1->setChecked(true);
+    frmBatchSpaceCommaInsertDel->Button2Click();
+    EXPECT_EQ(dialogs_.lastMessage(), "일괄변환완료");
+    return w;
   };
   const struct {
     const char* what;
@@ -300,35 +320,14 @@ TEST_F(MemoRowTest, EveryWriteOfTheMemosRowShowsInTheMemoAndTheApplyStoresIt) {
        },
        2, "$a서명 3 :"},
       {"page 1: \"구두점/띄어쓰기\" adds a period to 245 of the current row and another",
-       [&] {
-         TfrmMarcDown* w = Searched({1, 2, 3});
-         Click(w->AdvStringGrid1, 0);
-         tickedWithCurrent(w->AdvStringGrid1);
-         w->AdvGlassButton3Click();
-         frmBatchSpaceCommaInsertDel->Edit1->setText("245");
-         frmBatchSpaceCommaInsertDel->RadioButton1->setChecked(true);
-         frmBatchSpaceCommaInsertDel->Button2Click();
-         EXPECT_EQ(dialogs_.lastMessage(), "일괄변환완료");
-         return w;
-       },
+       [&] { return periodAfter245(firstTwoTicked(Searched({1, 2, 3}))); },
        0, "지음.%"},
       {"project page: \"구두점/띄어쓰기\" adds a period to 245",
-       [&] {
-         TfrmMarcDown* w = ProjectOpened();
-         Click(w->AdvStringGrid4, 0);
-         tickedWithCurrent(w->AdvStringGrid4);
-         w->AdvGlassButton3Click();
-         frmBatchSpaceCommaInsertDel->Edit1->setText("245");
-         frmBatchSpaceCommaInsertDel->RadioButton1->setChecked(true);
-         frmBatchSpaceCommaInsertDel->Button2Click();
-         return w;
-       },
+       [&] { return periodAfter245(firstTwoTicked(ProjectOpened())); },
        0, "지음.%"},
       {"page 1: \"일괄변환 고정장\" changes the leader",
        [&] {
-         TfrmMarcDown* w = Searched({1, 2, 3});
-         Click(w->AdvStringGrid1, 0);
-         tickedWithCurrent(w->AdvStringGrid1);
+         TfrmMarcDown* w = firstTwoTicked(Searched({1, 2, 3}));
          w->AdvGlassButton1Click();
          frmBatchNonFlexable->ticks()[0]->setChecked(true);
          frmBatchNonFlexable->StringGrid1->setCell(0, 0, "c");
@@ -339,9 +338,7 @@ TEST_F(MemoRowTest, EveryWriteOfTheMemosRowShowsInTheMemoAndTheApplyStoresIt) {
        0, "000cam k"},
       {"page 1: \"추가/수정/복사/삭제\" renames a field (the memo follows the last row written)",
        [&] {
-         TfrmMarcDown* w = Searched({1, 2, 3});
-         Click(w->AdvStringGrid1, 0);
-         tickedWithCurrent(w->AdvStringGrid1);
+         TfrmMarcDown* w = firstTwoTicked(Searched({1, 2, 3}));
          w->AdvGlassButton2Click();
          frmBatchICCD->RadioButton3->click();
          frmBatchICCD->StringGrid1->setCell(0, 0, "500");
@@ -359,9 +356,7 @@ TEST_F(MemoRowTest, EveryWriteOfTheMemosRowShowsInTheMemoAndTheApplyStoresIt) {
          db().exec("insert into LEEJAESHUL6_AUTHORCODE (gubun, code) values ('길', '14')");
          for (int k = 1; k <= 3; ++k)
            Store(k, Isbn(k), Title(k), "ofcA", "20240101", Record(Isbn(k), Title(k), "홍길동", {"1001 $a홍길동%"}));
-         TfrmMarcDown* w = Searched({1, 2, 3});
-         Click(w->AdvStringGrid1, 0);
-         tickedWithCurrent(w->AdvStringGrid1);
+         TfrmMarcDown* w = firstTwoTicked(Searched({1, 2, 3}));
          w->Author_code_combo1->setCurrentIndex(kLeejaeshul6);
          w->advbtn_batchauthorcodeinsertClick();
          return w;
@@ -399,10 +394,7 @@ TEST_F(MemoRowTest, EveryWriteOfTheMemosRowShowsInTheMemoAndTheApplyStoresIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TestKit::DeleteWindows<WorkWindow>();
-    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc", "MARCTEXT"});
-    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
-    dialogs_.clear();
+    StartAgain();
 
     TfrmMarcDown* w = c.act();
     TRecordPage* p = w->activePage();
@@ -414,17 +406,18 @@ TEST_F(MemoRowTest, EveryWriteOfTheMemosRowShowsInTheMemoAndTheApplyStoresIt) {
     QStringList others;
     for (int k = 1; k <= 3; ++k) others << StoredRecord(k);
     EXPECT_TRUE(written.contains(QString::fromUtf8(c.marker))) << written.toStdString();
-    EXPECT_FALSE(MemoText(p == w->page(3) ? w->Memo6 : w->Memo7).isEmpty());
     EXPECT_EQ(p->memoText(), written);
 
     dialogs_.clear();
-    (p == w->page(3) ? w->Button21 : w->Button27)->click();
+    ApplyOnPageShowing(w);
     EXPECT_EQ(dialogs_.messages(), QStringList());
     EXPECT_TRUE(w->StatusPanel1->text().startsWith("수정 및 DB업데이트 완료.")) << w->StatusPanel1->text().toStdString();
     EXPECT_EQ(StoredRecord(key), SortedRecordText(written));
     EXPECT_EQ(g->cell(c.memoRow, kRecord), SortedRecordText(written));
-    for (int k = 1; k <= 3; ++k)
-      if (k != key) EXPECT_EQ(StoredRecord(k), others[k - 1]) << k;
+    for (int k = 1; k <= 3; ++k) {
+      if (k == key) continue;
+      EXPECT_EQ(StoredRecord(k), others[k - 1]) << k;
+    }
   }
 }
 
@@ -471,10 +464,7 @@ TEST_F(MemoRowTest, AnEmptyMemoIsRefusedNamingItsRow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TestKit::DeleteWindows<WorkWindow>();
-    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc", "MARCTEXT"});
-    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
-    dialogs_.clear();
+    StartAgain();
 
     TfrmMarcDown* w = c.act();
     TRecordPage* p = w->activePage();
@@ -483,7 +473,7 @@ TEST_F(MemoRowTest, AnEmptyMemoIsRefusedNamingItsRow) {
     const QStringList rowBefore = g->rowTexts(c.row);
     dialogs_.clear();
     w->setStatusText("앞의 상태");
-    (p == w->page(3) ? w->Button21 : w->Button27)->click();
+    ApplyOnPageShowing(w);
 
     EXPECT_EQ(dialogs_.messages(), QStringList({EmptyMemoText(c.row)}));
     EXPECT_EQ(w->StatusPanel1->text(), "앞의 상태");
