@@ -4,8 +4,8 @@
 // column; column 2, the record key, sorts as text), cells the user may type into, and the page's record
 // memo, which shows column 21 of the current row: it follows every change of the current row (a click,
 // the keys, a tick, which makes its row current, a drag, a removal) and every write of that row's
-// record, whoever makes it, and is emptied when the grid is filled anew. The grid remembers which row the memo's record came from, so that an apply writes it
-// there and nowhere else.
+// record, whoever makes it, and is emptied when the grid is filled anew. The grid remembers which row
+// the memo's record came from, so that an apply writes it there and nowhere else.
 //
 // A row keeps its identity through sorts and removals: rowHandle() gives a handle that rowOf() finds
 // again (-1 once the row is gone or the grid was filled anew). Rows that do not come from MARCTEXT (the
