@@ -36,9 +36,19 @@ QString NoMemoRowText() {
   return QStringLiteral("메모의 마크가 어느 행의 것인지 알 수 없어 적용하지 않았습니다. 마크를 넣을 행을 클릭한 뒤 다시 적용하세요.");
 }
 
+QString EmptyMemoText(int row) {
+  return QStringLiteral("%1행: 메모에 마크가 없어 적용하지 않았습니다. 행의 마크와 DB의 마크는 그대로입니다.").arg(row + 1);
+}
+
+QString AppliedRecordText(const QString& memoText, int row) {
+  const QString record = SortedRecordText(memoText);
+  if (Trim(record).isEmpty()) throw AppError(EmptyMemoText(row));
+  return record;
+}
+
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, bool foreign, const QDateTime& now) {
-  const QString record = SortedRecordText(memoText);
+  const QString record = AppliedRecordText(memoText, row);
   RefreshRow(rows, row, record);
   ApplyResult r;
   if (!store) {

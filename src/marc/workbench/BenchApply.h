@@ -24,12 +24,19 @@ QString RowOnlyText();
 QString StoredText();
 // Said when the memo's record belongs to no row of the grid (it was filled anew, or the row is gone).
 QString NoMemoRowText();
+// Said when the memo holds no record (row counted from 0): applied, it would empty the row and, stored,
+// wipe the record another clerk catalogued.
+QString EmptyMemoText(int row);
+// The memo's text as an apply to the row takes it: its lines sorted. Throws AppError (EmptyMemoText)
+// when it holds no record, before anything changes.
+QString AppliedRecordText(const QString& memoText, int row);
 
 // Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. With store, the
 // row's stored record is written: updated by column 2 (level 9 any office's, else the login office's
 // only), inserted when column 2 is empty or "0". A row that is not a MARCTEXT row (foreign) is never
-// stored by its number. Throws AppError: a column 2 that is no whole number (after the row was
-// refreshed; named by its row and column), an update that found no row it may change, a database error.
+// stored by its number. Throws AppError: an empty memo (AppliedRecordText, before anything changes), a
+// column 2 that is no whole number (after the row was refreshed; named by its row and column), an update
+// that found no row it may change, a database error.
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, bool foreign, const QDateTime& now);
 

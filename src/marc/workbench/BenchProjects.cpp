@@ -252,7 +252,7 @@ QString ProjectBusyText() {
 
 bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, const QDateTime& now) {
-  const QString record = SortedRecordText(memoText);
+  const QString record = AppliedRecordText(memoText, row);
   for (const auto& [col, text] : AppliedColumns(record)) rows.setCell(row, col, text);
   rows.setCell(row, kSearchIsbn, QString());
   rows.setCell(row, kKind, QString());

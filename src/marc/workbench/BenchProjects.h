@@ -87,8 +87,9 @@ QString ProjectStoredText();
 // emptied; the row ticked) and into the memo. With store it is also written to MARCTEXT: the stored
 // record of column 2 is updated when it belongs to the login office or the maker's office, or, with
 // column 2 empty, a new record of the login office is stored and its key written into column 2.
-// Returns whether it was stored. Throws AppError after the row and the memo were refreshed: column 2
-// no whole number, no stored record that the update may change, a database error.
+// Returns whether it was stored. Throws AppError before anything changes when the memo holds no record;
+// after the row and the memo were refreshed: column 2 no whole number, no stored record that the update
+// may change, a database error.
 bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, const QDateTime& now);
 

@@ -38,6 +38,10 @@ TRecordGrid::TRecordGrid(int columns, bool seriesByField, QWidget* parent) : Gri
   });
   // A new fill: the memo's record belongs to no row shown now.
   connect(model(), &QAbstractItemModel::modelReset, this, [this] { clearMemo(); });
+  // Every write of a cell comes this way, whoever makes it (a search filling the row again, a batch form,
+  // the editor, a typed cell), so none can leave the memo on the record from before.
+  connect(model(), &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) { followRecordWrite(from, to); });
 }
 
 void TRecordGrid::makeCurrent(int row) { setCurrentCell(row, currentCol() > kCheck ? currentCol() : kNo); }
@@ -46,7 +50,22 @@ void TRecordGrid::showInMemo(int row) {
   if (row < 0 || row >= rowCount()) return;
   memoRow_ = rowHandle(row);
   memoFromRow_ = true;
-  if (memo_) SetMemoText(memo_, cell(row, kRecord));
+  memoRecord_ = cell(row, kRecord);
+  if (memo_) SetMemoText(memo_, memoRecord_);
+}
+
+void TRecordGrid::followRecordWrite(const QModelIndex& from, const QModelIndex& to) {
+  if (from.column() > kRecord || to.column() < kRecord) return;
+  const int row = memoRow();
+  if (row < from.row() || row > to.row()) return;
+  const QString record = cell(row, kRecord);
+  // The record is as the memo took it: what the clerk typed into the memo meanwhile stays.
+  if (record == memoRecord_) return;
+  memoRecord_ = record;
+  if (!memo_) return;
+  // The apply writes the memo's own record back with its lines sorted; the memo keeps the clerk's order.
+  if (SortedRecordText(MemoText(memo_)) == record) return;
+  SetMemoText(memo_, record);
 }
 
 void TRecordGrid::followCurrentRow(int row) {
@@ -61,6 +80,7 @@ void TRecordGrid::followCurrentRow(int row) {
 void TRecordGrid::clearMemo() {
   memoRow_ = QPersistentModelIndex();
   memoFromRow_ = false;
+  memoRecord_.clear();
   if (memo_) SetMemoText(memo_, QString());
 }
 

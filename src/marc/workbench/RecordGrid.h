@@ -3,9 +3,9 @@
 // check box in column 0 with the title box that ticks every row, sorting by the titles (Shift adds a
 // column; column 2, the record key, sorts as text), cells the user may type into, and the page's record
 // memo, which shows column 21 of the current row: it follows every change of the current row (a click,
-// the keys, a tick, which makes its row current, a drag, a removal) and is emptied when the grid is
-// filled anew. The grid remembers which row the memo's record came from, so that an apply writes it
-// there and nowhere else.
+// the keys, a tick, which makes its row current, a drag, a removal) and every write of that row's
+// record, whoever makes it, and is emptied when the grid is filled anew. The grid remembers which row
+// the memo's record came from, so that an apply writes it there and nowhere else.
 //
 // A row keeps its identity through sorts and removals: rowHandle() gives a handle that rowOf() finds
 // again (-1 once the row is gone or the grid was filled anew). Rows that do not come from MARCTEXT (the
@@ -53,11 +53,14 @@ class TRecordGrid : public Grid {
 
  private:
   void followCurrentRow(int row);
+  // Shows a record written into the memo's row (cells from..to were written).
+  void followRecordWrite(const QModelIndex& from, const QModelIndex& to);
   void clearMemo();
 
   QPlainTextEdit* memo_ = nullptr;
   QPersistentModelIndex memoRow_;
   bool memoFromRow_ = false;  // the memo was given a row's record (memoRow_ turns invalid when the row goes)
+  QString memoRecord_;        // the record of that row as the memo last took it
   QList<QPersistentModelIndex> foreign_;
 };
 

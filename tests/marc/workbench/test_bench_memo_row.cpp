@@ -1,17 +1,27 @@
 // The record memo and the row its record belongs to: whatever way the current row changes (keys, a tick,
 // a drag, a cell edit ended on another row, a removal, a new fill), "수정Marc업데이트" and "수정Marc적용"
 // write the memo's record only into the row it came from, and no other row's stored record changes.
+// Whatever writes the record of the memo's own row (a second search, a batch form, the author marks,
+// registration numbers, a typed cell), the memo shows the new record; an empty memo is never applied.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
 
 #include "BenchTestUtil.h"
+#include "common/AuthorMark.h"
+#include "marc/workbench/BatchICCD.h"
+#include "marc/workbench/BatchNonFlexable.h"
+#include "marc/workbench/BatchSpaceCommaInsertDel.h"
+#include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchLists.h"
 #include "marc/workbench/BenchProjects.h"
+#include "marc/workbench/RegNumIns.h"
 
 using namespace Bench;
 using namespace BenchTest;
@@ -39,16 +49,18 @@ class MemoRowTest : public Fixture {
     w->Chk_DBUP2->setChecked(true);
     return w;
   }
-  // Page 3 with a project whose work rows hold the stored records 1 to 3, "DB저장" ticked.
-  TfrmMarcDown* ProjectOpened() {
+  // Page 3 with a project whose work rows hold the stored records 1 to 3, "DB저장" ticked. With
+  // lastNotFound the third row was registered before its record was stored: key 0, no title, no record.
+  TfrmMarcDown* ProjectOpened(bool lastNotFound = false) {
     Rows work;
     for (int k = 1; k <= 3; ++k) {
       QStringList row(kWorkCols);
+      const bool found = !(lastNotFound && k == 3);
       row[kNo] = QString::number(k);
-      row[kSno] = QString::number(k);
+      row[kSno] = found ? QString::number(k) : QStringLiteral("0");
       row[kIsbn] = Isbn(k);
-      row[kTitle] = Title(k);
-      row[kRecord] = Record(Isbn(k), Title(k));
+      row[kTitle] = found ? Title(k) : QString();
+      row[kRecord] = found ? Record(Isbn(k), Title(k)) : QString();
       work << row;
     }
     RegisterProject(db(), {"jt_memo", "메모 목록", "user1", "ofcA"}, {{"1", Isbn(1), Title(1)}}, work, kNow);
@@ -80,6 +92,17 @@ class MemoRowTest : public Fixture {
     Click(g, clicked);
   }
   static int KeyOf(TRecordGrid* g, int row) { return g->cell(row, kSno).toInt(); }
+  // Each case of a table starts from no window and the three stored records.
+  void StartAgain() {
+    TestKit::DeleteWindows<WorkWindow>();
+    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc", "MARCTEXT"});
+    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
+    dialogs_.clear();
+  }
+  // "수정Marc적용" of the project page, "수정Marc업데이트" elsewhere.
+  static void ApplyOnPageShowing(TfrmMarcDown* w) {
+    (w->activePage() == w->page(3) ? w->Button21 : w->Button27)->click();
+  }
 };
 
 }  // namespace
@@ -192,10 +215,7 @@ TEST_F(MemoRowTest, TheApplyWritesTheMemoOnlyIntoTheRowItCameFrom) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TestKit::DeleteWindows<WorkWindow>();
-    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc", "MARCTEXT"});
-    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
-    dialogs_.clear();
+    StartAgain();
 
     TfrmMarcDown* w = c.act();
     TRecordPage* p = w->activePage();
@@ -208,7 +228,7 @@ TEST_F(MemoRowTest, TheApplyWritesTheMemoOnlyIntoTheRowItCameFrom) {
       EXPECT_EQ(p->memoText(), g->cell(current, kRecord));
     }
     dialogs_.clear();
-    (p == w->page(3) ? w->Button21 : w->Button27)->click();
+    ApplyOnPageShowing(w);
 
     if (c.refuses) {
       EXPECT_EQ(dialogs_.messages(), QStringList({refused}));
@@ -262,4 +282,204 @@ TEST_F(MemoRowTest, TheEditorsRowBecomesTheMemosRow) {
   w->Button27->click();
   EXPECT_TRUE(StoredRecord(1).contains("$a편집기 서명 :"));
   EXPECT_EQ(StoredRecord(3), Record(Isbn(3), Title(3)));
+}
+
+// Each path that writes the record of the memo's own row, with the row clicked first and "DB저장" ticked:
+// the memo shows the record written, and the apply right after stores that record, not the one before.
+TEST_F(MemoRowTest, EveryWriteOfTheMemosRowShowsInTheMemoAndTheApplyStoresIt) {
+  // Row 0 clicked, then rows 0 and 1 ticked in a way that leaves row 0 current.
+  const auto firstTwoTicked = [](TfrmMarcDown* w) {
+    TRecordGrid* g = w->activePage()->grid();
+    Click(g, 0);
+    g->setChecked(0, true);
+    g->setChecked(1, true);
+    return w;
+  };
+  const auto periodAfter245 = [this](TfrmMarcDown* w) {
+    w->AdvGlassButton3Click();
+    frmBatchSpaceCommaInsertDel->Edit1->setText("245");
+    frmBatchSpaceCommaInsertDel->RadioButton1->setChecked(true);
+    frmBatchSpaceCommaInsertDel->Button2Click();
+    EXPECT_EQ(dialogs_.lastMessage(), "일괄변환완료");
+    return w;
+  };
+  const struct {
+    const char* what;
+    std::function<TfrmMarcDown*()> act;
+    int memoRow;         // the row the memo belongs to afterwards
+    const char* marker;  // a text the written record holds and the one before did not
+  } cases[] = {
+      {"project page: \"마크 다시 검색\" fills the clicked row registered without record",
+       [this] {
+         TfrmMarcDown* w = ProjectOpened(true);
+         Click(w->AdvStringGrid4, 2);
+         EXPECT_EQ(MemoText(w->Memo6), "");
+         w->Button3->click();
+         EXPECT_EQ(KeyOf(w->AdvStringGrid4, 2), 3);
+         return w;
+       },
+       2, "$a서명 3 :"},
+      {"page 1: \"구두점/띄어쓰기\" adds a period to 245 of the current row and another",
+       [&] { return periodAfter245(firstTwoTicked(Searched({1, 2, 3}))); },
+       0, "지음.%"},
+      {"project page: \"구두점/띄어쓰기\" adds a period to 245",
+       [&] { return periodAfter245(firstTwoTicked(ProjectOpened())); },
+       0, "지음.%"},
+      {"page 1: \"일괄변환 고정장\" changes the leader",
+       [&] {
+         TfrmMarcDown* w = firstTwoTicked(Searched({1, 2, 3}));
+         w->AdvGlassButton1Click();
+         frmBatchNonFlexable->ticks()[0]->setChecked(true);
+         frmBatchNonFlexable->StringGrid1->setCell(0, 0, "c");
+         frmBatchNonFlexable->Button1Click();
+         EXPECT_EQ(dialogs_.lastMessage(), "일괄변환완료");
+         return w;
+       },
+       0, "000cam k"},
+      {"page 1: \"추가/수정/복사/삭제\" renames a field (the memo follows the last row written)",
+       [&] {
+         TfrmMarcDown* w = firstTwoTicked(Searched({1, 2, 3}));
+         w->AdvGlassButton2Click();
+         frmBatchICCD->RadioButton3->click();
+         frmBatchICCD->StringGrid1->setCell(0, 0, "500");
+         frmBatchICCD->StringGrid2->setCell(0, 0, "590");
+         frmBatchICCD->StringGrid2->setCell(0, 1, " ");
+         frmBatchICCD->StringGrid2->setCell(0, 2, " ");
+         frmBatchICCD->Button1Click();
+         EXPECT_EQ(dialogs_.lastMessage(), "일괄-부분수정완료");
+         return w;
+       },
+       1, "590  $a"},
+      {"page 1: \"일괄저자기호삽입\"",
+       [&] {
+         TestDb::truncate({"LEEJAESHUL6_AUTHORCODE", "MARCTEXT"});
+         db().exec("insert into LEEJAESHUL6_AUTHORCODE (gubun, code) values ('길', '14')");
+         for (int k = 1; k <= 3; ++k)
+           Store(k, Isbn(k), Title(k), "ofcA", "20240101", Record(Isbn(k), Title(k), "홍길동", {"1001 $a홍길동%"}));
+         TfrmMarcDown* w = firstTwoTicked(Searched({1, 2, 3}));
+         w->Author_code_combo1->setCurrentIndex(kLeejaeshul6);
+         w->advbtn_batchauthorcodeinsertClick();
+         return w;
+       },
+       1, "$b홍14서"},
+      {"page 1: registration numbers and prices from a worksheet",
+       [&] {
+         Store(4, "9788936434120", "구름빵", "ofcA");
+         TfrmMarcDown* w = bench();
+         w->PageControl1->setCurrentIndex(1);
+         SetMemoText(w->Memo1, "9788936434120");
+         w->AdvSearchEXEClick();
+         w->Chk_DBUP2->setChecked(true);
+         Click(w->AdvStringGrid1, 0);
+         w->AdvGlassButton4Click();
+         EXPECT_TRUE(frmRegNumIns->LoadSheet(TestKit::FixturePath("workbench/regnum.xlsx")));
+         frmRegNumIns->Edit1->setText("049");
+         frmRegNumIns->Edit2->setText("001");
+         frmRegNumIns->Edit3->setText("049");
+         dialogs_.answer(true);
+         frmRegNumIns->Button2Click();
+         return w;
+       },
+       0, "$lEM0002"},
+      {"page 1: the record cell of the current row typed over",
+       [&] {
+         TfrmMarcDown* w = Searched({1, 2, 3});
+         TRecordGrid* g = w->AdvStringGrid1;
+         Click(g, 0);
+         const QModelIndex at = g->model()->index(0, kRecord);
+         g->model()->setData(at, g->cell(0, kRecord).replace(Title(1), "셀에서 고친 서명"));
+         return w;
+       },
+       0, "$a셀에서 고친 서명 :"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartAgain();
+
+    TfrmMarcDown* w = c.act();
+    TRecordPage* p = w->activePage();
+    TRecordGrid* g = p->grid();
+    EXPECT_EQ(g->memoRow(), c.memoRow);
+    if (g->memoRow() != c.memoRow) continue;
+    const QString written = g->cell(c.memoRow, kRecord);
+    const int key = KeyOf(g, c.memoRow);
+    QStringList others;
+    for (int k = 1; k <= 3; ++k) others << StoredRecord(k);
+    EXPECT_TRUE(written.contains(QString::fromUtf8(c.marker))) << written.toStdString();
+    EXPECT_EQ(p->memoText(), written);
+
+    dialogs_.clear();
+    ApplyOnPageShowing(w);
+    EXPECT_EQ(dialogs_.messages(), QStringList());
+    EXPECT_TRUE(w->StatusPanel1->text().startsWith("수정 및 DB업데이트 완료.")) << w->StatusPanel1->text().toStdString();
+    EXPECT_EQ(StoredRecord(key), SortedRecordText(written));
+    EXPECT_EQ(g->cell(c.memoRow, kRecord), SortedRecordText(written));
+    for (int k = 1; k <= 3; ++k) {
+      if (k == key) continue;
+      EXPECT_EQ(StoredRecord(k), others[k - 1]) << k;
+    }
+  }
+}
+
+// A memo left empty (a row without record clicked, or the text cleared) is never applied: the row and its
+// stored record keep their record, nothing new is stored, and the clerk is told which row.
+TEST_F(MemoRowTest, AnEmptyMemoIsRefusedNamingItsRow) {
+  const struct {
+    const char* what;
+    std::function<TfrmMarcDown*()> act;
+    int row;
+  } cases[] = {
+      {"page 1: a stored record's memo cleared",
+       [this] {
+         TfrmMarcDown* w = Searched({1, 2, 3});
+         Click(w->AdvStringGrid1, 1);
+         SetMemoText(w->Memo7, "\r\n");
+         return w;
+       },
+       1},
+      {"page 1: a row without record",
+       [this] {
+         TfrmMarcDown* w = Searched({1});
+         SetMemoText(w->Memo1, Isbn(1) + "\r\n9788936434129");
+         w->AdvSearchEXEClick();
+         Click(w->AdvStringGrid1, 1);
+         return w;
+       },
+       1},
+      {"project page: a stored record's memo cleared",
+       [this] {
+         TfrmMarcDown* w = ProjectOpened();
+         Click(w->AdvStringGrid4, 2);
+         SetMemoText(w->Memo6, "");
+         return w;
+       },
+       2},
+      {"project page: a row registered without record",
+       [this] {
+         TfrmMarcDown* w = ProjectOpened(true);
+         Click(w->AdvStringGrid4, 2);
+         return w;
+       },
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartAgain();
+
+    TfrmMarcDown* w = c.act();
+    TRecordPage* p = w->activePage();
+    TRecordGrid* g = p->grid();
+    ASSERT_EQ(g->memoRow(), c.row);
+    const QStringList rowBefore = g->rowTexts(c.row);
+    dialogs_.clear();
+    w->setStatusText("앞의 상태");
+    ApplyOnPageShowing(w);
+
+    EXPECT_EQ(dialogs_.messages(), QStringList({EmptyMemoText(c.row)}));
+    EXPECT_EQ(w->StatusPanel1->text(), "앞의 상태");
+    EXPECT_EQ(g->rowTexts(c.row), rowBefore);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
+    EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 3);
+  }
+  EXPECT_EQ(EmptyMemoText(2), "3행: 메모에 마크가 없어 적용하지 않았습니다. 행의 마크와 DB의 마크는 그대로입니다.");
 }
