@@ -120,6 +120,34 @@ TEST_F(NewBookUploadTest, UploadsTheTickedRowsIntoTheCatalogue) {
   EXPECT_EQ(db().scalar("select count(*) from BookMng where isbn = '9788932917245'").toInt(), 2);
 }
 
+TEST_F(NewBookUploadTest, BooksTheCatalogueHoldsAreAskedAboutInAReopenedWindowAndByAnotherStation) {
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  for (int r : {0, 1}) grid()->setChecked(r, true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  // Closed and opened again, the same sheet: the catalogue holds two of the three books.
+  delete form_;
+  form_ = new TfrmRegBook;
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  for (int r : {0, 1, 2}) grid()->setChecked(r, true);
+  dialogs_.answer(false);
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(dialogs_.shown.back().kind, "question");
+  EXPECT_EQ(dialogs_.shown.back().text, "체크한 도서 중 2건은 이미 저장했습니다. 다시 저장할까요?");
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+  EXPECT_EQ(Stored(), 2);
+
+  // Another station stores the third book after this one looked: told, and nothing is stored.
+  const Rows third = {grid()->rowTexts(2)};
+  const int seen = StoredBefore(db(), LoginContext, third);
+  ASSERT_EQ(seen, 0);
+  SqlConnection station2("station2", TestDb::params());
+  EXPECT_EQ(Upload(station2, LoginContext, third, StockTest::FixedTime()), 1);
+  EXPECT_EQ(TestKit::ErrorOf([&] { Upload(db(), LoginContext, third, StockTest::FixedTime(), {}, seen); }),
+            StoredMeanwhileText());
+  EXPECT_EQ(Stored(), 3);
+}
+
 TEST_F(NewBookUploadTest, OneBadNumberStoresNothingOfTheUpload) {
   form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
   grid()->setAllChecked(true);
