@@ -37,6 +37,13 @@ const QString kOffice = QStringLiteral(":ODOFFICECODE");
 
 Binds OfficeBind(const TLoginContext& login) { return {{kOffice, BindText(login.OfficeCode)}}; }
 
+// The login office and a purchase-order number, for " odofficecode = :ODOFFICECODE and odbaljunum = :baljunum".
+Binds OrderBinds(const TLoginContext& login, const QString& baljunum) {
+  Binds b = OfficeBind(login);
+  b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+  return b;
+}
+
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
 }  // namespace
 
@@ -81,8 +88,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
 }
 
 Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
-  Binds b = OfficeBind(login);
-  b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+  const Binds b = OrderBinds(login, baljunum);
   return db.rows(QStringLiteral("select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, "
                                 " odauthor, odpub, odpubdate, odprice, odamount, odemergency, odregdate, odbalju, "
                                 " odbalju2, odbalju3, odipgo, odipgoamount, odchulgo, odchulgoamount, idx, odkey, "
@@ -92,8 +98,7 @@ Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& balju
 }
 
 QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
-  Binds b = OfficeBind(login);
-  b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+  const Binds b = OrderBinds(login, baljunum);
   return CellText(db.scalar(QStringLiteral("select max(odpaymentdate) from OrderDetailMng "
                                            " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum"),
                             b));
@@ -111,8 +116,7 @@ QString StateOf(const Rows& lines) {
 }  // namespace
 
 QString PaidState(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
-  Binds b = OfficeBind(login);
-  b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+  const Binds b = OrderBinds(login, baljunum);
   return StateOf(db.rows(QStringLiteral("select idx, odpayment, odpaymentdate from OrderDetailMng "
                                         " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum order by idx"),
                          b));
@@ -149,8 +153,7 @@ int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, 
   if (baljunum.trimmed().isEmpty()) throw AppError(QStringLiteral("발주번호가 없는 주문은 입금처리할 수 없습니다."));
   int paid = 0;
   InTransaction(db, [&] {
-    Binds find = OfficeBind(login);
-    find.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+    const Binds find = OrderBinds(login, baljunum);
     const Rows lines = db.rows(QStringLiteral("select idx, odpayment, odpaymentdate, odkey from OrderDetailMng "
                                               " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum "
                                               " order by idx for update"),

@@ -74,6 +74,15 @@ class NewBookOrderTest : public ::testing::Test {
   QString Stored(const QString& column) {
     return db().scalar(QStringLiteral("select %1 from BookOrder order by idx desc limit 1").arg(column)).toString();
   }
+  // 주문하기 on a list ordered before: asked, 아니오 ready; answered 아니오, the orders stay as they were.
+  void SendDeclined(int orders) {
+    dialogs_.answer(false);
+    form_->Button2Click();
+    ASSERT_EQ(dialogs_.shown.back().kind, "question");
+    EXPECT_EQ(dialogs_.shown.back().text, "이 주문목록은 이미 주문했습니다. 같은 목록을 다시 주문할까요?");
+    EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+    EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), orders);
+  }
 
   SqlConnection* db_ = nullptr;
   TfrmNewArrivalbookOrder* form_ = nullptr;
@@ -123,12 +132,7 @@ TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
 
   // The grid keeps the list: a second sending of it asks first, 아니오 by default, and stores nothing
   // unless told so.
-  dialogs_.answer(false);
-  form_->Button2Click();
-  ASSERT_EQ(dialogs_.shown.back().kind, "question");
-  EXPECT_EQ(dialogs_.shown.back().text, "이 주문목록은 이미 주문했습니다. 같은 목록을 다시 주문할까요?");
-  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
-  EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 1);
+  SendDeclined(1);
   dialogs_.answer(true);
   {
     TestKit::ScopedClock later(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 10, 1)));
@@ -243,12 +247,7 @@ TEST_F(NewBookOrderTest, AListOrderedBeforeIsAskedAboutAlsoInAReopenedWindow) {
   delete form_;
   form_ = new TfrmNewArrivalbookOrder;
   form_->ReadSheet(file);
-  dialogs_.answer(false);
-  form_->Button2Click();
-  ASSERT_EQ(dialogs_.shown.back().kind, "question");
-  EXPECT_EQ(dialogs_.shown.back().text, "이 주문목록은 이미 주문했습니다. 같은 목록을 다시 주문할까요?");
-  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
-  EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 1);
+  SendDeclined(1);
   // Another office's list of the same books is its own.
   StockTest::LoginAs("lib2");
   const size_t shown = dialogs_.shown.size();

@@ -39,6 +39,16 @@ class NewBookUploadTest : public ::testing::Test {
   SqlConnection& db() { return *db_; }
   Grid* grid() { return form_->AdvColumnGrid1; }
   int Stored() { return db().scalar("select count(*) from BookMng").toInt(); }
+  // An upload of ticked books `again` of which were stored before: asked, 아니오 ready; answered
+  // 아니오, the catalogue keeps its `stored` rows.
+  void UploadDeclined(int again, int stored) {
+    dialogs_.answer(false);
+    form_->btnElxupupdateClick();
+    ASSERT_EQ(dialogs_.shown.back().kind, "question");
+    EXPECT_EQ(dialogs_.shown.back().text, QStringLiteral("체크한 도서 중 %1건은 이미 저장했습니다. 다시 저장할까요?").arg(again));
+    EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+    EXPECT_EQ(Stored(), stored);
+  }
   Rows StoredRows() {
     return db().rows(QStringLiteral("select %1 from BookMng order by idx").arg(QString::fromUtf8(kStoredColumns)));
   }
@@ -102,12 +112,7 @@ TEST_F(NewBookUploadTest, UploadsTheTickedRowsIntoTheCatalogue) {
   // The ticks stay: storing the same rows again asks first, 아니오 by default; told so, they go in
   // again as new rows.
   clock_.set(QDateTime(QDate(2024, 3, 6), QTime(8, 0, 0, 999)));
-  dialogs_.answer(false);
-  form_->btnElxupupdateClick();
-  ASSERT_EQ(dialogs_.shown.back().kind, "question");
-  EXPECT_EQ(dialogs_.shown.back().text, "체크한 도서 중 3건은 이미 저장했습니다. 다시 저장할까요?");
-  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
-  EXPECT_EQ(Stored(), 3);
+  UploadDeclined(3, 3);
   // A row not stored yet among them: still asked about the three.
   grid()->setChecked(3, true);
   grid()->setCell(3, kPrice, "10000");
@@ -130,12 +135,7 @@ TEST_F(NewBookUploadTest, BooksTheCatalogueHoldsAreAskedAboutInAReopenedWindowAn
   form_ = new TfrmRegBook;
   form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
   for (int r : {0, 1, 2}) grid()->setChecked(r, true);
-  dialogs_.answer(false);
-  form_->btnElxupupdateClick();
-  ASSERT_EQ(dialogs_.shown.back().kind, "question");
-  EXPECT_EQ(dialogs_.shown.back().text, "체크한 도서 중 2건은 이미 저장했습니다. 다시 저장할까요?");
-  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
-  EXPECT_EQ(Stored(), 2);
+  UploadDeclined(2, 2);
 
   // Another station stores the third book after this one looked: told, and nothing is stored.
   const Rows third = {grid()->rowTexts(2)};

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <thread>
+#include <utility>
 
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
@@ -36,6 +37,17 @@ DbParams ViaProxy(const TcpProxy& proxy) {
 
 class TwoStationsTest : public StockTest::OfficeTest {};
 
+// The purchase order bj240302100000000 of two lines at 12,000: their keys.
+std::pair<QString, QString> TwoLinePurchaseOrder(SqlConnection& db) {
+  StockTest::LineSpec s;
+  s.key = "od24-0301-100000000";
+  s.price = 12000;
+  const QString a = StockTest::AddLine(db, s);
+  const QString b = StockTest::AddLine(db, s);
+  db.exec("update OrderDetailMng_2 set odbaljunum = 'bj240302100000000', odbalju = '2024-03-02 10:00:00'");
+  return {a, b};
+}
+
 }  // namespace
 
 TEST_F(TwoStationsTest, AnUploadWhoseConnectionBrokeAfterTakingTheOfficeLockIsRefused) {
@@ -61,12 +73,7 @@ TEST_F(TwoStationsTest, AnUploadWhoseConnectionBrokeAfterTakingTheOfficeLockIsRe
 }
 
 TEST_F(TwoStationsTest, TheSecondPaymentOfAPurchaseOrderIsRefused) {
-  StockTest::LineSpec s;
-  s.key = "od24-0301-100000000";
-  s.price = 12000;
-  const QString a = StockTest::AddLine(db(), s);
-  const QString b = StockTest::AddLine(db(), s);
-  db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240302100000000', odbalju = '2024-03-02 10:00:00'");
+  const auto [a, b] = TwoLinePurchaseOrder(db());
   SqlConnection station2("station2", TestDb::params());
   const QString number = "bj240302100000000";
   // Both stations find the purchase order unpaid; the first pays.
@@ -93,12 +100,7 @@ TEST_F(TwoStationsTest, TheSecondPaymentOfAPurchaseOrderIsRefused) {
 }
 
 TEST_F(TwoStationsTest, TwoStationsRepayingOnOneDayAreToldAsForAFirstPayment) {
-  StockTest::LineSpec s;
-  s.key = "od24-0301-100000000";
-  s.price = 12000;
-  const QString a = StockTest::AddLine(db(), s);
-  const QString b = StockTest::AddLine(db(), s);
-  db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240302100000000', odbalju = '2024-03-02 10:00:00'");
+  const auto [a, b] = TwoLinePurchaseOrder(db());
   const QString number = "bj240302100000000";
   const QDateTime day(QDate(2024, 3, 10), QTime());
   EXPECT_EQ(Payment::Pay(db(), LoginContext, number, "24,000", day, QString()), 2);
