@@ -16,7 +16,7 @@ QStringList SearchKeys(const QString& isbn) {
   QString twin;
   if (isbn.size() == 10)
     twin = Isbn10To13(isbn);
-  else if (isbn.size() == 13)
+  else if (isbn.size() == 13 && HasIsbn10Twin(isbn))
     twin = Isbn13To10(isbn);
   QStringList keys{isbn};
   // A twin of "0" would find every ISBN that begins with 0.
@@ -35,8 +35,13 @@ QString PrefixPattern(const QString& text) {
 }
 
 QString SheetIsbn(const QString& cell) {
-  const QString isbn = Trim(cell);
-  return isbn.size() == 10 || isbn.size() == 13 ? isbn : QString();
+  QString isbn = Trim(cell);
+  // "979-11-6254-064-0" is written for its digits.
+  if (isbn.contains(u'-')) isbn.remove(u'-');
+  if (isbn.size() == 13) return isbn;
+  // Ten characters are an ISBN-10 only with its check character: the first ten digits of an ISBN-13
+  // (a cut cell) would begin another book's ISBN.
+  return isbn.size() == 10 && IsIsbn10(isbn) ? isbn : QString();
 }
 
 bool IsHeld(SqlConnection& db, const QString& cell) {

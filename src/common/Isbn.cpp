@@ -28,6 +28,23 @@ QString Isbn13To10(const QString& isbn13) {
   return nine + check;
 }
 
+bool HasIsbn10Twin(const QString& isbn13) {
+  return isbn13.size() == 13 && (isbn13.startsWith(u"978") || isbn13.startsWith(u"97911"));
+}
+
+bool IsIsbn10(const QString& text) {
+  if (text.size() != 10) return false;
+  int sum = 0;
+  for (qsizetype i = 0; i < 9; ++i) {
+    if (!isDigit(text.at(i))) return false;
+    sum += digit(text.at(i)) * static_cast<int>(10 - i);
+  }
+  const QChar last = text.at(9);
+  if (last == u'X' || last == u'x') return (sum + 10) % 11 == 0;
+  if (!isDigit(last)) return false;
+  return (sum + digit(last)) % 11 == 0 || (text.startsWith(u"11") && Isbn10To13(text) == QStringLiteral("979") + text);
+}
+
 QString Isbn13Of(const QString& typed) { return typed.size() == 10 ? Isbn10To13(typed) : typed; }
 
 QString Isbn10Of(const QString& typed) { return typed.size() == 13 ? Isbn13To10(typed) : typed; }

@@ -19,6 +19,12 @@ class QTextEdit;
 QString Isbn10To13(const QString& isbn10);
 // 9 digits and a check character, or "0" when the text is empty or holds a non-digit.
 QString Isbn13To10(const QString& isbn13);
+// True for an ISBN-13 that has an ISBN-10: 978, and 979-11, which the house writes in ten digits
+// (Isbn10To13). Other 979 ranges have none; Isbn13To10 of them names another book.
+bool HasIsbn10Twin(const QString& isbn13);
+// True for ten characters that are an ISBN-10: nine digits and the check character (a digit or X) that
+// goes with them, or a 979-11 ISBN in the house's ten digits (with the check digit of its ISBN-13).
+bool IsIsbn10(const QString& text);
 // The ISBN-13 of a typed ISBN: Isbn10To13 of it when it has 10 characters, else itself.
 QString Isbn13Of(const QString& typed);
 // The ISBN-10 of a typed ISBN: Isbn13To10 of it when it has 13 characters, else itself.

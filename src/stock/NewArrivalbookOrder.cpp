@@ -105,7 +105,7 @@ void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
     showCount(done);
   });
   const auto cancelled = BatchRun::Texts({}, SheetCancelMessage(QStringLiteral("%1")));
-  batch.run(
+  const bool read = batch.run(
       0,
       [&](BatchRun& b) {
         ReadOrderSheet(
@@ -113,9 +113,8 @@ void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
             [&](int last) { AdvProgressBar1->setRange(0, std::max(last, 1)); });
       },
       [&](const BatchTally& t) {
-        // What was read stays in the grid, also when a line failed, and shows before the message: the
-        // grid, the count, the total and the bar as far as the reading went. A file that could not be
-        // opened leaves the list shown before.
+        // What was read shows before the message: the grid, the count, the total and the bar as far as
+        // the reading went. A file that could not be opened leaves the list shown before.
         if (t.complete() || !lines.isEmpty()) {
           showLines(lines, total);
           AdvProgressBar1->setValue(static_cast<int>(lines.size()));
@@ -123,6 +122,9 @@ void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
         return cancelled(t);
       });
   AdvProgressBar1->hide();
+  // A list read only in part is no order list: it goes once the message was read, so that what is left
+  // of the sheet is never sent as if it were all.
+  if (!read && !lines.isEmpty()) showLines({}, 0);
 }
 
 Rows TfrmNewArrivalbookOrder::gridLines() const {
@@ -138,6 +140,7 @@ Rows TfrmNewArrivalbookOrder::gridLines() const {
 }
 
 void TfrmNewArrivalbookOrder::Button2Click() {
+  if (!isEnabled()) return;  // a sending is running
   const Rows lines = gridLines();
   if (lines.isEmpty()) {
     Dialogs::message(QStringLiteral("주문할 목록이 없습니다. 주문목록을 먼저 불러오세요."));
@@ -148,19 +151,21 @@ void TfrmNewArrivalbookOrder::Button2Click() {
     Dialogs::message(QStringLiteral("주문처를 선택해 주세요."));
     return;
   }
-  // The same list again is a second order of every line: only when the clerk says so.
-  if (lines == sent_ &&
+  // The same list again is a second order of every line: only when the clerk says so. The stored
+  // orders tell, whichever window or station sent them.
+  QStringList same;
+  if (!act([&] { same = SameOrders(Db(), LoginContext, lines); }, {}, QStringLiteral("입력실패.\r\r%1"))) return;
+  if (!same.isEmpty() &&
       !Dialogs::questionDefaultNo(QStringLiteral("이 주문목록은 이미 주문했습니다. 같은 목록을 다시 주문할까요?")))
     return;
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1);
   // One transaction: a stopped order stores nothing.
-  const bool sent = batch.run(
+  batch.run(
       static_cast<int>(lines.size()),
       [&](BatchRun& b) {
-        SendOrder(Db(), LoginContext, lines, office, Clock::now(), [&](int done) { b.progress(done); });
+        SendOrder(Db(), LoginContext, lines, office, Clock::now(), [&](int done) { b.progress(done); }, same);
       },
       BatchRun::Texts(QStringLiteral("주문완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
-  if (sent) sent_ = lines;
   AdvProgressBar1->hide();
 }

@@ -36,8 +36,6 @@ class TfrmNewArrivalbookOrder : public WorkWindow {
   void showCount(int lines);
   void showLines(const Rows& lines, qint64 total);
   Rows gridLines() const;
-
-  Rows sent_;  // the lines of the last sending, asked about before they are sent again
 };
 
 extern QPointer<TfrmNewArrivalbookOrder> frmNewArrivalbookOrder;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QVariant>
+#include <algorithm>
 
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
@@ -80,6 +81,8 @@ QString PubdateDigits(const QString& text, const QString& where) {
 
 QString FormatTotal(qint64 total) { return FormatThousands(QString::number(total)); }
 
+int SheetRowOf(int line) { return line + 2; }
+
 void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
                     const std::function<void(int, int, qint64)>& onLine, const std::function<void(int)>& begin) {
   lines.clear();
@@ -90,11 +93,12 @@ void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
   if (begin) begin(std::max(last, 0));
   for (int r = 1; r <= last; ++r) {
     QStringList line;
-    for (int c = 0; c < kColumnCount; ++c) line << sheet.cell(r + 1, c + 1);  // sheet columns count from 1
+    const int sheetRow = SheetRowOf(r - 1);
+    for (int c = 0; c < kColumnCount; ++c) line << sheet.cell(sheetRow, c + 1);  // sheet columns count from 1
     lines << line;
     // The messages name the row as the sheet shows it.
-    const qint64 amount = LineAmount(line, r + 1);
-    PubdateDigits(line.value(kPubdate), CellPlace(r + 1, Titles()[kPubdate]));
+    const qint64 amount = LineAmount(line, sheetRow);
+    PubdateDigits(line.value(kPubdate), CellPlace(sheetRow, Titles()[kPubdate]));
     total += amount;
     if (onLine) onLine(r, last, total);
   }
@@ -105,28 +109,92 @@ int IntOrZero(const QString& text, const QString& where) {
   const QString t = Trim(text);
   return t.isEmpty() ? 0 : CellInt(t, where);
 }
+
+// A line as the sending stores it, from the ISBN to the quantity. A quantity is needed as the reading
+// needs it: a line without one would be an order of nothing.
+QStringList StoredLine(const QStringList& line, int index) {
+  auto place = [&](int col) { return CellPlace(SheetRowOf(index), Titles()[col]); };
+  const int price = IntOrZero(line.value(kPrice), place(kPrice));
+  const int amount = CellInt(line.value(kAmount), place(kAmount));
+  const QString pubdate = PubdateDigits(line.value(kPubdate), place(kPubdate));
+  return {line.value(kIsbn),
+          CutAtChar(Trim(line.value(kTitle)), 200),
+          CutAtChar(Trim(line.value(kAuthor)), 100),
+          CutAtChar(Trim(line.value(kPub)), 50),
+          pubdate,
+          QString::number(price),
+          QString::number(amount)};
+}
+
+QList<QStringList> StoredLines(const Rows& lines) {
+  QList<QStringList> stored;
+  stored.reserve(lines.size());
+  for (int i = 0; i < lines.size(); ++i) stored << StoredLine(lines[i], i);
+  return stored;
+}
+
+QStringList SameOrdersOf(SqlConnection& db, const TLoginContext& login, QList<QStringList> wanted) {
+  if (wanted.isEmpty()) return {};
+  const QString firstIsbn = wanted.first().value(0);
+  std::sort(wanted.begin(), wanted.end());
+  // The orders that hold the first line's ISBN, whole.
+  const Rows stored = db.rows(
+      QStringLiteral("select orderno, isbn, title, author, pub, pubdate, price, orderamount from BookOrder "
+                     " where orderofficecode = :OFFICE and orderno in (select orderno from BookOrder "
+                     " where orderofficecode = :OFFICE2 and isbn = :ISBN) order by orderno, idx"),
+      {{QStringLiteral(":OFFICE"), BindText(login.OfficeCode)},
+       {QStringLiteral(":OFFICE2"), BindText(login.OfficeCode)},
+       {QStringLiteral(":ISBN"), BindText(firstIsbn)}});
+  QStringList same;
+  for (qsizetype i = 0; i < stored.size();) {
+    const QString orderNo = stored[i].value(0);
+    QList<QStringList> order;
+    for (; i < stored.size() && stored[i].value(0) == orderNo; ++i) order << stored[i].mid(1);
+    std::sort(order.begin(), order.end());
+    if (order == wanted) same << orderNo;
+  }
+  return same;
+}
 }  // namespace
 
+QStringList SameOrders(SqlConnection& db, const TLoginContext& login, const Rows& lines) {
+  return SameOrdersOf(db, login, StoredLines(lines));
+}
+
+QString SentMeanwhileText(const QString& orderNo) {
+  return QStringLiteral("그 사이에 다른 자리에서 같은 주문목록을 주문했습니다 (%1). 주문하지 않았습니다.\r\r"
+                        "주문내역을 확인한 뒤 다시 주문해 주세요.")
+      .arg(orderNo);
+}
+
 QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lines, const QString& deliveringOffice,
-                  const QDateTime& now, const std::function<void(int)>& onLine) {
+                  const QDateTime& now, const std::function<void(int)>& onLine,
+                  const std::optional<QStringList>& sameSeen) {
+  const QList<QStringList> stored = StoredLines(lines);
+  // Two stations of one office sending take turns, so that each one's look at the stored orders holds
+  // until its own order is in.
+  NamedLock lock(db, QStringLiteral("folioark_bookorder_") + login.OfficeCode.left(40));
+  lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 신간도서 주문을 보내고 있습니다. 잠시 뒤 다시 주문해 주십시오."));
+  if (sameSeen)
+    for (const QString& orderNo : SameOrdersOf(db, login, stored))
+      if (!sameSeen->contains(orderNo)) throw AppError(SentMeanwhileText(orderNo));
   const QString orderNo = Stock::IssueClockNumber(db, Stock::ClockNumber::NewBookOrder, now);
   const QDateTime regdate = now;
   Stock::InTransaction(db, [&] {
     int done = 0;
-    for (const QStringList& line : lines) {
-      auto place = [&](int col) { return CellPlace(done + 1, Titles()[col]); };
+    for (const QStringList& line : stored) {
       db.exec(QStringLiteral("insert into BookOrder (orderno, isbn, title, author, pub, pubdate, price, orderamount, "
                              "orderofficecode, nappumofficecode, status, regdate ) values (:ORDERNO, :ISBN, :TITLE, "
                              ":AUTHOR, :PUB, :PUBDATE, :PRICE, :ORDERAMOUNT, :ORDEROFFICECODE, :NAPPUMOFFICECODE, "
                              ":STATUS, :REGDATE)"),
               {{QStringLiteral(":ORDERNO"), orderNo},
-               {QStringLiteral(":ISBN"), BindText(line.value(kIsbn))},
-               {QStringLiteral(":TITLE"), BindText(CutAtChar(Trim(line.value(kTitle)), 200))},
-               {QStringLiteral(":AUTHOR"), BindText(CutAtChar(Trim(line.value(kAuthor)), 100))},
-               {QStringLiteral(":PUB"), BindText(CutAtChar(Trim(line.value(kPub)), 50))},
-               {QStringLiteral(":PUBDATE"), BindText(PubdateDigits(line.value(kPubdate), place(kPubdate)))},
-               {QStringLiteral(":PRICE"), IntOrZero(line.value(kPrice), place(kPrice))},
-               {QStringLiteral(":ORDERAMOUNT"), IntOrZero(line.value(kAmount), place(kAmount))},
+               {QStringLiteral(":ISBN"), BindText(line[0])},
+               {QStringLiteral(":TITLE"), BindText(line[1])},
+               {QStringLiteral(":AUTHOR"), BindText(line[2])},
+               {QStringLiteral(":PUB"), BindText(line[3])},
+               {QStringLiteral(":PUBDATE"), BindText(line[4])},
+               {QStringLiteral(":PRICE"), line[5].toInt()},
+               {QStringLiteral(":ORDERAMOUNT"), line[6].toInt()},
                {QStringLiteral(":ORDEROFFICECODE"), BindText(login.OfficeCode)},
                {QStringLiteral(":NAPPUMOFFICECODE"), BindText(deliveringOffice)},
                {QStringLiteral(":STATUS"), QStringLiteral("주문")},
@@ -134,6 +202,7 @@ QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lin
       if (onLine) onLine(++done);
     }
   });
+  lock.release();
   return orderNo;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "platform/Rows.h"
 
@@ -48,12 +49,26 @@ QString PubdateDigits(const QString& text, const QString& where);
 // "###,###,##0"
 QString FormatTotal(qint64 total);
 
+// The sheet row a line of the list came from (line 0 is sheet row 2, under the titles): the reading and
+// the sending name a line by it alike.
+int SheetRowOf(int line);
+
+// The order numbers of the login office's stored orders that hold exactly these lines, as the sending
+// would store them (any order of lines). Throws AppError for a line the sending would refuse.
+QStringList SameOrders(SqlConnection& db, const TLoginContext& login, const Rows& lines);
+// The refusal of a sending when another station sent the same lines meanwhile.
+QString SentMeanwhileText(const QString& orderNo);
+
 // Stores every line as a BookOrder row of status "주문" from the login office to the delivering
 // office, all under one order number and one registration time (taken from `now`), in one
-// transaction: all or nothing. An empty price or quantity is stored as 0, the publication date as its
-// digits; a value that is none fails naming the line and the column. deliveringOffice is the office's
-// code. onLine(done) runs after each line. Returns the order number.
+// transaction: all or nothing. An empty price is stored as 0, the publication date as its digits; an
+// empty quantity or a value that is none fails naming the line's sheet row and the column.
+// deliveringOffice is the office's code. With sameSeen (the SameOrders the clerk was asked about), the
+// office's stored orders are looked at again under the office's order lock, and an order of the same
+// lines sent since is refused with SentMeanwhileText. onLine(done) runs after each line. Returns the
+// order number.
 QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lines, const QString& deliveringOffice,
-                  const QDateTime& now, const std::function<void(int)>& onLine = {});
+                  const QDateTime& now, const std::function<void(int)>& onLine = {},
+                  const std::optional<QStringList>& sameSeen = std::nullopt);
 
 }  // namespace NewArrivalbookOrder

@@ -233,12 +233,18 @@ void TfrmPayment::Button2Click() {
     MoneyEdit1->setFocus();
     return;
   }
-  QString paidOn;
-  if (!act([&] { paidOn = PaidOn(Db(), LoginContext, number); }, {}, QStringLiteral("입금처리실패.\r\r%1"))) return;
+  QString paidOn, paidState;
+  if (!act(
+          [&] {
+            paidOn = PaidOn(Db(), LoginContext, number);
+            paidState = PaidState(Db(), LoginContext, number);
+          },
+          {}, QStringLiteral("입금처리실패.\r\r%1")))
+    return;
   if (!paidOn.isEmpty() && !Dialogs::questionDefaultNo(PaidBeforeQuestion(paidOn))) return;
   const QDateTime date(AdvDateTimePicker5->date(), QTime(0, 0, 0));
   const QString amount = MoneyEdit1->text();
-  if (!act([&] { Pay(Db(), LoginContext, number, amount, date, paidOn); }, {}, QStringLiteral("입금처리실패.\r\r%1")))
+  if (!act([&] { Pay(Db(), LoginContext, number, amount, date, paidState); }, {}, QStringLiteral("입금처리실패.\r\r%1")))
     return;
   // The purchase order's row and its listed lines show the payment.
   const QString shown = Stock::TimeCell(date);

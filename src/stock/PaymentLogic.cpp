@@ -37,6 +37,13 @@ const QString kOffice = QStringLiteral(":ODOFFICECODE");
 
 Binds OfficeBind(const TLoginContext& login) { return {{kOffice, BindText(login.OfficeCode)}}; }
 
+// The login office and a purchase-order number, for " odofficecode = :ODOFFICECODE and odbaljunum = :baljunum".
+Binds OrderBinds(const TLoginContext& login, const QString& baljunum) {
+  Binds b = OfficeBind(login);
+  b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+  return b;
+}
+
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
 }  // namespace
 
@@ -81,8 +88,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
 }
 
 Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
-  Binds b = OfficeBind(login);
-  b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+  const Binds b = OrderBinds(login, baljunum);
   return db.rows(QStringLiteral("select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, "
                                 " odauthor, odpub, odpubdate, odprice, odamount, odemergency, odregdate, odbalju, "
                                 " odbalju2, odbalju3, odipgo, odipgoamount, odchulgo, odchulgoamount, idx, odkey, "
@@ -92,11 +98,28 @@ Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& balju
 }
 
 QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
-  Binds b = OfficeBind(login);
-  b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
+  const Binds b = OrderBinds(login, baljunum);
   return CellText(db.scalar(QStringLiteral("select max(odpaymentdate) from OrderDetailMng "
                                            " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum"),
                             b));
+}
+
+namespace {
+// Rows of idx, odpayment, odpaymentdate in the order of idx.
+QString StateOf(const Rows& lines) {
+  QString state;
+  for (const Row& line : lines)
+    if (!line.value(1).isEmpty() || !line.value(2).isEmpty())
+      state += line.value(0) + u'\t' + line.value(1) + u'\t' + line.value(2) + u'\n';
+  return state;
+}
+}  // namespace
+
+QString PaidState(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
+  const Binds b = OrderBinds(login, baljunum);
+  return StateOf(db.rows(QStringLiteral("select idx, odpayment, odpaymentdate from OrderDetailMng "
+                                        " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum order by idx"),
+                         b));
 }
 
 QString PaidBeforeQuestion(const QString& paidOn) {
@@ -125,24 +148,26 @@ QString PaidMeanwhileText(const QString& paidOn) {
 }
 
 int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,
-        const QDateTime& date, const QString& paidOnSeen) {
+        const QDateTime& date, const QString& paidStateSeen) {
   // Lines not yet on a purchase order share the empty number: paying it would pay all of them.
   if (baljunum.trimmed().isEmpty()) throw AppError(QStringLiteral("발주번호가 없는 주문은 입금처리할 수 없습니다."));
   int paid = 0;
   InTransaction(db, [&] {
-    Binds find = OfficeBind(login);
-    find.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
-    const Rows lines = db.rows(QStringLiteral("select odkey, idx, odpaymentdate from OrderDetailMng "
+    const Binds find = OrderBinds(login, baljunum);
+    const Rows lines = db.rows(QStringLiteral("select idx, odpayment, odpaymentdate, odkey from OrderDetailMng "
                                               " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum "
                                               " order by idx for update"),
                                find);
-    // Read under the lines' locks: another station's payment since the clerk looked is not replaced.
-    QString paidOn;
-    for (const Row& line : lines) paidOn = std::max(paidOn, line.value(2));
-    if (paidOn != paidOnSeen) throw AppError(PaidMeanwhileText(paidOn));
+    // Read under the lines' locks: another station's payment since the clerk looked is not replaced,
+    // also one of the same day (the window pays at midnight of the chosen day).
+    if (StateOf(lines) != paidStateSeen) {
+      QString paidOn;
+      for (const Row& line : lines) paidOn = std::max(paidOn, line.value(2));
+      throw AppError(PaidMeanwhileText(paidOn));
+    }
     for (const Row& line : lines) {
       Binds b{{QStringLiteral(":ODPAYMENT"), BindText(amount)}, {QStringLiteral(":ODPAYMENTDATE"), date}};
-      const QString where = LineCondition({line.value(0), line.value(1)}, OfficeScope::LoginOffice, login, b);
+      const QString where = LineCondition({line.value(3), line.value(0)}, OfficeScope::LoginOffice, login, b);
       paid += db.exec(QStringLiteral("update OrderDetailMng set odpayment = :ODPAYMENT, odpaymentdate = :ODPAYMENTDATE ") +
                           where,
                       b);

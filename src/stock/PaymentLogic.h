@@ -62,15 +62,18 @@ std::optional<QString> CheckAmount(const QString& amount);
 // The latest payment date among the purchase order's lines (as a grid shows it), empty when none
 // was paid.
 QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
+// The paid state of the purchase order's lines: each paid line's key, amount and date; empty when none
+// was paid. A payment of another amount on the same day changes it, as the first payment does.
+QString PaidState(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
 // The question asked before paying a purchase order again.
 QString PaidBeforeQuestion(const QString& paidOn);
 // Stores the amount as typed and the payment date on every line of the purchase order, in one
-// transaction, each line by its key, office and row key. paidOnSeen is the PaidOn the clerk was shown:
-// a purchase order whose payment has changed since then (another station paid it meanwhile) is refused
-// with PaidMeanwhileText, and its payment stays. Throws AppError when no line was changed. Returns the
-// number of lines paid.
+// transaction, each line by its key, office and row key. paidStateSeen is the PaidState when the clerk
+// looked: a purchase order whose paid state has changed since then (another station paid it meanwhile)
+// is refused with PaidMeanwhileText, and its payment stays. Throws AppError when no line was changed.
+// Returns the number of lines paid.
 int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,
-        const QDateTime& date, const QString& paidOnSeen);
+        const QDateTime& date, const QString& paidStateSeen);
 // The refusal of a payment when another station paid the purchase order meanwhile (paidOn: its date now).
 QString PaidMeanwhileText(const QString& paidOn);
 

@@ -141,8 +141,10 @@ void TfrmRegBook::btnElxupupdateClick() {
     Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
     return;
   }
-  // Books this window stored already would be stored twice: only when the clerk says so.
-  const auto again = std::count_if(rows.begin(), rows.end(), [this](const Row& r) { return stored_.contains(r); });
+  // Books the office's catalogue holds already would be stored twice: only when the clerk says so. The
+  // catalogue tells, whichever window or station stored them.
+  int again = 0;
+  if (!act([&] { again = StoredBefore(Db(), LoginContext, rows); }, {}, QStringLiteral("입력실패.\r\r%1"))) return;
   if (again > 0 &&
       !Dialogs::questionDefaultNo(
           QStringLiteral("체크한 도서 중 %1건은 이미 저장했습니다. 다시 저장할까요?").arg(again)))
@@ -152,10 +154,8 @@ void TfrmRegBook::btnElxupupdateClick() {
   // One transaction: a stopped upload stores nothing.
   const bool ok = batch.run(
       static_cast<int>(rows.size()),
-      [&](BatchRun& b) { Upload(Db(), LoginContext, rows, Clock::now(), [&](int i) { b.progress(i + 1); }); },
+      [&](BatchRun& b) { Upload(Db(), LoginContext, rows, Clock::now(), [&](int i) { b.progress(i + 1); }, again); },
       BatchRun::Texts(QStringLiteral("저장완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
   if (!ok) return;
-  for (const Row& r : rows)
-    if (!stored_.contains(r)) stored_ << r;
   AdvProgressBar1->hide();
 }

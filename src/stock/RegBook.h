@@ -33,8 +33,6 @@ class TfrmRegBook : public WorkWindow {
   void buildGrid();
   void buildLayout();
   void wire();
-
-  Rows stored_;  // the rows this window has stored, asked about before they are stored again
 };
 
 extern QPointer<TfrmRegBook> frmRegBook;

@@ -1,5 +1,8 @@
 #include "stock/RegBookLogic.h"
 
+#include <QSet>
+#include <algorithm>
+
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
 #include "platform/SheetReader.h"
@@ -63,10 +66,44 @@ Book BookOf(const QStringList& gridRow) {
   return b;
 }
 
+int StoredBefore(SqlConnection& db, const TLoginContext& login, const Rows& gridRows) {
+  QStringList isbns;
+  for (const QStringList& r : gridRows)
+    if (!Trim(r.value(kIsbn)).isEmpty() && !isbns.contains(r.value(kIsbn))) isbns << r.value(kIsbn);
+  QSet<QString> held;
+  constexpr int kChunk = 500;
+  for (qsizetype from = 0; from < isbns.size(); from += kChunk) {
+    Binds b{{QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}};
+    QStringList marks;
+    for (qsizetype i = from; i < std::min(from + kChunk, isbns.size()); ++i) {
+      marks << QStringLiteral(":i%1").arg(i - from);
+      b.emplace_back(marks.back(), isbns[i]);
+    }
+    for (const Row& r : db.rows(QStringLiteral("select distinct isbn from BookMng where officecode = :OFFICECODE and isbn in (") +
+                                    marks.join(u',') + u')',
+                                b))
+      held.insert(r.value(0));
+  }
+  int stored = 0;
+  for (const QStringList& r : gridRows)
+    if (held.contains(r.value(kIsbn))) ++stored;
+  return stored;
+}
+
+QString StoredMeanwhileText() {
+  return QStringLiteral("그 사이에 다른 자리에서 체크한 도서를 저장했습니다. 저장하지 않았습니다.\r\r다시 저장하면 저장된 도서를 "
+                        "알려 드립니다.");
+}
+
 int Upload(SqlConnection& db, const TLoginContext& login, const Rows& gridRows, const QDateTime& regdate,
-           const std::function<void(int index)>& progress) {
+           const std::function<void(int index)>& progress, std::optional<int> storedSeen) {
   // Whole seconds, so that every row stores exactly the same time.
   const QDateTime time(regdate.date(), QTime(regdate.time().hour(), regdate.time().minute(), regdate.time().second()));
+  // Stations storing books into the catalogue take turns, so that the look at what it holds stays true
+  // until these books are in.
+  NamedLock lock(db, QStringLiteral("folioark_bookmng"));
+  lock.take(60, QStringLiteral("다른 자리에서 도서를 저장하는 중입니다. 잠시 뒤 다시 저장해 주십시오."));
+  if (storedSeen && StoredBefore(db, login, gridRows) > *storedSeen) throw AppError(StoredMeanwhileText());
   int inserted = 0;
   Stock::InTransaction(db, [&] {
     for (int i = 0; i < gridRows.size(); ++i) {
@@ -99,6 +136,7 @@ int Upload(SqlConnection& db, const TLoginContext& login, const Rows& gridRows, 
       if (progress) progress(i);
     }
   });
+  lock.release();
   return inserted;
 }
 

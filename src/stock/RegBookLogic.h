@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "platform/Rows.h"
 
@@ -37,10 +38,17 @@ struct Book {
 };
 Book BookOf(const QStringList& gridRow);
 
+// How many of the rows hold an ISBN the login office's catalogue holds already.
+int StoredBefore(SqlConnection& db, const TLoginContext& login, const Rows& gridRows);
+// The refusal of an upload when another station stored some of its books meanwhile.
+QString StoredMeanwhileText();
+
 // Inserts the rows into BookMng for the login user and office, all with the one registration time,
 // in one transaction: a row that fails (naming its "no" cell) leaves nothing of the upload stored.
-// progress(i) after each row. Returns the number inserted.
+// With storedSeen (the StoredBefore the clerk was asked about), the catalogue is looked at again under
+// its lock, and an upload some more of whose books were stored meanwhile is refused with
+// StoredMeanwhileText. progress(i) after each row. Returns the number inserted.
 int Upload(SqlConnection& db, const TLoginContext& login, const Rows& gridRows, const QDateTime& regdate,
-           const std::function<void(int index)>& progress = {});
+           const std::function<void(int index)>& progress = {}, std::optional<int> storedSeen = std::nullopt);
 
 }  // namespace RegBook

@@ -16,6 +16,7 @@
 #include "app/GlobalVar.h"
 #include "app/BatchRun.h"
 #include "app/RadioGroup.h"
+#include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
@@ -36,6 +37,7 @@ TfrmVorevAro::TfrmVorevAro(QWidget* parent) : WorkWindow(parent) {
   buildSearch();
   buildActions();
   buildGrid();
+  stored_ = std::make_unique<StoredRows>(AdvColumnGrid2);
   buildLayout();
   wire();
 }
@@ -258,12 +260,19 @@ void TfrmVorevAro::ReadSheet(const QString& fileName) {
 }
 
 void TfrmVorevAro::btnElxupupdateClick() {
-  const Rows rows = Stock::TickedTexts(AdvColumnGrid2);
-  if (rows.isEmpty()) {
+  const QList<int> ticked = AdvColumnGrid2->checkedRows();
+  if (ticked.isEmpty()) {
     Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
     return;
   }
   const auto mode = static_cast<UploadMode>(std::max(0, RadioGroup1->itemIndex()));
+  // Adding rows this grid stored once more counts their copies twice: only when the clerk says so. The
+  // other modes store the same values again.
+  const QList<int> chosen = mode == UploadMode::Add ? stored_->choose(ticked) : ticked;
+  if (chosen.isEmpty()) return;
+  Rows rows;
+  rows.reserve(chosen.size());
+  for (int r : chosen) rows << AdvColumnGrid2->rowTexts(r);
   UploadCounts shown;
   bool waiting = false;  // behind another station's upload of the office
   BatchRun batch(this);
@@ -274,18 +283,26 @@ void TfrmVorevAro::btnElxupupdateClick() {
   const bool ok = batch.run(
       static_cast<int>(rows.size()),
       [&](BatchRun& b) {
-        const UploadCounts counts = Upload(
-            Db(), LoginContext, rows, mode, Clock::now(),
-            [&](int i, const UploadCounts& c) {
-              waiting = false;
-              shown = c;
-              b.progress(i + 1);
-            },
-            [&] {
-              // Repaints between the tries; a close of the window stops the wait here.
-              waiting = true;
-              b.progress(0);
-            });
+        UploadCounts counts;
+        try {
+          counts = Upload(
+              Db(), LoginContext, rows, mode, Clock::now(),
+              [&](int i, const UploadCounts& c) {
+                waiting = false;
+                shown = c;
+                b.progress(i + 1);
+              },
+              [&] {
+                // Repaints between the tries; a close of the window stops the wait here.
+                waiting = true;
+                b.progress(0);
+              });
+        } catch (const AppError& e) {
+          // The reply to the commit was lost: the rows may be stored.
+          if (e.outcomeUnknown()) stored_->add(chosen);
+          throw;
+        }
+        stored_->add(chosen);
         // Committed: the bar ends full, rows without ISBN at the end being work done too. Nothing after the
         // commit may take a stop, which would say that nothing was stored.
         AdvProgressBar1->setValue(AdvProgressBar1->maximum());

@@ -4,7 +4,9 @@
 // ticked rows or the office's whole stock, export the grid; a double click opens the stock row
 // editor, the scanner field the release from stock.
 #include <QPointer>
+#include <memory>
 
+#include "app/StoredRows.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
 
@@ -68,6 +70,8 @@ class TfrmVorevAro : public WorkWindow {
   void buildLayout();
   void wire();
   void showRows(const Rows& rows);
+
+  std::unique_ptr<StoredRows> stored_;  // the rows the upload stored from this grid
 };
 
 extern QPointer<TfrmVorevAro> frmVorevAro;

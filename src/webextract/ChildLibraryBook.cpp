@@ -171,6 +171,12 @@ void TfrmChildLibraryBook::searchCatalogue() {
   const QString year2 = Trim(edyear2->text());
   QString base;
   if (!act([&] { base = baseUrl(); })) return;
+  // A count belongs to its year range: another range, with the count left as it was, is counted anew
+  // from its first book.
+  if (countedFor_ && *countedFor_ != std::make_pair(year1, year2) && Trim(Edit3->text()) == counted_) {
+    Edit3->clear();
+    Edit2->setText(QStringLiteral("1"));
+  }
   if (!Trim(Edit3->text()).isEmpty()) {
     searchDetails(year1, year2);
     return;
@@ -201,11 +207,16 @@ void TfrmChildLibraryBook::searchDetails(const QString& year1, const QString& ye
     return;
   }
   total_ = QString::number(total);
-  // The offsets count from 1: the last book is the one at the count.
+  const auto range = std::make_pair(year1, year2);
+  countedFor_ = range;
+  counted_ = Trim(Edit3->text());
+  // The offsets count from 1: the last book is the one at the count. Done only where a run of this
+  // range read through to it.
   if (a > total) {
-    Label6->setText(DoneText(total_));
+    Label6->setText(readThrough_ == range ? DoneText(total_) : NothingToReadText(QString::number(a), total_));
     return;
   }
+  readThrough_.reset();
   // A search from the first book is a new list; one from a later book goes on below the rows of
   // the search it resumes.
   if (a == 1 || nextRow_ == 0) {
@@ -230,9 +241,10 @@ void TfrmChildLibraryBook::searchDetails(const QString& year1, const QString& ye
     AdvColumnGrid1->setRowCount(std::max(AdvColumnGrid1->rowCount(), nextRow_));
     Edit2->setText(QString::number(offset + 1));
   };
-  startJob(std::make_unique<DetailSource>(Query{base, year1, year2}, sink), offsets, [this, total](bool) {
+  startJob(std::make_unique<DetailSource>(Query{base, year1, year2}, sink), offsets, [this, total, range](bool) {
     // The status ends with the run: all read, or stopped and where.
     const qint64 next = StrToInt64Def(Edit2->text(), 0);
+    if (next > total) readThrough_ = range;
     Label6->setText(next > total ? DoneText(total_) : StoppedText(total_, QString::number(next - 1)));
   });
 }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "app/WorkWindow.h"
 
@@ -74,6 +76,10 @@ class TfrmChildLibraryBook : public WorkWindow {
   QString failure_;
   int nextRow_ = 0;
   QString total_;
+  // The year range the count in "끝번호" was taken or used for, and that count; the range a run read
+  // through to its count.
+  std::optional<std::pair<QString, QString>> countedFor_, readThrough_;
+  QString counted_;
 };
 
 extern QPointer<TfrmChildLibraryBook> frmChildLibraryBook;

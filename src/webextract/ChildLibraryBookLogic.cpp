@@ -167,6 +167,10 @@ QString ProgressText(const QString& total, const QString& n) {
 
 QString DoneText(const QString& total) { return QStringLiteral("전체  ") + total + QStringLiteral(" 건 추출 완료"); }
 
+QString NothingToReadText(const QString& start, const QString& total) {
+  return QStringLiteral("시작번호 %1이 끝번호 %2보다 커서 읽은 책이 없습니다.").arg(start, total);
+}
+
 QString StoppedText(const QString& total, const QString& n) {
   return QStringLiteral("전체  ") + total + QStringLiteral(" 건 중   ") + n + QStringLiteral("  번째까지 추출하고 멈췄습니다.");
 }

@@ -39,6 +39,8 @@ QString ProgressText(const QString& total, const QString& n);
 // The status once a search has read every book, and once it stopped after book n.
 QString DoneText(const QString& total);
 QString StoppedText(const QString& total, const QString& n);
+// The status of a search whose start lies beyond the count, when no run read the range through.
+QString NothingToReadText(const QString& start, const QString& total);
 
 // What the sources hand to the window (main thread).
 struct Sink {

@@ -17,6 +17,12 @@ namespace ImgDown {
 
 namespace {
 constexpr qint64 kMaxImageBytes = 20LL << 20;
+
+// The ISBN-10 a store names a book by. A 979 ISBN without one is asked for as it is: the ISBN-10 made
+// of its digits belongs to another book, whose cover would be saved under this one's name.
+QString StoreIsbn10(const QString& typed) {
+  return typed.size() == 13 && !HasIsbn10Twin(typed) ? typed : Isbn10Of(typed);
+}
 }  // namespace
 
 QString StoreUrl(const QString& key) {
@@ -127,8 +133,8 @@ Target KyoboCoverRule(const QString& typed, const QString& imageHost) {
 }
 
 Target AladinCoverRule(const QString& typed, const QString& imageHost) {
-  // The service names its covers by the ISBN-10: an ISBN-13 is asked for by its twin.
-  const QString i10 = Isbn10Of(typed);
+  // The service names its covers by the ISBN-10: an ISBN-13 is asked for by its twin, where it has one.
+  const QString i10 = StoreIsbn10(typed);
   return {imageHost + QStringLiteral("/cover/cover/") + (i10 == QStringLiteral("0") ? typed : i10) +
               QStringLiteral("_1.jpg"),
           typed + QStringLiteral(".jpg")};
@@ -163,11 +169,11 @@ QString TAmazon_Eng_img_Thread::productUrl(const QString& isbn10, const QString&
 QString TAmazon_Eng_img_Thread::imagePrefix(const QString& imageHost) { return imageHost + QStringLiteral("/images/I/"); }
 
 Target TAmazon_Eng_img_Thread::target(const QString& typed, FetchContext& ctx) {
-  return {ImageAddressAfter(page(ctx, productUrl(Isbn10Of(typed), store_)), prefix_), typed + QStringLiteral(".jpg")};
+  return {ImageAddressAfter(page(ctx, productUrl(StoreIsbn10(typed), store_)), prefix_), typed + QStringLiteral(".jpg")};
 }
 
 QString TAmazon_de_img_Thread::imagesUrl(const QString& typed, const QString& storeHost) {
-  return storeHost + QStringLiteral("/gp/product/images/") + Isbn10Of(typed) + u'/';
+  return storeHost + QStringLiteral("/gp/product/images/") + StoreIsbn10(typed) + u'/';
 }
 
 Target TAmazon_de_img_Thread::target(const QString& typed, FetchContext& ctx) {

@@ -9,6 +9,7 @@
 #include "BookImportTestUtil.h"
 #include "bookimport/ExcelSearch.h"
 #include "bookimport/ExcelSearchLogic.h"
+#include "common/Unit4.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
@@ -82,7 +83,7 @@ TEST_F(HoldingsTest, DividesTheRowsIntoHeldAndNotHeld) {
   EXPECT_EQ(form_->StringGrid1->titles(), QStringList({"번호", "ISBN", "서명", "저자", "비고"}));
   EXPECT_EQ(form_->StringGrid1->cell(1, 1), "8932917248");  // a numeric cell, all its digits
   EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 4건\r미검색도서 : 6건"
-                                              "\r\r그중 ISBN이 아닌 값 : 3건 (엑셀 6, 7, 8행)"}));
+                                              "\r\r그중 ISBN이 아닌 값 : 4건 (엑셀 6, 7, 8, 9행)"}));
   // Found: by the 979 twin of an ISBN-10, by the 978 twin, by the ISBN-10 twin of an ISBN-13, and by
   // a stored value that begins with the ISBN. A wildcard, a quote, an empty ISBN or a "0" twin find nothing.
   EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "2", "3", "4", ""}));
@@ -99,7 +100,7 @@ TEST_F(HoldingsTest, DividesTheRowsIntoHeldAndNotHeld) {
   dialogs_.clear();
   form_->Button6Click();
   EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 5건\r미검색도서 : 5건"
-                                              "\r\r그중 ISBN이 아닌 값 : 2건 (엑셀 6, 8행)"}));
+                                              "\r\r그중 ISBN이 아닌 값 : 3건 (엑셀 6, 8, 9행)"}));
   EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "2", "3", "4", "6", ""}));
   EXPECT_EQ(form_->StringGrid3->rowCount(), 6);
 
@@ -126,6 +127,33 @@ TEST_F(HoldingsTest, OnlyAWholeIsbnIsHeldAndTheRestAreToldApart) {
   EXPECT_EQ(form_->StringGrid2->cell(0, 1), " 9791162540640");
   EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 2건\r미검색도서 : 5건"
                                               "\r\r그중 ISBN이 아닌 값 : 4건 (엑셀 2, 3, 4, 7행)"}));
+}
+
+TEST_F(HoldingsTest, TenCharactersAreAnIsbnOnlyWithTheirCheckAndHyphensAreRead) {
+  SheetWriter::write(workbook_,
+                     {{"번호", "ISBN", "서명"},
+                      {"1", "9791162540", "잘린 ISBN-13"},
+                      {"2", "9788932917", "잘린 ISBN-13"},
+                      {"3", "979-11-6254-064-0", "하이픈"},
+                      {"4", "89-329-1724-8", "하이픈 ISBN-10"},
+                      {"5", "9798936434129", "979-8: ISBN-10이 없는 책"},
+                      {"6", "893291724X", "검사 문자가 틀림"}},
+                     {1});
+  loadAndCheck();
+  EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"3", "4", ""}));
+  EXPECT_EQ(column(form_->StringGrid3, 0), QStringList({"1", "2", "5", "6", ""}));
+  EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 2건\r미검색도서 : 4건"
+                                              "\r\r그중 ISBN이 아닌 값 : 3건 (엑셀 2, 3, 7행)"}));
+  struct Case {
+    const char* text;
+    bool isbn10;
+  };
+  const Case cases[] = {{"8932917248", true},  {"0123456789", true},  {"080442957X", true}, {"080442957x", true},
+                        {"1162540640", true},  {"1162540648", true},  {"1162540641", false}, {"9791162540", false},
+                        {"893291724X", false}, {"89329172 8", false}, {"893291724", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsIsbn10(c.text), c.isbn10) << c.text;
+  EXPECT_EQ(SearchKeys("9798936434129"), QStringList{"9798936434129"});  // no ISBN-10 twin
+  EXPECT_EQ(SearchKeys("9791162540640"), QStringList({"9791162540640", "1162540648"}));
 }
 
 TEST_F(HoldingsTest, NotHeldListIsAnAnsiFileBesideTheWorkbook) {

@@ -74,6 +74,15 @@ class NewBookOrderTest : public ::testing::Test {
   QString Stored(const QString& column) {
     return db().scalar(QStringLiteral("select %1 from BookOrder order by idx desc limit 1").arg(column)).toString();
   }
+  // 주문하기 on a list ordered before: asked, 아니오 ready; answered 아니오, the orders stay as they were.
+  void SendDeclined(int orders) {
+    dialogs_.answer(false);
+    form_->Button2Click();
+    ASSERT_EQ(dialogs_.shown.back().kind, "question");
+    EXPECT_EQ(dialogs_.shown.back().text, "이 주문목록은 이미 주문했습니다. 같은 목록을 다시 주문할까요?");
+    EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+    EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), orders);
+  }
 
   SqlConnection* db_ = nullptr;
   TfrmNewArrivalbookOrder* form_ = nullptr;
@@ -123,12 +132,7 @@ TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
 
   // The grid keeps the list: a second sending of it asks first, 아니오 by default, and stores nothing
   // unless told so.
-  dialogs_.answer(false);
-  form_->Button2Click();
-  ASSERT_EQ(dialogs_.shown.back().kind, "question");
-  EXPECT_EQ(dialogs_.shown.back().text, "이 주문목록은 이미 주문했습니다. 같은 목록을 다시 주문할까요?");
-  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
-  EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 1);
+  SendDeclined(1);
   dialogs_.answer(true);
   {
     TestKit::ScopedClock later(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 10, 1)));
@@ -159,14 +163,16 @@ TEST_F(NewBookOrderTest, ALineThatIsNoNumberStopsTheReadingOrTheWholeSending) {
   EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-3행 가격 칸에는 정수만 넣을 수 있습니다: 9,800");
   // The lines read so far, the failing one among them (sheet row 3), and the total of those before it.
   EXPECT_EQ(atMessage, QStringList({"2", "주문건수 : 2", "합계금액 :   \\24,000", "2", "3"}));
-  ASSERT_EQ(grid()->rowCount(), 2);
-  EXPECT_EQ(form_->Label7->text(), "주문건수 : 2");
-  EXPECT_EQ(form_->Label9->text(), "합계금액 :   \\24,000");
+  // Once the message was read, the list read in part goes: none of it is sent as if it were all.
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, NewArrivalbookOrder::kTitle), "");
+  EXPECT_EQ(form_->Label7->text(), "주문건수 : 0");
+  EXPECT_EQ(form_->Label9->text(), "합계금액 :   \\0");
   dialogs_.onBox = nullptr;
 
   form_->Button2Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r2행 가격 칸에는 정수만 넣을 수 있습니다: 9,800");
-  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);  // the first line went back too
+  EXPECT_EQ(dialogs_.lastMessage(), "주문할 목록이 없습니다. 주문목록을 먼저 불러오세요.");
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);
   EXPECT_TRUE(form_->isEnabled());
 
   // An empty quantity is no number either; a text in the date column is no date.
@@ -183,9 +189,97 @@ TEST_F(NewBookOrderTest, ALineThatIsNoNumberStopsTheReadingOrTheWholeSending) {
   for (const Case& c : cases) {
     form_->ReadSheet(WriteSheet("bad2.xlsx", {c.line}));
     EXPECT_EQ(dialogs_.lastMessage(), c.message);
-    EXPECT_EQ(form_->Label7->text(), "주문건수 : 1");
-    EXPECT_EQ(grid()->cell(0, NewArrivalbookOrder::kTitle), "아몬드");
+    EXPECT_EQ(form_->Label7->text(), "주문건수 : 0");
+    EXPECT_EQ(grid()->cell(0, NewArrivalbookOrder::kTitle), "");
   }
+}
+
+TEST_F(NewBookOrderTest, AListReadInPartIsNeverSent) {
+  // The third of four lines has no quantity: the reading stops there.
+  const QString file = WriteSheet("part.xlsx", {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"},
+                                                {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9800", "1"},
+                                                {"3", "9791162540640", "긴 제목", "저자", "출판사", "2024", "100", ""},
+                                                {"4", "9780000000002", "넷째", "저자", "출판사", "2024", "100", "3"}});
+  form_->ReadSheet(file);
+  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-4행 수량 칸이 비어 있습니다. 숫자를 입력하세요.");
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "주문할 목록이 없습니다. 주문목록을 먼저 불러오세요.");
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);
+}
+
+TEST_F(NewBookOrderTest, TheSendingRefusesWhatTheReadingRefusesNamingTheSheetRowAlike) {
+  const QStringList good = {"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"};
+  struct Case {
+    int at;  // the line (from 0) that holds the value
+    int column;
+    QString value, message;
+  };
+  const Case cases[] = {
+      {1, NewArrivalbookOrder::kAmount, "", "3행 수량 칸이 비어 있습니다. 숫자를 입력하세요."},
+      {2, NewArrivalbookOrder::kAmount, "x", "4행 수량 칸에는 정수만 넣을 수 있습니다: x"},
+      {2, NewArrivalbookOrder::kPrice, "abc", "4행 가격 칸에는 정수만 넣을 수 있습니다: abc"},
+      {1, NewArrivalbookOrder::kPubdate, "미정", "3행 출판일 칸에는 날짜만 넣을 수 있습니다: 미정"},
+  };
+  for (const Case& c : cases) {
+    Rows lines = {good, good, good};
+    lines[c.at][c.column] = c.value;
+    const QString sent = TestKit::ErrorOf([&] {
+      NewArrivalbookOrder::SendOrder(db(), LoginContext, lines, "daon", StockTest::FixedTime());
+    });
+    EXPECT_EQ(sent, c.message);
+    EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);  // the lines before went back too
+    // The same lines read from a sheet are named by the same row.
+    form_->ReadSheet(WriteSheet("same.xlsx", lines));
+    EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-" + c.message);
+  }
+}
+
+TEST_F(NewBookOrderTest, AListOrderedBeforeIsAskedAboutAlsoInAReopenedWindow) {
+  const QString file = WriteSheet("again.xlsx", {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"},
+                                                 {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9800", "1"}});
+  form_->ReadSheet(file);
+  {
+    StockTest::FixedClock clock;
+    form_->Button2Click();
+  }
+  EXPECT_EQ(dialogs_.lastMessage(), "주문완료!");
+  // Closed and opened again, the same file: the stored order is found, 아니오 stores nothing.
+  delete form_;
+  form_ = new TfrmNewArrivalbookOrder;
+  form_->ReadSheet(file);
+  SendDeclined(1);
+  // Another office's list of the same books is its own.
+  StockTest::LoginAs("lib2");
+  const size_t shown = dialogs_.shown.size();
+  {
+    TestKit::ScopedClock later(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 10, 1)));
+    form_->Button2Click();
+  }
+  EXPECT_EQ(dialogs_.shown.size(), shown + 1);
+  EXPECT_EQ(dialogs_.lastMessage(), "주문완료!");
+  EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);
+}
+
+TEST_F(NewBookOrderTest, TwoStationsSendingTheSameListStoreItOnceUnlessTheClerkSaysSo) {
+  const Rows lines = {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"},
+                      {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9800", "1"}};
+  SqlConnection station2("station2", TestDb::params());
+  // Both stations find no such order; the second station sends first.
+  const QStringList seen = NewArrivalbookOrder::SameOrders(db(), LoginContext, lines);
+  ASSERT_EQ(seen, QStringList());
+  ASSERT_EQ(NewArrivalbookOrder::SameOrders(station2, LoginContext, lines), QStringList());
+  const QString other = NewArrivalbookOrder::SendOrder(station2, LoginContext, lines, "daon",
+                                                       StockTest::FixedTime(), {}, QStringList());
+  EXPECT_EQ(TestKit::ErrorOf([&] {
+              NewArrivalbookOrder::SendOrder(db(), LoginContext, lines, "daon", StockTest::FixedTime(), {}, seen);
+            }),
+            NewArrivalbookOrder::SentMeanwhileText(other));
+  EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 1);
+  // Asked again, with the order in view, the clerk may send it a second time.
+  const QStringList again = NewArrivalbookOrder::SameOrders(db(), LoginContext, lines);
+  EXPECT_EQ(again, QStringList{other});
+  NewArrivalbookOrder::SendOrder(db(), LoginContext, lines, "daon", StockTest::FixedTime(), {}, again);
+  EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);
 }
 
 TEST_F(NewBookOrderTest, ThePublicationDateIsStoredAsItsDigits) {

@@ -39,6 +39,16 @@ class NewBookUploadTest : public ::testing::Test {
   SqlConnection& db() { return *db_; }
   Grid* grid() { return form_->AdvColumnGrid1; }
   int Stored() { return db().scalar("select count(*) from BookMng").toInt(); }
+  // An upload of ticked books `again` of which were stored before: asked, 아니오 ready; answered
+  // 아니오, the catalogue keeps its `stored` rows.
+  void UploadDeclined(int again, int stored) {
+    dialogs_.answer(false);
+    form_->btnElxupupdateClick();
+    ASSERT_EQ(dialogs_.shown.back().kind, "question");
+    EXPECT_EQ(dialogs_.shown.back().text, QStringLiteral("체크한 도서 중 %1건은 이미 저장했습니다. 다시 저장할까요?").arg(again));
+    EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+    EXPECT_EQ(Stored(), stored);
+  }
   Rows StoredRows() {
     return db().rows(QStringLiteral("select %1 from BookMng order by idx").arg(QString::fromUtf8(kStoredColumns)));
   }
@@ -102,12 +112,7 @@ TEST_F(NewBookUploadTest, UploadsTheTickedRowsIntoTheCatalogue) {
   // The ticks stay: storing the same rows again asks first, 아니오 by default; told so, they go in
   // again as new rows.
   clock_.set(QDateTime(QDate(2024, 3, 6), QTime(8, 0, 0, 999)));
-  dialogs_.answer(false);
-  form_->btnElxupupdateClick();
-  ASSERT_EQ(dialogs_.shown.back().kind, "question");
-  EXPECT_EQ(dialogs_.shown.back().text, "체크한 도서 중 3건은 이미 저장했습니다. 다시 저장할까요?");
-  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
-  EXPECT_EQ(Stored(), 3);
+  UploadDeclined(3, 3);
   // A row not stored yet among them: still asked about the three.
   grid()->setChecked(3, true);
   grid()->setCell(3, kPrice, "10000");
@@ -118,6 +123,29 @@ TEST_F(NewBookUploadTest, UploadsTheTickedRowsIntoTheCatalogue) {
   EXPECT_EQ(Stored(), 7);
   EXPECT_EQ(db().scalar("select count(distinct regdate) from BookMng").toInt(), 2);
   EXPECT_EQ(db().scalar("select count(*) from BookMng where isbn = '9788932917245'").toInt(), 2);
+}
+
+TEST_F(NewBookUploadTest, BooksTheCatalogueHoldsAreAskedAboutInAReopenedWindowAndByAnotherStation) {
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  for (int r : {0, 1}) grid()->setChecked(r, true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  // Closed and opened again, the same sheet: the catalogue holds two of the three books.
+  delete form_;
+  form_ = new TfrmRegBook;
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  for (int r : {0, 1, 2}) grid()->setChecked(r, true);
+  UploadDeclined(2, 2);
+
+  // Another station stores the third book after this one looked: told, and nothing is stored.
+  const Rows third = {grid()->rowTexts(2)};
+  const int seen = StoredBefore(db(), LoginContext, third);
+  ASSERT_EQ(seen, 0);
+  SqlConnection station2("station2", TestDb::params());
+  EXPECT_EQ(Upload(station2, LoginContext, third, StockTest::FixedTime()), 1);
+  EXPECT_EQ(TestKit::ErrorOf([&] { Upload(db(), LoginContext, third, StockTest::FixedTime(), {}, seen); }),
+            StoredMeanwhileText());
+  EXPECT_EQ(Stored(), 3);
 }
 
 TEST_F(NewBookUploadTest, OneBadNumberStoresNothingOfTheUpload) {

@@ -133,6 +133,8 @@ TEST_F(StockWindowTest, LoadsASheetAndUploadsItTwice) {
   EXPECT_EQ(form_->Label5->text(), "신규 1 / 업데이트 1 / skip 1 건");
   EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
   EXPECT_TRUE(form_->isEnabled());
+  // Added a second time when the clerk says so.
+  dialogs_.answer(true);
   form_->btnElxupupdateClick();
   EXPECT_EQ(Stored(prince_, "stock"), "7");
   EXPECT_EQ(Stored(prince_, "mngcode"), "S-1");
@@ -140,6 +142,7 @@ TEST_F(StockWindowTest, LoadsASheetAndUploadsItTwice) {
 
   // A bad number: nothing of the upload stays, and its row is named.
   grid()->setCell(1, kStock, "네 권");
+  dialogs_.answer(true);
   form_->btnElxupupdateClick();
   EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 2 : 재고수량 칸에는 정수만 넣을 수 있습니다: 네 권");
   EXPECT_EQ(Stored(prince_, "stock"), "7");
@@ -150,6 +153,43 @@ TEST_F(StockWindowTest, LoadsASheetAndUploadsItTwice) {
   form_->AdvColumnGrid2DblClickCell(0, kTitle);
   EXPECT_EQ(dialogs_.lastMessage(), "저장된 도서가 아니므로 상세정보를 보여줄 수 없습니다.\r\n먼저 목록을 업데이트 해주세요.");
   EXPECT_FALSE(frmStockDetailMng);
+}
+
+TEST_F(StockWindowTest, AddingTheRowsThisGridStoredAgainAsksFirst) {
+  db().exec("update VorevAro set stock = 10 where idx = :i", {{":i", prince_}});
+  form_->ReadSheet(WriteSheet("더하기.xlsx", {{"S-1", "10", kPrince, "어린 왕자"}}));
+  grid()->setAllChecked(true);
+  form_->RadioGroup1->setItemIndex(1);  // add
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+  EXPECT_EQ(Stored(prince_, "stock"), "20");
+  // Pressed again: asked, 아니오 ready, and 아니오 adds nothing.
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question");
+  EXPECT_EQ(dialogs_.shown[0].text, "이 목록에서 이미 저장한 1건을 다시 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Stored(prince_, "stock"), "20");
+  // In mode 0 the sheet's count is stored again without a question: storing it twice leaves it as it is.
+  dialogs_.clear();
+  form_->RadioGroup1->setItemIndex(0);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"재고저장완료!"});
+  EXPECT_EQ(Stored(prince_, "stock"), "10");
+  form_->RadioGroup1->setItemIndex(1);
+  dialogs_.answer(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+  EXPECT_EQ(Stored(prince_, "stock"), "20");
+  // The same sheet loaded anew is a new list.
+  form_->ReadSheet(WriteSheet("더하기.xlsx", {{"S-1", "10", kPrince, "어린 왕자"}}));
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"재고저장완료!"});
+  EXPECT_EQ(Stored(prince_, "stock"), "30");
 }
 
 TEST_F(StockWindowTest, DeletesTickedRowsAndTheWholeStock) {

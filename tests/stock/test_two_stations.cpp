@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <thread>
+#include <utility>
 
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
@@ -36,6 +37,17 @@ DbParams ViaProxy(const TcpProxy& proxy) {
 
 class TwoStationsTest : public StockTest::OfficeTest {};
 
+// The purchase order bj240302100000000 of two lines at 12,000: their keys.
+std::pair<QString, QString> TwoLinePurchaseOrder(SqlConnection& db) {
+  StockTest::LineSpec s;
+  s.key = "od24-0301-100000000";
+  s.price = 12000;
+  const QString a = StockTest::AddLine(db, s);
+  const QString b = StockTest::AddLine(db, s);
+  db.exec("update OrderDetailMng_2 set odbaljunum = 'bj240302100000000', odbalju = '2024-03-02 10:00:00'");
+  return {a, b};
+}
+
 }  // namespace
 
 TEST_F(TwoStationsTest, AnUploadWhoseConnectionBrokeAfterTakingTheOfficeLockIsRefused) {
@@ -61,17 +73,12 @@ TEST_F(TwoStationsTest, AnUploadWhoseConnectionBrokeAfterTakingTheOfficeLockIsRe
 }
 
 TEST_F(TwoStationsTest, TheSecondPaymentOfAPurchaseOrderIsRefused) {
-  StockTest::LineSpec s;
-  s.key = "od24-0301-100000000";
-  s.price = 12000;
-  const QString a = StockTest::AddLine(db(), s);
-  const QString b = StockTest::AddLine(db(), s);
-  db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240302100000000', odbalju = '2024-03-02 10:00:00'");
+  const auto [a, b] = TwoLinePurchaseOrder(db());
   SqlConnection station2("station2", TestDb::params());
   const QString number = "bj240302100000000";
   // Both stations find the purchase order unpaid; the first pays.
-  const QString seen1 = Payment::PaidOn(db(), LoginContext, number);
-  const QString seen2 = Payment::PaidOn(station2, LoginContext, number);
+  const QString seen1 = Payment::PaidState(db(), LoginContext, number);
+  const QString seen2 = Payment::PaidState(station2, LoginContext, number);
   ASSERT_EQ(seen1, "");
   ASSERT_EQ(seen2, "");
   EXPECT_EQ(Payment::Pay(db(), LoginContext, number, "24,000", QDateTime(QDate(2024, 3, 10), QTime()), seen1), 2);
@@ -86,10 +93,27 @@ TEST_F(TwoStationsTest, TheSecondPaymentOfAPurchaseOrderIsRefused) {
     EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpaymentdate")), "2024-03-10 00:00:00");
   }
   // Asked again, the second station sees the payment and may pay over it.
-  const QString again = Payment::PaidOn(station2, LoginContext, number);
-  EXPECT_EQ(again, "2024-03-10 00:00:00");
+  EXPECT_EQ(Payment::PaidOn(station2, LoginContext, number), "2024-03-10 00:00:00");
+  const QString again = Payment::PaidState(station2, LoginContext, number);
   EXPECT_EQ(Payment::Pay(station2, LoginContext, number, "30,000", QDateTime(QDate(2024, 3, 11), QTime()), again), 2);
   EXPECT_EQ(CellText(StockTest::LineValue(db(), a, "odpayment")), "30,000");
+}
+
+TEST_F(TwoStationsTest, TwoStationsRepayingOnOneDayAreToldAsForAFirstPayment) {
+  const auto [a, b] = TwoLinePurchaseOrder(db());
+  const QString number = "bj240302100000000";
+  const QDateTime day(QDate(2024, 3, 10), QTime());
+  EXPECT_EQ(Payment::Pay(db(), LoginContext, number, "24,000", day, QString()), 2);
+  // Both stations find it paid on that day and pay it again on the same day; the first goes in.
+  SqlConnection station2("station2", TestDb::params());
+  const QString seen1 = Payment::PaidState(db(), LoginContext, number);
+  const QString seen2 = Payment::PaidState(station2, LoginContext, number);
+  ASSERT_EQ(seen1, seen2);
+  ASSERT_NE(seen1, "");
+  EXPECT_EQ(Payment::Pay(db(), LoginContext, number, "25,000", day, seen1), 2);
+  EXPECT_EQ(TestKit::ErrorOf([&] { Payment::Pay(station2, LoginContext, number, "30,000", day, seen2); }),
+            Payment::PaidMeanwhileText("2024-03-10 00:00:00"));
+  for (const QString& idx : {a, b}) EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpayment")), "25,000");
 }
 
 TEST_F(TwoStationsTest, PaymentsAtTheSameMomentPayEachPurchaseOrderOnce) {

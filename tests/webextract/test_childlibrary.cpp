@@ -230,6 +230,42 @@ TEST_F(ChildLibraryTest, TheSearchReadsEveryBookOfTheRangeAndANewSearchStartsANe
   EXPECT_EQ(sheet.cell(6, 2), "");
 }
 
+TEST_F(ChildLibraryTest, AnotherYearRangeIsCountedAnewAndNoStatusTellsOfARunThatDidNotHappen) {
+  Search();
+  ASSERT_EQ(form_->Label6->text(), "전체  4 건 추출 완료");
+  // Another range with 시작번호 and 끝번호 as the last run left them: a new count, a new list.
+  form_->edyear1->setText("1997");
+  form_->edyear2->setText("1997");
+  web().clearLog();
+  Search();
+  EXPECT_EQ(web().targets(), (QByteArrayList{List("1997", "1997"), Detail(1, "1997", "1997"), Detail(2, "1997", "1997")}));
+  EXPECT_EQ(form_->Edit3->text(), "2");
+  EXPECT_EQ(form_->Edit2->text(), "3");
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(grid()->cell(0, kTitle), "구름빵");
+  EXPECT_EQ(grid()->cell(1, kNo), "2");
+  EXPECT_EQ(form_->Label6->text(), "전체  2 건 추출 완료");
+  // A count typed anew with the range is the clerk's own.
+  form_->edyear1->setText("2005");
+  form_->edyear2->setText("2015");
+  form_->Edit2->setText("4");
+  form_->Edit3->setText("4");
+  web().clearLog();
+  Search();
+  EXPECT_EQ(web().targets(), QByteArrayList{Detail(4)});
+
+  // A start beyond the count in a new window reads nothing, and says so.
+  TfrmChildLibraryBook other;
+  other.Edit2->setText("9");
+  other.Edit3->setText("4");
+  web().clearLog();
+  other.Button3Click();
+  ASSERT_TRUE(WaitFor([&] { return !other.isRunning(); }));
+  EXPECT_TRUE(web().targets().isEmpty());
+  EXPECT_EQ(other.Label6->text(), "시작번호 9이 끝번호 4보다 커서 읽은 책이 없습니다.");
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
 TEST_F(ChildLibraryTest, NoHitCountAsksForAnotherSearch) {
   form_->edyear1->setText(" 1990 ");
   // Enter in the start box searches.

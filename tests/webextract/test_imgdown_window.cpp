@@ -59,6 +59,32 @@ class ImgDownWindowTest : public WebFixture {
   QStringList Status() const {
     return form_->StatusMemo ? form_->StatusMemo->toPlainText().split(u'\n', Qt::SkipEmptyParts) : QStringList();
   }
+  void RunCase(const StoreCase& c) {
+    SCOPED_TRACE(c.name);
+    QDir(folder_).removeRecursively();
+    QDir().mkpath(folder_);
+    web().clearLog();
+    dialogs_.clear();
+    delete form_.data();
+    form_ = c.make();
+    form_->Memo1->setPlainText(c.lines);
+    form_->Edit2->setText(folder_ + "/");
+    Run();
+    QByteArrayList targets;
+    for (const QByteArray& t : web().targets()) targets << t;
+    EXPECT_EQ(targets, c.targets);
+    EXPECT_EQ(FilesIn(folder_), c.files);
+    for (const auto& [file, fixture] : c.bytes) EXPECT_EQ(ReadBytes(folder_ + "/" + file), Fixture(fixture));
+    EXPECT_EQ(form_->notFound(), c.notFound);
+    EXPECT_EQ(dialogs_.messages(), c.messages);
+    EXPECT_EQ(Status(), c.status);
+    const int lines = int(c.lines.split('\n').size());
+    EXPECT_EQ(form_->Gauge2->value(), lines);
+    if (form_->config().progressLabel) {
+      EXPECT_EQ(form_->Label7->text(), QString("%1 / %1").arg(lines));
+    }
+    EXPECT_TRUE(form_->BtnImgDown->isEnabled());
+  }
   QPointer<TImgDownForm> form_;
   QString folder_;
 };
@@ -106,32 +132,27 @@ TEST_F(ImgDownWindowTest, EachStoreOverFoundMissingAndImageless) {
        {"9783161484100.jpg"}, {{"9783161484100.jpg", "amazonde/cover.jpg"}},
        {"9780000000002"}, {"다운로드 완료\r\n저장 1건, 미검색 1건"}, {}},
   };
-  for (const StoreCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    QDir(folder_).removeRecursively();
-    QDir().mkpath(folder_);
-    web().clearLog();
-    dialogs_.clear();
-    delete form_.data();
-    form_ = c.make();
-    form_->Memo1->setPlainText(c.lines);
-    form_->Edit2->setText(folder_ + "/");
-    Run();
-    QByteArrayList targets;
-    for (const QByteArray& t : web().targets()) targets << t;
-    EXPECT_EQ(targets, c.targets);
-    EXPECT_EQ(FilesIn(folder_), c.files);
-    for (const auto& [file, fixture] : c.bytes) EXPECT_EQ(ReadBytes(folder_ + "/" + file), Fixture(fixture));
-    EXPECT_EQ(form_->notFound(), c.notFound);
-    EXPECT_EQ(dialogs_.messages(), c.messages);
-    EXPECT_EQ(Status(), c.status);
-    const int lines = int(c.lines.split('\n').size());
-    EXPECT_EQ(form_->Gauge2->value(), lines);
-    if (form_->config().progressLabel) {
-      EXPECT_EQ(form_->Label7->text(), QString("%1 / %1").arg(lines));
-    }
-    EXPECT_TRUE(form_->BtnImgDown->isEnabled());
-  }
+  for (const StoreCase& c : cases) RunCase(c);
+}
+
+// A 979 ISBN outside 979-11 has no ISBN-10: the stores that name books by their ISBN-10 are asked by
+// its ISBN-13, never by the ISBN-10 its digits would make (another book's, here with a cover).
+TEST_F(ImgDownWindowTest, A979IsbnWithoutAnIsbn10IsAskedForByItsIsbn13) {
+  const QList<StoreCase> cases = {
+      {"aladin", Make<TfrmAladdinImgDown>(), "9798936434129",
+       {"/aladincover/cover/cover/9798936434129_1.jpg"},
+       {"9798936434129.jpg"}, {{"9798936434129.jpg", "aladincover/cover_979.jpg"}},
+       {}, {"이미지 다운로드 완료\r\n저장 1건, 미검색 0건"}, {}},
+      {"amazon us", Make<TfrmEngImageAmazon>(), "9798000000007",
+       {"/amazonus/gp/aw/d/9798000000007/ref=mw_dp_img_z?is=l", "/amazonus/images/I/51B-cover.jpg"},
+       {"9798000000007.jpg"}, {{"9798000000007.jpg", "amazonus/cover_B.jpg"}},
+       {}, {"다운로드 완료\r\n저장 1건, 미검색 0건"}, {}},
+      {"amazon de", Make<TfrmDeutchAmazonImg>(), "9798936434129",
+       {"/amazonde/gp/product/images/9798936434129/", "/amazonde/images/I/big.jpg"},
+       {"9798936434129.jpg"}, {{"9798936434129.jpg", "amazonde/cover.jpg"}},
+       {}, {"다운로드 완료\r\n저장 1건, 미검색 0건"}, {}},
+  };
+  for (const StoreCase& c : cases) RunCase(c);
 }
 
 TEST_F(ImgDownWindowTest, GermanProductPageOutOfReachEndsTheRun) {
