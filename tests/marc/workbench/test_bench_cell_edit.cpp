@@ -40,6 +40,15 @@ class CellEditTest : public Fixture {
     g->setCell(row, col, value);
     w->AdvStringGrid1EditCellDone(g, row, col);
   }
+  // The row's ISO file as the download writes it, read by yaz-marcdump.
+  TestKit::YazRun Downloaded(TfrmMarcDown* w) {
+    QTemporaryDir dir;
+    w->AdvStringGrid1->setChecked(0, true);
+    w->RadioGroup3->setItemIndex(0);
+    dialogs_.answer(dir.filePath("row"));
+    w->BtnMarcDownClick();
+    return TestKit::YazLines(dir.filePath("row.mrc"));
+  }
 };
 
 }  // namespace
@@ -105,12 +114,7 @@ TEST_F(CellEditTest, TypedMarksAndLineBreaksStayData) {
                    "9500 $b\\＄15.00%"}));
   EXPECT_EQ(dialogs_.messages(), QStringList());
 
-  QTemporaryDir dir;
-  w->AdvStringGrid1->setChecked(0, true);
-  w->RadioGroup3->setItemIndex(0);
-  dialogs_.answer(dir.filePath("marks"));
-  w->BtnMarcDownClick();
-  const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("marks.mrc"));
+  const TestKit::YazRun yaz = Downloaded(w);
   EXPECT_EQ(TestKit::YazProblems(yaz), "");
   EXPECT_TRUE(yaz.out.contains("020    $a 8912345678 $g 03810: $c \\$15.00\n")) << yaz.out.toStdString();
   EXPECT_TRUE(yaz.out.contains("440 00 $a 100% 말|& 글|끝 ; $v 3\n")) << yaz.out.toStdString();
@@ -133,12 +137,7 @@ TEST_F(CellEditTest, TypedSeparatorsStayInsideTheirField) {
   EXPECT_EQ(w->AdvStringGrid1->cell(0, kRecord), expected);
   EXPECT_EQ(dialogs_.messages(), QStringList());
 
-  QTemporaryDir dir;
-  w->AdvStringGrid1->setChecked(0, true);
-  w->RadioGroup3->setItemIndex(0);
-  dialogs_.answer(dir.filePath("separators"));
-  w->BtnMarcDownClick();
-  const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("separators.mrc"));
+  const TestKit::YazRun yaz = Downloaded(w);
   EXPECT_EQ(TestKit::YazProblems(yaz), "");
   EXPECT_TRUE(yaz.out.contains("440 00 $a 말|글|끝 ; $v 3\n")) << yaz.out.toStdString();
   EXPECT_TRUE(yaz.out.contains("950 0  $b \\15c000\n")) << yaz.out.toStdString();
