@@ -349,8 +349,8 @@ U* unitsOf(Buffer<U>& b) {
 // The tagged text form of an ISO record, in the units of the record: the leader line first, every line
 // followed by CR LF, the marks as signs. With `lineStarts`, the offset of each line is kept too.
 // A "$", "%" or "&" of the field data goes in as its full-width sign, in `units`, and a line break inside
-// the record as "|". Each part is copied once with the marks as signs; only a record where that copy met a
-// unit needing more is written again unit by unit.
+// the record as "|". Only a record whose one pass over its copy met a unit needing more is written again
+// unit by unit.
 template <class U>
 bool isoToText(Span<U> v, Buffer<U>& raw, std::vector<qsizetype>* lineStarts = nullptr,
                Units units = Units::Utf16) {
