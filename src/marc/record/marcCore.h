@@ -276,10 +276,12 @@ qsizetype countWide(Span<U> s, Units units) {
     for (qsizetype i = 0; i < s.n; ++i) k += UU(p[i] - kWideFirst) <= 2;
     return k;
   } else if (units == Units::Utf8) {
+    if (!std::memchr(s.p, 0xEF, size_t(s.n))) return 0;  // most texts hold none, which memchr tells fastest
     for (qsizetype i = 0; i + 2 < s.n; ++i)
       k += (p[i] == 0xEF) & (p[i + 1] == 0xBC) & (UU(p[i + 2] - 0x84) <= 2);
     return k;
   } else {
+    if (!std::memchr(s.p, 0xA3, size_t(s.n))) return 0;
     for (qsizetype i = 0; i + 1 < s.n; ++i) k |= (p[i] == 0xA3) & (UU(p[i + 1] - 0xA4) <= 2);
     if (k == 0) return 0;
     k = 0;
