@@ -64,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The text form of an ISO record is never more than a small multiple of it: its fields take at most
     // twice the record, and a data "$", "%" or "&" takes three bytes in UTF-8.
     check(r.RawMarc().size() <= 7 * bytes.size() + 16);
+    // Read from the ISO form, the text breaks lines only where its lines end: a break inside the record
+    // is held as "|".
+    if (r.MarcStr() == bytes && !r.RawMarc().isEmpty()) {
+      const qsizetype ends = r.RawMarc().count("\r\n");
+      check(r.RawMarc().count('\r') == ends && r.RawMarc().count('\n') == ends);
+    }
     lookUps(r);
     if (!r.MarcStr().isEmpty() && r.MarcStr() != bytes) {
       check(r.MarcStr().left(5).toInt() == r.MarcStr().size());

@@ -62,18 +62,20 @@ QString AuthorForMark(const TMARC& record, bool Latin) {
 
 QString WithAuthorMark(const QString& record, const QString& mark) {
   using namespace MarcLines;
+  // The mark is made of values taken out of the record: their signs go back in as data.
+  const QString data = MarcDataToText(mark);
   QStringList lines = Split(record);
   const qsizetype at = FirstLine(lines, u"090");
   if (at >= 0) {
     QString& line = lines[at];
-    if (!ReplaceSubfield(line, u'b', mark)) {
+    if (!ReplaceSubfield(line, u'b', data)) {
       // Behind the value of ▼a, or before the first subfield when there is no ▼a.
       const qsizetype a = SubfieldAt(line, u'a');
-      InsertSubfield(line, ValueEnd(line, a >= 0 ? a + 2 : std::min<qsizetype>(5, line.size())), u'b', mark);
+      InsertSubfield(line, ValueEnd(line, a >= 0 ? a + 2 : std::min<qsizetype>(5, line.size())), u'b', data);
     }
     return Join(lines);
   }
-  lines << QStringLiteral("090  $b") + mark + kFieldEnd;
+  lines << QStringLiteral("090  $b") + data + kFieldEnd;
   SortByTag(lines);
   // The new field may sort last: the record end moves to whatever line is last now.
   PutEndMarkLast(lines);

@@ -75,7 +75,7 @@ QStringList SplitPieces(const QString& text, QChar separator) {
   };
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text.at(i);
-    if (c == separator || c == u'\r' || c == u'\n') {
+    if (c == separator || c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
       flush();
     } else if (c == u'\'' || c == u'"') {
       // A quoted stretch runs to its closing quote (or the end) and stays whole, quotes included.

@@ -156,12 +156,10 @@ class Dibrary : public Catalogue {
       QString data = lines[i + 2];
       data.remove(QStringLiteral("<td style=\"word-break:break-all;word-wrap:break-word;text-align: left; \"><p>"));
       // "&nbsp;" goes before "&": the entity's "&" is no data. The marks of the data go before the page's
-      // "▼" becomes the subfield mark.
+      // "▼" becomes the subfield mark; the record end mark 0x1D a cell may show goes with them.
       data.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
       data = MarcDataToText(data);
       data.replace(QStringLiteral("▼"), QStringLiteral("$"));
-      const qsizetype end = data.indexOf(QChar(0x1D));
-      if (end >= 0) data.remove(end, 1);
       out << tag + ind + data + u'%';
     }
     return out;

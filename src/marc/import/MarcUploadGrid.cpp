@@ -111,8 +111,7 @@ GridFields::GridFields(QByteArrayView raw, TextCodec::Encoding codePage) {
 
 bool GridFields::fromIso(QByteArrayView record, TextCodec::Encoding codePage) {
   const MarcCore::Span<char> v = MarcCore::span(record);
-  if (!MarcCore::isIso(v) || std::memchr(v.p, '\r', size_t(v.n)) || std::memchr(v.p, '\n', size_t(v.n)))
-    return false;
+  if (!MarcCore::isIso(v)) return false;
   // The text form is the leader line, then each directory entry's tag and field: the first line of a tag
   // is its first entry.
   thread_local std::vector<MarcCore::IsoLine<char>> entries;
@@ -123,18 +122,15 @@ bool GridFields::fromIso(QByteArrayView record, TextCodec::Encoding codePage) {
   for (const MarcCore::IsoLine<char>& e : entries) {
     const int s = slot(e.tag[0], e.tag[1], e.tag[2]);
     if (s < 0 || !lines_[s].isNull()) continue;
-    // As the record's text form holds the line: a data "$", "%", "&" as its full-width sign.
+    // As the record's text form holds the line: a data "$", "%", "&" as its full-width sign, a line break
+    // as "|".
     const MarcCore::Units units = codePage == TextCodec::Encoding::Utf8 || codePage == TextCodec::Encoding::Utf8Bom
                                       ? MarcCore::Units::Utf8
                                       : MarcCore::Units::Cp949;
-    const qsizetype end = MarcCore::dataEnd(e.data);
-    const qsizetype marks = MarcCore::countDataMarks(e.data.p, end);
-    line.resize(3 + e.data.n + marks * (MarcCore::wideUnits(units) - 1));
+    line.resize(3 + e.data.n * MarcCore::wideUnits(units));
     std::memcpy(line.data(), e.tag.p, 3);
-    char* rest = MarcCore::putDataMarksWide(line.data() + 3, e.data.p, end, units);
-    std::memcpy(rest, e.data.p + end, size_t(e.data.n - end));
-    MarcCore::ctrlToText(line.data(), line.size());
-    decoded_[s] = RTMARC::Decode(line, codePage);
+    const char* end = MarcCore::putText(line.data() + 3, e.data.p, e.data.n, MarcCore::dataEnd(e.data), units);
+    decoded_[s] = RTMARC::Decode(QByteArrayView(line.constData(), end - line.constData()), codePage);
     lines_[s] = decoded_[s];
     if (++found == kSlots) break;
   }

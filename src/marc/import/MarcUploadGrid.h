@@ -39,8 +39,7 @@ class GridFields {
   // tag is never part of a character there) and only they are decoded.
   GridFields(QByteArrayView rawMarc, TextCodec::Encoding codePage);
   // The same straight from an ISO record in a code page, without making its whole text: false (and
-  // nothing found) when the record is not read as ISO or holds a line break, whose lines only its text
-  // shows.
+  // nothing found) when the record is not read as ISO.
   bool fromIso(QByteArrayView isoRecord, TextCodec::Encoding codePage);
   GridFields() = default;
   QString value(QStringView tag, QStringView sub) const;

@@ -179,33 +179,68 @@ qsizetype dataEnd(Span<U> d) {
   return d.n;
 }
 
-// How many units are "$", "%" or "&"; without branches.
-template <class U>
-qsizetype countDataMarks(const U* p, qsizetype n) {
+// Turns the marks into their signs in place (0x1F "$", 0x1E "%", 0x1D "&"), as the copy of a record into
+// the text form always did; returns whether some unit needs more than that: a "$", "%" or "&" of the data,
+// a line break, or a line or paragraph separator. One pass without branches, so that many units go at
+// once and it costs what the marks alone did (in UTF-8 the separators are looked for apart, by memchr).
+template <Units kUnits, class U>
+bool marksToSigns(U* p, qsizetype n) {
   using UU = std::make_unsigned_t<U>;
-  qsizetype k = 0;
-  for (qsizetype i = 0; i < n; ++i) k += UU(UU(p[i]) - UU('$')) <= UU(2);
-  return k;
-}
-
-// Copies n units of ISO field data, each "$", "%", "&" as its full-width sign; returns the end.
-template <class U>
-U* putDataMarksWide(U* d, const U* p, qsizetype n, Units units) {
-  using UU = std::make_unsigned_t<U>;
+  UU care = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const UU c = UU(p[i]);
-    const unsigned k = unsigned(c) - '$';
-    if (k > 2) {
-      *d++ = p[i];
-    } else if constexpr (std::is_same_v<U, char16_t>) {
-      *d++ = char16_t(kWideFirst + k);
-    } else if (units == Units::Utf8) {
-      *d++ = char(0xEF);
-      *d++ = char(0xBC);
-      *d++ = char(0x84 + k);
+    // 0x1D, 0x1E, 0x1F are "&", "%", "$": 0x43 - c. Blended by a mask, since a choice would store only
+    // on a mark and keep the loop from going many units at once.
+    const UU mark = UU(UU(0) - UU(UU(c - UU(0x1D)) <= UU(2)));
+    p[i] = U(UU(c ^ UU(mark & UU(c ^ UU(UU(0x43) - c)))));
+    UU x = UU(c - UU('$')) <= UU(2) ? UU(1) : UU(0);
+    x |= c == UU('\r') ? UU(1) : UU(0);
+    x |= c == UU('\n') ? UU(1) : UU(0);
+    if constexpr (kUnits == Units::Utf16) x |= UU(c - UU(0x2028)) <= UU(1) ? UU(1) : UU(0);
+    care |= x;
+  }
+  // U+2028 and U+2029 in UTF-8: "\xE2\x80\xA8", "\xE2\x80\xA9".
+  if constexpr (kUnits == Units::Utf8 && std::is_same_v<U, char>) {
+    for (const char* q = static_cast<const char*>(std::memchr(p, 0xE2, size_t(n))); q && !care;
+         q = static_cast<const char*>(std::memchr(q + 1, 0xE2, size_t(p + n - q - 1))))
+      care = q + 2 < p + n && q[1] == char(0x80) && UU(q[2] - 0xA8) <= 1;
+  }
+  return care != 0;
+}
+
+// Copies n units into the text form one by one: the marks as their signs, each "$", "%", "&" before
+// `dataEnd` as its full-width sign, and each line break (CR LF, CR, LF, U+2028, U+2029) as "|", since a
+// field is one line. Returns the end; at most n × wideUnits(units) units are written.
+template <class U>
+U* putText(U* d, const U* p, qsizetype n, qsizetype dataEnd, Units units) {
+  using UU = std::make_unsigned_t<U>;
+  for (qsizetype i = 0; i < n; ++i) {
+    const unsigned c = UU(p[i]);
+    const unsigned k = c - '$';
+    if (c - 0x1Du <= 2) {
+      *d++ = U(c == 0x1F ? '$' : c == 0x1E ? '%' : '&');
+    } else if (k <= 2 && i < dataEnd) {
+      if constexpr (std::is_same_v<U, char16_t>) {
+        *d++ = char16_t(kWideFirst + k);
+      } else if (units == Units::Utf8) {
+        *d++ = char(0xEF);
+        *d++ = char(0xBC);
+        *d++ = char(0x84 + k);
+      } else {
+        *d++ = char(0xA3);
+        *d++ = char(0xA4 + k);
+      }
+    } else if (c == '\r' || c == '\n') {
+      *d++ = U('|');
+      if (c == '\r' && i + 1 < n && p[i + 1] == U('\n')) ++i;
+    } else if (std::is_same_v<U, char16_t> && c - 0x2028u <= 1) {
+      *d++ = U('|');
+    } else if (!std::is_same_v<U, char16_t> && units == Units::Utf8 && c == 0xE2 && i + 2 < n &&
+               UU(p[i + 1]) == 0x80 && UU(p[i + 2]) - 0xA8u <= 1) {
+      *d++ = U('|');
+      i += 2;
     } else {
-      *d++ = char(0xA3);
-      *d++ = char(0xA4 + k);
+      *d++ = p[i];
     }
   }
   return d;
@@ -230,11 +265,29 @@ void forEachWide(Span<U> s, Units units, F&& f) {
   }
 }
 
+// How many full-width signs the text holds. UTF-16 and UTF-8 are counted without branches (0xEF only ever
+// begins a character); CP949 is walked only when some 0xA3 is followed by the last byte of a sign.
 template <class U>
 qsizetype countWide(Span<U> s, Units units) {
+  using UU = std::make_unsigned_t<U>;
+  const UU* p = reinterpret_cast<const UU*>(s.p);
   qsizetype k = 0;
-  forEachWide(s, units, [&](qsizetype, unsigned) { ++k; });
-  return k;
+  if constexpr (std::is_same_v<U, char16_t>) {
+    for (qsizetype i = 0; i < s.n; ++i) k += UU(p[i] - kWideFirst) <= 2;
+    return k;
+  } else if (units == Units::Utf8) {
+    if (!std::memchr(s.p, 0xEF, size_t(s.n))) return 0;  // most texts hold none, which memchr tells fastest
+    for (qsizetype i = 0; i + 2 < s.n; ++i)
+      k += (p[i] == 0xEF) & (p[i + 1] == 0xBC) & (UU(p[i + 2] - 0x84) <= 2);
+    return k;
+  } else {
+    if (!std::memchr(s.p, 0xA3, size_t(s.n))) return 0;
+    for (qsizetype i = 0; i + 1 < s.n; ++i) k |= (p[i] == 0xA3) & (UU(p[i + 1] - 0xA4) <= 2);
+    if (k == 0) return 0;
+    k = 0;
+    forEachWide(s, units, [&](qsizetype, unsigned) { ++k; });
+    return k;
+  }
 }
 
 // Copies the field data of a tagged text as the ISO form holds it: "$" as 0x1F, "%" as 0x1E, and each
@@ -275,12 +328,15 @@ void ctrlToText(U* p, qsizetype n) {
   }
 }
 
-// "$" -> 0x1F and "%" -> 0x1E in place (the last step of building an ISO record).
+// "$" -> 0x1F and "%" -> 0x1E in place (the last step of building an ISO record); blended by a mask, as
+// marksToSigns does, so that many units go at once.
 template <class U>
 void textToCtrl(U* p, qsizetype n) {
+  using UU = std::make_unsigned_t<U>;
   for (qsizetype i = 0; i < n; ++i) {
-    const U c = p[i];
-    p[i] = c == U('$') ? U(0x1F) : c == U('%') ? U(0x1E) : c;
+    const UU c = UU(p[i]);
+    const UU mark = UU(UU(0) - UU(UU(c - UU('$')) <= UU(1)));
+    p[i] = U(UU(c ^ UU(mark & UU(c ^ UU(UU(0x43) - c)))));
   }
 }
 
@@ -294,52 +350,75 @@ U* unitsOf(Buffer<U>& b) {
 
 // The tagged text form of an ISO record, in the units of the record: the leader line first, every line
 // followed by CR LF, the marks as signs. With `lineStarts`, the offset of each line is kept too.
-// A "$", "%" or "&" of the field data goes in as its full-width sign, in `units`.
+// A "$", "%" or "&" of the field data goes in as its full-width sign, in `units`, and a line break inside
+// the record as "|". Only a record whose one pass over its copy met a unit needing more is written again
+// unit by unit.
 template <class U>
 bool isoToText(Span<U> v, Buffer<U>& raw, std::vector<qsizetype>* lineStarts = nullptr,
                Units units = Units::Utf16) {
   thread_local std::vector<IsoLine<U>> lines;
-  thread_local std::vector<qsizetype> marks;
   Span<U> l1, l2;
   if (!cutIso(v, l1, l2, lines)) return false;
   units = unitsFor<U>(units);
-  const qsizetype wide = wideUnits(units);
-  marks.resize(lines.size());
   qsizetype need = 3 + l1.n + l2.n + 2;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    marks[i] = countDataMarks(lines[i].data.p, dataEnd(lines[i].data));
-    need += lines[i].tag.n + lines[i].data.n + marks[i] * (wide - 1) + 2;
-  }
-  Buffer<U> out(need, Qt::Uninitialized);
-  U* d = unitsOf<U>(out);
-  auto put = [&](Span<U> s) {
-    std::memcpy(static_cast<void*>(d), s.p, s.n * sizeof(U));
-    d += s.n;
-  };
-  auto crlf = [&] {
-    *d++ = U('\r');
-    *d++ = U('\n');
-  };
-  if (lineStarts) lineStarts->assign(1, 0);
-  *d++ = U('0');
-  *d++ = U('0');
-  *d++ = U('0');
-  put(l1);
-  put(l2);
-  crlf();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lineStarts) lineStarts->push_back(d - unitsOf<U>(out));
-    put(lines[i].tag);
-    if (marks[i] == 0) {
-      put(lines[i].data);
-    } else {
-      const qsizetype end = dataEnd(lines[i].data);
-      d = putDataMarksWide(d, lines[i].data.p, end, units);
-      put(lines[i].data.from(end));
+  for (const IsoLine<U>& l : lines) need += l.tag.n + l.data.n + 2;
+  // Fast: every part copied as it is and the whole made text in one pass, the line ends put in after it
+  // (in their place meanwhile a unit that needs nothing); slow, when that pass met a unit needing more:
+  // the record again, each part as putText writes it.
+  thread_local std::vector<qsizetype> ends;
+  auto write = [&](Buffer<U>& out, bool fast) {
+    U* const first = unitsOf<U>(out);
+    U* d = first;
+    auto put = [&](Span<U> s, qsizetype dataEnd) {
+      if (fast) {
+        std::memcpy(static_cast<void*>(d), s.p, s.n * sizeof(U));
+        d += s.n;
+      } else {
+        d = putText(d, s.p, s.n, dataEnd, units);
+      }
+    };
+    auto lineEnd = [&] {
+      ends.push_back(d - first);
+      *d++ = U(fast ? '0' : '\r');
+      *d++ = U(fast ? '0' : '\n');
+    };
+    ends.clear();
+    if (lineStarts) lineStarts->assign(1, 0);
+    *d++ = U('0');
+    *d++ = U('0');
+    *d++ = U('0');
+    put(l1, 0);
+    put(l2, 0);
+    lineEnd();
+    for (const IsoLine<U>& l : lines) {
+      if (lineStarts) lineStarts->push_back(d - first);
+      put(l.tag, 0);
+      put(l.data, dataEnd(l.data));
+      lineEnd();
     }
-    crlf();
+    if (!fast) {
+      out.resize(d - first);
+      return true;
+    }
+    const bool care = units == Units::Utf16  ? marksToSigns<Units::Utf16>(first, d - first)
+                      : units == Units::Utf8 ? marksToSigns<Units::Utf8>(first, d - first)
+                                             : marksToSigns<Units::Cp949>(first, d - first);
+    if (care) return false;
+    for (qsizetype e : ends) {
+      first[e] = U('\r');
+      first[e + 1] = U('\n');
+    }
+    return true;
+  };
+  Buffer<U> out(need, Qt::Uninitialized);
+  if (!write(out, true)) {
+    // A full-width sign takes more units than the sign it stands for; a line break may take fewer.
+    qsizetype most = 3 + l1.n + l2.n + 2;
+    for (const IsoLine<U>& l : lines) most += l.tag.n + l.data.n * wideUnits(units) + 2;
+    out = Buffer<U>(most, Qt::Uninitialized);
+    write(out, false);
+    out.squeeze();
   }
-  ctrlToText(unitsOf<U>(out), out.size());
   raw = std::move(out);
   return true;
 }
@@ -470,9 +549,10 @@ bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>&
     sign = units == Units::Utf8 ? Span<U>{utf8, 3} : Span<U>{cp949, 2};
   }
   const qint64 wideExtra = qint64(measure(sign)) - 1;
+  const bool anyWide = countWide(text, units) > 0;  // most records hold none: one look at the whole
   qint64 total = 0;
   for (TextField<U>& f : lay.fields) {
-    f.wide = countWide(f.data, units);
+    f.wide = anyWide ? countWide(f.data, units) : 0;
     f.length = measure(f.data) + (f.addMark ? 1 : 0) - f.wide * wideExtra;
     if (f.length > 9999) {
       error = QStringLiteral("%1 필드의 길이가 %2(으)로 9999를 넘어 ISO 2709 레코드를 만들 수 없습니다.")
@@ -565,18 +645,22 @@ Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& e
   Buffer<U> iso(size, Qt::Uninitialized);
   U* p = unitsOf<U>(iso);
   writeHeader(lay, p);
-  textToCtrl(p, lay.base);
+  const bool anyWide = std::any_of(lay.fields.begin(), lay.fields.end(), [](const TextField<U>& f) { return f.wide; });
+  U* const first = p;
+  if (anyWide) textToCtrl(p, lay.base);
   p += lay.base;
   for (const TextField<U>& f : lay.fields) {
-    if (f.wide == 0) {
-      std::memcpy(static_cast<void*>(p), f.data.p, f.data.n * sizeof(U));
-      textToCtrl(p, f.data.n);
-      p += f.data.n;
-    } else {
+    if (anyWide && f.wide) {
       p = putIsoField(p, f.data, units);
+    } else {
+      std::memcpy(static_cast<void*>(p), f.data.p, f.data.n * sizeof(U));
+      if (anyWide) textToCtrl(p, f.data.n);
+      p += f.data.n;
     }
     if (f.addMark) *p++ = U(0x1E);
   }
+  // Without full-width signs the whole record takes its marks in one pass.
+  if (!anyWide) textToCtrl(first, p - first);
   *p = U(0x1D);
   return iso;
 }

@@ -33,9 +33,11 @@ QString MarcDataToText(QStringView value) {
     const char16_t c = value[i].unicode();
     if (const unsigned k = unsigned(c) - u'$'; k <= 2) {
       out += QChar(char16_t(MarcCore::kWideFirst + k));
-    } else if (c == u'\r' || c == u'\n') {
+    } else if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
       out += u'|';
       if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') ++i;
+    } else if (unsigned(c) - 0x1Du <= 2) {
+      // A mark of the ISO form is no data: kept, it would end a field or start a subfield there.
     } else {
       out += QChar(c);
     }
@@ -144,6 +146,7 @@ QString subfieldValue(QStringView line, QStringView tag, QStringView sub, bool s
   const bool yearOnly = tag == u"260" && sub == u"c";
   const bool isbn = tag == u"020" && (sub == u"a" || sub == u"z");
   const bool title = tag == u"245";
+  bool endsWithMark = false;  // the last unit taken is the record-end sign itself, not a data "＆"
   const qsizetype n = line.size();
   QString out(n - i, Qt::Uninitialized);
   QChar* const first = out.data();
@@ -176,10 +179,13 @@ QString subfieldValue(QStringView line, QStringView tag, QStringView sub, bool s
       else
         break;
     } else if (u > 255 || !(u == '/' || u == ':' || u == ';' || (u == ',' && !keepComma))) {
-      *d++ = c;
+      // The value leaves the text form: a sign of the data is the ASCII one again.
+      const unsigned k = u - kWideFirst;
+      *d++ = k <= 2 ? QChar(char16_t(u'$' + k)) : c;
+      endsWithMark = c == rm;
     }
   }
-  if (d != first && d[-1] == rm) --d;
+  if (endsWithMark && d != first && d[-1] == rm) --d;
   out.truncate(d - first);
   return out;
 }

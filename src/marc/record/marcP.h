@@ -15,10 +15,11 @@ QString MarcCtrlToText(QString text);
 // The digits of the number with zeros in front up to the width (all digits when there are more).
 QString ZeroPad(qint64 number, int width);
 // A value as it goes into the tagged text form: "$", "%", "&" (which the form holds as marks) as the
-// full-width "＄", "％", "＆", and each line break (CR LF, CR or LF) as "|", since a field is one line. The
-// ISO writers write the three signs back as "$", "%", "&". Every place where data enters the text form
-// (a sheet cell, a typed cell, a built field) goes through it; ISO records read into the text form get the
-// same signs.
+// full-width "＄", "％", "＆", each line break (CR LF, CR, LF, U+2028, U+2029) as "|", since a field is one
+// line, and no 0x1D, 0x1E or 0x1F (the ISO form's marks). The ISO writers write the three signs back as
+// "$", "%", "&", and a subfield value taken out of the text form (GetTagItem) holds them so again. Every
+// place where data enters the text form (a sheet cell, a typed cell, a built field) goes through it; ISO
+// records read into the text form get the same signs and bars.
 QString MarcDataToText(QStringView value);
 // "$" -> "▼", "%" -> "▲", "&" -> "↔" (for the editors' memos).
 QString RawMarcToDisplay(QString text);
@@ -37,7 +38,9 @@ class MarcRecordText {
 
   // The first line of the tag, whole; with lOffSub its data with each subfield mark and code as one blank.
   QString GetTagItem(const QString& Tag, bool lOffSub) const;
-  // The value of the first subfield sSub of the first field Tag, without ISBD punctuation.
+  // The value of the first subfield sSub of the first field Tag, without ISBD punctuation, with the data's
+  // "$", "%", "&" as those signs (not as the text form's full-width ones). A value that goes back into a
+  // record text goes through MarcDataToText again.
   QString GetTagItem(const QString& Tag, const QString& sSub, bool lStdSub) const;
   // A subfield code without the flag would silently pick the line look-up.
   QString GetTagItem(const QString&, const char*) const = delete;

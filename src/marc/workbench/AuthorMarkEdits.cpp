@@ -4,6 +4,7 @@
 #include "common/AuthorMark.h"
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcCore.h"
+#include "marc/record/marcP.h"
 #include "marc/workbench/BatchLines.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
@@ -74,17 +75,19 @@ QString TitleOf(const QStringList& lines) {
 }
 
 void WriteMark(QStringList& lines, const QString& mark) {
+  // The mark is made of values taken out of the record: their signs go back in as data.
+  const QString data = MarcDataToText(mark);
   const qsizetype at = MarcLines::FirstLine(lines, u"090");
   if (at >= 0) {
     // Only the mark's own subfield changes, so a rerun replaces the mark instead of adding to it.
     QString& line = lines[at];
-    if (MarcLines::ReplaceSubfield(line, u'b', mark)) return;
+    if (MarcLines::ReplaceSubfield(line, u'b', data)) return;
     const qsizetype c = MarcLines::SubfieldAt(line, u'c');
-    MarcLines::InsertSubfield(line, c >= 0 ? c : MarcLines::FieldEnd(line), u'b', mark);
+    MarcLines::InsertSubfield(line, c >= 0 ? c : MarcLines::FieldEnd(line), u'b', data);
     return;
   }
   const bool endMark = BatchLines::HasEndMark(lines);
-  lines.append(QStringLiteral("090  $b") + mark + MarcLines::kFieldEnd);
+  lines.append(QStringLiteral("090  $b") + data + MarcLines::kFieldEnd);
   MarcLines::SortByTag(lines);
   if (endMark) MarcLines::PutEndMarkLast(lines);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "marc/record/RecordLines.h"
+#include "marc/record/marcP.h"
 #include "marc/workbench/BatchLines.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
@@ -240,9 +241,10 @@ bool TFieldEdits::Dls(QStringList& lines, const QString& kdc) {
 
   QString& line = lines[MarcLines::FirstLine(lines, u"090")];
   const qsizetype a = line.indexOf(QStringLiteral("$a"));
+  const QString data = MarcDataToText(kdc);  // the grid's cell, as its signs were taken out of the record
   if (a >= 0)
-    line.insert(a + 2, kdc);
+    line.insert(a + 2, data);
   else
-    line.insert(std::min<qsizetype>(5, line.size()), QStringLiteral("$a") + kdc);
+    line.insert(std::min<qsizetype>(5, line.size()), QStringLiteral("$a") + data);
   return had090;
 }

@@ -106,6 +106,7 @@ TEST(AuthorAndTitleForMark, FromTheRecord) {
   EXPECT_EQ(title("24500$a(개정판 나무%\r\n"), "(개정판 나무");
   EXPECT_EQ(title("24500$a  나무%\r\n"), "나무");
   EXPECT_EQ(title("260  $a파주%\r\n"), "");
+  EXPECT_EQ(title("24500$a＄100 bills%\r\n"), "$100 bills");
 
   struct Case {
     const char* raw;
@@ -141,7 +142,8 @@ TEST(AuthorAndTitleForMark, TheMarkGoesInto090b) {
       {"000nam  \r\n020  $a1%&\r\n", "000nam  \r\n020  $a1%\r\n090  $b가19ㄴ%&\r\n"},  // the record end moves
   };
   for (const auto& [raw, expected] : cases)
-    EXPECT_EQ(WithAuthorMark(QString::fromUtf8(raw), QStringLiteral("가19ㄴ")), QString::fromUtf8(expected)) << raw;
+    EXPECT_EQ(WithAuthorMark(QString::fromUtf8(raw), QStringLiteral("가19ㄴ")), QString::fromUtf8(expected)) << raw;  // A mark that took a sign of the data holds it as data.
+  EXPECT_EQ(WithAuthorMark("090  $a813.6%\r\n", "S643$"), "090  $a813.6$bS643＄%\r\n");
 }
 
 TEST_F(AuthorMarkTest, BothEditorsPutTheMarkInto090) {

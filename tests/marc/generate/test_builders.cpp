@@ -194,8 +194,9 @@ TEST(UploadedBuilder, ListsPricesAndBreaks) {
   EXPECT_EQ(UploadText(cells, UploadedMarc::kUsmarc), JoinLines(Upload(cells, UploadedMarc::kUsmarc)));
 }
 
-// Cells that hold a mark of the record text or a line break: each stays data on its own line, the record
-// reads back field by field from its ISO export, and yaz-marcdump reads the export cleanly.
+// Cells that hold a mark of the record text, a line break (a line or paragraph separator too) or a mark of
+// the ISO form: each stays data on its own line, the record reads back field by field from its ISO export,
+// and yaz-marcdump reads the export cleanly.
 TEST(Builders, MarksAndLineBreaksInCellsStayData) {
   const struct {
     QString cell, text, iso;  // the cell, as the record text holds it, as the ISO export holds it
@@ -204,6 +205,8 @@ TEST(Builders, MarksAndLineBreaksInCellsStayData) {
       {"말 & 글", "말 ＆ 글", "말 & 글"},           {"줄\r\n바꿈", "줄|바꿈", "줄|바꿈"},
       {"줄\n바꿈", "줄|바꿈", "줄|바꿈"},            {"줄\r바꿈", "줄|바꿈", "줄|바꿈"},
       {"끝%", "끝％", "끝%"},
+      {"줄\u2028바꿈", "줄|바꿈", "줄|바꿈"},       {"줄\u2029바꿈", "줄|바꿈", "줄|바꿈"},
+      {"가\x1F나\x1E다\x1D라", "가나다라", "가나다라"},
   };
   QTemporaryDir dir;
   int n = 0;
@@ -227,7 +230,8 @@ TEST(Builders, MarksAndLineBreaksInCellsStayData) {
     EXPECT_EQ(LineStarting(uploaded, "500"), "500  $a" + c.text + "%");
     EXPECT_EQ(LineStarting(uploaded, "020"), "020  $a9788912345678 :$c\\" + c.text + "%");
     // A line break in a "|" list parts its pieces, as the bar does.
-    const bool broken = c.cell.contains(u'\r') || c.cell.contains(u'\n');
+    const bool broken = c.cell.contains(u'\r') || c.cell.contains(u'\n') || c.cell.contains(u'\u2028') ||
+                        c.cell.contains(u'\u2029');
     EXPECT_EQ(LineStarting(uploaded, "653"), broken ? "653  $a줄$a바꿈$a역사%" : "653  $a" + c.text + "$a역사%");
     EXPECT_EQ(LineStarting(held, "245"), "24500$a" + c.text + " /$d홍길동%");
     EXPECT_EQ(LineStarting(held, "500"), "50000$a" + c.text + ".%");

@@ -39,7 +39,7 @@ TEST(HarvestParsers, GoldenRecordPerCatalogue) {
        {"000nam a", "001KMO202300001%", "008" + k008 + "%", "020  $a9788901000001$g03810 :$c15000%",
         "24500$a한국의 책 :$b100％ 이야기 ＆ 모음 /$d김철수 지음%", "260  $a서울 :$b한빛출판,$c2023%",
         "650 8$a소설%", "650 8$a한국문학%"},
-       {"9788901000001", "한국의 책 100％ 이야기 ＆ 모음", "김철수 지음", "한빛출판", "2023"}},
+       {"9788901000001", "한국의 책 100% 이야기 & 모음", "김철수 지음", "한빛출판", "2023"}},
       {Target::LC,
        "lc/record.html",
        {"000nam a", "00112345678%", "00520240101120000.0%", "008240101s2024    nyu           000 0 eng%",
@@ -138,7 +138,8 @@ TEST(HarvestParsers, NationalLibraryCells) {
   const Catalogue& c = CatalogueOf(Target::Dibrary);
   EXPECT_EQ(c.recordText(page("&nbsp;&nbsp;", "▼a50% &amp; more&nbsp;here")),
             "000nam a\r\n500  $a50％ ＆amp; more here%\r\n");
-  EXPECT_EQ(c.recordText(page("1 &nbsp;", "▼aA\x1d\x1d")), "000nam a\r\n5001 $aA\x1d%\r\n");
+  // The record's end mark in a cell is no data.
+  EXPECT_EQ(c.recordText(page("1 &nbsp;", "▼aA\x1d\x1d")), "000nam a\r\n5001 $aA%\r\n");
   // One or two cells left over at the end give nothing.
   EXPECT_EQ(c.recordText("<th scope=\"col\">TAG</th>\n<td>500</td>\n<td>  </td>\n</tbody>"), "000nam a\r\n");
 }

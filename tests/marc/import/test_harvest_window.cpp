@@ -157,7 +157,7 @@ TEST_F(HarvestWindowTest, EachCatalogueSendsItsRequestsAndListsItsRecord) {
         "/dibrary/nl/search/SearchKolis.nl?searchmode=MarcViewAction&vdkvgwkey=KMO202300001&vdkvgwkeys=KMO202300001&"
         "colltype=dan-hold&colltype_ori=DAN_HOLD&marc_mode=&mat_class=1&contents_yn=Y&abstracts_yn=N&originals_yn=N&"
         "service=KOLIS"},
-       "한국의 책 100％ 이야기 ＆ 모음"},
+       "한국의 책 100% 이야기 & 모음"},
       {Target::LC,
        "9780300000001",
        {"/lc/cgi-bin/Pwebrecon.cgi?PAGE=sbSearch&SEQ=74408370774501&PID=Tb7WmQx41hKeRv06NpJdZs3GcLuY",
@@ -304,7 +304,7 @@ TEST_F(HarvestWindowTest, PagesAreReadByTheCharsetTheyName) {
   Check({Target::Dibrary});
   Run("9788901000001\n9788901000012\n9788901000013");
   ASSERT_EQ(grid()->rowCount(), 3);  // two records and the spare row
-  EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kTitle), "한국의 책 100％ 이야기 ＆ 모음");
+  EXPECT_EQ(grid()->cell(0, TfrmGetMarc::kTitle), "한국의 책 100% 이야기 & 모음");
   EXPECT_EQ(grid()->rowTexts(1).mid(1), grid()->rowTexts(0).mid(1));
   EXPECT_EQ(grid()->rowTexts(2), QStringList(7, QString()));
   EXPECT_EQ(form_->Memo2->toPlainText(), "9788901000013");

@@ -103,8 +103,8 @@ TEST(MarcUploadRows, EveryEncodingGivesTheSameColumns) {
 }
 
 TEST(MarcUploadRows, CompactRowsAreTheRowsOfTheCursor) {
-  // Enough records to fill several reads; the third has a line break inside its 001, which its text shows
-  // as a line "041x" before the real 041.
+  // Enough records to fill several reads; the third has a line break inside its 001, which its text holds
+  // as "|": no line "041x" of its own before the real 041.
   QList<QStringList> records{KoreanLines(), EnglishLines(), KoreanLines()};
   for (int i = 0; i < 1200; ++i) records << (i % 2 ? EnglishLines() : KoreanLines());
   auto file = [&](Encoding e) {
@@ -149,7 +149,8 @@ TEST(MarcUploadRows, CompactRowsAreTheRowsOfTheCursor) {
     }
     const Rows rows = Parse(path, c.utf8);
     EXPECT_EQ(rows[0][kLan1], "kor");
-    EXPECT_EQ(rows[2][kLan1], "");  // the line in 001 comes first
+    EXPECT_EQ(rows[2][kLan1], "kor");
+    EXPECT_TRUE(rows[2][kRawMarc].contains("\r\n001|041x%\r\n")) << rows[2][kRawMarc].toStdString();
     EXPECT_EQ(rows[2][kIsbn], "8901234567");
   }
 }
@@ -218,6 +219,42 @@ TEST(MarcUploadRows, ValueRulesAndCuts) {
   ParseOptions withRegNum;
   withRegNum.regNum = true;
   EXPECT_EQ(RecordRow(QStringView(IsoChars(KoreanLines())), withRegNum)[kRegNum], "EM0000123");
+}
+
+// The columns of a record carry the signs its data holds, as a search types them; a line break inside a
+// field of the file stays in that field as "|", in every encoding the window reads.
+TEST(MarcUploadRows, SignsAndLineBreaksOfTheDataReachTheColumnsAsTheyWere) {
+  // "~~" stands in for a CR LF: the ISO form counts it as the two units the break takes.
+  const QStringList lines{"000nam k", "020  $a8901234567$c＄15.00%",
+                          "24510$aWatsons ＆ Sanditon~~둘째 줄 /$dAT＆T 지음%", "260  $a서울 :$b100％ 출판,$c2015.%",
+                          "44000$a총서~~이름 ;$v3%"};
+  QStringList read = lines;
+  read.replaceInStrings("~~", "|");
+  const auto check = [&](const QStringList& row) {
+    EXPECT_EQ(row[kTitle], "Watsons & Sanditon|둘째 줄 ");
+    EXPECT_EQ(row[kAuthor], "AT&T 지음");
+    EXPECT_EQ(row[kPublisher], "100% 출판");
+    EXPECT_EQ(row[kTotTitle], "총서|이름 ");
+    EXPECT_EQ(SplitLines(row[kRawMarc]), read);
+  };
+  QString units = IsoChars(lines);
+  units.replace("~~", "\r\n");
+  check(RecordRow(QStringView(units), {}));
+  for (const auto& [e, yaz] : {std::pair{Encoding::Ansi, "CP949"}, std::pair{Encoding::Utf8, "UTF-8"}}) {
+    SCOPED_TRACE(yaz);
+    QByteArray bytes = IsoBytes(lines, e);
+    bytes.replace("~~", "\r\n");
+    check(RecordRow(QByteArrayView(bytes), e, {}));
+    const Rows rows = Parse(WriteFile(Dir("breaks"), QString::fromLatin1(yaz) + ".mrc", bytes), e == Encoding::Utf8);
+    ASSERT_EQ(rows.size(), 1);
+    check(rows[0]);
+    // The row's record goes out again whole.
+    const QString path = WriteFile(Dir("breaks"), QString::fromLatin1(yaz) + "_out.mrc",
+                                   IsoFile({rows[0][kRawMarc]}, DownFormat::Ansi).bytes);
+    const TestKit::YazRun run = TestKit::YazLines(path);
+    EXPECT_EQ(TestKit::YazProblems(run), "");
+    EXPECT_TRUE(run.out.contains("245 10 $a Watsons & Sanditon|둘째 줄 / $d AT&T 지음\n")) << run.out.toStdString();
+  }
 }
 
 TEST(MarcUploadRows, UnreadableRecordKeepsOnlyItsLength) {
@@ -420,7 +457,7 @@ TEST(MarcUploadExports, RecordsWithPricesAndPercentGoOutAsTheyCameIn) {
   const Rows marks = Parse(built, false);
   ASSERT_EQ(marks.size(), 1);
   EXPECT_EQ(marks[0][kRawMarc], Text(lines));
-  EXPECT_EQ(marks[0][kTitle], "100％ 한국어 ＆ 역사 ");
+  EXPECT_EQ(marks[0][kTitle], "100% 한국어 & 역사 ");
 
   QFile usFile(fixture("us_sandburg.mrc")), koreanFile(fixture("kormarc_cp949.mrc")), marksFile(built);
   for (QFile* f : {&usFile, &koreanFile, &marksFile})

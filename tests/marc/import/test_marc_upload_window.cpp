@@ -194,6 +194,39 @@ TEST_F(MarcUploadWindowTest, LoadsAFileAndUploadsTheTickedRows) {
   EXPECT_EQ(MemoText(form_->Memo3), expected);
 }
 
+// A record whose data holds "&", "%" and "$" and a line break inside a field: the stored columns hold the
+// signs as a clerk's search types them, the record is stored whole (no line of its own) and counted once,
+// and the window writes it out again cleanly.
+TEST_F(MarcUploadWindowTest, SignsAndLineBreaksInsideFieldsAreStoredAsTheyWere) {
+  // "~~" stands in for the CR LF the field holds, two bytes either way.
+  QByteArray bytes = IsoBytes({"000nam k", "020  $a9791162540640$c＄15.00%",
+                               "24510$aWatsons ＆ Sanditon~~둘째 줄 /$dAT＆T 지음%", "260  $a서울 :$b100％ 출판,$c2015.%"},
+                              Encoding::Ansi);
+  bytes.replace("~~", "\r\n");
+  Put("marks.mrc", bytes + IsoBytes(KoreanLines(), Encoding::Ansi));
+  Load("marks.mrc", false);
+  ASSERT_EQ(grid()->rowCount(), 2);
+  grid()->setAllChecked(true);
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(form_->LabelCounts->text(), "입력 2건, 수정 0건, 건너뜀 0건");
+  const Rows found = db().rows("select TITLE, AUTHOR, PUBLISHER, MARCFILE from MARCTEXT where TITLE like :t",
+                               {{":t", "%Watsons & Sanditon%"}});
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found[0].mid(0, 3), QStringList({"Watsons & Sanditon|둘째 줄", "AT&T 지음", "100% 출판"}));
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT where PUBLISHER = :p", {{":p", "100% 출판"}}).toInt(), 1);
+  EXPECT_EQ(SplitLines(found[0][3]),
+            QStringList({"000nam k", "020  $a9791162540640$c＄15.00%", "24510$aWatsons ＆ Sanditon|둘째 줄 /$dAT＆T 지음%",
+                         "260  $a서울 :$b100％ 출판,$c2015.%"}));
+
+  form_->RadioGroup5->setItemIndex(0);
+  dialogs_.answer(dir_ + "/out.mrc");
+  form_->advbtn_mrc_downClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "다운로드 완료");
+  const TestKit::YazRun yaz = TestKit::YazLines(dir_ + "/out.mrc");
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("245 10 $a Watsons & Sanditon|둘째 줄 / $d AT&T 지음\n")) << yaz.out.toStdString();
+}
+
 TEST_F(MarcUploadWindowTest, ALoadedFileWrittenOverInPlaceIsNeitherUploadedNorExported) {
   Put("kormarc.mrc", FileBytes({KoreanLines(), EnglishLines()}, Encoding::Utf8));
   Load("kormarc.mrc", true);

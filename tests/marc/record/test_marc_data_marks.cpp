@@ -84,6 +84,9 @@ TEST(MarcDataMarks, ValuesEnterTheTextFormAsData) {
       {"줄\n바꿈", "줄|바꿈"},
       {"줄\r바꿈", "줄|바꿈"},
       {"\r\n\r\n끝\n", "||끝|"},
+      {"줄\u2028바꿈", "줄|바꿈"},
+      {"줄\u2029바꿈", "줄|바꿈"},
+      {"가\x1F" "a나\x1E다\x1D라", "가a나다라"},
       {"한국사 ▼a 그대로", "한국사 ▼a 그대로"},
       {"", ""},
   };
@@ -138,7 +141,7 @@ TEST(MarcDataMarks, PublicRecordsReadFieldByFieldAndWriteBackByteForByte) {
   // The price reads as the price, and goes out as it came.
   const QList<QByteArray> us = Records(ReadFixture("us_sandburg.mrc"));
   const RTMARC sandburg(us[0], Encoding::Ansi);
-  EXPECT_EQ(sandburg.GetTagItem("020", "c", false), QStringLiteral("＄15.95"));
+  EXPECT_EQ(sandburg.GetTagItem("020", "c", false), QStringLiteral("$15.95"));
   EXPECT_EQ(sandburg.RawMarcText().count(QStringLiteral("\r\n650 ")), 5);
   // The ANSI export of the record's text is the file's record.
   EXPECT_EQ(MarcExport::IsoFile({sandburg.RawMarcText()}, MarcExport::DownFormat::Ansi).bytes, us[0]);
@@ -171,8 +174,8 @@ TEST(MarcDataMarks, PricesAndPercentInKoreanRecords) {
     const QByteArray iso = Laid(" am  ", " k ", fields, e);
     const RTMARC read(iso, e);
     EXPECT_EQ(SplitLines(read.RawMarcText()), text);
-    EXPECT_EQ(read.GetTagItem("245", "a", false), QStringLiteral("100％ 한국어 말 ＆ 글 "));
-    EXPECT_EQ(read.GetTagItem("020", "c", false), QStringLiteral("＄15.00"));
+    EXPECT_EQ(read.GetTagItem("245", "a", false), QStringLiteral("100% 한국어 말 & 글 "));
+    EXPECT_EQ(read.GetTagItem("020", "c", false), QStringLiteral("$15.00"));
     EXPECT_EQ(RTMARC(read.RawMarc(), e).MarcStr(), iso);
     EXPECT_EQ(WriteAndCheck(dir.filePath(QString::fromLatin1(yaz) + ".mrc"), iso, yaz), "");
   }
@@ -183,6 +186,81 @@ TEST(MarcDataMarks, PricesAndPercentInKoreanRecords) {
   const QString units = TMARC(joined).MarcStr();
   EXPECT_TRUE(units.contains(QStringLiteral("c$15.00")));
   EXPECT_EQ(TMARC(units).RawMarc(), joined);
+}
+
+// A value taken out of the text form (a column, a grid cell, a sheet) holds the ASCII signs its data had;
+// the record's own end sign "&" is no part of it.
+TEST(MarcDataMarks, ValuesLeaveTheTextFormWithTheirAsciiSigns) {
+  const QString text = JoinLines({"000nam k", "020  $a8901234567$c＄15.00%",
+                                  "24510$aWatsons ＆ Sanditon :$b100％ 한국어 /$dAT＆T 지음%", "653  $a역사$b말＆%&"});
+  const struct {
+    const char *tag, *code, *value;
+  } cases[] = {
+      {"020", "c", "$15.00"},
+      {"245", "a", "Watsons & Sanditon 100% 한국어 "},
+      {"245", "d", "AT&T 지음"},
+      {"653", "b", "말&"},
+  };
+  const TMARC units(text);
+  const RTMARC utf8(text.toUtf8(), Encoding::Utf8), cp949(TextCodec::toAnsi(text), Encoding::Ansi);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    EXPECT_EQ(units.GetTagItem(c.tag, c.code, false), QString::fromUtf8(c.value));
+    EXPECT_EQ(utf8.GetTagItem(c.tag, c.code, false), QString::fromUtf8(c.value));
+    EXPECT_EQ(cp949.GetTagItem(c.tag, c.code, false), QString::fromUtf8(c.value));
+  }
+  // The field line is the text form's own.
+  EXPECT_EQ(units.GetTagItem("020", false), "020  $a8901234567$c＄15.00%");
+}
+
+// A CR, LF, CR LF or line separator inside a field of an ISO file is held as "|", as a line break of a
+// cell is: the field stays one line, and the record goes out again whole and reads back cleanly.
+TEST(MarcDataMarks, LineBreaksInsideAnIsoFieldAreHeldAsABar) {
+  const QList<QPair<QString, QString>> fields = {
+      {"001", "KMO1"},
+      {"245", "10\x1F" "a줄\r\n바꿈 :\x1F" "b둘\r셋 /\x1F" "d넷\n다섯"},
+      {"500", "  \x1F" "a첫째\u2028둘째\u2029셋째"},
+      {"650", " 0\x1F" "a끝\r\n"}};
+  const QStringList text = {"000nam k", "001KMO1%", "24510$a줄|바꿈 :$b둘|셋 /$d넷|다섯%", "500  $a첫째|둘째|셋째%",
+                            "650 0$a끝|%"};
+  QTemporaryDir dir;
+  // CP949 has no line separators: that file holds the other breaks only.
+  for (const auto& [e, yaz] : {std::pair{Encoding::Ansi, "CP949"}, std::pair{Encoding::Utf8, "UTF-8"}}) {
+    SCOPED_TRACE(yaz);
+    QList<QPair<QString, QString>> laid = fields;
+    QStringList lines = text;
+    if (e == Encoding::Ansi) {
+      laid.removeAt(2);
+      lines.removeAt(3);
+    }
+    const RTMARC read(Laid("nam  ", " k ", laid, e), e);
+    EXPECT_EQ(SplitLines(read.RawMarcText()), lines);
+    EXPECT_EQ(read.GetTagItem("245", "a", false), "줄|바꿈 둘|셋 ");
+    const QByteArray again = RTMARC(read.RawMarc(), e).MarcStr();
+    EXPECT_EQ(SplitLines(RTMARC(again, e).RawMarcText()), lines);
+    EXPECT_EQ(WriteAndCheck(dir.filePath(QString::fromLatin1(yaz) + ".mrc"), again, yaz), "");
+  }
+  // In UTF-16 units (a UTF-16 file): the breaks put into a record laid out with stand-ins of their length.
+  QString units = TMARC(JoinLines({"000nam k", "001KMO1%", "24510$a줄~~바꿈 :$b둘~셋 /$d넷~다섯%",
+                                   "500  $a첫째~둘째~셋째%", "650 0$a끝~~%"}))
+                      .MarcStr();
+  for (const char16_t* br : {u"\r\n", u"\r", u"\n", u"\u2028", u"\u2029", u"\r\n"}) {
+    const QStringView b(br);
+    units.replace(units.indexOf(QString(b.size(), u'~')), b.size(), b.toString());
+  }
+  EXPECT_EQ(SplitLines(TMARC(units).RawMarc()), text);
+  EXPECT_EQ(TMARC(TMARC(TMARC(units).RawMarc()).MarcStr()).RawMarc(), TMARC(units).RawMarc());
+}
+
+// A field or subfield mark inside a value never enters the text form, so no ISO writer puts a mark
+// inside data.
+TEST(MarcDataMarks, SeparatorsInAValueNeverBecomeMarks) {
+  const QString text = JoinLines({"000nam k", "24510$a" + MarcDataToText(u"가\x1F" "a나\x1E다\x1D라") + " /$d홍길동%"});
+  EXPECT_EQ(SplitLines(text)[1], "24510$a가a나다라 /$d홍길동%");
+  QTemporaryDir dir;
+  const QString path = dir.filePath("separators.mrc");
+  EXPECT_EQ(WriteAndCheck(path, MarcExport::IsoFile({text}, MarcExport::DownFormat::Ansi).bytes, "CP949"), "");
+  EXPECT_TRUE(TestKit::YazLines(path).out.contains("245 10 $a 가a나다라 / $d 홍길동\n"));
 }
 
 TEST(MarcDataMarks, ARecordIsKnownByItsStructureWhateverItsStatus) {

@@ -256,7 +256,7 @@ TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {
   EXPECT_EQ(fromUtf8.CodePage(), TextCodec::Encoding::Utf8);
   EXPECT_EQ(fromUtf8.RawMarc(), kRichRead.toUtf8());
   EXPECT_EQ(fromUtf8.RawMarcText(), kRichRead);  // é, ü and ₩ are still there
-  EXPECT_EQ(fromUtf8.GetTagItem("500", "a", false), QStringLiteral("Café über ₩100 ＆ more"));
+  EXPECT_EQ(fromUtf8.GetTagItem("500", "a", false), QStringLiteral("Café über ₩100 & more"));
 
   // The same record in CP949 bytes: other directory numbers, the same text where the code page has it.
   const QString ansiText = QString(kRich).replace(QStringLiteral("Café über ₩100"), QStringLiteral("Cafe"));
@@ -390,12 +390,13 @@ TEST(MarcFile, OneRecordInEveryEncodingReadsBackTheSame) {
   using TextCodec::Encoding;
   QTemporaryDir dir;
   // Two records; the first holds a line break inside a field (as other programs write notes), which must
-  // move neither the cut of its own fields nor that of the second record.
+  // move neither the cut of its own fields nor that of the second record, and stays in its field as "|".
   const QString plain = QString(kRich).replace(QStringLiteral("Café über ₩100"), QStringLiteral("Cafe"));
   const QString spaced = QStringLiteral("줄 둘째"), broken = QStringLiteral("줄\n둘째");
   auto breakIn = [&](QString iso) { return iso.replace(spaced, broken); };
   auto breakInUtf8 = [&](QByteArray iso) { return iso.replace(spaced.toUtf8(), broken.toUtf8()); };
-  const QString text = QString(plain).replace(spaced, broken).replace(QStringLiteral(" & "), QStringLiteral(" ＆ "));
+  const QString text =
+      QString(plain).replace(spaced, QStringLiteral("줄|둘째")).replace(QStringLiteral(" & "), QStringLiteral(" ＆ "));
   const QString second = kRaw;
   const QByteArray utf8Records =
       breakInUtf8(RTMARC(plain.toUtf8(), Encoding::Utf8).MarcStr()) + RTMARC(second.toUtf8(), Encoding::Utf8).MarcStr();

@@ -41,6 +41,9 @@ TEST(MarcTextColumns, FromRecords) {
       {"a ten-character ISBN with no ISBN-13", Record("89123X5670", "$aT"), AuthorFrom::StatementC, "0||T|T||출판사|2015"},
       {"title and key cut to 400", Record("", "$a" + long401), AuthorFrom::StatementD,
        "||" + long401.left(400) + u'|' + long401.left(400) + "||출판사|2015"},
+      {"the data's signs as typed, which the key leaves out as it does for a typed title",
+       Record("8912345670", "$aWatsons ＆ Sanditon :$b100％ /$dAT＆T", "260  $a서울 :$b＄ 출판사,$c2015.%"),
+       AuthorFrom::NationalClass, "9788912345679|1|Watsons & Sanditon 100%|WATSONSSANDITON100|AT&T|$ 출판사|2015"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Cols(ColumnsOfRecord(c.record, c.from)).toStdString(), c.columns.toStdString()) << c.what;

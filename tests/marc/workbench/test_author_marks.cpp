@@ -54,7 +54,11 @@ TEST(AuthorMarkEdits, TitleAndMarkInRecord) {
     EXPECT_EQ(lines, c.after) << c.what;
     WriteMark(lines, QStringLiteral("김12ㅎ"));
     EXPECT_EQ(lines, c.after) << c.what << " (again)";
-  }
+  }  // A title's sign reads as typed; a mark that takes it goes into the record as data.
+  EXPECT_EQ(TitleOf({"24510$a＄100 bills%"}), "$100 bills");
+  QStringList signs = {"090  $a813.6%"};
+  WriteMark(signs, QStringLiteral("S643$"));
+  EXPECT_EQ(signs, QStringList({"090  $a813.6$bS643＄%"}));
 }
 
 namespace {

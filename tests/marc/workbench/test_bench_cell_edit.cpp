@@ -40,6 +40,15 @@ class CellEditTest : public Fixture {
     g->setCell(row, col, value);
     w->AdvStringGrid1EditCellDone(g, row, col);
   }
+  // The row's ISO file as the download writes it, read by yaz-marcdump.
+  TestKit::YazRun Downloaded(TfrmMarcDown* w) {
+    QTemporaryDir dir;
+    w->AdvStringGrid1->setChecked(0, true);
+    w->RadioGroup3->setItemIndex(0);
+    dialogs_.answer(dir.filePath("row"));
+    w->BtnMarcDownClick();
+    return TestKit::YazLines(dir.filePath("row.mrc"));
+  }
 };
 
 }  // namespace
@@ -105,16 +114,33 @@ TEST_F(CellEditTest, TypedMarksAndLineBreaksStayData) {
                    "9500 $b\\＄15.00%"}));
   EXPECT_EQ(dialogs_.messages(), QStringList());
 
-  QTemporaryDir dir;
-  w->AdvStringGrid1->setChecked(0, true);
-  w->RadioGroup3->setItemIndex(0);
-  dialogs_.answer(dir.filePath("marks"));
-  w->BtnMarcDownClick();
-  const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("marks.mrc"));
+  const TestKit::YazRun yaz = Downloaded(w);
   EXPECT_EQ(TestKit::YazProblems(yaz), "");
   EXPECT_TRUE(yaz.out.contains("020    $a 8912345678 $g 03810: $c \\$15.00\n")) << yaz.out.toStdString();
   EXPECT_TRUE(yaz.out.contains("440 00 $a 100% 말|& 글|끝 ; $v 3\n")) << yaz.out.toStdString();
   EXPECT_TRUE(yaz.out.contains("950 0  $b \\$15.00\n")) << yaz.out.toStdString();
+}
+
+// A line or paragraph separator typed into a cell breaks the line like the other breaks, and a field or
+// subfield mark in a typed value is dropped: the memo shows the record as the row holds it, the apply
+// keeps every field whole, and the row's ISO file reads back cleanly.
+TEST_F(CellEditTest, TypedSeparatorsStayInsideTheirField) {
+  const QString k000 = QStringLiteral("000nam k");
+  TfrmMarcDown* w = withRow(Lines({k000, "020  $a8912345678$g03810%", "24510$a제목%", "44000$a역사 총서 ;$v3%"}));
+  Type(w, w->AdvStringGrid1, "440 a(총서명)", "말\u2029글\u2028끝");
+  Type(w, w->AdvStringGrid1, "가격", "1\x1E" "5\x1D" "c0\x1F" "00");
+  const QString expected = Lines({k000, "020  $a8912345678$g03810:$c\\15c000%", "24510$a제목%", "44000$a말|글|끝 ;$v3%",
+                                  "9500 $b\\15c000%"});
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kRecord), expected);
+  EXPECT_EQ(MemoText(w->Memo7), expected);
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kRecord), expected);
+  EXPECT_EQ(dialogs_.messages(), QStringList());
+
+  const TestKit::YazRun yaz = Downloaded(w);
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("440 00 $a 말|글|끝 ; $v 3\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("950 0  $b \\15c000\n")) << yaz.out.toStdString();
 }
 
 // The finer points of each field's punctuation: replaced, removed, added, on the first of two fields.

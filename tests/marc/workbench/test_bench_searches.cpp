@@ -1,16 +1,19 @@
 // The work bench's record searches on the database: the detail search, the ISBN list search with twins
 // and office scope, the ISO record table, and the file of ISBNs not found.
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 
 #include "BenchTestUtil.h"
 #include "app/RadioGroup.h"
 #include "common/Unit4.h"
 #include "marc/record/marcP.h"
+#include "platform/SheetReader.h"
 #include "platform/TextCodec.h"
 
 using namespace Bench;
@@ -218,6 +221,33 @@ TEST_F(SearchTest, IsbnListFindsTwinsKeepsToTheOfficeAndListsWhatItMissed) {
   w->Edit1->setText("8936-43412");
   w->AdvSearch2EXEClick();
   EXPECT_EQ(w->Label50->text(), "ISBN: 8936-43412  0건");
+}
+
+// The record text holds a "&", "%" or "$" of its data as the full-width sign; the grid's cells, their
+// Excel download and the columns an apply stores hold the ASCII sign, and the record keeps its own.
+TEST_F(SearchTest, SignsOfTheDataReachTheCellsTheSheetAndTheColumnsAsTyped) {
+  const QString record = Record("9788936434120", "Watsons ＆ Sanditon", "AT＆T").replace("역사 총서", "말 ＆ 글 100％");
+  Store(1, "9788936434120", "Watsons & Sanditon", "ofcA", "20240101", record);
+  TfrmMarcDown* w = bench();
+  SetMemoText(w->Memo1, "9788936434120");
+  w->AdvSearchEXEClick();
+  TRecordGrid* g = w->AdvStringGrid1;
+  ASSERT_EQ(g->rowCount(), 1);
+  EXPECT_EQ(Trim(g->cell(0, kSeries)), "말 & 글 100%");
+  EXPECT_EQ(g->cell(0, kRecord), record);
+
+  const QString path = TestKit::TempDir() + "/signs";
+  dialogs_.answer(path);
+  w->AdvGlassButton42->click();
+  EXPECT_EQ(Trim(SheetReader(path + ".xlsx").cell(2, kSeries + 1)), "말 & 글 100%");
+
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, kTitle)).center());
+  w->Chk_DBUP2->setChecked(true);
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(db().rows("select TITLE, AUTHOR from MARCTEXT where NO = 1"),
+            Rows({{"Watsons & Sanditon 부제", "AT&T 지음"}}));
+  EXPECT_EQ(StoredRecord(1), record);
+  EXPECT_EQ(Trim(g->cell(0, kSeries)), "말 & 글 100%");
 }
 
 // The list search asks for many ISBNs at once; every line must still get what the plain statement of
