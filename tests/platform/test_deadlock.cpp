@@ -18,7 +18,8 @@ class DeadlockTest : public ::testing::Test {
   void SetUp() override {
     QStringList ids;
     for (int i = 1; i <= 200; ++i) ids << QStringLiteral("(%1)").arg(i);
-    main().exec("create table if not exists deadlock_probe (id int primary key, n int not null default 0) engine=InnoDB");
+    main().exec("create table if not exists deadlock_probe (id int primary key, n int not null default 0) "
+                "engine=InnoDB");
     main().exec("delete from deadlock_probe");
     main().exec("insert into deadlock_probe (id) values " + ids.join(u','));
     main().exec("create table if not exists deadlock_rows (id int not null auto_increment primary key, "

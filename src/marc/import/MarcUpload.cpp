@@ -636,7 +636,8 @@ void TfrmMarcUpload::AdvAutoMARCUpdateClick() {
   if (!batchFailures_.isEmpty()) done += QStringLiteral("\r\n\r\n업로드 오류:\r\n") + batchFailures_.join(QStringLiteral("\r\n"));
   if (!notStarted.isEmpty())
     done += QStringLiteral("\r\n\r\n올리지 않은 파일: ") + notStarted.join(QStringLiteral(", "));
-  if (batchStopped_ || !notStarted.isEmpty()) done += QStringLiteral("\r\n\r\n") + GoOnText(true, cb_Overwrite->isChecked());
+  if (batchStopped_ || !notStarted.isEmpty())
+    done += QStringLiteral("\r\n\r\n") + GoOnText(true, cb_Overwrite->isChecked());
   Dialogs::message(done);
 }
 

@@ -79,6 +79,19 @@ class MarcUploadWindowTest : public ::testing::Test {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
   }
+  // 1,200 numbered records in many.mrc.
+  void PutMany() {
+    QList<QStringList> records;
+    for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
+    Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  }
+  // The window's connection goes through the proxy until the guard returned ends.
+  [[nodiscard]] static auto ThroughProxy(const TcpProxy& proxy) {
+    DbParams viaProxy = TestDb::tcpParams();
+    viaProxy.port = proxy.port();
+    Db().setParams(viaProxy);
+    return qScopeGuard([] { Db().setParams(TestDb::params()); });
+  }
   // Asks the window to close, its question answered with `answer`, once the upload has stored its first
   // batch (the records already stored are looked up before it begins).
   void CloseOnceStored(QTimer& timer, bool answer) {
@@ -471,9 +484,7 @@ TEST_F(MarcUploadWindowTest, ExportsTheTickedRows) {
 }
 
 TEST_F(MarcUploadWindowTest, ClosingHalfwayAsksFirstAndSaysWhichRowsWentIn) {
-  QList<QStringList> records;
-  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
-  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  PutMany();
   const QString asked = "마크를 저장하는 중입니다. 창을 닫으면 지금 저장 중인 묶음까지 저장하고 멈춥니다.\r\n창을 닫으시겠습니까?";
   // Not closed: the upload goes on to its end.
   Load("many.mrc", false);
@@ -515,17 +526,12 @@ TEST_F(MarcUploadWindowTest, ClosingHalfwayAsksFirstAndSaysWhichRowsWentIn) {
 // then the same file in a new window: the table holds the first records, so storing them again is
 // asked first and said how many; 아니오 stores none twice.
 TEST_F(MarcUploadWindowTest, TheSameFileInANewWindowAfterAStopAsksBeforeStoringRecordsTwice) {
-  QList<QStringList> records;
-  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
-  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  PutMany();
   for (bool connectionCut : {false, true}) {
     SCOPED_TRACE(connectionCut ? "connection cut, then closed" : "closed halfway");
     TestDb::truncate({"MARCTEXT"});
     TcpProxy proxy(TestDb::tcpParams().port);
-    DbParams viaProxy = TestDb::tcpParams();
-    viaProxy.port = proxy.port();
-    Db().setParams(viaProxy);
-    const auto back = qScopeGuard([] { Db().setParams(TestDb::params()); });
+    const auto back = ThroughProxy(proxy);
     Load("many.mrc", false);
     grid()->setAllChecked(true);
     dialogs_.clear();
@@ -639,9 +645,7 @@ TEST_F(MarcUploadWindowTest, ABatchRunClosedHalfwayAndRunAgainAsksBeforeStoringR
 // A press while the upload runs (the second click of a double click) is ignored; a press after it, on
 // rows this grid stored, asks first with 아니오 ready.
 TEST_F(MarcUploadWindowTest, APressWhileTheUploadRunsIsIgnoredAndAnotherAsksFirst) {
-  QList<QStringList> records;
-  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
-  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  PutMany();
   Load("many.mrc", false);
   grid()->setAllChecked(true);
   dialogs_.clear();
@@ -711,17 +715,12 @@ TEST_F(MarcUploadWindowTest, APressDuringABatchRunIsIgnored) {
 // The connection breaks halfway (cut inside a batch, or the reply to a batch's commit lost): the upload
 // says which rows went in, and a new press goes on from the next row without storing any row twice.
 TEST_F(MarcUploadWindowTest, ADatabaseStopHalfwaySaysWhatWentInAndGoesOnFromTheNextRow) {
-  QList<QStringList> records;
-  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
-  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  PutMany();
   for (bool commitReplyLost : {false, true}) {
     SCOPED_TRACE(commitReplyLost ? "reply to COMMIT lost" : "connection cut");
     TestDb::truncate({"MARCTEXT"});
     TcpProxy proxy(TestDb::tcpParams().port);
-    DbParams viaProxy = TestDb::tcpParams();
-    viaProxy.port = proxy.port();
-    Db().setParams(viaProxy);
-    const auto back = qScopeGuard([] { Db().setParams(TestDb::params()); });
+    const auto back = ThroughProxy(proxy);
     Load("many.mrc", false);
     grid()->setAllChecked(true);
     dialogs_.clear();
