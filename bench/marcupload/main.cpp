@@ -9,7 +9,9 @@
 //   marcupload_bench upload FILE SOCKET DB   read, parse and fill the grid, upload every row into MARCTEXT
 //                                            with the duplicate check and LOAD DATA the same rows into
 //                                            the same emptied table, taking turns (RUNS, default 3), with
-//                                            the least and the median of the turns' ratios; the account is the
+//                                            the least and the median of the turns' ratios, then the look-up
+//                                            of every row's stored ISBN that an upload without overwrite makes
+//                                            first; the account is the
 //                                            one bench/private_db.sh makes: DB, with the password in
 //                                            FOLIOARK_BENCH_DB_PASSWORD
 // FILE is UTF-8 (bench/marc/gen_records.py). Times are wall-clock; peak memory is the process's.
@@ -21,8 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <vector>
 
 #include "BenchKit.h"
 #include "app/GlobalVar.h"
@@ -156,6 +160,17 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
     QSqlDatabase::removeDatabase(QStringLiteral("load"));
     BenchKit::ReportWithServer("LOAD DATA of the same rows", t, loaded, "row");
     ratios.add(uploadRate / (loaded / t.wall));
+  }
+  {
+    // The look-up an upload without overwrite makes before storing: every row's ISBN against the table
+    // that holds them all (as after an upload stopped halfway and started again).
+    QStringList isbns;
+    isbns.reserve(grid.rowCount());
+    for (int row = 0; row < grid.rowCount(); ++row) isbns << grid.cell(row, kIsbn);
+    BenchKit::Lap lap;
+    const std::vector<bool> stored = StoredIsbns(db, isbns);
+    const BenchKit::Times t = lap.take();
+    BenchKit::ReportWithServer("look-up of stored ISBNs before storing", t, static_cast<double>(stored.size()), "row");
   }
   std::printf("upload: %d rows (%d inserted, %d overwritten); LOAD DATA: %lld rows\n", r.done, r.inserted, r.updated,
               static_cast<long long>(loaded));

@@ -37,22 +37,35 @@ QList<int> StoredRows::among(const QList<int>& rows) const {
 QList<int> StoredRows::choose(const QList<int>& rows) const {
   const QList<int> before = among(rows);
   if (before.isEmpty()) return rows;
-  const QSet<int> stored(before.cbegin(), before.cend());
-  QList<int> rest;
-  for (int r : rows)
-    if (!stored.contains(r)) rest << r;
-  if (!rest.isEmpty() &&
-      Dialogs::question(QStringLiteral("%1건 중 %2건은 이 목록에서 이미 저장했습니다.\r\n나머지 %3건을 %4번째 행부터 이어서 "
-                                       "저장하시겠습니까?")
-                            .arg(rows.size())
-                            .arg(before.size())
-                            .arg(rest.size())
-                            .arg(rest.first() + 1)))
-    return rest;
+  const QList<int> rest = Rest(rows, before);
+  const QString restQuestion =
+      rest.isEmpty() ? QString()
+                     : QStringLiteral("%1건 중 %2건은 이 목록에서 이미 저장했습니다.\r\n나머지 %3건을 %4번째 행부터 이어서 "
+                                      "저장하시겠습니까?")
+                           .arg(rows.size())
+                           .arg(before.size())
+                           .arg(rest.size())
+                           .arg(rest.first() + 1);
   const QString again =
       rest.isEmpty()
           ? QStringLiteral("이 목록에서 이미 저장한 %1건을 다시 저장하시겠습니까?").arg(before.size())
           : QStringLiteral("이 목록에서 이미 저장한 %1건까지 %2건을 모두 저장하시겠습니까?").arg(before.size()).arg(rows.size());
+  return Choose(rows, before, restQuestion, again);
+}
+
+QList<int> StoredRows::Rest(const QList<int>& rows, const QList<int>& before) {
+  const QSet<int> stored(before.cbegin(), before.cend());
+  QList<int> rest;
+  for (int r : rows)
+    if (!stored.contains(r)) rest << r;
+  return rest;
+}
+
+QList<int> StoredRows::Choose(const QList<int>& rows, const QList<int>& before, const QString& rest,
+                              const QString& again) {
+  if (before.isEmpty()) return rows;
+  const QList<int> others = Rest(rows, before);
+  if (!others.isEmpty() && Dialogs::question(rest)) return others;
   if (Dialogs::questionDefaultNo(again)) return rows;
   return {};
 }

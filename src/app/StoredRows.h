@@ -24,6 +24,13 @@ class StoredRows {
   // that is declined or nothing is left, to store every row again (asked with 아니오 ready). Empty when
   // nothing is to be stored.
   QList<int> choose(const QList<int>& rows) const;
+  // The same for rows of which `before` (among them, in their order) were stored already, wherever that
+  // is known from: `rest` asks to store only the others (not asked when none is left), `again` (asked
+  // with 아니오 ready when that is declined) to store every row.
+  static QList<int> Choose(const QList<int>& rows, const QList<int>& before, const QString& rest,
+                           const QString& again);
+  // The rows of `rows` not in `before`, in their order.
+  static QList<int> Rest(const QList<int>& rows, const QList<int>& before);
 
   // Grid rows (from 0) as the user counts them, in ranges: "1~500, 503번째 행"; the first few ranges,
   // then how many rows more.

@@ -117,6 +117,7 @@ void SqlConnection::close() {
 }
 
 void SqlConnection::setInTransaction(bool on) {
+  if (!on) endedByDeadlock_ = false;
   if (on == inTransaction_) return;
   inTransaction_ = on;
   if (on)
@@ -129,7 +130,19 @@ void SqlConnection::refuseForeign() const {
   if (inTransaction_ && TransactionGate::foreign(this)) throw AppError(TransactionGate::foreignStatementText());
 }
 
+void SqlConnection::noteFailure(const SqlError& failure) {
+  // MariaDB rolls the whole transaction back for a deadlock, but for a lock wait timeout (1205) only the
+  // statement (innodb_rollback_on_timeout is off), so the transaction goes on after that one.
+  if (inTransaction_ && failure.code() == SqlError::kDeadlock) endedByDeadlock_ = true;
+}
+
+void SqlConnection::refuseAfterDeadlock() const {
+  // The server ended the transaction: a statement now would run, and be kept, on its own.
+  if (inTransaction_ && endedByDeadlock_) throw SqlError(DeadlockEndedText(), SqlError::kDeadlock, false);
+}
+
 void SqlConnection::retryOrThrow(const SqlError& failure, bool mayRetry) {
+  noteFailure(failure);
   if (!failure.connectionLost()) throw failure;
   const bool inTransaction = inTransaction_;
   drop();
@@ -152,6 +165,16 @@ QSqlDatabase SqlConnection::db() {
   return QSqlDatabase::database(name_, false);
 }
 
+QString SqlConnection::DeadlockEndedText() {
+  return QStringLiteral(
+      "다른 자리의 작업과 서로 기다리게 되어 서버가 진행 중이던 작업을 모두 취소했습니다. 저장된 것은 없습니다. 다시 "
+      "실행해 주세요.");
+}
+
+QString SqlConnection::OnceMoreInTransactionText() {
+  return QStringLiteral("진행 중인 트랜잭션 안에서는 작업을 한 번 더 실행할 수 없습니다. 트랜잭션 전체를 다시 실행해야 합니다.");
+}
+
 QString SqlConnection::nestedTransactionText() {
   return QStringLiteral("이미 진행 중인 트랜잭션이 있어 새 트랜잭션을 시작할 수 없습니다. 진행 중인 작업이 끝난 뒤 다시 실행하세요.");
 }
@@ -167,6 +190,7 @@ QSqlDatabase SqlConnection::openForStatement() {
   // The work of a transaction that the server has dropped is gone; nothing may go on without it.
   if (closed && inTransaction_) throw SqlError(kLostInTransaction, 2006, false);
   if (closed && holdConnection_ > 0) throw SqlError(LockLostText(), kServerGone, false);
+  refuseAfterDeadlock();
   return db();
 }
 
@@ -292,7 +316,14 @@ void SqlConnection::transaction() {
 void SqlConnection::commit() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   const bool wasIn = inTransaction_;
+  const bool ended = endedByDeadlock_;
   setInTransaction(false);
+  // The server would answer COMMIT, having nothing left to commit.
+  if (wasIn && ended) {
+    if (d.isOpen()) d.rollback();
+    releaseHeldLocks();
+    throw SqlError(DeadlockEndedText(), SqlError::kDeadlock, false);
+  }
   if (wasIn && !d.isOpen()) {
     releaseHeldLocks();
     throw SqlError(kLostInTransaction, 2006, false);

@@ -51,18 +51,6 @@ class SqlError : public AppError {
   bool sent_;
 };
 
-// Runs `work` and, when the server ended it to break a deadlock with another connection (it kept nothing
-// of it), runs it once more; a second deadlock goes up as it is.
-template <class Work>
-auto OnceMoreOnDeadlock(Work&& work) -> decltype(work()) {
-  try {
-    return work();
-  } catch (const SqlError& e) {
-    if (e.code() != SqlError::kDeadlock) throw;
-  }
-  return work();
-}
-
 // Rows read whole by one statement, each value kept as the server sent it: texts in UTF-8, numbers and
 // dates as the client library writes them (CellText's form for whole numbers, dates and date-times).
 class RawRows {
@@ -149,7 +137,9 @@ class SqlConnection {
 
   // Begins a transaction; a connection found dead is reopened first (nothing has run in it yet).
   // A connection lost inside a transaction fails every statement until commit() or rollback(), so
-  // the rest of the work never runs outside it. A transaction inside another is refused (AppError,
+  // the rest of the work never runs outside it; so does a deadlock (the server rolled the whole
+  // transaction back: a statement after it would run on its own, and a commit would store nothing), and
+  // commit() then throws. A lock wait that timed out undoes only its statement, so the transaction goes on. A transaction inside another is refused (AppError,
   // nestedTransactionText()). While one is open no user input runs and a statement from an event
   // handler that ran meanwhile is refused (see TransactionGate).
   void transaction();
@@ -179,6 +169,11 @@ class SqlConnection {
 
   static bool isSetNames(const QString& sql);
   static QString nestedTransactionText();
+  // A statement or commit refused after the server ended this connection's transaction to break a
+  // deadlock.
+  static QString DeadlockEndedText();
+  // OnceMoreOnDeadlock called inside an open transaction.
+  static QString OnceMoreInTransactionText();
   // The message of a commit whose reply was lost: it may be stored, and what to check.
   static QString CommitUnknownText();
   // A statement refused because the session holding a named lock was lost.
@@ -214,6 +209,10 @@ class SqlConnection {
   bool releaseHeldLocks();
   // Closes a connection the server no longer holds; a transaction stays marked until it is ended.
   void drop();
+  // A statement failed: a deadlock inside a transaction ends it here as the server ended it.
+  void noteFailure(const SqlError& failure);
+  // Refuses a statement inside a transaction that a deadlock ended.
+  void refuseAfterDeadlock() const;
   // After a failed statement: returns where it may be tried once more on a new connection (mayRetry, never
   // sent, outside a transaction, the connection not held); otherwise throws what the caller is to see.
   void retryOrThrow(const SqlError& failure, bool mayRetry);
@@ -231,6 +230,8 @@ class SqlConnection {
   QString name_;
   DbParams params_;
   bool inTransaction_ = false;
+  // The server rolled the open transaction back to break a deadlock; statements are refused until it ends.
+  bool endedByDeadlock_ = false;
   // Counts opens and closes: a session lock or setting lives only as long as the value it was taken at.
   quint64 epoch_ = 1;
   // While above 0, a dead connection is not reopened (a named lock held on it would be gone).
@@ -239,6 +240,21 @@ class SqlConnection {
   QStringList heldLocks_;
   quint64 heldLocksEpoch_ = 0;
 };
+
+// Runs `work` and, when the server ended it to break a deadlock with another connection (it kept nothing
+// of it), runs it once more; a second deadlock goes up as it is. Refused (AppError,
+// OnceMoreInTransactionText()) inside an open transaction: the deadlock would have undone the work before
+// `work` too, and running `work` again would store it alone.
+template <class Work>
+auto OnceMoreOnDeadlock(SqlConnection& c, Work&& work) -> decltype(work()) {
+  if (c.inTransaction()) throw AppError(SqlConnection::OnceMoreInTransactionText());
+  try {
+    return work();
+  } catch (const SqlError& e) {
+    if (e.code() != SqlError::kDeadlock) throw;
+  }
+  return work();
+}
 
 // A named lock of the server (GET_LOCK), taken by this connection's session. The lock lives only as long
 // as that session, so while it is held the connection is never reopened: a statement after the session

@@ -159,6 +159,7 @@ void KeyedInserter::resync() {
 
 qint64 KeyedInserter::insert(const QVariantList& values) {
   c_.refuseForeign();
+  c_.refuseAfterDeadlock();
   for (int attempt = 0;; ++attempt) {
     checkHeld();
     // Prepared on first use: a batch that inserts many rows at once never needs it.
@@ -178,6 +179,7 @@ qint64 KeyedInserter::insert(const QVariantList& values) {
       return key;
     }
     const SqlError e = errorOf(query_.lastError(), true);
+    c_.noteFailure(e);
     if (e.connectionLost()) c_.drop();
     // A key taken by a writer that does not hold the lock: count on from the largest stored key.
     if (e.code() != SqlError::kDuplicateKey || attempt >= 4) throw e;

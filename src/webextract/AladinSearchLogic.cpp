@@ -190,7 +190,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
       Binds b = categories;
       b.push_back({QStringLiteral(":ISBN"), isbn13});
       b.push_back({QStringLiteral(":n"), QStringLiteral("")});
-      if (OnceMoreOnDeadlock([&] {
+      if (OnceMoreOnDeadlock(db, [&] {
             return db.exec(QStringLiteral("update BookMng set category1 = :CATEGORY1, category2 = :CATEGORY2 , category3 = :CATEGORY3 ") +
                                QStringLiteral(" WHERE isbn = :ISBN and (category1 is null or category1= :n) "),
                            b);
@@ -218,7 +218,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
     b.push_back({QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)});
     b.push_back({QStringLiteral(":REGDATE"), now});
     b.push_back({QStringLiteral(":STATUS"), QStringLiteral("")});
-    OnceMoreOnDeadlock([&] {
+    OnceMoreOnDeadlock(db, [&] {
       return db.exec(
           QStringLiteral("insert into BookMng ( category1, category2, category3, isbn, title, subtitle, originaltitle, author, pub,"
                          "pubdate, price, amount, page, bookintro, bookindex, bookauthorintro, id, officecode, regdate, status) "
@@ -228,7 +228,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
     });
     saved = Saved::Inserted;
   }
-  OnceMoreOnDeadlock([&] {
+  OnceMoreOnDeadlock(db, [&] {
     return db.exec(QStringLiteral("insert into BookMng_category ( category1, category2, category3 ) ") +
                        QStringLiteral(" select :CATEGORY1, :CATEGORY2, :CATEGORY3 from DUAL ") +
                        QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM BookMng_category m2 WHERE m2.category1 = :CATEGORY1 ") +

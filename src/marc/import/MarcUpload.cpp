@@ -75,6 +75,15 @@ void ShowUploadFailure(const UploadResult& result, const QString& said) {
   }
 }
 
+// How a clerk goes on after an upload that stopped, once its grid is gone (the window closed, or the
+// batch run moved on to the next file).
+QString GoOnText(bool batch, bool overwrite) {
+  return (batch ? QStringLiteral("이어서 올리려면 올리지 못한 파일을 다시 선택해 일괄 업로드하세요. ")
+                : QStringLiteral("이어서 올리려면 창을 다시 열어 같은 파일을 불러와 마크업데이트를 누르세요. ")) +
+         (overwrite ? QStringLiteral("이미 DB에 저장된 마크는 덮어씁니다.")
+                    : QStringLiteral("이미 DB에 저장된 마크는 다시 저장하기 전에 묻습니다."));
+}
+
 }  // namespace
 
 class TfrmMarcUpload::Busy {
@@ -591,6 +600,7 @@ void TfrmMarcUpload::AdvAutoMARCUpdateClick() {
     return;
   Busy busy(this);
   batchRunning_ = true;
+  batchStopped_ = false;
   batchFailures_.clear();
   batchTotals_ = UploadResult();
   Label2->setText(QStringLiteral("시작시간 : ") + Now(QStringLiteral("yyyy-mm-dd hh:nn")));
@@ -626,6 +636,8 @@ void TfrmMarcUpload::AdvAutoMARCUpdateClick() {
   if (!batchFailures_.isEmpty()) done += QStringLiteral("\r\n\r\n업로드 오류:\r\n") + batchFailures_.join(QStringLiteral("\r\n"));
   if (!notStarted.isEmpty())
     done += QStringLiteral("\r\n\r\n올리지 않은 파일: ") + notStarted.join(QStringLiteral(", "));
+  if (batchStopped_ || !notStarted.isEmpty())
+    done += QStringLiteral("\r\n\r\n") + GoOnText(true, cb_Overwrite->isChecked());
   Dialogs::message(done);
 }
 
@@ -646,8 +658,10 @@ bool TfrmMarcUpload::uploadTicked() {
   if (!recordsReadable()) return true;
   // Held until the user has been told: a close asked for meanwhile comes after the last message.
   Busy busy(this);
-  const QList<int> rows = stored_->choose(ticked);
-  if (rows.isEmpty() || closeWhenDone_) return true;
+  const QList<int> chosen = stored_->choose(ticked);
+  if (chosen.isEmpty() || closeWhenDone_) return true;
+  QList<int> rows;
+  if (!chooseNotStoredTwice(chosen, stored_->among(chosen), rows) || rows.isEmpty() || closeWhenDone_) return true;
   const UploadResult result = MarcUpdating(rows);
   const QString count = QString::number(AdvStringGrid1->rowCount());
   QStringList lines{ProcessLogLine(Clock::now(),
@@ -660,8 +674,12 @@ bool TfrmMarcUpload::uploadTicked() {
   if (result.cancelled) lines << QStringLiteral("중단: 창을 닫아 업로드를 멈췄습니다.");
   actReported([&] { appendLog(lines); });
   if (result.complete()) return true;
-  // Where storing again goes on is not said when the window is closing or a batch run goes on.
-  const QString said = EndText(rows, result, !closeWhenDone_ && !batchRunning_);
+  // Where storing again goes on in this grid is not said when the window is closing or a batch run goes
+  // on; how to go on without it is.
+  QString said = EndText(rows, result, !closeWhenDone_ && !batchRunning_);
+  const bool stopped = result.cancelled || !result.error.isEmpty();
+  if (stopped && batchRunning_) batchStopped_ = true;
+  else if (stopped && closeWhenDone_) said += QStringLiteral("\r\n") + GoOnText(false, cb_Overwrite->isChecked());
   if (batchRunning_) {
     batchFailures_ << Edit2->text() + QStringLiteral(": ") + said;
   } else if (!result.error.isEmpty()) {
@@ -672,6 +690,44 @@ bool TfrmMarcUpload::uploadTicked() {
   // A lost connection ends a batch run: the files after it would fail the same way, or go in while
   // this one is left half stored.
   return !result.cancelled && !result.lost();
+}
+
+bool TfrmMarcUpload::chooseNotStoredTwice(const QList<int>& rows, const QList<int>& asked, QList<int>& out) {
+  out = rows;
+  // With overwrite a stored ISBN is updated, never stored again.
+  if (cb_Overwrite->isChecked()) return true;
+  const QList<int> look = StoredRows::Rest(rows, asked);
+  QStringList isbns;
+  isbns.reserve(look.size());
+  for (int r : look) isbns << AdvStringGrid1->cell(r, kIsbn);
+  std::vector<bool> stored;
+  setGauge(static_cast<int>(look.size()));
+  if (!actReported([&] {
+        stored = StoredIsbns(Db(), isbns, [this](int done) {
+          showProgress(done);
+          return pump();
+        });
+      }))
+    return false;
+  if (cancel_) return false;
+  QList<int> before;
+  for (qsizetype i = 0; i < look.size(); ++i)
+    if (stored[static_cast<size_t>(i)]) before << look[i];
+  const qsizetype rest = rows.size() - before.size();
+  out = StoredRows::Choose(
+      rows, before,
+      QStringLiteral("%1건 중 %2건은 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n나머지 %3건만 저장하시겠습니까?")
+          .arg(rows.size())
+          .arg(before.size())
+          .arg(rest),
+      rest == 0 ? QStringLiteral("%1건 모두 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n같은 마크를 한 번 더 "
+                                 "저장하시겠습니까?")
+                      .arg(rows.size())
+                : QStringLiteral("같은 ISBN의 마크가 이미 DB에 저장된 %1건까지 %2건을 모두 저장하시겠습니까?\r\n%1건은 "
+                                 "같은 마크가 한 번 더 저장됩니다.")
+                      .arg(before.size())
+                      .arg(rows.size()));
+  return true;
 }
 
 UploadResult TfrmMarcUpload::MarcUpdating(const QList<int>& rows) {

@@ -144,6 +144,12 @@ class TfrmMarcUpload : public WorkWindow {
   // lines, and what the user is told; false when an upload of a batch run may not go on with the next
   // file (the window is closing, or the connection was lost).
   bool uploadTicked();
+  // Without "중복마크 Overwrite" every row is inserted, so a row whose ISBN (or its twin) the table holds
+  // already, whoever stored it, would be stored a second time: asked of the table, since a grid filled
+  // anew (the window closed halfway and opened again, a file of a batch run loaded again) no longer knows
+  // what went in. Rows of `asked` were asked about already. out: the rows to store. False when the
+  // look-up failed (told) or the window is closing.
+  bool chooseNotStoredTwice(const QList<int>& rows, const QList<int>& asked, QList<int>& out);
   QStringList selectedFiles() const;
   void resetGrid();
   void appendLog(const QStringList& lines);
@@ -182,6 +188,8 @@ class TfrmMarcUpload : public WorkWindow {
   // The rows of the last load, while the grid shows them.
   std::weak_ptr<const MarcUpload::RecordRows> records_;
   bool batchRunning_ = false;
+  // An upload of the batch run stopped with rows of its file left.
+  bool batchStopped_ = false;
   // Failures of the uploads of a batch run, told at its end.
   QStringList batchFailures_;
   MarcUpload::UploadResult batchTotals_;

@@ -12,6 +12,7 @@
 #include "app/StoredRows.h"
 #include "common/Unit4.h"
 #include "marc/import/MarcUploadGrid.h"
+#include "marc/record/MarcTemp.h"
 #include "marc/record/MarcTextColumns.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
@@ -313,9 +314,9 @@ void SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gri
     v << regdate << BindText(user);
     values << v;
   }
-  // One parking at a time, whoever parks: two clerks' deletes lock the gaps of the user index that each
-  // other's inserts need, and the server would refuse one of them as a deadlock.
-  NamedLock lock(db, QStringLiteral("folioark_marctemp_import"));
+  // One writer of MARCTEMP at a time, whoever parks or keeps a list: two clerks' deletes lock the gaps of
+  // the user index that each other's inserts need, and the server would refuse one of them as a deadlock.
+  NamedLock lock(db, MarcTemp::LockName());
   lock.take(30, QStringLiteral("다른 자리에서 임시저장하는 중이라 기다리다 멈췄습니다. 저장된 내용은 그대로입니다. "
                                "잠시 뒤 다시 실행하세요."));
   TransactionGuard tx(db);

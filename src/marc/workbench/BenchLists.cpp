@@ -5,6 +5,7 @@
 
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
+#include "marc/record/MarcTemp.h"
 #include "marc/record/marcP.h"
 #include "marc/workbench/BenchRow.h"
 #include "platform/AppError.h"
@@ -15,7 +16,8 @@ namespace Bench {
 
 namespace {
 
-const QString kLockName = QStringLiteral("folioark_marctemp_lists");
+// The lock of every writer of MARCTEMP, the import window's parked grid too.
+const QString kLockName = MarcTemp::LockName();
 
 Binds Owner(const TLoginContext& login) {
   return {{QStringLiteral(":UserID"), BindText(Trim(login.UserId))},

@@ -303,7 +303,7 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
   // Two stations saving the project at once can deadlock; the server then rolls one save back whole,
   // which is tried once more.
   try {
-    OnceMoreOnDeadlock([&] {
+    OnceMoreOnDeadlock(db, [&] {
       TransactionGuard tx(db);
       db.exec(QStringLiteral("delete from project_tmpMarc where projectcode = :projectcode"),
               {{QStringLiteral(":projectcode"), BindText(code)}});

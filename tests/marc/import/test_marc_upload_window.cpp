@@ -48,6 +48,10 @@ QStringList Numbered(int n, const QString& isbn) {
 
 QString Log() { return TextCodec::fromAnsi(ReadFile(ProcessLogPath())); }
 
+const QString kGoOn =
+    "이어서 올리려면 창을 다시 열어 같은 파일을 불러와 마크업데이트를 누르세요. 이미 DB에 저장된 마크는 다시 저장하기 "
+    "전에 묻습니다.";
+
 class MarcUploadWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,8 +64,7 @@ class MarcUploadWindowTest : public ::testing::Test {
         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     QDir(dir_).removeRecursively();
     QDir().mkpath(dir_);
-    form_ = new TfrmMarcUpload;
-    form_->setFolder(dir_);
+    Reopen();
   }
   void TearDown() override {
     delete form_.data();
@@ -69,6 +72,42 @@ class MarcUploadWindowTest : public ::testing::Test {
   }
   SqlConnection& db() { return *db_; }
   Grid* grid() { return form_->AdvStringGrid1; }
+  // A window asked to close goes once its work has stopped and the events are handled.
+  void WaitUntilGone() {
+    for (int i = 0; i < 5 && form_; ++i) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  // 1,200 numbered records in many.mrc.
+  void PutMany() {
+    QList<QStringList> records;
+    for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
+    Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  }
+  // The window's connection goes through the proxy until the guard returned ends.
+  [[nodiscard]] static auto ThroughProxy(const TcpProxy& proxy) {
+    DbParams viaProxy = TestDb::tcpParams();
+    viaProxy.port = proxy.port();
+    Db().setParams(viaProxy);
+    return qScopeGuard([] { Db().setParams(TestDb::params()); });
+  }
+  // Asks the window to close, its question answered with `answer`, once the upload has stored its first
+  // batch (the records already stored are looked up before it begins).
+  void CloseOnceStored(QTimer& timer, bool answer) {
+    QObject::connect(&timer, &QTimer::timeout, form_.data(), [this, &timer, answer] {
+      if (Stored() == 0) return;
+      timer.stop();
+      dialogs_.answer(answer);
+      form_->close();
+    });
+    timer.start(0);
+  }
+  // The window opened (again) on the test's folder.
+  void Reopen() {
+    form_ = new TfrmMarcUpload;
+    form_->setFolder(dir_);
+  }
   int Stored() { return db().scalar("select count(*) from MARCTEXT").toInt(); }
 
   // Puts a file into the folder and shows the folder again.
@@ -298,8 +337,12 @@ TEST_F(MarcUploadWindowTest, BatchRunSkipsEmptyFilesAndUploadsEveryRecord) {
   EXPECT_EQ(dialogs_.lastMessage(), "파일을 선택하시오");
   Select({"a.mrc", "b.mrc", "c.mrc"});
   dialogs_.answer(true);
+  dialogs_.answer(true);
   form_->AdvAutoMARCUpdateClick();
   EXPECT_EQ(dialogs_.shown[1].text, "====확 인==== \r\n\r\n선택 파일수 : 3\r\n\r\n업데이트하시겠습니까?");
+  // c.mrc's record has the ISBN-10 twin of a.mrc's second one: stored once more only when the clerk says so.
+  EXPECT_EQ(dialogs_.shown[2].text, "1건 모두 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n같은 마크를 한 번 더 "
+                                    "저장하시겠습니까?");
   EXPECT_EQ(dialogs_.lastMessage(), "3 파일 업로드 완료\r\n입력 3건, 수정 0건, 건너뜀 0건");
   EXPECT_EQ(Stored(), 3);  // the UTF-16 file's rows as well
   EXPECT_EQ(db().scalar("select count(*) from MARCTEXT where ISBN = '9791162540640'").toInt(), 0);
@@ -474,16 +517,14 @@ TEST_F(MarcUploadWindowTest, ExportsTheTickedRows) {
 }
 
 TEST_F(MarcUploadWindowTest, ClosingHalfwayAsksFirstAndSaysWhichRowsWentIn) {
-  QList<QStringList> records;
-  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
-  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  PutMany();
   const QString asked = "마크를 저장하는 중입니다. 창을 닫으면 지금 저장 중인 묶음까지 저장하고 멈춥니다.\r\n창을 닫으시겠습니까?";
   // Not closed: the upload goes on to its end.
   Load("many.mrc", false);
   grid()->setAllChecked(true);
   dialogs_.clear();
-  dialogs_.answer(false);
-  QTimer::singleShot(0, form_.data(), &QWidget::close);
+  QTimer closeOnce;
+  CloseOnceStored(closeOnce, false);
   form_->Adv_marcUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text, asked);
@@ -499,30 +540,145 @@ TEST_F(MarcUploadWindowTest, ClosingHalfwayAsksFirstAndSaysWhichRowsWentIn) {
   Load("many.mrc", false);
   grid()->setAllChecked(true);
   dialogs_.clear();
-  dialogs_.answer(true);
-  QTimer::singleShot(0, form_.data(), &QWidget::close);
+  QTimer closeAgain;
+  CloseOnceStored(closeAgain, true);
   form_->Adv_marcUpdateClick();
   EXPECT_EQ(Stored(), 500);
   ASSERT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.shown[0].text, asked);
   EXPECT_EQ(dialogs_.shown[1].text, "창을 닫아 업로드를 멈췄습니다.\r\n\r\n저장된 행: 1~500번째 행 (500건)\r\n"
-                                    "저장하지 않은 행: 501~1200번째 행 (700건)");
+                                    "저장하지 않은 행: 501~1200번째 행 (700건)\r\n" + kGoOn);
   EXPECT_TRUE(SplitLines(Log())[0].endsWith("1200건 Update Not Complete~ "));
   EXPECT_EQ(SplitLines(Log())[2], "중단: 창을 닫아 업로드를 멈췄습니다.");
   // The close that was asked for happens once the work has stopped.
-  for (int i = 0; i < 5 && form_; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
+  WaitUntilGone();
   EXPECT_TRUE(form_.isNull());
+}
+
+// An upload stopped halfway (the window closed, or the connection cut and the window closed after it),
+// then the same file in a new window: the table holds the first records, so storing them again is
+// asked first and said how many; 아니오 stores none twice.
+TEST_F(MarcUploadWindowTest, TheSameFileInANewWindowAfterAStopAsksBeforeStoringRecordsTwice) {
+  PutMany();
+  for (bool connectionCut : {false, true}) {
+    SCOPED_TRACE(connectionCut ? "connection cut, then closed" : "closed halfway");
+    TestDb::truncate({"MARCTEXT"});
+    TcpProxy proxy(TestDb::tcpParams().port);
+    const auto back = ThroughProxy(proxy);
+    Load("many.mrc", false);
+    grid()->setAllChecked(true);
+    dialogs_.clear();
+    // Closed, or cut, once the first batch is stored.
+    QTimer fault;
+    if (connectionCut) {
+      QObject::connect(&fault, &QTimer::timeout, form_.data(), [&] {
+        if (Stored() == 0) return;
+        fault.stop();
+        proxy.cutBefore("get_lock");
+      });
+      fault.start(0);
+    } else {
+      CloseOnceStored(fault, true);
+    }
+    form_->Adv_marcUpdateClick();
+    EXPECT_EQ(Stored(), 500);
+    if (!connectionCut) {
+      EXPECT_TRUE(dialogs_.lastMessage().endsWith("(700건)\r\n" + kGoOn)) << dialogs_.lastMessage().toStdString();
+    }
+    form_->close();
+    WaitUntilGone();
+    ASSERT_TRUE(form_.isNull());
+    Db().setParams(TestDb::params());
+
+    Reopen();
+    Load("many.mrc", false);
+    grid()->setAllChecked(true);
+    dialogs_.clear();
+    dialogs_.answer(false);
+    dialogs_.answer(false);
+    form_->Adv_marcUpdateClick();
+    ASSERT_EQ(dialogs_.shown.size(), 2u);
+    EXPECT_EQ(dialogs_.shown[0].text, "1200건 중 500건은 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n나머지 700건만 "
+                                      "저장하시겠습니까?");
+    EXPECT_EQ(dialogs_.shown[1].text, "같은 ISBN의 마크가 이미 DB에 저장된 500건까지 1200건을 모두 저장하시겠습니까?\r\n"
+                                      "500건은 같은 마크가 한 번 더 저장됩니다.");
+    EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+    EXPECT_EQ(Stored(), 500);
+    // The rest only: every record once.
+    dialogs_.clear();
+    dialogs_.answer(true);
+    form_->Adv_marcUpdateClick();
+    EXPECT_EQ(Stored(), 1200);
+    EXPECT_EQ(db().scalar("select count(distinct ISBN) from MARCTEXT").toInt(), 1200);
+    EXPECT_EQ(form_->Label8->text(), "Upload OK");
+  }
+}
+
+// The same key as the duplicate check, stored by any office (the ISBN's twin too); every record already
+// stored: asked once, 아니오 ready; with "중복마크 Overwrite" nothing is stored twice and nothing asked.
+TEST_F(MarcUploadWindowTest, RecordsStoredByAnyOfficeAreAskedAboutUnlessOverwritten) {
+  db().exec("insert into MARCTEXT (NO, ISBN, COMPANY) values (1, '9788901234564', 'ofcB'), (2, '8932917248', 'ofcA')");
+  Put("k.mrc", FileBytes({Numbered(1, "8901234564"), Numbered(2, "9788932917245")}, Encoding::Ansi));
+  Load("k.mrc", false);
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "2건 모두 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n같은 마크를 한 번 더 "
+                                    "저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Stored(), 2);
+  form_->cb_Overwrite->setChecked(true);
+  dialogs_.clear();
+  form_->Adv_marcUpdateClick();
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(Stored(), 2);
+  EXPECT_EQ(form_->LabelCounts->text(), "입력 0건, 수정 1건, 건너뜀 1건");
+}
+
+// A batch run closed halfway and run again over the same files: the file that went in half asks first,
+// the one not begun does not.
+TEST_F(MarcUploadWindowTest, ABatchRunClosedHalfwayAndRunAgainAsksBeforeStoringRecordsTwice) {
+  QList<QStringList> a, b;
+  for (int i = 1; i <= 700; ++i) (i <= 600 ? a : b) << Numbered(i, QString::number(9791100000000LL + i));
+  Put("a.mrc", FileBytes(a, Encoding::Ansi));
+  Put("b.mrc", FileBytes(b, Encoding::Ansi));
+  form_->CheckBox2->setChecked(true);
+  form_->CheckBox2Click();
+  Select({"a.mrc", "b.mrc"});
+  dialogs_.answer(true);
+  QTimer closeOnce;
+  CloseOnceStored(closeOnce, true);
+  form_->AdvAutoMARCUpdateClick();
+  EXPECT_EQ(Stored(), 500);
+  EXPECT_TRUE(dialogs_.lastMessage().endsWith(
+      "올리지 않은 파일: b.mrc\r\n\r\n이어서 올리려면 올리지 못한 파일을 다시 선택해 일괄 업로드하세요. 이미 DB에 저장된 "
+      "마크는 다시 저장하기 전에 묻습니다."))
+      << dialogs_.lastMessage().toStdString();
+  WaitUntilGone();
+  ASSERT_TRUE(form_.isNull());
+
+  Reopen();
+  form_->CheckBox2->setChecked(true);
+  form_->CheckBox2Click();
+  Select({"a.mrc", "b.mrc"});
+  dialogs_.clear();
+  dialogs_.answer(true);  // the run
+  dialogs_.answer(true);  // a.mrc: the rest only
+  form_->AdvAutoMARCUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text, "600건 중 500건은 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n나머지 100건만 "
+                                    "저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "2 파일 업로드 완료\r\n입력 200건, 수정 0건, 건너뜀 0건");
+  EXPECT_EQ(Stored(), 700);
+  EXPECT_EQ(db().scalar("select count(distinct ISBN) from MARCTEXT").toInt(), 700);
 }
 
 // A press while the upload runs (the second click of a double click) is ignored; a press after it, on
 // rows this grid stored, asks first with 아니오 ready.
 TEST_F(MarcUploadWindowTest, APressWhileTheUploadRunsIsIgnoredAndAnotherAsksFirst) {
-  QList<QStringList> records;
-  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
-  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  PutMany();
   Load("many.mrc", false);
   grid()->setAllChecked(true);
   dialogs_.clear();
@@ -592,17 +748,12 @@ TEST_F(MarcUploadWindowTest, APressDuringABatchRunIsIgnored) {
 // The connection breaks halfway (cut inside a batch, or the reply to a batch's commit lost): the upload
 // says which rows went in, and a new press goes on from the next row without storing any row twice.
 TEST_F(MarcUploadWindowTest, ADatabaseStopHalfwaySaysWhatWentInAndGoesOnFromTheNextRow) {
-  QList<QStringList> records;
-  for (int i = 1; i <= 1200; ++i) records << Numbered(i, QString::number(9791100000000LL + i));
-  Put("many.mrc", FileBytes(records, Encoding::Ansi));
+  PutMany();
   for (bool commitReplyLost : {false, true}) {
     SCOPED_TRACE(commitReplyLost ? "reply to COMMIT lost" : "connection cut");
     TestDb::truncate({"MARCTEXT"});
     TcpProxy proxy(TestDb::tcpParams().port);
-    DbParams viaProxy = TestDb::tcpParams();
-    viaProxy.port = proxy.port();
-    Db().setParams(viaProxy);
-    const auto back = qScopeGuard([] { Db().setParams(TestDb::params()); });
+    const auto back = ThroughProxy(proxy);
     Load("many.mrc", false);
     grid()->setAllChecked(true);
     dialogs_.clear();

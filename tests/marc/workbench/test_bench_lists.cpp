@@ -214,7 +214,7 @@ TEST_F(ListsTest, AnotherStationNumberingItsListsMakesThisOneWait) {
   StoreLists(10);
   const QStringList before = ListsSeenByAnother();
   SqlConnection station2(QStringLiteral("station2"), TestDb::params());
-  ASSERT_EQ(station2.scalar("select get_lock('folioark_marctemp_lists', 0)").toInt(), 1);
+  ASSERT_EQ(station2.scalar("select get_lock('folioark_marctemp', 0)").toInt(), 1);
   try {
     SaveList(db(), LoginContext, "기다린 목록", {Item(50)}, kToday, 1);
     ADD_FAILURE() << "saved while another station held the lists";
@@ -222,7 +222,7 @@ TEST_F(ListsTest, AnotherStationNumberingItsListsMakesThisOneWait) {
     EXPECT_EQ(e.message(), "다른 곳에서 임시저장 목록을 바꾸는 중이라 기다리다 멈췄습니다. 저장된 목록은 그대로입니다. 잠시 뒤 다시 실행하세요.");
   }
   EXPECT_EQ(ListsSeenByAnother(), before);
-  station2.scalar("select release_lock('folioark_marctemp_lists')");
+  station2.scalar("select release_lock('folioark_marctemp')");
   EXPECT_EQ(SaveList(db(), LoginContext, "기다린 목록", {Item(50)}, kToday, 1), 10);
   EXPECT_EQ(ListsSeenByAnother().first(), "10 기다린 목록 1");
 }
@@ -245,7 +245,7 @@ TEST_F(ListsTest, ASaveWhoseConnectionBrokeAfterTakingTheLockIsRefused) {
   }
   EXPECT_EQ(ListsSeenByAnother(), before);
   EXPECT_EQ(SaveList(station1, LoginContext, "다시 저장한 목록", {Item(50)}, kToday, 1), 10);
-  EXPECT_TRUE(db().scalar("select is_used_lock('folioark_marctemp_lists')").isNull());
+  EXPECT_TRUE(db().scalar("select is_used_lock('folioark_marctemp')").isNull());
 }
 
 TEST_F(ListsTest, PanelsRenderWithoutCrashOrStrayDialog) {
