@@ -3,41 +3,16 @@
 // scripts/db.sh rebuild fills them anew from the lines (and, stopped, goes on where it stopped).
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
 #include "stock/BaljuProcessMngLogic.h"
 #include "stock/OrderMngLogic.h"
 #include "OrderLinesFixture.h"
 #include "StockTestUtil.h"
+#include "support/DbScript.h"
 
 using StockTest::AddLine;
 using StockTest::LineSpec;
 
 namespace {
-
-// Runs scripts/db.sh on the test program's database; returns what it printed.
-QString DbScript(const QString& command) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("FOLIOARK_DB_NAME", TestDb::name());
-  p.setProcessEnvironment(env);
-  p.start("/bin/bash", {TestKit::SourcePath("scripts/db.sh"), command});
-  p.closeWriteChannel();
-  p.waitForFinished(300000);
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The order lines as a dump of the table holds them.
-QByteArray DumpLines() {
-  QProcess p;
-  p.start("mariadb-dump", {"--socket=" + qEnvironmentVariable("FOLIOARK_TEST_DB_SOCKET"), "-uroot",
-                           "--default-character-set=utf8mb4", TestDb::name(), "OrderDetailMng_2"});
-  p.waitForFinished(120000);
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return p.readAllStandardOutput();
-}
 
 Rows ByTitle(SqlConnection& db, const QString& title) {
   BaljuProcess::Criteria c;
@@ -69,7 +44,7 @@ TEST(PairRebuild, RestoredLinesAreFoundAgainAfterTheRebuild) {
   const QString b = AddLine(db, s);
 
   // The morning's backup; the day's work; the backup restored.
-  const QByteArray backup = DumpLines();
+  const QByteArray backup = TestDb::DumpTable("OrderDetailMng_2");
   ASSERT_TRUE(backup.contains("어린 왕자"));
   db.exec("update OrderDetailMng_2 set odtitle = '바다 이야기' where idx = :i", {{":i", a}});
   s.key = "od24-0302-100000002";
@@ -81,14 +56,14 @@ TEST(PairRebuild, RestoredLinesAreFoundAgainAfterTheRebuild) {
 
   // The plain LIKE finds the restored title; the search, reading pairs of the texts of before, does not.
   EXPECT_EQ(ByTitle(db, "어린"), Rows{});
-  EXPECT_TRUE(DbScript("upgrade").contains("scripts/db.sh rebuild"));
+  EXPECT_TRUE(TestDb::DbScript("upgrade").contains("scripts/db.sh rebuild"));
 
-  EXPECT_TRUE(DbScript("rebuild").contains("hold the pairs"));
+  EXPECT_TRUE(TestDb::DbScript("rebuild").contains("hold the pairs"));
   EXPECT_EQ(ByTitle(db, "어린"), Rows{{a}});
   EXPECT_EQ(ByTitle(db, "별 헤는"), Rows{{b}});
   EXPECT_EQ(ByTitle(db, "바다"), Rows{});
   EXPECT_EQ(ByListName(db, "봄 주문"), (Rows{{a}, {b}}));
-  EXPECT_EQ(DbScript("upgrade"), "");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
   // The triggers came back with the table.
   db.exec("update OrderDetailMng_2 set odtitle = '바다 이야기' where idx = :i", {{":i", a}});
   EXPECT_EQ(ByTitle(db, "바다"), Rows{{a}});
@@ -99,7 +74,7 @@ TEST(PairRebuild, RestoredLinesAreFoundAgainAfterTheRebuild) {
   db.exec("delete from OrderGramFill where what = 'lists'");
   db.exec("insert into OrderGramFill (what) values ('rebuild')");
   EXPECT_EQ(ByListName(db, "봄 주문"), Rows{});
-  DbScript("rebuild");
+  TestDb::DbScript("rebuild");
   EXPECT_EQ(ByListName(db, "봄 주문"), (Rows{{a}, {b}}));
   EXPECT_EQ(db.scalar("select count(*) from OrderTitleGram where gram = '유령'").toInt(), 1);
   EXPECT_EQ(db.rows("select what from OrderGramFill order by what"), (Rows{{"lists"}, {"titles"}}));

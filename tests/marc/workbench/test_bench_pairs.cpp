@@ -4,14 +4,12 @@
 // loads the records without their triggers.
 #include <unistd.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
 #include "BenchTestUtil.h"
 #include "FakeRecordRows.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchSearch.h"
+#include "support/DbScript.h"
 #include "support/MarcPairs.h"
 #include "support/SchemaUnder.h"
 
@@ -100,28 +98,6 @@ class PairTest : public Fixture {
   QStringList titled(const QString& word) { return searched({{}, word, {}, {}, {}, {}, {}}).first; }
 };
 
-// Runs scripts/db.sh on the test program's database; returns what it printed.
-QString DbScript(const QString& command) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("FOLIOARK_DB_NAME", TestDb::name());
-  p.setProcessEnvironment(env);
-  p.start("/bin/bash", {TestKit::SourcePath("scripts/db.sh"), command});
-  p.closeWriteChannel();
-  p.waitForFinished(300000);
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QByteArray DumpRecords() {
-  QProcess p;
-  p.start("mariadb-dump", {"--socket=" + qEnvironmentVariable("FOLIOARK_TEST_DB_SOCKET"), "-uroot",
-                           "--default-character-set=utf8mb4", TestDb::name(), "MARCTEXT"});
-  p.waitForFinished(120000);
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return p.readAllStandardOutput();
-}
-
 }  // namespace
 
 TEST_F(PairTest, TheTablesHoldThePairsWithoutBlanksOfEachColumn) {
@@ -176,7 +152,7 @@ TEST_F(PairTest, RestoredRecordsAreFoundAgainAfterTheRebuild) {
   const Rows pairs = db().rows("select col, gram, NO from MarcTextGram order by col, gram, NO");
 
   // The morning's backup; the day's work; the backup restored.
-  const QByteArray backup = DumpRecords();
+  const QByteArray backup = TestDb::DumpTable("MARCTEXT");
   ASSERT_TRUE(backup.contains("어린 왕자"));
   db().exec("update MARCTEXT set TITLE = '바다 이야기' where NO = 1");
   db().exec("delete from MARCTEXT where NO = 2");
@@ -187,12 +163,12 @@ TEST_F(PairTest, RestoredRecordsAreFoundAgainAfterTheRebuild) {
   // The plain LIKE finds the restored title; the search, reading the pairs of the day's work, does not.
   EXPECT_EQ(titled("어린 왕"), QStringList());
   EXPECT_NE(MarcPairs::Disagreement(db()), "");
-  EXPECT_TRUE(DbScript("upgrade").contains("the work bench's search tables disagree")) << "upgrade";
+  EXPECT_TRUE(TestDb::DbScript("upgrade").contains("the work bench's search tables disagree")) << "upgrade";
 
-  EXPECT_TRUE(DbScript("rebuild").contains("hold the pairs and the number of its records"));
+  EXPECT_TRUE(TestDb::DbScript("rebuild").contains("hold the pairs and the number of its records"));
   EXPECT_EQ(db().rows("select col, gram, NO from MarcTextGram order by col, gram, NO"), pairs);
   expectSameAsPlainLike("rebuilt");
-  EXPECT_EQ(DbScript("upgrade"), "");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
   // The triggers came back with the table.
   db().exec("update MARCTEXT set TITLE = '바다 이야기' where NO = 1");
   EXPECT_EQ(titled("바다"), QStringList({"1"}));
@@ -203,7 +179,7 @@ TEST_F(PairTest, RestoredRecordsAreFoundAgainAfterTheRebuild) {
   db().exec("delete from MarcGramFill where what in ('authors', 'publishers', 'count')");
   db().exec("update MarcTextCount set n = n + 7");
   db().exec("insert into MarcGramFill (what) values ('rebuild')");
-  DbScript("rebuild");
+  TestDb::DbScript("rebuild");
   EXPECT_EQ(db().scalar("select count(*) from MarcTextGram where gram = '유령'").toInt(), 1);
   db().exec("delete from MarcTextGram where gram = '유령'");
   expectSameAsPlainLike("rebuild resumed");
@@ -248,7 +224,7 @@ TEST_F(PairTest, UpgradeFillsTheTablesForRecordsStoredBeforeThem) {
   db().exec("drop trigger MARCTEXT_grams_delete");
   db().exec("drop table MarcTextGram, MarcTextFind, MarcTextCount, MarcGramPos, MarcGramFill");
   storeAll();
-  EXPECT_EQ(DbScript("upgrade"), "");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
   expectSameAsPlainLike("upgraded");
   EXPECT_EQ(db().rows("select conn, n from MarcTextCount"), (Rows{{"0", QString::number(kTexts.size())}}));
   db().exec("update MARCTEXT set TITLE = '바다 이야기' where NO = 1");
