@@ -111,6 +111,7 @@ SQL
   load_dir schema
   pin_collations
   check_pairs
+  check_marc_pairs
 }
 
 # A database made on a server whose default collation for utf8mb4 is another (newer MariaDB releases)
@@ -186,6 +187,36 @@ SQL
   sample_order_pairs
 }
 
+# The work bench's search tables (db/schema/05_marc.sql: the records' narrow rows, pairs and number)
+# follow MARCTEXT through triggers; a dump restored into it bypasses them. The narrow rows are compared
+# with the records, the pairs and the number counted.
+check_marc_pairs() {
+  [ -n "$(client -N -B "$dbname" -e "show tables like 'MarcTextGram'")" ] || return 0
+  local counts
+  counts=$(client -N -B "$dbname" <<'SQL'
+select count(*), coalesce(sum(TITLE regexp '[^ ][^ ]'), 0), coalesce(sum(AUTHOR regexp '[^ ][^ ]'), 0),
+       coalesce(sum(PUBLISHER regexp '[^ ][^ ]'), 0)
+from MARCTEXT;
+select count(*) from MARCTEXT M left join MarcTextFind F on F.NO = M.NO
+where F.NO is null or binary F.ISBN <> binary M.ISBN or binary F.TITLE <> binary M.TITLE or
+      binary F.AUTHOR <> binary M.AUTHOR or binary F.PUBLISHER <> binary M.PUBLISHER or
+      binary F.PUBYEAR <> binary M.PUBYEAR or not (binary F.REGDATE <=> binary M.REGDATE);
+select count(*) from MarcTextFind;
+select coalesce(sum(n), 0) from MarcTextCount;
+select count(distinct if(col = 1, NO, null)), count(distinct if(col = 2, NO, null)),
+       count(distinct if(col = 3, NO, null))
+from MarcTextGram;
+SQL
+  ) || return 0
+  local records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers
+  read -r records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers \
+    <<<"$(tr '\n' '\t' <<<"$counts")"
+  if [ "$differing" != 0 ] || [ "$rows" != "$records" ] || [ "$counted" != "$records" ] ||
+     [ "$titles" != "$pairtitles" ] || [ "$authors" != "$pairauthors" ] || [ "$publishers" != "$pairpublishers" ]; then
+    echo "pairs: the work bench's search tables disagree with the records (records $records, counted $counted, search rows $rows of which $differing differ or are missing; titles $titles, pairs of $pairtitles; authors $authors, pairs of $pairauthors; publishers $publishers, pairs of $pairpublishers): run scripts/db.sh rebuild"
+  fi
+}
+
 # Whether a pair of line A's text in column $1, taken as the fill takes them, is missing from the pairs
 # that "$2" (a pair table G and its condition on A's key) selects.
 lacks_pair() {
@@ -235,8 +266,10 @@ rebuild() {
     return
   fi
   empty_order_pairs
+  rebuild_marc
   load_dir schema
   check_pairs
+  check_marc_pairs
 }
 
 # The order desk's pair tables marked unfilled before they are emptied, so that a search never takes
@@ -258,6 +291,30 @@ BEGIN NOT ATOMIC
   END IF;
   IF NOT EXISTS (SELECT 1 FROM OrderGramFill WHERE what = 'lists') THEN
     TRUNCATE TABLE OrderListGram;
+  END IF;
+END$$
+DELIMITER ;
+SQL
+}
+
+# The work bench's search tables marked unfilled, then emptied, for the schema file to fill anew, as the
+# order desk's are (the number is recounted by the fill itself); the search reads the marks and, without
+# them, says that the tables are being filled instead of finding nothing.
+rebuild_marc() {
+  [ -n "$(client -N -B "$dbname" -e "show tables like 'MarcGramFill'")" ] || return 0
+  client "$dbname" <<'SQL'
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = 'rebuild') THEN
+    START TRANSACTION;
+    DELETE FROM MarcGramFill WHERE what IN ('rows', 'titles', 'authors', 'publishers', 'count');
+    INSERT INTO MarcGramFill (what) VALUES ('rebuild');
+    COMMIT;
+  END IF;
+  -- Emptied until the fill has marked a step: a rebuild stopped before that empties them again.
+  IF NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what IN ('rows', 'titles', 'authors', 'publishers')) THEN
+    TRUNCATE TABLE MarcTextGram;
+    TRUNCATE TABLE MarcTextFind;
   END IF;
 END$$
 DELIMITER ;
@@ -291,7 +348,8 @@ case "${1:-}" in
     ;;
   reset) reset; echo "database $dbname loaded anew (schema and demo data)" ;;
   upgrade) upgrade ;;
-  rebuild) rebuild; echo "the order desk's search tables of $dbname hold the pairs of its order lines" ;;
+  rebuild) rebuild; echo "the order desk's search tables of $dbname hold the pairs of its order lines"
+    echo "the work bench's search tables of $dbname hold the pairs and the number of its records" ;;
   sql)
     # The statements as arguments, or on standard input when there are none.
     shift; start

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/SqlConnection.h"
+
 namespace BenchKit {
 
 namespace {
@@ -172,6 +174,39 @@ QString Isbn13(qint64 n) {
   int sum = 0;
   for (int i = 0; i < 12; ++i) sum += (twelve[i].unicode() - u'0') * (i % 2 ? 3 : 1);
   return twelve + QString::number((10 - sum % 10) % 10);
+}
+
+void EmptyRecords(SqlConnection& db) {
+  for (const char* table : {"MARCTEXT", "MarcTextGram", "MarcTextFind", "MarcTextCount"})
+    db.exec(QStringLiteral("truncate table ") + QLatin1String(table));
+}
+
+bool ForEachUpkeep(SqlConnection& db, const std::function<bool(int upkeep)>& turns) {
+  QStringList names, creates;
+  QSqlQuery q = db.query(QStringLiteral(
+      "select trigger_name, concat('create trigger ', trigger_name, ' ', action_timing, ' ', event_manipulation, "
+      "' on MARCTEXT for each row ', action_statement) from information_schema.triggers "
+      "where trigger_schema = database() and event_object_table = 'MARCTEXT' order by trigger_name"));
+  while (q.next()) {
+    names << q.value(0).toString();
+    creates << q.value(1).toString();
+  }
+  std::printf("-- %s\n", kUpkeeps[0]);
+  if (!turns(0)) return false;
+  for (const QString& name : names) db.exec(QStringLiteral("drop trigger if exists ") + name);
+  struct PutBack {
+    SqlConnection& db;
+    const QStringList& creates;
+    ~PutBack() {
+      try {
+        for (const QString& create : creates) db.exec(create);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "the triggers of MARCTEXT were not put back: %s\n", e.what());
+      }
+    }
+  } putBack{db, creates};
+  std::printf("-- %s\n", kUpkeeps[1]);
+  return turns(1);
 }
 
 }  // namespace BenchKit

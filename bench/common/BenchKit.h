@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -140,5 +141,16 @@ QString TsvField(const QString& field);
 
 // The ISBN-13 of key n (below 10,000,000): 978, 89, n in seven digits, the check digit.
 QString Isbn13(qint64 n);
+
+// MARCTEXT emptied with the search tables its triggers keep (pairs, narrow rows, number), which a
+// truncation passes by.
+void EmptyRecords(SqlConnection& db);
+
+// The two ways a bulk write of MARCTEXT is timed, in this order: under the upkeep of the work bench's
+// search tables (the table's triggers), and on the plain table.
+inline constexpr const char* kUpkeeps[] = {"under the pair upkeep", "on the plain table"};
+// Runs turns(0) with the triggers, then turns(1) with them taken off, each after a line naming it; the
+// triggers are put back after, also when turns throws. Stops at a turns that returns false.
+bool ForEachUpkeep(SqlConnection& db, const std::function<bool(int upkeep)>& turns);
 
 }  // namespace BenchKit

@@ -1,6 +1,7 @@
 // The batch conversion at the size users bring, through the real window on a real server: 100,000
 // uploaded rows (BOOKDATA) converted into stored records (MARCTEXT) by the window's own run, beside
-// LOAD DATA of the same records over a connection of its own.
+// LOAD DATA of the same records over a connection of its own; first under the upkeep of the work
+// bench's search tables, then on the plain table.
 //   generate_bench SOCKET DATABASE WORKDIR [ROWS]
 // bench/generate/run.sh starts a private server, makes the account DATABASE with the password in
 // $FOLIOARK_BENCH_DB_PASSWORD, and runs it.
@@ -114,48 +115,53 @@ int main(int argc, char** argv) {
   const int runs = std::max(1, qEnvironmentVariableIntValue("RUNS") > 0 ? qEnvironmentVariableIntValue("RUNS") : 3);
   QSqlDatabase load = BenchKit::LoadConnection(BenchKit::PrivateDb(socket, database), QStringLiteral("load"));
   if (!load.isOpen()) return 1;
-  BenchKit::TurnRatios ratios;
-  double windowWall = 1e9;
+  BenchKit::TurnRatios ratios[2];
+  double windowWall[2] = {1e9, 1e9};
   int made = 0;
   qint64 loaded = 0;
-  for (int run = 0; run < runs; ++run) {
-    db.exec(QStringLiteral("truncate table MARCTEXT"));
-    auto* form = new TfrmConvMarc;
-    form->cb_NationGubun->setCurrentIndex(ConvMarc::kEveryGroup);
-    BenchKit::Lap lap;
-    form->allConvClick(form->allConv);
-    BenchKit::Times t = lap.take();
-    BenchKit::ReportWithServer("window: BOOKDATA into MARCTEXT", t, rows, "row");
-    const double turnWall = t.wall;
-    windowWall = std::min(windowWall, t.wall);
-    made = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
-    std::printf("%s; %d records stored\n", qPrintable(form->Edit4->text()), made);
-    delete form;
-    if (run == 0) {
-      QFile f(marcTsv);
-      f.open(QIODevice::WriteOnly);
-      QTextStream out(&f);
-      QSqlQuery q = db.query(QStringLiteral("select %1 from MARCTEXT order by NO").arg(stored.join(u',')));
-      while (q.next()) {
-        for (int c = 0; c < stored.size(); ++c) {
-          if (c) out << u'\t';
-          out << TsvField(c == stored.size() - 1 ? QString::fromUtf8(q.value(c).toByteArray()) : q.value(c).toString());
+  const bool done = BenchKit::ForEachUpkeep(db, [&](int upkeep) {
+    for (int run = 0; run < runs; ++run) {
+      BenchKit::EmptyRecords(db);
+      auto* form = new TfrmConvMarc;
+      form->cb_NationGubun->setCurrentIndex(ConvMarc::kEveryGroup);
+      BenchKit::Lap lap;
+      form->allConvClick(form->allConv);
+      BenchKit::Times t = lap.take();
+      BenchKit::ReportWithServer("window: BOOKDATA into MARCTEXT", t, rows, "row");
+      const double turnWall = t.wall;
+      windowWall[upkeep] = std::min(windowWall[upkeep], t.wall);
+      made = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toInt();
+      std::printf("%s; %d records stored\n", qPrintable(form->Edit4->text()), made);
+      delete form;
+      if (!QFile::exists(marcTsv)) {
+        QFile f(marcTsv);
+        f.open(QIODevice::WriteOnly);
+        QTextStream out(&f);
+        QSqlQuery q = db.query(QStringLiteral("select %1 from MARCTEXT order by NO").arg(stored.join(u',')));
+        while (q.next()) {
+          for (int c = 0; c < stored.size(); ++c) {
+            if (c) out << u'\t';
+            out << TsvField(c == stored.size() - 1 ? QString::fromUtf8(q.value(c).toByteArray()) : q.value(c).toString());
+          }
+          out << u'\n';
         }
-        out << u'\n';
       }
+      BenchKit::EmptyRecords(db);
+      lap.restart();
+      loaded = BenchKit::LoadData(load, QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)")
+                                            .arg(marcTsv, stored.join(u',')));
+      t = lap.take();
+      if (loaded < 0) return false;
+      BenchKit::ReportWithServer("LOAD DATA of the same records", t, rows, "row");
+      ratios[upkeep].add(t.wall / turnWall);
     }
-    db.exec(QStringLiteral("truncate table MARCTEXT"));
-    lap.restart();
-    loaded = BenchKit::LoadData(load, QStringLiteral("LOAD DATA LOCAL INFILE '%1' INTO TABLE MARCTEXT CHARACTER SET utf8mb4 (%2)")
-                                          .arg(marcTsv, stored.join(u',')));
-    t = lap.take();
-    if (loaded < 0) return 1;
-    BenchKit::ReportWithServer("LOAD DATA of the same records", t, rows, "row");
-    ratios.add(t.wall / turnWall);
-  }
+    return true;
+  });
+  if (!done) return 1;
   std::printf("stored %d records by the window, %lld by LOAD DATA\n", made, static_cast<long long>(loaded));
-  std::printf("window's rate against LOAD DATA's in the same turn: %s; fastest window turn %.0f rows/s (goal: >= 10000 "
-              "rows/s and >= 0.5)\n",
-              qPrintable(ratios.text()), rows / windowWall);
+  for (int upkeep : {0, 1})
+    std::printf("window's rate against LOAD DATA's in the same turn, %s: %s; fastest window turn %.0f rows/s\n",
+                BenchKit::kUpkeeps[upkeep], qPrintable(ratios[upkeep].text()), rows / windowWall[upkeep]);
+  std::printf("(goals: >= 10000 rows/s, and >= 0.5 of LOAD DATA's rate under the pair upkeep)\n");
   return made == rows ? 0 : 1;
 }

@@ -9,9 +9,10 @@
 //   marcupload_bench upload FILE SOCKET DB   read, parse and fill the grid, upload every row into MARCTEXT
 //                                            with the duplicate check and LOAD DATA the same rows into
 //                                            the same emptied table, taking turns (RUNS, default 3), with
-//                                            the least and the median of the turns' ratios, then the look-up
-//                                            of every row's stored ISBN that an upload without overwrite makes
-//                                            first; the account is the
+//                                            the least and the median of the turns' ratios, first under the
+//                                            upkeep of the search tables, then on the plain table, then the
+//                                            look-up of every row's stored ISBN that an upload without
+//                                            overwrite makes first; the account is the
 //                                            one bench/private_db.sh makes: DB, with the password in
 //                                            FOLIOARK_BENCH_DB_PASSWORD
 // FILE is UTF-8 (bench/marc/gen_records.py). Times are wall-clock; peak memory is the process's.
@@ -107,60 +108,67 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
 
   // The upload and LOAD DATA of the same rows take turns on the emptied table; each turn's ratio of the
   // two rates counts, so that neither pays alone for what the host happens to do meanwhile (file growth,
-  // writeback).
+  // writeback). Both run first under the upkeep of the work bench's search tables (the table's triggers),
+  // then on the plain table.
   const int runs = std::max(1, qEnvironmentVariableIntValue("RUNS") > 0 ? qEnvironmentVariableIntValue("RUNS") : 3);
   QTemporaryDir dir;
   const QString tsv = dir.filePath(QStringLiteral("marctext.tsv"));
   double peak = 0;
-  BenchKit::TurnRatios ratios;
   UploadResult r;
   qint64 loaded = 0;
-  for (int run = 0; run < runs; ++run) {
-    db.exec(QStringLiteral("truncate table MARCTEXT"));
-    BenchKit::Lap lap;
-    // As the window uploads: the ticked rows' texts taken from the grid a batch at a time.
-    r = UploadRecords(
-        db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid, row); }, true, QDate(2024, 3, 5));
-    BenchKit::Times t = lap.take();
-    if (!r.complete()) {
-      std::fprintf(stderr, "upload failed: %s\n", qPrintable(r.error));
-      return 1;
-    }
-    BenchKit::ReportWithServer("upload with duplicate check", t, r.done, "row");
-    const double uploadRate = r.done / t.wall;
-    // The process's peak only grows: taken before the export below.
-    if (run == 0) peak = PeakMb();
-    if (run == 0) {
-      // The same rows as the upload stored them, for LOAD DATA.
-      QFile out(tsv);
-      out.open(QIODevice::WriteOnly);
-      QSqlQuery q = db.query(QStringLiteral("select NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, "
-                                            "MARCFILE, COMPANY from MARCTEXT order by NO"));
-      while (q.next()) {
-        QByteArray line;
-        for (int c = 0; c < 11; ++c) {
-          if (c) line += '\t';
-          line += BenchKit::TsvField(c == 9 ? q.value(c).toByteArray() : q.value(c).toString().toUtf8());
-        }
-        out.write(line + '\n');
+  BenchKit::TurnRatios ratios[2];
+  double bestUpload[2] = {0, 0};
+  const bool done = BenchKit::ForEachUpkeep(db, [&](int upkeep) {
+    for (int run = 0; run < runs; ++run) {
+      BenchKit::EmptyRecords(db);
+      BenchKit::Lap lap;
+      // As the window uploads: the ticked rows' texts taken from the grid a batch at a time.
+      r = UploadRecords(
+          db, login, grid.rowCount(), [&grid](int row) { return UploadRowOf(grid, row); }, true, QDate(2024, 3, 5));
+      BenchKit::Times t = lap.take();
+      if (!r.complete()) {
+        std::fprintf(stderr, "upload failed: %s\n", qPrintable(r.error));
+        return false;
       }
+      BenchKit::ReportWithServer("upload with duplicate check", t, r.done, "row");
+      const double uploadRate = r.done / t.wall;
+      bestUpload[upkeep] = std::max(bestUpload[upkeep], uploadRate);
+      // The process's peak only grows: taken before the export below.
+      if (peak == 0) peak = PeakMb();
+      if (!QFile::exists(tsv)) {
+        // The same rows as the upload stored them, for LOAD DATA.
+        QFile out(tsv);
+        out.open(QIODevice::WriteOnly);
+        QSqlQuery q = db.query(QStringLiteral("select NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, "
+                                              "MARCFILE, COMPANY from MARCTEXT order by NO"));
+        while (q.next()) {
+          QByteArray line;
+          for (int c = 0; c < 11; ++c) {
+            if (c) line += '\t';
+            line += BenchKit::TsvField(c == 9 ? q.value(c).toByteArray() : q.value(c).toString().toUtf8());
+          }
+          out.write(line + '\n');
+        }
+      }
+      BenchKit::EmptyRecords(db);
+      {
+        QSqlDatabase load = BenchKit::LoadConnection(p, QStringLiteral("load"));
+        if (!load.isOpen()) return false;
+        QSqlQuery(load).exec(QStringLiteral("set names utf8mb4"));
+        lap.restart();
+        loaded = BenchKit::LoadData(load, QStringLiteral("load data local infile '%1' into table MARCTEXT character set utf8mb4 "
+                                                         "(NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY)")
+                                              .arg(tsv));
+        t = lap.take();
+        if (loaded < 0) return false;
+      }
+      QSqlDatabase::removeDatabase(QStringLiteral("load"));
+      BenchKit::ReportWithServer("LOAD DATA of the same rows", t, loaded, "row");
+      ratios[upkeep].add(uploadRate / (loaded / t.wall));
     }
-    db.exec(QStringLiteral("truncate table MARCTEXT"));
-    {
-      QSqlDatabase load = BenchKit::LoadConnection(p, QStringLiteral("load"));
-      if (!load.isOpen()) return 1;
-      QSqlQuery(load).exec(QStringLiteral("set names utf8mb4"));
-      lap.restart();
-      loaded = BenchKit::LoadData(load, QStringLiteral("load data local infile '%1' into table MARCTEXT character set utf8mb4 "
-                                                       "(NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY)")
-                                            .arg(tsv));
-      t = lap.take();
-      if (loaded < 0) return 1;
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("load"));
-    BenchKit::ReportWithServer("LOAD DATA of the same rows", t, loaded, "row");
-    ratios.add(uploadRate / (loaded / t.wall));
-  }
+    return true;
+  });
+  if (!done) return 1;
   {
     // The look-up an upload without overwrite makes before storing: every row's ISBN against the table
     // that holds them all (as after an upload stopped halfway and started again).
@@ -174,8 +182,10 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   }
   std::printf("upload: %d rows (%d inserted, %d overwritten); LOAD DATA: %lld rows\n", r.done, r.inserted, r.updated,
               static_cast<long long>(loaded));
-  std::printf("upload's rate against LOAD DATA's in the same turn: %s (goal: >= 25000 rows/s and >= 0.5)\n",
-              qPrintable(ratios.text()));
+  for (int upkeep : {0, 1})
+    std::printf("upload's rate against LOAD DATA's in the same turn, %s: %s; fastest upload %.0f rows/s\n",
+                BenchKit::kUpkeeps[upkeep], qPrintable(ratios[upkeep].text()), bestUpload[upkeep]);
+  std::printf("(goals: >= 25000 rows/s, and >= 0.5 of LOAD DATA's rate under the pair upkeep)\n");
   std::printf("peak memory through the upload: %.1f MB for a file of %.1f MB (%.2fx)\n", peak, fileMb, peak / fileMb);
   return 0;
 }

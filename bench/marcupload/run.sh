@@ -4,8 +4,9 @@
 #      yaz-marcdump -o line on the same file;
 #   2. filling the window's grid with 25,000, 50,000 and 100,000 rows;
 #   3. the upload into MARCTEXT with the duplicate check, against LOAD DATA of the same rows into the same
-#      emptied table, taking turns (RUNS, default 3; the least and the median of the turns' ratios), on a private MariaDB (bench/private_db.sh); with the peak memory of read, parse, grid
-#      and upload.
+#      emptied table, taking turns (RUNS, default 3; the least and the median of the turns' ratios), first
+#      under the upkeep of the work bench's search tables (the table's triggers), then on the plain table,
+#      on a private MariaDB (bench/private_db.sh); with the peak memory of read, parse, grid and upload.
 #   bench/marcupload/run.sh [COUNT]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -3,8 +3,9 @@
 # (bench/scale/generate.sql: a million order lines and a million MARC records of 1 to 2 KB at size 1,
 # 200,000 bibliographic rows, 100,000 stock rows; several offices, saebit holding a third of the lines),
 # then every search of the table in bench/scale/main.cpp through its window's own routine, logged in as a
-# clerk of saebit: rows, median of RUNS warm runs, and the server's plan of each statement. The InnoDB
-# buffer pool the server ran with (POOL_MB asked, 4096 by default) is printed beside the figures.
+# clerk of saebit: rows, median of RUNS warm runs, and the server's plan of each statement. The searches
+# run with the InnoDB buffer pool scripts/db.sh sets in its my.cnf (POOL_MB asks for another), printed
+# beside the figures; the generation runs with a pool of GEN_POOL_MB (4096 by default).
 #   bench/scale/run.sh [SIZE ...]          sizes as fractions of the full one; default: 1 0.1
 #   RUNS=5 ONLY=receipt POOL_MB=4096 bench/scale/run.sh 0.05
 set -euo pipefail
@@ -17,12 +18,28 @@ db=folioark_scale
 client=(mariadb --socket="$sock" -uroot --default-character-set=utf8mb4)
 sql() { "${client[@]}" "$@"; }
 server_cpu() { awk '{ printf "%.2f", ($14 + $15) / 100 }' "/proc/$FOLIOARK_BENCH_SERVER_PID/stat"; }
-# The buffer pool holds the whole database, as on a server sized for it; a large redo log keeps the
-# generation from waiting on checkpoints.
-sql -e "set global innodb_buffer_pool_size = $((${POOL_MB:-4096} * 1048576)); set global innodb_log_file_size = 1073741824;"
 pool_mb() { sql -N -e "select @@innodb_buffer_pool_size DIV 1048576"; }
+# The pool scripts/db.sh writes into its my.cnf (the server here started with it): the one the
+# searches are timed with.
+shipped=$(sed -n 's/^innodb_buffer_pool_size=//p' "$FOLIOARK_DB_DIR/my.cnf")
+shipped_mb=$(pool_mb)
+search_mb=${POOL_MB:-$shipped_mb}
+set_pool() {
+  sql -e "set global innodb_buffer_pool_size = $(($1 * 1048576))"
+  # The resize goes on in the background; the figures wait for it.
+  local status
+  for _ in $(seq 1 120); do
+    status=$(sql -N -e "show status like 'Innodb_buffer_pool_resize_status'" | cut -f2)
+    if [ "$(pool_mb)" = "$1" ] && { [ -z "$status" ] || [[ "$status" == *ompleted* ]]; }; then break; fi
+    sleep 0.5
+  done
+}
+# The generation with a pool that holds the whole database and a large redo log, which keeps it from
+# waiting on checkpoints.
+sql -e "set global innodb_log_file_size = 1073741824;"
 
-printf '%s CPUs, load average %s, InnoDB buffer pool %s MB\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)" "$(pool_mb)"
+printf '%s CPUs, load average %s, InnoDB buffer pool of scripts/db.sh %s (%s MB), of the searches %s MB\n' "$(nproc)" \
+  "$(cut -d' ' -f1-3 /proc/loadavg)" "$shipped" "$shipped_mb" "$search_mb"
 for size in "${sizes[@]}"; do
   read -r lines marc books stock seq < <(awk -v s="$size" 'BEGIN {
     l = int(1000000 * s + 0.5); m = l; b = int(200000 * s + 0.5); k = int(100000 * s + 0.5)
@@ -30,6 +47,7 @@ for size in "${sizes[@]}"; do
     print l, m, b, k, n }')
   echo
   echo "== size $size: $lines order lines, $marc MARC records, $books bibliographic rows, $stock stock rows"
+  set_pool "${GEN_POOL_MB:-4096}"
   sql -e "drop database if exists $db; create database $db character set utf8mb4 collate utf8mb4_general_ci;"
   for f in "$root"/db/schema/*.sql; do sql "$db" <"$f"; done
   cpu0=$(server_cpu)
@@ -44,6 +62,7 @@ for size in "${sizes[@]}"; do
   cmd=("$build/bench/bench_scale" --root-socket "$sock" --database "$db" --runs "${RUNS:-5}" --scale-label "size $size")
   [ -n "${ONLY:-}" ] && cmd+=(--only "$ONLY")
   echo "command: ${cmd[*]}"
+  set_pool "$search_mb"
   echo "InnoDB buffer pool: $(pool_mb) MB"
   cpu0=$(server_cpu)
   /usr/bin/time -f "bench: %e s wall, %U s user, %S s sys" "${cmd[@]}"

@@ -88,3 +88,149 @@ CREATE TABLE IF NOT EXISTS MARCSCH (
   KEY idx_marcsch_regdate (REGDATE),
   KEY idx_marcsch_editdate (EDITDATE)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The work bench's detail search finds a word in the title, author or publisher ("%word%"), which reads
+-- no index. MarcTextGram holds the pairs of adjacent characters of those texts (col 1 title, 2 author,
+-- 3 publisher; pairs with a blank left out), by the order desk's rule (db/schema/02_stock.sql);
+-- MarcTextFind is the narrow copy of what the search tests, where it keeps its own LIKE on the
+-- candidates the pairs name, so it returns exactly the rows of a plain LIKE without reading the records.
+-- MarcTextCount holds the number of records as one row per connection that wrote (conn 0: the records
+-- counted at the fill), so that two stations' writes never wait for each other on it. The triggers
+-- below keep all three in the same transaction as every write of MARCTEXT, LOAD DATA included.
+CREATE TABLE IF NOT EXISTS MarcTextGram (
+  col TINYINT NOT NULL,
+  gram VARCHAR(2) NOT NULL,
+  NO BIGINT NOT NULL,
+  PRIMARY KEY (col, gram, NO)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS MarcTextFind (
+  NO BIGINT NOT NULL PRIMARY KEY,
+  ISBN VARCHAR(100) NOT NULL DEFAULT '',
+  TITLE VARCHAR(2000) NOT NULL DEFAULT '',
+  AUTHOR VARCHAR(1000) NOT NULL DEFAULT '',
+  PUBLISHER VARCHAR(1000) NOT NULL DEFAULT '',
+  PUBYEAR VARCHAR(100) NOT NULL DEFAULT '',
+  REGDATE VARCHAR(20) NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+CREATE TABLE IF NOT EXISTS MarcTextCount (
+  conn BIGINT UNSIGNED NOT NULL PRIMARY KEY,
+  n BIGINT NOT NULL
+) ENGINE=InnoDB;
+
+-- Character positions 1 to 2000 (the widest text), which the pairs are taken at.
+CREATE TABLE IF NOT EXISTS MarcGramPos (
+  n SMALLINT NOT NULL PRIMARY KEY
+) ENGINE=InnoDB;
+INSERT IGNORE INTO MarcGramPos (n) SELECT seq FROM seq_1_to_2000;
+
+-- Which of the tables above were filled from the records stored before the triggers existed; 'rebuild'
+-- while scripts/db.sh rebuild has emptied them and not yet filled them all.
+CREATE TABLE IF NOT EXISTS MarcGramFill (
+  what VARCHAR(20) NOT NULL PRIMARY KEY
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE MarcTextGramsAdd(p_col TINYINT, p_no BIGINT,
+                                             p_text VARCHAR(2000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
+  INSERT IGNORE INTO MarcTextGram (col, gram, NO)
+  SELECT p_col, SUBSTRING(p_text, n, 2), p_no FROM MarcGramPos
+  WHERE n < CHAR_LENGTH(p_text) AND ORD(SUBSTRING(p_text, n, 1)) <> 32 AND ORD(SUBSTRING(p_text, n + 1, 1)) <> 32$$
+
+CREATE OR REPLACE PROCEDURE MarcTextGramsRemove(p_col TINYINT, p_no BIGINT,
+                                                p_text VARCHAR(2000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
+  DELETE G FROM MarcGramPos P JOIN MarcTextGram G ON G.col = p_col AND G.gram = SUBSTRING(p_text, P.n, 2) AND G.NO = p_no
+  WHERE P.n < CHAR_LENGTH(p_text)$$
+
+-- The pairs of one column of every record, once: the step p_what of the fill below.
+CREATE OR REPLACE PROCEDURE MarcTextGramsFill(p_col TINYINT, p_what VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = p_what) THEN
+    INSERT IGNORE INTO MarcTextGram (col, gram, NO)
+    SELECT p_col, SUBSTRING(T.txt, P.n, 2), T.NO
+    FROM (SELECT NO, CASE p_col WHEN 1 THEN TITLE WHEN 2 THEN AUTHOR ELSE PUBLISHER END txt FROM MARCTEXT) T
+    JOIN MarcGramPos P ON P.n < CHAR_LENGTH(T.txt)
+    WHERE ORD(SUBSTRING(T.txt, P.n, 1)) <> 32 AND ORD(SUBSTRING(T.txt, P.n + 1, 1)) <> 32;
+    INSERT IGNORE INTO MarcGramFill (what) VALUES (p_what);
+  END IF;
+END$$
+
+-- The search row of a record, made or written over (a record restored without its triggers has none).
+CREATE OR REPLACE PROCEDURE MarcTextFindPut(p_no BIGINT, p_isbn VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci,
+                                            p_title VARCHAR(2000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci,
+                                            p_author VARCHAR(1000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci,
+                                            p_publisher VARCHAR(1000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci,
+                                            p_pubyear VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci,
+                                            p_regdate VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
+  INSERT INTO MarcTextFind (NO, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE)
+  VALUES (p_no, p_isbn, p_title, p_author, p_publisher, p_pubyear, p_regdate)
+  ON DUPLICATE KEY UPDATE ISBN = p_isbn, TITLE = p_title, AUTHOR = p_author, PUBLISHER = p_publisher,
+                          PUBYEAR = p_pubyear, REGDATE = p_regdate$$
+
+CREATE OR REPLACE PROCEDURE MarcTextCounted(p_by INT)
+  INSERT INTO MarcTextCount (conn, n) VALUES (CONNECTION_ID(), p_by) ON DUPLICATE KEY UPDATE n = n + p_by$$
+
+CREATE OR REPLACE TRIGGER MARCTEXT_grams_insert AFTER INSERT ON MARCTEXT FOR EACH ROW
+BEGIN
+  CALL MarcTextFindPut(NEW.NO, NEW.ISBN, NEW.TITLE, NEW.AUTHOR, NEW.PUBLISHER, NEW.PUBYEAR, NEW.REGDATE);
+  CALL MarcTextGramsAdd(1, NEW.NO, NEW.TITLE);
+  CALL MarcTextGramsAdd(2, NEW.NO, NEW.AUTHOR);
+  CALL MarcTextGramsAdd(3, NEW.NO, NEW.PUBLISHER);
+  CALL MarcTextCounted(1);
+END$$
+
+CREATE OR REPLACE TRIGGER MARCTEXT_grams_update AFTER UPDATE ON MARCTEXT FOR EACH ROW
+BEGIN
+  IF NEW.NO <> OLD.NO THEN
+    DELETE FROM MarcTextFind WHERE NO = OLD.NO;
+  END IF;
+  IF NEW.NO <> OLD.NO OR BINARY NEW.ISBN <> BINARY OLD.ISBN OR BINARY NEW.TITLE <> BINARY OLD.TITLE OR
+     BINARY NEW.AUTHOR <> BINARY OLD.AUTHOR OR BINARY NEW.PUBLISHER <> BINARY OLD.PUBLISHER OR
+     BINARY NEW.PUBYEAR <> BINARY OLD.PUBYEAR OR NOT (BINARY NEW.REGDATE <=> BINARY OLD.REGDATE) THEN
+    CALL MarcTextFindPut(NEW.NO, NEW.ISBN, NEW.TITLE, NEW.AUTHOR, NEW.PUBLISHER, NEW.PUBYEAR, NEW.REGDATE);
+  END IF;
+  IF NEW.NO <> OLD.NO OR BINARY NEW.TITLE <> BINARY OLD.TITLE THEN
+    CALL MarcTextGramsRemove(1, OLD.NO, OLD.TITLE);
+    CALL MarcTextGramsAdd(1, NEW.NO, NEW.TITLE);
+  END IF;
+  IF NEW.NO <> OLD.NO OR BINARY NEW.AUTHOR <> BINARY OLD.AUTHOR THEN
+    CALL MarcTextGramsRemove(2, OLD.NO, OLD.AUTHOR);
+    CALL MarcTextGramsAdd(2, NEW.NO, NEW.AUTHOR);
+  END IF;
+  IF NEW.NO <> OLD.NO OR BINARY NEW.PUBLISHER <> BINARY OLD.PUBLISHER THEN
+    CALL MarcTextGramsRemove(3, OLD.NO, OLD.PUBLISHER);
+    CALL MarcTextGramsAdd(3, NEW.NO, NEW.PUBLISHER);
+  END IF;
+END$$
+
+CREATE OR REPLACE TRIGGER MARCTEXT_grams_delete AFTER DELETE ON MARCTEXT FOR EACH ROW
+BEGIN
+  DELETE FROM MarcTextFind WHERE NO = OLD.NO;
+  CALL MarcTextGramsRemove(1, OLD.NO, OLD.TITLE);
+  CALL MarcTextGramsRemove(2, OLD.NO, OLD.AUTHOR);
+  CALL MarcTextGramsRemove(3, OLD.NO, OLD.PUBLISHER);
+  CALL MarcTextCounted(-1);
+END$$
+DELIMITER ;
+
+-- Records stored before the triggers: their search rows, pairs and number, once, each step marked as
+-- done (a million records take minutes, and the records cannot be changed meanwhile). A fill stopped
+-- half-way runs again from its last unmarked step.
+INSERT IGNORE INTO MarcTextFind (NO, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE)
+SELECT NO, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE FROM MARCTEXT
+WHERE NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = 'rows');
+INSERT IGNORE INTO MarcGramFill (what) VALUES ('rows');
+
+CALL MarcTextGramsFill(1, 'titles');
+CALL MarcTextGramsFill(2, 'authors');
+CALL MarcTextGramsFill(3, 'publishers');
+
+-- The count replaces whatever the connections counted: one transaction with its mark.
+START TRANSACTION;
+DELETE FROM MarcTextCount WHERE NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = 'count');
+INSERT INTO MarcTextCount (conn, n)
+SELECT 0, (SELECT COUNT(*) FROM MARCTEXT) FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = 'count');
+INSERT IGNORE INTO MarcGramFill (what) VALUES ('count');
+COMMIT;
+DELETE FROM MarcGramFill WHERE what = 'rebuild';

@@ -6,17 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/LikeGrams.h"
 #include "platform/SqlConnection.h"
 
 namespace Stock {
 
 enum class GramText { Title, ListName, Customer };
 
-// The pairs of adjacent characters that every text LIKE the pattern holds (the server's LIKE, whose
-// wildcards are '%' and '_' and whose escape is '\'): those of each run of plain characters, pairs
-// with a blank left out (the tables keep none), each once, at most a few spread over the pattern.
-// Empty when the pattern has no such pair (a one-character text): the search then reads as before.
-QStringList LikeGrams(const QString& pattern);
+using ::LikeGrams;
 
 // What a search through a pair table says while that table is being filled (scripts/db.sh rebuild, or
 // the first fill by upgrade, running or stopped): it would miss lines, and an empty grid would read as

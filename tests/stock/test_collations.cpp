@@ -6,15 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-
 #include "stock/BaljuProcessMngLogic.h"
 #include "stock/EditBookInfoLogic.h"
 #include "stock/OrderMngLogic.h"
 #include "OrderLinesFixture.h"
 #include "StockTestUtil.h"
+#include "support/SchemaUnder.h"
 
 using StockTest::AddLine;
 using StockTest::LineSpec;
@@ -24,23 +21,6 @@ namespace {
 // A collation that MariaDB 10.11 has, which orders and matches texts otherwise than
 // utf8mb4_general_ci (full-width letters are the letters, "ß" is "ss").
 const QString kOther = QStringLiteral("utf8mb4_unicode_ci");
-
-// The schema files as a server whose utf8mb4 default is kOther reads them: every character set
-// named without a collation gets that default.
-QByteArray SchemaUnderOtherDefault() {
-  static const QRegularExpression bare(QStringLiteral("(CHARSET\\s*=\\s*utf8mb4|CHARACTER SET utf8mb4)(?!\\s*COLLATE)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-  QByteArray all;
-  const QDir dir(TestDb::sourcePath(QStringLiteral("db/schema")));
-  for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-    QFile f(dir.filePath(name));
-    if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << name.toStdString();
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(bare, QStringLiteral("\\1 COLLATE ") + kOther);
-    all += text.toUtf8() + "\n";
-  }
-  return all;
-}
 
 // The lines' texts: what the two collations match differently, and what both match alike.
 const char* const kTexts[] = {"ＡＢＣ 그림책", "ABC 그림책", "abc 동화", "àbc 이야기", "Straße 여행",
@@ -59,7 +39,7 @@ class CollationTest : public ::testing::Test {
                                       " grant all on %1.* to '%3'@'localhost';")
                            .arg(name_, kOther, TestDb::name())
                            .toUtf8());
-    TestDb::runSql(name_, SchemaUnderOtherDefault());
+    TestDb::runSql(name_, TestDb::SchemaUnderDefault(kOther));
   }
 
   void SetUp() override {

@@ -23,6 +23,7 @@
 #include "stock/kumsuListLogic.h"
 #include "OrderLinesFixture.h"
 #include "StockTestUtil.h"
+#include "support/DbScript.h"
 
 using StockTest::AddLine;
 using StockTest::LineSpec;
@@ -36,25 +37,6 @@ void StartDbScript(QProcess& p, const QString& command) {
   p.setProcessEnvironment(env);
   p.start("/bin/bash", {TestKit::SourcePath("scripts/db.sh"), command});
   p.closeWriteChannel();
-}
-
-// Runs scripts/db.sh on the test program's database; returns what it printed.
-QString DbScript(const QString& command) {
-  QProcess p;
-  StartDbScript(p, command);
-  p.waitForFinished(300000);
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The order lines as a dump of the table holds them.
-QByteArray DumpLines() {
-  QProcess p;
-  p.start("mariadb-dump", {"--socket=" + qEnvironmentVariable("FOLIOARK_TEST_DB_SOCKET"), "-uroot",
-                           "--default-character-set=utf8mb4", TestDb::name(), "OrderDetailMng_2"});
-  p.waitForFinished(120000);
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return p.readAllStandardOutput();
 }
 
 // What the server's root reads (the processes of every account), one line per row.
@@ -115,7 +97,7 @@ TEST(PairRebuild, RestoredLinesAreFoundAgainAfterTheRebuild) {
   const QString b = AddLine(db, s);
 
   // The morning's backup; the day's work; the backup restored.
-  const QByteArray backup = DumpLines();
+  const QByteArray backup = TestDb::DumpTable("OrderDetailMng_2");
   ASSERT_TRUE(backup.contains("어린 왕자"));
   db.exec("update OrderDetailMng_2 set odtitle = '바다 이야기' where idx = :i", {{":i", a}});
   s.key = "od24-0302-100000002";
@@ -127,14 +109,14 @@ TEST(PairRebuild, RestoredLinesAreFoundAgainAfterTheRebuild) {
 
   // The plain LIKE finds the restored title; the search, reading pairs of the texts of before, does not.
   EXPECT_EQ(ByTitle(db, "어린"), Rows{});
-  EXPECT_TRUE(DbScript("upgrade").contains("scripts/db.sh rebuild"));
+  EXPECT_TRUE(TestDb::DbScript("upgrade").contains("scripts/db.sh rebuild"));
 
-  EXPECT_TRUE(DbScript("rebuild").contains("hold the pairs"));
+  EXPECT_TRUE(TestDb::DbScript("rebuild").contains("hold the pairs"));
   EXPECT_EQ(ByTitle(db, "어린"), Rows{{a}});
   EXPECT_EQ(ByTitle(db, "별 헤는"), Rows{{b}});
   EXPECT_EQ(ByTitle(db, "바다"), Rows{});
   EXPECT_EQ(ByListName(db, "봄 주문"), (Rows{{a}, {b}}));
-  EXPECT_EQ(DbScript("upgrade"), "");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
   // The triggers came back with the table.
   db.exec("update OrderDetailMng_2 set odtitle = '바다 이야기' where idx = :i", {{":i", a}});
   EXPECT_EQ(ByTitle(db, "바다"), Rows{{a}});
@@ -145,7 +127,7 @@ TEST(PairRebuild, RestoredLinesAreFoundAgainAfterTheRebuild) {
   db.exec("delete from OrderGramFill where what = 'lists'");
   db.exec("insert into OrderGramFill (what) values ('rebuild')");
   EXPECT_EQ(Said([&] { ByListName(db, "봄 주문"); }), Stock::PairsBeingFilledText(Stock::GramText::ListName));
-  DbScript("rebuild");
+  TestDb::DbScript("rebuild");
   EXPECT_EQ(ByListName(db, "봄 주문"), (Rows{{a}, {b}}));
   EXPECT_EQ(db.scalar("select count(*) from OrderTitleGram where gram = '유령'").toInt(), 1);
   EXPECT_EQ(db.rows("select what from OrderGramFill order by what"), (Rows{{"lists"}, {"titles"}}));
@@ -164,23 +146,23 @@ TEST(PairRebuild, UpgradeTellsARestoreThatBroughtOtherTextsToTheSameLines) {
   const QString a = AddLine(db, s);
   s.title = "별 헤는 밤";
   const QString b = AddLine(db, s);
-  const QByteArray backup = DumpLines();
+  const QByteArray backup = TestDb::DumpTable("OrderDetailMng_2");
 
   // The day's work: a title changed, the list renamed for another customer; a rebuild since (after an
   // earlier restore), so that the list pairs hold the new names alone. Then the backup is restored.
   db.exec("update OrderDetailMng_2 set odtitle = '바다 이야기' where idx = :i", {{":i", a}});
   db.exec("update OrderDetailMng_2 set odlistname = '여름 목록', odjumuncom = '새빛 도서관'");
-  EXPECT_EQ(DbScript("rebuild"), "the order desk's search tables of " + TestDb::name() +
-                                     " hold the pairs of its order lines\n");
+  EXPECT_TRUE(TestDb::DbScript("rebuild").startsWith("the order desk's search tables of " + TestDb::name() +
+                                                     " hold the pairs of its order lines\n"));
   TestDb::runSql(TestDb::name(), backup);
   EXPECT_EQ(ByTitle(db, "어린"), Rows{});
   EXPECT_EQ(ByListName(db, "봄 주문"), Rows{});
 
-  EXPECT_EQ(DbScript("upgrade"),
+  EXPECT_EQ(TestDb::DbScript("upgrade"),
             "pairs: of 2 order lines sampled, 1 have titles, 2 list names and 2 customers whose pairs the order "
             "desk's search tables lack (a restore brought other texts): run scripts/db.sh rebuild\n");
-  DbScript("rebuild");
-  EXPECT_EQ(DbScript("upgrade"), "");
+  TestDb::DbScript("rebuild");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
   EXPECT_EQ(ByTitle(db, "어린"), Rows{{a}});
   EXPECT_EQ(ByListName(db, "봄 주문"), (Rows{{a}, {b}}));
 }
@@ -192,14 +174,14 @@ TEST(PairRebuild, UpgradeSamplesRunsOfLinesTheNewestAmongThem) {
   db.exec("insert into OrderDetailMng_2 (odkey, odlistname, odjumuncom, odtitle, odofficecode) "
           " select concat('od24-0401-', 100000000 + seq), '큰 목록', '큰 학교', concat('책 제목 ', seq), 'ofcA' "
           " from seq_1_to_3000");
-  const QByteArray backup = DumpLines();
+  const QByteArray backup = TestDb::DumpTable("OrderDetailMng_2");
   db.exec("update OrderDetailMng_2 set odtitle = '다른 책' where idx = (select max(idx) from OrderDetailMng_2)");
   TestDb::runSql(TestDb::name(), backup);
-  EXPECT_EQ(DbScript("upgrade"),
+  EXPECT_EQ(TestDb::DbScript("upgrade"),
             "pairs: of 2048 order lines sampled, 1 have titles, 0 list names and 0 customers whose pairs the order "
             "desk's search tables lack (a restore brought other texts): run scripts/db.sh rebuild\n");
-  DbScript("rebuild");
-  EXPECT_EQ(DbScript("upgrade"), "");
+  TestDb::DbScript("rebuild");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
 }
 
 namespace {
@@ -320,6 +302,6 @@ TEST(PairRebuild, SearchesSayTheirTablesAreBeingFilledDuringAndAfterAStoppedRebu
     delete form;
   }
 
-  EXPECT_EQ(DbScript("upgrade"), "");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
   for (size_t k = 0; k < found.size(); ++k) EXPECT_EQ(Searches()[k].run(db), found[k]) << Searches()[k].name;
 }

@@ -5,6 +5,7 @@
 
 #include "common/Unit4.h"
 #include "marc/record/marcP.h"
+#include "platform/LikeGrams.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
@@ -100,29 +101,56 @@ StoredRecord Stored(const QSqlQuery& q) {
           CellText(q.value(4)), CellText(q.value(5)), CellText(q.value(6)), RecordText(q.value(7))};
 }
 
-}  // namespace
+// A word of the title, author or publisher narrows the search through the records' pairs (db/schema/
+// 05_marc.sql) unless an ISBN, which its index serves, is given too; a word without a pair (one
+// character, or wildcards between every two) names no candidates and is read as before.
+const Columns kFind = {QStringLiteral("F.ISBN"),      QStringLiteral("F.TITLE"),   QStringLiteral("F.AUTHOR"),
+                       QStringLiteral("F.PUBLISHER"), QStringLiteral("F.PUBYEAR"), QStringLiteral("F.REGDATE")};
 
-qint64 CountAllRecords(SqlConnection& db) {
-  return db.scalar(QStringLiteral("SELECT count(*) as cnt FROM MARCTEXT ")).toLongLong();
-}
-
-qint64 CountMatches(SqlConnection& db, const DetailQuery& q) {
+// " and F.NO in (select ... where col = c and gram = :pN)" for every pair of the typed words, bound;
+// empty when no word has one. The LIKE of Conditions stays and decides on the candidates.
+// Whether the fill marked every table a pair search of these words reads (the narrow rows and each
+// word's column): scripts/db.sh rebuild takes the marks away before it empties the tables, and until
+// it has filled them again a search reads the records as before, slower but missing none.
+bool PairsFilled(SqlConnection& db, const QStringList& marks) {
   Binds b;
-  const QString w = Conditions(q, kMarcText, b);
-  return db.scalar(QStringLiteral("SELECT count(*) as cnt FROM MARCTEXT where 1=1 ") + w, b).toLongLong();
+  QStringList names;
+  for (const QString& mark : marks) {
+    names << QStringLiteral(":m%1").arg(names.size());
+    b.emplace_back(names.last(), mark);
+  }
+  return db.scalar(QStringLiteral("SELECT count(*) FROM MarcGramFill WHERE what in (%1)").arg(names.join(u',')), b)
+             .toInt() == marks.size();
 }
 
-namespace {
+QString PairConditions(SqlConnection& db, const DetailQuery& q, Binds& b) {
+  if (!q.isbn.isEmpty()) return {};
+  QString sql;
+  QStringList marks{QStringLiteral("rows")};
+  const QString columnMarks[] = {QString(), QStringLiteral("titles"), QStringLiteral("authors"), QStringLiteral("publishers")};
+  int n = 0;
+  auto pairs = [&](const QString& word, int col) {
+    if (word.isEmpty()) return;
+    const QStringList grams = LikeGrams(Like(word));
+    if (!grams.isEmpty()) marks << columnMarks[col];
+    for (const QString& gram : grams) {
+      const QString name = QStringLiteral(":pair%1").arg(n++);
+      b.emplace_back(name, gram);
+      sql += QStringLiteral(" and F.NO in (select NO from MarcTextGram where col = %1 and gram = %2)").arg(col).arg(name);
+    }
+  };
+  pairs(q.title, 1);
+  pairs(q.author, 2);
+  pairs(q.publisher, 3);
+  if (sql.isEmpty() || !PairsFilled(db, marks)) {
+    b.resize(b.size() - n);
+    return {};
+  }
+  return sql;
+}
 
 // Conditions that no index serves: the matches are found by reading every row.
 bool ReadsEveryRow(const DetailQuery& q) { return q.isbn.isEmpty() && q.dateFrom.isEmpty() && q.dateTo.isEmpty(); }
-
-// The matches are counted best by one pass over the table: no index serves the conditions, or a
-// contains condition must read every row of the dates' range, which the date index would look up one
-// by one (slower than the pass when the rows are not all in memory).
-bool CountsInOnePass(const DetailQuery& q) {
-  return q.isbn.isEmpty() && (ReadsEveryRow(q) || !q.title.isEmpty() || !q.author.isEmpty() || !q.publisher.isEmpty());
-}
 
 // Fewer matches than this are found sooner by reading the table once and sorting them than by walking
 // the date index newest first and reading each row it names (about eight times the cost of a row read
@@ -131,27 +159,46 @@ constexpr qint64 kFewMatches = 500;
 
 }  // namespace
 
-DetailCounts CountRecords(SqlConnection& db, const DetailQuery& q) {
-  if (!CountsInOnePass(q)) return {CountAllRecords(db), CountMatches(db, q)};
-  Binds b;
-  const QString w = Conditions(q, kMarcText, b);
-  QSqlQuery r = db.query(QStringLiteral("SELECT count(*), count(case when 1=1 ") + w +
-                             QStringLiteral(" then 1 end) FROM MARCTEXT"),
-                         b);
-  r.next();
-  return {r.value(0).toLongLong(), r.value(1).toLongLong()};
+qint64 CountAllRecords(SqlConnection& db) {
+  // Kept by the records' triggers, one row per connection that wrote: the table itself is not read,
+  // unless a rebuild has not counted it yet.
+  if (!PairsFilled(db, {QStringLiteral("count")}))
+    return db.scalar(QStringLiteral("SELECT count(*) FROM MARCTEXT")).toLongLong();
+  return db.scalar(QStringLiteral("SELECT coalesce(sum(n), 0) FROM MarcTextCount")).toLongLong();
 }
+
+qint64 CountMatches(SqlConnection& db, const DetailQuery& q) {
+  Binds b;
+  const QString pairs = PairConditions(db, q, b);
+  if (!pairs.isEmpty())
+    return db.scalar(QStringLiteral("SELECT count(*) FROM MarcTextFind F where 1=1 ") + Conditions(q, kFind, b) + pairs, b)
+        .toLongLong();
+  const QString w = Conditions(q, kMarcText, b);
+  return db.scalar(QStringLiteral("SELECT count(*) as cnt FROM MARCTEXT where 1=1 ") + w, b).toLongLong();
+}
+
+DetailCounts CountRecords(SqlConnection& db, const DetailQuery& q) { return {CountAllRecords(db), CountMatches(db, q)}; }
 
 Rows DetailRows(SqlConnection& db, const DetailQuery& q, qint64 matches) {
   Binds b;
-  const QString w = Conditions(q, kMarcText, b);
-  const bool few = ReadsEveryRow(q) && matches >= 0 && matches < kFewMatches;
-  // NO after the date: the order the date index gives, so that ties come out the same by either plan.
-  QSqlQuery r = db.query(QStringLiteral("SELECT NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE "
-                                        "FROM MARCTEXT ") +
-                             (few ? QStringLiteral("ignore index for order by (idx_marctext_regdate) ") : QString()) +
-                             QStringLiteral("where 1=1 ") + w + QStringLiteral(" order by REGDATE desc, NO desc limit 50"),
-                         b);
+  QString sql;
+  const QString pairs = PairConditions(db, q, b);
+  if (!pairs.isEmpty()) {
+    // The 50 newest are picked on the narrow rows; only they are read from the records.
+    sql = QStringLiteral("SELECT M.NO, M.GUBUN, M.ISBN, M.TITLE, M.AUTHOR, M.PUBLISHER, M.PUBYEAR, M.MARCFILE "
+                         "FROM (SELECT F.NO, F.REGDATE FROM MarcTextFind F where 1=1 ") +
+          Conditions(q, kFind, b) + pairs +
+          QStringLiteral(" order by F.REGDATE desc, F.NO desc limit 50) K join MARCTEXT M on M.NO = K.NO "
+                         "order by K.REGDATE desc, K.NO desc");
+  } else {
+    const QString w = Conditions(q, kMarcText, b);
+    const bool few = ReadsEveryRow(q) && matches >= 0 && matches < kFewMatches;
+    // NO after the date: the order the date index gives, so that ties come out the same by either plan.
+    sql = QStringLiteral("SELECT NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE FROM MARCTEXT ") +
+          (few ? QStringLiteral("ignore index for order by (idx_marctext_regdate) ") : QString()) +
+          QStringLiteral("where 1=1 ") + w + QStringLiteral(" order by REGDATE desc, NO desc limit 50");
+  }
+  QSqlQuery r = db.query(sql, b);
   Rows rows;
   while (r.next()) rows << FoundRow(Stored(r), q.isbn, false);
   return rows;

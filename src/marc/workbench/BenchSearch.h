@@ -28,18 +28,19 @@ struct DetailQuery {
   QString description() const;
 };
 
-// The number of stored records.
+// The number of stored records, as the records' triggers keep it.
 qint64 CountAllRecords(SqlConnection& db);
+// The number of matching records; a word of the title, author or publisher is looked up through the
+// records' pair tables and re-checked with its LIKE, so the number is that of a plain LIKE.
 qint64 CountMatches(SqlConnection& db, const DetailQuery& q);
 struct DetailCounts {
   qint64 all = 0, matches = 0;
 };
-// Both numbers; in one pass over the table where the matches need one anyway (no ISBN; no dates, or a
-// word to find in the title, author or publisher).
+// Both numbers.
 DetailCounts CountRecords(SqlConnection& db, const DetailQuery& q);
 // The rows of the 50 newest matching records (by REGDATE, then NO), stored values as they are. With the
 // number of matches known (else -1) the server is kept from reading the table newest first row by row
-// for a few matches.
+// for a few matches. Words are found as CountMatches finds them.
 Rows DetailRows(SqlConnection& db, const DetailQuery& q, qint64 matches = -1);
 // The rows of the ISO record table matching the fields: ISBN and dates on MARCFILE, title (its title key
 // column), author, publisher and year on MARCSCH; every value trimmed; column 21 the record as stored.

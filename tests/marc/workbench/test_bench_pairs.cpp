@@ -1,0 +1,251 @@
+// The detail search's words through the records' pair tables: the same rows and the same number as the
+// plain LIKE over MARCTEXT, for every kind of text and typed word, after every writer's inserts, updates
+// and deletes; and the tables filled anew by scripts/db.sh rebuild after a dump was restored, which
+// loads the records without their triggers.
+#include <unistd.h>
+
+#include "BenchTestUtil.h"
+#include "FakeRecordRows.h"
+#include "marc/editor/MarcEditStore.h"
+#include "marc/workbench/BenchApply.h"
+#include "marc/workbench/BenchSearch.h"
+#include "support/DbScript.h"
+#include "support/MarcPairs.h"
+#include "support/SchemaUnder.h"
+
+using namespace Bench;
+using namespace BenchTest;
+
+namespace {
+
+// Korean, Latin in both cases, digits, one character, blanks, the server's wildcards and its escape.
+const QStringList kTexts = {"어린 왕자",   "어린이 과학 사전", "Harry Potter", "HARRY'S 100 Tips", "2024 연감",
+                            "1984",        "가",               "나 너",        "50% 할인 안내",    "a_b 모음",
+                            "a b c",       "ＡＢＣ 전각",      "역사\\책",     "왕자와 거지",      "",
+                            "  앞뒤 빈칸 "};
+const QStringList kTyped = {"어린",  "어린 왕", "왕자", "HARRY", "rry",  "100",    "20",    "가",   "1",   "50%", "50% 할",
+                            "a_b",   "a_",      "_b",   "%",     "a%c",  "b c",    "ＡＢ",  "abc",  "\\",  "사\\책",
+                            "역사\\", "빈칸",    "앞뒤 빈", "없는 말", "과학 사전", "ab", "n__r"};
+
+class PairTest : public Fixture {
+ protected:
+  // Record i: its title text i, author text i+1 and publisher text i+2, a date of its own (some shared).
+  void storeAll() {
+    for (int i = 0; i < kTexts.size(); ++i) storeRow(i + 1, i);
+  }
+  void storeRow(qint64 no, int i) { storeRowOn(db(), no, i); }
+  static void storeRowOn(SqlConnection& db, qint64 no, int i) {
+    const int n = int(kTexts.size());
+    db.exec("insert into MARCTEXT (NO, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY) "
+              "values (:no, '', :t, :a, :p, :y, :reg, '1', :m, 'ofcA')",
+              {{":no", no},
+               {":t", kTexts[i]},
+               {":a", kTexts[(i + 1) % n]},
+               {":p", kTexts[(i + 2) % n]},
+               {":y", QString(i % 2 ? "2015" : "2020")},
+               {":reg", QStringLiteral("202401%1").arg(10 + i / 3)},
+               {":m", Record("", kTexts[i]).toUtf8()}});
+  }
+
+  // The keys a plain LIKE finds on the column, newest first, and their number.
+  std::pair<QStringList, qint64> plain(const DetailQuery& q) { return plainOn(db(), q); }
+  static std::pair<QStringList, qint64> plainOn(SqlConnection& db, const DetailQuery& q) {
+    QString w;
+    Binds b;
+    auto like = [&](const QString& value, const char* column) {
+      if (value.isEmpty()) return;
+      const QString name = QStringLiteral(":%1").arg(QLatin1String(column));
+      w += QStringLiteral(" and %1 like %2").arg(QLatin1String(column), name);
+      b.emplace_back(name, "%" + value + "%");
+    };
+    like(q.title, "TITLE");
+    like(q.author, "AUTHOR");
+    like(q.publisher, "PUBLISHER");
+    if (!q.year.isEmpty()) {
+      w += " and PUBYEAR = :y";
+      b.emplace_back(":y", q.year);
+    }
+    if (!q.dateFrom.isEmpty()) {
+      w += " and REGDATE >= :f";
+      b.emplace_back(":f", q.dateFrom);
+    }
+    QStringList keys;
+    for (const Row& r : db.rows("select NO from MARCTEXT where 1=1" + w + " order by REGDATE desc, NO desc limit 50", b))
+      keys << r.value(0);
+    return {keys, db.scalar("select count(*) from MARCTEXT where 1=1" + w, b).toLongLong()};
+  }
+  std::pair<QStringList, qint64> searched(const DetailQuery& q) { return searchedOn(db(), q); }
+  static std::pair<QStringList, qint64> searchedOn(SqlConnection& db, const DetailQuery& q) {
+    QStringList keys;
+    for (const QStringList& r : DetailRows(db, q, CountMatches(db, q))) keys << r.value(kSno);
+    return {keys, CountMatches(db, q)};
+  }
+  // Every typed word as title, author and publisher, alone and with a year and a date.
+  void expectSameAsPlainLike(const char* when) { expectSameAsPlainLikeOn(db(), when); }
+  static void expectSameAsPlainLikeOn(SqlConnection& db, const char* when) {
+    for (const QString& t : kTyped) {
+      const DetailQuery qs[] = {{{}, t, {}, {}, {}, {}, {}},
+                                {{}, {}, t, {}, {}, {}, {}},
+                                {{}, {}, {}, t, {}, {}, {}},
+                                {{}, t, {}, {}, "2015", "20240112", {}},
+                                {{}, t, "어린", {}, {}, {}, {}}};
+      for (const DetailQuery& q : qs)
+        EXPECT_EQ(searchedOn(db, q), plainOn(db, q)) << when << ": " << q.description().toStdString();
+    }
+    EXPECT_EQ(CountAllRecords(db), db.scalar("select count(*) from MARCTEXT").toLongLong()) << when;
+    EXPECT_EQ(MarcPairs::Disagreement(db), "") << when;
+  }
+  QStringList titled(const QString& word) { return searched({{}, word, {}, {}, {}, {}, {}}).first; }
+};
+
+}  // namespace
+
+TEST_F(PairTest, TheTablesHoldThePairsWithoutBlanksOfEachColumn) {
+  storeRow(1, 0);  // 어린 왕자 / 어린이 과학 사전 / Harry Potter
+  EXPECT_EQ(db().rows("select col, gram from MarcTextGram where NO = 1 order by col, gram"),
+            (Rows{{"1", "어린"}, {"1", "왕자"}, {"2", "과학"}, {"2", "린이"}, {"2", "사전"}, {"2", "어린"},
+                  {"3", "ar"}, {"3", "er"}, {"3", "Ha"}, {"3", "ot"}, {"3", "Po"}, {"3", "rr"}, {"3", "ry"}, {"3", "te"}, {"3", "tt"}}));
+  EXPECT_EQ(CountAllRecords(db()), 1);
+}
+
+TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeAfterEveryWriter) {
+  storeAll();
+  expectSameAsPlainLike("stored");
+
+  // The apply step: a new record, then the same record changed.
+  FakeRecordRows rows;
+  const int r = rows.addRecord(Record("9788936434120", "소년이 온다", "한강"));
+  ApplyResult a = ApplyRecord(db(), LoginContext, rows, r, rows.record(r), true, false, kNow);
+  ASSERT_EQ(a.outcome, ApplyResult::Inserted);
+  EXPECT_EQ(titled("소년"), QStringList({QString::number(a.no)}));
+  a = ApplyRecord(db(), LoginContext, rows, r, Record("9788936434120", "바다 이야기 50%", "한강"), true, false, kNow);
+  ASSERT_EQ(a.outcome, ApplyResult::Updated);
+  EXPECT_EQ(titled("소년"), QStringList());
+  EXPECT_EQ(titled("바다 이야"), QStringList({QString::number(a.no)}));
+  expectSameAsPlainLike("apply");
+
+  // The editor: a new record, then every row of its ISBN written over.
+  MarcEdit::NewRecordRow e = MarcEdit::NewRecordRowOf(Record("9788901234567", "어린 왕자의 별", "생텍쥐페리"), MarcEdit::kKormarc);
+  const qint64 no = MarcEdit::InsertNewRecord(db(), LoginContext, e, kNow);
+  EXPECT_TRUE(titled("왕자의").contains(QString::number(no)));
+  e.title = "Harry 와 a_b";
+  e.author = "가";
+  MarcEdit::UpdateByIsbn(db(), e, kNow);
+  EXPECT_EQ(titled("왕자의"), QStringList());
+  expectSameAsPlainLike("editor");
+
+  // Any other write of the table: texts changed in place (case only, blanks only), keys changed, deletes.
+  db().exec("update MARCTEXT set TITLE = 'harry potter' where TITLE = 'Harry Potter'");
+  db().exec("update MARCTEXT set AUTHOR = '어린왕자' where AUTHOR = '어린 왕자'");
+  db().exec("update MARCTEXT set NO = NO + 1000 where TITLE = '1984'");
+  db().exec("delete from MARCTEXT where TITLE in ('왕자와 거지', '2024 연감')");
+  expectSameAsPlainLike("updates and deletes");
+  db().exec("delete from MARCTEXT");
+  EXPECT_EQ(CountAllRecords(db()), 0);
+  EXPECT_EQ(db().scalar("select count(*) from MarcTextGram").toInt(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from MarcTextFind").toInt(), 0);
+}
+
+TEST_F(PairTest, RestoredRecordsAreFoundAgainAfterTheRebuild) {
+  if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
+  storeAll();
+  const Rows pairs = db().rows("select col, gram, NO from MarcTextGram order by col, gram, NO");
+
+  // The morning's backup; the day's work; the backup restored.
+  const QByteArray backup = TestDb::DumpTable("MARCTEXT");
+  ASSERT_TRUE(backup.contains("어린 왕자"));
+  db().exec("update MARCTEXT set TITLE = '바다 이야기' where NO = 1");
+  db().exec("delete from MARCTEXT where NO = 2");
+  storeRow(100, 3);
+  TestDb::runSql(TestDb::name(), backup);
+  ASSERT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), kTexts.size());
+
+  // The plain LIKE finds the restored title; the search, reading the pairs of the day's work, does not.
+  EXPECT_EQ(titled("어린 왕"), QStringList());
+  EXPECT_NE(MarcPairs::Disagreement(db()), "");
+  EXPECT_TRUE(TestDb::DbScript("upgrade").contains("the work bench's search tables disagree")) << "upgrade";
+
+  EXPECT_TRUE(TestDb::DbScript("rebuild").contains("hold the pairs and the number of its records"));
+  EXPECT_EQ(db().rows("select col, gram, NO from MarcTextGram order by col, gram, NO"), pairs);
+  expectSameAsPlainLike("rebuilt");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
+  // The triggers came back with the table.
+  db().exec("update MARCTEXT set TITLE = '바다 이야기' where NO = 1");
+  EXPECT_EQ(titled("바다"), QStringList({"1"}));
+
+  // A rebuild stopped after it emptied the tables, and one stopped halfway through the fill: until it
+  // is run again the search reads the records as before and misses none.
+  auto expectPlainWhileStopped = [&](const char* when) {
+    for (const QString& t : kTyped)
+      for (const DetailQuery& q : {DetailQuery{{}, t, {}, {}, {}, {}, {}}, DetailQuery{{}, {}, t, {}, {}, {}, {}},
+                                   DetailQuery{{}, {}, {}, t, {}, {}, {}}})
+        EXPECT_EQ(searched(q), plain(q)) << when << ": " << q.description().toStdString();
+    EXPECT_EQ(CountAllRecords(db()), db().scalar("select count(*) from MARCTEXT").toLongLong()) << when;
+  };
+  db().exec("delete from MarcGramFill");
+  db().exec("insert into MarcGramFill (what) values ('rebuild')");
+  db().exec("truncate table MarcTextGram");
+  db().exec("truncate table MarcTextFind");
+  expectPlainWhileStopped("rebuild stopped after emptying");
+  TestDb::DbScript("rebuild");
+  expectSameAsPlainLike("rebuilt again");
+
+  // A rebuild stopped after the titles were filled goes on with the rest, and leaves the titles be.
+  db().exec("insert into MarcTextGram (col, gram, NO) values (1, '유령', 1)");
+  db().exec("delete from MarcTextGram where col = 2");
+  db().exec("delete from MarcGramFill where what in ('authors', 'publishers', 'count')");
+  db().exec("update MarcTextCount set n = n + 7");
+  db().exec("insert into MarcGramFill (what) values ('rebuild')");
+  expectPlainWhileStopped("rebuild stopped after the titles");
+  TestDb::DbScript("rebuild");
+  EXPECT_EQ(db().scalar("select count(*) from MarcTextGram where gram = '유령'").toInt(), 1);
+  db().exec("delete from MarcTextGram where gram = '유령'");
+  expectSameAsPlainLike("rebuild resumed");
+  EXPECT_EQ(db().rows("select what from MarcGramFill order by what"),
+            (Rows{{"authors"}, {"count"}, {"publishers"}, {"rows"}, {"titles"}}));
+}
+
+// On a server whose default collation for utf8mb4 is another (newer MariaDB releases; 10.11 has
+// utf8mb4_unicode_ci, which matches full-width letters and "ß" otherwise), with a connection under that
+// collation, the words find the rows of the plain LIKE, and the triggers go through.
+TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeUnderAnotherDefaultCollation) {
+  const QString other = QStringLiteral("utf8mb4_unicode_ci");
+  const QString name = QStringLiteral("t_marc_coll_%1").arg(::getpid());
+  TestDb::runSql({}, QStringLiteral("drop database if exists %1; create database %1 character set utf8mb4 collate %2;"
+                                    " grant all on %1.* to '%3'@'localhost';")
+                         .arg(name, other, TestDb::name())
+                         .toUtf8());
+  TestDb::runSql(name, TestDb::SchemaUnderDefault(other));
+  {
+    DbParams p = TestDb::params();
+    p.database = name;
+    SqlConnection c(QStringLiteral("marc_collations"), p);
+    c.exec(QStringLiteral("set collation_connection = ") + other);
+    for (int i = 0; i < kTexts.size(); ++i) storeRowOn(c, i + 1, i);
+    c.exec("insert into MARCTEXT (NO, TITLE, AUTHOR, PUBLISHER, REGDATE) values (100, 'Straße ＡＢＣ', 'ß', 'ｓｓ', '20240301')");
+    expectSameAsPlainLikeOn(c, "another default");
+    EXPECT_EQ(searchedOn(c, {{}, "Straße", {}, {}, {}, {}, {}}).first, QStringList({"100"}));
+    EXPECT_EQ(searchedOn(c, {{}, "Strasse", {}, {}, {}, {}, {}}).first, QStringList());
+    c.exec("update MARCTEXT set TITLE = 'Strasse abc' where NO = 100");
+    c.exec("delete from MARCTEXT where NO = 1");
+    expectSameAsPlainLikeOn(c, "another default, after an update and a delete");
+  }
+  TestDb::runSql({}, QStringLiteral("drop database if exists %1;").arg(name).toUtf8());
+}
+
+// A database made before the search tables: scripts/db.sh upgrade makes them and fills them from the
+// records stored meanwhile, and the triggers keep them from then on.
+TEST_F(PairTest, UpgradeFillsTheTablesForRecordsStoredBeforeThem) {
+  if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
+  db().exec("drop trigger MARCTEXT_grams_insert");
+  db().exec("drop trigger MARCTEXT_grams_update");
+  db().exec("drop trigger MARCTEXT_grams_delete");
+  db().exec("drop table MarcTextGram, MarcTextFind, MarcTextCount, MarcGramPos, MarcGramFill");
+  storeAll();
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
+  expectSameAsPlainLike("upgraded");
+  EXPECT_EQ(db().rows("select conn, n from MarcTextCount"), (Rows{{"0", QString::number(kTexts.size())}}));
+  db().exec("update MARCTEXT set TITLE = '바다 이야기' where NO = 1");
+  db().exec("delete from MARCTEXT where NO = 2");
+  expectSameAsPlainLike("upgraded, then written");
+}
