@@ -7,6 +7,7 @@
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SheetReader.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -42,8 +43,8 @@ QList<Office> DeliveringOffices(SqlConnection& db) {
 }
 
 qint64 LineAmount(const QStringList& line, int row) {
-  return qint64(CellInt(line.value(kPrice), CellPlace(row, Titles()[kPrice]))) *
-         CellInt(line.value(kAmount), CellPlace(row, Titles()[kAmount]));
+  return qint64(CellGroupedInt(line.value(kPrice), CellPlace(row, Titles()[kPrice]))) *
+         CellGroupedInt(line.value(kAmount), CellPlace(row, Titles()[kAmount]));
 }
 
 QString PubdateDigits(const QString& text, const QString& where) {
@@ -99,13 +100,6 @@ void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
   }
 }
 
-namespace {
-int IntOrZero(const QString& text, const QString& where) {
-  const QString t = Trim(text);
-  return t.isEmpty() ? 0 : CellInt(t, where);
-}
-}  // namespace
-
 QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lines, const QString& deliveringOffice,
                   const QDateTime& now, const std::function<void(int)>& onLine) {
   const QString orderNo = Stock::IssueClockNumber(db, Stock::ClockNumber::NewBookOrder, now);
@@ -124,8 +118,8 @@ QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lin
                {QStringLiteral(":AUTHOR"), BindText(CutAtChar(Trim(line.value(kAuthor)), 100))},
                {QStringLiteral(":PUB"), BindText(CutAtChar(Trim(line.value(kPub)), 50))},
                {QStringLiteral(":PUBDATE"), BindText(PubdateDigits(line.value(kPubdate), place(kPubdate)))},
-               {QStringLiteral(":PRICE"), IntOrZero(line.value(kPrice), place(kPrice))},
-               {QStringLiteral(":ORDERAMOUNT"), IntOrZero(line.value(kAmount), place(kAmount))},
+               {QStringLiteral(":PRICE"), EmptyIsZero(CellGroupedInt, line.value(kPrice), place(kPrice))},
+               {QStringLiteral(":ORDERAMOUNT"), EmptyIsZero(CellGroupedInt, line.value(kAmount), place(kAmount))},
                {QStringLiteral(":ORDEROFFICECODE"), BindText(login.OfficeCode)},
                {QStringLiteral(":NAPPUMOFFICECODE"), BindText(deliveringOffice)},
                {QStringLiteral(":STATUS"), QStringLiteral("주문")},

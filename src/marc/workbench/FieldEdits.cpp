@@ -5,6 +5,7 @@
 #include "marc/record/RecordLines.h"
 #include "marc/workbench/BatchLines.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/TextUtil.h"
 
 namespace {
