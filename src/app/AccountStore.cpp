@@ -20,7 +20,9 @@ ColumnValues readRow(const QSqlQuery& q) {
 Binds bindsFor(const ColumnValues& values, bool withPassword) {
   QStringList cols = AccountStore::WrittenColumns();
   if (!withPassword) cols.removeAll(QStringLiteral("PASSWORD"));
-  return AdminShared::TrimmedBinds(cols, values);
+  Binds b = AdminShared::TrimmedBinds(cols, values);
+  AdminShared::BindFeeAsNumber(b, values);
+  return b;
 }
 }  // namespace
 
@@ -64,7 +66,10 @@ std::optional<ColumnValues> Load(SqlConnection& db, const QString& no) {
   return row;
 }
 
-QString Check(const ColumnValues& v, bool isNew) { return AdminShared::CheckPerson(v, isNew); }
+QString Check(const ColumnValues& v, bool isNew) {
+  const QString missing = AdminShared::CheckPerson(v, isNew);
+  return missing.isEmpty() ? AdminShared::FeeProblem(v) : missing;
+}
 
 void Update(SqlConnection& db, qint64 no, const ColumnValues& values) {
   const bool newPassword = !Trim(values.value(QStringLiteral("PASSWORD"))).isEmpty();

@@ -22,7 +22,8 @@ Rows Search(SqlConnection& db, int field, const QString& keyword);
 // One account by its key as the list shows it; the password comes back masked.
 std::optional<ColumnValues> Load(SqlConnection& db, const QString& no);
 
-// The first required value missing, as its message; empty when the panel may be saved. A new
+// The first required value missing, or a fee that is no whole number (AdminShared::FeeProblem), as its
+// message; empty when the panel may be saved. A new
 // account needs a password; an existing one keeps its stored password when none is typed.
 QString Check(const ColumnValues& values, bool isNew);
 

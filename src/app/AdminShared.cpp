@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 
@@ -108,20 +110,59 @@ Binds TrimmedBinds(const QStringList& columns, const ColumnValues& values) {
   return b;
 }
 
-void UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no) {
+namespace {
+const QString kFeeColumn = QStringLiteral("MONTHLY_PAY");
+const QString kFeeTitle = QStringLiteral("월과금");
+}  // namespace
+
+QString FeeProblem(const ColumnValues& values) {
+  try {
+    EmptyIsZero(CellGroupedInt, values.value(kFeeColumn), kFeeTitle);
+  } catch (const AppError& e) {
+    return e.message();
+  }
+  return {};
+}
+
+void BindFeeAsNumber(Binds& binds, const ColumnValues& values) {
+  const QString fee = values.value(kFeeColumn);
+  if (BlankCell(fee)) return;
+  for (auto& [name, value] : binds)
+    if (name == QStringLiteral(":u") + kFeeColumn) value = QString::number(CellGroupedInt(fee, kFeeTitle));
+}
+
+void UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no, const WriteCheck& check) {
   QStringList sets;
   for (const auto& [name, value] : binds) sets << name.mid(2) + u'=' + name;
   binds.emplace_back(QStringLiteral(":uNO"), no);
-  db.execOne(
-      QStringLiteral("update %1 set %2 where NO = :uNO ").arg(table, sets.join(QStringLiteral(", "))), binds,
-      kNothingToUpdate);
+  const QString update =
+      QStringLiteral("update %1 set %2 where NO = :uNO ").arg(table, sets.join(QStringLiteral(", ")));
+  if (!check) {
+    db.execOne(update, binds, kNothingToUpdate);
+    return;
+  }
+  NamedLock lock(db, SqlConnection::KeyLockName(table));
+  lock.take(30, QStringLiteral("%1: 다른 자리에서 저장하고 있어 저장하지 못했습니다 (잠금 시간 초과)").arg(table));
+  check();
+  db.execOne(update, binds, kNothingToUpdate);
+  lock.release();
 }
 
-qint64 InsertWithNextNo(SqlConnection& db, const QString& table, const Binds& binds, const Binds& more) {
+qint64 InsertWithNextNo(SqlConnection& db, const QString& table, const Binds& binds, const Binds& more,
+                        const WriteCheck& check) {
   Binds cols;
   for (const auto& [name, value] : binds) cols.emplace_back(name.mid(2), value);
   cols.insert(cols.end(), more.begin(), more.end());
-  return db.insertWithNextKey(table, QStringLiteral("NO"), cols);
+  if (!check) return db.insertWithNextKey(table, QStringLiteral("NO"), cols);
+  QStringList names;
+  QVariantList row;
+  for (const auto& [name, value] : cols) {
+    names << name;
+    row << value;
+  }
+  KeyedInserter insert(db, table, QStringLiteral("NO"), names);
+  check();
+  return insert.insert(row);
 }
 
 }  // namespace AdminShared

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 #include "app/Panel.h"
 #include "platform/SqlConnection.h"
@@ -47,10 +48,20 @@ inline const QString kNothingToDelete = QStringLiteral("삭제할 대상이 없�
 QString CheckPerson(const ColumnValues& values, bool isNew);
 // ":u" + column binds of the columns' trimmed values.
 Binds TrimmedBinds(const QStringList& columns, const ColumnValues& values);
+// The monthly fee box ("월과금", column MONTHLY_PAY): empty, or a whole number, thousands grouped or
+// not. The message when it is neither, else empty.
+QString FeeProblem(const ColumnValues& values);
+// The fee bound as the whole number it reads as ("1,000" is stored "1000"), so that every reader of
+// the column, the fee total among them, counts it; an empty fee stays empty.
+void BindFeeAsNumber(Binds& binds, const ColumnValues& values);
+// A look that refuses a write by throwing AppError; it runs under the table's key lock, which every
+// insert and checked update of the table takes, so no other station writes between it and the write.
+using WriteCheck = std::function<void()>;
 // Updates the row whose NO is no from ":u" + column binds; no row matched is the update failure.
-void UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no);
+void UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no, const WriteCheck& check = {});
 // Inserts a row keyed largest NO plus one from ":u" + column binds and further plain columns.
-qint64 InsertWithNextNo(SqlConnection& db, const QString& table, const Binds& binds, const Binds& more = {});
+qint64 InsertWithNextNo(SqlConnection& db, const QString& table, const Binds& binds, const Binds& more = {},
+                        const WriteCheck& check = {});
 
 // Today as "yyyymmdd", the registration date the consoles write.
 QString Today();

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "app/PasswordHash.h"
 #include "platform/TextUtil.h"
 
@@ -23,13 +24,43 @@ OfficeStore::OfficeList listOffices(SqlConnection& db, const QString& conditions
       "A.NO, A.OFFICECODE, A.OFFICEDEPT, A.ZIP, A.ADDRESS1, A.ADDRESS2, A.PHONE,"
       " A.GRADE, A.ADMIN_LEVEL, A.REGDATE, A.MONTHLY_PAY, A.MENU1, A.MENU2, A.MENU3, A.MENU4, A.MENU5, A.MENU6,"
       " A.MENU7, A.MENU8, A.MENU9, A.MEMO, A.STATE, A.CONTRACT_UNIT");
-  const QString sql = QStringLiteral("select ") + cols + QStringLiteral(" from FOLIOARK_USER A,FOLIOARK_USER_PRG B") +
-                      QStringLiteral(" where A.OFFICECODE = B.OFFICECODE") + conditions + QStringLiteral(" group by ") +
-                      cols + QStringLiteral(" order by A.OFFICECODE");
+  // Every office, also one with no program user yet (its first user is made from its row); a condition
+  // on the users keeps only offices with a user that meets it.
+  const QString sql = QStringLiteral("select ") + cols +
+                      QStringLiteral(" from FOLIOARK_USER A left join FOLIOARK_USER_PRG B on A.OFFICECODE = B.OFFICECODE") +
+                      QStringLiteral(" where 1=1") + conditions + QStringLiteral(" group by ") + cols +
+                      QStringLiteral(" order by A.OFFICECODE");
   OfficeStore::OfficeList list;
   list.rows = db.rows(sql, binds);
   for (const Row& row : list.rows) list.totalPay += OfficeStore::PayValue(row[OfficeStore::kOfficeMonthlyPay]);
   return list;
+}
+
+// Office values as written: the fee as the whole number it reads as.
+Binds officeBinds(const ColumnValues& values) {
+  Binds b = AdminShared::TrimmedBinds(kOfficeWritten, values);
+  AdminShared::BindFeeAsNumber(b, values);
+  return b;
+}
+
+// Refuses a code that another office (any but `self`) holds.
+void refuseTakenCode(SqlConnection& db, const ColumnValues& values, qint64 self) {
+  const QString code = Trim(values.value(QStringLiteral("OFFICECODE")));
+  if (db.scalar(QStringLiteral("select count(*) from FOLIOARK_USER where OFFICECODE = :code and NO <> :self"),
+                {{":code", code}, {":self", self}})
+          .toInt() > 0)
+    throw AppError(OfficeStore::OfficeCodeTakenText(code));
+}
+
+// Refuses an ID that another row of the same program (any but `self`) holds: login finds a person by
+// ID and program, and two such rows would each log in with their own password.
+void refuseTakenId(SqlConnection& db, const ColumnValues& values, qint64 self) {
+  const QString id = Trim(values.value(QStringLiteral("ID")));
+  if (db.scalar(QStringLiteral("select count(*) from FOLIOARK_USER_PRG where ID = :id and TOOLNAME = :tool"
+                               " and NO <> :self"),
+                {{":id", id}, {":tool", Trim(values.value(QStringLiteral("TOOLNAME")))}, {":self", self}})
+          .toInt() > 0)
+    throw AppError(OfficeStore::UserIdTakenText(id));
 }
 
 // Program-user values as written: the password hashed or plain by tool, or left out when none typed.
@@ -82,8 +113,11 @@ const QStringList& UserColumns() {
 }
 
 qint64 PayValue(const QString& text) {
-  qint64 v = 0;
-  return TryStrToInt64(text, v) ? v : 0;
+  try {
+    return GroupedInt(text);
+  } catch (const AppError&) {
+    return 0;
+  }
 }
 
 QString SearchCheck(int field, const QString& keyword, const QString& from, const QString& to) {
@@ -143,11 +177,12 @@ void SetRequestComplete(SqlConnection& db, const QString& no, const QString& com
 QString CheckOffice(const ColumnValues& v) {
   if (Trim(v.value(QStringLiteral("OFFICEDEPT"))).isEmpty()) return QStringLiteral("업체명을 입력하세요!");
   if (Trim(v.value(QStringLiteral("OFFICECODE"))).isEmpty()) return QStringLiteral("업체코드를 입력하세요!");
-  return {};
+  return AdminShared::FeeProblem(v);
 }
 
 void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values) {
-  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER"), AdminShared::TrimmedBinds(kOfficeWritten, values), no);
+  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER"), officeBinds(values), no,
+                          [&] { refuseTakenCode(db, values, no); });
 }
 
 QString OfficeCodeTakenText(const QString& code) {
@@ -155,21 +190,13 @@ QString OfficeCodeTakenText(const QString& code) {
 }
 
 qint64 InsertOffice(SqlConnection& db, const ColumnValues& values) {
-  QStringList columns;
-  QVariantList row;
-  for (const auto& [name, value] : AdminShared::TrimmedBinds(kOfficeWritten, values)) {
-    columns << name.mid(2);
-    row << value;
-  }
-  columns << QStringLiteral("REGDATE");
-  row << AdminShared::Today();
-  // Under the table's key lock, which every office insert takes: no other station adds an office
-  // between the look and the insert.
-  KeyedInserter insert(db, QStringLiteral("FOLIOARK_USER"), QStringLiteral("NO"), columns);
-  const QString code = Trim(values.value(QStringLiteral("OFFICECODE")));
-  if (db.scalar(QStringLiteral("select count(*) from FOLIOARK_USER where OFFICECODE = :code"), {{":code", code}}).toInt() > 0)
-    throw AppError(OfficeCodeTakenText(code));
-  return insert.insert(row);
+  return AdminShared::InsertWithNextNo(db, QStringLiteral("FOLIOARK_USER"), officeBinds(values),
+                                       {{QStringLiteral("REGDATE"), AdminShared::Today()}},
+                                       [&] { refuseTakenCode(db, values, 0); });
+}
+
+QString UserIdTakenText(const QString& id) {
+  return QStringLiteral("아이디 %1은(는) 이 프로그램에 이미 등록된 아이디입니다. 다른 아이디를 입력하세요.").arg(id);
 }
 
 void DeleteOffice(SqlConnection& db, qint64 no) {
@@ -193,12 +220,14 @@ QString StoredPassword(const QString& toolName, const QString& typed) {
 }
 
 void UpdateUser(SqlConnection& db, qint64 no, const ColumnValues& values) {
-  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, true), no);
+  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, true), no,
+                          [&] { refuseTakenId(db, values, no); });
 }
 
 qint64 InsertUser(SqlConnection& db, const ColumnValues& values) {
   return AdminShared::InsertWithNextNo(db, QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, false),
-                                       {{QStringLiteral("PRG_REGDATE"), AdminShared::Today()}});
+                                       {{QStringLiteral("PRG_REGDATE"), AdminShared::Today()}},
+                                       [&] { refuseTakenId(db, values, 0); });
 }
 
 void DeleteUser(SqlConnection& db, qint64 no) {

@@ -28,16 +28,16 @@ struct OfficeList {
   qint64 totalPay = 0;      // sum of the listed offices' monthly fees
 };
 
-// The monthly fee as summed: a whole number, anything else counts as 0.
+// The monthly fee as summed: a whole number ("1,000" too), anything else counts as 0.
 qint64 PayValue(const QString& text);
 
 // The search's own check: the message when the search may not run, else empty.
 QString SearchCheck(int field, const QString& keyword, const QString& from, const QString& to);
-// Offices with at least one program user, each once, in office-code order: matching the keyword
-// in the search field (index into AdminShared::SearchFields()) and with a program user registered
-// within the "yyyymmdd" range, each part only when given.
+// Offices, each once, in office-code order: matching the keyword in the search field (index into
+// AdminShared::SearchFields()) and with a program user registered within the "yyyymmdd" range, each
+// part only when given. An office without program users is listed unless a user's field is asked.
 OfficeList Search(SqlConnection& db, int field, const QString& keyword, const QString& from, const QString& to);
-// Offices with at least one program user in the given contract state.
+// Offices in the given contract state, with program users or without.
 OfficeList InState(SqlConnection& db, const QString& state);
 
 // An office's program users, in UserColumns() order, the password masked.
@@ -49,9 +49,11 @@ Rows Requests(SqlConnection& db);
 // Throws AppError when no request has that number.
 void SetRequestComplete(SqlConnection& db, const QString& no, const QString& complete);
 
-// The first required value missing, as its message; empty when the office may be saved.
+// The first required value missing, or a fee that is no whole number (AdminShared::FeeProblem), as its
+// message; empty when the office may be saved.
 QString CheckOffice(const ColumnValues& values);
-// Writes the panel over the office (REGDATE is never rewritten); throws AppError when no row has the key.
+// Writes the panel over the office (REGDATE is never rewritten); throws AppError when no row has the key,
+// and refuses a code another office holds (OfficeCodeTakenText), as InsertOffice does.
 void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values);
 // Adds the office registered today with the largest key plus one; returns the key. An office code
 // already stored is refused (OfficeCodeTakenText), also when another station stores it meanwhile.
@@ -73,6 +75,9 @@ QString StoredPassword(const QString& toolName, const QString& typed);
 void UpdateUser(SqlConnection& db, qint64 no, const ColumnValues& values);
 // Adds the program user registered today with the largest key plus one; returns the key.
 qint64 InsertUser(SqlConnection& db, const ColumnValues& values);
+// Both refuse an ID that another row of the same program holds, also when another station stores it
+// meanwhile.
+QString UserIdTakenText(const QString& id);
 // Throws AppError when no row has the key.
 void DeleteUser(SqlConnection& db, qint64 no);
 

@@ -1,11 +1,9 @@
 #include "platform/AppError.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 
 #include "platform/Dialogs.h"
-#include "platform/TextUtil.h"
 
 AppError::AppError(const QString& message, bool outcomeUnknown)
     : std::runtime_error(message.toStdString()), message_(message), outcomeUnknown_(outcomeUnknown) {}
@@ -32,15 +30,10 @@ bool TryStrToInt64(const QString& text, qint64& value) {
   qsizetype i = 0;
   if (t.at(0) == u'+' || t.at(0) == u'-') i = 1;
   if (i >= t.size()) return false;
-  bool ok = false;
-  if (t.mid(i, 1) == u"$") {
-    const qint64 v = t.mid(i + 1).toLongLong(&ok, 16);
-    if (!ok) return false;
-    value = t.at(0) == u'-' ? -v : v;
-    return true;
-  }
+  // Decimal only: a leading "$" read as hexadecimal turned a pasted price "$12" into 18.
   for (qsizetype k = i; k < t.size(); ++k)
     if (!t.at(k).isDigit() || t.at(k).unicode() > 127) return false;
+  bool ok = false;
   value = t.toLongLong(&ok, 10);
   return ok;
 }
@@ -83,76 +76,6 @@ double StrToFloat(const QString& text) {
   double v = 0;
   if (!TryStrToFloat(text, v)) throw AppError(NotAFloatText(text));
   return v;
-}
-
-double GroupedFloat(const QString& text) {
-  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
-  const QString t = Trim(text);
-  if (!t.contains(u',')) return StrToFloat(t);
-  if (grouped.match(t).hasMatch()) return StrToFloat(QString(t).remove(u','));
-  throw AppError(NotAFloatText(t));
-}
-
-QString NumberNeededText(const QString& what, const QString& text) {
-  if (Trim(text).isEmpty()) return QStringLiteral("%1 칸이 비어 있습니다. 숫자를 입력하세요.").arg(what);
-  return QStringLiteral("%1 칸에는 숫자만 넣을 수 있습니다: %2").arg(what, Trim(text));
-}
-
-QString NumbersOnlyText(const QString& what) { return QStringLiteral("%1 칸에는 숫자만 넣을 수 있습니다.").arg(what); }
-
-QString WholeNumberNeededText(const QString& what, const QString& text) {
-  if (Trim(text).isEmpty()) return NumberNeededText(what, text);
-  return QStringLiteral("%1 칸에는 정수만 넣을 수 있습니다: %2").arg(what, Trim(text));
-}
-
-QString DateNeededText(const QString& what, const QString& text) {
-  return QStringLiteral("%1 칸에는 날짜만 넣을 수 있습니다: %2").arg(what, Trim(text));
-}
-
-QString CellPlace(int row, const QString& column) {
-  return row > 0 ? QStringLiteral("%1행 %2").arg(row).arg(column) : column;
-}
-
-int CellInt(const QString& text, const QString& where) {
-  int v = 0;
-  if (!TryStrToInt(text, v)) throw AppError(WholeNumberNeededText(where, text));
-  return v;
-}
-
-qint64 CellInt64(const QString& text, const QString& where) {
-  qint64 v = 0;
-  if (!TryStrToInt64(text, v)) throw AppError(WholeNumberNeededText(where, text));
-  return v;
-}
-
-int CellGroupedInt(const QString& text, const QString& where) {
-  try {
-    return GroupedInt(text);
-  } catch (const AppError&) {
-    throw AppError(WholeNumberNeededText(where, text));
-  }
-}
-
-double CellFloat(const QString& text, const QString& where) {
-  double v = 0;
-  if (!TryStrToFloat(text, v)) throw AppError(NumberNeededText(where, text));
-  return v;
-}
-
-double CellGroupedFloat(const QString& text, const QString& where) {
-  try {
-    return GroupedFloat(text);
-  } catch (const AppError&) {
-    throw AppError(NumberNeededText(where, text));
-  }
-}
-
-int GroupedInt(const QString& text) {
-  static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+$"));
-  const QString t = Trim(text);
-  if (!t.contains(u',')) return StrToInt(t);
-  if (grouped.match(t).hasMatch()) return StrToInt(QString(t).remove(u','));
-  throw AppError(NotAnIntegerText(t));
 }
 
 int StrToIntDef(const QString& text, int fallback) {

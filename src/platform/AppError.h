@@ -21,7 +21,8 @@ class AppError : public std::runtime_error {
 // message alone when failText is empty), or, when the outcome is unknown, that error's message alone.
 QString FailureMessage(const QString& failText, const std::exception& e);
 
-// Conversions that fail with the platform's own wording, e.g. "'abc' is not a valid integer value".
+// The platform's own conversions, for values the program itself stores or makes; what a clerk types or
+// a sheet holds goes through platform/CellValues.h instead. Decimal only.
 // "'abc' is not a valid integer value": the platform's words for a text that is no whole number.
 QString NotAnIntegerText(const QString& text);
 int StrToInt(const QString& text);
@@ -29,32 +30,6 @@ qint64 StrToInt64(const QString& text);
 double StrToFloat(const QString& text);
 // "'abc' is not a valid floating point value".
 QString NotAFloatText(const QString& text);
-// A number whose thousands may be grouped by commas ("1,234.00" is 1234); a comma anywhere else makes
-// no number, whatever the number parser would allow. Throws AppError with the text trimmed.
-double GroupedFloat(const QString& text);
-// The clerk's words for a box or cell that must hold a number: "<what> 칸에는 숫자만 넣을 수 있습니다:
-// <text>", or, with nothing typed, "<what> 칸이 비어 있습니다. 숫자를 입력하세요.".
-QString NumberNeededText(const QString& what, const QString& text);
-// "<what> 칸에는 숫자만 넣을 수 있습니다." (a key that makes no number refused while typing).
-QString NumbersOnlyText(const QString& what);
-// The same words where a whole number is needed: "<what> 칸에는 정수만 넣을 수 있습니다: <text>", or the
-// empty box's words.
-QString WholeNumberNeededText(const QString& what, const QString& text);
-// "<what> 칸에는 날짜만 넣을 수 있습니다: <text>".
-QString DateNeededText(const QString& what, const QString& text);
-// Where a typed or sheet value sits, as those messages name it: "3행 수량" (row as the user counts
-// rows; 0: the column alone).
-QString CellPlace(int row, const QString& column);
-// A typed or sheet value converted by the rule named (StrToInt, GroupedInt, StrToFloat, GroupedFloat);
-// a text that is none throws AppError with the clerk's words above for `where`, never the platform's
-// English.
-int CellInt(const QString& text, const QString& where);
-qint64 CellInt64(const QString& text, const QString& where);  // the StrToInt64 rule
-int CellGroupedInt(const QString& text, const QString& where);
-double CellFloat(const QString& text, const QString& where);
-double CellGroupedFloat(const QString& text, const QString& where);
-// A whole number read the same way ("1,000" is 1000); throws AppError with the integer wording.
-int GroupedInt(const QString& text);
 int StrToIntDef(const QString& text, int fallback);
 qint64 StrToInt64Def(const QString& text, qint64 fallback);
 bool TryStrToInt(const QString& text, int& value);

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/GridModel.h"

@@ -180,6 +180,9 @@ class SqlConnection {
   static QString LockLostText();
   // A named lock that the server no longer held for this session when it was released.
   static QString LockGoneText();
+  // The named lock under which a table's keys are numbered (insertWithNextKey, KeyedInserter); a check
+  // that must not race those inserts takes it too.
+  static QString KeyLockName(const QString& table);
 
   // Array binding and non-blocking calls act on the driver's client handle with this program's client
   // library: they are used only where the driver's plugin runs the same library (looked at once, at the

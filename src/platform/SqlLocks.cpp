@@ -19,7 +19,7 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
   // The named lock serialises stations between reading the largest key and inserting; the locking
   // read also waits for a key inserted by a transaction not yet committed. The read and the insert run
   // only on the session that holds the lock.
-  NamedLock lock(*this, QStringLiteral("folioark_key_") + table.toLower());
+  NamedLock lock(*this, KeyLockName(table));
   QStringList cols{keyColumn}, marks{QStringLiteral(":__key")};
   Binds all;
   for (const auto& [name, value] : columns) {
@@ -50,6 +50,8 @@ qint64 SqlConnection::insertWithNextKey(const QString& table, const QString& key
     }
   }
 }
+
+QString SqlConnection::KeyLockName(const QString& table) { return QStringLiteral("folioark_key_") + table.toLower(); }
 
 bool SqlConnection::releaseLock(const QString& name) {
   if (inTransaction_) {
@@ -131,7 +133,7 @@ void NamedLock::release() {
 }
 
 KeyedInserter::KeyedInserter(SqlConnection& c, const QString& table, const QString& keyColumn, const QStringList& columns)
-    : c_(c), table_(table), keyColumn_(keyColumn), lock_(c, QStringLiteral("folioark_key_") + table.toLower()),
+    : c_(c), table_(table), keyColumn_(keyColumn), lock_(c, SqlConnection::KeyLockName(table)),
       columns_(columns) {
   // The lock lives only as long as this connection: it may not be reopened behind the batch's back.
   lock_.take(30, QStringLiteral("%1: 키를 할당할 수 없습니다 (잠금 시간 초과)").arg(table));

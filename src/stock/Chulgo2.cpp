@@ -6,6 +6,7 @@
 #include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/InsertSheet.h"
@@ -65,7 +66,7 @@ bool TfrmChulgo2::confirm(int row) {
   int copies = 0;
   const bool ok = act(
       [&] {
-        copies = CellInt(Trim(g->cell(row, kCopies)), CellPlace(row + 1, g->title(kCopies)));
+        copies = CellGroupedInt(g->cell(row, kCopies), CellPlace(row + 1, g->title(kCopies)));
         Lines::ReleaseOne(Db(), LoginContext, line, QString::number(copies), time);
       },
       {}, QStringLiteral("출고처리실패.\r\r%1"));

@@ -1,6 +1,7 @@
 #include "stock/EditBookInfoLogic.h"
 
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/StockCommon.h"

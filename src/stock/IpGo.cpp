@@ -9,6 +9,7 @@
 #include "app/RadioGroup.h"
 #include "common/Unit4.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
@@ -77,7 +78,7 @@ bool TfrmIpGo::confirm(int row) {
   Receipt::Result r;
   const bool ok = act(
       [&] {
-        const int copies = CellInt(Trim(g->cell(row, kCopies)), CellPlace(row + 1, g->title(kCopies)));
+        const int copies = CellGroupedInt(g->cell(row, kCopies), CellPlace(row + 1, g->title(kCopies)));
         r = Receipt::ReceiveLine(Db(), LoginContext, line, copies, time);
         if (r.outcome == Receipt::Outcome::NotFound) throw AppError(Stock::NoLineChangedText());
       },

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "app/GlobalVar.h"
 #include "platform/SqlConnection.h"
 #include "stock/LineGrams.h"
@@ -60,7 +61,6 @@ StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QStri
 
 namespace {
 bool Blank(const QString& s) { return Trim(s).isEmpty(); }
-int IntOrZero(const QString& s, const QString& where) { return Blank(s) ? 0 : CellInt(s, where); }
 }  // namespace
 
 QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
@@ -93,7 +93,7 @@ QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::
           {QStringLiteral(":ODBALJUCOM"), BindText(CutAtChar(cell(kBaljucom), 50))},
           {QStringLiteral(":ODSTOCKNUM"), BindText(Blank(cell(kStocknum)) ? QString() : cell(kStocknum))},
           {QStringLiteral(":ODORDERJONG"), BindText(Blank(cell(kOrderjong)) ? QStringLiteral("0") : cell(kOrderjong))},
-          {QStringLiteral(":ODAMOUNT"), IntOrZero(cell(kAmount), place(kAmount))},
+          {QStringLiteral(":ODAMOUNT"), EmptyIsZero(CellGroupedInt, cell(kAmount), place(kAmount))},
           {QStringLiteral(":ODTITLE"), BindText(CutAtChar(Trim(cell(kTitle)), 200))},
           {QStringLiteral(":ODAUTHOR"), BindText(CutAtChar(Trim(cell(kAuthor)), 100))},
           {QStringLiteral(":ODPUB"), BindText(CutAtChar(Trim(cell(kPub)), 50))},
@@ -101,11 +101,11 @@ QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::
           {QStringLiteral(":ODPUBDATE"), BindText(Trim(cell(kPubdate)))},
           {QStringLiteral(":ODISBN"), BindText(Trim(cell(kIsbn)))},
           {QStringLiteral(":ODPRICE_UNIT"), BindText(Trim(cell(kPriceUnit)))},
-          {QStringLiteral(":ODPRICE"), Blank(price) ? 0.0 : CellFloat(price, place(kPrice))},
-          {QStringLiteral(":ODPRICE_WON"), IntOrZero(cell(kPriceWon), place(kPriceWon))},
+          {QStringLiteral(":ODPRICE"), EmptyIsZero(CellGroupedFloat, price, place(kPrice))},
+          {QStringLiteral(":ODPRICE_WON"), EmptyIsZero(CellGroupedInt, cell(kPriceWon), place(kPriceWon))},
           {QStringLiteral(":ODCATEGORY"), BindText(Blank(cell(kCategory)) ? QString() : cell(kCategory))},
-          {QStringLiteral(":ODMAEIP_RATE"), IntOrZero(cell(kMaeipRate), place(kMaeipRate))},
-          {QStringLiteral(":ODMAEIP_PRICE"), IntOrZero(cell(kMaeipPrice), place(kMaeipPrice))},
+          {QStringLiteral(":ODMAEIP_RATE"), EmptyIsZero(CellInt, cell(kMaeipRate), place(kMaeipRate))},
+          {QStringLiteral(":ODMAEIP_PRICE"), EmptyIsZero(CellGroupedInt, cell(kMaeipPrice), place(kMaeipPrice))},
           {QStringLiteral(":ODID"), BindText(login.UserId)},
           {QStringLiteral(":ODOFFICECODE"), BindText(login.OfficeCode)},
       };

@@ -4,6 +4,7 @@
 
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/LineGrams.h"

@@ -5,20 +5,13 @@
 
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SheetReader.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/StockCommon.h"
 
 namespace RegBook {
-
-namespace {
-int WholeNumber(int col, const QString& text) {
-  const QString t = Trim(text);
-  if (t.isEmpty()) return 0;
-  return CellInt(t, Titles().at(col));
-}
-}  // namespace
 
 const QStringList& Titles() {
   static const QStringList t{QString(),
@@ -57,8 +50,8 @@ Book BookOf(const QStringList& gridRow) {
   b.author = CutAtChar(Trim(gridRow.value(kAuthor)), 100);
   b.pub = CutAtChar(Trim(gridRow.value(kPub)), 50);
   b.pubdate = Trim(gridRow.value(kPubdate));
-  b.price = WholeNumber(kPrice, gridRow.value(kPrice));
-  b.amount = WholeNumber(kAmount, gridRow.value(kAmount));
+  b.price = EmptyIsZero(CellGroupedInt, gridRow.value(kPrice), Titles().at(kPrice));
+  b.amount = EmptyIsZero(CellGroupedInt, gridRow.value(kAmount), Titles().at(kAmount));
   b.status = gridRow.value(kStatus);
   b.bookintro = gridRow.value(kIntro);
   b.bookindex = gridRow.value(kIndex);

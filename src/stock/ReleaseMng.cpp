@@ -17,6 +17,7 @@
 #include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
@@ -271,7 +272,7 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
           ProgressBar1->setValue(next);
           if (changed) {
             g->setCell(ticked[i], kChulgo, Stock::TimeCell(time));
-            g->setCell(ticked[i], kChulgoAmount, QString::number(StrToInt(Trim(lines[i].copies))));
+            g->setCell(ticked[i], kChulgoAmount, QString::number(GroupedInt(lines[i].copies)));
           }
           b.progress(next);
         });

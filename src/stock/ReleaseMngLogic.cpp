@@ -2,6 +2,7 @@
 
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/LineGrams.h"
@@ -58,7 +59,7 @@ QString Like(const QString& text) { return QStringLiteral("%") + text + QStringL
 // The copies typed for a release: a whole number of at least one (a line released with none or with
 // fewer would leave the lists while no book went out).
 int ReleasedCopies(const QString& typed, int row = 0) {
-  const int copies = CellInt(Trim(typed), CellPlace(row, QStringLiteral("출고수량")));
+  const int copies = CellGroupedInt(typed, CellPlace(row, QStringLiteral("출고수량")));
   if (copies < 1) throw AppError(QStringLiteral("출고수량은 1 이상이어야 합니다."));
   return copies;
 }

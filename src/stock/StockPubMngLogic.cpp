@@ -1,6 +1,7 @@
 #include "stock/StockPubMngLogic.h"
 
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/BookCatalogue.h"
@@ -9,8 +10,15 @@
 namespace StockPubMng {
 
 namespace {
-// A stock bound as the search binds it: a whole number, never pasted into the statement.
-bool BoundValue(const QString& text, int& value) { return TryStrToInt(Trim(text), value); }
+// A stock bound as the search binds it (GroupedInt): a whole number, never pasted into the statement.
+bool IsBound(const QString& text) {
+  try {
+    GroupedInt(text);
+    return true;
+  } catch (const AppError&) {
+    return false;
+  }
+}
 }  // namespace
 
 const QStringList& Titles() {
@@ -45,10 +53,9 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
   if (c.byCount) {
     if (Trim(c.atLeast).isEmpty() && Trim(c.atMost).isEmpty())
       return Problem{Field::AtLeast, QStringLiteral("재고 수량입력부에 적어도 1곳에 입력해주세요!")};
-    int v = 0;
-    if (!Trim(c.atLeast).isEmpty() && !BoundValue(c.atLeast, v))
+    if (!Trim(c.atLeast).isEmpty() && !IsBound(c.atLeast))
       return Problem{Field::AtLeast, QStringLiteral("재고 수량은 숫자로 입력해주세요!")};
-    if (!Trim(c.atMost).isEmpty() && !BoundValue(c.atMost, v))
+    if (!Trim(c.atMost).isEmpty() && !IsBound(c.atMost))
       return Problem{Field::AtMost, QStringLiteral("재고 수량은 숫자로 입력해주세요!")};
   }
   return std::nullopt;
@@ -69,11 +76,11 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   if (c.byCount) {
     if (!Trim(c.atLeast).isEmpty()) {
       sql += QStringLiteral(" and amount >= :atleast ");
-      b.emplace_back(QStringLiteral(":atleast"), StrToInt(Trim(c.atLeast)));
+      b.emplace_back(QStringLiteral(":atleast"), GroupedInt(c.atLeast));
     }
     if (!Trim(c.atMost).isEmpty()) {
       sql += QStringLiteral(" and amount <= :atmost ");
-      b.emplace_back(QStringLiteral(":atmost"), StrToInt(Trim(c.atMost)));
+      b.emplace_back(QStringLiteral(":atmost"), GroupedInt(c.atMost));
     }
   }
   if (c.byRegdate) sql += Stock::DateRangeCondition(QStringLiteral("regdate"), c.regFrom, c.regTo, QStringLiteral(":reg"), b);

@@ -8,6 +8,7 @@
 
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SheetReader.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -115,10 +116,7 @@ QString CountsText(const UploadCounts& c) {
   return QStringLiteral("신규 %1 / 업데이트 %2 / skip %3 건").arg(c.inserted).arg(c.updated).arg(c.skipped);
 }
 
-double NumberValue(const QString& field, const QString& text) {
-  const QString t = Trim(text);
-  return t.isEmpty() ? 0 : CellGroupedFloat(t, field);
-}
+double NumberValue(const QString& field, const QString& text) { return EmptyIsZero(CellGroupedFloat, text, field); }
 
 double PriceValue(const QString& field, const QString& text) {
   const double v = NumberValue(field, text);
@@ -483,7 +481,7 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const
     const QString v = Trim(values.value(col));
     QVariant bound;
     if (col == QLatin1String("stock"))
-      bound = CellInt(v, CellPlace(row, TitleOf(col)));
+      bound = CellGroupedInt(v, CellPlace(row, TitleOf(col)));
     else if (col == QLatin1String("pricekrw") || col == QLatin1String("price") || col == QLatin1String("krwratio") ||
              col == QLatin1String("maeip_rate") || col == QLatin1String("maeip_price"))
       bound = NumberValue(CellPlace(row, TitleOf(col)), v);

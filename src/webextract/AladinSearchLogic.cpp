@@ -7,6 +7,7 @@
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Http.h"
 #include "platform/ServiceSettings.h"
 #include "platform/SqlConnection.h"
@@ -208,7 +209,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
     text(":PUB", kPublisher);
     text(":PUBDATE", kPubDate);
     b.push_back({QStringLiteral(":PRICE"),
-                 CellInt(cells.value(kPriceStandard), CellPlace(row, GridTitles().at(kPriceStandard)))});
+                 CellGroupedInt(cells.value(kPriceStandard), CellPlace(row, GridTitles().at(kPriceStandard)))});
     b.push_back({QStringLiteral(":AMOUNT"), 1});
     text(":PAGE", kPage);
     b.push_back({QStringLiteral(":BOOKINTRO"), BindText(withoutMarks(cells.value(kDescription), false))});

@@ -13,6 +13,7 @@
 
 #include "app/FetchJob.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/ServiceSettings.h"

@@ -24,6 +24,7 @@
 #include "app/FetchJob.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Dialogs.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TextUtil.h"

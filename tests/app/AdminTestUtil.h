@@ -42,6 +42,25 @@ inline void Click(Grid* g, int row, int column = 0) { g->setCurrentCell(row, col
 // Saves a picture of the window in the program's style, beside the other screens.
 inline void Render(QWidget* w, const QString& name) { TestKit::SavePicture(w, name); }
 
+// A monthly fee as typed into a console's "월과금" box, and what its "신규저장" says and stores.
+struct FeeCase {
+  const char* typed;
+  QString said;    // "insert ok!" or the refusal
+  QString stored;  // when stored
+};
+inline QList<FeeCase> FeeCases() {
+  const QString notWhole = QStringLiteral("월과금 칸에는 정수만 넣을 수 있습니다: ");
+  return {
+      {"$12", notWhole + "$12", {}},
+      {" 5 ", "insert ok!", "5"},
+      {"1,000", "insert ok!", "1000"},
+      {"2147483648", QStringLiteral("월과금 칸의 값이 너무 큽니다 (2147483647까지): 2147483648"), {}},
+      {"abc", notWhole + "abc", {}},
+      {"1e3", notWhole + "1e3", {}},
+      {"", "insert ok!", ""},
+  };
+}
+
 // The fixed time of the dates the consoles write.
 inline const QDateTime kFixedTime(QDate(2024, 5, 6), QTime(13, 14, 15));
 

@@ -98,6 +98,27 @@ TEST_F(AccountConsoleTest, NewAccountsTakeLargestKeyPlusOne) {
   EXPECT_TRUE(form->Label28->text().isEmpty());
 }
 
+TEST_F(AccountConsoleTest, AFeeIsStoredOnlyAsAWholeNumber) {
+  int n = 0;
+  for (const FeeCase& c : FeeCases()) {
+    const QString id = QStringLiteral("fee%1").arg(++n);
+    form->Edit1->setText(id);
+    form->Edit2->setText(QStringLiteral("새사람"));
+    form->Edit3->setText("pw");
+    form->Edit5->setText(QStringLiteral("새업체"));
+    form->Edit6->setText("newco");
+    form->Edit11->setText(QString::fromUtf8(c.typed));
+    dialogs.clear();
+    form->Button2Click();
+    EXPECT_EQ(dialogs.messages(), QStringList{c.said}) << c.typed;
+    const QVariant stored = db().scalar("select MONTHLY_PAY from USER_INFO_C where ID = :id", {{":id", id}});
+    EXPECT_EQ(stored.isValid(), c.said == "insert ok!") << c.typed;
+    if (stored.isValid()) {
+      EXPECT_EQ(stored.toString(), c.stored) << c.typed;
+    }
+  }
+}
+
 TEST_F(AccountConsoleTest, RequiredValuesWriteNothing) {
   const struct {
     QLineEdit* edit;

@@ -3,7 +3,9 @@
 
 #include <QListWidget>
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "app/AdminMngForm.h"
 #include "app/AdminShared.h"
@@ -209,6 +211,187 @@ TEST_F(OfficeConsoleTest, TwoStationsAddingOneOfficeCodeStoreItOnce) {
   const QStringList seen{errors[0], errors[1]};
   EXPECT_TRUE(seen.contains("<no error>")) << seen.join(" | ").toStdString();
   EXPECT_TRUE(seen.contains(OfficeStore::OfficeCodeTakenText("twin"))) << seen.join(" | ").toStdString();
+}
+
+// Runs each write on a station of its own once both wait on the table's key lock, which the test holds
+// while they start; one stores (countSql then counts 1), the other is refused with `refusal`.
+void OneOfTwoStationsStores(const QString& table, const std::function<void(SqlConnection&)> writes[2],
+                            const QString& countSql, const QString& refusal) {
+  const QString lock = SqlConnection::KeyLockName(table);
+  EXPECT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
+  QString errors[2];
+  std::thread stations[2];
+  for (int s = 0; s < 2; ++s)
+    stations[s] = std::thread([&, s] {
+      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
+      errors[s] = TestKit::ErrorOf([&] { writes[s](c); });
+    });
+  TestDb::waitForLockWaiters(db(), 2);
+  db().scalar("select release_lock(:n)", {{":n", lock}});
+  for (std::thread& s : stations) s.join();
+  const QStringList seen{errors[0], errors[1]};
+  EXPECT_EQ(db().scalar(countSql).toInt(), 1);
+  EXPECT_TRUE(seen.contains("<no error>")) << seen.join(" | ").toStdString();
+  EXPECT_TRUE(seen.contains(refusal)) << seen.join(" | ").toStdString();
+}
+
+TEST_F(OfficeConsoleTest, AFeeIsStoredOnlyAsAWholeNumber) {
+  const QList<FeeCase> cases = FeeCases();
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString code = QStringLiteral("fee%1").arg(++n);
+    form->Edit5->setText(QStringLiteral("요금 ") + code);
+    form->Edit6->setText(code);
+    form->Edit11->setText(QString::fromUtf8(c.typed));
+    dialogs.clear();
+    form->Button2Click();
+    EXPECT_EQ(dialogs.messages(), QStringList{c.said}) << c.typed;
+    const QVariant stored =
+        db().scalar("select MONTHLY_PAY from FOLIOARK_USER where OFFICECODE = :c", {{":c", code}});
+    EXPECT_EQ(stored.isValid(), c.said == "insert ok!") << c.typed;
+    if (stored.isValid()) {
+      EXPECT_EQ(stored.toString(), c.stored) << c.typed;
+    }
+  }
+  // The total counts every stored fee: 5 + 1000 + 0.
+  SearchName(QStringLiteral("요금"));
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), (QStringList{"fee2", "fee3", "fee7"}));
+  EXPECT_EQ(form->Label35->text(), QStringLiteral("1005 만원"));
+
+  // "수정" takes the same rule.
+  OpenOffice("fee2");
+  for (const auto& c : cases) {
+    form->Edit11->setText(QString::fromUtf8(c.typed));
+    dialogs.clear();
+    form->Button1Click();
+    const QString said = c.said == "insert ok!" ? QStringLiteral("update ok!") : c.said;
+    EXPECT_EQ(dialogs.messages(), QStringList{said}) << c.typed;
+    if (said == "update ok!") {
+      EXPECT_EQ(Stored("select MONTHLY_PAY from FOLIOARK_USER where NO = :no", 1), c.stored) << c.typed;
+    }
+  }
+  EXPECT_EQ(Stored("select MONTHLY_PAY from FOLIOARK_USER where NO = :no", 1), "");
+}
+
+TEST_F(OfficeConsoleTest, SavingAnOfficeUnderAnotherOfficesCodeIsRefused) {
+  AddOffice(1, "a", "A", "1");
+  AddOffice(2, "b", "B", "2");
+  AddUser(1, "a1", "a", "S", "p");
+  OpenOffice("a");
+  form->Edit6->setText(" b ");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(),
+            QStringLiteral("\"업체코드 b은(는) 이미 등록된 업체의 코드입니다. 다른 업체코드를 입력하세요.\" 오류 발생"));
+  EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER where NO = :no", 1), "a");
+  // Its own code, or one no office holds, saves.
+  form->Edit6->setText("a");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  form->Edit6->setText("c");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER where NO = :no", 1), "c");
+
+  // One station adds an office under a code while another renames an office to it: one of them wins.
+  ColumnValues added;
+  added.insert("OFFICEDEPT", QStringLiteral("새 서점"));
+  added.insert("OFFICECODE", "twin");
+  ColumnValues renamed = added;
+  renamed["OFFICEDEPT"] = "B";
+  const std::function<void(SqlConnection&)> writes[2] = {
+      [&](SqlConnection& c) { OfficeStore::InsertOffice(c, added); },
+      [&](SqlConnection& c) { OfficeStore::UpdateOffice(c, 2, renamed); }};
+  OneOfTwoStationsStores("FOLIOARK_USER", writes, "select count(*) from FOLIOARK_USER where OFFICECODE = 'twin'",
+                         OfficeStore::OfficeCodeTakenText("twin"));
+}
+
+TEST_F(OfficeConsoleTest, AProgramUserIdThatExistsIsRefused) {
+  AddOffice(1, "a", "A", "1");
+  AddUser(1, "clerk", "a", "S", "old-pw");
+  AddUser(2, "other", "a", "S", "other-pw");
+  AddUser(3, "marc", "a", "M", "marc-pw");
+  OpenOffice("a");
+  OpenUser("clerk");
+  form->Edit1->setText(" Clerk ");
+  form->Edit3->setText("new-pw");
+  form->Button4Click();
+  const QString taken = QStringLiteral(
+      "\"아이디 Clerk은(는) 이 프로그램에 이미 등록된 아이디입니다. 다른 아이디를 입력하세요.\" 오류 발생");
+  EXPECT_EQ(dialogs.lastMessage(), taken);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG").toInt(), 3);
+  EXPECT_TRUE(CheckLogin(db(), "clerk", "old-pw").ok);
+  EXPECT_FALSE(CheckLogin(db(), "clerk", "new-pw").ok);
+
+  // "수정" of another user to that ID is refused too; its own ID saves.
+  OpenUser("other");
+  form->Edit1->setText("Clerk");
+  form->Button3Click();
+  EXPECT_EQ(dialogs.lastMessage(), taken);
+  EXPECT_EQ(Stored("select ID from FOLIOARK_USER_PRG where NO = :no", 2), "other");
+  OpenUser("other");
+  form->Edit2->setText("renamed");
+  form->Button3Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+
+  // The same ID for a sibling program is a login of that program only.
+  OpenUser("marc");
+  form->Edit1->setText("clerk");
+  form->Edit3->setText("pw");
+  form->Button4Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+
+  // Two stations adding one ID at once store it once.
+  ColumnValues user;
+  for (const auto& [k, v] : {std::pair{"ID", "twin"}, {"NAME", "n"}, {"PASSWORD", "pw"}, {"OFFICEDEPT", "A"},
+                             {"OFFICECODE", "a"}, {"TOOLNAME", "S"}})
+    user.insert(k, v);
+  const std::function<void(SqlConnection&)> writes[2] = {[&](SqlConnection& c) { OfficeStore::InsertUser(c, user); },
+                                                         [&](SqlConnection& c) { OfficeStore::InsertUser(c, user); }};
+  OneOfTwoStationsStores("FOLIOARK_USER_PRG", writes, "select count(*) from FOLIOARK_USER_PRG where ID = 'twin'",
+                         OfficeStore::UserIdTakenText("twin"));
+}
+
+TEST_F(OfficeConsoleTest, AnOfficeWithoutProgramUsersIsListedAndGetsItsFirstUser) {
+  AddOffice(1, "a", "A", "10");
+  AddUser(1, "a1", "a", "S", "p");
+  AddUser(2, "a2", "a", "S", "p");
+  form->Edit5->setText(QStringLiteral("새 도서관"));
+  form->Edit6->setText("new");
+  form->Edit11->setText("3");
+  form->Button2Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+  form->Com_Select->setCurrentIndex(1);  // 업체코드
+  form->Ed_Keyword->setText("new");
+  form->Btn_SrhClick();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{"new"});
+  SearchName(QStringLiteral("도서관"));
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{"new"});
+  // A condition on the users still asks for a user that meets it.
+  form->Com_Select->setCurrentIndex(3);  // 아이디
+  form->Ed_Keyword->setText("a");
+  form->Btn_SrhClick();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{"a"});
+  form->ComboBox8->setCurrentIndex(0);  // 테스트: neither office
+  form->ComboBox8Change();
+  EXPECT_EQ(form->AdvColumnGrid1->rowCount(), 1);
+  db().exec("update FOLIOARK_USER set STATE = '계약'");
+  form->ComboBox8->setCurrentIndex(2);  // 계약: both, each once, each fee once
+  form->ComboBox8Change();
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), (QStringList{"a", "new"}));
+  EXPECT_EQ(form->Label35->text(), QStringLiteral("13 만원"));
+
+  // Clicked, it fills the user panel's office, and its first user is made from there.
+  Click(form->AdvColumnGrid1, 1);
+  form->AdvColumnGrid1Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("검색결과가 없습니다. "));
+  form->Edit19->setText(form->Edit5->text());
+  form->Edit20->setText(form->Edit6->text());
+  form->Edit1->setText("first");
+  form->Edit2->setText(QStringLiteral("첫 사용자"));
+  form->Edit3->setText("pw");
+  form->Button4Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+  EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER_PRG where ID = 'first' and NO = :no", 3), "new");
 }
 
 TEST_F(OfficeConsoleTest, DeletesAnOfficeAndItsUsersTogether) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <type_traits>
 
 #include "platform/Application.h"
 
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
 
@@ -85,8 +87,7 @@ TEST(TextUtil, StableCaseInsensitiveSort) {
 TEST(Conversions, PlatformMessages) {
   EXPECT_EQ(StrToInt(" 42"), 42);
   EXPECT_EQ(StrToInt("-7"), -7);
-  EXPECT_EQ(StrToInt("$1F"), 31);
-  for (const char* bad : {"abc", "", "4 2", "42 ", "1.5"}) {
+  for (const char* bad : {"abc", "", "4 2", "42 ", "1.5", "$1F", "$12", "-$12"}) {
     try {
       StrToInt(QString::fromLatin1(bad));
       ADD_FAILURE() << bad;
@@ -112,6 +113,68 @@ TEST(Conversions, OnlyFiniteNumbersAreFloats) {
       EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid floating point value").arg(QString::fromLatin1(bad)));
     }
   }
+}
+
+// What a clerk types or a sheet holds, through each cell conversion: the value, or the message.
+TEST(Conversions, CellValuesAreDecimalTrimmedAndGroupedWherePricesAre) {
+  struct Case {
+    const char* text;
+    QString plain;    // CellInt
+    QString grouped;  // CellGroupedInt
+    QString fraction; // CellGroupedFloat
+  };
+  const QString where = QStringLiteral("3행 가격");
+  const QString notWhole = QStringLiteral("3행 가격 칸에는 정수만 넣을 수 있습니다: ");
+  const QString notNumber = QStringLiteral("3행 가격 칸에는 숫자만 넣을 수 있습니다: ");
+  const QString empty = QStringLiteral("3행 가격 칸이 비어 있습니다. 숫자를 입력하세요.");
+  const QString tooLarge = QStringLiteral("3행 가격 칸의 값이 너무 큽니다 (2147483647까지): 2147483648");
+  const Case cases[] = {
+      {"12", "12", "12", "12"},
+      {"$12", notWhole + "$12", notWhole + "$12", notNumber + "$12"},
+      {" 5 ", "5", "5", "5"},
+      {"5 ", "5", "5", "5"},
+      {"\xc2\xa0" "7\t", "7", "7", "7"},  // a no-break space and a tab from a pasted cell
+      {"1,000", notWhole + "1,000", "1000", "1000"},
+      {"12,000", notWhole + "12,000", "12000", "12000"},
+      {"1,234.50", notWhole + "1,234.50", notWhole + "1,234.50", "1234.5"},
+      {"1,00", notWhole + "1,00", notWhole + "1,00", notNumber + "1,00"},
+      {"2147483647", "2147483647", "2147483647", "2147483647"},
+      {"2147483648", tooLarge, tooLarge, "2147483648"},
+      {"2,147,483,648", notWhole + "2,147,483,648", tooLarge.chopped(10) + "2,147,483,648", "2147483648"},
+      {"99999999999999999999", tooLarge.chopped(10) + "99999999999999999999",
+       tooLarge.chopped(10) + "99999999999999999999", "1e+20"},
+      {"-2147483649", QStringLiteral("3행 가격 칸의 값이 너무 작습니다 (-2147483648부터): -2147483649"),
+       QStringLiteral("3행 가격 칸의 값이 너무 작습니다 (-2147483648부터): -2147483649"), "-2147483649"},
+      {"-7", "-7", "-7", "-7"},
+      {"abc", notWhole + "abc", notWhole + "abc", notNumber + "abc"},
+      {"1e3", notWhole + "1e3", notWhole + "1e3", "1000"},
+      {"0x1F", notWhole + "0x1F", notWhole + "0x1F", notNumber + "0x1F"},
+      {"\xef\xbc\x91\xef\xbc\x92", notWhole + QStringLiteral("１２"), notWhole + QStringLiteral("１２"),
+       notNumber + QStringLiteral("１２")},  // full-width digits
+      {"", empty, empty, empty},
+      {"  ", empty, empty, empty},
+  };
+  auto run = [](auto convert) {
+    try {
+      const auto v = convert();
+      if constexpr (std::is_floating_point_v<decltype(v)>) return QString::number(v, 'g', 17);
+      return QString::number(v);
+    } catch (const AppError& e) {
+      return e.message();
+    }
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(run([&] { return CellInt(text, where); }), c.plain) << c.text;
+    EXPECT_EQ(run([&] { return CellGroupedInt(text, where); }), c.grouped) << c.text;
+    EXPECT_EQ(run([&] { return CellGroupedFloat(text, where); }), c.fraction) << c.text;
+  }
+  // One rule for a value left empty, whatever the conversion.
+  EXPECT_EQ(EmptyIsZero(CellGroupedInt, " ", where), 0);
+  EXPECT_EQ(EmptyIsZero(CellGroupedFloat, "", where), 0.0);
+  EXPECT_EQ(EmptyIsZero(CellGroupedInt, " 1,000 ", where), 1000);
+  EXPECT_EQ(run([&] { return EmptyIsZero(CellInt, "$12", where); }), notWhole + "$12");
+  EXPECT_EQ(CellInt64(" 9000000000 ", where), 9000000000LL);
 }
 
 TEST(Application, QtSpeaksKorean) {

@@ -151,7 +151,7 @@ TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
 
 TEST_F(NewBookOrderTest, ALineThatIsNoNumberStopsTheReadingOrTheWholeSending) {
   const QString file = WriteSheet("bad.xlsx", {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"},
-                                               {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9,800", "1"},
+                                               {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "$9800", "1"},
                                                {"3", "9791162540640", "긴 제목", "저자", "출판사", "2024", "100", "5"}});
   // While the message shows, the window shows the reading as far as it went.
   QStringList atMessage;
@@ -160,7 +160,7 @@ TEST_F(NewBookOrderTest, ALineThatIsNoNumberStopsTheReadingOrTheWholeSending) {
                  QString::number(form_->AdvProgressBar1->value()), QString::number(form_->AdvProgressBar1->maximum())};
   };
   form_->ReadSheet(file);
-  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-3행 가격 칸에는 정수만 넣을 수 있습니다: 9,800");
+  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-3행 가격 칸에는 정수만 넣을 수 있습니다: $9800");
   // The lines read so far, the failing one among them (sheet row 3), and the total of those before it.
   EXPECT_EQ(atMessage, QStringList({"2", "주문건수 : 2", "합계금액 :   \\24,000", "2", "3"}));
   // Once the message was read, the list read in part goes: none of it is sent as if it were all.
@@ -280,6 +280,65 @@ TEST_F(NewBookOrderTest, TwoStationsSendingTheSameListStoreItOnceUnlessTheClerkS
   EXPECT_EQ(again, QStringList{other});
   NewArrivalbookOrder::SendOrder(db(), LoginContext, lines, "daon", StockTest::FixedTime(), {}, again);
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);
+}
+
+TEST_F(NewBookOrderTest, PricesAndQuantitiesAreDecimalTrimmedAndGrouped) {
+  const struct {
+    const char* text;
+    QString refused;  // the words after the place, or empty: taken
+    qint64 value;
+  } cases[] = {
+      {"$12", QStringLiteral("칸에는 정수만 넣을 수 있습니다: $12"), 0},
+      {" 5 ", {}, 5},
+      {"1,000", {}, 1000},
+      {"2147483648", QStringLiteral("칸의 값이 너무 큽니다 (2147483647까지): 2147483648"), 0},
+      {"abc", QStringLiteral("칸에는 정수만 넣을 수 있습니다: abc"), 0},
+  };
+  int n = 0;
+  for (const auto& c : cases)
+    for (const int column : {NewArrivalbookOrder::kPrice, NewArrivalbookOrder::kAmount}) {
+      const QString text = QString::fromUtf8(c.text);
+      const QString title = kSheetTitles[column];
+      const QString other = column == NewArrivalbookOrder::kPrice ? "2" : "300";
+      QStringList line = {"1", "", "제목", "저자", "출판사", "20240301", "", ""};
+      line[column] = text;
+      line[column == NewArrivalbookOrder::kPrice ? NewArrivalbookOrder::kAmount : NewArrivalbookOrder::kPrice] = other;
+      // Read from a sheet.
+      line[NewArrivalbookOrder::kIsbn] = QStringLiteral("97911000%1").arg(++n, 5, 10, QLatin1Char('0'));
+      dialogs_.clear();
+      form_->ReadSheet(WriteSheet("numbers.xlsx", {line}));
+      if (!c.refused.isEmpty()) {
+        EXPECT_EQ(dialogs_.lastMessage(),
+                  QStringLiteral("작업이 취소되었습니다. Data확인요망-2행 %1 %2").arg(title, c.refused))
+            << title.toStdString() << " " << c.text;
+      } else {
+        EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+        EXPECT_EQ(form_->Label9->text(),
+                  QStringLiteral("합계금액 :   \\") + NewArrivalbookOrder::FormatTotal(c.value * other.toInt()))
+            << title.toStdString() << " " << c.text;
+      }
+      // Typed into the grid of a list read whole, and sent.
+      line[column] = "7";
+      line[NewArrivalbookOrder::kIsbn] = QStringLiteral("97911000%1").arg(++n, 5, 10, QLatin1Char('0'));
+      form_->ReadSheet(WriteSheet("numbers.xlsx", {line}));
+      ASSERT_EQ(grid()->rowCount(), 1);
+      grid()->setCell(0, column, text);
+      dialogs_.clear();
+      form_->Button2Click();
+      const QString stored = db().scalar(QStringLiteral("select %1 from BookOrder where isbn = :i")
+                                             .arg(column == NewArrivalbookOrder::kPrice ? "price" : "orderamount"),
+                                         {{":i", line[NewArrivalbookOrder::kIsbn]}})
+                                 .toString();
+      if (!c.refused.isEmpty()) {
+        EXPECT_TRUE(dialogs_.lastMessage().startsWith(QStringLiteral("입력실패.\r\r")) &&
+                    dialogs_.lastMessage().endsWith(title + ' ' + c.refused))
+            << dialogs_.lastMessage().toStdString();
+        EXPECT_EQ(stored, "") << title.toStdString() << " " << c.text;
+      } else {
+        EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("주문완료!"));
+        EXPECT_EQ(stored, QString::number(c.value)) << title.toStdString() << " " << c.text;
+      }
+    }
 }
 
 TEST_F(NewBookOrderTest, ThePublicationDateIsStoredAsItsDigits) {

@@ -250,7 +250,7 @@ TEST(NewBookRow, TrimsCutsAndReadsNumbers) {
   EXPECT_EQ(b.price, 12000);
   EXPECT_EQ(b.amount, 0);
   EXPECT_EQ(b.status, " 품절 ");
-  for (const char* bad : {"1.5", "12,000", "1e3"}) {
+  for (const char* bad : {"1.5", "1e3"}) {
     row[kPrice] = QString::fromUtf8(bad);
     EXPECT_EQ(TestKit::ErrorOf([&] { BookOf(row); }), QStringLiteral("가격 칸에는 정수만 넣을 수 있습니다: %1").arg(bad));
   }
@@ -265,6 +265,46 @@ TEST(NewBookRow, TrimsCutsAndReadsNumbers) {
   EXPECT_EQ(cut.title, QString(199, 'T'));
   EXPECT_EQ(cut.author, QString(99, 'a'));
   EXPECT_EQ(cut.pub, QString(48, 'p') + emoji);
+}
+
+TEST(NewBookRow, PricesAndQuantitiesAreDecimalTrimmedAndGrouped) {
+  const struct {
+    const char* text;
+    QString got;  // the value read, or the words after the column's title
+  } cases[] = {
+      {"$12", QStringLiteral("칸에는 정수만 넣을 수 있습니다: $12")},
+      {" 5 ", "5"},
+      {"1,000", "1000"},
+      {"2147483648", QStringLiteral("칸의 값이 너무 큽니다 (2147483647까지): 2147483648")},
+      {"abc", QStringLiteral("칸에는 정수만 넣을 수 있습니다: abc")},
+      {"", "0"},
+      {" ", "0"},
+  };
+  for (const auto& c : cases)
+    for (const int column : {kPrice, kAmount}) {
+      QStringList row(kColumnCount);
+      row[column] = QString::fromUtf8(c.text);
+      const QString got = TestKit::ErrorOf([&] {
+        const Book b = BookOf(row);
+        throw AppError(QString::number(column == kPrice ? b.price : b.amount));
+      });
+      const QString expected = c.got.startsWith(QStringLiteral("칸")) ? Titles().at(column) + ' ' + c.got : c.got;
+      EXPECT_EQ(got, expected) << column << " " << c.text;
+    }
+}
+
+TEST_F(NewBookUploadTest, APastedPriceIsStoredAsItsDecimalNumber) {
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  grid()->setChecked(0, true);
+  grid()->setCell(0, kPrice, "$12");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\rno 1 : 가격 칸에는 정수만 넣을 수 있습니다: $12");
+  EXPECT_EQ(Stored(), 0);
+  grid()->setCell(0, kPrice, " 12,000 ");
+  grid()->setCell(0, kAmount, "1,000 ");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(db().scalar("select concat(price, '/', amount) from BookMng").toString(), "12000/1000");
 }
 
 TEST_F(NewBookUploadTest, FitsItsOpeningSizeAndRendersWithoutCrashOrStrayDialog) {

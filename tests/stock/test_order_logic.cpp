@@ -107,13 +107,13 @@ TEST_F(OrderLogicTest, NotANumberStoresNothingOfTheBatch) {
     QString message;
   } cases[] = {
       {kAmount, "2권", "3행 (주문)권수 칸에는 정수만 넣을 수 있습니다: 2권"},
-      {kAmount, "3 ", "3행 (주문)권수 칸에는 정수만 넣을 수 있습니다: 3"},
+      {kAmount, "$3", "3행 (주문)권수 칸에는 정수만 넣을 수 있습니다: $3"},
       {kPrice, "12,50", "3행 외화가격 칸에는 숫자만 넣을 수 있습니다: 12,50"},
       {kPrice, "nan", "3행 외화가격 칸에는 숫자만 넣을 수 있습니다: nan"},
       {kPrice, "inf", "3행 외화가격 칸에는 숫자만 넣을 수 있습니다: inf"},
       {kPriceWon, "15000원", "3행 (\\)원화가격 칸에는 정수만 넣을 수 있습니다: 15000원"},
       {kMaeipRate, "0.8", "3행 (%)매입률 칸에는 정수만 넣을 수 있습니다: 0.8"},
-      {kMaeipPrice, "99999999999", "3행 (\\)매입가 칸에는 정수만 넣을 수 있습니다: 99999999999"},
+      {kMaeipPrice, "99999999999", "3행 (\\)매입가 칸의 값이 너무 큽니다 (2147483647까지): 99999999999"},
   };
   for (const Case& c : cases) {
     QStringList bad = good;
@@ -127,6 +127,45 @@ TEST_F(OrderLogicTest, NotANumberStoresNothingOfTheBatch) {
     }
     EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 0) << c.text.toStdString();
   }
+}
+
+TEST_F(OrderLogicTest, PricesAndAmountsAreDecimalTrimmedAndGrouped) {
+  StockTest::LoginAs("ofcA");
+  const QStringList good = SheetRowToGridRow(Sheet({{7, "2"}, {13, "9788932917245"}}), 1);
+  const struct {
+    const char* typed;
+    QString amount;  // odamount stored, or the message
+    QString price;   // odprice
+    QString won;     // odprice_won
+  } cases[] = {
+      {"$12", QStringLiteral("1행 (주문)권수 칸에는 정수만 넣을 수 있습니다: $12"),
+       QStringLiteral("1행 외화가격 칸에는 숫자만 넣을 수 있습니다: $12"),
+       QStringLiteral("1행 (\\)원화가격 칸에는 정수만 넣을 수 있습니다: $12")},
+      {" 5 ", "5", "5", "5"},
+      {"1,000", "1000", "1000", "1000"},
+      {"2147483648", QStringLiteral("1행 (주문)권수 칸의 값이 너무 큽니다 (2147483647까지): 2147483648"), "2147483648",
+       QStringLiteral("1행 (\\)원화가격 칸의 값이 너무 큽니다 (2147483647까지): 2147483648")},
+      {"abc", QStringLiteral("1행 (주문)권수 칸에는 정수만 넣을 수 있습니다: abc"),
+       QStringLiteral("1행 외화가격 칸에는 숫자만 넣을 수 있습니다: abc"),
+       QStringLiteral("1행 (\\)원화가격 칸에는 정수만 넣을 수 있습니다: abc")},
+      {"", "0", "0", "0"},
+  };
+  for (const auto& c : cases)
+    for (const auto& [column, stored] : {std::pair{kAmount, "odamount"}, {kPrice, "odprice"}, {kPriceWon, "odprice_won"}}) {
+      db().exec("delete from OrderDetailMng_2");
+      QStringList row = good;
+      row[kNo] = "1";
+      row[column] = QString::fromUtf8(c.typed);
+      const QString expected = column == kAmount ? c.amount : column == kPrice ? c.price : c.won;
+      QString got;
+      try {
+        SaveOrderList(db(), LoginContext, {row}, "list");
+        got = db().scalar(QStringLiteral("select %1 * 1e0 from OrderDetailMng_2").arg(QLatin1String(stored))).toString();
+      } catch (const AppError& e) {
+        got = e.message();
+      }
+      EXPECT_EQ(got, expected) << stored << " " << c.typed;
+    }
 }
 
 TEST_F(OrderLogicTest, ListSearchSpansOfficesAndBindsTheName) {

@@ -247,7 +247,7 @@ TEST_F(StockLogicTest, TwoStationsUploadingTheSameNewIsbnStoreItOnce) {
 TEST_F(StockLogicTest, NumbersAsTyped) {
   const std::pair<QString, double> good[] = {{"", 0}, {" 12.5 ", 12.5}, {"1,234.00", 1234}, {"-1,000", -1000}, {"7", 7}};
   for (const auto& [text, value] : good) EXPECT_DOUBLE_EQ(NumberValue("가격", text), value) << text.toStdString();
-  for (const char* text : {"12,5", "1,23,456", "abc", "1.2.3"}) EXPECT_THROW(NumberValue("가격", text), AppError) << text;
+  for (const char* text : {"12,5", "1,23,456", "abc", "1.2.3", "$12"}) EXPECT_THROW(NumberValue("가격", text), AppError) << text;
 }
 
 TEST_F(StockLogicTest, SheetRowsWithoutStockNumberAreLeftOut) {
@@ -393,6 +393,39 @@ TEST_F(StockLogicTest, EditorStoresOnlyWhatItLoaded) {
   db().exec("delete from VorevAro");
   EXPECT_FALSE(StoredRow(db(), idx));
   EXPECT_THROW(SaveRow(db(), idx, current, current), AppError);
+}
+
+TEST_F(StockLogicTest, EditorNumbersAreDecimalTrimmedAndGrouped) {
+  const QString idx = AddStock(db(), StockSpec());
+  const struct {
+    const char* typed;
+    QString stock;     // stored, or the message
+    QString priceKrw;  // the same for the won price
+  } cases[] = {
+      {"$12", QStringLiteral("재고수량 칸에는 정수만 넣을 수 있습니다: $12"),
+       QStringLiteral("(\\)원화가격 칸에는 숫자만 넣을 수 있습니다: $12")},
+      {" 5 ", "5", "5"},
+      {"1,000", "1000", "1000"},
+      {"2147483648", QStringLiteral("재고수량 칸의 값이 너무 큽니다 (2147483647까지): 2147483648"), "2147483648"},
+      {"abc", QStringLiteral("재고수량 칸에는 정수만 넣을 수 있습니다: abc"),
+       QStringLiteral("(\\)원화가격 칸에는 숫자만 넣을 수 있습니다: abc")},
+      {"", QStringLiteral("재고수량 칸이 비어 있습니다. 숫자를 입력하세요."), "0"},
+  };
+  for (const auto& c : cases)
+    for (const char* column : {"stock", "pricekrw"}) {
+      const ColumnValues loaded = *StoredRow(db(), idx);
+      ColumnValues edited = loaded;
+      edited[column] = QString::fromUtf8(c.typed);
+      const QString expected = QString(column) == "stock" ? c.stock : c.priceKrw;
+      QString got;
+      try {
+        EXPECT_FALSE(SaveRow(db(), idx, loaded, edited));
+        got = StockTest::StockValue(db(), idx, column);
+      } catch (const AppError& e) {
+        got = e.message();
+      }
+      EXPECT_EQ(got, expected) << column << " " << c.typed;
+    }
 }
 
 TEST_F(StockLogicTest, ReleaseFromStockTakesOneCopy) {

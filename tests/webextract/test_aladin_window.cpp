@@ -186,15 +186,20 @@ TEST_F(AladinWindowTest, SaveAsksThenSavesEveryRowAndKeepsTheConnection) {
 }
 
 TEST_F(AladinWindowTest, APriceThatIsNoWholeNumberIsNamedByRowAndColumnAndTheSaveGoesOn) {
-  // The price as the service gave it, as typed into the grid or as loaded from a workbook.
+  // The price as the service gave it, as typed into the grid or as loaded from a workbook: a decimal
+  // whole number, blanks around it and grouping commas taken.
   const struct {
     const char* price;
-    QString message;
+    QString message;  // empty: stored as `stored`
+    QString stored;
   } cases[] = {
-      {"abc", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: abc"},
-      {"9,800", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: 9,800"},
-      {"12.5", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: 12.5"},
-      {" ", "처리실패.\r\r2행 정   가 칸이 비어 있습니다. 숫자를 입력하세요."},
+      {"abc", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: abc", {}},
+      {"$12", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: $12", {}},
+      {"12.5", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: 12.5", {}},
+      {" ", "처리실패.\r\r2행 정   가 칸이 비어 있습니다. 숫자를 입력하세요.", {}},
+      {"2147483648", "처리실패.\r\r2행 정   가 칸의 값이 너무 큽니다 (2147483647까지): 2147483648", {}},
+      {" 5 ", {}, "5"},
+      {"9,800", {}, "9800"},
   };
   for (const auto& c : cases) {
     db().exec("delete from BookMng");
@@ -206,9 +211,10 @@ TEST_F(AladinWindowTest, APriceThatIsNoWholeNumberIsNamedByRowAndColumnAndTheSav
     dialogs_.clear();
     dialogs_.answer(true);
     form_->AdvGlassButton2Click();
-    EXPECT_EQ(dialogs_.messages(), QStringList{c.message});
-    EXPECT_EQ(db().rows("select isbn, price from BookMng order by idx"),
-              (Rows{{"9791162540640", "11000"}, {"9788932917245", "9800"}}));
+    EXPECT_EQ(dialogs_.messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.price;
+    Rows stored{{"9791162540640", "11000"}, {"9788932917245", "9800"}};
+    if (c.message.isEmpty()) stored.insert(1, {"9780000000002", c.stored});
+    EXPECT_EQ(db().rows("select isbn, price from BookMng order by idx"), stored) << c.price;
     EXPECT_EQ(form_->Label2->text(), "업데이트 완료");
   }
 }

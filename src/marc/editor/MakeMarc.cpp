@@ -13,6 +13,7 @@
 #include "marc/editor/MarcEditStore.h"
 #include "marc/editor/MarcErrorCheck.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 

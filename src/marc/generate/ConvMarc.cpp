@@ -21,6 +21,7 @@
 #include "app/DM.h"
 #include "app/Panel.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 

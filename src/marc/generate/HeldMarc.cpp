@@ -4,6 +4,7 @@
 #include "common/AuthorMark.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/TextUtil.h"
 
 namespace HeldMarc {

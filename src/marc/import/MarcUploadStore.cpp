@@ -16,6 +16,7 @@
 #include "marc/record/MarcTextColumns.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Grid.h"
 #include "platform/MadeAhead.h"
 #include "platform/SqlConnection.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/TextUtil.h"
 
 namespace MarcLines {

@@ -4,6 +4,7 @@
 #include "marc/record/MarcTextColumns.h"
 #include "marc/workbench/BenchRow.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 

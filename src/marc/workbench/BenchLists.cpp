@@ -9,6 +9,7 @@
 #include "marc/record/marcP.h"
 #include "marc/workbench/BenchRow.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 

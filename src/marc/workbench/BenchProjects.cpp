@@ -9,6 +9,7 @@
 #include "marc/workbench/BenchRow.h"
 #include "marc/workbench/BenchSearch.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SheetReader.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"

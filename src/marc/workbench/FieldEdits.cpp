@@ -6,6 +6,7 @@
 #include "marc/record/marcP.h"
 #include "marc/workbench/BatchLines.h"
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/TextUtil.h"
 
 namespace {
