@@ -44,6 +44,15 @@ TRecordGrid::TRecordGrid(int columns, bool seriesByField, QWidget* parent) : Gri
           [this](const QModelIndex& from, const QModelIndex& to) { followRecordWrite(from, to); });
 }
 
+namespace {
+// A record stored before line and paragraph separators were kept out of data may still hold them; the
+// memo would show them as line breaks and the next apply cut the field there, so they show as "|", as
+// a line break inside data does.
+QString MemoRecordText(QString record) {
+  return record.replace(QChar::LineSeparator, u'|').replace(QChar::ParagraphSeparator, u'|');
+}
+}  // namespace
+
 void TRecordGrid::makeCurrent(int row) { setCurrentCell(row, currentCol() > kCheck ? currentCol() : kNo); }
 
 void TRecordGrid::showInMemo(int row) {
@@ -51,7 +60,7 @@ void TRecordGrid::showInMemo(int row) {
   memoRow_ = rowHandle(row);
   memoFromRow_ = true;
   memoRecord_ = cell(row, kRecord);
-  if (memo_) SetMemoText(memo_, memoRecord_);
+  if (memo_) SetMemoText(memo_, MemoRecordText(memoRecord_));
 }
 
 void TRecordGrid::followRecordWrite(const QModelIndex& from, const QModelIndex& to) {
@@ -64,8 +73,8 @@ void TRecordGrid::followRecordWrite(const QModelIndex& from, const QModelIndex& 
   memoRecord_ = record;
   if (!memo_) return;
   // The apply writes the memo's own record back with its lines sorted; the memo keeps the clerk's order.
-  if (SortedRecordText(MemoText(memo_)) == record) return;
-  SetMemoText(memo_, record);
+  if (SortedRecordText(MemoText(memo_)) == MemoRecordText(record)) return;
+  SetMemoText(memo_, MemoRecordText(record));
 }
 
 void TRecordGrid::followCurrentRow(int row) {

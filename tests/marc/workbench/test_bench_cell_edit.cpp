@@ -143,6 +143,19 @@ TEST_F(CellEditTest, TypedSeparatorsStayInsideTheirField) {
   EXPECT_TRUE(yaz.out.contains("950 0  $b \\15c000\n")) << yaz.out.toStdString();
 }
 
+// A record stored while separators could still enter data shows them in the memo as "|", so that the
+// apply keeps the field whole.
+TEST_F(CellEditTest, StoredSeparatorsShowInTheMemoAsABar) {
+  const QString k000 = QStringLiteral("000nam k");
+  TfrmMarcDown* w = withRow(Lines({k000, "24510$a말\u2029글\u2028끝%"}));
+  w->AdvStringGrid1->showInMemo(0);
+  const QString expected = Lines({k000, "24510$a말|글|끝%"});
+  EXPECT_EQ(MemoText(w->Memo7), expected);
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kRecord), expected);
+  EXPECT_EQ(dialogs_.messages(), QStringList());
+}
+
 // The finer points of each field's punctuation: replaced, removed, added, on the first of two fields.
 TEST(CellEditRecord, ReplaceRemoveAndAdd) {
   const struct {

@@ -214,7 +214,8 @@ TEST_F(ListsTest, AnotherStationNumberingItsListsMakesThisOneWait) {
   StoreLists(10);
   const QStringList before = ListsSeenByAnother();
   SqlConnection station2(QStringLiteral("station2"), TestDb::params());
-  ASSERT_EQ(station2.scalar("select get_lock('folioark_marctemp', 0)").toInt(), 1);
+  // Waits while another test program on the server saves its own rows under the same lock.
+  ASSERT_EQ(station2.scalar("select get_lock('folioark_marctemp', 60)").toInt(), 1);
   try {
     SaveList(db(), LoginContext, "기다린 목록", {Item(50)}, kToday, 1);
     ADD_FAILURE() << "saved while another station held the lists";
@@ -234,6 +235,7 @@ TEST_F(ListsTest, ASaveWhoseConnectionBrokeAfterTakingTheLockIsRefused) {
   DbParams p = TestDb::tcpParams();
   p.port = proxy.port();
   SqlConnection station1(QStringLiteral("station1"), p);
+  const QString broken = station1.scalar("select connection_id()").toString();
   // The lock went with the broken session: a new session would drop and renumber lists beside another
   // station doing the same.
   proxy.cutBefore("BEGIN WORK");
@@ -245,7 +247,10 @@ TEST_F(ListsTest, ASaveWhoseConnectionBrokeAfterTakingTheLockIsRefused) {
   }
   EXPECT_EQ(ListsSeenByAnother(), before);
   EXPECT_EQ(SaveList(station1, LoginContext, "다시 저장한 목록", {Item(50)}, kToday, 1), 10);
-  EXPECT_TRUE(db().scalar("select is_used_lock('folioark_marctemp')").isNull());
+  // Neither session of this station holds it now (another test program on the server may).
+  const QString holder = db().scalar("select is_used_lock('folioark_marctemp')").toString();
+  EXPECT_NE(holder, broken);
+  EXPECT_NE(holder, station1.scalar("select connection_id()").toString());
 }
 
 TEST_F(ListsTest, PanelsRenderWithoutCrashOrStrayDialog) {
