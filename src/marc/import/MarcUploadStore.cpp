@@ -378,6 +378,28 @@ QString FailureDetail(const UploadResult& r, int gridRow) {
   return where + QStringLiteral(" (그 앞의 %1건은 저장됨)").arg(r.done);
 }
 
+QString GoOnText(bool batch, bool overwrite) {
+  return (batch ? QStringLiteral("이어서 올리려면 올리지 못한 파일을 다시 선택해 일괄 업로드하세요. ")
+                : QStringLiteral("이어서 올리려면 창을 다시 열어 같은 파일을 불러와 마크업데이트를 누르세요. ")) +
+         (overwrite ? QStringLiteral("이미 DB에 저장된 마크는 덮어씁니다.")
+                    : QStringLiteral("이미 DB에 저장된 마크는 다시 저장하기 전에 묻습니다."));
+}
+
+std::pair<QString, QString> StoredTwiceQuestions(qsizetype count, qsizetype stored) {
+  const qsizetype rest = count - stored;
+  return {QStringLiteral("%1건 중 %2건은 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n나머지 %3건만 저장하시겠습니까?")
+              .arg(count)
+              .arg(stored)
+              .arg(rest),
+          rest == 0 ? QStringLiteral("%1건 모두 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n같은 마크를 한 번 더 "
+                                     "저장하시겠습니까?")
+                          .arg(count)
+                    : QStringLiteral("같은 ISBN의 마크가 이미 DB에 저장된 %1건까지 %2건을 모두 저장하시겠습니까?\r\n%1건은 "
+                                     "같은 마크가 한 번 더 저장됩니다.")
+                          .arg(stored)
+                          .arg(count)};
+}
+
 QString EndText(const QList<int>& rows, const UploadResult& r, bool goesOn) {
   const auto gridRows = [&rows](const std::vector<int>& at) {
     QList<int> out;

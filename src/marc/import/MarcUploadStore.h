@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/Rows.h"
@@ -77,6 +78,13 @@ QString FailureDetail(const UploadResult& r, int gridRow);
 // out: why, the rows that failed, and after a stop which rows went in and, with goesOn, where storing
 // again goes on.
 QString EndText(const QList<int>& rows, const UploadResult& r, bool goesOn);
+// How a clerk goes on after an upload that stopped, once its grid is gone (the window closed, or the
+// batch run moved on to the next file).
+QString GoOnText(bool batch, bool overwrite);
+// The two questions before storing `count` records of which `stored` are stored already (by ISBN): the
+// first offers to store only the rest, the second (asked when that is declined, or nothing is left) to
+// store them all once more.
+std::pair<QString, QString> StoredTwiceQuestions(qsizetype count, qsizetype stored);
 
 // Told the number of grid rows done after each committed batch; false stops after that batch.
 using Progress = std::function<bool(int done)>;

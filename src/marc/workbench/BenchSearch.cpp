@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <algorithm>
+#include <iterator>
 
 #include "common/Unit4.h"
 #include "marc/record/marcP.h"
@@ -107,8 +108,6 @@ StoredRecord Stored(const QSqlQuery& q) {
 const Columns kFind = {QStringLiteral("F.ISBN"),      QStringLiteral("F.TITLE"),   QStringLiteral("F.AUTHOR"),
                        QStringLiteral("F.PUBLISHER"), QStringLiteral("F.PUBYEAR"), QStringLiteral("F.REGDATE")};
 
-// " and F.NO in (select ... where col = c and gram = :pN)" for every pair of the typed words, bound;
-// empty when no word has one. The LIKE of Conditions stays and decides on the candidates.
 // Whether the fill marked every table a pair search of these words reads (the narrow rows and each
 // word's column): scripts/db.sh rebuild takes the marks away before it empties the tables, and until
 // it has filled them again a search reads the records as before, slower but missing none.
@@ -123,29 +122,31 @@ bool PairsFilled(SqlConnection& db, const QStringList& marks) {
              .toInt() == marks.size();
 }
 
+// " and F.NO in (select ... where col = c and gram = :pN)" for every pair of the typed words, bound;
+// empty when no word has one or the tables are being filled. The LIKE of Conditions stays and decides on
+// the candidates.
 QString PairConditions(SqlConnection& db, const DetailQuery& q, Binds& b) {
   if (!q.isbn.isEmpty()) return {};
-  QString sql;
+  const struct {
+    const QString& word;
+    int col;
+    const char* mark;
+  } words[] = {{q.title, 1, "titles"}, {q.author, 2, "authors"}, {q.publisher, 3, "publishers"}};
+  QStringList grams[std::size(words)];
   QStringList marks{QStringLiteral("rows")};
-  const QString columnMarks[] = {QString(), QStringLiteral("titles"), QStringLiteral("authors"), QStringLiteral("publishers")};
+  for (size_t w = 0; w < std::size(words); ++w) {
+    if (!words[w].word.isEmpty()) grams[w] = LikeGrams(Like(words[w].word));
+    if (!grams[w].isEmpty()) marks << QLatin1String(words[w].mark);
+  }
+  if (marks.size() == 1 || !PairsFilled(db, marks)) return {};
+  QString sql;
   int n = 0;
-  auto pairs = [&](const QString& word, int col) {
-    if (word.isEmpty()) return;
-    const QStringList grams = LikeGrams(Like(word));
-    if (!grams.isEmpty()) marks << columnMarks[col];
-    for (const QString& gram : grams) {
+  for (size_t w = 0; w < std::size(words); ++w)
+    for (const QString& gram : grams[w]) {
       const QString name = QStringLiteral(":pair%1").arg(n++);
       b.emplace_back(name, gram);
-      sql += QStringLiteral(" and F.NO in (select NO from MarcTextGram where col = %1 and gram = %2)").arg(col).arg(name);
+      sql += QStringLiteral(" and F.NO in (select NO from MarcTextGram where col = %1 and gram = %2)").arg(words[w].col).arg(name);
     }
-  };
-  pairs(q.title, 1);
-  pairs(q.author, 2);
-  pairs(q.publisher, 3);
-  if (sql.isEmpty() || !PairsFilled(db, marks)) {
-    b.resize(b.size() - n);
-    return {};
-  }
   return sql;
 }
 
