@@ -146,6 +146,30 @@ TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeAfterEveryWriter) {
   EXPECT_EQ(db().scalar("select count(*) from MarcTextFind").toInt(), 0);
 }
 
+// Two stations write records at once: one inside a transaction it then rolls back, one in its own
+// statements meanwhile, which wait for nothing of the other's (its count and pairs are rows of their own).
+// What the rolled-back station wrote leaves no pair and no count behind; what the other wrote stays whole.
+TEST_F(PairTest, TwoStationsWritingAtOnceLeaveThePairsOfWhatWasKept) {
+  storeAll();
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  station2.transaction();
+  storeRowOn(station2, 200, 0);
+  station2.exec("update MARCTEXT set TITLE = '바다 이야기' where NO = 2");
+  storeRowOn(db(), 201, 1);
+  db().exec("delete from MARCTEXT where NO = 4");
+  station2.rollback();
+  expectSameAsPlainLike("one station rolled back beside the other");
+  EXPECT_EQ(titled("바다 이야"), QStringList());
+  EXPECT_EQ(CountAllRecords(db()), kTexts.size());
+
+  station2.transaction();
+  storeRowOn(station2, 202, 2);
+  storeRowOn(db(), 203, 3);
+  station2.commit();
+  expectSameAsPlainLike("both stations kept");
+  EXPECT_EQ(CountAllRecords(db()), kTexts.size() + 2);
+}
+
 TEST_F(PairTest, RestoredRecordsAreFoundAgainAfterTheRebuild) {
   if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
   storeAll();
