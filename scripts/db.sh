@@ -189,7 +189,7 @@ SQL
 
 # The work bench's search tables (db/schema/05_marc.sql: the records' narrow rows, pairs and number)
 # follow MARCTEXT through triggers; a dump restored into it bypasses them. The narrow rows are compared
-# with the records, the pairs and the number counted.
+# with the records, the pairs counted and their work dates compared with the narrow rows'.
 check_marc_pairs() {
   [ -n "$(client -N -B "$dbname" -e "show tables like 'MarcTextGram'")" ] || return 0
   local counts
@@ -206,14 +206,16 @@ select coalesce(sum(n), 0) from MarcTextCount;
 select count(distinct if(col = 1, NO, null)), count(distinct if(col = 2, NO, null)),
        count(distinct if(col = 3, NO, null))
 from MarcTextGram;
+select count(*) from MarcTextGram G join MarcTextFind F on F.NO = G.NO where not (binary G.REGDATE <=> binary F.REGDATE);
 SQL
   ) || return 0
-  local records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers
-  read -r records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers \
+  local records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers undated
+  read -r records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers undated \
     <<<"$(tr '\n' '\t' <<<"$counts")"
   if [ "$differing" != 0 ] || [ "$rows" != "$records" ] || [ "$counted" != "$records" ] ||
-     [ "$titles" != "$pairtitles" ] || [ "$authors" != "$pairauthors" ] || [ "$publishers" != "$pairpublishers" ]; then
-    echo "pairs: the work bench's search tables disagree with the records (records $records, counted $counted, search rows $rows of which $differing differ or are missing; titles $titles, pairs of $pairtitles; authors $authors, pairs of $pairauthors; publishers $publishers, pairs of $pairpublishers): run scripts/db.sh rebuild"
+     [ "$titles" != "$pairtitles" ] || [ "$authors" != "$pairauthors" ] || [ "$publishers" != "$pairpublishers" ] ||
+     [ "$undated" != 0 ]; then
+    echo "pairs: the work bench's search tables disagree with the records (records $records, counted $counted, search rows $rows of which $differing differ or are missing; titles $titles, pairs of $pairtitles; authors $authors, pairs of $pairauthors; publishers $publishers, pairs of $pairpublishers; pairs with another work date $undated): run scripts/db.sh rebuild"
   fi
 }
 

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -263,8 +264,14 @@ QStringList Capture(QSqlDatabase& root, qint64 thread, const std::function<Rows(
   while (q.next()) {
     const QString s = q.value(0).toString().trimmed();
     const bool select = s.startsWith(QStringLiteral("select"), Qt::CaseInsensitive) || s.startsWith(QStringLiteral("(select"), Qt::CaseInsensitive);
-    // The connection check before a statement is prepared reads no table.
-    if (select && s != QStringLiteral("select 1") && !statements.contains(s)) statements << s;
+    // The connection check before a statement is prepared reads no table; the looks at the fill marks
+    // and the kept count read a row or two.
+    static const QRegularExpression bookkeeping(
+        QStringLiteral("^select (count\\(\\*\\)|coalesce\\(sum\\(n\\), 0\\)) from "
+                       "(MarcGramFill|OrderGramFill|MarcTextCount)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (select && s != QStringLiteral("select 1") && !bookkeeping.match(s).hasMatch() && !statements.contains(s))
+      statements << s;
   }
   // A routine that sends one statement per part of a list explains the first few.
   if (statements.size() > kExplained) {

@@ -101,6 +101,7 @@ CREATE TABLE IF NOT EXISTS MarcTextGram (
   col TINYINT NOT NULL,
   gram VARCHAR(2) NOT NULL,
   NO BIGINT NOT NULL,
+  REGDATE VARCHAR(20) NULL,
   PRIMARY KEY (col, gram, NO)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
@@ -131,11 +132,20 @@ CREATE TABLE IF NOT EXISTS MarcGramFill (
   what VARCHAR(20) NOT NULL PRIMARY KEY
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
+-- A pair carries its record's work date, so that a word's matches are counted and taken newest first
+-- within its pairs, without reading a row for each of them. Pairs made before they carried it are
+-- dated by the fill below, which their marks taken away make run again.
+DELETE FROM MarcGramFill WHERE what IN ('titles', 'authors', 'publishers') AND NOT EXISTS (
+  SELECT 1 FROM information_schema.COLUMNS
+  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'MarcTextGram' AND COLUMN_NAME = 'REGDATE');
+ALTER TABLE MarcTextGram ADD COLUMN IF NOT EXISTS REGDATE VARCHAR(20) NULL;
+
 DELIMITER $$
 CREATE OR REPLACE PROCEDURE MarcTextGramsAdd(p_col TINYINT, p_no BIGINT,
-                                             p_text VARCHAR(2000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
-  INSERT IGNORE INTO MarcTextGram (col, gram, NO)
-  SELECT p_col, SUBSTRING(p_text, n, 2), p_no FROM MarcGramPos
+                                             p_text VARCHAR(2000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci,
+                                             p_regdate VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
+  INSERT IGNORE INTO MarcTextGram (col, gram, NO, REGDATE)
+  SELECT p_col, SUBSTRING(p_text, n, 2), p_no, p_regdate FROM MarcGramPos
   WHERE n < CHAR_LENGTH(p_text) AND ORD(SUBSTRING(p_text, n, 1)) <> 32 AND ORD(SUBSTRING(p_text, n + 1, 1)) <> 32$$
 
 CREATE OR REPLACE PROCEDURE MarcTextGramsRemove(p_col TINYINT, p_no BIGINT,
@@ -147,11 +157,12 @@ CREATE OR REPLACE PROCEDURE MarcTextGramsRemove(p_col TINYINT, p_no BIGINT,
 CREATE OR REPLACE PROCEDURE MarcTextGramsFill(p_col TINYINT, p_what VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = p_what) THEN
-    INSERT IGNORE INTO MarcTextGram (col, gram, NO)
-    SELECT p_col, SUBSTRING(T.txt, P.n, 2), T.NO
-    FROM (SELECT NO, CASE p_col WHEN 1 THEN TITLE WHEN 2 THEN AUTHOR ELSE PUBLISHER END txt FROM MARCTEXT) T
+    INSERT INTO MarcTextGram (col, gram, NO, REGDATE)
+    SELECT p_col, SUBSTRING(T.txt, P.n, 2), T.NO, T.REGDATE
+    FROM (SELECT NO, REGDATE, CASE p_col WHEN 1 THEN TITLE WHEN 2 THEN AUTHOR ELSE PUBLISHER END txt FROM MARCTEXT) T
     JOIN MarcGramPos P ON P.n < CHAR_LENGTH(T.txt)
-    WHERE ORD(SUBSTRING(T.txt, P.n, 1)) <> 32 AND ORD(SUBSTRING(T.txt, P.n + 1, 1)) <> 32;
+    WHERE ORD(SUBSTRING(T.txt, P.n, 1)) <> 32 AND ORD(SUBSTRING(T.txt, P.n + 1, 1)) <> 32
+    ON DUPLICATE KEY UPDATE REGDATE = VALUE(REGDATE);
     INSERT IGNORE INTO MarcGramFill (what) VALUES (p_what);
   END IF;
 END$$
@@ -174,14 +185,16 @@ CREATE OR REPLACE PROCEDURE MarcTextCounted(p_by INT)
 CREATE OR REPLACE TRIGGER MARCTEXT_grams_insert AFTER INSERT ON MARCTEXT FOR EACH ROW
 BEGIN
   CALL MarcTextFindPut(NEW.NO, NEW.ISBN, NEW.TITLE, NEW.AUTHOR, NEW.PUBLISHER, NEW.PUBYEAR, NEW.REGDATE);
-  CALL MarcTextGramsAdd(1, NEW.NO, NEW.TITLE);
-  CALL MarcTextGramsAdd(2, NEW.NO, NEW.AUTHOR);
-  CALL MarcTextGramsAdd(3, NEW.NO, NEW.PUBLISHER);
+  CALL MarcTextGramsAdd(1, NEW.NO, NEW.TITLE, NEW.REGDATE);
+  CALL MarcTextGramsAdd(2, NEW.NO, NEW.AUTHOR, NEW.REGDATE);
+  CALL MarcTextGramsAdd(3, NEW.NO, NEW.PUBLISHER, NEW.REGDATE);
   CALL MarcTextCounted(1);
 END$$
 
 CREATE OR REPLACE TRIGGER MARCTEXT_grams_update AFTER UPDATE ON MARCTEXT FOR EACH ROW
 BEGIN
+  -- A new key or work date goes to every pair of the record.
+  DECLARE moved BOOL DEFAULT NEW.NO <> OLD.NO OR NOT (BINARY NEW.REGDATE <=> BINARY OLD.REGDATE);
   IF NEW.NO <> OLD.NO THEN
     DELETE FROM MarcTextFind WHERE NO = OLD.NO;
   END IF;
@@ -190,17 +203,17 @@ BEGIN
      BINARY NEW.PUBYEAR <> BINARY OLD.PUBYEAR OR NOT (BINARY NEW.REGDATE <=> BINARY OLD.REGDATE) THEN
     CALL MarcTextFindPut(NEW.NO, NEW.ISBN, NEW.TITLE, NEW.AUTHOR, NEW.PUBLISHER, NEW.PUBYEAR, NEW.REGDATE);
   END IF;
-  IF NEW.NO <> OLD.NO OR BINARY NEW.TITLE <> BINARY OLD.TITLE THEN
+  IF moved OR BINARY NEW.TITLE <> BINARY OLD.TITLE THEN
     CALL MarcTextGramsRemove(1, OLD.NO, OLD.TITLE);
-    CALL MarcTextGramsAdd(1, NEW.NO, NEW.TITLE);
+    CALL MarcTextGramsAdd(1, NEW.NO, NEW.TITLE, NEW.REGDATE);
   END IF;
-  IF NEW.NO <> OLD.NO OR BINARY NEW.AUTHOR <> BINARY OLD.AUTHOR THEN
+  IF moved OR BINARY NEW.AUTHOR <> BINARY OLD.AUTHOR THEN
     CALL MarcTextGramsRemove(2, OLD.NO, OLD.AUTHOR);
-    CALL MarcTextGramsAdd(2, NEW.NO, NEW.AUTHOR);
+    CALL MarcTextGramsAdd(2, NEW.NO, NEW.AUTHOR, NEW.REGDATE);
   END IF;
-  IF NEW.NO <> OLD.NO OR BINARY NEW.PUBLISHER <> BINARY OLD.PUBLISHER THEN
+  IF moved OR BINARY NEW.PUBLISHER <> BINARY OLD.PUBLISHER THEN
     CALL MarcTextGramsRemove(3, OLD.NO, OLD.PUBLISHER);
-    CALL MarcTextGramsAdd(3, NEW.NO, NEW.PUBLISHER);
+    CALL MarcTextGramsAdd(3, NEW.NO, NEW.PUBLISHER, NEW.REGDATE);
   END IF;
 END$$
 

@@ -30,6 +30,10 @@ inline QString Disagreement(SqlConnection& db) {
                            .toLongLong();
   db.exec(QStringLiteral("drop temporary table ExpectedGram"));
   if (missing) out << QStringLiteral("%1 pairs missing").arg(missing);
+  const qint64 dated = db.scalar(QStringLiteral("select count(*) from MarcTextGram G join MARCTEXT M on M.NO = G.NO "
+                                                "where not (binary G.REGDATE <=> binary M.REGDATE)"))
+                           .toLongLong();
+  if (dated) out << QStringLiteral("%1 pairs with another work date").arg(dated);
   if (extra) out << QStringLiteral("%1 pairs too many").arg(extra);
   const qint64 rows = db.scalar(QStringLiteral(
                               "select count(*) from MARCTEXT M left join MarcTextFind F on F.NO = M.NO where F.NO is null "

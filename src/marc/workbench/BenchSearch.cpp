@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "common/Unit4.h"
 #include "marc/record/marcP.h"
@@ -122,10 +123,18 @@ bool PairsFilled(SqlConnection& db, const QStringList& marks) {
              .toInt() == marks.size();
 }
 
-// " and F.NO in (select ... where col = c and gram = :pN)" for every pair of the typed words, bound;
-// empty when no word has one or the tables are being filled. The LIKE of Conditions stays and decides on
-// the candidates.
-QString PairConditions(SqlConnection& db, const DetailQuery& q, Binds& b) {
+// The pairs of the typed words, bound as :pair0, :pair1, ... in the order of `pairs` (column, name).
+// `decided` when the pairs alone say which records match: every word holds exactly one pair and is
+// that pair (two characters, no blank, no wildcard), and no publication year is asked, so a record
+// matches exactly when it holds every pair, and the work dates are on the pairs themselves.
+struct PairWords {
+  std::vector<std::pair<int, QString>> pairs;
+  bool decided = false;
+};
+
+// No pairs when an ISBN is typed (its index serves), when no word has one, or while the tables are
+// being filled. The LIKE of Conditions stays beside them and decides on the candidates.
+PairWords PairsOf(SqlConnection& db, const DetailQuery& q, Binds& b) {
   if (!q.isbn.isEmpty()) return {};
   const struct {
     const QString& word;
@@ -134,20 +143,46 @@ QString PairConditions(SqlConnection& db, const DetailQuery& q, Binds& b) {
   } words[] = {{q.title, 1, "titles"}, {q.author, 2, "authors"}, {q.publisher, 3, "publishers"}};
   QStringList grams[std::size(words)];
   QStringList marks{QStringLiteral("rows")};
+  bool decided = q.year.isEmpty();
   for (size_t w = 0; w < std::size(words); ++w) {
-    if (!words[w].word.isEmpty()) grams[w] = LikeGrams(Like(words[w].word));
+    if (words[w].word.isEmpty()) continue;
+    grams[w] = LikeGrams(Like(words[w].word));
     if (!grams[w].isEmpty()) marks << QLatin1String(words[w].mark);
+    decided = decided && grams[w] == QStringList{words[w].word};
   }
   if (marks.size() == 1 || !PairsFilled(db, marks)) return {};
-  QString sql;
-  int n = 0;
+  PairWords p;
+  p.decided = decided;
   for (size_t w = 0; w < std::size(words); ++w)
     for (const QString& gram : grams[w]) {
-      const QString name = QStringLiteral(":pair%1").arg(n++);
-      b.emplace_back(name, gram);
-      sql += QStringLiteral(" and F.NO in (select NO from MarcTextGram where col = %1 and gram = %2)").arg(words[w].col).arg(name);
+      p.pairs.emplace_back(words[w].col, QStringLiteral(":pair%1").arg(p.pairs.size()));
+      b.emplace_back(p.pairs.back().second, gram);
     }
+  return p;
+}
+
+// " and F.NO in (select ... where col = c and gram = :pN)" for every pair.
+QString PairConditions(const PairWords& p) {
+  QString sql;
+  for (const auto& [col, name] : p.pairs)
+    sql += QStringLiteral(" and F.NO in (select NO from MarcTextGram where col = %1 and gram = %2)")
+               .arg(col)
+               .arg(name);
   return sql;
+}
+
+// The records holding every pair: "MarcTextGram G0 join MarcTextGram G1 on ..." with G0's own
+// conditions in `where`; `join` straight keeps G0 first.
+QString PairJoin(const PairWords& p, const QString& join, QString& where) {
+  QString from = QStringLiteral("MarcTextGram G0");
+  where = QStringLiteral(" and G0.col = %1 and G0.gram = %2").arg(p.pairs[0].first).arg(p.pairs[0].second);
+  for (size_t i = 1; i < p.pairs.size(); ++i)
+    from += QStringLiteral(" %1 MarcTextGram G%2 on G%2.col = %3 and G%2.gram = %4 and G%2.NO = G0.NO")
+                .arg(join)
+                .arg(i)
+                .arg(p.pairs[i].first)
+                .arg(p.pairs[i].second);
+  return from;
 }
 
 // Conditions that no index serves: the matches are found by reading every row.
@@ -170,9 +205,21 @@ qint64 CountAllRecords(SqlConnection& db) {
 
 qint64 CountMatches(SqlConnection& db, const DetailQuery& q) {
   Binds b;
-  const QString pairs = PairConditions(db, q, b);
-  if (!pairs.isEmpty())
-    return db.scalar(QStringLiteral("SELECT count(*) FROM MarcTextFind F where 1=1 ") + Conditions(q, kFind, b) + pairs, b)
+  const PairWords p = PairsOf(db, q, b);
+  if (p.decided) {
+    // Counted on the pairs alone: no narrow row is read, which a common word would read by the thousand.
+    QString where;
+    const QString from = PairJoin(p, QStringLiteral("join"), where);
+    const DetailQuery dates{{}, {}, {}, {}, {}, q.dateFrom, q.dateTo};
+    return db.scalar(QStringLiteral("SELECT count(*) FROM ") + from + QStringLiteral(" where 1=1") + where +
+                         Conditions(dates, {{}, {}, {}, {}, {}, QStringLiteral("G0.REGDATE")}, b),
+                     b)
+        .toLongLong();
+  }
+  if (!p.pairs.empty())
+    return db.scalar(QStringLiteral("SELECT count(*) FROM MarcTextFind F where 1=1 ") + Conditions(q, kFind, b) +
+                         PairConditions(p),
+                     b)
         .toLongLong();
   const QString w = Conditions(q, kMarcText, b);
   return db.scalar(QStringLiteral("SELECT count(*) as cnt FROM MARCTEXT where 1=1 ") + w, b).toLongLong();
@@ -183,14 +230,28 @@ DetailCounts CountRecords(SqlConnection& db, const DetailQuery& q) { return {Cou
 Rows DetailRows(SqlConnection& db, const DetailQuery& q, qint64 matches) {
   Binds b;
   QString sql;
-  const QString pairs = PairConditions(db, q, b);
-  if (!pairs.isEmpty()) {
-    // The 50 newest are picked on the narrow rows; only they are read from the records.
-    sql = QStringLiteral("SELECT M.NO, M.GUBUN, M.ISBN, M.TITLE, M.AUTHOR, M.PUBLISHER, M.PUBYEAR, M.MARCFILE "
-                         "FROM (SELECT F.NO, F.REGDATE FROM MarcTextFind F where 1=1 ") +
-          Conditions(q, kFind, b) + pairs +
-          QStringLiteral(" order by F.REGDATE desc, F.NO desc limit 50) K join MARCTEXT M on M.NO = K.NO "
-                         "order by K.REGDATE desc, K.NO desc");
+  const PairWords p = PairsOf(db, q, b);
+  if (!p.pairs.empty()) {
+    QString newest;
+    if (matches >= kFewMatches) {
+      // Many matches: the first word's first pair, newest first by the date it carries, is walked
+      // until 50 records hold the other pairs and pass the LIKE on their narrow rows; the rest of the
+      // matches are not read.
+      QString where;
+      const QString from = PairJoin(p, QStringLiteral("straight_join"), where);
+      Columns c = kFind;
+      c.date = QStringLiteral("G0.REGDATE");
+      newest = QStringLiteral("SELECT G0.NO, G0.REGDATE FROM ") + from +
+               QStringLiteral(" straight_join MarcTextFind F on F.NO = G0.NO where 1=1") + where + Conditions(q, c, b) +
+               QStringLiteral(" order by G0.REGDATE desc, G0.NO desc limit 50");
+    } else {
+      // Few: every candidate is tested on its narrow row, the server starting from the rarest pair.
+      newest = QStringLiteral("SELECT F.NO, F.REGDATE FROM MarcTextFind F where 1=1 ") + Conditions(q, kFind, b) +
+               PairConditions(p) + QStringLiteral(" order by F.REGDATE desc, F.NO desc limit 50");
+    }
+    // Only the 50 newest are read from the records.
+    sql = QStringLiteral("SELECT M.NO, M.GUBUN, M.ISBN, M.TITLE, M.AUTHOR, M.PUBLISHER, M.PUBYEAR, M.MARCFILE FROM (") +
+          newest + QStringLiteral(") K join MARCTEXT M on M.NO = K.NO order by K.REGDATE desc, K.NO desc");
   } else {
     const QString w = Conditions(q, kMarcText, b);
     const bool few = ReadsEveryRow(q) && matches >= 0 && matches < kFewMatches;

@@ -69,6 +69,10 @@ class PairTest : public Fixture {
       w += " and REGDATE >= :f";
       b.emplace_back(":f", q.dateFrom);
     }
+    if (!q.dateTo.isEmpty()) {
+      w += " and REGDATE <= :to";
+      b.emplace_back(":to", q.dateTo);
+    }
     QStringList keys;
     for (const Row& r : db.rows("select NO from MARCTEXT where 1=1" + w + " order by REGDATE desc, NO desc limit 50", b))
       keys << r.value(0);
@@ -88,6 +92,7 @@ class PairTest : public Fixture {
                                 {{}, {}, t, {}, {}, {}, {}},
                                 {{}, {}, {}, t, {}, {}, {}},
                                 {{}, t, {}, {}, "2015", "20240112", {}},
+                                {{}, t, {}, {}, {}, "20240111", "20240113"},
                                 {{}, t, "어린", {}, {}, {}, {}}};
       for (const DetailQuery& q : qs)
         EXPECT_EQ(searchedOn(db, q), plainOn(db, q)) << when << ": " << q.description().toStdString();
@@ -138,6 +143,8 @@ TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeAfterEveryWriter) {
   db().exec("update MARCTEXT set TITLE = 'harry potter' where TITLE = 'Harry Potter'");
   db().exec("update MARCTEXT set AUTHOR = '어린왕자' where AUTHOR = '어린 왕자'");
   db().exec("update MARCTEXT set NO = NO + 1000 where TITLE = '1984'");
+  db().exec("update MARCTEXT set REGDATE = '20240112' where TITLE in ('가', 'a b c')");
+  db().exec("update MARCTEXT set REGDATE = null where TITLE = 'a_b 모음'");
   db().exec("delete from MARCTEXT where TITLE in ('왕자와 거지', '2024 연감')");
   expectSameAsPlainLike("updates and deletes");
   db().exec("delete from MARCTEXT");
@@ -149,6 +156,44 @@ TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeAfterEveryWriter) {
 // Two stations write records at once: one inside a transaction it then rolls back, one in its own
 // statements meanwhile, which wait for nothing of the other's (its count and pairs are rows of their own).
 // What the rolled-back station wrote leaves no pair and no count behind; what the other wrote stays whole.
+// A word many records hold: its newest are taken from its pairs by the dates they carry, and a word of
+// one pair is counted on its pairs alone; both give the rows and the number of the plain LIKE, also
+// after the records' dates and texts changed.
+TEST_F(PairTest, ManyMatchesGiveTheRowsAndTheNumberOfThePlainLike) {
+  // Titles that hold the word, hold its pairs apart, or hold neither; dates and years spread and shared.
+  db().exec("insert into MARCTEXT (NO, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, GUBUN, MARCFILE, COMPANY) "
+            "select seq, '', elt(1 + seq % 6, concat('공룡 나라 ', seq), '공 룡의 숲', '아기공룡이 온다', '공룡이', "
+            "'룡공 나라', concat('큰 공룡', seq % 7)), elt(1 + seq % 4, '김공룡', '이나라', '공룡 박사', '나'), "
+            "'공룡출판', if(seq % 3, '2020', '2015'), concat('2024', lpad(1 + seq % 12, 2, '0'), lpad(1 + seq % 28, 2, '0')), "
+            "'1', '', 'ofcA' from seq_1_to_1500");
+  const QStringList typed = {"공룡", "공룡이", "룡이", "공룡 나", "나라", "룡공", "아기공룡이 온다", "공%나라"};
+  auto expectSame = [&](const char* when) {
+    for (const QString& t : typed) {
+      const DetailQuery qs[] = {{{}, t, {}, {}, {}, {}, {}},
+                                {{}, t, {}, {}, {}, "20240301", "20240630"},
+                                {{}, t, {}, {}, "2015", {}, {}},
+                                {{}, t, "공룡", {}, {}, {}, {}},
+                                {{}, t, "나", {}, {}, "20240101", {}},
+                                {{}, {}, t, {}, {}, {}, "20240315"},
+                                {{}, {}, {}, t, {}, {}, {}}};
+      for (const DetailQuery& q : qs) {
+        const auto expected = plain(q);
+        EXPECT_EQ(searched(q), expected) << when << ": " << q.description().toStdString() << " (" << expected.second
+                                         << " matches)";
+      }
+    }
+    EXPECT_EQ(MarcPairs::Disagreement(db()), "") << when;
+  };
+  ASSERT_GE(plain({{}, "공룡", {}, {}, {}, {}, {}}).second, 600);
+  expectSame("stored");
+
+  db().exec("update MARCTEXT set REGDATE = '20241231' where NO % 50 = 1");
+  db().exec("update MARCTEXT set TITLE = '공 룡', REGDATE = '20250101' where NO % 60 = 2");
+  db().exec("update MARCTEXT set REGDATE = null where NO % 70 = 3");
+  db().exec("delete from MARCTEXT where NO % 9 = 0");
+  expectSame("dates and texts changed, records deleted");
+}
+
 TEST_F(PairTest, TwoStationsWritingAtOnceLeaveThePairsOfWhatWasKept) {
   storeAll();
   SqlConnection station2(QStringLiteral("station2"), TestDb::params());
@@ -255,6 +300,24 @@ TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeUnderAnotherDefaultCollation) {
     expectSameAsPlainLikeOn(c, "another default, after an update and a delete");
   }
   TestDb::runSql({}, QStringLiteral("drop database if exists %1;").arg(name).toUtf8());
+}
+
+// A database whose pairs were made before they carried their record's work date: scripts/db.sh upgrade
+// dates them, and the search reads the records as before until it has.
+TEST_F(PairTest, UpgradeDatesPairsMadeBeforeTheyCarriedTheWorkDate) {
+  if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
+  storeAll();
+  const Rows pairs = db().rows("select col, gram, NO from MarcTextGram order by col, gram, NO");
+  db().exec("drop trigger MARCTEXT_grams_insert");
+  db().exec("drop trigger MARCTEXT_grams_update");
+  db().exec("alter table MarcTextGram drop column REGDATE");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
+  EXPECT_EQ(db().rows("select col, gram, NO from MarcTextGram order by col, gram, NO"), pairs);
+  EXPECT_EQ(db().rows("select what from MarcGramFill order by what"),
+            (Rows{{"authors"}, {"count"}, {"publishers"}, {"rows"}, {"titles"}}));
+  expectSameAsPlainLike("dated at the upgrade");
+  db().exec("update MARCTEXT set REGDATE = '20240301' where NO = 1");
+  expectSameAsPlainLike("dated, then written");
 }
 
 // A database made before the search tables: scripts/db.sh upgrade makes them and fills them from the
