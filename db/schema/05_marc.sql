@@ -133,12 +133,19 @@ CREATE TABLE IF NOT EXISTS MarcGramFill (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- A pair carries its record's work date, so that a word's matches are counted and taken newest first
--- within its pairs, without reading a row for each of them. Pairs made before they carried it are
--- dated by the fill below, which their marks taken away make run again.
-DELETE FROM MarcGramFill WHERE what IN ('titles', 'authors', 'publishers') AND NOT EXISTS (
-  SELECT 1 FROM information_schema.COLUMNS
-  WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'MarcTextGram' AND COLUMN_NAME = 'REGDATE');
-ALTER TABLE MarcTextGram ADD COLUMN IF NOT EXISTS REGDATE VARCHAR(20) NULL;
+-- within its pairs, without reading a row for each of them. Pairs made before they carried it are made
+-- again by the fill below: marked unfilled first, so that the search reads the records meanwhile, then
+-- emptied (filling an empty table is many times faster than dating every pair in place).
+DELIMITER $$
+BEGIN NOT ATOMIC
+  IF NOT EXISTS (SELECT 1 FROM information_schema.COLUMNS
+                 WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'MarcTextGram' AND COLUMN_NAME = 'REGDATE') THEN
+    DELETE FROM MarcGramFill WHERE what IN ('titles', 'authors', 'publishers');
+    TRUNCATE TABLE MarcTextGram;
+    ALTER TABLE MarcTextGram ADD COLUMN IF NOT EXISTS REGDATE VARCHAR(20) NULL;
+  END IF;
+END$$
+DELIMITER ;
 
 DELIMITER $$
 CREATE OR REPLACE PROCEDURE MarcTextGramsAdd(p_col TINYINT, p_no BIGINT,
@@ -162,6 +169,7 @@ BEGIN
     FROM (SELECT NO, REGDATE, CASE p_col WHEN 1 THEN TITLE WHEN 2 THEN AUTHOR ELSE PUBLISHER END txt FROM MARCTEXT) T
     JOIN MarcGramPos P ON P.n < CHAR_LENGTH(T.txt)
     WHERE ORD(SUBSTRING(T.txt, P.n, 1)) <> 32 AND ORD(SUBSTRING(T.txt, P.n + 1, 1)) <> 32
+    -- Pairs a writer made meanwhile (the earlier triggers made them undated) get their date.
     ON DUPLICATE KEY UPDATE REGDATE = VALUE(REGDATE);
     INSERT IGNORE INTO MarcGramFill (what) VALUES (p_what);
   END IF;
