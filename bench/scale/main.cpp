@@ -177,6 +177,9 @@ std::vector<Search> Searches(SqlConnection& db, const TLoginContext& login, cons
   };
   add("work bench", "detail search: title word (common)", detail([&](Bench::DetailQuery& q) { q.title = t.commonTitle; }));
   add("work bench", "detail search: title word (rare)", detail([&](Bench::DetailQuery& q) { q.title = t.rareTitle; }));
+  // A word of three characters is counted on the narrow rows of every record holding its pairs.
+  add("work bench", "detail search: title word of three characters (a tenth of the titles)",
+      detail([](Bench::DetailQuery& q) { q.title = QStringLiteral("이야기"); }));
   add("work bench", "detail search: title word and a year of work dates",
       detail([&](Bench::DetailQuery& q) { q.title = t.commonTitle, q.dateFrom = QStringLiteral("20230101"), q.dateTo = QStringLiteral("20231231"); }));
   add("work bench", "detail search: a year of work dates",
