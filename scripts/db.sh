@@ -189,7 +189,7 @@ SQL
 
 # The work bench's search tables (db/schema/05_marc.sql: the records' narrow rows, pairs and number)
 # follow MARCTEXT through triggers; a dump restored into it bypasses them. The narrow rows are compared
-# with the records, the pairs counted and their work dates compared with the narrow rows'.
+# with the records, the pairs counted, and the work dates of a sample's title pairs compared.
 check_marc_pairs() {
   [ -n "$(client -N -B "$dbname" -e "show tables like 'MarcTextGram'")" ] || return 0
   local counts
@@ -206,16 +206,28 @@ select coalesce(sum(n), 0) from MarcTextCount;
 select count(distinct if(col = 1, NO, null)), count(distinct if(col = 2, NO, null)),
        count(distinct if(col = 3, NO, null))
 from MarcTextGram;
-select count(*) from MarcTextGram G join MarcTextFind F on F.NO = G.NO where not (binary G.REGDATE <=> binary F.REGDATE);
 SQL
   ) || return 0
   local records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers undated
-  read -r records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers undated \
+  read -r records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers \
     <<<"$(tr '\n' '\t' <<<"$counts")"
+  # The work dates of the title pairs of a sample of records (every pair of a record is dated at once).
+  local lo hi
+  read -r lo hi <<<"$(client -N -B "$dbname" -e "select coalesce(min(NO), 0), coalesce(max(NO), -1) from MarcTextFind")"
+  undated=0
+  if [ "$hi" -ge "$lo" ]; then
+    undated=$(client -N -B "$dbname" <<SQL
+select count(*) from MarcTextFind F
+join MarcGramPos P on P.n < char_length(F.TITLE)
+join MarcTextGram G on G.col = 1 and G.gram = substring(F.TITLE, P.n, 2) and G.NO = F.NO
+where ($(sample_ranges F.NO "$lo" "$hi")) and not (binary G.REGDATE <=> binary F.REGDATE)
+SQL
+    ) || return 0
+  fi
   if [ "$differing" != 0 ] || [ "$rows" != "$records" ] || [ "$counted" != "$records" ] ||
      [ "$titles" != "$pairtitles" ] || [ "$authors" != "$pairauthors" ] || [ "$publishers" != "$pairpublishers" ] ||
      [ "$undated" != 0 ]; then
-    echo "pairs: the work bench's search tables disagree with the records (records $records, counted $counted, search rows $rows of which $differing differ or are missing; titles $titles, pairs of $pairtitles; authors $authors, pairs of $pairauthors; publishers $publishers, pairs of $pairpublishers; pairs with another work date $undated): run scripts/db.sh rebuild"
+    echo "pairs: the work bench's search tables disagree with the records (records $records, counted $counted, search rows $rows of which $differing differ or are missing; titles $titles, pairs of $pairtitles; authors $authors, pairs of $pairauthors; publishers $publishers, pairs of $pairpublishers; title pairs of a sample with another work date $undated): run scripts/db.sh rebuild"
   fi
 }
 
@@ -229,6 +241,18 @@ exists (select 1 from OrderGramPos P where P.n < char_length(A.$1)
 SQL
 }
 
+# "K between a and b or ..." for runs of 64 keys spread evenly from $2 to $3 over the column $1, the last
+# run ending at $3 (the newest rows): a check over them costs the same at a million rows as at a thousand.
+sample_ranges() {
+  local column=$1 lo=$2 hi=$3 runs=32 width=64 span k start ranges=""
+  span=$((hi - lo + 1 > width ? hi - lo + 1 - width : 0))
+  for ((k = 0; k < runs; k++)); do
+    start=$((lo + span * k / (runs - 1)))
+    ranges+="${ranges:+ or }$column between $start and $((start + width - 1))"
+  done
+  echo "$ranges"
+}
+
 # Every pair of the title, list name and customer of a sample of lines, looked up in the pair tables by
 # their keys: runs of 64 lines spread evenly over the row keys, the newest run among them (the lines
 # clerks changed last), so that the check costs the same at a million lines as at a thousand. A pair
@@ -237,12 +261,8 @@ sample_order_pairs() {
   local lo hi
   read -r lo hi <<<"$(client -N -B "$dbname" -e "select coalesce(min(idx), 0), coalesce(max(idx), -1) from OrderDetailMng_2")"
   [ "$hi" -ge "$lo" ] || return 0
-  local runs=32 width=64 span k start ranges=""
-  span=$((hi - lo + 1 > width ? hi - lo + 1 - width : 0))
-  for ((k = 0; k < runs; k++)); do
-    start=$((lo + span * k / (runs - 1)))
-    ranges+="${ranges:+ or }A.idx between $start and $((start + width - 1))"
-  done
+  local ranges
+  ranges=$(sample_ranges A.idx "$lo" "$hi")
   local lacking
   lacking=$(client -N -B "$dbname" <<SQL
 select count(*),

@@ -318,6 +318,12 @@ TEST_F(PairTest, UpgradeDatesPairsMadeBeforeTheyCarriedTheWorkDate) {
   expectSameAsPlainLike("dated at the upgrade");
   db().exec("update MARCTEXT set REGDATE = '20240301' where NO = 1");
   expectSameAsPlainLike("dated, then written");
+
+  // Pairs whose dates a restore left behind are told of, and the rebuild dates them again.
+  db().exec("update MarcTextGram set REGDATE = '19990101' where NO = 1");
+  EXPECT_TRUE(TestDb::DbScript("upgrade").contains("title pairs of a sample with another work date 2"));
+  TestDb::DbScript("rebuild");
+  expectSameAsPlainLike("rebuilt after the dates were lost");
 }
 
 // A database made before the search tables: scripts/db.sh upgrade makes them and fills them from the
