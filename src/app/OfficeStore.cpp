@@ -113,11 +113,8 @@ const QStringList& UserColumns() {
 }
 
 qint64 PayValue(const QString& text) {
-  try {
-    return GroupedInt(text);
-  } catch (const AppError&) {
-    return 0;
-  }
+  int v = 0;
+  return TryGroupedInt(text, v) ? v : 0;
 }
 
 QString SearchCheck(int field, const QString& keyword, const QString& from, const QString& to) {

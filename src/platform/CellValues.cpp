@@ -110,9 +110,16 @@ double CellFloat(const QString& text, const QString& where) { return CellFractio
 double CellGroupedFloat(const QString& text, const QString& where) { return CellFraction(text, where, true); }
 
 int GroupedInt(const QString& text) {
+  int v = 0;
+  if (!TryGroupedInt(text, v)) throw AppError(NotAnIntegerText(TrimBlanks(text)));
+  return v;
+}
+
+bool TryGroupedInt(const QString& text, int& value) {
   qint64 v = 0;
-  if (ReadWhole(text, true, kIntLeast, kIntMost, v) != Whole::Ok) throw AppError(NotAnIntegerText(TrimBlanks(text)));
-  return static_cast<int>(v);
+  if (ReadWhole(text, true, kIntLeast, kIntMost, v) != Whole::Ok) return false;
+  value = static_cast<int>(v);
+  return true;
 }
 
 double GroupedFloat(const QString& text) {

@@ -35,6 +35,8 @@ double CellGroupedFloat(const QString& text, const QString& where);
 // A whole number or fraction grouped or not, outside a cell: AppError with the platform's English
 // words ("'x' is not a valid floating point value").
 int GroupedInt(const QString& text);
+// GroupedInt without the error: false, and value untouched, when the text is no such number.
+bool TryGroupedInt(const QString& text, int& value);
 double GroupedFloat(const QString& text);
 
 // True when the text holds nothing but blanks.

@@ -1,6 +1,5 @@
 #include "stock/StockPubMngLogic.h"
 
-#include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -12,12 +11,8 @@ namespace StockPubMng {
 namespace {
 // A stock bound as the search binds it (GroupedInt): a whole number, never pasted into the statement.
 bool IsBound(const QString& text) {
-  try {
-    GroupedInt(text);
-    return true;
-  } catch (const AppError&) {
-    return false;
-  }
+  int v = 0;
+  return TryGroupedInt(text, v);
 }
 }  // namespace
 
