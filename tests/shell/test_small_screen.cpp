@@ -61,8 +61,10 @@ TEST(SmallScreen, EveryWindowOfTheCompleteMenuOpensFullyOnScreen) {
     const bool scrolls = w->findChild<QScrollArea*>(QStringLiteral("WorkWindowScroll")) != nullptr;
     EXPECT_TRUE(scrolls || (w->minimumSizeHint().width() <= w->width() && w->minimumSizeHint().height() <= w->height()))
         << c.handler.toStdString();
+    // Named by the screen: the plain run of the shell's tests and the small screen's run go side by side.
     if (scrolls || c.handler == u"ImportMARC1Click")
-      TestKit::SavePicture(w, QStringLiteral("small-screen-%1").arg(c.handler));
+      TestKit::SavePicture(
+          w, QStringLiteral("small-screen-%1x%2-%3").arg(screen.width()).arg(screen.height()).arg(c.handler));
     delete w;
     ++checked;
   }
