@@ -103,3 +103,41 @@ QString StoredRows::StopText(const QList<int>& stored, const QList<int>& unknown
   }
   return lines.join(QStringLiteral("\r\n"));
 }
+
+QString StoredRows::AgainText(const QList<int>& rows, const QList<int>& stored, const QList<int>& unkeyed,
+                              const TableCheck& check) {
+  if (stored.isEmpty()) return {};
+  const QList<int> rest = Rest(rows, stored);
+  QStringList lines;
+  lines << QStringLiteral("%1건 중 %2건은 %3 이미 저장되어 있습니다.").arg(rows.size()).arg(stored.size()).arg(check.found);
+  if (!unkeyed.isEmpty())
+    lines << QStringLiteral("%1건은 %2 이미 저장되었는지 확인할 수 없습니다.").arg(unkeyed.size()).arg(check.lacking);
+  if (!rest.isEmpty()) lines << QStringLiteral("나머지 %1건만 저장하시겠습니까?").arg(rest.size());
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+QList<int> StoredRows::AskAgain(const QList<int>& rows, const QList<int>& stored, const QList<int>& unkeyed,
+                                const TableCheck& check) {
+  if (stored.isEmpty()) return rows;
+  const QList<int> rest = Rest(rows, stored);
+  const QString first = AgainText(rows, stored, unkeyed, check);
+  if (!rest.isEmpty() && Dialogs::questionDefaultNo(first)) return rest;
+  QString again = check.again;
+  if (again.isEmpty())
+    again = rest.isEmpty() ? first + QStringLiteral("\r\n%1건을 모두 다시 저장하시겠습니까?").arg(rows.size())
+                           : QStringLiteral("이미 저장된 %1건까지 %2건을 모두 다시 저장하시겠습니까?").arg(stored.size()).arg(rows.size());
+  if (Dialogs::questionDefaultNo(again)) return rows;
+  return {};
+}
+
+QString StoredRows::DoneText(const QString& okText, qint64 changed, qint64 meant, const QString& verb) {
+  if (changed <= 0) return QStringLiteral("%1된 행이 없습니다.").arg(verb);
+  if (changed >= meant) return okText;
+  return okText + QStringLiteral("\r\n%1건 중 %2건을 %3했습니다.").arg(meant).arg(changed).arg(verb);
+}
+
+QString StoredRows::HalfReadText(int firstUnread) {
+  return QStringLiteral("파일의 %1번째 행부터 읽지 못했습니다. 읽지 못한 행이 있는 목록은 저장하지 않습니다.\r\n"
+                        "파일을 고친 뒤 다시 불러오세요.")
+      .arg(firstUnread);
+}

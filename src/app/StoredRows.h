@@ -9,6 +9,13 @@
 
 class Grid;
 
+// How a store names what it found in its table (StoredRows::AskAgain).
+struct StoredTableCheck {
+  QString found = QStringLiteral("같은 ISBN으로");  // how a row is found stored: "같은 ISBN으로", "같은 아이디로"
+  QString lacking = QStringLiteral("ISBN이 없어");   // why a row without a key cannot be looked up
+  QString again;                                     // the second question, when the window has its own
+};
+
 class StoredRows {
  public:
   explicit StoredRows(const Grid* grid);
@@ -31,6 +38,31 @@ class StoredRows {
                            const QString& again);
   // The rows of `rows` not in `before`, in their order.
   static QList<int> Rest(const QList<int>& rows, const QList<int>& before);
+
+  // ---- what the table already holds ----
+  // Before storing `rows`, what the table holds of them by the key they are stored under: `stored` (among
+  // rows) were found there, `unkeyed` (among rows) have no key to look them up by. Nothing found: every
+  // row, unasked. Otherwise the clerk is asked with counts, 아니오 ready: to store only the others ("N건
+  // 중 M건은 <found> 이미 저장되어 있습니다 ... 나머지 K건만 저장하시겠습니까?", the rows without a key
+  // named as such), and, when that is declined or nothing else is left, every row again. `again`, when
+  // given, replaces the second question (a window whose point is to add again says so there). Empty when
+  // nothing is to be stored.
+  using TableCheck = StoredTableCheck;
+  static QList<int> AskAgain(const QList<int>& rows, const QList<int>& stored, const QList<int>& unkeyed,
+                             const TableCheck& check = {});
+  // The question AskAgain asks first (empty when nothing is found stored).
+  static QString AgainText(const QList<int>& rows, const QList<int>& stored, const QList<int>& unkeyed,
+                           const TableCheck& check = {});
+
+  // ---- what a store says when it ends ----
+  // By what its statements changed of the rows it meant to change: okText when every one, okText and the
+  // count when some ("4건 중 2건을 저장했습니다."), and when none, that none was ("저장된 행이 없습니다.").
+  // verb names the change: "저장", "삭제", "수정".
+  static QString DoneText(const QString& okText, qint64 changed, qint64 meant,
+                          const QString& verb = QStringLiteral("저장"));
+  // A store refused after a read that stopped at the file's line `firstUnread` (as the clerk counts the
+  // file's lines): the lines read stay to be looked at, none is stored.
+  static QString HalfReadText(int firstUnread);
 
   // Grid rows (from 0) as the user counts them, in ranges: "1~500, 503번째 행"; the first few ranges,
   // then how many rows more.

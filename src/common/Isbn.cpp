@@ -72,3 +72,101 @@ QString IsbnCountryCode(const QString& isbn) {
   }
   return {};
 }
+
+namespace {
+// Blanks and hyphens a clerk, a sheet or a catalogue puts between the groups of an ISBN.
+bool isIsbnSeparator(QChar c) {
+  switch (c.unicode()) {
+    case u' ': case u'\t': case 0x00A0: case 0x2007: case 0x202F: case 0x3000:
+    case u'-': case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
+    case 0xFF0D:
+      return true;
+    default:
+      return false;
+  }
+}
+
+QChar foldWidth(QChar c) {
+  if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) return QChar(static_cast<char16_t>(u'0' + (c.unicode() - 0xFF10)));
+  if (c.unicode() == 0xFF38 || c.unicode() == 0xFF58) return QChar(u'X');
+  if (c == u'x') return QChar(u'X');
+  return c;
+}
+
+bool validThirteen(const QString& key) {
+  if (key.size() != 13) return false;
+  int sum = 0;
+  for (qsizetype i = 0; i < 13; ++i) {
+    if (!isDigit(key.at(i))) return false;
+    sum += digit(key.at(i)) * (i % 2 == 0 ? 1 : 3);
+  }
+  return sum % 10 == 0;
+}
+
+bool validTen(const QString& key) {
+  if (key.size() != 10) return false;
+  int sum = 0;
+  for (qsizetype i = 0; i < 10; ++i) {
+    const QChar c = key.at(i);
+    if (i == 9 && c == u'X') {
+      sum += 10;
+    } else {
+      if (!isDigit(c)) return false;
+      sum += digit(c) * static_cast<int>(10 - i);
+    }
+  }
+  return sum % 11 == 0;
+}
+}  // namespace
+
+QString IsbnKey(const QString& written) {
+  qsizetype i = 0;
+  const qsizetype n = written.size();
+  auto skipSeparators = [&] {
+    while (i < n && (isIsbnSeparator(written.at(i)) || written.at(i) < QChar(u' '))) ++i;
+  };
+  skipSeparators();
+  if (written.mid(i, 4).compare(QLatin1String("ISBN"), Qt::CaseInsensitive) == 0) {
+    i += 4;
+    if (i < n && (written.at(i) == u':' || written.at(i).unicode() == 0xFF1A)) ++i;
+    skipSeparators();
+  }
+  QString key;
+  // The lengths at which a separator closed the digits read so far, for a run too long to be one ISBN.
+  QList<qsizetype> closes;
+  for (; i < n; ++i) {
+    const QChar c = foldWidth(written.at(i));
+    if (isDigit(c)) {
+      key += c;
+    } else if (c == u'X' && key.size() == 9) {
+      key += c;
+      break;
+    } else if (isIsbnSeparator(c)) {
+      if (!key.isEmpty() && (closes.isEmpty() || closes.last() != key.size())) closes << key.size();
+    } else {
+      break;
+    }
+  }
+  if (key.size() <= 13) return key;
+  for (qsizetype at : closes)
+    if ((at == 13 && validThirteen(key.left(13))) || (at == 10 && validTen(key.left(10)))) return key.left(at);
+  return key;
+}
+
+bool IsValidIsbnKey(const QString& key) { return validTen(key) || validThirteen(key); }
+
+QString IsbnTwinKey(const QString& key) {
+  QString twin;
+  if (key.size() == 10)
+    twin = Isbn10To13(key);
+  else if (HasIsbn10Twin(key))
+    twin = Isbn13To10(key);
+  return twin == u"0" ? QString() : twin;
+}
+
+QStringList IsbnLookupKeys(const QString& written) {
+  const QString key = IsbnKey(written);
+  if (key.isEmpty()) return {};
+  const QString twin = IsbnTwinKey(key);
+  return twin.isEmpty() || twin == key ? QStringList{key} : QStringList{key, twin};
+}

@@ -29,6 +29,24 @@ bool IsIsbn10(const QString& text);
 QString Isbn13Of(const QString& typed);
 // The ISBN-10 of a typed ISBN: Isbn13To10 of it when it has 13 characters, else itself.
 QString Isbn10Of(const QString& typed);
+// The key an ISBN is stored, compared and looked up by, whatever it was written with: its digits and a
+// final X (after nine digits), hyphens and blanks (no-break and full-width ones too) dropped, full-width
+// digits read as digits, a leading "ISBN" label and a qualifier after the number ("(pbk.)", ": 15000")
+// ignored. Digits running past a whole ISBN ("9788936434267 03810") end at the first blank or hyphen
+// that closes a valid ISBN-13 or ISBN-10. Empty when the text begins with no number. The check
+// character is not required to be right: a mistyped ISBN keys as typed.
+QString IsbnKey(const QString& written);
+// True for a key of ten characters whose check character fits its nine digits, or of thirteen digits
+// whose check digit fits its twelve.
+bool IsValidIsbnKey(const QString& key);
+// The other form of a key: the ISBN-13 of ten characters; the ISBN-10 of thirteen digits only where one
+// exists (HasIsbn10Twin); empty otherwise. A 979-10 ISBN has no twin: its computed ten digits name another
+// book.
+QString IsbnTwinKey(const QString& key);
+// What a look-up of a written ISBN matches exactly: its key, and its twin where one exists. Empty when
+// the text holds no number. Never a prefix: a ten-character key finds no longer number that begins
+// with it.
+QStringList IsbnLookupKeys(const QString& written);
 // "1" Korean, "2" English-language and others, "3" Chinese, "4" Japanese; empty unless the trimmed
 // text has 10 or 13 characters.
 QString IsbnCountryCode(const QString& isbn);

@@ -59,7 +59,7 @@ QString TStoreTextJob::page(FetchContext& ctx, const QString& url, bool followRe
 }
 
 QString TStoreTextJob::keyOf(const QString& line) {
-  const QString key = IsbnKey(line);
+  const QString key = ListKey(line);
   if (!key.isEmpty() && !ImgDown::IsSafeFileKey(key)) throw AppError(QStringLiteral("파일 이름이 될 수 없는 ISBN입니다."));
   return key;
 }

@@ -77,7 +77,7 @@ QString ResolvedFolder(const QString& folder) {
 }
 }  // namespace
 
-QString IsbnKey(const QString& line) { return Trim(line).remove(u'-'); }
+QString ListKey(const QString& line) { return Trim(line).remove(u'-'); }
 
 QString Barcode(const QString& key) { return Isbn13Of(key); }
 

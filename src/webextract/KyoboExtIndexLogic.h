@@ -16,7 +16,7 @@ enum class FileEncoding { Ansi = 0, Utf16 = 1, Utf8 = 2 };
 
 // The ISBN key (trimmed, every "-" removed) that names the files, and the barcode (the ISBN-13 of a
 // 10-character key, else the key) that the stores are asked with.
-QString IsbnKey(const QString& line);
+QString ListKey(const QString& line);
 QString Barcode(const QString& key);
 
 // The text from the end of the first `from` up to the first `to` after it; empty when either is

@@ -58,6 +58,70 @@ TEST(Isbn, TypedFormsConvertOnlyTheOtherLength) {
   EXPECT_EQ(Isbn10Of(""), "");
 }
 
+TEST(Isbn, KeyOfWrittenForms) {
+  const struct {
+    const char16_t* written;
+    const char* key;
+  } cases[] = {
+      {u"0-7475-2446-7 (nid.)", "0747524467"},
+      {u"0-13-699900-X", "013699900X"},
+      {u"0-13-699900-x", "013699900X"},
+      {u"89-329-1724-8", "8932917248"},
+      {u"9788936434267 ", "9788936434267"},
+      {u" 9788936434267", "9788936434267"},
+      {u"1410442446 (hbk.)", "1410442446"},
+      {u"979-11-6254-064-0", "9791162540640"},
+      {u"978 89 364 3426 7", "9788936434267"},
+      {u"978\u00a089\u00a0364\u00a03426\u00a07", "9788936434267"},   // no-break blanks
+      {u"\u30009788936434267\u3000", "9788936434267"},                // full-width blanks
+      {u"\uff19\uff17\uff18\uff0d\uff18\uff19\uff13\uff16\uff14\uff13\uff14\uff12\uff16\uff17", "9788936434267"},
+      {u"978\u201089\u2013364\u20133426\u20137", "9788936434267"},    // typographic hyphens
+      {u"ISBN 978-89-364-3426-7", "9788936434267"},
+      {u"isbn: 8932917248", "8932917248"},
+      {u"9788936434267 : \uFFE615000", "9788936434267"},              // a price after the number
+      {u"8932917248(v.1)", "8932917248"},
+      {u"9788936434267 03810", "9788936434267"},                      // an added code after a whole ISBN
+      {u"8932917248 9788932917245", "8932917248"},                    // two numbers in one cell
+      {u"978-89-91234-12-3", "9788991234123"},                        // groups that add up to ten first
+      {u"9788936434268", "9788936434268"},                            // a wrong check digit keys as typed
+      {u"12345", "12345"},
+      {u"(pbk.)", ""},
+      {u"", ""},
+      {u" - ", ""},
+  };
+  for (const auto& c : cases) {
+    const QString written = QString::fromUtf16(c.written);
+    EXPECT_EQ(IsbnKey(written), QString::fromLatin1(c.key)) << written.toStdString();
+  }
+  EXPECT_TRUE(IsValidIsbnKey("013699900X"));
+  EXPECT_TRUE(IsValidIsbnKey("9788936434267"));
+  EXPECT_FALSE(IsValidIsbnKey("9788936434268"));
+  EXPECT_FALSE(IsValidIsbnKey("8932917249"));
+  EXPECT_FALSE(IsValidIsbnKey("978-89-364-3426-7"));
+}
+
+TEST(Isbn, TwinOnlyWhereOneExists) {
+  const struct {
+    const char* key;
+    const char* twin;
+  } cases[] = {
+      {"8932917248", "9788932917245"},
+      {"9788932917245", "8932917248"},
+      {"1162540648", "9791162540640"},  // the house's ten digits of a 979-11 ISBN
+      {"9791162540640", "1162540648"},
+      {"9791090636071", ""},            // 979-10: its computed ten digits belong to another book
+      {"9790000000001", ""},
+      {"12345", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsbnTwinKey(QString::fromLatin1(c.key)), QString::fromLatin1(c.twin)) << c.key;
+  EXPECT_EQ(IsbnLookupKeys(QStringLiteral("978-89-329-1724-5")), (QStringList{"9788932917245", "8932917248"}));
+  EXPECT_EQ(IsbnLookupKeys(QStringLiteral("979-10-90636-07-1")), QStringList{"9791090636071"});
+  // A ten-character cut of a longer number looks up itself and its own twin, never the longer number.
+  EXPECT_EQ(IsbnLookupKeys(QStringLiteral("9788937462")), (QStringList{"9788937462", Isbn10To13("9788937462")}));
+  EXPECT_EQ(IsbnLookupKeys(QStringLiteral("(pbk.)")), QStringList{});
+}
+
 TEST(Isbn, CountryCode) {
   const struct {
     const char* in;

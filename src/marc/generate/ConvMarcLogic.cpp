@@ -44,13 +44,13 @@ struct Prepared {
   QVariantList values;
 };
 
-QString IsbnKey(const QString& isbn) { return Trim(isbn).toUpper(); }
+QString DbIsbnKey(const QString& isbn) { return Trim(isbn).toUpper(); }
 
 // The ISBNs among these that have a stored record, by key.
 QSet<QString> StoredKeys(SqlConnection& db, const QStringList& isbns) {
   QSet<QString> out;
   db.rawRowsIn(QStringLiteral("select ISBN from MARCTEXT where ISBN in (%1)"), isbns, [&out](const RawRows& stored) {
-    for (qsizetype r = 0; r < stored.size(); ++r) out.insert(IsbnKey(stored.text(r, 0)));
+    for (qsizetype r = 0; r < stored.size(); ++r) out.insert(DbIsbnKey(stored.text(r, 0)));
   });
   return out;
 }
@@ -330,7 +330,7 @@ void Run(SqlConnection& db, const Selection& s, const Options& o, const QDateTim
       v[cRegdate] = regdate;
       v[cGubun] = row.stored("T_000_A_TYPE2");
       v[cMarcfile] = record.toUtf8();
-      b.prepared = Prepared{row.value("BNO"), IsbnKey(isbn), std::move(v)};
+      b.prepared = Prepared{row.value("BNO"), DbIsbnKey(isbn), std::move(v)};
     } catch (const AppError& e) {
       b.failure = e.message();
     } catch (...) {

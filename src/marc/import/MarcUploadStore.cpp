@@ -66,11 +66,11 @@ UploadRow UploadRowOf(const Grid& g, int row) {
 namespace {
 
 // How the database compares ISBNs: without regard to case or trailing blanks.
-QString IsbnKey(const QString& isbn) { return TrimRight(isbn).toUpper(); }
+QString DbIsbnKey(const QString& isbn) { return TrimRight(isbn).toUpper(); }
 
 bool AnyIn(const QStringList& forms, const QSet<QString>& keys) {
   for (const QString& f : forms)
-    if (keys.contains(IsbnKey(f))) return true;
+    if (keys.contains(DbIsbnKey(f))) return true;
   return false;
 }
 
@@ -87,7 +87,7 @@ void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& off
                  QSet<QString>& any, QSet<QString>& own) {
   db.rawRowsIn(QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)"), forms, [&](const RawRows& rows) {
     for (qsizetype r = 0; r < rows.size(); ++r) {
-      const QString k = IsbnKey(rows.text(r, 0));
+      const QString k = DbIsbnKey(rows.text(r, 0));
       any.insert(k);
       if (everyOffice || rows.text(r, 1) == office) own.insert(k);
     }
@@ -198,10 +198,10 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
       qsizetype inBatch = -1;
       if (overwrite)
         for (const QString& form : lookup)
-          if (inBatch < 0) inBatch = pendingByIsbn.value(IsbnKey(form), -1);
+          if (inBatch < 0) inBatch = pendingByIsbn.value(DbIsbnKey(form), -1);
       if (!stored && inBatch < 0) {
         const QString isbn = x.values[0].toString();
-        if (overwrite && !isbn.isEmpty()) pendingByIsbn.insert(IsbnKey(isbn), inserts.size());
+        if (overwrite && !isbn.isEmpty()) pendingByIsbn.insert(DbIsbnKey(isbn), inserts.size());
         // Copied: a batch sent again row by row needs its values once more.
         inserts << x.values;
         continue;
