@@ -213,28 +213,6 @@ TEST_F(OfficeConsoleTest, TwoStationsAddingOneOfficeCodeStoreItOnce) {
   EXPECT_TRUE(seen.contains(OfficeStore::OfficeCodeTakenText("twin"))) << seen.join(" | ").toStdString();
 }
 
-// Runs each write on a station of its own once both wait on the table's key lock, which the test holds
-// while they start; one stores (countSql then counts 1), the other is refused with `refusal`.
-void OneOfTwoStationsStores(const QString& table, const std::function<void(SqlConnection&)> writes[2],
-                            const QString& countSql, const QString& refusal) {
-  const QString lock = SqlConnection::KeyLockName(table);
-  EXPECT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
-  QString errors[2];
-  std::thread stations[2];
-  for (int s = 0; s < 2; ++s)
-    stations[s] = std::thread([&, s] {
-      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
-      errors[s] = TestKit::ErrorOf([&] { writes[s](c); });
-    });
-  TestDb::waitForLockWaiters(db(), 2);
-  db().scalar("select release_lock(:n)", {{":n", lock}});
-  for (std::thread& s : stations) s.join();
-  const QStringList seen{errors[0], errors[1]};
-  EXPECT_EQ(db().scalar(countSql).toInt(), 1);
-  EXPECT_TRUE(seen.contains("<no error>")) << seen.join(" | ").toStdString();
-  EXPECT_TRUE(seen.contains(refusal)) << seen.join(" | ").toStdString();
-}
-
 TEST_F(OfficeConsoleTest, AFeeIsStoredOnlyAsAWholeNumber) {
   const QList<FeeCase> cases = FeeCases();
   int n = 0;
