@@ -50,8 +50,8 @@ Book BookOf(const QStringList& gridRow) {
   b.author = CutAtChar(Trim(gridRow.value(kAuthor)), 100);
   b.pub = CutAtChar(Trim(gridRow.value(kPub)), 50);
   b.pubdate = Trim(gridRow.value(kPubdate));
-  b.price = EmptyIsZero(CellGroupedInt, gridRow.value(kPrice), Titles().at(kPrice));
-  b.amount = EmptyIsZero(CellGroupedInt, gridRow.value(kAmount), Titles().at(kAmount));
+  b.price = EmptyIsZero(CellNonNegativeInt, gridRow.value(kPrice), Titles().at(kPrice));
+  b.amount = EmptyIsZero(CellNonNegativeInt, gridRow.value(kAmount), Titles().at(kAmount));
   b.status = gridRow.value(kStatus);
   b.bookintro = gridRow.value(kIntro);
   b.bookindex = gridRow.value(kIndex);

@@ -30,7 +30,8 @@ void ReadBookSheet(const QString& fileName, const std::function<void(int rows)>&
 
 // The catalogue row of one grid row (its texts from column 0 on), as the upload binds it: title,
 // author and publisher trimmed and cut to 200, 100 and 50 characters, the date trimmed, price and
-// quantity whole numbers (empty: 0). Throws AppError naming the field of a number that is none.
+// quantity whole numbers of 0 or more (empty: 0). Throws AppError naming the field of a number that is
+// none.
 struct Book {
   QString isbn, title, author, pub, pubdate, status, bookintro, bookindex, bookauthorintro;
   int price = 0;

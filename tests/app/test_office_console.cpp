@@ -253,9 +253,9 @@ TEST_F(OfficeConsoleTest, AFeeIsStoredOnlyAsAWholeNumber) {
       EXPECT_EQ(stored.toString(), c.stored) << c.typed;
     }
   }
-  // The total counts every stored fee: 5 + 1000 + 0.
+  // The total counts every stored fee: 5 + 1000 + 0 + 0.
   SearchName(QStringLiteral("요금"));
-  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), (QStringList{"fee2", "fee3", "fee7"}));
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), (QStringList{"fee2", "fee3", "fee7", "fee9"}));
   EXPECT_EQ(form->Label35->text(), QStringLiteral("1005 만원"));
 
   // "수정" takes the same rule.
@@ -270,7 +270,7 @@ TEST_F(OfficeConsoleTest, AFeeIsStoredOnlyAsAWholeNumber) {
       EXPECT_EQ(Stored("select MONTHLY_PAY from FOLIOARK_USER where NO = :no", 1), c.stored) << c.typed;
     }
   }
-  EXPECT_EQ(Stored("select MONTHLY_PAY from FOLIOARK_USER where NO = :no", 1), "");
+  EXPECT_EQ(Stored("select MONTHLY_PAY from FOLIOARK_USER where NO = :no", 1), "0");
 }
 
 TEST_F(OfficeConsoleTest, SavingAnOfficeUnderAnotherOfficesCodeIsRefused) {
