@@ -95,7 +95,8 @@ void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
   for (int r = 1; r <= last; ++r) {
     QStringList line;
     const int sheetRow = SheetRowOf(r - 1);
-    for (int c = 0; c < kColumnCount; ++c) line << sheet.cell(sheetRow, c + 1);  // sheet columns count from 1
+    // Sheet columns count from 1.
+    for (int c = 0; c < kColumnCount; ++c) line << Stock::SheetCell(sheet, sheetRow, c + 1, Titles()[c]);
     lines << line;
     // The messages name the row as the sheet shows it.
     const qint64 amount = LineAmount(line, sheetRow);

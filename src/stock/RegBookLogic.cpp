@@ -38,7 +38,7 @@ void ReadBookSheet(const QString& fileName, const std::function<void(int rows)>&
   for (int i = 0; i < rows; ++i) {
     QStringList texts;
     texts.reserve(kColumnCount - 1);
-    for (int c = kNo; c < kColumnCount; ++c) texts << sheet.cell(i + 2, c);
+    for (int c = kNo; c < kColumnCount; ++c) texts << Stock::SheetCell(sheet, i + 2, c, Titles().at(c));
     if (row) row(i, texts);
   }
 }

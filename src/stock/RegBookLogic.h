@@ -23,8 +23,8 @@ const QStringList& Titles();
 
 // Reads the first worksheet (titles in row 1): begin(n) with the number of rows under the title row,
 // then row(i, texts) for each of them in order, texts of sheet columns 1 to 12 as a user saw them.
-// Throws AppError when the file cannot be read or a cell holds an error; the rows handed over before
-// stay handed over.
+// Throws AppError when the file cannot be read or a cell holds an error (named by its sheet row and
+// column title, Stock::SheetCell); the rows handed over before stay handed over.
 void ReadBookSheet(const QString& fileName, const std::function<void(int rows)>& begin,
                    const std::function<void(int index, const QStringList& texts)>& row);
 

@@ -192,6 +192,12 @@ TEST_F(NewBookOrderTest, ALineThatIsNoNumberStopsTheReadingOrTheWholeSending) {
     EXPECT_EQ(form_->Label7->text(), "주문건수 : 0");
     EXPECT_EQ(grid()->cell(0, NewArrivalbookOrder::kTitle), "");
   }
+
+  // A price cell holding an error value (=NA() in sheet row 3, the new published books' layout up to the
+  // quantity) is named as a price that is no number is, not by its letters ("G3 셀").
+  form_->ReadSheet(TestKit::FixturePath("stock/newbooks_sheet_error.xlsx"));
+  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-3행 가격 칸에 오류 값이 있습니다: #N/A");
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);
 }
 
 TEST_F(NewBookOrderTest, AListReadInPartIsNeverSent) {

@@ -193,7 +193,8 @@ TEST_F(NewBookUploadTest, TheWindowTakesNoOtherCommandWhileUploading) {
 TEST_F(NewBookUploadTest, AFailedReadKeepsTheRowsReadBeforeIt) {
   form_->ReadSheet(Sheet("newbooks_sheet_error.xlsx"));
   ASSERT_EQ(dialogs_.messages().size(), 1);
-  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  // The cell is named as every number message of the window names it, not by its letters ("G3 셀").
+  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-3행 가격 칸에 오류 값이 있습니다: #N/A");
   ASSERT_EQ(grid()->rowCount(), 3);
   EXPECT_EQ(grid()->cell(0, kIsbn), "9788932917245");
   EXPECT_EQ(grid()->cell(1, kIsbn), "");
