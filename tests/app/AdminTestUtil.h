@@ -61,6 +61,9 @@ inline QList<FeeCase> FeeCases() {
       {"abc", notWhole + "abc", {}},
       {"1e3", notWhole + "1e3", {}},
       {"", "insert ok!", ""},
+      {"-5", QStringLiteral("월과금 칸의 값이 너무 작습니다 (0부터): -5"), {}},
+      {"0", "insert ok!", "0"},
+      {"12,34", notWhole + "12,34", {}},
   };
 }
 
