@@ -1,6 +1,7 @@
 #include "marc/workbench/BenchProjects.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "app/GlobalVar.h"
 #include "marc/record/MarcTextColumns.h"
@@ -43,13 +44,13 @@ qint64 RecordKey(const QString& cell, const QString& where) {
 QString At(const QStringList& row, int col) { return row.value(col); }
 
 // Runs one statement of a batch that must store or change its row; otherwise names the row. A deadlock
-// is no fault of the row and goes up as it is.
+// or a lock wait that ran out is no fault of the row and goes up as it is.
 void ExecRow(SqlConnection& db, const QString& sql, const Binds& binds, const QString& where) {
   int touched = 0;
   try {
     touched = db.exec(sql, binds);
   } catch (const AppError& e) {
-    if (e.outcomeUnknown() || SqlError::isDeadlock(e)) throw;
+    if (e.outcomeUnknown() || SqlError::isLockConflict(e)) throw;
     FailAt(where, e.message());
   }
   if (touched < 1) FailAt(where, QStringLiteral("DB에 반영되지 않았습니다."));
@@ -316,18 +317,18 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
       tx.commit();
     });
   } catch (const SqlError& e) {
-    if (!SqlError::isDeadlock(e)) throw;
+    if (!SqlError::isLockConflict(e)) throw;
     throw AppError(ProjectBusyText());
   }
 }
 
-void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
-                    const QList<int>& rowNumbers, const QDateTime& now) {
-  QList<int> numbers;
-  for (int i = 0; i < work.size(); ++i)
-    numbers << WholeNumber(At(work[i], kNo), WorkRowText(rowNumbers.value(i, i + 1)), QStringLiteral("No"));
+namespace {
+
+void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+                           const QList<int>& rowNumbers, const QList<int>& numbers, const QList<int>& order,
+                           const QDateTime& now) {
   TransactionGuard tx(db);
-  for (int i = 0; i < work.size(); ++i) {
+  for (int i : order) {
     const QStringList& row = work[i];
     const QString where = WorkRowText(rowNumbers.value(i, i + 1));
     int touched = 0;
@@ -347,12 +348,33 @@ void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userI
            {QStringLiteral(":no"), numbers[i]},
            {QStringLiteral(":projectcode"), BindText(code)}});
     } catch (const AppError& e) {
-      if (e.outcomeUnknown()) throw;
+      if (e.outcomeUnknown() || SqlError::isLockConflict(e)) throw;
       FailAt(where, e.message());
     }
     if (touched < 1) FailAt(where, QStringLiteral("작업목록에 No %1인 행이 없습니다.").arg(numbers[i]));
   }
   tx.commit();
+}
+
+}  // namespace
+
+void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+                    const QList<int>& rowNumbers, const QDateTime& now) {
+  QList<int> numbers;
+  for (int i = 0; i < work.size(); ++i)
+    numbers << WholeNumber(At(work[i], kNo), WorkRowText(rowNumbers.value(i, i + 1)), QStringLiteral("No"));
+  // The rows go in the order of their numbers, whatever order the grid shows them in: two stations
+  // updating one project then take its rows one after the other, and neither waits for a row the other
+  // holds while holding one the other waits for.
+  QList<int> order(work.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return numbers[a] < numbers[b]; });
+  try {
+    OnceMoreOnDeadlock(db, [&] { UpdateWorkRowsInOrder(db, code, userId, work, rowNumbers, numbers, order, now); });
+  } catch (const SqlError& e) {
+    if (!SqlError::isLockConflict(e)) throw;
+    throw AppError(ProjectBusyText());
+  }
 }
 
 Rows RowsOf(const TRecordRows& rows, const QList<int>& which) {

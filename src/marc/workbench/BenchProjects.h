@@ -103,13 +103,15 @@ QString ProjectBusyText();
 // the moment as its first registration and its last change. Throws AppError naming the row; the
 // stored rows then stay as they were. progress(n) after each row written (from 1 again when the
 // transaction is run once more: a deadlock with another station's save is tried again once, and a
-// second one throws ProjectBusyText()).
+// second one, or a lock wait that ran out, throws ProjectBusyText()).
 void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
                   const QDateTime& now, const std::function<void(int)>& progress = {});
 
 // Updates the project's work rows of these rows (by the number in column 1), in one transaction after
-// every row was checked; a row whose number the project lacks fails the whole update. rowNumbers name
-// the rows to the user (as the grid counts them).
+// every row was checked, in the order of those numbers whatever the grid's order; a row whose number the
+// project lacks fails the whole update. rowNumbers name the rows to the user (as the grid counts them). A
+// deadlock with another station's write is tried again once; a second one, or a lock wait that ran out,
+// throws ProjectBusyText(), which names no row.
 void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
                     const QList<int>& rowNumbers, const QDateTime& now);
 
