@@ -131,6 +131,8 @@ bool FillMissingRecord(IsbnListSearch& search, TRecordRows& rows, int row) {
   rows.setChecked(row, true);
   // The row now stands for this stored record: the save keeps its key, a write-back updates it.
   rows.setCell(row, kSno, Trim(s.no));
+  qint64 no = 0;
+  if (TryStrToInt64(Trim(s.no), no)) rows.setStoredVersion(no, MarcText::VersionOfText(s.record));
   for (int c = kRegNo; c <= kRecord; ++c) rows.setCell(row, c, found[c]);
   rows.setCell(row, kKind, QString());
   rows.setCell(row, kPartNo, found[kPartNo]);
@@ -253,7 +255,7 @@ QString ProjectBusyText() {
 }
 
 bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
-                        const QString& memoText, bool store, const QDateTime& now) {
+                        const QString& memoText, bool store, const QDateTime& now, const MarcText::AskOverwrite& ask) {
   const QString record = AppliedRecordText(memoText, row);
   for (const auto& [col, text] : AppliedColumns(record)) rows.setCell(row, col, text);
   rows.setCell(row, kSearchIsbn, QString());
@@ -267,14 +269,18 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
   const QString key = Trim(rows.cell(row, kSno));
   if (!key.isEmpty()) {
     const qint64 no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
-    db.execOne(QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate "
-                              "where No = :no and (COMPANY = :userCom or COMPANY = :master)"),
-               {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())},
-                {QStringLiteral(":editdate"), stamp},
-                {QStringLiteral(":no"), no},
-                {QStringLiteral(":userCom"), BindText(Trim(login.OfficeCode))},
-                {QStringLiteral(":master"), kMakerOffice}},
-               QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice));
+    MarcText::RecordUpdate u;
+    u.set = QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate");
+    u.setBinds = {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())}, {QStringLiteral(":editdate"), stamp}};
+    u.where = QStringLiteral(" where No = :no and (COMPANY = :userCom or COMPANY = :master)");
+    u.whereBinds = {{QStringLiteral(":no"), no},
+                    {QStringLiteral(":userCom"), BindText(Trim(login.OfficeCode))},
+                    {QStringLiteral(":master"), kMakerOffice}};
+    const MarcText::Written w = MarcText::UpdateOverRead(
+        db, u, rows.storedVersion(no), RowAndKeyText(row, no),
+        QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice), ask);
+    if (w == MarcText::Written::Declined) return false;
+    rows.setStoredVersion(no, MarcText::VersionOfText(record));
   } else {
     const MarcText::Columns c = MarcText::ColumnsOfRecord(record, MarcText::AuthorFrom::NationalClass);
     const qint64 no = db.insertWithNextKey(QStringLiteral("MARCTEXT"), QStringLiteral("NO"),
@@ -290,6 +296,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
                                             {QStringLiteral(":COMPANY"), BindText(Trim(login.OfficeCode))}});
     // The row keeps the new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(no));
+    rows.setStoredVersion(no, MarcText::VersionOfText(record));
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "marc/record/MarcTextVersion.h"
 #include "marc/workbench/RecordRows.h"
 #include "platform/Rows.h"
 
@@ -86,12 +87,15 @@ QString ProjectStoredText();
 // The memo's record, lines sorted, goes into the row (columns 3, 5 to 21, 23, 24; 4, 22 and 25
 // emptied; the row ticked) and into the memo. With store it is also written to MARCTEXT: the stored
 // record of column 2 is updated when it belongs to the login office or the maker's office, or, with
-// column 2 empty, a new record of the login office is stored and its key written into column 2.
-// Returns whether it was stored. Throws AppError before anything changes when the memo holds no record;
-// after the row and the memo were refreshed: column 2 no whole number, no stored record that the update
-// may change, a database error.
+// column 2 empty, a new record of the login office is stored and its key written into column 2. The
+// update writes only over the stored record as the rows read it; when another station changed it
+// meanwhile, ask decides (no: not stored). Returns whether it was stored. Throws AppError before anything
+// changes when the memo holds no field or a line without a tag (AppliedRecordText); after the row and the
+// memo were refreshed: column 2 no whole number, no stored record that the update may change, a database
+// error.
 bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
-                        const QString& memoText, bool store, const QDateTime& now);
+                        const QString& memoText, bool store, const QDateTime& now,
+                        const MarcText::AskOverwrite& ask = {});
 
 // ---- saving the work list ----
 

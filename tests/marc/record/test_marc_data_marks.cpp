@@ -285,6 +285,22 @@ TEST(MarcDataMarks, MarksInsideAnIsoFieldStayOutOfTheText) {
   EXPECT_EQ(SplitLines(TMARC(ended).RawMarc()), QStringList({"000nam k", "24510$a제목%&"}));
 }
 
+// Text a clerk types keeps its marks and line breaks; between them it enters as data does.
+TEST(MarcDataMarks, TypedTextKeepsItsMarksAndLeavesOutTheIsoOnes) {
+  const struct {
+    QString typed, text;
+  } cases[] = {
+      {"24510$a말\x1E" "글\x1D" "끝 :$b부\x1Fx제%", "24510$a말글끝 :$b부x제%"},
+      {"500  $a첫 줄\u2028둘째 줄%", "500  $a첫 줄|둘째 줄%"},
+      {"500  $a첫\u2029둘%\r\n650 8$a소설%&", "500  $a첫|둘%\r\n650 8$a소설%&"},
+      {"24510$a제목%\r\n\r\n9500 $b\\15000%\n", "24510$a제목%\r\n\r\n9500 $b\\15000%\n"},
+      {"\u00A0", "\u00A0"},
+      {"\x1E", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MarcTypedToText(c.typed), c.text) << c.typed.toStdString();
+}
+
 // A field or subfield mark inside a value never enters the text form, so no ISO writer puts a mark
 // inside data.
 TEST(MarcDataMarks, SeparatorsInAValueNeverBecomeMarks) {
