@@ -24,17 +24,21 @@ Binds TitleColumns(const NewRecordRow& row) {
 }
 }  // namespace
 
-void UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
-                        const QString& gubun, const QDateTime& now) {
-  db.execOne(QStringLiteral("update MARCTEXT set MARCFILE = :MARCFILE , EDITDATE = :EDITDATE, GUBUN=:GUBUN "
-                            "where NO = :NO and COMPANY in ( :userCom, :master)"),
-             {{QStringLiteral(":MARCFILE"), RecordBytes(record)},
-              {QStringLiteral(":EDITDATE"), Stamp(now)},
-              {QStringLiteral(":GUBUN"), BindText(gubun)},
-              {QStringLiteral(":NO"), no},
-              {QStringLiteral(":userCom"), BindText(login.OfficeCode)},
-              {QStringLiteral(":master"), kMakerOffice}},
-             QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다.").arg(no));
+bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
+                        const QString& gubun, const QDateTime& now, const QString& read,
+                        const MarcText::AskOverwrite& ask) {
+  MarcText::RecordUpdate u;
+  u.set = QStringLiteral("update MARCTEXT set MARCFILE = :MARCFILE , EDITDATE = :EDITDATE, GUBUN=:GUBUN");
+  u.setBinds = {{QStringLiteral(":MARCFILE"), RecordBytes(record)},
+                {QStringLiteral(":EDITDATE"), Stamp(now)},
+                {QStringLiteral(":GUBUN"), BindText(gubun)}};
+  u.where = QStringLiteral(" where NO = :NO and COMPANY in ( :userCom, :master)");
+  u.whereBinds = {{QStringLiteral(":NO"), no},
+                  {QStringLiteral(":userCom"), BindText(login.OfficeCode)},
+                  {QStringLiteral(":master"), kMakerOffice}};
+  return MarcText::UpdateOverRead(db, u, read, QStringLiteral("NO %1").arg(no),
+                                  QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다.").arg(no),
+                                  ask) == MarcText::Written::Stored;
 }
 
 NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "marc/editor/MarcEditLogic.h"
+#include "marc/record/MarcTextVersion.h"
 #include "platform/Rows.h"
 
 class SqlConnection;
@@ -14,9 +15,12 @@ struct TLoginContext;
 namespace MarcEdit {
 
 // Writes the edited record over the row with that number, when the row belongs to the login office or to
-// the maker's office; throws AppError when no such row is there.
-void UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
-                        const QString& gubun, const QDateTime& now);
+// the maker's office, and only over the state `read` of it that the editor's row was read in (empty: not
+// known, whatever is stored); when another station changed it meanwhile, ask decides. Returns whether it
+// was stored; throws AppError when no such row is there.
+bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
+                        const QString& gubun, const QDateTime& now, const QString& read = {},
+                        const MarcText::AskOverwrite& ask = {});
 
 // The columns a new record is stored with.
 struct NewRecordRow {

@@ -1,6 +1,7 @@
 #include "marc/workbench/BenchProjects.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "app/GlobalVar.h"
 #include "marc/record/MarcTextColumns.h"
@@ -45,13 +46,13 @@ qint64 RecordKey(const QString& cell, const QString& where) {
 QString At(const QStringList& row, int col) { return row.value(col); }
 
 // Runs one statement of a batch that must store or change its row; otherwise names the row. A deadlock
-// is no fault of the row and goes up as it is.
+// or a lock wait that ran out is no fault of the row and goes up as it is.
 void ExecRow(SqlConnection& db, const QString& sql, const Binds& binds, const QString& where) {
   int touched = 0;
   try {
     touched = db.exec(sql, binds);
   } catch (const AppError& e) {
-    if (e.outcomeUnknown() || SqlError::isDeadlock(e)) throw;
+    if (e.outcomeUnknown() || SqlError::isLockConflict(e)) throw;
     FailAt(where, e.message());
   }
   if (touched < 1) FailAt(where, QStringLiteral("DB에 반영되지 않았습니다."));
@@ -132,6 +133,8 @@ bool FillMissingRecord(IsbnListSearch& search, TRecordRows& rows, int row) {
   rows.setChecked(row, true);
   // The row now stands for this stored record: the save keeps its key, a write-back updates it.
   rows.setCell(row, kSno, Trim(s.no));
+  qint64 no = 0;
+  if (TryStrToInt64(Trim(s.no), no)) rows.setStoredVersion(no, MarcText::VersionOfText(s.record));
   for (int c = kRegNo; c <= kRecord; ++c) rows.setCell(row, c, found[c]);
   rows.setCell(row, kKind, QString());
   rows.setCell(row, kPartNo, found[kPartNo]);
@@ -254,7 +257,7 @@ QString ProjectBusyText() {
 }
 
 bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
-                        const QString& memoText, bool store, const QDateTime& now) {
+                        const QString& memoText, bool store, const QDateTime& now, const MarcText::AskOverwrite& ask) {
   const QString record = AppliedRecordText(memoText, row);
   for (const auto& [col, text] : AppliedColumns(record)) rows.setCell(row, col, text);
   rows.setCell(row, kSearchIsbn, QString());
@@ -268,14 +271,18 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
   const QString key = Trim(rows.cell(row, kSno));
   if (!key.isEmpty()) {
     const qint64 no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
-    db.execOne(QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate "
-                              "where No = :no and (COMPANY = :userCom or COMPANY = :master)"),
-               {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())},
-                {QStringLiteral(":editdate"), stamp},
-                {QStringLiteral(":no"), no},
-                {QStringLiteral(":userCom"), BindText(Trim(login.OfficeCode))},
-                {QStringLiteral(":master"), kMakerOffice}},
-               QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice));
+    MarcText::RecordUpdate u;
+    u.set = QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate");
+    u.setBinds = {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())}, {QStringLiteral(":editdate"), stamp}};
+    u.where = QStringLiteral(" where No = :no and (COMPANY = :userCom or COMPANY = :master)");
+    u.whereBinds = {{QStringLiteral(":no"), no},
+                    {QStringLiteral(":userCom"), BindText(Trim(login.OfficeCode))},
+                    {QStringLiteral(":master"), kMakerOffice}};
+    const MarcText::Written w = MarcText::UpdateOverRead(
+        db, u, rows.storedVersion(no), RowAndKeyText(row, no),
+        QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice), ask);
+    if (w == MarcText::Written::Declined) return false;
+    rows.setStoredVersion(no, MarcText::VersionOfText(record));
   } else {
     const MarcText::Columns c = MarcText::ColumnsOfRecord(record, MarcText::AuthorFrom::NationalClass);
     const qint64 no = db.insertWithNextKey(QStringLiteral("MARCTEXT"), QStringLiteral("NO"),
@@ -291,6 +298,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
                                             {QStringLiteral(":COMPANY"), BindText(Trim(login.OfficeCode))}});
     // The row keeps the new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(no));
+    rows.setStoredVersion(no, MarcText::VersionOfText(record));
   }
   return true;
 }
@@ -318,18 +326,18 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
       tx.commit();
     });
   } catch (const SqlError& e) {
-    if (!SqlError::isDeadlock(e)) throw;
+    if (!SqlError::isLockConflict(e)) throw;
     throw AppError(ProjectBusyText());
   }
 }
 
-void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
-                    const QList<int>& rowNumbers, const QDateTime& now) {
-  QList<int> numbers;
-  for (int i = 0; i < work.size(); ++i)
-    numbers << WholeNumber(At(work[i], kNo), WorkRowText(rowNumbers.value(i, i + 1)), QStringLiteral("No"));
+namespace {
+
+void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+                           const QList<int>& rowNumbers, const QList<int>& numbers, const QList<int>& order,
+                           const QDateTime& now) {
   TransactionGuard tx(db);
-  for (int i = 0; i < work.size(); ++i) {
+  for (int i : order) {
     const QStringList& row = work[i];
     const QString where = WorkRowText(rowNumbers.value(i, i + 1));
     int touched = 0;
@@ -349,12 +357,33 @@ void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userI
            {QStringLiteral(":no"), numbers[i]},
            {QStringLiteral(":projectcode"), BindText(code)}});
     } catch (const AppError& e) {
-      if (e.outcomeUnknown()) throw;
+      if (e.outcomeUnknown() || SqlError::isLockConflict(e)) throw;
       FailAt(where, e.message());
     }
     if (touched < 1) FailAt(where, QStringLiteral("작업목록에 No %1인 행이 없습니다.").arg(numbers[i]));
   }
   tx.commit();
+}
+
+}  // namespace
+
+void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+                    const QList<int>& rowNumbers, const QDateTime& now) {
+  QList<int> numbers;
+  for (int i = 0; i < work.size(); ++i)
+    numbers << WholeNumber(At(work[i], kNo), WorkRowText(rowNumbers.value(i, i + 1)), QStringLiteral("No"));
+  // The rows go in the order of their numbers, whatever order the grid shows them in: two stations
+  // updating one project then take its rows one after the other, and neither waits for a row the other
+  // holds while holding one the other waits for.
+  QList<int> order(work.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return numbers[a] < numbers[b]; });
+  try {
+    OnceMoreOnDeadlock(db, [&] { UpdateWorkRowsInOrder(db, code, userId, work, rowNumbers, numbers, order, now); });
+  } catch (const SqlError& e) {
+    if (!SqlError::isLockConflict(e)) throw;
+    throw AppError(ProjectBusyText());
+  }
 }
 
 Rows RowsOf(const TRecordRows& rows, const QList<int>& which) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "marc/record/MarcTextVersion.h"
 #include "marc/workbench/RecordRows.h"
 #include "platform/Rows.h"
 
@@ -86,12 +87,15 @@ QString ProjectStoredText();
 // The memo's record, lines sorted, goes into the row (columns 3, 5 to 21, 23, 24; 4, 22 and 25
 // emptied; the row ticked) and into the memo. With store it is also written to MARCTEXT: the stored
 // record of column 2 is updated when it belongs to the login office or the maker's office, or, with
-// column 2 empty, a new record of the login office is stored and its key written into column 2.
-// Returns whether it was stored. Throws AppError before anything changes when the memo holds no record;
-// after the row and the memo were refreshed: column 2 no whole number, no stored record that the update
-// may change, a database error.
+// column 2 empty, a new record of the login office is stored and its key written into column 2. The
+// update writes only over the stored record as the rows read it; when another station changed it
+// meanwhile, ask decides (no: not stored). Returns whether it was stored. Throws AppError before anything
+// changes when the memo holds no field or a line without a tag (AppliedRecordText); after the row and the
+// memo were refreshed: column 2 no whole number, no stored record that the update may change, a database
+// error.
 bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
-                        const QString& memoText, bool store, const QDateTime& now);
+                        const QString& memoText, bool store, const QDateTime& now,
+                        const MarcText::AskOverwrite& ask = {});
 
 // ---- saving the work list ----
 
@@ -103,13 +107,15 @@ QString ProjectBusyText();
 // the moment as its first registration and its last change. Throws AppError naming the row; the
 // stored rows then stay as they were. progress(n) after each row written (from 1 again when the
 // transaction is run once more: a deadlock with another station's save is tried again once, and a
-// second one throws ProjectBusyText()).
+// second one, or a lock wait that ran out, throws ProjectBusyText()).
 void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
                   const QDateTime& now, const std::function<void(int)>& progress = {});
 
 // Updates the project's work rows of these rows (by the number in column 1), in one transaction after
-// every row was checked; a row whose number the project lacks fails the whole update. rowNumbers name
-// the rows to the user (as the grid counts them).
+// every row was checked, in the order of those numbers whatever the grid's order; a row whose number the
+// project lacks fails the whole update. rowNumbers name the rows to the user (as the grid counts them). A
+// deadlock with another station's write is tried again once; a second one, or a lock wait that ran out,
+// throws ProjectBusyText(), which names no row.
 void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
                     const QList<int>& rowNumbers, const QDateTime& now);
 

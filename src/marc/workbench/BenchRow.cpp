@@ -112,7 +112,8 @@ void RefreshRow(TRecordRows& rows, int row, const QString& record) {
 }
 
 QString SortedRecordText(const QString& memoText) {
-  QStringList lines = SplitLines(memoText);
+  QStringList lines = SplitLines(MarcTypedToText(memoText));
+  lines.removeIf([](const QString& l) { return Trim(l).isEmpty(); });
   SortLines(lines);
   return JoinLines(lines);
 }

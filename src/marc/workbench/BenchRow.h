@@ -40,7 +40,9 @@ QList<QPair<int, QString>> AppliedColumns(const QString& record);
 // Writes them into a row and ticks it.
 void RefreshRow(TRecordRows& rows, int row, const QString& record);
 
-// The memo's lines sorted as whole texts, letters without regard to case, each followed by CR LF.
+// The memo's text as typed text enters the text form (MarcTypedToText), its lines that hold nothing but
+// blanks left out, the others sorted as whole texts, letters without regard to case, each followed by
+// CR LF.
 QString SortedRecordText(const QString& memoText);
 
 }  // namespace Bench

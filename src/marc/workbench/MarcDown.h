@@ -138,6 +138,7 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   QObject* rowHostObject() override { return this; }
   bool currentMarcRow(MarcBenchRow& row) override;
   bool writeMarcRow(const MarcBenchRow& row, const QString& record) override;
+  void recordStored(const MarcBenchRow& row, const QString& record) override;
 
   // ---- handlers of this window ----
   void FormCreate();
@@ -224,6 +225,8 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   void Button21Click();
   void Button23Click();
   void Button35Click();
+  // The open project's work rows into AdvStringGrid4, and what the grid read of their stored records.
+  void showWorkRows(const QString& code);
   void AdvStringGrid1EditCellDone(TRecordGrid* grid, int row, int col);
 
   // The overlay "처리중입니다....." shown and painted now, or hidden.

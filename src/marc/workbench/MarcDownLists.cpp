@@ -3,6 +3,7 @@
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
+#include "marc/record/MarcTextVersion.h"
 #include "marc/workbench/BenchLists.h"
 #include "marc/workbench/MarcDown.h"
 #include "platform/AppError.h"
@@ -85,7 +86,10 @@ void TfrmMarcDown::AdvColumnGrid1DblClick() {
   g->resetToEmptyRow();
   showBusy(true);
   actReported([&] {
-    g->appendInPlaceOfEmptyRow(ListGridRows(Db(), LoginContext, number));
+    const Rows rows = ListGridRows(Db(), LoginContext, number);
+    g->appendInPlaceOfEmptyRow(rows);
+    // The rows hold the list's copies: what the stored records are now is what this grid read of them.
+    g->setStoredVersions(MarcText::StoredVersions(Db(), TRecordGrid::StoredKeys(rows)));
   });
   showBusy(false);
   Panel7->hide();

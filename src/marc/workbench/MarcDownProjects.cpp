@@ -11,6 +11,7 @@
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
 #include "app/ProgressPacer.h"
+#include "marc/record/MarcTextVersion.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchProjects.h"
 #include "marc/workbench/BenchSearch.h"
@@ -98,6 +99,7 @@ void TfrmMarcDown::Button9Click() {
   // Rows go to the grid in batches, with the count and the bar, so that a long list shows its progress.
   auto flush = [&] {
     grid->appendInPlaceOfEmptyRow(pending);
+    grid->noteReadRows(pending);
     pending.clear();
     Gauge2->setValue(done + 1);
     Label26->setText(QString::number(done));
@@ -201,8 +203,15 @@ void TfrmMarcDown::AdvStringGrid6Click(int row) {
   Label40->clear();
   actReported([&] {
     AdvStringGrid7->fill(ProjectSheetRows(Db(), code), 0, -1, Grid::WhenEmpty::KeepEmptyRow);
-    AdvStringGrid4->appendInPlaceOfEmptyRow(ProjectWorkRows(Db(), code));
+    showWorkRows(code);
   });
+}
+
+void TfrmMarcDown::showWorkRows(const QString& code) {
+  const Rows work = ProjectWorkRows(Db(), code);
+  AdvStringGrid4->appendInPlaceOfEmptyRow(work);
+  // The rows hold the project's own copies: what the stored records are now is what this grid read of them.
+  AdvStringGrid4->setStoredVersions(MarcText::StoredVersions(Db(), TRecordGrid::StoredKeys(work)));
 }
 
 void TfrmMarcDown::Button4Click() {
@@ -213,9 +222,7 @@ void TfrmMarcDown::Button4Click() {
   }
   Busy busy(this);
   AdvStringGrid4->resetToEmptyRow();
-  actReported([&] {
-    AdvStringGrid4->appendInPlaceOfEmptyRow(ProjectWorkRows(Db(), code));
-  });
+  actReported([&] { showWorkRows(code); });
 }
 
 void TfrmMarcDown::Button3Click() {
@@ -242,8 +249,8 @@ void TfrmMarcDown::Button21Click() {
   const int row = memoRowOf(p);
   if (row < 0) return;
   actReported([&] {
-    const bool stored =
-        ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(), Chk_DBUP4->isChecked(), Clock::now());
+    const bool stored = ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(), Chk_DBUP4->isChecked(),
+                                           Clock::now(), MarcText::AskTheClerk());
     setStatusText(stored ? ProjectStoredText() : RowOnlyText());
   });
 }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -167,7 +169,8 @@ TEST_F(EditorTest, EditedRecordGoesToTheRowThePageMemoAndTheTableAlike) {
 }
 
 TEST_F(EditorTest, WhatWasShownIsSavedAndAStoredNationalClassStays) {
-  // A no-break space and a line separator inside a field, as records taken from web pages carry them.
+  // A no-break space and a line separator inside a field, as records taken from web pages carry them: the
+  // space is saved as shown, the separator as the "|" a line break inside data is.
   QString record = kStored;
   record.replace("소년이 온다", QStringLiteral("소년이\u00A0온다"))
       .replace("650 8$a한국 소설%", QStringLiteral("500  $a첫 줄\u2028둘째 줄%\r\n650 8$a한국 소설%"));
@@ -181,13 +184,56 @@ TEST_F(EditorTest, WhatWasShownIsSavedAndAStoredNationalClassStays) {
   EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
   const QString saved = StoredText(db(), "NO = 7");
   EXPECT_TRUE(saved.contains(QStringLiteral("24500$a소년이\u00A0온다 /$d한강 지음%\r\n"))) << saved.toStdString();
-  EXPECT_TRUE(saved.contains(QStringLiteral("\r\n500  $a첫 줄\u2028둘째 줄%\r\n650 8$a"))) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(QStringLiteral("\r\n500  $a첫 줄|둘째 줄%\r\n650 8$a"))) << saved.toStdString();
   EXPECT_EQ(db().scalar("select GUBUN from MARCTEXT where NO = 7").toString(), "3");
 
   // The kind chosen anew is stored.
   form.ComboBox1->setCurrentIndex(kUsmarc);
   form.Button1Click();
   EXPECT_EQ(db().scalar("select GUBUN from MARCTEXT where NO = 7").toString(), "2");
+}
+
+// A memo that holds no field is never saved: the record would keep its control fields alone.
+TEST_F(EditorTest, AMemoWithoutAFieldIsNotSaved) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  for (const QString& memo : {QString(), QStringLiteral("\u00A0"), QStringLiteral("\u3000"), QStringLiteral("%"),
+                             QStringLiteral("  \r\n▲↔")}) {
+    SCOPED_TRACE(memo.toStdString());
+    dialogs_.clear();
+    SetMemoText(form.Memo2, memo);
+    form.Button1Click();
+    EXPECT_EQ(dialogs_.messages(),
+              QStringList({"NO 7: 메모에 마크가 없어 저장하지 않았습니다. 행의 마크와 DB의 마크는 그대로입니다."}));
+    EXPECT_EQ(StoredText(db(), "NO = 7"), kStored);
+    EXPECT_EQ(bench.pages[3].rows[0].record, kStored);
+  }
+}
+
+// Marks typed into the memo are left out of the saved record, and a separator pasted into a field stays in
+// it as "|": the record saved is the one shown, and its ISO form holds no mark inside a field.
+TEST_F(EditorTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  SetMemoText(form.Memo2, MemoText(form.Memo2).replace("▼a소년이 온다 /", "▼a소년이\x1E 온다\x1D /\x1Fx"));
+  QTextCursor end = form.Memo2->textCursor();
+  end.movePosition(QTextCursor::End);
+  form.Memo2->setTextCursor(end);
+  QGuiApplication::clipboard()->setText(QStringLiteral("\n500  ▼a첫 줄\u2029둘째 줄\u2028셋째 줄▲"));
+  form.Memo2->paste();
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  const QString saved = StoredText(db(), "NO = 7");
+  EXPECT_TRUE(saved.contains(QStringLiteral("\r\n24500$a소년이 온다 /x$d한강 지음%\r\n"))) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(QStringLiteral("\r\n500  $a첫 줄|둘째 줄|셋째 줄%\r\n"))) << saved.toStdString();
+  const QString iso = TMARC(saved).MarcStr();
+  ASSERT_FALSE(iso.isEmpty());
+  EXPECT_TRUE(iso.contains(QStringLiteral("\x1F" "a소년이 온다 /x\x1F" "d한강 지음\x1E"))) << iso.toStdString();
+  EXPECT_TRUE(iso.contains(QStringLiteral("\x1F" "a첫 줄|둘째 줄|셋째 줄\x1E"))) << iso.toStdString();
 }
 
 TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
@@ -201,9 +247,12 @@ TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
   EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok", gone}));
   EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
 
+  // Changed elsewhere since this editor stored it: asked, and stored again when the clerk says so.
   db().exec("update MARCTEXT set MARCFILE = 'x'");
   bench.reset();
+  dialogs_.answer(true);
   form.Button1Click();
+  EXPECT_EQ(dialogs_.shown.at(2).text, MarcText::ChangedMeanwhileText("NO 7"));
   EXPECT_EQ(dialogs_.messages().mid(2), QStringList({"DB update Ok", gone}));
   EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
 }

@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QComboBox>
 #include <QThread>
+#include <algorithm>
+#include <barrier>
 #include <thread>
 
 #include "BenchTestUtil.h"
@@ -465,6 +467,74 @@ TEST_F(ProjectTest, TheTickedRowsUpdateTheirProjectRowsOrNoneAtAll) {
             Rows({{"1", "새 서명", "user9", "user1", kStamp},
                   {"2", "엄마를 부탁해", "user9", "user9", "2024-01-02 03:04:05"},
                   {"3", "셋째", "user9", "user1", kStamp}}));
+}
+
+// Two clerks update the ticked rows of one project's 40 work rows at the same moment, from grids sorted
+// the opposite way, round after round: each station's rows go in the order of their numbers, so neither
+// waits for a row the other holds while holding one the other waits for, and every update goes through.
+TEST_F(ProjectTest, TwoStationsUpdatingOneProjectInOppositeOrdersBothGoThrough) {
+  constexpr int kRows = 40;
+  Rows work;
+  for (int i = 1; i <= kRows; ++i)
+    work << WorkRow(QString::number(i), "0", QStringLiteral("97911%1").arg(i, 8, 10, QLatin1Char('0')),
+                    QStringLiteral("서명 %1").arg(i), "");
+  RegisterProject(db(), {"jt_two", "두 사람 목록", "user9", "ofcA"}, {}, work, kNow);
+  constexpr int kTurns = 30;
+  const DbParams params = TestDb::params();
+  QStringList failures[2];
+  std::barrier together(2);
+  std::thread stations[2];
+  for (int k = 0; k < 2; ++k)
+    stations[k] = std::thread([&, k] {
+      SqlConnection c(QStringLiteral("station%1").arg(k), params);
+      Rows mine = work;
+      if (k == 1) std::reverse(mine.begin(), mine.end());
+      QList<int> gridRows;
+      for (int r = 1; r <= kRows; ++r) gridRows << r;
+      for (int turn = 0; turn < kTurns; ++turn) {
+        for (QStringList& row : mine) row[kTitle] = QStringLiteral("%1번 PC %2회").arg(k).arg(turn);
+        together.arrive_and_wait();
+        try {
+          UpdateWorkRows(c, "jt_two", QStringLiteral("user%1").arg(k), mine, gridRows, kNow);
+        } catch (const AppError& e) {
+          failures[k] << QStringLiteral("%1회: ").arg(turn) + e.message();
+        }
+      }
+    });
+  for (std::thread& t : stations) t.join();
+  EXPECT_EQ(failures[0] + failures[1], QStringList());
+  // Each row holds the last turn of one of them.
+  const Rows titles = Table("select distinct title from project_tmpMarc where projectcode = 'jt_two'");
+  for (const QStringList& t : titles) EXPECT_TRUE(t[0].endsWith("29회")) << t[0].toStdString();
+}
+
+// A row another station holds while its own update waits too long is no fault of any row of the grid: the
+// update and the save say so in Korean, name no row, and leave every row as it was.
+TEST_F(ProjectTest, ARowAnotherStationHoldsNamesNoRow) {
+  TfrmMarcDown* w = OpenProject();
+  const Rows before = Table("select * from project_tmpMarc order by id");
+  SqlConnection other(QStringLiteral("other station"), TestDb::params());
+  other.transaction();
+  other.exec("update project_tmpMarc set title = '잡아 둔 행' where projectcode = 'jt_1' and no = 2");
+  db().exec("set session innodb_lock_wait_timeout = 1");
+  Rows work = RowsOf(*w->page(3));
+  work[0][kTitle] = "새 서명";
+  work[1][kTitle] = "둘째";
+  QString said[2];
+  try {
+    UpdateWorkRows(db(), "jt_1", "user1", work, {1, 2, 3}, kNow);
+  } catch (const AppError& e) {
+    said[0] = e.message();
+  }
+  try {
+    SaveWorkList(db(), "jt_1", "user1", work, kNow);
+  } catch (const AppError& e) {
+    said[1] = e.message();
+  }
+  other.rollback();
+  db().exec("set session innodb_lock_wait_timeout = default");
+  for (const QString& s : said) EXPECT_EQ(s, ProjectBusyText());
+  EXPECT_EQ(Table("select * from project_tmpMarc order by id"), before);
 }
 
 TEST_F(ProjectTest, TheLookUpAgainFillsOnlyRowsWithoutTitle) {
