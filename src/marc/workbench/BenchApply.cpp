@@ -1,12 +1,15 @@
 #include "marc/workbench/BenchApply.h"
 
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
+#include "marc/editor/MarcEditStore.h"
 #include "marc/record/MarcTextColumns.h"
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
 #include "marc/workbench/BenchRow.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
+#include "platform/Dialogs.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
@@ -70,6 +73,35 @@ QString AppliedRecordText(const QString& memoText, int row) {
 
 QString RowAndKeyText(int row, qint64 no) { return QStringLiteral("%1행(NO %2)").arg(row + 1).arg(no); }
 
+QString StoreAgainText(int row, const QString& isbn, int stored) {
+  return QStringLiteral("%1행: ISBN %2의 마크가 이미 %3건 저장되어 있습니다.\r\n"
+                        "이 행에는 저장된 마크의 번호(Sno)가 없어 새 마크로 하나 더 저장됩니다. 저장하시겠습니까?")
+      .arg(row + 1)
+      .arg(isbn)
+      .arg(stored);
+}
+
+qint64 InsertRecordOfRow(SqlConnection& db, const Binds& columns, int row) {
+  QString isbn;
+  QStringList names;
+  QVariantList values;
+  for (const auto& [name, value] : columns) {
+    if (name == QLatin1String(":ISBN")) isbn = value.toString();
+    names << name.mid(1);
+    values << value;
+  }
+  // A record without ISBN cannot be looked up: it is stored as the row asks.
+  const bool keyed = !IsbnLookupKeys(isbn).isEmpty();
+  int asked = 0;
+  for (;;) {
+    const int stored = keyed ? MarcEdit::CountByIsbn(db, isbn) : 0;
+    if (stored > asked && !Dialogs::questionDefaultNo(StoreAgainText(row, isbn, stored))) return 0;
+    asked = stored;
+    KeyedInserter insert(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), names);
+    if ((keyed ? MarcEdit::CountByIsbn(db, isbn) : 0) == asked) return insert.insert(values);
+  }
+}
+
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, bool foreign, const QDateTime& now,
                         const MarcText::AskOverwrite& ask) {
@@ -113,7 +145,11 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     Binds b = NewRowColumns(record);
     b.emplace_back(QStringLiteral(":REGDATE"), Stamp(now));
     b.emplace_back(QStringLiteral(":COMPANY"), BindText(login.OfficeCode));
-    r.no = db.insertWithNextKey(QStringLiteral("MARCTEXT"), QStringLiteral("NO"), b);
+    r.no = InsertRecordOfRow(db, b, row);
+    if (r.no == 0) {
+      r.status = RowOnlyText();
+      return r;
+    }
     // The row keeps its new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(r.no));
     r.outcome = ApplyResult::Inserted;

@@ -59,13 +59,32 @@ QList<ListRow> ListRowsOf(const TRecordRows& rows) {
   return out;
 }
 
+int ListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name) {
+  return db.scalar(QStringLiteral("select count(distinct LISTNUM) from MARCTEMP where USERID = :UserID and "
+                                  "OFFICECODE = :OfficeCode and LISTNAME = :LISTNAME"),
+                   With(Owner(login), QStringLiteral(":LISTNAME"), BindText(Trim(name))))
+      .toInt();
+}
+
+QString SaveListAgainText(const QString& name, int lists, int rows) {
+  return QStringLiteral("같은 이름의 목록 \"%1\"이(가) 이미 %2개 저장되어 있습니다.\r\n"
+                        "선택한 %3건을 같은 이름의 새 목록으로 한 번 더 저장하시겠습니까?")
+      .arg(Trim(name))
+      .arg(lists)
+      .arg(rows);
+}
+
 int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name, const QList<ListRow>& rows,
-             const QDate& today, int lockWaitSeconds) {
+             const QDate& today, int lockWaitSeconds, int sameNameBefore) {
   const Binds owner = Owner(login);
   // The lists of a user are numbered by one station at a time, until the transaction has ended.
   NamedLock lock(db, kLockName);
   lock.take(lockWaitSeconds, ListsBusyText());
   TransactionGuard txn(db);
+  if (ListsNamed(db, login, name) != sameNameBefore)
+    throw AppError(QStringLiteral("그 사이에 다른 곳에서 이름이 \"%1\"인 목록을 저장하거나 지워 임시저장하지 않았습니다. "
+                                  "저장된 목록은 그대로입니다. 목록을 확인한 뒤 다시 저장하세요.")
+                       .arg(Trim(name)));
   const int highest = db.scalar(QStringLiteral("select max(LISTNUM) as max_listnum from MARCTEMP "
                                                "where USERID = :UserID and OFFICECODE = :OfficeCode"),
                                 owner)
@@ -84,8 +103,8 @@ int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name,
   for (const ListRow& r : rows)
     values << QVariantList{r.sno,
                            r.num,
-                           BindText(r.isbn),
-                           BindText(r.searchIsbn),
+                           BindText(StoredIsbn(r.isbn)),
+                           BindText(StoredIsbn(r.searchIsbn)),
                            BindText(r.record),
                            regdate,
                            BindText(Trim(login.UserId)),

@@ -81,7 +81,7 @@ Binds WorkRowBinds(const QStringList& row, const WorkValues& v, const QString& c
                    const QString& userId, const QDateTime& now) {
   return {{QStringLiteral(":no"), v.no},
           {QStringLiteral(":projectcode"), BindText(code)},
-          {QStringLiteral(":isbn"), BindText(Trim(isbn))},
+          {QStringLiteral(":isbn"), BindText(StoredIsbn(isbn))},
           {QStringLiteral(":title"), BindText(Trim(At(row, kTitle)))},
           {QStringLiteral(":author"), BindText(Trim(At(row, kAuthor)))},
           {QStringLiteral(":publisher"), BindText(Trim(At(row, kPublisher)))},
@@ -93,8 +93,6 @@ Binds WorkRowBinds(const QStringList& row, const WorkValues& v, const QString& c
           {QStringLiteral(":modifydate"), now},
           {QStringLiteral(":sno"), v.sno}};
 }
-
-bool HasIsbnPair(const QString& cell) { return cell.size() == 10 || cell.size() == 13; }
 
 }  // namespace
 
@@ -119,7 +117,7 @@ Rows ReadProjectSheet(const QString& fileName) {
 QStringList SheetLookupRow(IsbnListSearch& search, const QString& sheetIsbn, bool* found) {
   const QString isbn = Trim(sheetIsbn);
   StoredRecord s;
-  const bool ok = HasIsbnPair(sheetIsbn) && search.find(isbn, s);
+  const bool ok = search.find(isbn, s);
   if (found) *found = ok;
   return ok ? FoundRow(s, isbn, true) : NotFoundRow(isbn);
 }
@@ -128,7 +126,7 @@ bool FillMissingRecord(IsbnListSearch& search, TRecordRows& rows, int row) {
   if (!rows.cell(row, kTitle).isEmpty()) return false;
   const QString isbn = rows.cell(row, kIsbn);
   StoredRecord s;
-  if (!HasIsbnPair(isbn) || !search.find(Trim(isbn), s)) return false;
+  if (!search.find(Trim(isbn), s)) return false;
   const QStringList found = FoundRow(s, isbn, true);
   rows.setChecked(row, true);
   // The row now stands for this stored record: the save keeps its key, a write-back updates it.
@@ -145,8 +143,36 @@ bool FillMissingRecord(IsbnListSearch& search, TRecordRows& rows, int row) {
 
 // ---- registration ----
 
+RegisteredUnder RegisteredWith(SqlConnection& db, const QString& code) {
+  const Binds b = {{QStringLiteral(":code"), BindText(code)}};
+  RegisteredUnder r;
+  r.projects = db.scalar(QStringLiteral("select count(*) from projectMng where projectCode = :code"), b).toInt();
+  r.sheetRows = db.scalar(QStringLiteral("select count(*) from project_excel where projectcode = :code"), b).toInt();
+  r.workRows = db.scalar(QStringLiteral("select count(*) from project_tmpMarc where projectcode = :code"), b).toInt();
+  return r;
+}
+
+QString RegisterAgainText(const QString& code, const RegisteredUnder& before, int sheetRows, int workRows) {
+  return QStringLiteral("작업코드 %1(으)로 이미 등록된 작업이 있습니다 (엑셀 %2건, 마크 %3건).\r\n"
+                        "같은 작업코드로 엑셀 %4건, 마크 %5건을 한 번 더 등록하면 작업목록을 열 때 함께 보입니다. "
+                        "다시 등록하시겠습니까?")
+      .arg(code)
+      .arg(before.sheetRows)
+      .arg(before.workRows)
+      .arg(sheetRows)
+      .arg(workRows);
+}
+
+QString LookUpUnfinishedText(int sheetRows, int lookedUp) {
+  return QStringLiteral("마크검색이 엑셀 %1건 중 %2건에서 멈췄습니다. 엑셀 %3행부터는 마크목록에 없어 등록하지 않습니다.\r\n"
+                        "마크검색을 다시 한 뒤 등록하세요.")
+      .arg(sheetRows)
+      .arg(lookedUp)
+      .arg(lookedUp + 2);
+}
+
 Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows& sheet, const Rows& work,
-                           const QDateTime& now, const std::function<void(int)>& progress) {
+                           const QDateTime& now, const std::function<void(int)>& progress, int projectsBefore) {
   // Every row is checked before anything is written.
   QList<int> sheetNo;
   sheetNo.reserve(sheet.size());
@@ -158,20 +184,25 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows
   Registered done;
   int written = 0;
   TransactionGuard tx(db);
+  bool registeredMeanwhile = false;
   try {
-    done.no = db.insertWithNextKey(
-        QStringLiteral("projectMng"), QStringLiteral("no"),
-        {{QStringLiteral(":projectCode"), BindText(p.code)},
-         {QStringLiteral(":ProjectName"), BindText(p.name)},
-         {QStringLiteral(":regManager"), BindText(p.userId)},
-         {QStringLiteral(":regdate"), now},
-         {QStringLiteral(":completeYn"), QStringLiteral("")},
-         {QStringLiteral(":nappumYn"), QStringLiteral("")},
-         {QStringLiteral(":companycode"), BindText(p.office)}});
+    // No other station registers a project between the count and the insert.
+    KeyedInserter insert(db, QStringLiteral("projectMng"), QStringLiteral("no"),
+                         {QStringLiteral("projectCode"), QStringLiteral("ProjectName"), QStringLiteral("regManager"),
+                          QStringLiteral("regdate"), QStringLiteral("completeYn"), QStringLiteral("nappumYn"),
+                          QStringLiteral("companycode")});
+    registeredMeanwhile = RegisteredWith(db, p.code).projects != projectsBefore;
+    if (!registeredMeanwhile)
+      done.no = insert.insert({BindText(p.code), BindText(p.name), BindText(p.userId), now, QStringLiteral(""),
+                               QStringLiteral(""), BindText(p.office)});
   } catch (const AppError& e) {
     if (e.outcomeUnknown()) throw;
     FailAt(QStringLiteral("작업 등록"), e.message());
   }
+  if (registeredMeanwhile)
+    throw AppError(QStringLiteral("그 사이에 다른 곳에서 작업코드 %1(으)로 작업을 등록했습니다. 작업목록을 확인한 뒤 다시 "
+                                  "등록하세요.")
+                       .arg(p.code));
   const QString insertSheet = QStringLiteral(
       "insert into project_excel (no, projectcode, isbn, title, author, publisher, pubyear, price, unit) "
       "values (:no, :projectcode, :isbn, :title, :author, :publisher, :pubyear, :price, :unit)");
@@ -180,7 +211,7 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows
     ExecRow(db, insertSheet,
             {{QStringLiteral(":no"), sheetNo[i]},
              {QStringLiteral(":projectcode"), BindText(p.code)},
-             {QStringLiteral(":isbn"), BindText(Trim(At(row, 1)))},
+             {QStringLiteral(":isbn"), BindText(StoredIsbn(At(row, 1)))},
              {QStringLiteral(":title"), BindText(Trim(At(row, 2)))},
              {QStringLiteral(":author"), BindText(Trim(At(row, 3)))},
              {QStringLiteral(":publisher"), BindText(Trim(At(row, 4)))},
@@ -269,7 +300,8 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
 
   const QString stamp = now.toString(QStringLiteral("yyyyMMddHHmmss"));
   const QString key = Trim(rows.cell(row, kSno));
-  if (!key.isEmpty()) {
+  // "0" is the key of a work row registered without stored record: it has none to update.
+  if (!key.isEmpty() && key != QLatin1String("0")) {
     const qint64 no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
     MarcText::RecordUpdate u;
     u.set = QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate");
@@ -285,7 +317,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     rows.setStoredVersion(no, MarcText::VersionOfText(record));
   } else {
     const MarcText::Columns c = MarcText::ColumnsOfRecord(record, MarcText::AuthorFrom::NationalClass);
-    const qint64 no = db.insertWithNextKey(QStringLiteral("MARCTEXT"), QStringLiteral("NO"),
+    const qint64 no = InsertRecordOfRow(db,
                                            {{QStringLiteral(":ISBN"), BindText(c.isbn)},
                                             {QStringLiteral(":TITLE"), BindText(c.title)},
                                             {QStringLiteral(":ITITLE"), BindText(c.titleKey)},
@@ -295,7 +327,9 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
                                             {QStringLiteral(":REGDATE"), stamp},
                                             {QStringLiteral(":GUBUN"), BindText(c.nationalClass)},
                                             {QStringLiteral(":MARCFILE"), QVariant(record.toUtf8())},
-                                            {QStringLiteral(":COMPANY"), BindText(Trim(login.OfficeCode))}});
+                                            {QStringLiteral(":COMPANY"), BindText(Trim(login.OfficeCode))}},
+                                           row);
+    if (no == 0) return false;
     // The row keeps the new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(no));
     rows.setStoredVersion(no, MarcText::VersionOfText(record));
@@ -346,7 +380,7 @@ void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString
           QStringLiteral("update project_tmpMarc set isbn = :isbn, title = :title, author = :author, "
                          "publisher = :publisher, pubyear = :pubyear, marctext = :marctext, modifyid = :modifyid, "
                          "modifydate = :modifydate where no = :no and projectcode = :projectcode"),
-          {{QStringLiteral(":isbn"), BindText(Trim(At(row, kIsbn)))},
+          {{QStringLiteral(":isbn"), BindText(StoredIsbn(At(row, kIsbn)))},
            {QStringLiteral(":title"), BindText(Trim(At(row, kTitle)))},
            {QStringLiteral(":author"), BindText(Trim(At(row, kAuthor)))},
            {QStringLiteral(":publisher"), BindText(Trim(At(row, kPublisher)))},

@@ -118,4 +118,9 @@ QString SortedRecordText(const QString& memoText) {
   return JoinLines(lines);
 }
 
+QString StoredIsbn(const QString& cell) {
+  const QString key = IsbnKey(cell);
+  return key.isEmpty() ? Trim(cell) : key;
+}
+
 }  // namespace Bench

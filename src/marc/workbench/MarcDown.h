@@ -260,8 +260,10 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   void placeOverlay();
   // The ISO 2709 file of the ticked rows; needAuthorMarks refuses rows without an author mark.
   void writeIsoFile(bool needAuthorMarks);
-  // Asks for the file (suffix appended when missing, the question when it exists) and writes it whole.
-  void writeExport(const MarcExport::ExportBytes& out, const QString& suffix, const QString& existsQuestion);
+  // Asks for the file (suffix appended when missing, the question when it exists) and writes it whole;
+  // leftOut, when not empty, follows the done text.
+  void writeExport(const MarcExport::ExportBytes& out, const QString& suffix, const QString& existsQuestion,
+                   const QString& leftOut = {});
   void removeTickedRows(bool renumber);
   void showSavedLists();
   // The list of the list grid's selected row; false for the empty row shown when there is none.

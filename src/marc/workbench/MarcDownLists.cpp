@@ -49,8 +49,14 @@ void TfrmMarcDown::AdvGlassButton48Click() {
     Dialogs::message(e.message());
     return;
   }
+  int sameName = 0;
+  if (!actReported([&] { sameName = ListsNamed(Db(), LoginContext, name); })) return;
+  if (sameName > 0 &&
+      !Dialogs::questionDefaultNo(SaveListAgainText(name, sameName, static_cast<int>(rows.size()))))
+    return;
   showBusy(true);
-  const bool saved = actReported([&] { SaveList(Db(), LoginContext, name, rows, Clock::now().date()); });
+  const bool saved =
+      actReported([&] { SaveList(Db(), LoginContext, name, rows, Clock::now().date(), 30, sameName); });
   showBusy(false);
   if (!saved) return;
   Dialogs::message(QStringLiteral("임시저장 완료"));

@@ -82,6 +82,8 @@ void TfrmMarcDown::Button8Click() {
   Gauge2->setRange(0, static_cast<int>(rows.size()) + 1);
   Gauge2->setValue(Gauge2->maximum());
   Label25->setText(QString::number(rows.size()));
+  // The work grid's rows were looked up for the sheet shown before: none of this sheet's rows is yet.
+  Label26->setText(QStringLiteral("0"));
 }
 
 void TfrmMarcDown::Button9Click() {
@@ -138,6 +140,11 @@ void TfrmMarcDown::Button12Click() {
     Dialogs::message(QStringLiteral("업데이트할 마크목록이 없습니다."));
     return;
   }
+  // A look-up that stopped left the sheet's later rows without work rows.
+  if (Label26->text() != Label25->text()) {
+    Dialogs::message(LookUpUnfinishedText(Label25->text().toInt(), Label26->text().toInt()));
+    return;
+  }
   project.code = Trim(Edit11->text());
   if (project.code.isEmpty()) {
     // A project without code could never be opened again.
@@ -149,6 +156,12 @@ void TfrmMarcDown::Button12Click() {
   Rows sheet;
   for (int r = 0; r < AdvStringGrid5->rowCount(); ++r) sheet << AdvStringGrid5->rowTexts(r);
   const Rows work = RowsOf(*page(2));
+  RegisteredUnder before;
+  if (!actReported([&] { before = RegisteredWith(Db(), project.code); })) return;
+  if (before.projects > 0 &&
+      !Dialogs::questionDefaultNo(RegisterAgainText(project.code, before, static_cast<int>(sheet.size()),
+                                                    static_cast<int>(work.size()))))
+    return;
   Label29->clear();
   Gauge2->setRange(0, static_cast<int>(sheet.size() + work.size()));
   Gauge2->setValue(0);
@@ -156,11 +169,14 @@ void TfrmMarcDown::Button12Click() {
   const bool ok = WriteUnderOverlay(
       this,
       [&] {
-        RegisterProject(Db(), project, sheet, work, Clock::now(), [&](int n) {
-          if (!pacer.due()) return;
-          Gauge2->setValue(n);
-          ProgressPacer::pump();
-        });
+        RegisterProject(
+            Db(), project, sheet, work, Clock::now(),
+            [&](int n) {
+              if (!pacer.due()) return;
+              Gauge2->setValue(n);
+              ProgressPacer::pump();
+            },
+            before.projects);
       },
       QStringLiteral("작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r%1"));
   if (ok) {

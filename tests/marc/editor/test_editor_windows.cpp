@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <functional>
 #include <memory>
 
 #include "app/GlobalVar.h"
@@ -562,4 +563,58 @@ TEST_F(EditorTest, RenderWithoutCrashOrStrayDialog) {
   fresh.resize(916, 736);
   fresh.show();
   TestKit::SavePicture(&fresh, "TfrmNewMarc");
+}
+
+namespace {
+
+// Dialogs during which a second station acts.
+class StationDialogs : public ScriptedDialogs {
+ public:
+  std::function<void(const QString&)> onMessage;
+  void message(const QString& text, const QString& caption) override {
+    if (onMessage) onMessage(text);
+    ScriptedDialogs::message(text, caption);
+  }
+};
+
+}  // namespace
+
+// The records of the new record's ISBN are found under its key and its twin, and one another station
+// stores between the count and the insert is asked about before anything is stored.
+TEST_F(EditorTest, NewRecordFindsItsIsbnInEitherFormAndOneStoredMeanwhile) {
+  Store(1, kStored, "ofcA", "8936434128");  // stored under its ISBN-10; the new record stores its ISBN-13
+  TfrmNewMarc form;
+  SetMemoText(form.Memo1, "020  ▼a8936434128 :▼c13000▲\n24500▼a새 책 /▼d한강 지음▲");
+  dialogs_.answer(false);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"1"}));
+  EXPECT_EQ(dialogs_.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 1);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"1", "업데이트완료"}));
+  EXPECT_EQ(db().rows("select NO, TITLE from MARCTEXT"), Rows({{"1", "새 책"}}));
+
+  // A text without a number is no ISBN: nothing is counted or stored.
+  dialogs_.clear();
+  SetMemoText(form.Memo1, "020  ▼a없음▲\n24500▼a책▲");
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 1);
+
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  StationDialogs dialogs;
+  dialogs.onMessage = [&](const QString& text) {
+    if (text == "0")
+      station2.exec("insert into MARCTEXT (NO, ISBN, TITLE, REGDATE, GUBUN, MARCFILE, COMPANY) "
+                    "values (9, '9791162540640', '다른 곳의 책', '20240101', '1', 'x', 'ofcB')");
+  };
+  SetMemoText(form.Memo1, "020  ▼a9791162540640▲\n24500▼a979-11 책▲");
+  dialogs.answer(false);
+  form.Button1Click();
+  EXPECT_EQ(dialogs.messages().mid(1), QStringList({"0"}));
+  EXPECT_EQ(dialogs.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_EQ(db().rows("select NO, TITLE from MARCTEXT where ISBN = '9791162540640'"), Rows({{"9", "다른 곳의 책"}}));
 }

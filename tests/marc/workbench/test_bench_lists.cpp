@@ -312,3 +312,51 @@ TEST_F(ListsTest, PanelsRenderWithoutCrashOrStrayDialog) {
   w->advbtn_error_check->click();
   TestKit::SavePicture(w, "marcdown_error_check");
 }
+
+// Saving under a name a list of the user carries already: asked first, 아니오 ready; another station
+// saving that name meanwhile stops the save. The ISBNs are kept as their keys.
+TEST_F(ListsTest, SavingUnderANameAListCarriesAsksFirst) {
+  TfrmMarcDown* w = bench();
+  FillPage1(w, {{"1", "11", Record("9788936000011", "가"), true}, {"2", "12", Record("9788936000012", "나"), true}});
+  w->Edit14->setText(" 봄 목록 ");
+  w->AdvGlassButton48->click();
+  ASSERT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
+
+  dialogs_.clear();
+  dialogs_.answer(false);
+  w->AdvGlassButton48->click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text, "같은 이름의 목록 \"봄 목록\"이(가) 이미 1개 저장되어 있습니다.\r\n"
+                                    "선택한 2건을 같은 이름의 새 목록으로 한 번 더 저장하시겠습니까?");
+  EXPECT_EQ(ListsSeenByAnother(), QStringList({"1 봄 목록 2"}));
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->AdvGlassButton48->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
+  EXPECT_EQ(ListsSeenByAnother(), QStringList({"2 봄 목록 2", "1 봄 목록 2"}));
+
+  // Another station of the user saves the name between this one's look and its save.
+  ASSERT_EQ(ListsNamed(db(), LoginContext, "여름 목록"), 0);
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  SaveList(station2, LoginContext, "여름 목록", {Item(5)}, kToday, 1, 0);
+  try {
+    SaveList(db(), LoginContext, "여름 목록", {Item(6)}, kToday, 1, 0);
+    ADD_FAILURE() << "saved beside the other station's list unasked";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), "그 사이에 다른 곳에서 이름이 \"여름 목록\"인 목록을 저장하거나 지워 임시저장하지 않았습니다. "
+                           "저장된 목록은 그대로입니다. 목록을 확인한 뒤 다시 저장하세요.");
+  }
+  EXPECT_EQ(ListsSeenByAnother().first(), "3 여름 목록 1");
+  EXPECT_EQ(ListsNamed(db(), LoginContext, "여름 목록"), 1);
+
+  // The ISBNs as their keys, in the form they were written in; a cell without a number as it was.
+  SaveList(db(), LoginContext, "키",
+           {{7, 1, "978-89-364-3412-0", " ISBN 89-364-3412-8 (pbk.) ", Record("9788936434120", "다")},
+            {8, 2, "없음", "", Record("9788936434121", "라")}},
+           kToday, 1, 0);
+  EXPECT_EQ(db().rows("select ISBN, SRH_ISBN from MARCTEMP where LISTNAME = '키' order by NUM"),
+            Rows({{"9788936434120", "8936434128"}, {"없음", ""}}));
+}

@@ -14,6 +14,7 @@
 
 #include "BenchTestUtil.h"
 #include "marc/workbench/BenchProjects.h"
+#include "platform/AppError.h"
 
 using namespace Bench;
 using namespace BenchTest;
@@ -674,4 +675,171 @@ TEST_F(ProjectTest, TheDemoProjectsOpenAndTheDemoListRegisters) {
   w->Button12->click();
   EXPECT_EQ(w->Label29->text(), "업로드완료");
   TestKit::SavePicture(w, "marcdown_projects_page2");
+}
+
+// Sheet ISBNs and work rows' ISBNs find their records by the key, however written; a 979-10 ISBN has no
+// ISBN-10 twin. The project's tables keep the keys.
+TEST_F(ProjectTest, SheetIsbnsAreLookedUpAndStoredByTheirKey) {
+  StoreBooks();
+  Store(4, "1090636075", "다른 책", "ofcB");  // the ten digits cut from a 979-10 ISBN
+  Store(5, "9791162540640", "979-11 책", "ofcA");
+  TfrmMarcDown* w = bench();
+  w->PageControl1->setCurrentIndex(2);
+  w->AdvStringGrid5->fill({{"1", "978-89-329-1724-5", "어린 왕자"},
+                           {"2", " 89-364-3412-8 ", "엄마를 부탁해"},
+                           {"3", "ISBN 0-06-093546-4 (pbk.)", "To kill a mockingbird"},
+                           {"4", "9791090636071", "979-10 책"}},
+                          0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  w->Label25->setText("4");
+  w->Button9->click();
+  TRecordGrid* g = w->AdvStringGrid3;
+  EXPECT_EQ(Column(g, kSno), QStringList({"1", "2", "3", ""}));
+  EXPECT_EQ(Column(g, kSearchIsbn),
+            QStringList({"978-89-329-1724-5", "89-364-3412-8", "ISBN 0-06-093546-4 (pbk.)", "9791090636071"}));
+  w->Edit10->setText("키 목록");
+  w->Edit11->setText("jt_key");
+  w->Button12->click();
+  EXPECT_EQ(w->Label29->text(), "업로드완료");
+  EXPECT_EQ(Table("select isbn from project_excel order by id"),
+            Rows({{"9788932917245"}, {"8936434128"}, {"0060935464"}, {"9791090636071"}}));
+  EXPECT_EQ(Table("select isbn, sno from project_tmpMarc order by id"),
+            Rows({{"9788932917245", "1"}, {"9788936434120", "2"}, {"9780060935467", "3"}, {"9791090636071", "0"}}));
+
+  // On the work list, the look-up again: the 979-10 row finds no other book; a hyphenated 979-11 finds
+  // its record.
+  w->PageControl1->setCurrentIndex(3);
+  w->Edit12->setText("키");
+  w->Button13->click();
+  w->AdvStringGrid6Click(0);
+  TRecordGrid* work = w->AdvStringGrid4;
+  ASSERT_EQ(work->rowCount(), 4);
+  w->Button3->click();
+  EXPECT_EQ(work->cell(3, kTitle), "");
+  work->setCell(3, kIsbn, "979-11-6254-064-0");
+  w->Button3->click();
+  EXPECT_EQ(work->cell(3, kSno), "5");
+  EXPECT_EQ(work->cell(3, kTitle), "979-11 책");
+  dialogs_.answer(true);
+  w->Button23Click();
+  EXPECT_EQ(Table("select isbn, sno from project_tmpMarc where no = 4"), Rows({{"9791162540640", "5"}}));
+}
+
+// The same code registered again: asked first with what is registered under it, 아니오 ready.
+TEST_F(ProjectTest, RegisteringACodeAgainAsksFirst) {
+  StoreBooks();
+  TfrmMarcDown* w = LoadAndLookUp("project.xlsx");
+  w->Edit10->setText("봄 목록");
+  w->Edit11->setText("jt_1");
+  w->Button12->click();
+  ASSERT_EQ(w->Label29->text(), "업로드완료");
+  ASSERT_EQ(Stored(), 13);
+
+  dialogs_.clear();
+  dialogs_.answer(false);
+  w->Button12->click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "작업코드 jt_1(으)로 이미 등록된 작업이 있습니다 (엑셀 6건, 마크 6건).\r\n"
+            "같은 작업코드로 엑셀 6건, 마크 6건을 한 번 더 등록하면 작업목록을 열 때 함께 보입니다. 다시 등록하시겠습니까?");
+  EXPECT_EQ(Stored(), 13);
+
+  // A reopened window asks the table the same; agreed to, the rows go in once more.
+  TestKit::DeleteWindows<WorkWindow>();
+  w = LoadAndLookUp("project.xlsx");
+  w->Edit10->setText("봄 목록");
+  w->Edit11->setText("jt_1");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(w->Label29->text(), "업로드완료");
+  EXPECT_EQ(Count("projectMng"), 2);
+  EXPECT_EQ(Stored(), 26);
+}
+
+// Another station registers the code between this station's look at the table and its store: nothing
+// is stored, and the clerk is told.
+TEST_F(ProjectTest, AnotherStationRegisteringTheCodeMeanwhileStoresNothing) {
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  const ProjectHeader p{"jt_2", "목록", "user1", "ofcA"};
+  const Rows sheet = {{"1", "9788932917245", "어린 왕자"}};
+  const Rows work = {WorkRow("1", "1", "9788932917245", "어린 왕자", "")};
+  ASSERT_EQ(RegisteredWith(db(), "jt_2").projects, 0);
+  RegisterProject(station2, p, sheet, work, kNow);
+  try {
+    RegisterProject(db(), p, sheet, work, kNow, {}, 0);
+    ADD_FAILURE() << "registered beside the other station's project unasked";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), "그 사이에 다른 곳에서 작업코드 jt_2(으)로 작업을 등록했습니다. 작업목록을 확인한 뒤 다시 등록하세요.");
+  }
+  EXPECT_EQ(Stored(), 3);
+  const RegisteredUnder told = RegisteredWith(db(), "jt_2");
+  EXPECT_EQ(told.projects, 1);
+  EXPECT_EQ(told.sheetRows, 1);
+  EXPECT_EQ(told.workRows, 1);
+  RegisterProject(db(), p, sheet, work, kNow, {}, told.projects);
+  EXPECT_EQ(Stored(), 6);
+}
+
+// A look-up that stopped, or a sheet loaded after it, leaves sheet rows without work rows: the
+// registration is refused before anything is stored.
+TEST_F(ProjectTest, ALookUpThatStoppedOrASheetLoadedSinceIsNotRegistered) {
+  StoreBooks();
+  TfrmMarcDown* w = LoadAndLookUp("project.xlsx");
+  w->Edit10->setText("봄 목록");
+  // What a look-up stopped after three of the six rows (its connection lost) leaves.
+  w->AdvStringGrid3->removeRows(3, 3);
+  w->Label26->setText("3");
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "마크검색이 엑셀 6건 중 3건에서 멈췄습니다. 엑셀 5행부터는 마크목록에 없어 등록하지 않습니다.\r\n"
+                                    "마크검색을 다시 한 뒤 등록하세요.");
+  EXPECT_EQ(Stored(), 0);
+
+  w->Button9->click();
+  dialogs_.answer(TestKit::FixturePath("workbench/project.xls"));
+  w->Button8->click();
+  EXPECT_EQ(w->Label26->text(), "0");
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트할 마크목록이 없습니다.");
+  EXPECT_EQ(Stored(), 0);
+
+  w->Button9->click();
+  w->Button12->click();
+  EXPECT_EQ(w->Label29->text(), "업로드완료");
+  EXPECT_EQ(Stored(), 13);
+}
+
+// A work row registered without stored record ("Sno" 0) stores a new one on the page's apply and keeps
+// its key; a row whose record's ISBN is stored already asks first.
+TEST_F(ProjectTest, TheApplyStoresARecordForARowWithoutOneAskingWhenItsIsbnIsStored) {
+  TfrmMarcDown* w = OpenProject();
+  TRecordGrid* g = w->AdvStringGrid4;
+  ASSERT_EQ(g->cell(2, kSno), "0");
+  w->Chk_DBUP4->setChecked(true);
+  g->setCurrentCell(2, kTitle);
+  SetMemoText(w->Memo6, Record("9788990000002", "새로 만든 책"));
+  w->Button21->click();
+  EXPECT_EQ(w->StatusPanel1->text(), "수정 및 DB업데이트 완료. ");
+  EXPECT_EQ(g->cell(2, kSno), "4");
+  EXPECT_EQ(db().rows("select NO, ISBN, COMPANY from MARCTEXT where NO = 4"), Rows({{"4", "9788990000002", "ofcA"}}));
+
+  // A row added by hand for a book stored already (under its ISBN-10).
+  Store(9, "8932917248", "어린 왕자 10", "ofcA");
+  g->setCell(0, kSno, "");
+  g->setCurrentCell(0, kTitle);
+  SetMemoText(w->Memo6, Record("9788932917245", "어린 왕자 고침"));
+  w->setStatusText(QString());
+  dialogs_.clear();
+  dialogs_.answer(false);
+  w->Button21->click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "1행: ISBN 9788932917245의 마크가 이미 2건 저장되어 있습니다.\r\n"
+            "이 행에는 저장된 마크의 번호(Sno)가 없어 새 마크로 하나 더 저장됩니다. 저장하시겠습니까?");
+  EXPECT_EQ(w->StatusPanel1->text(), "수정처리, but DB업데이트는 안됨. ");
+  EXPECT_EQ(Count("MARCTEXT"), 5);
+  EXPECT_EQ(g->cell(0, kSno), "");
 }
