@@ -135,10 +135,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   if (c.byListName)
     sql += ContainsCondition(db, GramText::ListName, QStringLiteral("odlistname"), QStringLiteral(":listname"),
                              Trim(c.listName), QStringLiteral("odkey"), b);
-  if (c.byIsbn) {
-    sql += QStringLiteral(" and odisbn like :isbn ");
-    b.emplace_back(QStringLiteral(":isbn"), Trim(c.isbn) + QStringLiteral("%"));
-  }
+  if (c.byIsbn) sql += IsbnPartCondition(QStringLiteral("odisbn"), c.isbn, b);
   if (c.byTitle)
     sql += ContainsCondition(db, GramText::Title, QStringLiteral("odtitle"), QStringLiteral(":title"), Trim(c.title),
                              QStringLiteral("idx"), b);

@@ -62,7 +62,7 @@ struct Criteria {
   bool byListName = false;
   QString listName;
   bool byIsbn = false;
-  QString isbn;                   // a prefix
+  QString isbn;                   // a whole ISBN (with its twin) or the first digits of one
   bool byTitle = false;
   QString title;
 };

@@ -102,6 +102,25 @@ TEST_F(OrderprocessTest, SearchesWithTheIsbnTwinAndTheDay) {
   EXPECT_EQ(CheckCriteria(empty)->message, "주문처 입력해주세요!");
 }
 
+TEST_F(OrderprocessTest, IsbnSearchGoesByTheKeyAndATwinOnlyWhereOneExists) {
+  LineSpec s;
+  s.isbn = "1090636075";  // the computed ten digits of 9791090636071: another book
+  const QString otherBook = StockTest::AddLine(db(), s);
+  s.isbn = "1162540648";  // the house's ten digits of 9791162540640
+  const QString houseTen = StockTest::AddLine(db(), s);
+  s.isbn = "9791090636071";
+  const QString nineSevenNineTen = StockTest::AddLine(db(), s);
+  Criteria c;
+  c.byIsbn = true;
+  c.isbn = "9791090636071";
+  EXPECT_EQ(Found(c), QStringList{nineSevenNineTen});
+  c.isbn = "979-11-6254-064-0";
+  EXPECT_EQ(Found(c), (QStringList{idx_[2], houseTen}));
+  c.isbn = "89-329-1724-8 (pbk.)";
+  EXPECT_EQ(Found(c), (QStringList{idx_[0], idx_[1]}));
+  EXPECT_FALSE(Found(c).contains(otherBook));
+}
+
 TEST_F(OrderprocessTest, ListsOrderListsAndTheirLines) {
   Open();
   EXPECT_EQ(form_->windowTitle(), "주문현황");
