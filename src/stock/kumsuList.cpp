@@ -337,7 +337,7 @@ void TfrmkumsuList::showLine(const QString& idx, const Receipt::Result& result) 
 void TfrmkumsuList::AdvGlassButton1Click() {
   const QDateTime time = Clock::now();
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
-  if (!Stock::AnyTicked(t.rows)) return;
+  if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
   if (!Dialogs::question(Receipt::BatchReceiptQuestion())) return;
   const Receipt::StockMode mode = CheckBox3->isChecked() ? Receipt::StockMode::Keep : Receipt::StockMode::Lower;
   int received = 0;
@@ -357,7 +357,7 @@ void TfrmkumsuList::AdvGlassButton1Click() {
 
 void TfrmkumsuList::AdvGlassButton7Click() {
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
-  if (!Stock::AnyTicked(t.rows)) return;
+  if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
   int cancelled = 0;
   BatchRun batch(this);
   batch.run(

@@ -244,6 +244,27 @@ TEST_F(OrderprocessTest, TypedSuppliersAndTheBatch) {
   EXPECT_EQ(lines()->cell(1, kBaljucom), "");
 }
 
+TEST_F(OrderprocessTest, TheBatchSaysHowManyOfTheTickedLinesItChanged) {
+  LineSpec s;
+  s.office = "haneul";
+  s.customer = "O'Reilly Korea";
+  const QString own = StockTest::AddLine(db(), s);
+  StockTest::LoginAs("haneul");
+  Open();
+  form_->CheckBox2->click();
+  form_->Edit2->setText("O'Reilly");
+  form_->Button1Click();
+  ASSERT_EQ(lines()->rowCount(), 3);
+  lines()->setAllChecked(true);
+  form_->cbselectbaljulist->setCurrentIndex(1);
+  dialogs_.answer(true);
+  form_->btnbatchbaljueditClick();
+  // The other offices' lines stay as they were, and the message says so.
+  EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 완료!\r\n3건 중 1건을 수정했습니다.");
+  EXPECT_EQ(CellText(StockTest::LineValue(db(), own, "odbaljucom")), "교보문고");
+  EXPECT_EQ(Value(3, "odbaljucom"), "인터파크");
+}
+
 TEST_F(OrderprocessTest, ExportsPrintsAndShowsItself) {
   Open();
   EXPECT_EQ(form_->cbselectbaljulist->currentText(), "인터파크");
