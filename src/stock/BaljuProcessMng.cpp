@@ -405,6 +405,10 @@ void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
   const QString supplier = g->cell(row, col);
   const QString stored = g->textBeforeEdit();
+  if (!Stock::StoredLineRow(g, row, kIdx)) {
+    g->setCell(row, col, stored);
+    return;
+  }
   if (act([&] { SetSupplierOfLine(Db(), LoginContext, a, line, supplier, time); }, {}, kFailText)) {
     g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
     Dialogs::message(QStringLiteral("발주처 수정"));

@@ -82,6 +82,12 @@ bool AllStoredLines(const TickedLines& t) {
   return false;
 }
 
+bool StoredLineRow(const Grid* grid, int row, int idxCol) {
+  if (!Trim(grid->cell(row, idxCol)).isEmpty()) return true;
+  Dialogs::message(NotStoredLinesText({row}));
+  return false;
+}
+
 QString NotStoredLinesText(const QList<int>& rows) {
   return QStringLiteral("저장된 주문건이 아닌 행은 처리할 수 없습니다: ") + StoredRows::RangesText(rows);
 }

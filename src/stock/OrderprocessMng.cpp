@@ -195,6 +195,10 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
   const QString stored = g->textBeforeEdit();
   const QDateTime time = Clock::now();
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
+  if (!Stock::StoredLineRow(g, row, kIdx)) {
+    g->setCell(row, col, stored);
+    return;
+  }
   if (!act([&] { SetTypedSupplier(Db(), LoginContext, line, a, supplier, time); }, {}, kSupplierFailText)) {
     // The line keeps what it had: so does the cell.
     g->setCell(row, col, stored);

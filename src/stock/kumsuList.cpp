@@ -296,6 +296,10 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   Grid* g = AdvColumnGrid2;
   const QString supplier = Trim(g->cell(row, col));
   const QString stored = g->textBeforeEdit();
+  if (!Stock::StoredLineRow(g, row, kIdx)) {
+    g->setCell(row, col, stored);
+    return;
+  }
   const QDateTime time = supplier.isEmpty() ? QDateTime() : Clock::now();
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
   // A typed supplier shows the statement it is stored with first.
