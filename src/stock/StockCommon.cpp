@@ -73,17 +73,26 @@ QString DateRangeCondition(const QString& column, const QDate& from, const QDate
   return QStringLiteral(" and (%1 >= %2from) and (%1 <= %2to) ").arg(column, param);
 }
 
-QString IsbnTwin(const QString& typed) {
-  const QString t = Trim(typed);
-  if (t.size() == 10) return Isbn10To13(t);
-  if (t.size() == 13) return Isbn13To10(t);
-  return QStringLiteral("0");
-}
+QString IsbnTwin(const QString& typed) { return IsbnTwinKey(IsbnKey(typed)); }
 
 QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& binds) {
-  binds.emplace_back(QStringLiteral(":isbn"), Trim(typed));
-  binds.emplace_back(QStringLiteral(":chisbn"), IsbnTwin(typed));
-  return QStringLiteral(" and %1 in (:isbn, :chisbn) ").arg(column);
+  QStringList values = IsbnLookupKeys(typed);
+  if (values.isEmpty()) values << Trim(typed);
+  QStringList params;
+  for (const QString& v : values) {
+    params << QStringLiteral(":isbn%1").arg(params.size());
+    binds.emplace_back(params.last(), v);
+  }
+  return QStringLiteral(" and %1 in (%2) ").arg(column, params.join(QStringLiteral(", ")));
+}
+
+QString IsbnPartCondition(const QString& column, const QString& typed, Binds& binds) {
+  const QString key = IsbnKey(typed);
+  if (key.size() == 10 || key.size() == 13) return IsbnTwinCondition(column, typed, binds);
+  // A part of a number: the ISBNs that begin with its digits (a text without digits as typed, wildcards
+  // acting as in every like search).
+  binds.emplace_back(QStringLiteral(":isbnpart"), (key.isEmpty() ? Trim(typed) : key) + QStringLiteral("%"));
+  return QStringLiteral(" and %1 like :isbnpart ").arg(column);
 }
 
 QString StockJoin() {

@@ -31,9 +31,13 @@ TEST(BookInfoChecks, BoxesInOrderThenTheIsbnLength) {
       {[](BookInfo& b) { b.pubdate = " "; }, Field::Pubdate, "출판일을 입력해 주세요"},
       {[](BookInfo& b) { b.price = "   "; }, Field::Price, "가격을 입력해 주세요"},
       {[](BookInfo& b) { b.isbn = " "; }, Field::Isbn, "ISBN을 입력해 주세요"},
-      {[](BookInfo& b) { b.isbn = "89-32917248"; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
-      {[](BookInfo& b) { b.isbn = "9788932917245 "; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
-      {[](BookInfo& b) { b.isbn = "abcdefghij"; }, {}, {}},
+      // The ISBN is counted by its key: hyphens, blanks and a qualifier do not count, letters are no ISBN.
+      {[](BookInfo& b) { b.isbn = "89-32917248"; }, {}, {}},
+      {[](BookInfo& b) { b.isbn = "9788932917245 "; }, {}, {}},
+      {[](BookInfo& b) { b.isbn = "979-11-6254-064-0 (양장)"; }, {}, {}},
+      {[](BookInfo& b) { b.isbn = "abcdefghij"; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
+      {[](BookInfo& b) { b.isbn = "89-329-17"; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
+      {[](BookInfo& b) { b.isbn = "97889329172450"; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
       {[](BookInfo& b) { b.isbn = "9788932917245"; }, {}, {}},
   };
   for (const Case& c : cases) {
@@ -122,7 +126,7 @@ TEST_F(BookInfoTest, SavesTrimmedShowsAsTyped) {
   f->Edit3->setText("열린책들 ");
   f->Edit4->setText(" 2020");
   f->Edit5->setText(" 1,234.00");
-  f->Edit6->setText("8932917248");
+  f->Edit6->setText(" 89-329-1724-8");  // stored, and shown, by its key
   QPointer<TfrmEditBookInfo> alive = f;
   f->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
@@ -174,10 +178,10 @@ TEST_F(BookInfoTest, RefusesAndFailsWithoutStoring) {
   receipt_.setCurrentCell(0, kTitle);
   TfrmEditBookInfo* f = ShowEditBookInfo(&receipt_);
   f->FormActivate();
-  f->Edit6->setText("89-32917248");
+  f->Edit6->setText("89-329-17");
   f->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "ISBN 자리수가 맞지 않습니다. 확인해주세요.");
-  EXPECT_EQ(f->Edit6->text(), "89-32917248");  // what was typed stays
+  EXPECT_EQ(f->Edit6->text(), "89-329-17");  // what was typed stays
   f->Edit6->setText("8932917248");
   f->Edit5->setText("12원");
   f->Edit1->setText("새 서명");

@@ -25,7 +25,7 @@ TEST(LineSteps, ColumnsAfterEachStep) {
   row[OrderMng::kBaljucom] = "인터파크";
   row[OrderMng::kAmount] = "3";
   row[OrderMng::kPrice] = "12.50";
-  const QString key = OrderMng::SaveOrderList(db, LoginContext, {row}, "하늘초 봄");
+  const QString key = OrderMng::SaveOrderList(db, LoginContext, {row}, "하늘초 봄").key;
   const QString idx = db.scalar("select max(idx) from OrderDetailMng_2").toString();
   const Stock::LineRef line{key, idx};
   const QDateTime t = StockTest::FixedTime();
