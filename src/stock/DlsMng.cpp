@@ -202,7 +202,14 @@ void TfrmDlsMng::Button1Click() {
 }
 
 void TfrmDlsMng::Button2Click() {
-  if (!needLoaded() || !confirm(QStringLiteral("수정합니다."), Dialogs::Default::No)) return;
+  if (!needLoaded()) return;
+  // Renamed to nothing, the school could no longer be told apart in the list.
+  if (Trim(binding_.save().value(QStringLiteral("school"))).isEmpty()) {
+    Dialogs::message(NoSchoolNameText());
+    Edit1->setFocus();
+    return;
+  }
+  if (!confirm(QStringLiteral("수정합니다."), Dialogs::Default::No)) return;
   act(
       [&] {
         const ColumnValues values = binding_.save();

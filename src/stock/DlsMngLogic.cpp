@@ -143,6 +143,7 @@ qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues val
 
 void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
                   const QByteArray& key) {
+  if (Trim(values.value(QStringLiteral("school"))).isEmpty()) throw AppError(NoSchoolNameText());
   const bool newPassword = !Trim(values.value(QStringLiteral("dls_pass"))).isEmpty();
   Binds binds = Stored(values, key, newPassword);
   for (auto& b : OfficeAndIdx(login, idx)) binds.push_back(b);

@@ -50,7 +50,7 @@ QString AddedMeanwhileText();
 qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, const QByteArray& key,
                  std::optional<int> sameSeen = std::nullopt);
 // Updates the school idx of the login office; an empty dls_pass keeps the stored password. Throws
-// when no row of the office has that idx.
+// when no row of the office has that idx, and for a school without name.
 void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
                   const QByteArray& key);
 // Deletes the school idx of the login office; throws when there is none.

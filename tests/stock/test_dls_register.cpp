@@ -134,6 +134,16 @@ TEST_F(DlsRegisterTest, UpdateAndDeleteActOnTheLoadedSchool) {
   const QString sealed = db().scalar("select dls_pass from DLSMng where school = '가람중학교 본교'").toString();
   EXPECT_FALSE(sealed.contains("new-pw"));
   EXPECT_EQ(SecretBox::Open(sealed, key()), "new-pw");
+  // Renamed to nothing: refused before the question, the stored name kept.
+  form_->Edit1->setText(" ");
+  dialogs_.clear();
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"거래처명을 입력해주세요."});
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(db().scalar("select count(*) from DLSMng where school = '가람중학교 본교'").toInt(), 1);
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, form_->loadedIdx(), {{"school", ""}}, key()); }),
+            "거래처명을 입력해주세요.");
+  form_->Edit1->setText("가람중학교 본교");
 
   dialogs_.answer(true);
   form_->Button3Click();
