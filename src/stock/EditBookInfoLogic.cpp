@@ -24,7 +24,7 @@ std::optional<Problem> Check(const BookInfo& b) {
   return std::nullopt;
 }
 
-double PriceValue(const QString& text) { return CellGroupedFloat(text, QStringLiteral("가격")); }
+double PriceValue(const QString& text) { return CellNonNegativeFloat(text, QStringLiteral("가격")); }
 
 QString ReceivedIsbnText() {
   return QStringLiteral("입고 때 재고에서 뺀 주문건은 ISBN을 바꿀 수 없습니다. 입고취소 후 ISBN을 고쳐 주세요.");

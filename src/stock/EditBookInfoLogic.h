@@ -25,7 +25,7 @@ struct Problem {
 std::optional<Problem> Check(const BookInfo& b);
 
 // A price as typed or as the receipt list shows it ("1,234.00", thousands grouped by commas) as a
-// number; AppError for a text that is no number.
+// number; AppError for a text that is no number or is below 0.
 double PriceValue(const QString& text);
 
 // Writes the trimmed texts to the order line with the key (whatever its office), in one transaction.

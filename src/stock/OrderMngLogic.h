@@ -42,8 +42,8 @@ StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QStri
 
 // Saves the rows as one order list of the login office and user, in one transaction: every row or
 // none. Throws AppError naming the row (by its "no" cell) and, for a cell that is not a number where a
-// number is stored, the column; a server's error is quoted after the row. onRow(done) after each
-// row. Returns the list's key.
+// number is stored, the column; copies must be 1 or more and prices 0 or more (an empty price is 0); a
+// server's error is quoted after the row. onRow(done) after each row. Returns the list's key.
 QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
                       const QString& listName, const std::function<void(int)>& onRow = {});
 

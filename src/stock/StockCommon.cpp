@@ -3,10 +3,12 @@
 #include <QSet>
 
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Dialogs.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
+#include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
 
 namespace Stock {
@@ -129,5 +131,17 @@ bool AnyTicked(const QList<int>& rows) {
 }
 
 QString StoppedUploadText() { return QStringLiteral("창을 닫아 작업을 멈췄습니다. 아무것도 저장하지 않았습니다."); }
+
+QString SheetCell(const SheetReader& sheet, int row, int col, const QString& title) {
+  try {
+    return sheet.cell(row, col);
+  } catch (const AppError& e) {
+    // The reader's words end with the value the cell shows (#N/A, #DIV/0!, ...).
+    const QString message = e.message();
+    const qsizetype at = message.indexOf(QStringLiteral(": "));
+    throw AppError(QStringLiteral("%1 칸에 오류 값이 있습니다: %2")
+                       .arg(CellPlace(row, title), at < 0 ? message : message.mid(at + 2)));
+  }
+}
 
 }  // namespace Stock

@@ -13,6 +13,8 @@
 #include "platform/Rows.h"
 #include "platform/SqlConnection.h"
 
+class SheetReader;
+
 namespace Stock {
 
 // --- Keys made from the clock at the moment of the action (one per action, shared by its rows). The
@@ -100,5 +102,10 @@ bool AnyTicked(const QList<int>& rows);
 
 // The end message of a batch in one transaction that was stopped by closing its window.
 QString StoppedUploadText();  // "창을 닫아 작업을 멈췄습니다. 아무것도 저장하지 않았습니다."
+
+// The text of a sheet cell (SheetReader::cell, row and column from 1); a cell holding an error value is
+// named as the window's number messages name a cell, by the sheet row and the column's title ("4행 가격
+// 칸에 오류 값이 있습니다: #N/A"), not by its letters.
+QString SheetCell(const SheetReader& sheet, int row, int col, const QString& title);
 
 }  // namespace Stock

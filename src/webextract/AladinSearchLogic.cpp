@@ -209,7 +209,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
     text(":PUB", kPublisher);
     text(":PUBDATE", kPubDate);
     b.push_back({QStringLiteral(":PRICE"),
-                 CellGroupedInt(cells.value(kPriceStandard), CellPlace(row, GridTitles().at(kPriceStandard)))});
+                 CellNonNegativeInt(cells.value(kPriceStandard), CellPlace(row, GridTitles().at(kPriceStandard)))});
     b.push_back({QStringLiteral(":AMOUNT"), 1});
     text(":PAGE", kPage);
     b.push_back({QStringLiteral(":BOOKINTRO"), BindText(withoutMarks(cells.value(kDescription), false))});

@@ -50,8 +50,9 @@ TEST(BookInfoChecks, BoxesInOrderThenTheIsbnLength) {
 
 TEST(BookInfoChecks, PriceAsTypedOrShown) {
   const std::pair<const char*, double> numbers[] = {
-      {"1,234.00", 1234}, {" 12.50 ", 12.5}, {"1234", 1234}, {"0", 0}, {"1,234,567.5", 1234567.5}, {"-3", -3}};
+      {"1,234.00", 1234}, {" 12.50 ", 12.5}, {"1234", 1234}, {"0", 0}, {"1,234,567.5", 1234567.5}};
   for (const auto& [text, value] : numbers) EXPECT_DOUBLE_EQ(PriceValue(text), value) << text;
+  EXPECT_EQ(TestKit::ErrorOf([] { PriceValue("-3"); }), QStringLiteral("가격 칸의 값이 너무 작습니다 (0부터): -3"));
   for (const char* text : {"12원", "1,23", "12,34.5", "abc", "1.2.3"}) {
     try {
       PriceValue(text);
@@ -139,6 +140,34 @@ TEST_F(BookInfoTest, SavesTrimmedShowsAsTyped) {
   EXPECT_EQ(receipt_.cell(1, kTitle), "어린 왕자");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());  // the editor closed
+}
+
+// The price as a clerk types it, through the save: the stored price, or the refusal with the line as it
+// was.
+TEST_F(BookInfoTest, APriceIsNeverBelowZero) {
+  const struct {
+    const char* typed;
+    QString stored;  // or the message
+  } cases[] = {
+      {"-5", QStringLiteral("가격 칸의 값이 너무 작습니다 (0부터): -5")},
+      {"0", "0"},
+      {" 5 ", "5"},
+      {"1,000", "1000"},
+      {"1e3", "1000"},
+      {"12,34", QStringLiteral("가격 칸에는 숫자만 넣을 수 있습니다: 12,34")},
+      {"2147483648", "2147483648"},
+  };
+  for (const auto& c : cases) {
+    db().exec("update OrderDetailMng_2 set odprice = 12.5");
+    BookInfo b{"서명", "저자", "출판사", "2015", QString::fromUtf8(c.typed), "9788932917245"};
+    QString got = TestKit::ErrorOf([&] { Save(db(), idx_[0], b); });
+    if (got == "<no error>")
+      got = db().scalar("select odprice * 1e0 from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toString();
+    EXPECT_EQ(got, c.stored) << c.typed;
+    if (c.stored.contains(u'칸')) {
+      EXPECT_EQ(Value(0, "odprice"), "12.5") << c.typed;
+    }
+  }
 }
 
 TEST_F(BookInfoTest, RefusesAndFailsWithoutStoring) {

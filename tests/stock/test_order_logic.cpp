@@ -148,7 +148,17 @@ TEST_F(OrderLogicTest, PricesAndAmountsAreDecimalTrimmedAndGrouped) {
       {"abc", QStringLiteral("1행 (주문)권수 칸에는 정수만 넣을 수 있습니다: abc"),
        QStringLiteral("1행 외화가격 칸에는 숫자만 넣을 수 있습니다: abc"),
        QStringLiteral("1행 (\\)원화가격 칸에는 정수만 넣을 수 있습니다: abc")},
-      {"", "0", "0", "0"},
+      // A line orders at least one copy; an empty price is 0.
+      {"", QStringLiteral("1행 (주문)권수 칸이 비어 있습니다. 숫자를 입력하세요."), "0", "0"},
+      {"-5", QStringLiteral("1행 (주문)권수 칸의 값이 너무 작습니다 (1부터): -5"),
+       QStringLiteral("1행 외화가격 칸의 값이 너무 작습니다 (0부터): -5"),
+       QStringLiteral("1행 (\\)원화가격 칸의 값이 너무 작습니다 (0부터): -5")},
+      {"0", QStringLiteral("1행 (주문)권수 칸의 값이 너무 작습니다 (1부터): 0"), "0", "0"},
+      {"1e3", QStringLiteral("1행 (주문)권수 칸에는 정수만 넣을 수 있습니다: 1e3"), "1000",
+       QStringLiteral("1행 (\\)원화가격 칸에는 정수만 넣을 수 있습니다: 1e3")},
+      {"12,34", QStringLiteral("1행 (주문)권수 칸에는 정수만 넣을 수 있습니다: 12,34"),
+       QStringLiteral("1행 외화가격 칸에는 숫자만 넣을 수 있습니다: 12,34"),
+       QStringLiteral("1행 (\\)원화가격 칸에는 정수만 넣을 수 있습니다: 12,34")},
   };
   for (const auto& c : cases)
     for (const auto& [column, stored] : {std::pair{kAmount, "odamount"}, {kPrice, "odprice"}, {kPriceWon, "odprice_won"}}) {

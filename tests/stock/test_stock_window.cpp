@@ -168,7 +168,9 @@ TEST_F(StockWindowTest, LoadsASheetAndUploadsItTwice) {
 TEST_F(StockWindowTest, AddingBooksTheOfficeKeepsAsksFirstAlsoFromAReopenedWindow) {
   db().exec("update VorevAro set stock = 10 where idx = :i", {{":i", prince_}});
   const QString sheet = WriteSheet("더하기.xlsx", {{"S-1", "10", kPrince, "어린 왕자"}});
+  // Every row in stock: one question, with the counts.
   const QString again =
+      "1건 중 1건은 같은 ISBN으로 재고에 이미 저장되어 있습니다.\r\n"
       "이미 재고에 있는 1건은 그 재고수량에 이 목록의 재고수량을 한 번 더 더합니다.\r\n1건을 모두 저장하시겠습니까?";
   form_->ReadSheet(sheet);
   grid()->setAllChecked(true);

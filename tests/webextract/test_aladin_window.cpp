@@ -200,6 +200,10 @@ TEST_F(AladinWindowTest, APriceThatIsNoWholeNumberIsNamedByRowAndColumnAndTheSav
       {"2147483648", "처리실패.\r\r2행 정   가 칸의 값이 너무 큽니다 (2147483647까지): 2147483648", {}},
       {" 5 ", {}, "5"},
       {"9,800", {}, "9800"},
+      {"-5", "처리실패.\r\r2행 정   가 칸의 값이 너무 작습니다 (0부터): -5", {}},
+      {"0", {}, "0"},
+      {"1e3", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: 1e3", {}},
+      {"12,34", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: 12,34", {}},
   };
   for (const auto& c : cases) {
     db().exec("delete from BookMng");

@@ -1,8 +1,5 @@
 #include "marc/workbench/BenchLists.h"
 
-#include <limits>
-#include <type_traits>
-
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTemp.h"
@@ -45,17 +42,15 @@ QList<ListRow> ListRowsOf(const TRecordRows& rows) {
   QList<ListRow> out;
   for (int r : rows.tickedRows()) {
     ListRow l;
-    auto whole = [&](int col, auto& value) {
-      qint64 v = 0;
-      const QString text = rows.cell(r, col);
-      if (!TryStrToInt64(text, v) || v < std::numeric_limits<std::decay_t<decltype(value)>>::min() ||
-          v > std::numeric_limits<std::decay_t<decltype(value)>>::max())
-        throw AppError(WholeNumberNeededText(CellPlace(r + 1, rows.title(col)), text) +
-                       QStringLiteral("\r\n임시저장하지 않았습니다. 저장된 목록은 그대로입니다."));
-      value = static_cast<std::decay_t<decltype(value)>>(v);
+    const auto whole = [&](auto convert, int col) {
+      try {
+        return convert(rows.cell(r, col), CellPlace(r + 1, rows.title(col)));
+      } catch (const AppError& e) {
+        throw AppError(e.message() + QStringLiteral("\r\n임시저장하지 않았습니다. 저장된 목록은 그대로입니다."));
+      }
     };
-    whole(kNo, l.num);
-    whole(kSno, l.sno);
+    l.num = whole(CellInt, kNo);
+    l.sno = whole(CellInt64, kSno);
     l.isbn = rows.cell(r, kIsbn);
     l.searchIsbn = rows.cell(r, kSearchIsbn);
     l.record = rows.record(r);

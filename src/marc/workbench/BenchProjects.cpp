@@ -24,20 +24,22 @@ QString WorkRowText(int number) { return QStringLiteral("마크목록 %1번째 �
 
 [[noreturn]] void FailAt(const QString& where, const QString& why) { throw AppError(where + QStringLiteral(": ") + why); }
 
-// A whole number of a cell (surrounding blanks allowed); one that is none is named by its column.
+// A whole number of a cell, as every cell is read (CellInt); one that is none is named by its column.
 int WholeNumber(const QString& cell, const QString& where, const QString& column) {
-  int v = 0;
-  if (!TryStrToInt(Trim(cell), v)) FailAt(where, WholeNumberNeededText(column, cell));
-  return v;
+  try {
+    return CellInt(cell, column);
+  } catch (const AppError& e) {
+    FailAt(where, e.message());
+  }
 }
 
 // Column 2 of a work row: empty is 0.
 qint64 RecordKey(const QString& cell, const QString& where) {
-  const QString t = Trim(cell);
-  if (t.isEmpty()) return 0;
-  qint64 v = 0;
-  if (!TryStrToInt64(t, v)) FailAt(where, WholeNumberNeededText(QStringLiteral("Sno"), cell));
-  return v;
+  try {
+    return EmptyIsZero(CellInt64, cell, QStringLiteral("Sno"));
+  } catch (const AppError& e) {
+    FailAt(where, e.message());
+  }
 }
 
 QString At(const QStringList& row, int col) { return row.value(col); }

@@ -210,6 +210,49 @@ TEST_F(ListsTest, AFailingRowLeavesEveryListAsItWas) {
   EXPECT_FALSE(w->AdvPanel1->isVisible());
 }
 
+// The "No" and "Sno" cells as a clerk types or pastes them, through the platform's whole numbers: the
+// stored NUM and SNO, or the message (nothing stored then).
+TEST_F(ListsTest, KeysAndNumbersAreReadAsEveryCellIs) {
+  TfrmMarcDown* w = bench();
+  const QString kept = QStringLiteral("\r\n임시저장하지 않았습니다. 저장된 목록은 그대로입니다.");
+  const struct {
+    const char* typed;
+    QString num;  // stored NUM with the text in "No", or the message
+    QString sno;  // stored SNO with the text in "Sno", or the message
+  } cases[] = {
+      {"-5", "-5", "-5"},
+      {"0", "0", "0"},
+      {" 5 ", "5", "5"},
+      {"5 ", "5", "5"},
+      {"1,000", QStringLiteral("1행 No 칸에는 정수만 넣을 수 있습니다: 1,000") + kept,
+       QStringLiteral("1행 Sno 칸에는 정수만 넣을 수 있습니다: 1,000") + kept},
+      {"1e3", QStringLiteral("1행 No 칸에는 정수만 넣을 수 있습니다: 1e3") + kept,
+       QStringLiteral("1행 Sno 칸에는 정수만 넣을 수 있습니다: 1e3") + kept},
+      {"12,34", QStringLiteral("1행 No 칸에는 정수만 넣을 수 있습니다: 12,34") + kept,
+       QStringLiteral("1행 Sno 칸에는 정수만 넣을 수 있습니다: 12,34") + kept},
+      {"2147483648", QStringLiteral("1행 No 칸의 값이 너무 큽니다 (2147483647까지): 2147483648") + kept, "2147483648"},
+  };
+  int n = 0;
+  for (const auto& c : cases)
+    for (const int column : {kNo, kSno}) {
+      const QString name = QStringLiteral("목록%1").arg(++n);
+      FillPage1(w, {{"1", "5", Record("9788936434120", "가"), true}});
+      w->AdvStringGrid1->setCell(0, column, QString::fromUtf8(c.typed));
+      dialogs_.clear();
+      Save(w, name);
+      const QString expected = column == kNo ? c.num : c.sno;
+      const Rows stored = db().rows("select NUM, SNO from MARCTEMP where LISTNAME = :n", {{":n", name}});
+      if (expected.contains(kept)) {
+        EXPECT_EQ(dialogs_.messages(), QStringList{expected}) << c.typed;
+        EXPECT_TRUE(stored.isEmpty()) << c.typed;
+      } else {
+        EXPECT_EQ(dialogs_.messages(), QStringList{"임시저장 완료"}) << c.typed;
+        EXPECT_EQ(stored, Rows({column == kNo ? QStringList{expected, "5"} : QStringList{"1", expected}})) << c.typed;
+      }
+      db().exec("delete from MARCTEMP");
+    }
+}
+
 TEST_F(ListsTest, AnotherStationNumberingItsListsMakesThisOneWait) {
   StoreLists(10);
   const QStringList before = ListsSeenByAnother();

@@ -161,6 +161,12 @@ TEST_F(ProjectTest, ABadRowStoresNothingAndSaysWhichAndWhy) {
   EXPECT_EQ(dialogs_.lastMessage(), "작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
                                     "마크목록 2번째 행: No 칸에는 정수만 넣을 수 있습니다: 2번");
   EXPECT_EQ(Stored(), 0);
+  // A number no column holds is told so, as every cell tells it.
+  w->AdvStringGrid3->setCell(1, kNo, "2147483648");
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
+                                    "마크목록 2번째 행: No 칸의 값이 너무 큽니다 (2147483647까지): 2147483648");
+  EXPECT_EQ(Stored(), 0);
 
   // A row the database refuses after the project and the sheet went in: all of it is rolled back.
   w->AdvStringGrid3->setCell(1, kNo, "2");
