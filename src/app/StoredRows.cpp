@@ -109,10 +109,12 @@ QString StoredRows::AgainText(const QList<int>& rows, const QList<int>& stored, 
   if (stored.isEmpty()) return {};
   const QList<int> rest = Rest(rows, stored);
   QStringList lines;
-  lines << QStringLiteral("%1건 중 %2건은 %3 이미 저장되어 있습니다.").arg(rows.size()).arg(stored.size()).arg(check.found);
+  const QString& verb = check.verb;
+  const QString found = check.found.isEmpty() ? QString() : check.found + u' ';
+  lines << QStringLiteral("%1건 중 %2건은 %3이미 %4되어 있습니다.").arg(rows.size()).arg(stored.size()).arg(found, verb);
   if (!unkeyed.isEmpty())
-    lines << QStringLiteral("%1건은 %2 이미 저장되었는지 확인할 수 없습니다.").arg(unkeyed.size()).arg(check.lacking);
-  if (!rest.isEmpty()) lines << QStringLiteral("나머지 %1건만 저장하시겠습니까?").arg(rest.size());
+    lines << QStringLiteral("%1건은 %2 이미 %3되었는지 확인할 수 없습니다.").arg(unkeyed.size()).arg(check.lacking, verb);
+  if (!rest.isEmpty()) lines << QStringLiteral("나머지 %1건만 %2하시겠습니까?").arg(rest.size()).arg(verb);
   return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -124,8 +126,11 @@ QList<int> StoredRows::AskAgain(const QList<int>& rows, const QList<int>& stored
   if (!rest.isEmpty() && Dialogs::questionDefaultNo(first)) return rest;
   QString again = check.again;
   if (again.isEmpty())
-    again = rest.isEmpty() ? QStringLiteral("%1건을 모두 다시 저장하시겠습니까?").arg(rows.size())
-                           : QStringLiteral("이미 저장된 %1건까지 %2건을 모두 다시 저장하시겠습니까?").arg(stored.size()).arg(rows.size());
+    again = rest.isEmpty() ? QStringLiteral("%1건을 모두 다시 %2하시겠습니까?").arg(rows.size()).arg(check.verb)
+                           : QStringLiteral("이미 %1된 %2건까지 %3건을 모두 다시 %1하시겠습니까?")
+                                 .arg(check.verb)
+                                 .arg(stored.size())
+                                 .arg(rows.size());
   // With nothing else left the first question was not asked: the counts go with the second.
   if (rest.isEmpty()) again = first + QStringLiteral("\r\n") + again;
   if (Dialogs::questionDefaultNo(again)) return rows;

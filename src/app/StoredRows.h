@@ -11,9 +11,10 @@ class Grid;
 
 // How a store names what it found in its table (StoredRows::AskAgain).
 struct StoredTableCheck {
-  QString found = QStringLiteral("같은 ISBN으로");  // how a row is found stored: "같은 ISBN으로", "같은 아이디로"
+  QString found = QStringLiteral("같은 ISBN으로");  // how a row is found stored: "같은 ISBN으로", "같은 아이디로", or nothing
   QString lacking = QStringLiteral("ISBN이 없어");   // why a row without a key cannot be looked up
   QString again;                                     // the second question, when the window has its own
+  QString verb = QStringLiteral("저장");              // what the store does: "저장", "출고", "주문"
 };
 
 class StoredRows {

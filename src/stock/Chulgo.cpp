@@ -5,6 +5,7 @@
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
+#include "common/Unit4.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/PrintRetry.h"
@@ -39,8 +40,10 @@ QLineEdit* TfrmChulgo::scanBox() const { return frmVorevAro ? frmVorevAro->Edit5
 
 QStringList TfrmChulgo::matchRow(int r, const QString& scan) const {
   const Grid* s = sourceLines();
-  // Only stored rows can give a copy.
-  if (scan.isEmpty() || Trim(s->cell(r, Book::kIdx)).isEmpty() || Trim(s->cell(r, Book::kIsbn)) != scan) return {};
+  // Only stored rows can give a copy; the scan finds its book by the ISBN's key or its twin.
+  if (scan.isEmpty() || Trim(s->cell(r, Book::kIdx)).isEmpty() ||
+      !IsbnLookupKeys(scan).contains(IsbnKey(s->cell(r, Book::kIsbn))))
+    return {};
   const QString price = priceText(s->cell(r, Book::kPriceKrw));
   return {s->cell(r, Book::kNo),    s->cell(r, Book::kMngcode),   s->cell(r, Book::kIsbn),
           s->cell(r, Book::kTitle), s->cell(r, Book::kStock),     price,

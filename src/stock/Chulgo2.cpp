@@ -5,8 +5,10 @@
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
+#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/InsertSheet.h"
@@ -48,7 +50,8 @@ QLineEdit* TfrmChulgo2::scanBox() const { return frmReleaseMng ? frmReleaseMng->
 QStringList TfrmChulgo2::matchRow(int r, const QString& scan) const {
   const Grid* s = sourceLines();
   if (scan.isEmpty() || Trim(s->cell(r, Lines::kIdx)).isEmpty()) return {};
-  if (Trim(s->cell(r, Lines::kIsbn)) != scan || !Trim(s->cell(r, Lines::kChulgo)).isEmpty() ||
+  // The scan finds its line by the ISBN's key or its twin.
+  if (!IsbnLookupKeys(scan).contains(IsbnKey(s->cell(r, Lines::kIsbn))) || !Trim(s->cell(r, Lines::kChulgo)).isEmpty() ||
       Trim(s->cell(r, Lines::kStockNo)) == Stock::NotInStockMark())
     return {};
   return {s->cell(r, Lines::kNo),       s->cell(r, Lines::kJumuncom),  s->cell(r, Lines::kIsbn),
@@ -64,15 +67,26 @@ bool TfrmChulgo2::confirm(int row) {
   const QDateTime time = Clock::now();
   const Stock::LineRef line{Trim(g->cell(row, kKey)), Trim(g->cell(row, kIdx))};
   int copies = 0;
-  const bool ok = act(
-      [&] {
-        copies = CellGroupedInt(g->cell(row, kCopies), CellPlace(row + 1, g->title(kCopies)));
-        Lines::ReleaseOne(Db(), LoginContext, line, QString::number(copies), time);
-      },
-      {}, QStringLiteral("출고처리실패.\r\r%1"));
-  if (!ok) return false;
-  // Stored: the release window's row of the line shows it, wherever sorting has put it.
+  bool released = false;
+  QString releasedOn;
+  const auto release = [&](bool again) {
+    return act(
+        [&] {
+          copies = CellGroupedInt(g->cell(row, kCopies), CellPlace(row + 1, g->title(kCopies)));
+          released = Lines::ReleaseOne(Db(), LoginContext, line, QString::number(copies), time, again, &releasedOn);
+        },
+        {}, QStringLiteral("출고처리실패.\r\r%1"));
+  };
+  if (!release(false)) return false;
+  // Released meanwhile (another station, or this list shown before it was): only when the clerk says so.
+  if (!released && Dialogs::questionDefaultNo(Lines::ReleasedBeforeQuestion(releasedOn)) && !release(true)) return false;
   const int r = sourceRow(Lines::kIdx, line.idx);
+  if (!released) {
+    // Left as it was: the release window's row shows the release stored.
+    if (r >= 0) source->setCell(r, Lines::kChulgo, releasedOn);
+    return true;
+  }
+  // Stored: the release window's row of the line shows it, wherever sorting has put it.
   if (r < 0) return true;
   source->setCell(r, Lines::kChulgo, Stock::TimeCell(time));
   source->setCell(r, Lines::kChulgoAmount, QString::number(copies));

@@ -178,13 +178,38 @@ bool TfrmDlsMng::needLoaded() {
 }
 
 void TfrmDlsMng::Button1Click() {
+  const ColumnValues values = binding_.save();
+  // A school is listed and found by its name: none is never added.
+  if (Trim(values.value(QStringLiteral("school"))).isEmpty()) {
+    Dialogs::message(NoSchoolNameText());
+    Edit1->setFocus();
+    return;
+  }
   if (!confirm(QStringLiteral("신규추가합니다."))) return;
-  act([&] { AddSchool(Db(), LoginContext, binding_.save(), SecretBox::KeyFromSettings(PasswordKeySetting())); },
-      QStringLiteral("추가 완료"), kFailed);
+  // A second press, or the same school from another station, would be a second row: asked first.
+  Rows same;
+  if (!act([&] { same = SameSchools(Db(), LoginContext, values); }, {}, kFailed)) return;
+  if (!same.isEmpty() && !Dialogs::questionDefaultNo(SameSchoolQuestion(same))) return;
+  qint64 idx = 0;
+  if (!act([&] {
+        idx = AddSchool(Db(), LoginContext, values, SecretBox::KeyFromSettings(PasswordKeySetting()),
+                        static_cast<int>(same.size()));
+      },
+      QStringLiteral("추가 완료"), kFailed))
+    return;
+  // The panel now shows the school added: an update or a delete reaches it.
+  loadedIdx_ = QString::number(idx);
 }
 
 void TfrmDlsMng::Button2Click() {
-  if (!needLoaded() || !confirm(QStringLiteral("수정합니다."), Dialogs::Default::No)) return;
+  if (!needLoaded()) return;
+  // Renamed to nothing, the school could no longer be told apart in the list.
+  if (Trim(binding_.save().value(QStringLiteral("school"))).isEmpty()) {
+    Dialogs::message(NoSchoolNameText());
+    Edit1->setFocus();
+    return;
+  }
+  if (!confirm(QStringLiteral("수정합니다."), Dialogs::Default::No)) return;
   act(
       [&] {
         const ColumnValues values = binding_.save();

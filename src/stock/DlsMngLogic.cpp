@@ -93,19 +93,57 @@ ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QSt
   return v;
 }
 
-void AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, const QByteArray& key) {
+QString NoSchoolNameText() { return QStringLiteral("거래처명을 입력해주세요."); }
+
+Rows SameSchools(SqlConnection& db, const TLoginContext& login, const ColumnValues& values) {
+  const QString school = Trim(values.value(QStringLiteral("school")));
+  const QString id = Trim(values.value(QStringLiteral("dls_id")));
+  // An empty id is no key: schools without one are told apart by their names.
+  return db.rows(QStringLiteral("select school, dls_id, idx from DLSMng where officecode = :officecode "
+                                " and (school = :school or (dls_id = :id and :id2 <> '')) order by idx"),
+                 {{QStringLiteral(":officecode"), BindText(login.OfficeCode)},
+                  {QStringLiteral(":school"), BindText(school)},
+                  {QStringLiteral(":id"), BindText(id)},
+                  {QStringLiteral(":id2"), BindText(id)}});
+}
+
+QString SameSchoolQuestion(const Rows& same) {
+  QStringList names;
+  for (const Row& r : same)
+    names << (r.value(1).isEmpty() ? r.value(0) : QStringLiteral("%1 (%2)").arg(r.value(0), r.value(1)));
+  return QStringLiteral("같은 거래처명이나 아이디로 이미 저장된 거래처가 %1건 있습니다: %2\r\n그래도 추가하시겠습니까?")
+      .arg(same.size())
+      .arg(names.join(QStringLiteral(", ")));
+}
+
+QString AddedMeanwhileText() {
+  return QStringLiteral("그 사이에 다른 자리에서 같은 거래처를 추가했습니다. 추가하지 않았습니다.\r\r조회한 뒤 확인해 주세요.");
+}
+
+qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, const QByteArray& key,
+                 std::optional<int> sameSeen) {
+  if (Trim(values.value(QStringLiteral("school"))).isEmpty()) throw AppError(NoSchoolNameText());
   Binds binds = Stored(values, key, true);
   binds.emplace_back(QStringLiteral(":officecode"), BindText(login.OfficeCode));
+  // Stations adding schools of one office take turns, so that the look at what it holds stays true until
+  // this school is in.
+  NamedLock lock(db, QStringLiteral("folioark_dls_") + login.OfficeCode.left(40));
+  lock.take(60, QStringLiteral("다른 자리에서 거래처를 추가하는 중입니다. 잠시 뒤 다시 추가해 주십시오."));
+  if (sameSeen && SameSchools(db, login, values).size() > *sameSeen) throw AppError(AddedMeanwhileText());
   db.exec(QStringLiteral("insert into DLSMng ( dls_id, dls_pass, school, tel, fax, damdangja, damdang_tel, "
                          "kyuljae_damdangja, yonggikansu, tirabel, regnumprint, gauraegubun, use_program, jiyuek, "
                          "zipcode, juso, bigo,officecode)  values (:dls_id, :dls_pass, :school, :tel, :fax, "
                          ":damdangja, :damdang_tel, :kyuljae_damdangja,  :yonggikansu, :tirabel, :regnumprint, "
                          ":gauraegubun, :use_program, :jiyuek, :zipcode, :juso, :bigo, :officecode) "),
           binds);
+  const qint64 idx = db.scalar(QStringLiteral("select last_insert_id()")).toLongLong();
+  lock.release();
+  return idx;
 }
 
 void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
                   const QByteArray& key) {
+  if (Trim(values.value(QStringLiteral("school"))).isEmpty()) throw AppError(NoSchoolNameText());
   const bool newPassword = !Trim(values.value(QStringLiteral("dls_pass"))).isEmpty();
   Binds binds = Stored(values, key, newPassword);
   for (auto& b : OfficeAndIdx(login, idx)) binds.push_back(b);

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "app/Panel.h"
 #include "platform/Rows.h"
@@ -34,10 +35,22 @@ Rows ListSchools(SqlConnection& db, const TLoginContext& login);
 // One school of the login office by its idx text, its password as the mask; empty when there is none.
 ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QString& idx);
 
-// Adds a school of the login office, its password sealed with key.
-void AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, const QByteArray& key);
+// The login office's schools of the same name, or of the same portal id where one is given: school,
+// id and idx.
+Rows SameSchools(SqlConnection& db, const TLoginContext& login, const ColumnValues& values);
+// What the window asks before adding a school like those.
+QString SameSchoolQuestion(const Rows& same);
+// The refusal of a school without name, and of an add when another station added the same school
+// meanwhile.
+QString NoSchoolNameText();
+QString AddedMeanwhileText();
+// Adds a school of the login office, its password sealed with key; returns its idx. A school needs its
+// name. With sameSeen (the SameSchools the clerk was asked about), the office's schools are looked at
+// again under the office's lock, and a school added like it meanwhile refuses the add.
+qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, const QByteArray& key,
+                 std::optional<int> sameSeen = std::nullopt);
 // Updates the school idx of the login office; an empty dls_pass keeps the stored password. Throws
-// when no row of the office has that idx.
+// when no row of the office has that idx, and for a school without name.
 void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
                   const QByteArray& key);
 // Deletes the school idx of the login office; throws when there is none.

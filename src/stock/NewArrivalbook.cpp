@@ -334,7 +334,13 @@ void TfrmNewArrivalbook::AdvColumnGrid1CheckBoxChange() {
 void TfrmNewArrivalbook::Button2Click() {
   QString file = Dialogs::saveFileName(QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
   if (file.isEmpty()) return;
-  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xlsx");
+  if (QFileInfo(file).suffix().isEmpty()) {
+    file += QStringLiteral(".xlsx");
+    // The dialog asked about the name chosen, not about this one.
+    if (QFileInfo::exists(file) &&
+        !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?")))
+      return;
+  }
   ExportTicked(file);
 }
 

@@ -115,7 +115,10 @@ QStringList StoredLine(const QStringList& line, int index) {
   const int price = EmptyIsZero(CellNonNegativeInt, line.value(kPrice), place(kPrice));
   const int amount = CellPositiveInt(line.value(kAmount), place(kAmount));
   const QString pubdate = PubdateDigits(line.value(kPubdate), place(kPubdate));
-  return {line.value(kIsbn),
+  // The ISBN as its key; a cell that holds words and no number is no ISBN to order by.
+  const QString isbn = IsbnKey(line.value(kIsbn));
+  if (isbn.isEmpty() && !Trim(line.value(kIsbn)).isEmpty()) throw AppError(NotAnIsbnText(place(kIsbn), line.value(kIsbn)));
+  return {isbn,
           CutAtChar(Trim(line.value(kTitle)), 200),
           CutAtChar(Trim(line.value(kAuthor)), 100),
           CutAtChar(Trim(line.value(kPub)), 50),
@@ -131,23 +134,35 @@ QList<QStringList> StoredLines(const Rows& lines) {
   return stored;
 }
 
+// A line as two orders compare it: its ISBN as the one key of the book (an ISBN-10 as its ISBN-13),
+// whatever it was stored with.
+QStringList ComparedLine(QStringList line) {
+  const QString key = IsbnKey(line.value(0));
+  const QString twin = IsbnTwinKey(key);
+  line[0] = key.size() == 10 && !twin.isEmpty() ? twin : key;
+  return line;
+}
+
 QStringList SameOrdersOf(SqlConnection& db, const TLoginContext& login, QList<QStringList> wanted) {
   if (wanted.isEmpty()) return {};
-  const QString firstIsbn = wanted.first().value(0);
+  QStringList firstKeys = IsbnLookupKeys(wanted.first().value(0));
+  if (firstKeys.isEmpty()) firstKeys << QString();
+  for (QStringList& line : wanted) line = ComparedLine(line);
   std::sort(wanted.begin(), wanted.end());
-  // The orders that hold the first line's ISBN, whole.
+  // The orders that hold the first line's book, whole.
   const Rows stored = db.rows(
       QStringLiteral("select orderno, isbn, title, author, pub, pubdate, price, orderamount from BookOrder "
                      " where orderofficecode = :OFFICE and orderno in (select orderno from BookOrder "
-                     " where orderofficecode = :OFFICE2 and isbn = :ISBN) order by orderno, idx"),
+                     " where orderofficecode = :OFFICE2 and isbn in (:ISBN, :TWIN)) order by orderno, idx"),
       {{QStringLiteral(":OFFICE"), BindText(login.OfficeCode)},
        {QStringLiteral(":OFFICE2"), BindText(login.OfficeCode)},
-       {QStringLiteral(":ISBN"), BindText(firstIsbn)}});
+       {QStringLiteral(":ISBN"), BindText(firstKeys.first())},
+       {QStringLiteral(":TWIN"), BindText(firstKeys.last())}});
   QStringList same;
   for (qsizetype i = 0; i < stored.size();) {
     const QString orderNo = stored[i].value(0);
     QList<QStringList> order;
-    for (; i < stored.size() && stored[i].value(0) == orderNo; ++i) order << stored[i].mid(1);
+    for (; i < stored.size() && stored[i].value(0) == orderNo; ++i) order << ComparedLine(stored[i].mid(1));
     std::sort(order.begin(), order.end());
     if (order == wanted) same << orderNo;
   }
@@ -157,6 +172,10 @@ QStringList SameOrdersOf(SqlConnection& db, const TLoginContext& login, QList<QS
 
 QStringList SameOrders(SqlConnection& db, const TLoginContext& login, const Rows& lines) {
   return SameOrdersOf(db, login, StoredLines(lines));
+}
+
+QString NotAnIsbnText(const QString& where, const QString& text) {
+  return QStringLiteral("%1 칸에는 ISBN만 넣을 수 있습니다: %2").arg(where, text);
 }
 
 QString SentMeanwhileText(const QString& orderNo) {

@@ -55,16 +55,19 @@ QString FormatTotal(qint64 total);
 int SheetRowOf(int line);
 
 // The order numbers of the login office's stored orders that hold exactly these lines, as the sending
-// would store them (any order of lines). Throws AppError for a line the sending would refuse.
+// would store them (any order of lines; an ISBN compared by its key, an ISBN-10 and its ISBN-13 alike).
+// Throws AppError for a line the sending would refuse.
 QStringList SameOrders(SqlConnection& db, const TLoginContext& login, const Rows& lines);
+// A line whose ISBN cell holds words and no number: `where` names the sheet row and the column.
+QString NotAnIsbnText(const QString& where, const QString& text);
 // The refusal of a sending when another station sent the same lines meanwhile.
 QString SentMeanwhileText(const QString& orderNo);
 
 // Stores every line as a BookOrder row of status "주문" from the login office to the delivering
 // office, all under one order number and one registration time (taken from `now`), in one
-// transaction: all or nothing. An empty price is stored as 0, the publication date as its digits; a
-// quantity that is empty or below 1, a price below 0 or a value that is no number fails naming the line's
-// sheet row and the column.
+// transaction: all or nothing. The ISBN is stored as its key, an empty price as 0, the publication date
+// as its digits; a quantity that is empty or below 1, a price below 0, a value that is no number or an
+// ISBN cell of words fails naming the line's sheet row and the column.
 // deliveringOffice is the office's code. With sameSeen (the SameOrders the clerk was asked about), the
 // office's stored orders are looked at again under the office's order lock, and an order of the same
 // lines sent since is refused with SentMeanwhileText. onLine(done) runs after each line. Returns the

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/BatchRun.h"
+#include "app/StoredRows.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
@@ -114,48 +116,88 @@ void TfrmRegBook::ReadSheet(const QString& fileName) {
   AdvProgressBar1->setRange(0, 1);
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
+  bool begun = false;
+  int read = 0;
   BatchRun batch(this);
-  batch.onProgress([&](int read) { AdvProgressBar1->setValue(read + 1); });
-  batch.run(
+  batch.onProgress([&](int done) { AdvProgressBar1->setValue(done + 1); });
+  const bool whole = batch.run(
       0,
       [&](BatchRun& b) {
         ReadBookSheet(
             fileName,
             [&](int rows) {
+              begun = true;
               g->clearRows();
               g->setRowCount(std::max(rows, 1));
               AdvProgressBar1->setRange(0, rows + 1);
             },
             [&](int i, const QStringList& texts) {
               g->setCells(i, kNo, texts);
+              read = i + 1;
               b.progress(i + 1);
             });
       },
       BatchRun::Texts({}, SheetCancelMessage(QStringLiteral("%1"))));
   AdvProgressBar1->hide();
+  // A file that could not be opened leaves the list shown before.
+  if (!begun) return;
+  firstUnread_ = whole ? 0 : read + 2;  // sheet row 1 holds the titles
+  if (!whole) {
+    // The rows never read are not shown as empty books.
+    if (read == 0)
+      g->resetRows();
+    else
+      g->setRowCount(read);
+  }
 }
 
 void TfrmRegBook::btnElxupupdateClick() {
-  const Rows rows = Stock::TickedTexts(AdvColumnGrid1);
-  if (rows.isEmpty()) {
+  if (firstUnread_ > 0) {
+    Dialogs::message(StoredRows::HalfReadText(firstUnread_));
+    return;
+  }
+  const QList<int> ticked = AdvColumnGrid1->checkedRows();
+  const Rows all = Stock::TickedTexts(AdvColumnGrid1);
+  if (all.isEmpty()) {
     Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
+    return;
+  }
+  // A book without ISBN could never be found again by the catalogue's searches: named, nothing stored.
+  const QList<int> noIsbn = WithoutIsbn(all);
+  if (!noIsbn.isEmpty()) {
+    QList<int> gridRows;
+    for (int i : noIsbn) gridRows << ticked[i];
+    Dialogs::message(NoIsbnText(QStringLiteral("%1 (%2건)").arg(StoredRows::RangesText(gridRows)).arg(gridRows.size())));
     return;
   }
   // Books the office's catalogue holds already would be stored twice: only when the clerk says so. The
   // catalogue tells, whichever window or station stored them.
-  int again = 0;
-  if (!act([&] { again = StoredBefore(Db(), LoginContext, rows); }, {}, QStringLiteral("입력실패.\r\r%1"))) return;
-  if (again > 0 &&
-      !Dialogs::questionDefaultNo(
-          QStringLiteral("체크한 도서 중 %1건은 이미 저장했습니다. 다시 저장할까요?").arg(again)))
-    return;
+  QList<int> held;
+  if (!act([&] { held = HeldRows(Db(), LoginContext, all); }, {}, QStringLiteral("입력실패.\r\r%1"))) return;
+  QList<int> indices;
+  for (int i = 0; i < all.size(); ++i) indices << i;
+  const QList<int> chosen = StoredRows::AskAgain(indices, held, {});
+  if (chosen.isEmpty()) return;
+  const QSet<int> found(held.begin(), held.end());
+  Rows rows;
+  int seen = 0;
+  for (int i : chosen) {
+    rows << all[i];
+    if (found.contains(i)) ++seen;
+  }
+  int inserted = 0;
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1);
   // One transaction: a stopped upload stores nothing.
   const bool ok = batch.run(
       static_cast<int>(rows.size()),
-      [&](BatchRun& b) { Upload(Db(), LoginContext, rows, Clock::now(), [&](int i) { b.progress(i + 1); }, again); },
-      BatchRun::Texts(QStringLiteral("저장완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
+      [&](BatchRun& b) {
+        inserted = Upload(Db(), LoginContext, rows, Clock::now(), [&](int i) { b.progress(i + 1); }, seen);
+      },
+      [&](const BatchTally& t) {
+        return BatchRun::Texts(StoredRows::DoneText(QStringLiteral("저장완료!"), inserted, rows.size()),
+                               QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText())(t);
+      });
   if (!ok) return;
   AdvProgressBar1->hide();
 }

@@ -33,6 +33,10 @@ class TfrmRegBook : public WorkWindow {
   void buildGrid();
   void buildLayout();
   void wire();
+
+  // The sheet row where the last read stopped at a failure (0: the grid holds a whole sheet, or none):
+  // what was read stays to be looked at and is not stored.
+  int firstUnread_ = 0;
 };
 
 extern QPointer<TfrmRegBook> frmRegBook;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/SheetReader.h"
@@ -45,7 +46,7 @@ void ReadBookSheet(const QString& fileName, const std::function<void(int rows)>&
 
 Book BookOf(const QStringList& gridRow) {
   Book b;
-  b.isbn = gridRow.value(kIsbn);
+  b.isbn = IsbnKey(gridRow.value(kIsbn));
   b.title = CutAtChar(Trim(gridRow.value(kTitle)), 200);
   b.author = CutAtChar(Trim(gridRow.value(kAuthor)), 100);
   b.pub = CutAtChar(Trim(gridRow.value(kPub)), 50);
@@ -59,10 +60,18 @@ Book BookOf(const QStringList& gridRow) {
   return b;
 }
 
-int StoredBefore(SqlConnection& db, const TLoginContext& login, const Rows& gridRows) {
+QList<int> WithoutIsbn(const Rows& gridRows) {
+  QList<int> rows;
+  for (int i = 0; i < gridRows.size(); ++i)
+    if (IsbnKey(gridRows[i].value(kIsbn)).isEmpty()) rows << i;
+  return rows;
+}
+
+QList<int> HeldRows(SqlConnection& db, const TLoginContext& login, const Rows& gridRows) {
   QStringList isbns;
   for (const QStringList& r : gridRows)
-    if (!Trim(r.value(kIsbn)).isEmpty() && !isbns.contains(r.value(kIsbn))) isbns << r.value(kIsbn);
+    for (const QString& k : IsbnLookupKeys(r.value(kIsbn)))
+      if (!isbns.contains(k)) isbns << k;
   QSet<QString> held;
   constexpr int kChunk = 500;
   for (qsizetype from = 0; from < isbns.size(); from += kChunk) {
@@ -75,12 +84,24 @@ int StoredBefore(SqlConnection& db, const TLoginContext& login, const Rows& grid
     for (const Row& r : db.rows(QStringLiteral("select distinct isbn from BookMng where officecode = :OFFICECODE and isbn in (") +
                                     marks.join(u',') + u')',
                                 b))
-      held.insert(r.value(0));
+      held.insert(IsbnKey(r.value(0)));
   }
-  int stored = 0;
-  for (const QStringList& r : gridRows)
-    if (held.contains(r.value(kIsbn))) ++stored;
-  return stored;
+  QList<int> rows;
+  for (int i = 0; i < gridRows.size(); ++i)
+    for (const QString& k : IsbnLookupKeys(gridRows[i].value(kIsbn)))
+      if (held.contains(k)) {
+        rows << i;
+        break;
+      }
+  return rows;
+}
+
+int StoredBefore(SqlConnection& db, const TLoginContext& login, const Rows& gridRows) {
+  return static_cast<int>(HeldRows(db, login, gridRows).size());
+}
+
+QString NoIsbnText(const QString& rows) {
+  return QStringLiteral("ISBN이 없는 도서는 저장할 수 없습니다: %1\r\n체크를 풀거나 ISBN을 넣은 뒤 다시 저장해 주세요.").arg(rows);
 }
 
 QString StoredMeanwhileText() {
@@ -103,6 +124,8 @@ int Upload(SqlConnection& db, const TLoginContext& login, const Rows& gridRows, 
       const QStringList& r = gridRows.at(i);
       try {
         const Book b = BookOf(r);
+        // The catalogue is searched and ordered from by ISBN: a book without one is never stored empty.
+        if (b.isbn.isEmpty()) throw AppError(NoIsbnText(Titles().at(kIsbn) + QStringLiteral(" '") + Trim(r.value(kIsbn)) + u'\''));
         db.exec(QStringLiteral("insert into BookMng (isbn, title, author, pub, pubdate, price, amount, bookintro, "
                                "bookindex, bookauthorintro, id, officecode, regdate, status ) values (:ISBN, :TITLE, "
                                ":AUTHOR, :PUB, :PUBDATE, :PRICE, :AMOUNT, :BOOKINTRO, :BOOKINDEX, :BOOKAUTHORINTRO, "

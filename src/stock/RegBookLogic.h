@@ -2,6 +2,7 @@
 // The new published books upload without widgets: a sheet of new books read into grid rows, and the
 // ticked rows inserted into the new-book catalogue in one transaction.
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,10 +29,10 @@ const QStringList& Titles();
 void ReadBookSheet(const QString& fileName, const std::function<void(int rows)>& begin,
                    const std::function<void(int index, const QStringList& texts)>& row);
 
-// The catalogue row of one grid row (its texts from column 0 on), as the upload binds it: title,
-// author and publisher trimmed and cut to 200, 100 and 50 characters, the date trimmed, price and
-// quantity whole numbers of 0 or more (empty: 0). Throws AppError naming the field of a number that is
-// none.
+// The catalogue row of one grid row (its texts from column 0 on), as the upload binds it: the ISBN as its
+// key (empty when it holds no number), title, author and publisher trimmed and cut to 200, 100 and 50
+// characters, the date trimmed, price and quantity whole numbers of 0 or more (empty: 0). Throws AppError
+// naming the field of a number that is none.
 struct Book {
   QString isbn, title, author, pub, pubdate, status, bookintro, bookindex, bookauthorintro;
   int price = 0;
@@ -39,13 +40,20 @@ struct Book {
 };
 Book BookOf(const QStringList& gridRow);
 
+// The rows (by index) whose ISBN holds no number.
+QList<int> WithoutIsbn(const Rows& gridRows);
+// The rows (by index) whose ISBN, or its twin, the login office's catalogue holds already.
+QList<int> HeldRows(SqlConnection& db, const TLoginContext& login, const Rows& gridRows);
 // How many of the rows hold an ISBN the login office's catalogue holds already.
 int StoredBefore(SqlConnection& db, const TLoginContext& login, const Rows& gridRows);
+// The refusal of rows without ISBN, named as `rows`.
+QString NoIsbnText(const QString& rows);
 // The refusal of an upload when another station stored some of its books meanwhile.
 QString StoredMeanwhileText();
 
 // Inserts the rows into BookMng for the login user and office, all with the one registration time,
-// in one transaction: a row that fails (naming its "no" cell) leaves nothing of the upload stored.
+// in one transaction: a row that fails (naming its "no" cell; a row without ISBN fails) leaves nothing
+// of the upload stored.
 // With storedSeen (the StoredBefore the clerk was asked about), the catalogue is looked at again under
 // its lock, and an upload some more of whose books were stored meanwhile is refused with
 // StoredMeanwhileText. progress(i) after each row. Returns the number inserted.

@@ -16,6 +16,7 @@
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
+#include "app/StoredRows.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/Dialogs.h"
@@ -256,18 +257,33 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
   Grid* g = AdvColumnGrid2;
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
   if (!Stock::AnyTicked(t.rows)) return;
-  const QList<int>& ticked = t.rows;
+  // Lines released already keep their release unless the clerk says to release them again: the table
+  // tells, whichever window or station released them.
+  QList<int> released;
+  if (!act([&] { released = ReleasedLines(Db(), LoginContext, t.lines); }, {}, QStringLiteral("출고처리실패.\r\r%1")))
+    return;
+  QList<int> all;
+  for (int i = 0; i < t.rows.size(); ++i) all << i;
+  StoredRows::TableCheck check;
+  check.found.clear();
+  check.verb = QStringLiteral("출고");
+  const QList<int> chosen = StoredRows::AskAgain(all, released, {}, check);
+  if (chosen.isEmpty()) return;
+  QList<int> ticked;
   std::vector<ReleaseLine> lines;
-  for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], kChulgoAmount), ticked[i] + 1});
+  for (int i : chosen) {
+    ticked << t.rows[i];
+    lines.push_back({t.lines[i], g->cell(t.rows[i], kChulgoAmount), t.rows[i] + 1, released.contains(i)});
+  }
   const QDateTime time = Clock::now();
   ProgressBar1->setRange(0, std::max(0, static_cast<int>(ticked.size())));
   int next = 0;
-  int released = 0;
+  int releasedNow = 0;
   BatchRun batch(this);
   const bool ok = batch.run(
       static_cast<int>(ticked.size()),
       [&](BatchRun& b) {
-        released = ReleaseLines(Db(), LoginContext, lines, time, [&](int i, bool changed) {
+        releasedNow = ReleaseLines(Db(), LoginContext, lines, time, [&](int i, bool changed) {
           next = i + 1;
           ProgressBar1->setValue(next);
           if (changed) {
@@ -278,7 +294,11 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
         });
       },
       [&](const BatchTally& t) {
-        return BatchRun::Texts(ReleaseSummary(released), QStringLiteral("출고처리실패.\r\r%1"))(t);
+        QString text = ReleaseSummary(releasedNow);
+        if (releasedNow < static_cast<int>(lines.size()))
+          text += QStringLiteral("\r\r%1 건은 그 사이에 출고되었거나 이 사무실의 주문이 아니어서 출고하지 않았습니다.")
+                      .arg(lines.size() - releasedNow);
+        return BatchRun::Texts(text, QStringLiteral("출고처리실패.\r\r%1"))(t);
       });
   if (!ok && !batch.tally().error.isEmpty() && next < ticked.size()) {
     g->setCell(ticked[next], kChulgo, QString());

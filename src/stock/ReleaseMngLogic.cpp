@@ -1,6 +1,9 @@
 #include "stock/ReleaseMngLogic.h"
 
+#include <QSet>
+
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
@@ -66,6 +69,7 @@ int ReleasedCopies(const QString& typed, int row = 0) {
 
 const QString kReleaseSet =
     QStringLiteral("update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT ");
+const QString kUnreleasedLine = QStringLiteral(" and odchulgo is null ");
 }  // namespace
 
 Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name) {
@@ -95,31 +99,70 @@ Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& cu
 
 Rows ByIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn, const QString& customer,
             bool withReleased) {
-  Binds b{{QStringLiteral(":isbn"), BindText(isbn)}};
+  // The ISBN's key and its twin: however the memo line writes it, the lines of its book.
+  const QStringList keys = IsbnLookupKeys(isbn);
+  if (keys.isEmpty()) return {};
+  Binds b{{QStringLiteral(":isbn"), keys.first()}, {QStringLiteral(":twin"), keys.last()}};
   QString where = QStringLiteral(" where 1=1 ") + Scoped(login, b) + (withReleased ? QString() : kUnreleased);
   if (!Trim(customer).isEmpty()) {
     where += QStringLiteral(" and A.odjumuncom like :customer ");
     b.emplace_back(QStringLiteral(":customer"), Like(Trim(customer)));
   }
-  return Lines(db, where + QStringLiteral(" and A.odisbn = :isbn order by A.idx"), b);
+  return Lines(db, where + QStringLiteral(" and A.odisbn in (:isbn, :twin) order by A.idx"), b);
 }
 
 Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString& text) {
   const QString t = Trim(text);
-  Binds b{{QStringLiteral(":title"), Like(t)}, {QStringLiteral(":isbn"), t + QStringLiteral("%")}};
-  // The lines whose title holds the text's pairs, and those whose ISBN begins with it, each through
+  Binds b{{QStringLiteral(":title"), Like(t)}};
+  // A whole ISBN finds the lines of its key and its twin, never a longer number that begins with it; a
+  // part of one typed, the lines whose ISBN begins with its digits.
+  const QString key = IsbnKey(t);
+  const QStringList keys = key.size() == 10 || key.size() == 13 ? IsbnLookupKeys(t) : QStringList();
+  QString isbnTest = QStringLiteral("%1.odisbn like :isbn");
+  if (!keys.isEmpty()) {
+    isbnTest = QStringLiteral("%1.odisbn in (:isbn, :twin)");
+    b.emplace_back(QStringLiteral(":isbn"), keys.first());
+    b.emplace_back(QStringLiteral(":twin"), keys.last());
+  } else if (!key.isEmpty()) {
+    b.emplace_back(QStringLiteral(":isbn"), key + QStringLiteral("%"));
+  } else {
+    isbnTest = QStringLiteral("1=0 and %1.idx = 0");  // no number: the title alone
+  }
+  // The lines whose title holds the text's pairs, and those whose ISBN is the one typed, each through
   // its own index; the two tests themselves stay as they are.
   QString candidates = GramCondition(db, GramText::Title, Like(t), QStringLiteral("T.idx"), b);
   if (!candidates.isEmpty())
     candidates = QStringLiteral(" and A.idx in (select K.idx from (select T.idx from OrderDetailMng_2 T where 1=1 ") +
-                 candidates +
-                 QStringLiteral(" union select I.idx from OrderDetailMng_2 I where I.odisbn like :isbn) K) ");
+                 candidates + QStringLiteral(" union select I.idx from OrderDetailMng_2 I where ") +
+                 isbnTest.arg(QStringLiteral("I")) + QStringLiteral(") K) ");
   // The office condition limits both tests.
   const QString office = Scoped(login, b);
   return Lines(db,
-               QStringLiteral(" where ((A.odtitle like :title) or (A.odisbn like :isbn)) ") + candidates + office +
-                   QStringLiteral(" order by A.idx"),
+               QStringLiteral(" where ((A.odtitle like :title) or (") + isbnTest.arg(QStringLiteral("A")) +
+                   QStringLiteral(")) ") + candidates + office + QStringLiteral(" order by A.idx"),
                b);
+}
+
+QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines) {
+  QVariantList b{BindText(login.OfficeCode)};
+  QStringList marks;
+  for (const LineRef& line : lines) {
+    int idx = 0;
+    if (!TryStrToInt(Trim(line.idx), idx)) continue;  // no line to look up
+    marks << QStringLiteral("?");
+    b << idx;
+  }
+  QList<int> released;
+  if (marks.isEmpty()) return released;
+  QSet<QString> found;
+  for (const Row& r : db.rowsPositional(QStringLiteral("select idx, odkey from OrderDetailMng_2 where odofficecode = ? "
+                                                       " and odchulgo is not null and idx in (") +
+                                            marks.join(u',') + u')',
+                                        b))
+    found.insert(r.value(0) + u'\t' + r.value(1));
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (found.contains(Trim(lines[i].idx) + u'\t' + lines[i].odkey)) released << static_cast<int>(i);
+  return released;
 }
 
 int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
@@ -130,7 +173,9 @@ int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vecto
     InTransaction(db, [&] {
       Binds b{{QStringLiteral(":ODCHULGO"), time},
               {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(lines[i].copies, lines[i].row)}};
-      n = db.exec(kReleaseSet + LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b), b);
+      n = db.exec(kReleaseSet + LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b) +
+                      (lines[i].again ? QString() : kUnreleasedLine),
+                  b);
     });
     changed += n;
     if (done) done(static_cast<int>(i), n > 0);
@@ -145,7 +190,10 @@ int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vec
     int n = 0;
     InTransaction(db, [&] {
       Binds b{{QStringLiteral(":ODCHULGO"), NullTime()}, {QStringLiteral(":ODCHULGOAMOUNT"), 0}};
-      n = db.exec(kReleaseSet + LineCondition(lines[i], OfficeScope::LoginOffice, login, b), b);
+      // Only a released line has a release to cancel: the count says what was cancelled.
+      n = db.exec(kReleaseSet + LineCondition(lines[i], OfficeScope::LoginOffice, login, b) +
+                      QStringLiteral(" and odchulgo is not null "),
+                  b);
     });
     changed += n;
     if (done) done(static_cast<int>(i), n > 0);
@@ -153,11 +201,27 @@ int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vec
   return changed;
 }
 
-void ReleaseOne(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& copies,
-                const QDateTime& time) {
+bool ReleaseOne(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& copies,
+                const QDateTime& time, bool again, QString* releasedOn) {
   Binds b{{QStringLiteral(":ODCHULGO"), time}, {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(copies)}};
   const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
-  db.execOne(kReleaseSet + where, b, NoLineChangedText());
+  if (again) {
+    db.execOne(kReleaseSet + where, b, NoLineChangedText());
+    return true;
+  }
+  // The update itself tells whether the line is still unreleased: two stations never both release it.
+  if (db.exec(kReleaseSet + where + kUnreleasedLine, b) > 0) return true;
+  Binds find;
+  const QString on = CellText(db.scalar(QStringLiteral("select odchulgo from OrderDetailMng_2 ") +
+                                            LineCondition(line, OfficeScope::LoginOffice, login, find),
+                                        find));
+  if (on.isEmpty()) throw AppError(NoLineChangedText());
+  if (releasedOn) *releasedOn = on;
+  return false;
+}
+
+QString ReleasedBeforeQuestion(const QString& releasedOn) {
+  return QStringLiteral("이 주문건은 이미 %1 에 출고되었습니다.\r\n출고일과 출고수량을 새로 저장하시겠습니까?").arg(releasedOn);
 }
 
 QString ReleaseSummary(int released) { return QString::number(released) + QStringLiteral(" 건 출고."); }

@@ -38,36 +38,45 @@ Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& na
 Rows LinesOfList(SqlConnection& db, const QString& odkey, bool withReleased);
 // Unreleased scoped lines whose customer contains the text.
 Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer);
-// Scoped lines whose ISBN is exactly the memo line (no twin), optionally of a customer.
+// Scoped lines whose ISBN is the memo line's key or its twin, optionally of a customer; none for a
+// line that holds no number.
 Rows ByIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn, const QString& customer,
             bool withReleased);
-// Scoped lines of every list, released ones too, whose title contains the text or whose ISBN begins
-// with it.
+// Scoped lines of every list, released ones too, whose title contains the text or whose ISBN is the
+// text's key or its twin (a whole ISBN typed) or begins with its digits (a part of one).
 Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString& text);
 
 // A ticked line and the copies its row shows as released ("출고수량").
 struct ReleaseLine {
   Stock::LineRef ref;
   QString copies;
-  int row = 0;  // the grid row as the user counts rows, which a message names
+  int row = 0;         // the grid row as the user counts rows, which a message names
+  bool again = false;  // released again, new time and copies, when the table shows it released already
 };
 // Called after each line's transaction: its index among the lines and whether the server changed it.
 using LineDone = std::function<void(int index, bool changed)>;
 
+// The lines (by index) that the login office's table shows released.
+QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines);
 // The batch release: every line of the login office gets the one release time and its own copies,
-// each line in its own transaction; a line released before is released again. Copies that are no
-// whole number, or fewer than one, fail their line. Lines committed before a failure stay; the failure is thrown.
-// Returns the number of lines changed.
+// each line in its own transaction; a line released already (by another station meanwhile too) is left
+// as it is unless it is marked to be released again. Copies that are no whole number, or fewer than one,
+// fail their line. Lines committed before a failure stay; the failure is thrown. Returns the number of
+// lines changed.
 int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
                  const QDateTime& time, const LineDone& done = {});
-// Clears the release time (NULL) and the released copies (0) of the login office's lines, each in
-// its own transaction. Returns the number of lines changed.
+// Clears the release time (NULL) and the released copies (0) of the login office's released lines,
+// each in its own transaction. Returns the number of lines changed.
 int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
                    const LineDone& done = {});
 // Releases the copies of one scanned line at the time (the stock row is left as it is). A line that
-// is not the login office's, or is gone, is a failure, and so are fewer than one copy.
-void ReleaseOne(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, const QString& copies,
-                const QDateTime& time);
+// is not the login office's, or is gone, is a failure, and so are fewer than one copy. Unless again,
+// a line released already (by another station meanwhile) is left as it is: false, and releasedOn gets
+// its release time.
+bool ReleaseOne(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, const QString& copies,
+                const QDateTime& time, bool again = false, QString* releasedOn = nullptr);
+// What the popup asks before releasing again a line released at releasedOn.
+QString ReleasedBeforeQuestion(const QString& releasedOn);
 
 QString ReleaseSummary(int released);  // "n 건 출고."
 QString CancelSummary(int cancelled);  // "n 건 출고 취소."

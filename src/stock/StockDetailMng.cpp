@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "app/DM.h"
 #include "platform/Dialogs.h"
@@ -109,6 +110,13 @@ void TfrmStockDetailMng::FormActivate() {
   for (const QString& column : EditedColumns())
     for (int c = kMngcode; c < kIdx; ++c)
       if (ColumnName(c) == column) v.insert(column, g->cell(r, c));
+  // The row as stored, which the update replaces: a row uploaded from a sheet shows the sheet's values in
+  // the grid, not the stock they made. Where it cannot be read now, the grid's values stand, and the save
+  // says what the server said.
+  try {
+    if (const auto stored = StoredRow(Db(), lbIdx->text())) v = *stored;
+  } catch (const std::exception&) {
+  }
   binding_.load(v);
   loaded_ = v;
 }

@@ -9,13 +9,18 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
 #include "app/BatchRun.h"
 #include "app/RadioGroup.h"
+#include "app/StoredRows.h"
+#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -37,7 +42,6 @@ TfrmVorevAro::TfrmVorevAro(QWidget* parent) : WorkWindow(parent) {
   buildSearch();
   buildActions();
   buildGrid();
-  stored_ = std::make_unique<StoredRows>(AdvColumnGrid2);
   buildLayout();
   wire();
 }
@@ -266,14 +270,43 @@ void TfrmVorevAro::btnElxupupdateClick() {
     return;
   }
   const auto mode = static_cast<UploadMode>(std::max(0, RadioGroup1->itemIndex()));
-  // Adding rows this grid stored once more counts their copies twice: only when the clerk says so. The
-  // other modes store the same values again.
-  const QList<int> chosen = mode == UploadMode::Add ? stored_->choose(ticked) : ticked;
-  if (chosen.isEmpty()) return;
+  Rows all;
+  all.reserve(ticked.size());
+  for (int r : ticked) all << AdvColumnGrid2->rowTexts(r);
+  QList<int> chosen = ticked;
+  std::optional<int> inStockSeen;
+  if (mode == UploadMode::Add) {
+    // Adding copies of books the office keeps counts them again: whichever window or station stored them,
+    // the table tells, and the clerk is asked. The other modes store the same values again.
+    QList<int> inStock, unkeyed;
+    if (!act([&] { inStock = InStockRows(Db(), LoginContext, all, &unkeyed); }, {}, QStringLiteral("입력실패.\r\r%1")))
+      return;
+    inStockSeen = 0;
+    if (!inStock.isEmpty()) {
+      const QSet<int> noKey(unkeyed.begin(), unkeyed.end()), found(inStock.begin(), inStock.end());
+      QList<int> keyed;
+      for (int i = 0; i < all.size(); ++i)
+        if (!noKey.contains(i)) keyed << i;
+      StoredRows::TableCheck check;
+      check.found = QStringLiteral("같은 ISBN으로 재고에");
+      check.again = QStringLiteral("이미 재고에 있는 %1건은 그 재고수량에 이 목록의 재고수량을 한 번 더 더합니다.\r\n"
+                                   "%2건을 모두 저장하시겠습니까?")
+                        .arg(inStock.size())
+                        .arg(keyed.size());
+      QList<int> picked = StoredRows::AskAgain(keyed, inStock, {}, check);
+      if (picked.isEmpty()) return;
+      inStockSeen = static_cast<int>(std::count_if(picked.begin(), picked.end(), [&](int i) { return found.contains(i); }));
+      // Rows without ISBN go along, to be named as not stored.
+      picked += unkeyed;
+      std::sort(picked.begin(), picked.end());
+      chosen.clear();
+      for (int i : picked) chosen << ticked[i];
+    }
+  }
   Rows rows;
   rows.reserve(chosen.size());
   for (int r : chosen) rows << AdvColumnGrid2->rowTexts(r);
-  UploadCounts shown;
+  UploadCounts shown, counts;
   bool waiting = false;  // behind another station's upload of the office
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1).onProgress([&](int) {
@@ -283,34 +316,49 @@ void TfrmVorevAro::btnElxupupdateClick() {
   const bool ok = batch.run(
       static_cast<int>(rows.size()),
       [&](BatchRun& b) {
-        UploadCounts counts;
-        try {
-          counts = Upload(
-              Db(), LoginContext, rows, mode, Clock::now(),
-              [&](int i, const UploadCounts& c) {
-                waiting = false;
-                shown = c;
-                b.progress(i + 1);
-              },
-              [&] {
-                // Repaints between the tries; a close of the window stops the wait here.
-                waiting = true;
-                b.progress(0);
-              });
-        } catch (const AppError& e) {
-          // The reply to the commit was lost: the rows may be stored.
-          if (e.outcomeUnknown()) stored_->add(chosen);
-          throw;
-        }
-        stored_->add(chosen);
+        counts = Upload(
+            Db(), LoginContext, rows, mode, Clock::now(),
+            [&](int i, const UploadCounts& c) {
+              waiting = false;
+              shown = c;
+              b.progress(i + 1);
+            },
+            [&] {
+              // Repaints between the tries; a close of the window stops the wait here.
+              waiting = true;
+              b.progress(0);
+            },
+            inStockSeen);
         // Committed: the bar ends full, rows without ISBN at the end being work done too. Nothing after the
         // commit may take a stop, which would say that nothing was stored.
         AdvProgressBar1->setValue(AdvProgressBar1->maximum());
         Label5->setText(CountsText(counts));
       },
-      BatchRun::Texts(QStringLiteral("재고저장완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
-  // After a failure the bar stays where the upload stopped.
-  if (ok) AdvProgressBar1->hide();
+      [&](const BatchTally& t) {
+        if (!t.complete()) return BatchRun::Texts({}, QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText())(t);
+        QString text = StoredRows::DoneText(QStringLiteral("재고저장완료!"), counts.inserted + counts.updated, rows.size());
+        QList<int> noIsbn;
+        for (int i = 0; i < chosen.size(); ++i)
+          if (counts.idx[i] == 0) noIsbn << chosen[i];
+        if (!noIsbn.isEmpty())
+          text += QStringLiteral("\r\nISBN이 없어 저장하지 않은 행: %1 (%2건)").arg(StoredRows::RangesText(noIsbn)).arg(noIsbn.size());
+        return text;
+      });
+  if (!ok) return;  // after a failure the bar stays where the upload stopped
+  AdvProgressBar1->hide();
+  showStored(chosen, counts.idx);
+}
+
+void TfrmVorevAro::showStored(const QList<int>& gridRows, const std::vector<qint64>& idx) {
+  // Each stored row carries the key of the stock row it went into, and the ISBN as stored, so that the
+  // deletes and the editor reach it. The sheet's other values stay as they were read: an add pressed
+  // again adds the sheet's copies, not the total.
+  Grid* g = AdvColumnGrid2;
+  for (int i = 0; i < gridRows.size(); ++i) {
+    if (idx[i] <= 0) continue;
+    g->setCell(gridRows[i], kIdx, QString::number(idx[i]));
+    g->setCell(gridRows[i], kIsbn, IsbnKey(g->cell(gridRows[i], kIsbn)));
+  }
 }
 
 void TfrmVorevAro::Button3Click() {
@@ -319,7 +367,7 @@ void TfrmVorevAro::Button3Click() {
     Dialogs::message(QStringLiteral("삭제 할 데이타를 체크해주세요!"));
     return;
   }
-  int kept = 0;
+  int deleted = 0, kept = 0, listOnly = 0;
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1);
   const int rowCount = g->rowCount();
@@ -330,8 +378,12 @@ void TfrmVorevAro::Button3Click() {
           if (!g->isChecked(r)) continue;
           b.row(rowCount - 1 - r, r + 1);
           const QString idx = Trim(g->cell(r, kIdx));
-          // A row read from a sheet and not stored has nothing to delete but its grid row.
-          if (!idx.isEmpty() && !DeleteRow(Db(), LoginContext, idx)) {
+          if (idx.isEmpty()) {
+            // A row read from a sheet and never stored has nothing to delete but its grid row.
+            ++listOnly;
+          } else if (DeleteRow(Db(), LoginContext, idx)) {
+            ++deleted;
+          } else {
             ++kept;
             continue;
           }
@@ -346,18 +398,23 @@ void TfrmVorevAro::Button3Click() {
       [&](const BatchTally& t) {
         if (t.stopped) return BatchRun::StoppedText(t);
         if (!t.error.isEmpty()) return QStringLiteral("삭제실패.\r\r") + t.error;
+        QString text = StoredRows::DoneText(QStringLiteral("삭제완료!"), deleted, deleted + kept + listOnly,
+                                            QStringLiteral("삭제"));
         // Rows of another office (or deleted meanwhile) stay listed.
-        return kept == 0 ? QStringLiteral("삭제완료!")
-                         : QStringLiteral("삭제완료!\r\r%1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.").arg(kept);
+        if (kept > 0) text += QStringLiteral("\r\r%1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.").arg(kept);
+        if (listOnly > 0) text += QStringLiteral("\r\r%1 건은 저장되지 않은 행이어서 목록에서만 지웠습니다.").arg(listOnly);
+        return text;
       });
   AdvProgressBar1->hide();
 }
 
 void TfrmVorevAro::Button4Click() {
   if (!Dialogs::questionDefaultNo(QStringLiteral("재고목록을 일괄 삭제합니다. 삭제할까요?"))) return;
-  if (!act([&] { DeleteAll(Db(), LoginContext); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
+  int deleted = 0;
+  if (!act([&] { deleted = DeleteAll(Db(), LoginContext); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
   AdvColumnGrid2->resetRows();
-  Dialogs::message(QStringLiteral("삭제완료!"));
+  // An office without stock rows had nothing to delete: said so.
+  Dialogs::message(StoredRows::DoneText(QStringLiteral("삭제완료!"), deleted, deleted, QStringLiteral("삭제")));
 }
 
 void TfrmVorevAro::AdvColumnGrid2DblClickCell(int row, int) {

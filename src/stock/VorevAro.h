@@ -4,9 +4,8 @@
 // ticked rows or the office's whole stock, export the grid; a double click opens the stock row
 // editor, the scanner field the release from stock.
 #include <QPointer>
-#include <memory>
+#include <vector>
 
-#include "app/StoredRows.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
 
@@ -70,8 +69,8 @@ class TfrmVorevAro : public WorkWindow {
   void buildLayout();
   void wire();
   void showRows(const Rows& rows);
-
-  std::unique_ptr<StoredRows> stored_;  // the rows the upload stored from this grid
+  // Gives the grid rows the upload stored their keys: idx holds each one's stock row (0: not stored).
+  void showStored(const QList<int>& gridRows, const std::vector<qint64>& idx);
 };
 
 extern QPointer<TfrmVorevAro> frmVorevAro;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/SheetReader.h"
@@ -172,14 +173,8 @@ QVariantList InsertValues(const Row& r, const QString& isbn, const TLoginContext
           MoneyValue(Titles()[kMaeipPrice], r.value(kMaeipPrice))};
 }
 
-// What an ISBN may equal under the server's comparison (case and accents aside): two rows of one chunk
-// with the same key are stored one by one, so that the second sees the first.
-QString SameIsbnKey(const QString& isbn) {
-  QString k = isbn.normalized(QString::NormalizationForm_KD);
-  k.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
-  return k.toCaseFolded();
-}
-
+// The one entry a book has among the keys of an upload: an ISBN-10 and its ISBN-13 are the same book.
+QString BookKey(const QString& key, const QString& twin) { return key.size() == 10 && !twin.isEmpty() ? twin : key; }
 
 QString RowName(const Row& r, int i) { return Trim(r.value(kNo)).isEmpty() ? QString::number(i + 1) : Trim(r.value(kNo)); }
 
@@ -187,11 +182,14 @@ QString RowName(const Row& r, int i) { return Trim(r.value(kNo)).isEmpty() ? QSt
   throw AppError(QStringLiteral("no %1 : %2").arg(RowName(r, i), e.message()));
 }
 
-// One ticked row of a chunk: its position among the rows and its trimmed ISBN.
+// One ticked row of a chunk: its position among the rows, its ISBN key and the key's twin (the key again
+// where it has none), and the stock row it updated or inserted.
 struct UploadItem {
   int index;
   QString isbn;
+  QString twin;
   bool inStock = false;
+  qint64 idx = 0;
 };
 
 class Uploader {
@@ -199,16 +197,23 @@ class Uploader {
   Uploader(SqlConnection& db, const TLoginContext& login, UploadMode mode, const QDateTime& time)
       : db_(db), login_(login), mode_(mode), time_(time) {}
 
-  // Stores the chunk; afterwards each item knows whether it updated (inStock) or inserted.
+  // Stores the chunk; afterwards each item knows whether it updated (inStock) or inserted, and the key of
+  // its stock row.
   void store(const Rows& rows, std::vector<UploadItem>& items) {
     storeChunk(rows, items);
     // What this chunk inserted is stored for the next chunks' presence tests.
     QString key;
     for (const UploadItem& it : items) {
       if (it.inStock) continue;
-      if (AsciiKey(it.isbn, key)) stored_.insert(key);
+      if (AsciiKey(it.isbn, key)) stored_.insert(key, it.idx);
       else exactOnly_ = true;
     }
+  }
+
+  // How many of the items the login office keeps in stock now.
+  int inStock(std::vector<UploadItem>& items) {
+    markInStock(items);
+    return static_cast<int>(std::count_if(items.begin(), items.end(), [](const UploadItem& it) { return it.inStock; }));
   }
 
  private:
@@ -223,33 +228,37 @@ class Uploader {
     return true;
   }
 
-  // The office's stored ISBNs, read once: with the office's upload lock held no other station adds any.
-  // One that is not ASCII alone leaves every presence test to the server.
+  // The office's stored ISBNs with the first row of each, read once: with the office's upload lock held no
+  // other station adds any. One that is not ASCII alone leaves every presence test to the server.
   void loadStored() {
     loaded_ = true;
     QString key;
-    const Rows found = db_.rowsPositional(QStringLiteral("select distinct isbn from vorevaro where officecode = ?"),
+    const Rows found = db_.rowsPositional(QStringLiteral("select isbn, idx from vorevaro where officecode = ?"),
                                           {BindText(login_.OfficeCode)});
     stored_.reserve(found.size());
     for (const Row& f : found) {
       if (!AsciiKey(f.value(0), key)) {
         exactOnly_ = true;
+        stored_.clear();
         return;
       }
-      stored_.insert(key);
+      const qint64 idx = f.value(1).toLongLong();
+      auto at = stored_.find(key);
+      if (at == stored_.end()) stored_.insert(key, idx);
+      else if (idx < *at) *at = idx;
     }
   }
 
   void storeChunk(const Rows& rows, std::vector<UploadItem>& items) {
     QSet<QString> keys;
-    for (const UploadItem& it : items) keys.insert(SameIsbnKey(it.isbn));
+    for (const UploadItem& it : items) keys.insert(BookKey(it.isbn, it.twin));
     if (keys.size() < static_cast<int>(items.size())) {
       for (UploadItem& it : items) storeOne(rows, it);
       return;
     }
     markInStock(items);
-    std::vector<const UploadItem*> updates, inserts;
-    for (const UploadItem& it : items) (it.inStock ? updates : inserts).push_back(&it);
+    std::vector<UploadItem*> updates, inserts;
+    for (UploadItem& it : items) (it.inStock ? updates : inserts).push_back(&it);
     if (!inserts.empty()) insertAll(rows, inserts);
     if (!updates.empty()) updateAll(rows, updates);
   }
@@ -266,34 +275,49 @@ class Uploader {
   }
   QVariant stockOf(const Row& r) const { return mode_ == UploadMode::NumberOnly ? QVariant(0) : CopiesValue(r.value(kStock)); }
 
-  // Whether the login office keeps each ISBN, as the server compares them: the maker's office too
-  // updates only its own stock.
+  // Whether the login office keeps each ISBN or its twin, as the server compares them, and its first stock
+  // row: the maker's office too updates only its own stock.
   void markInStock(std::vector<UploadItem>& items) {
     if (!loaded_) loadStored();
     QString key;
     bool ascii = !exactOnly_;
     for (size_t n = 0; n < items.size() && ascii; ++n) {
-      ascii = AsciiKey(items[n].isbn, key);
-      items[n].inStock = ascii && stored_.contains(key);
+      UploadItem& it = items[n];
+      it.inStock = false;
+      it.idx = 0;
+      for (const QString& form : {it.isbn, it.twin}) {
+        ascii = AsciiKey(form, key);
+        if (!ascii) break;
+        const auto at = stored_.constFind(key);
+        if (at != stored_.constEnd() && (!it.inStock || *at < it.idx)) {
+          it.inStock = true;
+          it.idx = *at;
+        }
+      }
     }
     if (ascii) return;
     for (UploadItem& it : items) it.inStock = false;
     // Otherwise the server matches each item by its position.
     QStringList select;
     QVariantList b;
-    b.reserve(static_cast<qsizetype>(items.size()) + 1);
+    b.reserve(static_cast<qsizetype>(items.size()) * 2 + 1);
     for (size_t n = 0; n < items.size(); ++n) {
-      select << QStringLiteral("select %1 n, ? i").arg(n);
-      b << items[n].isbn;
+      select << QStringLiteral("select %1 n, ? i, ? t").arg(n);
+      b << items[n].isbn << items[n].twin;
     }
     b << BindText(login_.OfficeCode);
-    const Rows found = db_.rowsPositional(QStringLiteral("select distinct d.n from (") + select.join(QStringLiteral(" union all ")) +
-                                              QStringLiteral(") d join vorevaro v on v.isbn = d.i and v.officecode = ?"),
+    const Rows found = db_.rowsPositional(QStringLiteral("select d.n, min(v.idx) from (") + select.join(QStringLiteral(" union all ")) +
+                                              QStringLiteral(") d join vorevaro v on v.isbn in (d.i, d.t) and v.officecode = ? "
+                                                             " group by d.n"),
                                           b);
-    for (const Row& f : found) items[f.value(0).toInt()].inStock = true;
+    for (const Row& f : found) {
+      UploadItem& it = items[f.value(0).toInt()];
+      it.inStock = true;
+      it.idx = f.value(1).toLongLong();
+    }
   }
 
-  void insertAll(const Rows& rows, const std::vector<const UploadItem*>& items) {
+  void insertAll(const Rows& rows, const std::vector<UploadItem*>& items) {
     QList<QVariantList> values;
     values.reserve(static_cast<qsizetype>(items.size()));
     for (const UploadItem* it : items) {
@@ -304,7 +328,15 @@ class Uploader {
       }
     }
     try {
+      // Only this upload adds to the office's stock while its lock is held: the office's rows past the
+      // largest key before the insert are the ones it made.
+      const qint64 before = db_.scalar(QStringLiteral("select coalesce(max(idx), 0) from vorevaro")).toLongLong();
       db_.insertRows(QStringLiteral("vorevaro"), InsertColumns(), values);
+      QHash<QString, qint64> made;
+      for (const Row& r : db_.rowsPositional(QStringLiteral("select isbn, idx from vorevaro where idx > ? and officecode = ?"),
+                                             {before, BindText(login_.OfficeCode)}))
+        made.insert(r.value(0), r.value(1).toLongLong());
+      for (UploadItem* it : items) it->idx = made.value(it->isbn);
     } catch (const AppError& e) {
       throw AppError(QStringLiteral("no %1 ~ %2 : %3")
                          .arg(RowName(rows[items.front()->index], items.front()->index),
@@ -312,9 +344,9 @@ class Uploader {
     }
   }
 
-  void updateAll(const Rows& rows, const std::vector<const UploadItem*>& items) {
-    QStringList select;
-    QVariantList b;
+  void updateAll(const Rows& rows, const std::vector<UploadItem*>& items) {
+    QStringList select, twins;
+    QVariantList b, bt;
     b.reserve(static_cast<qsizetype>(items.size()) * 3 + 1);
     for (const UploadItem* it : items) {
       const Row& r = rows[it->index];
@@ -326,14 +358,24 @@ class Uploader {
       }
       select << QStringLiteral("select ? i, ? m, ? s");
       b << it->isbn << BindText(r.value(kMngcode)) << stock;
+      if (it->twin != it->isbn) {
+        twins << QStringLiteral("select ? i, ? m, ? s");
+        bt << it->twin << BindText(r.value(kMngcode)) << stock;
+      }
     }
-    b << BindText(login_.OfficeCode);
-    try {
-      db_.execPositional(QStringLiteral("update vorevaro v join (") + select.join(QStringLiteral(" union all ")) +
+    // The rows stored under the key, then those under its twin: each its own join on the office's index.
+    auto update = [&](const QStringList& sel, QVariantList values) {
+      if (sel.isEmpty()) return;
+      values << BindText(login_.OfficeCode);
+      db_.execPositional(QStringLiteral("update vorevaro v join (") + sel.join(QStringLiteral(" union all ")) +
                              QStringLiteral(") d on v.isbn = d.i set ") +
                              stockUpdateSet(QStringLiteral("v."), QStringLiteral("d.s"), QStringLiteral("d.m")) +
                              QStringLiteral(" where v.officecode = ?"),
-                         b);
+                         values);
+    };
+    try {
+      update(select, b);
+      update(twins, bt);
     } catch (const AppError& e) {
       throw AppError(QStringLiteral("no %1 ~ %2 : %3")
                          .arg(RowName(rows[items.front()->index], items.front()->index),
@@ -345,14 +387,17 @@ class Uploader {
   void storeOne(const Rows& rows, UploadItem& it) {
     const Row& r = rows[it.index];
     try {
-      Binds b{{QStringLiteral(":OFFICECODE"), BindText(login_.OfficeCode)}, {QStringLiteral(":ISBN"), it.isbn}};
-      it.inStock = db_.scalar(QStringLiteral("select count(*) from vorevaro where officecode = :OFFICECODE and isbn = :ISBN"), b)
-                       .toLongLong() > 0;
+      Binds b{{QStringLiteral(":OFFICECODE"), BindText(login_.OfficeCode)},
+              {QStringLiteral(":ISBN"), it.isbn},
+              {QStringLiteral(":TWIN"), it.twin}};
+      const QString where = QStringLiteral(" where isbn in (:ISBN, :TWIN) and officecode = :OFFICECODE");
+      it.idx = db_.scalar(QStringLiteral("select coalesce(min(idx), 0) from vorevaro") + where, b).toLongLong();
+      it.inStock = it.idx > 0;
       if (it.inStock) {
         b.emplace_back(QStringLiteral(":MNGCODE"), BindText(r.value(kMngcode)));
         if (mode_ != UploadMode::NumberOnly) b.emplace_back(QStringLiteral(":STOCK"), stockOf(r));
         db_.exec(QStringLiteral("update vorevaro set ") + stockUpdateSet(QString(), QStringLiteral(":STOCK"), QStringLiteral(":MNGCODE")) +
-                     QStringLiteral(" where isbn = :ISBN and officecode = :OFFICECODE"),
+                     where,
                  b);
       } else {
         const QVariantList values = InsertValues(r, it.isbn, login_, time_);
@@ -365,6 +410,7 @@ class Uploader {
         db_.exec(QStringLiteral("insert into vorevaro (") + InsertColumns().join(QStringLiteral(", ")) +
                      QStringLiteral(") values (") + marks.join(u',') + u')',
                  v);
+        it.idx = db_.scalar(QStringLiteral("select last_insert_id()")).toLongLong();
       }
     } catch (const AppError& e) {
       FailRow(r, it.index, e);
@@ -376,18 +422,41 @@ class Uploader {
   UploadMode mode_;
   QDateTime time_;
   bool loaded_ = false;
-  bool exactOnly_ = false;  // some ISBN is not ASCII alone: the server tests presence
-  QSet<QString> stored_;    // AsciiKey of each ISBN the office keeps
+  bool exactOnly_ = false;          // some ISBN is not ASCII alone: the server tests presence
+  QHash<QString, qint64> stored_;   // AsciiKey of each ISBN the office keeps, and its first stock row
 };
+
+// The items of rows[start, end) that have an ISBN; skipped[i - start] for those without.
+std::vector<UploadItem> ItemsOf(const Rows& rows, int start, int end, std::vector<bool>& skipped) {
+  std::vector<UploadItem> items;
+  skipped.assign(end - start, false);
+  for (int i = start; i < end; ++i) {
+    const QString isbn = IsbnKey(rows[i].value(kIsbn));
+    if (isbn.isEmpty()) {
+      skipped[i - start] = true;
+      continue;
+    }
+    const QString twin = IsbnTwinKey(isbn);
+    items.push_back({i, isbn, twin.isEmpty() ? isbn : twin});
+  }
+  return items;
+}
 }  // namespace
 
 QString OtherStationUploadingText() {
   return QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 기다리는 중… (창을 닫으면 멈춥니다)");
 }
 
+QString StockedMeanwhileText() {
+  return QStringLiteral("그 사이에 다른 자리에서 체크한 도서를 재고에 올렸습니다. 저장하지 않았습니다.\r\r"
+                        "다시 올리면 재고에 있는 도서를 알려 드립니다.");
+}
+
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
-                    const QDateTime& time, const UploadProgress& progress, const std::function<void()>& waiting) {
+                    const QDateTime& time, const UploadProgress& progress, const std::function<void()>& waiting,
+                    std::optional<int> inStockSeen) {
   UploadCounts counts;
+  counts.idx.assign(rows.size(), 0);
   // Two stations uploading into one office's stock take turns: each one's presence tests see what the
   // other stored. Held from before the transaction until after it ends.
   NamedLock lock(db, QStringLiteral("folioark_stk_") + login.OfficeCode.left(50));
@@ -397,18 +466,21 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
     for (int seconds = 0; !lock.tryTake(seconds); seconds = 1) waiting();
   InTransaction(db, [&] {
     Uploader uploader(db, login, mode, time);
+    std::vector<bool> skipped;
+    if (inStockSeen) {
+      // Under the lock: what the clerk was told is in stock still is all of it.
+      int now = 0;
+      for (int start = 0; start < rows.size(); start += kUploadChunk) {
+        std::vector<UploadItem> items = ItemsOf(rows, start, std::min<int>(start + kUploadChunk, rows.size()), skipped);
+        now += uploader.inStock(items);
+      }
+      if (now > *inStockSeen) throw AppError(StockedMeanwhileText());
+    }
     for (int start = 0, end = 0; start < rows.size(); start = end) {
       end = std::min<int>(start + (start == 0 ? kFirstUploadChunk : kUploadChunk), rows.size());
-      std::vector<UploadItem> items;
-      std::vector<bool> skipped(end - start, false);
-      for (int i = start; i < end; ++i) {
-        const QString isbn = TrimBlanks(rows[i].value(kIsbn));
-        if (isbn.isEmpty())
-          skipped[i - start] = true;
-        else
-          items.push_back({i, isbn});
-      }
+      std::vector<UploadItem> items = ItemsOf(rows, start, end, skipped);
       if (!items.empty()) uploader.store(rows, items);
+      for (const UploadItem& it : items) counts.idx[it.index] = it.idx;
       // The counts as they stood after each row, in the rows' order.
       size_t next = 0;
       for (int i = start; i < end; ++i) {
@@ -423,6 +495,42 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
   });
   lock.release();
   return counts;
+}
+
+QList<int> InStockRows(SqlConnection& db, const TLoginContext& login, const Rows& rows, QList<int>* unkeyed) {
+  QStringList keys;
+  QSet<QString> asked;
+  for (int i = 0; i < rows.size(); ++i) {
+    const QStringList forms = IsbnLookupKeys(rows[i].value(kIsbn));
+    if (forms.isEmpty() && unkeyed) *unkeyed << i;
+    for (const QString& k : forms)
+      if (!asked.contains(k)) {
+        asked.insert(k);
+        keys << k;
+      }
+  }
+  QSet<QString> held;
+  constexpr int kChunk = 500;
+  for (qsizetype from = 0; from < keys.size(); from += kChunk) {
+    QVariantList b{BindText(login.OfficeCode)};
+    QStringList marks;
+    for (qsizetype i = from; i < std::min(from + kChunk, keys.size()); ++i) {
+      marks << QStringLiteral("?");
+      b << keys[i];
+    }
+    for (const Row& r : db.rowsPositional(QStringLiteral("select distinct isbn from vorevaro where officecode = ? and isbn in (") +
+                                              marks.join(u',') + u')',
+                                          b))
+      held.insert(IsbnKey(r.value(0)));
+  }
+  QList<int> found;
+  for (int i = 0; i < rows.size(); ++i)
+    for (const QString& k : IsbnLookupKeys(rows[i].value(kIsbn)))
+      if (held.contains(k)) {
+        found << i;
+        break;
+      }
+  return found;
 }
 
 bool DeleteRow(SqlConnection& db, const TLoginContext& login, const QString& idx) {
@@ -466,6 +574,10 @@ QString TitleOf(const QString& column) {
 QString NoStockRowText() { return QStringLiteral("저장된 재고 도서가 없습니다."); }
 }  // namespace
 
+QString NoIsbnText(const QString& where, const QString& text) {
+  return QStringLiteral("%1 칸에 ISBN이 없습니다: '%2'. ISBN이 없는 도서는 저장되지 않습니다.").arg(where, Trim(text));
+}
+
 std::optional<ColumnValues> StoredRow(SqlConnection& db, const QString& idx) {
   return ReadEdited(db, StrToInt(Trim(idx)), false);
 }
@@ -482,8 +594,12 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const
   for (const QString& col : EditedColumns()) {
     const QString v = Trim(values.value(col));
     QVariant bound;
-    // The stock keeps its sign: receipts lower it below 0, and the clerk may set it back there.
-    if (col == QLatin1String("stock"))
+    if (col == QLatin1String("isbn")) {
+      // The stock book finds a row by its ISBN: one that holds no number would never be found again.
+      bound = IsbnKey(v);
+      if (bound.toString().isEmpty()) throw AppError(NoIsbnText(CellPlace(row, TitleOf(col)), v));
+    } else if (col == QLatin1String("stock"))
+      // The stock keeps its sign: receipts lower it below 0, and the clerk may set it back there.
       bound = CellGroupedInt(v, CellPlace(row, TitleOf(col)));
     else if (col == QLatin1String("pricekrw") || col == QLatin1String("price") || col == QLatin1String("maeip_price"))
       bound = MoneyValue(CellPlace(row, TitleOf(col)), v);

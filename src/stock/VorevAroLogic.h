@@ -67,20 +67,28 @@ enum class UploadMode {
 struct UploadCounts {
   int inserted = 0;
   int updated = 0;
-  int skipped = 0;  // rows without ISBN
+  int skipped = 0;           // rows without ISBN
+  std::vector<qint64> idx;  // by row: the key of the stock row it inserted or updated; 0 when skipped
 };
 QString CountsText(const UploadCounts& c);  // "신규 n / 업데이트 n / skip n 건"
 // Called after each row that had an ISBN: its index among the rows and the counts so far.
 using UploadProgress = std::function<void(int index, const UploadCounts& counts)>;
-// Uploads the rows into the login office's stock, in one transaction: an ISBN the office keeps is
-// updated as the mode says, any other inserted with the upload time. A number that cannot be stored
-// fails the whole upload, naming its row's running number; nothing of it stays. The ISBN is trimmed of
-// every blank (no-break and wide spaces too). Uploads into one office run one at a time: behind another
-// station's upload, waiting is called at once and after each further try of a second (it stops the
-// wait by throwing); without it, the upload is refused after a minute.
+// Uploads the rows into the login office's stock, in one transaction: an ISBN the office keeps (under its
+// key or the key's twin) is updated as the mode says, any other inserted under its key with the upload
+// time; a row whose ISBN holds no number is skipped. A number that cannot be stored fails the whole
+// upload, naming its row's running number; nothing of it stays. Uploads into one office run one at a
+// time: behind another station's upload, waiting is called at once and after each further try of a
+// second (it stops the wait by throwing); without it, the upload is refused after a minute. With
+// inStockSeen (the InStockRows the clerk was asked about), an upload more of whose rows the office keeps
+// by now is refused with StockedMeanwhileText.
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
                     const QDateTime& time, const UploadProgress& progress = {},
-                    const std::function<void()>& waiting = {});
+                    const std::function<void()>& waiting = {}, std::optional<int> inStockSeen = std::nullopt);
+// The rows (by index) whose ISBN, or its twin, the login office keeps in stock; unkeyed gets those whose
+// ISBN holds no number.
+QList<int> InStockRows(SqlConnection& db, const TLoginContext& login, const Rows& rows, QList<int>* unkeyed = nullptr);
+// The refusal of an upload when another station stocked some of its books meanwhile.
+QString StockedMeanwhileText();
 // What the window shows while another station uploads into the same office.
 QString OtherStationUploadingText();
 
@@ -108,12 +116,14 @@ const QStringList& EditedColumns();
 std::optional<ColumnValues> StoredRow(SqlConnection& db, const QString& idx);
 // Stores the edited values (by idx alone), in one transaction, when the stored row still holds what
 // `loaded` holds; otherwise nothing is written and the row as stored now is returned (nothing when it
-// is gone, which throws AppError). "재고수량" must be a whole number (below 0 too, as receipts leave it);
-// prices numbers of 0 or more (MoneyValue) and rates numbers: a value that is none fails naming the field
-// and the stock grid's row (0: none).
+// is gone, which throws AppError). The ISBN is stored as its key and must hold a number; "재고수량" must
+// be a whole number (below 0 too, as receipts leave it); prices numbers of 0 or more (MoneyValue) and
+// rates numbers: a value that is none fails naming the field and the stock grid's row (0: none).
 std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const ColumnValues& loaded,
                                     const ColumnValues& values, int row = 0);
 QString StaleRowText();  // what the editor says when the row changed meanwhile
+// A stock row refused for an ISBN cell that holds no number.
+QString NoIsbnText(const QString& where, const QString& text);
 
 // --- Release from stock.
 // Takes one copy from the login office's stock row, in one transaction; returns the stock now

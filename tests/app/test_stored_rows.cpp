@@ -63,3 +63,19 @@ TEST(StoredRowsTable, TheEndMessageCountsWhatChanged) {
   EXPECT_EQ(StoredRows::DoneText("저장완료!", 2, 4), "저장완료!\r\n4건 중 2건을 저장했습니다.");
   EXPECT_EQ(StoredRows::DoneText("삭제완료!", 0, 3, "삭제"), "삭제된 행이 없습니다.");
 }
+
+TEST(StoredRowsTable, AStoreOfAnotherKindNamesItsOwnVerb) {
+  // A release found released already, asked in its own words; no "how it was found" leaves no gap.
+  ScriptedDialogs dialogs;
+  dialogs.answer(false);
+  dialogs.answer(false);
+  StoredRows::TableCheck check;
+  check.found.clear();
+  check.verb = QStringLiteral("출고");
+  EXPECT_EQ(StoredRows::AskAgain(kRows, {1, 3}, {}, check), QList<int>());
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].text, "5건 중 2건은 이미 출고되어 있습니다.\r\n나머지 3건만 출고하시겠습니까?");
+  EXPECT_EQ(dialogs.shown[1].text, "이미 출고된 2건까지 5건을 모두 다시 출고하시겠습니까?");
+  EXPECT_TRUE(dialogs.shown[0].defaultNo && dialogs.shown[1].defaultNo);
+  EXPECT_EQ(StoredRows::AgainText(kRows, kRows, {}, check), "5건 중 5건은 이미 출고되어 있습니다.");
+}

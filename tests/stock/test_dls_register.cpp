@@ -14,6 +14,7 @@
 #include "stock/DlsMng.h"
 #include "stock/DlsMngLogic.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
 #include "StockTestUtil.h"
 
 using namespace DlsMng;
@@ -100,14 +101,14 @@ TEST_F(DlsRegisterTest, AddsListsAndLoadsWithThePasswordNeverReadable) {
 }
 
 TEST_F(DlsRegisterTest, UpdateAndDeleteActOnTheLoadedSchool) {
+  // Nothing loaded yet: no change, not even a question.
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "목록에서 거래처를 두 번 눌러 불러온 뒤 수정하거나 삭제하세요.");
+
   Add("가람중학교", "garam", "pw-garam");
   Add("나래고등학교", "narae", "pw-narae");
   form_->Button5Click();
   ASSERT_EQ(grid()->rowCount(), 2);
-
-  // Nothing loaded yet: no change, not even a question.
-  form_->Button2Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "목록에서 거래처를 두 번 눌러 불러온 뒤 수정하거나 삭제하세요.");
 
   form_->AdvColumnGrid1DblClick(0);  // 가람중학교
   grid()->setCurrentCell(1, kSchool);  // then 나래고등학교 is selected
@@ -133,6 +134,16 @@ TEST_F(DlsRegisterTest, UpdateAndDeleteActOnTheLoadedSchool) {
   const QString sealed = db().scalar("select dls_pass from DLSMng where school = '가람중학교 본교'").toString();
   EXPECT_FALSE(sealed.contains("new-pw"));
   EXPECT_EQ(SecretBox::Open(sealed, key()), "new-pw");
+  // Renamed to nothing: refused before the question, the stored name kept.
+  form_->Edit1->setText(" ");
+  dialogs_.clear();
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"거래처명을 입력해주세요."});
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(db().scalar("select count(*) from DLSMng where school = '가람중학교 본교'").toInt(), 1);
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, form_->loadedIdx(), {{"school", ""}}, key()); }),
+            "거래처명을 입력해주세요.");
+  form_->Edit1->setText("가람중학교 본교");
 
   dialogs_.answer(true);
   form_->Button3Click();
@@ -141,6 +152,65 @@ TEST_F(DlsRegisterTest, UpdateAndDeleteActOnTheLoadedSchool) {
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where officecode = 'ofcB'").toInt(), 1);
   form_->Button3Click();  // the deleted school is no longer loaded
   EXPECT_EQ(dialogs_.lastMessage(), "목록에서 거래처를 두 번 눌러 불러온 뒤 수정하거나 삭제하세요.");
+}
+
+TEST_F(DlsRegisterTest, AddingASchoolAgainAsksFirstAndTheAddedSchoolIsTheOneLoaded) {
+  auto count = [&] { return db().scalar("select count(*) from DLSMng where officecode = 'ofcA'").toInt(); };
+  Add("가람중학교", "garam", "pw-garam");
+  const QString added = db().scalar("select idx from DLSMng where dls_id = 'garam'").toString();
+  // The panel shows the school added: an update reaches it, no other.
+  EXPECT_EQ(form_->loadedIdx(), added);
+  form_->Edit2->setText("02-333-4444");
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
+  EXPECT_EQ(db().scalar("select tel from DLSMng where idx = :i", {{":i", added}}).toString(), "02-333-4444");
+
+  // Pressed again: asked, 아니오 ready; 아니오 adds nothing.
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, "신규추가합니다.");
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "같은 거래처명이나 아이디로 이미 저장된 거래처가 1건 있습니다: 가람중학교 (garam)\r\n그래도 추가하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_EQ(count(), 1);
+  // A reopened window, the same portal id under another name: found by the id; told so, added.
+  delete form_;
+  form_ = new TfrmDlsMng;
+  Fill("가람중학교 분교", "garam", "pw");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(true);
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "같은 거래처명이나 아이디로 이미 저장된 거래처가 1건 있습니다: 가람중학교 (garam)\r\n그래도 추가하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "추가 완료");
+  EXPECT_EQ(count(), 2);
+  // Schools without a portal id are told apart by their names alone.
+  Add("나래고등학교", "", "");
+  EXPECT_EQ(count(), 3);
+
+  // A school without a name is refused before anything is asked.
+  Fill("", "nameless", "");
+  dialogs_.clear();
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"거래처명을 입력해주세요."});
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(count(), 3);
+
+  // Another station adds the same school after this one looked: refused, nothing stored twice.
+  const ColumnValues school{{"school", "다솜초등학교"}, {"dls_id", "dasom"}};
+  const Rows seen = SameSchools(db(), LoginContext, school);
+  ASSERT_TRUE(seen.isEmpty());
+  {
+    SqlConnection station2("station2", TestDb::params());
+    AddSchool(station2, LoginContext, school, key(), 0);
+  }
+  EXPECT_EQ(TestKit::ErrorOf([&] { AddSchool(db(), LoginContext, school, key(), 0); }), AddedMeanwhileText());
+  EXPECT_EQ(db().scalar("select count(*) from DLSMng where dls_id = 'dasom'").toInt(), 1);
 }
 
 TEST_F(DlsRegisterTest, OtherOfficesSchoolsAreNeitherLoadedNorChanged) {

@@ -266,6 +266,53 @@ TEST_F(NewBookOrderTest, AListOrderedBeforeIsAskedAboutAlsoInAReopenedWindow) {
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);
 }
 
+TEST_F(NewBookOrderTest, AListSentBeforeIsKnownHoweverItsIsbnsAreWritten) {
+  // The ISBN as the first list and as the list loaded again write it (a pasted blank, hyphens, the
+  // ISBN-10), and what the order stores.
+  const struct {
+    const char* first;
+    const char* again;
+    const char* stored;
+  } cases[] = {
+      {"9788936434267 ", "9788936434267", "9788936434267"},
+      {"9788936434267", "9788936434267 ", "9788936434267"},
+      {"978-89-364-3426-7", "9788936434267", "9788936434267"},
+      {"9788936434267", "978-89-364-3426-7", "9788936434267"},
+      {"89-364-3426-8", "9788936434267", "8936434268"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " / " + c.again);
+    TestDb::truncate({"BookOrder"});
+    auto sheet = [&](const char* isbn) {
+      return WriteSheet(QStringLiteral("isbn%1.xlsx").arg(++n),
+                        {{"1", QString::fromUtf8(isbn), "아몬드", "손원평", "창비", "20170331", "12000", "2"},
+                         {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9800", "1"}});
+    };
+    delete form_;
+    form_ = new TfrmNewArrivalbookOrder;
+    form_->ReadSheet(sheet(c.first));
+    {
+      StockTest::FixedClock clock;
+      form_->Button2Click();
+    }
+    EXPECT_EQ(dialogs_.lastMessage(), "주문완료!");
+    EXPECT_EQ(Stored("isbn"), "8932917248");
+    EXPECT_EQ(db().scalar("select isbn from BookOrder order by idx limit 1").toString(), QString::fromUtf8(c.stored));
+    // Closed, opened again, the list loaded again: known as sent.
+    delete form_;
+    form_ = new TfrmNewArrivalbookOrder;
+    form_->ReadSheet(sheet(c.again));
+    SendDeclined(1);
+  }
+  // An ISBN cell of words is no ISBN: the sending names it and stores nothing.
+  TestDb::truncate({"BookOrder"});
+  form_->ReadSheet(WriteSheet("words.xlsx", {{"1", "미정", "아몬드", "손원평", "창비", "20170331", "12000", "2"}}));
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r2행 ISBN 칸에는 ISBN만 넣을 수 있습니다: 미정");
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);
+}
+
 TEST_F(NewBookOrderTest, TwoStationsSendingTheSameListStoreItOnceUnlessTheClerkSaysSo) {
   const Rows lines = {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"},
                       {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9800", "1"}};

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 
+#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "stock/BaljuProcessMngLogic.h"
 #include "stock/LineGrams.h"
@@ -366,15 +367,20 @@ TEST_F(LineSearchTest, ReleaseListsCustomersAndTitleOrIsbn) {
                      b);
       });
   EXPECT_GT(found, 0);
-  // The title or the beginning of the ISBN; typed ISBNs too.
+  // The title, or the ISBN: a whole one typed by its key and twin, a part of one by its beginning.
   QStringList typed = kTyped;
-  typed << "9788932" << "978893201000" << "8932";
+  typed << "9788932" << "978893201000" << "8932" << "9788932010001" << "978-89-320-1000-1" << "9788932010";
   for (const QString office : {"ofcA", "haneul"}) {
     StockTest::LoginAs(office);
     for (const QString& t : typed) {
-      Binds b{{":t", Like(t)}, {":i", Trim(t) + "%"}};
+      const QString key = IsbnKey(t);
+      const QStringList keys = IsbnLookupKeys(t);
+      Binds b{{":t", Like(t)}, {":i", key + "%"}, {":k", keys.value(0)}, {":w", keys.value(keys.size() - 1)}};
+      const QString isbn = key.isEmpty()                      ? "0=1"
+                           : key.size() == 10 || key.size() == 13 ? "odisbn in (:k, :w)"
+                                                                  : "odisbn like :i";
       const QString scope = Scope("odofficecode", b);
-      const Rows expected = Plain("select idx from OrderDetailMng_2 where ((odtitle like :t) or (odisbn like :i)) " +
+      const Rows expected = Plain("select idx from OrderDetailMng_2 where ((odtitle like :t) or (" + isbn + ")) " +
                                       scope + " order by idx",
                                   b);
       EXPECT_EQ(Keys(ByTitleOrIsbn(db(), LoginContext, t), kIdx - kIsbn), expected)

@@ -351,6 +351,20 @@ TEST_F(CatalogueViewTest, CountsTheTickedBooksAndExportsThemInGridOrder) {
   EXPECT_EQ(third, QStringList({"5", "9788900000004", "과학 탐험대", "생텍쥐페리", "열린책들", "2024.02.10", "1000", "과학",
                                 "탐구", ""}));
 
+  // The same name again, the extension added after the dialog: the file there is asked about, 아니오
+  // ready; 아니오 keeps it, 예 writes it anew.
+  grid()->setChecked(1, false);
+  dialogs_.answer(file);
+  dialogs_.answer(false);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.shown.back().text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+  EXPECT_EQ(SheetReader(file + ".xlsx").lastRow(), 3);
+  dialogs_.answer(file);
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(SheetReader(file + ".xlsx").lastRow(), 2);
+
   // Nothing ticked: the title row alone.
   grid()->setAllChecked(false);
   const QString empty = TestKit::TempDir() + "/빈목록.xlsx";

@@ -39,13 +39,14 @@ class NewBookUploadTest : public ::testing::Test {
   SqlConnection& db() { return *db_; }
   Grid* grid() { return form_->AdvColumnGrid1; }
   int Stored() { return db().scalar("select count(*) from BookMng").toInt(); }
-  // An upload of ticked books `again` of which were stored before: asked, 아니오 ready; answered
-  // 아니오, the catalogue keeps its `stored` rows.
-  void UploadDeclined(int again, int stored) {
+  // An upload of `ticked` books, all of which were stored before: asked, 아니오 ready; answered 아니오,
+  // the catalogue keeps its `stored` rows.
+  void UploadDeclined(int ticked, int stored) {
     dialogs_.answer(false);
     form_->btnElxupupdateClick();
     ASSERT_EQ(dialogs_.shown.back().kind, "question");
-    EXPECT_EQ(dialogs_.shown.back().text, QStringLiteral("체크한 도서 중 %1건은 이미 저장했습니다. 다시 저장할까요?").arg(again));
+    EXPECT_EQ(dialogs_.shown.back().text,
+              QStringLiteral("%1건 중 %1건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n%1건을 모두 다시 저장하시겠습니까?").arg(ticked));
     EXPECT_TRUE(dialogs_.shown.back().defaultNo);
     EXPECT_EQ(Stored(), stored);
   }
@@ -113,12 +114,15 @@ TEST_F(NewBookUploadTest, UploadsTheTickedRowsIntoTheCatalogue) {
   // again as new rows.
   clock_.set(QDateTime(QDate(2024, 3, 6), QTime(8, 0, 0, 999)));
   UploadDeclined(3, 3);
-  // A row not stored yet among them: still asked about the three.
+  // A row not stored yet among them: asked to store it alone, then whether to store all four.
   grid()->setChecked(3, true);
   grid()->setCell(3, kPrice, "10000");
+  dialogs_.answer(false);
   dialogs_.answer(true);
   form_->btnElxupupdateClick();
-  EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 2].text, "체크한 도서 중 3건은 이미 저장했습니다. 다시 저장할까요?");
+  EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 3].text,
+            "4건 중 3건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n나머지 1건만 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 2].text, "이미 저장된 3건까지 4건을 모두 다시 저장하시겠습니까?");
   EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
   EXPECT_EQ(Stored(), 7);
   EXPECT_EQ(db().scalar("select count(distinct regdate) from BookMng").toInt(), 2);
@@ -130,22 +134,57 @@ TEST_F(NewBookUploadTest, BooksTheCatalogueHoldsAreAskedAboutInAReopenedWindowAn
   for (int r : {0, 1}) grid()->setChecked(r, true);
   form_->btnElxupupdateClick();
   EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
-  // Closed and opened again, the same sheet: the catalogue holds two of the three books.
+  // Closed and opened again, the same sheet: the catalogue holds the first two books, and the third
+  // (the ISBN-10 of the first); the fourth is new. Told to store the new one alone, only it goes in.
   delete form_;
   form_ = new TfrmRegBook;
   form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
-  for (int r : {0, 1, 2}) grid()->setChecked(r, true);
-  UploadDeclined(2, 2);
+  grid()->setAllChecked(true);
+  grid()->setCell(3, kPrice, "10000");
+  dialogs_.answer(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 2].text,
+            "4건 중 3건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n나머지 1건만 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[dialogs_.shown.size() - 2].defaultNo);
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(Stored(), 3);
+  EXPECT_EQ(db().scalar("select count(*) from BookMng where isbn = '9788936434120'").toInt(), 1);
+  // Written with hyphens and a blank, a held book is known too.
+  grid()->setAllChecked(false);
+  grid()->setChecked(0, true);
+  grid()->setCell(0, kIsbn, " 978-89-329-1724-5 ");
+  UploadDeclined(1, 3);
 
-  // Another station stores the third book after this one looked: told, and nothing is stored.
-  const Rows third = {grid()->rowTexts(2)};
-  const int seen = StoredBefore(db(), LoginContext, third);
+  // Another station stores a book after this one looked: told, and nothing is stored.
+  Row fourth = grid()->rowTexts(3);
+  fourth[kIsbn] = "9791190000009";
+  const Rows one = {fourth};
+  const int seen = StoredBefore(db(), LoginContext, one);
   ASSERT_EQ(seen, 0);
   SqlConnection station2("station2", TestDb::params());
-  EXPECT_EQ(Upload(station2, LoginContext, third, StockTest::FixedTime()), 1);
-  EXPECT_EQ(TestKit::ErrorOf([&] { Upload(db(), LoginContext, third, StockTest::FixedTime(), {}, seen); }),
+  EXPECT_EQ(Upload(station2, LoginContext, one, StockTest::FixedTime()), 1);
+  EXPECT_EQ(TestKit::ErrorOf([&] { Upload(db(), LoginContext, one, StockTest::FixedTime(), {}, seen); }),
             StoredMeanwhileText());
-  EXPECT_EQ(Stored(), 3);
+  EXPECT_EQ(Stored(), 4);
+}
+
+TEST_F(NewBookUploadTest, ABookWithoutIsbnIsNamedAndNothingIsStored) {
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  grid()->setAllChecked(true);
+  grid()->setCell(3, kPrice, "10000");
+  grid()->setCell(1, kIsbn, "");
+  grid()->setCell(3, kIsbn, "미정");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "ISBN이 없는 도서는 저장할 수 없습니다: 2, 4번째 행 (2건)\r\n체크를 풀거나 ISBN을 넣은 뒤 다시 저장해 주세요.");
+  EXPECT_EQ(Stored(), 0);
+  grid()->setChecked(1, false);
+  grid()->setCell(3, kIsbn, "ISBN 979-11-6254-064-0 (pbk.)");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  // Stored under their keys.
+  EXPECT_EQ(db().rows("select isbn from BookMng order by idx"),
+            (Rows{{"9788932917245"}, {"8932917248"}, {"9791162540640"}}));
 }
 
 TEST_F(NewBookUploadTest, OneBadNumberStoresNothingOfTheUpload) {
@@ -190,19 +229,34 @@ TEST_F(NewBookUploadTest, TheWindowTakesNoOtherCommandWhileUploading) {
   EXPECT_FALSE(form_->isVisible());  // and then it closed
 }
 
-TEST_F(NewBookUploadTest, AFailedReadKeepsTheRowsReadBeforeIt) {
+TEST_F(NewBookUploadTest, AFailedReadKeepsTheRowsReadBeforeItAndStoresNone) {
+  // The second book's price is an error cell: the first book stays to be looked at, no empty rows
+  // stand for the books never read, and the list is not stored.
   form_->ReadSheet(Sheet("newbooks_sheet_error.xlsx"));
   ASSERT_EQ(dialogs_.messages().size(), 1);
   // The cell is named as every number message of the window names it, not by its letters ("G3 셀").
   EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-3행 가격 칸에 오류 값이 있습니다: #N/A");
-  ASSERT_EQ(grid()->rowCount(), 3);
+  ASSERT_EQ(grid()->rowCount(), 1);
   EXPECT_EQ(grid()->cell(0, kIsbn), "9788932917245");
-  EXPECT_EQ(grid()->cell(1, kIsbn), "");
   EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
   EXPECT_TRUE(form_->isEnabled());
+  grid()->setAllChecked(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "파일의 3번째 행부터 읽지 못했습니다. 읽지 못한 행이 있는 목록은 저장하지 않습니다.\r\n파일을 고친 뒤 다시 불러오세요.");
+  EXPECT_EQ(Stored(), 0);
 
+  // A file that cannot be opened leaves the list as it was, still not stored.
   form_->ReadSheet(TestKit::TempDir() + "/없는파일.xlsx");
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-"));
+  form_->btnElxupupdateClick();
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("파일의 3번째 행부터 읽지 못했습니다."));
+  // The whole sheet read again is stored.
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  grid()->setChecked(0, true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(Stored(), 1);
 }
 
 TEST_F(NewBookUploadTest, PriceAndQuantityAreEditedAsNumbers) {
@@ -243,7 +297,7 @@ TEST(NewBookRow, TrimsCutsAndReadsNumbers) {
   row[kPrice] = " 12000";
   row[kStatus] = " 품절 ";
   const Book b = BookOf(row);
-  EXPECT_EQ(b.isbn, " 9788932917245 ");  // unchanged
+  EXPECT_EQ(b.isbn, "9788932917245");  // its key
   EXPECT_EQ(b.title, QString(200, 'T'));
   EXPECT_EQ(b.author, QString(100, 'a'));
   EXPECT_EQ(b.pub, QString(50, 'p'));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AppError.h"
+#include "support/TestDb.h"
 #include "stock/ReleaseMngLogic.h"
 #include "OrderLinesFixture.h"
 #include "StockBookFixture.h"
@@ -104,20 +105,30 @@ TEST_F(ReleaseLogicTest, CustomerIsbnAndTitleSearches) {
   EXPECT_EQ(At(rows[0], kIdx), a1_);
   EXPECT_EQ(ByCustomer(db(), LoginContext, "O'Reilly").size(), 1);
 
-  // ISBN: exactly the memo line, no twin; the customer narrows it; released lines on request.
+  // ISBN: the memo line's key or its twin, however written; the customer narrows it; released lines on
+  // request.
   EXPECT_EQ(ByIsbn(db(), LoginContext, "9788932917245", "", false).size(), 1);
-  EXPECT_TRUE(ByIsbn(db(), LoginContext, "8932917248", "", false).isEmpty());
+  EXPECT_EQ(ByIsbn(db(), LoginContext, "8932917248", "", false).size(), 1);
+  EXPECT_EQ(ByIsbn(db(), LoginContext, " 978-89-329-1724-5 ", "", false).size(), 1);
+  EXPECT_TRUE(ByIsbn(db(), LoginContext, "9788932917", "", false).isEmpty());  // a cut, never a prefix
+  EXPECT_TRUE(ByIsbn(db(), LoginContext, "", "", true).isEmpty());
   EXPECT_TRUE(ByIsbn(db(), LoginContext, "9788932917245", "O'Reilly", false).isEmpty());
   EXPECT_TRUE(ByIsbn(db(), LoginContext, "9791162540640", "", false).isEmpty());
   EXPECT_EQ(ByIsbn(db(), LoginContext, "9791162540640", "", true).size(), 1);
-  EXPECT_TRUE(ByIsbn(db(), LoginContext, "9788932917245' or '1'='1", "", true).isEmpty());
+  // A quote ends the number: the lines of its digits, never more.
+  EXPECT_EQ(ByIsbn(db(), LoginContext, "9788932917245' or '1'='1", "", true).size(), 1);
 
-  // Title or the start of the ISBN, released lines too, the office limiting both tests.
+  // Title, a whole ISBN (its key or twin) or the start of one, released lines too, the office limiting
+  // both tests.
   rows = ByTitleOrIsbn(db(), LoginContext, "구름");
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(At(rows[0], kIdx), a2_);
   EXPECT_EQ(ByTitleOrIsbn(db(), LoginContext, "978893").size(), 2);  // not ofcB's line
-  EXPECT_TRUE(ByTitleOrIsbn(db(), LoginContext, "8932917245").isEmpty());
+  EXPECT_EQ(ByTitleOrIsbn(db(), LoginContext, "978-893").size(), 2);
+  EXPECT_TRUE(ByTitleOrIsbn(db(), LoginContext, "9788932917").isEmpty());  // ten digits cut from an ISBN-13
+  rows = ByTitleOrIsbn(db(), LoginContext, "89-329-1724-8");
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(At(rows[0], kIdx), a1_);
   StockTest::LoginAs(kMakerOffice);
   EXPECT_EQ(ByTitleOrIsbn(db(), LoginContext, "어린 왕자").size(), 2);
   EXPECT_EQ(ByCustomer(db(), LoginContext, "O'Reilly").size(), 2);
@@ -178,10 +189,64 @@ TEST_F(ReleaseLogicTest, FewerThanOneCopyIsNoRelease) {
   }
 }
 
+TEST_F(ReleaseLogicTest, ALineReleasedAlreadyIsReleasedAgainOnlyWhenAsked) {
+  const QDateTime t = StockTest::FixedTime();
+  const std::vector<Stock::LineRef> refs{{"od24-0301-100000000", a1_}, {"od24-0301-100000000", a2_}, {"x", "no"}};
+  EXPECT_EQ(ReleasedLines(db(), LoginContext, refs), QList<int>());
+  ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, "2"}}, t);
+  EXPECT_EQ(ReleasedLines(db(), LoginContext, refs), QList<int>{0});
+  // Unmarked, the released line keeps its time and copies; marked, it takes the new ones.
+  const QDateTime later = t.addSecs(60);
+  std::vector<bool> changed;
+  EXPECT_EQ(ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, "3"}, {{"od24-0301-100000000", a2_}, "1"}},
+                         later, [&](int, bool c) { changed.push_back(c); }),
+            1);
+  EXPECT_EQ(changed, (std::vector<bool>{false, true}));
+  EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
+  ReleaseLine again{{"od24-0301-100000000", a1_}, "3"};
+  again.again = true;
+  EXPECT_EQ(ReleaseLines(db(), LoginContext, {again}, later), 1);
+  EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:09:09");
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "3");
+  // Released by another station after this one looked: an unmarked release leaves it as it is.
+  {
+    SqlConnection station2("station2", TestDb::params());
+    EXPECT_EQ(ReleaseLines(station2, LoginContext, {{{"od24-0302-100000000", a3_}, "4"}}, t), 1);
+  }
+  EXPECT_EQ(ReleaseLines(db(), LoginContext, {{{"od24-0302-100000000", a3_}, "1"}}, later), 0);
+  EXPECT_EQ(Value(a3_, "odchulgoamount"), "4");
+  // Another office's released line is none of the login office's.
+  Release(b1_);
+  EXPECT_EQ(ReleasedLines(db(), LoginContext, {{"od24-0303-100000000", b1_}}), QList<int>());
+}
+
+TEST_F(ReleaseLogicTest, AScannedLineReleasedByAnotherStationMeanwhileIsLeftAsItIs) {
+  // Both stations list the line unreleased; the second one releases it first.
+  {
+    SqlConnection station2("station2", TestDb::params());
+    EXPECT_TRUE(ReleaseOne(station2, LoginContext, {"od24-0301-100000000", a1_}, "1", StockTest::FixedTime()));
+  }
+  QString on;
+  EXPECT_FALSE(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "2", StockTest::FixedTime().addSecs(60), false, &on));
+  EXPECT_EQ(on, "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "1");
+  EXPECT_EQ(ReleasedBeforeQuestion(on),
+            "이 주문건은 이미 2024-03-05 07:08:09 에 출고되었습니다.\r\n출고일과 출고수량을 새로 저장하시겠습니까?");
+  // Told so by the clerk, it is released again.
+  EXPECT_TRUE(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "2", StockTest::FixedTime().addSecs(60), true));
+  EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:09:09");
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
+}
+
 TEST_F(ReleaseLogicTest, CancelListsTheLineAgain) {
+  // A line never released has no release to cancel: the count says so.
+  EXPECT_EQ(CancelReleases(db(), LoginContext, {{"od24-0301-100000000", a1_}}), 0);
+  EXPECT_EQ(CancelSummary(0), "0 건 출고 취소.");
   ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, "1"}}, StockTest::FixedTime());
   EXPECT_EQ(LinesOfList(db(), "od24-0301-100000000", false).size(), 1);
-  const int n = CancelReleases(db(), LoginContext, {{"od24-0301-100000000", a1_}, {"od24-0303-100000000", b1_}});
+  const int n = CancelReleases(db(), LoginContext,
+                               {{"od24-0301-100000000", a1_}, {"od24-0301-100000000", a2_}, {"od24-0303-100000000", b1_}});
   EXPECT_EQ(n, 1);
   EXPECT_EQ(CancelSummary(n), "1 건 출고 취소.");
   EXPECT_TRUE(StockTest::LineValue(db(), a1_, "odchulgo").isNull());

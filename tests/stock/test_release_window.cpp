@@ -13,6 +13,7 @@
 #include "stock/ReleaseMng.h"
 #include "stock/ReleaseMngLogic.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
 #include "support/ScriptedPrinting.h"
 #include "FailingPrinting.h"
 #include "OrderLinesFixture.h"
@@ -110,14 +111,15 @@ TEST_F(ReleaseWindowTest, SearchesListTheLines) {
   EXPECT_EQ(dialogs_.lastMessage(), "주문처 입력해주세요!");
   form_->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "주문처 또는 ISBN중에 한곳에 입력하세요");
-  // One statement per memo line, rows in memo order, the lines as typed.
+  // One statement per memo line, rows in memo order, each line's ISBN by its key or its twin.
   form_->Memo2->setPlainText(kCloud + "\n" + kPrince + "\n8932917248\n");
   dialogs_.clear();
   form_->Button1Click();
-  ASSERT_EQ(lines()->rowCount(), 3);
+  ASSERT_EQ(lines()->rowCount(), 5);
   EXPECT_EQ(lines()->cell(0, kIdx), idx_[2]);
   EXPECT_EQ(lines()->cell(1, kIdx), idx_[0]);
   EXPECT_EQ(lines()->cell(2, kNo), "3");
+  EXPECT_EQ(lines()->cell(3, kIdx), idx_[0]);  // the ISBN-10 of the prince
   EXPECT_TRUE(dialogs_.shown.empty());
   form_->Edit3->setText("없는 학교");
   form_->Button1Click();  // the customer narrows the ISBN search
@@ -176,6 +178,95 @@ TEST_F(ReleaseWindowTest, BatchReleaseWithTypedCopiesAndCancel) {
   EXPECT_EQ(Value(idx_[1], "odchulgo"), "");
   EXPECT_EQ(lines()->cell(1, kChulgo), "");
   EXPECT_EQ(lines()->cell(1, kChulgoAmount), "0");
+}
+
+TEST_F(ReleaseWindowTest, ReleasingLinesReleasedAlreadyAsksFirst) {
+  LoadSpring();
+  lines()->setChecked(0, true);
+  lines()->setChecked(2, true);
+  lines()->setCell(0, kChulgoAmount, "2");
+  lines()->setCell(2, kChulgoAmount, "1");
+  form_->AdvGlassButton1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "2 건 출고.");
+  // Pressed again: asked, 아니오 ready; 아니오 keeps the release time and copies.
+  clock_.set(QDateTime(QDate(2024, 3, 6), QTime(9, 0, 0)));
+  lines()->setCell(0, kChulgoAmount, "5");
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->AdvGlassButton1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "2건 중 2건은 이미 출고되어 있습니다.\r\n2건을 모두 다시 출고하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Value(idx_[0], "odchulgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "2");
+
+  // One released, one not: asked to release the other alone.
+  lines()->setAllChecked(false);
+  lines()->setChecked(0, true);
+  lines()->setChecked(1, true);
+  lines()->setCell(1, kChulgoAmount, "1");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->AdvGlassButton1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, "2건 중 1건은 이미 출고되어 있습니다.\r\n나머지 1건만 출고하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고.");
+  EXPECT_EQ(Value(idx_[1], "odchulgo"), "2024-03-06 09:00:00");
+  EXPECT_EQ(Value(idx_[0], "odchulgo"), "2024-03-05 07:08:09");
+  // Told so, the lines are released again with the new time.
+  lines()->setAllChecked(false);
+  lines()->setChecked(0, true);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->AdvGlassButton1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고.");
+  EXPECT_EQ(Value(idx_[0], "odchulgo"), "2024-03-06 09:00:00");
+  EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "5");
+
+  // A cancel counts the releases it cancelled: none for a line never released.
+  db().exec("update OrderDetailMng_2 set odchulgo = null, odchulgoamount = 0 where idx = :i", {{":i", idx_[1]}});
+  lines()->setAllChecked(false);
+  lines()->setChecked(1, true);
+  form_->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "0 건 출고 취소.");
+}
+
+TEST_F(ReleaseWindowTest, APopupLineReleasedByAnotherStationMeanwhileIsAskedAbout) {
+  LoadSpring();
+  ScriptedPrinting printing;
+  // Scanned as its ISBN-10, the prince's lines are offered.
+  TfrmChulgo2* popup = Scan("89-329-1724-8");
+  ASSERT_TRUE(popup);
+  ASSERT_EQ(popup->AdvColumnGrid4->rowCount(), 2);
+  EXPECT_EQ(popup->AdvColumnGrid4->cell(0, TfrmChulgo2::kIdx), idx_[0]);
+  {
+    SqlConnection station2("station2", TestDb::params());
+    ReleaseLines(station2, LoginContext, {{{kSpring, idx_[0]}, "1"}}, StockTest::FixedTime());
+  }
+  clock_.set(QDateTime(QDate(2024, 3, 6), QTime(9, 0, 0)));
+  dialogs_.answer(false);
+  popup->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.shown.back().text,
+            "이 주문건은 이미 2024-03-05 07:08:09 에 출고되었습니다.\r\n출고일과 출고수량을 새로 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+  EXPECT_EQ(Value(idx_[0], "odchulgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(lines()->cell(0, kChulgo), "2024-03-05 07:08:09");  // the list shows the release stored
+  EXPECT_TRUE(printing.jobs.empty());
+  EXPECT_FALSE(popup->isVisible());
+  FreePopup();
+  // The other line, told to release it again after another station did: released and printed.
+  popup = Scan(kPrince);
+  ASSERT_TRUE(popup);
+  ASSERT_EQ(popup->AdvColumnGrid4->rowCount(), 1);
+  {
+    SqlConnection station2("station2", TestDb::params());
+    ReleaseLines(station2, LoginContext, {{{kSpring, idx_[1]}, "1"}}, StockTest::FixedTime());
+  }
+  dialogs_.answer(true);
+  popup->AdvGlassButton3Click();
+  EXPECT_EQ(Value(idx_[1], "odchulgo"), "2024-03-06 09:00:00");
+  EXPECT_EQ(printing.jobs.size(), 1);
 }
 
 TEST_F(ReleaseWindowTest, PopupReleasesTheTickedStockLineAndPrintsItsSheet) {

@@ -228,31 +228,86 @@ TEST_F(StockLogicTest, UploadedCopiesAndPricesAreNeverBelowZero) {
   EXPECT_EQ(Stock("ofcA", "9788932917245"), "S-1:4");
 }
 
-TEST_F(StockLogicTest, AnIsbnIsInStockWhenTheServerFindsItEqual) {
-  // Case, trailing blanks and (where a stored ISBN is more than ASCII) accents, as the server compares.
+TEST_F(StockLogicTest, AnIsbnIsInStockByItsKeyOrItsTwinAsTheServerFindsThem) {
+  // Stored the old ways (a trailing blank, a small x) and, in the second case, beside an ISBN that is more
+  // than ASCII, so that the server compares; the sheet's ISBNs written with hyphens or as the twin.
   struct Case {
     QStringList stored;
-    QString counts;
   };
   const Case cases[] = {
-      {{"9788932917245 ", "979000000000x"}, "신규 1 / 업데이트 2 / skip 0 건"},
-      {{"9788932917245 ", "979000000000x", "ISBN-É1"}, "신규 0 / 업데이트 3 / skip 0 건"},
+      {{"9788932917245 ", "020161622x"}},
+      {{"9788932917245 ", "020161622x", "ISBN-É1"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.join('|').toStdString());
     StockTest::CleanDb();
+    QStringList idx;
     for (const QString& isbn : c.stored) {
       StockSpec s;
       s.isbn = isbn;
-      AddStock(db(), s);
+      idx << AddStock(db(), s);
     }
     const UploadCounts counts =
         Upload(db(), LoginContext,
-               {GridRow("1", "S-1", "1", "9788932917245"), GridRow("2", "S-2", "1", "979000000000X"),
-                GridRow("3", "S-3", "1", "isbn-e1")},
+               {GridRow("1", "S-1", "1", "89-329-1724-8"), GridRow("2", "S-2", "1", "0-201-61622-X"),
+                GridRow("3", "S-3", "1", "979-10-90636-07-1"), GridRow("4", "S-4", "1", "isbn-e1")},
                UploadMode::Add, StockTest::FixedTime());
-    EXPECT_EQ(CountsText(counts), c.counts) << c.stored.join('|').toStdString();
-    EXPECT_EQ(StockTest::StockRowCount(db()), 3);
+    EXPECT_EQ(CountsText(counts), "신규 1 / 업데이트 2 / skip 1 건");
+    EXPECT_EQ(StockTest::StockValue(db(), idx[0], "stock"), "6");
+    EXPECT_EQ(StockTest::StockValue(db(), idx[1], "stock"), "6");
+    // A 979-10 ISBN has no twin: a new row under its key.
+    const QString added = db().scalar("select idx from VorevAro where isbn = '9791090636071'").toString();
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(StockTest::StockRowCount(db()), c.stored.size() + 1);
+    // Each row knows the stock row it went into.
+    EXPECT_EQ(counts.idx, (std::vector<qint64>{idx[0].toLongLong(), idx[1].toLongLong(), added.toLongLong(), 0}));
   }
+}
+
+TEST_F(StockLogicTest, EachRowKnowsItsStockRowAlsoWhenARowRepeatsItsBook) {
+  StockSpec s;
+  const QString prince = AddStock(db(), s);
+  // The same book twice in one sheet (as its ISBN-13 and its ISBN-10), and a new one twice: each row
+  // by itself, the second seeing the first.
+  const UploadCounts counts =
+      Upload(db(), LoginContext,
+             {GridRow("1", "S-1", "1", "9791162540640"), GridRow("2", "S-2", "2", "9788932917245"),
+              GridRow("3", "S-3", "3", "8932917248"), GridRow("4", "S-4", "4", "979-11-6254-064-0")},
+             UploadMode::Add, StockTest::FixedTime());
+  EXPECT_EQ(CountsText(counts), "신규 1 / 업데이트 3 / skip 0 건");
+  const qint64 cloud = db().scalar("select idx from VorevAro where isbn = '9791162540640'").toLongLong();
+  EXPECT_EQ(counts.idx, (std::vector<qint64>{cloud, prince.toLongLong(), prince.toLongLong(), cloud}));
+  EXPECT_EQ(Stock("ofcA", "9788932917245"), "S-3:10");
+  EXPECT_EQ(Stock("ofcA", "9791162540640"), "S-4:5");
+  // What the office keeps, looked up as the add question asks it; a row without ISBN is named apart.
+  QList<int> unkeyed;
+  EXPECT_EQ(InStockRows(db(), LoginContext,
+                        {GridRow("1", "", "", "8932917248"), GridRow("2", "", "", "없음"),
+                         GridRow("3", "", "", "9788936434120"), GridRow("4", "", "", " 979-11-6254-064-0 ")},
+                        &unkeyed),
+            (QList<int>{0, 3}));
+  EXPECT_EQ(unkeyed, QList<int>{1});
+  StockTest::LoginAs("ofcB");
+  EXPECT_EQ(InStockRows(db(), LoginContext, {GridRow("1", "", "", "8932917248")}), QList<int>());
+}
+
+TEST_F(StockLogicTest, AnAddBehindAnotherStationsUploadOfTheSameBooksIsRefused) {
+  const Rows sheet{GridRow("1", "S-1", "2", "9788932917245")};
+  // Station 1 asks: nothing in stock. Station 2 uploads the book meanwhile.
+  const QList<int> seen = InStockRows(db(), LoginContext, sheet);
+  ASSERT_TRUE(seen.isEmpty());
+  {
+    SqlConnection station2("station2", TestDb::params());
+    EXPECT_EQ(Upload(station2, LoginContext, sheet, UploadMode::Add, StockTest::FixedTime()).inserted, 1);
+  }
+  EXPECT_EQ(TestKit::ErrorOf([&] {
+              Upload(db(), LoginContext, sheet, UploadMode::Add, StockTest::FixedTime(), {}, {}, static_cast<int>(seen.size()));
+            }),
+            StockedMeanwhileText());
+  EXPECT_EQ(Stock("ofcA", "9788932917245"), "S-1:2");
+  // Asked again with the book in view, the clerk may add it.
+  EXPECT_EQ(Upload(db(), LoginContext, sheet, UploadMode::Add, StockTest::FixedTime(), {}, {}, 1).updated, 1);
+  EXPECT_EQ(Stock("ofcA", "9788932917245"), "S-1:4");
 }
 
 TEST_F(StockLogicTest, TwoStationsUploadingTheSameNewIsbnStoreItOnce) {
@@ -494,24 +549,26 @@ TEST_F(StockLogicTest, ReleaseFromStockTakesOneCopy) {
 }
 
 TEST_F(StockLogicTest, ASheetNamingAnIsbnTwiceStoresItOnceThenUpdatesIt) {
-  // Within a chunk of rows, across chunks, and in another letter case: the later row finds the earlier.
+  // Within a chunk of rows, across chunks, written another way, and as its twin: the later row finds the
+  // earlier.
   Rows sheet;
   for (int i = 0; i < 1200; ++i)
     sheet << GridRow(QString::number(i + 1), QStringLiteral("S-%1").arg(i), "1", QString::number(9790000000000LL + i));
-  sheet[10] = GridRow("11", "D-1", "2", "979000000000x");
-  sheet[20] = GridRow("21", "D-2", "3", "979000000000X");
+  sheet[10] = GridRow("11", "D-1", "2", "020161622x");
+  sheet[20] = GridRow("21", "D-2", "3", "0-201-61622-X");
   sheet[1150] = GridRow("1151", "D-3", "4", "9790000000005");  // row 6 again, in the next chunk
+  sheet[1160] = GridRow("1161", "D-4", "6", "9780201616224");  // the ISBN-13 of row 11, in the next chunk
   std::vector<int> seen;
   const UploadCounts counts = Upload(db(), LoginContext, sheet, UploadMode::Add, StockTest::FixedTime(),
                                      [&](int i, const UploadCounts& c) {
                                        if (i == 10 || i == 20 || i == 1150 || i == 1199)
                                          seen.push_back(c.inserted * 10000 + c.updated);
                                      });
-  EXPECT_EQ(seen, (std::vector<int>{110000, 200001, 11490002, 11980002}));
-  EXPECT_EQ(CountsText(counts), "신규 1198 / 업데이트 2 / skip 0 건");
-  EXPECT_EQ(Stock("ofcA", "979000000000x"), "D-2:5");
+  EXPECT_EQ(seen, (std::vector<int>{110000, 200001, 11490002, 11970003}));
+  EXPECT_EQ(CountsText(counts), "신규 1197 / 업데이트 3 / skip 0 건");
+  EXPECT_EQ(Stock("ofcA", "020161622X"), "D-4:11");
   EXPECT_EQ(Stock("ofcA", "9790000000005"), "D-3:5");
-  EXPECT_EQ(StockTest::StockRowCount(db()), 1198);
+  EXPECT_EQ(StockTest::StockRowCount(db()), 1197);
 
   // A bad number in a later chunk: nothing of the earlier chunks stays.
   StockTest::CleanDb();

@@ -69,7 +69,8 @@ TEST_F(StockUploadWaitTest, TheBarEndsWithTheWorkDone) {
   // The last ticked rows have no ISBN: they are skipped, and the work is still all done.
   Fill({{"S-1", "2", "9788932917245"}, {"S-2", "1", ""}, {"S-3", "1", ""}});
   form_->btnElxupupdateClick();
-  EXPECT_EQ(dialogs_.seen, QStringList({"재고저장완료! @ 100"}));
+  EXPECT_EQ(dialogs_.seen,
+            QStringList({"재고저장완료!\r\n3건 중 1건을 저장했습니다.\r\nISBN이 없어 저장하지 않은 행: 2~3번째 행 (2건) @ 100"}));
   EXPECT_EQ(form_->Label5->text(), "신규 1 / 업데이트 0 / skip 2 건");
 }
 

@@ -128,8 +128,18 @@ TEST_F(StockWindowTest, LoadsASheetAndUploadsItTwice) {
   EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 데이타를 체크해주세요!");
   grid()->setAllChecked(true);
   form_->RadioGroup1->setItemIndex(1);  // add
+  // The prince is in stock: asked whether to add to it, 아니오 ready; told so, both go in.
+  dialogs_.answer(false);
+  dialogs_.answer(true);
   form_->btnElxupupdateClick();
-  EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+  ASSERT_GE(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 3].text,
+            "2건 중 1건은 같은 ISBN으로 재고에 이미 저장되어 있습니다.\r\n나머지 1건만 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 2].text,
+            "이미 재고에 있는 1건은 그 재고수량에 이 목록의 재고수량을 한 번 더 더합니다.\r\n2건을 모두 저장하시겠습니까?");
+  // The row without ISBN is named, and the message counts what went in.
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "재고저장완료!\r\n3건 중 2건을 저장했습니다.\r\nISBN이 없어 저장하지 않은 행: 3번째 행 (1건)");
   EXPECT_EQ(form_->Label5->text(), "신규 1 / 업데이트 1 / skip 1 건");
   EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
   EXPECT_TRUE(form_->isEnabled());
@@ -148,19 +158,27 @@ TEST_F(StockWindowTest, LoadsASheetAndUploadsItTwice) {
   EXPECT_EQ(Stored(prince_, "stock"), "7");
   EXPECT_FALSE(form_->AdvProgressBar1->isHidden());
 
-  // A row loaded from a sheet has no stored row to edit.
-  grid()->setCurrentCell(0, kTitle);
-  form_->AdvColumnGrid2DblClickCell(0, kTitle);
+  // A row loaded from a sheet and not stored has no stored row to edit.
+  grid()->setCurrentCell(2, kTitle);
+  form_->AdvColumnGrid2DblClickCell(2, kTitle);
   EXPECT_EQ(dialogs_.lastMessage(), "저장된 도서가 아니므로 상세정보를 보여줄 수 없습니다.\r\n먼저 목록을 업데이트 해주세요.");
   EXPECT_FALSE(frmStockDetailMng);
 }
 
-TEST_F(StockWindowTest, AddingTheRowsThisGridStoredAgainAsksFirst) {
+TEST_F(StockWindowTest, AddingBooksTheOfficeKeepsAsksFirstAlsoFromAReopenedWindow) {
   db().exec("update VorevAro set stock = 10 where idx = :i", {{":i", prince_}});
-  form_->ReadSheet(WriteSheet("더하기.xlsx", {{"S-1", "10", kPrince, "어린 왕자"}}));
+  const QString sheet = WriteSheet("더하기.xlsx", {{"S-1", "10", kPrince, "어린 왕자"}});
+  // Every row in stock: one question, with the counts.
+  const QString again =
+      "1건 중 1건은 같은 ISBN으로 재고에 이미 저장되어 있습니다.\r\n"
+      "이미 재고에 있는 1건은 그 재고수량에 이 목록의 재고수량을 한 번 더 더합니다.\r\n1건을 모두 저장하시겠습니까?";
+  form_->ReadSheet(sheet);
   grid()->setAllChecked(true);
   form_->RadioGroup1->setItemIndex(1);  // add
+  // A delivery of a book in stock: adding is the point, and the question says so.
+  dialogs_.answer(true);
   form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.shown[0].text, again);
   EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
   EXPECT_EQ(Stored(prince_, "stock"), "20");
   // Pressed again: asked, 아니오 ready, and 아니오 adds nothing.
@@ -169,7 +187,7 @@ TEST_F(StockWindowTest, AddingTheRowsThisGridStoredAgainAsksFirst) {
   form_->btnElxupupdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].kind, "question");
-  EXPECT_EQ(dialogs_.shown[0].text, "이 목록에서 이미 저장한 1건을 다시 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown[0].text, again);
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(Stored(prince_, "stock"), "20");
   // In mode 0 the sheet's count is stored again without a question: storing it twice leaves it as it is.
@@ -178,18 +196,95 @@ TEST_F(StockWindowTest, AddingTheRowsThisGridStoredAgainAsksFirst) {
   form_->btnElxupupdateClick();
   EXPECT_EQ(dialogs_.messages(), QStringList{"재고저장완료!"});
   EXPECT_EQ(Stored(prince_, "stock"), "10");
-  form_->RadioGroup1->setItemIndex(1);
-  dialogs_.answer(true);
-  form_->btnElxupupdateClick();
-  EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
-  EXPECT_EQ(Stored(prince_, "stock"), "20");
-  // The same sheet loaded anew is a new list.
-  form_->ReadSheet(WriteSheet("더하기.xlsx", {{"S-1", "10", kPrince, "어린 왕자"}}));
+  // Closed, opened again, the same sheet added: the table tells, and 아니오 adds nothing.
+  delete form_;
+  form_ = new TfrmVorevAro;
+  frmVorevAro = form_;
+  form_->ReadSheet(sheet);
   grid()->setAllChecked(true);
+  form_->RadioGroup1->setItemIndex(1);
   dialogs_.clear();
+  dialogs_.answer(false);
   form_->btnElxupupdateClick();
-  EXPECT_EQ(dialogs_.messages(), QStringList{"재고저장완료!"});
-  EXPECT_EQ(Stored(prince_, "stock"), "30");
+  EXPECT_EQ(dialogs_.shown.back().text, again);
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
+  EXPECT_EQ(Stored(prince_, "stock"), "10");
+  // Written with hyphens, or as its ISBN-10, the sheet's book is the one in stock.
+  for (const QString& written : {QString("978-89-329-1724-5"), QString("89-329-1724-8")}) {
+    form_->ReadSheet(WriteSheet("더하기2.xlsx", {{"S-1", "1", written, "어린 왕자"}}));
+    grid()->setAllChecked(true);
+    dialogs_.clear();
+    dialogs_.answer(true);
+    form_->btnElxupupdateClick();
+    EXPECT_EQ(dialogs_.shown[0].text, again) << written.toStdString();
+  }
+  EXPECT_EQ(Stored(prince_, "stock"), "12");
+  EXPECT_EQ(db().scalar("select count(*) from VorevAro where officecode = 'ofcA'").toInt(), 2);
+}
+
+TEST_F(StockWindowTest, UploadedRowsCarryTheirKeysSoTheDeleteAndTheEditorReachThem) {
+  form_->ReadSheet(WriteSheet("재고키.xlsx", {{"S-1", "2", kPrince, "어린 왕자"},
+                                              {"S-2", "4", " 978-89-364-3412-0 ", "과학 탐험대"},
+                                              {"S-3", "1", "미정", "ISBN 없는 책"}}));
+  grid()->setAllChecked(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "재고저장완료!\r\n3건 중 2건을 저장했습니다.\r\nISBN이 없어 저장하지 않은 행: 3번째 행 (1건)");
+  const QString added = db().scalar("select idx from VorevAro where isbn = '9788936434120'").toString();
+  ASSERT_FALSE(added.isEmpty());  // stored under its key
+  // Each stored row shows its stock row as stored; the row never stored shows none.
+  EXPECT_EQ(grid()->cell(0, kIdx), prince_);
+  EXPECT_EQ(grid()->cell(1, kIdx), added);
+  EXPECT_EQ(grid()->cell(1, kIsbn), "9788936434120");
+  EXPECT_EQ(grid()->cell(1, kStock), "4");
+  EXPECT_EQ(grid()->cell(2, kIdx), "");
+
+  // The editor opens on an uploaded row and stores it.
+  grid()->setCurrentCell(1, kTitle);
+  form_->AdvColumnGrid2DblClickCell(1, kTitle);
+  TfrmStockDetailMng* editor = frmStockDetailMng;
+  ASSERT_TRUE(editor);
+  editor->FormActivate();
+  editor->field("stock")->setText("6");
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  EXPECT_EQ(Stored(added, "stock"), "6");
+  FreePopup();
+
+  // Ticked and deleted: gone from the table too; the row never stored only leaves the list.
+  grid()->setAllChecked(true);
+  form_->Button3Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "삭제완료!\r\n3건 중 2건을 삭제했습니다.\r\r1 건은 저장되지 않은 행이어서 목록에서만 지웠습니다.");
+  EXPECT_EQ(db().scalar("select count(*) from VorevAro where idx in (:a, :b)", {{":a", prince_}, {":b", added}}).toInt(), 0);
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kIdx), "");
+  // Rows that are not stored at all: nothing deleted, and said so.
+  form_->ReadSheet(WriteSheet("재고키2.xlsx", {{"S-9", "1", "9791162540640", "구름빵"}}));
+  grid()->setAllChecked(true);
+  form_->Button3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제된 행이 없습니다.\r\r1 건은 저장되지 않은 행이어서 목록에서만 지웠습니다.");
+  EXPECT_EQ(Stored(cloud_, "stock"), "3");
+}
+
+TEST_F(StockWindowTest, TheEditorStoresTheIsbnAsItsKeyAndNeedsOne) {
+  form_->Button2Click();
+  const int row = grid()->findRow(kIdx, prince_);
+  grid()->setCurrentCell(row, kTitle);
+  form_->AdvColumnGrid2DblClickCell(row, kTitle);
+  TfrmStockDetailMng* editor = frmStockDetailMng;
+  ASSERT_TRUE(editor);
+  editor->FormActivate();
+  editor->field("isbn")->setText("없음");
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("입력실패.\r\r%1행 ISBN13 칸에 ISBN이 없습니다: '없음'. ISBN이 없는 도서는 저장되지 않습니다.").arg(row + 1));
+  EXPECT_EQ(Stored(prince_, "isbn"), kPrince);
+  editor->field("isbn")->setText(" 978-89-329-1724-5 ");
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  EXPECT_EQ(Stored(prince_, "isbn"), kPrince);
+  EXPECT_EQ(grid()->cell(row, kIsbn), kPrince);
 }
 
 TEST_F(StockWindowTest, DeletesTickedRowsAndTheWholeStock) {
@@ -202,7 +297,8 @@ TEST_F(StockWindowTest, DeletesTickedRowsAndTheWholeStock) {
   grid()->setAllChecked(true);
   form_->Button3Click();
   // Another office's row stays, in the table and in the list.
-  EXPECT_EQ(dialogs_.lastMessage(), "삭제완료!\r\r1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "삭제완료!\r\n3건 중 2건을 삭제했습니다.\r\r1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.");
   ASSERT_EQ(grid()->rowCount(), 1);
   EXPECT_EQ(grid()->cell(0, kIdx), other_);
   EXPECT_EQ(StockTest::StockRowCount(db()), 1);
@@ -218,6 +314,10 @@ TEST_F(StockWindowTest, DeletesTickedRowsAndTheWholeStock) {
   EXPECT_EQ(StockTest::StockRowCount(db()), 0);
   EXPECT_EQ(grid()->rowCount(), 1);
   EXPECT_EQ(grid()->cell(0, kIdx), "");
+  // Pressed again: nothing left to delete, and said so.
+  dialogs_.answer(true);
+  form_->Button4Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제된 행이 없습니다.");
 }
 
 TEST_F(StockWindowTest, EditorStoresTheRowAndRefusesAStaleOne) {
@@ -318,8 +418,15 @@ TEST_F(StockWindowTest, ReleaseFromStockLowersItAndPrintsTheStockSheet) {
   EXPECT_EQ(Stored(prince_, "stock"), "1");
   FreePopup();
 
-  // A 10-digit scan finds no row of the ISBN-13.
+  // A scan finds the book by its key or its twin: the ISBN-10 of the row's ISBN-13 finds it; ten digits
+  // cut from it find nothing.
   form_->Edit5->setText("8932917248");
+  form_->Edit5KeyDown();
+  ASSERT_TRUE(frmChulgo);
+  EXPECT_EQ(frmChulgo->AdvColumnGrid4->cell(0, TfrmChulgo::kIdx), prince_);
+  frmChulgo->close();
+  FreePopup();
+  form_->Edit5->setText("9788932917");
   form_->Edit5KeyDown();
   EXPECT_EQ(dialogs_.lastMessage(), "검색된 결과가 없습니다.");
 }
