@@ -631,7 +631,7 @@ TEST(SheetReader, LimitsHoldForTheWholeWorkbook) {
        "압축을 풀면 1 MB보다 큽니다"},
       {"budget-ok.xlsx", cells, strings, {}, plenty, ""},
       {"cells.xlsx", thousand + "<row r=\"200\"><c><v>1</v></c></row>", {}, {}, limits(1 << 30, 1000, 10, 100),
-       "셀이 1000개보다 많습니다"},
+       "셀이 1000개보다 많습니다. 읽지 않을 열과 행의 값을 지우거나 목록을 나누어 다시 불러오세요"},
       {"cells-ok.xlsx", thousand, {}, {}, limits(1 << 30, 1000, 10, 100), ""},
       {"shared.xlsx", "", QByteArray("<si><t>a</t></si>").repeated(11), {}, limits(1 << 30, 1000, 10, 100),
        "공유 문자열이 10개보다 많습니다"},
@@ -813,10 +813,20 @@ TEST(SheetReader, WorkbooksThatCostMinutesOrGigabytesAreRefusedOrReadInBoundedTi
       {"note.xlsx", [&](const QString& p) { return WriteXlsx(p, list); },
        [](const SheetReader& s) { return QStringLiteral("%1 ").arg(s.lastLineRow({1}, 1, 2)) + s.cell(2, 16384); },
        "1001 메모"},
+      // Read by a window that takes every column up to the last holding a value (the holdings check):
+      // what makes it wide is the note, and the message says so.
+      {"note-read.xlsx", [&](const QString& p) { return WriteXlsx(p, list); },
+       [](const SheetReader& s) { return QString::number(s.lastLineRow({1}, 1, s.lastValueCol())); },
+       "값이 있는 범위(A1:XFD1001)가 10000000셀보다 넓습니다. XFD2 셀처럼 오른쪽 멀리 떨어진 값을 지운 뒤 다시 불러오세요",
+       true},
       // Lines down to the sheet's last row in the columns read: more than the limit, refused with what
       // to do.
       {"far-line.xlsx", [&](const QString& p) { return WriteXlsx(p, farLine); },
        [](const SheetReader& s) { return QString::number(s.lastLineRow({2, 3}, 1, 11)); },
+       "값이 있는 범위(A1:K1048576)가 10000000셀보다 넓습니다. 아래쪽까지 채워진 수식이나 값을 지운 뒤 다시 불러오세요", true},
+      // The same line read by a window of a hundred columns: the sheet's eleven are what it walks.
+      {"far-line-wide.xlsx", [&](const QString& p) { return WriteXlsx(p, farLine); },
+       [](const SheetReader& s) { return QString::number(s.lastLineRow({2, 3}, 1, 100)); },
        "값이 있는 범위(A1:K1048576)가 10000000셀보다 넓습니다. 아래쪽까지 채워진 수식이나 값을 지운 뒤 다시 불러오세요", true},
       // Long number format codes, each decided once: not for every cell format, or every cell.
       {"long-format.xlsx", [](const QString& p) { return XlsxLongFormatCode(p, 1000000, 100000); },
@@ -841,6 +851,75 @@ TEST(SheetReader, WorkbooksThatCostMinutesOrGigabytesAreRefusedOrReadInBoundedTi
     EXPECT_LT(QFileInfo(path).size(), 6 << 20);  // small workbooks
     const QString got = TestKit::InChildWithin(300, 20, [&] { return c.read(SheetReader(path)); });
     EXPECT_EQ(got, c.refused ? QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(path, c.expected) : c.expected);
+  }
+}
+
+TEST(SheetReader, AWindowsColumnsCountUpToTheSheetsLastHoldingAValue) {
+  // A window reads its own columns, but those past the sheet's last holding a value are empty: the
+  // limit counts the sheet's. Here with a limit of 5,000 cells, so that small sheets show the rule.
+  SheetLimits limits;
+  limits.rangeCells = 5000;
+  auto lines = [](int count, int cols, const QByteArray& note = {}) {
+    QByteArray xml;
+    for (int r = 1; r <= count + 1; ++r) {
+      xml += "<row r=\"" + QByteArray::number(r) + "\">";
+      for (int c = 0; c < cols; ++c) xml += "<c><v>" + QByteArray::number(r * 10 + c) + "</v></c>";
+      if (r == 3) xml += note;
+      xml += "</row>";
+    }
+    return xml;
+  };
+  const QByteArray note = "<c r=\"AX3\" t=\"inlineStr\"><is><t>메모</t></is></c>";
+  const struct {
+    const char* name;
+    QByteArray rows;
+    int keyCol, firstCol, lastCol;
+    QString expected;  // the last line's row, or the reason it is refused for
+  } cases[] = {
+      // A thousand lines of three columns in a window of a hundred: 3,003 cells.
+      {"narrow.xlsx", lines(1000, 3), 2, 1, 100, "1001"},
+      {"narrow-from-b.xlsx", lines(1000, 3), 2, 2, 100, "1001"},
+      // Two thousand lines: 6,003 cells, too many whatever the window.
+      {"long.xlsx", lines(2000, 3), 2, 1, 100,
+       "값이 있는 범위(A1:C2001)가 5000셀보다 넓습니다. 아래쪽까지 채워진 수식이나 값을 지운 뒤 다시 불러오세요"},
+      // A note in the 50th column: the columns between hold nothing, and the note is named.
+      {"note.xlsx", lines(1000, 3, note), 2, 1, 100,
+       "값이 있는 범위(A1:AX1001)가 5000셀보다 넓습니다. AX3 셀처럼 오른쪽 멀리 떨어진 값을 지운 뒤 다시 불러오세요"},
+      // The note beyond the window's own columns still makes them count to its end.
+      {"note-beyond.xlsx", lines(1000, 3, note), 2, 1, 20,
+       "값이 있는 범위(A1:T1001)가 5000셀보다 넓습니다. AX3 셀처럼 오른쪽 멀리 떨어진 값을 지운 뒤 다시 불러오세요"},
+      // A window of two columns does not reach the note.
+      {"note-outside.xlsx", lines(1000, 3, note), 2, 1, 2, "1001"},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    writeXlsx(path, c.rows);
+    const QString got = TestKit::ErrorOf([&] {
+      const SheetReader s(path, limits);
+      throw AppError(QString::number(s.lastLineRow({c.keyCol}, c.firstCol, c.lastCol)));
+    });
+    EXPECT_EQ(got, c.expected.startsWith(u'값') ? QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(path, c.expected)
+                                               : c.expected);
+  }
+
+  // Plain lists of 120,000 lines in ten columns and 300,000 in twenty, read by the bibliographic upload's
+  // hundred and 117 columns: each in a child process that may take 300 MB and 20 s.
+  for (const auto& [count, cols] : {std::pair{120000, 10}, std::pair{300000, 20}}) {
+    SCOPED_TRACE(count);
+    const QString path = dir.filePath(QStringLiteral("list-%1.xlsx").arg(count));
+    ASSERT_TRUE(HostileSheets::XlsxPlainList(path, count, cols));
+    const QString got = TestKit::InChildWithin(300, 20, [&] {
+      const SheetReader s(path);
+      return QStringLiteral("%1 %2 %3 %4")
+          .arg(s.lastLineRow({3, 22}, 1, 100))
+          .arg(s.lastLineRow({3, 24}, 1, 117))
+          .arg(s.cell(count + 1, 3), s.cell(count + 1, 4));
+    });
+    EXPECT_EQ(got, QStringLiteral("%1 %1 %2 %3")
+                       .arg(count + 1)
+                       .arg(HostileSheets::PlainListCell(count, 3), HostileSheets::PlainListCell(count, 4)));
   }
 }
 
