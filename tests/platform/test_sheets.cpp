@@ -1035,6 +1035,30 @@ TEST(SheetReader, AWindowsColumnsCountUpToTheSheetsLastHoldingAValue) {
   }
 }
 
+TEST(SheetReader, EachFormatCodeIsDecidedOnceWhateverUsesIt) {
+  // A number format used by 100,000 cell formats (.xlsx), and one used by 327,680 numbers (.xls):
+  // each code is walked once, where it is defined.
+  QTemporaryDir dir;
+  const struct {
+    const char* name;
+    std::function<bool(const QString&)> write;
+    int row, col;
+    QString expected;
+  } cases[] = {
+      {"formats.xlsx", [](const QString& p) { return HostileSheets::XlsxLongFormatCode(p, 1000, 100000); }, 1, 1, "45356"},
+      {"formats.xls", [](const QString& p) { return HostileSheets::XlsLongFormatCode(p, 1000, 65536); }, 65536, 5, "327679.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    ASSERT_TRUE(c.write(path));
+    const qint64 before = SheetFormat::formatCodesDecided();
+    const SheetReader s(path);
+    EXPECT_EQ(SheetFormat::formatCodesDecided() - before, 1);
+    EXPECT_EQ(s.cell(c.row, c.col), c.expected);
+  }
+}
+
 TEST(XmlScanner, ATagCutIntoManyPiecesIsLookedAtOnce) {
   // A tag of nearly the limit and a text twice as long, fed a byte at a time: each byte is looked at
   // once more at most, not once for every piece after it (a million pieces of a million bytes). In a
