@@ -3,16 +3,19 @@
 // the reader's reason and no rows; a careless one gives its rows and no more.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
 #include "BookImportTestUtil.h"
 #include "bookimport/ExcelSearch.h"
+#include "bookimport/BookImportShared.h"
 #include "bookimport/TALVERNBook.h"
 #include "bookimport/TALVERNBookLogic.h"
 #include "app/RadioGroup.h"
 #include "platform/Grid.h"
+#include "platform/SheetFormat.h"
 #include "platform/SheetReader.h"
 #include "platform/SqlConnection.h"
 #include "support/ChildRun.h"
@@ -198,4 +201,52 @@ TEST(BookImportSheetLoads, LongPlainListsLoadWithinTheirMemory) {
   ASSERT_TRUE(HostileSheets::XlsxPlainList(file, 400000, 2));
   const QString got = TestKit::InChildWithin(300, 60, [&] { return QString::number(TALVERNBook::InfoBookSheetRows(SheetReader(file))); });
   EXPECT_EQ(got, "400001");
+}
+
+TEST(BookImportSheetLoads, TheHoldingsCheckFitsItsColumnsToTextsCostlyToLayOutAtOnce) {
+  // 1,000 rows of 256 columns, each cell "a" and 255 combining accents: measured whole, the fit took a
+  // minute. In a child process that may take 400 MB and 20 s of processor time.
+  BookTest::CleanDb();
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  QString accents(256, QChar(0x0301));
+  accents[0] = u'a';
+  // Every cell named by its address, as Excel writes them (and packed as loosely).
+  QByteArray rows;
+  for (int r = 1; r <= 1001; ++r) {
+    rows += "<row r=\"" + QByteArray::number(r) + "\">";
+    for (int c = 0; c < 256; ++c)
+      rows += "<c r=\"" + SheetFormat::columnName(c).toLatin1() + QByteArray::number(r) + "\" t=\"s\"><v>0</v></c>";
+    rows += "</row>";
+  }
+  const QString file = dir.filePath("accents.xlsx");
+  ASSERT_TRUE(HostileSheets::WriteXlsx(file, rows, "<si><t>" + accents.toUtf8() + "</t></si>"));
+  const QString got = TestKit::InChildWithin(400, 20, [&] {
+    TfrmExcelSearch holdings;
+    holdings.LoadSheet(file);
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(dialogs.messages().join(u'|'))
+        .arg(holdings.StringGrid1->rowCount())
+        .arg(holdings.StringGrid1->colCount())
+        .arg(holdings.StringGrid1->cell(999, 255) == accents);
+  });
+  EXPECT_EQ(got, " 1000 256 1");
+
+  // What the fit measures in all is bounded, however many rows and columns it is given; a small list
+  // is measured whole, and its columns fit their widest text wherever it stands.
+  Grid grid(nullptr);
+  grid.setColumns(QStringList(256, accents));
+  grid.setRowCount(1000);
+  for (int r = 0; r < 1000; ++r)
+    for (int c = 0; c < 256; ++c) grid.setCell(r, c, accents);
+  EXPECT_LE(FitColumns(&grid, 60, 300), qint64(1) << 18);
+  Grid small(nullptr);
+  small.setColumns({"ISBN", "서명"});
+  small.setRowCount(1000);
+  for (int r = 0; r < 1000; ++r) small.setCells(r, 0, {"9788912345678", r == 900 ? QString(30, u'가') : "책"});
+  const qint64 measured = FitColumns(&small, 10, 3000);
+  EXPECT_EQ(measured, 1000 * 13 + 999 + 30 + 4 + 2);
+  const QFontMetrics fm(small.font());
+  EXPECT_GT(small.columnWidth(1), fm.horizontalAdvance(QString(30, u'가')));
+  EXPECT_LT(small.columnWidth(0), small.columnWidth(1));
 }
