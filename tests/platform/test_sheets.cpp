@@ -1076,6 +1076,14 @@ TEST(XmlScanner, ATagCutIntoManyPiecesIsLookedAtOnce) {
     return fed == XmlEventLog::parsed(shorter) ? QStringLiteral("as expat") : QString::fromStdString(fed.substr(0, 40));
   });
   EXPECT_EQ(read, "as expat");
+  // White space walked a byte at a time: were it walked again for every piece, the million pieces
+  // would take some 500 billion steps, far beyond the child's 20 s.
+  const std::string spaced = "<a" + std::string((1 << 20) - 16, ' ') + "x=\"1\">t</a>";
+  const QString spacedRead = TestKit::InChildWithin(300, 20, [&] {
+    const std::string fed = XmlEventLog::scanned(spaced, 1);
+    return fed == XmlEventLog::parsed(spaced) ? QStringLiteral("as expat") : QString::fromStdString(fed.substr(0, 40));
+  });
+  EXPECT_EQ(spacedRead, "as expat");
 }
 
 TEST(XmlTokenFence, HandsOnWholeTokensAndRefusesALongOneInItsPiece) {
