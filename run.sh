@@ -30,6 +30,8 @@ if [ ! -f "$FOLIOARK_CONFIG" ]; then
   password=$(new_password)
   password2=$(new_password)
   ftp_password=$(new_password)
+  # The settings and the signing key are made private; what the program writes later is not.
+  user_umask=$(umask)
   umask 077
   # The demo release server signs with a key of its own, kept in var/.
   [ -f var/release-signing.pem ] || scripts/make_release.py keygen var/release-signing.pem >var/release-public.txt
@@ -57,6 +59,7 @@ if [ ! -f "$FOLIOARK_CONFIG" ]; then
     printf '%s\n' "$line"
   done <folioark.ini.example >"$FOLIOARK_CONFIG"
   chmod 600 "$FOLIOARK_CONFIG"
+  umask "$user_umask"
   printf '%s\n' "$password" | scripts/db.sh grant
   printf '%s\n' "$password2" | FOLIOARK_DB_NAME=folioark_marc2 scripts/db.sh grant
 elif [ "$first" = 1 ]; then

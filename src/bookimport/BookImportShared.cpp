@@ -44,19 +44,37 @@ void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::fun
   SheetWriter::write(fileName, rows, text);
 }
 
-void FitColumns(Grid* grid, int minWidth, int maxWidth) {
+qint64 FitColumns(Grid* grid, int minWidth, int maxWidth) {
   // Each text is measured by its first characters, more than the widest column shows: measuring
-  // whole texts of thousands of characters froze the window for a minute.
+  // whole texts of thousands of characters froze the window for a minute. And what is measured in all
+  // is bounded, each column taking its share: a column of narrow texts never reaches its width, and
+  // a wide sheet of texts costly to lay out (combining accents) froze it again.
   constexpr int kRows = 1000, kChars = 256;
+  constexpr qint64 kAllChars = qint64(1) << 18;
   const QFontMetrics fm(grid->font());
+  QHeaderView* header = grid->horizontalHeader();
   const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
   const int rows = std::min(grid->rowCount(), kRows);
-  for (int c = 0; c < grid->colCount(); ++c) {
-    int width = grid->horizontalHeader()->sectionSizeHint(c);
-    for (int r = 0; r < rows && width < maxWidth; ++r)
-      width = std::max(width, fm.horizontalAdvance(grid->cell(r, c).left(kChars)) + margin);
+  const int cols = grid->colCount();
+  const qint64 share = std::max<qint64>(kAllChars / std::max(cols, 1), 1);
+  qint64 measured = 0;
+  for (int c = 0; c < cols; ++c) {
+    const QString title = grid->title(c);
+    qint64 spent = std::max<qint64>(std::min<qint64>(title.size(), share), 1);
+    // A title too long for the share is measured by its first characters, as the header lays it out.
+    int width = title.size() <= share
+                    ? header->sectionSizeHint(c)
+                    : QFontMetrics(header->font()).horizontalAdvance(title.left(share)) +
+                          2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int r = 0; r < rows && width < maxWidth && spent < share; ++r) {
+      const QString text = grid->cell(r, c).left(std::min<qint64>(kChars, share - spent));
+      spent += std::max<qint64>(text.size(), 1);
+      width = std::max(width, fm.horizontalAdvance(text) + margin);
+    }
+    measured += spent;
     grid->setColumnWidth(c, std::clamp(width, minWidth, maxWidth));
   }
+  return measured;
 }
 
 void FitColumnsToTitles(Grid* grid, int minWidth) {

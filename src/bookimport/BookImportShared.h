@@ -28,8 +28,10 @@ void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::fun
                        const QStringList* titles = nullptr);
 
 // Widens the columns to their contents (the title and the first thousand rows, each text by its first
-// 256 characters), within min and max.
-void FitColumns(Grid* grid, int minWidth, int maxWidth);
+// 256 characters), within min and max. What it measures is bounded in all: each column measures its
+// share of 262,144 characters (an empty text counting as one), and no more. Returns the characters
+// it measured.
+qint64 FitColumns(Grid* grid, int minWidth, int maxWidth);
 // Widens the columns to their titles, at least minWidth.
 void FitColumnsToTitles(Grid* grid, int minWidth);
 

@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QLocale>
 #include <QtEndian>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -49,7 +50,14 @@ bool isDateFormatId(int id) {
   return (id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
 }
 
+namespace {
+std::atomic<qint64> codesDecided{0};
+}  // namespace
+
+qint64 formatCodesDecided() { return codesDecided.load(std::memory_order_relaxed); }
+
 bool isDateFormatCode(const QString& code) {
+  codesDecided.fetch_add(1, std::memory_order_relaxed);
   // Only the first section decides; quoted text, escaped characters and bracketed colours or
   // conditions do not count, but elapsed times ([h], [mm], [ss]) do.
   bool inQuote = false;

@@ -14,6 +14,9 @@ namespace SheetFormat {
 // True when an Excel number format shows its value as a date or time (built-in id or format code).
 bool isDateFormatId(int id);
 bool isDateFormatCode(const QString& code);
+// How many format codes isDateFormatCode has walked in this process. A reader decides each code once,
+// where it is defined, however many cell formats or cells use it: what it costs is counted by this.
+qint64 formatCodesDecided();
 
 // The text of a date serial: "yyyy-mm-dd", " hh:nn:ss" appended when it has a time of day,
 // "hh:nn:ss" alone when it has no date part. date1904: the workbook counts from 1904-01-01. A

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string_view>
@@ -215,30 +216,42 @@ class XmlHandler {
     XML_SetElementHandler(parser_, onStart, onEnd);
     XML_SetCharacterDataHandler(parser_, onText);
     XML_SetStartDoctypeDeclHandler(parser_, onDoctype);
-    // expat's own buffers take the unpacked bytes: nothing is copied on the way.
+    // expat is handed whole tokens only: it would scan an unfinished one again for every piece, and
+    // hold one of any length until its end came.
     struct Sink {
+      Sink(XML_Parser parser, XmlHandler* handler) : p(parser), h(handler) {}
       XML_Parser p;
       XmlHandler* h;
+      XmlTokenFence fence{XmlScanner::kMaxToken};
+      std::vector<char> bytes;           // the unfinished token, then the piece after it
+      size_t held = 0;                   // bytes of it held back
+      unsigned long long handedOn = 0;   // bytes of the part handed to expat
       bool stopped = false;
       char* buffer(size_t n) {
         if (stopped) return nullptr;
-        void* b = XML_GetBuffer(p, static_cast<int>(n));
-        if (!b && XML_GetErrorCode(p) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
-        stopped = !b;
-        return static_cast<char*>(b);
+        if (bytes.size() < held + n) bytes.resize(held + n);
+        return bytes.data() + held;
       }
       bool take(size_t n) {
-        h->sinceEvent_ += qint64(n);
-        stopped = XML_ParseBuffer(p, static_cast<int>(n), XML_FALSE) != XML_STATUS_OK;
-        // expat holds a tag until its end has come: one that runs on past the text limit is refused
-        // as soon as it has, not held whole (texts come in pieces, each an event).
-        if (!stopped && h->sinceEvent_ > h->d_->limits.textChars)
-          h->d_->damaged(QStringLiteral("%1: %2바이트보다 긴 태그가 있습니다").arg(h->part_).arg(h->d_->limits.textChars));
+        if (!fence.look(bytes.data() + held, n))
+          h->d_->damaged(QStringLiteral("%1: %2바이트보다 긴 태그가 있습니다").arg(h->part_).arg(XmlScanner::kMaxToken));
+        held += n;
+        const auto whole = static_cast<size_t>(fence.whole() - handedOn);
+        if (whole == 0) return true;
+        stopped = !parse(whole, false);
+        std::memmove(bytes.data(), bytes.data() + whole, held - whole);
+        held -= whole;
+        handedOn += whole;
         return !stopped;
       }
-    } sink{parser_, this};
+      bool parse(size_t n, bool final) {
+        if (XML_Parse(p, bytes.data(), static_cast<int>(n), final ? XML_TRUE : XML_FALSE) == XML_STATUS_OK) return true;
+        if (XML_GetErrorCode(p) == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
+        return false;
+      }
+    } sink(parser_, this);
     package.unpack(part, sink);
-    if (!sink.stopped) XML_Parse(parser_, nullptr, 0, XML_TRUE);
+    if (!sink.stopped) sink.parse(sink.held, true);
     if (error_) std::rethrow_exception(error_);
     if (done_) return;
     if (XML_GetErrorCode(parser_) != XML_ERROR_NONE)
@@ -282,7 +295,6 @@ class XmlHandler {
   static void guarded(void* user, F&& f) {
     auto* h = static_cast<XmlHandler*>(user);
     if (h->error_ || h->done_) return;
-    h->sinceEvent_ = 0;
     try {
       f(h);
     } catch (...) {
@@ -296,6 +308,9 @@ class XmlHandler {
       // fast reader hands such a part on to expat at the same depth).
       if (++h->depth_ > XmlScanner::kMaxDepth)
         h->d_->damaged(QStringLiteral("%1: XML 요소가 %2단계보다 깊게 들어 있습니다").arg(h->part_).arg(XmlScanner::kMaxDepth));
+      // It keeps their names too: workbook element names are short.
+      if (std::strlen(name) > XmlScanner::kMaxName)
+        h->d_->damaged(QStringLiteral("%1: 이름이 %2바이트보다 긴 XML 요소가 있습니다").arg(h->part_).arg(XmlScanner::kMaxName));
       h->start(localName(name), atts);
     });
   }
@@ -318,8 +333,7 @@ class XmlHandler {
   QString part_;
   std::exception_ptr error_;
   bool done_ = false;
-  size_t depth_ = 0;       // elements open
-  qint64 sinceEvent_ = 0;  // bytes given to expat since its last event
+  size_t depth_ = 0;  // elements open
 };
 
 // Reads a large part through the fast reader; a part it declines is read again by expat from its

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/AppError.h"
 #include "platform/FileErrors.h"
@@ -62,17 +63,40 @@ int SheetReader::lastRowIn(int firstCol, int lastCol) const {
 int SheetReader::lastLineRow(std::initializer_list<int> keyCols, int firstCol, int lastCol) const {
   int last = 0;
   for (const int c : keyCols) last = std::max(last, lastRowIn(c, c));
-  // What the window walks is bounded, not what the sheet holds beside or below its lines.
+  // What the window walks is bounded, not what the sheet holds beside or below its lines; its columns
+  // past the sheet's last holding a value are empty, however many the window has.
   const qint64 from = std::max(firstCol, 1);
-  if (qint64(last) * std::max<qint64>(lastCol - from + 1, 0) > d_->limits.rangeCells)
-    d_->damaged(QStringLiteral("값이 있는 범위(%1%2:%3%4)가 %5셀보다 넓습니다. "
-                               "아래쪽까지 채워진 수식이나 값을 지운 뒤 다시 불러오세요")
-                    .arg(SheetFormat::columnName(from - 1))
-                    .arg(1)
-                    .arg(SheetFormat::columnName(lastCol - 1))
-                    .arg(last)
-                    .arg(d_->limits.rangeCells));
-  return last;
+  const qint64 to = std::min<qint64>(lastCol, d_->valueCol + 1);
+  if (qint64(last) * std::max<qint64>(to - from + 1, 0) <= d_->limits.rangeCells) return last;
+  const QString range = QStringLiteral("값이 있는 범위(%1%2:%3%4)가 %5셀보다 넓습니다. ")
+                            .arg(SheetFormat::columnName(from - 1))
+                            .arg(1)
+                            .arg(SheetFormat::columnName(to - 1))
+                            .arg(last)
+                            .arg(d_->limits.rangeCells);
+  // The columns between that hold no value make it wide when those that do would fit: a value lies far
+  // to the right of the others (a note typed out there).
+  std::vector<bool> holds(static_cast<size_t>(to - from + 1));
+  qint64 held = 0, farRow = -1;
+  for (const Data::Cell& c : d_->cells) {
+    if (c.col() < from - 1 || c.col() > to - 1 || holds[static_cast<size_t>(c.col() - from + 1)]) continue;
+    holds[static_cast<size_t>(c.col() - from + 1)] = true;
+    ++held;
+  }
+  if (qint64(last) * held <= d_->limits.rangeCells) {
+    // Named by the sheet's last column holding a value, at its first row.
+    const qint64 col = d_->valueCol;
+    for (size_t i = 0; i < d_->runs.size() && farRow < 0; ++i) {
+      const auto b = d_->cells.begin() + d_->runs[i].first;
+      const auto e = i + 1 < d_->runs.size() ? d_->cells.begin() + d_->runs[i + 1].first : d_->cells.end();
+      const auto it = std::lower_bound(b, e, col, [](const Data::Cell& a, qint64 c) { return a.col() < c; });
+      if (it != e && it->col() == col) farRow = d_->runs[i].row;
+    }
+    d_->damaged(range + QStringLiteral("%1%2 셀처럼 오른쪽 멀리 떨어진 값을 지운 뒤 다시 불러오세요")
+                            .arg(SheetFormat::columnName(col))
+                            .arg(farRow + 1));
+  }
+  d_->damaged(range + QStringLiteral("아래쪽까지 채워진 수식이나 값을 지운 뒤 다시 불러오세요"));
 }
 int SheetReader::lineRowCount(std::initializer_list<int> keyCols, int firstCol, int lastCol) const {
   return std::min(rowCount(), lastLineRow(keyCols, firstCol, lastCol));

@@ -58,7 +58,8 @@ class SheetReader {
   // holding a value in one of keyCols, the cells a line cannot do without (its ISBN, title or
   // number). Rows below whose key cells are empty are no lines, whatever a formula filled down
   // beside them holds. Throws AppError, saying what to do, when the window's columns firstCol to
-  // lastCol from row 1 down to that row are more cells than the limit (rangeCells).
+  // lastCol (those up to the sheet's last column holding a value: the others are empty) from row 1
+  // down to that row are more cells than the limit (rangeCells).
   int lastLineRow(std::initializer_list<int> keyCols, int firstCol, int lastCol) const;
   // rowCount() as the windows that count the used range read it, but ending at lastLineRow(): the
   // smaller of the two.

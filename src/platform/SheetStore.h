@@ -173,7 +173,8 @@ struct SheetReader::Data {
   void add(qint64 r, qint64 c, Kind kind, quint64 value) {
     touch(r, c);
     if (qint64(cells.size()) >= std::min<qint64>(limits.cells, std::numeric_limits<quint32>::max()))
-      damaged(QStringLiteral("셀이 %1개보다 많습니다").arg(limits.cells));
+      damaged(QStringLiteral("셀이 %1개보다 많습니다. 읽지 않을 열과 행의 값을 지우거나 목록을 나누어 다시 불러오세요")
+                  .arg(limits.cells));
     if (kind == Text || kind == Error) {
       // A window takes every cell's text: a few bytes of file must not hand out gigabytes.
       handedOut += textSize(static_cast<quint32>(value));

@@ -5,8 +5,7 @@
 #include <utility>
 
 namespace {
-constexpr size_t kMaxPending = size_t(1) << 20;  // a longer token or text goes to the full parser
-constexpr size_t kMaxName = 256, kMaxAttributes = 64;
+constexpr size_t kMaxAttributes = 64;
 
 bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
@@ -98,7 +97,7 @@ bool XmlScanner::feed(size_t n) {
   if (declined_) return false;
   end_ += n;
   const std::ptrdiff_t used = scan(buf_.data() + begin_, buf_.data() + end_, false);
-  declined_ = used < 0 || end_ - begin_ - static_cast<size_t>(used) > kMaxPending;
+  declined_ = used < 0 || end_ - begin_ - static_cast<size_t>(used) > kMaxToken;
   if (!declined_) begin_ += static_cast<size_t>(used);
   return !declined_;
 }
@@ -115,6 +114,8 @@ std::ptrdiff_t XmlScanner::scan(char* b, char* e, bool final) {
     const int r = prolog(p, e, final);
     if (r <= 0) return r;
   }
+  // A token cut by the end of the last piece is read once it has ended, not tried again for every piece.
+  if (seen_ > 0 && p < e && !pendingEnds(p, e) && !final) return 0;
   while (p < e) {
     if (*p != '<') {
       char* lt = static_cast<char*>(std::memchr(p, '<', static_cast<size_t>(e - p)));
@@ -135,11 +136,40 @@ std::ptrdiff_t XmlScanner::scan(char* b, char* e, bool final) {
     if (n == 0) break;
     p += n;
   }
+  if (p < e && !final) {
+    seen_ = 0;
+    quote_ = 0;
+    pendingEnds(p, e);
+  }
   if (final && p < e) {
     if (*p == '<' || !content(p, e)) return -1;
     p = e;
   }
   return p - b;
+}
+
+bool XmlScanner::pendingEnds(const char* p, const char* e) {
+  const char* q = p + seen_;
+  if (*p != '<') {
+    q = static_cast<const char*>(std::memchr(q, '<', static_cast<size_t>(e - q)));
+  } else {
+    for (; q < e; ++q) {
+      if (quote_) {
+        if (*q == quote_) quote_ = 0;
+      } else if (*q == '"' || *q == '\'') {
+        quote_ = *q;
+      } else if (*q == '>') {
+        break;
+      }
+    }
+  }
+  if (q && q < e) {
+    seen_ = 0;
+    quote_ = 0;
+    return true;
+  }
+  seen_ = static_cast<size_t>(e - p);
+  return false;
 }
 
 int XmlScanner::prolog(char*& p, char* e, bool final) {
@@ -151,7 +181,8 @@ int XmlScanner::prolog(char*& p, char* e, bool final) {
     const char* end = nullptr;
     for (const char* r = q + 5; r + 1 < e && !end; ++r)
       if (r[0] == '?' && r[1] == '>') end = r;
-    if (!end) return final ? -1 : 0;
+    // A declaration is a line: one that runs on is for the full parser.
+    if (!end) return final || e - q > 1024 ? -1 : 0;
     // S version Eq "1.0" (S encoding Eq "UTF-8")? (S standalone Eq ("yes" | "no"))? S?
     const char* at = q + 5;
     auto pseudo = [&](std::string_view key, std::string_view& value) {
@@ -292,7 +323,7 @@ std::ptrdiff_t XmlScanner::startTag(char* p, char* e) {
     ends[n++] = valueEnd;
     q = valueEnd + 1;
   }
-  if (starts_.size() >= kMaxDepth) return -1;
+  if (starts_.size() >= kMaxDepth || static_cast<size_t>(q - p) > kMaxToken) return -1;
   for (size_t i = 0; i < n; ++i) *ends[i] = '\0';
   atts[n] = nullptr;
   const std::string_view element(name, nameLength);
@@ -317,7 +348,7 @@ std::ptrdiff_t XmlScanner::endTag(char* p, char* e) {
   const auto length = static_cast<size_t>(q - name);
   while (q < e && isSpace(static_cast<unsigned char>(*q))) ++q;
   if (q >= e) return 0;
-  if (*q != '>') return -1;
+  if (*q != '>' || static_cast<size_t>(q + 1 - p) > kMaxToken) return -1;
   if (starts_.empty() || names_.size() - starts_.back() != length ||
       std::memcmp(names_.data() + starts_.back(), name, length) != 0)
     return -1;
@@ -326,4 +357,96 @@ std::ptrdiff_t XmlScanner::endTag(char* p, char* e) {
   h_.end(std::string_view(name, length));
   if (starts_.empty()) state_ = State::Epilog;
   return q + 1 - p;
+}
+
+bool XmlTokenFence::look(const char* p, size_t n) {
+  const char* q = p;
+  const char* const e = p + n;
+  const auto at = [&](const char* r) { return looked_ + static_cast<unsigned long long>(r - p); };
+  bool tooLong = false;
+  // The token ends with the byte at r.
+  const auto end = [&](const char* r, State next) {
+    tooLong = at(r) + 1 - start_ > limit_;
+    state_ = next;
+  };
+  while (q < e && !tooLong) {
+    switch (state_) {
+      case State::Text:
+        while (q < e && *q != '<' && *q != '&') ++q;
+        if (q < e) {
+          start_ = at(q);
+          state_ = *q == '<' ? State::Open : State::Reference;
+          ++q;
+        }
+        break;
+      case State::Reference: {
+        const auto c = static_cast<unsigned char>(*q);
+        if (c == ';') {
+          end(q++, State::Text);
+        } else if (isNameChar(c) || c == '#' || c >= 0x80) {
+          ++q;
+        } else {  // no reference after all: the byte is text again
+          tooLong = at(q) - start_ > limit_;
+          state_ = State::Text;
+        }
+        break;
+      }
+      case State::Open:
+        quote_ = 0;
+        matched_ = 0;
+        if (*q == '!' || *q == '?') {
+          state_ = *q == '!' ? State::Bang : State::Instruction;
+          ++q;
+        } else {
+          state_ = State::Tag;  // the byte is the tag's own
+        }
+        break;
+      case State::Bang:
+        // "<!--" opens a comment, "<![CDATA[" a CDATA section; anything else is a declaration.
+        if (matched_ == 0) want_ = *q == '-' ? "--" : *q == '[' ? "[CDATA[" : "";
+        if (want_[matched_] == '\0' || *q != want_[matched_]) {
+          state_ = State::Tag;
+          break;
+        }
+        ++q;
+        if (want_[++matched_] == '\0') {
+          matched_ = 0;
+          if (want_[0] == '-')
+            state_ = State::Comment;
+          else
+            end(q - 1, State::Cdata);
+        }
+        break;
+      case State::Tag:
+        for (; q < e; ++q) {
+          if (quote_) {
+            if (*q == quote_) quote_ = 0;
+          } else if (*q == '"' || *q == '\'') {
+            quote_ = *q;
+          } else if (*q == '>') {
+            break;
+          }
+        }
+        if (q < e) end(q++, State::Text);
+        break;
+      case State::Comment:  // ends with "-->"
+        for (; q < e && !(*q == '>' && matched_ >= 2); ++q) matched_ = *q == '-' ? matched_ + 1 : 0;
+        if (q < e) end(q++, State::Text);
+        break;
+      case State::Instruction:  // ends with "?>"
+        for (; q < e && !(*q == '>' && matched_ > 0); ++q) matched_ = *q == '?';
+        if (q < e) end(q++, State::Text);
+        break;
+      case State::Cdata:  // text up to "]]>"
+        for (; q < e && !(*q == '>' && matched_ >= 2); ++q) matched_ = *q == ']' ? matched_ + 1 : 0;
+        if (q < e) {
+          state_ = State::Text;
+          ++q;
+        }
+        break;
+    }
+  }
+  if (!tooLong && state_ != State::Text && state_ != State::Cdata) tooLong = at(e) - start_ > limit_;
+  looked_ += n;
+  return !tooLong;
 }

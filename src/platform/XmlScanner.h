@@ -24,8 +24,11 @@ class XmlScanner {
     virtual void text(const char* s, size_t len) = 0;
   };
 
-  // The deepest nesting it reads; a deeper document is declined.
+  // The deepest nesting it reads, the longest element name and the longest tag (or text pending
+  // between pieces); a document beyond them is declined.
   static constexpr size_t kMaxDepth = 256;
+  static constexpr size_t kMaxName = 256;
+  static constexpr size_t kMaxToken = size_t(1) << 20;
 
   explicit XmlScanner(Handler& handler) : h_(handler) {}
 
@@ -48,11 +51,42 @@ class XmlScanner {
   std::ptrdiff_t startTag(char* p, char* e);
   std::ptrdiff_t endTag(char* p, char* e);
 
+  // Whether the token at p, cut by the end of the piece before, ends before e; looks only at the bytes
+  // it has not looked at before.
+  bool pendingEnds(const char* p, const char* e);
+
   Handler& h_;
   std::vector<char> buf_;
   size_t begin_ = 0, end_ = 0;
+  // The token the pending bytes begin with: how many of its bytes were looked at for its end, and the
+  // quote of an attribute value open at that point.
+  size_t seen_ = 0;
+  char quote_ = 0;
   bool declined_ = false;
   State state_ = State::Start;
   std::string names_;          // the open elements' names, one after another
   std::vector<size_t> starts_;  // where each begins in names_
+};
+
+// Where the tokens of an XML document end, found as the document comes in pieces, each byte looked at
+// once: a parser handed only whole tokens never scans an unfinished one again for every piece, and a
+// token (a tag, a reference, a comment, a processing instruction, a declaration) longer than the limit
+// is refused in the piece that makes it so. Text, CDATA sections included, is no token: it goes on as
+// long as it goes. Bytes are read as UTF-8 or any encoding that writes markup as ASCII does.
+class XmlTokenFence {
+ public:
+  explicit XmlTokenFence(size_t limit) : limit_(limit) {}
+  // Looks at the next n bytes; false when a token has grown longer than the limit.
+  bool look(const char* p, size_t n);
+  // How many of the bytes looked at, from the document's start, end before the unfinished token.
+  unsigned long long whole() const { return state_ == State::Text || state_ == State::Cdata ? looked_ : start_; }
+
+ private:
+  enum class State { Text, Reference, Open, Bang, Tag, Comment, Instruction, Cdata };
+  size_t limit_;
+  State state_ = State::Text;
+  unsigned long long looked_ = 0, start_ = 0;  // bytes looked at; where the unfinished token began
+  const char* want_ = "";  // after "<!": "--" or "[CDATA[", of which matched_ characters have come
+  size_t matched_ = 0;     // of a comment, processing instruction or CDATA section: of its end
+  char quote_ = 0;         // of a tag or declaration: the quote of the value it is in
 };

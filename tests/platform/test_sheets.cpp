@@ -32,6 +32,7 @@
 #include "support/SmallDisk.h"
 #include "support/TestDb.h"
 #include "support/XmlEventLog.h"
+#include "platform/XmlScanner.h"
 #include "platform/XlsWriter.h"
 
 namespace {
@@ -444,10 +445,9 @@ RawPart storedPart(const QByteArray& name, const QByteArray& data) {
   return {name, data, 0, crcOf(data), static_cast<quint32>(data.size())};
 }
 
-// Raw deflate of head, copies times chunk, and tail, made without ever holding the unpacked bytes:
-// each piece is packed by itself to a byte boundary, so chunk's packed bytes can be repeated.
-RawPart bombPart(const QByteArray& name, const QByteArray& head, const QByteArray& chunk, int copies,
-                 const QByteArray& tail) {
+// Raw deflate of pieces, each repeated as often as it says, made without ever holding the unpacked
+// bytes: each piece is packed by itself to a byte boundary, so its packed bytes can be repeated.
+RawPart packedPart(const QByteArray& name, const QList<QPair<QByteArray, int>>& pieces) {
   auto pack = [](const QByteArray& data, int flush) {
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
@@ -461,16 +461,25 @@ RawPart bombPart(const QByteArray& name, const QByteArray& head, const QByteArra
     deflateEnd(&z);
     return out;
   };
-  const QByteArray packedChunk = pack(chunk, Z_FULL_FLUSH);
-  RawPart p{name, pack(head, Z_FULL_FLUSH), 8, crcOf(head), 0};
-  for (int i = 0; i < copies; ++i) {
-    p.packed += packedChunk;
-    p.crc = static_cast<quint32>(crc32_combine(p.crc, crcOf(chunk), chunk.size()));
+  RawPart p{name, {}, 8, crcOf({}), 0};
+  qint64 size = 0;
+  for (const auto& [piece, copies] : pieces) {
+    const QByteArray packed = pack(piece, Z_FULL_FLUSH);
+    for (int i = 0; i < copies; ++i) {
+      p.packed += packed;
+      p.crc = static_cast<quint32>(crc32_combine(p.crc, crcOf(piece), piece.size()));
+    }
+    size += qint64(copies) * piece.size();
   }
-  p.packed += pack(tail, Z_FINISH);
-  p.crc = static_cast<quint32>(crc32_combine(p.crc, crcOf(tail), tail.size()));
-  p.size = static_cast<quint32>(head.size() + qint64(copies) * chunk.size() + tail.size());
+  p.packed += pack({}, Z_FINISH);
+  p.size = static_cast<quint32>(size);
   return p;
+}
+
+// Raw deflate of head, copies times chunk, and tail.
+RawPart bombPart(const QByteArray& name, const QByteArray& head, const QByteArray& chunk, int copies,
+                 const QByteArray& tail) {
+  return packedPart(name, {{head, 1}, {chunk, copies}, {tail, 1}});
 }
 
 void writeRawZip(const QString& path, const QList<RawPart>& parts) {
@@ -631,7 +640,7 @@ TEST(SheetReader, LimitsHoldForTheWholeWorkbook) {
        "압축을 풀면 1 MB보다 큽니다"},
       {"budget-ok.xlsx", cells, strings, {}, plenty, ""},
       {"cells.xlsx", thousand + "<row r=\"200\"><c><v>1</v></c></row>", {}, {}, limits(1 << 30, 1000, 10, 100),
-       "셀이 1000개보다 많습니다"},
+       "셀이 1000개보다 많습니다. 읽지 않을 열과 행의 값을 지우거나 목록을 나누어 다시 불러오세요"},
       {"cells-ok.xlsx", thousand, {}, {}, limits(1 << 30, 1000, 10, 100), ""},
       {"shared.xlsx", "", QByteArray("<si><t>a</t></si>").repeated(11), {}, limits(1 << 30, 1000, 10, 100),
        "공유 문자열이 10개보다 많습니다"},
@@ -793,7 +802,7 @@ TEST(SheetReader, WorkbooksThatCostMinutesOrGigabytesAreRefusedOrReadInBoundedTi
   QByteArray farLine = "<row r=\"1048576\">";  // a line at the sheet's last row
   for (int c = 0; c < 11; ++c) farLine += "<c><v>1</v></c>";
   farLine += "</row>";
-  const QString token = QStringLiteral("xl/worksheets/sheet1.xml: 67108864바이트보다 긴 태그가 있습니다");
+  const QString token = QStringLiteral("xl/worksheets/sheet1.xml: 1048576바이트보다 긴 태그가 있습니다");
   const struct {
     const char* name;
     std::function<bool(const QString&)> write;
@@ -813,10 +822,20 @@ TEST(SheetReader, WorkbooksThatCostMinutesOrGigabytesAreRefusedOrReadInBoundedTi
       {"note.xlsx", [&](const QString& p) { return WriteXlsx(p, list); },
        [](const SheetReader& s) { return QStringLiteral("%1 ").arg(s.lastLineRow({1}, 1, 2)) + s.cell(2, 16384); },
        "1001 메모"},
+      // Read by a window that takes every column up to the last holding a value (the holdings check):
+      // what makes it wide is the note, and the message says so.
+      {"note-read.xlsx", [&](const QString& p) { return WriteXlsx(p, list); },
+       [](const SheetReader& s) { return QString::number(s.lastLineRow({1}, 1, s.lastValueCol())); },
+       "값이 있는 범위(A1:XFD1001)가 10000000셀보다 넓습니다. XFD2 셀처럼 오른쪽 멀리 떨어진 값을 지운 뒤 다시 불러오세요",
+       true},
       // Lines down to the sheet's last row in the columns read: more than the limit, refused with what
       // to do.
       {"far-line.xlsx", [&](const QString& p) { return WriteXlsx(p, farLine); },
        [](const SheetReader& s) { return QString::number(s.lastLineRow({2, 3}, 1, 11)); },
+       "값이 있는 범위(A1:K1048576)가 10000000셀보다 넓습니다. 아래쪽까지 채워진 수식이나 값을 지운 뒤 다시 불러오세요", true},
+      // The same line read by a window of a hundred columns: the sheet's eleven are what it walks.
+      {"far-line-wide.xlsx", [&](const QString& p) { return WriteXlsx(p, farLine); },
+       [](const SheetReader& s) { return QString::number(s.lastLineRow({2, 3}, 1, 100)); },
        "값이 있는 범위(A1:K1048576)가 10000000셀보다 넓습니다. 아래쪽까지 채워진 수식이나 값을 지운 뒤 다시 불러오세요", true},
       // Long number format codes, each decided once: not for every cell format, or every cell.
       {"long-format.xlsx", [](const QString& p) { return XlsxLongFormatCode(p, 1000000, 100000); },
@@ -841,6 +860,272 @@ TEST(SheetReader, WorkbooksThatCostMinutesOrGigabytesAreRefusedOrReadInBoundedTi
     EXPECT_LT(QFileInfo(path).size(), 6 << 20);  // small workbooks
     const QString got = TestKit::InChildWithin(300, 20, [&] { return c.read(SheetReader(path)); });
     EXPECT_EQ(got, c.refused ? QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(path, c.expected) : c.expected);
+  }
+}
+
+namespace {
+// A megabyte of name characters: runs of one letter broken by another every few hundred, packed
+// about 120 to 1, as a real part may be, not as a zip bomb.
+QByteArray NameChunk() {
+  QByteArray chunk(1 << 20, 'a');
+  quint32 seed = 7;
+  for (qsizetype at = 0;;) {
+    seed = seed * 1103515245u + 12345u;
+    at += 150 + (seed >> 16) % 300;
+    if (at >= chunk.size()) break;
+    chunk[at] = static_cast<char>('b' + (seed >> 8) % 15);
+  }
+  return chunk;
+}
+}  // namespace
+
+TEST(SheetReader, LongNamesAndTagsAreRefusedInThePieceThatMakesThemTooLong) {
+  // Each is read in a child process that may take 300 MB and 20 s of processor time. Tags are short
+  // in a workbook, element names shorter still; texts are no tags and may be long.
+  const QByteArray chunk = NameChunk();
+  const QByteArray head = "<worksheet " + QByteArray(kNs) + "><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+  // The sheet as packed pieces: its start, then each piece as often as it says.
+  auto sheet = [&](QList<QPair<QByteArray, int>> pieces) {
+    pieces.prepend({head, 1});
+    return [pieces](const QString& path) {
+      writeRawWorkbook(path, packedPart("xl/worksheets/sheet1.xml", pieces));
+      return true;
+    };
+  };
+  // Sixteen elements, one inside the other, and fifteen side by side, each named by 60 MB; fifteen
+  // attributes of 63 MB, each just under the text limit (each cost seconds or gigabytes).
+  QList<QPair<QByteArray, int>> nested, siblings, attributes;
+  nested << QPair<QByteArray, int>("</sheetData>", 1);
+  for (int i = 0; i < 16; ++i) nested << QPair<QByteArray, int>("<", 1) << QPair<QByteArray, int>(chunk, 60) << QPair<QByteArray, int>(">", 1);
+  siblings << QPair<QByteArray, int>("</sheetData>", 1);
+  for (int i = 0; i < 15; ++i) siblings << QPair<QByteArray, int>("<", 1) << QPair<QByteArray, int>(chunk, 60) << QPair<QByteArray, int>("/>", 1);
+  siblings << QPair<QByteArray, int>("</worksheet>", 1);
+  for (int i = 0; i < 15; ++i)
+    attributes << QPair<QByteArray, int>("<row r=\"" + QByteArray::number(i + 2) + "\"><c r=\"A" + QByteArray::number(i + 2) + "\" x=\"", 1)
+               << QPair<QByteArray, int>(chunk, 63) << QPair<QByteArray, int>("\"><v>1</v></c></row>", 1);
+  attributes << QPair<QByteArray, int>("</sheetData></worksheet>", 1);
+  // A cell whose tag is `bytes` long, read by the fast reader first or, after a comment, by expat.
+  auto tagOf = [](qint64 bytes, bool comment) {
+    return [bytes, comment](const QString& path) {
+      writeXlsx(path, "<row r=\"1\"><c r=\"A1\" x=\"" + QByteArray(bytes - 15, 'x') + "\"><v>1</v></c></row>", false, {},
+                comment ? "<!-- written elsewhere -->" : "");
+      return true;
+    };
+  };
+  // Elements nested after the sheet data, named by `bytes` letters.
+  auto namedBy = [](int bytes) {
+    return [bytes](const QString& path) {
+      const QByteArray name(bytes, 'n');
+      writeXlsx(path, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData><" + name + "><" + name + "/></" + name +
+                          "><sheetData>");
+      return true;
+    };
+  };
+  const QByteArray text(3 << 20, 't');
+  auto textCell = [](const QByteArray& cell, const QByteArray& shared) {
+    return [cell, shared](const QString& path) {
+      writeXlsx(path, "<row r=\"1\"><c r=\"A1\"" + cell + "</c></row>", false, shared);
+      return true;
+    };
+  };
+  const QString kLimit = QStringLiteral("1048576바이트보다 긴 태그가 있습니다");
+  const struct {
+    const char* name;
+    std::function<bool(const QString&)> write;
+    QString part;      // of the refusal; empty: read, A1 as expected
+    QString expected;  // the refusal's reason, or A1 as read
+  } cases[] = {
+      {"nested-names.xlsx", sheet(nested), "xl/worksheets/sheet1.xml", kLimit},
+      {"sibling-names.xlsx", sheet(siblings), "xl/worksheets/sheet1.xml", kLimit},
+      {"long-attributes.xlsx", sheet(attributes), "xl/worksheets/sheet1.xml", kLimit},
+      {"tag-at-limit.xlsx", tagOf(1 << 20, false), {}, "1"},
+      {"tag-over-limit.xlsx", tagOf((1 << 20) + 1, false), "xl/sheets/data.xml", kLimit},
+      {"tag-at-limit-expat.xlsx", tagOf(1 << 20, true), {}, "1"},
+      {"tag-over-limit-expat.xlsx", tagOf((1 << 20) + 1, true), "xl/sheets/data.xml", kLimit},
+      {"name-256.xlsx", namedBy(256), {}, "1"},
+      {"name-257.xlsx", namedBy(257), "xl/sheets/data.xml", "이름이 256바이트보다 긴 XML 요소가 있습니다"},
+      // Texts of 3 MB: shared, inline, and in a CDATA section.
+      {"long-shared.xlsx", textCell(" t=\"s\"><v>0</v>", "<si><t>" + text + "</t></si>"), {}, QString::number(text.size())},
+      {"long-inline.xlsx", textCell(" t=\"inlineStr\"><is><t>" + text + "</t></is>", {}), {}, QString::number(text.size())},
+      {"long-cdata.xlsx", textCell(" t=\"inlineStr\"><is><t><![CDATA[" + text + "]]></t></is>", {}), {},
+       QString::number(text.size())},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    ASSERT_TRUE(c.write(path));
+    EXPECT_LT(QFileInfo(path).size(), 10 << 20);
+    const QString got = TestKit::InChildWithin(300, 20, [&] {
+      const SheetReader s(path);
+      const QString a1 = s.cell(1, 1);
+      return a1.size() > 100 ? QString::number(a1.size()) : a1;
+    });
+    EXPECT_EQ(got, c.part.isEmpty() ? c.expected
+                                    : QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2: %3").arg(path, c.part, c.expected));
+  }
+}
+
+TEST(SheetReader, AWindowsColumnsCountUpToTheSheetsLastHoldingAValue) {
+  // A window reads its own columns, but those past the sheet's last holding a value are empty: the
+  // limit counts the sheet's. Here with a limit of 5,000 cells, so that small sheets show the rule.
+  SheetLimits limits;
+  limits.rangeCells = 5000;
+  auto lines = [](int count, int cols, const QByteArray& note = {}) {
+    QByteArray xml;
+    for (int r = 1; r <= count + 1; ++r) {
+      xml += "<row r=\"" + QByteArray::number(r) + "\">";
+      for (int c = 0; c < cols; ++c) xml += "<c><v>" + QByteArray::number(r * 10 + c) + "</v></c>";
+      if (r == 3) xml += note;
+      xml += "</row>";
+    }
+    return xml;
+  };
+  const QByteArray note = "<c r=\"AX3\" t=\"inlineStr\"><is><t>메모</t></is></c>";
+  const struct {
+    const char* name;
+    QByteArray rows;
+    int keyCol, firstCol, lastCol;
+    QString expected;  // the last line's row, or the reason it is refused for
+  } cases[] = {
+      // A thousand lines of three columns in a window of a hundred: 3,003 cells.
+      {"narrow.xlsx", lines(1000, 3), 2, 1, 100, "1001"},
+      {"narrow-from-b.xlsx", lines(1000, 3), 2, 2, 100, "1001"},
+      // Two thousand lines: 6,003 cells, too many whatever the window.
+      {"long.xlsx", lines(2000, 3), 2, 1, 100,
+       "값이 있는 범위(A1:C2001)가 5000셀보다 넓습니다. 아래쪽까지 채워진 수식이나 값을 지운 뒤 다시 불러오세요"},
+      // A note in the 50th column: the columns between hold nothing, and the note is named.
+      {"note.xlsx", lines(1000, 3, note), 2, 1, 100,
+       "값이 있는 범위(A1:AX1001)가 5000셀보다 넓습니다. AX3 셀처럼 오른쪽 멀리 떨어진 값을 지운 뒤 다시 불러오세요"},
+      // The note beyond the window's own columns still makes them count to its end.
+      {"note-beyond.xlsx", lines(1000, 3, note), 2, 1, 20,
+       "값이 있는 범위(A1:T1001)가 5000셀보다 넓습니다. AX3 셀처럼 오른쪽 멀리 떨어진 값을 지운 뒤 다시 불러오세요"},
+      // A window of two columns does not reach the note.
+      {"note-outside.xlsx", lines(1000, 3, note), 2, 1, 2, "1001"},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    writeXlsx(path, c.rows);
+    const QString got = TestKit::ErrorOf([&] {
+      const SheetReader s(path, limits);
+      throw AppError(QString::number(s.lastLineRow({c.keyCol}, c.firstCol, c.lastCol)));
+    });
+    EXPECT_EQ(got, c.expected.startsWith(u'값') ? QStringLiteral("\"%1\" 엑셀 파일을 읽을 수 없습니다: %2").arg(path, c.expected)
+                                               : c.expected);
+  }
+
+  // Plain lists of 120,000 lines in ten columns and 300,000 in twenty, read by the bibliographic upload's
+  // hundred and 117 columns: each in a child process that may take 300 MB and 20 s.
+  for (const auto& [count, cols] : {std::pair{120000, 10}, std::pair{300000, 20}}) {
+    SCOPED_TRACE(count);
+    const QString path = dir.filePath(QStringLiteral("list-%1.xlsx").arg(count));
+    ASSERT_TRUE(HostileSheets::XlsxPlainList(path, count, cols));
+    const QString got = TestKit::InChildWithin(300, 20, [&] {
+      const SheetReader s(path);
+      return QStringLiteral("%1 %2 %3 %4")
+          .arg(s.lastLineRow({3, 22}, 1, 100))
+          .arg(s.lastLineRow({3, 24}, 1, 117))
+          .arg(s.cell(count + 1, 3), s.cell(count + 1, 4));
+    });
+    EXPECT_EQ(got, QStringLiteral("%1 %1 %2 %3")
+                       .arg(count + 1)
+                       .arg(HostileSheets::PlainListCell(count, 3), HostileSheets::PlainListCell(count, 4)));
+  }
+}
+
+TEST(SheetReader, EachFormatCodeIsDecidedOnceWhateverUsesIt) {
+  // A number format used by 100,000 cell formats (.xlsx), and one used by 327,680 numbers (.xls):
+  // each code is walked once, where it is defined.
+  QTemporaryDir dir;
+  const struct {
+    const char* name;
+    std::function<bool(const QString&)> write;
+    int row, col;
+    QString expected;
+  } cases[] = {
+      {"formats.xlsx", [](const QString& p) { return HostileSheets::XlsxLongFormatCode(p, 1000, 100000); }, 1, 1, "45356"},
+      {"formats.xls", [](const QString& p) { return HostileSheets::XlsLongFormatCode(p, 1000, 65536); }, 65536, 5, "327679.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QString::fromLatin1(c.name));
+    ASSERT_TRUE(c.write(path));
+    const qint64 before = SheetFormat::formatCodesDecided();
+    const SheetReader s(path);
+    EXPECT_EQ(SheetFormat::formatCodesDecided() - before, 1);
+    EXPECT_EQ(s.cell(c.row, c.col), c.expected);
+  }
+}
+
+TEST(XmlScanner, ATagCutIntoManyPiecesIsLookedAtOnce) {
+  // A tag of nearly the limit and a text twice as long, fed a byte at a time: each byte is looked at
+  // once more at most, not once for every piece after it (a million pieces of a million bytes). In a
+  // child process that may take 20 s.
+  const std::string xml = "<a x=\"" + std::string((1 << 20) - 16, 'v') + "\">" + std::string(2 << 20, 't') + "</a>";
+  const QString got = TestKit::InChildWithin(300, 20, [&] {
+    const std::string fed = XmlEventLog::scanned(xml, 1);
+    return fed == "declined" ? QStringLiteral("declined") : QString::number(fed.size());
+  });
+  // The text is longer than a token may wait: the scanner hands the document on to expat.
+  EXPECT_EQ(got, "declined");
+  const std::string shorter = "<a x=\"" + std::string((1 << 20) - 16, 'v') + "\">" + std::string(1000, 't') + "</a>";
+  const QString read = TestKit::InChildWithin(300, 20, [&] {
+    const std::string fed = XmlEventLog::scanned(shorter, 1);
+    return fed == XmlEventLog::parsed(shorter) ? QStringLiteral("as expat") : QString::fromStdString(fed.substr(0, 40));
+  });
+  EXPECT_EQ(read, "as expat");
+  // White space walked a byte at a time: were it walked again for every piece, the million pieces
+  // would take some 500 billion steps, far beyond the child's 20 s.
+  const std::string spaced = "<a" + std::string((1 << 20) - 16, ' ') + "x=\"1\">t</a>";
+  const QString spacedRead = TestKit::InChildWithin(300, 20, [&] {
+    const std::string fed = XmlEventLog::scanned(spaced, 1);
+    return fed == XmlEventLog::parsed(spaced) ? QStringLiteral("as expat") : QString::fromStdString(fed.substr(0, 40));
+  });
+  EXPECT_EQ(spacedRead, "as expat");
+}
+
+TEST(XmlTokenFence, HandsOnWholeTokensAndRefusesALongOneInItsPiece) {
+  // What may be handed on after each piece, fed a byte at a time: never part of a tag, all of a text.
+  const std::string xml =
+      "<?xml version=\"1.0\"?><a b='1>2' c=\"x\">te&amp;xt<!-- c>d --><![CDATA[<x>]]><?pi z?></a>";
+  std::string handed;  // the lengths after each byte where they changed
+  XmlTokenFence fence(1000);
+  unsigned long long last = 0;
+  for (size_t i = 0; i < xml.size(); ++i) {
+    ASSERT_TRUE(fence.look(xml.data() + i, 1));
+    if (fence.whole() != last) handed += xml.substr(last, fence.whole() - last) + "|";
+    last = fence.whole();
+  }
+  EXPECT_EQ(handed,
+            "<?xml version=\"1.0\"?>|<a b='1>2' c=\"x\">|t|e|&amp;|x|t|<!-- c>d -->|<![CDATA[|<|x|>|]|]|>|<?pi z?>|</a>|");
+
+  // A token of the limit goes; one byte more is refused in the piece that brings it, ended or not.
+  const struct {
+    std::string head, fill, tail;
+    bool refused;
+  } cases[] = {
+      {"<a x=\"", std::string(1000 - 8, 'v'), "\">", false},
+      {"<a x=\"", std::string(1000 - 7, 'v'), "\">", true},
+      {"<a x=\"", std::string(1000 - 6, 'v'), "", false},
+      {"<a x=\"", std::string(1000 - 5, 'v'), "", true},
+      {"<!--", std::string(1000 - 7, 'c'), "-->", false},
+      {"<!--", std::string(1000 - 6, 'c'), "-->", true},
+      {"<?p ", std::string(1000 - 5, 'p'), "?>", true},
+      {"<!ENTITY e '", std::string(1000 - 14, '>'), "'>", false},
+      {"<!ENTITY e '", std::string(1000 - 13, '>'), "'>", true},
+      {"&", std::string(1000 - 2, 'e'), ";", false},
+      {"&", std::string(1000 - 1, 'e'), ";", true},
+      {"</", std::string(1000 - 2, 'n'), ">", true},
+      {"t", std::string(100000, 't'), "<a/>", false},
+      {"<![CDATA[", std::string(100000, 'c'), "]]>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    XmlTokenFence one(1000);
+    const std::string doc = c.head + c.fill + c.tail;
+    EXPECT_EQ(!one.look(doc.data(), doc.size()), c.refused);
   }
 }
 

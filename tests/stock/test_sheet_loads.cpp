@@ -3,6 +3,7 @@
 // down beside them, adds none.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <functional>
@@ -12,8 +13,11 @@
 #include "platform/SheetReader.h"
 #include "stock/NewArrivalbookOrderLogic.h"
 #include "stock/OrderMng.h"
+#include "stock/OrderMngLogic.h"
 #include "stock/RegBookLogic.h"
 #include "stock/VorevAro.h"
+#include "stock/VorevAroLogic.h"
+#include "support/ChildRun.h"
 #include "support/HostileSheets.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestKit.h"
@@ -137,5 +141,66 @@ TEST(StockSheetLoads, TheOrderAndBookSheetsStopAtTheirLastLine) {
       EXPECT_EQ(reader.read(file, lines), reader.said(reason));
       EXPECT_EQ(lines, 0);
     }
+  }
+}
+
+// Lists far longer than the order registration's 19 columns, the stock sheet's 18 and the new-books
+// sheet's 12 allowed, but narrower: each read through its routine in a child process that may take the
+// megabytes given and 60 s. The two windows hold every line as a row of texts, each column of their grid
+// a text, and then the grid: about 940 and 580 MB at most.
+TEST(StockSheetLoads, LongPlainListsAreReadWithinTheirMemory) {
+  StockTest::CleanDb();
+  StockTest::LoginAs("ofcA");
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  using HostileSheets::PlainListCell;
+  const struct {
+    const char* name;
+    int lines, cols;
+    qint64 megabytes;
+    std::function<QString(const QString& file)> read;  // what was said, the lines and the last one's key
+    int keyCol;                                        // of the sheet
+  } readers[] = {
+      {"order registration", 530000, 8, 1200,
+       [&](const QString& file) {
+         TfrmOrderMng form;
+         form.ReadSheet(file);
+         const Grid* g = form.AdvColumnGrid1;
+         return QStringLiteral("%1|%2 %3")
+             .arg(dialogs.messages().join(u'|'))
+             .arg(g->rowCount())
+             .arg(g->cell(g->rowCount() - 1, OrderMng::kTitle));
+       },
+       8},
+      {"stock upload", 560000, 1, 800,
+       [&](const QString& file) {
+         TfrmVorevAro form;
+         form.ReadSheet(file);
+         const Grid* g = form.AdvColumnGrid2;
+         return QStringLiteral("%1|%2 %3")
+             .arg(dialogs.messages().join(u'|'))
+             .arg(FilledRows(g))
+             .arg(g->cell(g->rowCount() - 1, StockBook::kMngcode));
+       },
+       1},
+      {"new-books sheet", 840000, 2, 300,
+       [&](const QString& file) {
+         int lines = 0;
+         QString last;
+         const QString e = TestKit::ErrorOf([&] {
+           RegBook::ReadBookSheet(file, [&](int n) { lines = n; }, [&](int, const QStringList& texts) { last = texts.value(1); });
+         });
+         return QStringLiteral("%1|%2 %3").arg(e == "<no error>" ? QString() : e).arg(lines).arg(last);
+       },
+       2},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    const QString file = dir.filePath(QString::fromLatin1(r.name) + QStringLiteral(".xlsx"));
+    ASSERT_TRUE(HostileSheets::XlsxPlainList(file, r.lines, r.cols));
+    dialogs.clear();
+    const QString got = TestKit::InChildWithin(r.megabytes, 60, [&] { return r.read(file); });
+    EXPECT_EQ(got, QStringLiteral("|%1 %2").arg(r.lines).arg(PlainListCell(r.lines, r.keyCol)));
+    QFile::remove(file);
   }
 }

@@ -168,6 +168,55 @@ bool XlsxLongToken(const QString& path, qint64 bytes, bool text) {
                               : "<row r=\"1\"><c r=\"A1\" x=\"" + filler + "\"><v>1</v></c></row>");
 }
 
+bool XlsxPlainList(const QString& path, int lines, int cols) {
+  QByteArray shared;
+  for (int c = 1; c <= cols; ++c) shared += "<si><t>열" + QByteArray::number(c) + "</t></si>";
+  for (int t = 0; t < 100; ++t) shared += "<si><t>책 제목 " + QByteArray::number(t) + "</t></si>";
+  // The sheet goes through a file of its own, so that neither this process nor the zip holds it whole.
+  const QString xmlPath = path + QStringLiteral(".sheet.xml");
+  {
+    QFile xml(xmlPath);
+    if (!xml.open(QIODevice::WriteOnly)) return false;
+    QByteArray chunk = "<worksheet " + kMain + "><sheetData><row>";
+    for (int c = 0; c < cols; ++c) chunk += "<c t=\"s\"><v>" + QByteArray::number(c) + "</v></c>";
+    chunk += "</row>";
+    for (int r = 1; r <= lines; ++r) {
+      chunk += "<row><c><v>" + QByteArray::number(r) + "</v></c>";
+      for (int c = 1; c < cols; ++c)
+        chunk += c % 2 ? "<c><v>" + QByteArray::number(Q_INT64_C(9788900000000) + r) + "</v></c>"
+                       : "<c t=\"s\"><v>" + QByteArray::number(cols + r % 100) + "</v></c>";
+      chunk += "</row>";
+      if (chunk.size() > (1 << 20) || r == lines) {
+        if (xml.write(chunk) != chunk.size()) return false;
+        chunk.clear();
+      }
+    }
+    chunk += "</sheetData></worksheet>";
+    if (xml.write(chunk) != chunk.size()) return false;
+  }
+  bool ok = WriteXlsx(path, {}, shared);
+  int err = 0;
+  zip_t* z = ok ? zip_open(QFile::encodeName(path).constData(), 0, &err) : nullptr;
+  zip_source_t* src = z ? zip_source_file(z, QFile::encodeName(xmlPath).constData(), 0, -1) : nullptr;
+  const zip_int64_t i = src ? zip_file_add(z, "xl/worksheets/sheet1.xml", src, ZIP_FL_OVERWRITE) : -1;
+  if (src && i < 0) zip_source_free(src);
+  ok = i >= 0 && zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_DEFLATE, 1) == 0;
+  if (z) {
+    if (ok)
+      ok = zip_close(z) == 0;
+    else
+      zip_discard(z);
+  }
+  QFile::remove(xmlPath);
+  return ok;
+}
+
+QString PlainListCell(int line, int col) {
+  if (line == 0) return QStringLiteral("열%1").arg(col);
+  if (col == 1) return QString::number(line);
+  return col % 2 ? QStringLiteral("책 제목 %1").arg(line % 100) : QString::number(Q_INT64_C(9788900000000) + line);
+}
+
 bool XlsxDateSerials(const QString& path, const QStringList& serials) {
   QByteArray row = "<row r=\"1\">";
   for (const QString& s : serials) row += "<c s=\"1\"><v>" + s.toLatin1() + "</v></c>";

@@ -40,6 +40,12 @@ bool XlsxLongFormatCode(const QString& path, int chars, int formats);
 bool XlsxDeepNesting(const QString& path, int depth);
 // A number in A1 whose cell carries one attribute (or, with text, an inline text) of `bytes` bytes.
 bool XlsxLongToken(const QString& path, qint64 bytes, bool text = false);
+// A plain list as a clerk keeps one, `cols` columns wide: titles in row 1 and `lines` lines below,
+// each holding a value in every column: its number in A, then in turn an ISBN (a number) and a title
+// (a shared text). Large lists are written without being held whole.
+bool XlsxPlainList(const QString& path, int lines, int cols);
+// The text of that list's cell: line 0 is the titles' row, columns count from 1.
+QString PlainListCell(int line, int col);
 // The serials in row 1, each in a cell formatted as a date ("NaN", "INF" and "-INF" as Excel's own
 // readers take them).
 bool XlsxDateSerials(const QString& path, const QStringList& serials);

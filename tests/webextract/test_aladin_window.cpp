@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "WebTestUtil.h"
+#include "support/ChildRun.h"
 #include "support/HostileSheets.h"
 #include "support/OpenedUrls.h"
 #include "app/RadioGroup.h"
@@ -378,6 +379,21 @@ TEST_F(AladinWindowTest, AFormulaFilledDownToTheLastRowAddsNoRows) {
   EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join(u'|').toStdString();
   ASSERT_EQ(grid()->rowCount(), 500);
   EXPECT_EQ(grid()->cell(499, kPriceSales), "9800");
+}
+
+TEST_F(AladinWindowTest, ALongPlainListIsReadWithinItsMemory) {
+  // 910,000 lines of one column, where the window's eleven columns allowed 909,090: read in a child
+  // process that may take 600 MB and 60 s.
+  const QString book = workPath("long.xlsx");
+  ASSERT_TRUE(HostileSheets::XlsxPlainList(book, 910000, 1));
+  const QString got = TestKit::InChildWithin(600, 60, [&] {
+    form_->ReadWorkbook(book);
+    return QStringLiteral("%1|%2 %3")
+        .arg(dialogs_.messages().join(u'|'))
+        .arg(grid()->rowCount())
+        .arg(grid()->cell(grid()->rowCount() - 1, kIsbn));
+  });
+  EXPECT_EQ(got, QStringLiteral("|910000 ") + HostileSheets::PlainListCell(910000, 1));
 }
 
 TEST_F(AladinWindowTest, TheListForTheSpreadsheetProgramIsPrivate) {

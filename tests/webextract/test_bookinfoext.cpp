@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "WebTestUtil.h"
+#include "support/ChildRun.h"
 #include "support/HostileSheets.h"
 #include "platform/Grid.h"
 #include "platform/SheetWriter.h"
@@ -115,6 +116,21 @@ TEST_F(BookinfoExtTest, AFormulaFilledDownToTheLastRowAddsNoRows) {
   EXPECT_EQ(form_->Lb_ExcelTotalcount->text(), "500");
   ASSERT_EQ(form_->StringGrid1->rowCount(), 500);
   EXPECT_EQ(form_->StringGrid1->cell(499, kPrice), "9800");
+}
+
+TEST_F(BookinfoExtTest, ALongPlainListIsReadWithinItsMemory) {
+  // 910,000 lines of two columns, where the window's eleven columns allowed 909,090: read in a child
+  // process that may take 600 MB and 60 s.
+  ASSERT_TRUE(HostileSheets::XlsxPlainList(workPath("long.xlsx"), 910000, 2));
+  dialogs_.answer(workPath("long.xlsx"));
+  const QString got = TestKit::InChildWithin(600, 60, [&] {
+    form_->Btn_ExcelLoadClick();
+    return QStringLiteral("%1|%2 %3 %4")
+        .arg(dialogs_.messages().join(u'|'), form_->Lb_ExcelTotalcount->text())
+        .arg(form_->StringGrid1->rowCount())
+        .arg(form_->StringGrid1->cell(form_->StringGrid1->rowCount() - 1, kIsbn));
+  });
+  EXPECT_EQ(got, QStringLiteral("|910000 910000 ") + HostileSheets::PlainListCell(910000, 2));
 }
 
 TEST_F(BookinfoExtTest, EmptyListsAndBadInput) {
