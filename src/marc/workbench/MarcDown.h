@@ -271,6 +271,11 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
 
   std::array<TRecordPage*, 4> pages_{};
   int shownPage_ = 0;
+  // Page 2's sheet as its records were looked up: the sheets loaded so far, the load the last look-up
+  // ran on, and how many of that sheet's rows it went through.
+  int sheetLoads_ = 0;
+  int lookedUpLoad_ = -1;
+  int lookUpTotal_ = 0, lookedUpRows_ = 0;
 };
 
 extern QPointer<TfrmMarcDown> frmMarcDown;

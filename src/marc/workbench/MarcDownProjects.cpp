@@ -84,6 +84,7 @@ void TfrmMarcDown::Button8Click() {
   Label25->setText(QString::number(rows.size()));
   // The work grid's rows were looked up for the sheet shown before: none of this sheet's rows is yet.
   Label26->setText(QStringLiteral("0"));
+  ++sheetLoads_;
 }
 
 void TfrmMarcDown::Button9Click() {
@@ -98,6 +99,9 @@ void TfrmMarcDown::Button9Click() {
   grid->resetToEmptyRow();
   Rows pending;
   int done = 0;
+  lookedUpLoad_ = sheetLoads_;
+  lookUpTotal_ = count;
+  lookedUpRows_ = 0;
   // Rows go to the grid in batches, with the count and the bar, so that a long list shows its progress.
   auto flush = [&] {
     grid->appendInPlaceOfEmptyRow(pending);
@@ -111,6 +115,7 @@ void TfrmMarcDown::Button9Click() {
     const auto atEnd = qScopeGuard([&] {
       flush();
       if (done > 0) grid->numberRows(kNo);
+      lookedUpRows_ = done;
     });
     IsbnListSearch search(Db(), false);
     ProgressPacer pacer(200);
@@ -140,9 +145,14 @@ void TfrmMarcDown::Button12Click() {
     Dialogs::message(QStringLiteral("업데이트할 마크목록이 없습니다."));
     return;
   }
-  // A look-up that stopped left the sheet's later rows without work rows.
-  if (Label26->text() != Label25->text()) {
-    Dialogs::message(LookUpUnfinishedText(Label25->text().toInt(), Label26->text().toInt()));
+  // The work rows must be the look-up of this sheet, through its last row: a sheet loaded since has no
+  // work rows, and a look-up that stopped left the later rows without.
+  if (lookedUpLoad_ != sheetLoads_) {
+    Dialogs::message(QStringLiteral("업데이트할 마크목록이 없습니다."));
+    return;
+  }
+  if (lookedUpRows_ < lookUpTotal_) {
+    Dialogs::message(LookUpUnfinishedText(lookUpTotal_, lookedUpRows_));
     return;
   }
   project.code = Trim(Edit11->text());

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <algorithm>
 #include <barrier>
+#include <functional>
 #include <thread>
 
 #include "BenchTestUtil.h"
@@ -783,17 +784,47 @@ TEST_F(ProjectTest, AnotherStationRegisteringTheCodeMeanwhileStoresNothing) {
   EXPECT_EQ(Stored(), 6);
 }
 
+namespace {
+
+// Runs a piece of work at the first paint of a widget, once: what another station or the server does
+// while a long loop shows its progress.
+class PaintHook : public QObject {
+ public:
+  PaintHook(QWidget* w, std::function<void()> work) : work_(std::move(work)) { w->installEventFilter(this); }
+  bool fired() const { return fired_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && !fired_) {
+      fired_ = true;
+      work_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> work_;
+  bool fired_ = false;
+};
+
+}  // namespace
+
 // A look-up that stopped, or a sheet loaded after it, leaves sheet rows without work rows: the
 // registration is refused before anything is stored.
 TEST_F(ProjectTest, ALookUpThatStoppedOrASheetLoadedSinceIsNotRegistered) {
   StoreBooks();
   TfrmMarcDown* w = LoadAndLookUp("project.xlsx");
   w->Edit10->setText("봄 목록");
-  // What a look-up stopped after three of the six rows (its connection lost) leaves.
-  w->AdvStringGrid3->removeRows(3, 3);
-  w->Label26->setText("3");
+  // The records' table goes away once the first row is shown: the look-up stops after it.
+  PaintHook hook(w->AdvStringGrid3->viewport(), [&] { db().exec("rename table MARCTEXT to MARCTEXT_AWAY"); });
+  w->Button9->click();
+  db().exec("rename table MARCTEXT_AWAY to MARCTEXT");
+  ASSERT_TRUE(hook.fired());
+  EXPECT_TRUE(dialogs_.lastMessage().contains("doesn't exist")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(w->Label26->text(), "1");
+  EXPECT_EQ(w->AdvStringGrid3->rowCount(), 1);
   w->Button12->click();
-  EXPECT_EQ(dialogs_.lastMessage(), "마크검색이 엑셀 6건 중 3건에서 멈췄습니다. 엑셀 5행부터는 마크목록에 없어 등록하지 않습니다.\r\n"
+  EXPECT_EQ(dialogs_.lastMessage(), "마크검색이 엑셀 6건 중 1건에서 멈췄습니다. 엑셀 3행부터는 마크목록에 없어 등록하지 않습니다.\r\n"
                                     "마크검색을 다시 한 뒤 등록하세요.");
   EXPECT_EQ(Stored(), 0);
 
