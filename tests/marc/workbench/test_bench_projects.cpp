@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QComboBox>
 #include <QThread>
 #include <algorithm>
 #include <barrier>
-#include <functional>
 #include <thread>
 
 #include "BenchTestUtil.h"
@@ -784,31 +784,6 @@ TEST_F(ProjectTest, AnotherStationRegisteringTheCodeMeanwhileStoresNothing) {
   EXPECT_EQ(Stored(), 6);
 }
 
-namespace {
-
-// Runs a piece of work at the first paint of a widget, once: what another station or the server does
-// while a long loop shows its progress.
-class PaintHook : public QObject {
- public:
-  PaintHook(QWidget* w, std::function<void()> work) : work_(std::move(work)) { w->installEventFilter(this); }
-  bool fired() const { return fired_; }
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint && !fired_) {
-      fired_ = true;
-      work_();
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> work_;
-  bool fired_ = false;
-};
-
-}  // namespace
-
 // A look-up that stopped, or a sheet loaded after it, leaves sheet rows without work rows: the
 // registration is refused before anything is stored.
 TEST_F(ProjectTest, ALookUpThatStoppedOrASheetLoadedSinceIsNotRegistered) {
@@ -816,10 +791,15 @@ TEST_F(ProjectTest, ALookUpThatStoppedOrASheetLoadedSinceIsNotRegistered) {
   TfrmMarcDown* w = LoadAndLookUp("project.xlsx");
   w->Edit10->setText("봄 목록");
   // The records' table goes away once the first row is shown: the look-up stops after it.
-  PaintHook hook(w->AdvStringGrid3->viewport(), [&] { db().exec("rename table MARCTEXT to MARCTEXT_AWAY"); });
+  bool gone = false;
+  QObject::connect(w->Gauge2, &QProgressBar::valueChanged, w, [&](int value) {
+    if (gone || value < 2) return;
+    gone = true;
+    db().exec("rename table MARCTEXT to MARCTEXT_AWAY");
+  });
   w->Button9->click();
+  ASSERT_TRUE(gone);
   db().exec("rename table MARCTEXT_AWAY to MARCTEXT");
-  ASSERT_TRUE(hook.fired());
   EXPECT_TRUE(dialogs_.lastMessage().contains("doesn't exist")) << dialogs_.lastMessage().toStdString();
   EXPECT_EQ(w->Label26->text(), "1");
   EXPECT_EQ(w->AdvStringGrid3->rowCount(), 1);
