@@ -275,7 +275,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
                 {QStringLiteral(":master"), kMakerOffice}},
                QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice));
   } else {
-    const MarcText::Columns c = MarcText::ColumnsOfRecord(record, MarcText::AuthorFrom::NationalClass);
+    const MarcText::Columns c = MarcText::ColumnsOfRecord(record);
     const qint64 no = db.insertWithNextKey(QStringLiteral("MARCTEXT"), QStringLiteral("NO"),
                                            {{QStringLiteral(":ISBN"), BindText(c.isbn)},
                                             {QStringLiteral(":TITLE"), BindText(c.title)},
