@@ -306,10 +306,11 @@ TEST_F(CreatorTest, AnIsbnWithoutTwinFindsNoRecordStoredWithoutAnIsbn) {
 TEST_F(CreatorTest, ARecordIsSavedUnderItsIsbnKeyAndFoundByItsTwin) {
   held(5, "89-364-3426-8 ", "소년이 온다", "한강", "1", QDate(2024, 6, 6));
   held(6, "978-89-364-3426-7", "소년이 온다 (개정판)", "한강", "1", QDate(2024, 6, 6));
+  held(7, "(pbk.)", "번호 없는 책", "한강", "1", QDate(2024, 6, 6));
   form_->DateTimePicker5->setDate(QDate(2024, 6, 6));
   form_->DateTimePicker6->setDate(QDate(2024, 6, 6));
   form_->Button1Click();
-  ASSERT_EQ(form_->DBGrid1->rowCount(), 2);
+  ASSERT_EQ(form_->DBGrid1->rowCount(), 3);
   clickHeld("5");
   dialogs_.clear();
   form_->Button5Click();
@@ -334,4 +335,11 @@ TEST_F(CreatorTest, ARecordIsSavedUnderItsIsbnKeyAndFoundByItsTwin) {
     form_->Button8Click();
     EXPECT_EQ(form_->DBGrid2->findRow(TfrmCreateMarc::sNo, "1"), 0) << written;
   }
+
+  // A qualifier without a number is no ISBN: refused, never saved under the qualifier.
+  clickHeld("7");
+  dialogs_.clear();
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"ISBN이 없는 자료는 저장할 수 없습니다."}));
+  EXPECT_EQ(tableRows("select count(*) from MARCFILE"), QStringList({"1"}));
 }
