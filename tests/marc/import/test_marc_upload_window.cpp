@@ -31,6 +31,7 @@
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
 #include "marc/workbench/BenchApply.h"
+#include "marc/workbench/BenchSearch.h"
 #include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
@@ -1026,7 +1027,8 @@ TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnc
   EXPECT_EQ(Stored(), n);
   EXPECT_EQ(db().scalar("select count(distinct MARCFILE) from MARCTEXT").toInt(), n);
 
-  // Each record under its ISBN, and found by it as a clerk writes it.
+  // Each record under its ISBN, and found by it as a clerk writes it, also by the work bench's ISBN search.
+  Bench::IsbnListSearch search(db(), false);
   QHash<QString, QString> isbnOf;
   for (const Row& r : db().rows("select ISBN, MARCFILE from MARCTEXT")) isbnOf[r[1].mid(r[1].indexOf("001pub"), 11)] = r[0];
   for (int i = 0; i < n; ++i) {
@@ -1038,6 +1040,9 @@ TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnc
     EXPECT_EQ(db().scalar("select count(*) from MARCTEXT where ISBN in (:a, :b)", {{":a", keys.value(0)}, {":b", keys.value(1, keys.value(0))}})
                   .toInt(),
               1);
+    Bench::StoredRecord found;
+    EXPECT_TRUE(search.find(IsbnKey(rec.written), found));
+    EXPECT_EQ(found.isbn, rec.isbn);
   }
   form_->AdvDupCheckClick();
   for (int i = 0; i < n; ++i)
