@@ -155,10 +155,13 @@ CREATE OR REPLACE PROCEDURE MarcTextGramsAdd(p_col TINYINT, p_no BIGINT,
   SELECT p_col, SUBSTRING(p_text, n, 2), p_no, p_regdate FROM MarcGramPos
   WHERE n < CHAR_LENGTH(p_text) AND ORD(SUBSTRING(p_text, n, 1)) <> 32 AND ORD(SUBSTRING(p_text, n + 1, 1)) <> 32$$
 
+-- Exactly the pairs the addition stores: a look-up of a pair that is not there (one holding a blank)
+-- locks the gap where it would stand, and another station's insert of an unrelated record would wait
+-- for this transaction to end.
 CREATE OR REPLACE PROCEDURE MarcTextGramsRemove(p_col TINYINT, p_no BIGINT,
                                                 p_text VARCHAR(2000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
   DELETE G FROM MarcGramPos P JOIN MarcTextGram G ON G.col = p_col AND G.gram = SUBSTRING(p_text, P.n, 2) AND G.NO = p_no
-  WHERE P.n < CHAR_LENGTH(p_text)$$
+  WHERE P.n < CHAR_LENGTH(p_text) AND ORD(SUBSTRING(p_text, P.n, 1)) <> 32 AND ORD(SUBSTRING(p_text, P.n + 1, 1)) <> 32$$
 
 -- The pairs of one column of every record, once: the step p_what of the fill below.
 CREATE OR REPLACE PROCEDURE MarcTextGramsFill(p_col TINYINT, p_what VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)

@@ -71,13 +71,31 @@ QString Check(const ColumnValues& v, bool isNew) {
   return missing.isEmpty() ? AdminShared::FeeProblem(v) : missing;
 }
 
+QString IdTakenText(const QString& id) {
+  return QStringLiteral("아이디 %1은(는) 이미 등록된 아이디입니다. 다른 아이디를 입력하세요.").arg(id);
+}
+
+namespace {
+// Refuses an ID another account (any but `self`) holds: the account is logged in by its ID, and a
+// second row under it would be a second password for one login. Runs under the table's key lock.
+void refuseTakenId(SqlConnection& db, const ColumnValues& values, qint64 self) {
+  const QString id = Trim(values.value(QStringLiteral("ID")));
+  if (db.scalar(QStringLiteral("select count(*) from USER_INFO_C where ID = :id and NO <> :self"),
+                {{":id", id}, {":self", self}})
+          .toInt() > 0)
+    throw AppError(IdTakenText(id));
+}
+}  // namespace
+
 void Update(SqlConnection& db, qint64 no, const ColumnValues& values) {
   const bool newPassword = !Trim(values.value(QStringLiteral("PASSWORD"))).isEmpty();
-  AdminShared::UpdateByNo(db, QStringLiteral("USER_INFO_C"), bindsFor(values, newPassword), no);
+  AdminShared::UpdateByNo(db, QStringLiteral("USER_INFO_C"), bindsFor(values, newPassword), no,
+                          [&] { refuseTakenId(db, values, no); });
 }
 
 qint64 Insert(SqlConnection& db, const ColumnValues& values) {
-  return AdminShared::InsertWithNextNo(db, QStringLiteral("USER_INFO_C"), bindsFor(values, true));
+  return AdminShared::InsertWithNextNo(db, QStringLiteral("USER_INFO_C"), bindsFor(values, true), {},
+                                       [&] { refuseTakenId(db, values, 0); });
 }
 
 }  // namespace AccountStore

@@ -27,10 +27,13 @@ std::optional<ColumnValues> Load(SqlConnection& db, const QString& no);
 // account needs a password; an existing one keeps its stored password when none is typed.
 QString Check(const ColumnValues& values, bool isNew);
 
+// The refusal of an ID another account holds.
+QString IdTakenText(const QString& id);
 // Writes the panel over the account; an empty password keeps the stored one. Values are trimmed.
 // Throws AppError when no account has that key.
 void Update(SqlConnection& db, qint64 no, const ColumnValues& values);
-// Adds the panel as a new account with the largest key plus one; returns the key.
+// Adds the panel as a new account with the largest key plus one; returns the key. Both refuse an ID
+// another account holds (IdTakenText), under the lock the keys are numbered by.
 qint64 Insert(SqlConnection& db, const ColumnValues& values);
 
 }  // namespace AccountStore

@@ -117,7 +117,7 @@ const QString kFeeTitle = QStringLiteral("월과금");
 
 QString FeeProblem(const ColumnValues& values) {
   try {
-    EmptyIsZero(CellGroupedInt, values.value(kFeeColumn), kFeeTitle);
+    EmptyIsZero(CellNonNegativeInt, values.value(kFeeColumn), kFeeTitle);
   } catch (const AppError& e) {
     return e.message();
   }
@@ -128,7 +128,7 @@ void BindFeeAsNumber(Binds& binds, const ColumnValues& values) {
   const QString fee = values.value(kFeeColumn);
   if (BlankCell(fee)) return;
   for (auto& [name, value] : binds)
-    if (name == QStringLiteral(":u") + kFeeColumn) value = QString::number(CellGroupedInt(fee, kFeeTitle));
+    if (name == QStringLiteral(":u") + kFeeColumn) value = QString::number(CellNonNegativeInt(fee, kFeeTitle));
 }
 
 void UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no, const WriteCheck& check) {

@@ -48,7 +48,7 @@ inline const QString kNothingToDelete = QStringLiteral("삭제할 대상이 없�
 QString CheckPerson(const ColumnValues& values, bool isNew);
 // ":u" + column binds of the columns' trimmed values.
 Binds TrimmedBinds(const QStringList& columns, const ColumnValues& values);
-// The monthly fee box ("월과금", column MONTHLY_PAY): empty, or a whole number, thousands grouped or
+// The monthly fee box ("월과금", column MONTHLY_PAY): empty, or a whole number of 0 or more, thousands grouped or
 // not. The message when it is neither, else empty.
 QString FeeProblem(const ColumnValues& values);
 // The fee bound as the whole number it reads as ("1,000" is stored "1000"), so that every reader of

@@ -52,6 +52,20 @@ void refuseTakenCode(SqlConnection& db, const ColumnValues& values, qint64 self)
     throw AppError(OfficeStore::OfficeCodeTakenText(code));
 }
 
+// Refuses a new code for an office that has program users: the code is what ties its users (of every
+// program) and its orders, stock and records to it, so the users would no longer log in, and an office
+// saved later under the old code would take them over.
+void refuseCodeChangeWithUsers(SqlConnection& db, const ColumnValues& values, qint64 self) {
+  const QString code = Trim(values.value(QStringLiteral("OFFICECODE")));
+  // Compared as the login joins an office to its users.
+  const Rows users = db.rows(QStringLiteral("select A.OFFICECODE, count(*) from FOLIOARK_USER A"
+                                            " join FOLIOARK_USER_PRG B on B.OFFICECODE = A.OFFICECODE"
+                                            " where A.NO = :self and A.OFFICECODE <> :code group by A.OFFICECODE"),
+                             {{":self", self}, {":code", code}});
+  if (!users.isEmpty())
+    throw AppError(OfficeStore::OfficeCodeInUseText(users[0].value(0), users[0].value(1).toInt(), code));
+}
+
 // Refuses an ID that another row of the same program (any but `self`) holds: login finds a person by
 // ID and program, and two such rows would each log in with their own password.
 void refuseTakenId(SqlConnection& db, const ColumnValues& values, qint64 self) {
@@ -178,12 +192,22 @@ QString CheckOffice(const ColumnValues& v) {
 }
 
 void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values) {
-  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER"), officeBinds(values), no,
-                          [&] { refuseTakenCode(db, values, no); });
+  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER"), officeBinds(values), no, [&] {
+    refuseTakenCode(db, values, no);
+    refuseCodeChangeWithUsers(db, values, no);
+  });
 }
 
 QString OfficeCodeTakenText(const QString& code) {
   return QStringLiteral("업체코드 %1은(는) 이미 등록된 업체의 코드입니다. 다른 업체코드를 입력하세요.").arg(code);
+}
+
+QString OfficeCodeInUseText(const QString& code, int users, const QString& wanted) {
+  return QStringLiteral("업체코드 %1에 프로그램 사용자 %2명이 등록되어 있어 업체코드를 %3(으)로 바꿀 수 없습니다. "
+                        "사용자와 업체의 자료는 업체코드로 이 업체에 이어져 있습니다.")
+      .arg(code)
+      .arg(users)
+      .arg(wanted);
 }
 
 qint64 InsertOffice(SqlConnection& db, const ColumnValues& values) {

@@ -53,12 +53,15 @@ void SetRequestComplete(SqlConnection& db, const QString& no, const QString& com
 // message; empty when the office may be saved.
 QString CheckOffice(const ColumnValues& values);
 // Writes the panel over the office (REGDATE is never rewritten); throws AppError when no row has the key,
-// and refuses a code another office holds (OfficeCodeTakenText), as InsertOffice does.
+// refuses a code another office holds (OfficeCodeTakenText), as InsertOffice does, and a new code for an
+// office that has program users of any program (OfficeCodeInUseText); both are looked at under the key
+// lock of every office insert and checked update.
 void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values);
 // Adds the office registered today with the largest key plus one; returns the key. An office code
 // already stored is refused (OfficeCodeTakenText), also when another station stores it meanwhile.
 qint64 InsertOffice(SqlConnection& db, const ColumnValues& values);
 QString OfficeCodeTakenText(const QString& code);
+QString OfficeCodeInUseText(const QString& code, int users, const QString& wanted);
 // Deletes the office and every program user of its stored code, read from the office row itself in
 // the same transaction; its notes stay. A blank code deletes no program user. Throws AppError when
 // no office has the key.

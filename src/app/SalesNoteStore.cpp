@@ -56,6 +56,14 @@ Rows Search(SqlConnection& db, int field, const QString& keyword, int order) {
   return db.rows(sql, b);
 }
 
+int SameNotes(SqlConnection& db, const QString& officeCode, const QString& text) {
+  // Compared by bytes: the column's collation would take "a " and "A" for the same note.
+  return db.scalar(QStringLiteral("select count(*) from FOLIOARK_USER_HISTORY where OFFICECODE = :code"
+                                  " and cast(HISTORY as binary) = cast(:text as binary)"),
+                   {{":code", Trim(officeCode)}, {":text", BindText(text)}})
+      .toInt();
+}
+
 qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCode, const QString& text) {
   QSqlQuery q = db.query(QStringLiteral("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT,OFFICECODE,HISTORY,INSDATE)"
                                           " values (:uOFFICEDEPT,:uOFFICECODE,:uHISTORY,:uINSDATE)"),

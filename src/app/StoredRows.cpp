@@ -124,8 +124,10 @@ QList<int> StoredRows::AskAgain(const QList<int>& rows, const QList<int>& stored
   if (!rest.isEmpty() && Dialogs::questionDefaultNo(first)) return rest;
   QString again = check.again;
   if (again.isEmpty())
-    again = rest.isEmpty() ? first + QStringLiteral("\r\n%1건을 모두 다시 저장하시겠습니까?").arg(rows.size())
+    again = rest.isEmpty() ? QStringLiteral("%1건을 모두 다시 저장하시겠습니까?").arg(rows.size())
                            : QStringLiteral("이미 저장된 %1건까지 %2건을 모두 다시 저장하시겠습니까?").arg(stored.size()).arg(rows.size());
+  // With nothing else left the first question was not asked: the counts go with the second.
+  if (rest.isEmpty()) again = first + QStringLiteral("\r\n") + again;
   if (Dialogs::questionDefaultNo(again)) return rows;
   return {};
 }

@@ -45,7 +45,8 @@ class StoredRows {
   // row, unasked. Otherwise the clerk is asked with counts, 아니오 ready: to store only the others ("N건
   // 중 M건은 <found> 이미 저장되어 있습니다 ... 나머지 K건만 저장하시겠습니까?", the rows without a key
   // named as such), and, when that is declined or nothing else is left, every row again. `again`, when
-  // given, replaces the second question (a window whose point is to add again says so there). Empty when
+  // given, replaces the second question (a window whose point is to add again says so there); when
+  // nothing else is left it follows the counts. Empty when
   // nothing is to be stored.
   using TableCheck = StoredTableCheck;
   static QList<int> AskAgain(const QList<int>& rows, const QList<int>& stored, const QList<int>& unkeyed,

@@ -1,5 +1,7 @@
 #include "app/YoungUpMngForm.h"
 
+#include "app/StoredRows.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -139,8 +141,24 @@ void TfrmYoungUpMng::Button1Click() {
     Dialogs::message(QStringLiteral("업체코드 또는 업체명이 없어서 내용을 등록할 수 없습니다."));
     return;
   }
-  act([&] { SalesNoteStore::Add(Db(), Label1->text(), Label2->text(), MemoText(Memo1)); }, QStringLiteral("insert ok!"),
-      FailureText(QStringLiteral("%1")));
+  const QString text = MemoText(Memo1);
+  int same = 0;
+  if (!act([&] { same = SalesNoteStore::SameNotes(Db(), Label2->text(), text); }, {}, FailureText(QStringLiteral("%1"))))
+    return;
+  StoredRows::TableCheck check;
+  check.found = QStringLiteral("같은 업체에 같은 내용으로");
+  check.again = QStringLiteral("같은 내용의 기록을 한 번 더 등록하시겠습니까?");
+  if (same > 0 && StoredRows::AskAgain({0}, {0}, {}, check).isEmpty()) return;
+  qint64 no = 0;
+  if (!act([&] { no = SalesNoteStore::Add(Db(), Label1->text(), Label2->text(), text); }, {},
+           FailureText(QStringLiteral("%1"))))
+    return;
+  // The new note becomes the list's current row, so that "수정" and "삭제" reach it and not the note
+  // clicked before.
+  showNotes([&] { return SalesNoteStore::NotesOf(Db(), Label2->text()); });
+  for (int r = 0; r < AdvColumnGrid1->rowCount(); ++r)
+    if (AdvColumnGrid1->cell(r, SalesNoteStore::kNo) == QString::number(no)) AdvColumnGrid1->setCurrentCell(r, 0);
+  Dialogs::message(QStringLiteral("insert ok!"));
 }
 
 void TfrmYoungUpMng::Button3Click() {

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SheetWriter.h"
 
@@ -17,6 +18,15 @@ const QString kWorkbookFilter = QStringLiteral("Excel (*.xlsx)");
 
 QString WorkbookFileName(const QString& fileName) {
   return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xlsx") : fileName;
+}
+
+QString WorkbookFileToWrite(const QString& chosen) {
+  if (chosen.isEmpty()) return {};
+  const QString file = WorkbookFileName(chosen);
+  if (file != chosen && QFileInfo::exists(file) &&
+      !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?")))
+    return {};
+  return file;
 }
 
 void WriteGridWorkbook(const QString& fileName, const Grid* grid, const std::function<void(int row)>& rowDone,

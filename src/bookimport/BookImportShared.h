@@ -16,6 +16,10 @@ extern const QString kWorkbookFilter;
 
 // The name with ".xlsx" appended when it has no extension.
 QString WorkbookFileName(const QString& fileName);
+// The file a workbook chosen in the save dialog is written to (WorkbookFileName): empty when ".xlsx" was
+// appended, a file of that name exists (the dialog asked about the name as typed) and the clerk will not
+// have it overwritten.
+QString WorkbookFileToWrite(const QString& chosen);
 
 // Writes the grid's titles and then every row, all cells as text, to a new .xlsx file. rowDone is
 // told each grid row (from 0) once it is taken. Throws AppError when the file cannot be written.

@@ -150,7 +150,7 @@ void TfrmExcelSearch::Button1Click() {
 
 void TfrmExcelSearch::LoadSheet(const QString& fileName) {
   Edit1->setText(fileName);
-  act(
+  const bool loaded = act(
       [&] {
         SheetReader sheet(fileName);
         // The sheet is read from A1 over as many rows and columns as its used range holds, but none past
@@ -170,6 +170,11 @@ void TfrmExcelSearch::LoadSheet(const QString& fileName) {
       },
       {}, SheetCancelMessage(QStringLiteral("%1")));
   hidePanel();
+  // The rows read before a failure are no whole list: none is left to be checked and listed as if it were.
+  if (!loaded) {
+    StringGrid1->clearRows();
+    Edit1->clear();
+  }
 }
 
 void TfrmExcelSearch::Button6Click() {
@@ -212,11 +217,11 @@ void TfrmExcelSearch::Button6Click() {
 }
 
 void TfrmExcelSearch::exportGrid(Grid* grid) {
-  const QString file = Dialogs::saveFileName(QString(), QString(), kWorkbookFilter);
+  const QString file = WorkbookFileToWrite(Dialogs::saveFileName(QString(), QString(), kWorkbookFilter));
   if (file.isEmpty()) return;
   Gauge1->setRange(0, std::max(grid->rowCount() + 1, 1));
   act([&] {
-        WriteGridWorkbook(WorkbookFileName(file), grid, [this](int row) { SetGauge(Gauge1, row + 2); }, &sheetTitles);
+        WriteGridWorkbook(file, grid, [this](int row) { SetGauge(Gauge1, row + 2); }, &sheetTitles);
       },
       QStringLiteral("엑셀다운로드 완료"));
 }

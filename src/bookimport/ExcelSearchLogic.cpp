@@ -11,19 +11,6 @@
 
 namespace ExcelSearch {
 
-QStringList SearchKeys(const QString& isbn) {
-  if (isbn.isEmpty()) return {};
-  QString twin;
-  if (isbn.size() == 10)
-    twin = Isbn10To13(isbn);
-  else if (isbn.size() == 13 && HasIsbn10Twin(isbn))
-    twin = Isbn13To10(isbn);
-  QStringList keys{isbn};
-  // A twin of "0" would find every ISBN that begins with 0.
-  if (!twin.isEmpty() && twin != QStringLiteral("0")) keys << twin;
-  return keys;
-}
-
 QString PrefixPattern(const QString& text) {
   QString out;
   out.reserve(text.size() + 4);
@@ -35,9 +22,8 @@ QString PrefixPattern(const QString& text) {
 }
 
 QString SheetIsbn(const QString& cell) {
-  QString isbn = Trim(cell);
-  // "979-11-6254-064-0" is written for its digits.
-  if (isbn.contains(u'-')) isbn.remove(u'-');
+  // However it is written ("979-11-6254-064-0", a blank pasted around it), an ISBN is read by its key.
+  const QString isbn = IsbnKey(cell);
   if (isbn.size() == 13) return isbn;
   // Ten characters are an ISBN-10 only with its check character: the first ten digits of an ISBN-13
   // (a cut cell) would begin another book's ISBN.
@@ -45,8 +31,11 @@ QString SheetIsbn(const QString& cell) {
 }
 
 bool IsHeld(SqlConnection& db, const QString& cell) {
-  const QStringList keys = SearchKeys(SheetIsbn(cell));
+  const QStringList keys = IsbnLookupKeys(SheetIsbn(cell));
   if (keys.isEmpty()) return false;
+  // The stored ISBNs that begin with the key or its twin are read, and one is held when its own key is
+  // one of them: a qualifier after the number ("9788912345678 (세트)") still holds it, while a longer
+  // number that only begins with a ten-character key is another book.
   QString where;
   Binds binds;
   for (int i = 0; i < keys.size(); ++i) {
@@ -55,8 +44,10 @@ bool IsHeld(SqlConnection& db, const QString& cell) {
     where += QStringLiteral("(t_020_a_isbn like %1 escape '!')").arg(name);
     binds.emplace_back(name, PrefixPattern(keys[i]));
   }
-  QSqlQuery q = db.query(QStringLiteral("select 1 from INFO_BOOK where ") + where + QStringLiteral(" limit 1"), binds);
-  return q.next();
+  QSqlQuery q = db.query(QStringLiteral("select t_020_a_isbn from INFO_BOOK where ") + where, binds);
+  while (q.next())
+    if (keys.contains(IsbnKey(q.value(0).toString()))) return true;
+  return false;
 }
 
 QString SearchSummary(int found, int missing, const QStringList& noIsbnRows) {

@@ -12,21 +12,15 @@ class SqlConnection;
 
 namespace ExcelSearch {
 
-// The texts an ISBN is searched by: the ISBN as it stands, and its twin (ISBN-13 of a 10-character
-// text, ISBN-10 of a 13-character one that has one) unless that is "0". An empty ISBN is not searched
-// at all.
-QStringList SearchKeys(const QString& isbn);
-
 // A LIKE pattern for "begins with text": "!", "%" and "_" escaped with "!" (ESCAPE '!').
 QString PrefixPattern(const QString& text);
 
-// The ISBN of a sheet cell: the cell without the blanks around it and its hyphens when that is 13
-// characters long, or an ISBN-10 (IsIsbn10); empty otherwise (no ISBN: a fragment such as "979116"
-// would begin half the holdings).
+// The ISBN of a sheet cell: its key (IsbnKey) when that is 13 characters long, or an ISBN-10
+// (IsIsbn10); empty otherwise (no ISBN: a fragment such as "979116" would begin half the holdings).
 QString SheetIsbn(const QString& cell);
 
-// True when some INFO_BOOK ISBN begins with one of the search keys of the cell's ISBN; false for a
-// cell that holds no ISBN.
+// True when some INFO_BOOK ISBN has the key of the cell's ISBN or its twin as its own key (a qualifier
+// after a stored number is ignored, more digits are not); false for a cell that holds no ISBN.
 bool IsHeld(SqlConnection& db, const QString& cell);
 
 // The check's closing message: the counts held and not held, and the sheet rows (as Excel numbers them)

@@ -248,9 +248,9 @@ void TfrmTALVERNBook::Btn_MakeAuthorcodeClick() {
 }
 
 void TfrmTALVERNBook::Btn_ListdownClick() {
-  const QString file = Dialogs::saveFileName(QString(), QString(), kWorkbookFilter);
+  const QString file = WorkbookFileToWrite(Dialogs::saveFileName(QString(), QString(), kWorkbookFilter));
   if (file.isEmpty()) return;
-  WriteList(WorkbookFileName(file));
+  WriteList(file);
 }
 
 void TfrmTALVERNBook::WriteList(const QString& fileName) {
@@ -261,24 +261,66 @@ void TfrmTALVERNBook::WriteList(const QString& fileName) {
 
 void TfrmTALVERNBook::Btn_getHTMLTextClick() {}
 
+bool TfrmTALVERNBook::isBook(int row) const {
+  // The loader writes the file name into every row: a row that holds nothing else is no book.
+  const int fileColumn = FileNameColumn(RadioGroup1->itemIndex());
+  for (int c = 0; c < StringGrid1->colCount(); ++c)
+    if (c != fileColumn && !Trim(StringGrid1->cell(row, c)).isEmpty()) return true;
+  return false;
+}
+
 void TfrmTALVERNBook::Btn_DBinsertClick() {
   QList<int> books;
   for (int r = 0; r < StringGrid1->rowCount(); ++r)
-    if (!StringGrid1->rowIsBlank(r)) books << r;
+    if (isBook(r)) books << r;
   // Nothing loaded and nothing typed: an empty row is never a book.
   if (books.isEmpty() && Trim(Ed_Exclefile->text()).isEmpty()) {
     Dialogs::message(QStringLiteral("저장할 자료가 없습니다. 먼저 엑셀 파일을 불러오세요."));
     return;
   }
   // Rows this grid saved before are saved again only when the user says so.
-  const QList<int> rows = stored_->choose(books);
+  QList<int> rows = stored_->choose(books);
   if (rows.isEmpty() && !books.isEmpty()) return;
+  const int layout = RadioGroup1->itemIndex();
+  // The others may be in the table all the same: saved from a window opened before, or at another station.
+  const QList<int> again = stored_->among(rows);
+  const QList<int> fresh = StoredRows::Rest(rows, again);
+  const auto cellsOf = [this](const QList<int>& of) {
+    QList<QStringList> cells;
+    for (int r : of) cells << StringGrid1->rowTexts(r);
+    return cells;
+  };
+  const auto gridRows = [](const QList<int>& of, const QList<int>& indexes) {
+    QList<int> out;
+    for (int i : indexes) out << of.at(i);
+    return out;
+  };
+  HeldRows held;
+  if (!act([&] { held = BookdataHolds(Db(), layout, cellsOf(fresh)); })) return;
+  const QList<int> seen = gridRows(fresh, held.stored);
+  const QList<int> chosen = StoredRows::AskAgain(fresh, seen, gridRows(fresh, held.unkeyed), BookdataCheck());
+  if (chosen.isEmpty() && !fresh.isEmpty() && again.isEmpty()) return;
+  rows.clear();
+  for (int r : books)
+    if (again.contains(r) || chosen.contains(r)) rows << r;
+
   Label1->setText(QStringLiteral("0"));
   Label2->setText(QString::number(rows.size()));
   Label2->repaint();
-  const int layout = RadioGroup1->itemIndex();
   int saved = 0, unknownTo = -1;
   try {
+    // Two stations take turns from a last look at the table to the last row stored: a row another
+    // station stored since the clerk was asked is not stored a second time unasked.
+    NamedLock lock(Db(), BookdataLock());
+    lock.take(30, QStringLiteral("다른 자리에서 서지데이타를 저장하는 중입니다. 잠시 뒤 다시 저장해 주십시오."));
+    const QList<int> toCheck = StoredRows::Rest(chosen, seen);
+    const QList<int> meanwhile = gridRows(toCheck, BookdataHolds(Db(), layout, cellsOf(toCheck)).stored);
+    if (!meanwhile.isEmpty()) {
+      Dialogs::error(QStringLiteral("그 사이에 다른 자리에서 같은 자료를 저장했습니다: %1\r\n저장하지 않았습니다. 다시 저장하면 "
+                                    "저장된 자료를 확인합니다.")
+                         .arg(StoredRows::RangesText(meanwhile)));
+      return;
+    }
     SaveToBookdata(
         Db(), layout, static_cast<int>(rows.size()), [&](int i) { return StringGrid1->rowTexts(rows[i]); },
         Clock::now().date(),
@@ -287,6 +329,7 @@ void TfrmTALVERNBook::Btn_DBinsertClick() {
           ShowCount(Label1, n);
         },
         [](int) { return false; }, [&](int i) { return rows[i] + 1; }, &unknownTo);
+    lock.release();
   } catch (const std::exception& e) {
     // Which rows went in (or may have), and where a new save goes on.
     QList<int> stored, unknown, left;
@@ -297,7 +340,7 @@ void TfrmTALVERNBook::Btn_DBinsertClick() {
     return;
   }
   stored_->add(rows);
-  Dialogs::message(QStringLiteral("end"));
+  Dialogs::message(StoredRows::DoneText(QStringLiteral("end"), saved, rows.size()));
 }
 
 void TfrmTALVERNBook::Button3Click() {
@@ -309,11 +352,34 @@ void TfrmTALVERNBook::Button3Click() {
 void TfrmTALVERNBook::UploadInfoBook(const QString& fileName) {
   Ed_Exclefile->setText(fileName);
   Label1->setText(QStringLiteral("0"));
+  int meant = -1, stored = 0;
   act(
       [&] {
         SheetReader sheet(fileName);
-        ShowCount(Label2, std::max(InfoBookSheetRows(sheet) - 1, 0));
-        UploadToInfoBook(Db(), sheet, Clock::now().date(), [this](int stored) { ShowCount(Label1, stored); });
+        // A sheet read only in part stores nothing.
+        CheckInfoBookSheet(sheet);
+        const int rows = std::max(InfoBookSheetRows(sheet) - 1, 0);
+        ShowCount(Label2, rows);
+        QList<int> all;
+        for (int r = 0; r < rows; ++r) all << r;
+        // The same sheet chosen again, or stored by another station: what INFO_BOOK holds is asked first.
+        const HeldRows held = InfoBookHolds(Db(), sheet);
+        const QList<int> chosen = StoredRows::AskAgain(all, held.stored, held.unkeyed);
+        if (chosen.isEmpty() && !all.isEmpty()) return;
+        NamedLock lock(Db(), InfoBookLock());
+        lock.take(30, QStringLiteral("다른 자리에서 소장자료를 올리는 중입니다. 잠시 뒤 다시 올려 주십시오."));
+        const QList<int> now = InfoBookHolds(Db(), sheet).stored;
+        QList<int> meanwhile;
+        for (int r : StoredRows::Rest(chosen, held.stored))
+          if (now.contains(r)) meanwhile << r;
+        if (!meanwhile.isEmpty())
+          throw AppError(QStringLiteral("그 사이에 다른 자리에서 같은 자료를 올렸습니다: %1\r\n올리지 않았습니다. 다시 올리면 "
+                                        "저장된 자료를 확인합니다.")
+                             .arg(StoredRows::RangesText(meanwhile)));
+        UploadToInfoBook(Db(), sheet, Clock::now().date(), [&](int n) { ShowCount(Label1, stored = n); }, &chosen);
+        lock.release();
+        meant = static_cast<int>(chosen.size());
       },
-      QStringLiteral("end"), SheetCancelMessage(QStringLiteral("%1")));
+      {}, SheetCancelMessage(QStringLiteral("%1")));
+  if (meant >= 0) Dialogs::message(StoredRows::DoneText(QStringLiteral("end"), stored, meant));
 }

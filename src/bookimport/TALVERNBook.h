@@ -60,6 +60,8 @@ class TfrmTALVERNBook : public WorkWindow {
  private:
   void buildControls();
   void buildGrid();
+  // A grid row holds more than the file name the loader writes into every row.
+  bool isBook(int row) const;
   void buildLayout();
   void wire();
 

@@ -1,11 +1,14 @@
 #include "bookimport/TALVERNBookLogic.h"
 
+#include <QSet>
 #include <algorithm>
 #include <exception>
 #include <vector>
 
 #include "app/ChunkedStore.h"
+#include "app/StoredRows.h"
 #include "common/AuthorMark.h"
+#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/MadeAhead.h"
 #include "platform/SheetReader.h"
@@ -15,6 +18,10 @@
 namespace TALVERNBook {
 
 namespace {
+// 대표isbn(020_a): sheet column C, grid column 2, in both layouts.
+constexpr int kIsbnColumn = 2;
+// How many values one IN list of a look-up binds.
+constexpr int kInChunk = 500;
 
 // clang-format off
 const std::vector<BookColumn> kColumns = {
@@ -262,7 +269,7 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
         QVariantList values;
         values.reserve(columns.size());
         for (int g : source) {
-          const QString t = Trim(cells.value(g));
+          const QString t = g == kIsbnColumn ? StoredIsbn(cells.value(g)) : Trim(cells.value(g));
           values << (t.isEmpty() ? empty : QVariant(t));
         }
         values << empty << day;
@@ -270,6 +277,102 @@ void SaveToBookdata(SqlConnection& db, int layout, int rowCount, const std::func
       },
       stored, [&](int i) { return number ? number(books[static_cast<size_t>(i)]) : i + 1; }, unknownTo);
 }
+
+QString IsbnOf(const QString& cell) {
+  const QString key = IsbnKey(cell);
+  return key.size() == 10 || key.size() == 13 ? key : QString();
+}
+
+QString StoredIsbn(const QString& cell) {
+  const QString isbn = IsbnOf(cell);
+  return isbn.isEmpty() ? Trim(cell) : isbn;
+}
+
+namespace {
+// The stored values of `column` in `table` that are among `values`, asked an IN list at a time.
+QSet<QString> StoredAmong(SqlConnection& db, const QString& table, const QString& column, const QStringList& values) {
+  QSet<QString> found;
+  for (qsizetype from = 0; from < values.size(); from += kInChunk) {
+    QStringList marks;
+    Binds binds;
+    for (qsizetype i = from; i < std::min<qsizetype>(values.size(), from + kInChunk); ++i) {
+      marks << QStringLiteral(":v%1").arg(i - from);
+      binds.emplace_back(marks.last(), values.at(i));
+    }
+    for (const Row& r : db.rows(QStringLiteral("select %1 from %2 where %1 in (%3)").arg(column, table, marks.join(u',')), binds))
+      found.insert(r.value(0));
+  }
+  return found;
+}
+
+// The keys of the ISBNs, with their twins, to look up.
+QStringList LookupKeysOf(const QStringList& isbns) {
+  QSet<QString> keys;
+  for (const QString& isbn : isbns)
+    for (const QString& k : IsbnLookupKeys(isbn)) keys.insert(k);
+  return QStringList(keys.begin(), keys.end());
+}
+
+bool HeldByKey(const QSet<QString>& stored, const QString& isbn) {
+  for (const QString& k : IsbnLookupKeys(isbn))
+    if (stored.contains(k)) return true;
+  return false;
+}
+}  // namespace
+
+HeldRows BookdataHolds(SqlConnection& db, int layout, const QList<QStringList>& rows) {
+  const int lay = layout == kKormarc ? kKormarc : kUsmarc;
+  const int titleCol = MarkColumnsOf(lay).title;
+  const int fileCol = FileNameColumn(lay);
+  QStringList isbns;
+  QSet<QString> files;
+  for (const QStringList& cells : rows) {
+    if (!IsbnOf(cells.value(kIsbnColumn)).isEmpty())
+      isbns << IsbnOf(cells.value(kIsbnColumn));
+    else if (!Trim(cells.value(titleCol)).isEmpty())
+      files.insert(Trim(cells.value(fileCol)));
+  }
+  const QSet<QString> storedKeys =
+      StoredAmong(db, QStringLiteral("BOOKDATA"), QStringLiteral("T_020_A_ISBN"), LookupKeysOf(isbns));
+  // A row without an ISBN is known by the file it came from, its title and what its ISBN cell held.
+  QSet<QString> storedTitles;
+  const QStringList fileList(files.begin(), files.end());
+  for (qsizetype from = 0; from < fileList.size(); from += kInChunk) {
+    QStringList marks;
+    Binds binds;
+    for (qsizetype i = from; i < std::min<qsizetype>(fileList.size(), from + kInChunk); ++i) {
+      marks << QStringLiteral(":f%1").arg(i - from);
+      binds.emplace_back(marks.last(), fileList.at(i));
+    }
+    for (const Row& r : db.rows(QStringLiteral("select Upload_filename, T_245_A_TITLE, T_020_A_ISBN from BOOKDATA where "
+                                               "Upload_filename in (%1)")
+                                    .arg(marks.join(u',')),
+                                binds))
+      storedTitles.insert(r.value(0) + QChar(0) + r.value(1) + QChar(0) + r.value(2));
+  }
+  HeldRows held;
+  for (int i = 0; i < rows.size(); ++i) {
+    const QStringList& cells = rows.at(i);
+    const QString isbn = cells.value(kIsbnColumn);
+    if (!IsbnOf(isbn).isEmpty()) {
+      if (HeldByKey(storedKeys, IsbnOf(isbn))) held.stored << i;
+    } else if (const QString title = Trim(cells.value(titleCol)); !title.isEmpty()) {
+      if (storedTitles.contains(Trim(cells.value(fileCol)) + QChar(0) + title + QChar(0) + StoredIsbn(isbn))) held.stored << i;
+    } else {
+      held.unkeyed << i;
+    }
+  }
+  return held;
+}
+
+StoredTableCheck BookdataCheck() {
+  StoredTableCheck check;
+  check.found = QStringLiteral("같은 ISBN(ISBN이 없는 자료는 같은 파일의 같은 서명)으로");
+  check.lacking = QStringLiteral("ISBN도 서명도 없어");
+  return check;
+}
+
+QString BookdataLock() { return QStringLiteral("folioark_bookdata_save"); }
 
 bool IsEmptyRow(const QStringList& cells) {
   for (const QString& c : cells)
@@ -284,20 +387,61 @@ int InfoBookSheetRows(const SheetReader& sheet) {
   return sheet.lineRowCount({2, 5}, 1, static_cast<int>(kInfoBookColumns.size()));
 }
 
-void UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& day,
-                      const std::function<void(int stored)>& stored) {
+void CheckInfoBookSheet(const SheetReader& sheet) {
   const int n = InfoBookSheetRows(sheet);
-  if (n < 2) return;
+  for (int r = 2; r <= n; ++r) {
+    try {
+      for (int c = 1; c <= kInfoBookColumns.size(); ++c) sheet.cell(r, c);
+    } catch (const AppError& e) {
+      throw AppError(StoredRows::HalfReadText(r) + QStringLiteral("\r\n") + e.message());
+    }
+  }
+}
+
+HeldRows InfoBookHolds(SqlConnection& db, const SheetReader& sheet) {
+  const int n = InfoBookSheetRows(sheet);
+  QStringList isbns;
+  for (int r = 2; r <= n; ++r) isbns << IsbnOf(sheet.cell(r, 2));
+  const QSet<QString> stored =
+      StoredAmong(db, QStringLiteral("INFO_BOOK"), QStringLiteral("T_020_A_ISBN"), LookupKeysOf(isbns));
+  HeldRows held;
+  for (int i = 0; i < isbns.size(); ++i) {
+    if (isbns.at(i).isEmpty())
+      held.unkeyed << i;
+    else if (HeldByKey(stored, isbns.at(i)))
+      held.stored << i;
+  }
+  return held;
+}
+
+QString InfoBookLock() { return QStringLiteral("folioark_info_book_upload"); }
+
+int UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& day,
+                     const std::function<void(int stored)>& stored, const QList<int>* only) {
+  const int n = InfoBookSheetRows(sheet);
+  QList<int> rows;
+  if (only)
+    rows = *only;
+  else
+    for (int r = 0; r + 2 <= n; ++r) rows << r;
+  if (rows.isEmpty()) return 0;
   StoreInChunks(
-      db, QStringLiteral("INFO_BOOK"), QStringLiteral("IBNO"), QStringList(kInfoBookColumns) << QStringLiteral("DATE_IN"), n - 1,
-      [&](int r) {
+      db, QStringLiteral("INFO_BOOK"), QStringLiteral("IBNO"), QStringList(kInfoBookColumns) << QStringLiteral("DATE_IN"),
+      static_cast<int>(rows.size()),
+      [&](int i) {
+        const int r = rows.at(i) + 2;
         QVariantList values;
         values.reserve(kInfoBookColumns.size() + 1);
-        for (int c = 1; c <= kInfoBookColumns.size(); ++c) values << BindText(sheet.cell(r + 2, c));
+        for (int c = 1; c <= kInfoBookColumns.size(); ++c) {
+          const QString cell = sheet.cell(r, c);
+          // The ISBN is stored by its key, so that it is found again however the sheet wrote it.
+          values << BindText(c == 2 && !IsbnOf(cell).isEmpty() ? IsbnOf(cell) : cell);
+        }
         values << day;
         return values;
       },
-      stored, {}, nullptr);
+      stored, [&](int i) { return rows.at(i) + 1; }, nullptr);
+  return static_cast<int>(rows.size());
 }
 
 const MarkColumns& MarkColumnsOf(int layout) {

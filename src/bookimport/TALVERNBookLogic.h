@@ -2,11 +2,14 @@
 // The bibliographic upload without widgets: the two column layouts of the upload sheet, the save of
 // grid rows into BOOKDATA, the direct upload of a sheet into INFO_BOOK, and the author mark of a row.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include "app/StoredRows.h"
 
 class SheetReader;
 class SqlConnection;
@@ -42,6 +45,28 @@ const QStringList& Captions(int layout);
 // No cell holds more than blanks.
 bool IsEmptyRow(const QStringList& cells);
 
+// The ISBN of a cell: its key (IsbnKey) when that has ten or thirteen characters; empty otherwise.
+QString IsbnOf(const QString& cell);
+// What the main ISBN cell (020 $a) is stored as: its ISBN (in the form the sheet gave, 10 or 13), or,
+// for a cell that holds none, the cell trimmed, so that nothing written there is lost.
+QString StoredIsbn(const QString& cell);
+
+// Which of the rows (their cells in a layout) the table already holds, and which it cannot be asked
+// about; indexes into the rows given.
+struct HeldRows {
+  QList<int> stored;
+  QList<int> unkeyed;
+};
+// BOOKDATA: a row with an ISBN is held when a stored row has its key or its twin; a row without one,
+// when a stored row of the same file name has its title and its ISBN text. A row with neither ISBN nor
+// title cannot be asked about.
+HeldRows BookdataHolds(SqlConnection& db, int layout, const QList<QStringList>& rows);
+// How the question before a save names what BOOKDATA was asked by.
+StoredTableCheck BookdataCheck();
+// The named lock two stations' saves into BOOKDATA take turns under, from the look at the table to the
+// last row stored.
+QString BookdataLock();
+
 // Saves each row as one new BOOKDATA row in the layout's mapping: cells trimmed (<= U+0020) at both
 // ends, an empty cell as the empty text, T_245_A_ITITL empty, DATE_IN the given day, BNO the largest
 // stored key plus one. A row whose cells are all empty is no book and is passed over. Rows go in a few
@@ -60,12 +85,21 @@ const QStringList& InfoBookUploadColumns();
 // The sheet rows the direct upload reads, the title row included: the used range's row count, but
 // none past the last row holding a value in those columns.
 int InfoBookSheetRows(const SheetReader& sheet);
-// Stores sheet rows 2 to InfoBookSheetRows as new INFO_BOOK rows: the first 27 cells as the
-// sheet shows them (untrimmed), DATE_IN the given day, IBNO the largest stored key plus one. Rows go
-// in chunks as above; a failing row (or a cell the sheet cannot give) throws AppError and leaves the
-// rows before it stored.
-void UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& day,
-                      const std::function<void(int stored)>& stored = {});
+// Reads every cell the direct upload would store; a cell the sheet cannot give throws AppError naming
+// the first sheet row not read (StoredRows::HalfReadText), so that no row of a half-read sheet is stored.
+void CheckInfoBookSheet(const SheetReader& sheet);
+// Which data rows (0 for sheet row 2) INFO_BOOK already holds by the ISBN key of sheet column 2 or its
+// twin; rows without an ISBN cannot be asked about.
+HeldRows InfoBookHolds(SqlConnection& db, const SheetReader& sheet);
+// The named lock two stations' direct uploads take turns under.
+QString InfoBookLock();
+// Stores sheet rows 2 to InfoBookSheetRows (or only the data rows `only`, 0 for sheet row 2) as new
+// INFO_BOOK rows: the first 27 cells as the sheet shows them (untrimmed), but the ISBN as StoredIsbn
+// keeps it; DATE_IN the given day, IBNO the largest stored key plus one. Rows go in chunks as above; a
+// failing row (or a cell the sheet cannot give) throws AppError and leaves the rows before it stored.
+// Returns the rows stored.
+int UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& day,
+                     const std::function<void(int stored)>& stored = {}, const QList<int>* only = nullptr);
 
 // Where the author mark of a row comes from and goes to, by layout (the table choices that match a
 // layout use exactly its positions; a choice used on the other layout reads that layout's columns).

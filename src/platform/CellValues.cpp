@@ -60,6 +60,9 @@ double CellFraction(const QString& text, const QString& where, bool grouped) {
   return v;
 }
 
+// The least a quantity, price, stock count or fee may be.
+constexpr qint64 kNoneBelow = 0;
+
 constexpr qint64 kIntLeast = std::numeric_limits<int>::min();
 constexpr qint64 kIntMost = std::numeric_limits<int>::max();
 
@@ -103,6 +106,20 @@ qint64 CellInt64(const QString& text, const QString& where) {
 
 int CellGroupedInt(const QString& text, const QString& where) {
   return static_cast<int>(CellWhole(text, where, true, kIntLeast, kIntMost));
+}
+
+int CellNonNegativeInt(const QString& text, const QString& where) {
+  return static_cast<int>(CellWhole(text, where, true, kNoneBelow, kIntMost));
+}
+
+int CellPositiveInt(const QString& text, const QString& where) {
+  return static_cast<int>(CellWhole(text, where, true, kNoneBelow + 1, kIntMost));
+}
+
+double CellNonNegativeFloat(const QString& text, const QString& where) {
+  const double v = CellFraction(text, where, true);
+  if (v < kNoneBelow) throw AppError(NumberOutOfRangeText(where, text, false, kNoneBelow));
+  return v == 0 ? 0.0 : v;  // "-0" is 0, not a negative zero
 }
 
 double CellFloat(const QString& text, const QString& where) { return CellFraction(text, where, false); }

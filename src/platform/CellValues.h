@@ -32,6 +32,13 @@ int CellGroupedInt(const QString& text, const QString& where);
 double CellFloat(const QString& text, const QString& where);
 double CellGroupedFloat(const QString& text, const QString& where);
 
+// Quantities, prices, stock counts and fees: CellGroupedInt or CellGroupedFloat that never go below 0
+// ("-5" is "<what> 칸의 값이 너무 작습니다 (0부터): -5"). CellPositiveInt also refuses 0 ("(1부터)"): an
+// order line's quantity, where a line of none would be an order of nothing.
+int CellNonNegativeInt(const QString& text, const QString& where);
+int CellPositiveInt(const QString& text, const QString& where);
+double CellNonNegativeFloat(const QString& text, const QString& where);
+
 // A whole number or fraction grouped or not, outside a cell: AppError with the platform's English
 // words ("'x' is not a valid floating point value").
 int GroupedInt(const QString& text);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -524,9 +525,13 @@ void Grid::setTextColumns(const QSet<int>& cols) { textCols_ = cols; }
 QSet<int> Grid::textColumns() const { return textCols_; }
 
 bool Grid::exportXls() {
-  QString name = Dialogs::saveFileName(QString(), QString(), QStringLiteral("XLS (*.xls)"));
-  if (name.isEmpty()) return false;
-  name = XlsWriter::withExtension(name);
+  const QString chosen = Dialogs::saveFileName(QString(), QString(), QStringLiteral("XLS (*.xls)"));
+  if (chosen.isEmpty()) return false;
+  // The dialog asked about the name chosen; a file the added extension names is asked about here.
+  const QString name = XlsWriter::withExtension(chosen);
+  if (name != chosen && QFileInfo::exists(name) &&
+      !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?")))
+    return false;
   const QString note = SheetFormat::cutCellsNote(writeXls(name));
   Dialogs::message(QStringLiteral("엑셀다운로드 완료") + (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note));
   return true;

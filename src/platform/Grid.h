@@ -249,10 +249,11 @@ class Grid : public QTableView {
   // Columns written as text by exportXls even where they hold digits (ISBN columns).
   void setTextColumns(const QSet<int>& cols);
   QSet<int> textColumns() const;
-  // The grid export: save dialog for .xls files, ".xls" appended to a name without extension, the
-  // titles and every row (hidden columns too) on the sheet "ResultSheet", then "엑셀다운로드 완료"
-  // (saying how many cells were cut to what a cell holds, if any were). False when the dialog was
-  // cancelled; a failure to write throws AppError.
+  // The grid export: save dialog for .xls files, ".xls" appended to a name without extension (a file of
+  // that name is overwritten only when the user says so), the titles and every row (hidden columns too)
+  // on the sheet "ResultSheet", then "엑셀다운로드 완료" (saying how many cells were cut to what a cell
+  // holds, if any were). False when the dialog was cancelled or the file kept; a failure to write throws
+  // AppError.
   bool exportXls();
   // The same without dialog or message, to the given file name (taken as it is); returns how many
   // cells were cut.

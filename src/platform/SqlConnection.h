@@ -40,10 +40,16 @@ class SqlError : public AppError {
 
   static constexpr int kDuplicateKey = 1062;
   static constexpr int kDeadlock = 1213;
+  static constexpr int kLockWaitTimeout = 1205;
   // The server ended the statement's transaction to break a deadlock with another connection's.
   static bool isDeadlock(const std::exception& e) {
     const auto* s = dynamic_cast<const SqlError*>(&e);
     return s && s->code() == kDeadlock;
+  }
+  // Another connection held what the statement needed: a deadlock, or a lock wait that ran out of time.
+  static bool isLockConflict(const std::exception& e) {
+    const auto* s = dynamic_cast<const SqlError*>(&e);
+    return s && (s->code() == kDeadlock || s->code() == kLockWaitTimeout);
   }
 
  private:

@@ -15,6 +15,7 @@
 
 #include "app/Panel.h"
 #include "app/BatchRun.h"
+#include "app/StoredRows.h"
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
@@ -308,7 +309,7 @@ void TfrmBaljuProcessMng::AdvGlassButton3Click() {
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
-  if (!Stock::AnyTicked(t.rows)) return;
+  if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
   const QList<int>& ticked = t.rows;
   std::vector<Line> lines;
   for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], SupplierColumn(a))});
@@ -333,7 +334,7 @@ void TfrmBaljuProcessMng::AdvGlassButton5Click() {
   Grid* g = AdvColumnGrid2;
   const int a = attempt();
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
-  if (!Stock::AnyTicked(t.rows)) return;
+  if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
   const QList<int>& ticked = t.rows;
   const std::vector<Stock::LineRef>& lines = t.lines;
   int changed = 0;
@@ -361,11 +362,11 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
     Edit2->setFocus();
     return;
   }
-  if (!Stock::AnyTicked(AdvColumnGrid2->checkedRows())) return;
-  if (!Dialogs::questionDefaultNo(QStringLiteral("발주처 일괄수정합니다. 실행?"))) return;
   Grid* g = AdvColumnGrid2;
-  const int a = attempt();
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
+  if (!Dialogs::questionDefaultNo(QStringLiteral("발주처 일괄수정합니다. 실행?"))) return;
+  const int a = attempt();
   const QList<int>& ticked = t.rows;
   const std::vector<Stock::LineRef>& lines = t.lines;
   const QDateTime time = Clock::now();
@@ -384,7 +385,13 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
           g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
         }
       },
-      BatchRun::Texts(QStringLiteral("발주처 업데이트 완료!"), kSupplierFailText));
+      [&](const BatchTally& tally) {
+        // Lines of other offices that the maker's office lists stay as they were: the message says so.
+        return BatchRun::Texts(StoredRows::DoneText(QStringLiteral("발주처 업데이트 완료!"),
+                                                    static_cast<qint64>(changed.size()),
+                                                    static_cast<qint64>(lines.size()), QStringLiteral("수정")),
+                               kSupplierFailText)(tally);
+      });
   AdvCircularProgress1->hide();
 }
 
@@ -398,6 +405,10 @@ void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
   const QString supplier = g->cell(row, col);
   const QString stored = g->textBeforeEdit();
+  if (!Stock::StoredLineRow(g, row, kIdx)) {
+    g->setCell(row, col, stored);
+    return;
+  }
   if (act([&] { SetSupplierOfLine(Db(), LoginContext, a, line, supplier, time); }, {}, kFailText)) {
     g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
     Dialogs::message(QStringLiteral("발주처 수정"));

@@ -135,10 +135,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   if (c.byListName)
     sql += ContainsCondition(db, GramText::ListName, QStringLiteral("odlistname"), QStringLiteral(":listname"),
                              Trim(c.listName), QStringLiteral("odkey"), b);
-  if (c.byIsbn) {
-    sql += QStringLiteral(" and odisbn like :isbn ");
-    b.emplace_back(QStringLiteral(":isbn"), Trim(c.isbn) + QStringLiteral("%"));
-  }
+  if (c.byIsbn) sql += IsbnPartCondition(QStringLiteral("odisbn"), c.isbn, b);
   if (c.byTitle)
     sql += ContainsCondition(db, GramText::Title, QStringLiteral("odtitle"), QStringLiteral(":title"), Trim(c.title),
                              QStringLiteral("idx"), b);
@@ -184,17 +181,29 @@ int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, cons
                 const LineDone& done) {
   const QString set = QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJU, %2 = :ODBALJUCOM ")
                           .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt));
+  // Only a line with something to cancel counts as cancelled: pressed twice, the second press changes none.
+  const QString open = QStringLiteral(" and (%1 is not null or %2 <> '') ")
+                           .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt));
   int changed = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     int n = 0;
+    bool cleared = false;
     InTransaction(db, [&] {
       Binds b{{QStringLiteral(":ODBALJU"), NullTime()}, {QStringLiteral(":ODBALJUCOM"), QStringLiteral("")}};
       // The maker's office cancels the lines of every office.
       const QString where = LineCondition(lines[i], OfficeScope::Scoped, login, b);
-      n = db.exec(set + where, b);
+      n = db.exec(set + where + open, b);
+      cleared = n > 0;
+      if (!cleared) {
+        Binds k;
+        cleared = db.scalar(QStringLiteral("select count(*) from OrderDetailMng_2 ") +
+                                LineCondition(lines[i], OfficeScope::Scoped, login, k),
+                            k)
+                      .toInt() > 0;
+      }
     });
     changed += n;
-    if (done) done(static_cast<int>(i), n > 0);
+    if (done) done(static_cast<int>(i), cleared);
   }
   return changed;
 }

@@ -62,7 +62,7 @@ struct Criteria {
   bool byListName = false;
   QString listName;
   bool byIsbn = false;
-  QString isbn;                   // a prefix
+  QString isbn;                   // a whole ISBN (with its twin) or the first digits of one
   bool byTitle = false;
   QString title;
 };
@@ -98,7 +98,8 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
                      const QDateTime& time, const LineDone& done = {});
 // Clears the attempt's supplier and time (the purchase-order number stays), each line in its own
 // transaction. The login office's lines, or every office's for the maker's office. Returns the number
-// of lines changed.
+// of lines changed (a line already without the attempt is not); done tells whether the line is stored
+// without the attempt now.
 int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Stock::LineRef>& lines,
                 const LineDone& done = {});
 // One supplier and one purchase time for the attempt of every line, in one transaction. Returns the

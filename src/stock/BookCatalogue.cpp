@@ -35,14 +35,4 @@ QString TextConditions(const TextFilters& f, bool trimTexts, Binds& binds) {
   return sql;
 }
 
-bool WholeNumber(const QString& text, qint64& value) {
-  const QString t = Trim(text).remove(QLatin1Char(','));
-  if (t.isEmpty()) return false;
-  for (QChar c : t)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-  bool ok = false;
-  value = t.toLongLong(&ok);
-  return ok;
-}
-
 }  // namespace BookCatalogue

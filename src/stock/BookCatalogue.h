@@ -37,8 +37,4 @@ std::optional<std::pair<TextField, QString>> MissingText(const TextFilters& f);
 // (trimmed first when trimTexts).
 QString TextConditions(const TextFilters& f, bool trimTexts, Binds& binds);
 
-// A whole number typed or shown with thousands separators ("1,500,000"), blanks around it allowed;
-// false when the text is empty or no whole number.
-bool WholeNumber(const QString& text, qint64& value);
-
 }  // namespace BookCatalogue

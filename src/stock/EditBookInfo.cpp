@@ -7,6 +7,7 @@
 
 #include "app/DM.h"
 #include "app/FormUtil.h"
+#include "common/Unit4.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "stock/EditBookInfoLogic.h"
@@ -91,7 +92,7 @@ void TfrmEditBookInfo::Button1Click() {
     source_->setCell(r, kPub, b.pub);
     source_->setCell(r, kPubdate, b.pubdate);
     source_->setCell(r, kPrice, b.price);
-    source_->setCell(r, kIsbn, b.isbn);
+    source_->setCell(r, kIsbn, IsbnKey(b.isbn));  // as stored: the scan and the stock match by it
   }
   Dialogs::message(QStringLiteral("저장완료"));
   close();

@@ -1,5 +1,6 @@
 #include "stock/EditBookInfoLogic.h"
 
+#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
@@ -19,12 +20,13 @@ std::optional<Problem> Check(const BookInfo& b) {
   };
   for (const auto& [text, problem] : boxes)
     if (Trim(*text).isEmpty()) return problem;
-  if (b.isbn.size() != 10 && b.isbn.size() != 13)
+  // Counted by its key: hyphens, blanks and a qualifier are no digits of it.
+  if (const qsizetype n = IsbnKey(b.isbn).size(); n != 10 && n != 13)
     return Problem{Field::Isbn, QStringLiteral("ISBN 자리수가 맞지 않습니다. 확인해주세요.")};
   return std::nullopt;
 }
 
-double PriceValue(const QString& text) { return CellGroupedFloat(text, QStringLiteral("가격")); }
+double PriceValue(const QString& text) { return CellNonNegativeFloat(text, QStringLiteral("가격")); }
 
 QString ReceivedIsbnText() {
   return QStringLiteral("입고 때 재고에서 뺀 주문건은 ISBN을 바꿀 수 없습니다. 입고취소 후 ISBN을 고쳐 주세요.");
@@ -41,12 +43,13 @@ void Save(SqlConnection& db, const QString& idxText, const BookInfo& b) {
                                              " coalesce(odipgostock, odipgoamount) from OrderDetailMng_2 "
                                              " where idx = :IDX for update"),
                               {{QStringLiteral(":IDX"), idx}});
-    if (!line.isEmpty() && line[0].value(0) != Trim(b.isbn) && line[0].value(1) == QStringLiteral("1") &&
+    const QString isbn = IsbnKey(b.isbn);
+    if (!line.isEmpty() && IsbnKey(line[0].value(0)) != isbn && line[0].value(1) == QStringLiteral("1") &&
         line[0].value(2).toInt() > 0)
       throw AppError(ReceivedIsbnText());
     db.execOne(QStringLiteral("update OrderDetailMng_2 set odisbn = :ODISBN, odtitle = :ODTITLE, odauthor = :ODAUTHOR, "
                               " odpub = :ODPUB, odpubdate = :ODPUBDATE, odprice = :ODPRICE where idx = :IDX"),
-               {{QStringLiteral(":ODISBN"), BindText(Trim(b.isbn))},
+               {{QStringLiteral(":ODISBN"), BindText(isbn)},
                 {QStringLiteral(":ODTITLE"), BindText(Trim(b.title))},
                 {QStringLiteral(":ODAUTHOR"), BindText(Trim(b.author))},
                 {QStringLiteral(":ODPUB"), BindText(Trim(b.pub))},

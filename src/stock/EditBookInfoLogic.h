@@ -20,15 +20,16 @@ struct Problem {
   Field field;
   QString message;
 };
-// The first box empty once trimmed, in the window's order; then the ISBN's length as typed (10 or 13
-// characters of any kind).
+// The first box empty once trimmed, in the window's order; then the ISBN's length by its key (10 or 13
+// characters, however it was written).
 std::optional<Problem> Check(const BookInfo& b);
 
 // A price as typed or as the receipt list shows it ("1,234.00", thousands grouped by commas) as a
-// number; AppError for a text that is no number.
+// number; AppError for a text that is no number or is below 0.
 double PriceValue(const QString& text);
 
-// Writes the trimmed texts to the order line with the key (whatever its office), in one transaction.
+// Writes the trimmed texts (the ISBN as its key) to the order line with the key (whatever its office), in
+// one transaction.
 // Throws AppError when the key or the price is no number, or no line has the key, and
 // (ReceivedIsbnText) for a new ISBN on a line whose receipt took copies from the stock.
 void Save(SqlConnection& db, const QString& idxText, const BookInfo& b);

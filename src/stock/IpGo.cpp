@@ -54,7 +54,10 @@ QStringList TfrmIpGo::matchRow(int r, const QString& scan) const {
   if (scan.isEmpty()) return {};
   const Grid* s = sourceLines();
   if (Trim(s->cell(r, Lines::kIdx)).isEmpty()) return {};
-  const bool match = Trim(s->cell(r, Lines::kIsbn)) == scan || Trim(s->cell(r, Lines::kTitle)).contains(scan);
+  // The book by its ISBN key, in either of its forms, whatever the scanner or the line's sheet wrote.
+  const QString isbn = IsbnKey(s->cell(r, Lines::kIsbn));
+  const bool match = (!isbn.isEmpty() && IsbnLookupKeys(scan).contains(isbn)) ||
+                     Trim(s->cell(r, Lines::kTitle)).contains(scan);
   if (!match || !Trim(s->cell(r, Lines::kIpgo)).isEmpty()) return {};
   const QString price = priceText(s->cell(r, Lines::kPriceWon));
   const QString amount = s->cell(r, Lines::kAmount);

@@ -19,10 +19,10 @@
 #include "app/ProgressPacer.h"
 #include "app/RadioGroup.h"
 #include "common/Unit4.h"
+#include "platform/CellValues.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
-#include "stock/BookCatalogue.h"
 #include "stock/OrderWindowParts.h"
 
 QPointer<TfrmNewArrivalbook> frmNewArrivalbook;
@@ -194,9 +194,8 @@ void TfrmNewArrivalbook::buildLayout() {
 void TfrmNewArrivalbook::wire() {
   // The amount shows its thousands separators once typed, as a money edit does.
   connect(MoneyEdit1, &QLineEdit::editingFinished, this, [this] {
-    qint64 amount = 0;
-    if (BookCatalogue::WholeNumber(MoneyEdit1->text(), amount))
-      MoneyEdit1->setText(FormatThousands(QString::number(amount)));
+    int amount = 0;
+    if (TryGroupedInt(MoneyEdit1->text(), amount)) MoneyEdit1->setText(FormatThousands(QString::number(amount)));
   });
   connect(ComboBox1, &QComboBox::activated, this, &TfrmNewArrivalbook::ComboBox1Change);
   connect(ComboBox2, &QComboBox::activated, this, &TfrmNewArrivalbook::ComboBox2Change);
@@ -293,10 +292,9 @@ void TfrmNewArrivalbook::Button1Click() {
   g->beginListing();
   Rows rows;
   if (act([&] { rows = Search(Db(), c, Clock::now().date()); })) {
-    qint64 budget = 0;
-    const int shown = c.byBudget && BookCatalogue::WholeNumber(c.budget, budget)
-                          ? WithinBudget(rows, kPrice - kIsbn, budget)
-                          : static_cast<int>(rows.size());
+    // CheckCriteria has read the budget.
+    const int shown =
+        c.byBudget ? WithinBudget(rows, kPrice - kIsbn, BudgetValue(c.budget)) : static_cast<int>(rows.size());
     const QScopedValueRollback<bool> busy(listing_, true);
     stop_ = false;
     ProgressPacer pace;

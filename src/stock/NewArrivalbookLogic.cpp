@@ -1,5 +1,7 @@
 #include "stock/NewArrivalbookLogic.h"
 
+#include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/SheetWriter.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -54,9 +56,14 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
   if (const auto missing = BookCatalogue::MissingText(c))
     return Problem{static_cast<Field>(missing->first), missing->second};
   if (c.byPub && Trim(c.pub).isEmpty()) return Problem{Field::Pub, QStringLiteral("출판사명을 입력해주세요!")};
-  qint64 budget = 0;
-  if (c.byBudget && !BookCatalogue::WholeNumber(c.budget, budget))
-    return Problem{Field::Budget, QStringLiteral("설정금액을 입력해주세요!")};
+  if (c.byBudget) {
+    if (BlankCell(c.budget)) return Problem{Field::Budget, QStringLiteral("설정금액을 입력해주세요!")};
+    try {
+      BudgetValue(c.budget);
+    } catch (const AppError& e) {
+      return Problem{Field::Budget, e.message()};
+    }
+  }
   if (c.byCategory && !c.category1)
     return Problem{Field::Category, QStringLiteral("최소한 분류1은 선택하세요.")};
   return std::nullopt;
@@ -98,6 +105,8 @@ Rows Search(SqlConnection& db, const Criteria& c, const QDate& today) {
   return db.rows(sql, b);
 }
 
+int BudgetValue(const QString& text) { return CellNonNegativeInt(text, QStringLiteral("설정금액")); }
+
 int WithinBudget(const Rows& rows, int priceAt, qint64 budget) {
   qint64 total = 0;
   int n = 0;
@@ -110,8 +119,8 @@ int WithinBudget(const Rows& rows, int priceAt, qint64 budget) {
 }
 
 qint64 PriceValue(const QString& cell) {
-  qint64 v = 0;
-  return BookCatalogue::WholeNumber(cell, v) ? v : 0;
+  int v = 0;
+  return TryGroupedInt(cell, v) && v > 0 ? v : 0;
 }
 
 QList<QStringList> ExportRows(const Rows& ticked) {
@@ -122,7 +131,10 @@ QList<QStringList> ExportRows(const Rows& ticked) {
   out << titles;
   for (const Row& r : ticked) {
     QStringList cells;
-    for (int c : kExported) cells << (c == kPrice ? QString(r.value(c)).remove(QLatin1Char(',')) : r.value(c));
+    for (int c : kExported) {
+      int price = 0;
+      cells << (c == kPrice && TryGroupedInt(r.value(c), price) ? QString::number(price) : r.value(c));
+    }
     out << cells;
   }
   return out;

@@ -43,8 +43,12 @@ struct Problem {
   Field field;
   QString message;
 };
-// A ticked filter without its value (texts as typed, searched untrimmed); a budget that is no whole number counts as missing.
+// A ticked filter without its value (texts as typed, searched untrimmed); a budget that is no whole number
+// of 0 or more is refused with BudgetValue's words.
 std::optional<Problem> CheckCriteria(const Criteria& c);
+// The set amount ("설정금액"), thousands grouped or not ("1,500,000"), as a whole number of 0 or more;
+// throws AppError naming the box.
+int BudgetValue(const QString& text);
 // The first and last publication day searched: the last 15, 30 or 90 days up to today, or the free period.
 std::pair<QDate, QDate> PeriodBounds(const Criteria& c, const QDate& today);
 // Every office's catalogue rows that meet the criteria, newest publication first; columns in the
@@ -56,7 +60,7 @@ Rows Search(SqlConnection& db, const Criteria& c, const QDate& today);
 int WithinBudget(const Rows& rows, int priceAt, qint64 budget);
 
 // --- Ticked books.
-// A price cell as a number ("9,800" is 9800); a cell that is no whole number counts 0.
+// A price cell as a number ("9,800" is 9800); a cell that is no whole number, or one below 0, counts 0.
 qint64 PriceValue(const QString& cell);
 // The workbook of the ticked grid rows (whole rows in the grid's column order): the titles of the
 // number, ISBN, title, author, publisher, date, price and category columns, then one row per book.

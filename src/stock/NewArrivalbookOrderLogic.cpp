@@ -44,8 +44,8 @@ QList<Office> DeliveringOffices(SqlConnection& db) {
 }
 
 qint64 LineAmount(const QStringList& line, int row) {
-  return qint64(CellGroupedInt(line.value(kPrice), CellPlace(row, Titles()[kPrice]))) *
-         CellGroupedInt(line.value(kAmount), CellPlace(row, Titles()[kAmount]));
+  return qint64(CellNonNegativeInt(line.value(kPrice), CellPlace(row, Titles()[kPrice]))) *
+         CellPositiveInt(line.value(kAmount), CellPlace(row, Titles()[kAmount]));
 }
 
 QString PubdateDigits(const QString& text, const QString& where) {
@@ -95,7 +95,8 @@ void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
   for (int r = 1; r <= last; ++r) {
     QStringList line;
     const int sheetRow = SheetRowOf(r - 1);
-    for (int c = 0; c < kColumnCount; ++c) line << sheet.cell(sheetRow, c + 1);  // sheet columns count from 1
+    // Sheet columns count from 1.
+    for (int c = 0; c < kColumnCount; ++c) line << Stock::SheetCell(sheet, sheetRow, c + 1, Titles()[c]);
     lines << line;
     // The messages name the row as the sheet shows it.
     const qint64 amount = LineAmount(line, sheetRow);
@@ -107,12 +108,12 @@ void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
 
 namespace {
 
-// A line as the sending stores it, from the ISBN to the quantity. A quantity is needed as the reading
-// needs it: a line without one would be an order of nothing.
+// A line as the sending stores it, from the ISBN to the quantity. A quantity of at least one is needed as
+// the reading needs it: a line without one would be an order of nothing.
 QStringList StoredLine(const QStringList& line, int index) {
   auto place = [&](int col) { return CellPlace(SheetRowOf(index), Titles()[col]); };
-  const int price = EmptyIsZero(CellGroupedInt, line.value(kPrice), place(kPrice));
-  const int amount = CellGroupedInt(line.value(kAmount), place(kAmount));
+  const int price = EmptyIsZero(CellNonNegativeInt, line.value(kPrice), place(kPrice));
+  const int amount = CellPositiveInt(line.value(kAmount), place(kAmount));
   const QString pubdate = PubdateDigits(line.value(kPubdate), place(kPubdate));
   return {line.value(kIsbn),
           CutAtChar(Trim(line.value(kTitle)), 200),

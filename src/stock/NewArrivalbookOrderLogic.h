@@ -32,14 +32,15 @@ bool IsDeliveringLevel(const QString& adminLevel);
 
 // Reads the order list of the first worksheet (row 1 holds titles) into rows of the grid's columns.
 // begin(lastLine) once the number of lines is known; onLine(linesSoFar, lastLine, total) after each
-// line. Price and quantity must be whole numbers and the publication date a date (or empty):
+// line. Price and quantity must be whole numbers, the price 0 or more and the quantity 1 or more, and the
+// publication date a date (or empty):
 // otherwise AppError naming the sheet row and the column, with the lines read before it (and the
 // failing one) left in `lines` and `total` summed over the lines before it.
 void ReadOrderSheet(const QString& fileName, Rows& lines, qint64& total,
                     const std::function<void(int, int, qint64)>& onLine = {},
                     const std::function<void(int)>& begin = {});
 // Price × quantity of a line; throws AppError naming the row (as the user counts it) and the column
-// when either is no whole number (an empty cell included).
+// when either is no whole number (an empty cell included), the price is below 0 or the quantity below 1.
 qint64 LineAmount(const QStringList& line, int row = 0);
 // The publication date as its digits, "yyyymmdd" ("yyyymm" or "yyyy" where no more is written),
 // from a date cell's text or a date written with "-", ".", "/", blanks or 년 월 일 between its parts
@@ -61,8 +62,9 @@ QString SentMeanwhileText(const QString& orderNo);
 
 // Stores every line as a BookOrder row of status "주문" from the login office to the delivering
 // office, all under one order number and one registration time (taken from `now`), in one
-// transaction: all or nothing. An empty price is stored as 0, the publication date as its digits; an
-// empty quantity or a value that is none fails naming the line's sheet row and the column.
+// transaction: all or nothing. An empty price is stored as 0, the publication date as its digits; a
+// quantity that is empty or below 1, a price below 0 or a value that is no number fails naming the line's
+// sheet row and the column.
 // deliveringOffice is the office's code. With sameSeen (the SameOrders the clerk was asked about), the
 // office's stored orders are looked at again under the office's order lock, and an order of the same
 // lines sent since is refused with SentMeanwhileText. onLine(done) runs after each line. Returns the

@@ -12,6 +12,7 @@
 
 #include "app/BatchRun.h"
 #include "app/DM.h"
+#include "app/StoredRows.h"
 #include "app/GlobalVar.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -181,7 +182,9 @@ void TfrmOrderMng::ReadSheet(const QString& fileName) {
       },
       {}, SheetCancelMessage(QStringLiteral("%1")));
   AdvProgressBar1->hide();
-  if (!read) return;
+  // A sheet read only in part is no order list: neither its first lines nor what the grid held before
+  // stay to be saved as if they were the sheet.
+  if (!read) rows.clear();
   AdvColumnGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
   // The count beside the list tells what the list shows now.
   Label6->setText(QString::number(rows.size()));
@@ -217,19 +220,53 @@ void TfrmOrderMng::btnElxupupdateClick() {
     Edit1->setFocus();
     return;
   }
-  std::vector<QStringList> rows;
-  for (int r : AdvColumnGrid1->checkedRows()) rows.push_back(AdvColumnGrid1->rowTexts(r));
-  if (rows.empty()) {
+  Grid* g = AdvColumnGrid1;
+  const QList<int> ticked = g->checkedRows();
+  if (ticked.isEmpty()) {
     Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
     return;
   }
+  auto texts = [g](const QList<int>& gridRows) {
+    std::vector<QStringList> out;
+    for (int r : gridRows) out.push_back(g->rowTexts(r));
+    return out;
+  };
+  auto gridRowsOf = [](const QList<int>& among, const QList<int>& indexes) {
+    QList<int> out;
+    for (int i : indexes) out << among[i];
+    return out;
+  };
+  if (const QList<int> empty = RowsWithoutBook(texts(ticked)); !empty.isEmpty()) {
+    Dialogs::message(RowsWithoutBookText(StoredRows::RangesText(gridRowsOf(ticked, empty))));
+    return;
+  }
+  // What the office's lines already hold of the ticked rows, whichever window or station saved them.
+  StoredLines found;
+  if (!act([&] { found = StoredBefore(Db(), LoginContext, texts(ticked)); }, {}, QStringLiteral("입력실패.\r\r%1")))
+    return;
+  StoredRows::TableCheck check;
+  check.found = QStringLiteral("같은 주문처와 ISBN으로");
+  const QList<int> stored = gridRowsOf(ticked, found.stored);
+  const QList<int> chosen = StoredRows::AskAgain(ticked, stored, gridRowsOf(ticked, found.unkeyed), check);
+  if (chosen.isEmpty()) return;
+  // The lines the clerk chose to save again; any more found at the save were stored meanwhile elsewhere.
+  const int seen = static_cast<int>(chosen.size() - StoredRows::Rest(chosen, stored).size());
+  const std::vector<QStringList> rows = texts(chosen);
+  const QString listName = Edit1->text();
   // The bar counts the rows stored, so that a failure shows how far the save went (and the save stores
   // none of them: one transaction).
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1);
   batch.run(
       static_cast<int>(rows.size()),
-      [&](BatchRun& b) { SaveOrderList(Db(), LoginContext, rows, Edit1->text(), [&](int done) { b.progress(done); }); },
+      [&](BatchRun& b) {
+        const SavedList saved = SaveOrderList(Db(), LoginContext, rows, listName, [&](int done) { b.progress(done); }, seen);
+        // The rows saved carry their lines' keys, so that a delete reaches them.
+        for (qsizetype i = 0; i < chosen.size() && i < saved.idx.size(); ++i) {
+          g->setCell(chosen[i], kIdx, saved.idx[i]);
+          g->setCell(chosen[i], kListName, listName);
+        }
+      },
       BatchRun::Texts(QStringLiteral("저장완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
   AdvProgressBar1->hide();
 }
@@ -246,6 +283,15 @@ void TfrmOrderMng::AdvGlassButton1Click() {
 
 void TfrmOrderMng::AdvGlassButton2Click() {
   Grid* g = AdvColumnGrid1;
+  // A row never saved (read from a sheet) names no line: refused by its row before anything is deleted.
+  QList<int> unsaved;
+  for (int r : g->checkedRows())
+    if (Trim(g->cell(r, kIdx)).isEmpty()) unsaved << r;
+  if (!unsaved.isEmpty()) {
+    Dialogs::message(QStringLiteral("삭제처리실패.\r\r저장되지 않은 행은 삭제할 수 없습니다: ") +
+                     StoredRows::RangesText(unsaved));
+    return;
+  }
   int deleted = 0;
   const bool ok = act(
       [&] {

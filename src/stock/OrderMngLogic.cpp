@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "app/GlobalVar.h"
@@ -52,7 +53,8 @@ QStringList SupplierNames(SqlConnection& db) {
 }
 
 StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QString& isbn) {
-  Binds b{{QStringLiteral(":isbn"), isbn}};
+  // The line will be stored under the ISBN's key, and the receipt finds its stock row by that alone.
+  Binds b{{QStringLiteral(":isbn"), IsbnKey(isbn)}};
   const QString office = Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("officecode"), b);
   QSqlQuery q = db.query(QStringLiteral("select mngcode,stock from VorevAro where isbn = :isbn") + office, b);
   if (q.next() && !q.value(0).toString().isEmpty()) return {q.value(0).toString(), q.value(1).toString()};
@@ -61,10 +63,64 @@ StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QStri
 
 namespace {
 bool Blank(const QString& s) { return Trim(s).isEmpty(); }
+
+QString Cell(const QStringList& r, int c) { return c < r.size() ? r.at(c) : QString(); }
+
+// The customer as a line stores it.
+QString Customer(const QStringList& r) { return CutAtChar(Cell(r, kJumuncom), 50); }
+
+// A row's number as the grid shows it, or its place among the rows when it has none.
+QString RowName(const std::vector<QStringList>& rows, int i) {
+  const QString no = Trim(Cell(rows[static_cast<size_t>(i)], kNo));
+  return no.isEmpty() ? QString::number(i + 1) : no;
+}
 }  // namespace
 
-QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
-                      const QString& listName, const std::function<void(int)>& onRow) {
+QList<int> RowsWithoutBook(const std::vector<QStringList>& rows) {
+  QList<int> out;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (IsbnKey(Cell(rows[i], kIsbn)).isEmpty() && Blank(Cell(rows[i], kTitle))) out << static_cast<int>(i);
+  return out;
+}
+
+QString RowsWithoutBookText(const QString& where) {
+  return QStringLiteral("ISBN도 서명도 없는 행은 저장할 수 없습니다: ") + where;
+}
+
+StoredLines StoredBefore(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows) {
+  StoredLines found;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const QStringList keys = IsbnLookupKeys(Cell(rows[i], kIsbn));
+    if (keys.isEmpty()) {
+      found.unkeyed << static_cast<int>(i);
+      continue;
+    }
+    Binds b{{QStringLiteral(":customer"), BindText(Customer(rows[i]))}};
+    const QString office =
+        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("odofficecode"), b);
+    const QString isbn = Stock::IsbnTwinCondition(QStringLiteral("odisbn"), keys.first(), b);
+    if (!db.rows(QStringLiteral("select idx from OrderDetailMng_2 where odjumuncom = :customer ") + office + isbn +
+                     QStringLiteral(" limit 1"),
+                 b)
+             .isEmpty())
+      found.stored << static_cast<int>(i);
+  }
+  return found;
+}
+
+QString StoredMeanwhileText() {
+  return QStringLiteral("그 사이에 다른 자리에서 같은 주문건을 저장했습니다. 저장하지 않았습니다.\r\r"
+                        "주문목록을 검색해 확인한 뒤 다시 저장해 주세요.");
+}
+
+SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
+                        const QString& listName, const std::function<void(int)>& onRow,
+                        std::optional<int> storedSeen) {
+  if (const QList<int> empty = RowsWithoutBook(rows); !empty.isEmpty()) {
+    QStringList names;
+    for (int i : empty) names << RowName(rows, i);
+    throw AppError(RowsWithoutBookText(names.join(QStringLiteral(", ")) + QStringLiteral("행")));
+  }
   static const QString insert = QStringLiteral(
       "insert into OrderDetailMng_2 (odkey, odlistname, odregdate, odsuseonum, odjumuncom, odgrade, odbaljucom, "
       " odstocknum, odorderjong, odamount, odtitle, odauthor, odpub, odcover, odpubdate, odisbn, odprice_unit, "
@@ -73,7 +129,15 @@ QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::
       " values (:ODKEY, :ODLISTNAME, :ODREGDATE, :ODSUSEONUM, :ODJUMUNCOM, :ODGRADE, :ODBALJUCOM, "
       " :ODSTOCKNUM, :ODORDERJONG, :ODAMOUNT, :ODTITLE, :ODAUTHOR, :ODPUB, :ODCOVER, :ODPUBDATE, :ODISBN, :ODPRICE_UNIT, "
       " :ODPRICE, :ODPRICE_WON, :ODCATEGORY, :ODMAEIP_RATE, :ODMAEIP_PRICE, 0, 0, 0, :ODID, :ODOFFICECODE)");
-  const QString key = Stock::IssueClockNumber(db, Stock::ClockNumber::OrderList, Clock::now());
+  // Two stations of one office saving take turns, so that each one's look at the stored lines holds until
+  // its own lines are in.
+  NamedLock lock(db, QStringLiteral("folioark_orderlist_") + login.OfficeCode.left(40));
+  lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 주문도서를 저장하고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
+  if (storedSeen && StoredBefore(db, login, rows).stored.size() > *storedSeen) throw AppError(StoredMeanwhileText());
+  SavedList saved;
+  saved.key = Stock::IssueClockNumber(db, Stock::ClockNumber::OrderList, Clock::now());
+  const QString& key = saved.key;
+  QStringList idx;
   Stock::InTransaction(db, [&] {
     const QDateTime regdate = Clock::now();
     int done = 0;
@@ -93,24 +157,25 @@ QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::
           {QStringLiteral(":ODBALJUCOM"), BindText(CutAtChar(cell(kBaljucom), 50))},
           {QStringLiteral(":ODSTOCKNUM"), BindText(Blank(cell(kStocknum)) ? QString() : cell(kStocknum))},
           {QStringLiteral(":ODORDERJONG"), BindText(Blank(cell(kOrderjong)) ? QStringLiteral("0") : cell(kOrderjong))},
-          {QStringLiteral(":ODAMOUNT"), EmptyIsZero(CellGroupedInt, cell(kAmount), place(kAmount))},
+          // A line of no copies would be an order of nothing.
+          {QStringLiteral(":ODAMOUNT"), CellPositiveInt(cell(kAmount), place(kAmount))},
           {QStringLiteral(":ODTITLE"), BindText(CutAtChar(Trim(cell(kTitle)), 200))},
           {QStringLiteral(":ODAUTHOR"), BindText(CutAtChar(Trim(cell(kAuthor)), 100))},
           {QStringLiteral(":ODPUB"), BindText(CutAtChar(Trim(cell(kPub)), 50))},
           {QStringLiteral(":ODCOVER"), BindText(Trim(cell(kCover)))},
           {QStringLiteral(":ODPUBDATE"), BindText(Trim(cell(kPubdate)))},
-          {QStringLiteral(":ODISBN"), BindText(Trim(cell(kIsbn)))},
+          {QStringLiteral(":ODISBN"), BindText(IsbnKey(cell(kIsbn)))},
           {QStringLiteral(":ODPRICE_UNIT"), BindText(Trim(cell(kPriceUnit)))},
-          {QStringLiteral(":ODPRICE"), EmptyIsZero(CellGroupedFloat, price, place(kPrice))},
-          {QStringLiteral(":ODPRICE_WON"), EmptyIsZero(CellGroupedInt, cell(kPriceWon), place(kPriceWon))},
+          {QStringLiteral(":ODPRICE"), EmptyIsZero(CellNonNegativeFloat, price, place(kPrice))},
+          {QStringLiteral(":ODPRICE_WON"), EmptyIsZero(CellNonNegativeInt, cell(kPriceWon), place(kPriceWon))},
           {QStringLiteral(":ODCATEGORY"), BindText(Blank(cell(kCategory)) ? QString() : cell(kCategory))},
           {QStringLiteral(":ODMAEIP_RATE"), EmptyIsZero(CellInt, cell(kMaeipRate), place(kMaeipRate))},
-          {QStringLiteral(":ODMAEIP_PRICE"), EmptyIsZero(CellGroupedInt, cell(kMaeipPrice), place(kMaeipPrice))},
+          {QStringLiteral(":ODMAEIP_PRICE"), EmptyIsZero(CellNonNegativeInt, cell(kMaeipPrice), place(kMaeipPrice))},
           {QStringLiteral(":ODID"), BindText(login.UserId)},
           {QStringLiteral(":ODOFFICECODE"), BindText(login.OfficeCode)},
       };
       try {
-        db.exec(insert, binds);
+        idx << db.query(insert, binds).lastInsertId().toString();
       } catch (const AppError& e) {
         // The server's words stay quoted in the message; the clerk learns which row they were about.
         if (e.outcomeUnknown() || row <= 0) throw;
@@ -119,7 +184,9 @@ QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::
       if (onRow) onRow(++done);
     }
   });
-  return key;
+  lock.release();
+  saved.idx = idx;
+  return saved;
 }
 
 Rows SearchByListName(SqlConnection& db, const QString& name) {

@@ -2,6 +2,7 @@
 // Order registration without widgets: sheet rows to grid rows, the stock check, the save of an
 // order list, the list-name search and the deletes. A grid row is a list of 25 cell texts in the
 // window's column order (column 0, the check box, holds no text).
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,12 +41,37 @@ struct StockCheck {
 };
 StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QString& isbn);
 
+// The rows (indexes into rows) that name no book: neither an ISBN nor a title. Such a row is never stored.
+QList<int> RowsWithoutBook(const std::vector<QStringList>& rows);
+// "ISBN도 서명도 없는 행은 저장할 수 없습니다: " followed by where: the rows a store refuses.
+QString RowsWithoutBookText(const QString& where);
+
+// What the login office's order lines already hold of rows about to be saved (indexes into rows): stored,
+// a line of the same customer holds the row's ISBN (by its key, or its twin); unkeyed, the row has no
+// ISBN to look it up by.
+struct StoredLines {
+  QList<int> stored;
+  QList<int> unkeyed;
+};
+StoredLines StoredBefore(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows);
+// The failure of a save that finds, once its turn came, lines stored meanwhile by another station.
+QString StoredMeanwhileText();
+
+// A saved list: its key, and the row key of each row in the order of the rows.
+struct SavedList {
+  QString key;
+  QStringList idx;
+};
 // Saves the rows as one order list of the login office and user, in one transaction: every row or
 // none. Throws AppError naming the row (by its "no" cell) and, for a cell that is not a number where a
-// number is stored, the column; a server's error is quoted after the row. onRow(done) after each
-// row. Returns the list's key.
-QString SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
-                      const QString& listName, const std::function<void(int)>& onRow = {});
+// number is stored, the column; copies must be 1 or more and prices 0 or more (an empty price is 0); a
+// server's error is quoted after the row; rows without a book are
+// refused first. The ISBN is stored as its key. onRow(done) after each row. Stations of one office save
+// in turn; with storedSeen (the StoredBefore count the clerk was asked about), rows found stored
+// meanwhile beyond it are refused with StoredMeanwhileText and nothing is saved.
+SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
+                        const QString& listName, const std::function<void(int)>& onRow = {},
+                        std::optional<int> storedSeen = std::nullopt);
 
 // Lines of every office whose list name contains the text, as grid rows (kNo left for the grid).
 Rows SearchByListName(SqlConnection& db, const QString& name);

@@ -7,7 +7,10 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "app/StoredRows.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/TextUtil.h"
 
 namespace Stock {
 
@@ -68,6 +71,25 @@ TickedLines Ticked(const Grid* grid, int keyCol, int idxCol) {
   t.rows = grid->checkedRows();
   for (int r : t.rows) t.lines.push_back({grid->cell(r, keyCol), grid->cell(r, idxCol)});
   return t;
+}
+
+bool AllStoredLines(const TickedLines& t) {
+  QList<int> unkeyed;
+  for (size_t i = 0; i < t.lines.size(); ++i)
+    if (Trim(t.lines[i].idx).isEmpty()) unkeyed << t.rows[static_cast<qsizetype>(i)];
+  if (unkeyed.isEmpty()) return true;
+  Dialogs::message(NotStoredLinesText(unkeyed));
+  return false;
+}
+
+bool StoredLineRow(const Grid* grid, int row, int idxCol) {
+  if (!Trim(grid->cell(row, idxCol)).isEmpty()) return true;
+  Dialogs::message(NotStoredLinesText({row}));
+  return false;
+}
+
+QString NotStoredLinesText(const QList<int>& rows) {
+  return QStringLiteral("저장된 주문건이 아닌 행은 처리할 수 없습니다: ") + StoredRows::RangesText(rows);
 }
 
 Rows TickedTexts(const Grid* grid) {

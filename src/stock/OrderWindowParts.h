@@ -52,5 +52,12 @@ struct TickedLines {
   std::vector<LineRef> lines;
 };
 TickedLines Ticked(const Grid* grid, int keyCol, int idxCol);
+// True when every ticked row names a stored line (its row key); otherwise says which rows do not (a spare
+// empty row, say) and nothing is to be done.
+bool AllStoredLines(const TickedLines& t);
+// True when the grid row names a stored line (its row key); otherwise says so by its row.
+bool StoredLineRow(const Grid* grid, int row, int idxCol);
+// "저장된 주문건이 아닌 행은 처리할 수 없습니다: " followed by the rows.
+QString NotStoredLinesText(const QList<int>& rows);
 
 }  // namespace Stock

@@ -13,6 +13,7 @@
 
 #include "app/FormUtil.h"
 #include "app/BatchRun.h"
+#include "app/StoredRows.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
@@ -194,6 +195,10 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
   const QString stored = g->textBeforeEdit();
   const QDateTime time = Clock::now();
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
+  if (!Stock::StoredLineRow(g, row, kIdx)) {
+    g->setCell(row, col, stored);
+    return;
+  }
   if (!act([&] { SetTypedSupplier(Db(), LoginContext, line, a, supplier, time); }, {}, kSupplierFailText)) {
     // The line keeps what it had: so does the cell.
     g->setCell(row, col, stored);
@@ -204,17 +209,18 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
 }
 
 void TfrmOrderprocessMng::btnbatchbaljueditClick() {
-  if (!Stock::AnyTicked(AdvColumnGrid2->checkedRows())) return;
+  Grid* g = AdvColumnGrid2;
+  const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
+  if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
   if (!Dialogs::questionDefaultNo(QStringLiteral("첫번째 발주처만 일괄수정합니다. ok?"))) return;
   // Only an item picked from the list counts; a typed text does not.
   QComboBox* combo = cbselectbaljulist;
   const int picked = combo->currentIndex();
   const QString supplier =
       picked >= 0 && combo->itemText(picked) == combo->currentText() ? combo->itemText(picked) : QString();
-  Grid* g = AdvColumnGrid2;
-  const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
   const QList<int>& ticked = t.rows;
   const std::vector<Stock::LineRef>& lines = t.lines;
+  int changedLines = 0;
   BatchRun batch(this);
   batch.run(
       static_cast<int>(lines.size()),
@@ -222,7 +228,7 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
         AdvCircularProgress1->setRange(0, g->rowCount());
         AdvCircularProgress1->setValue(0);
         AdvCircularProgress1->show();
-        SetFirstSupplier(Db(), LoginContext, lines, supplier, [&](int i, bool changed) {
+        changedLines = SetFirstSupplier(Db(), LoginContext, lines, supplier, [&](int i, bool changed) {
           if (changed) g->setCell(ticked[i], kBaljucom, supplier);
           AdvCircularProgress1->setValue(ticked[i] + 1);
           AdvCircularProgress1->repaint();
@@ -230,7 +236,12 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
         });
         AdvCircularProgress1->hide();
       },
-      BatchRun::Texts(QStringLiteral("발주처 업데이트 완료!"), kSupplierFailText));
+      [&](const BatchTally& tally) {
+        // Lines of other offices that the maker's office lists stay as they were: the message says so.
+        return BatchRun::Texts(StoredRows::DoneText(QStringLiteral("발주처 업데이트 완료!"), changedLines,
+                                                    static_cast<qint64>(lines.size()), QStringLiteral("수정")),
+                               kSupplierFailText)(tally);
+      });
 }
 
 void TfrmOrderprocessMng::AdvGlassButton2Click() {

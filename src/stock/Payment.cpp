@@ -106,7 +106,7 @@ void TfrmPayment::buildPanel() {
   MoneyEdit1 = new QLineEdit(AdvPanel1);
   MoneyEdit1->setAlignment(Qt::AlignRight);
   MoneyEdit1->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*(\\.[0-9]{0,2})?")), MoneyEdit1));
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), MoneyEdit1));
   Button2 = new QPushButton(QStringLiteral("저  장"), AdvPanel1);
   Button3 = new QPushButton(QStringLiteral("취  소"), AdvPanel1);
   auto* form = new QGridLayout(AdvPanel1);
@@ -243,7 +243,7 @@ void TfrmPayment::Button2Click() {
     return;
   if (!paidOn.isEmpty() && !Dialogs::questionDefaultNo(PaidBeforeQuestion(paidOn))) return;
   const QDateTime date(AdvDateTimePicker5->date(), QTime(0, 0, 0));
-  const QString amount = MoneyEdit1->text();
+  const QString amount = PaidAmount(MoneyEdit1->text());
   if (!act([&] { Pay(Db(), LoginContext, number, amount, date, paidState); }, {}, QStringLiteral("입금처리실패.\r\r%1")))
     return;
   // The purchase order's row and its listed lines show the payment.

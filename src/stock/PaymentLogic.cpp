@@ -129,14 +129,16 @@ QString PaidBeforeQuestion(const QString& paidOn) {
 }
 
 std::optional<QString> CheckAmount(const QString& amount) {
-  double value = 0;
   try {
-    value = GroupedFloat(amount);
-  } catch (const AppError&) {
-    return NumberNeededText(QStringLiteral("입금액"), amount);
+    PaidAmount(amount);
+  } catch (const AppError& e) {
+    return e.message();
   }
-  if (value < 0) return NumberNeededText(QStringLiteral("입금액"), amount);
   return std::nullopt;
+}
+
+QString PaidAmount(const QString& amount) {
+  return QString::number(CellNonNegativeInt(amount, QStringLiteral("입금액")));
 }
 
 QString PaidMeanwhileText(const QString& paidOn) {
@@ -152,6 +154,7 @@ int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, 
         const QDateTime& date, const QString& paidStateSeen) {
   // Lines not yet on a purchase order share the empty number: paying it would pay all of them.
   if (baljunum.trimmed().isEmpty()) throw AppError(QStringLiteral("발주번호가 없는 주문은 입금처리할 수 없습니다."));
+  const QString stored = PaidAmount(amount);
   int paid = 0;
   InTransaction(db, [&] {
     const Binds find = OrderBinds(login, baljunum);
@@ -167,7 +170,7 @@ int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, 
       throw AppError(PaidMeanwhileText(paidOn));
     }
     for (const Row& line : lines) {
-      Binds b{{QStringLiteral(":ODPAYMENT"), BindText(amount)}, {QStringLiteral(":ODPAYMENTDATE"), date}};
+      Binds b{{QStringLiteral(":ODPAYMENT"), BindText(stored)}, {QStringLiteral(":ODPAYMENTDATE"), date}};
       const QString where = LineCondition({line.value(3), line.value(0)}, OfficeScope::LoginOffice, login, b);
       paid += db.exec(QStringLiteral("update OrderDetailMng set odpayment = :ODPAYMENT, odpaymentdate = :ODPAYMENTDATE ") +
                           where,

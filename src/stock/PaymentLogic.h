@@ -56,8 +56,12 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
 // The login office's lines of one purchase order, rows from OrderprocessMng::kIsbn on.
 Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
 
-// What keeps an amount from being paid in: nothing typed, or no number (thousands may be grouped).
+// What keeps an amount from being paid in: nothing typed, or no whole number of won of 0 or more
+// (thousands may be grouped).
 std::optional<QString> CheckAmount(const QString& amount);
+// The amount as stored and shown: the number it reads as ("7,000" is "7000"). Throws AppError with
+// CheckAmount's words.
+QString PaidAmount(const QString& amount);
 
 // The latest payment date among the purchase order's lines (as a grid shows it), empty when none
 // was paid.
@@ -67,7 +71,7 @@ QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& bal
 QString PaidState(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
 // The question asked before paying a purchase order again.
 QString PaidBeforeQuestion(const QString& paidOn);
-// Stores the amount as typed and the payment date on every line of the purchase order, in one
+// Stores the amount (PaidAmount) and the payment date on every line of the purchase order, in one
 // transaction, each line by its key, office and row key. paidStateSeen is the PaidState when the clerk
 // looked: a purchase order whose paid state has changed since then (another station paid it meanwhile)
 // is refused with PaidMeanwhileText, and its payment stays. Throws AppError when no line was changed.

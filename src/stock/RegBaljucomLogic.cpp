@@ -55,7 +55,38 @@ void UpdateSupplier(SqlConnection& db, const QString& noText, const Supplier& s)
   });
 }
 
-qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier& s) {
+QStringList SameNamed(SqlConnection& db, const TLoginContext& login, const QString& name) {
+  // Blanks around a name typed by mistake make no other supplier.
+  Binds b{{QStringLiteral(":BALJUCOM"), BindText(Trim(name))}};
+  const QString office =
+      Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("officecode"), b);
+  QStringList keys;
+  for (const Row& r : db.rows(QStringLiteral("select no from BALJUCOM where trim(baljucom) = :BALJUCOM ") + office +
+                                  QStringLiteral(" order by no"),
+                              b))
+    keys << r.value(0);
+  return keys;
+}
+
+QString SameNameQuestion(const QString& name, const QStringList& keys) {
+  return QStringLiteral("같은 이름의 거래처가 이미 등록되어 있습니다: %1 (NO %2)\r\n같은 거래처를 한 번 더 추가하시겠습니까?")
+      .arg(name, keys.join(QStringLiteral(", ")));
+}
+
+QString AddedMeanwhileText() {
+  return QStringLiteral("그 사이에 다른 자리에서 같은 이름의 거래처를 추가했습니다. 추가하지 않았습니다.\r\r"
+                        "목록을 확인한 뒤 다시 추가해 주세요.");
+}
+
+qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier& s,
+                   const std::optional<QStringList>& sameSeen) {
+  // Two stations of one office adding take turns, so that each one's look at the names holds until its
+  // own supplier is in.
+  NamedLock lock(db, QStringLiteral("folioark_baljucom_") + login.OfficeCode.left(40));
+  lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 거래처를 추가하고 있습니다. 잠시 뒤 다시 추가해 주십시오."));
+  if (sameSeen)
+    for (const QString& no : SameNamed(db, login, s.baljucom))
+      if (!sameSeen->contains(no)) throw AppError(AddedMeanwhileText());
   qint64 no = 0;
   Stock::InTransaction(db, [&] {
     Binds b = Values(s);
@@ -67,6 +98,7 @@ qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier
         b);
     no = q.lastInsertId().toLongLong();
   });
+  lock.release();
   return no;
 }
 

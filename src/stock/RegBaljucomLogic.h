@@ -2,6 +2,7 @@
 // The supplier register without widgets: the office's supplier list, update and add.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "platform/Rows.h"
@@ -30,8 +31,18 @@ Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login);
 // Updates the supplier with the key text (as the edit area holds it), in one transaction; throws when
 // the text is not a key or no supplier has it.
 void UpdateSupplier(SqlConnection& db, const QString& noText, const Supplier& s);
-// Adds a supplier of the login office, in one transaction; returns its key.
-qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier& s);
+// The keys of the login office's suppliers stored under the name (as the add would store it; blanks around
+// it aside), in key order.
+QStringList SameNamed(SqlConnection& db, const TLoginContext& login, const QString& name);
+// The question before adding a name the office holds already (keys as SameNamed gives them).
+QString SameNameQuestion(const QString& name, const QStringList& keys);
+// The failure of an add that finds, once its turn came, the name added meanwhile by another station.
+QString AddedMeanwhileText();
+// Adds a supplier of the login office, in one transaction; returns its key. Stations of one office add in
+// turn; with sameSeen (the SameNamed the clerk was asked about), a supplier of that name added meanwhile is
+// refused with AddedMeanwhileText and nothing is added.
+qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier& s,
+                   const std::optional<QStringList>& sameSeen = std::nullopt);
 
 // Names the twin quotation setup stores: "현매_" in front for a cash supplier, removed for another.
 QString CashNameOnUpdate(const QString& typed, bool cashBuy);

@@ -38,7 +38,7 @@ void ReadBookSheet(const QString& fileName, const std::function<void(int rows)>&
   for (int i = 0; i < rows; ++i) {
     QStringList texts;
     texts.reserve(kColumnCount - 1);
-    for (int c = kNo; c < kColumnCount; ++c) texts << sheet.cell(i + 2, c);
+    for (int c = kNo; c < kColumnCount; ++c) texts << Stock::SheetCell(sheet, i + 2, c, Titles().at(c));
     if (row) row(i, texts);
   }
 }
@@ -50,8 +50,8 @@ Book BookOf(const QStringList& gridRow) {
   b.author = CutAtChar(Trim(gridRow.value(kAuthor)), 100);
   b.pub = CutAtChar(Trim(gridRow.value(kPub)), 50);
   b.pubdate = Trim(gridRow.value(kPubdate));
-  b.price = EmptyIsZero(CellGroupedInt, gridRow.value(kPrice), Titles().at(kPrice));
-  b.amount = EmptyIsZero(CellGroupedInt, gridRow.value(kAmount), Titles().at(kAmount));
+  b.price = EmptyIsZero(CellNonNegativeInt, gridRow.value(kPrice), Titles().at(kPrice));
+  b.amount = EmptyIsZero(CellNonNegativeInt, gridRow.value(kAmount), Titles().at(kAmount));
   b.status = gridRow.value(kStatus);
   b.bookintro = gridRow.value(kIntro);
   b.bookindex = gridRow.value(kIndex);

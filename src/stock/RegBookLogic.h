@@ -23,14 +23,15 @@ const QStringList& Titles();
 
 // Reads the first worksheet (titles in row 1): begin(n) with the number of rows under the title row,
 // then row(i, texts) for each of them in order, texts of sheet columns 1 to 12 as a user saw them.
-// Throws AppError when the file cannot be read or a cell holds an error; the rows handed over before
-// stay handed over.
+// Throws AppError when the file cannot be read or a cell holds an error (named by its sheet row and
+// column title, Stock::SheetCell); the rows handed over before stay handed over.
 void ReadBookSheet(const QString& fileName, const std::function<void(int rows)>& begin,
                    const std::function<void(int index, const QStringList& texts)>& row);
 
 // The catalogue row of one grid row (its texts from column 0 on), as the upload binds it: title,
 // author and publisher trimmed and cut to 200, 100 and 50 characters, the date trimmed, price and
-// quantity whole numbers (empty: 0). Throws AppError naming the field of a number that is none.
+// quantity whole numbers of 0 or more (empty: 0). Throws AppError naming the field of a number that is
+// none.
 struct Book {
   QString isbn, title, author, pub, pubdate, status, bookintro, bookindex, bookauthorintro;
   int price = 0;

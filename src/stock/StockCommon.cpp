@@ -3,10 +3,12 @@
 #include <QSet>
 
 #include "platform/AppError.h"
+#include "platform/CellValues.h"
 #include "platform/Dialogs.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
+#include "platform/SheetReader.h"
 #include "platform/TextUtil.h"
 
 namespace Stock {
@@ -71,17 +73,26 @@ QString DateRangeCondition(const QString& column, const QDate& from, const QDate
   return QStringLiteral(" and (%1 >= %2from) and (%1 <= %2to) ").arg(column, param);
 }
 
-QString IsbnTwin(const QString& typed) {
-  const QString t = Trim(typed);
-  if (t.size() == 10) return Isbn10To13(t);
-  if (t.size() == 13) return Isbn13To10(t);
-  return QStringLiteral("0");
-}
+QString IsbnTwin(const QString& typed) { return IsbnTwinKey(IsbnKey(typed)); }
 
 QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& binds) {
-  binds.emplace_back(QStringLiteral(":isbn"), Trim(typed));
-  binds.emplace_back(QStringLiteral(":chisbn"), IsbnTwin(typed));
-  return QStringLiteral(" and %1 in (:isbn, :chisbn) ").arg(column);
+  QStringList values = IsbnLookupKeys(typed);
+  if (values.isEmpty()) values << Trim(typed);
+  QStringList params;
+  for (const QString& v : values) {
+    params << QStringLiteral(":isbn%1").arg(params.size());
+    binds.emplace_back(params.last(), v);
+  }
+  return QStringLiteral(" and %1 in (%2) ").arg(column, params.join(QStringLiteral(", ")));
+}
+
+QString IsbnPartCondition(const QString& column, const QString& typed, Binds& binds) {
+  const QString key = IsbnKey(typed);
+  if (key.size() == 10 || key.size() == 13) return IsbnTwinCondition(column, typed, binds);
+  // A part of a number: the ISBNs that begin with its digits (a text without digits as typed, wildcards
+  // acting as in every like search).
+  binds.emplace_back(QStringLiteral(":isbnpart"), (key.isEmpty() ? Trim(typed) : key) + QStringLiteral("%"));
+  return QStringLiteral(" and %1 like :isbnpart ").arg(column);
 }
 
 QString StockJoin() {
@@ -129,5 +140,17 @@ bool AnyTicked(const QList<int>& rows) {
 }
 
 QString StoppedUploadText() { return QStringLiteral("창을 닫아 작업을 멈췄습니다. 아무것도 저장하지 않았습니다."); }
+
+QString SheetCell(const SheetReader& sheet, int row, int col, const QString& title) {
+  try {
+    return sheet.cell(row, col);
+  } catch (const AppError& e) {
+    // The reader's words end with the value the cell shows (#N/A, #DIV/0!, ...).
+    const QString message = e.message();
+    const qsizetype at = message.indexOf(QStringLiteral(": "));
+    throw AppError(QStringLiteral("%1 칸에 오류 값이 있습니다: %2")
+                       .arg(CellPlace(row, title), at < 0 ? message : message.mid(at + 2)));
+  }
+}
 
 }  // namespace Stock

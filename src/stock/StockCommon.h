@@ -13,6 +13,8 @@
 #include "platform/Rows.h"
 #include "platform/SqlConnection.h"
 
+class SheetReader;
+
 namespace Stock {
 
 // --- Keys made from the clock at the moment of the action (one per action, shared by its rows). The
@@ -49,12 +51,17 @@ QString OfficeCondition(OfficeScope scope, const TLoginContext& login, const QSt
 QString DateRangeCondition(const QString& column, const QDate& from, const QDate& to, const QString& param,
                            Binds& binds);
 
-// --- ISBN twin search.
-// The other form of a typed ISBN: a 10-character text gives its ISBN-13, a 13-character text its
-// ISBN-10; "0" when there is none (a malformed text or another length).
+// --- ISBN twin search, by the one ISBN key (common/Unit4.h).
+// The other form of a typed ISBN's key: the ISBN-13 of ten characters, the ISBN-10 of a 978 or 979-11
+// ISBN-13; empty where there is none (a 979-10 ISBN, a text that is no ISBN).
 QString IsbnTwin(const QString& typed);
-// " and <column> in (:isbn, :chisbn)" with the trimmed typed text and its twin bound.
+// " and <column> in (...)" with the typed ISBN's key and its twin bound: the lines stored under either
+// form, never a longer number that begins with it. A text without a number matches itself only.
 QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& binds);
+// The ISBN criterion of a search that also takes a part of a number: a whole ISBN (a key of 10 or 13
+// characters) is looked up as IsbnTwinCondition does; a shorter part finds the ISBNs that begin with
+// its digits (hyphens and blanks dropped).
+QString IsbnPartCondition(const QString& column, const QString& typed, Binds& binds);
 
 // --- Order lines joined with the stock row of their office and exact ISBN (no twin), as the receipt
 // and release lists show them: " left join VorevAro B on ..." to follow "from OrderDetailMng_2 A".
@@ -100,5 +107,10 @@ bool AnyTicked(const QList<int>& rows);
 
 // The end message of a batch in one transaction that was stopped by closing its window.
 QString StoppedUploadText();  // "창을 닫아 작업을 멈췄습니다. 아무것도 저장하지 않았습니다."
+
+// The text of a sheet cell (SheetReader::cell, row and column from 1); a cell holding an error value is
+// named as the window's number messages name a cell, by the sheet row and the column's title ("4행 가격
+// 칸에 오류 값이 있습니다: #N/A"), not by its letters.
+QString SheetCell(const SheetReader& sheet, int row, int col, const QString& title);
 
 }  // namespace Stock

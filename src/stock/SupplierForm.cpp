@@ -166,5 +166,13 @@ void SupplierForm::Button2Click() {
   }
   Supplier s = FromEdits();
   s.baljucom = NameOnAdd(s.baljucom, s.cashBuy);
-  if (act([&] { AddSupplier(Db(), LoginContext, s); }, {}, QStringLiteral("처리실패.\r\r%1"))) LoadList();
+  // The edit area stays filled after an add, so a second press would add the same supplier again: a name
+  // the office holds, however it came there, is asked about first.
+  QStringList same;
+  if (!act([&] { same = SameNamed(Db(), LoginContext, s.baljucom); }, {}, QStringLiteral("처리실패.\r\r%1"))) return;
+  if (!same.isEmpty() && !Dialogs::questionDefaultNo(SameNameQuestion(s.baljucom, same))) {
+    Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
+    return;
+  }
+  if (act([&] { AddSupplier(Db(), LoginContext, s, same); }, {}, QStringLiteral("처리실패.\r\r%1"))) LoadList();
 }

@@ -118,15 +118,17 @@ QString CountsText(const UploadCounts& c) {
 
 double NumberValue(const QString& field, const QString& text) { return EmptyIsZero(CellGroupedFloat, text, field); }
 
+double MoneyValue(const QString& field, const QString& text) { return EmptyIsZero(CellNonNegativeFloat, text, field); }
+
 double PriceValue(const QString& field, const QString& text) {
-  const double v = NumberValue(field, text);
+  const double v = MoneyValue(field, text);
   // The column keeps two decimals; the server would round a third one away without a word.
   if (QString::number(v, 'f', 2).toDouble() != v)
     throw AppError(field + QStringLiteral(": '") + Trim(text) + QStringLiteral("' 소수 둘째 자리까지만 저장할 수 있습니다"));
   return v;
 }
 
-int CopiesValue(const QString& text) { return CellGroupedInt(text, Titles()[kStock]); }
+int CopiesValue(const QString& text) { return CellNonNegativeInt(text, Titles()[kStock]); }
 
 namespace {
 // Rows are stored a chunk at a time: one presence query, one insert and one update per chunk. The first
@@ -156,7 +158,7 @@ QVariantList InsertValues(const Row& r, const QString& isbn, const TLoginContext
           BindText(CutAtChar(Trim(r.value(kAuthor)), 100)),
           BindText(CutAtChar(Trim(r.value(kPublisher)), 50)),
           BindText(Trim(r.value(kPubdate))),
-          NumberValue(Titles()[kPriceKrw], r.value(kPriceKrw)),
+          MoneyValue(Titles()[kPriceKrw], r.value(kPriceKrw)),
           PriceValue(Titles()[kPrice], r.value(kPrice)),
           CopiesValue(r.value(kStock)),
           BindText(login.UserId),
@@ -167,7 +169,7 @@ QVariantList InsertValues(const Row& r, const QString& isbn, const TLoginContext
           time,
           BindText(r.value(kPriceUnit)),
           NumberValue(Titles()[kMaeipRate], r.value(kMaeipRate)),
-          NumberValue(Titles()[kMaeipPrice], r.value(kMaeipPrice))};
+          MoneyValue(Titles()[kMaeipPrice], r.value(kMaeipPrice))};
 }
 
 // What an ISBN may equal under the server's comparison (case and accents aside): two rows of one chunk
@@ -480,10 +482,12 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const
   for (const QString& col : EditedColumns()) {
     const QString v = Trim(values.value(col));
     QVariant bound;
+    // The stock keeps its sign: receipts lower it below 0, and the clerk may set it back there.
     if (col == QLatin1String("stock"))
       bound = CellGroupedInt(v, CellPlace(row, TitleOf(col)));
-    else if (col == QLatin1String("pricekrw") || col == QLatin1String("price") || col == QLatin1String("krwratio") ||
-             col == QLatin1String("maeip_rate") || col == QLatin1String("maeip_price"))
+    else if (col == QLatin1String("pricekrw") || col == QLatin1String("price") || col == QLatin1String("maeip_price"))
+      bound = MoneyValue(CellPlace(row, TitleOf(col)), v);
+    else if (col == QLatin1String("krwratio") || col == QLatin1String("maeip_rate"))
       bound = NumberValue(CellPlace(row, TitleOf(col)), v);
     else
       bound = BindText(v);

@@ -87,9 +87,12 @@ QString OtherStationUploadingText();
 // A number cell as stored: empty is 0; thousands separators are dropped ("1,234.00" is 1234);
 // anything else that is no number throws AppError naming the field (the clerk's words, NumberNeededText).
 double NumberValue(const QString& field, const QString& text);
-// The foreign price: as NumberValue, and a third decimal, which the column cannot keep, throws.
+// A price (원화가격, 매입가): as NumberValue, and never below 0. The rates (원화환율, 매입률) are NumberValue.
+double MoneyValue(const QString& field, const QString& text);
+// The foreign price: as MoneyValue, and a third decimal, which the column cannot keep, throws.
 double PriceValue(const QString& field, const QString& text);
-// Copies: a whole number, thousands grouped as in NumberValue ("1,000").
+// The copies of a stock sheet: a whole number of 0 or more, thousands grouped as in NumberValue ("1,000").
+// The stock row editor keeps a sign: the stored stock goes below 0 when receipts take more than it held.
 int CopiesValue(const QString& text);
 
 // --- Deletes (each statement by itself).
@@ -105,8 +108,9 @@ const QStringList& EditedColumns();
 std::optional<ColumnValues> StoredRow(SqlConnection& db, const QString& idx);
 // Stores the edited values (by idx alone), in one transaction, when the stored row still holds what
 // `loaded` holds; otherwise nothing is written and the row as stored now is returned (nothing when it
-// is gone, which throws AppError). "재고수량" must be a whole number; prices and rates numbers: a value
-// that is none fails naming the field and the stock grid's row (0: none).
+// is gone, which throws AppError). "재고수량" must be a whole number (below 0 too, as receipts leave it);
+// prices numbers of 0 or more (MoneyValue) and rates numbers: a value that is none fails naming the field
+// and the stock grid's row (0: none).
 std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const ColumnValues& loaded,
                                     const ColumnValues& values, int row = 0);
 QString StaleRowText();  // what the editor says when the row changed meanwhile

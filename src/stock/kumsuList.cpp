@@ -296,6 +296,10 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   Grid* g = AdvColumnGrid2;
   const QString supplier = Trim(g->cell(row, col));
   const QString stored = g->textBeforeEdit();
+  if (!Stock::StoredLineRow(g, row, kIdx)) {
+    g->setCell(row, col, stored);
+    return;
+  }
   const QDateTime time = supplier.isEmpty() ? QDateTime() : Clock::now();
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
   // A typed supplier shows the statement it is stored with first.
@@ -337,7 +341,7 @@ void TfrmkumsuList::showLine(const QString& idx, const Receipt::Result& result) 
 void TfrmkumsuList::AdvGlassButton1Click() {
   const QDateTime time = Clock::now();
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
-  if (!Stock::AnyTicked(t.rows)) return;
+  if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
   if (!Dialogs::question(Receipt::BatchReceiptQuestion())) return;
   const Receipt::StockMode mode = CheckBox3->isChecked() ? Receipt::StockMode::Keep : Receipt::StockMode::Lower;
   int received = 0;
@@ -357,7 +361,7 @@ void TfrmkumsuList::AdvGlassButton1Click() {
 
 void TfrmkumsuList::AdvGlassButton7Click() {
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
-  if (!Stock::AnyTicked(t.rows)) return;
+  if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
   int cancelled = 0;
   BatchRun batch(this);
   batch.run(

@@ -22,6 +22,7 @@
 #include "app/FetchJob.h"
 #include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
+#include "app/StoredRows.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -202,16 +203,28 @@ void TfrmAladinSearch::AdvGlassButton2Click() {
   }
   Panel1->show();
   Grid* g = AdvColumnGrid1;
+  // What the statements did, so that the end says it: a book found in the catalogue is never stored a
+  // second time, and a row without an ISBN is named, not passed over unseen.
+  int meant = 0, changed = 0;
+  QList<int> noIsbn;
   {
     Loop loop(this);
     for (int r = 0; r < g->rowCount(); ++r) {
+      if (g->rowIsBlank(r)) continue;
       g->selectRow(r);
       g->setRowColor(r, QColor(0x00, 0xff, 0x00));
       Panel1->setText(QString::number(r + 1) + QStringLiteral(" 번째 저장..ISBN : ") + g->cell(r, kIsbn13));
       Panel1->repaint();
       try {
-        SaveCatalogueRow(Db(), LoginContext, g->rowTexts(r), Clock::now(), r + 1);
+        switch (SaveCatalogueRow(Db(), LoginContext, g->rowTexts(r), Clock::now(), r + 1)) {
+          case Saved::Skipped:
+          case Saved::NoIsbn: noIsbn << r; break;
+          case Saved::Inserted:
+          case Saved::CategoriesFilled: ++changed, ++meant; break;
+          case Saved::Present: ++meant; break;
+        }
       } catch (const std::exception& e) {
+        ++meant;
         Dialogs::error(QStringLiteral("처리실패.") + QStringLiteral("\r\r") + ExceptionMessage(e));
       }
       g->setRowColor(r, QColor(Qt::white));
@@ -219,7 +232,12 @@ void TfrmAladinSearch::AdvGlassButton2Click() {
     }
   }
   Panel1->hide();
-  Label2->setText(QStringLiteral("업데이트 완료"));
+  // The status is one line.
+  Label2->setText(
+      StoredRows::DoneText(QStringLiteral("업데이트 완료"), changed, meant).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+  if (!noIsbn.isEmpty())
+    Dialogs::message(
+        QStringLiteral("ISBN13이 없어 저장하지 않은 행 %1건: %2").arg(noIsbn.size()).arg(StoredRows::RangesText(noIsbn)));
 }
 
 void TfrmAladinSearch::AdvGlassButton3Click() {
@@ -233,12 +251,14 @@ void TfrmAladinSearch::ReadWorkbook(const QString& fileName) {
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
   Grid* g = AdvColumnGrid1;
+  bool reading = false;
   try {
     Loop loop(this);
     const SheetReader sheet(fileName);
     // The used rows, but none past the last holding an ISBN or a title.
     const int rows = sheet.lineRowCount({kIsbn, kTitle}, kIsbn, kPage);
     g->clearRows();
+    reading = true;
     g->setCheckColumn(true, false);
     AdvProgressBar1->setRange(0, std::max(rows - 1, 1));
     for (int r = 2; r <= rows; ++r) {
@@ -251,6 +271,9 @@ void TfrmAladinSearch::ReadWorkbook(const QString& fileName) {
     if (g->rowCount() == 0) g->resetRows();
   } catch (const std::exception& e) {
     AdvProgressBar1->hide();
+    // The rows read before the failure are no whole list: none is left to be saved as if it were. A
+    // workbook that could not be opened leaves the list before it as it was.
+    if (reading) g->resetRows();
     Dialogs::error(SheetCancelMessage(ExceptionMessage(e)));
     return;
   }
@@ -260,7 +283,12 @@ void TfrmAladinSearch::ReadWorkbook(const QString& fileName) {
 void TfrmAladinSearch::Button22Click() {
   QString file = Dialogs::saveFileName(QString(), QString(), QStringLiteral("Xls (*.xls)"));
   if (file.isEmpty()) return;
-  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xls");
+  if (QFileInfo(file).suffix().isEmpty()) {
+    file += QStringLiteral(".xls");
+    // The dialog asked about the name as typed, not about this one.
+    if (QFileInfo::exists(file) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?")))
+      return;
+  }
   act([&] { AdvColumnGrid1->writeXls(file); }, QStringLiteral("저장완료"));
 }
 

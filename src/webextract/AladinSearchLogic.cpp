@@ -13,6 +13,7 @@
 #include "platform/SqlConnection.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
+#include "webextract/ImgDownLogic.h"
 
 namespace AladinSearch {
 
@@ -171,8 +172,20 @@ QString withoutMarks(const QString& text, bool asterisk) {
 
 Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStringList& cells, const QDateTime& now,
                        int row) {
-  const QString isbn13 = Trim(cells.value(kIsbn13));
-  if (isbn13.isEmpty()) return Saved::Skipped;
+  if (Trim(cells.value(kIsbn13)).isEmpty()) return Saved::Skipped;
+  // Stored by its key in the column's thirteen digits, and found again under its twin too (other writers
+  // of the catalogue store the ISBN a sheet gave, ten digits or thirteen).
+  const QString key = IsbnKey(cells.value(kIsbn13));
+  if (key.size() != 10 && key.size() != 13) return Saved::NoIsbn;
+  const QString isbn13 = ImgDown::Isbn13Or(key);
+  const QStringList keys = IsbnLookupKeys(isbn13);
+  QStringList marks;
+  Binds isbnBinds;
+  for (int i = 0; i < keys.size(); ++i) {
+    marks << QStringLiteral(":ISBN%1").arg(i + 1);
+    isbnBinds.emplace_back(marks.last(), keys.at(i));
+  }
+  const QString inKeys = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + u')';
   const std::array<QString, 3> cat = SplitCategory(cells.value(kCategoryName));
   const Binds categories{{QStringLiteral(":CATEGORY1"), BindText(cat[0])},
                          {QStringLiteral(":CATEGORY2"), BindText(cat[1])},
@@ -183,17 +196,15 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
   NamedLock lock(db, QStringLiteral("folioark_bookmng"));
   lock.take(30, QStringLiteral("다른 자리에서 도서를 저장하는 중이라 기다리다 멈췄습니다. 이 도서는 저장하지 않았습니다."));
   Saved saved = Saved::Present;
-  const int count = db.scalar(QStringLiteral("select count(isbn) cnt from BookMng where isbn =:ISBN1"),
-                              {{QStringLiteral(":ISBN1"), isbn13}})
-                        .toInt();
+  const int count = db.scalar(QStringLiteral("select count(isbn) cnt from BookMng where isbn in ") + inKeys, isbnBinds).toInt();
   if (count > 0) {
     if (!cat[0].isEmpty()) {
       Binds b = categories;
-      b.push_back({QStringLiteral(":ISBN"), isbn13});
+      b.insert(b.end(), isbnBinds.begin(), isbnBinds.end());
       b.push_back({QStringLiteral(":n"), QStringLiteral("")});
       if (OnceMoreOnDeadlock(db, [&] {
             return db.exec(QStringLiteral("update BookMng set category1 = :CATEGORY1, category2 = :CATEGORY2 , category3 = :CATEGORY3 ") +
-                               QStringLiteral(" WHERE isbn = :ISBN and (category1 is null or category1= :n) "),
+                               QStringLiteral(" WHERE isbn in ") + inKeys + QStringLiteral(" and (category1 is null or category1= :n) "),
                            b);
           }) > 0)
         saved = Saved::CategoriesFilled;
@@ -209,7 +220,7 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
     text(":PUB", kPublisher);
     text(":PUBDATE", kPubDate);
     b.push_back({QStringLiteral(":PRICE"),
-                 CellGroupedInt(cells.value(kPriceStandard), CellPlace(row, GridTitles().at(kPriceStandard)))});
+                 CellNonNegativeInt(cells.value(kPriceStandard), CellPlace(row, GridTitles().at(kPriceStandard)))});
     b.push_back({QStringLiteral(":AMOUNT"), 1});
     text(":PAGE", kPage);
     b.push_back({QStringLiteral(":BOOKINTRO"), BindText(withoutMarks(cells.value(kDescription), false))});
@@ -303,7 +314,7 @@ class IsbnLookup : public BookSearch::ServiceSource {
  public:
   using ServiceSource::ServiceSource;
   void fetch(int, const QString& line, FetchContext& ctx) override {
-    const QString isbn = Isbn13Of(Trim(line));
+    const QString isbn = ImgDown::Isbn13Or(ImgDown::IsbnOrLine(line));
     if (isbn.isEmpty()) return;
     const QString request = ListedLookup(service_, isbn);
     postRequest(ctx, Masked(request));

@@ -61,10 +61,12 @@ QStringList LookupCells(const BookSearch::XmlItem& item, const QHash<QString, QS
 // ---- catalogue save ----
 // The 2nd, 3rd and 4th ">"-separated levels, each trimmed and without blanks; missing ones empty.
 std::array<QString, 3> SplitCategory(const QString& text);
-enum class Saved { Skipped, Inserted, CategoriesFilled, Present };
-// Saves one grid row (cells 0..16) into BookMng and its category path into BookMng_category. A row
-// without ISBN13 is skipped. Throws AppError on failure (a price that is no whole number among them,
-// named by its row as the grid counts rows, 0: the column alone).
+enum class Saved { Skipped, NoIsbn, Inserted, CategoriesFilled, Present };
+// Saves one grid row (cells 0..16) into BookMng and its category path into BookMng_category. The book is
+// looked up by the key of its ISBN13 cell and that key's twin, and stored by the key in thirteen digits.
+// A row with an empty ISBN13 cell is skipped, one whose cell holds no ISBN is not stored (NoIsbn).
+// Throws AppError on failure (a price that is no whole number among them, named by its row as the grid
+// counts rows, 0: the column alone).
 Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStringList& cells, const QDateTime& now,
                        int row = 0);
 

@@ -41,31 +41,25 @@ QString RemoveBold(const QString& text) {
 }
 
 QStringList RemoveDuplicateIsbns(const QStringList& lines, Qt::CaseSensitivity cs) {
-  auto key = [cs](const QString& s) { return cs == Qt::CaseInsensitive ? s.toLower() : s; };
   QSet<QString> seen;
   QStringList kept;
   for (const QString& line : lines) {
+    // An ISBN by its key, so that however it is written it meets its twin; any other line by its text.
+    const QString isbn = IsbnKey(line);
     const QString t = Trim(line);
-    if (seen.contains(key(t))) continue;
+    const QString key = !isbn.isEmpty() ? isbn : cs == Qt::CaseInsensitive ? t.toLower() : t;
+    if (seen.contains(key)) continue;
     kept << line;
-    seen.insert(key(t));
-    if (t.size() == 10)
-      seen.insert(key(Isbn10To13(t)));
-    else if (t.size() == 13)
-      seen.insert(key(Isbn13To10(t)));
+    seen.insert(key);
+    if (const QString twin = IsbnTwinKey(isbn); !twin.isEmpty()) seen.insert(twin);
   }
   return kept;
 }
 
 QStringList AppendIsbnTwins(const QStringList& lines) {
   QStringList out = lines;
-  for (const QString& line : lines) {
-    const QString t = Trim(line);
-    if (t.size() == 10)
-      out << Isbn10To13(t);
-    else if (t.size() == 13)
-      out << Isbn13To10(t);
-  }
+  for (const QString& line : lines)
+    if (const QString twin = IsbnTwinKey(IsbnKey(line)); !twin.isEmpty()) out << twin;
   return out;
 }
 

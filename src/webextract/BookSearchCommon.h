@@ -47,10 +47,11 @@ class ServiceSource : public FetchSource {
 // Every "<b>" and "</b>", letter case ignored.
 QString RemoveBold(const QString& text);
 
-// Going down the list, the first line of each ISBN stays; a later line equal to a kept line or to its
-// 10/13-digit twin (both trimmed) goes. cs: whether letter case counts.
+// Going down the list, the first line of each ISBN stays; a later line of the same ISBN key or of its
+// twin (IsbnTwinKey) goes, however either is written. A line that holds no ISBN goes only after the same
+// trimmed text; cs: whether letter case counts there.
 QStringList RemoveDuplicateIsbns(const QStringList& lines, Qt::CaseSensitivity cs);
-// The lines, then the twin of every line of 10 or 13 characters (trimmed), in order.
+// The lines, then the twin of every line's ISBN that has one, in order.
 QStringList AppendIsbnTwins(const QStringList& lines);
 
 // ---- stored not-found words (NOT_SEARCHTALVERN) ----

@@ -18,6 +18,7 @@
 #include "app/DM.h"
 #include "app/FetchJob.h"
 #include "app/RadioGroup.h"
+#include "app/StoredRows.h"
 #include "common/Unit4.h"
 #include "platform/AnsiFile.h"
 #include "platform/Dialogs.h"
@@ -231,13 +232,15 @@ void TBookSearchForm::Button11Click() {
     return;
   }
   if (!Dialogs::questionDefaultNo(QStringLiteral("DB에서 완전삭제합니다. 삭제할까요?"))) return;
+  int purged = 0;
   try {
-    BookSearch::PurgeStoredWords(Db());
+    purged = BookSearch::PurgeStoredWords(Db());
   } catch (const std::exception&) {
     Dialogs::error(QStringLiteral("삭제중 에러발생"));
     return;
   }
-  Dialogs::message(QStringLiteral("삭제 완료"));
+  // Pressed again, or before any load marked a word: nothing went, and the end says so.
+  Dialogs::message(StoredRows::DoneText(QStringLiteral("삭제 완료"), purged, purged, QStringLiteral("삭제")));
 }
 
 void TBookSearchForm::Button18Click() {

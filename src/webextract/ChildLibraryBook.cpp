@@ -272,7 +272,7 @@ void TfrmChildLibraryBook::Button1Click() {
   qint64 start = 1;
   try {
     base = baseUrl();
-    start = Edit1->text().isEmpty() ? 1 : StrToInt64(Edit1->text());
+    start = Edit1->text().isEmpty() ? 1 : CellInt64(Edit1->text(), QStringLiteral("전체페이지"));
   } catch (const AppError& e) {
     failed(e.message());
     return;

@@ -14,6 +14,7 @@
 
 #include "app/FetchJob.h"
 #include "app/RadioGroup.h"
+#include "app/StoredRows.h"
 #include "platform/AnsiFile.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
@@ -148,6 +149,8 @@ void TImgDownForm::BtnImgDownClick() {
     Dialogs::message(QStringLiteral("저장할 폴더가 없습니다.\r\n") + folder);
     return;
   }
+  const QStringList run = coversToFetch(lines, folder);
+  if (run.isEmpty()) return;
   ImgDown::Sink sink;
   sink.notFound = [this](const QString& typed) { ListBox1->addItem(typed); };
   sink.saved = [this] { ++saved_; };
@@ -167,7 +170,7 @@ void TImgDownForm::BtnImgDownClick() {
     });
     connect(job_.get(), &FetchJob::finished, this, &TImgDownForm::endRun);
   }
-  total_ = int(lines.size());
+  total_ = int(run.size());
   Gauge2->setRange(0, total_);
   Gauge2->setValue(0);
   ListBox1->clear();
@@ -175,7 +178,23 @@ void TImgDownForm::BtnImgDownClick() {
   stopText_.clear();
   saved_ = 0;
   setRunning(true);
-  job_->start(std::move(source), lines);
+  job_->start(std::move(source), run);
+}
+
+QStringList TImgDownForm::coversToFetch(const QStringList& lines, const QString& folder) {
+  // A cover the folder holds already (an earlier run, another store's window) is fetched over it only
+  // when the clerk says so.
+  QList<int> rows, there;
+  for (int i = 0; i < lines.size(); ++i) {
+    rows << i;
+    const QString file = ImgDown::CoverFileName(config_.store, lines.at(i));
+    if (!file.isEmpty() && QFileInfo(ImgDown::FileIn(folder, file)).isFile()) there << i;
+  }
+  StoredTableCheck check;
+  check.found = QStringLiteral("폴더에 같은 이름의 표지 파일로");
+  QStringList run;
+  for (int i : StoredRows::AskAgain(rows, there, {}, check)) run << lines.at(i);
+  return run;
 }
 
 void TImgDownForm::setRunning(bool on) {

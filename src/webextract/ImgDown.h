@@ -76,6 +76,9 @@ class TImgDownForm : public WorkWindow {
   void report(const QStringList& lines);
   void endRun(bool cancelled);
   void setRunning(bool on);
+  // The lines to fetch: all of them, or, where the folder holds some of their covers, what the clerk
+  // chooses; empty when nothing is to be fetched.
+  QStringList coversToFetch(const QStringList& lines, const QString& folder);
 
   ImgDownConfig config_;
   std::unique_ptr<FetchJob> job_;

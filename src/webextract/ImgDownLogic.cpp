@@ -17,13 +17,24 @@ namespace ImgDown {
 
 namespace {
 constexpr qint64 kMaxImageBytes = 20LL << 20;
-
-// The ISBN-10 a store names a book by. A 979 ISBN without one is asked for as it is: the ISBN-10 made
-// of its digits belongs to another book, whose cover would be saved under this one's name.
-QString StoreIsbn10(const QString& typed) {
-  return typed.size() == 13 && !HasIsbn10Twin(typed) ? typed : Isbn10Of(typed);
-}
 }  // namespace
+
+QString IsbnOrLine(const QString& line) {
+  const QString key = IsbnKey(line);
+  return key.size() == 10 || key.size() == 13 ? key : Trim(line);
+}
+
+QString Isbn13Or(const QString& isbn) {
+  if (isbn.size() != 10) return isbn;
+  const QString twin = IsbnTwinKey(isbn);
+  return twin.isEmpty() ? isbn : twin;
+}
+
+QString StoreIsbn10(const QString& isbn) {
+  if (isbn.size() != 13) return isbn;
+  const QString twin = IsbnTwinKey(isbn);
+  return twin.isEmpty() ? isbn : twin;
+}
 
 QString StoreUrl(const QString& key) {
   QString url = ServiceSettings::required(QStringLiteral("stores/") + key);
@@ -88,15 +99,17 @@ void ImgDownSource::listed(FetchContext& ctx, const QString& typed) const {
 }
 
 void ImgDownSource::fetch(int, const QString& line, FetchContext& ctx) {
+  // Listed as typed; asked for and named by its key.
   const QString typed = Trim(line);
-  if (!IsSafeFileKey(typed)) {
+  const QString isbn = IsbnOrLine(line);
+  if (!IsSafeFileKey(isbn)) {
     listed(ctx, typed);
     return;
   }
   Target t;
   QByteArray image;
   try {
-    t = target(typed, ctx);
+    t = target(isbn, ctx);
     if (t.image.isEmpty() || !IsSafeFileKey(t.file.chopped(4))) {
       listed(ctx, typed);
       return;
@@ -126,7 +139,7 @@ void ImgDownSource::fetch(int, const QString& line, FetchContext& ctx) {
 // ---- the stores' rules ----
 
 Target KyoboCoverRule(const QString& typed, const QString& imageHost) {
-  const QString i13 = Isbn13Of(typed);
+  const QString i13 = Isbn13Or(typed);
   return {imageHost + QStringLiteral("/images/book/large/") + i13.right(3) + QStringLiteral("/l") + i13 +
               QStringLiteral(".jpg"),
           typed + QStringLiteral(".jpg")};
@@ -134,27 +147,25 @@ Target KyoboCoverRule(const QString& typed, const QString& imageHost) {
 
 Target AladinCoverRule(const QString& typed, const QString& imageHost) {
   // The service names its covers by the ISBN-10: an ISBN-13 is asked for by its twin, where it has one.
-  const QString i10 = StoreIsbn10(typed);
-  return {imageHost + QStringLiteral("/cover/cover/") + (i10 == QStringLiteral("0") ? typed : i10) +
-              QStringLiteral("_1.jpg"),
+  return {imageHost + QStringLiteral("/cover/cover/") + StoreIsbn10(typed) + QStringLiteral("_1.jpg"),
           typed + QStringLiteral(".jpg")};
 }
 
 Target BestWebBuyCoverRule(const QString& typed, const QString& imageHost) {
-  const QString i13 = Isbn13Of(typed);
+  const QString i13 = Isbn13Or(typed);
   return {imageHost + QStringLiteral("/muze/books/") + i13.right(2) + u'/' + i13 + QStringLiteral(".jpg"),
           typed + QStringLiteral(".jpg")};
 }
 
 Target BooklookerCoverRule(const QString& typed, const QString& imageHost) {
-  const QString i13 = Isbn13Of(typed);
+  const QString i13 = Isbn13Or(typed);
   return {imageHost + QStringLiteral("/images/cover/isbn/") + i13.mid(0, 5) + u'/' + i13.mid(5, 2) + u'/' +
               i13.mid(7, 2) + u'/' + i13.mid(9, 4) + QStringLiteral(".jpg"),
           i13 + QStringLiteral(".jpg")};
 }
 
 QString TBn_img_Thread::searchUrl(const QString& typed, const QString& searchHost) {
-  return searchHost + QStringLiteral("/booksearch/isbninquiry.asp?ean=") + Isbn13Of(typed);
+  return searchHost + QStringLiteral("/booksearch/isbninquiry.asp?ean=") + Isbn13Or(typed);
 }
 
 Target TBn_img_Thread::target(const QString& typed, FetchContext& ctx) {
@@ -186,6 +197,12 @@ Target TAmazon_de_img_Thread::target(const QString& typed, FetchContext& ctx) {
     throw RunStop(e.message());
   }
   return {ExtractProdImageUrl(text), typed + QStringLiteral(".jpg")};
+}
+
+QString CoverFileName(Store store, const QString& line) {
+  const QString isbn = IsbnOrLine(line);
+  if (!IsSafeFileKey(isbn)) return {};
+  return (store == Store::Booklooker ? Isbn13Or(isbn) : isbn) + QStringLiteral(".jpg");
 }
 
 std::unique_ptr<FetchSource> MakeSource(Store store, const QString& folder, Sink sink) {

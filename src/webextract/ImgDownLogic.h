@@ -16,6 +16,18 @@ namespace ImgDown {
 // naming the settings file and the key.
 QString StoreUrl(const QString& key);
 
+// ---- ISBNs, as the stores are asked by them ----
+// What a store is asked for and a cover named by: the ISBN key of a line that holds an ISBN (ten or
+// thirteen characters), else the trimmed line as it stands (a store's own number, say), so that no line
+// is lost.
+QString IsbnOrLine(const QString& line);
+// The ISBN-13 of an ISBN-10 (its twin), else the ISBN itself.
+QString Isbn13Or(const QString& isbn);
+// The ISBN-10 a store names a book by: the twin of an ISBN-13 that has one, else the ISBN itself. A 979
+// ISBN without one is asked for as it is: the ten digits it would make belong to another book, whose
+// cover would be saved under this one's name.
+QString StoreIsbn10(const QString& isbn);
+
 // ---- file names ----
 // A name that may become a file name inside the chosen folder: not empty, no "/" or "\", not "." or "..".
 bool IsSafeFileKey(const QString& key);
@@ -150,6 +162,10 @@ class TAmazon_de_img_Thread : public ImgDownSource {
  private:
   QString store_;
 };
+
+// The file a store's window writes the cover of a line into (no folder); empty for a line that can name no
+// file.
+QString CoverFileName(Store store, const QString& line);
 
 // The worker source of a store, with its addresses read from the settings (main thread).
 std::unique_ptr<FetchSource> MakeSource(Store store, const QString& folder, Sink sink);

@@ -17,6 +17,8 @@
 
 #include "app/FetchJob.h"
 #include "app/RadioGroup.h"
+#include "app/StoredRows.h"
+#include "common/Unit4.h"
 #include "platform/AnsiFile.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -279,14 +281,32 @@ void TfrmKyoboExtIndex::Button10Click() {
 }
 
 void TfrmKyoboExtIndex::start(const PageChoices& p, const QStringList& isbns, bool toGrid) {
+  const JobSettings settings = settingsOf(p);
+  // Files the folders hold already (an earlier run, another list) are written over only when the clerk
+  // says so; a line passed over keeps its place, so that the grid rows still meet their ISBNs.
+  QList<int> rows, unkeyed;
+  for (int i = 0; i < isbns.size(); ++i) {
+    if (Trim(isbns.at(i)).isEmpty()) continue;
+    rows << i;
+    if (IsbnKey(isbns.at(i)).isEmpty()) unkeyed << i;
+  }
+  StoredTableCheck check;
+  check.found = QStringLiteral("폴더에 같은 ISBN의 파일로");
+  const QList<int> chosen =
+      StoredRows::AskAgain(rows, LinesWithFiles(isbns, settings.want, settings.folder, settings.ext), unkeyed, check);
+  if (chosen.isEmpty() && !rows.isEmpty()) return;
+  QStringList lines(isbns.size());
+  for (int i : chosen) lines[i] = isbns.at(i);
+
   JobSink sink;
   if (toGrid)
     sink.result = [this](int n, Kind kind, const QString& text) {
       if (n - 1 < AdvStringGrid1->rowCount()) AdvStringGrid1->setCell(n - 1, kKindViews[kind].gridCol, text);
     };
   sink.unmappable = [this](int count) { unmappable_ += count; };
+  sink.noIsbn = [this](int n, const QString& line) { noIsbn_ << QStringLiteral("%1번째 줄: %2").arg(n).arg(line); };
   std::unique_ptr<FetchSource> source;
-  if (!act([&] { source = MakeTextJob(Rdo_Target->itemIndex(), settingsOf(p), std::move(sink)); })) return;
+  if (!act([&] { source = MakeTextJob(Rdo_Target->itemIndex(), settings, std::move(sink)); })) return;
 
   if (!job_) {
     job_ = std::make_unique<FetchJob>();
@@ -299,16 +319,25 @@ void TfrmKyoboExtIndex::start(const PageChoices& p, const QStringList& isbns, bo
     connect(job_.get(), &FetchJob::finished, this, &TfrmKyoboExtIndex::endRun);
   }
   stopText_.clear();
+  noIsbn_.clear();
   unmappable_ = 0;
-  Gauge1->setRange(0, std::max<int>(int(isbns.size()), 1));
+  Gauge1->setRange(0, std::max<int>(int(lines.size()), 1));
   Gauge1->setValue(0);
   for (QPushButton* b : {Button3, Button10, Button12}) b->setEnabled(false);
-  job_->start(std::move(source), isbns);
+  job_->start(std::move(source), lines);
 }
 
 void TfrmKyoboExtIndex::endRun(bool) {
   for (QPushButton* b : {Button3, Button10, Button12}) b->setEnabled(true);
   if (!stopText_.isEmpty()) Dialogs::error(stopText_);
+  // A line that names no ISBN was passed over; it is named, not lost from sight.
+  if (!noIsbn_.isEmpty()) {
+    constexpr int kNamed = 20;
+    QStringList named = noIsbn_.mid(0, kNamed);
+    if (noIsbn_.size() > kNamed) named << QStringLiteral("… 외 %1건").arg(noIsbn_.size() - kNamed);
+    Dialogs::message(QStringLiteral("ISBN이 없는 줄 %1건은 추출하지 않았습니다.\r\n").arg(noIsbn_.size()) +
+                     named.join(QStringLiteral("\r\n")));
+  }
   if (unmappable_ > 0) Dialogs::message(AnsiFile::unmappableMessage(unmappable_));
 }
 

@@ -92,6 +92,7 @@ class TfrmKyoboExtIndex : public WorkWindow {
   PageChoices excel_;
   std::unique_ptr<FetchJob> job_;
   QString stopText_;
+  QStringList noIsbn_;  // the lines the run passed over for want of an ISBN, as the clerk counts them
   int unmappable_ = 0;
 };
 

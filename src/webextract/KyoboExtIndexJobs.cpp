@@ -58,14 +58,15 @@ QString TStoreTextJob::page(FetchContext& ctx, const QString& url, bool followRe
   return ctx.send(std::move(r)).pageText();
 }
 
-QString TStoreTextJob::keyOf(const QString& line) {
-  const QString key = ListKey(line);
-  if (!key.isEmpty() && !ImgDown::IsSafeFileKey(key)) throw AppError(QStringLiteral("파일 이름이 될 수 없는 ISBN입니다."));
+QString TStoreTextJob::keyOf(FetchContext& ctx, int n, const QString& line) const {
+  const QString key = IsbnKey(line);
+  if (key.isEmpty() && !Trim(line).isEmpty() && sink_.noIsbn)
+    ctx.post([f = sink_.noIsbn, n, text = Trim(line)] { f(n, text); });
   return key;
 }
 
 void TkyoboText_Thread::fetch(int n, const QString& line, FetchContext& ctx) {
-  const QString key = keyOf(line);
+  const QString key = keyOf(ctx, n, line);
   if (key.isEmpty()) return;
   const QString barcode = Barcode(key);
   const QString detail = page(ctx, KyoboDetailUrl(web_, barcode), false);
@@ -75,7 +76,7 @@ void TkyoboText_Thread::fetch(int n, const QString& line, FetchContext& ctx) {
 }
 
 void Tbookshop_Thread::fetch(int n, const QString& line, FetchContext& ctx) {
-  const QString key = keyOf(line);
+  const QString key = keyOf(ctx, n, line);
   if (key.isEmpty()) return;
   const QString isbn13 = Barcode(key);
   const QString shop = page(ctx, BookshopSearchUrl(hosts_.bookshop, isbn13), true);
@@ -99,8 +100,8 @@ void Tbookshop_Thread::fetch(int n, const QString& line, FetchContext& ctx) {
   if (synopsis) {
     cover(ctx, n, key, BookshopCoverUrl(hosts_.bookshop, isbn13));
   } else {
-    const QString product = page(
-        ctx, ImgDown::TAmazon_Eng_img_Thread::productUrl(Isbn13To10(Trim(isbn13)), hosts_.productStore), true);
+    const QString product =
+        page(ctx, ImgDown::TAmazon_Eng_img_Thread::productUrl(ImgDown::StoreIsbn10(isbn13), hosts_.productStore), true);
     cover(ctx, n, key, ImgDown::ImageAddressAfter(product, hosts_.productImagePrefix));
   }
 }

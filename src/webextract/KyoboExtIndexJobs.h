@@ -26,6 +26,8 @@ struct JobSink {
   std::function<void(int n, Kind kind, const QString& text)> result;
   // Characters CP949 lacked in a file just written.
   std::function<void(int count)> unmappable;
+  // Line n holds no ISBN: nothing was asked for it or written.
+  std::function<void(int n, const QString& line)> noIsbn;
 };
 
 class TStoreTextJob : public FetchSource {
@@ -43,9 +45,9 @@ class TStoreTextJob : public FetchSource {
   void cover(FetchContext& ctx, int n, const QString& key, const QString& url);
   // Fetches a page as text.
   static QString page(FetchContext& ctx, const QString& url, bool followRedirects);
-  // The key of a line, empty for a blank line (which is passed over); throws for one that cannot
-  // name a file.
-  static QString keyOf(const QString& line);
+  // The ISBN key of line n; empty for a blank line (passed over) and for a line that holds no ISBN
+  // (passed over and told to the window).
+  QString keyOf(FetchContext& ctx, int n, const QString& line) const;
 
  private:
   // The files this run has written, which it never writes again.

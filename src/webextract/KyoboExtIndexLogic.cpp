@@ -77,9 +77,7 @@ QString ResolvedFolder(const QString& folder) {
 }
 }  // namespace
 
-QString ListKey(const QString& line) { return Trim(line).remove(u'-'); }
-
-QString Barcode(const QString& key) { return Isbn13Of(key); }
+QString Barcode(const QString& key) { return ImgDown::Isbn13Or(key); }
 
 QString CutAfter(const QString& page, const QString& from, const QString& to) {
   const qsizetype a = page.indexOf(from);
@@ -250,6 +248,25 @@ int WriteTextFile(const QString& path, const QString& text, FileEncoding encodin
       TextCodec::encode(all, encoding == FileEncoding::Utf16 ? TextCodec::Encoding::Utf16LE : TextCodec::Encoding::Utf8Bom);
   WholeFile::write(path, bytes);
   return 0;
+}
+
+QList<int> LinesWithFiles(const QStringList& lines, const std::array<bool, kKinds>& want,
+                          const std::array<QString, kKinds>& folder, const QString& textExt) {
+  QList<int> there;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString key = IsbnKey(lines.at(i));
+    if (key.isEmpty()) continue;
+    for (int k = 0; k < kKinds; ++k) {
+      if (!want[k]) continue;
+      const QString file = k == kCover ? ImgDown::FileIn(Trim(folder[k]), key + QStringLiteral(".jpg"))
+                                       : KindFile(folder[k], key, textExt);
+      if (QFileInfo(file).isFile()) {
+        there << i;
+        break;
+      }
+    }
+  }
+  return there;
 }
 
 }  // namespace ExtIndex

@@ -14,9 +14,8 @@ constexpr int kKinds = 4;
 // The file encodings of the encoding choice, by item.
 enum class FileEncoding { Ansi = 0, Utf16 = 1, Utf8 = 2 };
 
-// The ISBN key (trimmed, every "-" removed) that names the files, and the barcode (the ISBN-13 of a
-// 10-character key, else the key) that the stores are asked with.
-QString ListKey(const QString& line);
+// The barcode the stores are asked with, of a line's ISBN key (IsbnKey, which also names the files):
+// the ISBN-13 of a 10-character key, else the key.
 QString Barcode(const QString& key);
 
 // The text from the end of the first `from` up to the first `to` after it; empty when either is
@@ -58,5 +57,9 @@ QString KindFile(const QString& folder, const QString& key, const QString& ext);
 // UTF-16LE / UTF-8 with theirs. Returns the characters CP949 lacked (written as "?"). Throws AppError
 // naming the file when it cannot be written.
 int WriteTextFile(const QString& path, const QString& text, FileEncoding encoding);
+// The lines (by index) whose ISBN already has a file of a wanted kind in that kind's folder; the cover's
+// folder is taken trimmed, as the run writes it.
+QList<int> LinesWithFiles(const QStringList& lines, const std::array<bool, kKinds>& want,
+                          const std::array<QString, kKinds>& folder, const QString& textExt);
 
 }  // namespace ExtIndex

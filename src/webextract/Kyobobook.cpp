@@ -274,6 +274,7 @@ void TfrmKyobobook::setCommandsEnabled(bool on) {
 void TfrmKyobobook::runCommand(const std::function<void()>& work, const QString& endLabel) {
   if (running_) return;
   running_ = true;
+  mayWrite_.clear();
   setCommandsEnabled(false);
   QString error;
   try {
@@ -316,7 +317,14 @@ void TfrmKyobobook::fetchPages(const FetchItems& addresses, const std::function<
   disconnect(failed);
   disconnect(finished);
   if (closing_) throw RunStopped{};
-  if (!error.isEmpty()) throw AppError(QStringLiteral("목록 페이지를 가져오지 못했습니다: ") + error);
+  if (!error.isEmpty()) {
+    // The pages before the one that failed are no whole list: none of them is left to be parsed and
+    // saved as if it were.
+    pageBuffer_.clear();
+    LabelSize->setText(QString());
+    throw AppError(QStringLiteral("목록 페이지를 가져오지 못했습니다: ") + error +
+                   QStringLiteral("\r\n앞서 받은 페이지도 비웠습니다. 다시 검색해 주세요."));
+  }
 }
 
 // ---- window events ----
@@ -458,9 +466,20 @@ void TfrmKyobobook::MatchCheck() { setLines(Memo2, Kyobobook::MatchCheck(Db(), l
 
 void TfrmKyobobook::BlankDelete() { setLines(Memo2, Kyobobook::BlankDelete(lines(Memo2))); }
 
-void TfrmKyobobook::writeList(const QString& file, const QStringList& list) {
+void TfrmKyobobook::allowWrite(const QString& file) { mayWrite_.insert(QFileInfo(file).absoluteFilePath(), true); }
+
+bool TfrmKyobobook::writeList(const QString& file, const QStringList& list) {
+  // The names the automatic runs make carry no time (some no date): a list of an earlier run is not
+  // written over unasked. A file this command wrote already (the integrated list, written again as it
+  // grows) is.
+  const QString path = QFileInfo(file).absoluteFilePath();
+  auto it = mayWrite_.constFind(path);
+  if (it == mayWrite_.cend())
+    it = mayWrite_.insert(path, !QFileInfo::exists(path) || Dialogs::questionDefaultNo(kOverwrite));
+  if (!*it) return false;
   const int unmappable = AnsiFile::write(file, list);
   if (unmappable > 0) Dialogs::message(AnsiFile::unmappableMessage(unmappable));
+  return true;
 }
 
 bool TfrmKyobobook::saveLists() {
@@ -471,6 +490,7 @@ bool TfrmKyobobook::saveLists() {
   } else {
     file = AskSaveName(QStringLiteral("인터넷서점 신간isbn.txt"));
     if (file.isEmpty()) return false;
+    allowWrite(file);
   }
   const QStringList extracted = lines(Memo2);
   if (!extracted.isEmpty()) writeList(file, extracted);
@@ -534,7 +554,10 @@ void TfrmKyobobook::Button4Click() {
   });
 }
 
-void TfrmKyobobook::Button5Click() { act([this] { saveLists(); }); }
+void TfrmKyobobook::Button5Click() {
+  mayWrite_.clear();
+  act([this] { saveLists(); });
+}
 
 void TfrmKyobobook::Button6Click() {
   Memo2->clear();
@@ -592,12 +615,13 @@ void TfrmKyobobook::Button8Click() {
             file = AskSaveName(CategoryNewName(c.word, Today(), false));
             // No, or no file chosen, ends the whole run.
             if (file.isEmpty()) return;
+            allowWrite(file);
           }
           const QStringList extracted = lines(Memo2);
           if (extracted.isEmpty())
             Memo2->setPlainText(QStringLiteral("추출한 isbn이 없습니다."));
-          else
-            writeList(file, extracted);
+          else if (!writeList(file, extracted))
+            return;  // as in the dialog, No to overwriting ends the whole run
           setProgress(Dots(57) + QStringLiteral("임시저장소 비우는중..."));
           Button6Click();
         }

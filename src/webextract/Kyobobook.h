@@ -3,6 +3,7 @@
 // duplicates and held titles removed, lists saved as ANSI text files. Every run blocks the window's
 // commands while its pages come in (the window repaints); closing the window stops the run after the
 // request under way.
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -108,7 +109,11 @@ class TfrmKyobobook : public WorkWindow {
   void parse();
   // "5.파일 저장": the extracted list, then the integrated list; false when the user chose not to write.
   bool saveLists();
-  void writeList(const QString& file, const QStringList& lines);
+  // Writes the list unless the file was there before the command began and the clerk will not have it
+  // overwritten (asked once a command); false when not written.
+  bool writeList(const QString& file, const QStringList& lines);
+  // The clerk's answer about overwriting a file, taken where the save dialog asked.
+  void allowWrite(const QString& file);
   void setProgress(const QString& text);
   void setLines(QPlainTextEdit* memo, const QStringList& lines);
   QStringList lines(const QPlainTextEdit* memo) const;
@@ -131,6 +136,8 @@ class TfrmKyobobook : public WorkWindow {
   QString browserBuffer_;
   bool running_ = false;
   bool closing_ = false;
+  // Per command: the files (absolute) it may write, and those the clerk kept from being overwritten.
+  QHash<QString, bool> mayWrite_;
   CommandSwitch commands_;
 };
 

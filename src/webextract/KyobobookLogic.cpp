@@ -85,14 +85,19 @@ QStringList DupCheckPlain(const QStringList& lines) {
 QStringList MatchCheck(SqlConnection& db, const QStringList& lines) {
   QStringList out = lines;
   for (QString& line : out) {
-    const QString text = Trim(line);
-    QString twin;
-    if (text.size() == 10)
-      twin = Isbn10To13(text);
-    else if (text.size() == 13)
-      twin = Isbn13To10(text);
-    const QVariant cnt = db.scalar(QStringLiteral("SELECT count(*) as cnt\r\n FROM info_book where \r\n t_020_a_isbn in (:isbn, :twin)"),
-                                   {{":isbn", BindText(text)}, {":twin", BindText(twin)}});
+    // Held under its key or its twin, never under ten digits a 979-10 ISBN would make; a line that holds
+    // no ISBN is no held book and stays.
+    const QStringList keys = IsbnLookupKeys(line);
+    if (keys.isEmpty()) continue;
+    QStringList marks;
+    Binds binds;
+    for (int i = 0; i < keys.size(); ++i) {
+      marks << QStringLiteral(":isbn%1").arg(i);
+      binds.emplace_back(marks.last(), keys.at(i));
+    }
+    const QVariant cnt = db.scalar(QStringLiteral("SELECT count(*) as cnt\r\n FROM info_book where \r\n t_020_a_isbn in (") +
+                                       marks.join(u',') + u')',
+                                   binds);
     if (cnt.toLongLong() != 0) line.clear();
   }
   return out;

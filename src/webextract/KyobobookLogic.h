@@ -35,12 +35,13 @@ QByteArray NewProductAddress(const QString& base, const QString& code, int page)
 constexpr int kNewProductPages = 25;
 
 // ---- list care ----
-// Going down the list, the first of every group of lines equal to each other or 10/13-digit twins of
-// each other (trimmed, letter case ignored) stays; the kept lines keep their order.
+// Going down the list, the first of every group of lines of the same ISBN key or twins of each other
+// (other lines: the same trimmed text, letter case ignored) stays; the kept lines keep their order.
 QStringList DupCheck(const QStringList& lines);
 // The same with trimmed lines compared as they are, and no twins.
 QStringList DupCheckPlain(const QStringList& lines);
-// Lines held in INFO_BOOK under the trimmed text or its twin become empty (positions stay).
+// Lines held in INFO_BOOK under their ISBN key or its twin become empty (positions stay); a line that
+// holds no ISBN stays.
 QStringList MatchCheck(SqlConnection& db, const QStringList& lines);
 // Lines empty after trimming go.
 QStringList BlankDelete(const QStringList& lines);

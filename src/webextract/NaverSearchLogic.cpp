@@ -5,6 +5,7 @@
 #include "platform/Http.h"
 #include "platform/ServiceSettings.h"
 #include "platform/TextUtil.h"
+#include "webextract/ImgDownLogic.h"
 
 namespace NaverSearch {
 
@@ -140,8 +141,9 @@ class IsbnSearch : public BookSearch::ServiceSource {
  public:
   using ServiceSource::ServiceSource;
   void fetch(int, const QString& line, FetchContext& ctx) override {
-    const QString isbn = Trim(line);
-    if (isbn.isEmpty()) return;
+    if (Trim(line).isEmpty()) return;
+    // Asked by its key however it is written; a line that holds no ISBN goes as it stands.
+    const QString isbn = ImgDown::IsbnOrLine(line);
     const Answer a = ReadChannel(ctx.get(Wire(IsbnRequest(service_, isbn))).body);
     if (a.total <= 0)
       postNotFound(ctx, isbn);

@@ -7,11 +7,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <functional>
 #include <ostream>
+#include <thread>
 
 #include "app/DM.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
+#include "support/TestDb.h"
 
 namespace AdminTest {
 
@@ -58,10 +61,35 @@ inline QList<FeeCase> FeeCases() {
       {"abc", notWhole + "abc", {}},
       {"1e3", notWhole + "1e3", {}},
       {"", "insert ok!", ""},
+      {"-5", QStringLiteral("월과금 칸의 값이 너무 작습니다 (0부터): -5"), {}},
+      {"0", "insert ok!", "0"},
+      {"12,34", notWhole + "12,34", {}},
   };
 }
 
 // The fixed time of the dates the consoles write.
 inline const QDateTime kFixedTime(QDate(2024, 5, 6), QTime(13, 14, 15));
+
+// Runs each write on a station of its own once both wait on the table's key lock, which the test holds
+// while they start; one stores (countSql then counts 1), the other is refused with `refusal`.
+inline void OneOfTwoStationsStores(const QString& table, const std::function<void(SqlConnection&)> writes[2],
+                            const QString& countSql, const QString& refusal) {
+  const QString lock = SqlConnection::KeyLockName(table);
+  EXPECT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
+  QString errors[2];
+  std::thread stations[2];
+  for (int s = 0; s < 2; ++s)
+    stations[s] = std::thread([&, s] {
+      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
+      errors[s] = TestKit::ErrorOf([&] { writes[s](c); });
+    });
+  TestDb::waitForLockWaiters(db(), 2);
+  db().scalar("select release_lock(:n)", {{":n", lock}});
+  for (std::thread& s : stations) s.join();
+  const QStringList seen{errors[0], errors[1]};
+  EXPECT_EQ(db().scalar(countSql).toInt(), 1);
+  EXPECT_TRUE(seen.contains("<no error>")) << seen.join(" | ").toStdString();
+  EXPECT_TRUE(seen.contains(refusal)) << seen.join(" | ").toStdString();
+}
 
 }  // namespace AdminTest

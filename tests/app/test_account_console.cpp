@@ -220,3 +220,57 @@ TEST_F(AccountConsoleTest, ServiceBoxesAreDrawnWhole) {
 }
 
 }  // namespace
+
+TEST_F(AccountConsoleTest, AnIdThatExistsIsNotStoredASecondTime) {
+  AddAccount(1, "clerk", "Clerk", "A");
+  AddAccount(2, "other", "Other", "B");
+  const auto fill = [&](const QString& id) {
+    form->Edit1->setText(id);
+    form->Edit2->setText(QStringLiteral("담당"));
+    form->Edit3->setText("pw");
+    form->Edit5->setText(QStringLiteral("업체"));
+    form->Edit6->setText("co");
+  };
+  const QString taken =
+      QStringLiteral("\"아이디 Clerk은(는) 이미 등록된 아이디입니다. 다른 아이디를 입력하세요.\" 오류 발생");
+  // "신규저장" of an ID that exists (letter case and blanks as the table compares them).
+  fill(" Clerk ");
+  form->Button2Click();
+  EXPECT_EQ(dialogs.lastMessage(), taken);
+  EXPECT_EQ(db().scalar("select count(*) from USER_INFO_C").toInt(), 2);
+  EXPECT_EQ(Stored("PASSWORD", 1), "secret-clerk");
+
+  // "수정" of another account to that ID is refused; its own ID saves.
+  Search(3, "other");
+  Open(0);
+  form->Edit1->setText("Clerk");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), taken);
+  EXPECT_EQ(Stored("ID", 2), "other");
+  form->Edit1->setText("other");
+  form->Edit2->setText("renamed");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("NAME", 2), "renamed");
+
+  // A new ID is stored once; pressed again it is refused.
+  fill("fresh");
+  form->Button2Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+  fill("fresh");
+  form->Button2Click();
+  EXPECT_EQ(dialogs.lastMessage(),
+            QStringLiteral("\"아이디 fresh은(는) 이미 등록된 아이디입니다. 다른 아이디를 입력하세요.\" 오류 발생"));
+  EXPECT_EQ(db().scalar("select count(*) from USER_INFO_C where ID = 'fresh'").toInt(), 1);
+
+  // Two stations adding one ID at once store it once.
+  ColumnValues account;
+  for (const auto& [k, v] : {std::pair{"ID", "twin"}, {"NAME", "n"}, {"PASSWORD", "pw"}, {"OFFICEDEPT", "A"},
+                             {"OFFICECODE", "a"}})
+    account.insert(k, v);
+  const std::function<void(SqlConnection&)> writes[2] = {
+      [&](SqlConnection& c) { AccountStore::Insert(c, account); },
+      [&](SqlConnection& c) { AccountStore::Insert(c, account); }};
+  OneOfTwoStationsStores("USER_INFO_C", writes, "select count(*) from USER_INFO_C where ID = 'twin'",
+                         AccountStore::IdTakenText("twin"));
+}

@@ -213,28 +213,6 @@ TEST_F(OfficeConsoleTest, TwoStationsAddingOneOfficeCodeStoreItOnce) {
   EXPECT_TRUE(seen.contains(OfficeStore::OfficeCodeTakenText("twin"))) << seen.join(" | ").toStdString();
 }
 
-// Runs each write on a station of its own once both wait on the table's key lock, which the test holds
-// while they start; one stores (countSql then counts 1), the other is refused with `refusal`.
-void OneOfTwoStationsStores(const QString& table, const std::function<void(SqlConnection&)> writes[2],
-                            const QString& countSql, const QString& refusal) {
-  const QString lock = SqlConnection::KeyLockName(table);
-  EXPECT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
-  QString errors[2];
-  std::thread stations[2];
-  for (int s = 0; s < 2; ++s)
-    stations[s] = std::thread([&, s] {
-      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
-      errors[s] = TestKit::ErrorOf([&] { writes[s](c); });
-    });
-  TestDb::waitForLockWaiters(db(), 2);
-  db().scalar("select release_lock(:n)", {{":n", lock}});
-  for (std::thread& s : stations) s.join();
-  const QStringList seen{errors[0], errors[1]};
-  EXPECT_EQ(db().scalar(countSql).toInt(), 1);
-  EXPECT_TRUE(seen.contains("<no error>")) << seen.join(" | ").toStdString();
-  EXPECT_TRUE(seen.contains(refusal)) << seen.join(" | ").toStdString();
-}
-
 TEST_F(OfficeConsoleTest, AFeeIsStoredOnlyAsAWholeNumber) {
   const QList<FeeCase> cases = FeeCases();
   int n = 0;
@@ -253,9 +231,9 @@ TEST_F(OfficeConsoleTest, AFeeIsStoredOnlyAsAWholeNumber) {
       EXPECT_EQ(stored.toString(), c.stored) << c.typed;
     }
   }
-  // The total counts every stored fee: 5 + 1000 + 0.
+  // The total counts every stored fee: 5 + 1000 + 0 + 0.
   SearchName(QStringLiteral("요금"));
-  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), (QStringList{"fee2", "fee3", "fee7"}));
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), (QStringList{"fee2", "fee3", "fee7", "fee9"}));
   EXPECT_EQ(form->Label35->text(), QStringLiteral("1005 만원"));
 
   // "수정" takes the same rule.
@@ -270,7 +248,7 @@ TEST_F(OfficeConsoleTest, AFeeIsStoredOnlyAsAWholeNumber) {
       EXPECT_EQ(Stored("select MONTHLY_PAY from FOLIOARK_USER where NO = :no", 1), c.stored) << c.typed;
     }
   }
-  EXPECT_EQ(Stored("select MONTHLY_PAY from FOLIOARK_USER where NO = :no", 1), "");
+  EXPECT_EQ(Stored("select MONTHLY_PAY from FOLIOARK_USER where NO = :no", 1), "0");
 }
 
 TEST_F(OfficeConsoleTest, SavingAnOfficeUnderAnotherOfficesCodeIsRefused) {
@@ -283,14 +261,15 @@ TEST_F(OfficeConsoleTest, SavingAnOfficeUnderAnotherOfficesCodeIsRefused) {
   EXPECT_EQ(dialogs.lastMessage(),
             QStringLiteral("\"업체코드 b은(는) 이미 등록된 업체의 코드입니다. 다른 업체코드를 입력하세요.\" 오류 발생"));
   EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER where NO = :no", 1), "a");
-  // Its own code, or one no office holds, saves.
+  // Its own code saves; so does one no office holds, for an office without program users.
   form->Edit6->setText("a");
   form->Button1Click();
   EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  OpenOffice("b");
   form->Edit6->setText("c");
   form->Button1Click();
   EXPECT_EQ(dialogs.lastMessage(), "update ok!");
-  EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER where NO = :no", 1), "c");
+  EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER where NO = :no", 2), "c");
 
   // One station adds an office under a code while another renames an office to it: one of them wins.
   ColumnValues added;
@@ -303,6 +282,84 @@ TEST_F(OfficeConsoleTest, SavingAnOfficeUnderAnotherOfficesCodeIsRefused) {
       [&](SqlConnection& c) { OfficeStore::UpdateOffice(c, 2, renamed); }};
   OneOfTwoStationsStores("FOLIOARK_USER", writes, "select count(*) from FOLIOARK_USER where OFFICECODE = 'twin'",
                          OfficeStore::OfficeCodeTakenText("twin"));
+}
+
+// The code ties an office's program users (and its orders and stock) to it: an office with users keeps
+// its code, so that its users log in as before and an office saved later cannot take them over.
+TEST_F(OfficeConsoleTest, AnOfficeWithProgramUsersKeepsItsCode) {
+  AddOffice(1, "haneul", QStringLiteral("하늘"), "1", "9");
+  AddOffice(2, "saebit", QStringLiteral("새빛"), "2", "2");
+  AddUser(1, "admin", "haneul", "S", "admin1234");
+  AddUser(2, "user2", "saebit", "S", "user1234");
+  AddUser(3, "marc2", "saebit", "M", "m");
+  AddUser(4, "dup2", "saebit", "D", "d");
+  const auto userCodes = [] {
+    QStringList codes;
+    for (const Row& r : db().rows("select OFFICECODE from FOLIOARK_USER_PRG order by NO")) codes << r.value(0);
+    return codes;
+  };
+  const QStringList before = userCodes();
+  const QString inUse = OfficeStore::OfficeCodeInUseText("saebit", 3, "saebit2");
+  EXPECT_EQ(inUse, QStringLiteral("업체코드 saebit에 프로그램 사용자 3명이 등록되어 있어 업체코드를 saebit2(으)로 바꿀 수 "
+                                  "없습니다. 사용자와 업체의 자료는 업체코드로 이 업체에 이어져 있습니다."));
+  OpenOffice("saebit");
+  form->Edit6->setText(" saebit2 ");
+  form->Edit5->setText(QStringLiteral("새빛 도서관"));
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), AdminShared::FailureText(inUse));
+  EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER where NO = :no", 2), "saebit");
+  EXPECT_EQ(Stored("select OFFICEDEPT from FOLIOARK_USER where NO = :no", 2), QStringLiteral("새빛"));
+  EXPECT_EQ(userCodes(), before);
+  // Other values still save with the code as it is.
+  form->Edit6->setText("saebit");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("select OFFICEDEPT from FOLIOARK_USER where NO = :no", 2), QStringLiteral("새빛 도서관"));
+
+  // One station changes the code while another saves a new office of level 9 under it, both waiting on
+  // the office table's key lock: neither goes through.
+  ColumnValues renamed;
+  renamed.insert("OFFICEDEPT", QStringLiteral("새빛"));
+  renamed.insert("OFFICECODE", "saebit2");
+  renamed.insert("ADMIN_LEVEL", "2");
+  ColumnValues added;
+  added.insert("OFFICEDEPT", QStringLiteral("다른 업체"));
+  added.insert("OFFICECODE", "saebit");
+  added.insert("ADMIN_LEVEL", "9");
+  const QString lock = SqlConnection::KeyLockName("FOLIOARK_USER");
+  ASSERT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
+  QString errors[2];
+  std::thread stations[2];
+  const std::function<void(SqlConnection&)> writes[2] = {
+      [&](SqlConnection& c) { OfficeStore::UpdateOffice(c, 2, renamed); },
+      [&](SqlConnection& c) { OfficeStore::InsertOffice(c, added); }};
+  for (int s = 0; s < 2; ++s)
+    stations[s] = std::thread([&, s] {
+      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
+      errors[s] = TestKit::ErrorOf([&] { writes[s](c); });
+    });
+  TestDb::waitForLockWaiters(db(), 2);
+  db().scalar("select release_lock(:n)", {{":n", lock}});
+  for (std::thread& s : stations) s.join();
+  EXPECT_EQ(errors[0], inUse);
+  EXPECT_EQ(errors[1], OfficeStore::OfficeCodeTakenText("saebit"));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 2);
+  EXPECT_EQ(userCodes(), before);
+
+  // user2 still logs in as the clerk of level 2 of its office.
+  const LoginCheck login = CheckLogin(db(), "user2", "user1234");
+  ASSERT_TRUE(login.ok) << login.message.toStdString();
+  EXPECT_EQ(login.row.officeCode, "saebit");
+  EXPECT_EQ(login.row.adminLevel, "2");
+
+  // Once its users are gone, the office may take another code; an office saved under the old code
+  // then has no one to take over.
+  for (int no : {2, 3, 4}) OfficeStore::DeleteUser(db(), no);
+  OfficeStore::UpdateOffice(db(), 2, renamed);
+  EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER where NO = :no", 2), "saebit2");
+  OfficeStore::InsertOffice(db(), added);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG where OFFICECODE = 'saebit'").toInt(), 0);
+  EXPECT_FALSE(CheckLogin(db(), "user2", "user1234").ok);
 }
 
 TEST_F(OfficeConsoleTest, AProgramUserIdThatExistsIsRefused) {

@@ -101,7 +101,9 @@ TEST_F(SalesNotesTest, AddsEditsAndDeletesNotes) {
             QStringLiteral("  첫 줄\r\n둘째 줄 "));
   EXPECT_EQ(db().scalar("select INSDATE from FOLIOARK_USER_HISTORY where OFFICECODE = 'new'").toDateTime(),
             QDateTime(QDate(2024, 5, 6), QTime(13, 14, 15)));
-  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), QStringList{""});  // not reloaded
+  // The office's notes are listed again, the new one current.
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), QStringList{QStringLiteral("  첫 줄\r\n둘째 줄 ")});
+  EXPECT_EQ(form->AdvColumnGrid1->currentRowIndex(), 0);
 
   form->FormActivate();
   EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{QStringLiteral("새 업체")});
@@ -138,6 +140,41 @@ TEST_F(SalesNotesTest, AddsEditsAndDeletesNotes) {
   form->Button4Click();
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"'' is not a valid integer value\" 오류 발생"));
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY").toInt(), 3);
+}
+
+TEST_F(SalesNotesTest, ANoteFiledAgainIsAskedAboutAndTheNewNoteIsTheOneEdited) {
+  // The clerk reads an old note, writes a new one in its place and files it.
+  form->FormActivate();
+  Click(form->AdvColumnGrid1, 2);
+  form->AdvColumnGrid1Click();
+  ASSERT_EQ(form->Memo1->toPlainText(), "a old");
+  form->Memo1->setPlainText("follow-up");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+  const QString added = db().scalar("select NO from FOLIOARK_USER_HISTORY where HISTORY = 'follow-up'").toString();
+  ASSERT_FALSE(added.isEmpty());
+  EXPECT_EQ(form->AdvColumnGrid1->cell(form->AdvColumnGrid1->currentRowIndex(), 0), added);
+
+  // Pressed again: asked first, 아니오 ready; declined, nothing is filed.
+  dialogs.answer(false);
+  form->Button1Click();
+  ASSERT_EQ(dialogs.shown.back().kind, "question");
+  EXPECT_TRUE(dialogs.shown.back().defaultNo);
+  EXPECT_EQ(dialogs.shown.back().text,
+            QStringLiteral("1건 중 1건은 같은 업체에 같은 내용으로 이미 저장되어 있습니다.\r\n"
+                           "같은 내용의 기록을 한 번 더 등록하시겠습니까?"));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = 'follow-up'").toInt(), 1);
+  // Another office's note of the same text, or a text differing only in letter case, is no second filing.
+  form->Memo1->setPlainText("Follow-up");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "insert ok!");
+
+  // A correction now goes to the note just filed, not to the one read before.
+  form->Memo1->setPlainText("Follow-up, corrected");
+  form->Button3Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(db().scalar("select HISTORY from FOLIOARK_USER_HISTORY where HISTORY like 'a old%'").toString(), "a old");
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = 'Follow-up, corrected'").toInt(), 1);
 }
 
 TEST_F(SalesNotesTest, SearchesTextWithAQuoteInTheChosenOrder) {

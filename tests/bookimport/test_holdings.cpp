@@ -13,6 +13,7 @@
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
 #include "platform/SheetWriter.h"
+#include "support/HostileSheets.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SmallDisk.h"
 
@@ -56,12 +57,13 @@ class HoldingsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(HoldingsTest, SearchKeysAndPatterns) {
-  EXPECT_EQ(SearchKeys("1162540640"), QStringList({"1162540640", "9791162540640"}));  // "11": 979
-  EXPECT_EQ(SearchKeys("8932917248"), QStringList({"8932917248", "9788932917245"}));
-  EXPECT_EQ(SearchKeys("9788936434120"), QStringList({"9788936434120", "8936434128"}));
-  EXPECT_EQ(SearchKeys("89-1234567"), QStringList({"89-1234567"}));  // twin "0": not searched
-  EXPECT_EQ(SearchKeys("97889364341"), QStringList({"97889364341"}));  // no twin for 11 characters
-  EXPECT_EQ(SearchKeys(""), QStringList());
+  // A cell is searched by the key of its ISBN and the twin of that key.
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("1162540640")), QStringList({"1162540640", "9791162540640"}));  // "11": 979
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("8932917248")), QStringList({"8932917248", "9788932917245"}));
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn(" 978-89-364-3412-0 ")), QStringList({"9788936434120", "8936434128"}));
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("89-1234567")), QStringList());  // nine digits: no ISBN
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("97889364341")), QStringList());  // eleven
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("")), QStringList());
   EXPECT_EQ(PrefixPattern("9_8%!x"), "9!_8!%!!x%");
   EXPECT_EQ(NotHeldFileName(BookTest::FixedTime()), "미복본_2024_06_07_10_20_30.txt");
   EXPECT_EQ(NotHeldFileName(QDateTime(QDate(2024, 12, 31), QTime(22, 5, 9))), "미복본_2024_12_31_22_05_09.txt");
@@ -83,9 +85,10 @@ TEST_F(HoldingsTest, DividesTheRowsIntoHeldAndNotHeld) {
   EXPECT_EQ(form_->StringGrid1->titles(), QStringList({"번호", "ISBN", "서명", "저자", "비고"}));
   EXPECT_EQ(form_->StringGrid1->cell(1, 1), "8932917248");  // a numeric cell, all its digits
   EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 4건\r미검색도서 : 6건"
-                                              "\r\r그중 ISBN이 아닌 값 : 4건 (엑셀 6, 7, 8, 9행)"}));
+                                              "\r\r그중 ISBN이 아닌 값 : 5건 (엑셀 6, 7, 8, 9, 11행)"}));
   // Found: by the 979 twin of an ISBN-10, by the 978 twin, by the ISBN-10 twin of an ISBN-13, and by
-  // a stored value that begins with the ISBN. A wildcard, a quote, an empty ISBN or a "0" twin find nothing.
+  // a stored value of the ISBN with a qualifier after it. A wildcard, a quote, an empty ISBN, nine digits
+  // or a number that begins with no digit find nothing.
   EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "2", "3", "4", ""}));
   EXPECT_EQ(column(form_->StringGrid3, 0), QStringList({"5", "6", "7", "8", "9", "10", ""}));
   EXPECT_EQ(form_->StringGrid2->rowTexts(1), form_->StringGrid1->rowTexts(1));
@@ -100,7 +103,7 @@ TEST_F(HoldingsTest, DividesTheRowsIntoHeldAndNotHeld) {
   dialogs_.clear();
   form_->Button6Click();
   EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 5건\r미검색도서 : 5건"
-                                              "\r\r그중 ISBN이 아닌 값 : 3건 (엑셀 6, 8, 9행)"}));
+                                              "\r\r그중 ISBN이 아닌 값 : 4건 (엑셀 6, 8, 9, 11행)"}));
   EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "2", "3", "4", "6", ""}));
   EXPECT_EQ(form_->StringGrid3->rowCount(), 6);
 
@@ -152,8 +155,57 @@ TEST_F(HoldingsTest, TenCharactersAreAnIsbnOnlyWithTheirCheckAndHyphensAreRead) 
                         {"1162540640", true},  {"1162540648", true},  {"1162540641", false}, {"9791162540", false},
                         {"893291724X", false}, {"89329172 8", false}, {"893291724", false}};
   for (const Case& c : cases) EXPECT_EQ(IsIsbn10(c.text), c.isbn10) << c.text;
-  EXPECT_EQ(SearchKeys("9798936434129"), QStringList{"9798936434129"});  // no ISBN-10 twin
-  EXPECT_EQ(SearchKeys("9791162540640"), QStringList({"9791162540640", "1162540648"}));
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("9798936434129")), QStringList{"9798936434129"});  // no ISBN-10 twin
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("9791162540640")), QStringList({"9791162540640", "1162540648"}));
+}
+
+// About one cut in eleven of a held ISBN-13 passes the ISBN-10 check. Such a cut is another number: it
+// is held only where it, or its twin, is stored whole, never because a longer stored number begins
+// with it.
+TEST_F(HoldingsTest, ATenCharacterCutOfAHeldIsbn13IsNotHeld) {
+  int key = 100;
+  for (const char* isbn : {"9788937462887", "9791162549001", "9788953530003 (반양장)", "9788954651134"})
+    db_->exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (:k, :i)", {{":k", ++key}, {":i", QString::fromUtf8(isbn)}});
+  SheetWriter::write(workbook_,
+                     {{"번호", "ISBN", "서명"},
+                      {"1", "9788937462", "잘린 ISBN-13"},
+                      {"2", "9791162549", "잘린 ISBN-13"},
+                      {"3", "9788953530", "잘린 ISBN-13"},
+                      {"4", "9788937462887", "온전한 ISBN"},
+                      {"5", "978-89-5353-000-3", "하이픈, 보관된 값 뒤에 부가 기호"},
+                      {"6", "8954651135", "ISBN-10 쌍둥이"}},
+                     {1});
+  loadAndCheck();
+  EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"4", "5", "6", ""}));
+  EXPECT_EQ(column(form_->StringGrid3, 0), QStringList({"1", "2", "3", ""}));
+  EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 3건\r미검색도서 : 3건"}));
+  // Two stations: what another station stores meanwhile is held at the next check.
+  SqlConnection second(QStringLiteral("second_station"), TestDb::params());
+  second.exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (200, '9788937462')");
+  dialogs_.clear();
+  form_->Button6Click();
+  EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "4", "5", "6", ""}));
+}
+
+// A workbook whose reading stops at an error cell leaves no rows to be checked or listed as if the sheet
+// were whole.
+TEST_F(HoldingsTest, AWorkbookReadOnlyInPartLeavesNothingToCheck) {
+  ASSERT_TRUE(HostileSheets::WriteXlsx(workbook_, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>번호</t></is></c>"
+                                                  "<c r=\"B1\" t=\"inlineStr\"><is><t>ISBN</t></is></c></row>"
+                                                  "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>9788932917245</v></c></row>"
+                                                  "<row r=\"3\"><c r=\"A3\" t=\"e\"><v>#N/A</v></c><c r=\"B3\"><v>9788954651134</v></c></row>"
+                                                  "<row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"B4\"><v>9788936434267</v></c></row>"));
+  dialogs_.answer(workbook_);
+  form_->Button1Click();
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(form_->StringGrid1->rowCount(), 0);
+  EXPECT_EQ(form_->Edit1->text(), "");
+  dialogs_.clear();
+  form_->Button6Click();
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"선택한 엑셀 자료가 없습니다.", "선택한 엑셀 자료가 없습니다."}));
+  EXPECT_FALSE(QDir(dir_ + "/미복본").exists());
 }
 
 TEST_F(HoldingsTest, NotHeldListIsAnAnsiFileBesideTheWorkbook) {

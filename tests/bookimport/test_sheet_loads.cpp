@@ -58,7 +58,7 @@ TEST(BookImportSheetLoads, FarCellAndLongTextGiveTheMessageAndNoRows) {
     holdings.LoadSheet(file);
     EXPECT_EQ(holdings.StringGrid1->rowCount(), 0);
     form.UploadInfoBook(file);
-    EXPECT_EQ(dialogs.messages(), QStringList{"end"});
+    EXPECT_EQ(dialogs.messages(), QStringList{"저장된 행이 없습니다."});
     EXPECT_EQ(db.scalar("select count(*) from INFO_BOOK").toInt(), 0);
   }
   // ISBNs down to the sheet's last row beside a note far to the right: the holdings check walks every

@@ -11,7 +11,9 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "BookImportTestUtil.h"
 #include "app/DM.h"
@@ -44,6 +46,35 @@ QString FixtureCell(int layout, int row, int col) {
   const auto& special = layout == kKormarc ? kormarc : usmarc;
   return special.value({row, col}, QStringLiteral("%1-%2").arg(row).arg(col));
 }
+
+// Answers as the test's scripted dialogs do, but runs `meanwhile` once before the first question is
+// answered: another station's work while the clerk reads the question.
+class MeanwhileDialogs : public DialogBackend {
+ public:
+  MeanwhileDialogs(ScriptedDialogs& d, std::function<void()> meanwhile) : d_(d), meanwhile_(std::move(meanwhile)) {
+    Dialogs::install(this);
+  }
+  ~MeanwhileDialogs() override { Dialogs::install(&d_); }
+  void message(const QString& t, const QString& c) override { d_.message(t, c); }
+  void error(const QString& t, const QString& c) override { d_.error(t, c); }
+  bool question(const QString& t, const QString& c, Dialogs::Default def) override {
+    if (auto f = std::exchange(meanwhile_, {})) f();
+    return d_.question(t, c, def);
+  }
+  bool questionOkCancel(const QString& t, const QString& c, Dialogs::Default def) override { return d_.questionOkCancel(t, c, def); }
+  int questionYesNoCancel(const QString& t, const QString& c, Dialogs::Default def) override {
+    return d_.questionYesNoCancel(t, c, def);
+  }
+  QString openFileName(const QString& c, const QString& dir, const QString& f) override { return d_.openFileName(c, dir, f); }
+  QStringList openFileNames(const QString& c, const QString& dir, const QString& f) override { return d_.openFileNames(c, dir, f); }
+  QString saveFileName(const QString& c, const QString& dir, const QString& f) override { return d_.saveFileName(c, dir, f); }
+  QString folderName(const QString& c, const QString& dir) override { return d_.folderName(c, dir); }
+  bool inputText(const QString& c, const QString& p, QString& v) override { return d_.inputText(c, p, v); }
+
+ private:
+  ScriptedDialogs& d_;
+  std::function<void()> meanwhile_;
+};
 
 class UploadWindowTest : public ::testing::Test {
  protected:
@@ -285,6 +316,93 @@ TEST_F(UploadWindowTest, SavesKormarcRowsIntoBookdataByTheMapping) {
   EXPECT_EQ(stored("BOOKDATA", "BNO", 45).value("UPLOAD_FILENAME"), "renamed.xlsx");
 }
 
+// The same sheet saved from a window opened again (or at another station) is asked of the table: every
+// row is found, by its ISBN key or, without an ISBN, by its file and title; the clerk is asked with 아니오
+// ready and only 예 stores the rows again.
+TEST_F(UploadWindowTest, TheSameSheetFromAReopenedWindowIsAskedOfTheTable) {
+  load("kormarc_3.xlsx");
+  form_->Btn_DBinsertClick();
+  ASSERT_EQ(keys("BOOKDATA", "BNO").size(), 3);
+  // Stored by its key: the blanks and the tab around the second book's ISBN are gone.
+  EXPECT_EQ(stored("BOOKDATA", "BNO", 2).value("T_020_A_ISBN"), "8912345678");
+
+  delete form_;
+  form_ = new TfrmTALVERNBook;
+  load("kormarc_3.xlsx");
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Btn_DBinsertClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "3건 중 3건은 같은 ISBN(ISBN이 없는 자료는 같은 파일의 같은 서명)으로 이미 저장되어 있습니다.\r\n3건을 모두 다시 "
+            "저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(keys("BOOKDATA", "BNO").size(), 3);
+
+  // One book new (its ISBN written with hyphens), one without ISBN nor title: only the new one and the
+  // unknown one are stored when the clerk takes the rest.
+  grid()->setCell(0, 2, "979-11-6254-064-0");
+  grid()->setCell(2, 21, "");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Btn_DBinsertClick();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "3건 중 1건은 같은 ISBN(ISBN이 없는 자료는 같은 파일의 같은 서명)으로 이미 저장되어 있습니다.\r\n1건은 ISBN도 서명도 "
+            "없어 이미 저장되었는지 확인할 수 없습니다.\r\n나머지 2건만 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "end");
+  EXPECT_EQ(keys("BOOKDATA", "BNO"), QList<int>({1, 2, 3, 4, 5}));
+  EXPECT_EQ(stored("BOOKDATA", "BNO", 4).value("T_020_A_ISBN"), "9791162540640");
+  EXPECT_EQ(stored("BOOKDATA", "BNO", 5).value("T_245_A_TITLE"), "");
+
+  // All again, on 예 to the second question.
+  delete form_;
+  form_ = new TfrmTALVERNBook;
+  load("kormarc_3.xlsx");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Btn_DBinsertClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "end");
+  EXPECT_EQ(keys("BOOKDATA", "BNO").size(), 8);
+}
+
+// Another station stores the same sheet while the clerk reads the question: the save looks at the table
+// again under the lock both take and stores nothing twice unasked.
+TEST_F(UploadWindowTest, AnotherStationStoringMeanwhileIsNotStoredTwice) {
+  load("kormarc_3.xlsx");
+  SqlConnection second(QStringLiteral("second_station"), TestDb::params());
+  const auto rowOf = [this](int r) { return grid()->rowTexts(r); };
+  SaveToBookdata(second, kKormarc, 1, rowOf, QDate(2024, 6, 7));
+  {
+    MeanwhileDialogs meanwhile(dialogs_, [&] { SaveToBookdata(second, kKormarc, 3, rowOf, QDate(2024, 6, 7)); });
+    dialogs_.clear();
+    dialogs_.answer(true);  // only the other two
+    form_->Btn_DBinsertClick();
+  }
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "그 사이에 다른 자리에서 같은 자료를 저장했습니다: 2~3번째 행\r\n저장하지 않았습니다. 다시 저장하면 저장된 자료를 "
+            "확인합니다.");
+  EXPECT_EQ(keys("BOOKDATA", "BNO").size(), 4);
+  // Saved again, the table is asked again: everything is there now.
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Btn_DBinsertClick();
+  EXPECT_TRUE(dialogs_.shown[0].text.startsWith("3건 중 3건은 같은 ISBN")) << dialogs_.shown[0].text.toStdString();
+  EXPECT_EQ(keys("BOOKDATA", "BNO").size(), 4);
+}
+
+// A sheet row the loader filled with nothing but the file name is no book.
+TEST_F(UploadWindowTest, ARowOfNothingButTheFileNameIsNoBook) {
+  load("kormarc_3.xlsx");
+  for (int c = 0; c < 100; ++c) grid()->setCell(1, c, c == 7 ? QStringLiteral(" ") : QString());
+  dialogs_.clear();
+  form_->Btn_DBinsertClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"end"}));
+  EXPECT_EQ(form_->Label2->text(), "2");
+  EXPECT_EQ(keys("BOOKDATA", "BNO"), QList<int>({1, 2}));
+}
+
 TEST_F(UploadWindowTest, SavesUsmarcRowsIntoBookdataByTheMapping) {
   chooseLayout(kUsmarc);
   load("usmarc_3.xls");
@@ -511,7 +629,7 @@ TEST_F(UploadWindowTest, InfoBookUploadFailures) {
 
   dialogs_.answer(Fixture("titles_only.xlsx"));
   form_->Button3Click();
-  EXPECT_EQ(dialogs_.messages(), QStringList({"end"}));
+  EXPECT_EQ(dialogs_.messages(), QStringList({"저장된 행이 없습니다."}));
   EXPECT_EQ(form_->Label2->text(), "0");
 
   const QString notBook = BookTest::FreshDir("notbook") + "/list.xlsx";
@@ -525,15 +643,74 @@ TEST_F(UploadWindowTest, InfoBookUploadFailures) {
   ASSERT_EQ(dialogs_.messages().size(), 1);
   EXPECT_TRUE(dialogs_.lastMessage().startsWith(kCancel));
 
-  // A cell the sheet cannot give stops the upload at its row; the rows before it stay stored.
+  // A cell the sheet cannot give (in its fourth row): the sheet was read only in part, and none of it
+  // is stored.
   dialogs_.clear();
   dialogs_.answer(Fixture("info_book_bad.xlsx"));
   form_->Button3Click();
   ASSERT_EQ(dialogs_.messages().size(), 1);
-  EXPECT_TRUE(dialogs_.lastMessage().startsWith(kCancel + "3번째 자료를 저장하지 못했습니다. 앞의 2건은 저장되었습니다."))
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith(kCancel + "파일의 4번째 행부터 읽지 못했습니다. 읽지 못한 행이 있는 목록은 "
+                                                          "저장하지 않습니다.\r\n파일을 고친 뒤 다시 불러오세요.\r\n"))
       << dialogs_.lastMessage().toStdString();
-  EXPECT_EQ(form_->Label1->text(), "2");
-  EXPECT_EQ(keys("INFO_BOOK", "IBNO"), QList<int>({1, 2}));
+  EXPECT_EQ(form_->Label1->text(), "0");
+  EXPECT_TRUE(keys("INFO_BOOK", "IBNO").isEmpty());
+}
+
+// The upload chosen twice (or a sheet another station stored) is asked of INFO_BOOK first, by the
+// ISBN key: 아니오 stores nothing again and says nothing done; 예 stores again and says "end".
+TEST_F(UploadWindowTest, TheInfoBookUploadChosenTwiceIsAskedFirst) {
+  dialogs_.answer(Fixture("info_book.xlsx"));
+  form_->Button3Click();
+  ASSERT_EQ(dialogs_.messages(), QStringList({"end"}));
+  ASSERT_EQ(keys("INFO_BOOK", "IBNO").size(), 3);
+
+  // Another station keeps the first book under its ISBN-10: found by the twin all the same.
+  SqlConnection second(QStringLiteral("second_station"), TestDb::params());
+  second.exec("delete from INFO_BOOK where IBNO = 1");
+  second.exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (9, '8936434128')");
+  dialogs_.clear();
+  dialogs_.answer(Fixture("info_book.xlsx"));
+  dialogs_.answer(false);
+  dialogs_.answer(false);
+  form_->Button3Click();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "3건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n"
+            "나머지 1건만 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_EQ(dialogs_.shown[2].text, "이미 저장된 2건까지 3건을 모두 다시 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
+  EXPECT_EQ(keys("INFO_BOOK", "IBNO"), QList<int>({2, 3, 9}));
+
+  dialogs_.clear();
+  dialogs_.answer(Fixture("info_book.xlsx"));
+  dialogs_.answer(false);
+  dialogs_.answer(true);
+  form_->Button3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "end");
+  EXPECT_EQ(keys("INFO_BOOK", "IBNO"), QList<int>({2, 3, 9, 10, 11, 12}));
+}
+
+TEST_F(UploadWindowTest, AListNamedWithoutExtensionAsksBeforeWritingOverTheWorkbook) {
+  load("kormarc_3.xlsx");
+  const QString file = BookTest::FreshDir("list_again") + "/목록";
+  QFile old(file + ".xlsx");
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("mine");
+  old.close();
+  dialogs_.clear();
+  dialogs_.answer(file);
+  dialogs_.answer(false);
+  form_->Btn_ListdownClick();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_EQ(BookTest::ReadBytes(file + ".xlsx"), "mine");
+  dialogs_.answer(file);
+  dialogs_.answer(true);
+  form_->Btn_ListdownClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "엑셀다운로드 완료");
+  EXPECT_EQ(SheetReader(file + ".xlsx").cell(1, 1), "국가구분");
 }
 
 TEST_F(UploadWindowTest, ListGoesToAWorkbookAsText) {

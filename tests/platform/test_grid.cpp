@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -517,6 +518,42 @@ TEST(Grid, ExportWritesResultSheetThatFreexlAndXlrdRead) {
   dialogs.answer(dir.filePath("list.dat"));
   EXPECT_TRUE(g.grid.exportXls());
   EXPECT_TRUE(QFile::exists(dir.filePath("list.dat")));
+}
+
+TEST(Grid, ExportToANameWithoutExtensionAsksBeforeOverwritingItsXlsFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("주문목록.xls");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kept");
+  }
+  OrderGrid g;
+  {
+    // The save dialog asked about the name chosen ("주문목록"), not about the file the extension makes.
+    ScriptedDialogs dialogs;
+    dialogs.answer(dir.filePath("주문목록"));
+    dialogs.answer(false);
+    EXPECT_FALSE(g.grid.exportXls());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].kind, "question");
+    EXPECT_EQ(dialogs.shown[1].text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+    EXPECT_TRUE(dialogs.shown[1].defaultNo);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
+  }
+  ScriptedDialogs dialogs;
+  dialogs.answer(dir.filePath("주문목록"));
+  dialogs.answer(true);
+  EXPECT_TRUE(g.grid.exportXls());
+  EXPECT_EQ(dialogs.messages(), QStringList({"엑셀다운로드 완료"}));
+  EXPECT_GT(QFileInfo(path).size(), 4);
+  // A name chosen with its extension was asked about by the dialog itself.
+  dialogs.clear();
+  dialogs.answer(path);
+  EXPECT_TRUE(g.grid.exportXls());
+  EXPECT_EQ(dialogs.shown.size(), 2u);
 }
 
 TEST(Grid, PrintShowsPreviewThenPrinterDialogThenPrints) {

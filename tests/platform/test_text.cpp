@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cmath>
 #include <type_traits>
 
 #include "platform/Application.h"
@@ -175,6 +176,62 @@ TEST(Conversions, CellValuesAreDecimalTrimmedAndGroupedWherePricesAre) {
   EXPECT_EQ(EmptyIsZero(CellGroupedInt, " 1,000 ", where), 1000);
   EXPECT_EQ(run([&] { return EmptyIsZero(CellInt, "$12", where); }), notWhole + "$12");
   EXPECT_EQ(CellInt64(" 9000000000 ", where), 9000000000LL);
+}
+
+// Quantities, prices, stock counts and fees: the grouped conversions, never below 0 (an order line's
+// quantity never below 1).
+TEST(Conversions, QuantitiesPricesAndFeesAreNeverNegative) {
+  struct Case {
+    const char* text;
+    QString count;     // CellNonNegativeInt
+    QString ordered;   // CellPositiveInt
+    QString fraction;  // CellNonNegativeFloat
+  };
+  const QString where = QStringLiteral("4행 수량");
+  const QString notWhole = QStringLiteral("4행 수량 칸에는 정수만 넣을 수 있습니다: ");
+  const QString notNumber = QStringLiteral("4행 수량 칸에는 숫자만 넣을 수 있습니다: ");
+  const QString belowZero = QStringLiteral("4행 수량 칸의 값이 너무 작습니다 (0부터): ");
+  const QString belowOne = QStringLiteral("4행 수량 칸의 값이 너무 작습니다 (1부터): ");
+  const QString tooLarge = QStringLiteral("4행 수량 칸의 값이 너무 큽니다 (2147483647까지): 2147483648");
+  const QString empty = QStringLiteral("4행 수량 칸이 비어 있습니다. 숫자를 입력하세요.");
+  const Case cases[] = {
+      {"-5", belowZero + "-5", belowOne + "-5", belowZero + "-5"},
+      {" -5 ", belowZero + "-5", belowOne + "-5", belowZero + "-5"},
+      {"-0.5", notWhole + "-0.5", notWhole + "-0.5", belowZero + "-0.5"},
+      {"-1,000", belowZero + "-1,000", belowOne + "-1,000", belowZero + "-1,000"},
+      {"0", "0", belowOne + "0", "0"},
+      {"-0", "0", belowOne + "-0", "0"},
+      {"+3", "3", "3", "3"},
+      {" 5 ", "5", "5", "5"},
+      {"1,000", "1000", "1000", "1000"},
+      {"1e3", notWhole + "1e3", notWhole + "1e3", "1000"},
+      {"12,34", notWhole + "12,34", notWhole + "12,34", notNumber + "12,34"},
+      {"2147483647", "2147483647", "2147483647", "2147483647"},
+      {"2147483648", tooLarge, tooLarge, "2147483648"},
+      {"12.5", notWhole + "12.5", notWhole + "12.5", "12.5"},
+      {"abc", notWhole + "abc", notWhole + "abc", notNumber + "abc"},
+      {"", empty, empty, empty},
+  };
+  auto run = [](auto convert) {
+    try {
+      const auto v = convert();
+      if constexpr (std::is_floating_point_v<decltype(v)>) {
+        EXPECT_FALSE(std::signbit(v));
+        return QString::number(v, 'g', 17);
+      }
+      return QString::number(v);
+    } catch (const AppError& e) {
+      return e.message();
+    }
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    EXPECT_EQ(run([&] { return CellNonNegativeInt(text, where); }), c.count) << c.text;
+    EXPECT_EQ(run([&] { return CellPositiveInt(text, where); }), c.ordered) << c.text;
+    EXPECT_EQ(run([&] { return CellNonNegativeFloat(text, where); }), c.fraction) << c.text;
+  }
+  EXPECT_EQ(EmptyIsZero(CellNonNegativeInt, " ", where), 0);
+  EXPECT_EQ(run([&] { return EmptyIsZero(CellNonNegativeFloat, "-1", where); }), belowZero + "-1");
 }
 
 TEST(Application, QtSpeaksKorean) {

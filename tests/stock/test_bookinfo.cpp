@@ -31,9 +31,13 @@ TEST(BookInfoChecks, BoxesInOrderThenTheIsbnLength) {
       {[](BookInfo& b) { b.pubdate = " "; }, Field::Pubdate, "출판일을 입력해 주세요"},
       {[](BookInfo& b) { b.price = "   "; }, Field::Price, "가격을 입력해 주세요"},
       {[](BookInfo& b) { b.isbn = " "; }, Field::Isbn, "ISBN을 입력해 주세요"},
-      {[](BookInfo& b) { b.isbn = "89-32917248"; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
-      {[](BookInfo& b) { b.isbn = "9788932917245 "; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
-      {[](BookInfo& b) { b.isbn = "abcdefghij"; }, {}, {}},
+      // The ISBN is counted by its key: hyphens, blanks and a qualifier do not count, letters are no ISBN.
+      {[](BookInfo& b) { b.isbn = "89-32917248"; }, {}, {}},
+      {[](BookInfo& b) { b.isbn = "9788932917245 "; }, {}, {}},
+      {[](BookInfo& b) { b.isbn = "979-11-6254-064-0 (양장)"; }, {}, {}},
+      {[](BookInfo& b) { b.isbn = "abcdefghij"; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
+      {[](BookInfo& b) { b.isbn = "89-329-17"; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
+      {[](BookInfo& b) { b.isbn = "97889329172450"; }, Field::Isbn, "ISBN 자리수가 맞지 않습니다. 확인해주세요."},
       {[](BookInfo& b) { b.isbn = "9788932917245"; }, {}, {}},
   };
   for (const Case& c : cases) {
@@ -50,8 +54,9 @@ TEST(BookInfoChecks, BoxesInOrderThenTheIsbnLength) {
 
 TEST(BookInfoChecks, PriceAsTypedOrShown) {
   const std::pair<const char*, double> numbers[] = {
-      {"1,234.00", 1234}, {" 12.50 ", 12.5}, {"1234", 1234}, {"0", 0}, {"1,234,567.5", 1234567.5}, {"-3", -3}};
+      {"1,234.00", 1234}, {" 12.50 ", 12.5}, {"1234", 1234}, {"0", 0}, {"1,234,567.5", 1234567.5}};
   for (const auto& [text, value] : numbers) EXPECT_DOUBLE_EQ(PriceValue(text), value) << text;
+  EXPECT_EQ(TestKit::ErrorOf([] { PriceValue("-3"); }), QStringLiteral("가격 칸의 값이 너무 작습니다 (0부터): -3"));
   for (const char* text : {"12원", "1,23", "12,34.5", "abc", "1.2.3"}) {
     try {
       PriceValue(text);
@@ -121,7 +126,7 @@ TEST_F(BookInfoTest, SavesTrimmedShowsAsTyped) {
   f->Edit3->setText("열린책들 ");
   f->Edit4->setText(" 2020");
   f->Edit5->setText(" 1,234.00");
-  f->Edit6->setText("8932917248");
+  f->Edit6->setText(" 89-329-1724-8");  // stored, and shown, by its key
   QPointer<TfrmEditBookInfo> alive = f;
   f->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
@@ -141,14 +146,42 @@ TEST_F(BookInfoTest, SavesTrimmedShowsAsTyped) {
   EXPECT_TRUE(alive.isNull());  // the editor closed
 }
 
+// The price as a clerk types it, through the save: the stored price, or the refusal with the line as it
+// was.
+TEST_F(BookInfoTest, APriceIsNeverBelowZero) {
+  const struct {
+    const char* typed;
+    QString stored;  // or the message
+  } cases[] = {
+      {"-5", QStringLiteral("가격 칸의 값이 너무 작습니다 (0부터): -5")},
+      {"0", "0"},
+      {" 5 ", "5"},
+      {"1,000", "1000"},
+      {"1e3", "1000"},
+      {"12,34", QStringLiteral("가격 칸에는 숫자만 넣을 수 있습니다: 12,34")},
+      {"2147483648", "2147483648"},
+  };
+  for (const auto& c : cases) {
+    db().exec("update OrderDetailMng_2 set odprice = 12.5");
+    BookInfo b{"서명", "저자", "출판사", "2015", QString::fromUtf8(c.typed), "9788932917245"};
+    QString got = TestKit::ErrorOf([&] { Save(db(), idx_[0], b); });
+    if (got == "<no error>")
+      got = db().scalar("select odprice * 1e0 from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toString();
+    EXPECT_EQ(got, c.stored) << c.typed;
+    if (c.stored.contains(u'칸')) {
+      EXPECT_EQ(Value(0, "odprice"), "12.5") << c.typed;
+    }
+  }
+}
+
 TEST_F(BookInfoTest, RefusesAndFailsWithoutStoring) {
   receipt_.setCurrentCell(0, kTitle);
   TfrmEditBookInfo* f = ShowEditBookInfo(&receipt_);
   f->FormActivate();
-  f->Edit6->setText("89-32917248");
+  f->Edit6->setText("89-329-17");
   f->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "ISBN 자리수가 맞지 않습니다. 확인해주세요.");
-  EXPECT_EQ(f->Edit6->text(), "89-32917248");  // what was typed stays
+  EXPECT_EQ(f->Edit6->text(), "89-329-17");  // what was typed stays
   f->Edit6->setText("8932917248");
   f->Edit5->setText("12원");
   f->Edit1->setText("새 서명");

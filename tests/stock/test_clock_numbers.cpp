@@ -107,8 +107,8 @@ TEST_F(ClockNumberTest, ListsPurchaseOrdersAndPaymentsOfTwoStationsInOneMillisec
 
   // Two clerks of one office save their lists in the same millisecond.
   const QString keyA = OrderMng::SaveOrderList(a, clerkA, {SheetLine("9788932917245", "어린 왕자"),
-                                                           SheetLine("9791162540640", "별 헤는 밤")}, "A의 목록");
-  const QString keyB = OrderMng::SaveOrderList(b, clerkB, {SheetLine("9788936434120", "소년이 온다")}, "B의 목록");
+                                                           SheetLine("9791162540640", "별 헤는 밤")}, "A의 목록").key;
+  const QString keyB = OrderMng::SaveOrderList(b, clerkB, {SheetLine("9788936434120", "소년이 온다")}, "B의 목록").key;
   EXPECT_EQ(keyA, "od24-0305-070809045");
   EXPECT_EQ(keyB, "od24-0305-070809046");
   EXPECT_EQ(Column(db(), "select odid from OrderDetailMng_2 where odkey = :k order by idx", {{":k", keyA}}),

@@ -192,6 +192,12 @@ TEST_F(NewBookOrderTest, ALineThatIsNoNumberStopsTheReadingOrTheWholeSending) {
     EXPECT_EQ(form_->Label7->text(), "주문건수 : 0");
     EXPECT_EQ(grid()->cell(0, NewArrivalbookOrder::kTitle), "");
   }
+
+  // A price cell holding an error value (=NA() in sheet row 3, the new published books' layout up to the
+  // quantity) is named as a price that is no number is, not by its letters ("G3 셀").
+  form_->ReadSheet(TestKit::FixturePath("stock/newbooks_sheet_error.xlsx"));
+  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-3행 가격 칸에 오류 값이 있습니다: #N/A");
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);
 }
 
 TEST_F(NewBookOrderTest, AListReadInPartIsNeverSent) {
@@ -287,16 +293,26 @@ TEST_F(NewBookOrderTest, PricesAndQuantitiesAreDecimalTrimmedAndGrouped) {
     const char* text;
     QString refused;  // the words after the place, or empty: taken
     qint64 value;
+    QString quantityRefused = QStringLiteral("as the price");  // where the quantity is told otherwise
   } cases[] = {
       {"$12", QStringLiteral("칸에는 정수만 넣을 수 있습니다: $12"), 0},
       {" 5 ", {}, 5},
       {"1,000", {}, 1000},
       {"2147483648", QStringLiteral("칸의 값이 너무 큽니다 (2147483647까지): 2147483648"), 0},
       {"abc", QStringLiteral("칸에는 정수만 넣을 수 있습니다: abc"), 0},
+      // No price or quantity below 0, and no line of quantity 0: it would order nothing.
+      {"-5", QStringLiteral("칸의 값이 너무 작습니다 (0부터): -5"), 0,
+       QStringLiteral("칸의 값이 너무 작습니다 (1부터): -5")},
+      {"0", {}, 0, QStringLiteral("칸의 값이 너무 작습니다 (1부터): 0")},
+      {"1e3", QStringLiteral("칸에는 정수만 넣을 수 있습니다: 1e3"), 0},
+      {"12,34", QStringLiteral("칸에는 정수만 넣을 수 있습니다: 12,34"), 0},
   };
   int n = 0;
-  for (const auto& c : cases)
+  for (const auto& base : cases)
     for (const int column : {NewArrivalbookOrder::kPrice, NewArrivalbookOrder::kAmount}) {
+      auto c = base;
+      if (column == NewArrivalbookOrder::kAmount && c.quantityRefused != QStringLiteral("as the price"))
+        c.refused = c.quantityRefused;
       const QString text = QString::fromUtf8(c.text);
       const QString title = kSheetTitles[column];
       const QString other = column == NewArrivalbookOrder::kPrice ? "2" : "300";

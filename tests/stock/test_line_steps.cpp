@@ -25,7 +25,7 @@ TEST(LineSteps, ColumnsAfterEachStep) {
   row[OrderMng::kBaljucom] = "인터파크";
   row[OrderMng::kAmount] = "3";
   row[OrderMng::kPrice] = "12.50";
-  const QString key = OrderMng::SaveOrderList(db, LoginContext, {row}, "하늘초 봄");
+  const QString key = OrderMng::SaveOrderList(db, LoginContext, {row}, "하늘초 봄").key;
   const QString idx = db.scalar("select max(idx) from OrderDetailMng_2").toString();
   const Stock::LineRef line{key, idx};
   const QDateTime t = StockTest::FixedTime();
@@ -57,7 +57,7 @@ TEST(LineSteps, ColumnsAfterEachStep) {
        {"bj240305070809045", at, at, "3", "2024-03-05 07:09:09", "3", "", "", "2"}},
       {"payment",
        [&] { Payment::Pay(db, LoginContext, "bj240305070809045", "37,500", QDateTime(QDate(2024, 3, 8), QTime()), QString()); },
-       {"bj240305070809045", at, at, "3", "2024-03-05 07:09:09", "3", "37,500", "2024-03-08 00:00:00", "2"}},
+       {"bj240305070809045", at, at, "3", "2024-03-05 07:09:09", "3", "37500", "2024-03-08 00:00:00", "2"}},
   };
   for (const Step& s : steps) {
     s.run();

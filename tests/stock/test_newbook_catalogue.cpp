@@ -181,6 +181,43 @@ TEST_F(CatalogueViewTest, BudgetStopsBeforeTheBookThatWouldExceedIt) {
   EXPECT_EQ(dialogs_.messages().size(), shown);
 }
 
+// The amount as typed or pasted, read as every other window reads a number: the books listed, or the
+// message (nothing searched then).
+TEST_F(CatalogueViewTest, TheBudgetIsReadAsEveryOtherAmount) {
+  const struct {
+    const char* amount;
+    int listed;         // the prices run 5,000, 7,000, 3,000, 9,000
+    QString message;    // or the refusal
+  } cases[] = {
+      {"-5", 0, QStringLiteral("설정금액 칸의 값이 너무 작습니다 (0부터): -5")},
+      {"0", 0, {}},
+      {" 12,000 ", 2, {}},
+      {"1,000", 0, {}},
+      {"1e3", 0, QStringLiteral("설정금액 칸에는 정수만 넣을 수 있습니다: 1e3")},
+      {"12,34", 0, QStringLiteral("설정금액 칸에는 정수만 넣을 수 있습니다: 12,34")},
+      {"1,00", 0, QStringLiteral("설정금액 칸에는 정수만 넣을 수 있습니다: 1,00")},
+      {"2147483648", 0, QStringLiteral("설정금액 칸의 값이 너무 큽니다 (2147483647까지): 2147483648")},
+  };
+  for (const auto& c : cases) {
+    form_->CheckBox5->setChecked(false);
+    form_->Button1Click();
+    ASSERT_EQ(grid()->rowCount(), 4);
+    Budget(QString::fromUtf8(c.amount));
+    dialogs_.clear();
+    form_->Button1Click();
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(dialogs_.messages().isEmpty()) << c.amount;
+      EXPECT_EQ(Listed().mid(0, c.listed), QStringList({"어린 왕자", "Harry's Book"}).mid(0, c.listed)) << c.amount;
+      EXPECT_EQ(grid()->rowCount(), std::max(c.listed, 1)) << c.amount;
+      EXPECT_EQ(form_->Label5->text(), QString::number(c.listed)) << c.amount;
+    } else {
+      EXPECT_EQ(dialogs_.messages(), QStringList{c.message}) << c.amount;
+      EXPECT_TRUE(form_->MoneyEdit1->hasFocus()) << c.amount;
+      EXPECT_EQ(grid()->rowCount(), 4) << c.amount;  // the last search's rows stay
+    }
+  }
+}
+
 TEST_F(CatalogueViewTest, ASecondSearchWhileListingIsRefusedAndClosingEndsTheListing) {
   // Runs while the first rows are listed, when the window handles input.
   QTimer::singleShot(0, form_, [&] {

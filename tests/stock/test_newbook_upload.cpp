@@ -193,7 +193,8 @@ TEST_F(NewBookUploadTest, TheWindowTakesNoOtherCommandWhileUploading) {
 TEST_F(NewBookUploadTest, AFailedReadKeepsTheRowsReadBeforeIt) {
   form_->ReadSheet(Sheet("newbooks_sheet_error.xlsx"));
   ASSERT_EQ(dialogs_.messages().size(), 1);
-  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  // The cell is named as every number message of the window names it, not by its letters ("G3 셀").
+  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-3행 가격 칸에 오류 값이 있습니다: #N/A");
   ASSERT_EQ(grid()->rowCount(), 3);
   EXPECT_EQ(grid()->cell(0, kIsbn), "9788932917245");
   EXPECT_EQ(grid()->cell(1, kIsbn), "");
@@ -279,6 +280,10 @@ TEST(NewBookRow, PricesAndQuantitiesAreDecimalTrimmedAndGrouped) {
       {"abc", QStringLiteral("칸에는 정수만 넣을 수 있습니다: abc")},
       {"", "0"},
       {" ", "0"},
+      {"-5", QStringLiteral("칸의 값이 너무 작습니다 (0부터): -5")},
+      {"0", "0"},
+      {"1e3", QStringLiteral("칸에는 정수만 넣을 수 있습니다: 1e3")},
+      {"12,34", QStringLiteral("칸에는 정수만 넣을 수 있습니다: 12,34")},
   };
   for (const auto& c : cases)
     for (const int column : {kPrice, kAmount}) {
@@ -305,6 +310,45 @@ TEST_F(NewBookUploadTest, APastedPriceIsStoredAsItsDecimalNumber) {
   form_->btnElxupupdateClick();
   EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
   EXPECT_EQ(db().scalar("select concat(price, '/', amount) from BookMng").toString(), "12000/1000");
+}
+
+// What a clerk types into the price and quantity cells, through the upload: the stored number, or the
+// refusal naming the row, with nothing stored.
+TEST_F(NewBookUploadTest, TypedPricesAndQuantitiesAreStoredAsTheirNumbersNeverBelowZero) {
+  const struct {
+    const char* typed;
+    QString stored;  // or the words after the column's title
+  } cases[] = {
+      {"-5", QStringLiteral("칸의 값이 너무 작습니다 (0부터): -5")},
+      {"0", "0"},
+      {" 5 ", "5"},
+      {"1,000", "1000"},
+      {"1e3", QStringLiteral("칸에는 정수만 넣을 수 있습니다: 1e3")},
+      {"12,34", QStringLiteral("칸에는 정수만 넣을 수 있습니다: 12,34")},
+      {"2147483648", QStringLiteral("칸의 값이 너무 큽니다 (2147483647까지): 2147483648")},
+  };
+  form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
+  grid()->setChecked(0, true);
+  for (const auto& c : cases)
+    for (const int column : {kPrice, kAmount}) {
+      db().exec("delete from BookMng");
+      grid()->setCell(0, kPrice, "9800");
+      grid()->setCell(0, kAmount, "3");
+      grid()->setCell(0, column, QString::fromUtf8(c.typed));
+      dialogs_.clear();
+      form_->btnElxupupdateClick();
+      if (c.stored.startsWith(QStringLiteral("칸"))) {
+        EXPECT_EQ(dialogs_.messages(),
+                  QStringList{QStringLiteral("입력실패.\r\rno 1 : %1 %2").arg(Titles().at(column), c.stored)})
+            << c.typed;
+        EXPECT_EQ(Stored(), 0) << c.typed;
+      } else {
+        EXPECT_EQ(dialogs_.messages(), QStringList{"저장완료!"}) << c.typed;
+        EXPECT_EQ(db().rows("select price, amount from BookMng"),
+                  Rows({column == kPrice ? QStringList{c.stored, "3"} : QStringList{"9800", c.stored}}))
+            << c.typed;
+      }
+    }
 }
 
 TEST_F(NewBookUploadTest, FitsItsOpeningSizeAndRendersWithoutCrashOrStrayDialog) {

@@ -57,7 +57,12 @@ TEST_F(OrderLogicTest, StockCheckUsesTheLoginOfficeAlsoForTheMaker) {
   EXPECT_EQ(CheckStock(db(), LoginContext, "9788932917246").mark, "재고아님");
   EXPECT_EQ(CheckStock(db(), LoginContext, "9788932917247").mark, "재고아님");  // no stock number: not a stock book
   EXPECT_EQ(CheckStock(db(), LoginContext, "9788932917247").amount, "0");
-  EXPECT_EQ(CheckStock(db(), LoginContext, " 9788932917245").mark, "재고아님");  // the ISBN as the cell holds it
+  // The ISBN by its key, as the line will be stored: a pasted blank or hyphens find the same stock row; its
+  // other form does not (the receipt matches the stock row by the stored ISBN alone).
+  EXPECT_EQ(CheckStock(db(), LoginContext, " 9788932917245").mark, "A-17");
+  EXPECT_EQ(CheckStock(db(), LoginContext, "978-89-329-1724-5").mark, "A-17");
+  EXPECT_EQ(CheckStock(db(), LoginContext, "8932917248").mark, "재고아님");
+  EXPECT_EQ(CheckStock(db(), LoginContext, "").mark, "재고아님");
   StockTest::LoginAs("haneul");
   EXPECT_EQ(CheckStock(db(), LoginContext, "9788932917245").mark, "재고아님");
   EXPECT_EQ(CheckStock(db(), LoginContext, "9788932917246").mark, "H-1");
@@ -72,7 +77,7 @@ TEST_F(OrderLogicTest, SaveConvertsNumbersAndCutsTexts) {
                                      1);
   r[kOrderjong] = " ";
   r[kAmount] = " 12";
-  const QString key = SaveOrderList(db(), LoginContext, {r}, "봄 주문");
+  const QString key = SaveOrderList(db(), LoginContext, {r}, "봄 주문").key;
   EXPECT_EQ(key, "od24-0305-070809045");
   QSqlQuery q = db().query(
       "select odkey, odlistname, odregdate, odjumuncom, odbaljucom, odorderjong, odamount, odtitle, odpubdate, "
@@ -148,7 +153,17 @@ TEST_F(OrderLogicTest, PricesAndAmountsAreDecimalTrimmedAndGrouped) {
       {"abc", QStringLiteral("1행 (주문)권수 칸에는 정수만 넣을 수 있습니다: abc"),
        QStringLiteral("1행 외화가격 칸에는 숫자만 넣을 수 있습니다: abc"),
        QStringLiteral("1행 (\\)원화가격 칸에는 정수만 넣을 수 있습니다: abc")},
-      {"", "0", "0", "0"},
+      // A line orders at least one copy; an empty price is 0.
+      {"", QStringLiteral("1행 (주문)권수 칸이 비어 있습니다. 숫자를 입력하세요."), "0", "0"},
+      {"-5", QStringLiteral("1행 (주문)권수 칸의 값이 너무 작습니다 (1부터): -5"),
+       QStringLiteral("1행 외화가격 칸의 값이 너무 작습니다 (0부터): -5"),
+       QStringLiteral("1행 (\\)원화가격 칸의 값이 너무 작습니다 (0부터): -5")},
+      {"0", QStringLiteral("1행 (주문)권수 칸의 값이 너무 작습니다 (1부터): 0"), "0", "0"},
+      {"1e3", QStringLiteral("1행 (주문)권수 칸에는 정수만 넣을 수 있습니다: 1e3"), "1000",
+       QStringLiteral("1행 (\\)원화가격 칸에는 정수만 넣을 수 있습니다: 1e3")},
+      {"12,34", QStringLiteral("1행 (주문)권수 칸에는 정수만 넣을 수 있습니다: 12,34"),
+       QStringLiteral("1행 외화가격 칸에는 숫자만 넣을 수 있습니다: 12,34"),
+       QStringLiteral("1행 (\\)원화가격 칸에는 정수만 넣을 수 있습니다: 12,34")},
   };
   for (const auto& c : cases)
     for (const auto& [column, stored] : {std::pair{kAmount, "odamount"}, {kPrice, "odprice"}, {kPriceWon, "odprice_won"}}) {
@@ -207,4 +222,48 @@ TEST_F(OrderLogicTest, DeletesByKeyAndByListOfTheLoginOffice) {
   StockTest::LoginAs("ofcA");
   EXPECT_EQ(DeleteList(db(), LoginContext, " 목록 "), 1);
   EXPECT_EQ(db().scalar("select odofficecode from OrderDetailMng_2").toString(), "ofcB");
+}
+
+TEST_F(OrderLogicTest, StoredBeforeByCustomerAndIsbnKeyOfTheLoginOffice) {
+  StockTest::LoginAs("ofcA");
+  auto row = [](const QString& customer, const QString& isbn, const QString& title = QStringLiteral("책")) {
+    return SheetRowToGridRow(Sheet({{2, customer}, {8, title}, {13, isbn}}), 1);
+  };
+  SaveOrderList(db(), LoginContext, {row("하늘초등학교", "978-89-329-1724-5"), row("하늘초등학교", "9791090636071")}, "봄");
+  EXPECT_EQ(db().scalar("select group_concat(odisbn order by idx) from OrderDetailMng_2").toString(),
+            "9788932917245,9791090636071");
+  const std::vector<QStringList> rows{
+      row("하늘초등학교", "8932917248"),          // its ISBN-10: the same book
+      row("새빛중학교", "9788932917245"),          // another customer's order
+      row("하늘초등학교", " 9788932917245 (pbk.)"),
+      row("하늘초등학교", "1090636075"),          // the computed ten digits of a 979-10 ISBN: another book
+      row("하늘초등학교", "", "ISBN 없는 책"),
+      row("하늘초등학교", "9788936434120"),
+  };
+  const StoredLines found = StoredBefore(db(), LoginContext, rows);
+  EXPECT_EQ(found.stored, (QList<int>{0, 2}));
+  EXPECT_EQ(found.unkeyed, QList<int>{4});
+  StockTest::LoginAs("ofcB");
+  EXPECT_TRUE(StoredBefore(db(), LoginContext, rows).stored.isEmpty());
+}
+
+TEST_F(OrderLogicTest, TwoStationsSavingTheSameSheetStoreItOnceUnlessTheClerkSaysSo) {
+  StockTest::LoginAs("ofcA");
+  const std::vector<QStringList> rows{SheetRowToGridRow(Sheet({{2, "하늘초등학교"}, {8, "어린 왕자"}, {13, "9788932917245"}}), 1),
+                                      SheetRowToGridRow(Sheet({{2, "하늘초등학교"}, {8, "구름빵"}, {13, "9791162540640"}}), 2)};
+  SqlConnection station2("station2", TestDb::params());
+  // Both stations find none of the lines; the second station saves first.
+  const int seen = static_cast<int>(StoredBefore(db(), LoginContext, rows).stored.size());
+  ASSERT_EQ(seen, 0);
+  ASSERT_TRUE(StoredBefore(station2, LoginContext, rows).stored.isEmpty());
+  SaveOrderList(station2, LoginContext, rows, "봄", {}, 0);
+  EXPECT_EQ(TestKit::ErrorOf([&] { SaveOrderList(db(), LoginContext, rows, "봄", {}, seen); }), StoredMeanwhileText());
+  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 2);
+  // Asked again with the stored lines in view, the clerk may save them a second time.
+  const QList<int> again = StoredBefore(db(), LoginContext, rows).stored;
+  EXPECT_EQ(again, (QList<int>{0, 1}));
+  const SavedList saved = SaveOrderList(db(), LoginContext, rows, "봄", {}, static_cast<int>(again.size()));
+  EXPECT_EQ(saved.idx.size(), 2);
+  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 4);
+  EXPECT_EQ(db().scalar("select odlistname from OrderDetailMng_2 where idx = :i", {{":i", saved.idx[1]}}).toString(), "봄");
 }

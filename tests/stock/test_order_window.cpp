@@ -186,11 +186,12 @@ TEST_F(OrderWindowTest, BadNumberStoresNothing) {
   // The message names the row and the column in the clerk's words; the bar shows how far the save went.
   QStringList atMessage;
   dialogs_.onBox = [&] {
-    atMessage = {QString::number(form_->AdvProgressBar1->value()), QString::number(form_->AdvProgressBar1->maximum())};
+    atMessage = {QString::number(form_->AdvProgressBar1->value()), QString::number(form_->AdvProgressBar1->maximum()),
+                 form_->AdvProgressBar1->isHidden() ? "hidden" : "shown"};
   };
   form_->btnElxupupdateClick();
   EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r3행 (주문)권수 칸에는 정수만 넣을 수 있습니다: 2권");
-  EXPECT_EQ(atMessage, QStringList({"2", "5"}));
+  EXPECT_EQ(atMessage, QStringList({"2", "5", "shown"}));
   EXPECT_EQ(Lines(), 0);
   grid()->setCell(2, kAmount, "2");
   grid()->setCell(3, kPrice, "x");
@@ -204,10 +205,10 @@ TEST_F(OrderWindowTest, BadNumberStoresNothing) {
   form_->btnElxupupdateClick();
   EXPECT_EQ(dialogs_.lastMessage(),
             "입력실패.\r\r2행: 데이터베이스 오류 1406: \"Data too long for column 'odgrade' at row 1\"");
-  EXPECT_EQ(atMessage, QStringList({"1", "5"}));
+  EXPECT_EQ(atMessage, QStringList({"1", "5", "shown"}));
   EXPECT_EQ(Lines(), 0);
 
-  // The server down: its words, and a bar that went nowhere.
+  // The server down: its words, found before the save began (the look at the stored lines), and no bar.
   grid()->setCell(1, kGrade, "아동");
   DbParams down = TestDb::params();
   down.socket = TestKit::TempDir() + "/no-server.sock";
@@ -216,7 +217,7 @@ TEST_F(OrderWindowTest, BadNumberStoresNothing) {
   form_->btnElxupupdateClick();
   Db().setParams(TestDb::params());
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("입력실패.\r\r데이터베이스 오류 2002: \"")) << dialogs_.lastMessage().toStdString();
-  EXPECT_EQ(atMessage, QStringList({"0", "5"}));
+  EXPECT_EQ(atMessage.value(2), "hidden");
   dialogs_.onBox = nullptr;
   EXPECT_EQ(Lines(), 0);
   form_->btnElxupupdateClick();
@@ -237,11 +238,12 @@ TEST_F(OrderWindowTest, DeletesTickedLinesAndWholeLists) {
   form_->btnElxupupdateClick();
   ASSERT_EQ(Lines(), 3);
 
-  // A ticked sheet row that was never saved has no key.
+  // A ticked sheet row that was never saved has no key: refused by its row, nothing is deleted.
   grid()->setChecked(4, true);
   form_->AdvGlassButton2Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "삭제처리실패.\r\r'' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제처리실패.\r\r저장되지 않은 행은 삭제할 수 없습니다: 5번째 행");
   EXPECT_EQ(Lines(), 3);
+  EXPECT_EQ(grid()->rowCount(), 5);
 
   form_->edOrderName->setText("봄");
   form_->AdvGlassButton1Click();
@@ -336,4 +338,120 @@ TEST_F(OrderWindowTest, TheDemoSheetLoadsAndSavesAsItIs) {
   form_->btnElxupupdateClick();
   EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
   EXPECT_EQ(Lines(), 4);
+}
+
+TEST_F(OrderWindowTest, TheSameSheetSavedAgainIsAskedAboutFirstByItsCustomerAndIsbn) {
+  StockTest::LoginAs("haneul", "admin");
+  form_->ReadSheet(TestDb::sourcePath("db/demo/02_order_sheet.xlsx"));
+  ASSERT_EQ(grid()->rowCount(), 4);
+  grid()->setAllChecked(true);
+  form_->Edit1->setText("하늘초 데모");
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(dialogs_.lastMessage(), "저장완료!");
+  ASSERT_EQ(Lines(), 4);
+
+  // Pressed again: the table holds every line; 아니오 stores nothing.
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "4건 중 4건은 같은 주문처와 ISBN으로 이미 저장되어 있습니다.\r\n4건을 모두 다시 저장하시겠습니까?");
+  EXPECT_EQ(Lines(), 4);
+
+  // Closed and opened again, the same sheet with one book written as its ISBN-10, one without its ISBN and
+  // one other book: the clerk stores only the two the table cannot show as stored.
+  delete form_;
+  form_ = new TfrmOrderMng;
+  form_->FormActivate();
+  form_->ReadSheet(TestDb::sourcePath("db/demo/02_order_sheet.xlsx"));
+  grid()->setCell(3, kIsbn, "0-7475-3269-9");
+  grid()->setCell(1, kIsbn, "");
+  grid()->setCell(2, kIsbn, "978-89-364-3412-0 (세트)");
+  grid()->setAllChecked(true);
+  form_->Edit1->setText("하늘초 데모 2");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "4건 중 2건은 같은 주문처와 ISBN으로 이미 저장되어 있습니다.\r\n"
+            "1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n나머지 2건만 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(Lines(), 6);
+  // Stored by their keys; the rows stored carry their row keys, the others none.
+  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2 where odlistname = '하늘초 데모 2' and "
+                        " odisbn in ('', '9788936434120')").toInt(), 2);
+  EXPECT_FALSE(grid()->cell(1, kIdx).isEmpty());
+  EXPECT_FALSE(grid()->cell(2, kIdx).isEmpty());
+  EXPECT_EQ(grid()->cell(2, kListName), "하늘초 데모 2");
+  EXPECT_TRUE(grid()->cell(0, kIdx).isEmpty());
+  EXPECT_TRUE(grid()->cell(3, kIdx).isEmpty());
+
+  // Another office's clerk has none of them.
+  StockTest::LoginAs("ofcB");
+  dialogs_.clear();
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"저장완료!"});
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(Lines(), 10);
+}
+
+TEST_F(OrderWindowTest, RowsJustSavedAreDeletedByTheirKeys) {
+  dialogs_.answer(Fixture("order_sheet.xlsx"));
+  form_->btnOrderXlsReadClick();
+  for (int r = 0; r < 3; ++r) grid()->setChecked(r, true);
+  form_->Edit1->setText("봄 주문");
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(Lines(), 3);
+  grid()->setChecked(0, false);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "2 건 삭제.");
+  EXPECT_EQ(Lines(), 1);
+  ASSERT_EQ(grid()->rowCount(), 3);
+  EXPECT_EQ(grid()->cell(0, kTitle), "어린 왕자");
+}
+
+TEST_F(OrderWindowTest, ARowWithNeitherIsbnNorTitleIsRefusedByItsRow) {
+  dialogs_.answer(Fixture("order_sheet.xlsx"));
+  form_->btnOrderXlsReadClick();
+  grid()->setCell(1, kIsbn, " - ");
+  grid()->setCell(1, kTitle, "  ");
+  grid()->setCell(3, kIsbn, "");
+  grid()->setCell(3, kTitle, "");
+  grid()->setAllChecked(true);
+  form_->Edit1->setText("빈 줄");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"ISBN도 서명도 없는 행은 저장할 수 없습니다: 2, 4번째 행"});
+  EXPECT_EQ(Lines(), 0);
+  // What the logic is handed is refused the same way, by the rows' own numbers.
+  std::vector<QStringList> rows{grid()->rowTexts(0), grid()->rowTexts(3)};
+  EXPECT_EQ(TestKit::ErrorOf([&] { SaveOrderList(db(), LoginContext, rows, "빈 줄"); }),
+            "ISBN도 서명도 없는 행은 저장할 수 없습니다: 4행");
+  EXPECT_EQ(Lines(), 0);
+  grid()->setChecked(1, false);
+  grid()->setChecked(3, false);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(Lines(), 3);
+}
+
+TEST_F(OrderWindowTest, ASheetReadOnlyInPartLeavesNothingToSave) {
+  dialogs_.answer(Fixture("order_sheet.xlsx"));
+  form_->btnOrderXlsReadClick();
+  ASSERT_EQ(grid()->rowCount(), 5);
+  dialogs_.answer(Fixture("order_sheet_error.xlsx"));
+  form_->btnOrderXlsReadClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "작업이 취소되었습니다. Data확인요망-P4 셀에 오류 값이 있습니다: #N/A");
+  // Neither the lines read before the error nor the earlier sheet's stay to be saved.
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kTitle), "");
+  EXPECT_EQ(form_->Label6->text(), "0");
+  grid()->setAllChecked(true);
+  form_->Edit1->setText("반쪽");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(Lines(), 0);
 }

@@ -102,6 +102,25 @@ TEST_F(OrderprocessTest, SearchesWithTheIsbnTwinAndTheDay) {
   EXPECT_EQ(CheckCriteria(empty)->message, "주문처 입력해주세요!");
 }
 
+TEST_F(OrderprocessTest, IsbnSearchGoesByTheKeyAndATwinOnlyWhereOneExists) {
+  LineSpec s;
+  s.isbn = "1090636075";  // the computed ten digits of 9791090636071: another book
+  const QString otherBook = StockTest::AddLine(db(), s);
+  s.isbn = "1162540648";  // the house's ten digits of 9791162540640
+  const QString houseTen = StockTest::AddLine(db(), s);
+  s.isbn = "9791090636071";
+  const QString nineSevenNineTen = StockTest::AddLine(db(), s);
+  Criteria c;
+  c.byIsbn = true;
+  c.isbn = "9791090636071";
+  EXPECT_EQ(Found(c), QStringList{nineSevenNineTen});
+  c.isbn = "979-11-6254-064-0";
+  EXPECT_EQ(Found(c), (QStringList{idx_[2], houseTen}));
+  c.isbn = "89-329-1724-8 (pbk.)";
+  EXPECT_EQ(Found(c), (QStringList{idx_[0], idx_[1]}));
+  EXPECT_FALSE(Found(c).contains(otherBook));
+}
+
 TEST_F(OrderprocessTest, ListsOrderListsAndTheirLines) {
   Open();
   EXPECT_EQ(form_->windowTitle(), "주문현황");
@@ -223,6 +242,27 @@ TEST_F(OrderprocessTest, TypedSuppliersAndTheBatch) {
   EXPECT_EQ(Value(1, "odbaljucom"), "");
   EXPECT_EQ(Value(0, "odbaljucom"), "교보문고");
   EXPECT_EQ(lines()->cell(1, kBaljucom), "");
+}
+
+TEST_F(OrderprocessTest, TheBatchSaysHowManyOfTheTickedLinesItChanged) {
+  LineSpec s;
+  s.office = "haneul";
+  s.customer = "O'Reilly Korea";
+  const QString own = StockTest::AddLine(db(), s);
+  StockTest::LoginAs("haneul");
+  Open();
+  form_->CheckBox2->click();
+  form_->Edit2->setText("O'Reilly");
+  form_->Button1Click();
+  ASSERT_EQ(lines()->rowCount(), 3);
+  lines()->setAllChecked(true);
+  form_->cbselectbaljulist->setCurrentIndex(1);
+  dialogs_.answer(true);
+  form_->btnbatchbaljueditClick();
+  // The other offices' lines stay as they were, and the message says so.
+  EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 완료!\r\n3건 중 1건을 수정했습니다.");
+  EXPECT_EQ(CellText(StockTest::LineValue(db(), own, "odbaljucom")), "교보문고");
+  EXPECT_EQ(Value(3, "odbaljucom"), "인터파크");
 }
 
 TEST_F(OrderprocessTest, ExportsPrintsAndShowsItself) {

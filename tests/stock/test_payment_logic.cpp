@@ -121,7 +121,7 @@ TEST_F(PaymentLogicTest, PayingAPurchaseOrderAndPayingAgain) {
   const QDateTime date(QDate(2024, 3, 10), QTime(0, 0));
   EXPECT_EQ(Pay(db(), LoginContext, "bj240302100000000", "19,000", date, QString()), 2);
   for (const QString& idx : {p1a_, p1b_}) {
-    EXPECT_EQ(Value(idx, "odpayment"), "19,000");
+    EXPECT_EQ(Value(idx, "odpayment"), "19000");
     EXPECT_EQ(Value(idx, "odpaymentdate"), "2024-03-10 00:00:00");
   }
   EXPECT_EQ(Value(other_, "odpaymentdate"), "");

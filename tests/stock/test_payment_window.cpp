@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QValidator>
 
 #include "platform/Grid.h"
 #include "stock/Payment.h"
@@ -107,15 +108,16 @@ TEST_F(PaymentWindowTest, PaysAPurchaseOrderAndAsksBeforePayingAgain) {
   form_->Button2Click();
   EXPECT_EQ(dialogs_.lastMessage(), "처리 완료");
   EXPECT_TRUE(form_->AdvPanel1->isHidden());
+  // Stored and shown as the number it reads as.
   for (int i : {0, 1}) {
-    EXPECT_EQ(Value(idx_[i], "odpayment"), "15,750");
+    EXPECT_EQ(Value(idx_[i], "odpayment"), "15750");
     EXPECT_EQ(Value(idx_[i], "odpaymentdate"), "2024-03-10 00:00:00");
   }
   EXPECT_EQ(Value(idx_[2], "odpaymentdate"), "");
-  EXPECT_EQ(orders()->cell(1, kSumPayment), "15,750");
+  EXPECT_EQ(orders()->cell(1, kSumPayment), "15750");
   EXPECT_EQ(orders()->cell(1, kSumPaymentDate), "2024-03-10 00:00:00");
   EXPECT_EQ(lines()->cell(0, kPaymentDate), "2024-03-10 00:00:00");
-  EXPECT_EQ(lines()->cell(1, kPayment), "15,750");
+  EXPECT_EQ(lines()->cell(1, kPayment), "15750");
 
   // Paid before: asked, and No keeps the payment. An amount left empty or no number is refused first.
   for (const char* typed : {"", ",,", "1,2,3"}) {
@@ -123,10 +125,10 @@ TEST_F(PaymentWindowTest, PaysAPurchaseOrderAndAsksBeforePayingAgain) {
     form_->MoneyEdit1->setText(typed);
     dialogs_.clear();
     form_->Button2Click();
-    EXPECT_EQ(dialogs_.messages(), QStringList{*typed ? QStringLiteral("입금액 칸에는 숫자만 넣을 수 있습니다: %1").arg(typed)
+    EXPECT_EQ(dialogs_.messages(), QStringList{*typed ? QStringLiteral("입금액 칸에는 정수만 넣을 수 있습니다: %1").arg(typed)
                                                        : QStringLiteral("입금액 칸이 비어 있습니다. 숫자를 입력하세요.")})
         << typed;
-    EXPECT_EQ(Value(idx_[0], "odpayment"), "15,750");
+    EXPECT_EQ(Value(idx_[0], "odpayment"), "15750");
     EXPECT_TRUE(form_->AdvPanel1->isVisible());
   }
   form_->AdvColumnGrid1DblClick(1);
@@ -136,7 +138,7 @@ TEST_F(PaymentWindowTest, PaysAPurchaseOrderAndAsksBeforePayingAgain) {
   EXPECT_EQ(dialogs_.shown.back().kind, "question");
   EXPECT_EQ(dialogs_.shown.back().text,
             "선택한 도서는 이미  2024-03-10 00:00:00 일자 로 기입금처리 되었습니다.\r\r계속진행하시겠습니까?");
-  EXPECT_EQ(Value(idx_[0], "odpayment"), "15,750");
+  EXPECT_EQ(Value(idx_[0], "odpayment"), "15750");
   EXPECT_TRUE(form_->AdvPanel1->isVisible());
   dialogs_.answer(true);
   form_->Button2Click();
@@ -148,4 +150,45 @@ TEST_F(PaymentWindowTest, PaysAPurchaseOrderAndAsksBeforePayingAgain) {
   form_->Button1Click();
   ASSERT_EQ(orders()->rowCount(), 1);
   EXPECT_EQ(orders()->cell(0, kSumBaljunum), "bj240306100000000");
+}
+
+// The amount as a clerk types or pastes it: stored on the purchase order's lines as the number it reads
+// as, or refused with the lines as they were.
+TEST_F(PaymentWindowTest, AnAmountIsStoredAsItsWholeNumberOfWon) {
+  const struct {
+    const char* typed;
+    QString stored;  // or the message
+  } cases[] = {
+      {"-5", QStringLiteral("입금액 칸의 값이 너무 작습니다 (0부터): -5")},
+      {"0", "0"},
+      {" 5 ", "5"},
+      {"1,000", "1000"},
+      {" 7,000 ", "7000"},
+      {"1e3", QStringLiteral("입금액 칸에는 정수만 넣을 수 있습니다: 1e3")},
+      {"12,34", QStringLiteral("입금액 칸에는 정수만 넣을 수 있습니다: 12,34")},
+      {"15,750.00", QStringLiteral("입금액 칸에는 정수만 넣을 수 있습니다: 15,750.00")},
+      {"2147483648", QStringLiteral("입금액 칸의 값이 너무 큽니다 (2147483647까지): 2147483648")},
+  };
+  form_->Button1Click();
+  QString before;
+  for (const auto& c : cases) {
+    form_->AdvColumnGrid1DblClick(1);
+    form_->MoneyEdit1->setText(QString::fromUtf8(c.typed));
+    dialogs_.clear();
+    if (!before.isEmpty()) dialogs_.answer(true);  // paid before: go on
+    form_->Button2Click();
+    if (c.stored.contains(QStringLiteral("입금액"))) {
+      EXPECT_EQ(dialogs_.messages(), QStringList{c.stored}) << c.typed;
+      EXPECT_TRUE(form_->AdvPanel1->isVisible()) << c.typed;
+    } else {
+      EXPECT_EQ(dialogs_.messages(), QStringList{"처리 완료"}) << c.typed;
+      before = c.stored;
+    }
+    for (int i : {0, 1}) EXPECT_EQ(Value(idx_[i], "odpayment"), before) << c.typed;
+    EXPECT_EQ(orders()->cell(1, kSumPayment), before) << c.typed;
+  }
+  // Typing takes digits and commas only, as the amount is whole won.
+  QString typed = "15,750.00";
+  int at = 0;
+  EXPECT_EQ(form_->MoneyEdit1->validator()->validate(typed, at), QValidator::Invalid);
 }

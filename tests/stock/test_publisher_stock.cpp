@@ -358,6 +358,27 @@ TEST_F(QuotationSetupTest, AddAlwaysPutsTheCashMarkInFront) {
   EXPECT_EQ(grid()->cell(2, RegBaljucom::kCash), "");
 }
 
+TEST_F(QuotationSetupTest, AddingAgainIsAskedAboutByTheNameItStores) {
+  Tick(form_->CheckBox2, true);
+  form_->Edit1->setText("서울서적");
+  Tick(form_->CheckBox1, true);  // stored as "현매_서울서적", which the office does not hold yet
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  const QString no = db().scalar("select no from BALJUCOM where baljucom = '현매_서울서적'").toString();
+  ASSERT_FALSE(no.isEmpty());
+  // The edit area stays for the next add: pressed again, the stored name is asked about.
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "같은 이름의 거래처가 이미 등록되어 있습니다: 현매_서울서적 (NO " + no + ")\r\n같은 거래처를 한 번 더 추가하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
+  EXPECT_EQ(db().scalar("select count(*) from BALJUCOM where baljucom = '현매_서울서적'").toInt(), 1);
+}
+
 TEST_F(QuotationSetupTest, WithoutThePublisherWindowNothingIsTicked) {
   ASSERT_FALSE(frmStockPubMng);
   form_->Button3Click();

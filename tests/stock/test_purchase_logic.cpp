@@ -309,6 +309,32 @@ TEST_F(PurchaseLogicTest, SearchFindsWhatWasTyped) {
   EXPECT_EQ(found(c).size(), 2);
 }
 
+TEST_F(PurchaseLogicTest, IsbnCriterionTakesAWholeIsbnByItsKeyAndTwinAndAPartByItsDigits) {
+  const QString ten = AddLine(db(), Spec("ofcA", "8932917248"));
+  const QString thirteen = AddLine(db(), Spec("ofcA", "9788932917245"));
+  const QString longer = AddLine(db(), Spec("ofcA", "9788937462788"));
+  auto found = [&](const QString& isbn) {
+    Criteria c;
+    c.byIsbn = true;
+    c.isbn = isbn;
+    QStringList idx;
+    for (const Row& r : Search(db(), LoginContext, c)) idx << r[kIdx - kIsbn];
+    return idx;
+  };
+  const struct {
+    const char* typed;
+    QStringList found;
+  } cases[] = {
+      {"8932917248", {ten, thirteen}},          // an ISBN-10 finds the line of its ISBN-13 too
+      {"978-89-329-1724-5", {ten, thirteen}},   // written with hyphens
+      {" 9788932917245 (pbk.)", {ten, thirteen}},
+      {"9788937462", {}},                       // ten digits cut from a longer number are no part of it
+      {"97889", {thirteen, longer}},            // the first digits of a number
+      {"978-893", {thirteen, longer}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(found(c.typed), c.found) << c.typed;
+}
+
 TEST(PurchaseChecks, CriteriaInTheWindowsOrder) {
   struct Case {
     std::function<void(Criteria&)> set;

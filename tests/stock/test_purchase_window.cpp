@@ -167,9 +167,9 @@ TEST_F(PurchaseWindowTest, AnotherOfficesLineIsCountedButNotChanged) {
   EXPECT_EQ(Value(idx_[3], "odbaljunum"), "");
 
   // A failing line ends the action without the summary.
-  lines()->setCell(0, kIdx, "");
+  lines()->setCell(0, kIdx, "x");
   form_->AdvGlassButton3Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "발주처리실패.\r\r'' is not a valid integer value");
+  EXPECT_EQ(dialogs_.lastMessage(), "발주처리실패.\r\r'x' is not a valid integer value");
 }
 
 TEST_F(PurchaseWindowTest, SupplierForManyLinesAndByDropDown) {
@@ -221,6 +221,37 @@ TEST_F(PurchaseWindowTest, SupplierForManyLinesAndByDropDown) {
   ASSERT_TRUE(m->setData(m->index(1, kTitle), "고친 서명", Qt::EditRole));
   EXPECT_EQ(dialogs_.shown.size(), shown);  // other columns store nothing
   EXPECT_EQ(Value(idx_[1], "odtitle"), "어린 왕자");
+}
+
+TEST_F(PurchaseWindowTest, CancelAndBatchSayWhatTheyChanged) {
+  LoadFirstList();
+  lines()->setChecked(0, true);
+  lines()->setChecked(1, true);
+  form_->AdvGlassButton5Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "2 건 발주 취소요청건중 .\r\r--------------------------\r\r2 건 발주 취소처리함.\r\r");
+  // Pressed again: nothing was left to cancel.
+  form_->AdvGlassButton5Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "2 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r");
+  EXPECT_EQ(lines()->cell(0, kBaljucom), "");
+  EXPECT_EQ(Value(idx_[0], "odbaljucom"), "");
+
+  // The maker's office changes only its own line of those it lists.
+  LineSpec s;
+  s.office = "haneul";
+  s.key = "od24-0303-100000000";
+  const QString own = AddLine(db(), s);
+  StockTest::LoginAs("haneul");
+  form_->Button2Click();
+  ASSERT_EQ(lines()->rowCount(), 5);
+  lines()->setAllChecked(true);
+  form_->Edit2->setText("알라딘");
+  dialogs_.answer(true);
+  form_->btnbatchbaljueditClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 완료!\r\n5건 중 1건을 수정했습니다.");
+  EXPECT_EQ(Value(own, "odbaljucom"), "알라딘");
+  EXPECT_EQ(Value(idx_[3], "odbaljucom"), "빛고을도매");
 }
 
 TEST_F(PurchaseWindowTest, SearchChecksAndCriteria) {

@@ -254,9 +254,10 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   EXPECT_EQ(Value(stockLine_, "odisbn"), kInStock);
   EXPECT_EQ(Value(stockLine_, "odtitle"), "어린 왕자");
   // The other texts of a received line may change; the ISBN as stored, however typed, is no change.
-  b.isbn = kInStock;
+  b.isbn = "978-89-329-1724-5 ";
   EditBookInfo::Save(editor, stockLine_, b);
   EXPECT_EQ(Value(stockLine_, "odtitle"), "어린 왕자 (개정판)");
+  EXPECT_EQ(Value(stockLine_, "odisbn"), kInStock);
 
   // The cancel gives the copies back to the row they came from; then the ISBN may change.
   EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).stock.count, "5");

@@ -253,6 +253,37 @@ TEST_F(ReceiptWindowTest, ScanReceivesTheScannedLineWhateverTheOrder) {
   EXPECT_EQ(printing.jobs.size(), 3);
 }
 
+TEST_F(ReceiptWindowTest, ScanFindsTheBookWhateverFormItsIsbnWasWrittenIn) {
+  LineSpec s;
+  s.key = kSpring;
+  s.listName = "하늘초 봄";
+  s.isbn = "8932917248";  // the prince in ten digits, from an older sheet
+  s.title = "어린 왕자 (구판)";
+  const QString ten = AddLine(db(), s);
+  s.isbn = "1090636075";  // the computed ten digits of 9791090636071: another book
+  s.title = "다른 책";
+  AddLine(db(), s);
+  LoadSpring();
+  // The barcode of the ISBN-13 lists the lines stored under its ISBN-10 too.
+  TfrmIpGo* popup = Scan(kPrince);
+  ASSERT_TRUE(popup);
+  QStringList listed;
+  for (int r = 0; r < popup->AdvColumnGrid4->rowCount(); ++r) listed << popup->AdvColumnGrid4->cell(r, TfrmIpGo::kIdx);
+  EXPECT_EQ(listed, (QStringList{idx_[0], idx_[2], ten}));
+  popup->close();
+  FreePopup();
+  // Typed with hyphens, the same.
+  popup = Scan("89-329-1724-8");
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->AdvColumnGrid4->rowCount(), 3);
+  popup->close();
+  FreePopup();
+  // A 979-10 ISBN has no ten-digit form: the other book is not listed.
+  dialogs_.clear();
+  popup = Scan("9791090636071");
+  EXPECT_EQ(dialogs_.messages(), QStringList{"검색된 결과가 없습니다."});
+}
+
 TEST_F(ReceiptWindowTest, PopupStaysOnItsLineAndRefusesNothingToDo) {
   LoadSpring();
   // An empty scan finds nothing, not the lines or rows without an ISBN.

@@ -69,24 +69,44 @@ TEST(StockIsbn, TwinOfTenAndThirteen) {
   EXPECT_EQ(IsbnTwin("1100000000"), "9791100000007");
   EXPECT_EQ(IsbnTwin("9788900000001"), "8900000004");
   EXPECT_EQ(IsbnTwin("9791100000000"), "1100000003");
-  EXPECT_EQ(IsbnTwin("89a0000000"), "0");
-  EXPECT_EQ(IsbnTwin("978890000000X"), "0");
-  EXPECT_EQ(IsbnTwin("12345"), "0");
-  EXPECT_EQ(IsbnTwin(""), "0");
+  EXPECT_EQ(IsbnTwin("89-329-1724-8"), "9788932917245");
+  EXPECT_EQ(IsbnTwin("979-11-6254-064-0 (양장)"), "1162540648");
+  // A 979-10 ISBN has none: its computed ten digits belong to another book.
+  EXPECT_EQ(IsbnTwin("9791090636071"), "");
+  EXPECT_EQ(IsbnTwin("89a0000000"), "");
+  EXPECT_EQ(IsbnTwin("978890000000X"), "");
+  EXPECT_EQ(IsbnTwin("12345"), "");
+  EXPECT_EQ(IsbnTwin(""), "");
 }
 
-TEST(StockIsbn, TwinConditionFindsBothForms) {
+TEST(StockIsbn, TwinConditionFindsBothFormsAndNothingElse) {
   SqlConnection& db = StockTest::CleanDb();
   db.exec("insert into VorevAro (isbn, officecode) values ('8932917248', 'ofcA'), ('9788932917245', 'ofcA'), "
-          "('9788900000009', 'ofcA')");
-  for (const QString& typed : {QStringLiteral("8932917248"), QStringLiteral(" 9788932917245")}) {
+          "('9788900000009', 'ofcA'), ('1090636075', 'ofcA'), ('9791090636071', 'ofcA'), ('9788937462788', 'ofcA'), "
+          "('1162540648', 'ofcA'), ('9791162540640', 'ofcA')");
+  auto found = [&](const QString& typed, bool part = false) {
     Binds b;
-    const QString cond = IsbnTwinCondition("isbn", typed, b);
-    EXPECT_EQ(db.scalar("select count(*) from VorevAro where 1=1 " + cond, b).toInt(), 2) << typed.toStdString();
+    const QString cond = part ? IsbnPartCondition("isbn", typed, b) : IsbnTwinCondition("isbn", typed, b);
+    QStringList isbns;
+    for (const Row& r : db.rows("select isbn from VorevAro where 1=1 " + cond + " order by idx", b)) isbns << r.value(0);
+    return isbns;
+  };
+  const QStringList both{"8932917248", "9788932917245"};
+  for (const char* typed : {"8932917248", " 9788932917245", "89-329-1724-8", "978-89-329-1724-5 (pbk.)", "ISBN 8932917248"}) {
+    EXPECT_EQ(found(typed), both) << typed;
+    EXPECT_EQ(found(typed, true), both) << typed;
   }
-  Binds b;
-  const QString cond = IsbnTwinCondition("isbn", "x') or ('1'='1", b);
-  EXPECT_EQ(db.scalar("select count(*) from VorevAro where 1=1 " + cond, b).toInt(), 0);
+  // The house's ten digits of a 979-11 ISBN are its twin; a 979-10 ISBN has none.
+  EXPECT_EQ(found("979-11-6254-064-0"), (QStringList{"1162540648", "9791162540640"}));
+  EXPECT_EQ(found("9791090636071"), QStringList{"9791090636071"});
+  // Ten digits cut from a longer number are that ISBN-10 and its twin, never the longer number.
+  EXPECT_EQ(found("9788937462"), QStringList());
+  EXPECT_EQ(found("9788937462", true), QStringList());
+  // A part of a number finds the ISBNs that begin with its digits.
+  EXPECT_EQ(found("978-89-3", true), (QStringList{"9788932917245", "9788937462788"}));
+  EXPECT_EQ(found("893", true), QStringList{"8932917248"});
+  EXPECT_EQ(found("x') or ('1'='1"), QStringList());
+  EXPECT_EQ(found("x') or ('1'='1", true), QStringList());
 }
 
 TEST(StockTransaction, WholeBatchOrNothing) {

@@ -181,6 +181,53 @@ TEST_F(StockLogicTest, SheetCellsAsAClerkPastesThem) {
   }
 }
 
+// A stock sheet's copies and prices as a clerk types them, through the upload: the stored row, or the
+// refusal naming the row, with nothing stored.
+TEST_F(StockLogicTest, UploadedCopiesAndPricesAreNeverBelowZero) {
+  const struct {
+    const char* typed;
+    QString stock, priceKrw, price;  // stored, or the message
+  } cases[] = {
+      {"-5", QStringLiteral("no 1 : 재고수량 칸의 값이 너무 작습니다 (0부터): -5"),
+       QStringLiteral("no 1 : (\\)원화가격 칸의 값이 너무 작습니다 (0부터): -5"),
+       QStringLiteral("no 1 : 외화가격 칸의 값이 너무 작습니다 (0부터): -5")},
+      {"0", "0", "0", "0"},
+      {" 5 ", "5", "5", "5"},
+      {"1,000", "1000", "1000", "1000"},
+      {"1e3", QStringLiteral("no 1 : 재고수량 칸에는 정수만 넣을 수 있습니다: 1e3"), "1000", "1000"},
+      {"12,34", QStringLiteral("no 1 : 재고수량 칸에는 정수만 넣을 수 있습니다: 12,34"),
+       QStringLiteral("no 1 : (\\)원화가격 칸에는 숫자만 넣을 수 있습니다: 12,34"),
+       QStringLiteral("no 1 : 외화가격 칸에는 숫자만 넣을 수 있습니다: 12,34")},
+      {"2147483648", QStringLiteral("no 1 : 재고수량 칸의 값이 너무 큽니다 (2147483647까지): 2147483648"),
+       "2147483648", "2147483648"},
+  };
+  for (const auto& c : cases)
+    for (const auto& [column, stored] : {std::pair{kStock, "stock"}, {kPriceKrw, "pricekrw"}, {kPrice, "price"}}) {
+      StockTest::CleanDb();
+      Row r = GridRow("1", "S-1", "2", "9788932917245");
+      r[column] = QString::fromUtf8(c.typed);
+      const QString expected = column == kStock ? c.stock : column == kPriceKrw ? c.priceKrw : c.price;
+      QString got;
+      try {
+        EXPECT_EQ(Upload(db(), LoginContext, {r}, UploadMode::Replace, StockTest::FixedTime()).inserted, 1);
+        got = db().scalar(QStringLiteral("select %1 * 1e0 from VorevAro").arg(QLatin1String(stored))).toString();
+      } catch (const AppError& e) {
+        got = e.message();
+        EXPECT_EQ(StockTest::StockRowCount(db()), 0) << c.typed;
+      }
+      EXPECT_EQ(got, expected) << stored << " " << c.typed;
+    }
+  // Added to copies in stock, a negative count would take them away without a word.
+  StockTest::CleanDb();
+  Upload(db(), LoginContext, {GridRow("1", "S-1", "4", "9788932917245")}, UploadMode::Replace, StockTest::FixedTime());
+  EXPECT_EQ(TestKit::ErrorOf([&] {
+              Upload(db(), LoginContext, {GridRow("1", "S-2", "-5", "9788932917245")}, UploadMode::Add,
+                     StockTest::FixedTime());
+            }),
+            QStringLiteral("no 1 : 재고수량 칸의 값이 너무 작습니다 (0부터): -5"));
+  EXPECT_EQ(Stock("ofcA", "9788932917245"), "S-1:4");
+}
+
 TEST_F(StockLogicTest, AnIsbnIsInStockWhenTheServerFindsItEqual) {
   // Case, trailing blanks and (where a stored ISBN is more than ASCII) accents, as the server compares.
   struct Case {
@@ -410,6 +457,12 @@ TEST_F(StockLogicTest, EditorNumbersAreDecimalTrimmedAndGrouped) {
       {"abc", QStringLiteral("재고수량 칸에는 정수만 넣을 수 있습니다: abc"),
        QStringLiteral("(\\)원화가격 칸에는 숫자만 넣을 수 있습니다: abc")},
       {"", QStringLiteral("재고수량 칸이 비어 있습니다. 숫자를 입력하세요."), "0"},
+      // The stock keeps its sign (receipts take it below 0); a price never goes below 0.
+      {"-5", "-5", QStringLiteral("(\\)원화가격 칸의 값이 너무 작습니다 (0부터): -5")},
+      {"0", "0", "0"},
+      {"1e3", QStringLiteral("재고수량 칸에는 정수만 넣을 수 있습니다: 1e3"), "1000"},
+      {"12,34", QStringLiteral("재고수량 칸에는 정수만 넣을 수 있습니다: 12,34"),
+       QStringLiteral("(\\)원화가격 칸에는 숫자만 넣을 수 있습니다: 12,34")},
   };
   for (const auto& c : cases)
     for (const char* column : {"stock", "pricekrw"}) {

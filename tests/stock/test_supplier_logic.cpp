@@ -62,3 +62,26 @@ TEST(SupplierLogic, CashNameRulesOfTheQuotationSetup) {
     EXPECT_EQ(CashNameOnAdd(c.typed, c.cash), c.onAdd) << c.typed.toStdString();
   }
 }
+
+TEST(SupplierLogic, TwoStationsAddingOneNameAddItOnceUnlessTheClerkSaysSo) {
+  SqlConnection& db = StockTest::CleanDb();
+  StockTest::LoginAs("ofcA");
+  Supplier s;
+  s.baljucom = "새도연";
+  SqlConnection station2("station2", TestDb::params());
+  // Both stations find no such supplier; the second station adds it first.
+  const QStringList seen = SameNamed(db, LoginContext, s.baljucom);
+  ASSERT_EQ(seen, QStringList());
+  ASSERT_EQ(SameNamed(station2, LoginContext, s.baljucom), QStringList());
+  const qint64 other = AddSupplier(station2, LoginContext, s, QStringList());
+  EXPECT_EQ(TestKit::ErrorOf([&] { AddSupplier(db, LoginContext, s, seen); }), AddedMeanwhileText());
+  EXPECT_EQ(db.scalar("select count(*) from BALJUCOM").toInt(), 1);
+  // Asked again with the stored supplier in view, the clerk may add it a second time.
+  const QStringList again = SameNamed(db, LoginContext, " 새도연");
+  EXPECT_EQ(again, QStringList{QString::number(other)});
+  AddSupplier(db, LoginContext, s, again);
+  EXPECT_EQ(db.scalar("select count(*) from BALJUCOM").toInt(), 2);
+  // Another office's supplier of that name is its own.
+  StockTest::LoginAs("ofcB");
+  EXPECT_EQ(SameNamed(db, LoginContext, s.baljucom), QStringList());
+}

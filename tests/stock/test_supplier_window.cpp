@@ -100,6 +100,35 @@ TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
   EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
 }
 
+TEST_F(SupplierWindowTest, AddingANameTheOfficeHoldsIsAskedFirst) {
+  const QString kept = db().scalar("select no from BALJUCOM where baljucom = '인터파크'").toString();
+  Tick(form_->CheckBox2, true);
+  form_->Edit1->setText("인터파크");
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "같은 이름의 거래처가 이미 등록되어 있습니다: 인터파크 (NO " + kept + ")\r\n같은 거래처를 한 번 더 추가하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
+  EXPECT_EQ(db().scalar("select count(*) from BALJUCOM").toInt(), 2);
+
+  // A name another office holds is added at once; pressed again, it is asked about.
+  form_->Edit1->setText("빛고을도매");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(db().scalar("select count(*) from BALJUCOM where baljucom = '빛고을도매'").toInt(), 2);
+  dialogs_.answer(true);
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(db().scalar("select count(*) from BALJUCOM where baljucom = '빛고을도매'").toInt(), 3);
+  EXPECT_EQ(grid()->rowCount(), 3);
+}
+
 TEST_F(SupplierWindowTest, UpdateOfAVanishedSupplierFails) {
   form_->AdvStringGrid1ClickCell(0, 1);
   const QString no = form_->Label8->text();

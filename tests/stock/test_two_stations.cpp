@@ -89,14 +89,14 @@ TEST_F(TwoStationsTest, TheSecondPaymentOfAPurchaseOrderIsRefused) {
     EXPECT_EQ(e.message(), Payment::PaidMeanwhileText("2024-03-10 00:00:00"));
   }
   for (const QString& idx : {a, b}) {
-    EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpayment")), "24,000");
+    EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpayment")), "24000");
     EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpaymentdate")), "2024-03-10 00:00:00");
   }
   // Asked again, the second station sees the payment and may pay over it.
   EXPECT_EQ(Payment::PaidOn(station2, LoginContext, number), "2024-03-10 00:00:00");
   const QString again = Payment::PaidState(station2, LoginContext, number);
   EXPECT_EQ(Payment::Pay(station2, LoginContext, number, "30,000", QDateTime(QDate(2024, 3, 11), QTime()), again), 2);
-  EXPECT_EQ(CellText(StockTest::LineValue(db(), a, "odpayment")), "30,000");
+  EXPECT_EQ(CellText(StockTest::LineValue(db(), a, "odpayment")), "30000");
 }
 
 TEST_F(TwoStationsTest, TwoStationsRepayingOnOneDayAreToldAsForAFirstPayment) {
@@ -113,7 +113,7 @@ TEST_F(TwoStationsTest, TwoStationsRepayingOnOneDayAreToldAsForAFirstPayment) {
   EXPECT_EQ(Payment::Pay(db(), LoginContext, number, "25,000", day, seen1), 2);
   EXPECT_EQ(TestKit::ErrorOf([&] { Payment::Pay(station2, LoginContext, number, "30,000", day, seen2); }),
             Payment::PaidMeanwhileText("2024-03-10 00:00:00"));
-  for (const QString& idx : {a, b}) EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpayment")), "25,000");
+  for (const QString& idx : {a, b}) EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpayment")), "25000");
 }
 
 TEST_F(TwoStationsTest, PaymentsAtTheSameMomentPayEachPurchaseOrderOnce) {

@@ -35,7 +35,9 @@ def write(path, rows):
         for c, v in enumerate(row):
             if v is None:
                 continue
-            if isinstance(v, str):
+            if isinstance(v, str) and v.startswith("="):
+                ws.write_formula(r, c, v, None, "#N/A")
+            elif isinstance(v, str):
                 ws.write_string(r, c, v)
             else:
                 ws.write_number(r, c, v)
@@ -65,6 +67,10 @@ def main():
     bad = [list(r) for r in ROWS]
     bad[2][6] = "2권"  # copies of the third line are not a number
     write(os.path.join(out, "order_sheet_bad.xlsx"), bad)
+    # The third line's price in won holds an error value: reading stops there, after two lines.
+    broken = [list(r) for r in ROWS]
+    broken[2][15] = "=NA()"
+    write(os.path.join(out, "order_sheet_error.xlsx"), broken)
     demo = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "db", "demo")
     write(os.path.join(demo, "02_order_sheet.xlsx"), DEMO_ROWS)
 

@@ -175,7 +175,8 @@ TEST_F(AladinWindowTest, SaveAsksThenSavesEveryRowAndKeepsTheConnection) {
   dialogs_.answer(true);
   form_->AdvGlassButton2Click();
   EXPECT_EQ(dialogs_.lastMessage(), "처리실패.\r\r3행 정   가 칸이 비어 있습니다. 숫자를 입력하세요.");
-  EXPECT_EQ(form_->Label2->text(), "업데이트 완료");
+  // One of the three went in: the one held already changed nothing, the third failed.
+  EXPECT_EQ(form_->Label2->text(), "업데이트 완료 3건 중 1건을 저장했습니다.");
   EXPECT_TRUE(form_->Panel1->isHidden());
   EXPECT_EQ(db().rows("select isbn, category1, category2, category3, title, price, bookintro, bookindex from BookMng order by idx"),
             (Rows{{"9791162540640", "기존", "", "", "held", "0", "", ""},
@@ -200,6 +201,10 @@ TEST_F(AladinWindowTest, APriceThatIsNoWholeNumberIsNamedByRowAndColumnAndTheSav
       {"2147483648", "처리실패.\r\r2행 정   가 칸의 값이 너무 큽니다 (2147483647까지): 2147483648", {}},
       {" 5 ", {}, "5"},
       {"9,800", {}, "9800"},
+      {"-5", "처리실패.\r\r2행 정   가 칸의 값이 너무 작습니다 (0부터): -5", {}},
+      {"0", {}, "0"},
+      {"1e3", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: 1e3", {}},
+      {"12,34", "처리실패.\r\r2행 정   가 칸에는 정수만 넣을 수 있습니다: 12,34", {}},
   };
   for (const auto& c : cases) {
     db().exec("delete from BookMng");
@@ -215,8 +220,78 @@ TEST_F(AladinWindowTest, APriceThatIsNoWholeNumberIsNamedByRowAndColumnAndTheSav
     Rows stored{{"9791162540640", "11000"}, {"9788932917245", "9800"}};
     if (c.message.isEmpty()) stored.insert(1, {"9780000000002", c.stored});
     EXPECT_EQ(db().rows("select isbn, price from BookMng order by idx"), stored) << c.price;
-    EXPECT_EQ(form_->Label2->text(), "업데이트 완료");
+    EXPECT_EQ(form_->Label2->text(), c.message.isEmpty() ? "업데이트 완료" : "업데이트 완료 3건 중 2건을 저장했습니다.");
   }
+}
+
+// The catalogue knows a book by the key of its ISBN and that key's twin: a row loaded from a workbook
+// with hyphens finds the book another writer stored by its ISBN-10, and fills only its categories; a
+// new book goes in by its key in thirteen digits. A row without an ISBN is named. Saved again, nothing
+// changes and the end says so.
+TEST_F(AladinWindowTest, ABookIsFoundByItsIsbnKeyOrTwinAndStoredOnce) {
+  db().exec("insert into BookMng (category1, isbn, title) values ('', '8932917248', 'uploaded')");
+  grid()->clearRows();
+  grid()->addRow({"1", "", "978-89-329-1724-5", "어린 왕자", "", "", "", "", "", "", "9800", "", "", "", "", "",
+                  "국내도서>소설>프랑스소설"});
+  grid()->addRow({"2", "", " 9788936434267 ", "괭이부리말 아이들", "", "", "", "", "", "", "12000", "", "", "", "", "",
+                  "국내도서>어린이"});
+  grid()->addRow({"3", "", "없음", "ISBN 없는 책", "", "", "", "", "", "", "1000", "", "", "", "", "", ""});
+  grid()->addRow({"4", "", "", "빈 칸", "", "", "", "", "", "", "1000", "", "", "", "", "", ""});
+  dialogs_.answer(true);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"ISBN13이 없어 저장하지 않은 행 2건: 3~4번째 행"});
+  EXPECT_EQ(form_->Label2->text(), "업데이트 완료");
+  EXPECT_EQ(db().rows("select isbn, category1, category2, title from BookMng order by idx"),
+            (Rows{{"8932917248", "소설", "프랑스소설", "uploaded"}, {"9788936434267", "어린이", "", "괭이부리말 아이들"}}));
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(form_->Label2->text(), "저장된 행이 없습니다.");
+  EXPECT_EQ(db().scalar("select count(*) from BookMng").toInt(), 2);
+}
+
+// A workbook whose reading stops (an error cell in its third row) leaves no row to be saved as if the
+// list were whole.
+TEST_F(AladinWindowTest, AWorkbookReadOnlyInPartLeavesNothingToSave) {
+  const QString book = workPath("broken.xlsx");
+  ASSERT_TRUE(HostileSheets::WriteXlsx(book, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ISBN</t></is></c></row>"
+                                             "<row r=\"2\"><c r=\"A2\"><v>8932917248</v></c><c r=\"B2\"><v>9788932917245</v></c>"
+                                             "<c r=\"J2\"><v>9800</v></c></row>"
+                                             "<row r=\"3\"><c r=\"A3\"><v>8936434268</v></c><c r=\"B3\"><v>9788936434267</v></c>"
+                                             "<c r=\"D3\" t=\"e\"><v>#N/A</v></c></row>"
+                                             "<row r=\"4\"><c r=\"A4\"><v>8954651135</v></c><c r=\"B4\"><v>9788954651134</v></c></row>"));
+  form_->ReadWorkbook(book);
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_TRUE(grid()->rowIsBlank(0));
+  dialogs_.answer(true);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(db().scalar("select count(*) from BookMng").toInt(), 0);
+  EXPECT_EQ(form_->Label2->text(), "저장된 행이 없습니다.");
+}
+
+// The list saved as .xls under a name typed without extension: a file of the full name is written over
+// only when the clerk says so (the dialog asked about the name as typed).
+TEST_F(AladinWindowTest, AnXlsNameTypedWithoutExtensionAsksBeforeWritingOver) {
+  Rows3();
+  QFile old(workPath("out.xls"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("mine");
+  old.close();
+  dialogs_.answer(workPath("out"));
+  dialogs_.answer(false);
+  form_->Button22Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_EQ(ReadBytes(workPath("out.xls")), "mine");
+  dialogs_.answer(workPath("out"));
+  dialogs_.answer(true);
+  form_->Button22Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+  EXPECT_NE(ReadBytes(workPath("out.xls")), "mine");
 }
 
 TEST_F(AladinWindowTest, ClosingDuringTheSaveStopsAfterTheRow) {

@@ -20,15 +20,27 @@ TEST(BookSearchLists, DuplicateRemovalKeepsTheFirstOfEachIsbnAndItsTwin) {
   EXPECT_EQ(BookSearch::RemoveDuplicateIsbns({"9788932917245", "8936434268", "8932917248", "9788936434267", "abc"},
                                              Qt::CaseSensitive),
             (QStringList{"9788932917245", "8936434268", "abc"}));
-  // Letter case counts only for the not-found list.
+  // An ISBN is one key whatever case its X is written in; letter case counts only for the not-found
+  // list's other lines.
   EXPECT_EQ(BookSearch::RemoveDuplicateIsbns({"893746044x", "893746044X"}, Qt::CaseInsensitive), QStringList{"893746044x"});
-  EXPECT_EQ(BookSearch::RemoveDuplicateIsbns({"893746044x", "893746044X"}, Qt::CaseSensitive),
-            (QStringList{"893746044x", "893746044X"}));
+  EXPECT_EQ(BookSearch::RemoveDuplicateIsbns({"893746044x", "893746044X"}, Qt::CaseSensitive), QStringList{"893746044x"});
+  EXPECT_EQ(BookSearch::RemoveDuplicateIsbns({"abc", "ABC", " abc"}, Qt::CaseInsensitive), QStringList{"abc"});
+  EXPECT_EQ(BookSearch::RemoveDuplicateIsbns({"abc", "ABC", " abc"}, Qt::CaseSensitive), (QStringList{"abc", "ABC"}));
+  // Hyphens and blanks do not make another ISBN; a 979-10 ISBN has no ISBN-10, so the ten digits its
+  // own would make are another book's.
+  EXPECT_EQ(BookSearch::RemoveDuplicateIsbns({"978-89-329-1724-5", "8932917248", "ISBN 89-329-1724-8 (pbk.)"},
+                                             Qt::CaseSensitive),
+            QStringList{"978-89-329-1724-5"});
+  EXPECT_EQ(BookSearch::RemoveDuplicateIsbns({"9791090636071", "1090636075", "979-10-90636-07-1"}, Qt::CaseSensitive),
+            (QStringList{"9791090636071", "1090636075"}));
 }
 
 TEST(BookSearchLists, ConversionAppendsTheTwins) {
   EXPECT_EQ(BookSearch::AppendIsbnTwins({"8932917248", " 9788936434267", "12345", ""}),
             (QStringList{"8932917248", " 9788936434267", "12345", "", "9788932917245", "8936434268"}));
+  // Only where a twin exists, of the ISBN however it is written.
+  EXPECT_EQ(BookSearch::AppendIsbnTwins({"9791090636071", "979-11-6254-064-0", "0-13-699900-X"}),
+            (QStringList{"9791090636071", "979-11-6254-064-0", "0-13-699900-X", "1162540648", "9780136999003"}));
 }
 
 TEST(BookSearchXml, NaverChannelEdgeCases) {

@@ -358,6 +358,18 @@ TEST_F(ChildLibraryTest, TheWalkFillsRowByOffsetThroughTheCount) {
   EXPECT_EQ(grid()->cell(3, kNo), "4");
   EXPECT_EQ(grid()->cell(3, kTitle), "팥죽 할멈과 호랑이");
   EXPECT_EQ(form_->Label6->text(), "전체  4 건 중   4  번째 진행중...");
+
+  // Its start box is read as every box is: blanks around the number taken, a text that is none named.
+  web().clearLog();
+  form_->Edit1->setText("x");
+  form_->Button1Click();
+  EXPECT_TRUE(web().targets().isEmpty());
+  EXPECT_EQ(form_->Label6->text(), "검색 중단: 전체페이지 칸에는 정수만 넣을 수 있습니다: x");
+  form_->Edit1->setText(" 4 ");
+  form_->Button1Click();
+  ASSERT_TRUE(WaitFor([&] { return !form_->isRunning(); }));
+  EXPECT_EQ(web().targets(), (QByteArrayList{List(), Detail(4)}));
+  EXPECT_TRUE(dialogs_.shown.empty());
 }
 
 TEST_F(ChildLibraryTest, ClosingDuringASlowSearchStopsIt) {

@@ -155,6 +155,60 @@ TEST_F(ImgDownWindowTest, A979IsbnWithoutAnIsbn10IsAskedForByItsIsbn13) {
   for (const StoreCase& c : cases) RunCase(c);
 }
 
+// However an ISBN is written (hyphens, a label, a qualifier), the store is asked by its key and the file
+// is named by it; the not-found list shows the line as typed.
+TEST_F(ImgDownWindowTest, AnIsbnIsAskedForAndNamedByItsKey) {
+  const QList<StoreCase> cases = {
+      {"aladin", Make<TfrmAladdinImgDown>(), "ISBN 978-89-329-1724-5 (pbk.)\n978-0-00-000000-2",
+       {"/aladincover/cover/cover/8932917248_1.jpg", "/aladincover/cover/cover/0000000000_1.jpg"},
+       {"9788932917245.jpg"}, {{"9788932917245.jpg", "aladincover/cover.jpg"}},
+       {"978-0-00-000000-2"}, {"이미지 다운로드 완료\r\n저장 1건, 미검색 1건"}, {}},
+      {"kyobo", Make<TfrmKbImgDown>(), "89-329-1724-8",
+       {"/kyoboshop/images/book/large/245/l9788932917245.jpg"},
+       {"8932917248.jpg"}, {{"8932917248.jpg", "kyoboshop/cover_large.jpg"}},
+       {}, {"다운로드 완료\r\n저장 1건, 미검색 0건"}, {}},
+  };
+  for (const StoreCase& c : cases) RunCase(c);
+}
+
+// A cover the folder holds already (from an earlier run or another store's window) is fetched over it
+// only when the clerk says so: asked with counts, 아니오 ready.
+TEST_F(ImgDownWindowTest, CoversTheFolderHoldsAreFetchedAgainOnlyWhenAsked) {
+  form_ = new TfrmAladdinImgDown;
+  form_->Memo1->setPlainText("8932917248\n8936434128");
+  form_->Edit2->setText(folder_ + "/");
+  QFile mine(folder_ + "/8932917248.jpg");
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+  mine.write("mine");
+  mine.close();
+  dialogs_.answer(true);  // only the other one
+  Run();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, "2건 중 1건은 폴더에 같은 이름의 표지 파일로 이미 저장되어 있습니다.\r\n나머지 1건만 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.messages(), QStringList{"이미지 다운로드 완료\r\n저장 1건, 미검색 0건"});
+  EXPECT_EQ(web().targets(), QByteArrayList{"/aladincover/cover/cover/8936434128_1.jpg"});
+  EXPECT_EQ(ReadBytes(folder_ + "/8932917248.jpg"), "mine");
+  EXPECT_EQ(form_->Gauge2->maximum(), 1);
+
+  // Every cover there now: 아니오 fetches nothing; 예 fetches both again.
+  web().clearLog();
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->BtnImgDownClick();
+  EXPECT_FALSE(form_->isRunning());
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "2건 중 2건은 폴더에 같은 이름의 표지 파일로 이미 저장되어 있습니다.\r\n2건을 모두 다시 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_TRUE(web().targets().isEmpty());
+  dialogs_.clear();
+  dialogs_.answer(true);
+  Run();
+  EXPECT_EQ(web().targets().size(), 2);
+  EXPECT_EQ(ReadBytes(folder_ + "/8932917248.jpg"), Fixture("aladincover/cover.jpg"));
+}
+
 TEST_F(ImgDownWindowTest, GermanProductPageOutOfReachEndsTheRun) {
   form_ = new TfrmDeutchAmazonImg;
   form_->Memo1->setPlainText("9783161484100\n9780306406157\n9780000000002");

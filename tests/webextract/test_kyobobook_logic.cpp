@@ -81,6 +81,9 @@ TEST(KyobobookLists, DupCheckKeepsTheFirstOfEveryTwinGroup) {
        {"9788932917245", "9791162540640"}},
       {{"893291724x", "893291724X"}, {"893291724x"}},
       {{"", "9788932917245", "", " "}, {"", "9788932917245"}},
+      // However an ISBN is written; a 979-10 ISBN and the ISBN-10 its digits would make are two books.
+      {{"978-89-329-1724-5", "8932917248", "9788932917245 "}, {"978-89-329-1724-5"}},
+      {{"9791090636071", "1090636075"}, {"9791090636071", "1090636075"}},
   };
   for (const Case& c : cases) EXPECT_EQ(DupCheck(c.in), c.want) << c.in.join(u'|').toStdString();
   EXPECT_EQ(DupCheckPlain({"KOR 01 9788932917245", " KOR 01 9788932917245", "kor 01 9788932917245"}),
@@ -120,8 +123,13 @@ TEST(KyobobookLists, MatchCheckEmptiesLinesHeldUnderEitherForm) {
   TestDb::truncate({"INFO_BOOK"});
   db.exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (1, '8932917248'), (2, '9791162540640'), (3, '')");
   const QStringList in{"9788932917245", "9791162540640", "9788936434267", " 8932917248 ", "123456789012", ""};
-  // The 12-character line is tested with an empty twin, which a held row with an empty ISBN matches.
-  EXPECT_EQ(MatchCheck(db, in), (QStringList{"", "", "9788936434267", "", "", ""}));
+  // A held row with an empty ISBN holds no line: a line is looked up by its key and its twin alone.
+  EXPECT_EQ(MatchCheck(db, in), (QStringList{"", "", "9788936434267", "", "123456789012", ""}));
   db.exec("delete from INFO_BOOK where IBNO = 3");
   EXPECT_EQ(MatchCheck(db, {"123456789012", "it's"}), (QStringList{"123456789012", "it's"}));
+  // Written with hyphens it is the same book; a 979-10 ISBN is not held because another book's ISBN-10,
+  // the ten digits its own would make, is.
+  db.exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (4, '1090636075')");
+  EXPECT_EQ(MatchCheck(db, {"978-89-329-1724-5", "9791090636071", "979-10-90636-07-1"}),
+            (QStringList{"", "9791090636071", "979-10-90636-07-1"}));
 }

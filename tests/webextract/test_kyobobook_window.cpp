@@ -215,6 +215,79 @@ TEST_F(KyobobookTest, ManualCategorySearchThenTheUsersSteps) {
   EXPECT_TRUE(form_->Memo2->toPlainText().isEmpty());
 }
 
+// "4.복본isbn제거" asks the holdings by an ISBN's key and its twin: a 979-10 ISBN stays when only the ISBN-10
+// its digits would make (another book's) is held, one written with hyphens goes when it is held, and a
+// line that holds no ISBN stays to be looked at.
+TEST_F(KyobobookTest, HeldTitlesAreFoundByTheIsbnKeyAndOnlyARealTwin) {
+  db().exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (1, '1090636075'), (2, '8932917248'), (3, '')");
+  form_->Memo2->setPlainText("9791090636071\n978-89-329-1724-5\nabc\n9788954651134");
+  form_->Button4Click();
+  EXPECT_EQ(Lines(form_->Memo2), (QStringList{"9791090636071", "abc", "9788954651134"}));
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// The automatic runs name their files themselves: a list an earlier run left under the same name is
+// written over only when the clerk says so, asked once a run (the integrated list is written again as
+// it grows).
+TEST_F(KyobobookTest, AnAutomaticRunAsksBeforeWritingOverAnEarlierList) {
+  const auto put = [this](const QString& name, const QByteArray& bytes) {
+    QFile f(workPath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  put("인터넷서점(KOR, 복본제거no)_01_20개_1p~2p.txt", "mine");
+  put("인터넷서점_통합카테고리isbn2024-06-07.txt", "old");
+  form_->Edit2->setText("20");
+  form_->Edit3->setText("1");
+  form_->Edit4->setText("2");
+  form_->CheckBox1->click();
+  form_->Memo1->setPlainText("01\n02");
+  dialogs_.answer(false);  // keep the category list
+  dialogs_.answer(true);   // write over the integrated list
+  form_->Button1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  for (const auto& q : dialogs_.shown) {
+    EXPECT_EQ(q.text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+    EXPECT_TRUE(q.defaultNo);
+  }
+  EXPECT_EQ(ReadBytes(workPath("인터넷서점(KOR, 복본제거no)_01_20개_1p~2p.txt")), "mine");
+  const QByteArray list = ListBytes({"9788937460449", "9788932917245", "9788954651134"});
+  EXPECT_EQ(ReadBytes(workPath("인터넷서점_통합카테고리isbn2024-06-07.txt")), list);
+  EXPECT_EQ(ReadBytes(workPath("교보문고_통합카테고리isbn2024-06-07.txt")), list);
+  EXPECT_EQ(form_->LabelProgress->text(), "카테고리 isbn 작업완료....");
+
+  // The category run alike: 아니오 keeps the file and ends the run, as the save dialog's 아니오 does.
+  form_->CheckBox3->click();
+  form_->CategoryBoxes.at(0)->setChecked(true);
+  form_->CategoryBoxes.at(1)->setChecked(true);
+  put("인터넷서점카테고리_소설_신간_2024-06-07_.txt", "mine");
+  web().clearLog();
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Button8Click();
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(ReadBytes(workPath("인터넷서점카테고리_소설_신간_2024-06-07_.txt")), "mine");
+  EXPECT_EQ(web().targets(), NewPages("01"));
+}
+
+// A search whose second page fails leaves no page to be parsed and saved as if the list were whole.
+TEST_F(KyobobookTest, ASearchThatStoppedLeavesNothingToSave) {
+  form_->Edit1->setText("03");
+  form_->Edit2->setText("20");
+  form_->Edit3->setText("1");
+  form_->Edit4->setText("2");
+  form_->Button1Click();
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("목록 페이지를 가져오지 못했습니다: "));
+  EXPECT_TRUE(dialogs_.lastMessage().endsWith("\r\n앞서 받은 페이지도 비웠습니다. 다시 검색해 주세요."));
+  EXPECT_TRUE(form_->pageBuffer().isEmpty());
+  form_->Button2Click();
+  EXPECT_TRUE(form_->Memo2->toPlainText().isEmpty());
+  dialogs_.answer(workPath("list.txt"));
+  form_->Button5Click();
+  EXPECT_FALSE(QFile::exists(workPath("list.txt")));
+}
+
 TEST_F(KyobobookTest, AConditionThatIsNoNumberIsNamedAndFetchesNothing) {
   // The bar of an earlier run does not stay as if this one had fetched its pages.
   form_->Button7Click();

@@ -182,15 +182,83 @@ TEST_F(ExtIndexWindowTest, OnlyTheContentsBoxNeedsOnlyItsFolder) {
   EXPECT_TRUE(dialogs_.messages().isEmpty());
 }
 
-TEST_F(ExtIndexWindowTest, AnIsbnThatWouldLeaveTheFolderEndsTheRun) {
-  form_->Memo1->setPlainText("../8932917248");
-  Choose(form_->listPage(), {kContents});
+// A line is read by its ISBN key, however the ISBN is written; a line that holds no ISBN (nor one that
+// would leave the folder) is asked for nothing and writes nothing, and the end names it.
+TEST_F(ExtIndexWindowTest, ALineWithoutAnIsbnIsPassedOverAndNamed) {
+  form_->Memo1->setPlainText("ISBN 89-329-1724-8 (pbk.)\n../8932917248\n\n978 89 364 3426 7");
+  Choose(form_->listPage(), {kIntro});
   form_->Button3Click();
   Wait();
   EXPECT_EQ(dialogs_.messages(),
-            QStringList{"1 번째 ISBN ../8932917248 처리 중 오류로 작업을 멈췄습니다.\r\n파일 이름이 될 수 없는 ISBN입니다."});
-  EXPECT_TRUE(web().targets().isEmpty());
+            QStringList{"ISBN이 없는 줄 1건은 추출하지 않았습니다.\r\n2번째 줄: ../8932917248"});
+  EXPECT_EQ(web().targets(),
+            (QByteArrayList{"/kyoboshop/product/detailViewKor.laf?mallGb=KOR&ejkGb=KOR&barcode=9788932917245&orderClick=LAH&Kc=",
+                            "/kyoboshop/product/detailViewKor.laf?mallGb=KOR&ejkGb=KOR&barcode=9788936434267&orderClick=LAH&Kc="}));
+  EXPECT_EQ(FilesIn(Dir("intro")), (QStringList{"8932917248.txt", "9788936434267.txt"}));
   EXPECT_TRUE(FilesIn(workPath("")).isEmpty());
+  EXPECT_EQ(form_->Gauge1->value(), 4);
+}
+
+// Files the folders already hold are written over only when the clerk says so: asked with counts,
+// 아니오 ready; 아니오 leaves them and extracts the others, and a line that names no ISBN is counted apart.
+TEST_F(ExtIndexWindowTest, FilesTheFoldersHoldAreWrittenOverOnlyWhenAsked) {
+  form_->Memo1->setPlainText("8932917248\nabc\n9788936434267");
+  Choose(form_->listPage(), {kCover, kIntro});
+  QFile mine(Dir("intro") + "/8932917248.txt");
+  ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+  mine.write("mine");
+  mine.close();
+  dialogs_.answer(true);  // only the rest
+  form_->Button3Click();
+  Wait();
+  ASSERT_GE(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "3건 중 1건은 폴더에 같은 ISBN의 파일로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 "
+            "없습니다.\r\n나머지 2건만 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(File("intro", "8932917248.txt"), "mine");
+  EXPECT_EQ(FilesIn(Dir("intro")), (QStringList{"8932917248.txt", "9788936434267.txt"}));
+  EXPECT_EQ(web().targets(),
+            (QByteArrayList{"/kyoboshop/product/detailViewKor.laf?mallGb=KOR&ejkGb=KOR&barcode=9788936434267&orderClick=LAH&Kc=",
+                            "/kyoboshop/images/book/xlarge/267/x9788936434267.jpg"}));
+  EXPECT_EQ(dialogs_.messages(), QStringList{"ISBN이 없는 줄 1건은 추출하지 않았습니다.\r\n2번째 줄: abc"});
+
+  // Pressed again: every ISBN has its file now; 아니오 twice writes nothing, 예 to the second writes all.
+  web().clearLog();
+  dialogs_.clear();
+  dialogs_.answer(false);
+  dialogs_.answer(false);
+  form_->Button3Click();
+  EXPECT_FALSE(form_->isRunning());
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].text, "이미 저장된 2건까지 3건을 모두 다시 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_TRUE(web().targets().isEmpty());
+  dialogs_.clear();
+  dialogs_.answer(false);
+  dialogs_.answer(true);
+  form_->Button3Click();
+  Wait();
+  EXPECT_EQ(web().targets().size(), 4);  // both detail pages and both covers
+  EXPECT_NE(File("intro", "8932917248.txt"), "mine");
+}
+
+// The foreign job asks the product store for a cover by the ISBN-10 only where the ISBN has one: the ten
+// digits a 979-8 (or 979-10) ISBN would make name another book, whose cover was saved under its name.
+TEST_F(ExtIndexWindowTest, AForeign979IsbnWithoutAnIsbn10IsAskedForByItsIsbn13) {
+  form_->Rdo_Target->setItemIndex(1);
+  form_->Memo1->setPlainText("979-8-00-000000-7");
+  Choose(form_->listPage(), {kCover});
+  form_->Button3Click();
+  Wait();
+  EXPECT_EQ(web().targets(),
+            (QByteArrayList{
+                "/bookshop/jsp/search_results.jsp?wcp=1&quicksearch=1&cntType=&searchType=keywords&searchData=9798000000007&g=",
+                "/amazonus/gp/aw/d/9798000000007/ref=mw_dp_img_z?is=l",
+                "/amazonus/images/I/51B-cover.jpg",
+            }));
+  EXPECT_EQ(FilesIn(Dir("cover")), QStringList{"9798000000007.jpg"});
+  EXPECT_EQ(File("cover", "9798000000007.jpg"), Fixture("amazonus/cover_B.jpg"));
 }
 
 TEST_F(ExtIndexWindowTest, DomesticListRunWritesTheGoldenFilesInEachEncoding) {

@@ -154,6 +154,24 @@ TEST_F(NaverWindowTest, IsbnSearchListsFoundNotFoundAndFailed) {
   EXPECT_EQ(dialogs_.lastMessage(), "저장할 네이버 미검색 데이타가 없슴");
 }
 
+// An ISBN is asked for by its key, however the list wrote it; "isbn변환" adds a twin only where one
+// exists (none for a 979-10 ISBN), and "중복체크" knows an ISBN by its key.
+TEST_F(NaverWindowTest, AnIsbnIsAskedForByItsKey) {
+  form_->RadioGroup1->setItemIndex(1);
+  form_->Memo1->setPlainText("ISBN 89-329-1724-8 (pbk.)");
+  Run();
+  EXPECT_EQ(web().targets(),
+            QByteArrayList{Target(KeyQuery() + "&query=8932917248&d_isbn=8932917248&display=100&start=1&target=book_adv")});
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kTitle), "어린 왕자");
+
+  form_->Memo1->setPlainText("9791090636071\n978-89-329-1724-5");
+  form_->Button14Click();
+  EXPECT_EQ(Lines(form_->Memo1), (QStringList{"9791090636071", "978-89-329-1724-5", "8932917248"}));
+  form_->Button15Click();
+  EXPECT_EQ(Lines(form_->Memo1), (QStringList{"9791090636071", "978-89-329-1724-5"}));
+}
+
 TEST_F(NaverWindowTest, FullAutoChecksDuplicatesSearchesAndLogs) {
   form_->RadioGroup1->setItemIndex(1);
   form_->Edit1->setText(workPath("list.txt"));
@@ -246,6 +264,11 @@ TEST_F(NaverWindowTest, StoredWordsLoadAndPurge) {
   EXPECT_EQ(db().rows("select KEYWORD from NOT_SEARCHTALVERN"), Rows{QStringList{"later"}});
   dialogs_.answer(false);
   form_->Button11Click();
+  EXPECT_EQ(db().scalar("select count(*) from NOT_SEARCHTALVERN").toInt(), 1);
+  // Purged again with no word marked: nothing goes, and the end says so.
+  dialogs_.answer(true);
+  form_->Button11Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제된 행이 없습니다.");
   EXPECT_EQ(db().scalar("select count(*) from NOT_SEARCHTALVERN").toInt(), 1);
 }
 

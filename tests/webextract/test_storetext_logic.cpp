@@ -34,7 +34,7 @@ const QString kRevE = QStringLiteral("<!-- *** //e:출판사 서평 *** -->");
 }  // namespace
 
 TEST(StoreTextKeys, KeyAndBarcode) {
-  EXPECT_EQ(ListKey(" 89-329-1724-8 "), "8932917248");
+  EXPECT_EQ(Barcode(IsbnKey(" 89-329-1724-8 ")), "9788932917245");
   EXPECT_EQ(Barcode("8932917248"), "9788932917245");
   EXPECT_EQ(Barcode("9788932917245"), "9788932917245");
   EXPECT_EQ(Barcode("12345"), "12345");

@@ -57,6 +57,12 @@ void TfrmMakeMarc::FormCreate() {
 }
 
 void TfrmMakeMarc::Button1Click() {
+  if (hasRow_ && !memoHoldsField()) {
+    // Saved, the record would keep its control fields alone.
+    Dialogs::message(
+        QStringLiteral("NO %1: 메모에 마크가 없어 저장하지 않았습니다. 행의 마크와 DB의 마크는 그대로입니다.").arg(Trim(row_.no)));
+    return;
+  }
   const QString record = composeRecord({});
   if (record.isEmpty()) return;
   if (!act([&] { showRecord(record); })) return;
@@ -74,8 +80,18 @@ void TfrmMakeMarc::Button1Click() {
   // The row's "Sno" cell may have been typed over.
   if (!act([&] { no = CellInt64(Trim(row_.no), QStringLiteral("Sno")); })) return;
   const QString gubun = GubunToStore(row_.kind, recordKind());
-  if (!act([&] { UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now()); }, QStringLiteral("DB update Ok")))
+  bool stored = false;
+  if (!act([&] {
+        stored = UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now(), row_.storedVersion,
+                                    MarcText::AskTheClerk());
+      }))
     return;
+  // The clerk kept the other station's change: nothing was stored.
+  if (!stored) return;
+  Dialogs::message(QStringLiteral("DB update Ok"));
+  // The next save writes over what this one stored.
+  row_.storedVersion = MarcText::VersionOfText(record);
+  if (hostAlive_) host_->recordStored(row_, record);
   // The row gets the record only once it is stored, so that it never shows what the table lacks.
   writeBack(record);
 }

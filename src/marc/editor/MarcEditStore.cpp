@@ -1,6 +1,7 @@
 #include "marc/editor/MarcEditStore.h"
 
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
 #include "marc/record/MarcTextColumns.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -24,17 +25,21 @@ Binds TitleColumns(const NewRecordRow& row) {
 }
 }  // namespace
 
-void UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
-                        const QString& gubun, const QDateTime& now) {
-  db.execOne(QStringLiteral("update MARCTEXT set MARCFILE = :MARCFILE , EDITDATE = :EDITDATE, GUBUN=:GUBUN "
-                            "where NO = :NO and COMPANY in ( :userCom, :master)"),
-             {{QStringLiteral(":MARCFILE"), RecordBytes(record)},
-              {QStringLiteral(":EDITDATE"), Stamp(now)},
-              {QStringLiteral(":GUBUN"), BindText(gubun)},
-              {QStringLiteral(":NO"), no},
-              {QStringLiteral(":userCom"), BindText(login.OfficeCode)},
-              {QStringLiteral(":master"), kMakerOffice}},
-             QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다.").arg(no));
+bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
+                        const QString& gubun, const QDateTime& now, const QString& read,
+                        const MarcText::AskOverwrite& ask) {
+  MarcText::RecordUpdate u;
+  u.set = QStringLiteral("update MARCTEXT set MARCFILE = :MARCFILE , EDITDATE = :EDITDATE, GUBUN=:GUBUN");
+  u.setBinds = {{QStringLiteral(":MARCFILE"), RecordBytes(record)},
+                {QStringLiteral(":EDITDATE"), Stamp(now)},
+                {QStringLiteral(":GUBUN"), BindText(gubun)}};
+  u.where = QStringLiteral(" where NO = :NO and COMPANY in ( :userCom, :master)");
+  u.whereBinds = {{QStringLiteral(":NO"), no},
+                  {QStringLiteral(":userCom"), BindText(login.OfficeCode)},
+                  {QStringLiteral(":master"), kMakerOffice}};
+  return MarcText::UpdateOverRead(db, u, read, QStringLiteral("NO %1").arg(no),
+                                  QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다.").arg(no),
+                                  ask) == MarcText::Written::Stored;
 }
 
 NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind) {
@@ -53,10 +58,24 @@ NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind) {
 
 bool IsUnusableIsbn(const NewRecordRow& row) { return row.isbn == QLatin1String("0"); }
 
+namespace {
+// " ISBN in (:ISBN0, :ISBN1)" for the look-up keys of an ISBN; a condition no row meets without one.
+QString IsbnCondition(const QString& isbn, Binds& b) {
+  const QStringList keys = IsbnLookupKeys(isbn);
+  if (keys.isEmpty()) return QStringLiteral(" 1 = 0 ");
+  QStringList names;
+  for (const QString& key : keys) {
+    names << QStringLiteral(":ISBN%1").arg(names.size());
+    b.emplace_back(names.last(), key);
+  }
+  return QStringLiteral(" ISBN in (%1) ").arg(names.join(QStringLiteral(", ")));
+}
+}  // namespace
+
 int CountByIsbn(SqlConnection& db, const QString& isbn) {
-  return db.scalar(QStringLiteral(" select count(*) dupcnt from MARCTEXT where ISBN = :ISBN"),
-                   {{QStringLiteral(":ISBN"), BindText(isbn)}})
-      .toInt();
+  Binds b;
+  const QString where = IsbnCondition(isbn, b);
+  return db.scalar(QStringLiteral(" select count(*) dupcnt from MARCTEXT where") + where, b).toInt();
 }
 
 qint64 InsertNewRecord(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row, const QDateTime& now) {
@@ -64,16 +83,25 @@ qint64 InsertNewRecord(SqlConnection& db, const TLoginContext& login, const NewR
   b.emplace_back(QStringLiteral(":ISBN"), BindText(row.isbn));
   b.emplace_back(QStringLiteral(":REGDATE"), Stamp(now));
   b.emplace_back(QStringLiteral(":COMPANY"), BindText(login.OfficeCode));
-  return db.insertWithNextKey(QStringLiteral("MARCTEXT"), QStringLiteral("NO"), b);
+  QStringList columns;
+  QVariantList values;
+  for (const auto& [name, value] : b) {
+    columns << name.mid(1);
+    values << value;
+  }
+  // No other station stores a record between the look-up and the insert.
+  KeyedInserter insert(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), columns);
+  if (CountByIsbn(db, row.isbn) > 0) return 0;
+  return insert.insert(values);
 }
 
 void UpdateByIsbn(SqlConnection& db, const NewRecordRow& row, const QDateTime& now) {
   Binds b = TitleColumns(row);
   b.emplace_back(QStringLiteral(":EDITDATE"), Stamp(now));
-  b.emplace_back(QStringLiteral(":ISBN"), BindText(row.isbn));
+  const QString where = IsbnCondition(row.isbn, b);
   db.execOne(QStringLiteral("update MARCTEXT set  TITLE=:TITLE, \tITITLE=:ITITLE ,AUTHOR=:AUTHOR,\t"
                             "PUBLISHER=:PUBLISHER, PUBYEAR=:PUBYEAR, EDITDATE=:EDITDATE,GUBUN=:GUBUN,  "
-                            "MARCFILE=:MARCFILE \n where ISBN =:ISBN "),
+                            "MARCFILE=:MARCFILE \n where") + where,
              b, QStringLiteral("ISBN %1: 업데이트할 마크가 없습니다.").arg(row.isbn));
 }
 

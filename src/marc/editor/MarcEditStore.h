@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "marc/editor/MarcEditLogic.h"
+#include "marc/record/MarcTextVersion.h"
 #include "platform/Rows.h"
 
 class SqlConnection;
@@ -14,9 +15,12 @@ struct TLoginContext;
 namespace MarcEdit {
 
 // Writes the edited record over the row with that number, when the row belongs to the login office or to
-// the maker's office; throws AppError when no such row is there.
-void UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
-                        const QString& gubun, const QDateTime& now);
+// the maker's office, and only over the state `read` of it that the editor's row was read in (empty: not
+// known, whatever is stored); when another station changed it meanwhile, ask decides. Returns whether it
+// was stored; throws AppError when no such row is there.
+bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
+                        const QString& gubun, const QDateTime& now, const QString& read = {},
+                        const MarcText::AskOverwrite& ask = {});
 
 // The columns a new record is stored with.
 struct NewRecordRow {
@@ -29,10 +33,15 @@ NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind);
 // A ten-character ISBN that has no 13-digit form comes out as "0": no ISBN to store a record under.
 bool IsUnusableIsbn(const NewRecordRow& row);
 
+// The stored records of an ISBN: those under its key or the key's twin (IsbnLookupKeys), however it was
+// written; none for a text that holds no number.
 int CountByIsbn(SqlConnection& db, const QString& isbn);
-// A new row of the login office, numbered largest plus one; returns its number.
+// A new row of the login office, numbered largest plus one; returns its number. The records of its ISBN
+// are counted again under the lock every writer of MARCTEXT numbers its keys under: when one was stored
+// meanwhile (by another station), nothing is stored and 0 is returned.
 qint64 InsertNewRecord(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row, const QDateTime& now);
-// Writes the record over every row with its ISBN; throws AppError when there is none any more.
+// Writes the record over every row of its ISBN (CountByIsbn's rows); throws AppError when there is none
+// any more.
 void UpdateByIsbn(SqlConnection& db, const NewRecordRow& row, const QDateTime& now);
 
 // The look-up panel: its grid columns and the column searched.

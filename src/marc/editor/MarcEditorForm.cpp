@@ -25,6 +25,8 @@
 #include "marc/editor/CodePicker.h"
 #include "marc/editor/MarcAuthorMark.h"
 #include "marc/editor/MarcEditStore.h"
+#include "marc/editor/RecordMemo.h"
+#include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -86,7 +88,7 @@ class TypingLimit : public QValidator {
 }  // namespace
 
 TMarcEditorForm::TMarcEditorForm(Editor editor, QWidget* parent) : WorkWindow(parent), editor_(editor) {
-  recordMemo_ = new QPlainTextEdit(this);
+  recordMemo_ = new TRecordMemo(this);
   recordMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   recordMemo_->setFont(RecordFont());
   recordMemo_->setTabChangesFocus(false);
@@ -271,7 +273,8 @@ void TMarcEditorForm::BoxDblClick(QLineEdit* box) {
 
 QString TMarcEditorForm::composeRecord(const ComposeOptions& options) {
   FixedBoxes boxes = boxTexts();
-  QStringList lines = SplitLines(MemoText(recordMemo_));
+  // What the clerk typed or pasted enters the text form as a typed cell does.
+  QStringList lines = SplitLines(MarcTypedToText(MemoText(recordMemo_)));
   const qsizetype before = lines.size();
   const Composition c = ComposeRecord(boxes, lines, hidden_, Clock::now(), options);
   setBoxTexts(boxes);
@@ -281,6 +284,12 @@ QString TMarcEditorForm::composeRecord(const ComposeOptions& options) {
     return {};
   }
   return c.record;
+}
+
+bool TMarcEditorForm::memoHoldsField() const {
+  for (const QString& line : SplitLines(MarcTypedToText(MemoText(recordMemo_))))
+    if (MarcLines::IsFieldLine(DisplayToRawMarc(Trim(line)))) return true;
+  return false;
 }
 
 void TMarcEditorForm::showRecord(const QString& record) {

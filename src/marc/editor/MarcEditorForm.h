@@ -72,6 +72,8 @@ class TMarcEditorForm : public WorkWindow {
   // Shows a composed record in the memo, and keeps aside what the memo does not show. A line whose tag is no
   // number throws AppError and leaves the memo as it was.
   void showRecord(const QString& record);
+  // Whether a line of the memo, as typed text enters the text form, is a field (a tag and data).
+  bool memoHoldsField() const;
 
   void BoxDblClick(QLineEdit* box);
   void Button5Click();

@@ -14,6 +14,8 @@ struct MarcBenchRow {
   // The row is no MARCTEXT row (it came from another table): its number is no MARCTEXT key, so the
   // saved record goes into the row only.
   bool foreign = false;
+  // The state of the stored record as the host read it (MarcText::VersionOf); empty when not known.
+  QString storedVersion = QString();
 };
 
 class TMarcRowHost {
@@ -27,4 +29,9 @@ class TMarcRowHost {
   // saved record into its record cell, refreshes the columns taken from the record, and puts the record into
   // the record memo of that page. False when the row is not there any more; nothing is written.
   virtual bool writeMarcRow(const MarcBenchRow& row, const QString& record) = 0;
+  // The record was stored over the row's stored record: the host's next store writes over this state.
+  virtual void recordStored(const MarcBenchRow& row, const QString& record) {
+    (void)row;
+    (void)record;
+  }
 };

@@ -7,6 +7,7 @@
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
 #include "marc/editor/MarcEditStore.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
@@ -42,14 +43,20 @@ void TfrmNewMarc::Button1Click() {
   }
   Dialogs::message(QStringLiteral("저장할 isbn [ ") + row.isbn + QStringLiteral(" ] \r\n[ ]에 isbn이 안보이면 \r\n"
                                                                                " 저장/업데이트가 않되므로 마크를 확인해보세요"));
-  if (row.isbn.isEmpty()) return;
+  // A text without a number is no ISBN: the record could never be found by it.
+  if (IsbnLookupKeys(row.isbn).isEmpty()) return;
 
   int count = 0;
   if (!act([&] { count = CountByIsbn(Db(), row.isbn); })) return;
   Dialogs::message(QString::number(count));
   if (count < 1) {
-    act([&] { InsertNewRecord(Db(), LoginContext, row, Clock::now()); }, QStringLiteral("저장완료"));
-    return;
+    qint64 no = 0;
+    if (!act([&] { no = InsertNewRecord(Db(), LoginContext, row, Clock::now()); })) return;
+    if (no > 0) {
+      Dialogs::message(QStringLiteral("저장완료"));
+      return;
+    }
+    // Another station stored a record of this ISBN since it was counted.
   }
   if (!Dialogs::questionDefaultNo(QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?"))) return;
   act([&] { UpdateByIsbn(Db(), row, Clock::now()); }, QStringLiteral("업데이트완료"));

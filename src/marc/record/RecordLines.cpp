@@ -32,6 +32,22 @@ int TagValue(const QString& tag) {
   return number;
 }
 
+bool StartsWithTag(QStringView line) {
+  if (line.size() < 3) return false;
+  for (qsizetype i = 0; i < 3; ++i) {
+    const char16_t c = line[i].unicode();
+    if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))) return false;
+  }
+  return true;
+}
+
+bool IsFieldLine(QStringView line) {
+  if (!StartsWithTag(line) || TagOf(line) == u"000") return false;
+  for (const QChar c : line.sliced(3))
+    if (c.unicode() > 0x20 && c != kFieldEnd && c != kRecordEnd) return true;
+  return false;
+}
+
 namespace {
 
 bool HasTag(QStringView line, QStringView tag, TagRead read) {

@@ -30,6 +30,12 @@ QString TagNotNumberText(const QString& tag);
 // A tag text read as a whole number; one that is none throws AppError with TagNotNumberText.
 int TagValue(const QString& tag);
 
+// A line that begins with a tag: three ASCII letters or digits.
+bool StartsWithTag(QStringView line);
+// A field line: a tag other than the leader's "000", followed by data (something besides blanks and the
+// field and record end marks).
+bool IsFieldLine(QStringView line);
+
 enum class TagRead { AsItStands, Trimmed };
 // The first and the last line with the tag; -1 when there is none.
 qsizetype FirstLine(const QStringList& lines, QStringView tag, TagRead read = TagRead::AsItStands);

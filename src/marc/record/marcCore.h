@@ -181,24 +181,29 @@ qsizetype dataEnd(Span<U> d) {
 
 // Turns the marks into their signs in place (0x1F "$", 0x1E "%", 0x1D "&"), as the copy of a record into
 // the text form always did; returns whether some unit needs more than that: a "$", "%" or "&" of the data,
-// a line break, or a line or paragraph separator. One pass without branches, so that many units go at
-// once and it costs what the marks alone did (in UTF-8 the separators are looked for apart, by memchr).
+// a line break, or a line or paragraph separator. `endMarks` gets the number of field and record marks
+// (0x1E, 0x1D), which tells a caller that knows how many fields end with their mark whether one of them
+// holds a mark before its end. One pass without branches, so that many units go at once and it costs what
+// the marks alone did (in UTF-8 the separators are looked for apart, by memchr).
 template <Units kUnits, class U>
-bool marksToSigns(U* p, qsizetype n) {
+bool marksToSigns(U* p, qsizetype n, qsizetype& endMarks) {
   using UU = std::make_unsigned_t<U>;
   UU care = 0;
+  qsizetype ends = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const UU c = UU(p[i]);
     // 0x1D, 0x1E, 0x1F are "&", "%", "$": 0x43 - c. Blended by a mask, since a choice would store only
     // on a mark and keep the loop from going many units at once.
     const UU mark = UU(UU(0) - UU(UU(c - UU(0x1D)) <= UU(2)));
     p[i] = U(UU(c ^ UU(mark & UU(c ^ UU(UU(0x43) - c)))));
+    ends += UU(c - UU(0x1D)) <= UU(1);
     UU x = UU(c - UU('$')) <= UU(2) ? UU(1) : UU(0);
     x |= c == UU('\r') ? UU(1) : UU(0);
     x |= c == UU('\n') ? UU(1) : UU(0);
     if constexpr (kUnits == Units::Utf16) x |= UU(c - UU(0x2028)) <= UU(1) ? UU(1) : UU(0);
     care |= x;
   }
+  endMarks = ends;
   // U+2028 and U+2029 in UTF-8: "\xE2\x80\xA8", "\xE2\x80\xA9".
   if constexpr (kUnits == Units::Utf8 && std::is_same_v<U, char>) {
     for (const char* q = static_cast<const char*>(std::memchr(p, 0xE2, size_t(n))); q && !care;
@@ -210,7 +215,9 @@ bool marksToSigns(U* p, qsizetype n) {
 
 // Copies n units into the text form one by one: the marks as their signs, each "$", "%", "&" before
 // `dataEnd` as its full-width sign, and each line break (CR LF, CR, LF, U+2028, U+2029) as "|", since a
-// field is one line. Returns the end; at most n × wideUnits(units) units are written.
+// field is one line. A field or record mark before the unit that ends the data (a mark inside the field,
+// which would end it there in the text form) is left out, as cells leave the marks out. Returns the end;
+// at most n × wideUnits(units) units are written.
 template <class U>
 U* putText(U* d, const U* p, qsizetype n, qsizetype dataEnd, Units units) {
   using UU = std::make_unsigned_t<U>;
@@ -218,6 +225,7 @@ U* putText(U* d, const U* p, qsizetype n, qsizetype dataEnd, Units units) {
     const unsigned c = UU(p[i]);
     const unsigned k = c - '$';
     if (c - 0x1Du <= 2) {
+      if (c != 0x1F && i + 1 < dataEnd) continue;
       *d++ = U(c == 0x1F ? '$' : c == 0x1E ? '%' : '&');
     } else if (k <= 2 && i < dataEnd) {
       if constexpr (std::is_same_v<U, char16_t>) {
@@ -361,7 +369,13 @@ bool isoToText(Span<U> v, Buffer<U>& raw, std::vector<qsizetype>* lineStarts = n
   if (!cutIso(v, l1, l2, lines)) return false;
   units = unitsFor<U>(units);
   qsizetype need = 3 + l1.n + l2.n + 2;
-  for (const IsoLine<U>& l : lines) need += l.tag.n + l.data.n + 2;
+  // Fields that end with their field mark: where the record holds no other field or record mark, none
+  // lies inside a field.
+  qsizetype endedFields = 0;
+  for (const IsoLine<U>& l : lines) {
+    need += l.tag.n + l.data.n + 2;
+    endedFields += l.data.n > 0 && l.data[l.data.n - 1] == 0x1E;
+  }
   // Fast: every part copied as it is and the whole made text in one pass, the line ends put in after it
   // (in their place meanwhile a unit that needs nothing); slow, when that pass met a unit needing more:
   // the record again, each part as putText writes it.
@@ -400,10 +414,11 @@ bool isoToText(Span<U> v, Buffer<U>& raw, std::vector<qsizetype>* lineStarts = n
       out.resize(d - first);
       return true;
     }
-    const bool care = units == Units::Utf16  ? marksToSigns<Units::Utf16>(first, d - first)
-                      : units == Units::Utf8 ? marksToSigns<Units::Utf8>(first, d - first)
-                                             : marksToSigns<Units::Cp949>(first, d - first);
-    if (care) return false;
+    qsizetype endMarks = 0;
+    const bool care = units == Units::Utf16  ? marksToSigns<Units::Utf16>(first, d - first, endMarks)
+                      : units == Units::Utf8 ? marksToSigns<Units::Utf8>(first, d - first, endMarks)
+                                             : marksToSigns<Units::Cp949>(first, d - first, endMarks);
+    if (care || endMarks != endedFields) return false;
     for (qsizetype e : ends) {
       first[e] = U('\r');
       first[e + 1] = U('\n');

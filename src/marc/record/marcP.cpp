@@ -45,6 +45,21 @@ QString MarcDataToText(QStringView value) {
   return out;
 }
 
+QString MarcTypedToText(QStringView text) {
+  QString out;
+  out.reserve(text.size());
+  qsizetype from = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    const bool kept = i < text.size() && (text[i] == u'$' || text[i] == u'%' || text[i] == u'&' || text[i] == u'\r' ||
+                                          text[i] == u'\n');
+    if (!kept && i < text.size()) continue;
+    out += MarcDataToText(text.sliced(from, i - from));
+    if (kept) out += text[i];
+    from = i + 1;
+  }
+  return out;
+}
+
 QString RawMarcToDisplay(QString text) {
   using namespace MarcMark;
   return replaceEach(std::move(text),

@@ -21,6 +21,10 @@ QString ZeroPad(qint64 number, int width);
 // place where data enters the text form (a sheet cell, a typed cell, a built field) goes through it; ISO
 // records read into the text form get the same signs and bars.
 QString MarcDataToText(QStringView value);
+// A record text as a clerk typed or pasted it (the work bench's memo, the editors' memo): its marks "$",
+// "%", "&" and its line breaks stay as they were typed, and every stretch between them enters as data
+// does (MarcDataToText): no 0x1D, 0x1E or 0x1F, each line or paragraph separator a "|".
+QString MarcTypedToText(QStringView text);
 // "$" -> "▼", "%" -> "▲", "&" -> "↔" (for the editors' memos).
 QString RawMarcToDisplay(QString text);
 // "▼" -> "$", "▲" -> "%", "↔" -> "&".

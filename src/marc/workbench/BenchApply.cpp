@@ -1,10 +1,15 @@
 #include "marc/workbench/BenchApply.h"
 
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
+#include "marc/editor/MarcEditStore.h"
 #include "marc/record/MarcTextColumns.h"
+#include "marc/record/RecordLines.h"
+#include "marc/record/marcP.h"
 #include "marc/workbench/BenchRow.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
+#include "platform/Dialogs.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
@@ -41,56 +46,116 @@ QString EmptyMemoText(int row) {
   return QStringLiteral("%1행: 메모에 마크가 없어 적용하지 않았습니다. 행의 마크와 DB의 마크는 그대로입니다.").arg(row + 1);
 }
 
+QString TaglessLineText(int row, int line, const QString& text) {
+  constexpr qsizetype kShown = 40;
+  const QString shown = text.size() > kShown ? text.left(kShown) + QStringLiteral("…") : text;
+  return QStringLiteral("%1행: 메모의 %2번째 줄 \"%3\"이(가) 태그(세 자리)로 시작하지 않아 적용하지 않았습니다. "
+                        "행의 마크와 DB의 마크는 그대로입니다.")
+      .arg(row + 1)
+      .arg(line + 1)
+      .arg(shown);
+}
+
 QString AppliedRecordText(const QString& memoText, int row) {
-  const QString record = SortedRecordText(memoText);
-  if (Trim(record).isEmpty()) throw AppError(EmptyMemoText(row));
-  return record;
+  // The lines as the memo shows them, so that a line is named by the place the clerk sees it at.
+  const QStringList lines = SplitLines(MarcTypedToText(memoText));
+  int tagless = -1;
+  bool field = false;
+  for (int i = 0; i < lines.size(); ++i) {
+    if (Trim(lines[i]).isEmpty()) continue;
+    if (!MarcLines::StartsWithTag(lines[i]) && tagless < 0) tagless = i;
+    field = field || MarcLines::IsFieldLine(lines[i]);
+  }
+  if (!field) throw AppError(EmptyMemoText(row));
+  if (tagless >= 0) throw AppError(TaglessLineText(row, tagless, lines[tagless]));
+  return SortedRecordText(memoText);
+}
+
+QString RowAndKeyText(int row, qint64 no) { return QStringLiteral("%1행(NO %2)").arg(row + 1).arg(no); }
+
+QString StoreAgainText(int row, const QString& isbn, int stored) {
+  return QStringLiteral("%1행: ISBN %2의 마크가 이미 %3건 저장되어 있습니다.\r\n"
+                        "이 행에는 저장된 마크의 번호(Sno)가 없어 새 마크로 하나 더 저장됩니다. 저장하시겠습니까?")
+      .arg(row + 1)
+      .arg(isbn)
+      .arg(stored);
+}
+
+qint64 InsertRecordOfRow(SqlConnection& db, const Binds& columns, int row) {
+  QString isbn;
+  QStringList names;
+  QVariantList values;
+  for (const auto& [name, value] : columns) {
+    if (name == QLatin1String(":ISBN")) isbn = value.toString();
+    names << name.mid(1);
+    values << value;
+  }
+  // A record without ISBN cannot be looked up: it is stored as the row asks.
+  const bool keyed = !IsbnLookupKeys(isbn).isEmpty();
+  int asked = 0;
+  for (;;) {
+    const int stored = keyed ? MarcEdit::CountByIsbn(db, isbn) : 0;
+    if (stored > asked && !Dialogs::questionDefaultNo(StoreAgainText(row, isbn, stored))) return 0;
+    asked = stored;
+    KeyedInserter insert(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), names);
+    if ((keyed ? MarcEdit::CountByIsbn(db, isbn) : 0) == asked) return insert.insert(values);
+  }
 }
 
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
-                        const QString& memoText, bool store, bool foreign, const QDateTime& now) {
+                        const QString& memoText, bool store, bool foreign, const QDateTime& now,
+                        const MarcText::AskOverwrite& ask) {
   const QString record = AppliedRecordText(memoText, row);
   RefreshRow(rows, row, record);
   ApplyResult r;
-  if (!store) {
-    r.status = RowOnlyText();
-    return r;
-  }
+  r.status = RowOnlyText();
+  if (!store) return r;
   if (foreign) {
     // Its number is a key of another table: used on MARCTEXT it would overwrite an unrelated record.
-    r.status = RowOnlyText();
     r.notice = QStringLiteral("MARCTEXT에서 불러온 행이 아니어서 DB에는 저장하지 않고 행에만 적용했습니다.");
     return r;
   }
   const QString key = Trim(rows.cell(row, kSno));
   if (!key.isEmpty() && key != QLatin1String("0")) {
-    r.no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
-    Binds b = {{QStringLiteral(":isbn"), BindText(rows.cell(row, kIsbn))},
-               {QStringLiteral(":title"), BindText(rows.cell(row, kTitle))},
-               {QStringLiteral(":author"), BindText(rows.cell(row, kAuthor))},
-               {QStringLiteral(":publisher"), BindText(rows.cell(row, kPublisher))},
-               {QStringLiteral(":pubyear"), BindText(rows.cell(row, kPubYear))},
-               {QStringLiteral(":marcdata"), RecordBytes(record)},
-               {QStringLiteral(":editdate"), Stamp(now)},
-               {QStringLiteral(":no"), r.no}};
-    QString sql = QStringLiteral(
+    const qint64 no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
+    MarcText::RecordUpdate u;
+    u.set = QStringLiteral(
         "update MARCTEXT set ISBN = :isbn, TITLE = :title, AUTHOR = :author, PUBLISHER = :publisher, "
-        "PUBYEAR = :pubyear, MARCFILE = :marcdata, EDITDATE = :editdate where No = :no");
+        "PUBYEAR = :pubyear, MARCFILE = :marcdata, EDITDATE = :editdate");
+    u.setBinds = {{QStringLiteral(":isbn"), BindText(rows.cell(row, kIsbn))},
+                  {QStringLiteral(":title"), BindText(rows.cell(row, kTitle))},
+                  {QStringLiteral(":author"), BindText(rows.cell(row, kAuthor))},
+                  {QStringLiteral(":publisher"), BindText(rows.cell(row, kPublisher))},
+                  {QStringLiteral(":pubyear"), BindText(rows.cell(row, kPubYear))},
+                  {QStringLiteral(":marcdata"), RecordBytes(record)},
+                  {QStringLiteral(":editdate"), Stamp(now)}};
+    u.where = QStringLiteral(" where No = :no");
+    u.whereBinds = {{QStringLiteral(":no"), no}};
     if (Trim(login.AdminLevel) != QLatin1String("9")) {
-      sql += QStringLiteral(" and COMPANY = :userCom");
-      b.emplace_back(QStringLiteral(":userCom"), BindText(login.OfficeCode));
+      u.where += QStringLiteral(" and COMPANY = :userCom");
+      u.whereBinds.emplace_back(QStringLiteral(":userCom"), BindText(login.OfficeCode));
     }
-    db.execOne(sql, b, QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다.").arg(r.no));
+    const MarcText::Written w = MarcText::UpdateOverRead(
+        db, u, rows.storedVersion(no), RowAndKeyText(row, no),
+        QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다.").arg(no), ask);
+    if (w == MarcText::Written::Declined) return r;
+    r.no = no;
     r.outcome = ApplyResult::Updated;
   } else {
     Binds b = NewRowColumns(record);
     b.emplace_back(QStringLiteral(":REGDATE"), Stamp(now));
     b.emplace_back(QStringLiteral(":COMPANY"), BindText(login.OfficeCode));
-    r.no = db.insertWithNextKey(QStringLiteral("MARCTEXT"), QStringLiteral("NO"), b);
+    r.no = InsertRecordOfRow(db, b, row);
+    if (r.no == 0) {
+      r.status = RowOnlyText();
+      return r;
+    }
     // The row keeps its new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(r.no));
     r.outcome = ApplyResult::Inserted;
   }
+  // What the table holds now is what this window read of it.
+  rows.setStoredVersion(r.no, MarcText::VersionOfText(record));
   r.status = StoredText();
   return r;
 }

@@ -5,9 +5,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include "marc/record/MarcTextVersion.h"
 #include "marc/workbench/RecordRows.h"
+#include "platform/SqlConnection.h"
 
-class SqlConnection;
 struct TLoginContext;
 
 namespace Bench {
@@ -24,20 +25,40 @@ QString RowOnlyText();
 QString StoredText();
 // Said when the memo's record belongs to no row of the grid (it was filled anew, or the row is gone).
 QString NoMemoRowText();
-// Said when the memo holds no record (row counted from 0): applied, it would empty the row and, stored,
-// wipe the record another clerk catalogued.
+// Said when the memo holds no field (row counted from 0: its memo is empty, or holds blanks, marks or a
+// leader alone): applied, it would empty the row and, stored, wipe the record another clerk catalogued.
 QString EmptyMemoText(int row);
-// The memo's text as an apply to the row takes it: its lines sorted. Throws AppError (EmptyMemoText)
-// when it holds no record, before anything changes.
+// Said of a line of the memo (line counted from 0 as the memo shows them) that does not begin with a tag:
+// stored, it would make a record that no export can write.
+QString TaglessLineText(int row, int line, const QString& text);
+// The memo's text as an apply to the row takes it: entered as typed text enters the text form
+// (MarcTypedToText), lines empty but for blanks left out, the rest sorted. Throws AppError before anything
+// changes: EmptyMemoText when no line is a field, TaglessLineText for the first line without a tag.
 QString AppliedRecordText(const QString& memoText, int row);
+// How the row is named where a stored record is asked about: "3행(NO 7)".
+QString RowAndKeyText(int row, qint64 no);
+
+// The question asked before a row without a stored record (row counted from 0) stores a new one while
+// `stored` records of its ISBN are there already.
+QString StoreAgainText(int row, const QString& isbn, int stored);
+// Stores a new record of a row that has none (the MARCTEXT columns as binds, ":ISBN" among them) and
+// returns its key; 0 when the clerk declined. Records of its ISBN (or twin) stored already are found
+// first and the clerk is asked (StoreAgainText, 아니오 ready); they are counted again under the lock
+// every writer of MARCTEXT numbers its keys under, and one stored since the question (by another
+// station) is asked about before anything is stored.
+qint64 InsertRecordOfRow(SqlConnection& db, const Binds& columns, int row);
 
 // Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. With store, the
 // row's stored record is written: updated by column 2 (level 9 any office's, else the login office's
-// only), inserted when column 2 is empty or "0". A row that is not a MARCTEXT row (foreign) is never
-// stored by its number. Throws AppError: an empty memo (AppliedRecordText, before anything changes), a
-// column 2 that is no whole number (after the row was refreshed; named by its row and column), an update
-// that found no row it may change, a database error.
+// only), inserted when column 2 is empty or "0" (InsertRecordOfRow: when the clerk declines, the row
+// alone takes the record, as without store). The update writes only over the stored record as the rows
+// read it (TRecordRows::storedVersion); when another station changed it meanwhile, ask decides (no: only
+// the row took the record). A row that is not a MARCTEXT row (foreign) is never stored by its number.
+// Throws AppError: a memo without fields or with a line without a tag (AppliedRecordText, before anything
+// changes), a column 2 that is no whole number (after the row was refreshed; named by its row and
+// column), an update that found no row it may change, a database error.
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
-                        const QString& memoText, bool store, bool foreign, const QDateTime& now);
+                        const QString& memoText, bool store, bool foreign, const QDateTime& now,
+                        const MarcText::AskOverwrite& ask = {});
 
 }  // namespace Bench

@@ -1,6 +1,8 @@
 #include "marc/workbench/BenchFiles.h"
 
+#include "app/StoredRows.h"
 #include "marc/record/RecordLines.h"
+#include "platform/TextUtil.h"
 
 namespace Bench {
 
@@ -11,10 +13,28 @@ QString ExportFilter() { return QStringLiteral("ALL(*.*);;Text(*.txt);;MARC (*.m
 TickedRecords TickedRecordsOf(const TRecordRows& rows) {
   TickedRecords out;
   for (int r : rows.tickedRows()) {
-    out.records << rows.record(r);
+    const QString record = rows.record(r);
+    if (Trim(record).isEmpty()) {
+      out.withoutRecord << r;
+      continue;
+    }
+    out.records << record;
     out.rowNumbers << r + 1;
   }
   return out;
+}
+
+QString LeftOutText(const TickedRecords& ticked) {
+  if (ticked.withoutRecord.isEmpty()) return {};
+  return QStringLiteral("마크가 없어 파일에 넣지 않은 행 %1건: %2")
+      .arg(ticked.withoutRecord.size())
+      .arg(StoredRows::RangesText(ticked.withoutRecord));
+}
+
+QString NothingToWriteText(const TickedRecords& ticked) {
+  return QStringLiteral("선택한 행 %1건 모두 마크가 없어 다운로드하지 않았습니다: %2")
+      .arg(ticked.withoutRecord.size())
+      .arg(StoredRows::RangesText(ticked.withoutRecord));
 }
 
 int FirstTickedWithoutAuthorMark(const TRecordRows& rows) {

@@ -14,12 +14,19 @@ namespace Bench {
 QString ExportFilter();
 
 // The records (column 21) of the ticked rows, top to bottom, with the rows' numbers as the user counts
-// them (grid row + 1).
+// them (grid row + 1). A ticked row without a record (column 21 blank) has nothing to write: it is
+// left out and named in withoutRecord (grid rows).
 struct TickedRecords {
   QStringList records;
   QList<int> rowNumbers;
+  QList<int> withoutRecord;
 };
 TickedRecords TickedRecordsOf(const TRecordRows& rows);
+// What an export adds to its done text about the ticked rows it left out for want of a record; empty
+// when there were none.
+QString LeftOutText(const TickedRecords& ticked);
+// Said instead of writing a file when no ticked row has a record.
+QString NothingToWriteText(const TickedRecords& ticked);
 
 // The first ticked row whose author mark (column 13) is the empty text; -1 when none. A cell of blanks
 // counts as filled.

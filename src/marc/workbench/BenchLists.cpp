@@ -1,8 +1,5 @@
 #include "marc/workbench/BenchLists.h"
 
-#include <limits>
-#include <type_traits>
-
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTemp.h"
@@ -45,17 +42,15 @@ QList<ListRow> ListRowsOf(const TRecordRows& rows) {
   QList<ListRow> out;
   for (int r : rows.tickedRows()) {
     ListRow l;
-    auto whole = [&](int col, auto& value) {
-      qint64 v = 0;
-      const QString text = rows.cell(r, col);
-      if (!TryStrToInt64(text, v) || v < std::numeric_limits<std::decay_t<decltype(value)>>::min() ||
-          v > std::numeric_limits<std::decay_t<decltype(value)>>::max())
-        throw AppError(WholeNumberNeededText(CellPlace(r + 1, rows.title(col)), text) +
-                       QStringLiteral("\r\n임시저장하지 않았습니다. 저장된 목록은 그대로입니다."));
-      value = static_cast<std::decay_t<decltype(value)>>(v);
+    const auto whole = [&](auto convert, int col) {
+      try {
+        return convert(rows.cell(r, col), CellPlace(r + 1, rows.title(col)));
+      } catch (const AppError& e) {
+        throw AppError(e.message() + QStringLiteral("\r\n임시저장하지 않았습니다. 저장된 목록은 그대로입니다."));
+      }
     };
-    whole(kNo, l.num);
-    whole(kSno, l.sno);
+    l.num = whole(CellInt, kNo);
+    l.sno = whole(CellInt64, kSno);
     l.isbn = rows.cell(r, kIsbn);
     l.searchIsbn = rows.cell(r, kSearchIsbn);
     l.record = rows.record(r);
@@ -64,13 +59,32 @@ QList<ListRow> ListRowsOf(const TRecordRows& rows) {
   return out;
 }
 
+int ListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name) {
+  return db.scalar(QStringLiteral("select count(distinct LISTNUM) from MARCTEMP where USERID = :UserID and "
+                                  "OFFICECODE = :OfficeCode and LISTNAME = :LISTNAME"),
+                   With(Owner(login), QStringLiteral(":LISTNAME"), BindText(Trim(name))))
+      .toInt();
+}
+
+QString SaveListAgainText(const QString& name, int lists, int rows) {
+  return QStringLiteral("같은 이름의 목록 \"%1\"이(가) 이미 %2개 저장되어 있습니다.\r\n"
+                        "선택한 %3건을 같은 이름의 새 목록으로 한 번 더 저장하시겠습니까?")
+      .arg(Trim(name))
+      .arg(lists)
+      .arg(rows);
+}
+
 int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name, const QList<ListRow>& rows,
-             const QDate& today, int lockWaitSeconds) {
+             const QDate& today, int lockWaitSeconds, int sameNameBefore) {
   const Binds owner = Owner(login);
   // The lists of a user are numbered by one station at a time, until the transaction has ended.
   NamedLock lock(db, kLockName);
   lock.take(lockWaitSeconds, ListsBusyText());
   TransactionGuard txn(db);
+  if (ListsNamed(db, login, name) != sameNameBefore)
+    throw AppError(QStringLiteral("그 사이에 다른 곳에서 이름이 \"%1\"인 목록을 저장하거나 지워 임시저장하지 않았습니다. "
+                                  "저장된 목록은 그대로입니다. 목록을 확인한 뒤 다시 저장하세요.")
+                       .arg(Trim(name)));
   const int highest = db.scalar(QStringLiteral("select max(LISTNUM) as max_listnum from MARCTEMP "
                                                "where USERID = :UserID and OFFICECODE = :OfficeCode"),
                                 owner)
@@ -89,8 +103,8 @@ int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name,
   for (const ListRow& r : rows)
     values << QVariantList{r.sno,
                            r.num,
-                           BindText(r.isbn),
-                           BindText(r.searchIsbn),
+                           BindText(StoredIsbn(r.isbn)),
+                           BindText(StoredIsbn(r.searchIsbn)),
                            BindText(r.record),
                            regdate,
                            BindText(Trim(login.UserId)),

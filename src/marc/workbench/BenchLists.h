@@ -35,8 +35,15 @@ QList<ListRow> ListRowsOf(const TRecordRows& rows);
 // list 1 goes first and the others move down by one, so the new list is 10. The dropping, renumbering
 // and storing are one transaction, under a named lock that keeps two stations of one user from numbering
 // at once (waiting at most lockWaitSeconds): a failure leaves every stored list as it was.
+// sameNameBefore is the number of the user's lists of that name the clerk was told of (ListsNamed):
+// counted again under the lock, another number (another station saved or deleted one meanwhile) throws
+// AppError and stores nothing.
 int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name, const QList<ListRow>& rows,
-             const QDate& today, int lockWaitSeconds = 30);
+             const QDate& today, int lockWaitSeconds = 30, int sameNameBefore = 0);
+// The number of the user's lists that carry this name (trimmed).
+int ListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name);
+// The question asked before the ticked rows are saved under a name that `lists` lists carry already.
+QString SaveListAgainText(const QString& name, int lists, int rows);
 
 // The user's lists, newest (highest number) first.
 QList<SavedList> SavedLists(SqlConnection& db, const TLoginContext& login);

@@ -1,6 +1,7 @@
 #include "marc/workbench/BenchProjects.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "app/GlobalVar.h"
 #include "marc/record/MarcTextColumns.h"
@@ -24,32 +25,34 @@ QString WorkRowText(int number) { return QStringLiteral("마크목록 %1번째 �
 
 [[noreturn]] void FailAt(const QString& where, const QString& why) { throw AppError(where + QStringLiteral(": ") + why); }
 
-// A whole number of a cell (surrounding blanks allowed); one that is none is named by its column.
+// A whole number of a cell, as every cell is read (CellInt); one that is none is named by its column.
 int WholeNumber(const QString& cell, const QString& where, const QString& column) {
-  int v = 0;
-  if (!TryStrToInt(Trim(cell), v)) FailAt(where, WholeNumberNeededText(column, cell));
-  return v;
+  try {
+    return CellInt(cell, column);
+  } catch (const AppError& e) {
+    FailAt(where, e.message());
+  }
 }
 
 // Column 2 of a work row: empty is 0.
 qint64 RecordKey(const QString& cell, const QString& where) {
-  const QString t = Trim(cell);
-  if (t.isEmpty()) return 0;
-  qint64 v = 0;
-  if (!TryStrToInt64(t, v)) FailAt(where, WholeNumberNeededText(QStringLiteral("Sno"), cell));
-  return v;
+  try {
+    return EmptyIsZero(CellInt64, cell, QStringLiteral("Sno"));
+  } catch (const AppError& e) {
+    FailAt(where, e.message());
+  }
 }
 
 QString At(const QStringList& row, int col) { return row.value(col); }
 
 // Runs one statement of a batch that must store or change its row; otherwise names the row. A deadlock
-// is no fault of the row and goes up as it is.
+// or a lock wait that ran out is no fault of the row and goes up as it is.
 void ExecRow(SqlConnection& db, const QString& sql, const Binds& binds, const QString& where) {
   int touched = 0;
   try {
     touched = db.exec(sql, binds);
   } catch (const AppError& e) {
-    if (e.outcomeUnknown() || SqlError::isDeadlock(e)) throw;
+    if (e.outcomeUnknown() || SqlError::isLockConflict(e)) throw;
     FailAt(where, e.message());
   }
   if (touched < 1) FailAt(where, QStringLiteral("DB에 반영되지 않았습니다."));
@@ -78,7 +81,7 @@ Binds WorkRowBinds(const QStringList& row, const WorkValues& v, const QString& c
                    const QString& userId, const QDateTime& now) {
   return {{QStringLiteral(":no"), v.no},
           {QStringLiteral(":projectcode"), BindText(code)},
-          {QStringLiteral(":isbn"), BindText(Trim(isbn))},
+          {QStringLiteral(":isbn"), BindText(StoredIsbn(isbn))},
           {QStringLiteral(":title"), BindText(Trim(At(row, kTitle)))},
           {QStringLiteral(":author"), BindText(Trim(At(row, kAuthor)))},
           {QStringLiteral(":publisher"), BindText(Trim(At(row, kPublisher)))},
@@ -90,8 +93,6 @@ Binds WorkRowBinds(const QStringList& row, const WorkValues& v, const QString& c
           {QStringLiteral(":modifydate"), now},
           {QStringLiteral(":sno"), v.sno}};
 }
-
-bool HasIsbnPair(const QString& cell) { return cell.size() == 10 || cell.size() == 13; }
 
 }  // namespace
 
@@ -116,7 +117,7 @@ Rows ReadProjectSheet(const QString& fileName) {
 QStringList SheetLookupRow(IsbnListSearch& search, const QString& sheetIsbn, bool* found) {
   const QString isbn = Trim(sheetIsbn);
   StoredRecord s;
-  const bool ok = HasIsbnPair(sheetIsbn) && search.find(isbn, s);
+  const bool ok = search.find(isbn, s);
   if (found) *found = ok;
   return ok ? FoundRow(s, isbn, true) : NotFoundRow(isbn);
 }
@@ -125,11 +126,13 @@ bool FillMissingRecord(IsbnListSearch& search, TRecordRows& rows, int row) {
   if (!rows.cell(row, kTitle).isEmpty()) return false;
   const QString isbn = rows.cell(row, kIsbn);
   StoredRecord s;
-  if (!HasIsbnPair(isbn) || !search.find(Trim(isbn), s)) return false;
+  if (!search.find(Trim(isbn), s)) return false;
   const QStringList found = FoundRow(s, isbn, true);
   rows.setChecked(row, true);
   // The row now stands for this stored record: the save keeps its key, a write-back updates it.
   rows.setCell(row, kSno, Trim(s.no));
+  qint64 no = 0;
+  if (TryStrToInt64(Trim(s.no), no)) rows.setStoredVersion(no, MarcText::VersionOfText(s.record));
   for (int c = kRegNo; c <= kRecord; ++c) rows.setCell(row, c, found[c]);
   rows.setCell(row, kKind, QString());
   rows.setCell(row, kPartNo, found[kPartNo]);
@@ -140,8 +143,36 @@ bool FillMissingRecord(IsbnListSearch& search, TRecordRows& rows, int row) {
 
 // ---- registration ----
 
+RegisteredUnder RegisteredWith(SqlConnection& db, const QString& code) {
+  const Binds b = {{QStringLiteral(":code"), BindText(code)}};
+  RegisteredUnder r;
+  r.projects = db.scalar(QStringLiteral("select count(*) from projectMng where projectCode = :code"), b).toInt();
+  r.sheetRows = db.scalar(QStringLiteral("select count(*) from project_excel where projectcode = :code"), b).toInt();
+  r.workRows = db.scalar(QStringLiteral("select count(*) from project_tmpMarc where projectcode = :code"), b).toInt();
+  return r;
+}
+
+QString RegisterAgainText(const QString& code, const RegisteredUnder& before, int sheetRows, int workRows) {
+  return QStringLiteral("작업코드 %1(으)로 이미 등록된 작업이 있습니다 (엑셀 %2건, 마크 %3건).\r\n"
+                        "같은 작업코드로 엑셀 %4건, 마크 %5건을 한 번 더 등록하면 작업목록을 열 때 함께 보입니다. "
+                        "다시 등록하시겠습니까?")
+      .arg(code)
+      .arg(before.sheetRows)
+      .arg(before.workRows)
+      .arg(sheetRows)
+      .arg(workRows);
+}
+
+QString LookUpUnfinishedText(int sheetRows, int lookedUp) {
+  return QStringLiteral("마크검색이 엑셀 %1건 중 %2건에서 멈췄습니다. 엑셀 %3행부터는 마크목록에 없어 등록하지 않습니다.\r\n"
+                        "마크검색을 다시 한 뒤 등록하세요.")
+      .arg(sheetRows)
+      .arg(lookedUp)
+      .arg(lookedUp + 2);
+}
+
 Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows& sheet, const Rows& work,
-                           const QDateTime& now, const std::function<void(int)>& progress) {
+                           const QDateTime& now, const std::function<void(int)>& progress, int projectsBefore) {
   // Every row is checked before anything is written.
   QList<int> sheetNo;
   sheetNo.reserve(sheet.size());
@@ -153,20 +184,25 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows
   Registered done;
   int written = 0;
   TransactionGuard tx(db);
+  bool registeredMeanwhile = false;
   try {
-    done.no = db.insertWithNextKey(
-        QStringLiteral("projectMng"), QStringLiteral("no"),
-        {{QStringLiteral(":projectCode"), BindText(p.code)},
-         {QStringLiteral(":ProjectName"), BindText(p.name)},
-         {QStringLiteral(":regManager"), BindText(p.userId)},
-         {QStringLiteral(":regdate"), now},
-         {QStringLiteral(":completeYn"), QStringLiteral("")},
-         {QStringLiteral(":nappumYn"), QStringLiteral("")},
-         {QStringLiteral(":companycode"), BindText(p.office)}});
+    // No other station registers a project between the count and the insert.
+    KeyedInserter insert(db, QStringLiteral("projectMng"), QStringLiteral("no"),
+                         {QStringLiteral("projectCode"), QStringLiteral("ProjectName"), QStringLiteral("regManager"),
+                          QStringLiteral("regdate"), QStringLiteral("completeYn"), QStringLiteral("nappumYn"),
+                          QStringLiteral("companycode")});
+    registeredMeanwhile = RegisteredWith(db, p.code).projects != projectsBefore;
+    if (!registeredMeanwhile)
+      done.no = insert.insert({BindText(p.code), BindText(p.name), BindText(p.userId), now, QStringLiteral(""),
+                               QStringLiteral(""), BindText(p.office)});
   } catch (const AppError& e) {
     if (e.outcomeUnknown()) throw;
     FailAt(QStringLiteral("작업 등록"), e.message());
   }
+  if (registeredMeanwhile)
+    throw AppError(QStringLiteral("그 사이에 다른 곳에서 작업코드 %1(으)로 작업을 등록했습니다. 작업목록을 확인한 뒤 다시 "
+                                  "등록하세요.")
+                       .arg(p.code));
   const QString insertSheet = QStringLiteral(
       "insert into project_excel (no, projectcode, isbn, title, author, publisher, pubyear, price, unit) "
       "values (:no, :projectcode, :isbn, :title, :author, :publisher, :pubyear, :price, :unit)");
@@ -175,7 +211,7 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows
     ExecRow(db, insertSheet,
             {{QStringLiteral(":no"), sheetNo[i]},
              {QStringLiteral(":projectcode"), BindText(p.code)},
-             {QStringLiteral(":isbn"), BindText(Trim(At(row, 1)))},
+             {QStringLiteral(":isbn"), BindText(StoredIsbn(At(row, 1)))},
              {QStringLiteral(":title"), BindText(Trim(At(row, 2)))},
              {QStringLiteral(":author"), BindText(Trim(At(row, 3)))},
              {QStringLiteral(":publisher"), BindText(Trim(At(row, 4)))},
@@ -252,7 +288,7 @@ QString ProjectBusyText() {
 }
 
 bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
-                        const QString& memoText, bool store, const QDateTime& now) {
+                        const QString& memoText, bool store, const QDateTime& now, const MarcText::AskOverwrite& ask) {
   const QString record = AppliedRecordText(memoText, row);
   for (const auto& [col, text] : AppliedColumns(record)) rows.setCell(row, col, text);
   rows.setCell(row, kSearchIsbn, QString());
@@ -264,19 +300,24 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
 
   const QString stamp = now.toString(QStringLiteral("yyyyMMddHHmmss"));
   const QString key = Trim(rows.cell(row, kSno));
-  if (!key.isEmpty()) {
+  // "0" is the key of a work row registered without stored record: it has none to update.
+  if (!key.isEmpty() && key != QLatin1String("0")) {
     const qint64 no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
-    db.execOne(QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate "
-                              "where No = :no and (COMPANY = :userCom or COMPANY = :master)"),
-               {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())},
-                {QStringLiteral(":editdate"), stamp},
-                {QStringLiteral(":no"), no},
-                {QStringLiteral(":userCom"), BindText(Trim(login.OfficeCode))},
-                {QStringLiteral(":master"), kMakerOffice}},
-               QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice));
+    MarcText::RecordUpdate u;
+    u.set = QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate");
+    u.setBinds = {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())}, {QStringLiteral(":editdate"), stamp}};
+    u.where = QStringLiteral(" where No = :no and (COMPANY = :userCom or COMPANY = :master)");
+    u.whereBinds = {{QStringLiteral(":no"), no},
+                    {QStringLiteral(":userCom"), BindText(Trim(login.OfficeCode))},
+                    {QStringLiteral(":master"), kMakerOffice}};
+    const MarcText::Written w = MarcText::UpdateOverRead(
+        db, u, rows.storedVersion(no), RowAndKeyText(row, no),
+        QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice), ask);
+    if (w == MarcText::Written::Declined) return false;
+    rows.setStoredVersion(no, MarcText::VersionOfText(record));
   } else {
     const MarcText::Columns c = MarcText::ColumnsOfRecord(record);
-    const qint64 no = db.insertWithNextKey(QStringLiteral("MARCTEXT"), QStringLiteral("NO"),
+    const qint64 no = InsertRecordOfRow(db,
                                            {{QStringLiteral(":ISBN"), BindText(c.isbn)},
                                             {QStringLiteral(":TITLE"), BindText(c.title)},
                                             {QStringLiteral(":ITITLE"), BindText(c.titleKey)},
@@ -286,9 +327,12 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
                                             {QStringLiteral(":REGDATE"), stamp},
                                             {QStringLiteral(":GUBUN"), BindText(c.nationalClass)},
                                             {QStringLiteral(":MARCFILE"), QVariant(record.toUtf8())},
-                                            {QStringLiteral(":COMPANY"), BindText(Trim(login.OfficeCode))}});
+                                            {QStringLiteral(":COMPANY"), BindText(Trim(login.OfficeCode))}},
+                                           row);
+    if (no == 0) return false;
     // The row keeps the new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(no));
+    rows.setStoredVersion(no, MarcText::VersionOfText(record));
   }
   return true;
 }
@@ -316,18 +360,18 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
       tx.commit();
     });
   } catch (const SqlError& e) {
-    if (!SqlError::isDeadlock(e)) throw;
+    if (!SqlError::isLockConflict(e)) throw;
     throw AppError(ProjectBusyText());
   }
 }
 
-void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
-                    const QList<int>& rowNumbers, const QDateTime& now) {
-  QList<int> numbers;
-  for (int i = 0; i < work.size(); ++i)
-    numbers << WholeNumber(At(work[i], kNo), WorkRowText(rowNumbers.value(i, i + 1)), QStringLiteral("No"));
+namespace {
+
+void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+                           const QList<int>& rowNumbers, const QList<int>& numbers, const QList<int>& order,
+                           const QDateTime& now) {
   TransactionGuard tx(db);
-  for (int i = 0; i < work.size(); ++i) {
+  for (int i : order) {
     const QStringList& row = work[i];
     const QString where = WorkRowText(rowNumbers.value(i, i + 1));
     int touched = 0;
@@ -336,7 +380,7 @@ void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userI
           QStringLiteral("update project_tmpMarc set isbn = :isbn, title = :title, author = :author, "
                          "publisher = :publisher, pubyear = :pubyear, marctext = :marctext, modifyid = :modifyid, "
                          "modifydate = :modifydate where no = :no and projectcode = :projectcode"),
-          {{QStringLiteral(":isbn"), BindText(Trim(At(row, kIsbn)))},
+          {{QStringLiteral(":isbn"), BindText(StoredIsbn(At(row, kIsbn)))},
            {QStringLiteral(":title"), BindText(Trim(At(row, kTitle)))},
            {QStringLiteral(":author"), BindText(Trim(At(row, kAuthor)))},
            {QStringLiteral(":publisher"), BindText(Trim(At(row, kPublisher)))},
@@ -347,12 +391,33 @@ void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userI
            {QStringLiteral(":no"), numbers[i]},
            {QStringLiteral(":projectcode"), BindText(code)}});
     } catch (const AppError& e) {
-      if (e.outcomeUnknown()) throw;
+      if (e.outcomeUnknown() || SqlError::isLockConflict(e)) throw;
       FailAt(where, e.message());
     }
     if (touched < 1) FailAt(where, QStringLiteral("작업목록에 No %1인 행이 없습니다.").arg(numbers[i]));
   }
   tx.commit();
+}
+
+}  // namespace
+
+void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+                    const QList<int>& rowNumbers, const QDateTime& now) {
+  QList<int> numbers;
+  for (int i = 0; i < work.size(); ++i)
+    numbers << WholeNumber(At(work[i], kNo), WorkRowText(rowNumbers.value(i, i + 1)), QStringLiteral("No"));
+  // The rows go in the order of their numbers, whatever order the grid shows them in: two stations
+  // updating one project then take its rows one after the other, and neither waits for a row the other
+  // holds while holding one the other waits for.
+  QList<int> order(work.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return numbers[a] < numbers[b]; });
+  try {
+    OnceMoreOnDeadlock(db, [&] { UpdateWorkRowsInOrder(db, code, userId, work, rowNumbers, numbers, order, now); });
+  } catch (const SqlError& e) {
+    if (!SqlError::isLockConflict(e)) throw;
+    throw AppError(ProjectBusyText());
+  }
 }
 
 Rows RowsOf(const TRecordRows& rows, const QList<int>& which) {

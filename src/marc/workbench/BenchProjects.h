@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "marc/record/MarcTextVersion.h"
 #include "marc/workbench/RecordRows.h"
 #include "platform/Rows.h"
 
@@ -34,8 +35,8 @@ Rows ReadProjectSheet(const QString& fileName);
 // ---- stored records for sheet rows and work rows ----
 
 // The work-grid row of a sheet row (columns 0 to 25, unnumbered): the first stored record, of any
-// office, under the sheet's ISBN or its twin, or, when there is none, a row holding only the sheet's
-// ISBN (column 4). An ISBN cell of other than 10 or 13 characters looks nothing up.
+// office, under the key of the sheet's ISBN or its twin, or, when there is none, a row holding only the
+// sheet's ISBN (column 4). A cell that holds no number looks nothing up.
 QStringList SheetLookupRow(IsbnListSearch& search, const QString& sheetIsbn, bool* found = nullptr);
 
 // A work row without title (column 6 empty) takes the stored record under its ISBN (column 3) or
@@ -60,12 +61,27 @@ struct Registered {
   int workRows = 0;
 };
 
+// What is registered under a project code: its projects, sheet rows and work rows.
+struct RegisteredUnder {
+  int projects = 0, sheetRows = 0, workRows = 0;
+};
+RegisteredUnder RegisteredWith(SqlConnection& db, const QString& code);
+// The question asked before a code is registered again (아니오 ready).
+QString RegisterAgainText(const QString& code, const RegisteredUnder& before, int sheetRows, int workRows);
+// Said when the sheet's look-up of stored records went through `lookedUp` of its `sheetRows` rows only:
+// the rest has no work row.
+QString LookUpUnfinishedText(int sheetRows, int lookedUp);
+
 // Registers the project with the sheet's rows (columns A to H) and the work grid's rows (the
 // work-bench row) in one transaction, after every row was checked: column A of a sheet row, column 1
 // of a work row are whole numbers, column 2 empty or a whole number. Throws AppError naming the first
 // row that failed and why; nothing is stored then. progress(n) after each row written.
+// projectsBefore is the number of projects under the code that the clerk was told of (RegisteredWith):
+// counted again under the lock projectMng is numbered under, another number (another station registered
+// the code meanwhile) throws AppError and stores nothing.
 Registered RegisterProject(SqlConnection& db, const ProjectHeader& project, const Rows& sheet, const Rows& work,
-                           const QDateTime& now, const std::function<void(int)>& progress = {});
+                           const QDateTime& now, const std::function<void(int)>& progress = {},
+                           int projectsBefore = 0);
 
 // ---- finding and opening ----
 
@@ -86,12 +102,15 @@ QString ProjectStoredText();
 // The memo's record, lines sorted, goes into the row (columns 3, 5 to 21, 23, 24; 4, 22 and 25
 // emptied; the row ticked) and into the memo. With store it is also written to MARCTEXT: the stored
 // record of column 2 is updated when it belongs to the login office or the maker's office, or, with
-// column 2 empty, a new record of the login office is stored and its key written into column 2.
-// Returns whether it was stored. Throws AppError before anything changes when the memo holds no record;
-// after the row and the memo were refreshed: column 2 no whole number, no stored record that the update
-// may change, a database error.
+// column 2 empty or "0" (registered without stored record), a new record of the login office is stored
+// (InsertRecordOfRow) and its key written into column 2. The update writes only over the stored record as
+// the rows read it; when another station changed it meanwhile, ask decides (no: not stored). Returns
+// whether it was stored. Throws AppError before anything changes when the memo holds no field or a line
+// without a tag (AppliedRecordText); after the row and the memo were refreshed: column 2 no whole number,
+// no stored record that the update may change, a database error.
 bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
-                        const QString& memoText, bool store, const QDateTime& now);
+                        const QString& memoText, bool store, const QDateTime& now,
+                        const MarcText::AskOverwrite& ask = {});
 
 // ---- saving the work list ----
 
@@ -103,13 +122,15 @@ QString ProjectBusyText();
 // the moment as its first registration and its last change. Throws AppError naming the row; the
 // stored rows then stay as they were. progress(n) after each row written (from 1 again when the
 // transaction is run once more: a deadlock with another station's save is tried again once, and a
-// second one throws ProjectBusyText()).
+// second one, or a lock wait that ran out, throws ProjectBusyText()).
 void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
                   const QDateTime& now, const std::function<void(int)>& progress = {});
 
 // Updates the project's work rows of these rows (by the number in column 1), in one transaction after
-// every row was checked; a row whose number the project lacks fails the whole update. rowNumbers name
-// the rows to the user (as the grid counts them).
+// every row was checked, in the order of those numbers whatever the grid's order; a row whose number the
+// project lacks fails the whole update. rowNumbers name the rows to the user (as the grid counts them). A
+// deadlock with another station's write is tried again once; a second one, or a lock wait that ran out,
+// throws ProjectBusyText(), which names no row.
 void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
                     const QList<int>& rowNumbers, const QDateTime& now);
 

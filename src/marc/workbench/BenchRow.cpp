@@ -113,9 +113,15 @@ void RefreshRow(TRecordRows& rows, int row, const QString& record) {
 }
 
 QString SortedRecordText(const QString& memoText) {
-  QStringList lines = SplitLines(memoText);
+  QStringList lines = SplitLines(MarcTypedToText(memoText));
+  lines.removeIf([](const QString& l) { return Trim(l).isEmpty(); });
   SortLines(lines);
   return JoinLines(lines);
+}
+
+QString StoredIsbn(const QString& cell) {
+  const QString key = IsbnKey(cell);
+  return key.isEmpty() ? Trim(cell) : key;
 }
 
 }  // namespace Bench

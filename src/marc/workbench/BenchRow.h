@@ -40,7 +40,13 @@ QList<QPair<int, QString>> AppliedColumns(const QString& record);
 // Writes them into a row and ticks it.
 void RefreshRow(TRecordRows& rows, int row, const QString& record);
 
-// The memo's lines sorted as whole texts, letters without regard to case, each followed by CR LF.
+// An ISBN cell as the work bench's tables keep it: its key (IsbnKey), in the form, 10 or 13, it was
+// written in; a cell that holds no number keeps its text, trimmed, so that nothing typed is lost.
+QString StoredIsbn(const QString& cell);
+
+// The memo's text as typed text enters the text form (MarcTypedToText), its lines that hold nothing but
+// blanks left out, the others sorted as whole texts, letters without regard to case, each followed by
+// CR LF.
 QString SortedRecordText(const QString& memoText);
 
 }  // namespace Bench

@@ -13,15 +13,6 @@
 
 namespace Bench {
 
-QString IsbnTwin(const QString& isbn) {
-  QString twin;
-  if (isbn.size() == 10)
-    twin = Isbn10To13(isbn);
-  else if (isbn.size() == 13)
-    twin = Isbn13To10(isbn);
-  return twin == QLatin1String("0") ? QString() : twin;
-}
-
 DetailQuery DetailQuery::trimmed(const DetailQuery& t) {
   return {Trim(t.isbn), Trim(t.title), Trim(t.author), Trim(t.publisher), Trim(t.year), Trim(t.dateFrom), Trim(t.dateTo)};
 }
@@ -60,14 +51,17 @@ struct Columns {
 QString Conditions(const DetailQuery& q, const Columns& c, Binds& b) {
   QString w;
   if (!q.isbn.isEmpty()) {
-    const QString twin = IsbnTwin(q.isbn);
-    if (twin.isEmpty()) {
+    // The key and its twin, however the ISBN was typed; a text without a number finds no record.
+    const QStringList keys = IsbnLookupKeys(q.isbn);
+    if (keys.isEmpty()) {
+      w += QStringLiteral(" AND 1 = 0");
+    } else if (keys.size() == 1) {
       w += QStringLiteral(" AND %1 = :isbn").arg(c.isbn);
     } else {
       w += QStringLiteral(" AND %1 in (:isbn, :twin)").arg(c.isbn);
-      b.emplace_back(QStringLiteral(":twin"), twin);
+      b.emplace_back(QStringLiteral(":twin"), keys[1]);
     }
-    b.emplace_back(QStringLiteral(":isbn"), q.isbn);
+    if (!keys.isEmpty()) b.emplace_back(QStringLiteral(":isbn"), keys[0]);
   }
   auto like = [&](const QString& value, const QString& column, const char* name) {
     if (value.isEmpty()) return;
@@ -309,11 +303,8 @@ QSqlQuery Prepared(SqlConnection& db, const QString& sql) {
   return q;
 }
 
-// What stands in the twin's place: the twin, or without one the ISBN itself.
-QString TwinOrSelf(const QString& isbn) {
-  const QString twin = IsbnTwin(isbn);
-  return twin.isEmpty() ? isbn : twin;
-}
+// What stands in the twin's place: the twin, or without one the key itself.
+QString TwinOrSelf(const QStringList& keys) { return keys.value(1, keys.value(0)); }
 
 }  // namespace
 
@@ -321,14 +312,15 @@ IsbnListSearch::IsbnListSearch(SqlConnection& db, bool myOffice, const QString& 
     : db_(db), sql_(IsbnLookup(myOffice, true)), myOffice_(myOffice), office_(office) {}
 
 bool IsbnListSearch::find(const QString& isbn, StoredRecord& out) {
-  // An empty text would find every record stored without ISBN.
-  if (isbn.isEmpty()) return false;
+  // A text without a number has no key: it would find every record stored without ISBN.
+  const QStringList keys = IsbnLookupKeys(isbn);
+  if (keys.isEmpty()) return false;
   if (!prepared_) {
     query_ = Prepared(db_, sql_);
     prepared_ = true;
   }
-  query_.bindValue(QStringLiteral(":isbn"), isbn);
-  query_.bindValue(QStringLiteral(":twin"), TwinOrSelf(isbn));
+  query_.bindValue(QStringLiteral(":isbn"), keys[0]);
+  query_.bindValue(QStringLiteral(":twin"), TwinOrSelf(keys));
   if (myOffice_) query_.bindValue(QStringLiteral(":office"), BindText(office_));
   if (!query_.exec()) Refused(query_, true);
   const bool found = query_.next();
@@ -354,7 +346,8 @@ IsbnChunkSearch::IsbnChunkSearch(SqlConnection& db, bool myOffice, const QString
   sql_ = parts.join(QStringLiteral(" union all "));
 }
 
-void IsbnChunkSearch::findChunk(const QStringList& isbns, QList<StoredRecord>& records, QList<bool>& found) {
+void IsbnChunkSearch::findChunk(const QList<QStringList>& isbns, QList<StoredRecord>& records,
+                                QList<bool>& found) {
   if (isbns.isEmpty()) return;
   if (!prepared_) {
     query_ = Prepared(db_, sql_);
@@ -364,9 +357,9 @@ void IsbnChunkSearch::findChunk(const QStringList& isbns, QList<StoredRecord>& r
   for (int i = 0; i < kChunk; ++i) {
     // The parts past the list look up its last ISBN again: never an empty text, which would find
     // every record stored without ISBN.
-    const QString& isbn = isbns.at(std::min<qsizetype>(i, isbns.size() - 1));
-    query_.bindValue(at++, isbn);
-    query_.bindValue(at++, TwinOrSelf(isbn));
+    const QStringList& keys = isbns.at(std::min<qsizetype>(i, isbns.size() - 1));
+    query_.bindValue(at++, keys[0]);
+    query_.bindValue(at++, TwinOrSelf(keys));
     if (myOffice_) query_.bindValue(at++, BindText(office_));
   }
   if (!query_.exec()) Refused(query_, true);
@@ -385,8 +378,8 @@ void IsbnChunkSearch::findChunk(const QStringList& isbns, QList<StoredRecord>& r
 QList<QStringList> IsbnChunkSearch::rows(const QStringList& isbns, QList<bool>* found, bool trimAll) {
   QList<StoredRecord> records(isbns.size());
   QList<bool> hit(isbns.size(), false);
-  // The ISBNs to look up, in chunks, and where each stands in the list.
-  QStringList chunk;
+  // The keys of the ISBNs to look up, in chunks, and where each stands in the list.
+  QList<QStringList> chunk;
   QList<qsizetype> where;
   auto lookUp = [&] {
     QList<StoredRecord> r(chunk.size());
@@ -400,8 +393,9 @@ QList<QStringList> IsbnChunkSearch::rows(const QStringList& isbns, QList<bool>* 
     where.clear();
   };
   for (qsizetype i = 0; i < isbns.size(); ++i) {
-    if (isbns[i].isEmpty()) continue;
-    chunk << isbns[i];
+    QStringList keys = IsbnLookupKeys(isbns[i]);
+    if (keys.isEmpty()) continue;
+    chunk << keys;
     where << i;
     if (chunk.size() == kChunk) lookUp();
   }

@@ -15,10 +15,6 @@ class SqlConnection;
 
 namespace Bench {
 
-// The other form of an ISBN of 10 or 13 characters (its ISBN-13 or ISBN-10); empty for any other length
-// and where the conversion gives none ("0"). An empty or "0" twin would match every record without ISBN.
-QString IsbnTwin(const QString& isbn);
-
 // The fields of the detail search, trimmed.
 struct DetailQuery {
   QString isbn, title, author, publisher, year, dateFrom, dateTo;
@@ -54,7 +50,8 @@ class IsbnListSearch {
   // With myOffice only the records of that office, else those of every office.
   IsbnListSearch(SqlConnection& db, bool myOffice, const QString& office = {});
   // The row for one ISBN (trimmed by the caller): the found record's row (with trimAll every value
-  // trimmed), or the not-found row. Throws SqlError when the database refuses.
+  // trimmed), or the not-found row. The ISBN is looked up by its key and twin (IsbnLookupKeys); a text
+  // that holds no number finds nothing. Throws SqlError when the database refuses.
   QStringList row(const QString& isbn, bool* found = nullptr, bool trimAll = true);
   bool find(const QString& isbn, StoredRecord& out);
 
@@ -75,13 +72,14 @@ class IsbnChunkSearch {
   static constexpr int kChunk = 100;
   IsbnChunkSearch(SqlConnection& db, bool myOffice, const QString& office = {});
   // The row of every ISBN (trimmed by the caller) as IsbnListSearch::row gives it, in the same order;
-  // an empty one is not looked up. found[i] tells whether isbns[i] found a record. Throws SqlError when
+  // one that holds no number is not looked up. found[i] tells whether isbns[i] found a record. Throws SqlError when
   // the database refuses.
   QList<QStringList> rows(const QStringList& isbns, QList<bool>* found = nullptr, bool trimAll = true);
 
  private:
-  // Looks up at most kChunk ISBNs, none empty; records[i] is set where found[i].
-  void findChunk(const QStringList& isbns, QList<StoredRecord>& records, QList<bool>& found);
+  // Looks up at most kChunk ISBNs, each given as its look-up keys (never none); records[i] is set where
+  // found[i].
+  void findChunk(const QList<QStringList>& keys, QList<StoredRecord>& records, QList<bool>& found);
 
   SqlConnection& db_;
   QSqlQuery query_;

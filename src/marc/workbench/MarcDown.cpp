@@ -27,10 +27,12 @@
 #include "app/RadioGroup.h"
 #include "common/Unit4.h"
 #include "marc/editor/MakeMarc.h"
+#include "marc/editor/RecordMemo.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchLookup.h"
 #include "marc/workbench/BenchSearch.h"
 #include "platform/AnsiFile.h"
+#include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
@@ -178,7 +180,7 @@ QWidget* TfrmMarcDown::buildRecordPage(int i, QWidget* top) {
   const char* gridName[] = {"AdvStringGrid2", "AdvStringGrid1", "AdvStringGrid3", "AdvStringGrid4"};
   const char* memoName[] = {"Memo2", "Memo7", "Memo8", "Memo6"};
   grid = Named(new TRecordGrid(i == 3 ? kWorkCols : kRecordCols, i == 1, pageWidget), gridName[i]);
-  memo = Named(new QPlainTextEdit(pageWidget), memoName[i]);
+  memo = Named(new TRecordMemo(pageWidget), memoName[i]);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->installEventFilter(this);
   grid->setRecordMemo(memo);
@@ -749,7 +751,15 @@ bool TfrmMarcDown::currentMarcRow(MarcBenchRow& out) {
   out.kind = p->cell(r, kKind);
   out.foreign = p->grid()->isForeign(r);
   out.place = QVariant::fromValue(BenchRowPlace{index, p->grid()->rowHandle(r)});
+  qint64 no = 0;
+  if (TryStrToInt64(Trim(out.no), no)) out.storedVersion = p->grid()->storedVersion(no);
   return true;
+}
+
+void TfrmMarcDown::recordStored(const MarcBenchRow& row, const QString& record) {
+  TRecordPage* p = page(row.place.value<BenchRowPlace>().page);
+  qint64 no = 0;
+  if (p && TryStrToInt64(Trim(row.no), no)) p->grid()->setStoredVersion(no, MarcText::VersionOfText(record));
 }
 
 bool TfrmMarcDown::writeMarcRow(const MarcBenchRow& row, const QString& record) {
@@ -898,7 +908,9 @@ void TfrmMarcDown::AdvSearch2EXEClick() {
     Label48->setText(FormatThousands(QString::number(n.all)));
     Label50->setText(q.description() + QStringLiteral("  ") + FormatThousands(QString::number(n.matches)) +
                      QStringLiteral("건"));
-    showFound(AdvStringGrid2, DetailRows(Db(), q, n.matches));
+    const Rows rows = DetailRows(Db(), q, n.matches);
+    showFound(AdvStringGrid2, rows);
+    AdvStringGrid2->noteReadRows(rows);
   });
 }
 
@@ -931,6 +943,7 @@ void TfrmMarcDown::runIsbnList(const QStringList& lines, bool skipEmpty, bool my
   // repaint per ISBN.
   auto flush = [&] {
     grid->appendInPlaceOfEmptyRow(pending);
+    grid->noteReadRows(pending);
     pending.clear();
     if (!notFound.isEmpty()) {
       const QString before = MemoText(Memo3);
@@ -1023,7 +1036,7 @@ bool TfrmMarcDown::applyOnPage(int pageIndex, int row, const QString& record) {
   QCheckBox* store = storeBox(pageIndex);
   return actReported([&] {
     const ApplyResult r = ApplyRecord(Db(), LoginContext, *p, row, record, store && store->isChecked(),
-                                      p->grid()->isForeign(row), Clock::now());
+                                      p->grid()->isForeign(row), Clock::now(), MarcText::AskTheClerk());
     p->grid()->viewport()->repaint();
     setStatusText(r.status);
     if (!r.notice.isEmpty()) Dialogs::message(r.notice);

@@ -138,6 +138,7 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   QObject* rowHostObject() override { return this; }
   bool currentMarcRow(MarcBenchRow& row) override;
   bool writeMarcRow(const MarcBenchRow& row, const QString& record) override;
+  void recordStored(const MarcBenchRow& row, const QString& record) override;
 
   // ---- handlers of this window ----
   void FormCreate();
@@ -224,6 +225,8 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   void Button21Click();
   void Button23Click();
   void Button35Click();
+  // The open project's work rows into AdvStringGrid4, and what the grid read of their stored records.
+  void showWorkRows(const QString& code);
   void AdvStringGrid1EditCellDone(TRecordGrid* grid, int row, int col);
 
   // The overlay "처리중입니다....." shown and painted now, or hidden.
@@ -257,8 +260,10 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   void placeOverlay();
   // The ISO 2709 file of the ticked rows; needAuthorMarks refuses rows without an author mark.
   void writeIsoFile(bool needAuthorMarks);
-  // Asks for the file (suffix appended when missing, the question when it exists) and writes it whole.
-  void writeExport(const MarcExport::ExportBytes& out, const QString& suffix, const QString& existsQuestion);
+  // Asks for the file (suffix appended when missing, the question when it exists) and writes it whole;
+  // leftOut, when not empty, follows the done text.
+  void writeExport(const MarcExport::ExportBytes& out, const QString& suffix, const QString& existsQuestion,
+                   const QString& leftOut = {});
   void removeTickedRows(bool renumber);
   void showSavedLists();
   // The list of the list grid's selected row; false for the empty row shown when there is none.

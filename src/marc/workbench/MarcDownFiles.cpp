@@ -99,18 +99,25 @@ void TfrmMarcDown::writeIsoFile(bool needAuthorMarks) {
     Dialogs::message(QStringLiteral("필수 저자기호(090 $b)가 누락된 레코드가 있습니다. "));
     return;
   }
+  const TickedRecords ticked = TickedRecordsOf(*p);
+  if (ticked.records.isEmpty()) {
+    Dialogs::message(NothingToWriteText(ticked));
+    return;
+  }
   const DownFormat format = FormatOf(this);
   Dialogs::message(DownFormatMessage(format));
   ExportBytes out;
-  if (!actReported([&] { out = IsoExport(TickedRecordsOf(*p), format); })) return;
-  writeExport(out, QStringLiteral(".mrc"), QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"));
+  if (!actReported([&] { out = IsoExport(ticked, format); })) return;
+  writeExport(out, QStringLiteral(".mrc"), QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"), LeftOutText(ticked));
 }
 
-void TfrmMarcDown::writeExport(const ExportBytes& out, const QString& suffix, const QString& existsQuestion) {
+void TfrmMarcDown::writeExport(const ExportBytes& out, const QString& suffix, const QString& existsQuestion,
+                               const QString& leftOut) {
   const QString path = ChooseExportFile(QString(), ExportFilter(), suffix, existsQuestion);
   if (path.isEmpty()) return;
   if (!actReported([&] { WholeFile::write(path, out.bytes); })) return;
-  Dialogs::message(DownloadDoneText(out.unmappable));
+  const QString done = DownloadDoneText(out.unmappable);
+  Dialogs::message(leftOut.isEmpty() ? done : done + QStringLiteral("\r\n\r\n") + leftOut);
 }
 
 // ---- the proof sheet ----
@@ -122,11 +129,16 @@ void TfrmMarcDown::advbtn_kyoYulgi_downClick() {
     Dialogs::message(NothingTickedText());
     return;
   }
+  const TickedRecords ticked = TickedRecordsOf(*p);
+  if (ticked.records.isEmpty()) {
+    Dialogs::message(NothingToWriteText(ticked));
+    return;
+  }
   // Page 0's end-mark box serves every page.
   ExportBytes out;
-  if (!actReported([&] { out = ProofSheetExport(TickedRecordsOf(*p), FormatOf(this), End_code->currentIndex()); }))
-    return;
-  writeExport(out, QStringLiteral(".txt"), QStringLiteral("동일한 파일이 존재합니다. 덮어쓰시겠습니까?"));
+  if (!actReported([&] { out = ProofSheetExport(ticked, FormatOf(this), End_code->currentIndex()); })) return;
+  writeExport(out, QStringLiteral(".txt"), QStringLiteral("동일한 파일이 존재합니다. 덮어쓰시겠습니까?"),
+              LeftOutText(ticked));
 }
 
 // ---- the record check ----

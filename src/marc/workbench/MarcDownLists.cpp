@@ -3,6 +3,7 @@
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
+#include "marc/record/MarcTextVersion.h"
 #include "marc/workbench/BenchLists.h"
 #include "marc/workbench/MarcDown.h"
 #include "platform/AppError.h"
@@ -48,8 +49,14 @@ void TfrmMarcDown::AdvGlassButton48Click() {
     Dialogs::message(e.message());
     return;
   }
+  int sameName = 0;
+  if (!actReported([&] { sameName = ListsNamed(Db(), LoginContext, name); })) return;
+  if (sameName > 0 &&
+      !Dialogs::questionDefaultNo(SaveListAgainText(name, sameName, static_cast<int>(rows.size()))))
+    return;
   showBusy(true);
-  const bool saved = actReported([&] { SaveList(Db(), LoginContext, name, rows, Clock::now().date()); });
+  const bool saved =
+      actReported([&] { SaveList(Db(), LoginContext, name, rows, Clock::now().date(), 30, sameName); });
   showBusy(false);
   if (!saved) return;
   Dialogs::message(QStringLiteral("임시저장 완료"));
@@ -85,7 +92,10 @@ void TfrmMarcDown::AdvColumnGrid1DblClick() {
   g->resetToEmptyRow();
   showBusy(true);
   actReported([&] {
-    g->appendInPlaceOfEmptyRow(ListGridRows(Db(), LoginContext, number));
+    const Rows rows = ListGridRows(Db(), LoginContext, number);
+    g->appendInPlaceOfEmptyRow(rows);
+    // The rows hold the list's copies: what the stored records are now is what this grid read of them.
+    g->setStoredVersions(MarcText::StoredVersions(Db(), TRecordGrid::StoredKeys(rows)));
   });
   showBusy(false);
   Panel7->hide();

@@ -3,6 +3,7 @@
 // list and project grids.
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -100,6 +101,10 @@ void DownloadGrid(WorkWindow* w, const Grid& grid) {
   const QString chosen = Dialogs::saveFileName(QString(), QString(), QStringLiteral("Excel (*.xlsx)"));
   if (chosen.isEmpty()) return;
   const QString path = WorkbookFileName(chosen);
+  // The file dialog asked about the name chosen; the one with ".xlsx" added is asked about here.
+  if (path != chosen && QFileInfo::exists(path) &&
+      !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?")))
+    return;
   int cut = 0;
   bool written = false;
   {

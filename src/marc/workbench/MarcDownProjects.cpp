@@ -11,6 +11,7 @@
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
 #include "app/ProgressPacer.h"
+#include "marc/record/MarcTextVersion.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchProjects.h"
 #include "marc/workbench/BenchSearch.h"
@@ -81,6 +82,8 @@ void TfrmMarcDown::Button8Click() {
   Gauge2->setRange(0, static_cast<int>(rows.size()) + 1);
   Gauge2->setValue(Gauge2->maximum());
   Label25->setText(QString::number(rows.size()));
+  // The work grid's rows were looked up for the sheet shown before: none of this sheet's rows is yet.
+  Label26->setText(QStringLiteral("0"));
 }
 
 void TfrmMarcDown::Button9Click() {
@@ -98,6 +101,7 @@ void TfrmMarcDown::Button9Click() {
   // Rows go to the grid in batches, with the count and the bar, so that a long list shows its progress.
   auto flush = [&] {
     grid->appendInPlaceOfEmptyRow(pending);
+    grid->noteReadRows(pending);
     pending.clear();
     Gauge2->setValue(done + 1);
     Label26->setText(QString::number(done));
@@ -136,6 +140,11 @@ void TfrmMarcDown::Button12Click() {
     Dialogs::message(QStringLiteral("업데이트할 마크목록이 없습니다."));
     return;
   }
+  // A look-up that stopped left the sheet's later rows without work rows.
+  if (Label26->text() != Label25->text()) {
+    Dialogs::message(LookUpUnfinishedText(Label25->text().toInt(), Label26->text().toInt()));
+    return;
+  }
   project.code = Trim(Edit11->text());
   if (project.code.isEmpty()) {
     // A project without code could never be opened again.
@@ -147,6 +156,12 @@ void TfrmMarcDown::Button12Click() {
   Rows sheet;
   for (int r = 0; r < AdvStringGrid5->rowCount(); ++r) sheet << AdvStringGrid5->rowTexts(r);
   const Rows work = RowsOf(*page(2));
+  RegisteredUnder before;
+  if (!actReported([&] { before = RegisteredWith(Db(), project.code); })) return;
+  if (before.projects > 0 &&
+      !Dialogs::questionDefaultNo(RegisterAgainText(project.code, before, static_cast<int>(sheet.size()),
+                                                    static_cast<int>(work.size()))))
+    return;
   Label29->clear();
   Gauge2->setRange(0, static_cast<int>(sheet.size() + work.size()));
   Gauge2->setValue(0);
@@ -154,11 +169,14 @@ void TfrmMarcDown::Button12Click() {
   const bool ok = WriteUnderOverlay(
       this,
       [&] {
-        RegisterProject(Db(), project, sheet, work, Clock::now(), [&](int n) {
-          if (!pacer.due()) return;
-          Gauge2->setValue(n);
-          ProgressPacer::pump();
-        });
+        RegisterProject(
+            Db(), project, sheet, work, Clock::now(),
+            [&](int n) {
+              if (!pacer.due()) return;
+              Gauge2->setValue(n);
+              ProgressPacer::pump();
+            },
+            before.projects);
       },
       QStringLiteral("작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r%1"));
   if (ok) {
@@ -201,8 +219,15 @@ void TfrmMarcDown::AdvStringGrid6Click(int row) {
   Label40->clear();
   actReported([&] {
     AdvStringGrid7->fill(ProjectSheetRows(Db(), code), 0, -1, Grid::WhenEmpty::KeepEmptyRow);
-    AdvStringGrid4->appendInPlaceOfEmptyRow(ProjectWorkRows(Db(), code));
+    showWorkRows(code);
   });
+}
+
+void TfrmMarcDown::showWorkRows(const QString& code) {
+  const Rows work = ProjectWorkRows(Db(), code);
+  AdvStringGrid4->appendInPlaceOfEmptyRow(work);
+  // The rows hold the project's own copies: what the stored records are now is what this grid read of them.
+  AdvStringGrid4->setStoredVersions(MarcText::StoredVersions(Db(), TRecordGrid::StoredKeys(work)));
 }
 
 void TfrmMarcDown::Button4Click() {
@@ -213,9 +238,7 @@ void TfrmMarcDown::Button4Click() {
   }
   Busy busy(this);
   AdvStringGrid4->resetToEmptyRow();
-  actReported([&] {
-    AdvStringGrid4->appendInPlaceOfEmptyRow(ProjectWorkRows(Db(), code));
-  });
+  actReported([&] { showWorkRows(code); });
 }
 
 void TfrmMarcDown::Button3Click() {
@@ -242,8 +265,8 @@ void TfrmMarcDown::Button21Click() {
   const int row = memoRowOf(p);
   if (row < 0) return;
   actReported([&] {
-    const bool stored =
-        ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(), Chk_DBUP4->isChecked(), Clock::now());
+    const bool stored = ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(), Chk_DBUP4->isChecked(),
+                                           Clock::now(), MarcText::AskTheClerk());
     setStatusText(stored ? ProjectStoredText() : RowOnlyText());
   });
 }

@@ -23,6 +23,7 @@
 
 #include "app/BatchRun.h"
 #include "app/Panel.h"
+#include "app/StoredRows.h"
 #include "marc/editor/MakeMarc.h"
 #include "marc/workbench/MarcDown.h"
 #include "platform/AppError.h"
@@ -392,7 +393,9 @@ void TfrmMarcDown_rk::btnDelMarcClick() {
       [&](const BatchTally& t) -> QString {
         if (!t.error.isEmpty()) return failed + t.error;
         if (t.stopped) return BatchRun::StoppedText(t);
-        if (deleted > 0) return QStringLiteral("삭제완료");
+        // Records another station deleted meanwhile are not counted as deleted here.
+        if (deleted > 0)
+          return StoredRows::DoneText(QStringLiteral("삭제완료"), deleted, numbers.size(), QStringLiteral("삭제"));
         return QStringLiteral("선택한 마크가 DB에 없습니다. 이미 삭제되었는지 확인하세요.");
       });
 }

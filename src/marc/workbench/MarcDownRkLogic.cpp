@@ -76,14 +76,6 @@ SqlConnection& TSecondDb::open() {
 
 // ---- searches ----
 
-QString IsbnTwin(const QString& isbn) {
-  QString twin;
-  if (isbn.size() == 10) twin = Isbn10To13(isbn);
-  if (isbn.size() == 13) twin = Isbn13To10(isbn);
-  // A text that is no ISBN has the twin "0", which would find every record stored with "0".
-  return twin == u"0" ? QString() : twin;
-}
-
 QString Statement::logText() const {
   QString text = sql;
   for (const auto& [name, value] : binds) text += QStringLiteral("\r\n  %1 = '%2'").arg(name, value.toString());
@@ -104,16 +96,19 @@ DetailQuery DetailQuery::trimmed(const QStringList& boxes, bool foreign) {
 }
 
 namespace {
-// " AND A.ISBN ..." for an ISBN and its twin: the twin only where there is one.
+// " AND A.ISBN ..." for the key of an ISBN and its twin: the twin only where there is one; a text that
+// holds no number matches no row.
 void AddIsbn(Statement& st, const QString& isbn, const QString& column) {
-  const QString twin = IsbnTwin(isbn);
-  if (twin.isEmpty()) {
+  const QStringList keys = IsbnLookupKeys(isbn);
+  if (keys.isEmpty()) {
+    st.sql += QStringLiteral(" AND 1 = 0");
+  } else if (keys.size() == 1) {
     st.sql += QStringLiteral(" AND %1 = :isbn").arg(column);
-    st.binds.emplace_back(QStringLiteral(":isbn"), isbn);
+    st.binds.emplace_back(QStringLiteral(":isbn"), keys[0]);
   } else {
     st.sql += QStringLiteral(" AND %1 in (:isbn , :twin)").arg(column);
-    st.binds.emplace_back(QStringLiteral(":isbn"), isbn);
-    st.binds.emplace_back(QStringLiteral(":twin"), twin);
+    st.binds.emplace_back(QStringLiteral(":isbn"), keys[0]);
+    st.binds.emplace_back(QStringLiteral(":twin"), keys[1]);
   }
 }
 }  // namespace
@@ -167,8 +162,8 @@ Statement IsbnStatement(const QString& isbn) {
 
 QList<FoundRow> IsbnRows(SqlConnection& c, const QString& line) {
   const QString isbn = Trim(line);
-  // Where an empty text is no value, no row holds it.
-  if (isbn.isEmpty()) return {};
+  // Where an empty text is no value, no row holds it; a text without a number is no ISBN.
+  if (IsbnLookupKeys(isbn).isEmpty()) return {};
   const Statement st = IsbnStatement(isbn);
   QSqlQuery r = c.query(st.sql, st.binds);
   QList<FoundRow> out;
@@ -206,10 +201,16 @@ void SetAgency(QStringList& lines, const QString& name) {
 }
 
 QString RegistrationLineFor(const QStringList& regLines, const QString& searched) {
-  const QString isbn = Trim(searched);
-  if (isbn.isEmpty()) return {};
+  const QStringList keys = IsbnLookupKeys(searched);
+  if (keys.isEmpty()) return {};
+  // By whole parts or words: a number that merely holds the ISBN's digits, or begins with them, is
+  // another book. A line written with blanks for bars ("07 9788936434120") holds it as a word.
   for (const QString& line : regLines)
-    if (Trim(line).contains(isbn)) return line;
+    for (const QString& part : line.split(u'|')) {
+      if (keys.contains(IsbnKey(part))) return line;
+      for (const QString& word : part.simplified().split(u' ', Qt::SkipEmptyParts))
+        if (keys.contains(IsbnKey(word))) return line;
+    }
   return {};
 }
 

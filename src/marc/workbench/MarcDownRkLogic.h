@@ -64,10 +64,6 @@ auto TSecondDb::run(F&& work) -> decltype(work(std::declval<SqlConnection&>())) 
   }
 }
 
-// The other ISBN of a trimmed ISBN: the ISBN-13 of a 10-character one, the ISBN-10 of a 13-character
-// one; empty for any other length and for a text that is no ISBN.
-QString IsbnTwin(const QString& isbn);
-
 // A stored record as a row of the form's list.
 struct FoundRow {
   QString no;        // NO of MARCFILE
@@ -95,7 +91,8 @@ Statement DetailStatement(const DetailQuery& q);
 // At most `cap` rows, in the order the server gives them.
 QList<FoundRow> DetailRows(SqlConnection& c, const DetailQuery& q, int cap = kDetailCap);
 
-// Every record stored under the trimmed ISBN or its twin; an empty ISBN finds none and asks nothing.
+// Every record stored under the key of the ISBN or the key's twin (IsbnLookupKeys), however it was typed;
+// a text that holds no number finds none and asks nothing.
 Statement IsbnStatement(const QString& isbn);
 QList<FoundRow> IsbnRows(SqlConnection& c, const QString& line);
 
@@ -121,7 +118,9 @@ void SetAgency(QStringList& lines, const QString& name);
 // The 049 field of a registration line "code | number | ISBN" ("-" for a part left empty); empty
 // when both are "-". A line of fewer than two parts throws AppError.
 QString RegistrationField(const QString& regLine);
-// The first registration line that holds the searched ISBN (trimmed, not empty); null when none.
+// The first registration line one of whose parts (or a blank-separated word of one) is the searched
+// ISBN, compared by their keys (the same ISBN or its twin, however either was written); null when none
+// or when the searched text holds no number.
 QString RegistrationLineFor(const QStringList& regLines, const QString& searched);
 // 049: the line's field replaces the first 049 or is added; then the lines are sorted. No line for
 // the ISBN, or a line with both parts "-": the 049 stays.

@@ -5,6 +5,9 @@
 #include <QPlainTextEdit>
 
 #include "app/Panel.h"
+#include "marc/record/MarcTextVersion.h"
+#include "platform/AppError.h"
+#include "platform/TextUtil.h"
 
 using namespace Bench;
 
@@ -100,6 +103,31 @@ QString TRecordGrid::hintText() {
 void TRecordGrid::resetToEmptyRow() {
   resetRows();
   foreign_.clear();
+  versions_.clear();
+}
+
+void TRecordGrid::setStoredVersion(qint64 no, const QString& version) {
+  if (no > 0) versions_.insert(no, version);
+}
+
+void TRecordGrid::setStoredVersions(const QHash<qint64, QString>& versions) {
+  for (auto i = versions.cbegin(); i != versions.cend(); ++i) setStoredVersion(i.key(), i.value());
+}
+
+void TRecordGrid::noteReadRows(const Rows& rows) {
+  for (const QStringList& r : rows) {
+    qint64 no = 0;
+    if (TryStrToInt64(Trim(r.value(kSno)), no)) setStoredVersion(no, MarcText::VersionOfText(r.value(kRecord)));
+  }
+}
+
+QList<qint64> TRecordGrid::StoredKeys(const Rows& rows) {
+  QList<qint64> keys;
+  for (const QStringList& r : rows) {
+    qint64 no = 0;
+    if (TryStrToInt64(Trim(r.value(kSno)), no) && no > 0) keys << no;
+  }
+  return keys;
 }
 
 int TRecordGrid::appendRecordRows(const Rows& rows) { return appendRows(rows, 0, false); }

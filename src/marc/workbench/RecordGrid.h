@@ -10,6 +10,7 @@
 // A row keeps its identity through sorts and removals: rowHandle() gives a handle that rowOf() finds
 // again (-1 once the row is gone or the grid was filled anew). Rows that do not come from MARCTEXT (the
 // ISO record table) are marked foreign, so that nothing stores them under their number.
+#include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
 
@@ -44,6 +45,16 @@ class TRecordGrid : public Grid {
   // Drops a last row that is still empty (the row a fill started from), unless it is the only row.
   void dropTrailingEmptyRow();
 
+  // The state of each stored record as this grid read it from MARCTEXT or last stored it (see
+  // TRecordRows::storedVersion), by key; a new fill (resetToEmptyRow) forgets them.
+  QString storedVersion(qint64 no) const { return versions_.value(no); }
+  void setStoredVersion(qint64 no, const QString& version);
+  void setStoredVersions(const QHash<qint64, QString>& versions);
+  // Rows a search read from MARCTEXT: each record's state is that of its text as read (column 21).
+  void noteReadRows(const Rows& rows);
+  // The keys (column 2) of these rows that can name a stored record: whole numbers other than 0.
+  static QList<qint64> StoredKeys(const Rows& rows);
+
   QPersistentModelIndex rowHandle(int row) const;
   int rowOf(const QPersistentModelIndex& handle) const;
   void markForeign(int row);
@@ -62,6 +73,7 @@ class TRecordGrid : public Grid {
   bool memoFromRow_ = false;  // the memo was given a row's record (memoRow_ turns invalid when the row goes)
   QString memoRecord_;        // the record of that row as the memo last took it
   QList<QPersistentModelIndex> foreign_;
+  QHash<qint64, QString> versions_;
 };
 
 // A page of the work bench as its tools see it: the page's record grid and record memo.
@@ -83,6 +95,8 @@ class TRecordPage : public TRecordRows {
   QString memoText() const override;
   void setMemoText(const QString& text) override;
   void repaintNow() override;
+  QString storedVersion(qint64 no) const override { return grid_->storedVersion(no); }
+  void setStoredVersion(qint64 no, const QString& version) override { grid_->setStoredVersion(no, version); }
 
  private:
   TRecordGrid* grid_;

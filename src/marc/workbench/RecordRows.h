@@ -73,6 +73,16 @@ class TRecordRows {
   virtual void setMemoText(const QString& text) = 0;
   // Lets the grid show what was written now, during a long pass.
   virtual void repaintNow() {}
+  // The state of stored record `no` (MarcText::VersionOf) as the rows were read from the table or last
+  // stored into it; empty when they never were, so that a store cannot tell a change by another station.
+  virtual QString storedVersion(qint64 no) const {
+    (void)no;
+    return {};
+  }
+  virtual void setStoredVersion(qint64 no, const QString& version) {
+    (void)no;
+    (void)version;
+  }
 
   // The ticked rows, top to bottom.
   QList<int> tickedRows() const;

@@ -120,15 +120,6 @@ QString TRegNumEdits::Check(const Settings& s) {
   return {};
 }
 
-QString TRegNumEdits::TwinOf(const QString& isbn) {
-  QString twin;
-  if (isbn.size() == 10)
-    twin = Isbn10To13(isbn);
-  else if (isbn.size() == 13)
-    twin = Isbn13To10(isbn);
-  return twin == u"0" ? QString() : twin;
-}
-
 TRegNumEdits::TRegNumEdits(const Settings& settings) : s_(settings) {}
 
 bool TRegNumEdits::apply(QStringList& lines, const SheetRow& row) const {
@@ -148,12 +139,18 @@ bool TRegNumEdits::apply(QStringList& lines, const SheetRow& row) const {
 
 TIsbnRows::TIsbnRows(const QStringList& isbns) {
   index_.reserve(isbns.size() * 2);
-  for (int r = 0; r < isbns.size(); ++r) {
-    const QString& isbn = isbns[r];
-    if (!isbn.isEmpty()) index_.insert(isbn, std::min(r, index_.value(isbn, r)));
-    const QString twin = TRegNumEdits::TwinOf(isbn);
-    if (!twin.isEmpty()) index_.insert(twin, std::min(r, index_.value(twin, r)));
+  for (int r = 0; r < isbns.size(); ++r)
+    for (const QString& key : IsbnLookupKeys(isbns[r])) index_.insert(key, std::min(r, index_.value(key, r)));
+}
+
+int TIsbnRows::find(const QString& isbn) const {
+  // The text's twin too: a ten-character key whose check character is not its twin's finds that twin.
+  int row = -1;
+  for (const QString& key : IsbnLookupKeys(isbn)) {
+    const int r = index_.value(key, -1);
+    if (r >= 0 && (row < 0 || r < row)) row = r;
   }
+  return row;
 }
 
 QList<TRegNumEdits::SheetRow> ReadRegNumSheet(const QString& fileName, const std::function<void(int, int)>& progress) {

@@ -26,8 +26,6 @@ class TRegNumEdits {
   static QString Indicator(const QString& boxText);
   // The message of the first check the settings fail, or "".
   static QString Check(const Settings& settings);
-  // The other ISBN of a pair: ISBN-13 of a 10-character text, ISBN-10 of a 13-character one, else "".
-  static QString TwinOf(const QString& isbn);
 
   explicit TRegNumEdits(const Settings& settings);
   // Writes the row's registration number, shelf mark, acquisition number and price (each only when its
@@ -45,12 +43,13 @@ class TRegNumEdits {
 QList<TRegNumEdits::SheetRow> ReadRegNumSheet(const QString& fileName,
                                               const std::function<void(int done, int total)>& progress = {});
 
-// The rows of the work bench by ISBN: the first row whose ISBN or twin is the text.
+// The rows of the work bench by ISBN: the first row whose ISBN, or its twin, has the key of the text or
+// of the text's twin (IsbnLookupKeys), however either was written.
 class TIsbnRows {
  public:
   explicit TIsbnRows(const QStringList& isbns);
-  // The row, or -1.
-  int find(const QString& isbn) const { return isbn.isEmpty() ? -1 : index_.value(isbn, -1); }
+  // The row, or -1 (also for a text that holds no number).
+  int find(const QString& isbn) const;
 
  private:
   QHash<QString, int> index_;

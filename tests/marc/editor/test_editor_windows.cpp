@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <functional>
 #include <memory>
 
 #include "app/GlobalVar.h"
@@ -167,7 +170,8 @@ TEST_F(EditorTest, EditedRecordGoesToTheRowThePageMemoAndTheTableAlike) {
 }
 
 TEST_F(EditorTest, WhatWasShownIsSavedAndAStoredNationalClassStays) {
-  // A no-break space and a line separator inside a field, as records taken from web pages carry them.
+  // A no-break space and a line separator inside a field, as records taken from web pages carry them: the
+  // space is saved as shown, the separator as the "|" a line break inside data is.
   QString record = kStored;
   record.replace("소년이 온다", QStringLiteral("소년이\u00A0온다"))
       .replace("650 8$a한국 소설%", QStringLiteral("500  $a첫 줄\u2028둘째 줄%\r\n650 8$a한국 소설%"));
@@ -181,13 +185,56 @@ TEST_F(EditorTest, WhatWasShownIsSavedAndAStoredNationalClassStays) {
   EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
   const QString saved = StoredText(db(), "NO = 7");
   EXPECT_TRUE(saved.contains(QStringLiteral("24500$a소년이\u00A0온다 /$d한강 지음%\r\n"))) << saved.toStdString();
-  EXPECT_TRUE(saved.contains(QStringLiteral("\r\n500  $a첫 줄\u2028둘째 줄%\r\n650 8$a"))) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(QStringLiteral("\r\n500  $a첫 줄|둘째 줄%\r\n650 8$a"))) << saved.toStdString();
   EXPECT_EQ(db().scalar("select GUBUN from MARCTEXT where NO = 7").toString(), "3");
 
   // The kind chosen anew is stored.
   form.ComboBox1->setCurrentIndex(kUsmarc);
   form.Button1Click();
   EXPECT_EQ(db().scalar("select GUBUN from MARCTEXT where NO = 7").toString(), "2");
+}
+
+// A memo that holds no field is never saved: the record would keep its control fields alone.
+TEST_F(EditorTest, AMemoWithoutAFieldIsNotSaved) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  for (const QString& memo : {QString(), QStringLiteral("\u00A0"), QStringLiteral("\u3000"), QStringLiteral("%"),
+                             QStringLiteral("  \r\n▲↔")}) {
+    SCOPED_TRACE(memo.toStdString());
+    dialogs_.clear();
+    SetMemoText(form.Memo2, memo);
+    form.Button1Click();
+    EXPECT_EQ(dialogs_.messages(),
+              QStringList({"NO 7: 메모에 마크가 없어 저장하지 않았습니다. 행의 마크와 DB의 마크는 그대로입니다."}));
+    EXPECT_EQ(StoredText(db(), "NO = 7"), kStored);
+    EXPECT_EQ(bench.pages[3].rows[0].record, kStored);
+  }
+}
+
+// Marks typed into the memo are left out of the saved record, and a separator pasted into a field stays in
+// it as "|": the record saved is the one shown, and its ISO form holds no mark inside a field.
+TEST_F(EditorTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  SetMemoText(form.Memo2, MemoText(form.Memo2).replace("▼a소년이 온다 /", "▼a소년이\x1E 온다\x1D /\x1Fx"));
+  QTextCursor end = form.Memo2->textCursor();
+  end.movePosition(QTextCursor::End);
+  form.Memo2->setTextCursor(end);
+  QGuiApplication::clipboard()->setText(QStringLiteral("\n500  ▼a첫 줄\u2029둘째 줄\u2028셋째 줄▲"));
+  form.Memo2->paste();
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  const QString saved = StoredText(db(), "NO = 7");
+  EXPECT_TRUE(saved.contains(QStringLiteral("\r\n24500$a소년이 온다 /x$d한강 지음%\r\n"))) << saved.toStdString();
+  EXPECT_TRUE(saved.contains(QStringLiteral("\r\n500  $a첫 줄|둘째 줄|셋째 줄%\r\n"))) << saved.toStdString();
+  const QString iso = TMARC(saved).MarcStr();
+  ASSERT_FALSE(iso.isEmpty());
+  EXPECT_TRUE(iso.contains(QStringLiteral("\x1F" "a소년이 온다 /x\x1F" "d한강 지음\x1E"))) << iso.toStdString();
+  EXPECT_TRUE(iso.contains(QStringLiteral("\x1F" "a첫 줄|둘째 줄|셋째 줄\x1E"))) << iso.toStdString();
 }
 
 TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
@@ -201,9 +248,12 @@ TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
   EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok", gone}));
   EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
 
+  // Changed elsewhere since this editor stored it: asked, and stored again when the clerk says so.
   db().exec("update MARCTEXT set MARCFILE = 'x'");
   bench.reset();
+  dialogs_.answer(true);
   form.Button1Click();
+  EXPECT_EQ(dialogs_.shown.at(2).text, MarcText::ChangedMeanwhileText("NO 7"));
   EXPECT_EQ(dialogs_.messages().mid(2), QStringList({"DB update Ok", gone}));
   EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
 }
@@ -513,4 +563,58 @@ TEST_F(EditorTest, RenderWithoutCrashOrStrayDialog) {
   fresh.resize(916, 736);
   fresh.show();
   TestKit::SavePicture(&fresh, "TfrmNewMarc");
+}
+
+namespace {
+
+// Dialogs during which a second station acts.
+class StationDialogs : public ScriptedDialogs {
+ public:
+  std::function<void(const QString&)> onMessage;
+  void message(const QString& text, const QString& caption) override {
+    if (onMessage) onMessage(text);
+    ScriptedDialogs::message(text, caption);
+  }
+};
+
+}  // namespace
+
+// The records of the new record's ISBN are found under its key and its twin, and one another station
+// stores between the count and the insert is asked about before anything is stored.
+TEST_F(EditorTest, NewRecordFindsItsIsbnInEitherFormAndOneStoredMeanwhile) {
+  Store(1, kStored, "ofcA", "8936434128");  // stored under its ISBN-10; the new record stores its ISBN-13
+  TfrmNewMarc form;
+  SetMemoText(form.Memo1, "020  ▼a8936434128 :▼c13000▲\n24500▼a새 책 /▼d한강 지음▲");
+  dialogs_.answer(false);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"1"}));
+  EXPECT_EQ(dialogs_.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 1);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"1", "업데이트완료"}));
+  EXPECT_EQ(db().rows("select NO, TITLE from MARCTEXT"), Rows({{"1", "새 책"}}));
+
+  // A text without a number is no ISBN: nothing is counted or stored.
+  dialogs_.clear();
+  SetMemoText(form.Memo1, "020  ▼a없음▲\n24500▼a책▲");
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages().size(), 1);
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 1);
+
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  StationDialogs dialogs;
+  dialogs.onMessage = [&](const QString& text) {
+    if (text == "0")
+      station2.exec("insert into MARCTEXT (NO, ISBN, TITLE, REGDATE, GUBUN, MARCFILE, COMPANY) "
+                    "values (9, '9791162540640', '다른 곳의 책', '20240101', '1', 'x', 'ofcB')");
+  };
+  SetMemoText(form.Memo1, "020  ▼a9791162540640▲\n24500▼a979-11 책▲");
+  dialogs.answer(false);
+  form.Button1Click();
+  EXPECT_EQ(dialogs.messages().mid(1), QStringList({"0"}));
+  EXPECT_EQ(dialogs.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_EQ(db().rows("select NO, TITLE from MARCTEXT where ISBN = '9791162540640'"), Rows({{"9", "다른 곳의 책"}}));
 }

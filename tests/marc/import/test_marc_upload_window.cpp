@@ -272,6 +272,44 @@ TEST_F(MarcUploadWindowTest, SignsAndLineBreaksInsideFieldsAreStoredAsTheyWere) 
   EXPECT_TRUE(yaz.out.contains("245 10 $a Watsons & Sanditon|둘째 줄 / $d AT&T 지음\n")) << yaz.out.toStdString();
 }
 
+// A field mark or record mark inside a field's data (within the length the directory gives it) is left out
+// of the text form, as the marks typed into a cell are: the field stays whole in the grid, in MARCTEXT and
+// in the file written again, which reads back cleanly.
+TEST_F(MarcUploadWindowTest, MarksInsideAFieldAreLeftOutAndTheFieldStaysWhole) {
+  for (const Encoding e : {Encoding::Ansi, Encoding::Utf8}) {
+    SCOPED_TRACE(e == Encoding::Ansi ? "ANSI" : "UTF-8");
+    TestDb::truncate({"MARCTEXT"});
+    // "~" and "^" stand in for the field and record marks, one byte either way.
+    QByteArray bytes = IsoBytes({"000nam k", "020  $a9791162540640%", "24510$a바다~이야기 /$d홍길동 지음%",
+                                 "500  $a첫째^둘째~셋째%", "650 8$a바다%"},
+                                e);
+    bytes.replace('~', '\x1E').replace('^', '\x1D');
+    Put("inner.mrc", bytes);
+    Load("inner.mrc", e == Encoding::Utf8);
+    ASSERT_EQ(grid()->rowCount(), 1);
+    EXPECT_EQ(grid()->cell(0, kTitle), "바다이야기");  // as MARCTEXT stores it
+    grid()->setAllChecked(true);
+    form_->Adv_marcUpdateClick();
+    EXPECT_EQ(form_->LabelCounts->text(), "입력 1건, 수정 0건, 건너뜀 0건");
+    const Rows stored = db().rows("select TITLE, MARCFILE from MARCTEXT");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0][0], "바다이야기");
+    EXPECT_EQ(SplitLines(stored[0][1]), QStringList({"000nam k", "020  $a9791162540640%", "24510$a바다이야기 /$d홍길동 지음%",
+                                                     "500  $a첫째둘째셋째%", "650 8$a바다%"}));
+
+    const QString out = dir_ + (e == Encoding::Ansi ? "/inner_ansi_out.mrc" : "/inner_utf8_out.mrc");
+    form_->RadioGroup5->setItemIndex(0);
+    dialogs_.answer(out);
+    form_->advbtn_mrc_downClick();
+    EXPECT_EQ(dialogs_.lastMessage(), "다운로드 완료");
+    const TestKit::YazRun yaz = TestKit::YazLines(out);
+    EXPECT_EQ(TestKit::YazProblems(yaz), "");
+    EXPECT_TRUE(yaz.out.contains("245 10 $a 바다이야기 / $d 홍길동 지음\n")) << yaz.out.toStdString();
+    EXPECT_TRUE(yaz.out.contains("500    $a 첫째둘째셋째\n")) << yaz.out.toStdString();
+    dialogs_.clear();
+  }
+}
+
 TEST_F(MarcUploadWindowTest, ALoadedFileWrittenOverInPlaceIsNeitherUploadedNorExported) {
   Put("kormarc.mrc", FileBytes({KoreanLines(), EnglishLines()}, Encoding::Utf8));
   Load("kormarc.mrc", true);

@@ -252,6 +252,55 @@ TEST(MarcDataMarks, LineBreaksInsideAnIsoFieldAreHeldAsABar) {
   EXPECT_EQ(TMARC(TMARC(TMARC(units).RawMarc()).MarcStr()).RawMarc(), TMARC(units).RawMarc());
 }
 
+// A field or record mark inside the data of an ISO field (before the mark that ends the field) is left
+// out of the text form, as a cell's are: the field stays whole, and the record goes out again whole and
+// reads back cleanly. A subfield mark stays the subfield's.
+TEST(MarcDataMarks, MarksInsideAnIsoFieldStayOutOfTheText) {
+  const QList<QPair<QString, QString>> fields = {{"001", "KMO1"},
+                                                 {"245", "10\x1F" "a바다\x1E" "이야기 /\x1F" "d홍길동"},
+                                                 {"500", "  \x1F" "a첫째\x1D" "둘째\x1E\x1E" "셋째"},
+                                                 {"650", " 0\x1F" "a끝"}};
+  const QStringList text = {"000nam k", "001KMO1%", "24510$a바다이야기 /$d홍길동%", "500  $a첫째둘째셋째%", "650 0$a끝%"};
+  QTemporaryDir dir;
+  for (const auto& [e, yaz] : {std::pair{Encoding::Ansi, "CP949"}, std::pair{Encoding::Utf8, "UTF-8"}}) {
+    SCOPED_TRACE(yaz);
+    const RTMARC read(Laid("nam  ", " k ", fields, e), e);
+    EXPECT_EQ(SplitLines(read.RawMarcText()), text);
+    EXPECT_EQ(read.GetTagItem("245", "a", false), "바다이야기 ");
+    const QByteArray again = RTMARC(read.RawMarc(), e).MarcStr();
+    EXPECT_EQ(SplitLines(RTMARC(again, e).RawMarcText()), text);
+    EXPECT_EQ(WriteAndCheck(dir.filePath(QString::fromLatin1(yaz) + ".mrc"), again, yaz), "");
+  }
+  // In UTF-16 units: the marks put into a record laid out with stand-ins.
+  QString units = TMARC(JoinLines({"000nam k", "001KMO1%", "24510$a바다~이야기 /$d홍길동%", "500  $a첫째^둘째~~셋째%",
+                                   "650 0$a끝%"}))
+                      .MarcStr();
+  units.replace(u'~', QChar(0x1E)).replace(u'^', QChar(0x1D));
+  EXPECT_EQ(SplitLines(TMARC(units).RawMarc()), text);
+  // A record mark after the mark that ends the field (within the field's length) is the record end an
+  // older writer kept there.
+  QString ended = TMARC(JoinLines({"000nam k", "24510$a제목%"})).MarcStr();
+  ASSERT_EQ(ended.mid(24, 7), "2450007");
+  ended.replace(0, 5, "00046").replace(24, 7, "2450008").append(QChar(0x1D));
+  EXPECT_EQ(SplitLines(TMARC(ended).RawMarc()), QStringList({"000nam k", "24510$a제목%&"}));
+}
+
+// Text a clerk types keeps its marks and line breaks; between them it enters as data does.
+TEST(MarcDataMarks, TypedTextKeepsItsMarksAndLeavesOutTheIsoOnes) {
+  const struct {
+    QString typed, text;
+  } cases[] = {
+      {"24510$a말\x1E" "글\x1D" "끝 :$b부\x1Fx제%", "24510$a말글끝 :$b부x제%"},
+      {"500  $a첫 줄\u2028둘째 줄%", "500  $a첫 줄|둘째 줄%"},
+      {"500  $a첫\u2029둘%\r\n650 8$a소설%&", "500  $a첫|둘%\r\n650 8$a소설%&"},
+      {"24510$a제목%\r\n\r\n9500 $b\\15000%\n", "24510$a제목%\r\n\r\n9500 $b\\15000%\n"},
+      {"\u00A0", "\u00A0"},
+      {"\x1E", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MarcTypedToText(c.typed), c.text) << c.typed.toStdString();
+}
+
 // A field or subfield mark inside a value never enters the text form, so no ISO writer puts a mark
 // inside data.
 TEST(MarcDataMarks, SeparatorsInAValueNeverBecomeMarks) {

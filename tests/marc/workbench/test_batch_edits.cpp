@@ -432,18 +432,25 @@ TEST(RegNumEdits, ChecksAndTwins) {
   EXPECT_EQ(check({"049", "l"}, {"001", ""}, {"049", "f"}), "");
   EXPECT_EQ(check({}, {}, {}), "");
 
-  EXPECT_EQ(TRegNumEdits::TwinOf("8932917248"), "9788932917245");
-  EXPECT_EQ(TRegNumEdits::TwinOf("9788932917245"), "8932917248");
-  EXPECT_EQ(TRegNumEdits::TwinOf("89-3291-724-8"), "");
   EXPECT_EQ(TRegNumEdits::Indicator("b"), " ");
   EXPECT_EQ(TRegNumEdits::Indicator("1"), "1");
 
-  const TIsbnRows rows({"", "9788932917245", "89-3291-724-8", "8932917248", "9791162540640"});
-  EXPECT_EQ(rows.find("8932917248"), 1);     // the twin of row 1 comes before row 3's own ISBN
-  EXPECT_EQ(rows.find("9788932917245"), 1);
-  EXPECT_EQ(rows.find("89-3291-724-8"), 2);  // only the same text finds a hyphenated ISBN
-  EXPECT_EQ(rows.find(TRegNumEdits::TwinOf("9791162540640")), 4);
-  EXPECT_EQ(rows.find(""), -1);              // an empty worksheet ISBN pairs with nothing
+  // Rows and worksheet cells meet by the key of their ISBN, or its twin, however either was written.
+  const TIsbnRows rows({"", "89-3291-724-8 (pbk.)", "9788932917245", "8932917248", "979-11-6254-064-0",
+                        "9791090636071", "1090636075", "가나다"});
+  EXPECT_EQ(rows.find("8932917248"), 1);
+  EXPECT_EQ(rows.find("978-89-329-1724-5"), 1);  // the twin of row 1 comes before row 2's own ISBN
+  EXPECT_EQ(rows.find(" ISBN 9788932917245 "), 1);
+  EXPECT_EQ(rows.find("1162540648"), 4);  // the house's ten digits of a 979-11 ISBN
+  EXPECT_EQ(rows.find("1162540640"), 4);  // ten digits whose check character is the ISBN-13's
+  EXPECT_EQ(rows.find("9791162540640"), 4);
+  // A 979-10 ISBN has no ISBN-10: the ten digits cut from it are another book's.
+  EXPECT_EQ(rows.find("979-10-90636-07-1"), 5);
+  EXPECT_EQ(rows.find("1090636075"), 6);
+  EXPECT_EQ(TIsbnRows({"9791090636071"}).find("1090636075"), -1);
+  EXPECT_EQ(rows.find("893291724"), -1);  // never a part of a longer number
+  EXPECT_EQ(rows.find("가나다"), -1);     // a cell without a number pairs with nothing
+  EXPECT_EQ(rows.find(""), -1);           // nor an empty worksheet ISBN
 }
 
 TEST(RegNumEdits, WorksheetsOfBothKinds) {

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
+#include <functional>
 
 #include "BenchTestUtil.h"
 #include "common/Unit4.h"
@@ -216,4 +217,84 @@ TEST_F(ApplyTest, AnApplyAfterATagSortOrARemovalStoresEachRecordUnderItsOwnKey) 
   EXPECT_EQ(MemoText(w->Memo7), g->cell(0, kRecord));
   w->Button27->click();
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(StoredRecord(i).contains(QStringLiteral("$a서명 %1 :").arg(i))) << i;
+}
+
+namespace {
+
+// Dialogs during which a second station acts.
+class StationDialogs : public ScriptedDialogs {
+ public:
+  std::function<void()> onQuestion;
+  bool question(const QString& text, const QString& caption, Dialogs::Default def) override {
+    if (onQuestion) onQuestion();
+    return ScriptedDialogs::question(text, caption, def);
+  }
+};
+
+}  // namespace
+
+// A row without a stored record stores a new one; when the table holds records of its ISBN already (in
+// either form, of any office), the clerk is asked first, 아니오 ready, and asked again when another
+// station stored one more while the question was open.
+TEST_F(ApplyTest, ARowWithoutKeyAsksBeforeItStoresARecordOfAStoredIsbn) {
+  Store(1, "9788936434120", "소년이 온다", "ofcB");
+  Store(2, "8936434128", "소년이 온다 10", "ofcA");  // the same book under its ISBN-10
+  TfrmMarcDown* w = searched({"9788900000001"});       // not stored: the row has no key
+  w->Chk_DBUP2->setChecked(true);
+  clickRow(w->AdvStringGrid1, 0);
+  SetMemoText(w->Memo7, Record("9788936434120", "소년이 온다 새로"));
+  StationDialogs dialogs;
+  dialogs.answer(false);
+  w->Btn_marcModUpdateClick();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "question");
+  EXPECT_TRUE(dialogs.shown[0].defaultNo);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "1행: ISBN 9788936434120의 마크가 이미 2건 저장되어 있습니다.\r\n"
+            "이 행에는 저장된 마크의 번호(Sno)가 없어 새 마크로 하나 더 저장됩니다. 저장하시겠습니까?");
+  EXPECT_EQ(status(w), "수정처리, but DB업데이트는 안됨. ");
+  EXPECT_EQ(stored("NO"), Rows({{"1"}, {"2"}}));
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kSno), "");
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kTitle), "소년이 온다 새로 부제");  // the row took the record
+
+  // Another station stores the book once more while this one is asked: 예 is taken for the two the
+  // clerk was told of only, so the clerk is asked again.
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  dialogs.onQuestion = [&] {
+    if (station2.scalar("select count(*) from MARCTEXT").toInt() == 2)
+      station2.exec("insert into MARCTEXT (NO, ISBN, TITLE, REGDATE, GUBUN, MARCFILE, COMPANY) "
+                    "values (3, '9788936434120', '셋째', '20240101', '1', 'x', 'ofcC')");
+  };
+  dialogs.clear();
+  dialogs.answer(true);
+  dialogs.answer(false);
+  w->Btn_marcModUpdateClick();
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_TRUE(dialogs.shown[1].text.startsWith("1행: ISBN 9788936434120의 마크가 이미 3건 저장되어 있습니다."));
+  EXPECT_EQ(stored("NO"), Rows({{"1"}, {"2"}, {"3"}}));
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kSno), "");
+
+  // Agreed to: stored once, and the row keeps the key, so the next apply updates it unasked.
+  dialogs.onQuestion = {};
+  dialogs.clear();
+  dialogs.answer(true);
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(status(w), "수정 및 DB업데이트 완료.");
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kSno), "4");
+  SetMemoText(w->Memo7, Record("9788936434120", "소년이 온다 고침"));
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(stored("NO, TITLE").last(), Row({"4", "소년이 온다 고침 부제"}));
+  EXPECT_EQ(stored("NO").size(), 4);
+
+  // A record without ISBN cannot be looked up: it is stored as the row asks.
+  w->AdvStringGrid1->setCell(0, kSno, "");
+  QStringList lines = SplitLines(Record("9788936434120", "ISBN 없는 책"));
+  lines.removeAt(5);
+  lines.removeAt(5);
+  SetMemoText(w->Memo7, JoinLines(lines));
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(stored("NO, ISBN").last(), Row({"5", ""}));
 }

@@ -172,6 +172,33 @@ TEST_F(FilesTest, WhatStopsAnExportAndTheFinalName) {
   EXPECT_EQ(files(), QStringList({"all.mrc", "old.mrc", "old.txt"}));
 }
 
+// A ticked row without a record has nothing to write: both files leave it out and the done text names it;
+// with no record at all, no file is offered.
+TEST_F(FilesTest, ATickedRowWithoutARecordIsLeftOutAndNamed) {
+  TfrmMarcDown* w = bench();
+  TRecordGrid* g = w->AdvStringGrid1;
+  Fill(g, {{kSmall, "홍13ㅎ", true}, {"", "홍13ㅎ", true}, {" \r\n ", "홍13ㅎ", true}, {kSmall, "홍13ㅎ", false}});
+  dialogs_.answer(path("iso"));
+  w->advbtn_mrc_down->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"저장 파일 타입은 Unicode 입니다.",
+                                              "다운로드 완료\r\n\r\n마크가 없어 파일에 넣지 않은 행 2건: 2~3번째 행"}));
+  EXPECT_EQ(Read(path("iso.mrc")).count('\x1D'), 1);
+
+  dialogs_.clear();
+  dialogs_.answer(path("sheet"));
+  w->advbtn_kyoYulgi_down->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"다운로드 완료\r\n\r\n마크가 없어 파일에 넣지 않은 행 2건: 2~3번째 행"}));
+  EXPECT_EQ(Read(path("sheet.txt")), Utf16(QStringLiteral("\r\n\r\n000nam k\r\n00100001%\r\n24510$a제목%&\r\n")));
+
+  dialogs_.clear();
+  g->setChecked(0, false);
+  w->advbtn_mrc_down->click();
+  w->advbtn_kyoYulgi_down->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"선택한 행 2건 모두 마크가 없어 다운로드하지 않았습니다: 2~3번째 행",
+                                              "선택한 행 2건 모두 마크가 없어 다운로드하지 않았습니다: 2~3번째 행"}));
+  EXPECT_EQ(files(), QStringList({"iso.mrc", "sheet.txt"}));
+}
+
 TEST_F(FilesTest, ProofSheetAfterATagSort) {
   TfrmMarcDown* w = bench();
   TRecordGrid* g = w->AdvStringGrid1;

@@ -210,6 +210,49 @@ TEST_F(ListsTest, AFailingRowLeavesEveryListAsItWas) {
   EXPECT_FALSE(w->AdvPanel1->isVisible());
 }
 
+// The "No" and "Sno" cells as a clerk types or pastes them, through the platform's whole numbers: the
+// stored NUM and SNO, or the message (nothing stored then).
+TEST_F(ListsTest, KeysAndNumbersAreReadAsEveryCellIs) {
+  TfrmMarcDown* w = bench();
+  const QString kept = QStringLiteral("\r\n임시저장하지 않았습니다. 저장된 목록은 그대로입니다.");
+  const struct {
+    const char* typed;
+    QString num;  // stored NUM with the text in "No", or the message
+    QString sno;  // stored SNO with the text in "Sno", or the message
+  } cases[] = {
+      {"-5", "-5", "-5"},
+      {"0", "0", "0"},
+      {" 5 ", "5", "5"},
+      {"5 ", "5", "5"},
+      {"1,000", QStringLiteral("1행 No 칸에는 정수만 넣을 수 있습니다: 1,000") + kept,
+       QStringLiteral("1행 Sno 칸에는 정수만 넣을 수 있습니다: 1,000") + kept},
+      {"1e3", QStringLiteral("1행 No 칸에는 정수만 넣을 수 있습니다: 1e3") + kept,
+       QStringLiteral("1행 Sno 칸에는 정수만 넣을 수 있습니다: 1e3") + kept},
+      {"12,34", QStringLiteral("1행 No 칸에는 정수만 넣을 수 있습니다: 12,34") + kept,
+       QStringLiteral("1행 Sno 칸에는 정수만 넣을 수 있습니다: 12,34") + kept},
+      {"2147483648", QStringLiteral("1행 No 칸의 값이 너무 큽니다 (2147483647까지): 2147483648") + kept, "2147483648"},
+  };
+  int n = 0;
+  for (const auto& c : cases)
+    for (const int column : {kNo, kSno}) {
+      const QString name = QStringLiteral("목록%1").arg(++n);
+      FillPage1(w, {{"1", "5", Record("9788936434120", "가"), true}});
+      w->AdvStringGrid1->setCell(0, column, QString::fromUtf8(c.typed));
+      dialogs_.clear();
+      Save(w, name);
+      const QString expected = column == kNo ? c.num : c.sno;
+      const Rows stored = db().rows("select NUM, SNO from MARCTEMP where LISTNAME = :n", {{":n", name}});
+      if (expected.contains(kept)) {
+        EXPECT_EQ(dialogs_.messages(), QStringList{expected}) << c.typed;
+        EXPECT_TRUE(stored.isEmpty()) << c.typed;
+      } else {
+        EXPECT_EQ(dialogs_.messages(), QStringList{"임시저장 완료"}) << c.typed;
+        EXPECT_EQ(stored, Rows({column == kNo ? QStringList{expected, "5"} : QStringList{"1", expected}})) << c.typed;
+      }
+      db().exec("delete from MARCTEMP");
+    }
+}
+
 TEST_F(ListsTest, AnotherStationNumberingItsListsMakesThisOneWait) {
   StoreLists(10);
   const QStringList before = ListsSeenByAnother();
@@ -268,4 +311,52 @@ TEST_F(ListsTest, PanelsRenderWithoutCrashOrStrayDialog) {
   SetMemoText(w->Memo7, Record("9788936434120", "소년이 온다"));
   w->advbtn_error_check->click();
   TestKit::SavePicture(w, "marcdown_error_check");
+}
+
+// Saving under a name a list of the user carries already: asked first, 아니오 ready; another station
+// saving that name meanwhile stops the save. The ISBNs are kept as their keys.
+TEST_F(ListsTest, SavingUnderANameAListCarriesAsksFirst) {
+  TfrmMarcDown* w = bench();
+  FillPage1(w, {{"1", "11", Record("9788936000011", "가"), true}, {"2", "12", Record("9788936000012", "나"), true}});
+  w->Edit14->setText(" 봄 목록 ");
+  w->AdvGlassButton48->click();
+  ASSERT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
+
+  dialogs_.clear();
+  dialogs_.answer(false);
+  w->AdvGlassButton48->click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text, "같은 이름의 목록 \"봄 목록\"이(가) 이미 1개 저장되어 있습니다.\r\n"
+                                    "선택한 2건을 같은 이름의 새 목록으로 한 번 더 저장하시겠습니까?");
+  EXPECT_EQ(ListsSeenByAnother(), QStringList({"1 봄 목록 2"}));
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->AdvGlassButton48->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
+  EXPECT_EQ(ListsSeenByAnother(), QStringList({"2 봄 목록 2", "1 봄 목록 2"}));
+
+  // Another station of the user saves the name between this one's look and its save.
+  ASSERT_EQ(ListsNamed(db(), LoginContext, "여름 목록"), 0);
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  SaveList(station2, LoginContext, "여름 목록", {Item(5)}, kToday, 1, 0);
+  try {
+    SaveList(db(), LoginContext, "여름 목록", {Item(6)}, kToday, 1, 0);
+    ADD_FAILURE() << "saved beside the other station's list unasked";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), "그 사이에 다른 곳에서 이름이 \"여름 목록\"인 목록을 저장하거나 지워 임시저장하지 않았습니다. "
+                           "저장된 목록은 그대로입니다. 목록을 확인한 뒤 다시 저장하세요.");
+  }
+  EXPECT_EQ(ListsSeenByAnother().first(), "3 여름 목록 1");
+  EXPECT_EQ(ListsNamed(db(), LoginContext, "여름 목록"), 1);
+
+  // The ISBNs as their keys, in the form they were written in; a cell without a number as it was.
+  SaveList(db(), LoginContext, "키",
+           {{7, 1, "978-89-364-3412-0", " ISBN 89-364-3412-8 (pbk.) ", Record("9788936434120", "다")},
+            {8, 2, "없음", "", Record("9788936434121", "라")}},
+           kToday, 1, 0);
+  EXPECT_EQ(db().rows("select ISBN, SRH_ISBN from MARCTEMP where LISTNAME = '키' order by NUM"),
+            Rows({{"9788936434120", "8936434128"}, {"없음", ""}}));
 }

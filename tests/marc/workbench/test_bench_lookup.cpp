@@ -286,6 +286,23 @@ TEST_F(LookupTest, TheDownloadKeepsIsbnsAndCodesAsTypedAndCutsOverlongCells) {
   EXPECT_EQ(work3.cell(1, 30), "수정등록일");
   EXPECT_EQ(work3.cell(2, 4), "0060935464");
   EXPECT_EQ(work3.cell(2, 28), "2024-06-12 09:30:00");
+
+  // A name chosen without ".xlsx" whose workbook is there already: asked first, 아니오 ready; declined,
+  // the file stays as it was.
+  dialogs_.clear();
+  dialogs_.answer(path);
+  dialogs_.answer(false);
+  w->AdvGlassButton42->click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_TRUE(dialogs_.messages().isEmpty());
+  EXPECT_EQ(SheetReader(path + ".xlsx").lastRow(), 3);
+  dialogs_.answer(path);
+  dialogs_.answer(true);
+  w->AdvGlassButton44->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "엑셀다운로드 완료");
+  EXPECT_EQ(SheetReader(path + ".xlsx").lastCol(), 30);
 }
 
 TEST_F(LookupTest, AFullDiskKeepsTheOldWorkbook) {

@@ -4,17 +4,24 @@
 // Whatever writes the record of the memo's own row (a second search, a batch form, the author marks,
 // registration numbers, a typed cell), the memo shows the new record; an empty memo is never applied.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <functional>
 
 #include "BenchTestUtil.h"
+#include "app/RadioGroup.h"
 #include "common/AuthorMark.h"
+#include "marc/record/MarcTextVersion.h"
 #include "marc/workbench/BatchICCD.h"
 #include "marc/workbench/BatchNonFlexable.h"
 #include "marc/workbench/BatchSpaceCommaInsertDel.h"
@@ -482,4 +489,193 @@ TEST_F(MemoRowTest, AnEmptyMemoIsRefusedNamingItsRow) {
     EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 3);
   }
   EXPECT_EQ(EmptyMemoText(2), "3행: 메모에 마크가 없어 적용하지 않았습니다. 행의 마크와 DB의 마크는 그대로입니다.");
+}
+
+// A memo that holds no field (what a select-and-delete or the Korean input's full-width blank leaves) is
+// refused as an empty one is, on the ISBN list page and on the project page with "DB저장"; a line that
+// does not begin with a tag (a field cut by a pasted break, a tag typed away) is refused naming it.
+// Nothing changes: neither the row nor any stored record.
+TEST_F(MemoRowTest, AMemoWithoutAFieldIsRefusedAndALineWithoutATagIsNamed) {
+  QStringList cut = SplitLines(Record(Isbn(2), Title(2)));
+  cut.insert(cut.size() - 1, "590  $a첫 줄");
+  cut.insert(cut.size() - 1, "둘째 줄%");
+  QStringList untagged = SplitLines(Record(Isbn(2), Title(2)));
+  untagged.replace(untagged.indexOf("260  $a서울 :$b한빛출판사,$c2015.%"), "뒤 :$b한빛출판사,$c2015.%");
+  const struct {
+    const char* what;
+    QString memo;
+    int taglessLine;  // -1: no field at all
+  } memos[] = {
+      {"a no-break space", "\u00A0", -1},
+      {"an ideographic space", "\u3000", -1},
+      {"a lone field end", "%", -1},
+      {"blanks, marks and a leader", "  \r\n\u00A0%\r\n000nam k\r\n&\r\n\u3000", -1},
+      {"a field cut in two", JoinLines(cut), int(cut.size()) - 2},
+      {"a tag typed away", JoinLines(untagged), int(untagged.indexOf("뒤 :$b한빛출판사,$c2015.%"))},
+  };
+  for (const auto& m : memos) {
+    for (int page : {1, 3}) {
+      SCOPED_TRACE(std::string(m.what) + (page == 1 ? ", ISBN list page" : ", project page"));
+      StartAgain();
+      TfrmMarcDown* w = page == 1 ? Searched({1, 2, 3}) : ProjectOpened();
+      TRecordGrid* g = w->activePage()->grid();
+      Click(g, 1);
+      SetMemoText(w->activePage()->memo(), m.memo);
+      const QStringList rowBefore = g->rowTexts(1);
+      dialogs_.clear();
+      w->setStatusText("앞의 상태");
+      ApplyOnPageShowing(w);
+
+      const QString said = m.taglessLine < 0 ? EmptyMemoText(1)
+                                             : TaglessLineText(1, m.taglessLine, SplitLines(m.memo)[m.taglessLine]);
+      EXPECT_EQ(dialogs_.messages(), QStringList({said}));
+      EXPECT_EQ(w->StatusPanel1->text(), "앞의 상태");
+      EXPECT_EQ(g->rowTexts(1), rowBefore);
+      for (int k = 1; k <= 3; ++k) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
+      EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 3);
+    }
+  }
+  EXPECT_EQ(TaglessLineText(1, 16, "둘째 줄%"),
+            "2행: 메모의 17번째 줄 \"둘째 줄%\"이(가) 태그(세 자리)로 시작하지 않아 적용하지 않았습니다. 행의 마크와 DB의 "
+            "마크는 그대로입니다.");
+}
+
+// Field, subfield and record marks typed or pasted into the memo are left out of the record, a line or
+// paragraph separator pasted into a field stays in it as "|": what is stored and written to the ISO file
+// is the field as the clerk sees it, and the file reads back cleanly.
+TEST_F(MemoRowTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
+  TfrmMarcDown* w = Searched({1, 2, 3});
+  TRecordGrid* g = w->AdvStringGrid1;
+  Click(g, 1);
+  QString typed = MemoText(w->Memo7);
+  typed.replace("$a서명 2 :$b부제", "$a서명\x1E 2\x1D :$b부\x1Fx제");
+  typed.replace("9500 $b", "590  $a첫째\u2028둘째%\r\n9500 $b");
+  SetMemoText(w->Memo7, typed);
+  // Pasted at the end of the 590 line: a new field whose data holds a paragraph separator.
+  QTextCursor at = w->Memo7->document()->find("둘째%");
+  ASSERT_FALSE(at.isNull());
+  at.clearSelection();
+  w->Memo7->setTextCursor(at);
+  QGuiApplication::clipboard()->setText(QStringLiteral("\n650 8$a바다\u2029이야기%"));
+  w->Memo7->paste();
+  EXPECT_TRUE(MemoText(w->Memo7).contains("590  $a첫째\u2028둘째%\r\n650 8$a바다|이야기%\r\n9500 $b"))
+      << MemoText(w->Memo7).toStdString();
+  w->Button27->click();
+
+  QStringList lines = SplitLines(Record(Isbn(2), Title(2)));
+  lines.replace(lines.indexOf("24510$a서명 2 :$b부제 /$d홍길동 지음%"), "24510$a서명 2 :$b부x제 /$d홍길동 지음%");
+  lines.insert(lines.size() - 1, "590  $a첫째|둘째%");
+  lines.insert(lines.size() - 1, "650 8$a바다|이야기%");
+  const QString expected = JoinLines(lines);
+  EXPECT_EQ(dialogs_.messages(), QStringList());
+  EXPECT_EQ(w->StatusPanel1->text(), StoredText());
+  EXPECT_EQ(g->cell(1, kRecord), expected);
+  EXPECT_EQ(StoredRecord(2), expected);
+
+  QTemporaryDir dir;
+  g->setAllChecked(false);
+  g->setChecked(1, true);
+  w->RadioGroup3->setItemIndex(0);
+  dialogs_.answer(dir.filePath("typed"));
+  w->BtnMarcDownClick();
+  const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("typed.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("245 10 $a 서명 2 : $b 부x제 / $d 홍길동 지음\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("590    $a 첫째|둘째\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("650  8 $a 바다|이야기\n")) << yaz.out.toStdString();
+}
+
+// While a clerk holds a record (in a page's memo or in the record editor), another station stores a change
+// to it. The apply or the save asks before writing over that change, 아니오 ready, naming the row; no
+// leaves the stored record as the other station left it, yes stores the clerk's record. A record nobody
+// else changed is stored without a question.
+TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  const QByteArray note = QStringLiteral("590  $a다른 PC에서 넣은 주기%\r\n").toUtf8();
+  const auto changeElsewhere = [&](int key) {
+    station2.exec("update MARCTEXT set MARCFILE = concat(MARCFILE, :more), EDITDATE = '20240305080000' where NO = :no",
+                  {{":more", note}, {":no", key}});
+  };
+  // The ISBN list page's rows as a named list saved them and loads them back.
+  const auto listLoaded = [this] {
+    TfrmMarcDown* w = Searched({1, 2, 3});
+    w->AdvStringGrid1->setAllChecked(true);
+    w->AdvGlassButton46->click();
+    w->Edit14->setText("이어서 할 목록");
+    w->AdvGlassButton48->click();
+    w->AdvStringGrid1->resetToEmptyRow();
+    w->AdvGlassButton47->click();
+    w->AdvColumnGrid1->setCurrentCell(0, 1);
+    w->AdvColumnGrid1DblClick();
+    return w;
+  };
+  const struct {
+    const char* what;
+    std::function<TfrmMarcDown*()> open;
+    bool editor;
+    QString where;
+  } cases[] = {
+      {"the ISBN list page's apply", [this] { return Searched({1, 2, 3}); }, false, "2행(NO 2)"},
+      {"the apply to a row of a named list", listLoaded, false, "2행(NO 2)"},
+      {"the project page's apply", [this] { return ProjectOpened(); }, false, "2행(NO 2)"},
+      {"the record editor's save", [this] { return Searched({1, 2, 3}); }, true, "NO 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartAgain();
+    TfrmMarcDown* w = c.open();
+    ASSERT_EQ(w->activePage()->grid()->cell(1, kSno), "2");
+    TRecordGrid* g = w->activePage()->grid();
+    Click(g, 1);
+    std::unique_ptr<TfrmMakeMarc> editor(c.editor ? new TfrmMakeMarc(w) : nullptr);
+    QPlainTextEdit* memo = c.editor ? editor->Memo2 : w->activePage()->memo();
+    SetMemoText(memo, MemoText(memo).replace(Title(2), "고친 서명"));
+    const auto save = [&] {
+      if (c.editor)
+        editor->Button1Click();
+      else
+        ApplyOnPageShowing(w);
+    };
+    const QString theirs = Record(Isbn(2), Title(2)) + QString::fromUtf8(note);
+    changeElsewhere(2);
+
+    // No: the other station's change stays.
+    dialogs_.clear();
+    dialogs_.answer(false);
+    save();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].kind, "question");
+    EXPECT_EQ(dialogs_.shown[0].text, MarcText::ChangedMeanwhileText(c.where));
+    EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+    EXPECT_EQ(StoredRecord(2), theirs);
+    if (c.editor) {
+      EXPECT_EQ(g->cell(1, kRecord), Record(Isbn(2), Title(2)));
+    } else {
+      EXPECT_EQ(w->StatusPanel1->text(), RowOnlyText());
+    }
+
+    // Yes: the clerk's record is stored.
+    dialogs_.clear();
+    dialogs_.answer(true);
+    save();
+    EXPECT_EQ(dialogs_.shown.size(), c.editor ? 2u : 1u);
+    EXPECT_EQ(dialogs_.shown.at(0).text, MarcText::ChangedMeanwhileText(c.where));
+    EXPECT_TRUE(StoredRecord(2).contains("고친 서명")) << StoredRecord(2).toStdString();
+    EXPECT_FALSE(StoredRecord(2).contains("다른 PC에서 넣은 주기")) << StoredRecord(2).toStdString();
+    const QString ours = StoredRecord(2);
+    EXPECT_EQ(g->cell(1, kRecord), ours);
+
+    // Stored again with nobody else between: no question. Then another change is asked about again.
+    dialogs_.clear();
+    save();
+    for (const auto& shown : dialogs_.shown) EXPECT_NE(shown.kind, "question") << shown.text.toStdString();
+    changeElsewhere(2);
+    dialogs_.clear();
+    dialogs_.answer(false);
+    save();
+    ASSERT_GE(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].text, MarcText::ChangedMeanwhileText(c.where));
+    EXPECT_EQ(StoredRecord(2), ours + QString::fromUtf8(note));
+    for (int k : {1, 3}) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
+  }
 }

@@ -215,6 +215,47 @@ TEST_F(PairTest, TwoStationsWritingAtOnceLeaveThePairsOfWhatWasKept) {
   EXPECT_EQ(CountAllRecords(db()), kTexts.size() + 2);
 }
 
+// A station changes five titles inside a transaction of its own (as the MARC import's overwrite and the
+// batch conversion do, a chunk a transaction); meanwhile another station stores an unrelated record. The
+// other station's insert does not wait for the first to end: it goes through while that transaction is
+// still open, under a lock wait of one second (a wait would end it with error 1205 instead).
+TEST_F(PairTest, AStationChangingTitlesLetsAnotherStationsInsertThrough) {
+  storeAll();
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  station2.exec("set session innodb_lock_wait_timeout = 1");
+  const auto insertWhileOpen = [&](qint64 no) {
+    db().transaction();
+    for (int i = 0; i < 5; ++i)
+      db().exec("update MARCTEXT set TITLE = :t where NO = :no", {{":t", QStringLiteral("바다 노래 %1").arg(i)}, {":no", i + 1}});
+    QString said;
+    try {
+      station2.exec("insert into MARCTEXT (NO, TITLE, AUTHOR, PUBLISHER, REGDATE, COMPANY) "
+                    "values (:no, '어린왕자 이야기', 'Potter Harry', '새출판', '20240301', 'ofcB')",
+                    {{":no", no}});
+    } catch (const AppError& e) {
+      said = e.message();
+    }
+    db().rollback();
+    return said;
+  };
+  EXPECT_EQ(insertWhileOpen(300), "");
+  expectSameAsPlainLike("a title changed and rolled back beside another station's insert");
+  EXPECT_EQ(titled("어린왕"), QStringList({"300"}));
+
+  // A database whose triggers still look up pairs holding a blank: scripts/db.sh upgrade brings them up to
+  // date.
+  if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
+  TestDb::runSql(TestDb::name(),
+                 "CREATE OR REPLACE PROCEDURE MarcTextGramsRemove(p_col TINYINT, p_no BIGINT, "
+                 "p_text VARCHAR(2000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci) "
+                 "DELETE G FROM MarcGramPos P JOIN MarcTextGram G ON G.col = p_col AND G.gram = SUBSTRING(p_text, P.n, 2) "
+                 "AND G.NO = p_no WHERE P.n < CHAR_LENGTH(p_text);\n");
+  EXPECT_TRUE(insertWhileOpen(301).contains("1205")) << "the earlier triggers made the insert wait";
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
+  EXPECT_EQ(insertWhileOpen(302), "");
+  expectSameAsPlainLike("upgraded");
+}
+
 TEST_F(PairTest, RestoredRecordsAreFoundAgainAfterTheRebuild) {
   if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
   storeAll();

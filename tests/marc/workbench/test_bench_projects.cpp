@@ -8,10 +8,13 @@
 #include <QTabWidget>
 #include <QComboBox>
 #include <QThread>
+#include <algorithm>
+#include <barrier>
 #include <thread>
 
 #include "BenchTestUtil.h"
 #include "marc/workbench/BenchProjects.h"
+#include "platform/AppError.h"
 
 using namespace Bench;
 using namespace BenchTest;
@@ -160,6 +163,12 @@ TEST_F(ProjectTest, ABadRowStoresNothingAndSaysWhichAndWhy) {
   w->Button12->click();
   EXPECT_EQ(dialogs_.lastMessage(), "작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
                                     "마크목록 2번째 행: No 칸에는 정수만 넣을 수 있습니다: 2번");
+  EXPECT_EQ(Stored(), 0);
+  // A number no column holds is told so, as every cell tells it.
+  w->AdvStringGrid3->setCell(1, kNo, "2147483648");
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r"
+                                    "마크목록 2번째 행: No 칸의 값이 너무 큽니다 (2147483647까지): 2147483648");
   EXPECT_EQ(Stored(), 0);
 
   // A row the database refuses after the project and the sheet went in: all of it is rolled back.
@@ -461,6 +470,74 @@ TEST_F(ProjectTest, TheTickedRowsUpdateTheirProjectRowsOrNoneAtAll) {
                   {"3", "셋째", "user9", "user1", kStamp}}));
 }
 
+// Two clerks update the ticked rows of one project's 40 work rows at the same moment, from grids sorted
+// the opposite way, round after round: each station's rows go in the order of their numbers, so neither
+// waits for a row the other holds while holding one the other waits for, and every update goes through.
+TEST_F(ProjectTest, TwoStationsUpdatingOneProjectInOppositeOrdersBothGoThrough) {
+  constexpr int kRows = 40;
+  Rows work;
+  for (int i = 1; i <= kRows; ++i)
+    work << WorkRow(QString::number(i), "0", QStringLiteral("97911%1").arg(i, 8, 10, QLatin1Char('0')),
+                    QStringLiteral("서명 %1").arg(i), "");
+  RegisterProject(db(), {"jt_two", "두 사람 목록", "user9", "ofcA"}, {}, work, kNow);
+  constexpr int kTurns = 30;
+  const DbParams params = TestDb::params();
+  QStringList failures[2];
+  std::barrier together(2);
+  std::thread stations[2];
+  for (int k = 0; k < 2; ++k)
+    stations[k] = std::thread([&, k] {
+      SqlConnection c(QStringLiteral("station%1").arg(k), params);
+      Rows mine = work;
+      if (k == 1) std::reverse(mine.begin(), mine.end());
+      QList<int> gridRows;
+      for (int r = 1; r <= kRows; ++r) gridRows << r;
+      for (int turn = 0; turn < kTurns; ++turn) {
+        for (QStringList& row : mine) row[kTitle] = QStringLiteral("%1번 PC %2회").arg(k).arg(turn);
+        together.arrive_and_wait();
+        try {
+          UpdateWorkRows(c, "jt_two", QStringLiteral("user%1").arg(k), mine, gridRows, kNow);
+        } catch (const AppError& e) {
+          failures[k] << QStringLiteral("%1회: ").arg(turn) + e.message();
+        }
+      }
+    });
+  for (std::thread& t : stations) t.join();
+  EXPECT_EQ(failures[0] + failures[1], QStringList());
+  // Each row holds the last turn of one of them.
+  const Rows titles = Table("select distinct title from project_tmpMarc where projectcode = 'jt_two'");
+  for (const QStringList& t : titles) EXPECT_TRUE(t[0].endsWith("29회")) << t[0].toStdString();
+}
+
+// A row another station holds while its own update waits too long is no fault of any row of the grid: the
+// update and the save say so in Korean, name no row, and leave every row as it was.
+TEST_F(ProjectTest, ARowAnotherStationHoldsNamesNoRow) {
+  TfrmMarcDown* w = OpenProject();
+  const Rows before = Table("select * from project_tmpMarc order by id");
+  SqlConnection other(QStringLiteral("other station"), TestDb::params());
+  other.transaction();
+  other.exec("update project_tmpMarc set title = '잡아 둔 행' where projectcode = 'jt_1' and no = 2");
+  db().exec("set session innodb_lock_wait_timeout = 1");
+  Rows work = RowsOf(*w->page(3));
+  work[0][kTitle] = "새 서명";
+  work[1][kTitle] = "둘째";
+  QString said[2];
+  try {
+    UpdateWorkRows(db(), "jt_1", "user1", work, {1, 2, 3}, kNow);
+  } catch (const AppError& e) {
+    said[0] = e.message();
+  }
+  try {
+    SaveWorkList(db(), "jt_1", "user1", work, kNow);
+  } catch (const AppError& e) {
+    said[1] = e.message();
+  }
+  other.rollback();
+  db().exec("set session innodb_lock_wait_timeout = default");
+  for (const QString& s : said) EXPECT_EQ(s, ProjectBusyText());
+  EXPECT_EQ(Table("select * from project_tmpMarc order by id"), before);
+}
+
 TEST_F(ProjectTest, TheLookUpAgainFillsOnlyRowsWithoutTitle) {
   TfrmMarcDown* w = OpenProject();
   TRecordGrid* g = w->AdvStringGrid4;
@@ -598,4 +675,171 @@ TEST_F(ProjectTest, TheDemoProjectsOpenAndTheDemoListRegisters) {
   w->Button12->click();
   EXPECT_EQ(w->Label29->text(), "업로드완료");
   TestKit::SavePicture(w, "marcdown_projects_page2");
+}
+
+// Sheet ISBNs and work rows' ISBNs find their records by the key, however written; a 979-10 ISBN has no
+// ISBN-10 twin. The project's tables keep the keys.
+TEST_F(ProjectTest, SheetIsbnsAreLookedUpAndStoredByTheirKey) {
+  StoreBooks();
+  Store(4, "1090636075", "다른 책", "ofcB");  // the ten digits cut from a 979-10 ISBN
+  Store(5, "9791162540640", "979-11 책", "ofcA");
+  TfrmMarcDown* w = bench();
+  w->PageControl1->setCurrentIndex(2);
+  w->AdvStringGrid5->fill({{"1", "978-89-329-1724-5", "어린 왕자"},
+                           {"2", " 89-364-3412-8 ", "엄마를 부탁해"},
+                           {"3", "ISBN 0-06-093546-4 (pbk.)", "To kill a mockingbird"},
+                           {"4", "9791090636071", "979-10 책"}},
+                          0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  w->Label25->setText("4");
+  w->Button9->click();
+  TRecordGrid* g = w->AdvStringGrid3;
+  EXPECT_EQ(Column(g, kSno), QStringList({"1", "2", "3", ""}));
+  EXPECT_EQ(Column(g, kSearchIsbn),
+            QStringList({"978-89-329-1724-5", "89-364-3412-8", "ISBN 0-06-093546-4 (pbk.)", "9791090636071"}));
+  w->Edit10->setText("키 목록");
+  w->Edit11->setText("jt_key");
+  w->Button12->click();
+  EXPECT_EQ(w->Label29->text(), "업로드완료");
+  EXPECT_EQ(Table("select isbn from project_excel order by id"),
+            Rows({{"9788932917245"}, {"8936434128"}, {"0060935464"}, {"9791090636071"}}));
+  EXPECT_EQ(Table("select isbn, sno from project_tmpMarc order by id"),
+            Rows({{"9788932917245", "1"}, {"9788936434120", "2"}, {"9780060935467", "3"}, {"9791090636071", "0"}}));
+
+  // On the work list, the look-up again: the 979-10 row finds no other book; a hyphenated 979-11 finds
+  // its record.
+  w->PageControl1->setCurrentIndex(3);
+  w->Edit12->setText("키");
+  w->Button13->click();
+  w->AdvStringGrid6Click(0);
+  TRecordGrid* work = w->AdvStringGrid4;
+  ASSERT_EQ(work->rowCount(), 4);
+  w->Button3->click();
+  EXPECT_EQ(work->cell(3, kTitle), "");
+  work->setCell(3, kIsbn, "979-11-6254-064-0");
+  w->Button3->click();
+  EXPECT_EQ(work->cell(3, kSno), "5");
+  EXPECT_EQ(work->cell(3, kTitle), "979-11 책");
+  dialogs_.answer(true);
+  w->Button23Click();
+  EXPECT_EQ(Table("select isbn, sno from project_tmpMarc where no = 4"), Rows({{"9791162540640", "5"}}));
+}
+
+// The same code registered again: asked first with what is registered under it, 아니오 ready.
+TEST_F(ProjectTest, RegisteringACodeAgainAsksFirst) {
+  StoreBooks();
+  TfrmMarcDown* w = LoadAndLookUp("project.xlsx");
+  w->Edit10->setText("봄 목록");
+  w->Edit11->setText("jt_1");
+  w->Button12->click();
+  ASSERT_EQ(w->Label29->text(), "업로드완료");
+  ASSERT_EQ(Stored(), 13);
+
+  dialogs_.clear();
+  dialogs_.answer(false);
+  w->Button12->click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "작업코드 jt_1(으)로 이미 등록된 작업이 있습니다 (엑셀 6건, 마크 6건).\r\n"
+            "같은 작업코드로 엑셀 6건, 마크 6건을 한 번 더 등록하면 작업목록을 열 때 함께 보입니다. 다시 등록하시겠습니까?");
+  EXPECT_EQ(Stored(), 13);
+
+  // A reopened window asks the table the same; agreed to, the rows go in once more.
+  TestKit::DeleteWindows<WorkWindow>();
+  w = LoadAndLookUp("project.xlsx");
+  w->Edit10->setText("봄 목록");
+  w->Edit11->setText("jt_1");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(w->Label29->text(), "업로드완료");
+  EXPECT_EQ(Count("projectMng"), 2);
+  EXPECT_EQ(Stored(), 26);
+}
+
+// Another station registers the code between this station's look at the table and its store: nothing
+// is stored, and the clerk is told.
+TEST_F(ProjectTest, AnotherStationRegisteringTheCodeMeanwhileStoresNothing) {
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  const ProjectHeader p{"jt_2", "목록", "user1", "ofcA"};
+  const Rows sheet = {{"1", "9788932917245", "어린 왕자"}};
+  const Rows work = {WorkRow("1", "1", "9788932917245", "어린 왕자", "")};
+  ASSERT_EQ(RegisteredWith(db(), "jt_2").projects, 0);
+  RegisterProject(station2, p, sheet, work, kNow);
+  try {
+    RegisterProject(db(), p, sheet, work, kNow, {}, 0);
+    ADD_FAILURE() << "registered beside the other station's project unasked";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), "그 사이에 다른 곳에서 작업코드 jt_2(으)로 작업을 등록했습니다. 작업목록을 확인한 뒤 다시 등록하세요.");
+  }
+  EXPECT_EQ(Stored(), 3);
+  const RegisteredUnder told = RegisteredWith(db(), "jt_2");
+  EXPECT_EQ(told.projects, 1);
+  EXPECT_EQ(told.sheetRows, 1);
+  EXPECT_EQ(told.workRows, 1);
+  RegisterProject(db(), p, sheet, work, kNow, {}, told.projects);
+  EXPECT_EQ(Stored(), 6);
+}
+
+// A look-up that stopped, or a sheet loaded after it, leaves sheet rows without work rows: the
+// registration is refused before anything is stored.
+TEST_F(ProjectTest, ALookUpThatStoppedOrASheetLoadedSinceIsNotRegistered) {
+  StoreBooks();
+  TfrmMarcDown* w = LoadAndLookUp("project.xlsx");
+  w->Edit10->setText("봄 목록");
+  // What a look-up stopped after three of the six rows (its connection lost) leaves.
+  w->AdvStringGrid3->removeRows(3, 3);
+  w->Label26->setText("3");
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "마크검색이 엑셀 6건 중 3건에서 멈췄습니다. 엑셀 5행부터는 마크목록에 없어 등록하지 않습니다.\r\n"
+                                    "마크검색을 다시 한 뒤 등록하세요.");
+  EXPECT_EQ(Stored(), 0);
+
+  w->Button9->click();
+  dialogs_.answer(TestKit::FixturePath("workbench/project.xls"));
+  w->Button8->click();
+  EXPECT_EQ(w->Label26->text(), "0");
+  w->Button12->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트할 마크목록이 없습니다.");
+  EXPECT_EQ(Stored(), 0);
+
+  w->Button9->click();
+  w->Button12->click();
+  EXPECT_EQ(w->Label29->text(), "업로드완료");
+  EXPECT_EQ(Stored(), 13);
+}
+
+// A work row registered without stored record ("Sno" 0) stores a new one on the page's apply and keeps
+// its key; a row whose record's ISBN is stored already asks first.
+TEST_F(ProjectTest, TheApplyStoresARecordForARowWithoutOneAskingWhenItsIsbnIsStored) {
+  TfrmMarcDown* w = OpenProject();
+  TRecordGrid* g = w->AdvStringGrid4;
+  ASSERT_EQ(g->cell(2, kSno), "0");
+  w->Chk_DBUP4->setChecked(true);
+  g->setCurrentCell(2, kTitle);
+  SetMemoText(w->Memo6, Record("9788990000002", "새로 만든 책"));
+  w->Button21->click();
+  EXPECT_EQ(w->StatusPanel1->text(), "수정 및 DB업데이트 완료. ");
+  EXPECT_EQ(g->cell(2, kSno), "4");
+  EXPECT_EQ(db().rows("select NO, ISBN, COMPANY from MARCTEXT where NO = 4"), Rows({{"4", "9788990000002", "ofcA"}}));
+
+  // A row added by hand for a book stored already (under its ISBN-10).
+  Store(9, "8932917248", "어린 왕자 10", "ofcA");
+  g->setCell(0, kSno, "");
+  g->setCurrentCell(0, kTitle);
+  SetMemoText(w->Memo6, Record("9788932917245", "어린 왕자 고침"));
+  w->setStatusText(QString());
+  dialogs_.clear();
+  dialogs_.answer(false);
+  w->Button21->click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "1행: ISBN 9788932917245의 마크가 이미 2건 저장되어 있습니다.\r\n"
+            "이 행에는 저장된 마크의 번호(Sno)가 없어 새 마크로 하나 더 저장됩니다. 저장하시겠습니까?");
+  EXPECT_EQ(w->StatusPanel1->text(), "수정처리, but DB업데이트는 안됨. ");
+  EXPECT_EQ(Count("MARCTEXT"), 5);
+  EXPECT_EQ(g->cell(0, kSno), "");
 }

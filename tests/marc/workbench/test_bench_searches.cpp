@@ -287,7 +287,7 @@ TEST_F(SearchTest, IsbnListFindsWhatThePlainStatementOfEachLineFinds) {
       case 4: lines << (i % 20 == 4 ? dup : Isbn13To10(dup)); break;
       case 5: lines << (i % 20 == 5 ? both13 : both10); break;
       case 6: lines << (i % 20 == 6 ? tenX.toLower() : Isbn10To13(tenX)); break;
-      case 7: lines << (i % 20 == 7 ? QString("가나다라마바사아자차") : QString("역사 이야기")); break;
+      case 7: lines << (i % 20 == 7 ? QString("가나다라마바사아자차") : QString("역사 이야기")); break;  // no number
       case 8: lines << Isbn(5000 + i); break;  // not stored
       default: lines << (i % 20 == 9 ? QString("0") : QString(" ") + Isbn(i) + " "); break;
     }
@@ -296,15 +296,16 @@ TEST_F(SearchTest, IsbnListFindsWhatThePlainStatementOfEachLineFinds) {
   auto plain = [&](const QString& t, bool myOffice) {
     QString sql = "select NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE from MARCTEXT "
                   "where ISBN in (:isbn, :twin)";
-    // A twin only for 10 or 13 characters, never "0"; the ISBN stands in where there is none.
-    QString twin = t.size() == 10 ? Isbn10To13(t) : t.size() == 13 ? Isbn13To10(t) : QString();
-    if (twin.isEmpty() || twin == "0") twin = t;
-    Binds b{{":isbn", t}, {":twin", twin}};
+    // The key and its twin where one exists (the key stands in where there is none); a line without a
+    // number looks nothing up.
+    const QStringList keys = IsbnLookupKeys(t);
+    if (keys.isEmpty()) return QStringList();
+    Binds b{{":isbn", keys[0]}, {":twin", keys.value(1, keys[0])}};
     if (myOffice) {
       sql += " and COMPANY = :office";
       b.emplace_back(":office", QString("ofcA"));
     }
-    const Rows rows = t.isEmpty() ? Rows() : db().rows(sql, b);
+    const Rows rows = db().rows(sql, b);
     return rows.isEmpty() ? QStringList() : rows.first();
   };
   // The comparison means something only while the server reads the ISBN index.
@@ -417,4 +418,46 @@ TEST_F(SearchTest, ARefusedStatementIsShownAndTheOverlayGoes) {
   EXPECT_FALSE(w->AdvPanel1->isVisible());
   w->AdvSearch2EXEClick();
   EXPECT_EQ(w->AdvStringGrid2->cell(0, kSno), "1");
+}
+
+// An ISBN is looked up by its key, however it was typed: hyphens, blanks, a label or a qualifier are
+// dropped, and the twin is asked for only where one exists (a 979-10 ISBN has none: its computed ten
+// digits belong to another book).
+TEST_F(SearchTest, TypedIsbnsAreLookedUpByTheirKeyAndTwin) {
+  Store(1, "9780747524465", "해리 포터와 마법사의 돌", "ofcA");
+  Store(2, "8936434128", "엄마를 부탁해", "ofcB");  // stored under its ISBN-10
+  Store(3, "1090636075", "다른 책", "ofcB");        // the ten digits a 979-10 ISBN would be cut to
+  Store(4, "9791162540640", "979-11 책", "ofcA");
+  TfrmMarcDown* w = bench();
+
+  const struct {
+    QString typed, sno;
+  } cases[] = {
+      {"0-7475-2446-7 (nid.)", "1"}, {"ISBN 0747524467", "1"},  {"978-0-7475-2446-5", "1"},
+      {" 9780747524465 ", "1"},      {"978-89-364-3412-0", "2"}, {"89-364-3412-8", "2"},
+      {"9791090636071", ""},         {"979-10-90636-07-1", ""},  {"1162540640", "4"},
+      {"979-11-6254-064-0", "4"},    {"해리 포터", ""},
+  };
+  QStringList lines, expected;
+  w->PageControl1->setCurrentIndex(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    w->Edit1->setText(c.typed);
+    w->AdvSearch2EXEClick();
+    EXPECT_EQ(w->AdvStringGrid2->cell(0, kSno), c.sno);
+    EXPECT_EQ(w->Label50->text(), "ISBN: " + Trim(c.typed) + (c.sno.isEmpty() ? "  0건" : "  1건"));
+    lines << c.typed;
+    expected << c.sno;
+  }
+
+  // The ISBN list search, one line each; the searched ISBN stays as typed.
+  w->PageControl1->setCurrentIndex(1);
+  SetMemoText(w->Memo1, lines.join("\r\n"));
+  w->AdvSearchEXEClick();
+  EXPECT_EQ(Column(w->AdvStringGrid1, kSno), expected);
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kSearchIsbn), "0-7475-2446-7 (nid.)");
+  EXPECT_EQ(SplitLines(MemoText(w->Memo3)), QStringList({"9791090636071", "979-10-90636-07-1", "해리 포터"}));
+  // The earlier form of it too.
+  w->Button1Click();
+  EXPECT_EQ(Column(w->AdvStringGrid1, kSno), expected);
 }

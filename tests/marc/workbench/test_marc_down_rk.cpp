@@ -222,12 +222,16 @@ TEST_F(RkTest, DetailSearchConditions) {
     const char *isbn, *title, *year, *workDate;
     QStringList found;
   } cases[] = {
-      // The ISBN and its twin: 13 finds the 10, 10 finds the 13, another length only itself.
+      // The key and its twin, however typed: 13 finds the 10, 10 finds the 13, another length only itself.
       {"9788936434120", "", "", "", {"1", "2"}},
       {"8936434128", "", "", "", {"1", "2"}},
+      {"978-89-364-3412-0", "", "", "", {"1", "2"}},
+      {"ISBN 89-364-3412-8 (pbk.)", "", "", "", {"1", "2"}},
       {"89364341", "", "", "", {"3"}},
-      // Ten characters that are no ISBN have the twin "0": they find only themselves.
+      // Nine digits and a hyphen have no twin; a text without a number finds nothing, "0" and empty
+      // ISBNs included.
       {"8936-43412", "", "", "", {}},
+      {"없음", "", "", "", {}},
       // Typed wildcards act as before; a quote is harmless.
       {"", "100%", "", "", {"2"}},
       {"", "정원", "", "", {"1", "2"}},
@@ -255,10 +259,6 @@ TEST_F(RkTest, DetailSearchConditions) {
     }
   }
   EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
-  EXPECT_EQ(IsbnTwin("8936434128"), "9788936434120");
-  EXPECT_EQ(IsbnTwin("9788936434120"), "8936434128");
-  EXPECT_EQ(IsbnTwin("89364341"), "");
-  EXPECT_EQ(IsbnTwin("8936-43412"), "");
 }
 
 TEST_F(RkTest, IsbnListSearch) {
@@ -288,7 +288,18 @@ TEST_F(RkTest, IsbnListSearch) {
   EXPECT_EQ(MemoText(w->Memo3), "9790000000001\r\n9790000000002");
   EXPECT_EQ(w->Label18->text(), "2");
 
+  // Lines are looked up by their key, however typed; a 979-10 ISBN has no ISBN-10 twin, so the ten
+  // digits cut from it, another book's ISBN, find nothing.
+  Store(5, "1090636075");
+  SetMemoText(w->Memo3, "");
+  SetMemoText(w->Memo1, "978-89-364-3412-0 (pbk.)\r\n9791090636071\r\n979-10-90636-07-1");
+  w->Button1Click();
+  EXPECT_EQ(Column(w->StringGrid1, Col::kSno), QStringList({"1"}));
+  EXPECT_EQ(Column(w->StringGrid1, Col::kSrhIsbn), QStringList({"978-89-364-3412-0 (pbk.)"}));
+  EXPECT_EQ(MemoText(w->Memo3), "9791090636071\r\n979-10-90636-07-1");
+
   EXPECT_TRUE(IsbnRows(c2(), "  ").isEmpty());
+  EXPECT_TRUE(IsbnRows(c2(), "없음").isEmpty());
   SetMemoText(w->Memo1, "");
   w->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "검색할 Isbn을 입력하세요.");
@@ -427,6 +438,12 @@ TEST(MarcDownRkLines, RegistrationForms) {
       {"07 | EM0001 | 9788992649650", "9788900000000", "049  $lEM0000123$f아동%"},
       // An empty searched ISBN is in no line.
       {"07 | EM0001 | 9788992649650", " ", "049  $lEM0000123$f아동%"},
+      // The ISBN part and the searched ISBN meet by their keys (or the twin), however written, and
+      // never by a part of a longer number.
+      {"07 | EM0001 | 978-89-92649-65-0", "9788992649650", "049  $a07$lEM0001%"},
+      {"07 | EM0001 | 9788992649650", "89-92649-65-7 (pbk.)", "049  $a07$lEM0001%"},
+      {"07 | EM0001 | 97889926496501", "9788992649650", "049  $lEM0000123$f아동%"},
+      {"07 | EM0001 | 9788992649650", "978899264965", "049  $lEM0000123$f아동%"},
       {"||07||EM0001|9788992649650", "9788992649650", "049  $a07$lEM0001%"},
       // Marks typed into the memo are data.
       {"0&7 | EM$01% | 9788992649650", "9788992649650", "049  $a0＆7$lEM＄01％%"},
@@ -602,6 +619,19 @@ TEST_F(RkTest, DeleteRemovesBothRowsOfEachMarkedRecord) {
   dialogs_.answer(true);
   w->btnDelMarcClick();
   EXPECT_EQ(dialogs_.messages(), QStringList{"선택한 마크가 DB에 없습니다. 이미 삭제되었는지 확인하세요."});
+
+  // One of two deleted meanwhile by another station: the message counts what this deletion took.
+  Store(4, "9788936434137");
+  SetMemoText(w->Memo1, "9788970123455\r\n9788936434137");
+  w->Button1Click();
+  w->AllCheckClick();
+  c2().exec("delete from MARCFILE where NO = 4");
+  c2().exec("delete from MARCSCH where NO = 4");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->btnDelMarcClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"삭제완료\r\n2건 중 1건을 삭제했습니다."});
+  EXPECT_EQ(Count("MARCFILE", 3), 0);
 }
 
 TEST_F(RkTest, AFailedSecondDeleteKeepsTheRecordWhole) {

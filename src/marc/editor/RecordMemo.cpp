@@ -1,0 +1,15 @@
+#include "marc/editor/RecordMemo.h"
+
+#include <QMimeData>
+
+#include "marc/record/marcP.h"
+
+void TRecordMemo::insertFromMimeData(const QMimeData* source) {
+  if (!source || !source->hasText()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  QMimeData typed;
+  typed.setText(MarcTypedToText(source->text()));
+  QPlainTextEdit::insertFromMimeData(&typed);
+}

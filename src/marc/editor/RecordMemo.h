@@ -1,0 +1,13 @@
+#pragma once
+// The memo a clerk types a record text into (the editors' memo, the work bench's record memos). Text pasted
+// into it enters as typed text enters the text form (MarcTypedToText): a line or paragraph separator inside
+// the pasted text stays inside its line as "|" instead of cutting the field, and the ISO marks stay out.
+#include <QPlainTextEdit>
+
+class TRecordMemo : public QPlainTextEdit {
+ public:
+  explicit TRecordMemo(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
+
+ protected:
+  void insertFromMimeData(const QMimeData* source) override;
+};
