@@ -43,10 +43,9 @@ bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no
 }
 
 NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind) {
-  const MarcText::Columns c = MarcText::ColumnsOfRecord(
-      record, kind == kUsmarc ? MarcText::AuthorFrom::StatementC : MarcText::AuthorFrom::StatementD);
+  const MarcText::Columns c = MarcText::ColumnsOfRecord(record);
   NewRecordRow r;
-  r.isbn = c.isbn;
+  r.isbn = c.isbnUnusable ? QStringLiteral("0") : c.isbn;
   r.title = c.title;
   r.titleKey = c.titleKey;
   r.author = c.author;

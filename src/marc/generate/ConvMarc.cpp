@@ -318,10 +318,19 @@ void TfrmConvMarc::convert(const Selection& s) {
       },
       [&](const BatchTally& t) {
         showCounts(result.seen);
-        const bool clean = t.complete() && result.failures.empty();
+        // The done text only when every row taken became a record; otherwise the counts say what did.
+        const bool clean = t.complete() && result.failures.empty() && result.withoutIsbn.empty() &&
+                           result.duplicates == 0 && result.made() > 0;
         Edit4->setText(clean ? kDone : CountsText(result));
         if (clean) return QString();
         QString text = CountsText(result);
+        if (!result.withoutIsbn.empty()) {
+          QStringList named;
+          for (size_t i = 0; i < result.withoutIsbn.size() && i < 10; ++i) named << result.withoutIsbn[i];
+          text += QStringLiteral("\r\nISBN이 없어 변환하지 않은 행: BNO %1").arg(named.join(QStringLiteral(", ")));
+          if (result.withoutIsbn.size() > static_cast<size_t>(named.size()))
+            text += QStringLiteral(" 외 %1건").arg(result.withoutIsbn.size() - named.size());
+        }
         const int listed = std::min<int>(10, static_cast<int>(result.failures.size()));
         for (int i = 0; i < listed; ++i)
           text += QStringLiteral("\r\nBNO %1: %2").arg(result.failures[i].bno, result.failures[i].reason);

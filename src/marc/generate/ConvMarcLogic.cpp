@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/ChunkedStore.h"
+#include "common/Unit4.h"
 #include "marc/record/MarcTextColumns.h"
 #include "platform/AppError.h"
 #include "platform/Settings.h"
@@ -37,28 +38,37 @@ QString Quoted(const QVariant& v) {
   return u'\'' + v.toString() + u'\'';
 }
 
-// A row ready to store: its number, the key its ISBN compares by, and the column values.
+// A row ready to store: its number, the ISBN's key and twin (what a stored record of it is found by), the
+// one of them that names the book within a chunk, and the column values.
 struct Prepared {
   QString bno;
-  QString key;
+  QStringList lookup;
+  QString book;
   QVariantList values;
 };
 
-QString DbIsbnKey(const QString& isbn) { return Trim(isbn).toUpper(); }
+// How the database compares ISBNs: without regard to case or trailing blanks.
+QString DbIsbnKey(const QString& isbn) { return TrimRight(isbn).toUpper(); }
 
-// The ISBNs among these that have a stored record, by key.
-QSet<QString> StoredKeys(SqlConnection& db, const QStringList& isbns) {
+// The keys among these that a stored record has.
+QSet<QString> StoredKeys(SqlConnection& db, const QStringList& keys) {
   QSet<QString> out;
-  db.rawRowsIn(QStringLiteral("select ISBN from MARCTEXT where ISBN in (%1)"), isbns, [&out](const RawRows& stored) {
+  db.rawRowsIn(QStringLiteral("select ISBN from MARCTEXT where ISBN in (%1)"), keys, [&out](const RawRows& stored) {
     for (qsizetype r = 0; r < stored.size(); ++r) out.insert(DbIsbnKey(stored.text(r, 0)));
   });
   return out;
 }
 
+bool AnyIn(const QStringList& keys, const QSet<QString>& stored) {
+  for (const QString& k : keys)
+    if (stored.contains(DbIsbnKey(k))) return true;
+  return false;
+}
+
 void UpdateStored(SqlConnection& db, const Prepared& p) {
   const QVariantList& v = p.values;
   db.exec(QStringLiteral("update MARCTEXT set TITLE=:TITLE, ITITLE=:ITITLE, AUTHOR=:AUTHOR, PUBLISHER=:PUBLISHER, "
-                         "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE, MARCFILE=:MARCFILE where ISBN =:ISBN "),
+                         "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE, MARCFILE=:MARCFILE where ISBN in (:ISBN, :twin)"),
           {{QStringLiteral(":TITLE"), v[cTitle]},
            {QStringLiteral(":ITITLE"), v[cItitle]},
            {QStringLiteral(":AUTHOR"), v[cAuthor]},
@@ -66,7 +76,8 @@ void UpdateStored(SqlConnection& db, const Prepared& p) {
            {QStringLiteral(":PUBYEAR"), v[cPubyear]},
            {QStringLiteral(":REGDATE"), v[cRegdate]},
            {QStringLiteral(":MARCFILE"), v[cMarcfile]},
-           {QStringLiteral(":ISBN"), v[cIsbn]}});
+           {QStringLiteral(":ISBN"), p.lookup.value(0)},
+           {QStringLiteral(":twin"), p.lookup.value(1, p.lookup.value(0))}});
 }
 
 class Runner {
@@ -116,17 +127,17 @@ class Runner {
 
   void storeRows(const std::vector<Prepared>& chunk, int from, int to, Counts& counts) {
     KeyedInserter ins(db_, kTable, kKey, InsertColumns());
-    QStringList isbns;
-    for (int i = from; i < to; ++i) isbns << chunk[static_cast<size_t>(i)].values[cIsbn].toString();
-    const QSet<QString> stored = StoredKeys(db_, isbns);
+    QStringList keys;
+    for (int i = from; i < to; ++i) keys << chunk[static_cast<size_t>(i)].lookup;
+    const QSet<QString> stored = StoredKeys(db_, keys);
     QList<QVariantList> pending;
     QHash<QString, qsizetype> pendingByKey;
     for (int i = from; i < to; ++i) {
       const Prepared& p = chunk[static_cast<size_t>(i)];
-      const bool isStored = stored.contains(p.key);
-      const qsizetype inChunk = pendingByKey.value(p.key, -1);
+      const bool isStored = AnyIn(p.lookup, stored);
+      const qsizetype inChunk = pendingByKey.value(p.book, -1);
       if (!isStored && inChunk < 0) {
-        pendingByKey.insert(p.key, pending.size());
+        pendingByKey.insert(p.book, pending.size());
         pending << p.values;
         continue;
       }
@@ -304,13 +315,14 @@ void Run(SqlConnection& db, const Selection& s, const Options& o, const QDateTim
     Built& b = p.built[static_cast<size_t>(r)];
     b.tried = true;
     // A row within the skip count or without ISBN is passed over in its turn.
-    if (p.seenBefore + r + 1 <= o.skip || Trim(p.rows.text(r, isbnColumn)).isEmpty()) return true;
+    if (p.seenBefore + r + 1 <= o.skip || IsbnKey(p.rows.text(r, isbnColumn)).isEmpty()) return true;
     try {
       QStringList values;
       values.reserve(width);
       for (int i = 0; i < width; ++i) values << p.rows.text(r, i);
       const BookRow row(index, std::move(values));
-      const QString isbn = row.value("T_020_A_ISBN");
+      // Stored as its key, in the form (ten or thirteen) the row gives it.
+      const QString isbn = IsbnKey(row.value("T_020_A_ISBN"));
       const QString record =
           UploadedMarc::BuildText(row, o.build, now, [&b](const QString& text) { b.messages << text; });
       const QString pubdate = row.stored("T_966_A_PUBDATE");
@@ -330,7 +342,10 @@ void Run(SqlConnection& db, const Selection& s, const Options& o, const QDateTim
       v[cRegdate] = regdate;
       v[cGubun] = row.stored("T_000_A_TYPE2");
       v[cMarcfile] = record.toUtf8();
-      b.prepared = Prepared{row.value("BNO"), DbIsbnKey(isbn), std::move(v)};
+      const QStringList lookup = IsbnLookupKeys(isbn);
+      // One book within a chunk whichever form its rows give: the ISBN-13 where there is one.
+      const QString book = isbn.size() == 10 ? lookup.value(1, isbn) : isbn;
+      b.prepared = Prepared{row.value("BNO"), lookup, book, std::move(v)};
     } catch (const AppError& e) {
       b.failure = e.message();
     } catch (...) {
@@ -358,8 +373,13 @@ void Run(SqlConnection& db, const Selection& s, const Options& o, const QDateTim
         if (hooks.begin) hooks.begin(result.seen + 1, bno);
         ++result.seen;
         result.lastBno = bno;
-        if (result.seen <= o.skip || Trim(page.rows.text(r, isbnColumn)).isEmpty()) {
+        if (result.seen <= o.skip) {
           ++result.passed;
+          continue;
+        }
+        if (IsbnKey(page.rows.text(r, isbnColumn)).isEmpty()) {
+          ++result.passed;
+          result.withoutIsbn.push_back(bno);
           continue;
         }
         for (const QString& m : b.messages)

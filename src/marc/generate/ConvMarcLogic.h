@@ -64,6 +64,7 @@ struct Result {
   int updated = 0;
   int duplicates = 0;  // rows whose ISBN had a record already, not converted
   int passed = 0;      // rows within the skip count or without ISBN
+  std::vector<QString> withoutIsbn;  // the BNO of each row passed for having no ISBN
   std::vector<Failure> failures;
   QString lastBno;     // the last row visited; empty when none
   int made() const { return inserted + updated; }

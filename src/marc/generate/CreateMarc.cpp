@@ -19,6 +19,7 @@
 
 #include "app/DM.h"
 #include "app/Panel.h"
+#include "app/StoredRows.h"
 #include "marc/generate/HeldMarc.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -518,9 +519,14 @@ void TfrmCreateMarc::Button10Click() {
     Dialogs::message(QStringLiteral("취소!."));
     return;
   }
-  DeleteStored(Db(), numbers);
+  const int deleted = DeleteStored(Db(), numbers);
   Label15->setText(QString::number(numbers.size()));
-  Dialogs::message(QStringLiteral("삭제완료!."));
+  // Said by what went: a number listed twice counts once, a number no record has counts as not deleted.
+  QStringList meant;
+  for (const QString& n : numbers)
+    if (!Trim(n).isEmpty()) meant << Trim(n);
+  meant.removeDuplicates();
+  Dialogs::message(StoredRows::DoneText(QStringLiteral("삭제완료!."), deleted, meant.size(), QStringLiteral("삭제")));
   Button8Click();
   Memo7->clear();
 }

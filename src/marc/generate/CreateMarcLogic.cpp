@@ -52,14 +52,7 @@ QString GroupCode(int item) {
 
 QStringList IsbnValues(const QStringList& lines) {
   QStringList out;
-  for (const QString& line : lines) {
-    const QString t = Trim(line);
-    if (t.isEmpty()) continue;
-    out << t;
-    // A text that is no ISBN has the twin "0", which would find every row stored with "0".
-    const QString twin = t.size() == 10 ? Isbn10To13(t) : t.size() == 13 ? Isbn13To10(t) : QString();
-    if (!twin.isEmpty() && twin != u"0") out << twin;
-  }
+  for (const QString& line : lines) out << IsbnLookupKeys(line);
   return out;
 }
 
@@ -105,7 +98,7 @@ BookRow HeldRow(SqlConnection& db, const QString& ibno) {
 // ---- saving ----
 
 SaveRow SaveRowOf(const BookRow& held) {
-  return {held.value("T_020_A_ISBN").toUpper(), held.value("T_000_A_TYPE2"), held.value("T_245_A_TITLE"),
+  return {IsbnKey(held.value("T_020_A_ISBN")), held.value("T_000_A_TYPE2"), held.value("T_245_A_TITLE"),
           held.value("T_245_A_ITITL"),          held.value("T_245_D_AUTH"),  held.value("T_260_B_PUBL"),
           held.value("T_260_C_ISSUED")};
 }
@@ -119,8 +112,11 @@ QByteArray StoredIso(const QString& recordText) {
 
 Saved SaveRecord(SqlConnection& db, const SaveRow& row, const QByteArray& iso, const QDate& today, bool updateDuplicates,
                  qint64* number) {
-  const QString isbn = Trim(row.isbn).toUpper();
+  const QString isbn = IsbnKey(row.isbn);
   if (isbn.isEmpty()) throw AppError(QStringLiteral("ISBN이 없는 자료는 저장할 수 없습니다."));
+  // A record stored under the ISBN's other form is the same book's.
+  const QStringList keys = IsbnLookupKeys(isbn);
+  const Binds same{{QStringLiteral(":isbn"), keys.value(0)}, {QStringLiteral(":twin"), keys.value(1, keys.value(0))}};
   const QString regdate = Day(today);
   Saved saved = Saved::Duplicate;
   TransactionGuard tx(db);
@@ -128,15 +124,16 @@ Saved SaveRecord(SqlConnection& db, const SaveRow& row, const QByteArray& iso, c
     // The lock of the record number also keeps a second station from storing the same ISBN meanwhile.
     KeyedInserter ins(db, QStringLiteral("MARCFILE"), QStringLiteral("no"),
                       {QStringLiteral("isbn"), QStringLiteral("gubun"), QStringLiteral("regdate"), QStringLiteral("marcfile")});
-    const int stored = db.scalar(QStringLiteral("select count(*) as cnt from MARCFILE where isbn = :isbn"),
-                                 {{QStringLiteral(":isbn"), isbn}})
-                           .toInt();
+    const int stored =
+        db.scalar(QStringLiteral("select count(*) as cnt from MARCFILE where isbn in (:isbn, :twin)"), same).toInt();
     if (stored > 0) {
       if (!updateDuplicates) return Saved::Duplicate;
-      db.exec(QStringLiteral("update MARCFILE set marcfile = :marcfile where isbn = :isbn "),
-              {{QStringLiteral(":marcfile"), iso}, {QStringLiteral(":isbn"), isbn}});
-      db.exec(QStringLiteral("update MARCSCH set EDITDATE = :modidate where isbn = :isbn"),
-              {{QStringLiteral(":modidate"), regdate}, {QStringLiteral(":isbn"), isbn}});
+      Binds b = same;
+      b.emplace_back(QStringLiteral(":marcfile"), iso);
+      db.exec(QStringLiteral("update MARCFILE set marcfile = :marcfile where isbn in (:isbn, :twin)"), b);
+      b = same;
+      b.emplace_back(QStringLiteral(":modidate"), regdate);
+      db.exec(QStringLiteral("update MARCSCH set EDITDATE = :modidate where isbn in (:isbn, :twin)"), b);
       saved = Saved::Updated;
     } else {
       const qint64 no = ins.insert({isbn, BindText(row.gubun), regdate, iso});
@@ -223,15 +220,11 @@ Rows Stored(SqlConnection& db, const StoredQuery& q) {
 }
 
 Rows Matching(SqlConnection& db, const QString& isbn) {
-  const QString t = Trim(isbn);
-  if (t.isEmpty()) return {};
-  // Without a twin the text stands for itself: an empty value would find every record stored
-  // without an ISBN, a twin "0" every one stored with "0".
-  QString first = t, second = t;
-  if (t.size() == 10 && Isbn10To13(t) != u"0") first = Isbn10To13(t);
-  else if (t.size() == 13 && Isbn13To10(t) != u"0") second = Isbn13To10(t);
+  // Without a number the text finds nothing: an empty value would find every record stored without one.
+  const QStringList keys = IsbnLookupKeys(isbn);
+  if (keys.isEmpty()) return {};
   return db.rows(QStringLiteral("select %1 from MARCSCH where isbn in (:first, :second) order by no").arg(kStoredColumns),
-                 {{QStringLiteral(":first"), first}, {QStringLiteral(":second"), second}});
+                 {{QStringLiteral(":first"), keys.value(0)}, {QStringLiteral(":second"), keys.value(1, keys.value(0))}});
 }
 
 QString StoredRecordText(SqlConnection& db, qint64 no) {

@@ -16,8 +16,8 @@ namespace CreateMarc {
 const QStringList& GroupNames();
 QString GroupCode(int item);
 
-// Every trimmed line of an ISBN list with its ten- or thirteen-digit twin (a line of another length
-// alone); empty lines left out.
+// The look-up keys of every line of an ISBN list (IsbnLookupKeys: its key and its twin where one exists);
+// lines without a number left out.
 QStringList IsbnValues(const QStringList& lines);
 
 // ---- held rows (INFO_BOOK) ----
@@ -45,9 +45,9 @@ SaveRow SaveRowOf(const BookRow& held);
 QByteArray StoredIso(const QString& recordText);
 
 enum class Saved { Inserted, Updated, Duplicate };
-// Saves the record under the row's ISBN (trimmed, upper-cased; an empty one is refused with AppError).
-// Under the record-number lock, in one transaction: no stored record of the ISBN inserts one into both
-// tables with the next number; stored ones are rewritten (record text, edit date) only when
+// Saves the record under the row's ISBN as its key (one without a number is refused with AppError).
+// Under the record-number lock, in one transaction: no stored record of the ISBN or its twin inserts one
+// into both tables with the next number; stored ones are rewritten (record text, edit date) only when
 // `updateDuplicates`, else nothing changes and Duplicate comes back for the caller to ask.
 Saved SaveRecord(SqlConnection& db, const SaveRow& row, const QByteArray& iso, const QDate& today, bool updateDuplicates,
                  qint64* number = nullptr);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -338,6 +339,8 @@ bool TfrmGetMarc::FormClose() {
 void TfrmGetMarc::Button2Click() {
   const QString name = Dialogs::saveFileName(QString(), QString(), QStringLiteral("Text files (*.txt)"));
   if (name.isEmpty()) return;
+  if (QFileInfo::exists(name) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?")))
+    return;
   const MarcUpload::ExportBytes out = NotFoundBytes(MemoLines(Memo2));
   if (!act([&] { WholeFile::write(name, out.bytes); })) return;
   const QString note = MarcUpload::UnmappableNote(out.unmappable);

@@ -391,7 +391,10 @@ bool TfrmMarcUpload::FormClose() {
 
 // ---- small helpers ----
 
-void TfrmMarcUpload::resetGrid() { AdvStringGrid1->resetRows(); }
+void TfrmMarcUpload::resetGrid() {
+  AdvStringGrid1->resetRows();
+  unreadFrom_ = 0;
+}
 
 void TfrmMarcUpload::appendLog(const QStringList& lines) {
   LogFile(ProcessLogPath()).append(lines + QStringList{LogSeparator()});
@@ -508,7 +511,8 @@ void TfrmMarcUpload::Adv_marcfileOpenClick() {
   }
   const bool loaded = loadFile(selectedPath());
   if (loaded && !cancel_ && !CheckBox2->isChecked())
-    Dialogs::message(QString::number(selectedFiles().size()) + QStringLiteral(" 파일 불러오기 완료"));
+    Dialogs::message(QString::number(selectedFiles().size()) + QStringLiteral(" 파일 불러오기 완료") +
+                     (unreadFrom_ > 0 ? QStringLiteral("\r\n\r\n") + UnreadText(unreadFrom_) : QString()));
 }
 
 bool TfrmMarcUpload::loadFile(const QString& path) {
@@ -524,8 +528,10 @@ bool TfrmMarcUpload::loadFile(const QString& path) {
   Panel1->show();
   pump(true);
   buffer_.clear();
+  qsizetype unread = 0;
   const bool ok = actReported([&] {
     buffer_ = LoadMarcFile(path, CB_UTF8->isChecked());
+    unread = buffer_.unreadFrom;
     Label1->setText(QString::number(buffer_.count) + QStringLiteral(" 건 "));
     resetGrid();
     setGauge(static_cast<int>(buffer_.count));
@@ -534,6 +540,10 @@ bool TfrmMarcUpload::loadFile(const QString& path) {
   });
   Panel1->hide();
   buffer_.clear();
+  // A parse that stopped short leaves its rows to be looked at, never to be stored.
+  if (const auto records = records_.lock(); records && records->size() < records->count() && !cancel_)
+    unread = unread > 0 ? std::min(unread, records->size() + 1) : records->size() + 1;
+  unreadFrom_ = unread;
   if (ok && CheckBox2->isChecked()) Label8->setText(QStringLiteral("File load OK!"));
   return ok;
 }
@@ -647,13 +657,23 @@ bool TfrmMarcUpload::uploadTicked() {
     return true;
   }
   if (!recordsReadable()) return true;
+  if (unreadFrom_ > 0) {
+    // A batch run tells it at its end and goes on with the next file.
+    if (batchRunning_)
+      batchFailures_ << Edit2->text() + QStringLiteral(": ") + UnreadText(unreadFrom_);
+    else
+      Dialogs::error(UnreadText(unreadFrom_));
+    return true;
+  }
   // Held until the user has been told: a close asked for meanwhile comes after the last message.
   Busy busy(this);
   const QList<int> chosen = stored_->choose(ticked);
   if (chosen.isEmpty() || closeWhenDone_) return true;
+  const QList<int> asked = stored_->among(chosen);
+  bool again = !asked.isEmpty();
   QList<int> rows;
-  if (!chooseNotStoredTwice(chosen, stored_->among(chosen), rows) || rows.isEmpty() || closeWhenDone_) return true;
-  const UploadResult result = MarcUpdating(rows);
+  if (!chooseNotStoredTwice(chosen, asked, rows, again) || rows.isEmpty() || closeWhenDone_) return true;
+  const UploadResult result = MarcUpdating(rows, !again);
   const QString count = QString::number(AdvStringGrid1->rowCount());
   QStringList lines{ProcessLogLine(Clock::now(),
                                    folder_ + u'/' + Edit2->text() + QStringLiteral(", ") + QStringLiteral("1") +
@@ -683,33 +703,39 @@ bool TfrmMarcUpload::uploadTicked() {
   return !result.cancelled && !result.lost();
 }
 
-bool TfrmMarcUpload::chooseNotStoredTwice(const QList<int>& rows, const QList<int>& asked, QList<int>& out) {
+bool TfrmMarcUpload::chooseNotStoredTwice(const QList<int>& rows, const QList<int>& asked, QList<int>& out,
+                                          bool& again) {
   out = rows;
-  // With overwrite a stored ISBN is updated, never stored again.
-  if (cb_Overwrite->isChecked()) return true;
-  const QList<int> look = StoredRows::Rest(rows, asked);
-  QStringList isbns;
-  isbns.reserve(look.size());
-  for (int r : look) isbns << AdvStringGrid1->cell(r, kIsbn);
-  std::vector<bool> stored;
+  Grid* g = AdvStringGrid1;
+  QList<int> look;
+  for (int r : StoredRows::Rest(rows, asked))
+    if (!cb_Overwrite->isChecked() || MarcText::StoredIsbn(g->cell(r, kIsbn)).isEmpty()) look << r;
+  if (look.isEmpty()) return true;
+  StoredCheck found;
   setGauge(static_cast<int>(look.size()));
   if (!actReported([&] {
-        stored = StoredIsbns(Db(), isbns, [this](int done) {
-          showProgress(done);
-          return pump();
-        });
+        found = StoredRecords(
+            Db(), static_cast<int>(look.size()),
+            [&](int i) { return RowKeys{g->cell(look[i], kIsbn), g->cell(look[i], kTitle)}; },
+            [&](int i) { return g->cell(look[i], kRawMarc); },
+            [this](int done) {
+              showProgress(done);
+              return pump();
+            });
       }))
     return false;
   if (cancel_) return false;
-  QList<int> before;
-  for (qsizetype i = 0; i < look.size(); ++i)
-    if (stored[static_cast<size_t>(i)]) before << look[i];
-  const auto [restOnly, all] = StoredTwiceQuestions(rows.size(), before.size());
-  out = StoredRows::Choose(rows, before, restOnly, all);
+  QList<int> stored, unkeyed;
+  for (qsizetype i = 0; i < look.size(); ++i) {
+    if (found.stored[static_cast<size_t>(i)]) stored << look[i];
+    if (found.unkeyed[static_cast<size_t>(i)]) unkeyed << look[i];
+  }
+  out = StoredRows::AskAgain(rows, stored, unkeyed, StoredAgainCheck());
+  if (!stored.isEmpty() && out.size() == rows.size()) again = true;
   return true;
 }
 
-UploadResult TfrmMarcUpload::MarcUpdating(const QList<int>& rows) {
+UploadResult TfrmMarcUpload::MarcUpdating(const QList<int>& rows, bool skipStored) {
   if (rows.isEmpty()) {
     Dialogs::message(QStringLiteral("업데이트할 마크를 선택하세요!"));
     return {};
@@ -724,12 +750,14 @@ UploadResult TfrmMarcUpload::MarcUpdating(const QList<int>& rows) {
   const auto rowAt = [&](int i) { return UploadRowOf(*AdvStringGrid1, rows[i]); };
   UploadResult result;
   try {
-    result = UploadRecords(Db(), LoginContext, static_cast<int>(rows.size()), rowAt, cb_Overwrite->isChecked(),
-                           Clock::now().date(), [this](int done) {
-      Panel1->setText(QString::number(done) + QStringLiteral("건 업데이트 ing..."));
-      showProgress(done);
-      return pump(true);
-    });
+    result = UploadRecords(
+        Db(), LoginContext, static_cast<int>(rows.size()), rowAt, cb_Overwrite->isChecked(), Clock::now().date(),
+        [this](int done) {
+          Panel1->setText(QString::number(done) + QStringLiteral("건 업데이트 ing..."));
+          showProgress(done);
+          return pump(true);
+        },
+        500, skipStored);
   } catch (const std::exception& e) {
     // No connection at all.
     result.error = ExceptionMessage(e);
@@ -785,6 +813,10 @@ void TfrmMarcUpload::AdvDupCheckClick() {
 
 void TfrmMarcUpload::AdvTmpsaveClick() {
   if (busy() || !recordsReadable()) return;
+  if (unreadFrom_ > 0) {
+    Dialogs::error(UnreadText(unreadFrom_));
+    return;
+  }
   Grid* g = AdvStringGrid1;
   Rows rows;
   rows.reserve(g->rowCount());
@@ -814,6 +846,7 @@ void TfrmMarcUpload::AdvTmpopenClick() {
   Grid* g = AdvStringGrid1;
   g->clearRows();
   g->appendRows(rows, kNo);
+  unreadFrom_ = 0;
   actReported([&] {
     appendLog({ProcessLogLine(Clock::now(), QStringLiteral("임시 저장파일 불러오기") + QStringLiteral(", ") +
                                                 QString::number(g->rowCount()) + QStringLiteral("건 불러오기 완료!"))});
@@ -879,6 +912,8 @@ void TfrmMarcUpload::advbtn_error_checkClick() {
   const QString name = Dialogs::saveFileName(QString(), folder_, QStringLiteral("Excel (*.xlsx)"));
   if (name.isEmpty()) return;
   const QString path = WithSuffix(name, QStringLiteral(".xlsx"));
+  if (QFileInfo::exists(path) && !Dialogs::questionDefaultNo(QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?")))
+    return;
   bool written = false;
   int cut = 0;
   {
@@ -956,7 +991,11 @@ void TfrmMarcUpload::AdvStringGrid1ClickCell(int row, int) {
 void TfrmMarcUpload::AdvMarcApplyClick() {
   const int r = AdvStringGrid1->currentRowIndex();
   if (r < 0) return;
-  AdvStringGrid1->setCell(r, kRawMarc, MemoText(Memo2));
+  const QString record = MemoText(Memo2);
+  AdvStringGrid1->setCell(r, kRawMarc, record);
+  // The columns the upload stores follow the record, by the rule of every writer of MARCTEXT.
+  const MarcText::Columns c = MarcText::ColumnsOfRecord(record);
+  AdvStringGrid1->setCells(r, kIsbn, {c.isbn, c.nationalClass, c.title, c.author, c.publisher, c.pubyear});
   Dialogs::message(QStringLiteral("수정완료!"));
 }
 

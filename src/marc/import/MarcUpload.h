@@ -99,8 +99,9 @@ class TfrmMarcUpload : public WorkWindow {
   void MarcParcing();
 
   void Adv_marcUpdateClick();
-  // Uploads these grid rows, in this order.
-  MarcUpload::UploadResult MarcUpdating(const QList<int>& rows);
+  // Uploads these grid rows, in this order; with skipStored a row the table holds already when its batch
+  // is stored is left out (the clerk chose to store only what is not stored).
+  MarcUpload::UploadResult MarcUpdating(const QList<int>& rows, bool skipStored = true);
   void AdvDupCheckClick();
 
   void AdvTmpsaveClick();
@@ -144,12 +145,14 @@ class TfrmMarcUpload : public WorkWindow {
   // lines, and what the user is told; false when an upload of a batch run may not go on with the next
   // file (the window is closing, or the connection was lost).
   bool uploadTicked();
-  // Without "중복마크 Overwrite" every row is inserted, so a row whose ISBN (or its twin) the table holds
-  // already, whoever stored it, would be stored a second time: asked of the table, since a grid filled
-  // anew (the window closed halfway and opened again, a file of a batch run loaded again) no longer knows
-  // what went in. Rows of `asked` were asked about already. out: the rows to store. False when the
-  // look-up failed (told) or the window is closing.
-  bool chooseNotStoredTwice(const QList<int>& rows, const QList<int>& asked, QList<int>& out);
+  // A row the upload would insert, whose record the table holds already (StoredRecords: by its ISBN or
+  // its twin, or whole), whoever stored it, would be stored a second time: asked of the table, since a
+  // grid filled anew (the window closed halfway and opened again, a file of a batch run loaded again) no
+  // longer knows what went in. With "중복마크 Overwrite" only the rows without ISBN are asked about: the
+  // others update what is stored. Rows of `asked` were asked about already. out: the rows to store;
+  // again: some of them are to be stored again. False when the look-up failed (told) or the window is
+  // closing.
+  bool chooseNotStoredTwice(const QList<int>& rows, const QList<int>& asked, QList<int>& out, bool& again);
   QStringList selectedFiles() const;
   void resetGrid();
   void appendLog(const QStringList& lines);
@@ -193,6 +196,9 @@ class TfrmMarcUpload : public WorkWindow {
   // Failures of the uploads of a batch run, told at its end.
   QStringList batchFailures_;
   MarcUpload::UploadResult batchTotals_;
+  // The record of the loaded file from which on it was not read (counted from 1), 0 when it was read whole:
+  // such rows are shown but never stored.
+  qsizetype unreadFrom_ = 0;
 };
 
 extern QPointer<TfrmMarcUpload> frmMarcUpload;

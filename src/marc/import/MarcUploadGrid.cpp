@@ -82,30 +82,32 @@ void ForLines(const U* p, qsizetype n, Line&& line) {
 }  // namespace
 
 GridFields::GridFields(QStringView raw) {
-  int found = 0;
   const char16_t* p = raw.utf16();
+  // Every line is looked at: a later 020 may hold the ISBN.
   ForLines(p, raw.size(), [&](qsizetype at, qsizetype len) {
     if (len < 3) return false;
     const int s = slot(p[at], p[at + 1], p[at + 2]);
-    if (s >= 0 && lines_[s].isNull()) {
-      lines_[s] = raw.sliced(at, len);
-      ++found;
-    }
-    return found == kSlots;
+    if (s == 0) addIsbnLine(raw.sliced(at, len));
+    if (s >= 0 && lines_[s].isNull()) lines_[s] = raw.sliced(at, len);
+    return false;
   });
 }
 
 GridFields::GridFields(QByteArrayView raw, TextCodec::Encoding codePage) {
-  int found = 0;
   MarcCore::forEachLine(MarcCore::span(raw), [&](MarcCore::Span<char> l) {
     if (l.n < 3) return true;
     const int s = slot(l[0], l[1], l[2]);
-    if (s >= 0 && lines_[s].isNull()) {
-      decoded_[s] = RTMARC::Decode(QByteArrayView(l.p, l.n), codePage);
-      lines_[s] = decoded_[s];
-      ++found;
+    if (s < 0 || (s > 0 && !lines_[s].isNull())) return true;
+    QString line = RTMARC::Decode(QByteArrayView(l.p, l.n), codePage);
+    if (s == 0) {
+      isbnDecoded_ << line;
+      addIsbnLine(isbnDecoded_.last());
     }
-    return found < kSlots;
+    if (lines_[s].isNull()) {
+      decoded_[s] = std::move(line);
+      lines_[s] = decoded_[s];
+    }
+    return true;
   });
 }
 
@@ -118,10 +120,9 @@ bool GridFields::fromIso(QByteArrayView record, TextCodec::Encoding codePage) {
   thread_local QByteArray line;
   MarcCore::Span<char> leader1, leader2;
   if (!MarcCore::cutIso(v, leader1, leader2, entries)) return true;  // no text form: no line
-  int found = 0;
   for (const MarcCore::IsoLine<char>& e : entries) {
     const int s = slot(e.tag[0], e.tag[1], e.tag[2]);
-    if (s < 0 || !lines_[s].isNull()) continue;
+    if (s < 0 || (s > 0 && !lines_[s].isNull())) continue;
     // As the record's text form holds the line: a data "$", "%", "&" as its full-width sign, a line break
     // as "|".
     const MarcCore::Units units = codePage == TextCodec::Encoding::Utf8 || codePage == TextCodec::Encoding::Utf8Bom
@@ -130,11 +131,21 @@ bool GridFields::fromIso(QByteArrayView record, TextCodec::Encoding codePage) {
     line.resize(3 + e.data.n * MarcCore::wideUnits(units));
     std::memcpy(line.data(), e.tag.p, 3);
     const char* end = MarcCore::putText(line.data() + 3, e.data.p, e.data.n, MarcCore::dataEnd(e.data), units);
-    decoded_[s] = RTMARC::Decode(QByteArrayView(line.constData(), end - line.constData()), codePage);
-    lines_[s] = decoded_[s];
-    if (++found == kSlots) break;
+    QString text = RTMARC::Decode(QByteArrayView(line.constData(), end - line.constData()), codePage);
+    if (s == 0) {
+      isbnDecoded_ << text;
+      addIsbnLine(isbnDecoded_.last());
+    }
+    if (lines_[s].isNull()) {
+      decoded_[s] = std::move(text);
+      lines_[s] = decoded_[s];
+    }
   }
   return true;
+}
+
+MarcText::ColumnLines GridFields::columnLines() const {
+  return {isbnLines_, lines_[slot('2', '4', '5')], lines_[slot('2', '6', '0')]};
 }
 
 QString GridFields::value(QStringView tag, QStringView sub) const {
@@ -212,17 +223,14 @@ namespace {
 // The short cells of a record's row (not the check box, the number or the record's text).
 template <class Cut>
 void FillCells(const GridFields& f, const ParseOptions& options, Cut cut, QString* row) {
-  QString isbn = f.value(u"020", u"a");
-  if (isbn.isEmpty()) isbn = f.value(u"020", u"z");
-  row[kIsbn] = Trim(isbn);
-  row[kGubun] = IsbnCountryCode(row[kIsbn]);
-  row[kTitle] = cut(f.value(u"245", u"a"), 250);
-  QString author = f.value(u"245", u"d");
-  if (author.isEmpty()) author = f.value(u"245", u"c");
-  row[kAuthor] = cut(author, 150);
-  row[kPublisher] = cut(f.value(u"260", u"b"), 150);
-  const QString year = f.value(u"260", u"c").left(4);
-  row[kPubYear] = Trim(year).isEmpty() ? QString() : year;
+  // The columns the upload stores, by the rule of every writer of MARCTEXT.
+  const MarcText::Columns c = MarcText::ColumnsOfLines(f.columnLines());
+  row[kIsbn] = c.isbn;
+  row[kGubun] = c.nationalClass;
+  row[kTitle] = c.title;
+  row[kAuthor] = c.author;
+  row[kPublisher] = c.publisher;
+  row[kPubYear] = c.pubyear;
   row[kDdc] = cut(f.value(u"082", u"a"), 30);
   row[kKdc] = cut(f.value(u"056", u"a"), 30);
   row[kLan1] = cut(f.value(u"041", u"a"), 3);

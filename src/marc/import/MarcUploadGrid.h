@@ -43,12 +43,19 @@ class GridFields {
   bool fromIso(QByteArrayView isoRecord, TextCodec::Encoding codePage);
   GridFields() = default;
   QString value(QStringView tag, QStringView sub) const;
+  // The lines the record's MARCTEXT columns come from (every 020, the first 245 and 260).
+  MarcText::ColumnLines columnLines() const;
 
  private:
+  void addIsbnLine(QStringView line) { isbnLines_ << line; }
   static int slot(unsigned a, unsigned b, unsigned c);
   static constexpr int kSlots = 9;
   QStringView lines_[kSlots];
   QString decoded_[kSlots];
+  // Every 020 line: the record's ISBN is the first whole one among them. The views of decoded lines
+  // point into isbnDecoded_, whose texts never move.
+  QList<QStringView> isbnLines_;
+  QList<QString> isbnDecoded_;
 };
 
 // The first characters of a text that fit in `bytes` bytes of CP949, never half a character.

@@ -24,33 +24,6 @@
 
 namespace MarcUpload {
 
-// ---- ISBN forms ----
-
-QStringList IsbnForms::lookup() const {
-  QStringList out;
-  if (!ten.isEmpty()) out << ten;
-  if (!thirteen.isEmpty() && thirteen.compare(ten, Qt::CaseInsensitive) != 0) out << thirteen;
-  return out;
-}
-
-IsbnForms FormsOf(const QString& isbn) {
-  IsbnForms f;
-  f.isbn = Trim(isbn);
-  const QString& i = f.isbn;
-  if (i.size() == 10) {
-    const QString twin = Isbn10To13(i);
-    f.ten = i;
-    f.thirteen = twin == u"0" ? i : twin;
-  } else if (i.size() == 13) {
-    const QString twin = Isbn13To10(i);
-    f.thirteen = i;
-    f.ten = twin == u"0" ? i : twin;
-  } else {
-    f.ten = f.thirteen = i;
-  }
-  return f;
-}
-
 UploadRow UploadRowOf(const QStringList& g) {
   auto cell = [&g](int c) { return c < g.size() ? g[c] : QString(); };
   return {cell(kIsbn), cell(kGubun), cell(kTitle), cell(kAuthor), cell(kPublisher), cell(kPubYear), cell(kRawMarc)};
@@ -82,10 +55,10 @@ const QStringList& InsertColumns() {
   return c;
 }
 
-// ISBNs of stored rows among the forms: of any office, and of those the login may overwrite.
-void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& office, bool everyOffice,
+// ISBNs of stored rows among the keys: of any office, and of those the login may overwrite.
+void StoredAmong(SqlConnection& db, const QStringList& keys, const QString& office, bool everyOffice,
                  QSet<QString>& any, QSet<QString>& own) {
-  db.rawRowsIn(QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)"), forms, [&](const RawRows& rows) {
+  db.rawRowsIn(QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)"), keys, [&](const RawRows& rows) {
     for (qsizetype r = 0; r < rows.size(); ++r) {
       const QString k = DbIsbnKey(rows.text(r, 0));
       any.insert(k);
@@ -94,21 +67,56 @@ void StoredAmong(SqlConnection& db, const QStringList& forms, const QString& off
   });
 }
 
+// The rows of `byTitle` (a row and its title key) whose record, as the table keeps it, a stored row holds
+// whole under the same title key. A record is read (recordAt) only when its title key is stored.
+QSet<int> StoredWhole(SqlConnection& db, const QList<QPair<int, QString>>& byTitle,
+                      const std::function<QByteArray(int)>& recordAt) {
+  QSet<int> out;
+  if (byTitle.isEmpty()) return out;
+  QStringList keys;
+  for (const auto& [row, key] : byTitle) keys << key;
+  keys.removeDuplicates();
+  QHash<QString, QList<QByteArray>> stored;
+  db.rawRowsIn(QStringLiteral("select ITITLE, MARCFILE from MARCTEXT where ITITLE in (%1)"), keys,
+               [&](const RawRows& rows) {
+                 for (qsizetype r = 0; r < rows.size(); ++r)
+                   stored[rows.text(r, 0).toUpper()] << rows.bytes(r, 1).toByteArray();
+               });
+  if (stored.isEmpty()) return out;
+  for (const auto& [row, key] : byTitle) {
+    const auto it = stored.constFind(key.toUpper());
+    if (it != stored.cend() && it->contains(recordAt(row))) out.insert(row);
+  }
+  return out;
+}
+
+// What finds a stored record of an ISBN as written: its key and twin, and those of the form it is stored
+// in (they differ for a ten-digit key whose check digit is wrong, which a stored row may hold as typed).
+// Nothing for a text that holds no whole ISBN.
+QStringList LookupKeys(const QString& written) {
+  const QString stored = MarcText::StoredIsbn(written);
+  if (stored.isEmpty()) return {};
+  QStringList keys = IsbnLookupKeys(written);
+  for (const QString& k : IsbnLookupKeys(stored))
+    if (!keys.contains(k)) keys << k;
+  return keys;
+}
+
 }  // namespace
 
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
-                           bool overwrite, const QDate& today, const Progress& progress, int batchSize) {
+                           bool overwrite, const QDate& today, const Progress& progress, int batchSize,
+                           bool skipStored) {
   return UploadRecords(
       db, login, static_cast<int>(rows.size()), [&rows](int r) { return rows[static_cast<size_t>(r)]; }, overwrite,
-      today, progress, batchSize);
+      today, progress, batchSize, skipStored);
 }
 
 namespace {
 
 // A grid row made ready to store ahead of its batch.
 struct ReadyRow {
-  IsbnForms forms;
-  QStringList lookup;
+  QStringList lookup;  // what a stored record of the row's ISBN is found by (LookupKeys)
   MarcText::Columns cols;
   QByteArray marc;
   QVariantList values;  // the insert's values
@@ -126,17 +134,29 @@ struct Pending {
 
 QString UnreadableText() { return QStringLiteral("마크를 읽을 수 없어 저장하지 않았습니다."); }
 
+QString UnreadText(qsizetype record) {
+  return QStringLiteral("파일의 %1번째 마크부터 읽지 못했습니다. 읽지 못한 마크가 있는 목록은 저장하지 않습니다.\r\n"
+                        "파일을 고친 뒤 다시 불러오세요.")
+      .arg(record);
+}
+
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int total,
                            const std::function<UploadRow(int)>& rowAt, bool overwrite, const QDate& today,
-                           const Progress& progress, int batchSize) {
+                           const Progress& progress, int batchSize, bool skipStored) {
   UploadResult result;
   const QString office = login.OfficeCode;
   const bool everyOffice = office == kMakerOffice;
   const QString regdate = today.toString(QStringLiteral("yyyyMMdd"));
-  const QString update = QStringLiteral(
-                             "update MARCTEXT set  TITLE=:TITLE, \tITITLE=:ITITLE ,AUTHOR=:AUTHOR,\tPUBLISHER=:PUBLISHER, "
-                             "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE,  MARCFILE=:MARCFILE  where ISBN in (:ISBN,:chISBN)") +
-                         (everyOffice ? QString() : QStringLiteral(" and COMPANY= :COMPANY"));
+  // The ISBN's forms are bound one by one (see LookupKeys).
+  const auto update = [everyOffice](qsizetype forms) {
+    QStringList marks;
+    for (qsizetype i = 0; i < forms; ++i) marks << (i == 0 ? QStringLiteral(":ISBN") : i == 1 ? QStringLiteral(":chISBN")
+                                                                                         : QStringLiteral(":otherISBN%1").arg(i));
+    return QStringLiteral("update MARCTEXT set  TITLE=:TITLE, \tITITLE=:ITITLE ,AUTHOR=:AUTHOR,\tPUBLISHER=:PUBLISHER, "
+                          "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE,  MARCFILE=:MARCFILE  where ISBN in (%1)")
+               .arg(marks.join(u',')) +
+           (everyOffice ? QString() : QStringLiteral(" and COMPANY= :COMPANY"));
+  };
   batchSize = std::max(1, batchSize);
 
   // Rows are made ready from the grid a batch ahead, while the server stores the batch before.
@@ -147,13 +167,10 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
       x.unreadable = true;
       return x;
     }
-    x.forms = FormsOf(row.isbn);
-    if (overwrite) x.lookup = x.forms.lookup();
+    const QString isbn = MarcText::StoredIsbn(row.isbn);
+    x.lookup = LookupKeys(row.isbn);
     x.cols = MarcText::ColumnsOf(row.title, row.author, row.publisher, row.pubyear);
     x.marc = row.marc.toUtf8();
-    const IsbnForms& f = x.forms;
-    // The thirteen-digit form of a standard ISBN; another ISBN as it is with overwrite, else none.
-    const QString isbn = (f.standard() ? f.thirteen : overwrite ? f.isbn : QString()).toUpper();
     x.values = QVariantList{BindText(isbn),          BindText(x.cols.title),     BindText(x.cols.titleKey),
                             BindText(x.cols.author), BindText(x.cols.publisher), BindText(x.cols.pubyear),
                             regdate,                 BindText(Trim(row.gubun)),  QVariant(x.marc),
@@ -179,7 +196,17 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
     // records looks them up only once this batch is committed, and overwrites instead of doubling them.
     KeyedInserter keys(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns());
     QSet<QString> any, own;
-    if (overwrite && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
+    if ((overwrite || skipStored) && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
+    // Rows not found by their ISBN may still be stored whole: without an ISBN, or from before it was read.
+    QSet<int> whole;
+    if (skipStored) {
+      QList<QPair<int, QString>> byTitle;
+      for (int r = from; r < to; ++r) {
+        const ReadyRow& x = ready.at(r).value;
+        if (!x.unreadable && !x.cols.titleKey.isEmpty() && !AnyIn(x.lookup, any)) byTitle.append({r, x.cols.titleKey});
+      }
+      whole = StoredWhole(db, byTitle, [&](int r) { return ready.at(r).value.marc; });
+    }
 
     // The batch's new rows go in with one statement at its end. A later row of the batch with the
     // same ISBN overwrites the pending row as its update would have overwritten the stored one.
@@ -191,9 +218,13 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
         pending.failed.push_back({r, UnreadableText()});
         continue;
       }
-      const IsbnForms& f = x.forms;
       const MarcText::Columns& cols = x.cols;
       const QStringList& lookup = x.lookup;
+      // Stored meanwhile (or before, where the clerk chose to store only the others): left as it is.
+      if (skipStored && (whole.contains(r) || (!overwrite && AnyIn(lookup, any)))) {
+        pending.skipped.push_back(r);
+        continue;
+      }
       const bool stored = overwrite && AnyIn(lookup, any);
       qsizetype inBatch = -1;
       if (overwrite)
@@ -222,10 +253,12 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
         Binds b{{QStringLiteral(":TITLE"), BindText(cols.title)},     {QStringLiteral(":ITITLE"), BindText(cols.titleKey)},
                 {QStringLiteral(":AUTHOR"), BindText(cols.author)},   {QStringLiteral(":PUBLISHER"), BindText(cols.publisher)},
                 {QStringLiteral(":PUBYEAR"), BindText(cols.pubyear)}, {QStringLiteral(":REGDATE"), regdate},
-                {QStringLiteral(":MARCFILE"), QVariant(x.marc)},   {QStringLiteral(":ISBN"), f.ten},
-                {QStringLiteral(":chISBN"), f.thirteen}};
+                {QStringLiteral(":MARCFILE"), QVariant(x.marc)}};
+        for (qsizetype i = 0; i < lookup.size(); ++i)
+          b.emplace_back(i == 0 ? QStringLiteral(":ISBN") : i == 1 ? QStringLiteral(":chISBN") : QStringLiteral(":otherISBN%1").arg(i),
+                         lookup[i]);
         if (!everyOffice) b.emplace_back(QStringLiteral(":COMPANY"), BindText(office));
-        if (db.exec(update, b) > 0) touched = true;
+        if (db.exec(update(lookup.size()), b) > 0) touched = true;
       }
       // Stored by other offices only: skipped.
       if (touched)
@@ -267,23 +300,46 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
 
 // ---- the duplicate check ----
 
-std::vector<bool> StoredIsbns(SqlConnection& db, const QStringList& isbns, const Progress& progress) {
-  std::vector<bool> out(static_cast<size_t>(isbns.size()), false);
-  constexpr qsizetype kBatch = 500;
-  for (qsizetype from = 0; from < isbns.size(); from += kBatch) {
-    const qsizetype to = std::min(isbns.size(), from + kBatch);
+StoredCheck StoredRecords(SqlConnection& db, int count, const std::function<RowKeys(int)>& keysAt,
+                          const std::function<QString(int)>& recordAt, const Progress& progress) {
+  StoredCheck out;
+  out.stored.assign(static_cast<size_t>(std::max(count, 0)), false);
+  out.unkeyed.assign(out.stored.size(), false);
+  constexpr int kBatch = 500;
+  for (int from = 0; from < count; from += kBatch) {
+    const int to = std::min(count, from + kBatch);
     QStringList lookups;
-    std::vector<QStringList> forms;
-    for (qsizetype i = from; i < to; ++i) {
-      forms.push_back(FormsOf(isbns[i]).lookup());
-      lookups << forms.back();
+    std::vector<QStringList> keys;
+    std::vector<QString> titles;
+    for (int i = from; i < to; ++i) {
+      const RowKeys k = keysAt(i);
+      keys.push_back(LookupKeys(k.isbn));
+      titles.push_back(MarcText::ColumnsOf(k.title, {}, {}, {}).titleKey);
+      lookups << keys.back();
+      out.unkeyed[static_cast<size_t>(i)] = keys.back().isEmpty() && titles.back().isEmpty();
     }
     QSet<QString> any, own;
     if (!lookups.isEmpty()) StoredAmong(db, lookups, QString(), false, any, own);
-    for (qsizetype i = from; i < to; ++i) out[static_cast<size_t>(i)] = AnyIn(forms[static_cast<size_t>(i - from)], any);
-    if (progress && !progress(static_cast<int>(to))) break;
+    QList<QPair<int, QString>> byTitle;
+    for (int i = from; i < to; ++i) {
+      const size_t k = static_cast<size_t>(i - from);
+      if (AnyIn(keys[k], any))
+        out.stored[static_cast<size_t>(i)] = true;
+      else if (!titles[k].isEmpty())
+        byTitle.append({i, titles[k]});
+    }
+    for (int i : StoredWhole(db, byTitle, [&](int r) { return recordAt(r).toUtf8(); }))
+      out.stored[static_cast<size_t>(i)] = true;
+    if (progress && !progress(to)) break;
   }
   return out;
+}
+
+std::vector<bool> StoredIsbns(SqlConnection& db, const QStringList& isbns, const Progress& progress) {
+  return StoredRecords(
+             db, static_cast<int>(isbns.size()), [&isbns](int i) { return RowKeys{isbns[i], {}}; },
+             [](int) { return QString(); }, progress)
+      .stored;
 }
 
 // ---- the parked grid ----
@@ -385,19 +441,11 @@ QString GoOnText(bool batch, bool overwrite) {
                     : QStringLiteral("이미 DB에 저장된 마크는 다시 저장하기 전에 묻습니다."));
 }
 
-std::pair<QString, QString> StoredTwiceQuestions(qsizetype count, qsizetype stored) {
-  const qsizetype rest = count - stored;
-  return {QStringLiteral("%1건 중 %2건은 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n나머지 %3건만 저장하시겠습니까?")
-              .arg(count)
-              .arg(stored)
-              .arg(rest),
-          rest == 0 ? QStringLiteral("%1건 모두 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n같은 마크를 한 번 더 "
-                                     "저장하시겠습니까?")
-                          .arg(count)
-                    : QStringLiteral("같은 ISBN의 마크가 이미 DB에 저장된 %1건까지 %2건을 모두 저장하시겠습니까?\r\n%1건은 "
-                                     "같은 마크가 한 번 더 저장됩니다.")
-                          .arg(stored)
-                          .arg(count)};
+StoredTableCheck StoredAgainCheck() {
+  StoredTableCheck c;
+  c.found = QStringLiteral("같은 ISBN이나 같은 내용으로 DB에");
+  c.lacking = QStringLiteral("ISBN도 서명도 없어");
+  return c;
 }
 
 QString EndText(const QList<int>& rows, const UploadResult& r, bool goesOn) {

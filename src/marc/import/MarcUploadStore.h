@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/StoredRows.h"
 #include "platform/Rows.h"
 
 class Grid;
@@ -17,19 +18,6 @@ class SqlConnection;
 struct TLoginContext;
 
 namespace MarcUpload {
-
-// The ten- and thirteen-digit forms of a grid ISBN (trimmed). A twin that cannot be formed (the
-// conversion gives "0") is replaced by the ISBN itself, so "0" never stands for an ISBN. Other lengths
-// have one form, the ISBN itself.
-struct IsbnForms {
-  QString isbn;      // trimmed
-  QString ten;       // E
-  QString thirteen;  // F
-  bool standard() const { return isbn.size() == 10 || isbn.size() == 13; }
-  // The distinct forms a stored row may carry.
-  QStringList lookup() const;
-};
-IsbnForms FormsOf(const QString& isbn);
 
 // One grid row to upload (columns 2 to 8).
 struct UploadRow {
@@ -46,6 +34,8 @@ struct RowFailure {
 };
 // "마크를 읽을 수 없어 저장하지 않았습니다.": a row without a record (the file's record could not be read).
 QString UnreadableText();
+// A store refused because the loaded file was read only up to the record before `record` (counted from 1).
+QString UnreadText(qsizetype record);
 
 struct UploadResult {
   int inserted = 0;
@@ -81,10 +71,8 @@ QString EndText(const QList<int>& rows, const UploadResult& r, bool goesOn);
 // How a clerk goes on after an upload that stopped, once its grid is gone (the window closed, or the
 // batch run moved on to the next file).
 QString GoOnText(bool batch, bool overwrite);
-// The two questions before storing `count` records of which `stored` are stored already (by ISBN): the
-// first offers to store only the rest, the second (asked when that is declined, or nothing is left) to
-// store them all once more.
-std::pair<QString, QString> StoredTwiceQuestions(qsizetype count, qsizetype stored);
+// How the question before storing records again names what StoredRecords found.
+StoredTableCheck StoredAgainCheck();
 
 // Told the number of grid rows done after each committed batch; false stops after that batch.
 using Progress = std::function<bool(int done)>;
@@ -92,20 +80,39 @@ using Progress = std::function<bool(int done)>;
 // Uploads the rows in order, a batch at a time, each batch in one transaction (see ChunkedStore): a batch
 // the server refuses is stored again row by row, and the row at fault ends the upload with the rows
 // before it stored; a batch whose connection was lost ends it with the batches before it stored. A row
-// without a record is not stored and counted as failed. A batch holds the key lock from before its look-up of
-// stored ISBNs until its commit, so two stations never both insert one record. New rows take consecutive NO from the key allocator.
-// Without overwrite every row is inserted. With it, a row whose ISBN (or twin) is stored updates the
-// stored rows of the login office (of every office for the maker's office); a row stored only by other
-// offices is skipped and counted.
+// without a record is not stored and counted as failed. A batch holds the key lock from before its look-up
+// of stored records until its commit, so two stations never both insert one record. New rows take
+// consecutive NO from the key allocator; the ISBN goes in as MarcText::StoredIsbn makes it.
+// Without overwrite every row is inserted, but with skipStored a row the table holds already when its
+// batch is stored (found as StoredRecords finds it: another station stored it meanwhile) is skipped and
+// counted. With overwrite, a row whose ISBN (or twin) is stored updates the stored rows of the login
+// office (of every office for the maker's office); a row stored only by other offices is skipped and
+// counted; with skipStored too, a row found stored only by its record is skipped.
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
-                           bool overwrite, const QDate& today, const Progress& progress = {}, int batchSize = 500);
+                           bool overwrite, const QDate& today, const Progress& progress = {}, int batchSize = 500,
+                           bool skipStored = false);
 // The same with rows 0..count-1 made one batch at a time (a large grid's records are not all held at once).
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int count,
                            const std::function<UploadRow(int)>& rowAt, bool overwrite, const QDate& today,
-                           const Progress& progress = {}, int batchSize = 500);
+                           const Progress& progress = {}, int batchSize = 500, bool skipStored = false);
 
-// For each grid ISBN, whether a stored record of any office has it or its twin. Empty ISBNs are never
-// stored. progress as above, after each batch of ISBNs.
+// What a look-up of stored records reads of a grid row: its ISBN and title cells.
+struct RowKeys {
+  QString isbn, title;
+};
+// Which of rows 0..count-1 a stored record of any office stands for: one stored under the row's ISBN or
+// its twin, or, for a row not found so, one that holds the row's record whole (a record without ISBN, or
+// one stored before its ISBN was read whole) under the same title key; the record is read only then.
+// `unkeyed`: the rows without ISBN and title, which cannot be looked for. progress as above, after each
+// batch of rows.
+struct StoredCheck {
+  std::vector<bool> stored;
+  std::vector<bool> unkeyed;
+};
+StoredCheck StoredRecords(SqlConnection& db, int count, const std::function<RowKeys(int)>& keysAt,
+                          const std::function<QString(int)>& recordAt, const Progress& progress = {});
+// For each grid ISBN, whether a stored record of any office has it or its twin. A text without ISBN is
+// never found.
 std::vector<bool> StoredIsbns(SqlConnection& db, const QStringList& isbns, const Progress& progress = {});
 
 // The grid has something to park: a row whose cells from column 2 on are not all empty.

@@ -28,6 +28,16 @@ qsizetype lengthAt(View buffer, qsizetype pos) {
   return len < 24 ? -1 : len;
 }
 
+// What follows the run of records that ended at `end`: the record not read (from 1) after `n` records, or
+// 0 when only blanks (a last line break) follow.
+template <class View>
+qsizetype unreadAfter(View buffer, qsizetype end, qsizetype n) {
+  if (end > buffer.size()) return n;
+  for (qsizetype i = end; i < buffer.size(); ++i)
+    if (unitAt(buffer, i) > 0x20) return n + 1;
+  return 0;
+}
+
 template <class View>
 qsizetype count(View buffer) {
   qsizetype n = 0;
@@ -132,6 +142,7 @@ void MarcFileBuffer::clear() {
   store.reset();
   codePage = TextCodec::Encoding::Ansi;
   count = 0;
+  unreadFrom = 0;
 }
 
 qsizetype MarcRecordLengthAt(QStringView buffer, qsizetype pos) { return lengthAt(buffer, pos); }
@@ -155,7 +166,9 @@ MarcFileBuffer LoadMarcFile(const QString& path, bool utf8) {
   const Encoding bom = TextCodec::detectBom(data);
   if (bom == Encoding::Utf16LE || bom == Encoding::Utf16BE) {
     b.chars = TextCodec::decode(data, bom);
-    b.count = CountMarcRecords(QStringView(b.chars));
+    qsizetype end = 0;
+    for (qsizetype len; (len = lengthAt(QStringView(b.chars), end)) > 0; end += len) ++b.count;
+    b.unreadFrom = unreadAfter(QStringView(b.chars), end, b.count);
   } else {
     if (utf8) {
       if (bom == Encoding::Utf8Bom) data = data.sliced(TextCodec::bomLength(bom));
@@ -164,7 +177,9 @@ MarcFileBuffer LoadMarcFile(const QString& path, bool utf8) {
     b.bytes = data;
     b.store = std::move(store);
     MarcByteReader reader(b);
-    for (qsizetype pos = 0, len; (len = reader.recordLengthAt(pos)) > 0; pos += len) ++b.count;
+    qsizetype end = 0;
+    for (qsizetype len; (len = reader.recordLengthAt(end)) > 0; end += len) ++b.count;
+    b.unreadFrom = unreadAfter(b.bytes, end, b.count);
   }
   return b;
 }

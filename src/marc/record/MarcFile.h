@@ -18,6 +18,9 @@ struct MarcFileBuffer {
   QByteArrayView bytes;  // the bytes of any other file, exactly as they are in the file
   TextCodec::Encoding codePage = TextCodec::Encoding::Ansi;  // of `bytes`: Utf8 or Ansi
   qsizetype count = 0;                                      // records in the buffer that holds text
+  // The record (counted from 1) from which on the file was not read, 0 when it was read whole: the run of
+  // records ended with more than blanks after it, or its last record is cut short (that one, then).
+  qsizetype unreadFrom = 0;
   std::shared_ptr<const MarcFileStore> store;               // what keeps `bytes` readable
 
   void clear();

@@ -2,45 +2,89 @@
 
 #include "common/Unit4.h"
 #include "marc/record/TitleKey.h"
+#include "marc/record/marcCore.h"
 #include "marc/record/marcP.h"
 #include "platform/TextUtil.h"
 
 namespace MarcText {
 
+namespace {
+
+// Cut, then trimmed again: a cut may end on a blank, and the value must stay what it is when it is
+// taken through these columns a second time (the import stores its grid's cells).
+QString Cut(const QString& value, qsizetype width) { return Trim(LeftChars(Trim(value), width)); }
+
+// The text of the first subfield `code` of a field line as written, up to the next mark: what GetTagItem
+// would cut at a hyphen or a blank, an ISBN keeps.
+QStringView Written(QStringView line, char16_t code) {
+  for (qsizetype i = 3; i + 1 < line.size(); ++i) {
+    if (line[i] != u'$' || line[i + 1] != QChar(code)) continue;
+    qsizetype end = i + 2;
+    while (end < line.size() && line[end] != u'$' && line[end] != u'%') ++end;
+    return line.sliced(i + 2, end - i - 2);
+  }
+  return {};
+}
+
+QString Value(QStringView line, const char16_t* tag, const char16_t* code) {
+  return line.isNull() ? QString() : MarcCore::subfieldValue(line, QStringView(tag), QStringView(code), false);
+}
+
+}  // namespace
+
 QString LeftChars(const QString& text, qsizetype count) { return CutAtChar(text, count); }
+
+QString StoredIsbn(const QString& written) {
+  const QString key = IsbnKey(written);
+  if (key.size() == 10) return IsbnTwinKey(key);
+  return key.size() == 13 ? key : QString();
+}
 
 Columns ColumnsOf(const QString& title, const QString& author, const QString& publisher, const QString& pubyear) {
   Columns c;
-  c.title = LeftChars(Trim(title), kTitleWidth);
-  c.titleKey = LeftChars(MarcTitleKey(title), kTitleWidth);
-  c.author = LeftChars(Trim(author), kAuthorWidth);
-  c.publisher = LeftChars(Trim(publisher), kPublisherWidth);
+  c.title = Cut(title, kTitleWidth);
+  c.titleKey = MarcTitleKey(c.title);
+  c.author = Cut(author, kAuthorWidth);
+  c.publisher = Cut(publisher, kPublisherWidth);
   c.pubyear = Trim(pubyear);
   return c;
 }
 
-Columns ColumnsOfRecord(const QString& record, AuthorFrom from) {
-  const TMARC m(record);
-  auto sub = [&](const char* tag, const char* code) {
-    return Trim(m.GetTagItem(QLatin1String(tag), QLatin1String(code), false));
-  };
-  const QString isbn = Isbn13Of(sub("020", "a"));
-  const QString national = IsbnCountryCode(isbn);
-  QString author;
-  switch (from) {
-    case AuthorFrom::StatementD: author = sub("245", "d"); break;
-    case AuthorFrom::StatementC: author = sub("245", "c"); break;
-    case AuthorFrom::NationalClass:
-      if (national == u"2")
-        author = sub("245", "c");
-      else if (!national.isEmpty())
-        author = sub("245", "d");
-      break;
+Columns ColumnsOfLines(const ColumnLines& lines) {
+  QString author = Value(lines.title, u"245", u"d");
+  if (author.isEmpty()) author = Value(lines.title, u"245", u"c");
+  Columns c = ColumnsOf(Value(lines.title, u"245", u"a"), author, Value(lines.imprint, u"260", u"b"),
+                        Value(lines.imprint, u"260", u"c").left(kYearWidth));
+  bool written = false;
+  for (const char16_t code : {u'a', u'z'}) {
+    for (QStringView line : lines.isbn) {
+      const QStringView w = Written(line, code);
+      if (code == u'a' && !Trim(w.toString()).isEmpty()) written = true;
+      c.isbn = StoredIsbn(w.toString());
+      if (!c.isbn.isEmpty()) break;
+    }
+    if (!c.isbn.isEmpty()) break;
   }
-  Columns c = ColumnsOf(sub("245", "a"), author, sub("260", "b"), sub("260", "c"));
-  c.isbn = isbn;
-  c.nationalClass = national;
+  c.isbnUnusable = written && c.isbn.isEmpty();
+  c.nationalClass = IsbnCountryCode(c.isbn);
   return c;
+}
+
+Columns ColumnsOfRecord(const QString& record) {
+  const TMARC m(record);
+  const QString& raw = m.RawMarc();
+  ColumnLines lines;
+  MarcCore::forEachLine(MarcCore::span(raw), [&](MarcCore::Span<char16_t> s) {
+    const QStringView line = MarcCore::view(s);
+    if (line.startsWith(u"020"))
+      lines.isbn << line;
+    else if (line.startsWith(u"245") && lines.title.isNull())
+      lines.title = line;
+    else if (line.startsWith(u"260") && lines.imprint.isNull())
+      lines.imprint = line;
+    return true;
+  });
+  return ColumnsOfLines(lines);
 }
 
 }  // namespace MarcText

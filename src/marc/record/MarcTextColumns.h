@@ -1,38 +1,52 @@
 #pragma once
-// The columns MARCTEXT keeps beside a record's text (ISBN, TITLE and ITITLE, AUTHOR, PUBLISHER, PUBYEAR),
-// taken from the record and cut to the widths every writer of the table uses.
+// The columns MARCTEXT keeps beside a record's text (ISBN, TITLE and ITITLE, AUTHOR, PUBLISHER, PUBYEAR, and
+// the national class of the ISBN), taken from the record by one rule for every writer of the table: the
+// import, the work bench's apply, the editors' save.
+#include <QList>
 #include <QString>
+#include <QStringView>
 
 namespace MarcText {
 
 inline constexpr qsizetype kTitleWidth = 400;  // TITLE and ITITLE
 inline constexpr qsizetype kAuthorWidth = 100;
 inline constexpr qsizetype kPublisherWidth = 100;
+inline constexpr qsizetype kYearWidth = 4;
 
 // The first `count` UTF-16 units, without splitting a surrogate pair.
 QString LeftChars(const QString& text, qsizetype count);
 
 struct Columns {
-  QString isbn;           // 020 ▼a trimmed; a ten-character one as its ISBN-13 ("0" when it has none)
-  QString nationalClass;  // IsbnCountryCode of that ISBN: "1" to "4", empty for another length
-  QString title;          // trimmed, at most kTitleWidth
-  QString titleKey;       // MarcTitleKey of the title, at most kTitleWidth
-  QString author;         // trimmed, at most kAuthorWidth
-  QString publisher;      // trimmed, at most kPublisherWidth
-  QString pubyear;        // trimmed
+  QString isbn;           // the record's ISBN as the table stores it (StoredIsbn); empty when it has none
+  QString nationalClass;  // IsbnCountryCode of that ISBN: "1" to "4", empty without one
+  QString title;          // 245 ▼a, trimmed, at most kTitleWidth
+  QString titleKey;       // MarcTitleKey of the title
+  QString author;         // 245 ▼d, else ▼c; trimmed, at most kAuthorWidth
+  QString publisher;      // 260 ▼b, trimmed, at most kPublisherWidth
+  QString pubyear;        // the first four characters of 260 ▼c
+  // An 020 ▼a is written, but none of them holds a whole ISBN (ten or thirteen characters).
+  bool isbnUnusable = false;
 };
 
-// Which subfield of 245 is the record's AUTHOR.
-enum class AuthorFrom {
-  StatementD,     // ▼d (KORMARC records)
-  StatementC,     // ▼c (USMARC records)
-  NationalClass,  // by the ISBN's national class: "2" ▼c; "1", "3", "4" ▼d; no class: no author
+// An ISBN as MARCTEXT stores it, however it was written: its key (IsbnKey), a ten-character one as its
+// ISBN-13; empty unless the key has ten or thirteen characters.
+QString StoredIsbn(const QString& written);
+
+// The lines of a record that its columns come from.
+struct ColumnLines {
+  QList<QStringView> isbn;  // every 020 line, in the record's order
+  QStringView title;        // the first 245 line
+  QStringView imprint;      // the first 260 line
 };
 
-// The columns of values already taken from a record (the ISBN columns stay empty).
+// The columns of a record's lines: the ISBN of the first 020 ▼a that holds a whole ISBN, else of the first
+// such ▼z; the other values as GetTagItem gives them (ISBD punctuation left out), trimmed and cut.
+Columns ColumnsOfLines(const ColumnLines& lines);
+// The same for a record in either form.
+Columns ColumnsOfRecord(const QString& record);
+// The columns of values already taken (from a grid's cells or a bibliographic row): trimmed and cut as
+// ColumnsOfLines cuts them (the year only trimmed: a bibliographic row's date is kept whole), the title
+// key made from the title; the ISBN columns stay empty.
 Columns ColumnsOf(const QString& title, const QString& author, const QString& publisher, const QString& pubyear);
-// The columns of a record in either form: 020 ▼a, 245 ▼a, the author by the rule, 260 ▼b, 260 ▼c, each
-// as GetTagItem gives it (ISBD punctuation left out).
-Columns ColumnsOfRecord(const QString& record, AuthorFrom author);
 
 }  // namespace MarcText

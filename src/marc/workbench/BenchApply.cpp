@@ -21,9 +21,9 @@ QString Stamp(const QDateTime& now) { return now.toString(QStringLiteral("yyyyMM
 
 QVariant RecordBytes(const QString& record) { return QVariant(record.toUtf8()); }
 
-// The columns a new stored record takes from its text; the author by the ISBN's national class.
+// The columns a new stored record takes from its text.
 Binds NewRowColumns(const QString& record) {
-  const MarcText::Columns c = MarcText::ColumnsOfRecord(record, MarcText::AuthorFrom::NationalClass);
+  const MarcText::Columns c = MarcText::ColumnsOfRecord(record);
   return {{QStringLiteral(":ISBN"), BindText(c.isbn)},
           {QStringLiteral(":TITLE"), BindText(c.title)},
           {QStringLiteral(":ITITLE"), BindText(c.titleKey)},

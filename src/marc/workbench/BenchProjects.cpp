@@ -316,7 +316,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     if (w == MarcText::Written::Declined) return false;
     rows.setStoredVersion(no, MarcText::VersionOfText(record));
   } else {
-    const MarcText::Columns c = MarcText::ColumnsOfRecord(record, MarcText::AuthorFrom::NationalClass);
+    const MarcText::Columns c = MarcText::ColumnsOfRecord(record);
     const qint64 no = InsertRecordOfRow(db,
                                            {{QStringLiteral(":ISBN"), BindText(c.isbn)},
                                             {QStringLiteral(":TITLE"), BindText(c.title)},

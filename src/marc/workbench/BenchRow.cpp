@@ -1,6 +1,7 @@
 #include "marc/workbench/BenchRow.h"
 
 #include "common/Unit4.h"
+#include "marc/record/MarcTextColumns.h"
 #include "marc/record/marcP.h"
 #include "platform/TextUtil.h"
 
@@ -89,17 +90,17 @@ QList<QPair<int, QString>> AppliedColumns(const QString& record) {
   const TMARC m(record);
   QStringList row(kRecordCols);
   PutRecordView(row, m, true);
-  const QString isbn = Trim(Sub(m, QStringLiteral("020"), QStringLiteral("a")));
+  const MarcText::Columns stored = MarcText::ColumnsOfRecord(record);
   QList<QPair<int, QString>> out;
-  out << qMakePair(int(kIsbn), isbn);
+  out << qMakePair(int(kIsbn), stored.isbn);
   out << qMakePair(int(kRegNo), row[kRegNo]);
-  out << qMakePair(int(kTitle), Trim(Sub(m, QStringLiteral("245"), QStringLiteral("a"))));
-  out << qMakePair(int(kAuthor), Trim(Sub(m, QStringLiteral("245"), QStringLiteral("d"))));
-  out << qMakePair(int(kPublisher), Trim(Sub(m, QStringLiteral("260"), QStringLiteral("b"))));
-  out << qMakePair(int(kPubYear), Trim(Sub(m, QStringLiteral("260"), QStringLiteral("c"))));
+  out << qMakePair(int(kTitle), stored.title);
+  out << qMakePair(int(kAuthor), stored.author);
+  out << qMakePair(int(kPublisher), stored.publisher);
+  out << qMakePair(int(kPubYear), stored.pubyear);
   for (int c = kKdc; c <= kSeriesNo; ++c) out << qMakePair(c, row[c]);
   out << qMakePair(int(kRecord), record);
-  out << qMakePair(int(kKind), IsbnCountryCode(isbn));
+  out << qMakePair(int(kKind), stored.nationalClass);
   out << qMakePair(int(kPartNo), row[kPartNo]);
   out << qMakePair(int(kPartName), row[kPartName]);
   out << qMakePair(int(kDone), QString());

@@ -34,8 +34,8 @@ QStringList FoundRow(const StoredRecord& found, const QString& searched, bool tr
 QStringList NotFoundRow(const QString& searched);
 
 // What the apply step writes into a row from a record text: 3, 5 to 24 and the emptied 25 (columns 0,
-// 1, 2 and 4 are not among them); every value trimmed, 21 the text itself, 22 the national class of
-// 020 ▼a.
+// 1, 2 and 4 are not among them); every value trimmed, 21 the text itself; the ISBN, title, author,
+// publisher, year and national class (22) as MARCTEXT stores them (MarcText::ColumnsOfRecord).
 QList<QPair<int, QString>> AppliedColumns(const QString& record);
 // Writes them into a row and ticks it.
 void RefreshRow(TRecordRows& rows, int row, const QString& record);

@@ -114,7 +114,9 @@ TEST_F(ConversionTest, SixRowsGiveThreeRecordsAndOneLoggedFailureThenOnlyNewRows
   EXPECT_EQ(dialogs_.messages().value(0), "현재 마크데이타의 최고값 0");
   EXPECT_EQ(dialogs_.messages().value(1), "select * from BOOKDATA where t_000_a_type2 = '1' ORDER BY BNO");
   EXPECT_EQ(form.Edit4->text(), "변환 3건 (입력 3, 수정 0), 중복 1건, 건너뜀 1건, 실패 1건");
-  EXPECT_TRUE(dialogs_.lastMessage().startsWith("변환 3건 (입력 3, 수정 0), 중복 1건, 건너뜀 1건, 실패 1건"));
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("변환 3건 (입력 3, 수정 0), 중복 1건, 건너뜀 1건, 실패 1건\r\n"
+                                                "ISBN이 없어 변환하지 않은 행: BNO 4\r\n"))
+      << dialogs_.lastMessage().toStdString();
   EXPECT_TRUE(form.Memo1->toPlainText().contains(" [log] BNO 5: T_700_A_AUTHNAME")) << form.Memo1->toPlainText().toStdString();
   EXPECT_TRUE(form.Memo1->toPlainText().contains(" [log] Work finished"));
   EXPECT_EQ(form.StatusPanel0->text(), "Maked   3 ");
@@ -150,9 +152,42 @@ TEST_F(ConversionTest, SixRowsGiveThreeRecordsAndOneLoggedFailureThenOnlyNewRows
   EXPECT_EQ(dialogs_.messages().value(1), "현재 마크데이타의 최고값 3");
   EXPECT_EQ(stored().value(3), "4/9788900000059/1");
   EXPECT_EQ(stored().size(), 4);
-  EXPECT_EQ(form.Edit4->text(), " Complite update~~ ");
+  // One of the two was stored already: the counts say so, not the done text.
+  EXPECT_EQ(form.Edit4->text(), "변환 1건 (입력 1, 수정 0), 중복 1건, 건너뜀 0건, 실패 0건");
+  EXPECT_EQ(dialogs_.lastMessage(), "변환 1건 (입력 1, 수정 0), 중복 1건, 건너뜀 0건, 실패 0건");
   EXPECT_EQ(form.StatusPanel0->text(), "Maked   1 ");
   EXPECT_EQ(ReadIni("CATALOG", "LASTNO", "-"), "9");
+
+  // Every row a record: the system's own text.
+  add({10, "9788900000066", "열째 책"});
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form.allConvClick(form.incConv);
+  EXPECT_EQ(form.Edit4->text(), " Complite update~~ ");
+  // Nothing new: said as such.
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form.allConvClick(form.incConv);
+  EXPECT_EQ(form.Edit4->text(), "변환 0건 (입력 0, 수정 0), 중복 0건, 건너뜀 0건, 실패 0건");
+}
+
+// An ISBN of a bibliographic row is stored as its key, and a stored record of the book is found by the key
+// or its twin, never by a computed ten digits of a 979-10 ISBN nor by a prefix.
+TEST_F(ConversionTest, IsbnsAreStoredAndFoundByTheirKey) {
+  db().exec("insert into MARCTEXT (NO, ISBN, TITLE) values (1, '8936434268', '있는 책'), (2, '1090636075', '다른 책'), "
+            "(3, '9788937462', '잘린 번호')");
+  add({1, "978-89-364-3426-7 ", "있는 책 다시"});      // the stored ISBN-10's twin, with hyphens and a blank
+  add({2, "979-10-90636-07-1", "979-10 책"});          // no ten-digit twin
+  add({3, "9788937462097", "열 자리로 잘린 책"});     // the first ten digits stored as a number of their own
+  add({4, "1410442446 (hbk.)", "한정판"});
+  add({5, "(pbk.)", "번호 없는 책"});
+  TfrmConvMarc form;
+  dialogs_.answer(true);
+  form.allConvClick(form.allConv);
+  EXPECT_EQ(stored(), QStringList({"1/8936434268/", "2/1090636075/", "3/9788937462/", "4/9791090636071/1",
+                                   "5/9788937462097/1", "6/1410442446/1"}));
+  EXPECT_EQ(form.Edit4->text(), "변환 3건 (입력 3, 수정 0), 중복 1건, 건너뜀 1건, 실패 0건");
+  EXPECT_TRUE(dialogs_.lastMessage().contains("ISBN이 없어 변환하지 않은 행: BNO 5")) << dialogs_.lastMessage().toStdString();
 }
 
 // A title holding the record text's marks is converted into the record it names: 245 ▼a keeps the whole

@@ -247,11 +247,26 @@ TEST_F(CreatorTest, DeleteRemovesWhatExistsOfTheNumbers) {
   dialogs_.clear();
   dialogs_.answer(true);
   form_->Button10Click();
-  EXPECT_EQ(dialogs_.messages(), QStringList({"삭제완료!.", "검색할 Isbn을 최소 1개, 최대 100개까지 검색하세요."}));
+  // Said by what went: of four numbers, one had a record.
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList({"삭제완료!.\r\n4건 중 1건을 삭제했습니다.", "검색할 Isbn을 최소 1개, 최대 100개까지 검색하세요."}));
   EXPECT_EQ(tableRows("select no from MARCFILE order by no"), QStringList({"2"}));
   EXPECT_EQ(tableRows("select NO from MARCSCH order by NO"), QStringList({"2"}));
   EXPECT_EQ(form_->Label15->text(), "4");
   EXPECT_TRUE(form_->Memo7->toPlainText().isEmpty());
+  // Every number's record, a number listed twice counted once: the system's own text.
+  form_->Memo7->setPlainText("2\n2\n");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button10Click();
+  EXPECT_EQ(dialogs_.messages().value(0), "삭제완료!.");
+  EXPECT_TRUE(tableRows("select no from MARCFILE order by no").isEmpty());
+  // The same numbers again: nothing went, and that is said.
+  form_->Memo7->setPlainText("2");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button10Click();
+  EXPECT_EQ(dialogs_.messages().value(0), "삭제된 행이 없습니다.");
   dialogs_.clear();
   form_->Button10Click();
   EXPECT_EQ(dialogs_.messages(), QStringList({"삭제할 Marc 레코드 no를 최소 1개, 최대 500개까지 검색하세요."}));
@@ -284,4 +299,47 @@ TEST_F(CreatorTest, AnIsbnWithoutTwinFindsNoRecordStoredWithoutAnIsbn) {
   form_->Memo5->setPlainText("8936-43412");
   form_->Button8Click();
   EXPECT_EQ(form_->DBGrid2->findRow(TfrmCreateMarc::sNo, "91"), -1);
+}
+
+// The creator saves a record under its ISBN's key, and a record of the same book (its twin, written with
+// hyphens) is asked about before it is saved again; the searches find it however the ISBN is written.
+TEST_F(CreatorTest, ARecordIsSavedUnderItsIsbnKeyAndFoundByItsTwin) {
+  held(5, "89-364-3426-8 ", "소년이 온다", "한강", "1", QDate(2024, 6, 6));
+  held(6, "978-89-364-3426-7", "소년이 온다 (개정판)", "한강", "1", QDate(2024, 6, 6));
+  held(7, "(pbk.)", "번호 없는 책", "한강", "1", QDate(2024, 6, 6));
+  form_->DateTimePicker5->setDate(QDate(2024, 6, 6));
+  form_->DateTimePicker6->setDate(QDate(2024, 6, 6));
+  form_->Button1Click();
+  ASSERT_EQ(form_->DBGrid1->rowCount(), 3);
+  clickHeld("5");
+  dialogs_.clear();
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"신규 등록 완료!"}));
+  EXPECT_EQ(tableRows("select no, isbn from MARCFILE"), QStringList({"1/8936434268"}));
+  EXPECT_EQ(tableRows("select NO, ISBN from MARCSCH"), QStringList({"1/8936434268"}));
+
+  clickHeld("6");
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Button5Click();
+  ASSERT_FALSE(dialogs_.shown.empty());
+  EXPECT_EQ(dialogs_.shown.at(0).text, "중복된 마크가 존재합니다. 업데이트할까요?");
+  EXPECT_TRUE(dialogs_.shown.at(0).defaultNo);
+  EXPECT_EQ(tableRows("select count(*) from MARCFILE"), QStringList({"1"}));
+
+  for (const char* written : {"978-89-364-3426-7", "8936434268 (pbk.)"}) {
+    form_->Edit4->setText(written);
+    form_->Button3Click();
+    EXPECT_EQ(form_->DBGrid2->findRow(TfrmCreateMarc::sNo, "1"), 0) << written;
+    form_->Memo5->setPlainText(written);
+    form_->Button8Click();
+    EXPECT_EQ(form_->DBGrid2->findRow(TfrmCreateMarc::sNo, "1"), 0) << written;
+  }
+
+  // A qualifier without a number is no ISBN: refused, never saved under the qualifier.
+  clickHeld("7");
+  dialogs_.clear();
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"ISBN이 없는 자료는 저장할 수 없습니다."}));
+  EXPECT_EQ(tableRows("select count(*) from MARCFILE"), QStringList({"1"}));
 }

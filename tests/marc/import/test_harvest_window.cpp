@@ -476,6 +476,18 @@ TEST_F(HarvestWindowTest, NotFoundListIsSavedAsTyped) {
   form_->Button2Click();
   EXPECT_EQ(dialogs_.shown.front().kind, "save");
   EXPECT_EQ(ReadBytes(path("notfound")), "9788901009999\r\n8901000000\r\n");
+  // A file that exists is written over only on Yes.
+  form_->Memo2->setPlainText("9788901000001");
+  for (const bool yes : {false, true}) {
+    dialogs_.clear();
+    dialogs_.answer(path("notfound"));
+    dialogs_.answer(yes);
+    form_->Button2Click();
+    ASSERT_EQ(dialogs_.shown.size(), 2u);
+    EXPECT_EQ(dialogs_.shown[1].text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+    EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+    EXPECT_EQ(ReadBytes(path("notfound")), yes ? QByteArray("9788901000001\r\n") : QByteArray("9788901009999\r\n8901000000\r\n"));
+  }
 }
 
 TEST_F(HarvestWindowTest, RendersWithoutCrashOrStrayDialog) {

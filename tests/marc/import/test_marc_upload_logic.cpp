@@ -15,7 +15,9 @@
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
 #include "marc/import/MarcUploadStore.h"
+#include "common/Unit4.h"
 #include "marc/record/MarcFile.h"
+#include "marc/record/MarcTextColumns.h"
 #include "marc/record/marcPA.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
@@ -71,9 +73,9 @@ TEST(MarcUploadRows, EveryEncodingGivesTheSameColumns) {
     ASSERT_EQ(rows.size(), 2);
     const QStringList& k = rows[0];
     EXPECT_EQ(k[kCheck], "");
-    EXPECT_EQ(k[kIsbn], "8901234567");
+    EXPECT_EQ(k[kIsbn], "9788901234564");  // as MARCTEXT stores it
     EXPECT_EQ(k[kGubun], "1");
-    EXPECT_EQ(k[kTitle], "한국의 역사 고대편 ");
+    EXPECT_EQ(k[kTitle], "한국의 역사 고대편");
     EXPECT_EQ(k[kAuthor], "홍길동 지음");
     EXPECT_EQ(k[kPublisher], "한빛출판사");
     EXPECT_EQ(k[kPubYear], "2015");
@@ -151,7 +153,7 @@ TEST(MarcUploadRows, CompactRowsAreTheRowsOfTheCursor) {
     EXPECT_EQ(rows[0][kLan1], "kor");
     EXPECT_EQ(rows[2][kLan1], "kor");
     EXPECT_TRUE(rows[2][kRawMarc].contains("\r\n001|041x%\r\n")) << rows[2][kRawMarc].toStdString();
-    EXPECT_EQ(rows[2][kIsbn], "8901234567");
+    EXPECT_EQ(rows[2][kIsbn], "9788901234564");
   }
 }
 
@@ -183,7 +185,7 @@ TEST(MarcUploadRows, CompactRowsKeepTheirTextsUnlessTheFileIsWrittenOverInPlace)
   EXPECT_FALSE(cut.unchanged());
   EXPECT_EQ(cut.text(0, kRawMarc), "");
   EXPECT_EQ(cut.text(1, kRawMarc), "");
-  EXPECT_EQ(cut.text(0, kIsbn), "8901234567");
+  EXPECT_EQ(cut.text(0, kIsbn), "9788901234564");
 }
 
 TEST(MarcUploadRows, AUtf8MarkReadWithoutTheOptionHidesEveryRecord) {
@@ -193,11 +195,12 @@ TEST(MarcUploadRows, AUtf8MarkReadWithoutTheOptionHidesEveryRecord) {
 }
 
 TEST(MarcUploadRows, ValueRulesAndCuts) {
-  const QString longTitle = QString(300, u'가');
+  const QString longTitle = QString(450, u'가');
   const QStringList lines{"000nam k", "24510$a" + longTitle + "%", "260  $c 12%", "300  $a" + QString(30, u'x') + "%"};
-  // A UTF-16 file counts characters; a byte file counts the bytes of CP949, never half a character.
+  // The columns MARCTEXT keeps are cut as the table keeps them, in characters whatever the file; the others
+  // count characters in a UTF-16 file and the bytes of CP949 in a byte file, never half a character.
   const QStringList wide = RecordRow(QStringView(IsoChars(lines)), {});
-  EXPECT_EQ(wide[kTitle], longTitle.left(250));
+  EXPECT_EQ(wide[kTitle], longTitle.left(400));
   EXPECT_EQ(wide[kAuthor], "");  // neither $d nor $c
   EXPECT_EQ(wide[kPubYear], "12");
   EXPECT_EQ(wide[kPage].size(), 20);
@@ -205,7 +208,8 @@ TEST(MarcUploadRows, ValueRulesAndCuts) {
   EXPECT_EQ(wide[kGubun], "");
   const QByteArray utf8 = IsoBytes(lines, Encoding::Utf8);
   const QStringList bytes = RecordRow(QByteArrayView(utf8), Encoding::Utf8, {});
-  EXPECT_EQ(bytes[kTitle], longTitle.left(125));
+  EXPECT_EQ(bytes[kTitle], longTitle.left(400));
+  EXPECT_EQ(bytes[kPage].size(), 20);
   EXPECT_EQ(LeftAnsi(QStringLiteral("ab가나다"), 5), "ab가");
   EXPECT_EQ(LeftAnsi(QStringLiteral("ab가나다"), 6), "ab가나");
   EXPECT_EQ(LeftAnsi(QStringLiteral("a😀b"), 2), "a😀");  // "?" in CP949: one byte
@@ -231,7 +235,7 @@ TEST(MarcUploadRows, SignsAndLineBreaksOfTheDataReachTheColumnsAsTheyWere) {
   QStringList read = lines;
   read.replaceInStrings("~~", "|");
   const auto check = [&](const QStringList& row) {
-    EXPECT_EQ(row[kTitle], "Watsons & Sanditon|둘째 줄 ");
+    EXPECT_EQ(row[kTitle], "Watsons & Sanditon|둘째 줄");
     EXPECT_EQ(row[kAuthor], "AT&T 지음");
     EXPECT_EQ(row[kPublisher], "100% 출판");
     EXPECT_EQ(row[kTotTitle], "총서|이름 ");
@@ -340,25 +344,26 @@ TEST(MarcUploadCursor, RunEndsAtALineBreakAndAtABadLength) {
   EXPECT_EQ(Parse(zero, false).size(), 0);
 }
 
-TEST(MarcUploadKeys, IsbnForms) {
+// The ISBN a grid row is stored under and looked up by: its key as an ISBN-13, and the ISBN-10 twin where
+// one exists; nothing for a text that holds no whole ISBN, never "0" or a cut number.
+TEST(MarcUploadKeys, StoredIsbnAndItsLookUp) {
   struct Case {
-    QString isbn, ten, thirteen;
+    QString isbn, stored;
     QStringList lookup;
   } cases[] = {
-      {"8901234567", "8901234567", "9788901234564", {"8901234567", "9788901234564"}},
-      {" 9788901234564 ", "8901234564", "9788901234564", {"8901234564", "9788901234564"}},
-      {"1160500017", "1160500017", "9791160500011", {"1160500017", "9791160500011"}},
-      // No twin can be formed: the ISBN stands for itself, never "0".
-      {"89ABCDEFGH", "89ABCDEFGH", "89ABCDEFGH", {"89ABCDEFGH"}},
-      {"978890123456X", "978890123456X", "978890123456X", {"978890123456X"}},
-      {"12345", "12345", "12345", {"12345"}},
-      {"", "", "", {}},
+      {"8901234567", "9788901234564", {"9788901234564", "8901234564"}},
+      {" 9788901234564 ", "9788901234564", {"9788901234564", "8901234564"}},
+      {"89-01234-56-4 (pbk.)", "9788901234564", {"9788901234564", "8901234564"}},
+      {"9791090636071", "9791090636071", {"9791090636071"}},  // 979-10: no ten-digit twin
+      {"89ABCDEFGH", "", {}},
+      {"978890123456X", "", {}},
+      {"12345", "", {}},
+      {"", "", {}},
   };
   for (const Case& c : cases) {
-    const IsbnForms f = FormsOf(c.isbn);
-    EXPECT_EQ(f.ten, c.ten) << c.isbn.toStdString();
-    EXPECT_EQ(f.thirteen, c.thirteen) << c.isbn.toStdString();
-    EXPECT_EQ(f.lookup(), c.lookup) << c.isbn.toStdString();
+    const QString stored = MarcText::StoredIsbn(c.isbn);
+    EXPECT_EQ(stored, c.stored) << c.isbn.toStdString();
+    EXPECT_EQ(stored.isEmpty() ? QStringList() : IsbnLookupKeys(stored), c.lookup) << c.isbn.toStdString();
   }
 }
 
@@ -441,8 +446,8 @@ TEST(MarcUploadExports, RecordsWithPricesAndPercentGoOutAsTheyCameIn) {
   ASSERT_EQ(us.size(), 1);
   ASSERT_EQ(korean.size(), 2);
   ASSERT_EQ(accents.size(), 1);
-  EXPECT_EQ(us[0][kIsbn], "0152038655");
-  EXPECT_EQ(us[0][kTitle], "Arithmetic ");
+  EXPECT_EQ(us[0][kIsbn], "9780152038656");
+  EXPECT_EQ(us[0][kTitle], "Arithmetic");
   EXPECT_TRUE(us[0][kRawMarc].contains("\r\n020  $a0152038655 :$c＄15.95%\r\n")) << us[0][kRawMarc].toStdString();
   EXPECT_EQ(koreanUtf8[0][kRawMarc], korean[0][kRawMarc]);
   EXPECT_TRUE(accents[0][kRawMarc].contains(
@@ -457,7 +462,7 @@ TEST(MarcUploadExports, RecordsWithPricesAndPercentGoOutAsTheyCameIn) {
   const Rows marks = Parse(built, false);
   ASSERT_EQ(marks.size(), 1);
   EXPECT_EQ(marks[0][kRawMarc], Text(lines));
-  EXPECT_EQ(marks[0][kTitle], "100% 한국어 & 역사 ");
+  EXPECT_EQ(marks[0][kTitle], "100% 한국어 & 역사");
 
   QFile usFile(fixture("us_sandburg.mrc")), koreanFile(fixture("kormarc_cp949.mrc")), marksFile(built);
   for (QFile* f : {&usFile, &koreanFile, &marksFile})

@@ -59,7 +59,7 @@ TEST_F(MarcUploadStoreTest, InsertsNumberFromTheLargestKeyWithThirteenDigitIsbns
   struct Expect {
     qint64 no;
     QString isbn;
-  } expect[] = {{42, "9788901234564"}, {43, "9788901234564"}, {44, "89ABCDEFGH"}, {45, ""}, {46, ""}};
+  } expect[] = {{42, "9788901234564"}, {43, "9788901234564"}, {44, ""}, {45, ""}, {46, ""}};
   for (const Expect& e : expect) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value("NO").toLongLong(), e.no);
@@ -98,15 +98,15 @@ TEST_F(MarcUploadStoreTest, OverwriteUpdatesOwnRowsAndCountsOtherOfficesDuplicat
   Store(11, "8901234567", "ofcA");     // own office, 10-digit form
   Store(12, "9788932917245", "ofcB");  // another office only
   Store(13, "9788901234564", "ofcB");  // another office's copy of the first
-  Store(14, "ABC-1", "ofcA");          // an ISBN of another length
+  Store(14, "ABC-1", "ofcA");          // no ISBN: a row of it is no key to look up by
   const UploadResult r = UploadRecords(
       db(), LoginContext,
       {MakeRow("8901234567", "새 서명", "2"), MakeRow("9788932917245", "남의 책"), MakeRow("abc-1", "기타 번호"), MakeRow("9791162540640", "새 책")},
       true, kToday);
   EXPECT_TRUE(r.complete()) << r.error.toStdString();
-  EXPECT_EQ(r.updated, 2);
+  EXPECT_EQ(r.updated, 1);
   EXPECT_EQ(r.skipped, 1);
-  EXPECT_EQ(r.inserted, 1);
+  EXPECT_EQ(r.inserted, 2);
   EXPECT_EQ(r.done, 4);
   // Both forms of the own office's rows: new title data and record; NO, GUBUN and COMPANY stay.
   QSqlQuery q = db().query("select NO, TITLE, GUBUN, REGDATE, COMPANY from MARCTEXT order by NO");
@@ -115,7 +115,8 @@ TEST_F(MarcUploadStoreTest, OverwriteUpdatesOwnRowsAndCountsOtherOfficesDuplicat
     QString title, gubun, regdate, company;
   } expect[] = {{10, "새 서명", "9", "20240305", "ofcA"},   {11, "새 서명", "9", "20240305", "ofcA"},
                 {12, "옛 서명", "9", "20200101", "ofcB"},   {13, "옛 서명", "9", "20200101", "ofcB"},
-                {14, "기타 번호", "9", "20240305", "ofcA"}, {15, "새 책", "1", "20240305", "ofcA"}};
+                {14, "옛 서명", "9", "20200101", "ofcA"},   {15, "기타 번호", "1", "20240305", "ofcA"},
+                {16, "새 책", "1", "20240305", "ofcA"}};
   for (const Expect& e : expect) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toLongLong(), e.no);
@@ -231,8 +232,91 @@ TEST_F(MarcUploadStoreTest, StoredIsbnsMatchEitherFormOfAnyOffice) {
   Store(1, "9788901234564", "ofcB");
   Store(2, "", "ofcA");
   Store(3, "0", "ofcA");
-  const std::vector<bool> found = StoredIsbns(db(), {"8901234567", " 9788901234564", "8932917248", "", "89ABCDEFGH"});
-  EXPECT_EQ(found, (std::vector<bool>{true, true, false, false, false}));
+  Store(4, "8932917248", "ofcA");  // an ISBN-10, as the work bench stored some
+  Store(5, "9791090636071", "ofcA");
+  Store(6, "9788937462", "ofcA");  // ten digits cut from a longer number
+  const std::vector<bool> found =
+      StoredIsbns(db(), {"8901234567", " 9788901234564", "978-89-329-1724-5", "", "89ABCDEFGH", "89-01234-56-7 (pbk.)",
+                         "1090636075", "9788937462097", "0"});
+  // A 979-10 ISBN has no ten-digit twin: the computed one names another book. A ten-character key never
+  // finds a longer number that begins with it, nor a longer one a cut of itself.
+  EXPECT_EQ(found, (std::vector<bool>{true, true, true, false, false, true, false, false, false}));
+}
+
+// What the upload's question and its batches find stored: by the ISBN the row is stored under or its twin,
+// whoever stored it; a row not found so, by its record stored whole under the same title key (a record
+// without ISBN, or stored before its ISBN was read whole); nothing for a row without ISBN and title.
+TEST_F(MarcUploadStoreTest, StoredRecordsAreFoundByIsbnOrByTheWholeRecord) {
+  const auto record = [](const QString& title, const QString& f020) {
+    return MarcTest::Text({"000cam a", f020, "24500$a" + title + " /$cAn Author.%"});
+  };
+  const QString noIsbn = record("Poems", "500  $aNo ISBN.%");
+  const QString hyphens = record("Hyphens", "020  $a0-7475-2446-7 (nid.)%");
+  const QString edited = record("Edited", "500  $aAs stored.%");
+  // Stored before: one by its twin, two with no ISBN in the column (one of them from before the ISBN was
+  // read whole), one edited since, and a title key that is no key of the same record.
+  Store(1, "013699900X", "ofcB");
+  db().exec("insert into MARCTEXT (NO, ISBN, TITLE, ITITLE, COMPANY, MARCFILE) values "
+            "(2, '', 'Poems', 'POEMS', 'ofcB', :a), (3, '', 'Hyphens', 'HYPHENS', 'ofcA', :b), "
+            "(4, '', 'Edited', 'EDITED', 'ofcA', :c), (5, '', 'Other', 'POEMS', 'ofcA', 'x')",
+            {{":a", noIsbn.toUtf8()}, {":b", hyphens.toUtf8()}, {":c", edited.toUtf8() + "!"}});
+  const struct {
+    RowKeys keys;
+    QString record;
+    bool stored, unkeyed;
+  } rows[] = {
+      {{"9780136999003", "Any"}, record("Any", ""), true, false},
+      {{"", "Poems"}, noIsbn, true, false},
+      {{"9780747524465", "Hyphens"}, hyphens, true, false},
+      {{"", "Edited"}, edited, false, false},
+      {{"", "Poems"}, record("Poems", "500  $aAnother.%"), false, false},
+      {{"", ""}, MarcTest::Text({"000cam a", "500  $aNothing.%"}), false, true},
+  };
+  int recordsRead = 0;
+  const StoredCheck found = StoredRecords(
+      db(), static_cast<int>(std::size(rows)), [&](int i) { return rows[i].keys; },
+      [&](int i) {
+        ++recordsRead;
+        return rows[i].record;
+      });
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(found.stored[i], rows[i].stored) << i;
+    EXPECT_EQ(found.unkeyed[i], rows[i].unkeyed) << i;
+  }
+  // Only the records whose title key is stored are read.
+  EXPECT_EQ(recordsRead, 4);
+}
+
+// Two stations that both found nothing stored and upload the same records, the clerk having chosen to store
+// only what is not stored: the second finds at its batches what the first stored meanwhile, and skips it.
+TEST_F(MarcUploadStoreTest, TwoStationsStoringOnlyWhatIsNotStoredStoreEachRecordOnce) {
+  std::vector<UploadRow> rows;
+  for (int i = 0; i < 300; ++i) {
+    UploadRow r = MakeRow(i % 3 ? QString::number(9791100000000LL + i) : QString(), QStringLiteral("서명 %1").arg(i));
+    if (i % 3 == 1) r.isbn = QStringLiteral("979-11-0000-%1-0").arg(i, 3, 10, QLatin1Char('0'));  // written with hyphens
+    rows.push_back(r);
+  }
+  const QString lock = "folioark_key_marctext";
+  ASSERT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
+  const TLoginContext login = LoginContext;
+  UploadResult results[2];
+  std::thread stations[2];
+  for (int s = 0; s < 2; ++s)
+    stations[s] = std::thread([&, s] {
+      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
+      results[s] = UploadRecords(c, login, rows, false, kToday, {}, 100, true);
+    });
+  TestDb::waitForLockWaiters(db(), 2);
+  db().scalar("select release_lock(:n)", {{":n", lock}});
+  for (std::thread& s : stations) s.join();
+  for (const UploadResult& r : results) EXPECT_TRUE(r.complete()) << r.error.toStdString();
+  EXPECT_EQ(results[0].inserted + results[1].inserted, 300);
+  EXPECT_EQ(results[0].skipped + results[1].skipped, 300);
+  EXPECT_EQ(Count(), 300);
+  EXPECT_EQ(db().scalar("select count(distinct MARCFILE) from MARCTEXT").toInt(), 300);
+  // Without the choice, every row goes in again: the clerk asked for it.
+  const UploadResult again = UploadRecords(db(), login, rows, false, kToday, {}, 100, false);
+  EXPECT_EQ(again.inserted, 300);
 }
 
 TEST_F(MarcUploadStoreTest, ParkedGridReplacesOnlyTheImportRowsOfTheUser) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,14 +19,19 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "../workbench/FakeRecordRows.h"
 #include "MarcTestRecords.h"
+#include "PublicRecords.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/Panel.h"
 #include "app/RadioGroup.h"
+#include "common/Unit4.h"
 #include "marc/import/MarcUpload.h"
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
+#include "marc/workbench/BenchApply.h"
+#include "marc/workbench/BenchSearch.h"
 #include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
@@ -211,7 +217,7 @@ TEST_F(MarcUploadWindowTest, LoadsAFileAndUploadsTheTickedRows) {
   ASSERT_EQ(grid()->rowCount(), 3);
   EXPECT_EQ(grid()->cell(0, kNo), "1");
   EXPECT_EQ(grid()->cell(2, kNo), "3");
-  EXPECT_EQ(grid()->cell(0, kTitle), "한국의 역사 고대편 ");
+  EXPECT_EQ(grid()->cell(0, kTitle), "한국의 역사 고대편");
   EXPECT_EQ(grid()->checkedCount(), 0);
   form_->AdvStringGrid1ClickCell(1, kIsbn);
   EXPECT_EQ(form_->Memo2->toPlainText(), Text(EnglishLines()).replace("\r\n", "\n"));
@@ -281,7 +287,7 @@ TEST_F(MarcUploadWindowTest, MarksInsideAFieldAreLeftOutAndTheFieldStaysWhole) {
     Put("inner.mrc", bytes);
     Load("inner.mrc", e == Encoding::Utf8);
     ASSERT_EQ(grid()->rowCount(), 1);
-    EXPECT_EQ(grid()->cell(0, kTitle), "바다이야기 ");
+    EXPECT_EQ(grid()->cell(0, kTitle), "바다이야기");  // as MARCTEXT stores it
     grid()->setAllChecked(true);
     form_->Adv_marcUpdateClick();
     EXPECT_EQ(form_->LabelCounts->text(), "입력 1건, 수정 0건, 건너뜀 0건");
@@ -379,8 +385,9 @@ TEST_F(MarcUploadWindowTest, BatchRunSkipsEmptyFilesAndUploadsEveryRecord) {
   form_->AdvAutoMARCUpdateClick();
   EXPECT_EQ(dialogs_.shown[1].text, "====확 인==== \r\n\r\n선택 파일수 : 3\r\n\r\n업데이트하시겠습니까?");
   // c.mrc's record has the ISBN-10 twin of a.mrc's second one: stored once more only when the clerk says so.
-  EXPECT_EQ(dialogs_.shown[2].text, "1건 모두 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n같은 마크를 한 번 더 "
-                                    "저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown[2].text, "1건 중 1건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+                                    "1건을 모두 다시 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[2].defaultNo);
   EXPECT_EQ(dialogs_.lastMessage(), "3 파일 업로드 완료\r\n입력 3건, 수정 0건, 건너뜀 0건");
   EXPECT_EQ(Stored(), 3);  // the UTF-16 file's rows as well
   EXPECT_EQ(db().scalar("select count(*) from MARCTEXT where ISBN = '9791162540640'").toInt(), 0);
@@ -418,7 +425,7 @@ TEST_F(MarcUploadWindowTest, ParkedGridComesBackAlone) {
   ASSERT_EQ(grid()->rowCount(), 5);
   form_->AdvTmpopenClick();
   ASSERT_EQ(grid()->rowCount(), 3);
-  EXPECT_EQ(grid()->cell(0, kTitle), "한국의 역사 고대편 ");
+  EXPECT_EQ(grid()->cell(0, kTitle), "한국의 역사 고대편");
   EXPECT_EQ(grid()->cell(2, kNo), "3");
   EXPECT_EQ(grid()->cell(1, kRawMarc), Text(EnglishLines()));
   EXPECT_EQ(form_->Edit2->text(), "five.mrc 임시저장파일 불러오기");
@@ -454,7 +461,7 @@ TEST_F(MarcUploadWindowTest, RowsAreAddedAndDeleted) {
   EXPECT_EQ(dialogs_.shown.back().caption, "알림");
   ASSERT_EQ(grid()->rowCount(), 4);
   EXPECT_EQ(grid()->cell(1, kTitle), "");
-  EXPECT_EQ(grid()->cell(2, kTitle), "서명 3 부제 ");
+  EXPECT_EQ(grid()->cell(2, kTitle), "서명 3 부제");
   EXPECT_EQ(grid()->cell(3, kNo), "4");
   grid()->setCurrentCell(3, kTitle);
   dialogs_.answer(0);  // below
@@ -539,8 +546,8 @@ TEST_F(MarcUploadWindowTest, ExportsTheTickedRows) {
   SheetReader sheet(dir_ + "/grid.xlsx");
   ASSERT_EQ(sheet.rowCount(), 3);
   EXPECT_EQ(sheet.cell(1, kIsbn + 1), "isbn");
-  EXPECT_EQ(sheet.cell(3, kIsbn + 1), "0747532699");
-  EXPECT_EQ(sheet.cell(2, kTitle + 1), "한국의 역사 고대편 ");
+  EXPECT_EQ(sheet.cell(3, kIsbn + 1), "9780747532699");
+  EXPECT_EQ(sheet.cell(2, kTitle + 1), "한국의 역사 고대편");
   EXPECT_EQ(sheet.cell(3, kFileLen + 1), grid()->cell(1, kFileLen));
 
   // A record longer than a cell holds is cut there, and the rest of the workbook is written.
@@ -552,6 +559,17 @@ TEST_F(MarcUploadWindowTest, ExportsTheTickedRows) {
   SheetReader cut(dir_ + "/long.xlsx");
   EXPECT_EQ(cut.cell(3, kRawMarc + 1), longRecord.left(32767));
   EXPECT_EQ(cut.cell(3, kFileLen + 1), grid()->cell(1, kFileLen));
+
+  // A workbook that exists is written over only on Yes, also when its name was typed without ".xlsx".
+  const QByteArray before = ReadFile(dir_ + "/long.xlsx");
+  dialogs_.clear();
+  dialogs_.answer(dir_ + "/long");
+  dialogs_.answer(false);
+  form_->advbtn_error_checkClick();
+  ASSERT_FALSE(dialogs_.shown.empty());
+  EXPECT_EQ(dialogs_.shown.back().text, "파일이 이미 존재합니다. 덮어쓰시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+  EXPECT_EQ(ReadFile(dir_ + "/long.xlsx"), before);
 }
 
 TEST_F(MarcUploadWindowTest, ClosingHalfwayAsksFirstAndSaysWhichRowsWentIn) {
@@ -636,10 +654,10 @@ TEST_F(MarcUploadWindowTest, TheSameFileInANewWindowAfterAStopAsksBeforeStoringR
     dialogs_.answer(false);
     form_->Adv_marcUpdateClick();
     ASSERT_EQ(dialogs_.shown.size(), 2u);
-    EXPECT_EQ(dialogs_.shown[0].text, "1200건 중 500건은 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n나머지 700건만 "
-                                      "저장하시겠습니까?");
-    EXPECT_EQ(dialogs_.shown[1].text, "같은 ISBN의 마크가 이미 DB에 저장된 500건까지 1200건을 모두 저장하시겠습니까?\r\n"
-                                      "500건은 같은 마크가 한 번 더 저장됩니다.");
+    EXPECT_EQ(dialogs_.shown[0].text, "1200건 중 500건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+                                      "나머지 700건만 저장하시겠습니까?");
+    EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+    EXPECT_EQ(dialogs_.shown[1].text, "이미 저장된 500건까지 1200건을 모두 다시 저장하시겠습니까?");
     EXPECT_TRUE(dialogs_.shown[1].defaultNo);
     EXPECT_EQ(Stored(), 500);
     // The rest only: every record once.
@@ -663,8 +681,8 @@ TEST_F(MarcUploadWindowTest, RecordsStoredByAnyOfficeAreAskedAboutUnlessOverwrit
   dialogs_.answer(false);
   form_->Adv_marcUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, "2건 모두 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n같은 마크를 한 번 더 "
-                                    "저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown[0].text, "2건 중 2건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+                                    "2건을 모두 다시 저장하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(Stored(), 2);
   form_->cb_Overwrite->setChecked(true);
@@ -706,8 +724,8 @@ TEST_F(MarcUploadWindowTest, ABatchRunClosedHalfwayAndRunAgainAsksBeforeStoringR
   dialogs_.answer(true);  // a.mrc: the rest only
   form_->AdvAutoMARCUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 3u);
-  EXPECT_EQ(dialogs_.shown[1].text, "600건 중 500건은 같은 ISBN의 마크가 이미 DB에 저장되어 있습니다.\r\n나머지 100건만 "
-                                    "저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown[1].text, "600건 중 500건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+                                    "나머지 100건만 저장하시겠습니까?");
   EXPECT_EQ(dialogs_.lastMessage(), "2 파일 업로드 완료\r\n입력 200건, 수정 0건, 건너뜀 0건");
   EXPECT_EQ(Stored(), 700);
   EXPECT_EQ(db().scalar("select count(distinct ISBN) from MARCTEXT").toInt(), 700);
@@ -961,8 +979,8 @@ TEST_F(MarcUploadWindowTest, DemoRowsAndFiles) {
     form_->setFolder(dir_);
     Load(name, QByteArray(name).contains("utf8"));
     ASSERT_EQ(grid()->rowCount(), 5);
-    EXPECT_EQ(grid()->cell(0, kTitle), "어린 왕자 ");
-    EXPECT_EQ(grid()->cell(3, kIsbn), "0747532699");
+    EXPECT_EQ(grid()->cell(0, kTitle), "어린 왕자");
+    EXPECT_EQ(grid()->cell(3, kIsbn), "9780747532699");
     form_->AdvDupCheckClick();
     QString painted;
     for (int r = 0; r < 5; ++r) painted += grid()->rowColor(r).isValid() ? u'y' : u'-';
@@ -1010,7 +1028,175 @@ TEST_F(MarcUploadWindowTest, AMovedRowKeepsItsRecord) {
   grid()->setChecked(2, true);
   grid()->moveRow(2, 0);
   EXPECT_EQ(grid()->cell(0, kRawMarc), third);
-  EXPECT_EQ(grid()->cell(0, kTitle), "서명 3 부제 ");
+  EXPECT_EQ(grid()->cell(0, kTitle), "서명 3 부제");
   EXPECT_EQ(grid()->cell(0, kNo) + grid()->cell(1, kNo) + grid()->cell(2, kNo), "123");
   EXPECT_EQ(grid()->checkedRows(), QList<int>({0}));
+}
+
+// The import closed halfway and the same public file loaded in a new window: every record stored before is
+// found, by its ISBN however its 020 writes it, or whole when it has none; the question says how many with
+// 아니오 ready, and storing the rest stores every record once, under its ISBN, found by it however a clerk
+// writes it, and painted by "복본확인".
+TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnceUnderItsIsbn) {
+  const QList<PublicRecords::Record>& records = PublicRecords::All();
+  const int n = static_cast<int>(records.size());
+  Put("public.mrc", FileBytes(PublicRecords::AllLines(), Encoding::Utf8));
+  Load("public.mrc", true);
+  ASSERT_EQ(grid()->rowCount(), n);
+  for (int r = 0; r < 10; ++r) grid()->setChecked(r, true);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(Stored(), 10);
+  form_->close();
+  WaitUntilGone();
+  ASSERT_TRUE(form_.isNull());
+
+  Reopen();
+  Load("public.mrc", true);
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("%1건 중 10건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+                                                   "나머지 %2건만 저장하시겠습니까?")
+                                        .arg(n)
+                                        .arg(n - 10));
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Stored(), n);
+  EXPECT_EQ(db().scalar("select count(distinct MARCFILE) from MARCTEXT").toInt(), n);
+
+  // Each record under its ISBN, and found by it as a clerk writes it, also by the work bench's ISBN search.
+  Bench::IsbnListSearch search(db(), false);
+  QHash<QString, QString> isbnOf;
+  for (const Row& r : db().rows("select ISBN, MARCFILE from MARCTEXT")) isbnOf[r[1].mid(r[1].indexOf("001pub"), 11)] = r[0];
+  for (int i = 0; i < n; ++i) {
+    const PublicRecords::Record& rec = records[i];
+    SCOPED_TRACE(rec.title.toStdString());
+    EXPECT_EQ(isbnOf.value(QStringLiteral("001pub%1").arg(i + 1, 5, 10, QLatin1Char('0'))), rec.isbn);
+    if (rec.isbn.isEmpty()) continue;
+    const QStringList keys = IsbnLookupKeys(rec.written);
+    EXPECT_EQ(db().scalar("select count(*) from MARCTEXT where ISBN in (:a, :b)", {{":a", keys.value(0)}, {":b", keys.value(1, keys.value(0))}})
+                  .toInt(),
+              1);
+    Bench::StoredRecord found;
+    EXPECT_TRUE(search.find(IsbnKey(rec.written), found));
+    EXPECT_EQ(found.isbn, rec.isbn);
+  }
+  form_->AdvDupCheckClick();
+  for (int i = 0; i < n; ++i)
+    EXPECT_EQ(grid()->rowColor(i).isValid(), !records[i].isbn.isEmpty()) << records[i].title.toStdString();
+
+  // Loaded once more, every record is found and none is stored again on 아니오.
+  Load("public.mrc", true);
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  dialogs_.answer(false);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("%1건 중 %1건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+                                                   "%1건을 모두 다시 저장하시겠습니까?")
+                                        .arg(n));
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Stored(), n);
+}
+
+// A file whose run of records ends before the file does (a line break between records, a cut last record)
+// was not read whole: its rows are shown, the clerk is told, and neither the upload nor the temporary save
+// stores them.
+TEST_F(MarcUploadWindowTest, AFileNotReadWholeIsShownButNeverStored) {
+  const QByteArray one = FileBytes({Numbered(1, "9791100000011")}, Encoding::Ansi);
+  const QByteArray two = FileBytes({Numbered(2, "9791100000028")}, Encoding::Ansi);
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    int rows;
+    int unreadFrom;
+  } files[] = {
+      {"breaks.mrc", one + "\r\n" + two + "\r\n", 1, 2},
+      {"cut.mrc", one + two.left(two.size() - 10), 2, 2},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    Put(f.name, f.bytes);
+    dialogs_.clear();
+    Load(f.name, false);
+    ASSERT_EQ(grid()->rowCount(), f.rows);
+    const QString unread = QStringLiteral("파일의 %1번째 마크부터 읽지 못했습니다. 읽지 못한 마크가 있는 목록은 저장하지 않습니다.\r\n"
+                                          "파일을 고친 뒤 다시 불러오세요.")
+                               .arg(f.unreadFrom);
+    EXPECT_EQ(dialogs_.lastMessage(), "1 파일 불러오기 완료\r\n\r\n" + unread);
+    grid()->setAllChecked(true);
+    form_->Adv_marcUpdateClick();
+    EXPECT_EQ(dialogs_.shown.back().text, unread);
+    form_->AdvTmpsaveClick();
+    EXPECT_EQ(dialogs_.shown.back().text, unread);
+    EXPECT_EQ(Stored(), 0);
+    EXPECT_EQ(db().scalar("select count(*) from MARCTEMP").toInt(), 0);
+  }
+  // A last line break after the records is no unread record.
+  Put("whole.mrc", one + two + "\r\n");
+  dialogs_.clear();
+  Load("whole.mrc", false);
+  EXPECT_EQ(dialogs_.lastMessage(), "1 파일 불러오기 완료");
+  grid()->setAllChecked(true);
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(Stored(), 2);
+
+  // A batch run stores none of a file not read whole, says so at its end and goes on with the next file.
+  TestDb::truncate({"MARCTEXT"});
+  form_->CheckBox2->setChecked(true);
+  form_->CheckBox2Click();
+  Select({"breaks.mrc", "whole.mrc"});
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->AdvAutoMARCUpdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "2 파일 업로드 완료\r\n입력 2건, 수정 0건, 건너뜀 0건\r\n\r\n업로드 오류:\r\nbreaks.mrc: "
+                                    "파일의 2번째 마크부터 읽지 못했습니다. 읽지 못한 마크가 있는 목록은 저장하지 않습니다.\r\n"
+                                    "파일을 고친 뒤 다시 불러오세요.");
+  EXPECT_EQ(Stored(), 2);
+}
+
+// A MARC 21 record with two 020 (an ISBN-10, then the ISBN-13 "(pbk.)") and a 100, imported, then applied in
+// the work bench with a 500 added: the columns stay the ISBN and the author the import stored, and the
+// import's own "수정마크 적용" makes the same of the record it changes.
+TEST_F(MarcUploadWindowTest, ImportAndApplyStoreTheSameColumnsOfARecord) {
+  const QStringList lines{"000cam a",
+                          "001ocm12345%",
+                          "020  $a0786808772%",
+                          "020  $a9780786808779 (pbk.)%",
+                          "1001 $aGaiman, Neil.%",
+                          "24510$aCoraline /$cNeil Gaiman.%",
+                          "260  $aNew York :$bHarperCollins,$c2002.%"};
+  Put("coraline.mrc", FileBytes({lines}, Encoding::Utf8));
+  Load("coraline.mrc", true);
+  grid()->setAllChecked(true);
+  form_->Adv_marcUpdateClick();
+  const QString columns = "ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, GUBUN";
+  const Rows imported = db().rows("select " + columns + " from MARCTEXT");
+  ASSERT_EQ(imported,
+            Rows({{"9780786808779", "Coraline", "CORALINE", "Neil Gaiman.", "HarperCollins", "2002", "2"}}));
+
+  FakeRecordRows rows;
+  Bench::StoredRecord s;
+  s.no = db().scalar("select NO from MARCTEXT").toString();
+  s.isbn = imported[0][0];
+  s.record = QString::fromUtf8(db().scalar("select MARCFILE from MARCTEXT").toByteArray());
+  const int row = rows.addRow(Bench::FoundRow(s, s.isbn, true));
+  const Bench::ApplyResult applied = Bench::ApplyRecord(db(), LoginContext, rows, row, s.record + "500  $aA note.%\r\n",
+                                                        true, false, Clock::now());
+  EXPECT_EQ(applied.outcome, Bench::ApplyResult::Updated);
+  EXPECT_EQ(db().rows("select ISBN, AUTHOR from MARCTEXT"), Rows({{"9780786808779", imported[0][3]}}));
+  EXPECT_TRUE(db().scalar("select MARCFILE from MARCTEXT").toString().contains("500  $aA note.%"));
+
+  // The import's own apply: the row's columns follow the record it now holds.
+  QStringList changed = lines;
+  changed[2] = "020  $a0-7475-2446-7 (nid.)%";
+  changed[5] = "24510$aCoraline /$dN. Gaiman.%";
+  grid()->setCurrentCell(0, kTitle);
+  SetMemoText(form_->Memo2, Text(changed));
+  form_->AdvMarcApplyClick();
+  EXPECT_EQ(grid()->cell(0, kIsbn), "9780747524465");
+  EXPECT_EQ(grid()->cell(0, kAuthor), "N. Gaiman.");
+  EXPECT_EQ(grid()->cell(0, kRawMarc), Text(changed));
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 #include <functional>
@@ -48,7 +49,7 @@ TEST_F(ApplyTest, ApplyStoresANewRecordOnceAndThenUpdatesIt) {
   EXPECT_EQ(stored("NO").size(), 0);
   EXPECT_TRUE(rows->isChecked(0));
   EXPECT_TRUE(rows->record(0).startsWith("000nam k\r\n001KMO0001%\r\n"));
-  EXPECT_EQ(rows->cell(0, kIsbn), "8936434121");
+  EXPECT_EQ(rows->cell(0, kIsbn), "9788936434120");  // as MARCTEXT stores it
   EXPECT_EQ(rows->cell(0, kAuthor), "한강 지음");
 
   // Another station stores a record meanwhile; ours gets the next key and keeps it.
@@ -66,7 +67,7 @@ TEST_F(ApplyTest, ApplyStoresANewRecordOnceAndThenUpdatesIt) {
   const QString edited = StoredRecord(6).replace("소년이 온다", "소년이 왔다");
   SetMemoText(w->Memo7, edited);
   w->Btn_marcModUpdateClick();
-  EXPECT_EQ(stored("NO, ISBN, TITLE, EDITDATE").last(), Row({"6", "8936434121", "소년이 왔다 부제", "20240305070809"}));
+  EXPECT_EQ(stored("NO, ISBN, TITLE, EDITDATE").last(), Row({"6", "9788936434120", "소년이 왔다 부제", "20240305070809"}));
   EXPECT_EQ(stored("NO").size(), 2);
   EXPECT_EQ(rows->cell(0, kTitle), "소년이 왔다 부제");
 }
@@ -90,9 +91,13 @@ TEST_F(ApplyTest, OnlyLevelNineChangesTheRecordsOfAnotherOffice) {
   EXPECT_EQ(status(w), "수정 및 DB업데이트 완료.");
   EXPECT_EQ(StoredRecord(50), edited);
 
-  // A database refusal is said as the database says it; the status keeps its text.
+  // A database refusal is said as the database says it; the status keeps its text. (A title too long for
+  // its column is cut as every writer cuts it, so the refusal comes from a trigger here.)
+  db().exec("create trigger refuse_title before update on MARCTEXT for each row begin if new.TITLE like '거절%' "
+            "then signal sqlstate '45000' set message_text = 'TITLE refused'; end if; end");
+  const auto dropTrigger = qScopeGuard([&] { db().exec("drop trigger if exists refuse_title"); });
   w->setStatusText("앞의 상태");
-  SetMemoText(w->Memo7, Record("9788936434120", QString(2100, u'가')));
+  SetMemoText(w->Memo7, Record("9788936434120", "거절"));
   w->Btn_marcModUpdateClick();
   EXPECT_TRUE(dialogs_.lastMessage().contains("TITLE")) << dialogs_.lastMessage().toStdString();
   EXPECT_EQ(status(w), "앞의 상태");
