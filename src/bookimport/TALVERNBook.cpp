@@ -358,10 +358,9 @@ void TfrmTALVERNBook::UploadInfoBook(const QString& fileName) {
         SheetReader sheet(fileName);
         // A sheet read only in part stores nothing.
         CheckInfoBookSheet(sheet);
-        const int rows = std::max(InfoBookSheetRows(sheet) - 1, 0);
-        ShowCount(Label2, rows);
-        QList<int> all;
-        for (int r = 0; r < rows; ++r) all << r;
+        // A wholly blank row between books is no book: neither stored nor counted.
+        const QList<int> all = InfoBookBooks(sheet);
+        ShowCount(Label2, static_cast<int>(all.size()));
         // The same sheet chosen again, or stored by another station: what INFO_BOOK holds is asked first.
         const HeldRows held = InfoBookHolds(Db(), sheet);
         const QList<int> chosen = StoredRows::AskAgain(all, held.stored, held.unkeyed);

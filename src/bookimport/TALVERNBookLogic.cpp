@@ -398,18 +398,29 @@ void CheckInfoBookSheet(const SheetReader& sheet) {
   }
 }
 
-HeldRows InfoBookHolds(SqlConnection& db, const SheetReader& sheet) {
+QList<int> InfoBookBooks(const SheetReader& sheet) {
   const int n = InfoBookSheetRows(sheet);
+  QList<int> books;
+  for (int r = 2; r <= n; ++r) {
+    QStringList cells;
+    for (int c = 1; c <= kInfoBookColumns.size(); ++c) cells << sheet.cell(r, c);
+    if (!IsEmptyRow(cells)) books << r - 2;
+  }
+  return books;
+}
+
+HeldRows InfoBookHolds(SqlConnection& db, const SheetReader& sheet) {
+  const QList<int> books = InfoBookBooks(sheet);
   QStringList isbns;
-  for (int r = 2; r <= n; ++r) isbns << IsbnOf(sheet.cell(r, 2));
+  for (int i : books) isbns << IsbnOf(sheet.cell(i + 2, 2));
   const QSet<QString> stored =
       StoredAmong(db, QStringLiteral("INFO_BOOK"), QStringLiteral("T_020_A_ISBN"), LookupKeysOf(isbns));
   HeldRows held;
   for (int i = 0; i < isbns.size(); ++i) {
     if (isbns.at(i).isEmpty())
-      held.unkeyed << i;
+      held.unkeyed << books.at(i);
     else if (HeldByKey(stored, isbns.at(i)))
-      held.stored << i;
+      held.stored << books.at(i);
   }
   return held;
 }
@@ -418,12 +429,7 @@ QString InfoBookLock() { return QStringLiteral("folioark_info_book_upload"); }
 
 int UploadToInfoBook(SqlConnection& db, const SheetReader& sheet, const QDate& day,
                      const std::function<void(int stored)>& stored, const QList<int>* only) {
-  const int n = InfoBookSheetRows(sheet);
-  QList<int> rows;
-  if (only)
-    rows = *only;
-  else
-    for (int r = 0; r + 2 <= n; ++r) rows << r;
+  const QList<int> rows = only ? *only : InfoBookBooks(sheet);
   if (rows.isEmpty()) return 0;
   StoreInChunks(
       db, QStringLiteral("INFO_BOOK"), QStringLiteral("IBNO"), QStringList(kInfoBookColumns) << QStringLiteral("DATE_IN"),

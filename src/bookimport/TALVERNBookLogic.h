@@ -88,13 +88,16 @@ int InfoBookSheetRows(const SheetReader& sheet);
 // Reads every cell the direct upload would store; a cell the sheet cannot give throws AppError naming
 // the first sheet row not read (StoredRows::HalfReadText), so that no row of a half-read sheet is stored.
 void CheckInfoBookSheet(const SheetReader& sheet);
-// Which data rows (0 for sheet row 2) INFO_BOOK already holds by the ISBN key of sheet column 2 or its
-// twin; rows without an ISBN cannot be asked about.
+// The data rows (0 for sheet row 2) the direct upload stores: those of the rows it reads whose 27 cells
+// hold more than blanks (a wholly blank row is no book).
+QList<int> InfoBookBooks(const SheetReader& sheet);
+// Which of those rows INFO_BOOK already holds by the ISBN key of sheet column 2 or its twin; rows without
+// an ISBN cannot be asked about.
 HeldRows InfoBookHolds(SqlConnection& db, const SheetReader& sheet);
 // The named lock two stations' direct uploads take turns under.
 QString InfoBookLock();
-// Stores sheet rows 2 to InfoBookSheetRows (or only the data rows `only`, 0 for sheet row 2) as new
-// INFO_BOOK rows: the first 27 cells as the sheet shows them (untrimmed), but the ISBN as StoredIsbn
+// Stores the rows of InfoBookBooks (or only the data rows `only`, 0 for sheet row 2) as new INFO_BOOK
+// rows: the first 27 cells as the sheet shows them (untrimmed), but the ISBN as StoredIsbn
 // keeps it; DATE_IN the given day, IBNO the largest stored key plus one. Rows go in chunks as above; a
 // failing row (or a cell the sheet cannot give) throws AppError and leaves the rows before it stored.
 // Returns the rows stored.

@@ -23,6 +23,7 @@
 #include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
+#include "support/HostileSheets.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TcpProxy.h"
 
@@ -689,6 +690,48 @@ TEST_F(UploadWindowTest, TheInfoBookUploadChosenTwiceIsAskedFirst) {
   form_->Button3Click();
   EXPECT_EQ(dialogs_.lastMessage(), "end");
   EXPECT_EQ(keys("INFO_BOOK", "IBNO"), QList<int>({2, 3, 9, 10, 11, 12}));
+}
+
+// A wholly blank row between two books is no book: not stored, not counted, not named in the question.
+// A row holding neither ISBN nor title is stored all the same, and named as one that cannot be looked up.
+TEST_F(UploadWindowTest, TheInfoBookUploadPassesOverAWhollyBlankRow) {
+  const auto text = [](const char* ref, const char* value) {
+    return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + value + "</t></is></c>";
+  };
+  const QString file = BookTest::FreshDir("blank_row") + "/books.xlsx";
+  ASSERT_TRUE(HostileSheets::WriteXlsx(
+      file, "<row r=\"1\">" + text("A1", "구분") + text("B1", "ISBN") + text("E1", "서명") + text("J1", "가격") + "</row>" +
+                "<row r=\"2\">" + text("A2", "1") + text("B2", "9788936434120") + text("E2", "구름빵") + "</row>" +
+                "<row r=\"3\">" + text("A3", "") + text("B3", "") + text("E3", "  ") + "</row>" +
+                "<row r=\"4\">" + text("J4", "12000") + "</row>" + "<row r=\"5\">" + text("A5", "1") +
+                text("B5", "8932917248") + text("E5", "Second title") + "</row>"));
+  dialogs_.answer(file);
+  form_->Button3Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"end"}));
+  EXPECT_EQ(form_->Label2->text(), "3");
+  EXPECT_EQ(form_->Label1->text(), "3");
+  EXPECT_EQ(keys("INFO_BOOK", "IBNO"), QList<int>({1, 2, 3}));
+  EXPECT_EQ(stored("INFO_BOOK", "IBNO", 1).value("T_245_A_TITLE"), "구름빵");
+  const auto unkeyed = stored("INFO_BOOK", "IBNO", 2);
+  EXPECT_EQ(unkeyed.value("T_950_B_PRIC"), "12000");
+  EXPECT_EQ(unkeyed.value("T_020_A_ISBN"), "");
+  EXPECT_EQ(unkeyed.value("T_245_A_TITLE"), "");
+  EXPECT_EQ(stored("INFO_BOOK", "IBNO", 3).value("T_020_A_ISBN"), "8932917248");
+
+  // Chosen again: the two books are found by their ISBN, the row without one is named, the blank row is not.
+  dialogs_.clear();
+  dialogs_.answer(file);
+  dialogs_.answer(true);
+  form_->Button3Click();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "3건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n"
+            "나머지 1건만 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "end");
+  EXPECT_EQ(form_->Label2->text(), "3");
+  EXPECT_EQ(form_->Label1->text(), "1");
+  EXPECT_EQ(keys("INFO_BOOK", "IBNO"), QList<int>({1, 2, 3, 4}));
+  EXPECT_EQ(stored("INFO_BOOK", "IBNO", 4).value("T_950_B_PRIC"), "12000");
 }
 
 TEST_F(UploadWindowTest, AListNamedWithoutExtensionAsksBeforeWritingOverTheWorkbook) {
