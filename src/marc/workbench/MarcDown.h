@@ -276,6 +276,9 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   int sheetLoads_ = 0;
   int lookedUpLoad_ = -1;
   int lookUpTotal_ = 0, lookedUpRows_ = 0;
+  // The last ISBN list search on page 1: the ISBNs it was to search and those it went through. Memo3
+  // holds the misses of a whole search only when they are equal.
+  int isbnListTotal_ = 0, isbnListDone_ = 0;
 };
 
 extern QPointer<TfrmMarcDown> frmMarcDown;
