@@ -1,5 +1,6 @@
 #include "marc/workbench/BenchProjects.h"
 
+#include <QCryptographicHash>
 #include <algorithm>
 #include <numeric>
 
@@ -252,11 +253,44 @@ Rows ProjectSheetRows(SqlConnection& db, const QString& code) {
                  {{QStringLiteral(":code"), BindText(code)}});
 }
 
-Rows ProjectWorkRows(SqlConnection& db, const QString& code) {
-  const Rows stored = db.rows(
-      QStringLiteral("select no, sno, isbn, title, author, publisher, pubyear, marctext, firstregid, firstregdate, "
-                     "modifyid, modifydate from project_tmpMarc where projectcode = :code order by id"),
-      {{QStringLiteral(":code"), BindText(code)}});
+namespace {
+
+// The stored work-row columns as ProjectWorkRows reads them, the key last; in the grid's order.
+const QString kStoredWorkRows = QStringLiteral(
+    "select no, sno, isbn, title, author, publisher, pubyear, marctext, firstregid, firstregdate, modifyid, "
+    "modifydate, id from project_tmpMarc where projectcode = :code order by id");
+
+Rows StoredWorkRows(SqlConnection& db, const QString& code, bool lock) {
+  // Under lock the rows are taken through the project's index, in its order at every station.
+  const QString sql = lock ? QString(kStoredWorkRows)
+                                     .replace(QStringLiteral(" where "),
+                                              QStringLiteral(" force index (idx_project_tmpmarc_code) where ")) +
+                                 QStringLiteral(" for update")
+                           : kStoredWorkRows;
+  return db.rows(sql, {{QStringLiteral(":code"), BindText(code)}});
+}
+
+WorkListRead ReadOf(const QString& code, const Rows& stored) {
+  WorkListRead read;
+  read.code = code;
+  for (const QStringList& s : stored) {
+    const int no = s.value(0).toInt();
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(read.rows.value(no));
+    for (const QString& v : s) {
+      const QByteArray b = v.toUtf8();
+      h.addData(QByteArray::number(b.size()) + ':');
+      h.addData(b);
+    }
+    read.rows.insert(no, h.result());
+  }
+  return read;
+}
+
+}  // namespace
+
+Rows ProjectWorkRows(SqlConnection& db, const QString& code, WorkListRead* read) {
+  const Rows stored = StoredWorkRows(db, code, false);
   Rows rows;
   rows.reserve(stored.size());
   for (const QStringList& s : stored) {
@@ -276,7 +310,64 @@ Rows ProjectWorkRows(SqlConnection& db, const QString& code) {
     row[kModifyDate] = Trim(s[11]);
     rows << row;
   }
+  if (read) *read = ReadOf(code, stored);
   return rows;
+}
+
+WorkListChange WorkListChangedSince(SqlConnection& db, const QString& code, const WorkListRead& read,
+                                    const QList<int>& numbers) {
+  const Rows stored = StoredWorkRows(db, code, false);
+  WorkListChange c;
+  c.stored = ReadOf(code, stored);
+  const QHash<int, QByteArray> before = read.code == code ? read.rows : QHash<int, QByteArray>();
+  QList<int> asked = numbers;
+  if (asked.isEmpty()) {
+    asked = before.keys();
+    for (auto it = c.stored.rows.cbegin(); it != c.stored.rows.cend(); ++it)
+      if (!before.contains(it.key())) asked << it.key();
+  }
+  for (int no : asked)
+    if (before.value(no) != c.stored.rows.value(no) && !c.changed.contains(no)) c.changed << no;
+  std::sort(c.changed.begin(), c.changed.end());
+  for (const QStringList& s : stored) {
+    if (!c.changed.contains(s.value(0).toInt())) continue;
+    const QString when = Trim(s.value(11));
+    if (!when.isEmpty() && when >= c.when) {
+      c.when = when;
+      c.who = Trim(s.value(10));
+    }
+  }
+  return c;
+}
+
+namespace {
+
+QString ChangedByText(const WorkListChange& c) {
+  if (c.who.isEmpty() || c.when.isEmpty()) return QStringLiteral("다른 자리에서");
+  return QStringLiteral("다른 자리에서 %1님이 %2에").arg(c.who, c.when);
+}
+
+}  // namespace
+
+QString WorkListOverwriteText(const WorkListChange& change) {
+  return QStringLiteral("%1 이 작업목록을 저장했습니다. 이 화면이 작업목록을 읽은 뒤의 일입니다.\r\n"
+                        "저장하면 그 작업을 이 화면의 작업목록으로 덮어씁니다. 덮어쓰시겠습니까?")
+      .arg(ChangedByText(change));
+}
+
+QString WorkRowsOverwriteText(const WorkListChange& change, const QList<int>& gridRows) {
+  QStringList rows;
+  for (int r : gridRows) rows << QString::number(r);
+  return QStringLiteral("체크한 마크 중 %1건(%2번째 행)을 %3 이 작업목록에 저장했습니다. 이 화면이 작업목록을 읽은 "
+                        "뒤의 일입니다.\r\n업데이트하면 그 작업을 이 화면의 마크로 덮어씁니다. 덮어쓰시겠습니까?")
+      .arg(gridRows.size())
+      .arg(rows.join(QStringLiteral(", ")))
+      .arg(ChangedByText(change));
+}
+
+QString WorkListChangedMeanwhileText() {
+  return QStringLiteral("업데이트하는 사이에 다른 자리에서 이 작업목록을 저장했습니다. 아무것도 바꾸지 않았습니다. "
+                        "다시 업데이트하세요.");
 }
 
 // ---- applying ----
@@ -340,7 +431,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
 // ---- saving ----
 
 void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
-                  const QDateTime& now, const std::function<void(int)>& progress) {
+                  const QDateTime& now, const std::function<void(int)>& progress, WorkListRead* read) {
   QList<WorkValues> values;
   values.reserve(work.size());
   for (int i = 0; i < work.size(); ++i) values << CheckWorkRow(work[i], i + 1);
@@ -350,6 +441,8 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
   try {
     OnceMoreOnDeadlock(db, [&] {
       TransactionGuard tx(db);
+      // The rows stay locked from this check to the commit: no other save comes between.
+      if (read && ReadOf(code, StoredWorkRows(db, code, true)) != *read) throw AppError(WorkListChangedMeanwhileText());
       db.exec(QStringLiteral("delete from project_tmpMarc where projectcode = :projectcode"),
               {{QStringLiteral(":projectcode"), BindText(code)}});
       for (int i = 0; i < work.size(); ++i) {
@@ -357,7 +450,10 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
                 WorkRowText(i + 1));
         if (progress) progress(i + 1);
       }
+      WorkListRead saved;
+      if (read) saved = ReadOf(code, StoredWorkRows(db, code, true));
       tx.commit();
+      if (read) *read = saved;
     });
   } catch (const SqlError& e) {
     if (!SqlError::isLockConflict(e)) throw;
@@ -369,8 +465,15 @@ namespace {
 
 void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
                            const QList<int>& rowNumbers, const QList<int>& numbers, const QList<int>& order,
-                           const QDateTime& now) {
+                           const QDateTime& now, WorkListRead* read) {
   TransactionGuard tx(db);
+  if (read) {
+    // The project's rows stay locked from this check to the commit.
+    const WorkListRead stored = ReadOf(code, StoredWorkRows(db, code, true));
+    for (int no : numbers)
+      if (read->code != code || stored.rows.value(no) != read->rows.value(no))
+        throw AppError(WorkListChangedMeanwhileText());
+  }
   for (int i : order) {
     const QStringList& row = work[i];
     const QString where = WorkRowText(rowNumbers.value(i, i + 1));
@@ -396,13 +499,17 @@ void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString
     }
     if (touched < 1) FailAt(where, QStringLiteral("작업목록에 No %1인 행이 없습니다.").arg(numbers[i]));
   }
+  WorkListRead updated;
+  if (read) updated = ReadOf(code, StoredWorkRows(db, code, true));
   tx.commit();
+  if (read)
+    for (int no : numbers) read->rows.insert(no, updated.rows.value(no));
 }
 
 }  // namespace
 
 void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
-                    const QList<int>& rowNumbers, const QDateTime& now) {
+                    const QList<int>& rowNumbers, const QDateTime& now, WorkListRead* read) {
   QList<int> numbers;
   for (int i = 0; i < work.size(); ++i)
     numbers << WholeNumber(At(work[i], kNo), WorkRowText(rowNumbers.value(i, i + 1)), QStringLiteral("No"));
@@ -413,7 +520,7 @@ void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userI
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return numbers[a] < numbers[b]; });
   try {
-    OnceMoreOnDeadlock(db, [&] { UpdateWorkRowsInOrder(db, code, userId, work, rowNumbers, numbers, order, now); });
+    OnceMoreOnDeadlock(db, [&] { UpdateWorkRowsInOrder(db, code, userId, work, rowNumbers, numbers, order, now, read); });
   } catch (const SqlError& e) {
     if (!SqlError::isLockConflict(e)) throw;
     throw AppError(ProjectBusyText());

@@ -5,7 +5,9 @@
 //
 // Whatever writes more than one row checks every row first and then writes them all in one
 // transaction: a failure stores nothing and names the row and the reason. Every value is bound.
+#include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -90,9 +92,36 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& project, cons
 Rows FindProjects(SqlConnection& db, const TLoginContext& login, const QString& text);
 // The project's sheet rows as stored: no, isbn, title, author, publisher, pubyear, price, unit.
 Rows ProjectSheetRows(SqlConnection& db, const QString& code);
+// What a station read of a project's stored work rows: per row number (column no), a digest of every
+// stored row under it, its key (id) and all it holds, registrant and dates too. A save gives every row a
+// new key, so the digest tells another station's save even within the second its stamps show.
+struct WorkListRead {
+  QString code;
+  QHash<int, QByteArray> rows;
+  bool operator==(const WorkListRead&) const = default;
+};
+
 // The project's work rows in the 30-column work-bench row: its own record copy in column 21, the view
 // columns taken from it, registrant and dates in columns 26 to 29 (dates "yyyy-mm-dd hh:nn:ss").
-Rows ProjectWorkRows(SqlConnection& db, const QString& code);
+// read, when given, receives what this read found (from the same statement).
+Rows ProjectWorkRows(SqlConnection& db, const QString& code, WorkListRead* read = nullptr);
+
+// How the project's stored work rows stand against what a station read of them.
+struct WorkListChange {
+  QList<int> changed;   // the row numbers whose stored rows differ (changed, added, removed), ascending
+  QString who, when;    // the last change among the stored ones, as their modifyid and modifydate tell
+  WorkListRead stored;  // the rows as stored now
+};
+// Compares the project's stored rows with `read` (one of another project counts as nothing read): the
+// rows of `numbers`, or with none given every row. Reads without lock: the write checks again.
+WorkListChange WorkListChangedSince(SqlConnection& db, const QString& code, const WorkListRead& read,
+                                    const QList<int>& numbers = {});
+// The questions (아니오 ready) before the whole list, or the ticked rows (`gridRows` as the grid counts
+// them), overwrite what another station saved since this one read them.
+QString WorkListOverwriteText(const WorkListChange& change);
+QString WorkRowsOverwriteText(const WorkListChange& change, const QList<int>& gridRows);
+// Said when another station saved the rows between the question and the write.
+QString WorkListChangedMeanwhileText();
 
 // ---- applying the memo's record to a work row ----
 
@@ -123,16 +152,23 @@ QString ProjectBusyText();
 // stored rows then stay as they were. progress(n) after each row written (from 1 again when the
 // transaction is run once more: a deadlock with another station's save is tried again once, and a
 // second one, or a lock wait that ran out, throws ProjectBusyText()).
+// With `read`, the stored rows are first locked and compared with it: any difference (another station
+// saved since) throws WorkListChangedMeanwhileText() and stores nothing; after the save *read is what
+// was stored, so that the next save at this station finds no difference.
 void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
-                  const QDateTime& now, const std::function<void(int)>& progress = {});
+                  const QDateTime& now, const std::function<void(int)>& progress = {},
+                  WorkListRead* read = nullptr);
 
 // Updates the project's work rows of these rows (by the number in column 1), in one transaction after
 // every row was checked, in the order of those numbers whatever the grid's order; a row whose number the
 // project lacks fails the whole update. rowNumbers name the rows to the user (as the grid counts them). A
 // deadlock with another station's write is tried again once; a second one, or a lock wait that ran out,
 // throws ProjectBusyText(), which names no row.
+// With `read`, the project's stored rows are first locked and those of these numbers compared with it:
+// a difference throws WorkListChangedMeanwhileText() and changes nothing; afterwards *read holds these
+// numbers' rows as updated (the others as read before).
 void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
-                    const QList<int>& rowNumbers, const QDateTime& now);
+                    const QList<int>& rowNumbers, const QDateTime& now, WorkListRead* read = nullptr);
 
 // The rows of a record grid, every column.
 Rows RowsOf(const TRecordRows& rows, const QList<int>& which = {});

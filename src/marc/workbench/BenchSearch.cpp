@@ -408,4 +408,12 @@ QList<QStringList> IsbnChunkSearch::rows(const QStringList& isbns, QList<bool>* 
   return out;
 }
 
+QString IsbnListUnfinishedText(int total, int searched) {
+  return QStringLiteral("ISBN검색이 %1건 중 %2건에서 멈췄습니다. %3번째 ISBN부터는 검색하지 않아 미검색목록에 없습니다.\r\n"
+                        "ISBN검색을 다시 한 뒤 저장하세요.")
+      .arg(total)
+      .arg(searched)
+      .arg(searched + 1);
+}
+
 }  // namespace Bench

@@ -89,4 +89,8 @@ class IsbnChunkSearch {
   QString office_;
 };
 
+// Said when "미검색목록 저장" follows an ISBN list search that went through `searched` of its `total`
+// ISBNs only: the misses among the rest are not in the memo.
+QString IsbnListUnfinishedText(int total, int searched);
+
 }  // namespace Bench

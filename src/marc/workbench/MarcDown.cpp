@@ -953,8 +953,15 @@ void TfrmMarcDown::runIsbnList(const QStringList& lines, bool skipEmpty, bool my
     Label4->setText(QString::number(written));
     Label4->repaint();
   };
+  isbnListTotal_ = 0;
+  for (const QString& line : lines)
+    if (!skipEmpty || !Trim(line).isEmpty()) ++isbnListTotal_;
+  isbnListDone_ = 0;
   actReported([&] {
-    const auto atEnd = qScopeGuard(flush);
+    const auto atEnd = qScopeGuard([&] {
+      flush();
+      isbnListDone_ = written;
+    });
     IsbnChunkSearch search(Db(), myOffice, LoginContext.OfficeCode);
     ProgressPacer pacer(200);
     for (qsizetype at = 0; at < lines.size();) {
@@ -987,6 +994,11 @@ void TfrmMarcDown::runIsbnList(const QStringList& lines, bool skipEmpty, bool my
 }
 
 void TfrmMarcDown::AdvNsaveClick() {
+  // After a search that stopped, the memo lacks the misses among the ISBNs it never reached.
+  if (isbnListDone_ < isbnListTotal_) {
+    Dialogs::message(IsbnListUnfinishedText(isbnListTotal_, isbnListDone_));
+    return;
+  }
   const QString name = Dialogs::saveFileName(QString(), QString(), QStringLiteral("Text files (*.txt)"));
   if (name.isEmpty()) return;
   actReported([&] {

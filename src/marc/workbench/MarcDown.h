@@ -10,6 +10,7 @@
 
 #include "app/WorkWindow.h"
 #include "marc/editor/MarcRowHost.h"
+#include "marc/workbench/BenchProjects.h"
 #include "marc/workbench/RecordGrid.h"
 #include "marc/workbench/RecordRows.h"
 
@@ -276,6 +277,11 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   int sheetLoads_ = 0;
   int lookedUpLoad_ = -1;
   int lookUpTotal_ = 0, lookedUpRows_ = 0;
+  // The last ISBN list search on page 1: the ISBNs it was to search and those it went through. Memo3
+  // holds the misses of a whole search only when they are equal.
+  int isbnListTotal_ = 0, isbnListDone_ = 0;
+  // What page 3's work grid read of its project's stored rows, and since wrote there itself.
+  Bench::WorkListRead workRead_;
 };
 
 extern QPointer<TfrmMarcDown> frmMarcDown;

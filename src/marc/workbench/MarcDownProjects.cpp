@@ -234,7 +234,8 @@ void TfrmMarcDown::AdvStringGrid6Click(int row) {
 }
 
 void TfrmMarcDown::showWorkRows(const QString& code) {
-  const Rows work = ProjectWorkRows(Db(), code);
+  workRead_ = {};
+  const Rows work = ProjectWorkRows(Db(), code, &workRead_);
   AdvStringGrid4->appendInPlaceOfEmptyRow(work);
   // The rows hold the project's own copies: what the stored records are now is what this grid read of them.
   AdvStringGrid4->setStoredVersions(MarcText::StoredVersions(Db(), TRecordGrid::StoredKeys(work)));
@@ -288,6 +289,14 @@ void TfrmMarcDown::Button23Click() {
     return;
   }
   if (!Dialogs::questionOkCancel(QStringLiteral("공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?"), {}, Dialogs::Default::No)) return;
+  // Another station's save since this grid read the rows is overwritten only when the clerk says so.
+  WorkListRead expected = workRead_;
+  WorkListChange change;
+  if (!actReported([&] { change = WorkListChangedSince(Db(), code, workRead_); })) return;
+  if (!change.changed.isEmpty()) {
+    if (!Dialogs::questionDefaultNo(WorkListOverwriteText(change))) return;
+    expected = change.stored;
+  }
   Label40->clear();
   TRecordPage* p = page(3);
   const Rows work = RowsOf(*p);
@@ -297,12 +306,16 @@ void TfrmMarcDown::Button23Click() {
   const bool ok = WriteUnderOverlay(
       this,
       [&] {
-        SaveWorkList(Db(), code, user, work, now, [&](int) {
-          if (pacer.due()) ProgressPacer::pump();
-        });
+        SaveWorkList(
+            Db(), code, user, work, now,
+            [&](int) {
+              if (pacer.due()) ProgressPacer::pump();
+            },
+            &expected);
       },
       kUpdateFailed);
   if (!ok) return;
+  workRead_ = expected;
   // The grid shows what the rows now hold: each names this save as its registration and its change.
   const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   for (int r = 0; r < p->rowCount(); ++r) {
@@ -331,11 +344,35 @@ void TfrmMarcDown::Button35Click() {
     Dialogs::message(kNoProject);
     return;
   }
+  // Ticked rows another station saved since this grid read them are overwritten only when the clerk
+  // says so. A row without a number is named by the update itself.
+  QList<int> rowNos;
+  for (int r : ticked) {
+    bool isNumber = false;
+    const int no = Trim(rows->cell(r, kNo)).toInt(&isNumber);
+    if (isNumber) rowNos << no;
+  }
+  WorkListRead expected = workRead_;
+  if (expected.code != code) expected = {code, {}};
+  WorkListChange change;
+  if (!actReported([&] { change = WorkListChangedSince(Db(), code, workRead_, rowNos); })) return;
+  if (!change.changed.isEmpty()) {
+    QList<int> changedRows;
+    for (int r : ticked)
+      if (change.changed.contains(Trim(rows->cell(r, kNo)).toInt())) changedRows << r + 1;
+    if (!Dialogs::questionDefaultNo(WorkRowsOverwriteText(change, changedRows))) return;
+    for (int no : change.changed) expected.rows.insert(no, change.stored.rows.value(no));
+  }
   Label40->clear();
   QList<int> numbers;
   for (int r : ticked) numbers << r + 1;
   const bool ok = WriteUnderOverlay(
-      this, [&] { UpdateWorkRows(Db(), code, Trim(LoginContext.UserId), RowsOf(*rows, ticked), numbers, Clock::now()); },
+      this,
+      [&] {
+        UpdateWorkRows(Db(), code, Trim(LoginContext.UserId), RowsOf(*rows, ticked), numbers, Clock::now(), &expected);
+      },
       kUpdateFailed);
-  if (ok) Label40->setText(QStringLiteral("업데이트완료"));
+  if (!ok) return;
+  workRead_ = expected;
+  Label40->setText(QStringLiteral("업데이트완료"));
 }

@@ -471,6 +471,155 @@ TEST_F(ProjectTest, TheTickedRowsUpdateTheirProjectRowsOrNoneAtAll) {
                   {"3", "셋째", "user9", "user1", kStamp}}));
 }
 
+// Another station saved the project after this grid read it (even in the same second, under the same
+// user, with the same rows): the save asks first, 아니오 ready, naming who and when, and 아니오 keeps the
+// other station's rows. Saved once, pressed again at the same station, it asks nothing.
+TEST_F(ProjectTest, TheSaveAsksBeforeOverwritingWhatAnotherStationSavedSince) {
+  TfrmMarcDown* w = OpenProject();
+  TRecordGrid* g = w->AdvStringGrid4;
+  g->setCell(0, kTitle, "이 자리의 서명");
+  const QString everything = "select * from project_tmpMarc order by id";
+  SqlConnection other(QStringLiteral("other station"), TestDb::params());
+  const QString asked = "공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?";
+  auto refused = [&](const QString& question) {
+    const Rows stored = Table(everything);
+    w->Label40->clear();
+    dialogs_.answer(true);
+    dialogs_.answer(false);
+    w->Button23->click();
+    ASSERT_GE(dialogs_.shown.size(), 2u);
+    EXPECT_EQ(dialogs_.shown[dialogs_.shown.size() - 2].text, asked);
+    EXPECT_EQ(dialogs_.shown.back().text, question);
+    EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+    EXPECT_TRUE(dialogs_.answers.empty());
+    EXPECT_EQ(Table(everything), stored);
+    EXPECT_EQ(w->Label40->text(), "");
+  };
+  Rows theirs = RowsOf(*w->page(3));
+  theirs[0][kTitle] = "다른 자리의 서명";
+  SaveWorkList(other, "jt_1", "user2", theirs, QDateTime(QDate(2024, 3, 5), QTime(6, 0, 0)));
+  refused("다른 자리에서 user2님이 2024-03-05 06:00:00에 이 작업목록을 저장했습니다. 이 화면이 작업목록을 읽은 뒤의 "
+          "일입니다.\r\n저장하면 그 작업을 이 화면의 작업목록으로 덮어씁니다. 덮어쓰시겠습니까?");
+
+  // 예 overwrites; pressed again it asks only whether to update.
+  dialogs_.answer(true);
+  dialogs_.answer(true);
+  w->Button23->click();
+  EXPECT_EQ(w->Label40->text(), "업데이트완료");
+  EXPECT_EQ(Table("select title, modifyid from project_tmpMarc order by id"),
+            Rows({{"이 자리의 서명", "user1"}, {"엄마를 부탁해", "user1"}, {"", "user1"}}));
+  const size_t shown = dialogs_.shown.size();
+  g->setCell(1, kTitle, "둘째");
+  dialogs_.answer(true);
+  w->Button23->click();
+  EXPECT_EQ(dialogs_.shown.size(), shown + 1);
+  EXPECT_EQ(dialogs_.shown.back().text, asked);
+  EXPECT_EQ(w->Label40->text(), "업데이트완료");
+  EXPECT_EQ(Table("select title from project_tmpMarc order by id"), Rows({{"이 자리의 서명"}, {"둘째"}, {""}}));
+
+  // Another station saving the very same rows in the same second under the same user is still found.
+  SaveWorkList(other, "jt_1", "user1", RowsOf(*w->page(3)), kNow);
+  refused("다른 자리에서 user1님이 2024-03-05 07:08:09에 이 작업목록을 저장했습니다. 이 화면이 작업목록을 읽은 뒤의 "
+          "일입니다.\r\n저장하면 그 작업을 이 화면의 작업목록으로 덮어씁니다. 덮어쓰시겠습니까?");
+}
+
+// The check is made again under the rows' lock in the write's own transaction: another station's save
+// between the question and the write stores nothing, the save or the ticked rows' update.
+TEST_F(ProjectTest, ASaveBetweenTheQuestionAndTheWriteStoresNothing) {
+  OpenProject();
+  WorkListRead read;
+  Rows work = ProjectWorkRows(db(), "jt_1", &read);
+  SqlConnection other(QStringLiteral("other station"), TestDb::params());
+  Rows theirs = work;
+  theirs[1][kTitle] = "다른 자리의 서명";
+  UpdateWorkRows(other, "jt_1", "user2", {theirs[1]}, {2}, kNow);
+  const QString everything = "select * from project_tmpMarc order by id";
+  const Rows stored = Table(everything);
+  work[0][kTitle] = "새 서명";
+  const WorkListRead before = read;
+  QString said[3];
+  try {
+    SaveWorkList(db(), "jt_1", "user1", work, kNow, {}, &read);
+  } catch (const AppError& e) {
+    said[0] = e.message();
+  }
+  try {
+    UpdateWorkRows(db(), "jt_1", "user1", {work[0], work[1]}, {1, 2}, kNow, &read);
+  } catch (const AppError& e) {
+    said[1] = e.message();
+  }
+  for (const QString& s : {said[0], said[1]})
+    EXPECT_EQ(s, "업데이트하는 사이에 다른 자리에서 이 작업목록을 저장했습니다. 아무것도 바꾸지 않았습니다. 다시 "
+                 "업데이트하세요.");
+  EXPECT_EQ(Table(everything), stored);
+  EXPECT_EQ(read, before);
+
+  // A row the other station left alone is updated, and is then read as this station wrote it.
+  UpdateWorkRows(db(), "jt_1", "user1", {work[0]}, {1}, kNow, &read);
+  EXPECT_EQ(Table("select title from project_tmpMarc order by id"), Rows({{"새 서명"}, {"다른 자리의 서명"}, {""}}));
+  WorkListRead now;
+  ProjectWorkRows(db(), "jt_1", &now);
+  EXPECT_EQ(read.rows.value(1), now.rows.value(1));
+  EXPECT_NE(read.rows.value(2), now.rows.value(2));
+  try {
+    SaveWorkList(db(), "jt_1", "user1", work, kNow, {}, &read);
+  } catch (const AppError& e) {
+    said[2] = e.message();
+  }
+  EXPECT_EQ(said[2], said[0]);
+}
+
+// The ticked rows' update asks the same, for the ticked rows only, naming them as the grid counts them.
+TEST_F(ProjectTest, TheTickedRowsUpdateAsksBeforeOverwritingWhatAnotherStationSavedSince) {
+  TfrmMarcDown* w = OpenProject();
+  TRecordGrid* g = w->AdvStringGrid4;
+  SqlConnection other(QStringLiteral("other station"), TestDb::params());
+  Rows theirs = RowsOf(*w->page(3));
+  theirs[1][kTitle] = "다른 자리의 서명";
+  UpdateWorkRows(other, "jt_1", "user2", {theirs[1]}, {2}, QDateTime(QDate(2024, 3, 5), QTime(6, 0, 0)));
+  const QString asked = "체크한 마크에 대해서만 공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?";
+
+  // Row 1, which the other station left alone: no question.
+  g->setCell(0, kTitle, "새 서명");
+  g->setChecked(0, true);
+  dialogs_.answer(true);
+  w->Button35Click();
+  EXPECT_EQ(dialogs_.shown.back().text, asked);
+  EXPECT_EQ(w->Label40->text(), "업데이트완료");
+
+  // Rows 1 and 2: asked about row 2, 아니오 keeps the other station's row and changes none.
+  g->setCell(1, kTitle, "둘째");
+  g->setChecked(1, true);
+  const QString everything = "select * from project_tmpMarc order by id";
+  const Rows stored = Table(everything);
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  w->Button35Click();
+  EXPECT_EQ(dialogs_.shown.back().text,
+            "체크한 마크 중 1건(2번째 행)을 다른 자리에서 user2님이 2024-03-05 06:00:00에 이 작업목록에 "
+            "저장했습니다. 이 화면이 작업목록을 읽은 뒤의 일입니다.\r\n업데이트하면 그 작업을 이 화면의 마크로 "
+            "덮어씁니다. 덮어쓰시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
+  EXPECT_TRUE(dialogs_.answers.empty());
+  EXPECT_EQ(Table(everything), stored);
+
+  // 예 overwrites; pressed again, and the whole list saved after, nothing more is asked.
+  dialogs_.answer(true);
+  dialogs_.answer(true);
+  w->Button35Click();
+  EXPECT_EQ(Table("select title, modifyid from project_tmpMarc order by id"),
+            Rows({{"새 서명", "user1"}, {"둘째", "user1"}, {"", "user9"}}));
+  const size_t shown = dialogs_.shown.size();
+  dialogs_.answer(true);
+  w->Button35Click();
+  dialogs_.answer(true);
+  w->Button23->click();
+  EXPECT_EQ(dialogs_.shown.size(), shown + 2);
+  EXPECT_EQ(dialogs_.shown.back().text, "공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?");
+  EXPECT_EQ(w->Label40->text(), "업데이트완료");
+  EXPECT_TRUE(dialogs_.answers.empty());
+}
+
 // Two clerks update the ticked rows of one project's 40 work rows at the same moment, from grids sorted
 // the opposite way, round after round: each station's rows go in the order of their numbers, so neither
 // waits for a row the other holds while holding one the other waits for, and every update goes through.

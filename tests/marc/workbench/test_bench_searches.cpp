@@ -396,6 +396,48 @@ TEST_F(SearchTest, TheIsbnsNotFoundGoToATextFile) {
   EXPECT_TRUE(dialogs_.lastMessage().contains("없는 폴더")) << dialogs_.lastMessage().toStdString();
 }
 
+// A search that stopped leaves the memo without the misses among the ISBNs it never reached: the save
+// refuses it, saying where the search stopped, until a search runs through.
+TEST_F(SearchTest, TheMissesOfASearchThatStoppedAreNotSaved) {
+  Store(1, "9788936434120", "소년이 온다", "ofcA");
+  TfrmMarcDown* w = bench();
+  SetMemoText(w->Memo1, "9788936434120\r\n\r\n9791234567890\r\n9788937462733");
+  const QString path = TestKit::TempDir() + "/멈춘 검색.txt";
+  db().exec("rename table MARCTEXT to MARCTEXT_AWAY");
+  w->AdvSearchEXEClick();
+  db().exec("rename table MARCTEXT_AWAY to MARCTEXT");
+  ASSERT_EQ(dialogs_.messages().size(), 1);
+  dialogs_.answer(path);
+  w->AdvNsaveClick();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "ISBN검색이 3건 중 0건에서 멈췄습니다. 1번째 ISBN부터는 검색하지 않아 미검색목록에 없습니다.\r\n"
+            "ISBN검색을 다시 한 뒤 저장하세요.");
+  EXPECT_EQ(dialogs_.messages().size(), 2);
+  EXPECT_FALSE(QFile::exists(path));
+  dialogs_.answers.clear();
+
+  // The earlier search counts its empty lines too.
+  db().exec("rename table MARCTEXT to MARCTEXT_AWAY");
+  w->Button1Click();
+  db().exec("rename table MARCTEXT_AWAY to MARCTEXT");
+  w->AdvNsaveClick();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "ISBN검색이 4건 중 0건에서 멈췄습니다. 1번째 ISBN부터는 검색하지 않아 미검색목록에 없습니다.\r\n"
+            "ISBN검색을 다시 한 뒤 저장하세요.");
+  EXPECT_FALSE(QFile::exists(path));
+
+  // A search that runs through: its misses are saved as before.
+  SetMemoText(w->Memo3, QString());
+  w->AdvSearchEXEClick();
+  const int said = static_cast<int>(dialogs_.messages().size());
+  dialogs_.answer(path);
+  w->AdvNsaveClick();
+  EXPECT_EQ(dialogs_.messages().size(), said);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), TextCodec::toAnsi(QStringLiteral("9791234567890\r\n9788937462733\r\n")));
+}
+
 TEST_F(SearchTest, ARefusedStatementIsShownAndTheOverlayGoes) {
   Store(1, "9788936434120", "소년이 온다", "ofcA");
   TfrmMarcDown* w = bench();
