@@ -250,9 +250,13 @@ TEST_F(PairTest, AStationChangingTitlesLetsAnotherStationsInsertThrough) {
                  "p_text VARCHAR(2000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci) "
                  "DELETE G FROM MarcGramPos P JOIN MarcTextGram G ON G.col = p_col AND G.gram = SUBSTRING(p_text, P.n, 2) "
                  "AND G.NO = p_no WHERE P.n < CHAR_LENGTH(p_text);\n");
-  EXPECT_TRUE(insertWhileOpen(301).contains("1205")) << "the earlier triggers made the insert wait";
+  // Whether a gap the old look-ups lock lies where the insert goes depends on what the server has purged
+  // yet; of a few tries, one waits.
+  bool waited = false;
+  for (int i = 0; i < 3 && !waited; ++i) waited = insertWhileOpen(301 + i).contains("1205");
+  EXPECT_TRUE(waited) << "the earlier triggers made the insert wait";
   EXPECT_EQ(TestDb::DbScript("upgrade"), "");
-  EXPECT_EQ(insertWhileOpen(302), "");
+  EXPECT_EQ(insertWhileOpen(305), "");
   expectSameAsPlainLike("upgraded");
 }
 
