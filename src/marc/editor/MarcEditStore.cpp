@@ -33,6 +33,10 @@ bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no
   u.setBinds = {{QStringLiteral(":MARCFILE"), RecordBytes(record)},
                 {QStringLiteral(":EDITDATE"), Stamp(now)},
                 {QStringLiteral(":GUBUN"), BindText(gubun)}};
+  // The columns as a new record of the editor takes them ("0" for an ISBN written that is none).
+  MarcText::Columns columns = MarcText::ColumnsOfRecord(record);
+  if (columns.isbnUnusable) columns.isbn = QStringLiteral("0");
+  MarcText::SetColumnsOf(u, columns);
   u.where = QStringLiteral(" where NO = :NO and COMPANY in ( :userCom, :master)");
   u.whereBinds = {{QStringLiteral(":NO"), no},
                   {QStringLiteral(":userCom"), BindText(login.OfficeCode)},

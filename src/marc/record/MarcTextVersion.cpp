@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 
+#include "marc/record/MarcTextColumns.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 
@@ -63,6 +64,18 @@ Written UpdateOverRead(SqlConnection& db, const RecordUpdate& update, const QStr
     if (!ask || !ask(ChangedMeanwhileText(where))) return Written::Declined;
     expected = now.toString();
   }
+}
+
+void SetColumnsOf(RecordUpdate& update, const Columns& c) {
+  update.set += QStringLiteral(
+      ", ISBN = :colIsbn, TITLE = :colTitle, ITITLE = :colItitle, AUTHOR = :colAuthor, PUBLISHER = :colPublisher, "
+      "PUBYEAR = :colPubyear");
+  update.setBinds.emplace_back(QStringLiteral(":colIsbn"), BindText(c.isbn));
+  update.setBinds.emplace_back(QStringLiteral(":colTitle"), BindText(c.title));
+  update.setBinds.emplace_back(QStringLiteral(":colItitle"), BindText(c.titleKey));
+  update.setBinds.emplace_back(QStringLiteral(":colAuthor"), BindText(c.author));
+  update.setBinds.emplace_back(QStringLiteral(":colPublisher"), BindText(c.publisher));
+  update.setBinds.emplace_back(QStringLiteral(":colPubyear"), BindText(c.pubyear));
 }
 
 }  // namespace MarcText

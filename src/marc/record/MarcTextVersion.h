@@ -32,6 +32,11 @@ struct RecordUpdate {
   Binds whereBinds;
 };
 
+struct Columns;
+// Adds the columns the table keeps beside the record (ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR) to
+// the update, so that they follow the record it writes, as every other writer of the table keeps them.
+void SetColumnsOf(RecordUpdate& update, const Columns& columns);
+
 enum class Written { Stored, Declined };
 // Asks the clerk (아니오 ready) whether to write over another station's change; none: never.
 using AskOverwrite = std::function<bool(const QString&)>;

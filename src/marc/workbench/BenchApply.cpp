@@ -119,16 +119,9 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
   if (!key.isEmpty() && key != QLatin1String("0")) {
     const qint64 no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
     MarcText::RecordUpdate u;
-    u.set = QStringLiteral(
-        "update MARCTEXT set ISBN = :isbn, TITLE = :title, AUTHOR = :author, PUBLISHER = :publisher, "
-        "PUBYEAR = :pubyear, MARCFILE = :marcdata, EDITDATE = :editdate");
-    u.setBinds = {{QStringLiteral(":isbn"), BindText(rows.cell(row, kIsbn))},
-                  {QStringLiteral(":title"), BindText(rows.cell(row, kTitle))},
-                  {QStringLiteral(":author"), BindText(rows.cell(row, kAuthor))},
-                  {QStringLiteral(":publisher"), BindText(rows.cell(row, kPublisher))},
-                  {QStringLiteral(":pubyear"), BindText(rows.cell(row, kPubYear))},
-                  {QStringLiteral(":marcdata"), RecordBytes(record)},
-                  {QStringLiteral(":editdate"), Stamp(now)}};
+    u.set = QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate");
+    u.setBinds = {{QStringLiteral(":marcdata"), RecordBytes(record)}, {QStringLiteral(":editdate"), Stamp(now)}};
+    MarcText::SetColumnsOf(u, MarcText::ColumnsOfRecord(record));
     u.where = QStringLiteral(" where No = :no");
     u.whereBinds = {{QStringLiteral(":no"), no}};
     if (Trim(login.AdminLevel) != QLatin1String("9")) {

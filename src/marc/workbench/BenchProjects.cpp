@@ -397,6 +397,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     MarcText::RecordUpdate u;
     u.set = QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate");
     u.setBinds = {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())}, {QStringLiteral(":editdate"), stamp}};
+    MarcText::SetColumnsOf(u, MarcText::ColumnsOfRecord(record));
     u.where = QStringLiteral(" where No = :no and (COMPANY = :userCom or COMPANY = :master)");
     u.whereBinds = {{QStringLiteral(":no"), no},
                     {QStringLiteral(":userCom"), BindText(Trim(login.OfficeCode))},

@@ -16,6 +16,7 @@
 
 #include "app/GlobalVar.h"
 #include "app/Panel.h"
+#include "marc/record/MarcTextColumns.h"
 #include "marc/editor/MakeMarc.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/editor/NewMarc.h"
@@ -192,6 +193,24 @@ TEST_F(EditorTest, WhatWasShownIsSavedAndAStoredNationalClassStays) {
   form.ComboBox1->setCurrentIndex(kUsmarc);
   form.Button1Click();
   EXPECT_EQ(db().scalar("select GUBUN from MARCTEXT where NO = 7").toString(), "2");
+}
+
+// The columns beside a stored record follow what the editor saves, as the import and the apply keep them:
+// a search by ISBN or title finds the record by what it now says.
+TEST_F(EditorTest, TheSavedRecordsColumnsFollowIt) {
+  Store(7, kStored, "ofcA");
+  db().exec("update MARCTEXT set ISBN = '8936434120', TITLE = '옛 서명', ITITLE = '옛서명', AUTHOR = '', "
+            "PUBLISHER = '', PUBYEAR = '' where NO = 7");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  const MarcText::Columns c = MarcText::ColumnsOfRecord(StoredText(db(), "NO = 7"));
+  EXPECT_EQ(c.isbn, "9788936434120");
+  EXPECT_EQ(c.title, "소년이 온다");
+  EXPECT_EQ(db().rows("select ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR from MARCTEXT where NO = 7"),
+            Rows({{c.isbn, c.title, c.titleKey, c.author, c.publisher, c.pubyear}}));
 }
 
 // A memo that holds no field is never saved: the record would keep its control fields alone.

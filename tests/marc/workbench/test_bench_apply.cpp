@@ -67,7 +67,8 @@ TEST_F(ApplyTest, ApplyStoresANewRecordOnceAndThenUpdatesIt) {
   const QString edited = StoredRecord(6).replace("소년이 온다", "소년이 왔다");
   SetMemoText(w->Memo7, edited);
   w->Btn_marcModUpdateClick();
-  EXPECT_EQ(stored("NO, ISBN, TITLE, EDITDATE").last(), Row({"6", "9788936434120", "소년이 왔다 부제", "20240305070809"}));
+  EXPECT_EQ(stored("NO, ISBN, TITLE, ITITLE, EDITDATE").last(),
+            Row({"6", "9788936434120", "소년이 왔다 부제", "소년이왔다부제", "20240305070809"}));
   EXPECT_EQ(stored("NO").size(), 2);
   EXPECT_EQ(rows->cell(0, kTitle), "소년이 왔다 부제");
 }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "BenchTestUtil.h"
+#include "marc/record/MarcTextColumns.h"
 #include "marc/workbench/BenchProjects.h"
 #include "platform/AppError.h"
 
@@ -749,6 +750,10 @@ TEST_F(ProjectTest, TheApplyWritesBackOnlyWhereItMayAndSaysSoWhenItCannot) {
   EXPECT_EQ(w->StatusPanel1->text(), "수정 및 DB업데이트 완료. ");
   EXPECT_EQ(StoredRecord(6), edited);
   EXPECT_EQ(db().scalar("select EDITDATE from MARCTEXT where NO = 6").toString(), "20240305070809");
+  // The columns beside it follow the record, as every other writer keeps them.
+  const MarcText::Columns c = MarcText::ColumnsOfRecord(edited);
+  EXPECT_EQ(db().rows("select ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR from MARCTEXT where NO = 6"),
+            Rows({{c.isbn, "본사 책 고침 부제", c.titleKey, c.author, c.publisher, c.pubyear}}));
 
   // Another office's record is not, and the user is told.
   w->setStatusText(QString());
