@@ -304,7 +304,8 @@ void TfrmOrderMng::AdvGlassButton2Click() {
       },
       {}, QStringLiteral("삭제처리실패.\r\r%1"));
   if (g->allRowCount() == 0) g->resetRows();  // lines a filter hides stay
-  if (ok) Dialogs::message(QString::number(deleted) + QStringLiteral(" 건 삭제."));
+  // A stop halfway (a line another station deleted meanwhile) still says what went before it.
+  if (ok || deleted > 0) Dialogs::message(QString::number(deleted) + QStringLiteral(" 건 삭제."));
 }
 
 void TfrmOrderMng::AdvGlassButton4Click() {

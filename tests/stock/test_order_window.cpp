@@ -230,6 +230,31 @@ TEST_F(OrderWindowTest, BadNumberStoresNothing) {
   EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 데이타를 체크해주세요!");
 }
 
+// A line another station deleted meanwhile stops the delete of the ticked lines; the lines deleted before
+// it are counted, not only the failure said.
+TEST_F(OrderWindowTest, ADeleteStoppedByALineGoneMeanwhileCountsWhatItDeleted) {
+  dialogs_.answer(Fixture("order_sheet.xlsx"));
+  form_->btnOrderXlsReadClick();
+  for (int r = 0; r < 3; ++r) grid()->setChecked(r, true);
+  form_->Edit1->setText("봄 주문");
+  form_->btnElxupupdateClick();
+  form_->edOrderName->setText("봄");
+  form_->AdvGlassButton1Click();
+  ASSERT_EQ(grid()->rowCount(), 3);
+  for (int r = 0; r < 3; ++r) grid()->setChecked(r, true);
+  const QString gone = grid()->cell(1, kIdx);
+  {
+    SqlConnection station2("station2", TestDb::params());
+    EXPECT_EQ(station2.exec("delete from OrderDetailMng_2 where idx = :idx", {{":idx", gone}}), 1);
+  }
+  const int shown = dialogs_.messages().size();
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.messages().mid(shown),
+            QStringList({"삭제처리실패.\r\ridx " + gone + ": 삭제할 주문건이 없습니다.", "1 건 삭제."}));
+  EXPECT_EQ(Lines(), 1);
+  EXPECT_EQ(grid()->rowCount(), 2);
+}
+
 TEST_F(OrderWindowTest, DeletesTickedLinesAndWholeLists) {
   dialogs_.answer(Fixture("order_sheet.xlsx"));
   form_->btnOrderXlsReadClick();
