@@ -20,8 +20,6 @@ namespace TALVERNBook {
 namespace {
 // 대표isbn(020_a): sheet column C, grid column 2, in both layouts.
 constexpr int kIsbnColumn = 2;
-// How many values one IN list of a look-up binds.
-constexpr int kInChunk = 500;
 
 // clang-format off
 const std::vector<BookColumn> kColumns = {
@@ -289,34 +287,13 @@ QString StoredIsbn(const QString& cell) {
 }
 
 namespace {
-// The stored values of `column` in `table` that are among `values`, asked an IN list at a time.
-QSet<QString> StoredAmong(SqlConnection& db, const QString& table, const QString& column, const QStringList& values) {
+// The stored ISBNs of table's T_020_A_ISBN that are among the written ISBNs' keys and twins.
+QSet<QString> StoredIsbnKeys(SqlConnection& db, const QString& table, const QStringList& written) {
   QSet<QString> found;
-  for (qsizetype from = 0; from < values.size(); from += kInChunk) {
-    QStringList marks;
-    Binds binds;
-    for (qsizetype i = from; i < std::min<qsizetype>(values.size(), from + kInChunk); ++i) {
-      marks << QStringLiteral(":v%1").arg(i - from);
-      binds.emplace_back(marks.last(), values.at(i));
-    }
-    for (const Row& r : db.rows(QStringLiteral("select %1 from %2 where %1 in (%3)").arg(column, table, marks.join(u',')), binds))
-      found.insert(r.value(0));
-  }
+  for (const Row& r : db.rowsIn(QStringLiteral("select T_020_A_ISBN from %1 where T_020_A_ISBN in (%2)").arg(table, QStringLiteral("%1")),
+                                {}, IsbnLookupKeysOf(written)))
+    found.insert(r.value(0));
   return found;
-}
-
-// The keys of the ISBNs, with their twins, to look up.
-QStringList LookupKeysOf(const QStringList& isbns) {
-  QSet<QString> keys;
-  for (const QString& isbn : isbns)
-    for (const QString& k : IsbnLookupKeys(isbn)) keys.insert(k);
-  return QStringList(keys.begin(), keys.end());
-}
-
-bool HeldByKey(const QSet<QString>& stored, const QString& isbn) {
-  for (const QString& k : IsbnLookupKeys(isbn))
-    if (stored.contains(k)) return true;
-  return false;
 }
 }  // namespace
 
@@ -332,30 +309,19 @@ HeldRows BookdataHolds(SqlConnection& db, int layout, const QList<QStringList>& 
     else if (!Trim(cells.value(titleCol)).isEmpty())
       files.insert(Trim(cells.value(fileCol)));
   }
-  const QSet<QString> storedKeys =
-      StoredAmong(db, QStringLiteral("BOOKDATA"), QStringLiteral("T_020_A_ISBN"), LookupKeysOf(isbns));
+  const QSet<QString> storedKeys = StoredIsbnKeys(db, QStringLiteral("BOOKDATA"), isbns);
   // A row without an ISBN is known by the file it came from, its title and what its ISBN cell held.
   QSet<QString> storedTitles;
-  const QStringList fileList(files.begin(), files.end());
-  for (qsizetype from = 0; from < fileList.size(); from += kInChunk) {
-    QStringList marks;
-    Binds binds;
-    for (qsizetype i = from; i < std::min<qsizetype>(fileList.size(), from + kInChunk); ++i) {
-      marks << QStringLiteral(":f%1").arg(i - from);
-      binds.emplace_back(marks.last(), fileList.at(i));
-    }
-    for (const Row& r : db.rows(QStringLiteral("select Upload_filename, T_245_A_TITLE, T_020_A_ISBN from BOOKDATA where "
-                                               "Upload_filename in (%1)")
-                                    .arg(marks.join(u',')),
-                                binds))
-      storedTitles.insert(r.value(0) + QChar(0) + r.value(1) + QChar(0) + r.value(2));
-  }
+  for (const Row& r : db.rowsIn(QStringLiteral("select Upload_filename, T_245_A_TITLE, T_020_A_ISBN from BOOKDATA where "
+                                               "Upload_filename in (%1)"),
+                                {}, QStringList(files.begin(), files.end())))
+    storedTitles.insert(r.value(0) + QChar(0) + r.value(1) + QChar(0) + r.value(2));
   HeldRows held;
   for (int i = 0; i < rows.size(); ++i) {
     const QStringList& cells = rows.at(i);
     const QString isbn = cells.value(kIsbnColumn);
     if (!IsbnOf(isbn).isEmpty()) {
-      if (HeldByKey(storedKeys, IsbnOf(isbn))) held.stored << i;
+      if (IsbnAmong(storedKeys, IsbnOf(isbn))) held.stored << i;
     } else if (const QString title = Trim(cells.value(titleCol)); !title.isEmpty()) {
       if (storedTitles.contains(Trim(cells.value(fileCol)) + QChar(0) + title + QChar(0) + StoredIsbn(isbn))) held.stored << i;
     } else {
@@ -413,13 +379,12 @@ HeldRows InfoBookHolds(SqlConnection& db, const SheetReader& sheet) {
   const QList<int> books = InfoBookBooks(sheet);
   QStringList isbns;
   for (int i : books) isbns << IsbnOf(sheet.cell(i + 2, 2));
-  const QSet<QString> stored =
-      StoredAmong(db, QStringLiteral("INFO_BOOK"), QStringLiteral("T_020_A_ISBN"), LookupKeysOf(isbns));
+  const QSet<QString> stored = StoredIsbnKeys(db, QStringLiteral("INFO_BOOK"), isbns);
   HeldRows held;
   for (int i = 0; i < isbns.size(); ++i) {
     if (isbns.at(i).isEmpty())
       held.unkeyed << books.at(i);
-    else if (HeldByKey(stored, isbns.at(i)))
+    else if (IsbnAmong(stored, isbns.at(i)))
       held.stored << books.at(i);
   }
   return held;

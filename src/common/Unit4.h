@@ -3,6 +3,7 @@
 // author-mark lookups and marks.
 #include <QDateTime>
 #include <QFlags>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,10 @@ QString IsbnTwinKey(const QString& key);
 // the text holds no number. Never a prefix: a ten-character key finds no longer number that begins
 // with it.
 QStringList IsbnLookupKeys(const QString& written);
+// The look-up keys of many written ISBNs, each once, in their order.
+QStringList IsbnLookupKeysOf(const QStringList& written);
+// Whether a written ISBN is among keys (stored ISBN keys) by its key or its twin.
+bool IsbnAmong(const QSet<QString>& keys, const QString& written);
 // "1" Korean, "2" English-language and others, "3" Chinese, "4" Japanese; empty unless the trimmed
 // text has 10 or 13 characters.
 QString IsbnCountryCode(const QString& isbn);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -247,6 +248,21 @@ void SqlConnection::execOne(const QString& sql, const Binds& binds, const QStrin
 }
 
 Rows SqlConnection::rows(const QString& sql, const Binds& binds) { return rowsOf(query(sql, binds)); }
+
+Rows SqlConnection::rowsIn(const QString& sql, const Binds& binds, const QStringList& values) {
+  constexpr qsizetype kChunk = 500;
+  Rows out;
+  for (qsizetype from = 0; from < values.size(); from += kChunk) {
+    Binds b = binds;
+    QStringList marks;
+    for (qsizetype i = from; i < std::min(values.size(), from + kChunk); ++i) {
+      marks << QStringLiteral(":in%1").arg(i - from);
+      b.emplace_back(marks.last(), values.at(i));
+    }
+    out << rows(sql.arg(marks.join(u',')), b);
+  }
+  return out;
+}
 
 Rows SqlConnection::rowsOf(QSqlQuery q) {
   const int n = q.record().count();

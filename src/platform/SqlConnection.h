@@ -117,6 +117,9 @@ class SqlConnection {
   void execOne(const QString& sql, const Binds& binds, const QString& failureText);
   // Every row of a query as texts (NULL reads as the empty text; date-times as yyyy-mm-dd hh:nn:ss).
   Rows rows(const QString& sql, const Binds& binds = {});
+  // The rows of sql, whose "%1" (its only place marker) stands for a list of the values, asked a few
+  // hundred values at a time; binds are the statement's other values.
+  Rows rowsIn(const QString& sql, const Binds& binds, const QStringList& values);
   // The same with values bound in order to "?" placeholders: for statements of many values, where a
   // name per value costs more than the statement.
   QSqlQuery queryPositional(const QString& sql, const QVariantList& values);

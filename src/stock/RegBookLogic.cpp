@@ -68,31 +68,15 @@ QList<int> WithoutIsbn(const Rows& gridRows) {
 }
 
 QList<int> HeldRows(SqlConnection& db, const TLoginContext& login, const Rows& gridRows) {
-  QStringList isbns;
-  for (const QStringList& r : gridRows)
-    for (const QString& k : IsbnLookupKeys(r.value(kIsbn)))
-      if (!isbns.contains(k)) isbns << k;
+  QStringList written;
+  for (const QStringList& r : gridRows) written << r.value(kIsbn);
   QSet<QString> held;
-  constexpr int kChunk = 500;
-  for (qsizetype from = 0; from < isbns.size(); from += kChunk) {
-    Binds b{{QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}};
-    QStringList marks;
-    for (qsizetype i = from; i < std::min(from + kChunk, isbns.size()); ++i) {
-      marks << QStringLiteral(":i%1").arg(i - from);
-      b.emplace_back(marks.back(), isbns[i]);
-    }
-    for (const Row& r : db.rows(QStringLiteral("select distinct isbn from BookMng where officecode = :OFFICECODE and isbn in (") +
-                                    marks.join(u',') + u')',
-                                b))
-      held.insert(IsbnKey(r.value(0)));
-  }
+  for (const Row& r : db.rowsIn(QStringLiteral("select distinct isbn from BookMng where officecode = :OFFICECODE and isbn in (%1)"),
+                                {{QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}}, IsbnLookupKeysOf(written)))
+    held.insert(IsbnKey(r.value(0)));
   QList<int> rows;
   for (int i = 0; i < gridRows.size(); ++i)
-    for (const QString& k : IsbnLookupKeys(gridRows[i].value(kIsbn)))
-      if (held.contains(k)) {
-        rows << i;
-        break;
-      }
+    if (IsbnAmong(held, gridRows[i].value(kIsbn))) rows << i;
   return rows;
 }
 

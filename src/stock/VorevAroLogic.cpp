@@ -498,38 +498,18 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
 }
 
 QList<int> InStockRows(SqlConnection& db, const TLoginContext& login, const Rows& rows, QList<int>* unkeyed) {
-  QStringList keys;
-  QSet<QString> asked;
+  QStringList written;
   for (int i = 0; i < rows.size(); ++i) {
-    const QStringList forms = IsbnLookupKeys(rows[i].value(kIsbn));
-    if (forms.isEmpty() && unkeyed) *unkeyed << i;
-    for (const QString& k : forms)
-      if (!asked.contains(k)) {
-        asked.insert(k);
-        keys << k;
-      }
+    written << rows[i].value(kIsbn);
+    if (unkeyed && IsbnLookupKeys(written.last()).isEmpty()) *unkeyed << i;
   }
   QSet<QString> held;
-  constexpr int kChunk = 500;
-  for (qsizetype from = 0; from < keys.size(); from += kChunk) {
-    QVariantList b{BindText(login.OfficeCode)};
-    QStringList marks;
-    for (qsizetype i = from; i < std::min(from + kChunk, keys.size()); ++i) {
-      marks << QStringLiteral("?");
-      b << keys[i];
-    }
-    for (const Row& r : db.rowsPositional(QStringLiteral("select distinct isbn from vorevaro where officecode = ? and isbn in (") +
-                                              marks.join(u',') + u')',
-                                          b))
-      held.insert(IsbnKey(r.value(0)));
-  }
+  for (const Row& r : db.rowsIn(QStringLiteral("select distinct isbn from vorevaro where officecode = :OFFICECODE and isbn in (%1)"),
+                                {{QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}}, IsbnLookupKeysOf(written)))
+    held.insert(IsbnKey(r.value(0)));
   QList<int> found;
   for (int i = 0; i < rows.size(); ++i)
-    for (const QString& k : IsbnLookupKeys(rows[i].value(kIsbn)))
-      if (held.contains(k)) {
-        found << i;
-        break;
-      }
+    if (IsbnAmong(held, rows[i].value(kIsbn))) found << i;
   return found;
 }
 
