@@ -11,6 +11,21 @@ bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c =
 bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
 bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
+// The '>' that ends a tag, from q on, outside quoted attribute values (quote: the quote open at q, kept
+// for the next piece when the tag goes on past e); e when it does not end before e.
+const char* tagEnd(const char* q, const char* e, char& quote) {
+  for (; q < e; ++q) {
+    if (quote) {
+      if (*q == quote) quote = 0;
+    } else if (*q == '"' || *q == '\'') {
+      quote = *q;
+    } else if (*q == '>') {
+      break;
+    }
+  }
+  return q;
+}
+
 // Length of the well-formed UTF-8 sequence of an XML character at p (a byte from 0x80 on), or 0:
 // no overlong forms, surrogates, U+FFFE, U+FFFF or code points past U+10FFFF.
 size_t utf8Char(const unsigned char* p, const unsigned char* e) {
@@ -153,15 +168,7 @@ bool XmlScanner::pendingEnds(const char* p, const char* e) {
   if (*p != '<') {
     q = static_cast<const char*>(std::memchr(q, '<', static_cast<size_t>(e - q)));
   } else {
-    for (; q < e; ++q) {
-      if (quote_) {
-        if (*q == quote_) quote_ = 0;
-      } else if (*q == '"' || *q == '\'') {
-        quote_ = *q;
-      } else if (*q == '>') {
-        break;
-      }
-    }
+    q = tagEnd(q, e, quote_);
   }
   if (q && q < e) {
     seen_ = 0;
@@ -418,15 +425,7 @@ bool XmlTokenFence::look(const char* p, size_t n) {
         }
         break;
       case State::Tag:
-        for (; q < e; ++q) {
-          if (quote_) {
-            if (*q == quote_) quote_ = 0;
-          } else if (*q == '"' || *q == '\'') {
-            quote_ = *q;
-          } else if (*q == '>') {
-            break;
-          }
-        }
+        q = tagEnd(q, e, quote_);
         if (q < e) end(q++, State::Text);
         break;
       case State::Comment:  // ends with "-->"
