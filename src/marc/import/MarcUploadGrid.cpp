@@ -98,17 +98,20 @@ GridFields::GridFields(QByteArrayView raw, TextCodec::Encoding codePage) {
     if (l.n < 3) return true;
     const int s = slot(l[0], l[1], l[2]);
     if (s < 0 || (s > 0 && !lines_[s].isNull())) return true;
-    QString line = RTMARC::Decode(QByteArrayView(l.p, l.n), codePage);
-    if (s == 0) {
-      isbnDecoded_ << line;
-      addIsbnLine(isbnDecoded_.last());
-    }
-    if (lines_[s].isNull()) {
-      decoded_[s] = std::move(line);
-      lines_[s] = decoded_[s];
-    }
+    keepDecoded(s, RTMARC::Decode(QByteArrayView(l.p, l.n), codePage));
     return true;
   });
+}
+
+void GridFields::keepDecoded(int s, QString line) {
+  if (s == 0) {
+    isbnDecoded_ << line;
+    addIsbnLine(isbnDecoded_.last());
+  }
+  if (lines_[s].isNull()) {
+    decoded_[s] = std::move(line);
+    lines_[s] = decoded_[s];
+  }
 }
 
 bool GridFields::fromIso(QByteArrayView record, TextCodec::Encoding codePage) {
@@ -131,15 +134,7 @@ bool GridFields::fromIso(QByteArrayView record, TextCodec::Encoding codePage) {
     line.resize(3 + e.data.n * MarcCore::wideUnits(units));
     std::memcpy(line.data(), e.tag.p, 3);
     const char* end = MarcCore::putText(line.data() + 3, e.data.p, e.data.n, MarcCore::dataEnd(e.data), units);
-    QString text = RTMARC::Decode(QByteArrayView(line.constData(), end - line.constData()), codePage);
-    if (s == 0) {
-      isbnDecoded_ << text;
-      addIsbnLine(isbnDecoded_.last());
-    }
-    if (lines_[s].isNull()) {
-      decoded_[s] = std::move(text);
-      lines_[s] = decoded_[s];
-    }
+    keepDecoded(s, RTMARC::Decode(QByteArrayView(line.constData(), end - line.constData()), codePage));
   }
   return true;
 }

@@ -48,6 +48,8 @@ class GridFields {
 
  private:
   void addIsbnLine(QStringView line) { isbnLines_ << line; }
+  // Keeps a line decoded from bytes: every 020 line, and the first line of any other slot.
+  void keepDecoded(int slot, QString line);
   static int slot(unsigned a, unsigned b, unsigned c);
   static constexpr int kSlots = 9;
   QStringView lines_[kSlots];
