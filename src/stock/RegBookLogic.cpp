@@ -70,14 +70,7 @@ QList<int> WithoutIsbn(const Rows& gridRows) {
 QList<int> HeldRows(SqlConnection& db, const TLoginContext& login, const Rows& gridRows) {
   QStringList written;
   for (const QStringList& r : gridRows) written << r.value(kIsbn);
-  QSet<QString> held;
-  for (const Row& r : db.rowsIn(QStringLiteral("select distinct isbn from BookMng where officecode = :OFFICECODE and isbn in (%1)"),
-                                {{QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}}, IsbnLookupKeysOf(written)))
-    held.insert(IsbnKey(r.value(0)));
-  QList<int> rows;
-  for (int i = 0; i < gridRows.size(); ++i)
-    if (IsbnAmong(held, gridRows[i].value(kIsbn))) rows << i;
-  return rows;
+  return Stock::OfficeHoldsIsbns(db, login, QStringLiteral("BookMng"), written, nullptr);
 }
 
 int StoredBefore(SqlConnection& db, const TLoginContext& login, const Rows& gridRows) {

@@ -95,6 +95,21 @@ QString IsbnPartCondition(const QString& column, const QString& typed, Binds& bi
   return QStringLiteral(" and %1 like :isbnpart ").arg(column);
 }
 
+QList<int> OfficeHoldsIsbns(SqlConnection& db, const TLoginContext& login, const QString& table,
+                            const QStringList& written, QList<int>* unkeyed) {
+  QSet<QString> held;
+  for (const Row& r : db.rowsIn(QStringLiteral("select distinct isbn from %1 where officecode = :OFFICECODE and isbn in (%2)")
+                                    .arg(table, QStringLiteral("%1")),
+                                {{QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}}, IsbnLookupKeysOf(written)))
+    held.insert(IsbnKey(r.value(0)));
+  QList<int> found;
+  for (int i = 0; i < written.size(); ++i) {
+    if (unkeyed && IsbnLookupKeys(written[i]).isEmpty()) *unkeyed << i;
+    if (IsbnAmong(held, written[i])) found << i;
+  }
+  return found;
+}
+
 QString StockJoin() {
   return QStringLiteral(" left join VorevAro B on B.officecode = A.odofficecode and B.isbn = A.odisbn ");
 }

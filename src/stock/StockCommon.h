@@ -62,6 +62,10 @@ QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& bi
 // characters) is looked up as IsbnTwinCondition does; a shorter part finds the ISBNs that begin with
 // its digits (hyphens and blanks dropped).
 QString IsbnPartCondition(const QString& column, const QString& typed, Binds& binds);
+// The indexes of the written ISBNs that the login office holds, by key or twin, in table ("BookMng" or
+// "VorevAro": a fixed name; its columns isbn and officecode); those that hold no number go to unkeyed.
+QList<int> OfficeHoldsIsbns(SqlConnection& db, const TLoginContext& login, const QString& table,
+                            const QStringList& written, QList<int>* unkeyed = nullptr);
 
 // --- Order lines joined with the stock row of their office and exact ISBN (no twin), as the receipt
 // and release lists show them: " left join VorevAro B on ..." to follow "from OrderDetailMng_2 A".

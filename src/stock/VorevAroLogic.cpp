@@ -499,18 +499,8 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
 
 QList<int> InStockRows(SqlConnection& db, const TLoginContext& login, const Rows& rows, QList<int>* unkeyed) {
   QStringList written;
-  for (int i = 0; i < rows.size(); ++i) {
-    written << rows[i].value(kIsbn);
-    if (unkeyed && IsbnLookupKeys(written.last()).isEmpty()) *unkeyed << i;
-  }
-  QSet<QString> held;
-  for (const Row& r : db.rowsIn(QStringLiteral("select distinct isbn from vorevaro where officecode = :OFFICECODE and isbn in (%1)"),
-                                {{QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}}, IsbnLookupKeysOf(written)))
-    held.insert(IsbnKey(r.value(0)));
-  QList<int> found;
-  for (int i = 0; i < rows.size(); ++i)
-    if (IsbnAmong(held, rows[i].value(kIsbn))) found << i;
-  return found;
+  for (const QStringList& r : rows) written << r.value(kIsbn);
+  return Stock::OfficeHoldsIsbns(db, login, QStringLiteral("VorevAro"), written, unkeyed);
 }
 
 bool DeleteRow(SqlConnection& db, const TLoginContext& login, const QString& idx) {
