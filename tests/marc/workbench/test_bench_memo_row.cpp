@@ -541,30 +541,31 @@ TEST_F(MemoRowTest, AMemoWithoutAFieldIsRefusedAndALineWithoutATagIsNamed) {
 }
 
 // Field, subfield and record marks typed or pasted into the memo are left out of the record, a line or
-// paragraph separator pasted into a field stays in it as "|": what is stored and written to the ISO file
-// is the field as the clerk sees it, and the file reads back cleanly.
+// paragraph separator pasted into a field stays in it as "|", a price's "$" and a "%" or "&" typed as data
+// stay data: what is stored and written to the ISO file is the field as the clerk sees it, and the file
+// reads back cleanly.
 TEST_F(MemoRowTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
   TfrmMarcDown* w = Searched({1, 2, 3});
   TRecordGrid* g = w->AdvStringGrid1;
   Click(g, 1);
   QString typed = MemoText(w->Memo7);
   typed.replace("$a서명 2 :$b부제", "$a서명\x1E 2\x1D :$b부\x1Fx제");
-  typed.replace("9500 $b", "590  $a첫째\u2028둘째%\r\n9500 $b");
+  typed.replace("9500 $b", "590  $a첫째\u2028둘째 ＄12 ％ ＆%\r\n9500 $b");
   SetMemoText(w->Memo7, typed);
   // Pasted at the end of the 590 line: a new field whose data holds a paragraph separator.
-  QTextCursor at = w->Memo7->document()->find("둘째%");
+  QTextCursor at = w->Memo7->document()->find("＆%");
   ASSERT_FALSE(at.isNull());
   at.clearSelection();
   w->Memo7->setTextCursor(at);
   QGuiApplication::clipboard()->setText(QStringLiteral("\n650 8$a바다\u2029이야기%"));
   w->Memo7->paste();
-  EXPECT_TRUE(MemoText(w->Memo7).contains("590  $a첫째\u2028둘째%\r\n650 8$a바다|이야기%\r\n9500 $b"))
+  EXPECT_TRUE(MemoText(w->Memo7).contains("590  $a첫째\u2028둘째 ＄12 ％ ＆%\r\n650 8$a바다|이야기%\r\n9500 $b"))
       << MemoText(w->Memo7).toStdString();
   w->Button27->click();
 
   QStringList lines = SplitLines(Record(Isbn(2), Title(2)));
   lines.replace(lines.indexOf("24510$a서명 2 :$b부제 /$d홍길동 지음%"), "24510$a서명 2 :$b부x제 /$d홍길동 지음%");
-  lines.insert(lines.size() - 1, "590  $a첫째|둘째%");
+  lines.insert(lines.size() - 1, "590  $a첫째|둘째 ＄12 ％ ＆%");
   lines.insert(lines.size() - 1, "650 8$a바다|이야기%");
   const QString expected = JoinLines(lines);
   EXPECT_EQ(dialogs_.messages(), QStringList());
@@ -581,7 +582,7 @@ TEST_F(MemoRowTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
   const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("typed.mrc"));
   EXPECT_EQ(TestKit::YazProblems(yaz), "");
   EXPECT_TRUE(yaz.out.contains("245 10 $a 서명 2 : $b 부x제 / $d 홍길동 지음\n")) << yaz.out.toStdString();
-  EXPECT_TRUE(yaz.out.contains("590    $a 첫째|둘째\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("590    $a 첫째|둘째 $12 % &\n")) << yaz.out.toStdString();
   EXPECT_TRUE(yaz.out.contains("650  8 $a 바다|이야기\n")) << yaz.out.toStdString();
 }
 
