@@ -112,6 +112,36 @@ SQL
   pin_collations
   check_pairs
   check_marc_pairs
+  check_offices
+}
+
+# Rows of the tables that carry an office (db/schema/09_offices.sql) whose office code no office holds:
+# an office deleted or renamed before its code tied them, or rows written elsewhere. They are named, not
+# changed: an office saved under such a code would take them over (the console refuses the codes of
+# offices it deleted), and which office they belong to is for the administrator to say.
+check_offices() {
+  [ -n "$(client -N -B "$dbname" -e "show tables like 'OfficeCodeUse'")" ] || return 0
+  local rows row table column code count retired
+  mapfile -t rows < <(client -N -B "$dbname" <<'SQL'
+select concat_ws(char(31), U.tbl, U.col, coalesce(U.code, ''), U.n, coalesce(R.OFFICEDEPT, ''))
+from OfficeCodeUse U
+left join OfficeCodeRetired R on R.OFFICECODE = U.code
+where (coalesce(U.code, '') <> '' and not exists (select 1 from FOLIOARK_USER F where F.OFFICECODE = U.code))
+   or (coalesce(U.code, '') = '' and U.empty_ok = 0)
+order by coalesce(U.code, ''), U.tbl, U.col
+SQL
+  ) || return 0
+  for row in "${rows[@]}"; do
+    # A separator no name holds, which read does not fold as it folds blanks and tabs.
+    IFS=$'\x1f' read -r table column code count retired <<<"$row"
+    if [ -z "$code" ]; then
+      echo "offices: $table.$column: $count rows without an office code"
+    elif [ -n "$retired" ]; then
+      echo "offices: $table.$column: $count rows under the code '$code' of the deleted office $retired (the code is not given to another office while they stay)"
+    else
+      echo "offices: $table.$column: $count rows under the code '$code', which no office holds (an office saved under it takes them over)"
+    fi
+  done
 }
 
 # A database made on a server whose default collation for utf8mb4 is another (newer MariaDB releases)

@@ -78,7 +78,7 @@ std::vector<Search> Searches(SqlConnection& db, const TLoginContext& login, cons
     s.push_back({QString::fromUtf8(window), QString::fromUtf8(what), std::move(run)});
   };
 
-  add("order desk", "list name, every office", [&] { return OrderMng::SearchByListName(db, t.listName); });
+  add("order desk", "list name", [&] { return OrderMng::SearchByListName(db, login, t.listName); });
 
   add("purchase", "supplier names of the lines", [&] { return Column(BaljuProcess::SupplierNamesInLines(db, login)); });
   add("purchase", "not-ordered lists", [&] { return BaljuProcess::NotOrderedLists(db, login); });
@@ -129,7 +129,7 @@ std::vector<Search> Searches(SqlConnection& db, const TLoginContext& login, cons
   add("receipt", "lines by title (common word)", [&] { return KumsuList::LinesWithTitle(db, login, t.commonTitle); });
 
   add("release", "lists by name", [&] { return ReleaseMng::OrderLists(db, login, t.listName); });
-  add("release", "lines of a list", [&] { return ReleaseMng::LinesOfList(db, t.odkey, false); });
+  add("release", "lines of a list", [&] { return ReleaseMng::LinesOfList(db, login, t.odkey, false); });
   add("release", "by customer", [&] { return ReleaseMng::ByCustomer(db, login, t.customer); });
   add("release", "by ISBN", [&] { return ReleaseMng::ByIsbn(db, login, t.isbn13, QString(), true); });
   add("release", "by title or ISBN: a title", [&] { return ReleaseMng::ByTitleOrIsbn(db, login, t.rareTitle); });

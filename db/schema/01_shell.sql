@@ -38,6 +38,14 @@ CREATE TABLE IF NOT EXISTS FOLIOARK_USER_PRG (
   KEY idx_folioark_user_prg_id (ID)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
+-- The codes of deleted offices whose orders, stock, notes or records stay in the tables that carry an
+-- office: such a code is not given to another office while those rows hold it.
+CREATE TABLE IF NOT EXISTS OfficeCodeRetired (
+  OFFICECODE VARCHAR(50) NOT NULL PRIMARY KEY,
+  OFFICEDEPT VARCHAR(200) NOT NULL DEFAULT '',
+  RETIRED DATETIME NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
 CREATE TABLE IF NOT EXISTS FOLIOARK_USER_HISTORY (
   NO INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   OFFICEDEPT VARCHAR(200) NOT NULL DEFAULT '',

@@ -281,3 +281,15 @@ CREATE TABLE IF NOT EXISTS DLSMng (
   officecode VARCHAR(50) NOT NULL DEFAULT '',
   KEY idx_dlsmng_officecode (officecode)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The one key of the installation that seals the schools' portal passwords (DLSMng.dls_pass): its
+-- fingerprint (a digest the key cannot be read back from), and the station and settings file that made
+-- it, so that a station without that key is told where to copy it from. The key itself stays in each
+-- station's settings file.
+CREATE TABLE IF NOT EXISTS SealingKey (
+  name VARCHAR(40) NOT NULL PRIMARY KEY,
+  fingerprint VARCHAR(64) NOT NULL,
+  station VARCHAR(300) NOT NULL DEFAULT '',
+  settings_file VARCHAR(1000) NOT NULL DEFAULT '',
+  made DATETIME NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -399,9 +399,12 @@ void TfrmAdminMng::Button7Click() {
     Dialogs::message(kNothingToDelete);
     return;
   }
-  if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 아이디를 삭제할까요?."))) return;
-  act([&] { OfficeStore::DeleteOffice(Db(), StrToInt64(Label28->text())); }, QStringLiteral("delete ok!"),
-      FailureText(QStringLiteral("%1")));
+  // The logins that go with the office are named and counted, and what stays under its code is said.
+  OfficeStore::DeletePlan plan;
+  if (!act([&] { plan = OfficeStore::PlanDelete(Db(), StrToInt64(Label28->text())); }, {}, FailureText(QStringLiteral("%1"))))
+    return;
+  if (!Dialogs::questionDefaultNo(OfficeStore::DeleteQuestion(plan))) return;
+  act([&] { OfficeStore::DeleteOffice(Db(), plan); }, QStringLiteral("delete ok!"), FailureText(QStringLiteral("%1")));
 }
 
 void TfrmAdminMng::Button3Click() {

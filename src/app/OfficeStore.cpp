@@ -52,19 +52,51 @@ void refuseTakenCode(SqlConnection& db, const ColumnValues& values, qint64 self)
     throw AppError(OfficeStore::OfficeCodeTakenText(code));
 }
 
-// Refuses a new code for an office that has program users: the code is what ties its users (of every
-// program) and its orders, stock and records to it, so the users would no longer log in, and an office
-// saved later under the old code would take them over.
-void refuseCodeChangeWithUsers(SqlConnection& db, const ColumnValues& values, qint64 self) {
+// Refuses a new code for an office whose code any table that carries an office holds: the code is what
+// ties its users (of every program) and its orders, stock, notes and records to it. Moved, the rows would
+// leave the programs and the sessions that still name the old code; left, an office saved later under the
+// old code would take them over.
+void refuseCodeChangeWhileHeld(SqlConnection& db, const ColumnValues& values, qint64 self) {
   const QString code = Trim(values.value(QStringLiteral("OFFICECODE")));
-  // Compared as the login joins an office to its users.
-  const Rows users = db.rows(QStringLiteral("select A.OFFICECODE, count(*) from FOLIOARK_USER A"
-                                            " join FOLIOARK_USER_PRG B on B.OFFICECODE = A.OFFICECODE"
-                                            " where A.NO = :self and A.OFFICECODE <> :code group by A.OFFICECODE"),
-                             {{":self", self}, {":code", code}});
-  if (!users.isEmpty())
-    throw AppError(OfficeStore::OfficeCodeInUseText(users[0].value(0), users[0].value(1).toInt(), code));
+  // Compared as the login and every window compare an office's code with the rows'.
+  const QVariant stored = db.scalar(QStringLiteral("select OFFICECODE from FOLIOARK_USER where NO = :self and OFFICECODE <> :code"),
+                                    {{":self", self}, {":code", code}});
+  if (!stored.isValid()) return;
+  const std::vector<OfficeTables::Held> held = OfficeTables::HeldUnder(db, stored.toString());
+  if (!held.empty()) throw AppError(OfficeStore::OfficeCodeInUseText(stored.toString(), held, code));
 }
+
+// Refuses the code of a deleted office while rows stay under it; once none does, the code is free again.
+void refuseRetiredCode(SqlConnection& db, const ColumnValues& values) {
+  const QString code = Trim(values.value(QStringLiteral("OFFICECODE")));
+  const Rows retired = db.rows(QStringLiteral("select OFFICEDEPT from OfficeCodeRetired where OFFICECODE = :code"),
+                               {{":code", code}});
+  if (retired.isEmpty()) return;
+  const std::vector<OfficeTables::Held> held = OfficeTables::HeldUnder(db, code);
+  if (!held.empty()) throw AppError(OfficeStore::OfficeCodeRetiredText(code, retired[0].value(0), held));
+  db.exec(QStringLiteral("delete from OfficeCodeRetired where OFFICECODE = :code"), {{":code", code}});
+}
+
+// Refuses a program user under a code no office holds: an office saved later under it would give the
+// user its level. Runs under the office table's key lock.
+void refuseUnknownOffice(SqlConnection& db, const ColumnValues& values) {
+  const QString code = Trim(values.value(QStringLiteral("OFFICECODE")));
+  if (db.scalar(QStringLiteral("select count(*) from FOLIOARK_USER where OFFICECODE = :code"), {{":code", code}}).toInt() == 0)
+    throw AppError(OfficeStore::OfficeCodeUnknownText(code));
+}
+
+// The office table's key lock, which every office insert, checked office update and program-user write
+// takes first.
+class OfficeLock {
+ public:
+  explicit OfficeLock(SqlConnection& db) : lock_(db, SqlConnection::KeyLockName(QStringLiteral("FOLIOARK_USER"))) {
+    lock_.take(30, QStringLiteral("FOLIOARK_USER: 다른 자리에서 저장하고 있어 저장하지 못했습니다 (잠금 시간 초과)"));
+  }
+  void release() { lock_.release(); }
+
+ private:
+  NamedLock lock_;
+};
 
 // Refuses an ID that another row of the same program (any but `self`) holds: login finds a person by
 // ID and program, and two such rows would each log in with their own password.
@@ -194,7 +226,8 @@ QString CheckOffice(const ColumnValues& v) {
 void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values) {
   AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER"), officeBinds(values), no, [&] {
     refuseTakenCode(db, values, no);
-    refuseCodeChangeWithUsers(db, values, no);
+    refuseCodeChangeWhileHeld(db, values, no);
+    refuseRetiredCode(db, values);
   });
 }
 
@@ -202,35 +235,107 @@ QString OfficeCodeTakenText(const QString& code) {
   return QStringLiteral("업체코드 %1은(는) 이미 등록된 업체의 코드입니다. 다른 업체코드를 입력하세요.").arg(code);
 }
 
-QString OfficeCodeInUseText(const QString& code, int users, const QString& wanted) {
-  return QStringLiteral("업체코드 %1에 프로그램 사용자 %2명이 등록되어 있어 업체코드를 %3(으)로 바꿀 수 없습니다. "
+QString OfficeCodeInUseText(const QString& code, const std::vector<OfficeTables::Held>& held, const QString& wanted) {
+  return QStringLiteral("업체코드 %1(으)로 %2이(가) 저장되어 있어 업체코드를 %3(으)로 바꿀 수 없습니다. "
                         "사용자와 업체의 자료는 업체코드로 이 업체에 이어져 있습니다.")
-      .arg(code)
-      .arg(users)
-      .arg(wanted);
+      .arg(code, OfficeTables::HeldText(held), wanted);
+}
+
+QString OfficeCodeRetiredText(const QString& code, const QString& deletedName,
+                              const std::vector<OfficeTables::Held>& held) {
+  return QStringLiteral("업체코드 %1은(는) 삭제된 업체 %2의 코드이고, 그 업체의 자료(%3)가 남아 있어 다른 업체에 "
+                        "줄 수 없습니다. 다른 업체코드를 입력하세요.")
+      .arg(code, deletedName, OfficeTables::HeldText(held));
+}
+
+QString OfficeCodeUnknownText(const QString& code) {
+  return QStringLiteral("업체코드 %1은(는) 등록된 업체의 코드가 아닙니다. 프로그램 사용자는 등록된 업체의 코드로만 "
+                        "저장할 수 있습니다.")
+      .arg(code);
 }
 
 qint64 InsertOffice(SqlConnection& db, const ColumnValues& values) {
   return AdminShared::InsertWithNextNo(db, QStringLiteral("FOLIOARK_USER"), officeBinds(values),
-                                       {{QStringLiteral("REGDATE"), AdminShared::Today()}},
-                                       [&] { refuseTakenCode(db, values, 0); });
+                                       {{QStringLiteral("REGDATE"), AdminShared::Today()}}, [&] {
+                                         refuseTakenCode(db, values, 0);
+                                         refuseRetiredCode(db, values);
+                                       });
 }
 
 QString UserIdTakenText(const QString& id) {
   return QStringLiteral("아이디 %1은(는) 이 프로그램에 이미 등록된 아이디입니다. 다른 아이디를 입력하세요.").arg(id);
 }
 
-void DeleteOffice(SqlConnection& db, qint64 no) {
-  TransactionGuard tx(db);
+namespace {
+// The office's code and name as stored, and its logins, in key order.
+DeletePlan ReadPlan(SqlConnection& db, qint64 no, bool lock) {
+  const Rows office = db.rows(QStringLiteral("select OFFICECODE, OFFICEDEPT from FOLIOARK_USER where NO = :uNO") +
+                                  (lock ? QStringLiteral(" for update") : QString()),
+                              {{":uNO", no}});
+  if (office.isEmpty()) throw AppError(AdminShared::kNothingToDelete);
+  DeletePlan plan;
+  plan.no = no;
   // The code of the row being deleted, not whatever the panel shows: the users go with their office.
-  const QVariant stored = db.scalar(QStringLiteral("select OFFICECODE from FOLIOARK_USER where NO = :uNO for update"),
-                                    {{":uNO", no}});
-  if (!stored.isValid()) throw AppError(AdminShared::kNothingToDelete);
-  const QString code = Trim(stored.toString());
-  if (!code.isEmpty())
-    db.exec(QStringLiteral("delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE "), {{":uOFFICECODE", code}});
-  db.execOne(QStringLiteral("delete from FOLIOARK_USER where NO = :uNO "), {{":uNO", no}}, AdminShared::kNothingToDelete);
-  tx.commit();
+  plan.code = office[0].value(0);
+  plan.name = office[0].value(1);
+  if (!Trim(plan.code).isEmpty())
+    plan.logins = db.rows(QStringLiteral("select NO, ID, TOOLNAME, NAME from FOLIOARK_USER_PRG where OFFICECODE = :code"
+                                         " order by NO") +
+                              (lock ? QStringLiteral(" for update") : QString()),
+                          {{":code", plan.code}});
+  return plan;
+}
+}  // namespace
+
+DeletePlan PlanDelete(SqlConnection& db, qint64 no) {
+  DeletePlan plan = ReadPlan(db, no, false);
+  if (!Trim(plan.code).isEmpty()) plan.left = OfficeTables::HeldUnder(db, plan.code, {QStringLiteral("FOLIOARK_USER_PRG")});
+  return plan;
+}
+
+QString DeleteQuestion(const DeletePlan& plan) {
+  QStringList lines;
+  lines << QStringLiteral("업체 %1(%2)을(를) 삭제합니다.").arg(plan.name, plan.code);
+  if (plan.logins.isEmpty()) {
+    lines << QStringLiteral("함께 삭제되는 아이디는 없습니다.");
+  } else {
+    QStringList ids;
+    for (const Row& r : plan.logins) {
+      QString id = QStringLiteral("%1(%2").arg(r.value(1), r.value(2));
+      if (!Trim(r.value(3)).isEmpty()) id += QStringLiteral(", ") + Trim(r.value(3));
+      ids << id + u')';
+    }
+    lines << QStringLiteral("함께 삭제되는 아이디 %1개: %2").arg(plan.logins.size()).arg(ids.join(QStringLiteral(", ")));
+  }
+  if (!plan.left.empty())
+    lines << QStringLiteral("이 업체코드로 남는 자료: %1. 업체코드 %2은(는) 이 자료가 남아 있는 동안 다른 업체에 주지 않습니다.")
+                 .arg(OfficeTables::HeldText(plan.left), plan.code);
+  lines << QStringLiteral("선택한 아이디를 삭제할까요?.");
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+QString LoginsChangedText() {
+  return QStringLiteral("물어본 뒤에 이 업체의 아이디나 업체코드가 바뀌었습니다. 아무것도 삭제하지 않았습니다. 다시 삭제하세요.");
+}
+
+void DeleteOffice(SqlConnection& db, const DeletePlan& plan) {
+  OfficeLock lock(db);
+  {
+    TransactionGuard tx(db);
+    const DeletePlan now = ReadPlan(db, plan.no, true);
+    // Exactly the logins the clerk was asked about go with the office.
+    if (now.code != plan.code || now.logins != plan.logins) throw AppError(LoginsChangedText());
+    if (!Trim(now.code).isEmpty()) {
+      db.exec(QStringLiteral("delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE "), {{":uOFFICECODE", now.code}});
+      // The rows that stay under the code keep it from any other office.
+      if (!OfficeTables::HeldUnder(db, now.code).empty())
+        db.exec(QStringLiteral("replace into OfficeCodeRetired (OFFICECODE, OFFICEDEPT, RETIRED) values (:code, :name, now())"),
+                {{":code", now.code}, {":name", BindText(now.name)}});
+    }
+    db.execOne(QStringLiteral("delete from FOLIOARK_USER where NO = :uNO "), {{":uNO", plan.no}}, AdminShared::kNothingToDelete);
+    tx.commit();
+  }
+  lock.release();
 }
 
 QString CheckUser(const ColumnValues& v, bool isNew) { return AdminShared::CheckPerson(v, isNew); }
@@ -241,14 +346,23 @@ QString StoredPassword(const QString& toolName, const QString& typed) {
 }
 
 void UpdateUser(SqlConnection& db, qint64 no, const ColumnValues& values) {
-  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, true), no,
-                          [&] { refuseTakenId(db, values, no); });
+  OfficeLock lock(db);
+  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, true), no, [&] {
+    refuseUnknownOffice(db, values);
+    refuseTakenId(db, values, no);
+  });
+  lock.release();
 }
 
 qint64 InsertUser(SqlConnection& db, const ColumnValues& values) {
-  return AdminShared::InsertWithNextNo(db, QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, false),
-                                       {{QStringLiteral("PRG_REGDATE"), AdminShared::Today()}},
-                                       [&] { refuseTakenId(db, values, 0); });
+  OfficeLock lock(db);
+  const qint64 no = AdminShared::InsertWithNextNo(db, QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, false),
+                                                  {{QStringLiteral("PRG_REGDATE"), AdminShared::Today()}}, [&] {
+                                                    refuseUnknownOffice(db, values);
+                                                    refuseTakenId(db, values, 0);
+                                                  });
+  lock.release();
+  return no;
 }
 
 void DeleteUser(SqlConnection& db, qint64 no) {

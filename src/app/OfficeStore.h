@@ -2,8 +2,10 @@
 // Offices (FOLIOARK_USER), their program users (FOLIOARK_USER_PRG), their notes and the users'
 // requests (FOLIOARK_Req_User), as the office console lists and writes them.
 #include <QList>
+#include <vector>
 
 #include "app/AdminShared.h"
+#include "app/OfficeTables.h"
 
 namespace OfficeStore {
 
@@ -53,19 +55,40 @@ void SetRequestComplete(SqlConnection& db, const QString& no, const QString& com
 // message; empty when the office may be saved.
 QString CheckOffice(const ColumnValues& values);
 // Writes the panel over the office (REGDATE is never rewritten); throws AppError when no row has the key,
-// refuses a code another office holds (OfficeCodeTakenText), as InsertOffice does, and a new code for an
-// office that has program users of any program (OfficeCodeInUseText); both are looked at under the key
-// lock of every office insert and checked update.
+// refuses a code another office holds (OfficeCodeTakenText) or a deleted office's rows still hold
+// (OfficeCodeRetiredText), as InsertOffice does, and a new code for an office whose code any table that
+// carries an office holds: its program users of any program, orders, stock, notes, records
+// (OfficeCodeInUseText, naming them). All is looked at under the key lock of every office insert and
+// checked update, which every program-user write takes too.
 void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values);
 // Adds the office registered today with the largest key plus one; returns the key. An office code
-// already stored is refused (OfficeCodeTakenText), also when another station stores it meanwhile.
+// already stored is refused (OfficeCodeTakenText), also when another station stores it meanwhile, and so
+// is the code of a deleted office whose rows stay (OfficeCodeRetiredText).
 qint64 InsertOffice(SqlConnection& db, const ColumnValues& values);
 QString OfficeCodeTakenText(const QString& code);
-QString OfficeCodeInUseText(const QString& code, int users, const QString& wanted);
-// Deletes the office and every program user of its stored code, read from the office row itself in
-// the same transaction; its notes stay. A blank code deletes no program user. Throws AppError when
-// no office has the key.
-void DeleteOffice(SqlConnection& db, qint64 no);
+QString OfficeCodeInUseText(const QString& code, const std::vector<OfficeTables::Held>& held, const QString& wanted);
+QString OfficeCodeRetiredText(const QString& code, const QString& deletedName,
+                              const std::vector<OfficeTables::Held>& held);
+
+// What deleting an office takes with it and what stays: its logins of every program, deleted with it,
+// and the rows the other tables that carry an office hold under its code, which stay (its code is then
+// kept from every other office while they do).
+struct DeletePlan {
+  qint64 no = 0;
+  QString code, name;
+  Rows logins;  // NO, ID, TOOLNAME, NAME
+  std::vector<OfficeTables::Held> left;
+};
+// Read from the office row itself (not the panel). Throws AppError when no office has the key.
+DeletePlan PlanDelete(SqlConnection& db, qint64 no);
+// The question asked before the delete, the logins named and counted, what stays named; it ends with
+// "선택한 아이디를 삭제할까요?.".
+QString DeleteQuestion(const DeletePlan& plan);
+// Deletes the office and exactly the logins the plan named, in one transaction under the office key
+// lock; the code is retired when rows stay under it. Refused (LoginsChangedText) when the office's
+// logins or code changed since the plan was read. A blank code deletes no program user.
+void DeleteOffice(SqlConnection& db, const DeletePlan& plan);
+QString LoginsChangedText();
 
 // The first required value missing, as its message. A new program user needs a password; an
 // existing one keeps the stored password when none is typed.
@@ -78,6 +101,9 @@ QString StoredPassword(const QString& toolName, const QString& typed);
 void UpdateUser(SqlConnection& db, qint64 no, const ColumnValues& values);
 // Adds the program user registered today with the largest key plus one; returns the key.
 qint64 InsertUser(SqlConnection& db, const ColumnValues& values);
+// Both store a user of any program only under the code of a stored office (OfficeCodeUnknownText),
+// looked at under the office table's key lock, which a change of an office's code takes too.
+QString OfficeCodeUnknownText(const QString& code);
 // Both refuse an ID that another row of the same program holds, also when another station stores it
 // meanwhile.
 QString UserIdTakenText(const QString& id);

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "platform/AppError.h"
-#include "platform/Settings.h"
 
 namespace SecretBox {
 namespace {
@@ -33,21 +32,10 @@ AppError notOpened() {
 
 }  // namespace
 
-QByteArray KeyFromSettings(const QString& settingsKey) {
-  Settings& s = Settings::instance();
-  QString text = s.value(settingsKey).trimmed();
-  if (text.isEmpty()) {
-    QByteArray key(kKeyBytes, '\0');
-    if (RAND_bytes(bytes(key), kKeyBytes) != 1) throw AppError(QStringLiteral("암호화 키를 만들 수 없습니다."));
-    text = QString::fromLatin1(key.toBase64());
-    s.setValue(settingsKey, text);
-  }
-  const auto key = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-  if (!key || (*key).size() != kKeyBytes)
-    throw AppError(QStringLiteral("설정 파일 %1 의 %2 값이 올바른 암호화 키가 아닙니다. 값을 지우면 새 키가 만들어집니다 "
-                                  "(그 전에 저장된 비밀번호는 다시 입력해야 합니다).")
-                       .arg(s.path(), settingsKey));
-  return *key;
+QByteArray NewKey() {
+  QByteArray key(kKeyBytes, '\0');
+  if (RAND_bytes(bytes(key), kKeyBytes) != 1) throw AppError(QStringLiteral("암호화 키를 만들 수 없습니다."));
+  return key;
 }
 
 QString Seal(const QString& clear, const QByteArray& key) {

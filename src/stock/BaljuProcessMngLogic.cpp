@@ -49,7 +49,7 @@ const QString kLineSelect = QStringLiteral(
     " odcause1, odcausememo1, odcause2, odcausememo2, odcause3, odcausememo3 from OrderDetailMng_2 ");
 
 QString Scoped(const TLoginContext& login, Binds& b) {
-  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("odofficecode"), b);
+  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b);
 }
 
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
@@ -144,6 +144,11 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
 
 Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
                      const QDateTime& time, const LineDone& done) {
+  {
+    std::vector<LineRef> refs;
+    for (const Line& line : lines) refs.push_back(line.ref);
+    RefuseOtherOfficesLines(db, login, refs, QStringLiteral("발주"));
+  }
   // Only attempt 1 gives the lines a purchase-order number.
   const QString number = attempt == 1 ? IssueClockNumber(db, ClockNumber::PurchaseOrder, time) : QString();
   const QString set = attempt == 1 ? QStringLiteral("update OrderDetailMng_2 set odbalju = :ODBALJU, odbaljucom = :ODBALJUCOM, "
@@ -181,6 +186,7 @@ int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, cons
                 const LineDone& done) {
   const QString set = QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJU, %2 = :ODBALJUCOM ")
                           .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt));
+  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("발주 취소"));
   // Only a line with something to cancel counts as cancelled: pressed twice, the second press changes none.
   const QString open = QStringLiteral(" and (%1 is not null or %2 <> '') ")
                            .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt));
@@ -190,14 +196,13 @@ int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, cons
     bool cleared = false;
     InTransaction(db, [&] {
       Binds b{{QStringLiteral(":ODBALJU"), NullTime()}, {QStringLiteral(":ODBALJUCOM"), QStringLiteral("")}};
-      // The maker's office cancels the lines of every office.
-      const QString where = LineCondition(lines[i], OfficeScope::Scoped, login, b);
+      const QString where = LineCondition(lines[i], OfficeScope::LoginOffice, login, b);
       n = db.exec(set + where + open, b);
       cleared = n > 0;
       if (!cleared) {
         Binds k;
         cleared = db.scalar(QStringLiteral("select count(*) from OrderDetailMng_2 ") +
-                                LineCondition(lines[i], OfficeScope::Scoped, login, k),
+                                LineCondition(lines[i], OfficeScope::LoginOffice, login, k),
                             k)
                       .toInt() > 0;
       }
@@ -211,6 +216,7 @@ int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, cons
 std::vector<int> SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
                                      const std::vector<LineRef>& lines, const QString& supplier,
                                      const QDateTime& time) {
+  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("수정"));
   std::vector<int> changed;
   InTransaction(db, [&] {
     for (size_t i = 0; i < lines.size(); ++i)

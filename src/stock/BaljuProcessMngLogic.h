@@ -93,11 +93,12 @@ struct Placed {
 // The purchase order of one attempt, each line in its own transaction, all with the one purchase time;
 // attempt 1 also gives every line the purchase-order number made from that time, but only while the
 // line's attempt 1 is open (no number yet, or its order cancelled). Only lines of the login office
-// change. Lines committed before a failure stay; the failure is thrown.
+// change: another office's are refused by name before any change (AppError). Lines committed before a failure stay; the failure is thrown.
 Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
                      const QDateTime& time, const LineDone& done = {});
 // Clears the attempt's supplier and time (the purchase-order number stays), each line in its own
-// transaction. The login office's lines, or every office's for the maker's office. Returns the number
+// transaction. The login office's lines only: another office's are refused by name before any change
+// (AppError). Returns the number
 // of lines changed (a line already without the attempt is not); done tells whether the line is stored
 // without the attempt now.
 int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Stock::LineRef>& lines,

@@ -14,7 +14,6 @@
 #include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
-#include "platform/SecretBox.h"
 #include "platform/TextUtil.h"
 
 QPointer<TfrmDlsMng> frmDlsMng;
@@ -192,7 +191,8 @@ void TfrmDlsMng::Button1Click() {
   if (!same.isEmpty() && !Dialogs::questionDefaultNo(SameSchoolQuestion(same))) return;
   qint64 idx = 0;
   if (!act([&] {
-        idx = AddSchool(Db(), LoginContext, values, SecretBox::KeyFromSettings(PasswordKeySetting()),
+        PortalKey::Station station = PortalKey::ThisStation();
+        idx = AddSchool(Db(), LoginContext, values, station,
                         static_cast<int>(same.size()));
       },
       QStringLiteral("추가 완료"), kFailed))
@@ -213,9 +213,8 @@ void TfrmDlsMng::Button2Click() {
   act(
       [&] {
         const ColumnValues values = binding_.save();
-        const bool newPassword = !Trim(values.value(QStringLiteral("dls_pass"))).isEmpty();
-        UpdateSchool(Db(), LoginContext, loadedIdx_, values,
-                     newPassword ? SecretBox::KeyFromSettings(PasswordKeySetting()) : QByteArray());
+        PortalKey::Station station = PortalKey::ThisStation();
+        UpdateSchool(Db(), LoginContext, loadedIdx_, values, station);
       },
       QStringLiteral("수정 완료"), kFailed);
 }
@@ -236,7 +235,11 @@ void TfrmDlsMng::Button4Click() {
   const QString idx = row >= 0 ? Trim(AdvColumnGrid1->cell(row, kIdx)) : QString();
   PortalAccount account;
   if (!idx.isEmpty() &&
-      !act([&] { account = PortalAccountOf(Db(), LoginContext, idx, SecretBox::KeyFromSettings(PasswordKeySetting())); }))
+      !act([&] {
+        PortalKey::Station station = PortalKey::ThisStation();
+        account = PortalAccountOf(Db(), LoginContext, idx, station);
+      }))
     return;
+  if (!account.notice.isEmpty()) Dialogs::message(account.notice);
   openPortal(account);
 }

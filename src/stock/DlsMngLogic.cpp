@@ -1,6 +1,9 @@
 #include "stock/DlsMngLogic.h"
 
+#include <optional>
+
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "platform/AppError.h"
 #include "platform/SecretBox.h"
 #include "platform/SqlConnection.h"
@@ -46,7 +49,6 @@ const QStringList& Regions() {
 }
 
 QString PasswordMask() { return QStringLiteral("********"); }
-QString PasswordKeySetting() { return QStringLiteral("portal/password_key"); }
 
 namespace {
 
@@ -120,16 +122,18 @@ QString AddedMeanwhileText() {
   return QStringLiteral("그 사이에 다른 자리에서 같은 거래처를 추가했습니다. 추가하지 않았습니다.\r\r조회한 뒤 확인해 주세요.");
 }
 
-qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, const QByteArray& key,
+qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, PortalKey::Station& station,
                  std::optional<int> sameSeen) {
   if (Trim(values.value(QStringLiteral("school"))).isEmpty()) throw AppError(NoSchoolNameText());
-  Binds binds = Stored(values, key, true);
-  binds.emplace_back(QStringLiteral(":officecode"), BindText(login.OfficeCode));
   // Stations adding schools of one office take turns, so that the look at what it holds stays true until
   // this school is in.
   NamedLock lock(db, QStringLiteral("folioark_dls_") + login.OfficeCode.left(40));
   lock.take(60, QStringLiteral("다른 자리에서 거래처를 추가하는 중입니다. 잠시 뒤 다시 추가해 주십시오."));
   if (sameSeen && SameSchools(db, login, values).size() > *sameSeen) throw AppError(AddedMeanwhileText());
+  std::optional<PortalKey::Sealing> sealing;
+  if (!Trim(values.value(QStringLiteral("dls_pass"))).isEmpty()) sealing.emplace(db, station);
+  Binds binds = Stored(values, sealing ? sealing->key() : QByteArray(), true);
+  binds.emplace_back(QStringLiteral(":officecode"), BindText(login.OfficeCode));
   db.exec(QStringLiteral("insert into DLSMng ( dls_id, dls_pass, school, tel, fax, damdangja, damdang_tel, "
                          "kyuljae_damdangja, yonggikansu, tirabel, regnumprint, gauraegubun, use_program, jiyuek, "
                          "zipcode, juso, bigo,officecode)  values (:dls_id, :dls_pass, :school, :tel, :fax, "
@@ -137,15 +141,19 @@ qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues val
                          ":gauraegubun, :use_program, :jiyuek, :zipcode, :juso, :bigo, :officecode) "),
           binds);
   const qint64 idx = db.scalar(QStringLiteral("select last_insert_id()")).toLongLong();
+  if (sealing) sealing->done();
   lock.release();
   return idx;
 }
 
 void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
-                  const QByteArray& key) {
+                  PortalKey::Station& station) {
   if (Trim(values.value(QStringLiteral("school"))).isEmpty()) throw AppError(NoSchoolNameText());
+  OfficeTables::RefuseOthers(db, login, QStringLiteral("DLSMng"), {idx}, QStringLiteral("수정"));
   const bool newPassword = !Trim(values.value(QStringLiteral("dls_pass"))).isEmpty();
-  Binds binds = Stored(values, key, newPassword);
+  std::optional<PortalKey::Sealing> sealing;
+  if (newPassword) sealing.emplace(db, station);
+  Binds binds = Stored(values, sealing ? sealing->key() : QByteArray(), newPassword);
   for (auto& b : OfficeAndIdx(login, idx)) binds.push_back(b);
   db.execOne(QStringLiteral("update DLSMng set dls_id=:dls_id, ") +
                  (newPassword ? QStringLiteral("dls_pass=:dls_pass, ") : QString()) +
@@ -155,29 +163,44 @@ void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& 
                                 "jiyuek=:jiyuek, zipcode=:zipcode, juso=:juso, bigo=:bigo "
                                 " where officecode=:officecode and idx = :idx"),
              binds, QStringLiteral("수정할 거래처가 없습니다 (다른 곳에서 삭제되었습니다)."));
+  if (sealing) sealing->done();
 }
 
 void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx) {
+  OfficeTables::RefuseOthers(db, login, QStringLiteral("DLSMng"), {idx}, QStringLiteral("삭제"));
   db.execOne(QStringLiteral("delete from DLSMng  where officecode=:officecode and idx = :idx"), OfficeAndIdx(login, idx),
              QStringLiteral("삭제할 거래처가 없습니다 (이미 삭제되었습니다)."));
 }
 
 PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, const QString& idx,
-                              const QByteArray& key) {
+                              PortalKey::Station& station) {
+  OfficeTables::RefuseOthers(db, login, QStringLiteral("DLSMng"), {idx}, QStringLiteral("사용"));
   const Rows rows = db.rows(QStringLiteral("select jiyuek, dls_id, dls_pass from DLSMng "
                                            " where officecode = :officecode and idx = :idx"),
                             OfficeAndIdx(login, idx));
   if (rows.isEmpty()) throw AppError(QStringLiteral("선택한 거래처가 없습니다 (다른 곳에서 삭제되었습니다)."));
   const Row& r = rows.first();
-  PortalAccount a{r.value(0), r.value(1), SecretBox::Open(r.value(2), key)};
-  if (!a.password.isEmpty() && !SecretBox::IsSealed(r.value(2))) {
+  const bool sealed = SecretBox::IsSealed(r.value(2));
+  PortalAccount a{r.value(0), r.value(1),
+                  sealed ? SecretBox::Open(r.value(2), PortalKey::ForOpening(db, station)) : r.value(2), {}};
+  if (!a.password.isEmpty() && !sealed) {
+    std::optional<PortalKey::Sealing> sealing;
+    try {
+      sealing.emplace(db, station);
+    } catch (const AppError& e) {
+      // The password the old register kept in clear still logs in; it stays clear until a station with
+      // the installation's key opens it.
+      a.notice = e.message();
+      return a;
+    }
     Binds binds = OfficeAndIdx(login, idx);
-    binds.emplace_back(QStringLiteral(":sealed"), SecretBox::Seal(a.password, key));
+    binds.emplace_back(QStringLiteral(":sealed"), SecretBox::Seal(a.password, sealing->key()));
     binds.emplace_back(QStringLiteral(":clear"), r.value(2));
     // Only the clear value read above is replaced: a password changed meanwhile stays.
     db.exec(QStringLiteral("update DLSMng set dls_pass = :sealed "
                            " where officecode = :officecode and idx = :idx and dls_pass = :clear"),
             binds);
+    sealing->done();
   }
   return a;
 }

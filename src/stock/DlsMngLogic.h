@@ -1,6 +1,6 @@
 #pragma once
-// The school register without widgets. Portal passwords are stored sealed with the key of the
-// settings file and never leave this file in the clear except for the portal login itself.
+// The school register without widgets. Portal passwords are stored sealed with the installation's
+// key (PortalKey) and never leave this file in the clear except for the portal login itself.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,6 +8,7 @@
 
 #include "app/Panel.h"
 #include "platform/Rows.h"
+#include "stock/PortalKey.h"
 
 class SqlConnection;
 struct TLoginContext;
@@ -27,8 +28,6 @@ const QStringList& Regions();
 
 // What a stored password shows as, in the list and in the password box.
 QString PasswordMask();
-// The settings entry of the sealing key.
-QString PasswordKeySetting();  // "portal/password_key"
 
 // The login office's schools as grid rows from column kSchool, by idx; passwords as the mask.
 Rows ListSchools(SqlConnection& db, const TLoginContext& login);
@@ -44,25 +43,29 @@ QString SameSchoolQuestion(const Rows& same);
 // meanwhile.
 QString NoSchoolNameText();
 QString AddedMeanwhileText();
-// Adds a school of the login office, its password sealed with key; returns its idx. A school needs its
+// Adds a school of the login office, its password sealed with the installation's key as the station
+// holds it (PortalKey::Sealing: a station without it stores nothing); returns its idx. A school needs its
 // name. With sameSeen (the SameSchools the clerk was asked about), the office's schools are looked at
 // again under the office's lock, and a school added like it meanwhile refuses the add.
-qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, const QByteArray& key,
+qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, PortalKey::Station& station,
                  std::optional<int> sameSeen = std::nullopt);
-// Updates the school idx of the login office; an empty dls_pass keeps the stored password. Throws
-// when no row of the office has that idx, and for a school without name.
+// Updates the school idx of the login office; an empty dls_pass keeps the stored password, a typed one is
+// sealed as AddSchool seals it. Throws when no row of the office has that idx (naming the school when it is
+// another office's), and for a school without name.
 void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
-                  const QByteArray& key);
-// Deletes the school idx of the login office; throws when there is none.
+                  PortalKey::Station& station);
+// Deletes the school idx of the login office; throws when there is none (naming another office's).
 void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx);
 
 // What the portal login needs of a school.
 struct PortalAccount {
   QString region, id, password;  // password in the clear
+  QString notice;  // why a clear password was not sealed now (this station lacks the installation's key)
 };
-// The school idx of the login office with its password opened. A row still holding a clear password
-// gives it once and is rewritten sealed.
+// The school idx of the login office with its password opened with the installation's key as the
+// station holds it (a station without it is told where to get it). A row still holding a clear password
+// gives it and is rewritten sealed, unless the station may not seal (notice says why).
 PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, const QString& idx,
-                              const QByteArray& key);
+                              PortalKey::Station& station);
 
 }  // namespace DlsMng

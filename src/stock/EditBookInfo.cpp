@@ -7,6 +7,7 @@
 
 #include "app/DM.h"
 #include "app/FormUtil.h"
+#include "app/GlobalVar.h"
 #include "common/Unit4.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -85,7 +86,7 @@ void TfrmEditBookInfo::Button1Click() {
     boxes[static_cast<int>(problem->field)]->setFocus();
     return;
   }
-  if (!act([&] { Save(Db(), Label7->text(), b); }, {}, QStringLiteral("저장실패.\r\r%1"))) return;
+  if (!act([&] { Save(Db(), LoginContext, Label7->text(), b); }, {}, QStringLiteral("저장실패.\r\r%1"))) return;
   if (const int r = targetRow(); r >= 0 && !Label7->text().isEmpty()) {
     source_->setCell(r, kTitle, b.title);
     source_->setCell(r, kAuthor, b.author);

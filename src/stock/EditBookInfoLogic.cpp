@@ -1,5 +1,6 @@
 #include "stock/EditBookInfoLogic.h"
 
+#include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
@@ -32,30 +33,41 @@ QString ReceivedIsbnText() {
   return QStringLiteral("입고 때 재고에서 뺀 주문건은 ISBN을 바꿀 수 없습니다. 입고취소 후 ISBN을 고쳐 주세요.");
 }
 
-void Save(SqlConnection& db, const QString& idxText, const BookInfo& b) {
+void Save(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b) {
   Stock::InTransaction(db, [&] {
     const int idx = StrToInt(idxText);
     const double price = PriceValue(b.price);
+    OfficeTables::RefuseOthers(db, login, QStringLiteral("OrderDetailMng_2"), {idxText}, QStringLiteral("수정"));
+    Binds own;
+    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("OrderDetailMng_2"), own);
     // A receipt's cancel gives its copies back to the stock row of the line's ISBN: a line whose receipt
     // took copies keeps that ISBN until the receipt is cancelled. The row lock holds off a receipt
     // until this save ends.
     const Rows line = db.rows(QStringLiteral("select odisbn, odipgo is not null, "
                                              " coalesce(odipgostock, odipgoamount) from OrderDetailMng_2 "
-                                             " where idx = :IDX for update"),
-                              {{QStringLiteral(":IDX"), idx}});
+                                             " where idx = :IDX") + office + QStringLiteral(" for update"),
+                              [&] {
+                                Binds b = own;
+                                b.emplace_back(QStringLiteral(":IDX"), idx);
+                                return b;
+                              }());
     const QString isbn = IsbnKey(b.isbn);
     if (!line.isEmpty() && IsbnKey(line[0].value(0)) != isbn && line[0].value(1) == QStringLiteral("1") &&
         line[0].value(2).toInt() > 0)
       throw AppError(ReceivedIsbnText());
     db.execOne(QStringLiteral("update OrderDetailMng_2 set odisbn = :ODISBN, odtitle = :ODTITLE, odauthor = :ODAUTHOR, "
-                              " odpub = :ODPUB, odpubdate = :ODPUBDATE, odprice = :ODPRICE where idx = :IDX"),
-               {{QStringLiteral(":ODISBN"), BindText(isbn)},
-                {QStringLiteral(":ODTITLE"), BindText(Trim(b.title))},
-                {QStringLiteral(":ODAUTHOR"), BindText(Trim(b.author))},
-                {QStringLiteral(":ODPUB"), BindText(Trim(b.pub))},
-                {QStringLiteral(":ODPUBDATE"), BindText(Trim(b.pubdate))},
-                {QStringLiteral(":ODPRICE"), price},
-                {QStringLiteral(":IDX"), idx}},
+                              " odpub = :ODPUB, odpubdate = :ODPUBDATE, odprice = :ODPRICE where idx = :IDX") + office,
+               [&] {
+                 Binds v{{QStringLiteral(":ODISBN"), BindText(isbn)},
+                         {QStringLiteral(":ODTITLE"), BindText(Trim(b.title))},
+                         {QStringLiteral(":ODAUTHOR"), BindText(Trim(b.author))},
+                         {QStringLiteral(":ODPUB"), BindText(Trim(b.pub))},
+                         {QStringLiteral(":ODPUBDATE"), BindText(Trim(b.pubdate))},
+                         {QStringLiteral(":ODPRICE"), price},
+                         {QStringLiteral(":IDX"), idx}};
+                 v.insert(v.end(), own.begin(), own.end());
+                 return v;
+               }(),
                Stock::NoLineChangedText());
   });
 }

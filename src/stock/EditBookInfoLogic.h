@@ -4,6 +4,7 @@
 #include <optional>
 
 class SqlConnection;
+struct TLoginContext;
 
 namespace EditBookInfo {
 
@@ -28,11 +29,12 @@ std::optional<Problem> Check(const BookInfo& b);
 // number; AppError for a text that is no number or is below 0.
 double PriceValue(const QString& text);
 
-// Writes the trimmed texts (the ISBN as its key) to the order line with the key (whatever its office), in
-// one transaction.
-// Throws AppError when the key or the price is no number, or no line has the key, and
-// (ReceivedIsbnText) for a new ISBN on a line whose receipt took copies from the stock.
-void Save(SqlConnection& db, const QString& idxText, const BookInfo& b);
+// Writes the trimmed texts (the ISBN as its key) to the login office's order line with the key, in one
+// transaction.
+// Throws AppError when the key or the price is no number, or no line has the key, naming the line when it
+// is another office's, and (ReceivedIsbnText) for a new ISBN on a line whose receipt took copies from the
+// stock.
+void Save(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b);
 QString ReceivedIsbnText();
 
 }  // namespace EditBookInfo

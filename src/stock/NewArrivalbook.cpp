@@ -102,7 +102,7 @@ void TfrmNewArrivalbook::buildGrid() {
   g->setColumns(Titles());
   g->setCheckColumn(true, true);
   g->setEditable(true);
-  for (int c : {kCheck, kNo}) g->setColumnEditable(c, false);
+  for (int c : {kCheck, kNo, kOffice}) g->setColumnEditable(c, false);
   // Rows move by their running number, which follows them.
   g->setNumberColumn(kNo);
   g->setRowsMovable(true);

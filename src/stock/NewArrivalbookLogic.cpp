@@ -27,7 +27,7 @@ const QStringList& Titles() {
                              QStringLiteral("서명"), QStringLiteral("저자"),   QStringLiteral("출판사"),
                              QStringLiteral("출판일"), QStringLiteral("가격"), QStringLiteral("책소개"),
                              QStringLiteral("목차"), QStringLiteral("분류1"),  QStringLiteral("분류2"),
-                             QStringLiteral("분류3")};
+                             QStringLiteral("분류3"), QStringLiteral("등록업체")};
   return t;
 }
 
@@ -82,7 +82,7 @@ std::pair<QDate, QDate> PeriodBounds(const Criteria& c, const QDate& today) {
 Rows Search(SqlConnection& db, const Criteria& c, const QDate& today) {
   Binds b;
   QString sql = QStringLiteral(
-      "select isbn, title, author, pub, pubdate, price, bookintro, bookindex, category1, category2, category3 "
+      "select isbn, title, author, pub, pubdate, price, bookintro, bookindex, category1, category2, category3, officecode "
       " from BookMng where 1=1 ");
   sql += BookCatalogue::TextConditions(c, false, b);
   if (c.byPub) sql += BookCatalogue::ContainsCondition(QStringLiteral("pub"), QStringLiteral(":pub"), c.pub, b);

@@ -17,7 +17,7 @@ namespace NewArrivalbook {
 // Grid columns.
 enum Column {
   kCheck = 0, kNo = 1, kIsbn = 2, kTitle = 3, kAuthor = 4, kPub = 5, kPubdate = 6, kPrice = 7, kIntro = 8,
-  kIndex = 9, kCategory1 = 10, kCategory2 = 11, kCategory3 = 12, kColumnCount = 13
+  kIndex = 9, kCategory1 = 10, kCategory2 = 11, kCategory3 = 12, kOffice = 13, kColumnCount = 14
 };
 const QStringList& Titles();
 
@@ -51,8 +51,9 @@ std::optional<Problem> CheckCriteria(const Criteria& c);
 int BudgetValue(const QString& text);
 // The first and last publication day searched: the last 15, 30 or 90 days up to today, or the free period.
 std::pair<QDate, QDate> PeriodBounds(const Criteria& c, const QDate& today);
-// Every office's catalogue rows that meet the criteria, newest publication first; columns in the
-// grid's order from kIsbn on, the price as stored (a whole number).
+// Every office's catalogue rows that meet the criteria (the catalogue is every office's to order from;
+// each row shows the office that stored it), newest publication first; columns in the grid's order from
+// kIsbn on, the price as stored (a whole number).
 Rows Search(SqlConnection& db, const Criteria& c, const QDate& today);
 
 // How many of the rows, from the first, are listed under the budget: the running total of their

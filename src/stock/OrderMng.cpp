@@ -74,6 +74,7 @@ void TfrmOrderMng::buildGrid() {
   g->setEditable(true);
   g->setColumnEditable(kNo, false);
   g->setColumnEditable(kIdx, false);
+  g->setColumnEditable(kOffice, false);
   for (int c : {kAmount, kPrice, kPriceWon, kMaeipRate, kMaeipPrice}) g->setColumnNumeric(c);
   g->hideColumn(kIdx);
   // The supplier is picked from the names, which its title cell also filters by.
@@ -277,7 +278,7 @@ void TfrmOrderMng::AdvGlassButton1Click() {
     return;
   }
   Rows rows;
-  if (!act([&] { rows = SearchByListName(Db(), edOrderName->text()); })) return;
+  if (!act([&] { rows = SearchByListName(Db(), LoginContext, edOrderName->text()); })) return;
   Label6->setText(QString::number(AdvColumnGrid1->fill(rows, 0, kNo)));
 }
 
@@ -292,12 +293,21 @@ void TfrmOrderMng::AdvGlassButton2Click() {
                      StoredRows::RangesText(unsaved));
     return;
   }
+  // Lines of another office are refused by their rows before any line is deleted.
+  QStringList keys, labels;
+  for (int r : g->checkedRows()) {
+    keys << g->cell(r, kIdx);
+    labels << QStringLiteral("%1행").arg(r + 1);
+  }
+  if (!act([&] { RefuseOtherOfficesLines(Db(), LoginContext, keys, labels); }, {},
+           QStringLiteral("삭제처리실패.\r\r%1")))
+    return;
   int deleted = 0;
   const bool ok = act(
       [&] {
         for (int r = g->rowCount() - 1; r >= 0; --r) {
           if (!g->isChecked(r)) continue;
-          DeleteLine(Db(), g->cell(r, kIdx));
+          DeleteLine(Db(), LoginContext, g->cell(r, kIdx));
           g->removeRow(r);
           ++deleted;
         }

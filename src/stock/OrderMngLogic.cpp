@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "platform/SqlConnection.h"
 #include "stock/LineGrams.h"
 #include "stock/StockCommon.h"
@@ -21,7 +22,7 @@ const QStringList& Titles() {
       QStringLiteral("출판사"), QStringLiteral("커버"), QStringLiteral("출판년"), QStringLiteral("ISBN"),
       QStringLiteral("화폐단위"), QStringLiteral("외화가격"), QStringLiteral("(\\)원화가격"), QStringLiteral("분야"),
       QStringLiteral("(%)매입률"), QStringLiteral("(\\)매입가"), QStringLiteral("재고여부"), QStringLiteral("재고수량"),
-      QStringLiteral("주문목록명"), QStringLiteral("idx")};
+      QStringLiteral("주문목록명"), QStringLiteral("idx"), QStringLiteral("업체코드")};
   return t;
 }
 
@@ -55,7 +56,7 @@ QStringList SupplierNames(SqlConnection& db) {
 StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QString& isbn) {
   // The line will be stored under the ISBN's key, and the receipt finds its stock row by that alone.
   Binds b{{QStringLiteral(":isbn"), IsbnKey(isbn)}};
-  const QString office = Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("officecode"), b);
+  const QString office = Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("VorevAro"), b);
   QSqlQuery q = db.query(QStringLiteral("select mngcode,stock from VorevAro where isbn = :isbn") + office, b);
   if (q.next() && !q.value(0).toString().isEmpty()) return {q.value(0).toString(), q.value(1).toString()};
   return {QStringLiteral("재고아님"), QStringLiteral("0")};
@@ -97,7 +98,7 @@ StoredLines StoredBefore(SqlConnection& db, const TLoginContext& login, const st
     }
     Binds b{{QStringLiteral(":customer"), BindText(Customer(rows[i]))}};
     const QString office =
-        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("odofficecode"), b);
+        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("OrderDetailMng_2"), b);
     const QString isbn = Stock::IsbnTwinCondition(QStringLiteral("odisbn"), keys.first(), b);
     if (!db.rows(QStringLiteral("select idx from OrderDetailMng_2 where odjumuncom = :customer ") + office + isbn +
                      QStringLiteral(" limit 1"),
@@ -189,25 +190,35 @@ SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std
   return saved;
 }
 
-Rows SearchByListName(SqlConnection& db, const QString& name) {
+Rows SearchByListName(SqlConnection& db, const TLoginContext& login, const QString& name) {
   const QString like = QStringLiteral("%") + Trim(name) + QStringLiteral("%");
   Binds b{{QStringLiteral(":name"), like}};
   const QString names = Stock::GramCondition(db, Stock::GramText::ListName, like, QStringLiteral("odkey"), b);
-  // The list-name search spans every office.
-  // Columns in the grid's order, kCheck to kIdx; the grid numbers kNo.
+  // Two offices naming a list alike is ordinary: each finds its own.
+  const QString office =
+      Stock::OfficeCondition(Stock::OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b);
+  // Columns in the grid's order, kCheck to kOffice; the grid numbers kNo.
   return db.rows(QStringLiteral(
                      "select '' chk, '' no, odsuseonum, odjumuncom, odgrade, odbaljucom, odstocknum, odorderjong, odamount, odtitle, "
                      " odauthor, odpub, odcover, odpubdate, odisbn, odprice_unit, format(odprice,2) odprice, odprice_won, "
-                     " odcategory, odmaeip_rate, odmaeip_price, '' stockmark, '' stockamount, odlistname, idx "
+                     " odcategory, odmaeip_rate, odmaeip_price, '' stockmark, '' stockamount, odlistname, idx, odofficecode "
                      " from OrderDetailMng_2 where odlistname like :name ") +
-                     names + QStringLiteral(" order by idx"),
+                     names + office + QStringLiteral(" order by idx"),
                  b);
 }
 
-void DeleteLine(SqlConnection& db, const QString& idxCell) {
+void RefuseOtherOfficesLines(SqlConnection& db, const TLoginContext& login, const QStringList& idxCells,
+                             const QStringList& labels) {
+  OfficeTables::RefuseOthers(db, login, QStringLiteral("OrderDetailMng_2"), idxCells, QStringLiteral("삭제"), labels);
+}
+
+void DeleteLine(SqlConnection& db, const TLoginContext& login, const QString& idxCell) {
   Stock::InTransaction(db, [&] {
     const int idx = StrToInt(idxCell);
-    db.execOne(QStringLiteral("delete from OrderDetailMng_2 where idx = :IDX"), {{QStringLiteral(":IDX"), idx}},
+    RefuseOtherOfficesLines(db, login, {idxCell}, {});
+    Binds b{{QStringLiteral(":IDX"), idx}};
+    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("OrderDetailMng_2"), b);
+    db.execOne(QStringLiteral("delete from OrderDetailMng_2 where idx = :IDX") + office, b,
                QStringLiteral("idx %1: 삭제할 주문건이 없습니다.").arg(idx));
   });
 }
@@ -217,7 +228,7 @@ int DeleteList(SqlConnection& db, const TLoginContext& login, const QString& lis
   Stock::InTransaction(db, [&] {
     Binds b{{QStringLiteral(":odlistname"), Trim(listName)}};
     const QString office =
-        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("odofficecode"), b,
+        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("OrderDetailMng_2"), b, {},
                                QStringLiteral(":odofficecode"));
     deleted = db.exec(QStringLiteral("delete from OrderDetailMng_2 where odlistname = :odlistname") + office, b);
   });

@@ -20,8 +20,8 @@ enum Column {
   kCheck = 0, kNo = 1, kSuseonum = 2, kJumuncom = 3, kGrade = 4, kBaljucom = 5, kStocknum = 6,
   kOrderjong = 7, kAmount = 8, kTitle = 9, kAuthor = 10, kPub = 11, kCover = 12, kPubdate = 13,
   kIsbn = 14, kPriceUnit = 15, kPrice = 16, kPriceWon = 17, kCategory = 18, kMaeipRate = 19,
-  kMaeipPrice = 20, kStockMark = 21, kStockAmount = 22, kListName = 23, kIdx = 24,
-  kColumnCount = 25
+  kMaeipPrice = 20, kStockMark = 21, kStockAmount = 22, kListName = 23, kIdx = 24, kOffice = 25,
+  kColumnCount = 26
 };
 
 const QStringList& Titles();
@@ -73,12 +73,18 @@ SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std
                         const QString& listName, const std::function<void(int)>& onRow = {},
                         std::optional<int> storedSeen = std::nullopt);
 
-// Lines of every office whose list name contains the text, as grid rows (kNo left for the grid).
-Rows SearchByListName(SqlConnection& db, const QString& name);
+// Lines whose list name contains the text, as grid rows with their office (kNo left for the grid): the
+// login office's, every office's for the maker's office.
+Rows SearchByListName(SqlConnection& db, const TLoginContext& login, const QString& name);
 
-// Deletes one saved line by the key text of its grid row, in its own transaction; throws when the
-// text is not a key or no line has it.
-void DeleteLine(SqlConnection& db, const QString& idxCell);
+// Refuses (AppError naming them by label, "3행") the ticked lines of the grid whose key names a line of
+// another office: nothing is deleted then.
+void RefuseOtherOfficesLines(SqlConnection& db, const TLoginContext& login, const QStringList& idxCells,
+                             const QStringList& labels);
+// Deletes one saved line of the login office by the key text of its grid row, in its own transaction;
+// throws when the text is not a key, when no line has it, and naming the line when it is another
+// office's.
+void DeleteLine(SqlConnection& db, const TLoginContext& login, const QString& idxCell);
 
 // Deletes the login office's lines of a list, in one transaction; the number of lines deleted.
 int DeleteList(SqlConnection& db, const TLoginContext& login, const QString& listName);

@@ -40,7 +40,7 @@ const QString kLineSelect = QStringLiteral(
     " odchulgo, odchulgoamount, idx, odkey from OrderDetailMng_2 where 1=1 ");
 
 QString Scoped(const TLoginContext& login, Binds& b) {
-  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("odofficecode"), b);
+  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b);
 }
 }  // namespace
 
@@ -82,6 +82,7 @@ void SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineR
 
 int SetFirstSupplier(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
                      const QString& supplier, const LineDone& done) {
+  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("수정"));
   int changed = 0;
   InTransaction(db, [&] {
     for (size_t i = 0; i < lines.size(); ++i) {

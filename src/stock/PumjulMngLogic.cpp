@@ -22,6 +22,7 @@ void SaveReason(SqlConnection& db, const TLoginContext& login, const Stock::Line
   Binds b{{QStringLiteral(":CAUSE"), BindText(Reasons().at(reasonIndex))},
           {QStringLiteral(":MEMO"), BindText(Trim(memo))},
           {QStringLiteral(":BALJUCOM"), BindText(Trim(supplier))}};
+  Stock::RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("수정"));
   const QString where = Stock::LineCondition(line, Stock::OfficeScope::LoginOffice, login, b);
   db.execOne(QStringLiteral("update OrderDetailMng_2 set %1 = :CAUSE, %2 = :MEMO, %3 = :BALJUCOM ")
                      .arg(Stock::AttemptCauseColumn(attempt), Stock::AttemptMemoColumn(attempt),

@@ -64,6 +64,7 @@ QString AttemptSupplierStatement(int attempt) {
 
 void SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                      const QString& supplier, const QDateTime& time) {
+  RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("수정"));
   InTransaction(db, [&] {
     if (SetAttemptSupplier(db, login, line, attempt, supplier, time) == 0) throw AppError(NoLineChangedText());
   });

@@ -93,6 +93,7 @@ Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const LineRef&
   if (copies < 1) throw AppError(QStringLiteral("입고수량은 1 이상이어야 합니다."));
   // The time as the column keeps it, in whole seconds.
   const QDateTime time = at.addMSecs(-at.time().msec());
+  RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("입고"));
   Result result;
   InTransaction(db, [&] {
     StoredLine s = LockLine(db, login, line);
@@ -126,6 +127,7 @@ Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const LineRef&
 }
 
 Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const LineRef& line) {
+  RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("입고 취소"));
   Result result;
   InTransaction(db, [&] {
     StoredLine s = LockLine(db, login, line);
@@ -150,6 +152,7 @@ Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const LineRe
 
 int ReceiveLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
                  const QDateTime& time, StockMode mode, const LineDone& done) {
+  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("입고"));
   int received = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Result r = ReceiveLine(db, login, lines[i], 1, time, mode);
@@ -161,6 +164,7 @@ int ReceiveLines(SqlConnection& db, const TLoginContext& login, const std::vecto
 
 int CancelLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
                 const LineDone& done) {
+  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("입고 취소"));
   int cancelled = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Result r = CancelReceipt(db, login, lines[i]);

@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "app/OfficeTables.h"
 #include "platform/AppError.h"
 #include "app/GlobalVar.h"
 #include "platform/SqlConnection.h"
@@ -36,21 +37,23 @@ const QStringList& Titles() {
 
 Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login) {
   Binds b;
-  const QString office = Stock::OfficeCondition(Stock::OfficeScope::Scoped, login, QStringLiteral("officecode"), b);
+  const QString office = Stock::OfficeCondition(Stock::OfficeScope::Scoped, login, QStringLiteral("BALJUCOM"), b);
   // Columns in the grid's order.
   return db.rows(QStringLiteral("select no, baljucom, checkcachebuy, operator, tel, fax, email, banknumber, "
                                 "comment, discountpercent from BALJUCOM where 1=1 ") + office,
                  b);
 }
 
-void UpdateSupplier(SqlConnection& db, const QString& noText, const Supplier& s) {
+void UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString& noText, const Supplier& s) {
   Stock::InTransaction(db, [&] {
     Binds b = Values(s);
     const int no = StrToInt(Trim(noText));
+    OfficeTables::RefuseOthers(db, login, QStringLiteral("BALJUCOM"), {noText}, QStringLiteral("수정"));
     b.emplace_back(QStringLiteral(":NO"), no);
+    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("BALJUCOM"), b);
     db.execOne(QStringLiteral("update BALJUCOM set baljucom=:BALJUCOM, checkcachebuy=:CHECKCACHEBUY, tel=:TEL,"
                               " fax=:FAX, operator=:OPERATOR, email=:EMAIL, banknumber=:BANKNUMBER, comment=:COMMENT,"
-                              " discountpercent=:DISCOUNTPERCENT where no = :NO "),
+                              " discountpercent=:DISCOUNTPERCENT where no = :NO ") + office,
                b, QStringLiteral("NO %1: 거래처가 없습니다.").arg(no));
   });
 }
@@ -59,7 +62,7 @@ QStringList SameNamed(SqlConnection& db, const TLoginContext& login, const QStri
   // Blanks around a name typed by mistake make no other supplier.
   Binds b{{QStringLiteral(":BALJUCOM"), BindText(Trim(name))}};
   const QString office =
-      Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("officecode"), b);
+      Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("BALJUCOM"), b);
   QStringList keys;
   for (const Row& r : db.rows(QStringLiteral("select no from BALJUCOM where trim(baljucom) = :BALJUCOM ") + office +
                                   QStringLiteral(" order by no"),

@@ -28,9 +28,9 @@ struct Supplier {
 
 // The login office's suppliers (every office's for the maker's office), as grid rows.
 Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login);
-// Updates the supplier with the key text (as the edit area holds it), in one transaction; throws when
-// the text is not a key or no supplier has it.
-void UpdateSupplier(SqlConnection& db, const QString& noText, const Supplier& s);
+// Updates the login office's supplier with the key text (as the edit area holds it), in one transaction;
+// throws when the text is not a key or no supplier has it, naming it when it is another office's.
+void UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString& noText, const Supplier& s);
 // The keys of the login office's suppliers stored under the name (as the add would store it; blanks around
 // it aside), in key order.
 QStringList SameNamed(SqlConnection& db, const TLoginContext& login, const QString& name);

@@ -198,7 +198,7 @@ void TfrmReleaseMng::AdvColumnGrid1Click(int row) {
   const QString key = AdvColumnGrid1->cell(row, kOrderListKey);
   if (key.isEmpty()) return;  // the empty row of an empty list
   Rows rows;
-  if (!act([&] { rows = LinesOfList(Db(), key, cbKichulgo->isChecked()); })) return;
+  if (!act([&] { rows = LinesOfList(Db(), LoginContext, key, cbKichulgo->isChecked()); })) return;
   showLines(rows, true);
 }
 

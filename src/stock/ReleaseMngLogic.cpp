@@ -53,8 +53,8 @@ Rows Lines(SqlConnection& db, const QString& where, const Binds& b) {
   return rows;
 }
 
-QString Scoped(const TLoginContext& login, Binds& b, const QString& column = QStringLiteral("A.odofficecode")) {
-  return OfficeCondition(OfficeScope::Scoped, login, column, b);
+QString Scoped(const TLoginContext& login, Binds& b, const QString& alias = QStringLiteral("A")) {
+  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b, alias);
 }
 
 QString Like(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
@@ -74,7 +74,7 @@ const QString kUnreleasedLine = QStringLiteral(" and odchulgo is null ");
 
 Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name) {
   Binds b{{QStringLiteral(":name"), Like(Trim(name))}};
-  const QString office = Scoped(login, b, QStringLiteral("odofficecode"));
+  const QString office = Scoped(login, b, QString());
   const QString names = GramCondition(db, GramText::ListName, Like(Trim(name)), QStringLiteral("odkey"), b);
   return db.rows(QStringLiteral("select odlistname, count(*) cnt, odkey from OrderDetailMng_2 "
                                 " where odlistname like :name and odchulgo is null ") +
@@ -82,11 +82,13 @@ Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& na
                  b);
 }
 
-Rows LinesOfList(SqlConnection& db, const QString& odkey, bool withReleased) {
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool withReleased) {
+  Binds b{{QStringLiteral(":Ordercode"), BindText(odkey)}};
+  const QString office = Scoped(login, b);
   return Lines(db,
-               QStringLiteral(" where A.odkey = :Ordercode ") + (withReleased ? QString() : kUnreleased) +
+               QStringLiteral(" where A.odkey = :Ordercode ") + office + (withReleased ? QString() : kUnreleased) +
                    QStringLiteral(" order by A.idx"),
-               {{QStringLiteral(":Ordercode"), BindText(odkey)}});
+               b);
 }
 
 Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer) {
@@ -167,6 +169,11 @@ QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const st
 
 int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
                  const QDateTime& time, const LineDone& done) {
+  {
+    std::vector<LineRef> refs;
+    for (const ReleaseLine& line : lines) refs.push_back(line.ref);
+    RefuseOtherOfficesLines(db, login, refs, QStringLiteral("출고"));
+  }
   int changed = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     int n = 0;
@@ -185,6 +192,7 @@ int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vecto
 
 int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
                    const LineDone& done) {
+  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("출고 취소"));
   int changed = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     int n = 0;
@@ -204,6 +212,7 @@ int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vec
 bool ReleaseOne(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& copies,
                 const QDateTime& time, bool again, QString* releasedOn) {
   Binds b{{QStringLiteral(":ODCHULGO"), time}, {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(copies)}};
+  RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("출고"));
   const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
   if (again) {
     db.execOne(kReleaseSet + where, b, NoLineChangedText());

@@ -33,9 +33,9 @@ const QStringList& ListTitles();
 // Order lists whose name contains the text and that still have unreleased lines (scoped): rows of
 // name, count of those lines, key (from kOrderListName on).
 Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name);
-// The lines of one order list (every office: the key names the list), unreleased ones only unless
-// released ones are asked for too. Rows from kIsbn on.
-Rows LinesOfList(SqlConnection& db, const QString& odkey, bool withReleased);
+// The lines of one order list (scoped, as the list of lists it is picked from), unreleased ones only
+// unless released ones are asked for too. Rows from kIsbn on.
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool withReleased);
 // Unreleased scoped lines whose customer contains the text.
 Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer);
 // Scoped lines whose ISBN is the memo line's key or its twin, optionally of a customer; none for a

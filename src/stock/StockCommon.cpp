@@ -56,14 +56,11 @@ QString IssueClockNumber(SqlConnection& db, ClockNumber kind, const QDateTime& t
   throw AppError(QStringLiteral("번호를 만들지 못했습니다: 다른 자리에서 같은 시각의 번호를 계속 가져갑니다. 다시 해 주세요."));
 }
 
-bool SeesEveryOffice(const QString& officeCode) { return officeCode == kMakerOffice; }
+bool SeesEveryOffice(const QString& officeCode) { return OfficeTables::SeesEveryOffice(officeCode); }
 
-QString OfficeCondition(OfficeScope scope, const TLoginContext& login, const QString& column, Binds& binds,
-                        const QString& param) {
-  if (scope == OfficeScope::AllOffices) return {};
-  if (scope == OfficeScope::Scoped && SeesEveryOffice(login.OfficeCode)) return {};
-  binds.emplace_back(param, login.OfficeCode);
-  return QStringLiteral(" and %1 = %2 ").arg(column, param);
+QString OfficeCondition(OfficeScope scope, const TLoginContext& login, const QString& table, Binds& binds,
+                        const QString& alias, const QString& param) {
+  return OfficeTables::Condition(scope, login, table, binds, alias, param);
 }
 
 QString DateRangeCondition(const QString& column, const QDate& from, const QDate& to, const QString& param,
@@ -98,8 +95,8 @@ QString IsbnPartCondition(const QString& column, const QString& typed, Binds& bi
 QList<int> OfficeHoldsIsbns(SqlConnection& db, const TLoginContext& login, const QString& table,
                             const QStringList& written, QList<int>* unkeyed) {
   QSet<QString> held;
-  for (const Row& r : db.rowsIn(QStringLiteral("select distinct isbn from %1 where officecode = :OFFICECODE and isbn in (%2)")
-                                    .arg(table, QStringLiteral("%1")),
+  for (const Row& r : db.rowsIn(QStringLiteral("select distinct isbn from %1 where %2 = :OFFICECODE and isbn in (%3)")
+                                    .arg(table, OfficeTables::Of(table).officeColumn, QStringLiteral("%1")),
                                 {{QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}}, IsbnLookupKeysOf(written)))
     held.insert(IsbnKey(r.value(0)));
   QList<int> found;
@@ -111,7 +108,9 @@ QList<int> OfficeHoldsIsbns(SqlConnection& db, const TLoginContext& login, const
 }
 
 QString StockJoin() {
-  return QStringLiteral(" left join VorevAro B on B.officecode = A.odofficecode and B.isbn = A.odisbn ");
+  return QStringLiteral(" left join VorevAro B on B.%1 = A.%2 and B.isbn = A.odisbn ")
+      .arg(OfficeTables::Of(QStringLiteral("VorevAro")).officeColumn,
+           OfficeTables::Of(QStringLiteral("OrderDetailMng_2")).officeColumn);
 }
 
 QString NotInStockMark() { return QStringLiteral("재고아님"); }
@@ -140,8 +139,15 @@ QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContex
   binds.emplace_back(QStringLiteral(":ODKEY"), BindText(line.odkey));
   binds.emplace_back(QStringLiteral(":IDX"), StrToInt(line.idx));
   return QStringLiteral(" where odkey = :ODKEY ") +
-         OfficeCondition(scope, login, QStringLiteral("odofficecode"), binds, QStringLiteral(":ODOFFICECODE")) +
+         OfficeCondition(scope, login, QStringLiteral("OrderDetailMng_2"), binds, {}, QStringLiteral(":ODOFFICECODE")) +
          QStringLiteral(" and idx = :IDX ");
+}
+
+void RefuseOtherOfficesLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
+                             const QString& verb) {
+  QStringList keys;
+  for (const LineRef& line : lines) keys << line.idx;
+  OfficeTables::RefuseOthers(db, login, QStringLiteral("OrderDetailMng_2"), keys, verb);
 }
 
 QString NoLineChangedText() { return QStringLiteral("변경된 주문건이 없습니다."); }

@@ -8,8 +8,10 @@
 #include <QVariant>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "platform/Rows.h"
 #include "platform/SqlConnection.h"
 
@@ -33,19 +35,16 @@ enum class ClockNumber { OrderList, PurchaseOrder, NewBookOrder };
 // millisecond does not wait for that transaction. Throws SqlError when the server fails.
 QString IssueClockNumber(SqlConnection& db, ClockNumber kind, const QDateTime& t);
 
-// --- Office scoping.
-enum class OfficeScope {
-  Scoped,       // the login office's rows, or every office's rows for the maker's office
-  LoginOffice,  // always the login office, the maker's office too
-  AllOffices,   // no office condition
-};
+// --- Office scoping: which tables an office owns and the column naming it are declared once
+// (app/OfficeTables.h); these read that declaration.
+using OfficeScope = OfficeTables::Scope;
 // True for the maker's own office, which the scoped searches do not limit.
 bool SeesEveryOffice(const QString& officeCode);
-// The condition to append after "where 1=1" (or another condition): " and <column> = :<param>"
-// bound to the login office code, or the empty text where the scope asks for none.
-// column comes from the caller's fixed statement text, never from input.
-QString OfficeCondition(OfficeScope scope, const TLoginContext& login, const QString& column, Binds& binds,
-                        const QString& param = QStringLiteral(":officecode"));
+// The condition to append after "where 1=1" (or another condition): " and <alias>.<office column> = :<param>"
+// bound to the login office code, or the empty text where the scope asks for none. table is a declared
+// table's fixed name, never input.
+QString OfficeCondition(OfficeScope scope, const TLoginContext& login, const QString& table, Binds& binds,
+                        const QString& alias = {}, const QString& param = QStringLiteral(":officecode"));
 
 // " and (<column> >= :<param>from) and (<column> <= :<param>to) ": the whole of the first and the last day.
 QString DateRangeCondition(const QString& column, const QDate& from, const QDate& to, const QString& param,
@@ -101,6 +100,10 @@ struct LineRef {
 // OfficeScope::Scoped leaves the office out for the maker's office. Throws AppError when idx is no
 // whole number.
 QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContext& login, Binds& binds);
+// Refuses (AppError naming each) the lines that belong to another office than the login's, before
+// anything is changed: the maker's lists show every office's lines, its updates reach its own.
+void RefuseOtherOfficesLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
+                             const QString& verb);
 // The failure of an update that a window would confirm but that found no line to change (a line of
 // another office, or one deleted meanwhile).
 QString NoLineChangedText();

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "app/DM.h"
+#include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
@@ -114,7 +115,7 @@ void TfrmStockDetailMng::FormActivate() {
   // the grid, not the stock they made. Where it cannot be read now, the grid's values stand, and the save
   // says what the server said.
   try {
-    if (const auto stored = StoredRow(Db(), lbIdx->text())) v = *stored;
+    if (const auto stored = StoredRow(Db(), LoginContext, lbIdx->text())) v = *stored;
   } catch (const std::exception&) {
   }
   binding_.load(v);
@@ -136,8 +137,8 @@ void TfrmStockDetailMng::Button2Click() {
   std::optional<ColumnValues> changed, stored;
   const bool ok = act(
       [&] {
-        changed = SaveRow(Db(), idx, loaded_, values, lbRow->text().toInt());
-        if (!changed) stored = StoredRow(Db(), idx);
+        changed = SaveRow(Db(), LoginContext, idx, loaded_, values, lbRow->text().toInt());
+        if (!changed) stored = StoredRow(Db(), LoginContext, idx);
       },
       {}, QStringLiteral("입력실패.\r\r%1"));
   if (!ok) return;

@@ -60,7 +60,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   Binds b;
   QString sql = QStringLiteral("select isbn, title, author, pub, pubdate, price, amount, status, idx "
                                " from BookMng where 1=1 ") +
-                Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("officecode"), b);
+                Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("BookMng"), b);
   sql += BookCatalogue::TextConditions(c, true, b);
   if (c.byPubdate) sql += BookCatalogue::PubdateCondition(c.pubFrom, c.pubTo, b);
   if (c.byStatus) {

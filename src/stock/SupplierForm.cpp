@@ -147,7 +147,7 @@ void SupplierForm::Button1Click() {
   }
   Supplier s = FromEdits();
   s.baljucom = NameOnUpdate(s.baljucom, s.cashBuy);
-  if (act([&] { UpdateSupplier(Db(), Label8->text(), s); }, UpdatedText(), QStringLiteral("처리실패.\r\r%1")))
+  if (act([&] { UpdateSupplier(Db(), LoginContext, Label8->text(), s); }, UpdatedText(), QStringLiteral("처리실패.\r\r%1")))
     LoadList();
 }
 

@@ -18,6 +18,7 @@
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
 #include "app/BatchRun.h"
+#include "app/OfficeTables.h"
 #include "app/RadioGroup.h"
 #include "app/StoredRows.h"
 #include "common/Unit4.h"
@@ -367,6 +368,15 @@ void TfrmVorevAro::Button3Click() {
     Dialogs::message(QStringLiteral("삭제 할 데이타를 체크해주세요!"));
     return;
   }
+  // Rows of another office (the maker's list shows every office's) are refused by their rows first.
+  QStringList keys, labels;
+  for (int r : g->checkedRows()) {
+    keys << g->cell(r, kIdx);
+    labels << QStringLiteral("%1행").arg(r + 1);
+  }
+  if (!act([&] { OfficeTables::RefuseOthers(Db(), LoginContext, QStringLiteral("VorevAro"), keys, QStringLiteral("삭제"), labels); },
+           {}, QStringLiteral("삭제실패.\r\r%1")))
+    return;
   int deleted = 0, kept = 0, listOnly = 0;
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1);
@@ -400,8 +410,8 @@ void TfrmVorevAro::Button3Click() {
         if (!t.error.isEmpty()) return QStringLiteral("삭제실패.\r\r") + t.error;
         QString text = StoredRows::DoneText(QStringLiteral("삭제완료!"), deleted, deleted + kept + listOnly,
                                             QStringLiteral("삭제"));
-        // Rows of another office (or deleted meanwhile) stay listed.
-        if (kept > 0) text += QStringLiteral("\r\r%1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.").arg(kept);
+        // Rows deleted meanwhile stay listed.
+        if (kept > 0) text += QStringLiteral("\r\r%1 건은 이미 삭제되어 없는 재고여서 삭제되지 않았습니다.").arg(kept);
         if (listOnly > 0) text += QStringLiteral("\r\r%1 건은 저장되지 않은 행이어서 목록에서만 지웠습니다.").arg(listOnly);
         return text;
       });

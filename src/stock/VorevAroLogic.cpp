@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
@@ -47,7 +48,7 @@ const QString kRowSelect = QStringLiteral(
     " format(price,2) price, pricekrw, krwratio, maeip_rate, maeip_price, memo1, idx from vorevaro ");
 
 QString Scoped(const TLoginContext& login, Binds& b) {
-  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("officecode"), b);
+  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("VorevAro"), b);
 }
 
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
@@ -528,8 +529,10 @@ const QString kEditedSelect = QStringLiteral(
     "select mngcode, grade, category, age, isbn, title, author, publisher, pubdate, pricekrw, format(price,2) price, "
     " stock, krwratio, memo1, maeip_rate, maeip_price, price_unit, cover from VorevAro where idx = :idx ");
 
-std::optional<ColumnValues> ReadEdited(SqlConnection& db, int idx, bool lock) {
-  const Rows rows = db.rows(kEditedSelect + (lock ? QStringLiteral(" for update") : QString()), {{QStringLiteral(":idx"), idx}});
+std::optional<ColumnValues> ReadEdited(SqlConnection& db, const TLoginContext& login, int idx, bool lock) {
+  Binds b{{QStringLiteral(":idx"), idx}};
+  const QString office = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b);
+  const Rows rows = db.rows(kEditedSelect + office + (lock ? QStringLiteral(" for update") : QString()), b);
   if (rows.isEmpty()) return std::nullopt;
   return ValuesOf(EditedColumns(), rows.first());
 }
@@ -548,17 +551,19 @@ QString NoIsbnText(const QString& where, const QString& text) {
   return QStringLiteral("%1 칸에 ISBN이 없습니다: '%2'. ISBN이 없는 도서는 저장되지 않습니다.").arg(where, Trim(text));
 }
 
-std::optional<ColumnValues> StoredRow(SqlConnection& db, const QString& idx) {
-  return ReadEdited(db, StrToInt(Trim(idx)), false);
+std::optional<ColumnValues> StoredRow(SqlConnection& db, const TLoginContext& login, const QString& idx) {
+  return ReadEdited(db, login, StrToInt(Trim(idx)), false);
 }
 
 QString StaleRowText() {
   return QStringLiteral("다른 곳에서 이 재고 도서가 수정되었습니다.\r\n저장된 내용을 다시 불러옵니다.");
 }
 
-std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const ColumnValues& loaded,
-                                    const ColumnValues& values, int row) {
+std::optional<ColumnValues> SaveRow(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                                    const ColumnValues& loaded, const ColumnValues& values, int row) {
   const int key = StrToInt(Trim(idx));
+  OfficeTables::RefuseOthers(db, login, QStringLiteral("VorevAro"), {idx}, QStringLiteral("수정"),
+                             {row > 0 ? QStringLiteral("%1행").arg(row) : QString()});
   // Every value is read before anything is written.
   Binds b{{QStringLiteral(":idx"), key}};
   for (const QString& col : EditedColumns()) {
@@ -581,18 +586,23 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const
   }
   std::optional<ColumnValues> now;
   InTransaction(db, [&] {
-    now = ReadEdited(db, key, true);
+    now = ReadEdited(db, login, key, true);
     if (!now) throw AppError(NoStockRowText());
     if (*now != loaded) return;  // changed meanwhile: nothing written
     QStringList sets;
     for (const QString& col : EditedColumns()) sets << col + QStringLiteral("= :") + col;
-    db.exec(QStringLiteral("update VorevAro set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where idx = :idx "), b);
+    Binds own = b;
+    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), own);
+    db.exec(QStringLiteral("update VorevAro set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where idx = :idx ") +
+                office,
+            own);
     now.reset();
   });
   return now;
 }
 
 int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx) {
+  OfficeTables::RefuseOthers(db, login, QStringLiteral("VorevAro"), {idx}, QStringLiteral("출고"));
   int stock = 0;
   InTransaction(db, [&] {
     const Binds b{{QStringLiteral(":officecode"), BindText(login.OfficeCode)}, {QStringLiteral(":IDX"), StrToInt(Trim(idx))}};

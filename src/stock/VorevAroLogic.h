@@ -112,15 +112,17 @@ int DeleteAll(SqlConnection& db, const TLoginContext& login);
 // --- Stock row editor.
 // The columns the editor writes, in the order of its update.
 const QStringList& EditedColumns();
-// The stored row's edited columns as the stock grid shows them; nothing when the row is gone.
-std::optional<ColumnValues> StoredRow(SqlConnection& db, const QString& idx);
-// Stores the edited values (by idx alone), in one transaction, when the stored row still holds what
+// The login office's stored row's edited columns as the stock grid shows them; nothing when the row is
+// gone or another office's.
+std::optional<ColumnValues> StoredRow(SqlConnection& db, const TLoginContext& login, const QString& idx);
+// Stores the edited values into the login office's row (another office's is refused by name), in one
+// transaction, when the stored row still holds what
 // `loaded` holds; otherwise nothing is written and the row as stored now is returned (nothing when it
 // is gone, which throws AppError). The ISBN is stored as its key and must hold a number; "재고수량" must
 // be a whole number (below 0 too, as receipts leave it); prices numbers of 0 or more (MoneyValue) and
 // rates numbers: a value that is none fails naming the field and the stock grid's row (0: none).
-std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const ColumnValues& loaded,
-                                    const ColumnValues& values, int row = 0);
+std::optional<ColumnValues> SaveRow(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                                    const ColumnValues& loaded, const ColumnValues& values, int row = 0);
 QString StaleRowText();  // what the editor says when the row changed meanwhile
 // A stock row refused for an ISBN cell that holds no number.
 QString NoIsbnText(const QString& where, const QString& text);

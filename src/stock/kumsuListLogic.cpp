@@ -56,7 +56,7 @@ QString LineSelect(const QString& price, const QString& index = QString()) {
 const QString kFormattedPrice = QStringLiteral("format(A.odprice,2) odprice");
 
 QString Scoped(const TLoginContext& login, Binds& b) {
-  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("A.odofficecode"), b);
+  return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b, QStringLiteral("A"));
 }
 
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }

@@ -5,6 +5,7 @@
 
 #include "app/FetchJob.h"
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
@@ -202,9 +203,12 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
       Binds b = categories;
       b.insert(b.end(), isbnBinds.begin(), isbnBinds.end());
       b.push_back({QStringLiteral(":n"), QStringLiteral("")});
+      // Only the office's own catalogue rows take the categories.
+      const QString office = OfficeTables::WriteCondition(login, QStringLiteral("BookMng"), b);
       if (OnceMoreOnDeadlock(db, [&] {
             return db.exec(QStringLiteral("update BookMng set category1 = :CATEGORY1, category2 = :CATEGORY2 , category3 = :CATEGORY3 ") +
-                               QStringLiteral(" WHERE isbn in ") + inKeys + QStringLiteral(" and (category1 is null or category1= :n) "),
+                               QStringLiteral(" WHERE isbn in ") + inKeys + QStringLiteral(" and (category1 is null or category1= :n) ") +
+                               office,
                            b);
           }) > 0)
         saved = Saved::CategoriesFilled;

@@ -40,7 +40,8 @@ class OfficeConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestDb::ensure();
-    TestDb::truncate({"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "FOLIOARK_Req_User"});
+    TestDb::truncate({"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "FOLIOARK_Req_User",
+                      "OfficeCodeRetired"});
     form = new TfrmAdminMng();
     frmAdminMng = form;
     form->show();
@@ -299,9 +300,11 @@ TEST_F(OfficeConsoleTest, AnOfficeWithProgramUsersKeepsItsCode) {
     return codes;
   };
   const QStringList before = userCodes();
-  const QString inUse = OfficeStore::OfficeCodeInUseText("saebit", 3, "saebit2");
-  EXPECT_EQ(inUse, QStringLiteral("업체코드 saebit에 프로그램 사용자 3명이 등록되어 있어 업체코드를 saebit2(으)로 바꿀 수 "
-                                  "없습니다. 사용자와 업체의 자료는 업체코드로 이 업체에 이어져 있습니다."));
+  const QString inUse = OfficeStore::OfficeCodeInUseText(
+      "saebit", {{"FOLIOARK_USER_PRG", "OFFICECODE", QStringLiteral("프로그램 사용자"), 3}}, "saebit2");
+  EXPECT_EQ(inUse, QStringLiteral("업체코드 saebit(으)로 프로그램 사용자(FOLIOARK_USER_PRG.OFFICECODE) 3건이(가) 저장되어 "
+                                  "있어 업체코드를 saebit2(으)로 바꿀 수 없습니다. 사용자와 업체의 자료는 업체코드로 이 "
+                                  "업체에 이어져 있습니다."));
   OpenOffice("saebit");
   form->Edit6->setText(" saebit2 ");
   form->Edit5->setText(QStringLiteral("새빛 도서관"));
@@ -464,34 +467,82 @@ TEST_F(OfficeConsoleTest, DeletesAnOfficeAndItsUsersTogether) {
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("삭제할 대상이 없습니다."));
   EXPECT_TRUE(dialogs.answers.empty());
 
-  // The office row vanished meanwhile: its users stay, the failure is reported.
+  // The office row vanished meanwhile: nothing to ask about, its users stay, the failure is reported.
   OpenOffice("a");
   db().exec("update FOLIOARK_USER set NO = 99 where NO = 1");
-  dialogs.answer(true);
   form->Button7Click();
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"삭제할 대상이 없습니다.\" 오류 발생"));
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG where OFFICECODE = 'a'").toInt(), 2);
   db().exec("update FOLIOARK_USER set NO = 1 where NO = 99");
 
-  // "No" keeps everything.
+  // The question names and counts the logins that go with the office and what stays under its code,
+  // 아니오 ready; "No" keeps everything.
+  const QString question = QStringLiteral(
+      "업체 A(a)을(를) 삭제합니다.\r\n"
+      "함께 삭제되는 아이디 2개: a1(S, name a1), a2(M, name a2)\r\n"
+      "이 업체코드로 남는 자료: 영업 메모(FOLIOARK_USER_HISTORY.OFFICECODE) 1건. 업체코드 a은(는) 이 자료가 남아 있는 "
+      "동안 다른 업체에 주지 않습니다.\r\n"
+      "선택한 아이디를 삭제할까요?.");
+  dialogs.clear();
   dialogs.answer(false);
   form->Button7Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown.front().text, question);
+  EXPECT_TRUE(dialogs.shown.front().defaultNo);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 2);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG").toInt(), 3);
 
   dialogs.clear();
   dialogs.answer(true);
   form->Button7Click();
-  EXPECT_EQ(dialogs.shown.front().text, QStringLiteral("선택한 아이디를 삭제할까요?."));
+  EXPECT_EQ(dialogs.shown.front().text, question);
   EXPECT_EQ(dialogs.messages(), QStringList{"delete ok!"});
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where OFFICECODE = 'a'").toInt(), 0);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG where OFFICECODE = 'a'").toInt(), 0);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG").toInt(), 1);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY").toInt(), 1);
+  // The note stays under the code, which no other office is given while it does.
+  ColumnValues next;
+  next.insert("OFFICEDEPT", QStringLiteral("새 업체"));
+  next.insert("OFFICECODE", "a");
+  const QString retired = OfficeStore::OfficeCodeRetiredText(
+      "a", "A", {{"FOLIOARK_USER_HISTORY", "OFFICECODE", QStringLiteral("영업 메모"), 1}});
+  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::InsertOffice(db(), next); }), retired);
+  AddOffice(3, "free", "Free", "1");  // nothing under its own code: it may change it, but not to this one
+  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::UpdateOffice(db(), 3, next); }), retired);
+  EXPECT_EQ(db().scalar("select OFFICECODE from FOLIOARK_USER where NO = 3").toString(), "free");
+  // Once nothing holds it, the code is free again.
+  db().exec("delete from FOLIOARK_USER_HISTORY where OFFICECODE = 'a'");
+  OfficeStore::UpdateOffice(db(), 3, next);
+  EXPECT_EQ(db().scalar("select count(*) from OfficeCodeRetired").toInt(), 0);
 
-  // An office without users deletes too.
+  // An office without users deletes too, and a code nothing holds is not kept.
   AddOffice(5, "lonely", "Lonely", "1");
-  OfficeStore::DeleteOffice(db(), 5);
+  const OfficeStore::DeletePlan lonely = OfficeStore::PlanDelete(db(), 5);
+  EXPECT_EQ(OfficeStore::DeleteQuestion(lonely), QStringLiteral("업체 Lonely(lonely)을(를) 삭제합니다.\r\n함께 삭제되는 아이디는 "
+                                                                "없습니다.\r\n선택한 아이디를 삭제할까요?."));
+  OfficeStore::DeleteOffice(db(), lonely);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where NO = 5").toInt(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from OfficeCodeRetired").toInt(), 0);
+}
+
+// The logins named in the question are the ones deleted: another station adding one meanwhile stops the
+// delete.
+TEST_F(OfficeConsoleTest, ALoginAddedAfterTheQuestionStopsTheDelete) {
+  AddOffice(1, "a", "A", "1");
+  AddUser(1, "a1", "a", "S", "p");
+  const OfficeStore::DeletePlan plan = OfficeStore::PlanDelete(db(), 1);
+  {
+    SqlConnection station("station2", TestDb::params());
+    ColumnValues user;
+    for (const auto& [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"ID", "a2"}, {"NAME", "n"}, {"PASSWORD", "p"}, {"OFFICEDEPT", "A"}, {"OFFICECODE", "a"}, {"TOOLNAME", "M"}})
+      user.insert(k, v);
+    OfficeStore::InsertUser(station, user);
+  }
+  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::DeleteOffice(db(), plan); }), OfficeStore::LoginsChangedText());
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 1);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG").toInt(), 2);
 }
 
 TEST_F(OfficeConsoleTest, DeleteTakesTheCodeOfTheOfficeRowNotTheTypedOne) {

@@ -19,7 +19,7 @@ namespace StockTest {
 
 inline SqlConnection& CleanDb() {
   SqlConnection& db = TestDb::ensure();
-  TestDb::truncate({"OrderDetailMng_2", "VorevAro", "BALJUCOM", "BookOrder", "DLSMng", "IssuedNumber"});
+  TestDb::truncate({"OrderDetailMng_2", "VorevAro", "BALJUCOM", "BookOrder", "DLSMng", "IssuedNumber", "SealingKey"});
   return db;
 }
 

@@ -75,7 +75,7 @@ class BookInfoTest : public ::testing::Test {
     for (const char* isbn : {"9788932917245", "9791162540640"}) {
       StockTest::LineSpec s;
       s.isbn = isbn;
-      s.office = "ofcB";  // the editor names the line by its key alone
+      s.office = "ofcA";  // the login office's lines: another office's is refused (test_office_rows)
       s.price = 12.5;
       idx_ << StockTest::AddLine(db(), s);
     }
@@ -136,7 +136,7 @@ TEST_F(BookInfoTest, SavesTrimmedShowsAsTyped) {
   EXPECT_EQ(Value(0, "odpubdate"), "2020");
   EXPECT_EQ(StockTest::LineValue(db(), idx_[0], "odprice").toDouble(), 1234.0);
   EXPECT_EQ(Value(0, "odisbn"), "8932917248");
-  EXPECT_EQ(Value(0, "odofficecode"), "ofcB");
+  EXPECT_EQ(Value(0, "odofficecode"), "ofcA");
   EXPECT_EQ(Value(1, "odtitle"), "어린 왕자");
   EXPECT_EQ(receipt_.cell(0, kTitle), " 어린 왕자 (개정판) ");
   EXPECT_EQ(receipt_.cell(0, kPrice), " 1,234.00");
@@ -164,7 +164,7 @@ TEST_F(BookInfoTest, APriceIsNeverBelowZero) {
   for (const auto& c : cases) {
     db().exec("update OrderDetailMng_2 set odprice = 12.5");
     BookInfo b{"서명", "저자", "출판사", "2015", QString::fromUtf8(c.typed), "9788932917245"};
-    QString got = TestKit::ErrorOf([&] { Save(db(), idx_[0], b); });
+    QString got = TestKit::ErrorOf([&] { Save(db(), LoginContext, idx_[0], b); });
     if (got == "<no error>")
       got = db().scalar("select odprice * 1e0 from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toString();
     EXPECT_EQ(got, c.stored) << c.typed;

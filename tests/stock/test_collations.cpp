@@ -110,7 +110,7 @@ TEST_F(CollationTest, SearchesFindTheRowsOfTheirLike) {
          c.customer = t;
          return Keys(BaljuProcess::Search(*db_, LoginContext, c), BaljuProcess::kIdx - BaljuProcess::kIsbn);
        }},
-      {"odlistname", [&](const QString& t) { return Keys(OrderMng::SearchByListName(*db_, t), OrderMng::kIdx); }},
+      {"odlistname", [&](const QString& t) { return Keys(OrderMng::SearchByListName(*db_, LoginContext, t), OrderMng::kIdx); }},
   };
   int found = 0;
   for (const auto& s : searches)
@@ -123,13 +123,13 @@ TEST_F(CollationTest, SearchesFindTheRowsOfTheirLike) {
 }
 
 TEST_F(CollationTest, TitleChangesAndLineDeletesGoThrough) {
-  EditBookInfo::Save(*db_, idx_[0], {"ＸＹＺ 그림책", "저자", "출판사", "2015", "9800", "9788932917245"});
+  EditBookInfo::Save(*db_, LoginContext, idx_[0], {"ＸＹＺ 그림책", "저자", "출판사", "2015", "9800", "9788932917245"});
   BaljuProcess::Criteria c;
   c.byTitle = true;
   c.title = "ＸＹＺ";
   EXPECT_EQ(Keys(BaljuProcess::Search(*db_, LoginContext, c), BaljuProcess::kIdx - BaljuProcess::kIsbn),
             Rows{{idx_[0]}});
-  OrderMng::DeleteLine(*db_, idx_[1]);
+  OrderMng::DeleteLine(*db_, LoginContext, idx_[1]);
   EXPECT_EQ(db_->scalar("select count(*) from OrderTitleGram where idx = :i", {{":i", idx_[1]}}).toInt(), 0);
   EXPECT_EQ(db_->scalar("select count(*) from OrderDetailMng_2").toInt(), static_cast<int>(std::size(kTexts)) - 1);
 }

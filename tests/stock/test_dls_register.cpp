@@ -13,6 +13,7 @@
 #include "platform/Settings.h"
 #include "stock/DlsMng.h"
 #include "stock/DlsMngLogic.h"
+#include "stock/PortalKey.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "StockTestUtil.h"
@@ -31,7 +32,12 @@ class DlsRegisterTest : public ::testing::Test {
   void TearDown() override { delete form_; }
   SqlConnection& db() { return *db_; }
   Grid* grid() { return form_->AdvColumnGrid1; }
-  QByteArray key() { return SecretBox::KeyFromSettings(PasswordKeySetting()); }
+  // This station as the settings file of the test run holds it.
+  PortalKey::Station& station() {
+    station_ = PortalKey::ThisStation();
+    return station_;
+  }
+  PortalKey::Station station_;
 
   void Fill(const QString& school, const QString& id, const QString& password) {
     form_->Edit1->setText("  " + school + " ");
@@ -70,7 +76,7 @@ TEST_F(DlsRegisterTest, AddsListsAndLoadsWithThePasswordNeverReadable) {
   EXPECT_EQ(stored.value(1), "hanbit01");
   EXPECT_TRUE(stored.value(2).startsWith("gcm1:"));
   EXPECT_FALSE(stored.value(2).contains("s3cret"));
-  EXPECT_EQ(SecretBox::Open(stored.value(2), key()), "s3cret!");
+  EXPECT_EQ(SecretBox::Open(stored.value(2), PortalKey::ForOpening(db(), station())), "s3cret!");
   EXPECT_EQ(stored.value(3), "");  // no school type picked
   EXPECT_EQ(stored.value(4), "D  L  S");
   EXPECT_EQ(stored.value(5), "서울");
@@ -125,7 +131,7 @@ TEST_F(DlsRegisterTest, UpdateAndDeleteActOnTheLoadedSchool) {
   EXPECT_EQ(rows[0].value(0), "가람중학교 본교");
   EXPECT_EQ(rows[0].value(1), "중  학  교");
   EXPECT_EQ(rows[0].value(2), "y");
-  EXPECT_EQ(SecretBox::Open(rows[0].value(3), key()), "pw-garam");  // an empty box keeps the password
+  EXPECT_EQ(SecretBox::Open(rows[0].value(3), PortalKey::ForOpening(db(), station())), "pw-garam");  // an empty box keeps the password
   EXPECT_EQ(rows[1].value(0), "나래고등학교");
 
   form_->Edit10->setText("new-pw");
@@ -133,7 +139,7 @@ TEST_F(DlsRegisterTest, UpdateAndDeleteActOnTheLoadedSchool) {
   form_->Button2Click();
   const QString sealed = db().scalar("select dls_pass from DLSMng where school = '가람중학교 본교'").toString();
   EXPECT_FALSE(sealed.contains("new-pw"));
-  EXPECT_EQ(SecretBox::Open(sealed, key()), "new-pw");
+  EXPECT_EQ(SecretBox::Open(sealed, PortalKey::ForOpening(db(), station())), "new-pw");
   // Renamed to nothing: refused before the question, the stored name kept.
   form_->Edit1->setText(" ");
   dialogs_.clear();
@@ -141,7 +147,7 @@ TEST_F(DlsRegisterTest, UpdateAndDeleteActOnTheLoadedSchool) {
   EXPECT_EQ(dialogs_.messages(), QStringList{"거래처명을 입력해주세요."});
   EXPECT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where school = '가람중학교 본교'").toInt(), 1);
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, form_->loadedIdx(), {{"school", ""}}, key()); }),
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, form_->loadedIdx(), {{"school", ""}}, station()); }),
             "거래처명을 입력해주세요.");
   form_->Edit1->setText("가람중학교 본교");
 
@@ -207,19 +213,24 @@ TEST_F(DlsRegisterTest, AddingASchoolAgainAsksFirstAndTheAddedSchoolIsTheOneLoad
   ASSERT_TRUE(seen.isEmpty());
   {
     SqlConnection station2("station2", TestDb::params());
-    AddSchool(station2, LoginContext, school, key(), 0);
+    AddSchool(station2, LoginContext, school, station(), 0);
   }
-  EXPECT_EQ(TestKit::ErrorOf([&] { AddSchool(db(), LoginContext, school, key(), 0); }), AddedMeanwhileText());
+  EXPECT_EQ(TestKit::ErrorOf([&] { AddSchool(db(), LoginContext, school, station(), 0); }), AddedMeanwhileText());
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where dls_id = 'dasom'").toInt(), 1);
 }
 
 TEST_F(DlsRegisterTest, OtherOfficesSchoolsAreNeitherLoadedNorChanged) {
   const QString other = db().scalar("select idx from DLSMng where officecode = 'ofcB'").toString();
   EXPECT_TRUE(LoadSchool(db(), LoginContext, other).isEmpty());
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, other, {{"school", "x"}}, key()); }),
-            "수정할 거래처가 없습니다 (다른 곳에서 삭제되었습니다).");
+  // Reached by its key, it is refused by name.
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, other, {{"school", "x"}}, station()); }),
+            QStringLiteral("다른 업체의 학교 거래처은(는) 수정할 수 없습니다. 아무것도 수정하지 않았습니다: idx %1 「남의학교」 "
+                           "(업체 ofcB)").arg(other));
   EXPECT_EQ(TestKit::ErrorOf([&] { DeleteSchool(db(), LoginContext, other); }),
-            "삭제할 거래처가 없습니다 (이미 삭제되었습니다).");
+            QStringLiteral("다른 업체의 학교 거래처은(는) 삭제할 수 없습니다. 아무것도 삭제하지 않았습니다: idx %1 「남의학교」 "
+                           "(업체 ofcB)").arg(other));
+  EXPECT_TRUE(TestKit::ErrorOf([&] { PortalAccountOf(db(), LoginContext, other, station()); })
+                  .startsWith(QStringLiteral("다른 업체의 학교 거래처은(는) 사용할 수 없습니다.")));
   EXPECT_EQ(db().scalar("select school from DLSMng where idx = :i", {{":i", other}}).toString(), "남의학교");
 
   form_->Button5Click();
@@ -244,13 +255,13 @@ TEST_F(DlsRegisterTest, StoredTextsOutsideTheListsLeaveTheCombosUnchosen) {
 TEST_F(DlsRegisterTest, AClearPasswordWorksOnceAndIsRewrittenSealed) {
   db().exec("insert into DLSMng (school, dls_id, dls_pass, jiyuek, officecode) values ('옛학교', 'old', 'plain-pw', '서울', 'ofcA')");
   const QString idx = db().scalar("select idx from DLSMng where dls_id = 'old'").toString();
-  const PortalAccount a = PortalAccountOf(db(), LoginContext, idx, key());
+  const PortalAccount a = PortalAccountOf(db(), LoginContext, idx, station());
   EXPECT_EQ(a.region, "서울");
   EXPECT_EQ(a.id, "old");
   EXPECT_EQ(a.password, "plain-pw");
   const QString stored = db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", idx}}).toString();
   EXPECT_TRUE(SecretBox::IsSealed(stored));
-  EXPECT_EQ(PortalAccountOf(db(), LoginContext, idx, key()).password, "plain-pw");
+  EXPECT_EQ(PortalAccountOf(db(), LoginContext, idx, station()).password, "plain-pw");
   EXPECT_EQ(db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", idx}}).toString(), stored);
 
   // The register's button hands the selected school to the portal window.
@@ -267,12 +278,23 @@ TEST_F(DlsRegisterTest, AClearPasswordWorksOnceAndIsRewrittenSealed) {
 }
 
 TEST_F(DlsRegisterTest, TheKeyLivesInTheOwnersSettingsFileAndOpensNothingElse) {
-  const QByteArray k = key();
+  QByteArray k;
+  {
+    PortalKey::Sealing sealing(db(), station());
+    k = sealing.key();
+  }
   EXPECT_EQ(k.size(), 32);
-  EXPECT_EQ(key(), k);  // made once
+  EXPECT_EQ(PortalKey::ForOpening(db(), station()), k);  // made once
+  {
+    PortalKey::Sealing again(db(), station());
+    EXPECT_EQ(again.key(), k);
+  }
   const QString file = Settings::instance().path();
   EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
             QFile::Permissions());
+  // The database keeps a fingerprint of it, never the key.
+  EXPECT_EQ(db().scalar("select fingerprint from SealingKey").toString(), PortalKey::Fingerprint(k));
+  EXPECT_FALSE(db().scalar("select fingerprint from SealingKey").toString().contains(QString::fromLatin1(k.toBase64())));
   const QString sealed = SecretBox::Seal("비밀 pw", k);
   EXPECT_NE(SecretBox::Seal("비밀 pw", k), sealed);  // a fresh nonce every time
   EXPECT_EQ(SecretBox::Open(sealed, k), "비밀 pw");
@@ -296,7 +318,7 @@ TEST_F(DlsRegisterTest, DemoSchoolsLoadAndTheirPlainPasswordIsSealedOnFirstUse) 
   EXPECT_EQ(grid()->cell(0, kDlsPass), "********");
   EXPECT_EQ(grid()->cell(1, kDlsPass), "");
   const QString idx = grid()->cell(0, kIdx);
-  EXPECT_EQ(PortalAccountOf(db(), LoginContext, idx, key()).password, "demo-pw");
+  EXPECT_EQ(PortalAccountOf(db(), LoginContext, idx, station()).password, "demo-pw");
   EXPECT_TRUE(SecretBox::IsSealed(db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", idx}}).toString()));
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 3);
 }

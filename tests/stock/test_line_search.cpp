@@ -190,12 +190,14 @@ TEST_F(LineSearchTest, RollbackAndDeleteLeaveNoTitlePairs) {
             0);
 }
 
-TEST_F(LineSearchTest, OrderDeskListNameOverEveryOffice) {
+TEST_F(LineSearchTest, OrderDeskListNameOfTheOffice) {
   const int found = ExpectSame(
       "order desk",
-      [&](const QString& t) { return Keys(OrderMng::SearchByListName(db(), t), OrderMng::kIdx); },
+      [&](const QString& t) { return Keys(OrderMng::SearchByListName(db(), LoginContext, t), OrderMng::kIdx); },
       [&](const QString& t) {
-        return Plain("select idx from OrderDetailMng_2 where odlistname like :n order by idx", {{":n", Like(t)}});
+        Binds b{{":n", Like(t)}};
+        const QString office = Scope("odofficecode", b);
+        return Plain("select idx from OrderDetailMng_2 where odlistname like :n " + office + " order by idx", b);
       });
   EXPECT_GT(found, 0);
 }

@@ -2,7 +2,9 @@
 
 #include <QSqlQuery>
 
+#include "app/OfficeTables.h"
 #include "platform/AppError.h"
+#include "support/TestKit.h"
 #include "stock/OrderMngLogic.h"
 #include "StockTestUtil.h"
 
@@ -183,24 +185,32 @@ TEST_F(OrderLogicTest, PricesAndAmountsAreDecimalTrimmedAndGrouped) {
     }
 }
 
-TEST_F(OrderLogicTest, ListSearchSpansOfficesAndBindsTheName) {
+TEST_F(OrderLogicTest, ListSearchKeepsToTheOfficeAndBindsTheName) {
   StockTest::LoginAs("ofcB");
   QStringList r = SheetRowToGridRow(Sheet({{2, "St. Mary's School"}, {8, "Harry's Book"}, {15, "1234.5"}}), 1);
   SaveOrderList(db(), LoginContext, {r}, "St. Mary's 봄");
   StockTest::LoginAs("ofcA");
   SaveOrderList(db(), LoginContext, {r}, "St. Mary's 가을");
   SaveOrderList(db(), LoginContext, {r}, "다른 목록");
-  const auto rows = SearchByListName(db(), " Mary's ");
-  ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0][kListName], "St. Mary's 봄");
-  EXPECT_EQ(rows[1][kListName], "St. Mary's 가을");
+  // Two offices naming their lists alike each find their own.
+  auto rows = SearchByListName(db(), LoginContext, " Mary's ");
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0][kListName], "St. Mary's 가을");
   EXPECT_EQ(rows[0][kJumuncom], "St. Mary's School");
   EXPECT_EQ(rows[0][kTitle], "Harry's Book");
   EXPECT_EQ(rows[0][kPrice], "1,234.50");
+  EXPECT_EQ(rows[0][kOffice], "ofcA");
   EXPECT_FALSE(rows[0][kIdx].isEmpty());
-  EXPECT_TRUE(SearchByListName(db(), "x' or '1'='1").isEmpty());
+  EXPECT_TRUE(SearchByListName(db(), LoginContext, "x' or '1'='1").isEmpty());
   // Typed wildcards act as wildcards.
-  EXPECT_EQ(SearchByListName(db(), "%").size(), 3);
+  EXPECT_EQ(SearchByListName(db(), LoginContext, "%").size(), 2);
+  // The maker's office lists every office's lines, each with its office.
+  StockTest::LoginAs("haneul");
+  rows = SearchByListName(db(), LoginContext, " Mary's ");
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0][kListName], "St. Mary's 봄");
+  EXPECT_EQ(rows[0][kOffice], "ofcB");
+  EXPECT_EQ(rows[1][kOffice], "ofcA");
 }
 
 TEST_F(OrderLogicTest, DeletesByKeyAndByListOfTheLoginOffice) {
@@ -209,13 +219,25 @@ TEST_F(OrderLogicTest, DeletesByKeyAndByListOfTheLoginOffice) {
   SaveOrderList(db(), LoginContext, {r, r}, "목록");
   StockTest::LoginAs("ofcB");
   SaveOrderList(db(), LoginContext, {r}, "목록");
-  const auto rows = SearchByListName(db(), "목록");
+  StockTest::LoginAs("haneul");
+  const auto rows = SearchByListName(db(), LoginContext, "목록");
   ASSERT_EQ(rows.size(), 3);
 
-  DeleteLine(db(), rows[0][kIdx]);
+  // A line of another office reached by its key is refused by name, also for the maker's office.
+  const QString refused = OfficeTables::OthersText(
+      "OrderDetailMng_2", {{0, rows[0][kIdx], QStringLiteral("책"), "ofcA"}}, QStringLiteral("삭제"));
+  EXPECT_EQ(refused, QStringLiteral("다른 업체의 주문건은(는) 삭제할 수 없습니다. 아무것도 삭제하지 않았습니다: idx %1 「책」 (업체 ofcA)")
+                         .arg(rows[0][kIdx]));
+  EXPECT_EQ(TestKit::ErrorOf([&] { DeleteLine(db(), LoginContext, rows[0][kIdx]); }), refused);
+  StockTest::LoginAs("ofcB");
+  EXPECT_EQ(TestKit::ErrorOf([&] { DeleteLine(db(), LoginContext, rows[0][kIdx]); }), refused);
+  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 3);
+
+  StockTest::LoginAs("ofcA");
+  DeleteLine(db(), LoginContext, rows[0][kIdx]);
   EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 2);
-  EXPECT_THROW(DeleteLine(db(), rows[0][kIdx]), AppError);  // already gone: nothing to confirm
-  EXPECT_THROW(DeleteLine(db(), ""), AppError);             // a sheet row that was never saved
+  EXPECT_THROW(DeleteLine(db(), LoginContext, rows[0][kIdx]), AppError);  // already gone: nothing to confirm
+  EXPECT_THROW(DeleteLine(db(), LoginContext, ""), AppError);             // a sheet row that was never saved
 
   StockTest::LoginAs("haneul");
   EXPECT_EQ(DeleteList(db(), LoginContext, "목록"), 0);  // the maker's office deletes only its own lines

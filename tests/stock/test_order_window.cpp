@@ -132,13 +132,17 @@ TEST_F(OrderWindowTest, SavesTickedRowsAsOneList) {
   EXPECT_EQ(grid()->rowCount(), 5);  // the grid keeps its rows
   EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
 
-  // A list name of another office is found by every office.
+  // Another office finds none of this office's lists; the office finds its own, its office shown.
   StockTest::LoginAs("ofcB");
   form_->AdvGlassButton1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "검색할 주문목록이름을 입력해주세요");
   form_->edOrderName->setText("Mary's");
   QTest::keyClick(form_->edOrderName, Qt::Key_Return);  // Enter searches, as the button does
+  EXPECT_EQ(dialogs_.lastMessage(), "검색결과가 없습니다. ");
+  StockTest::LoginAs("ofcA");
+  QTest::keyClick(form_->edOrderName, Qt::Key_Return);
   ASSERT_EQ(grid()->rowCount(), 4);
+  EXPECT_EQ(grid()->cell(0, kOffice), "ofcA");
   EXPECT_EQ(form_->Label6->text(), "4");
   EXPECT_EQ(grid()->cell(1, kTitle), "Harry's Book");
   EXPECT_EQ(grid()->cell(1, kPrice), "12.50");
@@ -345,10 +349,11 @@ TEST_F(OrderWindowTest, ShowsItsCaptionsAndTitles) {
                            "업로드할 엑셀파일은 아래 Grid의\"간지(관리)번호\" 부터 \"매입가\" 항목까지 순서를 "
                            "맞춰주세요."})
     EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
-  ASSERT_EQ(grid()->colCount(), 25);
+  ASSERT_EQ(grid()->colCount(), 26);
   EXPECT_EQ(grid()->title(17), "(\\)원화가격");
   EXPECT_EQ(grid()->title(19), "(%)매입률");
   EXPECT_EQ(grid()->title(24), "idx");
+  EXPECT_EQ(grid()->title(25), "업체코드");
 }
 
 TEST_F(OrderWindowTest, TheDemoSheetLoadsAndSavesAsItIs) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/OfficeTables.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -179,7 +181,10 @@ TEST_F(OrderprocessTest, TypedSuppliersAndTheBatch) {
   ASSERT_TRUE(m->setData(m->index(0, kAmount), "7", Qt::EditRole));
   EXPECT_EQ(dialogs_.shown.size(), shown);
 
-  // The maker's office sees another office's line but changes none of it.
+  // The maker's office sees another office's line but changes none of it: refused by its name.
+  const QString refused = QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\r\r") +
+                          OfficeTables::OthersText("OrderDetailMng_2", {{0, idx_[3], QStringLiteral("어린 왕자"), "ofcB"}},
+                                                   QStringLiteral("수정"));
   StockTest::LoginAs("haneul");
   form_->CheckBox2->click();
   form_->Edit2->setText("O'Reilly");
@@ -188,7 +193,7 @@ TEST_F(OrderprocessTest, TypedSuppliersAndTheBatch) {
   const int other = lines()->findRow(kIdx, idx_[3]);
   ASSERT_GE(other, 0);
   ASSERT_TRUE(m->setData(m->index(other, kBaljucom3), "교보문고", Qt::EditRole));
-  EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 오류. 확인바랍니다.\r\r변경된 주문건이 없습니다.");
+  EXPECT_EQ(dialogs_.lastMessage(), refused);
   EXPECT_EQ(Value(3, "odbaljucom3"), "");
   EXPECT_EQ(lines()->cell(other, kBaljucom3), "");  // the cell shows what stayed stored
   EXPECT_EQ(lines()->cell(other, kBalju3), "");
@@ -197,7 +202,7 @@ TEST_F(OrderprocessTest, TypedSuppliersAndTheBatch) {
   form_->cbselectbaljulist->setCurrentIndex(1);
   dialogs_.answer(true);
   form_->btnbatchbaljueditClick();
-  EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 오류. 확인바랍니다.\r\r변경된 주문건이 없습니다.");
+  EXPECT_EQ(dialogs_.lastMessage(), refused);
   EXPECT_EQ(Value(3, "odbaljucom"), "인터파크");
   EXPECT_EQ(lines()->cell(other, kBaljucom), "인터파크");
 
@@ -259,8 +264,16 @@ TEST_F(OrderprocessTest, TheBatchSaysHowManyOfTheTickedLinesItChanged) {
   form_->cbselectbaljulist->setCurrentIndex(1);
   dialogs_.answer(true);
   form_->btnbatchbaljueditClick();
-  // The other offices' lines stay as they were, and the message says so.
-  EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 완료!\r\n3건 중 1건을 수정했습니다.");
+  // The other offices' lines ticked in the maker's list are named, and nothing is changed.
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith(
+      QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\r\r다른 업체의 주문건은(는) 수정할 수 없습니다.")));
+  EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("idx %1 「어린 왕자」 (업체 ofcB)").arg(idx_[3])));
+  EXPECT_EQ(CellText(StockTest::LineValue(db(), own, "odbaljucom")), "인터파크");
+  // Its own line alone goes through.
+  for (int r = 0; r < lines()->rowCount(); ++r) lines()->setChecked(r, lines()->cell(r, kIdx) == own);
+  dialogs_.answer(true);
+  form_->btnbatchbaljueditClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 완료!");
   EXPECT_EQ(CellText(StockTest::LineValue(db(), own, "odbaljucom")), "교보문고");
   EXPECT_EQ(Value(3, "odbaljucom"), "인터파크");
 }

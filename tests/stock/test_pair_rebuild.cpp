@@ -51,9 +51,12 @@ QStringList RootRead(const QByteArray& sql) {
 }
 
 // Order lines, their pair tables emptied with them (emptying the lines runs no trigger).
+// Clean lines of an office that is stored, as in a real database: the upgrade then has no line without
+// its office to name.
 SqlConnection& CleanLines() {
   SqlConnection& db = StockTest::CleanDb();
-  TestDb::truncate({"OrderTitleGram", "OrderListGram"});
+  TestDb::truncate({"OrderTitleGram", "OrderListGram", "FOLIOARK_USER"});
+  db.exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT) values (1, 'ofcA', 'A')");
   return db;
 }
 
@@ -78,14 +81,14 @@ Rows ByTitle(SqlConnection& db, const QString& title) {
 
 Rows ByListName(SqlConnection& db, const QString& name) {
   Rows keys;
-  for (const Row& r : OrderMng::SearchByListName(db, name)) keys << Row{r.value(OrderMng::kIdx)};
+  for (const Row& r : OrderMng::SearchByListName(db, LoginContext, name)) keys << Row{r.value(OrderMng::kIdx)};
   return keys;
 }
 
 }  // namespace
 
 TEST(PairRebuild, RestoredLinesAreFoundAgainAfterTheRebuild) {
-  SqlConnection& db = StockTest::CleanDb();
+  SqlConnection& db = CleanLines();
   if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
   StockTest::LoginAs("ofcA");
   LineSpec s;
@@ -209,7 +212,7 @@ std::vector<Search> Searches() {
       {"purchase by customer", GramText::Customer,
        balju([](BaljuProcess::Criteria& c) { c.byCustomer = true, c.customer = "하늘초등"; })},
       {"order desk by list name", GramText::ListName,
-       [](SqlConnection& db) { return OrderMng::SearchByListName(db, "봄 주문"); }},
+       [](SqlConnection& db) { return OrderMng::SearchByListName(db, LoginContext, "봄 주문"); }},
       {"order processing by customer", GramText::Customer,
        [](SqlConnection& db) {
          OrderprocessMng::Criteria c;

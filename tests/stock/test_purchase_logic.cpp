@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/OfficeTables.h"
+
 #include <mutex>
 #include <thread>
 
@@ -77,16 +79,24 @@ TEST_F(PurchaseLogicTest, AttemptOneSharesTimeAndNumberAttemptTwoKeepsIt) {
   EXPECT_TRUE(NotOrderedLists(db(), LoginContext).isEmpty());
 }
 
-TEST_F(PurchaseLogicTest, OtherOfficesLinesChangeOnlyByTheMakersCancel) {
+// The maker's office lists every office's lines but, like every other office, changes only its own: a
+// line of another office is refused by name, and nothing of the batch is changed.
+TEST_F(PurchaseLogicTest, OtherOfficesLinesAreRefusedByName) {
   const QString a = AddLine(db(), Spec("ofcA", "9788932917245"));
+  const auto named = [&](const QString& verb) {
+    return OfficeTables::OthersText("OrderDetailMng_2", {{0, a, QStringLiteral("어린 왕자"), "ofcA"}}, verb);
+  };
   for (const char* office : {"ofcB", "haneul"}) {
     StockTest::LoginAs(office);
-    const Placed placed = PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "교보문고")}, kTime);
-    EXPECT_EQ(placed.changed, 0) << office;
-    EXPECT_EQ(placed.taken, 0) << office;  // not another press's: not the office's line
-    EXPECT_THROW(SetSupplierOfLine(db(), LoginContext, 1, {"od24-0301-100000000", a}, "교보문고", kTime), AppError);
-    EXPECT_THROW(SetSupplierForLines(db(), LoginContext, 1, {{"od24-0301-100000000", a}}, "교보문고", kTime), AppError);
-    EXPECT_THROW(PumjulMng::SaveReason(db(), LoginContext, {"od24-0301-100000000", a}, 1, 1, "", ""), AppError);
+    EXPECT_EQ(TestKit::ErrorOf([&] { PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "교보문고")}, kTime); }),
+              named(QStringLiteral("발주")))
+        << office;
+    EXPECT_EQ(TestKit::ErrorOf([&] { SetSupplierOfLine(db(), LoginContext, 1, {"od24-0301-100000000", a}, "교보문고", kTime); }),
+              named(QStringLiteral("수정")));
+    EXPECT_EQ(TestKit::ErrorOf([&] { SetSupplierForLines(db(), LoginContext, 1, {{"od24-0301-100000000", a}}, "교보문고", kTime); }),
+              named(QStringLiteral("수정")));
+    EXPECT_EQ(TestKit::ErrorOf([&] { PumjulMng::SaveReason(db(), LoginContext, {"od24-0301-100000000", a}, 1, 1, "", ""); }),
+              named(QStringLiteral("수정")));
   }
   EXPECT_TRUE(IsNull(a, "odbalju"));
   EXPECT_EQ(Value(a, "odbaljucom"), "인터파크");
@@ -95,10 +105,14 @@ TEST_F(PurchaseLogicTest, OtherOfficesLinesChangeOnlyByTheMakersCancel) {
 
   StockTest::LoginAs("ofcA");
   PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "인터파크")}, kTime);
-  StockTest::LoginAs("ofcB");
-  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {{"od24-0301-100000000", a}}), 0);
-  EXPECT_FALSE(IsNull(a, "odbalju"));
-  StockTest::LoginAs("haneul");
+  for (const char* office : {"ofcB", "haneul"}) {
+    StockTest::LoginAs(office);
+    EXPECT_EQ(TestKit::ErrorOf([&] { CancelOrder(db(), LoginContext, 1, {{"od24-0301-100000000", a}}); }),
+              named(QStringLiteral("발주 취소")))
+        << office;
+    EXPECT_FALSE(IsNull(a, "odbalju"));
+  }
+  StockTest::LoginAs("ofcA");
   EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {{"od24-0301-100000000", a}}), 1);
   EXPECT_TRUE(IsNull(a, "odbalju"));
   EXPECT_EQ(Value(a, "odbaljucom"), "");
@@ -177,15 +191,15 @@ TEST_F(PurchaseLogicTest, PerLineTransactionsKeepWhatWasDoneBeforeAFailure) {
 
 TEST_F(PurchaseLogicTest, SupplierForManyLinesIsOneTransaction) {
   const QString a = AddLine(db(), Spec("ofcA", "9788932917245"));
-  const QString b = AddLine(db(), Spec("ofcB", "9791162540640"));
+  const QString b = AddLine(db(), Spec("ofcA", "9791162540640"));
   const QString c = AddLine(db(), Spec("ofcA", "9788936434120"));
   const std::vector<Stock::LineRef> lines{{"od24-0301-100000000", a}, {"od24-0301-100000000", b},
                                           {"od24-0301-100000000", c}};
+  db().exec("delete from OrderDetailMng_2 where idx = :i", {{":i", b}});  // gone meanwhile
   EXPECT_EQ(SetSupplierForLines(db(), LoginContext, 3, lines, "예스24", kTime), (std::vector<int>{0, 2}));
   EXPECT_EQ(Value(a, "odbaljucom3"), "예스24");
   EXPECT_EQ(Value(a, "odbalju3"), "2024-03-05 07:08:09");
   EXPECT_EQ(Value(a, "odbaljunum"), "");
-  EXPECT_EQ(Value(b, "odbaljucom3"), "");
 
   // A failing line undoes the lines before it.
   EXPECT_THROW(SetSupplierForLines(db(), LoginContext, 2, {lines[0], {"od24-0301-100000000", "x"}}, "알라딘", kTime),

@@ -153,7 +153,7 @@ TEST_F(PurchaseWindowTest, ALinePlacedMeanwhileElsewhereKeepsItsNumberAndIsSaidS
   EXPECT_EQ(lines()->cell(1, kBalju), "2024-03-05 07:08:09");
 }
 
-TEST_F(PurchaseWindowTest, AnotherOfficesLineIsCountedButNotChanged) {
+TEST_F(PurchaseWindowTest, AnotherOfficesLineIsRefusedByName) {
   StockTest::LoginAs("haneul");
   form_->FormActivate();
   ASSERT_EQ(form_->AdvColumnGrid1->rowCount(), 2);
@@ -162,7 +162,11 @@ TEST_F(PurchaseWindowTest, AnotherOfficesLineIsCountedButNotChanged) {
   ASSERT_EQ(lines()->rowCount(), 1);
   lines()->setChecked(0, true);
   form_->AdvGlassButton3Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "1 건 발주 요청건중 .\r\r--------------------------\r\r0 건 발주처리함.\r\r");
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith(
+      QStringLiteral("발주처리실패.\r\r다른 업체의 주문건은(는) 발주할 수 없습니다. 아무것도 발주하지 않았습니다: idx %1 ")
+          .arg(idx_[3])))
+      << dialogs_.lastMessage().toStdString();
+  EXPECT_TRUE(dialogs_.lastMessage().endsWith(QStringLiteral("(업체 ofcB)")));
   EXPECT_EQ(lines()->cell(0, kBalju), "");
   EXPECT_EQ(Value(idx_[3], "odbaljunum"), "");
 
@@ -198,14 +202,18 @@ TEST_F(PurchaseWindowTest, SupplierForManyLinesAndByDropDown) {
   EXPECT_EQ(lines()->cell(2, kBaljucom), "알라딘");
   EXPECT_EQ(lines()->cell(2, kBalju), "2024-03-05 07:08:09");
 
-  // Lines of another office only: the failure, nothing changed.
+  // Lines of another office: refused by name, nothing changed.
   StockTest::LoginAs("ofcB");
   dialogs_.answer(true);
   form_->btnbatchbaljueditClick();
-  EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 오류. 확인바랍니다.\r\r변경된 주문건이 없습니다.");
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith(
+      QStringLiteral("발주처 업데이트 오류. 확인바랍니다.\r\r다른 업체의 주문건은(는) 수정할 수 없습니다. 아무것도 수정하지 "
+                     "않았습니다: idx %1 ").arg(idx_[0])));
   QAbstractItemModel* m = lines()->model();
   ASSERT_TRUE(m->setData(m->index(1, kBaljucom2), "교보문고", Qt::EditRole));
-  EXPECT_EQ(dialogs_.lastMessage(), "발주처리실패.\r\r변경된 주문건이 없습니다.");
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith(
+      QStringLiteral("발주처리실패.\r\r다른 업체의 주문건은(는) 수정할 수 없습니다. 아무것도 수정하지 않았습니다: idx %1 ")
+          .arg(idx_[1])));
   EXPECT_EQ(lines()->cell(1, kBalju2), "");
   EXPECT_EQ(lines()->cell(1, kBaljucom2), "");  // the cell shows what stayed stored
   EXPECT_EQ(Value(idx_[1], "odbaljucom2"), "");
@@ -249,7 +257,13 @@ TEST_F(PurchaseWindowTest, CancelAndBatchSayWhatTheyChanged) {
   form_->Edit2->setText("알라딘");
   dialogs_.answer(true);
   form_->btnbatchbaljueditClick();
-  EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 완료!\r\n5건 중 1건을 수정했습니다.");
+  // The other offices' four lines are named, and nothing is changed.
+  EXPECT_EQ(dialogs_.lastMessage().count(QStringLiteral("(업체 ofc")), 4);
+  EXPECT_EQ(Value(own, "odbaljucom"), "인터파크");
+  for (int r = 0; r < lines()->rowCount(); ++r) lines()->setChecked(r, lines()->cell(r, kIdx) == own);
+  dialogs_.answer(true);
+  form_->btnbatchbaljueditClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 완료!");
   EXPECT_EQ(Value(own, "odbaljucom"), "알라딘");
   EXPECT_EQ(Value(idx_[3], "odbaljucom"), "빛고을도매");
 }

@@ -94,10 +94,13 @@ TEST_F(ReceiptLogicTest, BookNotInStockIsReleasedWithItsReceipt) {
 }
 
 TEST_F(ReceiptLogicTest, OnlyLinesAndStockOfTheLoginOffice) {
-  // The maker's office sees every office's lines but receives only its own.
+  // The maker's office sees every office's lines but receives only its own: another's is refused by name.
   StockTest::LoginAs("haneul");
-  EXPECT_EQ(ReceiveLine(db(), LoginContext, Ref(otherLine_), 1, t_).outcome, Outcome::NotFound);
-  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).outcome, Outcome::NotFound);
+  EXPECT_TRUE(TestKit::ErrorOf([&] { ReceiveLine(db(), LoginContext, Ref(otherLine_), 1, t_); })
+                  .startsWith(QStringLiteral("다른 업체의 주문건은(는) 입고할 수 없습니다. 아무것도 입고하지 않았습니다: idx %1 ")
+                                  .arg(otherLine_)));
+  EXPECT_TRUE(TestKit::ErrorOf([&] { CancelReceipt(db(), LoginContext, Ref(stockLine_)); })
+                  .startsWith(QStringLiteral("다른 업체의 주문건은(는) 입고 취소할 수 없습니다.")));
   EXPECT_TRUE(StockTest::LineValue(db(), otherLine_, "odipgo").isNull());
   EXPECT_EQ(StockOf(db(), makerStock_), 9);
   EXPECT_EQ(StockOf(db(), otherStock_), 7);
@@ -183,7 +186,15 @@ TEST_F(ReceiptLogicTest, TwoStationsReceivingOneLineLowerTheStockOnce) {
 
 TEST_F(ReceiptLogicTest, BatchReceiptThenCancelRestoresTheStock) {
   const QString second = AddLine(db(), LineSpec{});  // another line of the same stock book
-  const std::vector<Stock::LineRef> lines{Ref(stockLine_), Ref(freeLine_), Ref(otherLine_), Ref(second)};
+  // Another office's line among them stops the batch before anything is received.
+  EXPECT_TRUE(TestKit::ErrorOf([&] {
+                ReceiveLines(db(), LoginContext, {Ref(stockLine_), Ref(otherLine_)}, t_, StockMode::Lower);
+              }).contains(QStringLiteral("idx %1").arg(otherLine_)));
+  EXPECT_TRUE(StockTest::LineValue(db(), stockLine_, "odipgo").isNull());
+  // A line deleted meanwhile is not found; the others are received.
+  const QString gone = AddLine(db(), LineSpec{});
+  db().exec("delete from OrderDetailMng_2 where idx = :i", {{":i", gone}});
+  const std::vector<Stock::LineRef> lines{Ref(stockLine_), Ref(freeLine_), Ref(gone), Ref(second)};
   std::vector<Outcome> seen;
   const auto record = [&](int, const Result& r) { seen.push_back(r.outcome); };
   EXPECT_EQ(ReceiveLines(db(), LoginContext, lines, t_, StockMode::Lower, record), 3);
@@ -246,7 +257,7 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   SqlConnection editor("bookinfo-station", TestDb::params());
   EditBookInfo::BookInfo b{"어린 왕자 (개정판)", "생텍쥐페리", "열린책들", "2020", "9800", otherIsbn};
   try {
-    EditBookInfo::Save(editor, stockLine_, b);
+    EditBookInfo::Save(editor, LoginContext, stockLine_, b);
     ADD_FAILURE() << "the ISBN of a line whose receipt took stock was changed";
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), "입고 때 재고에서 뺀 주문건은 ISBN을 바꿀 수 없습니다. 입고취소 후 ISBN을 고쳐 주세요.");
@@ -255,7 +266,7 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   EXPECT_EQ(Value(stockLine_, "odtitle"), "어린 왕자");
   // The other texts of a received line may change; the ISBN as stored, however typed, is no change.
   b.isbn = "978-89-329-1724-5 ";
-  EditBookInfo::Save(editor, stockLine_, b);
+  EditBookInfo::Save(editor, LoginContext, stockLine_, b);
   EXPECT_EQ(Value(stockLine_, "odtitle"), "어린 왕자 (개정판)");
   EXPECT_EQ(Value(stockLine_, "odisbn"), kInStock);
 
@@ -263,7 +274,7 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).stock.count, "5");
   EXPECT_EQ(StockOf(db(), otherBook), 10);
   b.isbn = otherIsbn;
-  EditBookInfo::Save(editor, stockLine_, b);
+  EditBookInfo::Save(editor, LoginContext, stockLine_, b);
   EXPECT_EQ(Value(stockLine_, "odisbn"), otherIsbn);
   EXPECT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_).stock.count, "8");
   EXPECT_EQ(StockOf(db(), ownStock_), 5);
@@ -271,7 +282,7 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   // A receipt that took nothing from the stock leaves the ISBN free.
   ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(freeLine_), 1, t_).outcome, Outcome::Done);
   b.isbn = "8936434128";
-  EditBookInfo::Save(editor, freeLine_, b);
+  EditBookInfo::Save(editor, LoginContext, freeLine_, b);
   EXPECT_EQ(Value(freeLine_, "odisbn"), "8936434128");
 }
 

@@ -451,7 +451,8 @@ TEST_F(ReceiptWindowTest, BatchReceiptAndCancelOfTheTickedLines) {
   form_->AdvGlassButton7Click();
   EXPECT_EQ(StockOf(db(), stock_), 5);
 
-  // The maker's office sees another office's line but neither receives it nor touches its own stock.
+  // The maker's office sees another office's line but neither receives it nor touches its own stock:
+  // the line is refused by name.
   StockTest::LoginAs("haneul");
   form_->AdvGlassButton3Click();
   const int other = RowOf(4);
@@ -460,7 +461,10 @@ TEST_F(ReceiptWindowTest, BatchReceiptAndCancelOfTheTickedLines) {
   lines()->setChecked(other, true);
   dialogs_.answer(true);
   form_->AdvGlassButton1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "일괄입고 0 건 처리 완료!");
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith(
+      QStringLiteral("일괄입고처리실패.\r\r다른 업체의 주문건은(는) 입고할 수 없습니다. 아무것도 입고하지 않았습니다: idx %1 ")
+          .arg(lines()->cell(other, kIdx))))
+      << dialogs_.lastMessage().toStdString();
   EXPECT_EQ(lines()->cell(other, kIpgo), "");
   EXPECT_FALSE(Received(4));
   EXPECT_EQ(StockOf(db(), makerStock_), 9);
@@ -564,7 +568,9 @@ TEST_F(ReceiptWindowTest, SuppliersOfTheThreeAttempts) {
   const int other = RowOf(4);
   g->setCell(other, kBaljucom, "교보문고");
   form_->AdvColumnGrid2EditCellDone(other, kBaljucom);
-  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 실패.\r\r변경된 주문건이 없습니다.");
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith(
+      QStringLiteral("업데이트 실패.\r\r다른 업체의 주문건은(는) 수정할 수 없습니다. 아무것도 수정하지 않았습니다: idx %1 ")
+          .arg(g->cell(other, kIdx))));
   EXPECT_EQ(g->cell(other, kBalju), "");
   EXPECT_EQ(Value(4, "odbaljucom"), "인터파크");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/OfficeTables.h"
 #include "platform/AppError.h"
 #include "support/TestDb.h"
 #include "stock/ReleaseMngLogic.h"
@@ -73,7 +74,7 @@ TEST_F(ReleaseLogicTest, OrderListsCountUnreleasedLinesOfTheOffice) {
 }
 
 TEST_F(ReleaseLogicTest, LinesShowTheirOfficesStockNumberOrTheMark) {
-  const Rows rows = LinesOfList(db(), "od24-0301-100000000", false);
+  const Rows rows = LinesOfList(db(), LoginContext, "od24-0301-100000000", false);
   ASSERT_EQ(rows.size(), 2);
   ASSERT_EQ(rows[0].size(), kColumnCount - kIsbn);
   EXPECT_EQ(At(rows[0], kIsbn), "9788932917245");
@@ -85,14 +86,19 @@ TEST_F(ReleaseLogicTest, LinesShowTheirOfficesStockNumberOrTheMark) {
   EXPECT_EQ(At(rows[0], kPrice), "0.00");
   EXPECT_EQ(At(rows[1], kStockNo), "재고아님");
   EXPECT_EQ(At(rows[1], kStock), "");
-  // The same ISBN in another office's list: that office keeps no stock of it.
-  const Rows other = LinesOfList(db(), "od24-0303-100000000", false);
-  ASSERT_EQ(other.size(), 1);  // the key alone selects the list, of any office
+  // Another office's list is not this office's to list, whatever key is asked for; the maker's office
+  // sees it, the same ISBN shown without this office's stock.
+  EXPECT_TRUE(LinesOfList(db(), LoginContext, "od24-0303-100000000", false).isEmpty());
+  const TLoginContext clerk = LoginContext;
+  StockTest::LoginAs(kMakerOffice);
+  const Rows other = LinesOfList(db(), LoginContext, "od24-0303-100000000", false);
+  ASSERT_EQ(other.size(), 1);
   EXPECT_EQ(At(other[0], kStockNo), "재고아님");
+  LoginContext = clerk;
 
   Release(a1_);
-  EXPECT_EQ(LinesOfList(db(), "od24-0301-100000000", false).size(), 1);
-  const Rows all = LinesOfList(db(), "od24-0301-100000000", true);
+  EXPECT_EQ(LinesOfList(db(), LoginContext, "od24-0301-100000000", false).size(), 1);
+  const Rows all = LinesOfList(db(), LoginContext, "od24-0301-100000000", true);
   ASSERT_EQ(all.size(), 2);
   EXPECT_EQ(At(all[0], kChulgo), "2024-03-04 10:00:00");
 }
@@ -149,9 +155,11 @@ TEST_F(ReleaseLogicTest, BatchReleaseStoresOneTimeAndTheTypedCopies) {
   // The stock row is not the release's business.
   EXPECT_EQ(StockTest::StockValue(db(), db().scalar("select min(idx) from VorevAro").toString(), "stock"), "5");
 
-  // Released again with a new time; a line of another office is not changed, also for the maker's office.
+  // A line of another office is refused by name, also for the maker's office.
   StockTest::LoginAs(kMakerOffice);
-  EXPECT_EQ(ReleaseLines(db(), LoginContext, {{{"od24-0303-100000000", b1_}, "1"}}, t), 0);
+  EXPECT_EQ(TestKit::ErrorOf([&] { ReleaseLines(db(), LoginContext, {{{"od24-0303-100000000", b1_}, "1"}}, t); }),
+            OfficeTables::OthersText("OrderDetailMng_2", {{0, b1_, QStringLiteral("어린 왕자"), "ofcB"}},
+                                     QStringLiteral("출고")));
   EXPECT_EQ(Value(b1_, "odchulgo"), "");
   StockTest::LoginAs("ofcA");
 
@@ -244,14 +252,20 @@ TEST_F(ReleaseLogicTest, CancelListsTheLineAgain) {
   EXPECT_EQ(CancelReleases(db(), LoginContext, {{"od24-0301-100000000", a1_}}), 0);
   EXPECT_EQ(CancelSummary(0), "0 건 출고 취소.");
   ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, "1"}}, StockTest::FixedTime());
-  EXPECT_EQ(LinesOfList(db(), "od24-0301-100000000", false).size(), 1);
-  const int n = CancelReleases(db(), LoginContext,
-                               {{"od24-0301-100000000", a1_}, {"od24-0301-100000000", a2_}, {"od24-0303-100000000", b1_}});
+  EXPECT_EQ(LinesOfList(db(), LoginContext, "od24-0301-100000000", false).size(), 1);
+  // Another office's line among them stops the cancel before anything changes.
+  EXPECT_EQ(TestKit::ErrorOf([&] {
+              CancelReleases(db(), LoginContext, {{"od24-0301-100000000", a1_}, {"od24-0303-100000000", b1_}});
+            }),
+            OfficeTables::OthersText("OrderDetailMng_2", {{1, b1_, QStringLiteral("어린 왕자"), "ofcB"}},
+                                     QStringLiteral("출고 취소")));
+  EXPECT_FALSE(StockTest::LineValue(db(), a1_, "odchulgo").isNull());
+  const int n = CancelReleases(db(), LoginContext, {{"od24-0301-100000000", a1_}, {"od24-0301-100000000", a2_}});
   EXPECT_EQ(n, 1);
   EXPECT_EQ(CancelSummary(n), "1 건 출고 취소.");
   EXPECT_TRUE(StockTest::LineValue(db(), a1_, "odchulgo").isNull());
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "0");
-  EXPECT_EQ(LinesOfList(db(), "od24-0301-100000000", false).size(), 2);
+  EXPECT_EQ(LinesOfList(db(), LoginContext, "od24-0301-100000000", false).size(), 2);
   EXPECT_EQ(OrderLists(db(), LoginContext, "봄")[0].value(1), "2");
 }
 
@@ -265,7 +279,8 @@ TEST_F(ReleaseLogicTest, OneScannedLine) {
     ReleaseOne(db(), LoginContext, {"od24-0303-100000000", b1_}, "1", StockTest::FixedTime());
     ADD_FAILURE() << "another office's line released";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), "변경된 주문건이 없습니다.");
+    EXPECT_EQ(e.message(), OfficeTables::OthersText("OrderDetailMng_2", {{0, b1_, QStringLiteral("어린 왕자"), "ofcB"}},
+                                                    QStringLiteral("출고")));
   }
   EXPECT_EQ(Value(b1_, "odchulgo"), "");
 }

@@ -38,7 +38,7 @@ TEST(StockScope, ThreeKindsOfStatements) {
   for (const Case& c : cases) {
     StockTest::LoginAs(c.office);
     Binds b;
-    EXPECT_EQ(OfficeCondition(c.scope, LoginContext, "odofficecode", b), c.condition) << c.office.toStdString();
+    EXPECT_EQ(OfficeCondition(c.scope, LoginContext, "OrderDetailMng_2", b), c.condition) << c.office.toStdString();
     ASSERT_EQ(b.size(), c.bound ? 1u : 0u);
     if (c.bound) {
       EXPECT_EQ(b[0].second.toString(), c.office);
@@ -52,7 +52,7 @@ TEST(StockScope, ScopedSearchOnTheServer) {
   auto count = [&](const QString& office, OfficeScope scope) {
     StockTest::LoginAs(office);
     Binds b;
-    const QString cond = OfficeCondition(scope, LoginContext, "officecode", b);
+    const QString cond = OfficeCondition(scope, LoginContext, "VorevAro", b);
     return db.scalar("select count(*) from VorevAro where 1=1 " + cond, b).toInt();
   };
   EXPECT_EQ(count("ofcA", OfficeScope::Scoped), 1);

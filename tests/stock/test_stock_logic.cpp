@@ -448,7 +448,7 @@ TEST_F(StockLogicTest, EditorStoresOnlyWhatItLoaded) {
   StockSpec s;
   s.price = 1234.5;
   const QString idx = AddStock(db(), s);
-  const ColumnValues loaded = *StoredRow(db(), idx);
+  const ColumnValues loaded = *StoredRow(db(), LoginContext, idx);
   EXPECT_EQ(loaded.value("price"), "1,234.50");
   EXPECT_EQ(loaded.value("pricekrw"), "9800");
 
@@ -458,7 +458,7 @@ TEST_F(StockLogicTest, EditorStoresOnlyWhatItLoaded) {
   edited["price_unit"] = "USD";
   edited["pubdate"] = "";
   edited["pricekrw"] = "12,000";
-  EXPECT_FALSE(SaveRow(db(), idx, loaded, edited));
+  EXPECT_FALSE(SaveRow(db(), LoginContext, idx, loaded, edited));
   EXPECT_EQ(StockTest::StockValue(db(), idx, "stock"), "7");
   EXPECT_EQ(StockTest::StockValue(db(), idx, "price"), "1234.5");
   EXPECT_EQ(StockTest::StockValue(db(), idx, "price_unit"), "USD");
@@ -468,33 +468,33 @@ TEST_F(StockLogicTest, EditorStoresOnlyWhatItLoaded) {
   // Stored elsewhere since loaded: nothing written, the row as it is now comes back.
   db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", idx}});
   edited["title"] = "덮어쓸 제목";
-  const auto now = SaveRow(db(), idx, *StoredRow(db(), idx), edited);  // loaded again: stored
+  const auto now = SaveRow(db(), LoginContext, idx, *StoredRow(db(), LoginContext, idx), edited);  // loaded again: stored
   EXPECT_FALSE(now);
   db().exec("update VorevAro set stock = 1 where idx = :i", {{":i", idx}});
   edited["title"] = "늦은 제목";
-  const auto stale = SaveRow(db(), idx, loaded, edited);
+  const auto stale = SaveRow(db(), LoginContext, idx, loaded, edited);
   ASSERT_TRUE(stale);
   EXPECT_EQ(stale->value("stock"), "1");
   EXPECT_EQ(StockTest::StockValue(db(), idx, "title"), "덮어쓸 제목");
   EXPECT_EQ(StaleRowText(), "다른 곳에서 이 재고 도서가 수정되었습니다.\r\n저장된 내용을 다시 불러옵니다.");
 
   // Numbers that are no numbers fail before anything is written.
-  ColumnValues bad = *StoredRow(db(), idx);
+  ColumnValues bad = *StoredRow(db(), LoginContext, idx);
   const ColumnValues current = bad;
   bad["stock"] = "7권";
-  EXPECT_THROW(SaveRow(db(), idx, current, bad), AppError);
+  EXPECT_THROW(SaveRow(db(), LoginContext, idx, current, bad), AppError);
   bad["stock"] = "7";
   bad["krwratio"] = "환율";
   try {
-    SaveRow(db(), idx, current, bad);
+    SaveRow(db(), LoginContext, idx, current, bad);
     ADD_FAILURE();
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), "원화환율 칸에는 숫자만 넣을 수 있습니다: 환율");
   }
   EXPECT_EQ(StockTest::StockValue(db(), idx, "stock"), "1");
   db().exec("delete from VorevAro");
-  EXPECT_FALSE(StoredRow(db(), idx));
-  EXPECT_THROW(SaveRow(db(), idx, current, current), AppError);
+  EXPECT_FALSE(StoredRow(db(), LoginContext, idx));
+  EXPECT_THROW(SaveRow(db(), LoginContext, idx, current, current), AppError);
 }
 
 TEST_F(StockLogicTest, EditorNumbersAreDecimalTrimmedAndGrouped) {
@@ -521,13 +521,13 @@ TEST_F(StockLogicTest, EditorNumbersAreDecimalTrimmedAndGrouped) {
   };
   for (const auto& c : cases)
     for (const char* column : {"stock", "pricekrw"}) {
-      const ColumnValues loaded = *StoredRow(db(), idx);
+      const ColumnValues loaded = *StoredRow(db(), LoginContext, idx);
       ColumnValues edited = loaded;
       edited[column] = QString::fromUtf8(c.typed);
       const QString expected = QString(column) == "stock" ? c.stock : c.priceKrw;
       QString got;
       try {
-        EXPECT_FALSE(SaveRow(db(), idx, loaded, edited));
+        EXPECT_FALSE(SaveRow(db(), LoginContext, idx, loaded, edited));
         got = StockTest::StockValue(db(), idx, column);
       } catch (const AppError& e) {
         got = e.message();

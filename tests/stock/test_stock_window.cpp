@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include "app/OfficeTables.h"
 #include "app/RadioGroup.h"
 #include "platform/Grid.h"
 #include "platform/SheetWriter.h"
@@ -296,9 +297,17 @@ TEST_F(StockWindowTest, DeletesTickedRowsAndTheWholeStock) {
   StockTest::LoginAs("ofcA");
   grid()->setAllChecked(true);
   form_->Button3Click();
-  // Another office's row stays, in the table and in the list.
+  // Another office's row ticked in the maker's list is refused by its row, and nothing is deleted.
+  const int theirs = grid()->findRow(kIdx, other_);
   EXPECT_EQ(dialogs_.lastMessage(),
-            "삭제완료!\r\n3건 중 2건을 삭제했습니다.\r\r1 건은 이 사무실의 재고가 아니어서 삭제되지 않았습니다.");
+            QStringLiteral("삭제실패.\r\r") +
+                OfficeTables::OthersText("VorevAro", {{theirs, other_, grid()->cell(theirs, kTitle), "ofcB"}},
+                                         QStringLiteral("삭제"), {"1행", "2행", "3행"}));
+  EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("%1행 idx %2").arg(theirs + 1).arg(other_)));
+  EXPECT_EQ(StockTest::StockRowCount(db()), 3);
+  grid()->setChecked(theirs, false);
+  form_->Button3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제완료!");
   ASSERT_EQ(grid()->rowCount(), 1);
   EXPECT_EQ(grid()->cell(0, kIdx), other_);
   EXPECT_EQ(StockTest::StockRowCount(db()), 1);

@@ -40,10 +40,10 @@ TEST(SupplierLogic, UpdateNeedsAnExistingKey) {
   s.baljucom = "교보문고";
   const qint64 no = AddSupplier(db, LoginContext, s);
   s.baljucom = "교보문고 본점";
-  UpdateSupplier(db, QString::number(no), s);
+  UpdateSupplier(db, LoginContext, QString::number(no), s);
   EXPECT_EQ(db.scalar("select baljucom from BALJUCOM").toString(), "교보문고 본점");
-  EXPECT_THROW(UpdateSupplier(db, QString::number(no + 1), s), AppError);
-  EXPECT_THROW(UpdateSupplier(db, "1 or 1=1", s), AppError);
+  EXPECT_THROW(UpdateSupplier(db, LoginContext, QString::number(no + 1), s), AppError);
+  EXPECT_THROW(UpdateSupplier(db, LoginContext, "1 or 1=1", s), AppError);
 }
 
 TEST(SupplierLogic, CashNameRulesOfTheQuotationSetup) {
