@@ -1,6 +1,7 @@
 #include "app/OfficeTables.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
@@ -21,8 +22,8 @@ const std::vector<Table>& All() {
        QStringLiteral("납품처: 주문받은 업체가 납품할 주문을 봅니다")},
       {"DLSMng", "officecode", "idx", "school", QStringLiteral("학교 거래처")},
       {"BookMng", "officecode", "idx", "title", QStringLiteral("신간 목록 도서")},
-      // The maker's records are the common catalogue that every office corrects; a record stored
-      // without an office (a project's new record) is nobody's.
+      // The maker's records are the common catalogue that the editor and the projects let every office
+      // correct; a record stored without an office (a project's new record) is nobody's.
       {"MARCTEXT", "COMPANY", "NO", "TITLE", QStringLiteral("마크"), {}, {}, true, true},
       // The import window parks a person's grid by login id alone; the named lists carry the office.
       {"MARCTEMP", "OFFICECODE", "LISTNUM", "LISTNAME", QStringLiteral("마크 목록"), {}, {}, false, true},
@@ -61,14 +62,17 @@ QString ConditionOn(Scope scope, const TLoginContext& login, const QString& colu
 }
 
 // What a row's office must be for a clerk of the login office to change it, as a condition.
-QString Reach(const Table& t, const TLoginContext& login, Binds& binds, const QString& alias, const QString& param) {
+QString Reached(const Table& t, const TLoginContext& login, Binds& binds, const QString& alias, const QString& param,
+                Reach reach) {
   binds.emplace_back(param, BindText(login.OfficeCode));
   QStringList any{QStringLiteral("%1 = %2").arg(Qualified(alias, t.officeColumn), param)};
   if (!t.secondColumn.isEmpty()) any << QStringLiteral("%1 = %2").arg(Qualified(alias, t.secondColumn), param);
   if (t.sharedRows) {
-    binds.emplace_back(param + QStringLiteral("maker"), kMakerOffice);
-    any << QStringLiteral("%1 = %2maker").arg(Qualified(alias, t.officeColumn), param)
-        << QStringLiteral("coalesce(%1, '') = ''").arg(Qualified(alias, t.officeColumn));
+    any << QStringLiteral("coalesce(%1, '') = ''").arg(Qualified(alias, t.officeColumn));
+    if (reach == Reach::Shared) {
+      binds.emplace_back(param + QStringLiteral("maker"), kMakerOffice);
+      any << QStringLiteral("%1 = %2maker").arg(Qualified(alias, t.officeColumn), param);
+    }
   }
   return QStringLiteral("(") + any.join(QStringLiteral(" or ")) + u')';
 }
@@ -87,12 +91,12 @@ QString SecondCondition(Scope scope, const TLoginContext& login, const QString& 
 }
 
 QString WriteCondition(const TLoginContext& login, const QString& table, Binds& binds, const QString& alias,
-                       const QString& param) {
-  return QStringLiteral(" and ") + Reach(Of(table), login, binds, alias, param) + u' ';
+                       const QString& param, Reach reach) {
+  return QStringLiteral(" and ") + Reached(Of(table), login, binds, alias, param, reach) + u' ';
 }
 
 std::vector<OtherRow> OthersAmong(SqlConnection& db, const TLoginContext& login, const QString& table,
-                                  const QStringList& keys) {
+                                  const QStringList& keys, Reach reach) {
   const Table& t = Of(table);
   QHash<QString, QList<int>> at;
   QStringList asked;
@@ -106,9 +110,9 @@ std::vector<OtherRow> OthersAmong(SqlConnection& db, const TLoginContext& login,
   std::vector<OtherRow> others;
   if (asked.isEmpty()) return others;
   Binds b;
-  const QString reach = Reach(t, login, b, {}, QStringLiteral(":officecode"));
+  const QString reached = Reached(t, login, b, {}, QStringLiteral(":officecode"), reach);
   const Rows rows = db.rowsIn(QStringLiteral("select %1, %2, %3 from %4 where %1 in (%5) and not %6")
-                                  .arg(t.key, t.rowName, t.officeColumn, t.name, QStringLiteral("%1"), reach),
+                                  .arg(t.key, t.rowName, t.officeColumn, t.name, QStringLiteral("%1"), reached),
                               b, asked);
   for (const Row& r : rows)
     for (int i : at.value(QString::number(r.value(0).toLongLong())))
@@ -135,8 +139,8 @@ QString OthersText(const QString& table, const std::vector<OtherRow>& rows, cons
 }
 
 void RefuseOthers(SqlConnection& db, const TLoginContext& login, const QString& table, const QStringList& keys,
-                  const QString& verb, const QStringList& labels) {
-  const std::vector<OtherRow> others = OthersAmong(db, login, table, keys);
+                  const QString& verb, const QStringList& labels, Reach reach) {
+  const std::vector<OtherRow> others = OthersAmong(db, login, table, keys, reach);
   if (!others.empty()) throw AppError(OthersText(table, others, verb, labels));
 }
 

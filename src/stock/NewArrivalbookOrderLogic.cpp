@@ -195,6 +195,13 @@ QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lin
   if (sameSeen)
     for (const QString& orderNo : SameOrdersOf(db, login, stored))
       if (!sameSeen->contains(orderNo)) throw AppError(SentMeanwhileText(orderNo));
+  // The delivering office is another office's code: it must be a stored office's while the order goes
+  // in, under the lock a change of an office's code takes.
+  NamedLock offices(db, SqlConnection::KeyLockName(QStringLiteral("FOLIOARK_USER")));
+  offices.take(30, QStringLiteral("다른 자리에서 업체를 저장하는 중입니다. 잠시 뒤 다시 주문해 주십시오."));
+  bool delivers = false;
+  for (const Office& o : DeliveringOffices(db)) delivers = delivers || o.code == Trim(deliveringOffice);
+  if (!delivers) throw AppError(UnknownDeliveringOfficeText(deliveringOffice));
   const QString orderNo = Stock::IssueClockNumber(db, Stock::ClockNumber::NewBookOrder, now);
   const QDateTime regdate = now;
   Stock::InTransaction(db, [&] {
@@ -219,8 +226,15 @@ QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lin
       if (onLine) onLine(++done);
     }
   });
+  offices.release();
   lock.release();
   return orderNo;
+}
+
+QString UnknownDeliveringOfficeText(const QString& code) {
+  return QStringLiteral("납품처 %1은(는) 신간도서를 납품하는 등록된 업체가 아닙니다 (그 사이에 바뀌었거나 삭제되었습니다). "
+                        "주문하지 않았습니다. 창을 다시 열어 납품처를 고르세요.")
+      .arg(code);
 }
 
 }  // namespace NewArrivalbookOrder

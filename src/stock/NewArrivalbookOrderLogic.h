@@ -68,12 +68,14 @@ QString SentMeanwhileText(const QString& orderNo);
 // transaction: all or nothing. The ISBN is stored as its key, an empty price as 0, the publication date
 // as its digits; a quantity that is empty or below 1, a price below 0, a value that is no number or an
 // ISBN cell of words fails naming the line's sheet row and the column.
-// deliveringOffice is the office's code. With sameSeen (the SameOrders the clerk was asked about), the
+// deliveringOffice is the office's code, which must be a stored delivering office's while the order goes
+// in (looked at under the office table's key lock; UnknownDeliveringOfficeText otherwise). With sameSeen (the SameOrders the clerk was asked about), the
 // office's stored orders are looked at again under the office's order lock, and an order of the same
 // lines sent since is refused with SentMeanwhileText. onLine(done) runs after each line. Returns the
 // order number.
 QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lines, const QString& deliveringOffice,
                   const QDateTime& now, const std::function<void(int)>& onLine = {},
                   const std::optional<QStringList>& sameSeen = std::nullopt);
+QString UnknownDeliveringOfficeText(const QString& code);
 
 }  // namespace NewArrivalbookOrder

@@ -1,6 +1,7 @@
 #include "stock/NewArrivalbookOrderViewLogic.h"
 
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/StockCommon.h"
@@ -38,6 +39,12 @@ const QString kSelect = QStringLiteral(
 
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
 
+// The orders the login office is to deliver: the declared second office of an order.
+QString Delivering(const TLoginContext& login, Binds& binds) {
+  return OfficeTables::SecondCondition(OfficeTables::Scope::LoginOffice, login, QStringLiteral("BookOrder"), binds, {},
+                                       QStringLiteral(":office"));
+}
+
 }  // namespace
 
 Scope ScopeOf(const TLoginContext& login) {
@@ -50,10 +57,7 @@ Scope ScopeOf(const TLoginContext& login) {
 QStringList OrderingOffices(SqlConnection& db, const TLoginContext& login) {
   QString sql = QStringLiteral("select orderofficecode from BookOrder where 1=1 ");
   Binds binds;
-  if (LevelOf(login) < 9) {
-    sql += QStringLiteral(" and nappumofficecode = :office ");
-    binds.emplace_back(QStringLiteral(":office"), BindText(login.OfficeCode));
-  }
+  if (LevelOf(login) < 9) sql += Delivering(login, binds);
   sql += QStringLiteral(" group by orderofficecode order by orderofficecode");
   QStringList offices;
   for (const Row& r : db.rows(sql, binds)) offices << r.value(0);
@@ -67,12 +71,11 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Filters& f) {
     case Scope::AllOrders:
       break;
     case Scope::DeliveredByOffice:
-      sql += QStringLiteral(" and (nappumofficecode = :office) ");
-      binds.emplace_back(QStringLiteral(":office"), BindText(login.OfficeCode));
+      sql += Delivering(login, binds);
       break;
     case Scope::OrderedByOffice:
-      sql += QStringLiteral(" and (orderofficecode = :office) ");
-      binds.emplace_back(QStringLiteral(":office"), BindText(login.OfficeCode));
+      sql += OfficeTables::Condition(OfficeTables::Scope::LoginOffice, login, QStringLiteral("BookOrder"), binds, {},
+                                     QStringLiteral(":office"));
       break;
   }
   if (f.isbn) sql += Stock::IsbnTwinCondition(QStringLiteral("isbn"), *f.isbn, binds);
@@ -103,10 +106,7 @@ Rows OrdersOf(SqlConnection& db, const TLoginContext& login, const QStringList& 
   if (orderingOffices.isEmpty()) return {};
   QString sql = kSelect + QStringLiteral(" where 1=1 ");
   Binds binds;
-  if (LevelOf(login) < 9) {
-    sql += QStringLiteral(" and nappumofficecode = :office ");
-    binds.emplace_back(QStringLiteral(":office"), BindText(login.OfficeCode));
-  }
+  if (LevelOf(login) < 9) sql += Delivering(login, binds);
   QStringList marks;
   for (int i = 0; i < orderingOffices.size(); ++i) {
     marks << QStringLiteral(":o%1").arg(i);

@@ -145,10 +145,12 @@ TEST_F(ClockNumberTest, ListsPurchaseOrdersAndPaymentsOfTwoStationsInOneMillisec
             QStringList({"userA", "userA"}));
   EXPECT_EQ(Payment::LinesOf(db(), clerkA, numbers[1]).size(), 1);
 
-  // New-book orders sent in the same millisecond.
+  // New-book orders sent in the same millisecond to a delivering office.
+  TestDb::truncate({"FOLIOARK_USER"});
+  db().exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, ADMIN_LEVEL) values (1, 'daon', '다온서가', '5')");
   const Rows order{{"1", "9788932917245", "어린 왕자", "저자", "출판사", "20240301", "10000", "1"}};
-  const QString orderA = NewArrivalbookOrder::SendOrder(a, clerkA, order, "다온서가", t);
-  const QString orderB = NewArrivalbookOrder::SendOrder(b, clerkB, order, "다온서가", t);
+  const QString orderA = NewArrivalbookOrder::SendOrder(a, clerkA, order, "daon", t);
+  const QString orderB = NewArrivalbookOrder::SendOrder(b, clerkB, order, "daon", t);
   EXPECT_EQ(orderA, "HD24-0305-070809045");
   EXPECT_EQ(orderB, "HD24-0305-070809046");
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);

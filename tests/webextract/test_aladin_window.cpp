@@ -230,7 +230,7 @@ TEST_F(AladinWindowTest, APriceThatIsNoWholeNumberIsNamedByRowAndColumnAndTheSav
 // new book goes in by its key in thirteen digits. A row without an ISBN is named. Saved again, nothing
 // changes and the end says so.
 TEST_F(AladinWindowTest, ABookIsFoundByItsIsbnKeyOrTwinAndStoredOnce) {
-  db().exec("insert into BookMng (category1, isbn, title) values ('', '8932917248', 'uploaded')");
+  db().exec("insert into BookMng (category1, isbn, title, officecode) values ('', '8932917248', 'uploaded', 'haneul')");
   grid()->clearRows();
   grid()->addRow({"1", "", "978-89-329-1724-5", "어린 왕자", "", "", "", "", "", "", "9800", "", "", "", "", "",
                   "국내도서>소설>프랑스소설"});

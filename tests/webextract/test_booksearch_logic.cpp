@@ -193,9 +193,13 @@ TEST_F(CatalogueTest, StoredWordsLoadInOrderAndThePurgeTakesOnlyTheLoaded) {
 
 TEST_F(CatalogueTest, SaveKeepsTheCatalogueInvariants) {
   using namespace AladinSearch;
-  db().exec("insert into BookMng (category1, category2, category3, isbn, title, price) values "
-            "('기존', '분류', '', '9788932917245', 'kept', 1), (NULL, NULL, NULL, '9791162540640', 'no category', 2), "
-            "('', '', '', '9788936434267', 'empty category', 3)");
+  // The login office's catalogue rows, and another office's row of one of the books, which keeps its own
+  // categories.
+  db().exec("insert into BookMng (category1, category2, category3, isbn, title, price, officecode) values "
+            "('기존', '분류', '', '9788932917245', 'kept', 1, 'haneul'), "
+            "(NULL, NULL, NULL, '9791162540640', 'no category', 2, 'haneul'), "
+            "('', '', '', '9788936434267', 'empty category', 3, 'haneul'), "
+            "('', '', '', '9788936434267', 'other office', 4, 'ofcB')");
   auto row = [](const QString& isbn13, const QString& price, const QString& category) {
     QStringList cells(kColumnCount);
     cells[kIsbn13] = isbn13;
@@ -217,7 +221,8 @@ TEST_F(CatalogueTest, SaveKeepsTheCatalogueInvariants) {
   EXPECT_EQ(db().rows("select isbn, category1, category2, category3, title, price from BookMng order by idx"),
             (Rows{{"9788932917245", "기존", "분류", "", "kept", "1"},
                   {"9791162540640", "소설", "한국소설", "2000년대이후한국소설", "no category", "2"},
-                  {"9788936434267", "역사", "", "", "empty category", "3"}}));
+                  {"9788936434267", "역사", "", "", "empty category", "3"},
+                  {"9788936434267", "", "", "", "other office", "4"}}));
   // One path per distinct triple, the path of a present book included.
   EXPECT_EQ(db().rows("select category1, category2, category3 from BookMng_category order by category1"),
             (Rows{{"소설", "한국소설", "2000년대이후한국소설"}, {"역사", "", ""}}));

@@ -1,6 +1,7 @@
 #include "marc/editor/MarcEditStore.h"
 
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTextColumns.h"
 #include "platform/SqlConnection.h"
@@ -37,10 +38,11 @@ bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no
   MarcText::Columns columns = MarcText::ColumnsOfRecord(record);
   if (columns.isbnUnusable) columns.isbn = QStringLiteral("0");
   MarcText::SetColumnsOf(u, columns);
-  u.where = QStringLiteral(" where NO = :NO and COMPANY in ( :userCom, :master)");
-  u.whereBinds = {{QStringLiteral(":NO"), no},
-                  {QStringLiteral(":userCom"), BindText(login.OfficeCode)},
-                  {QStringLiteral(":master"), kMakerOffice}};
+  // The office's own records, the maker's common ones and those of no office.
+  u.whereBinds = {{QStringLiteral(":NO"), no}};
+  u.where = QStringLiteral(" where NO = :NO ") +
+            OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), u.whereBinds, {}, QStringLiteral(":userCom"),
+                                         OfficeTables::Reach::Shared);
   return MarcText::UpdateOverRead(db, u, read, QStringLiteral("NO %1").arg(no),
                                   QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다.").arg(no),
                                   ask) == MarcText::Written::Stored;
@@ -99,14 +101,26 @@ qint64 InsertNewRecord(SqlConnection& db, const TLoginContext& login, const NewR
   return insert.insert(values);
 }
 
-void UpdateByIsbn(SqlConnection& db, const NewRecordRow& row, const QDateTime& now) {
+void UpdateByIsbn(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row, const QDateTime& now) {
   Binds b = TitleColumns(row);
   b.emplace_back(QStringLiteral(":EDITDATE"), Stamp(now));
   const QString where = IsbnCondition(row.isbn, b);
-  db.execOne(QStringLiteral("update MARCTEXT set  TITLE=:TITLE, \tITITLE=:ITITLE ,AUTHOR=:AUTHOR,\t"
-                            "PUBLISHER=:PUBLISHER, PUBYEAR=:PUBYEAR, EDITDATE=:EDITDATE,GUBUN=:GUBUN,  "
-                            "MARCFILE=:MARCFILE \n where") + where,
-             b, QStringLiteral("ISBN %1: 업데이트할 마크가 없습니다.").arg(row.isbn));
+  // The office's records of the ISBN (and those of no office); another office's stay as they are.
+  const QString office = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), b);
+  if (db.exec(QStringLiteral("update MARCTEXT set  TITLE=:TITLE, \tITITLE=:ITITLE ,AUTHOR=:AUTHOR,\t"
+                             "PUBLISHER=:PUBLISHER, PUBYEAR=:PUBYEAR, EDITDATE=:EDITDATE,GUBUN=:GUBUN,  "
+                             "MARCFILE=:MARCFILE \n where") + where + office,
+              b) > 0)
+    return;
+  Binds k;
+  QStringList others;
+  for (const Row& r : db.rows(QStringLiteral("select NO, COMPANY from MARCTEXT where") + IsbnCondition(row.isbn, k) +
+                                  QStringLiteral(" order by NO"),
+                              k))
+    others << QStringLiteral("NO %1 (업체 %2)").arg(r.value(0), r.value(1));
+  if (others.isEmpty()) throw AppError(QStringLiteral("ISBN %1: 업데이트할 마크가 없습니다.").arg(row.isbn));
+  throw AppError(QStringLiteral("ISBN %1: 다른 업체의 마크는 수정할 수 없습니다. 아무것도 수정하지 않았습니다: %2")
+                     .arg(row.isbn, others.join(QStringLiteral(", "))));
 }
 
 const QStringList& PanelTitles() {

@@ -40,9 +40,9 @@ int CountByIsbn(SqlConnection& db, const QString& isbn);
 // are counted again under the lock every writer of MARCTEXT numbers its keys under: when one was stored
 // meanwhile (by another station), nothing is stored and 0 is returned.
 qint64 InsertNewRecord(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row, const QDateTime& now);
-// Writes the record over every row of its ISBN (CountByIsbn's rows); throws AppError when there is none
-// any more.
-void UpdateByIsbn(SqlConnection& db, const NewRecordRow& row, const QDateTime& now);
+// Writes the record over the login office's rows of its ISBN (and those of no office); throws AppError
+// when there is none any more, naming another office's rows when only those hold the ISBN.
+void UpdateByIsbn(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row, const QDateTime& now);
 
 // The look-up panel: its grid columns and the column searched.
 enum PanelColumn { kPanelNo = 0, kPanelDdc = 1, kPanelLc = 2, kPanelSubject = 3, kPanelColumnCount = 4 };

@@ -59,7 +59,7 @@ void TfrmNewMarc::Button1Click() {
     // Another station stored a record of this ISBN since it was counted.
   }
   if (!Dialogs::questionDefaultNo(QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?"))) return;
-  act([&] { UpdateByIsbn(Db(), row, Clock::now()); }, QStringLiteral("업데이트완료"));
+  act([&] { UpdateByIsbn(Db(), LoginContext, row, Clock::now()); }, QStringLiteral("업데이트완료"));
 }
 
 TfrmNewMarc* TfrmNewMarc::CreateNew(QSize size) {

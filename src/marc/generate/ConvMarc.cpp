@@ -19,6 +19,7 @@
 
 #include "app/BatchRun.h"
 #include "app/DM.h"
+#include "app/GlobalVar.h"
 #include "app/Panel.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
@@ -274,6 +275,7 @@ void TfrmConvMarc::convert(const Selection& s) {
     o.build.agencyLine = ck_040tag->isChecked();
     o.build.agency = Edit6->text();
     o.overwrite = s.mode == Mode::File && cb_Overwrite->isChecked();
+    o.office = LoginContext.OfficeCode;
     o.skip = std::max(0, CellInt(Trim(Edit5->text()), QStringLiteral("skip count")));
   } catch (...) {
     Edit4->setText(QStringLiteral("작업이 오류로 멈췄습니다."));

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "app/ChunkedStore.h"
+#include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTextColumns.h"
 #include "platform/AppError.h"
@@ -65,11 +67,12 @@ bool AnyIn(const QStringList& keys, const QSet<QString>& stored) {
   return false;
 }
 
-void UpdateStored(SqlConnection& db, const Prepared& p) {
+// The stored records of the row's ISBN that the office may rewrite; the number rewritten.
+int UpdateStored(SqlConnection& db, const Prepared& p, const QString& office) {
   const QVariantList& v = p.values;
-  db.exec(QStringLiteral("update MARCTEXT set TITLE=:TITLE, ITITLE=:ITITLE, AUTHOR=:AUTHOR, PUBLISHER=:PUBLISHER, "
-                         "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE, MARCFILE=:MARCFILE where ISBN in (:ISBN, :twin)"),
-          {{QStringLiteral(":TITLE"), v[cTitle]},
+  TLoginContext login;
+  login.OfficeCode = office;
+  Binds b{{QStringLiteral(":TITLE"), v[cTitle]},
            {QStringLiteral(":ITITLE"), v[cItitle]},
            {QStringLiteral(":AUTHOR"), v[cAuthor]},
            {QStringLiteral(":PUBLISHER"), v[cPublisher]},
@@ -77,7 +80,22 @@ void UpdateStored(SqlConnection& db, const Prepared& p) {
            {QStringLiteral(":REGDATE"), v[cRegdate]},
            {QStringLiteral(":MARCFILE"), v[cMarcfile]},
            {QStringLiteral(":ISBN"), p.lookup.value(0)},
-           {QStringLiteral(":twin"), p.lookup.value(1, p.lookup.value(0))}});
+           {QStringLiteral(":twin"), p.lookup.value(1, p.lookup.value(0))}};
+  const QString reached = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), b);
+  return db.exec(QStringLiteral("update MARCTEXT set TITLE=:TITLE, ITITLE=:ITITLE, AUTHOR=:AUTHOR, PUBLISHER=:PUBLISHER, "
+                                "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE, MARCFILE=:MARCFILE where ISBN in (:ISBN, :twin)") +
+                     reached,
+                 b);
+}
+
+// Why a stored ISBN was not rewritten: the offices whose records hold it.
+QString OthersRecordsText(SqlConnection& db, const Prepared& p) {
+  QStringList others;
+  for (const Row& r : db.rows(QStringLiteral("select NO, COMPANY from MARCTEXT where ISBN in (:ISBN, :twin) order by NO"),
+                              {{QStringLiteral(":ISBN"), p.lookup.value(0)},
+                               {QStringLiteral(":twin"), p.lookup.value(1, p.lookup.value(0))}}))
+    others << QStringLiteral("NO %1 (업체 %2)").arg(r.value(0), r.value(1));
+  return QStringLiteral("다른 업체의 마크는 수정할 수 없습니다. 아무것도 수정하지 않았습니다: %1").arg(others.join(QStringLiteral(", ")));
 }
 
 class Runner {
@@ -151,7 +169,10 @@ class Runner {
         QVariantList& q = pending[inChunk];
         for (int c : {cTitle, cItitle, cAuthor, cPublisher, cPubyear, cRegdate, cMarcfile}) q[c] = p.values[c];
       }
-      if (isStored) UpdateStored(db_, p);
+      if (isStored && UpdateStored(db_, p, o_.office) == 0 && inChunk < 0) {
+        fail(p.bno, OthersRecordsText(db_, p));
+        continue;
+      }
       ++counts.updated;
     }
     if (!pending.isEmpty()) ins.insertRows(pending);

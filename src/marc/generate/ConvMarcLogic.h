@@ -50,6 +50,9 @@ struct Options {
   UploadedMarc::Options build;
   int skip = 0;            // rows of the selection passed over first
   bool overwrite = false;  // a row whose ISBN is stored rewrites the stored records instead of passing
+  // The login office: an overwrite rewrites its records and those of no office; a row whose ISBN only
+  // another office's records hold fails naming them.
+  QString office;
   int chunk = 2000;        // rows read, built and stored together
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/ChunkedStore.h"
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "app/StoredRows.h"
 #include "common/Unit4.h"
 #include "marc/import/MarcUploadGrid.h"
@@ -55,14 +56,15 @@ const QStringList& InsertColumns() {
   return c;
 }
 
-// ISBNs of stored rows among the keys: of any office, and of those the login may overwrite.
-void StoredAmong(SqlConnection& db, const QStringList& keys, const QString& office, bool everyOffice,
-                 QSet<QString>& any, QSet<QString>& own) {
+// ISBNs of stored rows among the keys: of any office, and of those the login may overwrite (its own and
+// those of no office).
+void StoredAmong(SqlConnection& db, const QStringList& keys, const QString& office, QSet<QString>& any,
+                 QSet<QString>& own) {
   db.rawRowsIn(QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)"), keys, [&](const RawRows& rows) {
     for (qsizetype r = 0; r < rows.size(); ++r) {
       const QString k = DbIsbnKey(rows.text(r, 0));
       any.insert(k);
-      if (everyOffice || rows.text(r, 1) == office) own.insert(k);
+      if (rows.text(r, 1) == office || rows.text(r, 1).isEmpty()) own.insert(k);
     }
   });
 }
@@ -144,18 +146,21 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
                            const std::function<UploadRow(int)>& rowAt, bool overwrite, const QDate& today,
                            const Progress& progress, int batchSize, bool skipStored) {
   UploadResult result;
-  const QString office = login.OfficeCode;
-  const bool everyOffice = office == kMakerOffice;
+  // An overwrite reaches the office's own records of the ISBN (and those of no office), the maker's office
+  // too.
+  Binds officeBinds;
+  const QString officeCondition =
+      OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), officeBinds, {}, QStringLiteral(":COMPANY"));
   const QString regdate = today.toString(QStringLiteral("yyyyMMdd"));
   // The ISBN's forms are bound one by one (see LookupKeys).
-  const auto update = [everyOffice](qsizetype forms) {
+  const auto update = [&officeCondition](qsizetype forms) {
     QStringList marks;
     for (qsizetype i = 0; i < forms; ++i) marks << (i == 0 ? QStringLiteral(":ISBN") : i == 1 ? QStringLiteral(":chISBN")
                                                                                          : QStringLiteral(":otherISBN%1").arg(i));
     return QStringLiteral("update MARCTEXT set  TITLE=:TITLE, \tITITLE=:ITITLE ,AUTHOR=:AUTHOR,\tPUBLISHER=:PUBLISHER, "
                           "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE,  MARCFILE=:MARCFILE  where ISBN in (%1)")
                .arg(marks.join(u',')) +
-           (everyOffice ? QString() : QStringLiteral(" and COMPANY= :COMPANY"));
+           officeCondition;
   };
   batchSize = std::max(1, batchSize);
 
@@ -174,7 +179,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
     x.values = QVariantList{BindText(isbn),          BindText(x.cols.title),     BindText(x.cols.titleKey),
                             BindText(x.cols.author), BindText(x.cols.publisher), BindText(x.cols.pubyear),
                             regdate,                 BindText(Trim(row.gubun)),  QVariant(x.marc),
-                            BindText(office)};
+                            BindText(login.OfficeCode)};
     return x;
   });
 
@@ -196,7 +201,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
     // records looks them up only once this batch is committed, and overwrites instead of doubling them.
     KeyedInserter keys(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns());
     QSet<QString> any, own;
-    if ((overwrite || skipStored) && !lookups.isEmpty()) StoredAmong(db, lookups, office, everyOffice, any, own);
+    if ((overwrite || skipStored) && !lookups.isEmpty()) StoredAmong(db, lookups, login.OfficeCode, any, own);
     // Rows not found by their ISBN may still be stored whole: without an ISBN, or from before it was read.
     QSet<int> whole;
     if (skipStored) {
@@ -257,7 +262,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
         for (qsizetype i = 0; i < lookup.size(); ++i)
           b.emplace_back(i == 0 ? QStringLiteral(":ISBN") : i == 1 ? QStringLiteral(":chISBN") : QStringLiteral(":otherISBN%1").arg(i),
                          lookup[i]);
-        if (!everyOffice) b.emplace_back(QStringLiteral(":COMPANY"), BindText(office));
+        b.insert(b.end(), officeBinds.begin(), officeBinds.end());
         if (db.exec(update(lookup.size()), b) > 0) touched = true;
       }
       // Stored by other offices only: skipped.
@@ -319,7 +324,7 @@ StoredCheck StoredRecords(SqlConnection& db, int count, const std::function<RowK
       out.unkeyed[static_cast<size_t>(i)] = keys.back().isEmpty() && titles.back().isEmpty();
     }
     QSet<QString> any, own;
-    if (!lookups.isEmpty()) StoredAmong(db, lookups, QString(), false, any, own);
+    if (!lookups.isEmpty()) StoredAmong(db, lookups, QString(), any, own);
     QList<QPair<int, QString>> byTitle;
     for (int i = from; i < to; ++i) {
       const size_t k = static_cast<size_t>(i - from);

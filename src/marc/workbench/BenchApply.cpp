@@ -1,6 +1,7 @@
 #include "marc/workbench/BenchApply.h"
 
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/record/MarcTextColumns.h"
@@ -122,12 +123,10 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     u.set = QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate");
     u.setBinds = {{QStringLiteral(":marcdata"), RecordBytes(record)}, {QStringLiteral(":editdate"), Stamp(now)}};
     MarcText::SetColumnsOf(u, MarcText::ColumnsOfRecord(record));
-    u.where = QStringLiteral(" where No = :no");
+    // The office's own records (and those of no office), whatever the admin level.
     u.whereBinds = {{QStringLiteral(":no"), no}};
-    if (Trim(login.AdminLevel) != QLatin1String("9")) {
-      u.where += QStringLiteral(" and COMPANY = :userCom");
-      u.whereBinds.emplace_back(QStringLiteral(":userCom"), BindText(login.OfficeCode));
-    }
+    u.where = QStringLiteral(" where No = :no") +
+              OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), u.whereBinds, {}, QStringLiteral(":userCom"));
     const MarcText::Written w = MarcText::UpdateOverRead(
         db, u, rows.storedVersion(no), RowAndKeyText(row, no),
         QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다.").arg(no), ask);

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "marc/record/MarcTextColumns.h"
 #include "marc/record/marcP.h"
 #include "marc/workbench/BenchApply.h"
@@ -398,10 +399,13 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     u.set = QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate");
     u.setBinds = {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())}, {QStringLiteral(":editdate"), stamp}};
     MarcText::SetColumnsOf(u, MarcText::ColumnsOfRecord(record));
-    u.where = QStringLiteral(" where No = :no and (COMPANY = :userCom or COMPANY = :master)");
-    u.whereBinds = {{QStringLiteral(":no"), no},
-                    {QStringLiteral(":userCom"), BindText(Trim(login.OfficeCode))},
-                    {QStringLiteral(":master"), kMakerOffice}};
+    // The office's own records, the maker's common ones and those of no office.
+    TLoginContext office = login;
+    office.OfficeCode = Trim(login.OfficeCode);
+    u.whereBinds = {{QStringLiteral(":no"), no}};
+    u.where = QStringLiteral(" where No = :no ") +
+              OfficeTables::WriteCondition(office, QStringLiteral("MARCTEXT"), u.whereBinds, {}, QStringLiteral(":userCom"),
+                                           OfficeTables::Reach::Shared);
     const MarcText::Written w = MarcText::UpdateOverRead(
         db, u, rows.storedVersion(no), RowAndKeyText(row, no),
         QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice), ask);
@@ -431,8 +435,33 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
 
 // ---- saving ----
 
-void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+QString OtherOfficesProjectText(const QString& code, const QStringList& offices) {
+  return QStringLiteral("작업코드 %1은(는) 다른 업체(%2)의 작업입니다. 다른 업체의 작업은 저장할 수 없습니다. 아무것도 "
+                        "저장하지 않았습니다.")
+      .arg(code, offices.join(QStringLiteral(", ")));
+}
+
+namespace {
+// A project's lists are its office's: the code must name projects of the clerk's office only.
+void RefuseOtherOfficesProject(SqlConnection& db, const TLoginContext& clerk, const QString& code) {
+  const OfficeTables::OwnedThrough* through = nullptr;
+  for (const OfficeTables::OwnedThrough& t : OfficeTables::Through())
+    if (t.name == QLatin1String("project_tmpMarc")) through = &t;
+  const OfficeTables::Table& owner = OfficeTables::Of(through->owner);
+  Binds b{{QStringLiteral(":code"), BindText(code)}, {QStringLiteral(":office"), BindText(Trim(clerk.OfficeCode))}};
+  QStringList others;
+  for (const Row& r : db.rows(QStringLiteral("select distinct %1 from %2 where %3 = :code and %1 <> :office")
+                                  .arg(owner.officeColumn, owner.name, through->ownerColumn),
+                              b))
+    others << r.value(0);
+  if (!others.isEmpty()) throw AppError(OtherOfficesProjectText(code, others));
+}
+}  // namespace
+
+void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
                   const QDateTime& now, const std::function<void(int)>& progress, WorkListRead* read) {
+  const QString userId = Trim(clerk.UserId);
+  RefuseOtherOfficesProject(db, clerk, code);
   QList<WorkValues> values;
   values.reserve(work.size());
   for (int i = 0; i < work.size(); ++i) values << CheckWorkRow(work[i], i + 1);
@@ -509,8 +538,10 @@ void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString
 
 }  // namespace
 
-void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+void UpdateWorkRows(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
                     const QList<int>& rowNumbers, const QDateTime& now, WorkListRead* read) {
+  const QString userId = Trim(clerk.UserId);
+  RefuseOtherOfficesProject(db, clerk, code);
   QList<int> numbers;
   for (int i = 0; i < work.size(); ++i)
     numbers << WholeNumber(At(work[i], kNo), WorkRowText(rowNumbers.value(i, i + 1)), QStringLiteral("No"));

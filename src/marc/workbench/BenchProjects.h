@@ -155,7 +155,9 @@ QString ProjectBusyText();
 // With `read`, the stored rows are first locked and compared with it: any difference (another station
 // saved since) throws WorkListChangedMeanwhileText() and stores nothing; after the save *read is what
 // was stored, so that the next save at this station finds no difference.
-void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+// The project must be the clerk's office's (the maker's office's clerks too): another office's is refused
+// by name (OtherOfficesProjectText) before anything changes. The rows name the clerk's user id.
+void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
                   const QDateTime& now, const std::function<void(int)>& progress = {},
                   WorkListRead* read = nullptr);
 
@@ -166,9 +168,13 @@ void SaveWorkList(SqlConnection& db, const QString& code, const QString& userId,
 // throws ProjectBusyText(), which names no row.
 // With `read`, the project's stored rows are first locked and those of these numbers compared with it:
 // a difference throws WorkListChangedMeanwhileText() and changes nothing; afterwards *read holds these
-// numbers' rows as updated (the others as read before).
-void UpdateWorkRows(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
+// numbers' rows as updated (the others as read before). Another office's project is refused as SaveWorkList
+// refuses it.
+void UpdateWorkRows(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
                     const QList<int>& rowNumbers, const QDateTime& now, WorkListRead* read = nullptr);
+
+// The refusal of a project another office registered (or one that no project of the office has).
+QString OtherOfficesProjectText(const QString& code, const QStringList& offices);
 
 // The rows of a record grid, every column.
 Rows RowsOf(const TRecordRows& rows, const QList<int>& which = {});

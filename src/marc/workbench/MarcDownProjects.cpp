@@ -307,7 +307,7 @@ void TfrmMarcDown::Button23Click() {
       this,
       [&] {
         SaveWorkList(
-            Db(), code, user, work, now,
+            Db(), LoginContext, code, work, now,
             [&](int) {
               if (pacer.due()) ProgressPacer::pump();
             },
@@ -369,7 +369,7 @@ void TfrmMarcDown::Button35Click() {
   const bool ok = WriteUnderOverlay(
       this,
       [&] {
-        UpdateWorkRows(Db(), code, Trim(LoginContext.UserId), RowsOf(*rows, ticked), numbers, Clock::now(), &expected);
+        UpdateWorkRows(Db(), LoginContext, code, RowsOf(*rows, ticked), numbers, Clock::now(), &expected);
       },
       kUpdateFailed);
   if (!ok) return;

@@ -468,9 +468,19 @@ TEST_F(EditorTest, NewRecordOverTheRowsWithItsIsbnWhenConfirmed) {
   EXPECT_EQ(db().rows("select NO, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, REGDATE, EDITDATE, GUBUN, COMPANY "
                       "from MARCTEXT order by NO"),
             Rows({{"1", "Title", "TITLE", "An Author", "Pub", "2015", "20240101", "20240305070809", "2", "ofcA"},
-                  {"2", "Title", "TITLE", "An Author", "Pub", "2015", "20240101", "20240305070809", "2", "ofcB"},
+                  {"2", "제목", "", "", "", "", "20240101", "", "1", "ofcB"},
                   {"3", "제목", "", "", "", "", "20240101", "", "1", "ofcB"}}));
-  EXPECT_EQ(StoredText(db(), "NO = 2"), StoredText(db(), "NO = 1"));
+  // Another office's record of the ISBN stays as it was.
+  EXPECT_EQ(StoredText(db(), "NO = 2"), kStored);
+
+  // Only another office's record holds the ISBN: refused by name.
+  db().exec("delete from MARCTEXT where NO = 1");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("ISBN 9788936434120: 다른 업체의 마크는 수정할 수 없습니다. 아무것도 "
+                                                   "수정하지 않았습니다: NO 2 (업체 ofcB)"));
+  EXPECT_EQ(StoredText(db(), "NO = 2"), kStored);
 }
 
 TEST_F(EditorTest, NoIsbnNoStore) {

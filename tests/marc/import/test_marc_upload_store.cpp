@@ -128,14 +128,19 @@ TEST_F(MarcUploadStoreTest, OverwriteUpdatesOwnRowsAndCountsOtherOfficesDuplicat
   EXPECT_FALSE(q.next());
 }
 
-TEST_F(MarcUploadStoreTest, MakersOfficeOverwritesEveryOfficesRows) {
+// The maker's office, too, overwrites only its own records (and those of no office): other offices' stay.
+TEST_F(MarcUploadStoreTest, MakersOfficeOverwritesOnlyItsOwnRows) {
   Store(1, "9788901234564", "ofcA");
   Store(2, "9788901234564", "ofcB");
   TestDb::LoginAs(kMakerOffice, "9", "admin");
-  const UploadResult r = UploadRecords(db(), LoginContext, {MakeRow("9788901234564", "본사 수정")}, true, kToday);
+  UploadResult r = UploadRecords(db(), LoginContext, {MakeRow("9788901234564", "본사 수정")}, true, kToday);
+  EXPECT_EQ(r.updated, 0);
+  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(Count("TITLE = '본사 수정'"), 0);
+  db().exec("update MARCTEXT set COMPANY = NULL where NO = 2");
+  r = UploadRecords(db(), LoginContext, {MakeRow("9788901234564", "본사 수정")}, true, kToday);
   EXPECT_EQ(r.updated, 1);
-  EXPECT_EQ(r.skipped, 0);
-  EXPECT_EQ(Count("TITLE = '본사 수정'"), 2);
+  EXPECT_EQ(Count("TITLE = '본사 수정'"), 1);
   EXPECT_EQ(Count(), 2);
 }
 

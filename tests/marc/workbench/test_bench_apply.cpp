@@ -73,7 +73,8 @@ TEST_F(ApplyTest, ApplyStoresANewRecordOnceAndThenUpdatesIt) {
   EXPECT_EQ(rows->cell(0, kTitle), "소년이 왔다 부제");
 }
 
-TEST_F(ApplyTest, OnlyLevelNineChangesTheRecordsOfAnotherOffice) {
+// An office's records are its own to change, whatever the admin level of another office's clerk.
+TEST_F(ApplyTest, OnlyTheOwnOfficeChangesItsRecords) {
   Store(50, "9788936434120", "소년이 온다", "ofcB");
   TfrmMarcDown* w = searched({"9788936434120"});
   w->Chk_DBUP2->setChecked(true);
@@ -88,6 +89,12 @@ TEST_F(ApplyTest, OnlyLevelNineChangesTheRecordsOfAnotherOffice) {
   EXPECT_EQ(w->AdvStringGrid1->cell(0, kTitle), "소년이 왔다 부제");  // the row was refreshed all the same
 
   TestDb::LoginAs("ofcA", "9");
+  dialogs_.clear();
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"NO 50: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다."}));
+  EXPECT_EQ(StoredRecord(50), Record("9788936434120", "소년이 온다"));
+
+  TestDb::LoginAs("ofcB", "3");
   w->Btn_marcModUpdateClick();
   EXPECT_EQ(status(w), "수정 및 DB업데이트 완료.");
   EXPECT_EQ(StoredRecord(50), edited);

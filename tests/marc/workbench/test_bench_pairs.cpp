@@ -29,6 +29,13 @@ const QStringList kTyped = {"어린",  "어린 왕", "왕자", "HARRY", "rry",  
 
 class PairTest : public Fixture {
  protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    // The offices whose records these are, as in a real database: the upgrade has no record without its
+    // office to name.
+    TestDb::truncate({"FOLIOARK_USER"});
+    db().exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT) values (1, 'ofcA', 'A'), (2, 'ofcB', 'B')");
+  }
   // Record i: its title text i, author text i+1 and publisher text i+2, a date of its own (some shared).
   void storeAll() {
     for (int i = 0; i < kTexts.size(); ++i) storeRow(i + 1, i);
@@ -135,7 +142,7 @@ TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeAfterEveryWriter) {
   EXPECT_TRUE(titled("왕자의").contains(QString::number(no)));
   e.title = "Harry 와 a_b";
   e.author = "가";
-  MarcEdit::UpdateByIsbn(db(), e, kNow);
+  MarcEdit::UpdateByIsbn(db(), LoginContext, e, kNow);
   EXPECT_EQ(titled("왕자의"), QStringList());
   expectSameAsPlainLike("editor");
 

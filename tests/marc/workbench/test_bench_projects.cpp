@@ -25,6 +25,15 @@ namespace {
 
 const QString kStamp = QStringLiteral("2024-03-05 07:08:09");
 
+// A clerk of ofcA, the office the fixture's projects are registered for.
+TLoginContext Clerk(const QString& user) {
+  TLoginContext c;
+  c.UserId = user;
+  c.OfficeCode = QStringLiteral("ofcA");
+  c.AdminLevel = QStringLiteral("3");
+  return c;
+}
+
 class ProjectTest : public Fixture {
  protected:
   void SetUp() override {
@@ -338,7 +347,7 @@ TEST_F(ProjectTest, AnotherStationSeesTheOldWorkRowsUntilTheSaveCommits) {
   const QString count = "select count(*) from project_tmpMarc where projectcode = 'jt_1'";
   const QString titles = "select group_concat(title order by id separator '|') from project_tmpMarc";
   QStringList seen;
-  SaveWorkList(db(), "jt_1", "user1",
+  SaveWorkList(db(), Clerk("user1"), "jt_1",
                {WorkRow("1", "1", "9788932917245", "새 서명", ""), WorkRow("2", "", "", "", "")}, kNow,
                [&](int) { seen << other.scalar(count).toString() + " " + other.scalar(titles).toString(); });
   EXPECT_EQ(seen, QStringList({"3 어린 왕자|엄마를 부탁해|", "3 어린 왕자|엄마를 부탁해|"}));
@@ -404,7 +413,7 @@ TEST_F(SaveDeadlockTest, TheSaveIsTriedOnceMoreAndStores) {
   int starts = 0;
   QString said;
   try {
-    SaveWorkList(db(), "jt_1", "user1", work, kNow, [&](int n) {
+    SaveWorkList(db(), Clerk("user1"), "jt_1", work, kNow, [&](int n) {
       if (n == 1 && ++starts == 1) other = OtherStationWaits(1, &outcome);
     });
   } catch (const AppError& e) {
@@ -429,7 +438,7 @@ TEST_F(SaveDeadlockTest, ASecondDeadlockSaysAnotherStationIsSaving) {
   int starts = 0;
   QString said;
   try {
-    SaveWorkList(db(), "jt_1", "user1", work, kNow, [&](int n) {
+    SaveWorkList(db(), Clerk("user1"), "jt_1", work, kNow, [&](int n) {
       if (n == 1 && starts < 2) {
         others[starts] = OtherStationWaits(starts, &outcomes[starts]);
         ++starts;
@@ -498,7 +507,7 @@ TEST_F(ProjectTest, TheSaveAsksBeforeOverwritingWhatAnotherStationSavedSince) {
   };
   Rows theirs = RowsOf(*w->page(3));
   theirs[0][kTitle] = "다른 자리의 서명";
-  SaveWorkList(other, "jt_1", "user2", theirs, QDateTime(QDate(2024, 3, 5), QTime(6, 0, 0)));
+  SaveWorkList(other, Clerk("user2"), "jt_1", theirs, QDateTime(QDate(2024, 3, 5), QTime(6, 0, 0)));
   refused("다른 자리에서 user2님이 2024-03-05 06:00:00에 이 작업목록을 저장했습니다. 이 화면이 작업목록을 읽은 뒤의 "
           "일입니다.\r\n저장하면 그 작업을 이 화면의 작업목록으로 덮어씁니다. 덮어쓰시겠습니까?");
 
@@ -519,7 +528,7 @@ TEST_F(ProjectTest, TheSaveAsksBeforeOverwritingWhatAnotherStationSavedSince) {
   EXPECT_EQ(Table("select title from project_tmpMarc order by id"), Rows({{"이 자리의 서명"}, {"둘째"}, {""}}));
 
   // Another station saving the very same rows in the same second under the same user is still found.
-  SaveWorkList(other, "jt_1", "user1", RowsOf(*w->page(3)), kNow);
+  SaveWorkList(other, Clerk("user1"), "jt_1", RowsOf(*w->page(3)), kNow);
   refused("다른 자리에서 user1님이 2024-03-05 07:08:09에 이 작업목록을 저장했습니다. 이 화면이 작업목록을 읽은 뒤의 "
           "일입니다.\r\n저장하면 그 작업을 이 화면의 작업목록으로 덮어씁니다. 덮어쓰시겠습니까?");
 }
@@ -533,19 +542,19 @@ TEST_F(ProjectTest, ASaveBetweenTheQuestionAndTheWriteStoresNothing) {
   SqlConnection other(QStringLiteral("other station"), TestDb::params());
   Rows theirs = work;
   theirs[1][kTitle] = "다른 자리의 서명";
-  UpdateWorkRows(other, "jt_1", "user2", {theirs[1]}, {2}, kNow);
+  UpdateWorkRows(other, Clerk("user2"), "jt_1", {theirs[1]}, {2}, kNow);
   const QString everything = "select * from project_tmpMarc order by id";
   const Rows stored = Table(everything);
   work[0][kTitle] = "새 서명";
   const WorkListRead before = read;
   QString said[3];
   try {
-    SaveWorkList(db(), "jt_1", "user1", work, kNow, {}, &read);
+    SaveWorkList(db(), Clerk("user1"), "jt_1", work, kNow, {}, &read);
   } catch (const AppError& e) {
     said[0] = e.message();
   }
   try {
-    UpdateWorkRows(db(), "jt_1", "user1", {work[0], work[1]}, {1, 2}, kNow, &read);
+    UpdateWorkRows(db(), Clerk("user1"), "jt_1", {work[0], work[1]}, {1, 2}, kNow, &read);
   } catch (const AppError& e) {
     said[1] = e.message();
   }
@@ -556,14 +565,14 @@ TEST_F(ProjectTest, ASaveBetweenTheQuestionAndTheWriteStoresNothing) {
   EXPECT_EQ(read, before);
 
   // A row the other station left alone is updated, and is then read as this station wrote it.
-  UpdateWorkRows(db(), "jt_1", "user1", {work[0]}, {1}, kNow, &read);
+  UpdateWorkRows(db(), Clerk("user1"), "jt_1", {work[0]}, {1}, kNow, &read);
   EXPECT_EQ(Table("select title from project_tmpMarc order by id"), Rows({{"새 서명"}, {"다른 자리의 서명"}, {""}}));
   WorkListRead now;
   ProjectWorkRows(db(), "jt_1", &now);
   EXPECT_EQ(read.rows.value(1), now.rows.value(1));
   EXPECT_NE(read.rows.value(2), now.rows.value(2));
   try {
-    SaveWorkList(db(), "jt_1", "user1", work, kNow, {}, &read);
+    SaveWorkList(db(), Clerk("user1"), "jt_1", work, kNow, {}, &read);
   } catch (const AppError& e) {
     said[2] = e.message();
   }
@@ -577,7 +586,7 @@ TEST_F(ProjectTest, TheTickedRowsUpdateAsksBeforeOverwritingWhatAnotherStationSa
   SqlConnection other(QStringLiteral("other station"), TestDb::params());
   Rows theirs = RowsOf(*w->page(3));
   theirs[1][kTitle] = "다른 자리의 서명";
-  UpdateWorkRows(other, "jt_1", "user2", {theirs[1]}, {2}, QDateTime(QDate(2024, 3, 5), QTime(6, 0, 0)));
+  UpdateWorkRows(other, Clerk("user2"), "jt_1", {theirs[1]}, {2}, QDateTime(QDate(2024, 3, 5), QTime(6, 0, 0)));
   const QString asked = "체크한 마크에 대해서만 공동작업목록에 업데이트 합니다.\r\n업데이트하시겠습니까?";
 
   // Row 1, which the other station left alone: no question.
@@ -647,7 +656,7 @@ TEST_F(ProjectTest, TwoStationsUpdatingOneProjectInOppositeOrdersBothGoThrough) 
         for (QStringList& row : mine) row[kTitle] = QStringLiteral("%1번 PC %2회").arg(k).arg(turn);
         together.arrive_and_wait();
         try {
-          UpdateWorkRows(c, "jt_two", QStringLiteral("user%1").arg(k), mine, gridRows, kNow);
+          UpdateWorkRows(c, Clerk(QStringLiteral("user%1").arg(k)), "jt_two", mine, gridRows, kNow);
         } catch (const AppError& e) {
           failures[k] << QStringLiteral("%1회: ").arg(turn) + e.message();
         }
@@ -674,12 +683,12 @@ TEST_F(ProjectTest, ARowAnotherStationHoldsNamesNoRow) {
   work[1][kTitle] = "둘째";
   QString said[2];
   try {
-    UpdateWorkRows(db(), "jt_1", "user1", work, {1, 2, 3}, kNow);
+    UpdateWorkRows(db(), Clerk("user1"), "jt_1", work, {1, 2, 3}, kNow);
   } catch (const AppError& e) {
     said[0] = e.message();
   }
   try {
-    SaveWorkList(db(), "jt_1", "user1", work, kNow);
+    SaveWorkList(db(), Clerk("user1"), "jt_1", work, kNow);
   } catch (const AppError& e) {
     said[1] = e.message();
   }
