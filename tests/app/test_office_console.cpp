@@ -11,8 +11,10 @@
 #include "app/AdminShared.h"
 #include "AdminTestUtil.h"
 #include "app/OfficeStore.h"
+#include "app/OfficeTables.h"
 #include "app/Login.h"
 #include "app/PasswordHash.h"
+#include "support/DbScript.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 
@@ -543,6 +545,150 @@ TEST_F(OfficeConsoleTest, ALoginAddedAfterTheQuestionStopsTheDelete) {
   EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::DeleteOffice(db(), plan); }), OfficeStore::LoginsChangedText());
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 1);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG").toInt(), 2);
+}
+
+// An office without program users whose orders, stock, notes, schools and suppliers stay under its code:
+// the code is not changed (what holds it is named), the logins deleted with the office are named in the
+// question, and once it is deleted its code is given to no other office while its rows stay.
+TEST_F(OfficeConsoleTest, AnOfficesCodeTiesEveryTableThatHoldsIt) {
+  TestDb::truncate({"BookOrder", "VorevAro", "OrderDetailMng_2", "DLSMng", "BALJUCOM"});
+  AddOffice(1, "haneul", QStringLiteral("하늘소프트"), "0", "9");
+  AddOffice(4, "daon", QStringLiteral("다온서가"), "5", "5");
+  for (int i = 0; i < 6; ++i)
+    db().exec("insert into BookOrder (orderno, isbn, title, orderofficecode, nappumofficecode, status) values "
+              "(:n, '9788936434267', '아몬드', 'saebit', 'daon', '주문')",
+              {{":n", QStringLiteral("HD24-0301-10000000%1").arg(i)}});
+  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY) values ('다온서가', 'daon', '미수금 30만원')");
+  db().exec("insert into VorevAro (isbn, title, stock, officecode) values ('9791162540640', '구름빵', 3, 'daon')");
+  db().exec("insert into OrderDetailMng_2 (odkey, odtitle, odofficecode) values ('od24-0301-100000000', '책', 'daon')");
+  db().exec("insert into DLSMng (school, officecode) values ('다온초', 'daon')");
+  db().exec("insert into BALJUCOM (baljucom, officecode) values ('다온 거래처', 'daon')");
+  const std::vector<OfficeTables::Held> held = OfficeTables::HeldUnder(db(), "daon");
+  EXPECT_EQ(OfficeTables::HeldText(held),
+            QStringLiteral("영업 메모(FOLIOARK_USER_HISTORY.OFFICECODE) 1건, 주문건(OrderDetailMng_2.odofficecode) 1건, "
+                           "재고 도서(VorevAro.officecode) 1건, 거래처(BALJUCOM.officecode) 1건, "
+                           "신간 주문(BookOrder.nappumofficecode) 6건, 학교 거래처(DLSMng.officecode) 1건"));
+
+  // 업체코드 daon → daon2: refused, naming what holds the code; nothing moves.
+  OpenOffice("daon");
+  form->Edit6->setText("daon2");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), AdminShared::FailureText(OfficeStore::OfficeCodeInUseText("daon", held, "daon2")));
+  EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER where NO = :no", 4), "daon");
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder where nappumofficecode = 'daon'").toInt(), 6);
+
+  // Three logins of the office: named and counted in the question, 아니오 ready.
+  AddUser(11, "daon1", "daon", "S", "p");
+  AddUser(12, "daon2m", "daon", "M", "p");
+  AddUser(13, "daon3d", "daon", "D", "p");
+  OpenOffice("daon");
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button7Click();
+  ASSERT_FALSE(dialogs.shown.empty());
+  const QString question = dialogs.shown.front().text;
+  EXPECT_TRUE(dialogs.shown.front().defaultNo);
+  EXPECT_TRUE(question.contains(
+      QStringLiteral("함께 삭제되는 아이디 3개: daon1(S, name daon1), daon2m(M, name daon2m), daon3d(D, name daon3d)")))
+      << question.toStdString();
+  EXPECT_TRUE(question.contains(QStringLiteral("이 업체코드로 남는 자료: ") + OfficeTables::HeldText(held)));
+  EXPECT_TRUE(question.endsWith(QStringLiteral("선택한 아이디를 삭제할까요?.")));
+  EXPECT_EQ(dialogs.messages(), QStringList{"delete ok!"});
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG where OFFICECODE = 'daon'").toInt(), 0);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where OFFICECODE = 'daon'").toInt(), 0);
+
+  // An office saved next under daon would list the deleted office's orders and notes as its own: refused.
+  ColumnValues next;
+  next.insert("OFFICEDEPT", QStringLiteral("새 업체"));
+  next.insert("OFFICECODE", "daon");
+  next.insert("ADMIN_LEVEL", "5");
+  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::InsertOffice(db(), next); }),
+            OfficeStore::OfficeCodeRetiredText("daon", QStringLiteral("다온서가"), held));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where OFFICECODE = 'daon'").toInt(), 0);
+
+  // The upgrade of a database names the rows whose code no office holds.
+  if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) return;
+  db().exec("insert into VorevAro (isbn, title, officecode) values ('9788932917245', '어린 왕자', 'ghost')");
+  const QString upgrade = TestDb::DbScript("upgrade");
+  EXPECT_TRUE(upgrade.contains("offices: BookOrder.nappumofficecode: 6 rows under the code 'daon' of the deleted office "
+                               "다온서가 (the code is not given to another office while they stay)"))
+      << upgrade.toStdString();
+  EXPECT_TRUE(upgrade.contains("offices: VorevAro.officecode: 1 rows under the code 'ghost', which no office holds"))
+      << upgrade.toStdString();
+  TestDb::truncate({"BookOrder", "VorevAro", "OrderDetailMng_2", "DLSMng", "BALJUCOM"});
+}
+
+// A program user of any kind is stored only under a stored office's code; two stations, one renaming an
+// office while the other adds a user under its code, never leave a user under a code no office holds.
+TEST_F(OfficeConsoleTest, AUserIsStoredOnlyUnderAStoredOfficesCode) {
+  AddOffice(1, "haneul", QStringLiteral("하늘소프트"), "0", "9");
+  AddOffice(2, "daon", QStringLiteral("다온서가"), "5", "5");
+  ColumnValues user;
+  for (const auto& [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"ID", "ghost1"}, {"NAME", "유령"}, {"PASSWORD", "p"}, {"OFFICEDEPT", "없는 업체"}, {"OFFICECODE", "ghost"},
+           {"TOOLNAME", "S"}})
+    user.insert(k, v);
+  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::InsertUser(db(), user); }), OfficeStore::OfficeCodeUnknownText("ghost"));
+  // Through the panel, as a clerk would type it.
+  OpenOffice("daon");
+  form->Edit19->setText(QStringLiteral("없는 업체"));
+  form->Edit20->setText("ghost");
+  form->Edit1->setText("ghost1");
+  form->Edit2->setText(QStringLiteral("유령"));
+  form->Edit3->setText("p");
+  form->Button4Click();
+  EXPECT_EQ(dialogs.lastMessage(), AdminShared::FailureText(OfficeStore::OfficeCodeUnknownText("ghost")));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG").toInt(), 0);
+  // An office saved later under the code at level 9 has no clerk to give its level to.
+  ColumnValues ghost;
+  ghost.insert("OFFICEDEPT", QStringLiteral("유령 업체"));
+  ghost.insert("OFFICECODE", "ghost");
+  ghost.insert("ADMIN_LEVEL", "9");
+  OfficeStore::InsertOffice(db(), ghost);
+  EXPECT_FALSE(CheckLogin(db(), "ghost1", "p").ok);
+  // A user moved to a code no office holds is refused too.
+  user.insert("OFFICECODE", "daon");
+  const qint64 no = OfficeStore::InsertUser(db(), user);
+  ColumnValues moved = user;
+  moved.insert("OFFICECODE", "nowhere");
+  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::UpdateUser(db(), no, moved); }),
+            OfficeStore::OfficeCodeUnknownText("nowhere"));
+  OfficeStore::DeleteUser(db(), no);
+
+  // Two stations wait on the office table's key lock: one renames daon, the other adds a user under daon.
+  ColumnValues renamed;
+  renamed.insert("OFFICEDEPT", QStringLiteral("다온서가"));
+  renamed.insert("OFFICECODE", "daon2");
+  renamed.insert("ADMIN_LEVEL", "5");
+  ColumnValues added = user;
+  added.insert("ID", "daonkim");
+  const QString lock = SqlConnection::KeyLockName("FOLIOARK_USER");
+  ASSERT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
+  QString errors[2];
+  std::thread stations[2];
+  const std::function<void(SqlConnection&)> writes[2] = {
+      [&](SqlConnection& c) { OfficeStore::UpdateOffice(c, 2, renamed); },
+      [&](SqlConnection& c) { OfficeStore::InsertUser(c, added); }};
+  for (int s = 0; s < 2; ++s)
+    stations[s] = std::thread([&, s] {
+      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
+      errors[s] = TestKit::ErrorOf([&] { writes[s](c); });
+    });
+  TestDb::waitForLockWaiters(db(), 2);
+  db().scalar("select release_lock(:n)", {{":n", lock}});
+  for (std::thread& s : stations) s.join();
+  // One of them went through; the other was refused for it.
+  const bool renameWon = errors[0] == "<no error>";
+  if (renameWon) {
+    EXPECT_EQ(errors[1], OfficeStore::OfficeCodeUnknownText("daon"));
+  } else {
+    EXPECT_EQ(errors[1], "<no error>");
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("업체코드 daon(으)로 프로그램 사용자"))) << errors[0].toStdString();
+  }
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG P where not exists "
+                        "(select 1 from FOLIOARK_USER F where F.OFFICECODE = P.OFFICECODE)")
+                .toInt(),
+            0);
 }
 
 TEST_F(OfficeConsoleTest, DeleteTakesTheCodeOfTheOfficeRowNotTheTypedOne) {

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/AppError.h"
 #include "platform/Grid.h"
@@ -306,6 +308,114 @@ TEST_F(DlsRegisterTest, TheKeyLivesInTheOwnersSettingsFileAndOpensNothingElse) {
   changed[12] = changed[12] == 'A' ? 'B' : 'A';  // inside the nonce
   EXPECT_EQ(TestKit::ErrorOf([&] { SecretBox::Open(changed, k); }), failure);
   EXPECT_EQ(SecretBox::Seal("", k), "");
+}
+
+// A station as another computer's settings file holds the key: in memory here.
+PortalKey::Station StationNamed(const QString& name, const QString& keyText = {}) {
+  auto held = std::make_shared<QString>(keyText);
+  PortalKey::Station s{name, name + "/folioark.ini", keyText, {}};
+  s.writeKey = [held](const QString& text) { *held = text; };
+  return s;
+}
+
+// One key per installation: the first station that seals makes it and records its fingerprint; a station
+// without it, or with another, is told which entry to copy from which station, and seals nothing.
+TEST_F(DlsRegisterTest, OnePortalKeyServesEveryStation) {
+  PortalKey::Station a = StationNamed("pc-a"), b = StationNamed("pc-b");
+  SqlConnection stationB("dls-station-b", TestDb::params());
+  const ColumnValues school{{"school", "하늘초"}, {"dls_id", "sky"}, {"dls_pass", "s3cret"}, {"jiyuek", "서울"}};
+  const qint64 idx = AddSchool(db(), LoginContext, school, a);
+  EXPECT_FALSE(a.keyText.isEmpty());  // made at station A, into its own settings
+  EXPECT_EQ(db().rows("select station, settings_file from SealingKey"), (Rows{{"pc-a", "pc-a/folioark.ini"}}));
+
+  // Station B, without the key, opens the school: told where to copy it from.
+  const QString copy = PortalKey::CopyKeyText("pc-a", "pc-a/folioark.ini", b);
+  EXPECT_EQ(copy, QStringLiteral("이 자리(pc-b)에는 학교 비밀번호를 암호화한 키가 없거나 다른 키가 있습니다. 키를 만든 자리(pc-a)의 "
+                                 "설정 파일 pc-a/folioark.ini 에서 portal/password_key 값을 이 자리의 설정 파일 "
+                                 "pc-b/folioark.ini 의 같은 항목에 그대로 복사한 뒤 다시 하세요. 아무것도 암호화하거나 "
+                                 "저장하지 않았습니다."));
+  EXPECT_EQ(TestKit::ErrorOf([&] { PortalAccountOf(stationB, LoginContext, QString::number(idx), b); }), copy);
+  // It makes no second key and stores nothing sealed with one.
+  ColumnValues other = school;
+  other["school"] = "바다초";
+  EXPECT_EQ(TestKit::ErrorOf([&] { AddSchool(stationB, LoginContext, other, b); }), copy);
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(stationB, LoginContext, QString::number(idx), other, b); }), copy);
+  EXPECT_TRUE(b.keyText.isEmpty());
+  EXPECT_EQ(db().scalar("select count(*) from DLSMng where officecode = 'ofcA'").toInt(), 1);
+  EXPECT_EQ(db().scalar("select school from DLSMng where idx = :i", {{":i", idx}}).toString(), "하늘초");
+  // A station with another key is told the same, and the recorded key stays.
+  PortalKey::Station c = StationNamed("pc-c", QString::fromLatin1(SecretBox::NewKey().toBase64()));
+  EXPECT_EQ(TestKit::ErrorOf([&] { AddSchool(stationB, LoginContext, other, c); }),
+            PortalKey::CopyKeyText("pc-a", "pc-a/folioark.ini", c));
+  EXPECT_EQ(db().rows("select station from SealingKey"), (Rows{{"pc-a"}}));
+
+  // A password the old register kept in clear still logs in at B, and stays clear until a station with
+  // the key opens it.
+  db().exec("insert into DLSMng (school, dls_id, dls_pass, jiyuek, officecode) values ('옛학교', 'old', 'plain-pw', '서울', 'ofcA')");
+  const QString old = db().scalar("select idx from DLSMng where dls_id = 'old'").toString();
+  PortalAccount account = PortalAccountOf(stationB, LoginContext, old, b);
+  EXPECT_EQ(account.password, "plain-pw");
+  EXPECT_EQ(account.notice, copy);
+  EXPECT_EQ(db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", old}}).toString(), "plain-pw");
+
+  // With the key copied, B opens both schools and seals the old password with the one key.
+  b.keyText = a.keyText;
+  EXPECT_EQ(PortalAccountOf(stationB, LoginContext, QString::number(idx), b).password, "s3cret");
+  account = PortalAccountOf(stationB, LoginContext, old, b);
+  EXPECT_EQ(account.notice, "");
+  EXPECT_EQ(PortalAccountOf(db(), LoginContext, old, a).password, "plain-pw");
+  EXPECT_TRUE(SecretBox::IsSealed(db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", old}}).toString()));
+
+  // The window says so too: its clerk at a station without the key is told where to copy it from.
+  form_->openPortal = [](const PortalAccount&) {};
+  form_->Button5Click();
+  grid()->setCurrentCell(0, kSchool);
+  Settings::instance().setValue(PortalKey::SettingName(), "");
+  form_->Button4Click();
+  EXPECT_TRUE(dialogs_.lastMessage().contains(QStringLiteral("키를 만든 자리(pc-a)"))) << dialogs_.lastMessage().toStdString();
+}
+
+// Two stations sealing the installation's first password at once: one key is made; the other station
+// is told to copy it and stores nothing.
+TEST_F(DlsRegisterTest, TwoStationsSealingFirstMakeOneKey) {
+  PortalKey::Station stations[2] = {StationNamed("pc-a"), StationNamed("pc-b")};
+  const QString lock = QStringLiteral("folioark_portal_key");
+  ASSERT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
+  QString errors[2];
+  std::thread threads[2];
+  for (int s = 0; s < 2; ++s)
+    threads[s] = std::thread([&, s] {
+      SqlConnection c(QStringLiteral("dls-first%1").arg(s), TestDb::params());
+      TLoginContext clerk = LoginContext;
+      clerk.OfficeCode = s == 0 ? "ofcA" : "ofcC";
+      const ColumnValues school{{"school", QStringLiteral("학교%1").arg(s)}, {"dls_pass", "pw"}};
+      errors[s] = TestKit::ErrorOf([&] { AddSchool(c, clerk, school, stations[s]); });
+    });
+  TestDb::waitForLockWaiters(db(), 2);
+  db().scalar("select release_lock(:n)", {{":n", lock}});
+  for (std::thread& t : threads) t.join();
+  const int first = errors[0] == "<no error>" ? 0 : 1;
+  const int second = 1 - first;
+  EXPECT_EQ(errors[first], "<no error>");
+  EXPECT_EQ(errors[second], PortalKey::CopyKeyText(stations[first].name, stations[first].settingsFile, stations[second]));
+  EXPECT_TRUE(stations[second].keyText.isEmpty());
+  EXPECT_EQ(db().rows("select station from SealingKey"), (Rows{{stations[first].name}}));
+  EXPECT_EQ(db().scalar("select count(*) from DLSMng where dls_pass like 'gcm1:%'").toInt(), 1);
+}
+
+// Passwords sealed before the key was recorded (each station made its own): the station whose key opens
+// them records it; another is told to copy the key from the station that stored them.
+TEST_F(DlsRegisterTest, PasswordsSealedBeforeTheKeyWasRecordedKeepTheirKey) {
+  const QByteArray old = SecretBox::NewKey();
+  db().exec("insert into DLSMng (school, dls_pass, officecode) values ('옛학교', :p, 'ofcA')",
+            {{":p", SecretBox::Seal("old-pw", old)}});
+  PortalKey::Station other = StationNamed("pc-b", QString::fromLatin1(SecretBox::NewKey().toBase64()));
+  EXPECT_EQ(TestKit::ErrorOf([&] { AddSchool(db(), LoginContext, {{"school", "새학교"}, {"dls_pass", "pw"}}, other); }),
+            PortalKey::UnknownKeyText(other));
+  EXPECT_EQ(db().scalar("select count(*) from SealingKey").toInt(), 0);
+  PortalKey::Station owner = StationNamed("pc-a", QString::fromLatin1(old.toBase64()));
+  AddSchool(db(), LoginContext, {{"school", "새학교"}, {"dls_pass", "pw"}}, owner);
+  EXPECT_EQ(db().rows("select station from SealingKey"), (Rows{{"pc-a"}}));
 }
 
 TEST_F(DlsRegisterTest, DemoSchoolsLoadAndTheirPlainPasswordIsSealedOnFirstUse) {

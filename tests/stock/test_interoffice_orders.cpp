@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 
+#include "app/OfficeStore.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "platform/SheetReader.h"
@@ -147,6 +148,26 @@ TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
   EXPECT_EQ(grid()->rowCount(), 3);
   EXPECT_EQ(form_->Label7->text(), "주문건수 : 3");
+}
+
+// The delivering office is another office's code: an order goes only to a stored delivering office, and
+// once orders hold its code, the office keeps it.
+TEST_F(NewBookOrderTest, AnOrderGoesOnlyToAStoredDeliveringOffice) {
+  const Rows lines{{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"}};
+  // 새길도서연합 changes its code while this window still offers the old one.
+  ColumnValues renamed;
+  renamed.insert("OFFICEDEPT", QStringLiteral("새길도서연합"));
+  renamed.insert("OFFICECODE", "saegil2");
+  renamed.insert("ADMIN_LEVEL", "5");
+  OfficeStore::UpdateOffice(db(), 1, renamed);
+  EXPECT_EQ(TestKit::ErrorOf([&] { NewArrivalbookOrder::SendOrder(db(), LoginContext, lines, "saegil", StockTest::FixedTime()); }),
+            NewArrivalbookOrder::UnknownDeliveringOfficeText("saegil"));
+  EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);
+  NewArrivalbookOrder::SendOrder(db(), LoginContext, lines, "saegil2", StockTest::FixedTime());
+  renamed.insert("OFFICECODE", "saegil");
+  EXPECT_TRUE(TestKit::ErrorOf([&] { OfficeStore::UpdateOffice(db(), 1, renamed); })
+                  .startsWith(QStringLiteral("업체코드 saegil2(으)로 신간 주문(BookOrder.nappumofficecode) 1건이(가) 저장되어 있어")));
+  EXPECT_EQ(db().scalar("select OFFICECODE from FOLIOARK_USER where NO = 1").toString(), "saegil2");
 }
 
 TEST_F(NewBookOrderTest, ALineThatIsNoNumberStopsTheReadingOrTheWholeSending) {

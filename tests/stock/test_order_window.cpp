@@ -17,6 +17,7 @@
 #include "stock/OrderMngLogic.h"
 #include "stock/RegBaljucom.h"
 #include "support/ScriptedDialogs.h"
+#include "OrderLinesFixture.h"
 #include "StockTestUtil.h"
 
 using namespace OrderMng;
@@ -323,6 +324,49 @@ TEST_F(OrderWindowTest, UnreadableSheetCancels) {
   dialogs_.answer(QVariant());  // cancelled dialog
   form_->btnOrderXlsReadClick();
   EXPECT_EQ(dialogs_.messages().size(), 1);
+}
+
+// Two offices naming a list alike: each clerk finds only the own office's lines, and the maker's office,
+// which lists every office's lines with their office, deletes none of another office's: the ticked line
+// is refused by its row and nothing is deleted.
+TEST_F(OrderWindowTest, ALineOfAnotherOfficeIsNeitherFoundNorDeleted) {
+  StockTest::LineSpec s;
+  s.office = "haneul";
+  s.listName = "NU-LIST1";
+  s.title = "하늘 도서";
+  const QString makers = StockTest::AddLine(db(), s);
+  db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240301100000000', odipgo = '2024-03-02 10:00:00', "
+            "odipgoamount = 1, odpayment = '9800' where idx = :i", {{":i", makers}});
+  s.office = "saebit";
+  s.listName = "NU 봄 주문";
+  s.title = "새빛 도서";
+  s.key = "od24-0302-100000000";
+  const QString theirs = StockTest::AddLine(db(), s);
+
+  StockTest::LoginAs("saebit");
+  form_->edOrderName->setText("NU");
+  form_->AdvGlassButton1Click();
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kIdx), theirs);
+  EXPECT_EQ(grid()->cell(0, kOffice), "saebit");
+
+  StockTest::LoginAs("haneul");
+  form_->AdvGlassButton1Click();
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_EQ(grid()->cell(1, kOffice), "saebit");  // the maker's list shows each line's office
+  grid()->setAllChecked(true);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("삭제처리실패.\r\r다른 업체의 주문건은(는) 삭제할 수 없습니다. 아무것도 삭제하지 않았습니다: "
+                           "2행 idx %1 「새빛 도서」 (업체 saebit)")
+                .arg(theirs));
+  EXPECT_EQ(Lines(), 2);
+  EXPECT_EQ(grid()->rowCount(), 2);
+  // Its own line alone goes.
+  grid()->setChecked(1, false);
+  form_->AdvGlassButton2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 삭제.");
+  EXPECT_EQ(db().scalar("select group_concat(idx) from OrderDetailMng_2").toString(), theirs);
 }
 
 TEST_F(OrderWindowTest, OpensTheSupplierRegisterOnce) {

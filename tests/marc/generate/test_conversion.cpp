@@ -373,6 +373,32 @@ TEST_F(ConversionTest, FileConversionOverwritesStoredRecordsOfTheIsbn) {
   EXPECT_EQ(ReadIni("CATALOG", "LASTNO", "-"), "3");
 }
 
+// The overwrite rewrites the login office's records of the ISBN and those of no office; a row whose ISBN
+// only another office's record holds fails naming it, and that record stays as it was.
+TEST_F(ConversionTest, AnOverwriteKeepsToTheOfficesOwnRecords) {
+  db().exec("insert into MARCTEXT (NO, ISBN, TITLE, GUBUN, COMPANY) values (1, '9788900000011', '다온 책', '1', 'daon'), "
+            "(2, '9788900000022', '옛 책', '1', NULL)");
+  add({1, "9788900000011", "새 제목", "1"});
+  add({2, "9788900000022", "새 제목", "1"});
+  Options o;
+  o.overwrite = true;
+  o.office = "saebit";
+  Result r;
+  ConvMarc::Run(db(), Select(Mode::All, kEveryGroup), o, GenTest::Now(), {}, r);
+  EXPECT_EQ(db().rows("select NO, TITLE, COMPANY from MARCTEXT order by NO"),
+            (Rows{{"1", "다온 책", "daon"}, {"2", "새 제목", ""}}));
+  EXPECT_EQ(r.updated, 1);
+  ASSERT_EQ(r.failures.size(), 1u);
+  EXPECT_EQ(r.failures[0].bno, "1");
+  EXPECT_EQ(r.failures[0].reason,
+            QStringLiteral("다른 업체의 마크는 수정할 수 없습니다. 아무것도 수정하지 않았습니다: NO 1 (업체 daon)"));
+  // The record's own office rewrites it.
+  o.office = "daon";
+  Result own;
+  ConvMarc::Run(db(), Select(Mode::All, kEveryGroup), o, GenTest::Now(), {}, own);
+  EXPECT_EQ(db().scalar("select TITLE from MARCTEXT where NO = 1").toString(), "새 제목");
+}
+
 // Closes the window when the builder shows the given text, as a user closing it during a run would.
 class ClosingDialogs : public ScriptedDialogs {
  public:

@@ -1,0 +1,635 @@
+// Every table an office owns, as app/OfficeTables declares them, walked with two offices on one
+// database: each command a clerk drives that updates or deletes the table, run by a clerk of another
+// office and by one of the maker's office against a row of office "daon", changes nothing of that row
+// (and changes it when a clerk of "daon" runs it, so that the walk is known to reach it); each list
+// not named as showing every office, run by the other office's clerk, lists nothing of it. A statement
+// in the sources that updates or deletes a declared table from a file no command here drives fails the
+// walk, and so does a declared table the walk has no entry for: a command or table added later is
+// walked too.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "../marc/workbench/FakeRecordRows.h"
+#include "app/OfficeTables.h"
+#include "marc/editor/MarcEditStore.h"
+#include "marc/import/MarcUploadStore.h"
+#include "marc/record/MarcTextVersion.h"
+#include "marc/workbench/BenchApply.h"
+#include "marc/workbench/BenchLists.h"
+#include "marc/workbench/BenchProjects.h"
+#include "platform/AppError.h"
+#include "platform/SecretBox.h"
+#include "platform/TextUtil.h"
+#include "stock/BaljuProcessMngLogic.h"
+#include "stock/DlsMngLogic.h"
+#include "stock/EditBookInfoLogic.h"
+#include "stock/NewArrivalbookLogic.h"
+#include "stock/NewArrivalbookOrderViewLogic.h"
+#include "stock/OrderMngLogic.h"
+#include "stock/OrderprocessMngLogic.h"
+#include "stock/PaymentLogic.h"
+#include "stock/PortalKey.h"
+#include "stock/PumjulMngLogic.h"
+#include "stock/PurchaseAttempts.h"
+#include "stock/ReceiptLogic.h"
+#include "stock/RegBaljucomLogic.h"
+#include "stock/ReleaseMngLogic.h"
+#include "stock/StockPubMngLogic.h"
+#include "stock/VorevAroLogic.h"
+#include "stock/kumsuListLogic.h"
+#include "support/TestDb.h"
+#include "support/TestKit.h"
+#include "webextract/AladinSearchLogic.h"
+
+namespace {
+
+const QString kOwner = QStringLiteral("daon");
+// A word in every text of the owner's rows: a list that shows any of them shows it.
+const QString kMark = QStringLiteral("다온표지");
+const QDateTime kTime(QDate(2024, 3, 5), QTime(7, 8, 9));
+const QString kBaljunum = QStringLiteral("bj240301100000000");
+
+// A number of its own for each row the walk stores.
+int Next() {
+  static int n = 900;
+  return ++n;
+}
+
+TLoginContext Clerk(const QString& office, const QString& level = QStringLiteral("3"),
+                    const QString& user = QStringLiteral("kim")) {
+  TLoginContext c;
+  c.LoggedIn = 1;
+  c.UserId = user;
+  c.OfficeCode = office;
+  c.AdminLevel = level;
+  return c;
+}
+
+// The row a command is run against, and what the commands name it by.
+struct Target {
+  QString key;
+  QString isbn;
+  QString odkey;  // an order line's list key
+};
+
+struct Change {
+  QString name;
+  QString file;  // the source file whose statement it drives
+  std::function<void(SqlConnection&, const TLoginContext&, const Target&)> run;
+  std::function<void(SqlConnection&, const Target&)> prepare = {};  // puts the row in the state the command changes
+  bool ownerChanges = true;  // run by the owner, it changes the row
+};
+struct List {
+  QString name;
+  std::function<Rows(SqlConnection&, const TLoginContext&, const Target&)> rows;
+  QString level = QStringLiteral("3");
+  // What in a listed row shows the target (default: kMark).
+  std::function<QString(const Target&)> mark = {};
+  // The office whose clerk lists the target (default: the owner; the second office where the list is that
+  // office's).
+  QString lister = {};
+  std::function<void(SqlConnection&, const Target&)> prepare = {};
+};
+struct Walk {
+  std::function<Target(SqlConnection&)> row;  // stores one row of kOwner
+  std::function<Rows(SqlConnection&, const Target&)> snapshot;
+  std::vector<Change> changes;
+  std::vector<List> lists;
+  // Lists a Part means to show every office, with the reason; their rows show the office.
+  QStringList everyOffice;
+  // Where the table's rows are kept by the administration consoles (level 9), which keep every office's:
+  // the files and why. Such a table is not walked.
+  QStringList administeredFiles;
+  QString administered;
+  // Files whose statements change only the login's own row of the table (not a clerk's command on rows).
+  QStringList ownRowFiles;
+};
+
+bool Shows(const Rows& rows, const QString& text) {
+  for (const Row& r : rows)
+    for (const QString& cell : r)
+      if (cell.contains(text)) return true;
+  return false;
+}
+
+Rows RowOf(SqlConnection& db, const QString& table, const QString& key, const QString& value) {
+  return db.rows(QStringLiteral("select * from %1 where %2 = :k").arg(table, key), {{":k", value}});
+}
+
+// The portal key of the installation, held by every station of the walk.
+PortalKey::Station& Station() {
+  static PortalKey::Station s{QStringLiteral("walk"), QStringLiteral("walk.ini"),
+                              QString::fromLatin1(SecretBox::NewKey().toBase64()), [](const QString&) {}};
+  return s;
+}
+
+QString LineKey(const Target& t) { return t.key; }
+Stock::LineRef Ref(const Target& t) { return {t.odkey, t.key}; }
+void Ordered(SqlConnection& db, const Target& t) {
+  db.exec("update OrderDetailMng_2 set odbaljunum = :n, odbalju = '2024-03-02 10:00:00' where idx = :i",
+          {{":n", kBaljunum}, {":i", t.key}});
+}
+
+std::map<QString, Walk> Walks() {
+  std::map<QString, Walk> w;
+
+  // ---- order lines
+  Walk& lines = w["OrderDetailMng_2"];
+  lines.row = [](SqlConnection& db) {
+    const QString odkey = QStringLiteral("od24-0301-100000%1").arg(Next());
+    db.exec("insert into OrderDetailMng_2 (odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odtitle, "
+            "odamount, odofficecode, odid) values (:k, :list, '2024-03-01 10:00:00', '9788932917245', :cust, '인터파크', "
+            ":title, 2, :o, 'kim')",
+            {{":k", odkey}, {":list", "봄 " + kMark}, {":cust", "하늘초 " + kMark}, {":title", "어린 왕자 " + kMark},
+             {":o", kOwner}});
+    return Target{db.scalar("select max(idx) from OrderDetailMng_2").toString(), "9788932917245", odkey};
+  };
+  lines.snapshot = [](SqlConnection& db, const Target& t) { return RowOf(db, "OrderDetailMng_2", "idx", t.key); };
+  const QString order = "src/stock/OrderMngLogic.cpp", balju = "src/stock/BaljuProcessMngLogic.cpp",
+                attempts = "src/stock/PurchaseAttempts.cpp", receipt = "src/stock/ReceiptLogic.cpp",
+                release = "src/stock/ReleaseMngLogic.cpp";
+  auto received = [](SqlConnection& db, const Target& t) {
+    db.exec("update OrderDetailMng_2 set odipgo = '2024-03-03 10:00:00', odipgoamount = 2, odipgostock = 0, "
+            "odchulgo = '2024-03-03 10:00:00', odchulgoamount = 2 where idx = :i", {{":i", t.key}});
+  };
+  auto released = [](SqlConnection& db, const Target& t) {
+    db.exec("update OrderDetailMng_2 set odchulgo = '2024-03-04 10:00:00', odchulgoamount = 1 where idx = :i",
+            {{":i", t.key}});
+  };
+  lines.changes = {
+      {"주문도서등록 선택_삭제", order, [](auto& db, auto& c, auto& t) { OrderMng::DeleteLine(db, c, LineKey(t)); }},
+      {"주문도서등록 주문목록별 일괄삭제", order,
+       [](auto& db, auto& c, auto&) { OrderMng::DeleteList(db, c, "봄 " + kMark); }},
+      {"발주 (2차)", balju,
+       [](auto& db, auto& c, auto& t) { BaljuProcess::PurchaseOrder(db, c, 2, {{Ref(t), "교보문고"}}, kTime); }},
+      {"발주 취소", balju, [](auto& db, auto& c, auto& t) { BaljuProcess::CancelOrder(db, c, 1, {Ref(t)}); }},
+      {"발주처 일괄수정", balju,
+       [](auto& db, auto& c, auto& t) { BaljuProcess::SetSupplierForLines(db, c, 3, {Ref(t)}, "예스24", kTime); }},
+      {"발주처 수정 (목록에서 고름)", attempts,
+       [](auto& db, auto& c, auto& t) { Stock::SetLineSupplier(db, c, Ref(t), 3, "예스24", kTime); }},
+      {"품절 사유", "src/stock/PumjulMngLogic.cpp",
+       [](auto& db, auto& c, auto& t) { PumjulMng::SaveReason(db, c, Ref(t), 1, 1, "메모", "교보문고"); }},
+      {"주문처리 발주처 일괄수정", "src/stock/OrderprocessMngLogic.cpp",
+       [](auto& db, auto& c, auto& t) { OrderprocessMng::SetFirstSupplier(db, c, {Ref(t)}, "알라딘"); }},
+      {"입고", receipt, [](auto& db, auto& c, auto& t) { Receipt::ReceiveLine(db, c, Ref(t), 1, kTime); }},
+      {"일괄입고", receipt,
+       [](auto& db, auto& c, auto& t) { Receipt::ReceiveLines(db, c, {Ref(t)}, kTime, Receipt::StockMode::Lower); }},
+      {"입고 취소", receipt, [](auto& db, auto& c, auto& t) { Receipt::CancelReceipt(db, c, Ref(t)); }, received},
+      {"일괄 입고 취소", receipt, [](auto& db, auto& c, auto& t) { Receipt::CancelLines(db, c, {Ref(t)}); }, received},
+      {"출고", release, [](auto& db, auto& c, auto& t) { ReleaseMng::ReleaseLines(db, c, {{Ref(t), "1"}}, kTime); }},
+      {"스캔 출고", release, [](auto& db, auto& c, auto& t) { ReleaseMng::ReleaseOne(db, c, Ref(t), "1", kTime); }},
+      {"출고 취소", release, [](auto& db, auto& c, auto& t) { ReleaseMng::CancelReleases(db, c, {Ref(t)}); }, released},
+      {"도서정보 수정", "src/stock/EditBookInfoLogic.cpp",
+       [](auto& db, auto& c, auto& t) {
+         EditBookInfo::Save(db, c, t.key, {"고친 서명", "저자", "출판사", "2020", "9800", "9788932917245"});
+       }},
+      {"입금처리", "src/stock/PaymentLogic.cpp",
+       [](auto& db, auto& c, auto&) {
+         Payment::Pay(db, c, kBaljunum, "1000", kTime, Payment::PaidState(db, c, kBaljunum));
+       },
+       Ordered},
+  };
+  lines.lists = {
+      {"주문목록 검색", [](auto& db, auto& c, auto&) { return OrderMng::SearchByListName(db, c, kMark); }},
+      {"발주 검색",
+       [](auto& db, auto& c, auto&) {
+         BaljuProcess::Criteria k;
+         k.byTitle = true;
+         k.title = kMark;
+         return BaljuProcess::Search(db, c, k);
+       }},
+      {"미발주 목록", [](auto& db, auto& c, auto&) { return BaljuProcess::NotOrderedLists(db, c); }, "3",
+       [](const Target& t) { return t.odkey; }},
+      {"발주 목록의 주문건", [](auto& db, auto& c, auto& t) { return BaljuProcess::LinesOfList(db, c, t.odkey); }},
+      {"검수 목록", [](auto& db, auto& c, auto&) { return KumsuList::OrderLists(db, c, kMark, true); }},
+      {"검수 목록의 주문건", [](auto& db, auto& c, auto& t) { return KumsuList::LinesOfList(db, c, t.odkey, true); }},
+      {"미입고 주문건", [](auto& db, auto& c, auto&) { return KumsuList::NotFullyReceived(db, c); }},
+      {"검수 서명 검색", [](auto& db, auto& c, auto&) { return KumsuList::LinesWithTitle(db, c, kMark); }},
+      {"출고 목록", [](auto& db, auto& c, auto&) { return ReleaseMng::OrderLists(db, c, kMark); }},
+      {"출고 목록의 주문건", [](auto& db, auto& c, auto& t) { return ReleaseMng::LinesOfList(db, c, t.odkey, true); }},
+      {"출고 주문처 검색", [](auto& db, auto& c, auto&) { return ReleaseMng::ByCustomer(db, c, kMark); }},
+      {"출고 ISBN 검색",
+       [](auto& db, auto& c, auto& t) { return ReleaseMng::ByIsbn(db, c, t.isbn, QString(), true); }},
+      {"출고 서명 검색", [](auto& db, auto& c, auto&) { return ReleaseMng::ByTitleOrIsbn(db, c, kMark); }},
+      {"주문처리 목록", [](auto& db, auto& c, auto&) { return OrderprocessMng::NotOrderedLists(db, c); }},
+      {"주문처리 목록의 주문건", [](auto& db, auto& c, auto& t) { return OrderprocessMng::LinesOfList(db, c, t.odkey); }},
+      {"주문처리 검색", [](auto& db, auto& c, auto&) { return OrderprocessMng::Search(db, c, {}); }},
+      {"입금 발주 목록", [](auto& db, auto& c, auto&) { return Payment::Search(db, c, {}); }, "3",
+       [](const Target&) { return kBaljunum; }, {}, Ordered},
+      {"입금 발주건의 주문건", [](auto& db, auto& c, auto&) { return Payment::LinesOf(db, c, kBaljunum); }, "3",
+       [](const Target& t) { return t.key; }, {}, Ordered},
+  };
+
+  // ---- stock rows
+  Walk& stock = w["VorevAro"];
+  stock.row = [](SqlConnection& db) {
+    // One stock row of the book in the office, as its stock check and upload find it.
+    db.exec("delete from VorevAro where officecode = :o", {{":o", kOwner}});
+    db.exec("insert into VorevAro (mngcode, isbn, title, stock, officecode) values (:m, '9791162540640', :t, 5, :o)",
+            {{":m", "A-" + kMark}, {":t", "구름빵 " + kMark}, {":o", kOwner}});
+    return Target{db.scalar("select max(idx) from VorevAro").toString(), "9791162540640", kMark};
+  };
+  stock.snapshot = [](SqlConnection& db, const Target& t) { return RowOf(db, "VorevAro", "idx", t.key); };
+  const QString stockFile = "src/stock/VorevAroLogic.cpp";
+  stock.changes = {
+      {"재고 삭제", stockFile, [](auto& db, auto& c, auto& t) { StockBook::DeleteRow(db, c, t.key); }},
+      {"재고 전체 삭제", stockFile, [](auto& db, auto& c, auto&) { StockBook::DeleteAll(db, c); }},
+      {"재고 수정", stockFile,
+       [](auto& db, auto& c, auto& t) {
+         const auto loaded = StockBook::StoredRow(db, Clerk(kOwner), t.key);
+         ColumnValues edited = *loaded;
+         edited["title"] = "고친 서명";
+         StockBook::SaveRow(db, c, t.key, *loaded, edited);
+       }},
+      {"재고 출고", stockFile, [](auto& db, auto& c, auto& t) { StockBook::ReleaseOneCopy(db, c, t.key); }},
+      {"재고 업로드", stockFile,
+       [](auto& db, auto& c, auto& t) {
+         Row r;
+         for (int col = 0; col < StockBook::kColumnCount; ++col) r << QString();
+         r[StockBook::kNo] = "1";
+         r[StockBook::kMngcode] = "B-1";
+         r[StockBook::kStock] = "9";
+         r[StockBook::kIsbn] = t.isbn;
+         r[StockBook::kTitle] = "올린 책";
+         StockBook::Upload(db, c, {r}, StockBook::UploadMode::Replace, kTime);
+       }},
+      // The receipt of the clerk's own line of the book lowers only the clerk's office's stock.
+      {"입고 (재고 차감)", "src/stock/ReceiptLogic.cpp",
+       [](auto& db, auto& c, auto& t) {
+         const QString odkey = QStringLiteral("od24-0302-100000%1").arg(Next());
+         db.exec("insert into OrderDetailMng_2 (odkey, odisbn, odtitle, odamount, odofficecode) values (:k, :i, '책', 1, :o)",
+                 {{":k", odkey}, {":i", t.isbn}, {":o", c.OfficeCode}});
+         const QString idx = db.scalar("select max(idx) from OrderDetailMng_2").toString();
+         Receipt::ReceiveLine(db, c, {odkey, idx}, 1, kTime);
+       }},
+  };
+  stock.lists = {
+      {"재고 검색",
+       [](auto& db, auto& c, auto& t) {
+         StockBook::Criteria k;
+         k.byIsbn = true;
+         k.isbn = t.isbn;
+         return StockBook::Search(db, c, k);
+       }},
+      {"재고 전체 목록", [](auto& db, auto& c, auto&) { return StockBook::ListAll(db, c); }},
+      {"재고확인",
+       [](auto& db, auto& c, auto& t) {
+         const OrderMng::StockCheck s = OrderMng::CheckStock(db, c, t.isbn);
+         return Rows{{s.mark, s.amount}};
+       }},
+      {"재고 수정 창",
+       [](auto& db, auto& c, auto& t) {
+         const auto v = StockBook::StoredRow(db, c, t.key);
+         return v ? Rows{{v->value("title")}} : Rows{};
+       }},
+  };
+
+  // ---- suppliers
+  Walk& suppliers = w["BALJUCOM"];
+  suppliers.row = [](SqlConnection& db) {
+    db.exec("insert into BALJUCOM (baljucom, officecode) values (:n, :o)", {{":n", "다온 거래처 " + kMark}, {":o", kOwner}});
+    return Target{db.scalar("select max(no) from BALJUCOM").toString(), {}, kMark};
+  };
+  suppliers.snapshot = [](SqlConnection& db, const Target& t) { return RowOf(db, "BALJUCOM", "no", t.key); };
+  suppliers.changes = {{"거래처 수정", "src/stock/RegBaljucomLogic.cpp", [](auto& db, auto& c, auto& t) {
+                          RegBaljucom::Supplier s;
+                          s.baljucom = "고친 이름";
+                          RegBaljucom::UpdateSupplier(db, c, t.key, s);
+                        }}};
+  suppliers.lists = {{"거래처 목록", [](auto& db, auto& c, auto&) { return RegBaljucom::LoadSuppliers(db, c); }}};
+  suppliers.everyOffice = {"order desk supplier drop-down lists (names to pick; Part 2.101: every office)"};
+
+  // ---- new-book orders
+  Walk& orders = w["BookOrder"];
+  orders.row = [](SqlConnection& db) {
+    db.exec("insert into BookOrder (orderno, isbn, title, orderamount, orderofficecode, nappumofficecode, status, regdate) "
+            "values ('HD24-0301-100000000', '9788936434267', :t, 1, :o, 'saegil', '주문', '2024-03-01 10:00:00')",
+            {{":t", "아몬드 " + kMark}, {":o", kOwner}});
+    return Target{db.scalar("select max(idx) from BookOrder").toString(), "9788936434267", kMark};
+  };
+  orders.snapshot = [](SqlConnection& db, const Target& t) { return RowOf(db, "BookOrder", "idx", t.key); };
+  // Level 3 lists the orders the office placed; level 5 those it is to deliver (the declared second
+  // office: "saegil" lists them, the other office does not); the side list and the orders by ordering
+  // office are the delivering office's at either level.
+  for (const QString level : {"3", "5"}) {
+    orders.lists.push_back({"주문내역 검색 (레벨 " + level + ")",
+                            [](auto& db, auto& c, auto&) { return NewArrivalbookOrderView::Search(db, c, {}); }, level,
+                            {}, level == u"5" ? QStringLiteral("saegil") : QString()});
+    orders.lists.push_back({"주문내역 주문처 목록 (레벨 " + level + ")",
+                            [](auto& db, auto& c, auto&) {
+                              Rows r;
+                              for (const QString& o : NewArrivalbookOrderView::OrderingOffices(db, c)) r << Row{o};
+                              return r;
+                            },
+                            level, [](const Target&) { return kOwner; }, QStringLiteral("saegil")});
+    orders.lists.push_back({"주문처별 주문내역 (레벨 " + level + ")",
+                            [](auto& db, auto& c, auto&) { return NewArrivalbookOrderView::OrdersOf(db, c, {kOwner}); },
+                            level, {}, QStringLiteral("saegil")});
+  }
+  orders.everyOffice = {"new-book order history of admin level 9 (Part 2.122: all orders; the grid shows 주문처 and 납품처)"};
+
+  // ---- school clients
+  Walk& schools = w["DLSMng"];
+  schools.row = [](SqlConnection& db) {
+    db.exec("insert into DLSMng (school, dls_id, dls_pass, jiyuek, officecode) values (:s, 'daon1', 'clear-pw', '서울', :o)",
+            {{":s", "다온초 " + kMark}, {":o", kOwner}});
+    return Target{db.scalar("select max(idx) from DLSMng").toString(), {}, kMark};
+  };
+  schools.snapshot = [](SqlConnection& db, const Target& t) { return RowOf(db, "DLSMng", "idx", t.key); };
+  const QString dls = "src/stock/DlsMngLogic.cpp";
+  schools.changes = {
+      {"학교 수정", dls,
+       [](auto& db, auto& c, auto& t) { DlsMng::UpdateSchool(db, c, t.key, {{"school", "고친 학교"}}, Station()); }},
+      {"학교 삭제", dls, [](auto& db, auto& c, auto& t) { DlsMng::DeleteSchool(db, c, t.key); }},
+      {"DLS Work (비밀번호 암호화)", dls, [](auto& db, auto& c, auto& t) { DlsMng::PortalAccountOf(db, c, t.key, Station()); }},
+  };
+  schools.lists = {
+      {"학교 목록", [](auto& db, auto& c, auto&) { return DlsMng::ListSchools(db, c); }},
+      {"학교 불러오기",
+       [](auto& db, auto& c, auto& t) {
+         const ColumnValues v = DlsMng::LoadSchool(db, c, t.key);
+         return v.isEmpty() ? Rows{} : Rows{{v.value("school")}};
+       }},
+      {"같은 학교", [](auto& db, auto& c, auto&) { return DlsMng::SameSchools(db, c, {{"school", "다온초 " + kMark}}); }},
+  };
+
+  // ---- new-book catalogue
+  Walk& catalogue = w["BookMng"];
+  catalogue.row = [](SqlConnection& db) {
+    db.exec("insert into BookMng (isbn, title, price, amount, officecode) values ('9791162540640', :t, 1000, 1, :o)",
+            {{":t", "구름빵 " + kMark}, {":o", kOwner}});
+    return Target{db.scalar("select max(idx) from BookMng").toString(), "9791162540640", kMark};
+  };
+  catalogue.snapshot = [](SqlConnection& db, const Target& t) { return RowOf(db, "BookMng", "idx", t.key); };
+  catalogue.changes = {{"알라딘 목록 저장 (분류)", "src/webextract/AladinSearchLogic.cpp", [](auto& db, auto& c, auto& t) {
+                          QStringList cells(AladinSearch::kColumnCount);
+                          cells[AladinSearch::kIsbn13] = t.isbn;
+                          cells[AladinSearch::kTitle] = "새 책";
+                          cells[AladinSearch::kPriceStandard] = "1000";
+                          cells[AladinSearch::kCategoryName] = "국내도서>유아>그림책";
+                          AladinSearch::SaveCatalogueRow(db, c, cells, kTime);
+                        }}};
+  catalogue.lists = {{"출판사 재고관리", [](auto& db, auto& c, auto& t) {
+                        StockPubMng::Criteria k;
+                        k.byIsbn = true;
+                        k.isbn = t.isbn;
+                        return StockPubMng::Search(db, c, k);
+                      }}};
+  catalogue.everyOffice = {"new-book catalogue view (Parts 2.118, 3.106: the catalogue every office orders from; the "
+                           "grid shows 등록업체)"};
+
+  // ---- stored MARC records
+  Walk& records = w["MARCTEXT"];
+  records.row = [](SqlConnection& db) {
+    const QString no = QString::number(Next());
+    db.exec("insert into MARCTEXT (NO, ISBN, TITLE, REGDATE, GUBUN, MARCFILE, COMPANY) values (:no, '9788936434120', :t, "
+            "'20240101', '1', :m, :o)",
+            {{":no", no},
+             {":t", "소년이 온다 " + kMark},
+             {":m", QStringLiteral("020  $a9788936434120%\r\n24510$a소년이 온다%\r\n").toUtf8()},
+             {":o", kOwner}});
+    return Target{no, "9788936434120", {}};
+  };
+  records.snapshot = [](SqlConnection& db, const Target& t) {
+    return db.rows("select NO, ISBN, TITLE, EDITDATE, md5(MARCFILE), COMPANY from MARCTEXT where NO = :n", {{":n", t.key}});
+  };
+  const QString record = QStringLiteral("020  $a9788936434120%\r\n24510$a고친 서명 /$d한강%\r\n");
+  records.changes = {
+      {"마크수정 저장", "src/marc/editor/MarcEditStore.cpp",
+       [record](auto& db, auto& c, auto& t) {
+         MarcEdit::UpdateEditedRecord(db, c, t.key.toLongLong(), record, "1", kTime, QString(), {});
+       }},
+      {"새 마크 (같은 ISBN 덮어쓰기)", "src/marc/editor/MarcEditStore.cpp",
+       [record](auto& db, auto& c, auto&) {
+         MarcEdit::UpdateByIsbn(db, c, MarcEdit::NewRecordRowOf(record, MarcEdit::kKormarc), kTime);
+       }},
+      {"작업대 적용", "src/marc/workbench/BenchApply.cpp",
+       [record](auto& db, auto& c, auto& t) {
+         FakeRecordRows rows;
+         const int r = rows.addRecord(record);
+         rows.setCell(r, Bench::kSno, t.key);
+         Bench::ApplyRecord(db, c, rows, r, record, true, false, kTime);
+       }},
+      {"공동작업 적용", "src/marc/workbench/BenchProjects.cpp",
+       [record](auto& db, auto& c, auto& t) {
+         FakeRecordRows rows;
+         const int r = rows.addRecord(record);
+         rows.setCell(r, Bench::kSno, t.key);
+         Bench::ApplyProjectRecord(db, c, rows, r, record, true, kTime);
+       }},
+      {"마크 반입 (중복마크 덮어쓰기)", "src/marc/import/MarcUploadStore.cpp",
+       [record](auto& db, auto& c, auto& t) {
+         MarcUpload::UploadRecords(db, c, {{t.isbn, "1", "고친 서명", "한강", "", "", record}}, true, kTime.date());
+       }},
+  };
+  records.everyOffice = {"work bench record searches and the import's stored-record look-ups (Parts 5.105, 7.102: "
+                         "the common catalogue; \"My DB\" narrows to the office)"};
+
+  // ---- named record lists of the work bench
+  Walk& marcLists = w["MARCTEMP"];
+  marcLists.row = [](SqlConnection& db) {
+    db.exec("delete from MARCTEMP where OFFICECODE = :o", {{":o", kOwner}});
+    db.exec("insert into MARCTEMP (SNO, NUM, ISBN, SRH_ISBN, MARCFILE, REGDATE, USERID, OFFICECODE, LISTNAME, LISTNUM) "
+            "values (900, 1, '9788936434120', '9788936434120', '', '20240101', 'kim', :o, :n, 1)",
+            {{":o", kOwner}, {":n", "다온 목록 " + kMark}});
+    return Target{"1", {}, kMark};
+  };
+  marcLists.snapshot = [](SqlConnection& db, const Target&) {
+    return db.rows("select SNO, NUM, LISTNAME, LISTNUM from MARCTEMP where OFFICECODE = :o order by NUM", {{":o", kOwner}});
+  };
+  marcLists.changes = {
+      {"목록 삭제", "src/marc/workbench/BenchLists.cpp",
+       [](auto& db, auto& c, auto&) { Bench::DeleteList(db, c, 1, "다온 목록 " + kMark); }},
+      {"목록 저장 (열 개째에 가장 오래된 목록 지움)", "src/marc/workbench/BenchLists.cpp",
+       [](auto& db, auto& c, auto&) {
+         for (int i = 0; i < 10; ++i)
+           Bench::SaveList(db, c, QStringLiteral("목록 %1").arg(i), {{900, 1, "9791162540640", "", ""}}, kTime.date());
+       }},
+      // The import parks a person's grid by login id alone (its rows carry no office): a named list of the
+      // office is never among them.
+      {"마크 반입 임시저장", "src/marc/import/MarcUploadStore.cpp",
+       [](auto& db, auto& c, auto&) { MarcUpload::SaveTempGrid(db, c, {}, kTime.date()); }, {}, false},
+  };
+  marcLists.lists = {
+      {"저장된 목록", [](auto& db, auto& c, auto&) {
+         Rows r;
+         for (const Bench::SavedList& l : Bench::SavedLists(db, c)) r << Row{l.name};
+         return r;
+       }},
+      {"목록 불러오기", [](auto& db, auto& c, auto&) { return Bench::ListGridRows(db, c, 1); }, "3",
+       [](const Target&) { return QStringLiteral("9788936434120"); }},
+      {"같은 이름의 목록", [](auto& db, auto& c, auto&) {
+         return Bench::ListsNamed(db, c, "다온 목록 " + kMark) > 0 ? Rows{{kMark}} : Rows{};
+       }},
+  };
+
+  // ---- joint-work projects (their lists belong to the project's office)
+  Walk& projects = w["projectMng"];
+  projects.row = [](SqlConnection& db) {
+    const int no = Next();
+    const QString code = QStringLiteral("jt_daon_%1").arg(no);
+    db.exec("insert into projectMng (no, projectCode, ProjectName, regManager, companycode) values (:no, :c, :n, "
+            "'kim', :o)",
+            {{":no", no}, {":c", code}, {":n", "다온 작업 " + kMark}, {":o", kOwner}});
+    db.exec("insert into project_tmpMarc (no, projectcode, isbn, title, marctext) values (1, :c, '9788936434120', "
+            ":t, '')",
+            {{":c", code}, {":t", "작업 서명 " + kMark}});
+    return Target{code, {}, {}};
+  };
+  projects.snapshot = [](SqlConnection& db, const Target& t) {
+    return db.rows("select no, isbn, title, marctext, modifyid from project_tmpMarc where projectcode = :c order by no",
+                   {{":c", t.key}});
+  };
+  auto workRow = [] {
+    Row r;
+    for (int c = 0; c < Bench::kRecordCols; ++c) r << QString();
+    r[Bench::kNo] = "1";
+    r[Bench::kIsbn] = "9788936434120";
+    r[Bench::kTitle] = "고친 서명";
+    return r;
+  };
+  projects.changes = {
+      {"작업목록 저장", "src/marc/workbench/BenchProjects.cpp",
+       [workRow](auto& db, auto& c, auto& t) { Bench::SaveWorkList(db, c, t.key, {workRow()}, kTime); }},
+      {"작업 행 저장", "src/marc/workbench/BenchProjects.cpp",
+       [workRow](auto& db, auto& c, auto& t) { Bench::UpdateWorkRows(db, c, t.key, {workRow()}, {1}, kTime); }},
+  };
+  projects.lists = {{"작업 찾기", [](auto& db, auto& c, auto&) { return Bench::FindProjects(db, c, kMark); }}};
+
+  // ---- the administration consoles' tables
+  const QString admin = "the administration consoles of level 9 (Parts 1.112, 1.113) keep every office's program "
+                        "users and sales notes; their grids show each row's office";
+  w["FOLIOARK_USER_PRG"].administered = admin;
+  w["FOLIOARK_USER_PRG"].administeredFiles = {"src/app/OfficeStore.cpp"};
+  w["FOLIOARK_USER_PRG"].ownRowFiles = {"src/app/Login.cpp"};
+  w["FOLIOARK_USER_HISTORY"].administered = admin;
+  w["FOLIOARK_USER_HISTORY"].administeredFiles = {"src/app/SalesNoteStore.cpp"};
+  return w;
+}
+
+class OfficeRowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &TestDb::ensure();
+    QStringList tables{"FOLIOARK_USER", "OfficeCodeRetired", "SealingKey", "OrderTitleGram", "OrderListGram", "IssuedNumber"};
+    for (const OfficeTables::Table& t : OfficeTables::All()) tables << t.name;
+    for (const OfficeTables::OwnedThrough& t : OfficeTables::Through()) tables << t.name;
+    TestDb::truncate(tables);
+    db().exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, ADMIN_LEVEL) values (1, 'daon', '다온서가', '5'), "
+              "(2, 'saebit', '새빛서점', '2'), (3, 'haneul', '하늘소프트', '9'), (4, 'saegil', '새길도서연합', '5')");
+  }
+  SqlConnection& db() { return *db_; }
+  SqlConnection* db_ = nullptr;
+};
+
+TEST_F(OfficeRowsTest, EveryCommandOfAnotherOfficeReachesNothingOfAnOfficesRows) {
+  const std::map<QString, Walk> walks = Walks();
+  int walked = 0;
+  for (const OfficeTables::Table& table : OfficeTables::All()) {
+    SCOPED_TRACE(table.name.toStdString());
+    const auto it = walks.find(table.name);
+    ASSERT_NE(it, walks.end()) << "no walk of the declared table " << table.name.toStdString();
+    const Walk& walk = it->second;
+    if (!walk.administered.isEmpty()) continue;
+    ASSERT_TRUE(walk.row) << table.name.toStdString();
+    // Every table a clerk works with has a list of the office's rows, or a Part means it to show every office.
+    EXPECT_FALSE(walk.lists.empty() && walk.everyOffice.isEmpty()) << table.name.toStdString();
+
+    for (const Change& change : walk.changes) {
+      SCOPED_TRACE(change.name.toStdString());
+      for (const TLoginContext& clerk : {Clerk("saebit"), Clerk(kMakerOffice, "9", "admin")}) {
+        SCOPED_TRACE(clerk.OfficeCode.toStdString());
+        const Target t = walk.row(db());
+        if (change.prepare) change.prepare(db(), t);
+        const Rows before = walk.snapshot(db(), t);
+        ASSERT_FALSE(before.isEmpty());
+        TestKit::ErrorOf([&] { change.run(db(), clerk, t); });
+        EXPECT_EQ(walk.snapshot(db(), t), before);
+        ++walked;
+      }
+      if (!change.ownerChanges) continue;
+      const Target t = walk.row(db());
+      if (change.prepare) change.prepare(db(), t);
+      const Rows before = walk.snapshot(db(), t);
+      const QString error = TestKit::ErrorOf([&] { change.run(db(), Clerk(kOwner), t); });
+      EXPECT_NE(walk.snapshot(db(), t), before) << "the office's own clerk does not reach the row: "
+                                                 << error.toStdString();
+    }
+    for (const List& list : walk.lists) {
+      SCOPED_TRACE(list.name.toStdString());
+      const Target t = walk.row(db());
+      if (list.prepare) list.prepare(db(), t);
+      const QString mark = list.mark ? list.mark(t) : kMark;
+      EXPECT_FALSE(Shows(list.rows(db(), Clerk("saebit", list.level), t), mark));
+      const QString lister = list.lister.isEmpty() ? kOwner : list.lister;
+      EXPECT_TRUE(Shows(list.rows(db(), Clerk(lister, list.level), t), mark)) << "the office's own list misses its row";
+      ++walked;
+    }
+  }
+  EXPECT_GT(walked, 0);
+}
+
+// Every statement in the sources that updates or deletes a table that carries an office is driven by a
+// command the walk runs (or by the administration consoles, or changes only the login's own row).
+TEST_F(OfficeRowsTest, EveryStatementThatChangesAnOfficesTableIsWalked) {
+  const std::map<QString, Walk> walks = Walks();
+  QHash<QString, QString> tableOf;  // lower-case name as statements spell it -> declared table
+  for (const OfficeTables::Table& t : OfficeTables::All()) tableOf.insert(t.name.toLower(), t.name);
+  for (const OfficeTables::OwnedThrough& t : OfficeTables::Through()) tableOf.insert(t.name.toLower(), t.owner);
+  tableOf.insert(QStringLiteral("orderdetailmng"), QStringLiteral("OrderDetailMng_2"));  // the payments' view of it
+  static const QRegularExpression statement(
+      QStringLiteral("\"[^\"\\n]*?\\b(?:update|delete\\s+from)\\s+([A-Za-z_0-9]+)"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression byNo(QStringLiteral("UpdateByNo\\([^,]+,\\s*QStringLiteral\\(\"(\\w+)\"\\)"));
+  const QString root = TestDb::sourcePath(QStringLiteral("src"));
+  std::set<std::pair<QString, QString>> found;
+  QDirIterator files(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString path = files.next();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QString text = QString::fromUtf8(f.readAll());
+    const QString file = QStringLiteral("src/") + QDir(root).relativeFilePath(path);
+    for (const QRegularExpression* rx : {&statement, &byNo})
+      for (auto m = rx->globalMatch(text); m.hasNext();) {
+        const QString table = tableOf.value(m.next().captured(1).toLower());
+        if (!table.isEmpty()) found.insert({file, table});
+      }
+  }
+  ASSERT_FALSE(found.empty());
+  for (const auto& [file, table] : found) {
+    const Walk& walk = walks.at(table);
+    bool driven = walk.administeredFiles.contains(file) || walk.ownRowFiles.contains(file);
+    for (const Change& c : walk.changes) driven = driven || c.file == file;
+    // The batch conversion's overwrite is walked by its own test (tests/marc/generate).
+    driven = driven || (file == QLatin1String("src/marc/generate/ConvMarcLogic.cpp") && table == u"MARCTEXT");
+    EXPECT_TRUE(driven) << file.toStdString() << " updates or deletes " << table.toStdString()
+                        << " with no command of the walk driving it";
+  }
+}
+
+// The database's own list of the tables that carry an office (the view the upgrade reads) is the
+// program's declaration.
+TEST_F(OfficeRowsTest, TheDatabasesListOfOfficeColumnsIsTheDeclaration) {
+  std::set<std::tuple<QString, QString, bool>> declared, viewed;
+  for (const OfficeTables::Table& t : OfficeTables::All()) {
+    declared.insert({t.name, t.officeColumn, t.emptyOfficeAllowed});
+    if (!t.secondColumn.isEmpty()) declared.insert({t.name, t.secondColumn, t.emptyOfficeAllowed});
+  }
+  // The view lists the codes held: every declared table holds a row of the office first.
+  const std::map<QString, Walk> walks = Walks();
+  for (const OfficeTables::Table& t : OfficeTables::All())
+    if (const Walk& w = walks.at(t.name); w.row) w.row(db());
+  db().exec("insert into FOLIOARK_USER_PRG (NO, ID, OFFICECODE, TOOLNAME) values (1, 'kim', 'daon', 'S')");
+  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICECODE, HISTORY) values ('daon', 'note')");
+  for (const Row& r : db().rows("select distinct tbl, col, empty_ok from OfficeCodeUse"))
+    viewed.insert({r.value(0), r.value(1), r.value(2) == "1"});
+  EXPECT_EQ(viewed, declared);
+}
+
+}  // namespace
