@@ -12,8 +12,9 @@ const std::vector<Table>& All() {
   // Order lines, stock, suppliers, schools and the offices' own new-book and MARC rows: each names the
   // office that stored it, and every window of that office reads it back by that column.
   static const std::vector<Table> tables{
-      {"FOLIOARK_USER_PRG", "OFFICECODE", "NO", "ID", QStringLiteral("프로그램 사용자")},
-      {"FOLIOARK_USER_HISTORY", "OFFICECODE", "NO", "OFFICEDEPT", QStringLiteral("영업 메모")},
+      // An office's logins of every program and the maker's notes about it: kept by the consoles.
+      {"FOLIOARK_USER_PRG", "OFFICECODE", "NO", "ID", QStringLiteral("프로그램 사용자"), {}, {}, false, false, true},
+      {"FOLIOARK_USER_HISTORY", "OFFICECODE", "NO", "OFFICEDEPT", QStringLiteral("영업 메모"), {}, {}, false, false, true},
       {"OrderDetailMng_2", "odofficecode", "idx", "odtitle", QStringLiteral("주문건")},
       {"VorevAro", "officecode", "idx", "title", QStringLiteral("재고 도서")},
       {"BALJUCOM", "officecode", "no", "baljucom", QStringLiteral("거래처")},

@@ -28,6 +28,9 @@ struct Table {
   // Rows without an office are stored by design (the writers that set none); elsewhere such a row is
   // one that lost its office.
   bool emptyOfficeAllowed = false;
+  // Kept by the administration consoles (admin level 9), which administer every office's rows: no clerk
+  // of an office changes them, and their lists show each row's office.
+  bool administered = false;
 };
 
 // Every table an office owns. The office table itself (FOLIOARK_USER) is where the code lives, not

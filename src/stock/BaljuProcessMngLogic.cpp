@@ -21,7 +21,7 @@ const QStringList& Titles() {
       QStringLiteral("입고"), QStringLiteral("입고수량"), QStringLiteral("출고"), QStringLiteral("출고수량"),
       QStringLiteral("idx"), QStringLiteral("주문키"), QStringLiteral("(%)매입률"), QStringLiteral("(\\)매입가"),
       QStringLiteral("사유1"), QStringLiteral("메모1"), QStringLiteral("사유2"), QStringLiteral("메모2"),
-      QStringLiteral("사유3"), QStringLiteral("메모3")};
+      QStringLiteral("사유3"), QStringLiteral("메모3"), QStringLiteral("업체코드")};
   return t;
 }
 
@@ -41,12 +41,12 @@ const QStringList& SupplierEntries() { return DesignSupplierList(); }
 namespace {
 const QString kCashEntry = QStringLiteral("현매");
 
-// The line columns in the grid's order, kIsbn to kMemo3.
+// The line columns in the grid's order, kIsbn to kOffice.
 const QString kLineSelect = QStringLiteral(
     "select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, odauthor, odpub, "
     " odpubdate, odprice_unit, format(odprice,2) odprice, odprice_won, odamount, odemergency, odregdate, odbalju, "
     " odbalju2, odbalju3, odipgo, odipgoamount, odchulgo, odchulgoamount, idx, odkey, odmaeip_rate, odmaeip_price, "
-    " odcause1, odcausememo1, odcause2, odcausememo2, odcause3, odcausememo3 from OrderDetailMng_2 ");
+    " odcause1, odcausememo1, odcause2, odcausememo2, odcause3, odcausememo3, odofficecode from OrderDetailMng_2 ");
 
 QString Scoped(const TLoginContext& login, Binds& b) {
   return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b);

@@ -24,7 +24,7 @@ enum Column {
   kTitle = 8, kAuthor = 9, kPub = 10, kPubdate = 11, kPriceUnit = 12, kPrice = 13, kPriceWon = 14, kAmount = 15,
   kEmergency = 16, kRegdate = 17, kBalju = 18, kBalju2 = 19, kBalju3 = 20, kIpgo = 21, kIpgoAmount = 22,
   kChulgo = 23, kChulgoAmount = 24, kIdx = 25, kKey = 26, kMaeipRate = 27, kMaeipPrice = 28, kCause1 = 29,
-  kMemo1 = 30, kCause2 = 31, kMemo2 = 32, kCause3 = 33, kMemo3 = 34, kColumnCount = 35
+  kMemo1 = 30, kCause2 = 31, kMemo2 = 32, kCause3 = 33, kMemo3 = 34, kOffice = 35, kColumnCount = 36
 };
 const QStringList& Titles();
 // Grid columns of attempt 1, 2, 3.

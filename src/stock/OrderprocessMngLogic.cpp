@@ -18,7 +18,8 @@ const QStringList& Titles() {
       QStringLiteral("저자"), QStringLiteral("출판사"), QStringLiteral("출판일"), QStringLiteral("가격"),
       QStringLiteral("수량"), QStringLiteral("긴급"), QStringLiteral("주문"), QStringLiteral("발주"),
       QStringLiteral("발주2차"), QStringLiteral("발주3차"), QStringLiteral("입고"), QStringLiteral("입고수량"),
-      QStringLiteral("출고"), QStringLiteral("출고수량"), QStringLiteral("idx"), QStringLiteral("주문키")};
+      QStringLiteral("출고"), QStringLiteral("출고수량"), QStringLiteral("idx"), QStringLiteral("주문키"),
+      QStringLiteral("업체코드")};
   return t;
 }
 
@@ -33,11 +34,11 @@ const QStringList& ListTitles() {
 }
 
 namespace {
-// The line columns in the grid's order, kIsbn to kKey.
+// The line columns in the grid's order, kIsbn to kOffice.
 const QString kLineSelect = QStringLiteral(
     "select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, odauthor, odpub, "
     " odpubdate, odprice, odamount, odemergency, odregdate, odbalju, odbalju2, odbalju3, odipgo, odipgoamount, "
-    " odchulgo, odchulgoamount, idx, odkey from OrderDetailMng_2 where 1=1 ");
+    " odchulgo, odchulgoamount, idx, odkey, odofficecode from OrderDetailMng_2 where 1=1 ");
 
 QString Scoped(const TLoginContext& login, Binds& b) {
   return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b);

@@ -22,7 +22,7 @@ enum Column {
   kCheck = 0, kNo = 1, kIsbn = 2, kJumuncom = 3, kBaljucom = 4, kBaljucom2 = 5, kBaljucom3 = 6, kSuseonum = 7,
   kTitle = 8, kAuthor = 9, kPub = 10, kPubdate = 11, kPrice = 12, kAmount = 13, kEmergency = 14, kRegdate = 15,
   kBalju = 16, kBalju2 = 17, kBalju3 = 18, kIpgo = 19, kIpgoAmount = 20, kChulgo = 21, kChulgoAmount = 22,
-  kIdx = 23, kKey = 24, kColumnCount = 25
+  kIdx = 23, kKey = 24, kOffice = 25, kColumnCount = 26
 };
 const QStringList& Titles();
 // The attempt whose supplier a column holds (1, 2, 3), or 0; the attempt's time column.

@@ -93,7 +93,7 @@ Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& balju
   return db.rows(QStringLiteral("select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, "
                                 " odauthor, odpub, odpubdate, odprice, odamount, odemergency, odregdate, odbalju, "
                                 " odbalju2, odbalju3, odipgo, odipgoamount, odchulgo, odchulgoamount, idx, odkey, "
-                                " odpayment, odpaymentdate from OrderDetailMng "
+                                " odofficecode, odpayment, odpaymentdate from OrderDetailMng "
                                 " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum order by idx"),
                  b);
 }

@@ -31,7 +31,7 @@ const QStringList& Titles() {
   static const QStringList t{QStringLiteral("NO"),     QStringLiteral("거래처(발주처)"), QStringLiteral("현매"),
                              QStringLiteral("담당자"), QStringLiteral("전화"),           QStringLiteral("팩스"),
                              QStringLiteral("이메일"), QStringLiteral("계좌번호"),       QStringLiteral("코멘트"),
-                             QStringLiteral("할인률")};
+                             QStringLiteral("할인률"), QStringLiteral("업체코드")};
   return t;
 }
 
@@ -40,7 +40,7 @@ Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login) {
   const QString office = Stock::OfficeCondition(Stock::OfficeScope::Scoped, login, QStringLiteral("BALJUCOM"), b);
   // Columns in the grid's order.
   return db.rows(QStringLiteral("select no, baljucom, checkcachebuy, operator, tel, fax, email, banknumber, "
-                                "comment, discountpercent from BALJUCOM where 1=1 ") + office,
+                                "comment, discountpercent, officecode from BALJUCOM where 1=1 ") + office,
                  b);
 }
 

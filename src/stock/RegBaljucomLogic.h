@@ -15,7 +15,7 @@ namespace RegBaljucom {
 // Grid columns, in the register's order.
 enum Column {
   kNo = 0, kBaljucom = 1, kCash = 2, kOperator = 3, kTel = 4, kFax = 5, kEmail = 6, kBank = 7,
-  kComment = 8, kDiscount = 9, kColumnCount = 10
+  kComment = 8, kDiscount = 9, kOffice = 10, kColumnCount = 11
 };
 const QStringList& Titles();
 

@@ -25,7 +25,7 @@ const QStringList& Titles() {
       QStringLiteral("커버(표지)"), QStringLiteral("주문수량"), QStringLiteral("재고여부"), QStringLiteral("재고수량"),
       QStringLiteral("긴급"), QStringLiteral("주문일"), QStringLiteral("발주"), QStringLiteral("발주2차"),
       QStringLiteral("발주3차"), QStringLiteral("idx"), QStringLiteral("주문번호"), QStringLiteral("(%)매입률"),
-      QStringLiteral("(\\)매입가"), QStringLiteral("주문목록명")};
+      QStringLiteral("(\\)매입가"), QStringLiteral("주문목록명"), QStringLiteral("업체코드")};
   return t;
 }
 
@@ -35,14 +35,14 @@ const QStringList& ListTitles() {
 }
 
 namespace {
-// The line columns in the grid's order, kIsbn to kListName, each line with its office's stock row.
+// The line columns in the grid's order, kIsbn to kOffice, each line with its office's stock row.
 const QString kLineSelect =
     QStringLiteral(
         "select A.odisbn, A.odjumuncom, A.odbaljucom, A.odbaljucom2, A.odbaljucom3, A.odsuseonum, A.odipgo, "
         " A.odipgoamount, A.odchulgo, A.odchulgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, "
         " A.odpubdate, A.odprice_unit, format(A.odprice,2) odprice, A.odprice_won, A.odcover, A.odamount, "
         " B.mngcode, B.stock, A.odemergency, A.odregdate, A.odbalju, A.odbalju2, A.odbalju3, A.idx, A.odkey, "
-        " A.odmaeip_rate, A.odmaeip_price, A.odlistname from OrderDetailMng_2 A ") +
+        " A.odmaeip_rate, A.odmaeip_price, A.odlistname, A.odofficecode from OrderDetailMng_2 A ") +
     StockJoin();
 
 const QString kUnreleased = QStringLiteral(" and A.odchulgo is null ");

@@ -22,7 +22,7 @@ enum Column {
   kIpgo = 8, kIpgoAmount = 9, kChulgo = 10, kChulgoAmount = 11, kGrade = 12, kCategory = 13, kTitle = 14,
   kAuthor = 15, kPub = 16, kPubdate = 17, kPriceUnit = 18, kPrice = 19, kPriceWon = 20, kCover = 21, kAmount = 22,
   kStockNo = 23, kStock = 24, kEmergency = 25, kRegdate = 26, kBalju = 27, kBalju2 = 28, kBalju3 = 29, kIdx = 30,
-  kKey = 31, kMaeipRate = 32, kMaeipPrice = 33, kListName = 34, kColumnCount = 35
+  kKey = 31, kMaeipRate = 32, kMaeipPrice = 33, kListName = 34, kOffice = 35, kColumnCount = 36
 };
 const QStringList& Titles();
 

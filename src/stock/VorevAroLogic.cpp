@@ -26,7 +26,8 @@ const QStringList& Titles() {
       QStringLiteral("분야"), QStringLiteral("나이"), QStringLiteral("도서명"), QStringLiteral("저자"),
       QStringLiteral("출판사"), QStringLiteral("ISBN13"), QStringLiteral("표지"), QStringLiteral("출판년도"),
       QStringLiteral("화페단위"), QStringLiteral("외화가격"), QStringLiteral("(\\)원화가격"), QStringLiteral("원화환율"),
-      QStringLiteral("(%)매입률"), QStringLiteral("(\\)매입가"), QStringLiteral("비고"), QStringLiteral("idx")};
+      QStringLiteral("(%)매입률"), QStringLiteral("(\\)매입가"), QStringLiteral("비고"), QStringLiteral("idx"),
+      QStringLiteral("업체코드")};
   return t;
 }
 
@@ -37,15 +38,15 @@ QString ColumnName(int col) {
       QStringLiteral("author"),   QStringLiteral("publisher"), QStringLiteral("isbn"),    QStringLiteral("cover"),
       QStringLiteral("pubdate"),  QStringLiteral("price_unit"), QStringLiteral("price"),  QStringLiteral("pricekrw"),
       QStringLiteral("krwratio"), QStringLiteral("maeip_rate"), QStringLiteral("maeip_price"), QStringLiteral("memo1"),
-      QStringLiteral("idx")};
+      QStringLiteral("idx"),      QStringLiteral("officecode")};
   return names.value(col);
 }
 
 namespace {
-// The stock columns in the grid's order, kMngcode to kIdx.
+// The stock columns in the grid's order, kMngcode to kOffice.
 const QString kRowSelect = QStringLiteral(
     "select mngcode, stock, grade, category, age, title, author, publisher, isbn, cover, pubdate, price_unit, "
-    " format(price,2) price, pricekrw, krwratio, maeip_rate, maeip_price, memo1, idx from vorevaro ");
+    " format(price,2) price, pricekrw, krwratio, maeip_rate, maeip_price, memo1, idx, officecode from vorevaro ");
 
 QString Scoped(const TLoginContext& login, Binds& b) {
   return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("VorevAro"), b);

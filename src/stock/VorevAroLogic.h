@@ -22,7 +22,7 @@ namespace StockBook {
 enum Column {
   kCheck = 0, kNo = 1, kMngcode = 2, kStock = 3, kGrade = 4, kCategory = 5, kAge = 6, kTitle = 7, kAuthor = 8,
   kPublisher = 9, kIsbn = 10, kCover = 11, kPubdate = 12, kPriceUnit = 13, kPrice = 14, kPriceKrw = 15,
-  kKrwRatio = 16, kMaeipRate = 17, kMaeipPrice = 18, kMemo = 19, kIdx = 20, kColumnCount = 21
+  kKrwRatio = 16, kMaeipRate = 17, kMaeipPrice = 18, kMemo = 19, kIdx = 20, kOffice = 21, kColumnCount = 22
 };
 const QStringList& Titles();
 // The stored column a grid column shows (empty for the check box and the running number).

@@ -24,7 +24,7 @@ const QStringList& Titles() {
       QStringLiteral("긴급"), QStringLiteral("주문일"), QStringLiteral("발주"), QStringLiteral("발주2차"),
       QStringLiteral("발주3차"), QStringLiteral("출고"), QStringLiteral("출고수량"), QStringLiteral("idx"),
       QStringLiteral("주문키"), QStringLiteral("(%)매입률"), QStringLiteral("(\\)매입가"),
-      QStringLiteral("주문목록명"), QStringLiteral("재고여부"), QStringLiteral("재고수량")};
+      QStringLiteral("주문목록명"), QStringLiteral("재고여부"), QStringLiteral("재고수량"), QStringLiteral("업체코드")};
   return t;
 }
 
@@ -40,7 +40,7 @@ const QStringList& ListTitles() {
 
 namespace {
 
-// The line columns in the grid's order, kIsbn to kStockCount; %1 is the price column, %2 an index
+// The line columns in the grid's order, kIsbn to kOffice; %1 is the price column, %2 an index
 // the lines are read through.
 QString LineSelect(const QString& price, const QString& index = QString()) {
   return QStringLiteral(
@@ -48,7 +48,7 @@ QString LineSelect(const QString& price, const QString& index = QString()) {
              " A.odipgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, A.odpubdate, A.odcover, "
              " A.odprice_unit, %1, A.odprice_won, A.odorderjong, A.odamount, A.odemergency, A.odregdate, A.odbalju, "
              " A.odbalju2, A.odbalju3, A.odchulgo, A.odchulgoamount, A.idx, A.odkey, A.odmaeip_rate, A.odmaeip_price, "
-             " A.odlistname, B.mngcode, B.stock from OrderDetailMng_2 A %2 ")
+             " A.odlistname, B.mngcode, B.stock, A.odofficecode from OrderDetailMng_2 A %2 ")
              .arg(price, index) +
          StockJoin();
 }

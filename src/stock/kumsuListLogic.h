@@ -18,7 +18,8 @@ enum Column {
   kIpgo = 8, kIpgoAmount = 9, kGrade = 10, kCategory = 11, kTitle = 12, kAuthor = 13, kPub = 14, kPubdate = 15,
   kCover = 16, kPriceUnit = 17, kPrice = 18, kPriceWon = 19, kOrderJong = 20, kAmount = 21, kEmergency = 22,
   kRegdate = 23, kBalju = 24, kBalju2 = 25, kBalju3 = 26, kChulgo = 27, kChulgoAmount = 28, kIdx = 29, kKey = 30,
-  kMaeipRate = 31, kMaeipPrice = 32, kListName = 33, kStockStatus = 34, kStockCount = 35, kColumnCount = 36
+  kMaeipRate = 31, kMaeipPrice = 32, kListName = 33, kStockStatus = 34, kStockCount = 35, kOffice = 36,
+  kColumnCount = 37
 };
 const QStringList& Titles();
 // The grid columns of purchase attempt 1, 2, 3; the attempt whose supplier a column holds, or 0.

@@ -536,7 +536,8 @@ TEST_F(OfficeRowsTest, EveryCommandOfAnotherOfficeReachesNothingOfAnOfficesRows)
     const auto it = walks.find(table.name);
     ASSERT_NE(it, walks.end()) << "no walk of the declared table " << table.name.toStdString();
     const Walk& walk = it->second;
-    if (!walk.administered.isEmpty()) continue;
+    EXPECT_EQ(!walk.administered.isEmpty(), table.administered) << table.name.toStdString();
+    if (table.administered) continue;
     ASSERT_TRUE(walk.row) << table.name.toStdString();
     // Every table a clerk works with has a list of the office's rows, or a Part means it to show every office.
     EXPECT_FALSE(walk.lists.empty() && walk.everyOffice.isEmpty()) << table.name.toStdString();

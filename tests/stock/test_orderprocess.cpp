@@ -285,7 +285,7 @@ TEST_F(OrderprocessTest, ExportsPrintsAndShowsItself) {
   EXPECT_EQ(form_->cbselectbaljulist->count(), 11);
   EXPECT_EQ(form_->AdvDateTimePicker1->date(), QDate(2015, 3, 19));
   EXPECT_EQ(form_->Button1->text(), "검  색");
-  ASSERT_EQ(lines()->colCount(), 25);
+  ASSERT_EQ(lines()->colCount(), 26);
   EXPECT_EQ(lines()->title(kSuseonum), "수서번호");
   EXPECT_EQ(lines()->title(kBalju3), "발주3차");
   form_->AdvColumnGrid1Click(0);

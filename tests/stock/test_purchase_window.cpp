@@ -413,7 +413,7 @@ TEST_F(PurchaseWindowTest, PrintsTitleDateAndPagesAndExports) {
 
 TEST_F(PurchaseWindowTest, ShowsItsControlsWithRows) {
   EXPECT_EQ(form_->windowTitle(), "발주관리");
-  ASSERT_EQ(lines()->colCount(), 35);
+  ASSERT_EQ(lines()->colCount(), 36);
   EXPECT_EQ(lines()->title(kPriceWon), "(\\)원화가격");
   EXPECT_EQ(lines()->title(kMemo3), "메모3");
   EXPECT_EQ(lines()->title(kKey), "주문키");

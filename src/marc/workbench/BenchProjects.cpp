@@ -239,12 +239,12 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows
 // ---- finding and opening ----
 
 Rows FindProjects(SqlConnection& db, const TLoginContext& login, const QString& text) {
-  QString sql = QStringLiteral("select no, ProjectName, projectCode from projectMng where ProjectName like :name");
+  QString sql = QStringLiteral("select no, ProjectName, projectCode, companycode from projectMng where ProjectName like :name");
   Binds b = {{QStringLiteral(":name"), u'%' + text + u'%'}};
-  if (login.OfficeCode != kMakerOffice) {
-    sql += QStringLiteral(" and companycode = :office");
-    b.emplace_back(QStringLiteral(":office"), BindText(Trim(login.OfficeCode)));
-  }
+  TLoginContext office = login;
+  office.OfficeCode = Trim(login.OfficeCode);
+  sql += OfficeTables::Condition(OfficeTables::Scope::Scoped, office, QStringLiteral("projectMng"), b, {},
+                                 QStringLiteral(":office"));
   return db.rows(sql + QStringLiteral(" order by no"), b);
 }
 

@@ -88,7 +88,7 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& project, cons
 // ---- finding and opening ----
 
 // Projects whose name contains the text (typed "%" and "_" act as wildcards): those of every office
-// for the maker's office, else the login office's only. Columns: no, ProjectName, projectCode.
+// for the maker's office, else the login office's only. Columns: no, ProjectName, projectCode, companycode.
 Rows FindProjects(SqlConnection& db, const TLoginContext& login, const QString& text);
 // The project's sheet rows as stored: no, isbn, title, author, publisher, pubyear, price, unit.
 Rows ProjectSheetRows(SqlConnection& db, const QString& code);

@@ -435,7 +435,7 @@ QWidget* TfrmMarcDown::buildPage3() {
   Label66 = Named(new QLabel(top), "Label66");
   Label68 = Named(new QLabel(top), "Label68");
   AdvStringGrid6 = Named(new Grid(top), "AdvStringGrid6");
-  AdvStringGrid6->setColumns({QStringLiteral("no"), QStringLiteral("작업명"), QStringLiteral("작업코드")});
+  AdvStringGrid6->setColumns({QStringLiteral("no"), QStringLiteral("작업명"), QStringLiteral("작업코드"), QStringLiteral("업체코드")});
   AdvStringGrid6->resetRows();
   AdvStringGrid7 = Named(new Grid(top), "AdvStringGrid7");
   AdvStringGrid7->setColumns({QStringLiteral("NO"), QStringLiteral("isbn"), QStringLiteral("title"), QStringLiteral("author"),
