@@ -108,7 +108,7 @@ Rows ReadStockSheet(const QString& fileName, const SheetProgress& progress) {
     row.reserve(kColumnCount);
     row << QString() << QString();
     for (int c = kMngcode; c <= kMemo; ++c) row << sheet.cell(r, c - 1);
-    row << QString();  // the key of a row not yet stored
+    row << QString() << QString();  // the key and the office of a row not yet stored
     rows << row;
     if (progress) progress(r, n, static_cast<int>(rows.size()));
   }

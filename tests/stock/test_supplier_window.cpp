@@ -153,7 +153,7 @@ TEST_F(SupplierWindowTest, MakerOfficeListsEveryOffice) {
 TEST_F(SupplierWindowTest, ShowsItsCaptionsAndTitles) {
   EXPECT_EQ(form_->windowTitle(), "거래저 등록 및 수정");
   EXPECT_EQ(grid()->titles(), QStringList({"NO", "거래처(발주처)", "현매", "담당자", "전화", "팩스", "이메일",
-                                           "계좌번호", "코멘트", "할인률"}));
+                                           "계좌번호", "코멘트", "할인률", "업체코드"}));
   EXPECT_EQ(form_->CheckBox1->text(), "현매(현금매입)");
   EXPECT_EQ(form_->CheckBox2->text(), "신규추가");
   EXPECT_EQ(form_->Button1->text(), "수정");
