@@ -25,7 +25,7 @@
 #include "marc/editor/CodePicker.h"
 #include "marc/editor/MarcAuthorMark.h"
 #include "marc/editor/MarcEditStore.h"
-#include "marc/editor/RecordMemo.h"
+#include "marc/record/RecordMemo.h"
 #include "marc/record/RecordDoor.h"
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"

@@ -21,6 +21,7 @@
 #include "app/Panel.h"
 #include "app/StoredRows.h"
 #include "marc/generate/HeldMarc.h"
+#include "marc/record/RecordMemo.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
@@ -129,7 +130,8 @@ void TfrmCreateMarc::buildControls() {
                        QStringLiteral("pubyear"), QStringLiteral("Pubdate"), QStringLiteral("ITITL")});
   Edit3 = new QLineEdit(this);
   Edit4 = new QLineEdit(this);
-  Memo1 = memo();
+  // The record memos: a record pasted into them enters as typed text does, a separator inside its line.
+  Memo1 = new TRecordMemo(this);
   Button5 = button(QStringLiteral("서지 2 MARC Update 실행"));
 
   PageControl2 = new QTabWidget(this);
@@ -174,7 +176,7 @@ void TfrmCreateMarc::buildControls() {
   // The held grid has the group where the stored one has the ISBN.
   DBGrid1->setColumnWidth(hGubun, 45);
   DBGrid1->setColumnWidth(hIsbn, 110);
-  Memo2 = memo();
+  Memo2 = new TRecordMemo(this);
   Button6 = button(QStringLiteral("MARC Edit Update 실행"));
   Button11 = button(QStringLiteral("Check MARC : 완전마크로 업데이트"));
 }

@@ -30,6 +30,7 @@
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
 #include "marc/record/RecordDoor.h"
+#include "marc/record/RecordMemo.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -208,7 +209,9 @@ void TfrmMarcUpload::buildGrid() {
   };
   Memo1 = memo(false);
   Memo1->hide();
-  Memo2 = memo(false);
+  // The record memo: a record pasted into it enters as typed text does, a separator inside its line.
+  Memo2 = new TRecordMemo(this);
+  Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo3 = memo(true);
   Memo4 = memo(false);
 

@@ -1,12 +1,12 @@
 #include "marc/record/RecordDoor.h"
 
+#include <algorithm>
+
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcCore.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
-
-#include <algorithm>
 
 namespace RecordDoor {
 
