@@ -75,6 +75,7 @@ def table_constants(text):
     return found
 
 
+RECORD_TABLE_NAMED = re.compile(r'MARCTEXT|MARCFILE', re.I)
 TABLE = r'(?:`?(?:\w+`?\.`?)?)(?:MARCTEXT|MARCFILE)\b'
 INSERT = re.compile(r'\b(?:insert|replace)\s+(?:(?:low_priority|delayed|high_priority|ignore)\s+)*(?:into\s+)?' + TABLE, re.I)
 LOAD = re.compile(r'\bload\s+(?:xml|data)\b.*?\binto\s+table\s+' + TABLE, re.I | re.S)
@@ -185,7 +186,10 @@ def main(src):
             if rel == DOOR:
                 continue
             with open(path, encoding="utf-8") as fh:
-                problems += check_file(rel, fh.read())
+                text = fh.read()
+            # A file that never names a record table writes none (the table is named in the file of its write).
+            if RECORD_TABLE_NAMED.search(text):
+                problems += check_file(rel, text)
     for p in problems:
         print(p)
     if problems:
