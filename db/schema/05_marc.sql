@@ -54,9 +54,13 @@ CREATE TABLE IF NOT EXISTS MARCTEMP (
   OFFICECODE VARCHAR(50) NULL,
   LISTNAME VARCHAR(500) NULL,
   LISTNUM INT NULL,
+  -- A named list's row: the state of stored record SNO its record was taken from (MD5 of the stored
+  -- bytes), so that a store from the list asks when another station changed the record since.
+  SNOVER VARCHAR(32) NULL,
   KEY idx_marctemp_user (USERID, LISTNUM, NO),
   KEY idx_marctemp_list (USERID, OFFICECODE, LISTNUM)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+ALTER TABLE MARCTEMP ADD COLUMN IF NOT EXISTS SNOVER VARCHAR(32) NULL AFTER LISTNUM;
 
 -- Records in ISO 2709 form (UTF-8 bytes), numbered "largest plus one".
 CREATE TABLE IF NOT EXISTS MARCFILE (

@@ -53,7 +53,11 @@ CREATE TABLE IF NOT EXISTS project_tmpMarc (
   modifyid VARCHAR(100) NOT NULL DEFAULT '',
   modifydate DATETIME NULL,
   sno BIGINT NOT NULL DEFAULT 0,
+  -- The state of stored record sno the row's copy was taken from (MD5 of the stored bytes), so that a
+  -- write-back from the project asks when another station changed the record since.
+  snover VARCHAR(32) NULL,
   KEY idx_project_tmpmarc_code (projectcode, no),
   KEY idx_project_tmpmarc_isbn (isbn),
   KEY idx_project_tmpmarc_sno (sno)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+ALTER TABLE project_tmpMarc ADD COLUMN IF NOT EXISTS snover VARCHAR(32) NULL AFTER sno;

@@ -109,6 +109,8 @@ struct Walk {
   QString administered;
   // Files whose statements change only the login's own row of the table (not a clerk's command on rows).
   QStringList ownRowFiles;
+  // Files whose statements the commands above run through, each with the office condition its caller gives.
+  QStringList throughFiles;
 };
 
 bool Shows(const Rows& rows, const QString& text) {
@@ -428,6 +430,8 @@ std::map<QString, Walk> Walks() {
          MarcUpload::UploadRecords(db, c, {{t.isbn, "1", "고친 서명", "한강", "", "", record}}, true, kTime.date());
        }},
   };
+  // Every write of a record's text goes through the record door, with the condition of the command.
+  records.throughFiles = {"src/marc/record/RecordDoor.cpp"};
   records.everyOffice = {"work bench record searches and the import's stored-record look-ups (Parts 5.105, 7.102: "
                          "the common catalogue; \"My DB\" narrows to the office)"};
 
@@ -605,7 +609,8 @@ TEST_F(OfficeRowsTest, EveryStatementThatChangesAnOfficesTableIsWalked) {
   ASSERT_FALSE(found.empty());
   for (const auto& [file, table] : found) {
     const Walk& walk = walks.at(table);
-    bool driven = walk.administeredFiles.contains(file) || walk.ownRowFiles.contains(file);
+    bool driven = walk.administeredFiles.contains(file) || walk.ownRowFiles.contains(file) ||
+                  walk.throughFiles.contains(file);
     for (const Change& c : walk.changes) driven = driven || c.file == file;
     // The batch conversion's overwrite is walked by its own test (tests/marc/generate).
     driven = driven || (file == QLatin1String("src/marc/generate/ConvMarcLogic.cpp") && table == u"MARCTEXT");

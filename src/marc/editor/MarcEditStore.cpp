@@ -4,6 +4,8 @@
 #include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTextColumns.h"
+#include "marc/record/RecordDoor.h"
+#include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
@@ -12,40 +14,34 @@ namespace MarcEdit {
 namespace {
 QString Stamp(const QDateTime& now) { return now.toString(QStringLiteral("yyyyMMddHHmmss")); }
 
-// The record text is kept as UTF-8 bytes.
-QVariant RecordBytes(const QString& record) { return QVariant(record.toUtf8()); }
-
+// The columns the new-record form sets besides the record's text.
 Binds TitleColumns(const NewRecordRow& row) {
   return {{QStringLiteral(":TITLE"), BindText(row.title)},
           {QStringLiteral(":ITITLE"), BindText(row.titleKey)},
           {QStringLiteral(":AUTHOR"), BindText(row.author)},
           {QStringLiteral(":PUBLISHER"), BindText(row.publisher)},
           {QStringLiteral(":PUBYEAR"), BindText(row.pubyear)},
-          {QStringLiteral(":GUBUN"), KindCode(row.kind)},
-          {QStringLiteral(":MARCFILE"), RecordBytes(row.record)}};
+          {QStringLiteral(":GUBUN"), KindCode(row.kind)}};
 }
 }  // namespace
 
 bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
                         const QString& gubun, const QDateTime& now, const QString& read,
                         const MarcText::AskOverwrite& ask) {
-  MarcText::RecordUpdate u;
-  u.set = QStringLiteral("update MARCTEXT set MARCFILE = :MARCFILE , EDITDATE = :EDITDATE, GUBUN=:GUBUN");
-  u.setBinds = {{QStringLiteral(":MARCFILE"), RecordBytes(record)},
-                {QStringLiteral(":EDITDATE"), Stamp(now)},
-                {QStringLiteral(":GUBUN"), BindText(gubun)}};
+  RecordDoor::Update u;
+  u.no = no;
+  u.set = {{QStringLiteral(":EDITDATE"), Stamp(now)}, {QStringLiteral(":GUBUN"), BindText(gubun)}};
   // The columns as a new record of the editor takes them ("0" for an ISBN written that is none).
-  MarcText::Columns columns = MarcText::ColumnsOfRecord(record);
-  if (columns.isbnUnusable) columns.isbn = QStringLiteral("0");
-  MarcText::SetColumnsOf(u, columns);
+  u.unusableIsbnAsZero = true;
   // The office's own records, the maker's common ones and those of no office.
-  u.whereBinds = {{QStringLiteral(":NO"), no}};
-  u.where = QStringLiteral(" where NO = :NO ") +
-            OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), u.whereBinds, {}, QStringLiteral(":userCom"),
-                                         OfficeTables::Reach::Shared);
-  return MarcText::UpdateOverRead(db, u, read, QStringLiteral("NO %1").arg(no),
-                                  QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다.").arg(no),
-                                  ask) == MarcText::Written::Stored;
+  u.condition = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), u.conditionBinds, {},
+                                             QStringLiteral(":userCom"), OfficeTables::Reach::Shared);
+  u.read = read;
+  u.where = QStringLiteral("NO %1").arg(no);
+  u.missingText = QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다.").arg(no);
+  u.ask = ask;
+  const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
+  return RecordDoor::UpdateRecord(db, admitted, u) == MarcText::Written::Stored;
 }
 
 NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind) {
@@ -85,33 +81,25 @@ int CountByIsbn(SqlConnection& db, const QString& isbn) {
 }
 
 qint64 InsertNewRecord(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row, const QDateTime& now) {
-  Binds b = TitleColumns(row);
-  b.emplace_back(QStringLiteral(":ISBN"), BindText(row.isbn));
-  b.emplace_back(QStringLiteral(":REGDATE"), Stamp(now));
-  b.emplace_back(QStringLiteral(":COMPANY"), BindText(login.OfficeCode));
-  QStringList columns;
-  QVariantList values;
-  for (const auto& [name, value] : b) {
-    columns << name.mid(1);
-    values << value;
-  }
+  const RecordDoor::Admitted record =
+      RecordDoor::Admit(row.record, RecordDoor::Source::Typed, QStringLiteral("ISBN %1").arg(row.isbn));
+  Binds set = TitleColumns(row);
+  set.emplace_back(QStringLiteral(":ISBN"), BindText(row.isbn));
+  set.emplace_back(QStringLiteral(":REGDATE"), Stamp(now));
+  set.emplace_back(QStringLiteral(":COMPANY"), BindText(login.OfficeCode));
   // No other station stores a record between the look-up and the insert.
-  KeyedInserter insert(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), columns);
-  if (CountByIsbn(db, row.isbn) > 0) return 0;
-  return insert.insert(values);
+  return RecordDoor::InsertRecord(db, record, set, [&] { return CountByIsbn(db, row.isbn) == 0; });
 }
 
 void UpdateByIsbn(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row, const QDateTime& now) {
-  Binds b = TitleColumns(row);
-  b.emplace_back(QStringLiteral(":EDITDATE"), Stamp(now));
-  const QString where = IsbnCondition(row.isbn, b);
+  const RecordDoor::Admitted record =
+      RecordDoor::Admit(row.record, RecordDoor::Source::Typed, QStringLiteral("ISBN %1").arg(row.isbn));
+  Binds set = TitleColumns(row);
+  set.emplace_back(QStringLiteral(":EDITDATE"), Stamp(now));
   // The office's records of the ISBN (and those of no office); another office's stay as they are.
-  const QString office = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), b);
-  if (db.exec(QStringLiteral("update MARCTEXT set  TITLE=:TITLE, \tITITLE=:ITITLE ,AUTHOR=:AUTHOR,\t"
-                             "PUBLISHER=:PUBLISHER, PUBYEAR=:PUBYEAR, EDITDATE=:EDITDATE,GUBUN=:GUBUN,  "
-                             "MARCFILE=:MARCFILE \n where") + where + office,
-              b) > 0)
-    return;
+  Binds office;
+  const QString condition = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), office);
+  if (RecordDoor::UpdateByIsbn(db, record, IsbnLookupKeys(row.isbn), set, condition, office) > 0) return;
   Binds k;
   QStringList others;
   for (const Row& r : db.rows(QStringLiteral("select NO, COMPANY from MARCTEXT where") + IsbnCondition(row.isbn, k) +

@@ -25,7 +25,8 @@
 #include "marc/editor/CodePicker.h"
 #include "marc/editor/MarcAuthorMark.h"
 #include "marc/editor/MarcEditStore.h"
-#include "marc/editor/RecordMemo.h"
+#include "marc/record/RecordMemo.h"
+#include "marc/record/RecordDoor.h"
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
 #include "platform/Dialogs.h"
@@ -288,7 +289,7 @@ QString TMarcEditorForm::composeRecord(const ComposeOptions& options) {
 
 bool TMarcEditorForm::memoHoldsField() const {
   for (const QString& line : SplitLines(MarcTypedToText(MemoText(recordMemo_))))
-    if (MarcLines::IsFieldLine(DisplayToRawMarc(Trim(line)))) return true;
+    if (RecordDoor::HoldsData(DisplayToRawMarc(Trim(line)))) return true;
   return false;
 }
 

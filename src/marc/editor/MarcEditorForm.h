@@ -72,7 +72,8 @@ class TMarcEditorForm : public WorkWindow {
   // Shows a composed record in the memo, and keeps aside what the memo does not show. A line whose tag is no
   // number throws AppError and leaves the memo as it was.
   void showRecord(const QString& record);
-  // Whether a line of the memo, as typed text enters the text form, is a field (a tag and data).
+  // Whether a line of the memo, as typed text enters the text form, is a field whose data holds something
+  // beyond indicators, subfield codes and blanks (RecordDoor::HoldsData).
   bool memoHoldsField() const;
 
   void BoxDblClick(QLineEdit* box);

@@ -32,6 +32,11 @@ void TfrmNewMarc::FormCreate() {
 }
 
 void TfrmNewMarc::Button1Click() {
+  if (!memoHoldsField()) {
+    // Stored, the record would hold its control fields alone.
+    Dialogs::message(QStringLiteral("메모에 마크가 없어 저장하지 않았습니다."));
+    return;
+  }
   const QString record = composeRecord({.timeIn005 = true, .sortAgain = true});
   if (record.isEmpty()) return;
   if (!act([&] { showRecord(record); })) return;

@@ -14,6 +14,7 @@
 #include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTextColumns.h"
+#include "marc/record/RecordDoor.h"
 #include "platform/AppError.h"
 #include "platform/Settings.h"
 #include "platform/TextUtil.h"
@@ -22,18 +23,15 @@ namespace ConvMarc {
 
 namespace {
 
-const QString kTable = QStringLiteral("MARCTEXT");
-const QString kKey = QStringLiteral("NO");
-
+// The columns a new record takes besides its text.
 const QStringList& InsertColumns() {
   static const QStringList c = {QStringLiteral("ISBN"),      QStringLiteral("ISBN_ETC"), QStringLiteral("TITLE"),
                                 QStringLiteral("ITITLE"),    QStringLiteral("AUTHOR"),   QStringLiteral("PUBLISHER"),
-                                QStringLiteral("PUBYEAR"),   QStringLiteral("REGDATE"),  QStringLiteral("GUBUN"),
-                                QStringLiteral("MARCFILE")};
+                                QStringLiteral("PUBYEAR"),   QStringLiteral("REGDATE"),  QStringLiteral("GUBUN")};
   return c;
 }
 // Positions in InsertColumns.
-enum { cIsbn, cIsbnEtc, cTitle, cItitle, cAuthor, cPublisher, cPubyear, cRegdate, cGubun, cMarcfile };
+enum { cIsbn, cIsbnEtc, cTitle, cItitle, cAuthor, cPublisher, cPubyear, cRegdate, cGubun };
 
 QString Quoted(const QVariant& v) {
   if (v.typeId() == QMetaType::QDate) return u'\'' + v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + u'\'';
@@ -47,6 +45,7 @@ struct Prepared {
   QStringList lookup;
   QString book;
   QVariantList values;
+  RecordDoor::Admitted record;
 };
 
 // How the database compares ISBNs: without regard to case or trailing blanks.
@@ -72,28 +71,23 @@ int UpdateStored(SqlConnection& db, const Prepared& p, const QString& office) {
   const QVariantList& v = p.values;
   TLoginContext login;
   login.OfficeCode = office;
-  Binds b{{QStringLiteral(":TITLE"), v[cTitle]},
-           {QStringLiteral(":ITITLE"), v[cItitle]},
-           {QStringLiteral(":AUTHOR"), v[cAuthor]},
-           {QStringLiteral(":PUBLISHER"), v[cPublisher]},
-           {QStringLiteral(":PUBYEAR"), v[cPubyear]},
-           {QStringLiteral(":REGDATE"), v[cRegdate]},
-           {QStringLiteral(":MARCFILE"), v[cMarcfile]},
-           {QStringLiteral(":ISBN"), p.lookup.value(0)},
-           {QStringLiteral(":twin"), p.lookup.value(1, p.lookup.value(0))}};
-  const QString reached = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), b);
-  return db.exec(QStringLiteral("update MARCTEXT set TITLE=:TITLE, ITITLE=:ITITLE, AUTHOR=:AUTHOR, PUBLISHER=:PUBLISHER, "
-                                "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE, MARCFILE=:MARCFILE where ISBN in (:ISBN, :twin)") +
-                     reached,
-                 b);
+  Binds officeBinds;
+  const QString reached = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), officeBinds);
+  return RecordDoor::UpdateByIsbn(db, p.record, p.lookup,
+                                  {{QStringLiteral(":TITLE"), v[cTitle]},
+                                   {QStringLiteral(":ITITLE"), v[cItitle]},
+                                   {QStringLiteral(":AUTHOR"), v[cAuthor]},
+                                   {QStringLiteral(":PUBLISHER"), v[cPublisher]},
+                                   {QStringLiteral(":PUBYEAR"), v[cPubyear]},
+                                   {QStringLiteral(":REGDATE"), v[cRegdate]}},
+                                  reached, officeBinds);
 }
 
 // Why a stored ISBN was not rewritten: the offices whose records hold it.
 QString OthersRecordsText(SqlConnection& db, const Prepared& p) {
   QStringList others;
-  for (const Row& r : db.rows(QStringLiteral("select NO, COMPANY from MARCTEXT where ISBN in (:ISBN, :twin) order by NO"),
-                              {{QStringLiteral(":ISBN"), p.lookup.value(0)},
-                               {QStringLiteral(":twin"), p.lookup.value(1, p.lookup.value(0))}}))
+  for (const Row& r : db.rowsIn(QStringLiteral("select NO, COMPANY from MARCTEXT where ISBN in (%1) order by NO"), {},
+                                p.lookup))
     others << QStringLiteral("NO %1 (업체 %2)").arg(r.value(0), r.value(1));
   return QStringLiteral("다른 업체의 마크는 수정할 수 없습니다. 아무것도 수정하지 않았습니다: %1").arg(others.join(QStringLiteral(", ")));
 }
@@ -144,11 +138,11 @@ class Runner {
   };
 
   void storeRows(const std::vector<Prepared>& chunk, int from, int to, Counts& counts) {
-    KeyedInserter ins(db_, kTable, kKey, InsertColumns());
+    RecordDoor::Inserter ins(db_, InsertColumns());
     QStringList keys;
     for (int i = from; i < to; ++i) keys << chunk[static_cast<size_t>(i)].lookup;
     const QSet<QString> stored = StoredKeys(db_, keys);
-    QList<QVariantList> pending;
+    QList<RecordDoor::NewRow> pending;
     QHash<QString, qsizetype> pendingByKey;
     for (int i = from; i < to; ++i) {
       const Prepared& p = chunk[static_cast<size_t>(i)];
@@ -156,7 +150,7 @@ class Runner {
       const qsizetype inChunk = pendingByKey.value(p.book, -1);
       if (!isStored && inChunk < 0) {
         pendingByKey.insert(p.book, pending.size());
-        pending << p.values;
+        pending << RecordDoor::NewRow{p.record, p.values};
         continue;
       }
       if (!o_.overwrite) {
@@ -166,8 +160,9 @@ class Runner {
       if (inChunk >= 0) {
         // A record of this chunk not yet stored takes the later row's texts, as the update would;
         // its number, further ISBNs and group stay.
-        QVariantList& q = pending[inChunk];
-        for (int c : {cTitle, cItitle, cAuthor, cPublisher, cPubyear, cRegdate, cMarcfile}) q[c] = p.values[c];
+        RecordDoor::NewRow& q = pending[inChunk];
+        for (int c : {cTitle, cItitle, cAuthor, cPublisher, cPubyear, cRegdate}) q.values[c] = p.values[c];
+        q.record = p.record;
       }
       if (isStored && UpdateStored(db_, p, o_.office) == 0 && inChunk < 0) {
         fail(p.bno, OthersRecordsText(db_, p));
@@ -362,11 +357,15 @@ void Run(SqlConnection& db, const Selection& s, const Options& o, const QDateTim
       v[cPubyear] = cols.pubyear;
       v[cRegdate] = regdate;
       v[cGubun] = row.stored("T_000_A_TYPE2");
-      v[cMarcfile] = record.toUtf8();
+      const RecordDoor::Inspection found = RecordDoor::Inspect(record, RecordDoor::Source::Made);
+      if (!found.ok()) {
+        b.failure = RecordDoor::RefusedText(found, {});
+        return true;
+      }
       const QStringList lookup = IsbnLookupKeys(isbn);
       // One book within a chunk whichever form its rows give: the ISBN-13 where there is one.
       const QString book = isbn.size() == 10 ? lookup.value(1, isbn) : isbn;
-      b.prepared = Prepared{row.value("BNO"), lookup, book, std::move(v)};
+      b.prepared = Prepared{row.value("BNO"), lookup, book, std::move(v), RecordDoor::Admit(found, {})};
     } catch (const AppError& e) {
       b.failure = e.message();
     } catch (...) {

@@ -21,6 +21,7 @@
 #include "app/Panel.h"
 #include "app/StoredRows.h"
 #include "marc/generate/HeldMarc.h"
+#include "marc/record/RecordMemo.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
@@ -129,7 +130,8 @@ void TfrmCreateMarc::buildControls() {
                        QStringLiteral("pubyear"), QStringLiteral("Pubdate"), QStringLiteral("ITITL")});
   Edit3 = new QLineEdit(this);
   Edit4 = new QLineEdit(this);
-  Memo1 = memo();
+  // The record memos: a record pasted into them enters as typed text does, a separator inside its line.
+  Memo1 = new TRecordMemo(this);
   Button5 = button(QStringLiteral("서지 2 MARC Update 실행"));
 
   PageControl2 = new QTabWidget(this);
@@ -174,7 +176,7 @@ void TfrmCreateMarc::buildControls() {
   // The held grid has the group where the stored one has the ISBN.
   DBGrid1->setColumnWidth(hGubun, 45);
   DBGrid1->setColumnWidth(hIsbn, 110);
-  Memo2 = memo();
+  Memo2 = new TRecordMemo(this);
   Button6 = button(QStringLiteral("MARC Edit Update 실행"));
   Button11 = button(QStringLiteral("Check MARC : 완전마크로 업데이트"));
 }
@@ -398,13 +400,14 @@ void TfrmCreateMarc::Button5Click() {
     Dialogs::message(QStringLiteral("ISBN이 없는 자료는 저장할 수 없습니다."));
     return;
   }
+  const std::optional<RecordDoor::Admitted> record = typedRecord(Memo1, QStringLiteral("ISBN %1").arg(Trim(built_->isbn)));
+  if (!record) return;
   SqlConnection& db = Db();
-  const QByteArray iso = StoredIso(Memo1->toPlainText());
   const QDate today = Clock::now().date();
-  Saved saved = SaveRecord(db, *built_, iso, today, false);
+  Saved saved = SaveRecord(db, *built_, *record, today, false);
   if (saved == Saved::Duplicate) {
     if (!Dialogs::questionOkCancel(QStringLiteral("중복된 마크가 존재합니다. 업데이트할까요?"), {}, Dialogs::Default::No)) return;
-    saved = SaveRecord(db, *built_, iso, today, true);
+    saved = SaveRecord(db, *built_, *record, today, true);
   }
   Dialogs::message(saved == Saved::Updated ? QStringLiteral("중복 업데이트 완료!") : QStringLiteral("신규 등록 완료!"));
 }
@@ -476,8 +479,19 @@ void TfrmCreateMarc::DBGrid2CellClick() {
   const QString no = Trim(DBGrid2->cell(DBGrid2->currentRowIndex(), sNo));
   if (no.isEmpty()) return;
   const qint64 n = StrToInt64(no);
-  Memo2->setPlainText(SplitLines(StoredRecordText(Db(), n)).join(u'\n'));
+  QString read;
+  Memo2->setPlainText(SplitLines(StoredRecordText(Db(), n, &read)).join(u'\n'));
   shown_ = n;
+  shownRead_ = read;
+}
+
+std::optional<RecordDoor::Admitted> TfrmCreateMarc::typedRecord(const QPlainTextEdit* memo, const QString& where) {
+  const RecordDoor::Inspection found = RecordDoor::Inspect(memo->toPlainText(), RecordDoor::Source::Typed);
+  if (!found.ok()) {
+    Dialogs::message(RecordDoor::RefusedText(found, where));
+    return std::nullopt;
+  }
+  return RecordDoor::Admit(found, where);
 }
 
 bool TfrmCreateMarc::updateShown(bool complete) {
@@ -489,10 +503,15 @@ bool TfrmCreateMarc::updateShown(bool complete) {
     Dialogs::message(QStringLiteral("수정할 마크를 먼저 선택하세요."));
     return false;
   }
-  UpdateStored(Db(), *shown_, StoredIso(Memo2->toPlainText()), Clock::now().date(), complete);
+  const std::optional<RecordDoor::Admitted> record = typedRecord(Memo2, QStringLiteral("no %1").arg(*shown_));
+  if (!record) return false;
+  if (UpdateStored(Db(), *shown_, *record, Clock::now().date(), complete, shownRead_, MarcText::AskTheClerk()) ==
+      MarcText::Written::Declined)
+    return false;
   Dialogs::message(QStringLiteral("수정완료!"));
   Memo2->clear();
   shown_.reset();
+  shownRead_.clear();
   return true;
 }
 

@@ -112,14 +112,18 @@ class TfrmCreateMarc : public WorkWindow {
   // The next ten rows of the last stored-record result.
   void showNextStored();
   bool isbnListEmpty(const QPlainTextEdit* memo);
-  // Writes the record in Memo2 back over the one shown (`complete`: marked a complete record); false,
-  // with the reason shown, when there is nothing to write.
+  // Writes the record in Memo2 back over the one shown (`complete`: marked a complete record), only over
+  // the state it was shown in, asking when another station changed it since; false, with the reason shown,
+  // when nothing was written.
   bool updateShown(bool complete);
+  // The memo's text as the door lets a typed record in; refused, the clerk is told why (naming `where`).
+  std::optional<RecordDoor::Admitted> typedRecord(const QPlainTextEdit* memo, const QString& where);
 
   // The held row the record in Memo1 was built from: the save stores against it.
   std::optional<CreateMarc::SaveRow> built_;
   // The stored record shown in Memo2: its edit goes there.
   std::optional<qint64> shown_;
+  QString shownRead_;  // the state it was read in (MarcText::VersionOf)
   Rows stored_;
   int storedShown_ = 0;
 };

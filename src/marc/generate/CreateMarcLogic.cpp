@@ -5,6 +5,7 @@
 
 #include "common/Unit4.h"
 #include "marc/generate/HeldMarc.h"
+#include "marc/record/MarcTextVersion.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
@@ -110,33 +111,32 @@ QByteArray StoredIso(const QString& recordText) {
   return record.MarcStr().toUtf8();
 }
 
-Saved SaveRecord(SqlConnection& db, const SaveRow& row, const QByteArray& iso, const QDate& today, bool updateDuplicates,
-                 qint64* number) {
+Saved SaveRecord(SqlConnection& db, const SaveRow& row, const RecordDoor::Admitted& record, const QDate& today,
+                 bool updateDuplicates, qint64* number) {
   const QString isbn = IsbnKey(row.isbn);
   if (isbn.isEmpty()) throw AppError(QStringLiteral("ISBN이 없는 자료는 저장할 수 없습니다."));
   // A record stored under the ISBN's other form is the same book's.
   const QStringList keys = IsbnLookupKeys(isbn);
   const Binds same{{QStringLiteral(":isbn"), keys.value(0)}, {QStringLiteral(":twin"), keys.value(1, keys.value(0))}};
   const QString regdate = Day(today);
+  // Built before the transaction: a record too long for the ISO form is refused before anything is written.
+  (void)RecordDoor::Iso::Bytes(record);
   Saved saved = Saved::Duplicate;
   TransactionGuard tx(db);
   {
     // The lock of the record number also keeps a second station from storing the same ISBN meanwhile.
-    KeyedInserter ins(db, QStringLiteral("MARCFILE"), QStringLiteral("no"),
-                      {QStringLiteral("isbn"), QStringLiteral("gubun"), QStringLiteral("regdate"), QStringLiteral("marcfile")});
+    RecordDoor::Iso::Inserter ins(db);
     const int stored =
         db.scalar(QStringLiteral("select count(*) as cnt from MARCFILE where isbn in (:isbn, :twin)"), same).toInt();
     if (stored > 0) {
       if (!updateDuplicates) return Saved::Duplicate;
+      RecordDoor::Iso::UpdateByIsbn(db, record, keys);
       Binds b = same;
-      b.emplace_back(QStringLiteral(":marcfile"), iso);
-      db.exec(QStringLiteral("update MARCFILE set marcfile = :marcfile where isbn in (:isbn, :twin)"), b);
-      b = same;
       b.emplace_back(QStringLiteral(":modidate"), regdate);
       db.exec(QStringLiteral("update MARCSCH set EDITDATE = :modidate where isbn in (:isbn, :twin)"), b);
       saved = Saved::Updated;
     } else {
-      const qint64 no = ins.insert({isbn, BindText(row.gubun), regdate, iso});
+      const qint64 no = ins.insert(record, isbn, row.gubun, regdate);
       db.exec(QStringLiteral("insert into MARCSCH (NO,ISBN,TITLE,ITITLE,AUTHOR,PUBLISHER,PUBYEAR,REGDATE,GUBUN) "
                              "values(:no, :isbn, :title, :ititle, :author, :publisher, :pubyear, :regdate, :gubun)"),
               {{QStringLiteral(":no"), no},
@@ -227,22 +227,25 @@ Rows Matching(SqlConnection& db, const QString& isbn) {
                  {{QStringLiteral(":first"), keys.value(0)}, {QStringLiteral(":second"), keys.value(1, keys.value(0))}});
 }
 
-QString StoredRecordText(SqlConnection& db, qint64 no) {
+QString StoredRecordText(SqlConnection& db, qint64 no, QString* read) {
   QSqlQuery q = db.query(QStringLiteral("select marcfile from MARCFILE where no = :no"), {{QStringLiteral(":no"), no}});
   if (!q.next()) throw AppError(QStringLiteral("저장된 마크(no %1)가 없습니다.").arg(no));
-  return TMARC(QString::fromUtf8(q.value(0).toByteArray())).RawMarc();
+  const QByteArray stored = q.value(0).toByteArray();
+  if (read) *read = MarcText::VersionOf(stored);
+  return TMARC(QString::fromUtf8(stored)).RawMarc();
 }
 
-void UpdateStored(SqlConnection& db, qint64 no, const QByteArray& iso, const QDate& today, bool complete) {
-  TransactionGuard tx(db);
-  if (complete)
-    db.exec(QStringLiteral("update MARCSCH set checked = 'y' where no = :no"), {{QStringLiteral(":no"), no}});
-  db.exec(QStringLiteral("update MARCSCH set editdate = :editdate where no = :no"),
-          {{QStringLiteral(":editdate"), Day(today)}, {QStringLiteral(":no"), no}});
-  db.execOne(QStringLiteral("update MARCFILE set MARCFILE = :marc where no = :no "),
-             {{QStringLiteral(":marc"), iso}, {QStringLiteral(":no"), no}},
-             QStringLiteral("저장된 마크(no %1)가 없어 수정하지 못했습니다.").arg(no));
-  tx.commit();
+MarcText::Written UpdateStored(SqlConnection& db, qint64 no, const RecordDoor::Admitted& record, const QDate& today,
+                               bool complete, const QString& read, const MarcText::AskOverwrite& ask) {
+  return RecordDoor::Iso::UpdateRecord(
+      db, no, record, read, QStringLiteral("no %1").arg(no),
+      QStringLiteral("저장된 마크(no %1)가 없어 수정하지 못했습니다.").arg(no), ask, [&] {
+        // The search row in the same transaction as the record.
+        if (complete)
+          db.exec(QStringLiteral("update MARCSCH set checked = 'y' where no = :no"), {{QStringLiteral(":no"), no}});
+        db.exec(QStringLiteral("update MARCSCH set editdate = :editdate where no = :no"),
+                {{QStringLiteral(":editdate"), Day(today)}, {QStringLiteral(":no"), no}});
+      });
 }
 
 int DeleteStored(SqlConnection& db, const QStringList& numbers) {

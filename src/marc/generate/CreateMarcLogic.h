@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include "marc/generate/GenRow.h"
+#include "marc/record/MarcTextVersion.h"
+#include "marc/record/RecordDoor.h"
 #include "platform/Rows.h"
 #include "platform/SqlConnection.h"
 
@@ -45,12 +47,13 @@ SaveRow SaveRowOf(const BookRow& held);
 QByteArray StoredIso(const QString& recordText);
 
 enum class Saved { Inserted, Updated, Duplicate };
-// Saves the record under the row's ISBN as its key (one without a number is refused with AppError).
-// Under the record-number lock, in one transaction: no stored record of the ISBN or its twin inserts one
-// into both tables with the next number; stored ones are rewritten (record text, edit date) only when
-// `updateDuplicates`, else nothing changes and Duplicate comes back for the caller to ask.
-Saved SaveRecord(SqlConnection& db, const SaveRow& row, const QByteArray& iso, const QDate& today, bool updateDuplicates,
-                 qint64* number = nullptr);
+// Saves the record (in the ISO form the table keeps, RecordDoor::Iso) under the row's ISBN as its key (one
+// without a number is refused with AppError). Under the record-number lock, in one transaction: no stored
+// record of the ISBN or its twin inserts one into both tables with the next number; stored ones are
+// rewritten (record text, edit date) only when `updateDuplicates`, else nothing changes and Duplicate comes
+// back for the caller to ask.
+Saved SaveRecord(SqlConnection& db, const SaveRow& row, const RecordDoor::Admitted& record, const QDate& today,
+                 bool updateDuplicates, qint64* number = nullptr);
 
 // ---- stored records ----
 
@@ -72,11 +75,14 @@ Rows Stored(SqlConnection& db, const StoredQuery& q);
 // The stored records of an ISBN and its twin (the held row in hand).
 Rows Matching(SqlConnection& db, const QString& isbn);
 
-// The stored record in tagged text form; AppError when there is none.
-QString StoredRecordText(SqlConnection& db, qint64 no);
-// Rewrites the record and the edit date; with `complete` it is marked complete too. AppError when the
-// record is gone.
-void UpdateStored(SqlConnection& db, qint64 no, const QByteArray& iso, const QDate& today, bool complete = false);
+// The stored record in tagged text form; AppError when there is none. `read` gets the state read
+// (MarcText::VersionOf of the stored bytes).
+QString StoredRecordText(SqlConnection& db, qint64 no, QString* read = nullptr);
+// Rewrites the record and the edit date, with `complete` the complete mark too, in one transaction, only
+// over the state `read` (empty: whatever is stored): when another station changed the record since, ask
+// decides (no: Declined, nothing changes). AppError when the record is gone.
+MarcText::Written UpdateStored(SqlConnection& db, qint64 no, const RecordDoor::Admitted& record, const QDate& today,
+                               bool complete = false, const QString& read = {}, const MarcText::AskOverwrite& ask = {});
 // Deletes the numbers from both tables; returns the records deleted. A text that is no number matches none.
 int DeleteStored(SqlConnection& db, const QStringList& numbers);
 

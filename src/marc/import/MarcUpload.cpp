@@ -29,6 +29,8 @@
 #include "marc/import/MarcUploadErrors.h"
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
+#include "marc/record/RecordDoor.h"
+#include "marc/record/RecordMemo.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -207,7 +209,9 @@ void TfrmMarcUpload::buildGrid() {
   };
   Memo1 = memo(false);
   Memo1->hide();
-  Memo2 = memo(false);
+  // The record memo: a record pasted into it enters as typed text does, a separator inside its line.
+  Memo2 = new TRecordMemo(this);
+  Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo3 = memo(true);
   Memo4 = memo(false);
 
@@ -359,6 +363,7 @@ void TfrmMarcUpload::wire() {
   connect(Button5, &QPushButton::clicked, this, &TfrmMarcUpload::Button5Click);
   connect(Button7, &QPushButton::clicked, this, &TfrmMarcUpload::Button7Click);
   connect(AdvStringGrid1, &Grid::cellClicked, this, &TfrmMarcUpload::AdvStringGrid1ClickCell);
+  connect(AdvStringGrid1, &Grid::cellEdited, this, &TfrmMarcUpload::AdvStringGrid1CellEdited);
 }
 
 void TfrmMarcUpload::FormCreate() {
@@ -991,12 +996,30 @@ void TfrmMarcUpload::AdvStringGrid1ClickCell(int row, int) {
 void TfrmMarcUpload::AdvMarcApplyClick() {
   const int r = AdvStringGrid1->currentRowIndex();
   if (r < 0) return;
-  const QString record = MemoText(Memo2);
-  AdvStringGrid1->setCell(r, kRawMarc, record);
+  if (typedIntoRow(r, MemoText(Memo2))) Dialogs::message(QStringLiteral("수정완료!"));
+}
+
+bool TfrmMarcUpload::typedIntoRow(int r, const QString& typed) {
+  // What the clerk typed enters as the door lets a typed record in: the row never holds a record that
+  // the upload would store with a separator inside a field or without a field.
+  const RecordDoor::Inspection found = RecordDoor::Inspect(typed, RecordDoor::Source::Typed);
+  if (!found.ok()) {
+    Dialogs::message(RecordDoor::RefusedText(found, QStringLiteral("%1행").arg(r + 1),
+                                             QStringLiteral("적용하지 않았습니다. 행의 마크는 그대로입니다.")));
+    return false;
+  }
+  AdvStringGrid1->setCell(r, kRawMarc, found.text);
   // The columns the upload stores follow the record, by the rule of every writer of MARCTEXT.
-  const MarcText::Columns c = MarcText::ColumnsOfRecord(record);
+  const MarcText::Columns c = MarcText::ColumnsOfRecord(found.text);
   AdvStringGrid1->setCells(r, kIsbn, {c.isbn, c.nationalClass, c.title, c.author, c.publisher, c.pubyear});
-  Dialogs::message(QStringLiteral("수정완료!"));
+  return true;
+}
+
+void TfrmMarcUpload::AdvStringGrid1CellEdited(int row, int col) {
+  if (col != kRawMarc) return;
+  // A record typed into its cell is taken as one typed into the memo; refused, the cell keeps its record.
+  if (!typedIntoRow(row, AdvStringGrid1->cell(row, kRawMarc)))
+    AdvStringGrid1->setCell(row, kRawMarc, AdvStringGrid1->textBeforeEdit());
 }
 
 void TfrmMarcUpload::Button4Click() {

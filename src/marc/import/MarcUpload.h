@@ -117,6 +117,7 @@ class TfrmMarcUpload : public WorkWindow {
   void AdvAutoSizingClick();
   void AdvMarcApplyClick();
   void AdvStringGrid1ClickCell(int row, int col);
+  void AdvStringGrid1CellEdited(int row, int col);
   void Button4Click();
   void Button5Click();
   void Button7Click();
@@ -130,6 +131,10 @@ class TfrmMarcUpload : public WorkWindow {
   bool FormClose() override;
 
  private:
+  // A record the clerk typed (the memo, or the record's cell) into row r, as the door lets a typed record
+  // in, with the columns the upload stores taken from it; refused, the clerk is told why and false comes
+  // back, the row unchanged.
+  bool typedIntoRow(int r, const QString& typed);
   void buildFilePicking();
   void buildOptions();
   void buildButtons();

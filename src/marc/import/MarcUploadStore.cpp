@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <optional>
 
 #include "app/ChunkedStore.h"
 #include "app/GlobalVar.h"
@@ -15,6 +16,8 @@
 #include "marc/import/MarcUploadGrid.h"
 #include "marc/record/MarcTemp.h"
 #include "marc/record/MarcTextColumns.h"
+#include "marc/record/MarcTextVersion.h"
+#include "marc/record/RecordDoor.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
@@ -48,11 +51,11 @@ bool AnyIn(const QStringList& forms, const QSet<QString>& keys) {
   return false;
 }
 
+// The columns a new row takes besides its record.
 const QStringList& InsertColumns() {
   static const QStringList c{QStringLiteral("ISBN"),      QStringLiteral("TITLE"),   QStringLiteral("ITITLE"),
                              QStringLiteral("AUTHOR"),    QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"),
-                             QStringLiteral("REGDATE"),   QStringLiteral("GUBUN"),   QStringLiteral("MARCFILE"),
-                             QStringLiteral("COMPANY")};
+                             QStringLiteral("REGDATE"),   QStringLiteral("GUBUN"),   QStringLiteral("COMPANY")};
   return c;
 }
 
@@ -120,9 +123,9 @@ namespace {
 struct ReadyRow {
   QStringList lookup;  // what a stored record of the row's ISBN is found by (LookupKeys)
   MarcText::Columns cols;
-  QByteArray marc;
-  QVariantList values;  // the insert's values
-  bool unreadable = false;  // no record to store: the file's record could not be read
+  std::optional<RecordDoor::Admitted> record;  // as the door let it in
+  QVariantList values;  // the insert's values besides the record
+  QString refused;      // why the row is not stored: the file's record could not be read, or the door refused it
 };
 
 // What the transaction being stored did; taken into the result once it is committed.
@@ -152,16 +155,6 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
   const QString officeCondition =
       OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), officeBinds, {}, QStringLiteral(":COMPANY"));
   const QString regdate = today.toString(QStringLiteral("yyyyMMdd"));
-  // The ISBN's forms are bound one by one (see LookupKeys).
-  const auto update = [&officeCondition](qsizetype forms) {
-    QStringList marks;
-    for (qsizetype i = 0; i < forms; ++i) marks << (i == 0 ? QStringLiteral(":ISBN") : i == 1 ? QStringLiteral(":chISBN")
-                                                                                         : QStringLiteral(":otherISBN%1").arg(i));
-    return QStringLiteral("update MARCTEXT set  TITLE=:TITLE, \tITITLE=:ITITLE ,AUTHOR=:AUTHOR,\tPUBLISHER=:PUBLISHER, "
-                          "PUBYEAR=:PUBYEAR, REGDATE=:REGDATE,  MARCFILE=:MARCFILE  where ISBN in (%1)")
-               .arg(marks.join(u',')) +
-           officeCondition;
-  };
   batchSize = std::max(1, batchSize);
 
   // Rows are made ready from the grid a batch ahead, while the server stores the batch before.
@@ -169,17 +162,21 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
     ReadyRow x;
     const UploadRow row = rowAt(r);
     if (Trim(row.marc).isEmpty()) {
-      x.unreadable = true;
+      x.refused = UnreadableText();
       return x;
     }
+    const RecordDoor::Inspection found = RecordDoor::Inspect(row.marc, RecordDoor::Source::Made);
+    if (!found.ok()) {
+      x.refused = RecordDoor::RefusedText(found, {});
+      return x;
+    }
+    x.record = RecordDoor::Admit(found, {});
     const QString isbn = MarcText::StoredIsbn(row.isbn);
     x.lookup = LookupKeys(row.isbn);
     x.cols = MarcText::ColumnsOf(row.title, row.author, row.publisher, row.pubyear);
-    x.marc = row.marc.toUtf8();
     x.values = QVariantList{BindText(isbn),          BindText(x.cols.title),     BindText(x.cols.titleKey),
                             BindText(x.cols.author), BindText(x.cols.publisher), BindText(x.cols.pubyear),
-                            regdate,                 BindText(Trim(row.gubun)),  QVariant(x.marc),
-                            BindText(login.OfficeCode)};
+                            regdate,                 BindText(Trim(row.gubun)),  BindText(login.OfficeCode)};
     return x;
   });
 
@@ -199,7 +196,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
     }
     // The key lock is taken before the stored ISBNs are looked up: a second station uploading the same
     // records looks them up only once this batch is committed, and overwrites instead of doubling them.
-    KeyedInserter keys(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), InsertColumns());
+    RecordDoor::Inserter keys(db, InsertColumns());
     QSet<QString> any, own;
     if ((overwrite || skipStored) && !lookups.isEmpty()) StoredAmong(db, lookups, login.OfficeCode, any, own);
     // Rows not found by their ISBN may still be stored whole: without an ISBN, or from before it was read.
@@ -208,19 +205,19 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
       QList<QPair<int, QString>> byTitle;
       for (int r = from; r < to; ++r) {
         const ReadyRow& x = ready.at(r).value;
-        if (!x.unreadable && !x.cols.titleKey.isEmpty() && !AnyIn(x.lookup, any)) byTitle.append({r, x.cols.titleKey});
+        if (x.record && !x.cols.titleKey.isEmpty() && !AnyIn(x.lookup, any)) byTitle.append({r, x.cols.titleKey});
       }
-      whole = StoredWhole(db, byTitle, [&](int r) { return ready.at(r).value.marc; });
+      whole = StoredWhole(db, byTitle, [&](int r) { return ready.at(r).value.record->bytes(); });
     }
 
     // The batch's new rows go in with one statement at its end. A later row of the batch with the
     // same ISBN overwrites the pending row as its update would have overwritten the stored one.
-    QList<QVariantList> inserts;
+    QList<RecordDoor::NewRow> inserts;
     QHash<QString, qsizetype> pendingByIsbn;
     for (int r = from; r < to; ++r) {
       const ReadyRow& x = ready.at(r).value;
-      if (x.unreadable) {
-        pending.failed.push_back({r, UnreadableText()});
+      if (!x.record) {
+        pending.failed.push_back({r, x.refused});
         continue;
       }
       const MarcText::Columns& cols = x.cols;
@@ -239,31 +236,26 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
         const QString isbn = x.values[0].toString();
         if (overwrite && !isbn.isEmpty()) pendingByIsbn.insert(DbIsbnKey(isbn), inserts.size());
         // Copied: a batch sent again row by row needs its values once more.
-        inserts << x.values;
+        inserts << RecordDoor::NewRow{*x.record, x.values};
         continue;
       }
       bool touched = false;
       if (inBatch >= 0) {
         // ISBN, GUBUN and COMPANY stay, as the update leaves them.
-        QVariantList& p = inserts[inBatch];
-        p[1] = BindText(cols.title);
-        p[2] = BindText(cols.titleKey);
-        p[3] = BindText(cols.author);
-        p[4] = BindText(cols.publisher);
-        p[5] = BindText(cols.pubyear);
-        p[8] = QVariant(x.marc);
+        RecordDoor::NewRow& p = inserts[inBatch];
+        p.values[1] = BindText(cols.title);
+        p.values[2] = BindText(cols.titleKey);
+        p.values[3] = BindText(cols.author);
+        p.values[4] = BindText(cols.publisher);
+        p.values[5] = BindText(cols.pubyear);
+        p.record = *x.record;
         touched = true;
       }
       if (stored && AnyIn(lookup, own)) {
-        Binds b{{QStringLiteral(":TITLE"), BindText(cols.title)},     {QStringLiteral(":ITITLE"), BindText(cols.titleKey)},
-                {QStringLiteral(":AUTHOR"), BindText(cols.author)},   {QStringLiteral(":PUBLISHER"), BindText(cols.publisher)},
-                {QStringLiteral(":PUBYEAR"), BindText(cols.pubyear)}, {QStringLiteral(":REGDATE"), regdate},
-                {QStringLiteral(":MARCFILE"), QVariant(x.marc)}};
-        for (qsizetype i = 0; i < lookup.size(); ++i)
-          b.emplace_back(i == 0 ? QStringLiteral(":ISBN") : i == 1 ? QStringLiteral(":chISBN") : QStringLiteral(":otherISBN%1").arg(i),
-                         lookup[i]);
-        b.insert(b.end(), officeBinds.begin(), officeBinds.end());
-        if (db.exec(update(lookup.size()), b) > 0) touched = true;
+        const Binds set{{QStringLiteral(":TITLE"), BindText(cols.title)},     {QStringLiteral(":ITITLE"), BindText(cols.titleKey)},
+                        {QStringLiteral(":AUTHOR"), BindText(cols.author)},   {QStringLiteral(":PUBLISHER"), BindText(cols.publisher)},
+                        {QStringLiteral(":PUBYEAR"), BindText(cols.pubyear)}, {QStringLiteral(":REGDATE"), regdate}};
+        if (RecordDoor::UpdateByIsbn(db, *x.record, lookup, set, officeCondition, officeBinds) > 0) touched = true;
       }
       // Stored by other offices only: skipped.
       if (touched)
@@ -422,11 +414,20 @@ int ConvertMarcFileRows(SqlConnection& db, const QString& gubun, const Progress&
     const TMARC first(QString::fromUtf8(s.marc));
     if (first.RawMarc().isEmpty())
       throw AppError(QStringLiteral("no %1: 레코드를 읽을 수 없어 변환을 멈췄습니다.").arg(s.no));
-    const TMARC second(first.RawMarc());
-    if (second.MarcStr().isEmpty())
-      throw AppError(QStringLiteral("no %1: %2").arg(s.no).arg(second.IsoError()));
-    db.exec(QStringLiteral("update MARCFILE set MARCFILE=:Mf where no = :sNo "),
-            {{QStringLiteral(":Mf"), QVariant(second.MarcStr().toUtf8())}, {QStringLiteral(":sNo"), s.no}});
+    const QString where = QStringLiteral("no %1").arg(s.no);
+    const RecordDoor::Inspection found = RecordDoor::Inspect(first.RawMarc(), RecordDoor::Source::Made);
+    if (!found.ok()) throw AppError(RecordDoor::RefusedText(found, where, QStringLiteral("변환을 멈췄습니다.")));
+    const RecordDoor::Admitted record = RecordDoor::Admit(found, where);
+    try {
+      (void)RecordDoor::Iso::Bytes(record);
+    } catch (const AppError& e) {
+      throw AppError(where + QStringLiteral(": ") + e.message());
+    }
+    // Written over the record as it was read: one another station changed meanwhile is not converted.
+    if (RecordDoor::Iso::UpdateRecord(db, s.no, record, MarcText::VersionOf(s.marc), where,
+                                      QStringLiteral("%1: 레코드가 없어져 변환을 멈췄습니다.").arg(where), {}) ==
+        MarcText::Written::Declined)
+      throw AppError(QStringLiteral("%1: 읽은 뒤 다른 곳에서 바뀌어 변환하지 않고 멈췄습니다.").arg(where));
     ++k;
     if (progress && !progress(k)) break;
   }

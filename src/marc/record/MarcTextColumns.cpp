@@ -87,4 +87,16 @@ Columns ColumnsOfRecord(const QString& record) {
   return ColumnsOfLines(lines);
 }
 
+QStringList StoredIsbnsOfLines(const ColumnLines& lines) {
+  QStringList out;
+  for (const char16_t code : {u'a', u'z'}) {
+    for (QStringView line : lines.isbn) {
+      const QString isbn = StoredIsbn(Written(line, code).toString());
+      if (!isbn.isEmpty() && !out.contains(isbn)) out << isbn;
+    }
+    if (!out.isEmpty()) break;
+  }
+  return out;
+}
+
 }  // namespace MarcText

@@ -4,6 +4,7 @@
 // import, the work bench's apply, the editors' save.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace MarcText {
@@ -44,6 +45,9 @@ struct ColumnLines {
 Columns ColumnsOfLines(const ColumnLines& lines);
 // The same for a record in either form.
 Columns ColumnsOfRecord(const QString& record);
+// Every ISBN the record's lines could give the ISBN column (StoredIsbn of each 020 ▼a holding a whole
+// ISBN, or, when none does, of each such ▼z), in the record's order; the first is ColumnsOfLines' own.
+QStringList StoredIsbnsOfLines(const ColumnLines& lines);
 // The columns of values already taken (from a grid's cells or a bibliographic row): trimmed and cut as
 // ColumnsOfLines cuts them (the year only trimmed: a bibliographic row's date is kept whole), the title
 // key made from the title; the ISBN columns stay empty.

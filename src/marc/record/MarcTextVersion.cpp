@@ -2,8 +2,6 @@
 
 #include <QCryptographicHash>
 
-#include "marc/record/MarcTextColumns.h"
-#include "platform/AppError.h"
 #include "platform/Dialogs.h"
 
 namespace MarcText {
@@ -44,38 +42,6 @@ QString ChangedMeanwhileText(const QString& where) {
   return QStringLiteral("%1: 이 마크를 읽은 뒤 다른 곳에서 DB의 마크가 바뀌었습니다. 저장하면 그 변경은 없어집니다.\r\n"
                         "그래도 이 마크로 덮어쓰시겠습니까?")
       .arg(where);
-}
-
-Written UpdateOverRead(SqlConnection& db, const RecordUpdate& update, const QString& read, const QString& where,
-                       const QString& missingText, const AskOverwrite& ask) {
-  QString expected = read;
-  for (;;) {
-    QString sql = update.set + update.where;
-    Binds binds = update.setBinds;
-    binds.insert(binds.end(), update.whereBinds.begin(), update.whereBinds.end());
-    if (!expected.isEmpty()) {
-      sql += QStringLiteral(" and ") + kVersionSql + QStringLiteral(" = :readVersion");
-      binds.emplace_back(QStringLiteral(":readVersion"), expected);
-    }
-    if (db.exec(sql, binds) > 0) return Written::Stored;
-    const QVariant now = db.scalar(QStringLiteral("select ") + kVersionSql + QStringLiteral(" from MARCTEXT") + update.where,
-                                   update.whereBinds);
-    if (!now.isValid() || expected.isEmpty()) throw AppError(missingText);
-    if (!ask || !ask(ChangedMeanwhileText(where))) return Written::Declined;
-    expected = now.toString();
-  }
-}
-
-void SetColumnsOf(RecordUpdate& update, const Columns& c) {
-  update.set += QStringLiteral(
-      ", ISBN = :colIsbn, TITLE = :colTitle, ITITLE = :colItitle, AUTHOR = :colAuthor, PUBLISHER = :colPublisher, "
-      "PUBYEAR = :colPubyear");
-  update.setBinds.emplace_back(QStringLiteral(":colIsbn"), BindText(c.isbn));
-  update.setBinds.emplace_back(QStringLiteral(":colTitle"), BindText(c.title));
-  update.setBinds.emplace_back(QStringLiteral(":colItitle"), BindText(c.titleKey));
-  update.setBinds.emplace_back(QStringLiteral(":colAuthor"), BindText(c.author));
-  update.setBinds.emplace_back(QStringLiteral(":colPublisher"), BindText(c.publisher));
-  update.setBinds.emplace_back(QStringLiteral(":colPubyear"), BindText(c.pubyear));
 }
 
 }  // namespace MarcText

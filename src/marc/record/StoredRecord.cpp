@@ -66,6 +66,12 @@ QString TextOf(const QString& record, Count count) {
   return {};
 }
 
+bool HoldsMarksInsideFields(const QString& record) {
+  // Every field ends with its field mark and the directory with one; the record mark ends the record.
+  const qint64 fields = (record.mid(12, 5).toLongLong() - 25) / 12;
+  return record.count(QChar(0x1E)) != fields + 1 || record.count(QChar(0x1D)) != 1;
+}
+
 QString Cp949Counted(const QString& record, Count count, QString& why) {
   why.clear();
   if (count == Count::Cp949Bytes) return record;

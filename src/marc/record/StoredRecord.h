@@ -23,6 +23,10 @@ QString TextOf(const QString& record, Count count);
 // and directory are not ASCII.
 QString Cp949Counted(const QString& record, Count count, QString& why);
 
+// Whether a record whose numbers agree with it holds a field or record mark inside a field (typed into a
+// field by a writer that let marks through): written as stored, a reader would end the field there.
+bool HoldsMarksInsideFields(const QString& record);
+
 // Said of a stored record that cannot be read.
 QString UnreadableText();
 

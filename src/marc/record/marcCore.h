@@ -170,12 +170,19 @@ constexpr Units unitsFor(Units u) {
   else return u == Units::Utf8 ? Units::Utf8 : Units::Cp949;
 }
 
-// Where the data of an ISO field ends: at its last field mark. What follows it (the "&" that old records
-// kept after the mark of their last field, as the record end of the text they were made from) is no data.
+// Where the data of an ISO field ends: at its last field mark, when what follows that mark is no data
+// (the "&" that old records kept after the mark of their last field, as the record end of the text they
+// were made from, or a record mark). A field whose last mark has data behind it was cut across
+// another by a directory that misplaces its fields: it has no end of its own (the whole span is data),
+// and every field and record mark inside it is left out, as for a sound field.
 template <class U>
 qsizetype dataEnd(Span<U> d) {
-  for (qsizetype i = d.n; i > 0; --i)
-    if (d[i - 1] == 0x1E) return i;
+  for (qsizetype i = d.n; i > 0; --i) {
+    if (d[i - 1] != 0x1E) continue;
+    for (qsizetype j = i; j < d.n; ++j)
+      if (d[j] != '&' && d[j] != 0x1D) return d.n;
+    return i;
+  }
   return d.n;
 }
 

@@ -36,8 +36,14 @@ QString MarcDataToText(QStringView value) {
     } else if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
       out += u'|';
       if (c == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') ++i;
-    } else if (unsigned(c) - 0x1Du <= 2) {
-      // A mark of the ISO form is no data: kept, it would end a field or start a subfield there.
+    } else if (c < 0x20 || c == 0x7F || c == 0xFEFF) {
+      // A control character is no data (the ISO form's marks among them: kept, they would end a field or
+      // start a subfield there); a reader of the file stops at a NUL.
+    } else if (QChar::isHighSurrogate(c) && i + 1 < value.size() && QChar::isLowSurrogate(value[i + 1].unicode())) {
+      out += QChar(c);
+      out += value[++i];
+    } else if (QChar::isSurrogate(c)) {
+      // Half a character: UTF-8 has no form for it.
     } else {
       out += QChar(c);
     }

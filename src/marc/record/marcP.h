@@ -16,14 +16,15 @@ QString MarcCtrlToText(QString text);
 QString ZeroPad(qint64 number, int width);
 // A value as it goes into the tagged text form: "$", "%", "&" (which the form holds as marks) as the
 // full-width "＄", "％", "＆", each line break (CR LF, CR, LF, U+2028, U+2029) as "|", since a field is one
-// line, and no 0x1D, 0x1E or 0x1F (the ISO form's marks). The ISO writers write the three signs back as
+// line, and no control character (C0 and DEL, the ISO form's marks 0x1D, 0x1E, 0x1F among them), no
+// U+FEFF and no half of a surrogate pair. The ISO writers write the three signs back as
 // "$", "%", "&", and a subfield value taken out of the text form (GetTagItem) holds them so again. Every
 // place where data enters the text form (a sheet cell, a typed cell, a built field) goes through it; ISO
 // records read into the text form get the same signs and bars.
 QString MarcDataToText(QStringView value);
 // A record text as a clerk typed or pasted it (the work bench's memo, the editors' memo): its marks "$",
 // "%", "&" and its line breaks stay as they were typed, and every stretch between them enters as data
-// does (MarcDataToText): no 0x1D, 0x1E or 0x1F, each line or paragraph separator a "|".
+// does (MarcDataToText): no control character, each line or paragraph separator a "|".
 QString MarcTypedToText(QStringView text);
 // "$" -> "▼", "%" -> "▲", "&" -> "↔" (for the editors' memos).
 QString RawMarcToDisplay(QString text);

@@ -5,6 +5,7 @@
 #include "common/Unit4.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/record/MarcTextColumns.h"
+#include "marc/record/RecordDoor.h"
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
 #include "marc/workbench/BenchRow.h"
@@ -19,21 +20,6 @@ namespace Bench {
 namespace {
 
 QString Stamp(const QDateTime& now) { return now.toString(QStringLiteral("yyyyMMddHHmmss")); }
-
-QVariant RecordBytes(const QString& record) { return QVariant(record.toUtf8()); }
-
-// The columns a new stored record takes from its text.
-Binds NewRowColumns(const QString& record) {
-  const MarcText::Columns c = MarcText::ColumnsOfRecord(record);
-  return {{QStringLiteral(":ISBN"), BindText(c.isbn)},
-          {QStringLiteral(":TITLE"), BindText(c.title)},
-          {QStringLiteral(":ITITLE"), BindText(c.titleKey)},
-          {QStringLiteral(":AUTHOR"), BindText(c.author)},
-          {QStringLiteral(":PUBLISHER"), BindText(c.publisher)},
-          {QStringLiteral(":PUBYEAR"), BindText(c.pubyear)},
-          {QStringLiteral(":GUBUN"), BindText(c.nationalClass)},
-          {QStringLiteral(":MARCFILE"), RecordBytes(record)}};
-}
 
 }  // namespace
 
@@ -59,16 +45,10 @@ QString TaglessLineText(int row, int line, const QString& text) {
 
 QString AppliedRecordText(const QString& memoText, int row) {
   // The lines as the memo shows them, so that a line is named by the place the clerk sees it at.
-  const QStringList lines = SplitLines(MarcTypedToText(memoText));
-  int tagless = -1;
-  bool field = false;
-  for (int i = 0; i < lines.size(); ++i) {
-    if (Trim(lines[i]).isEmpty()) continue;
-    if (!MarcLines::StartsWithTag(lines[i]) && tagless < 0) tagless = i;
-    field = field || MarcLines::IsFieldLine(lines[i]);
-  }
-  if (!field) throw AppError(EmptyMemoText(row));
-  if (tagless >= 0) throw AppError(TaglessLineText(row, tagless, lines[tagless]));
+  const RecordDoor::Inspection found = RecordDoor::Inspect(memoText, RecordDoor::Source::Typed);
+  if (found.fault == RecordDoor::Inspection::Fault::NoField) throw AppError(EmptyMemoText(row));
+  if (found.fault == RecordDoor::Inspection::Fault::TaglessLine)
+    throw AppError(TaglessLineText(row, found.line, found.lineText));
   return SortedRecordText(memoText);
 }
 
@@ -82,24 +62,18 @@ QString StoreAgainText(int row, const QString& isbn, int stored) {
       .arg(stored);
 }
 
-qint64 InsertRecordOfRow(SqlConnection& db, const Binds& columns, int row) {
-  QString isbn;
-  QStringList names;
-  QVariantList values;
-  for (const auto& [name, value] : columns) {
-    if (name == QLatin1String(":ISBN")) isbn = value.toString();
-    names << name.mid(1);
-    values << value;
-  }
+qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, const Binds& set, int row) {
+  const QString isbn = record.columns().isbn;
   // A record without ISBN cannot be looked up: it is stored as the row asks.
   const bool keyed = !IsbnLookupKeys(isbn).isEmpty();
+  const auto stored = [&] { return keyed ? MarcEdit::CountByIsbn(db, isbn) : 0; };
   int asked = 0;
   for (;;) {
-    const int stored = keyed ? MarcEdit::CountByIsbn(db, isbn) : 0;
-    if (stored > asked && !Dialogs::questionDefaultNo(StoreAgainText(row, isbn, stored))) return 0;
-    asked = stored;
-    KeyedInserter insert(db, QStringLiteral("MARCTEXT"), QStringLiteral("NO"), names);
-    if ((keyed ? MarcEdit::CountByIsbn(db, isbn) : 0) == asked) return insert.insert(values);
+    const int now = stored();
+    if (now > asked && !Dialogs::questionDefaultNo(StoreAgainText(row, isbn, now))) return 0;
+    asked = now;
+    const qint64 no = RecordDoor::InsertRecord(db, record, set, [&] { return stored() == asked; });
+    if (no > 0) return no;
   }
 }
 
@@ -119,25 +93,27 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
   const QString key = Trim(rows.cell(row, kSno));
   if (!key.isEmpty() && key != QLatin1String("0")) {
     const qint64 no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
-    MarcText::RecordUpdate u;
-    u.set = QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate");
-    u.setBinds = {{QStringLiteral(":marcdata"), RecordBytes(record)}, {QStringLiteral(":editdate"), Stamp(now)}};
-    MarcText::SetColumnsOf(u, MarcText::ColumnsOfRecord(record));
+    RecordDoor::Update u;
+    u.no = no;
+    u.set = {{QStringLiteral(":EDITDATE"), Stamp(now)}};
     // The office's own records (and those of no office), whatever the admin level.
-    u.whereBinds = {{QStringLiteral(":no"), no}};
-    u.where = QStringLiteral(" where No = :no") +
-              OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), u.whereBinds, {}, QStringLiteral(":userCom"));
-    const MarcText::Written w = MarcText::UpdateOverRead(
-        db, u, rows.storedVersion(no), RowAndKeyText(row, no),
-        QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다.").arg(no), ask);
-    if (w == MarcText::Written::Declined) return r;
+    u.condition = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), u.conditionBinds, {},
+                                               QStringLiteral(":userCom"));
+    u.read = rows.storedVersion(no);
+    u.where = RowAndKeyText(row, no);
+    u.missingText = QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다.").arg(no);
+    u.ask = ask;
+    const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
+    if (RecordDoor::UpdateRecord(db, admitted, u) == MarcText::Written::Declined) return r;
     r.no = no;
     r.outcome = ApplyResult::Updated;
   } else {
-    Binds b = NewRowColumns(record);
-    b.emplace_back(QStringLiteral(":REGDATE"), Stamp(now));
-    b.emplace_back(QStringLiteral(":COMPANY"), BindText(login.OfficeCode));
-    r.no = InsertRecordOfRow(db, b, row);
+    const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, QStringLiteral("%1행").arg(row + 1));
+    r.no = InsertRecordOfRow(db, admitted,
+                             {{QStringLiteral(":REGDATE"), Stamp(now)},
+                              {QStringLiteral(":GUBUN"), BindText(admitted.columns().nationalClass)},
+                              {QStringLiteral(":COMPANY"), BindText(login.OfficeCode)}},
+                             row);
     if (r.no == 0) {
       r.status = RowOnlyText();
       return r;

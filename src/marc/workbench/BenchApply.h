@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "marc/record/MarcTextVersion.h"
+#include "marc/record/RecordDoor.h"
 #include "marc/workbench/RecordRows.h"
 #include "platform/SqlConnection.h"
 
@@ -41,12 +42,12 @@ QString RowAndKeyText(int row, qint64 no);
 // The question asked before a row without a stored record (row counted from 0) stores a new one while
 // `stored` records of its ISBN are there already.
 QString StoreAgainText(int row, const QString& isbn, int stored);
-// Stores a new record of a row that has none (the MARCTEXT columns as binds, ":ISBN" among them) and
-// returns its key; 0 when the clerk declined. Records of its ISBN (or twin) stored already are found
+// Stores a new record of a row that has none (with `set` besides the columns it gives) and returns its
+// key; 0 when the clerk declined. Records of its ISBN (or twin) stored already are found
 // first and the clerk is asked (StoreAgainText, 아니오 ready); they are counted again under the lock
 // every writer of MARCTEXT numbers its keys under, and one stored since the question (by another
 // station) is asked about before anything is stored.
-qint64 InsertRecordOfRow(SqlConnection& db, const Binds& columns, int row);
+qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, const Binds& set, int row);
 
 // Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. With store, the
 // row's stored record is written: updated by column 2 (level 9 any office's, else the login office's

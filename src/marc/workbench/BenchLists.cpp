@@ -54,6 +54,7 @@ QList<ListRow> ListRowsOf(const TRecordRows& rows) {
     l.isbn = rows.cell(r, kIsbn);
     l.searchIsbn = rows.cell(r, kSearchIsbn);
     l.record = rows.record(r);
+    l.version = rows.storedVersion(l.sno);
     out << l;
   }
   return out;
@@ -110,11 +111,13 @@ int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name,
                            BindText(Trim(login.UserId)),
                            BindText(login.OfficeCode),
                            BindText(Trim(name)),
-                           number};
+                           number,
+                           r.version.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(r.version)};
   db.insertRows(QStringLiteral("MARCTEMP"),
                 {QStringLiteral("SNO"), QStringLiteral("NUM"), QStringLiteral("ISBN"), QStringLiteral("SRH_ISBN"),
                  QStringLiteral("MARCFILE"), QStringLiteral("REGDATE"), QStringLiteral("USERID"),
-                 QStringLiteral("OFFICECODE"), QStringLiteral("LISTNAME"), QStringLiteral("LISTNUM")},
+                 QStringLiteral("OFFICECODE"), QStringLiteral("LISTNAME"), QStringLiteral("LISTNUM"),
+                 QStringLiteral("SNOVER")},
                 values);
   txn.commit();
   lock.release();
@@ -151,13 +154,17 @@ QStringList LoadedRow(const QString& num, const QString& sno, const QString& isb
   return row;
 }
 
-Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number) {
-  const Rows stored = db.rows(QStringLiteral("select NUM, SNO, ISBN, SRH_ISBN, MARCFILE from MARCTEMP where USERID = :UserID "
-                                             "and OFFICECODE = :OfficeCode and LISTNUM = :LISTNUM"),
+Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QHash<qint64, QString>* versions) {
+  const Rows stored = db.rows(QStringLiteral("select NUM, SNO, ISBN, SRH_ISBN, MARCFILE, SNOVER from MARCTEMP where "
+                                             "USERID = :UserID and OFFICECODE = :OfficeCode and LISTNUM = :LISTNUM"),
                               With(Owner(login), QStringLiteral(":LISTNUM"), number));
   Rows out;
   out.reserve(stored.size());
-  for (const Row& r : stored) out << LoadedRow(r.value(0), r.value(1), r.value(2), r.value(3), r.value(4));
+  for (const Row& r : stored) {
+    out << LoadedRow(r.value(0), r.value(1), r.value(2), r.value(3), r.value(4));
+    qint64 no = 0;
+    if (versions && !r.value(5).isEmpty() && TryStrToInt64(Trim(r.value(1)), no)) versions->insert(no, r.value(5));
+  }
   return out;
 }
 

@@ -3,6 +3,7 @@
 // oldest) to n without gaps. A list keeps each row's key, running number, ISBNs and record; loading takes
 // the other columns from the record again.
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,14 +22,18 @@ struct ListRow {
   qint64 sno = 0;  // column 2
   int num = 0;     // column 1
   QString isbn, searchIsbn, record;
+  // The state of stored record sno the row's record was taken from (TRecordRows::storedVersion); empty
+  // when not known.
+  QString version = QString();
 };
 
 struct SavedList {
   QString number, name, regdate;
 };
 
-// The ticked rows as list rows, top to bottom. Throws AppError naming the first row whose "No" or
-// "Sno" is no whole number (a row without a stored record has no "Sno"); then nothing is stored.
+// The ticked rows as list rows, top to bottom, each with the state of its stored record the rows read.
+// Throws AppError naming the first row whose "No" or "Sno" is no whole number (a row without a stored
+// record has no "Sno"); then nothing is stored.
 QList<ListRow> ListRowsOf(const TRecordRows& rows);
 
 // Stores the rows as the user's newest list and returns its number. With ten (or more) lists stored,
@@ -50,8 +55,9 @@ QList<SavedList> SavedLists(SqlConnection& db, const TLoginContext& login);
 
 // The rows of list `number` as rows of the record grid: 1 NUM, 2 SNO, 3 ISBN, 4 SRH_ISBN, the view of
 // the record (5 to 20; 7 is 245 ▼d, else 245 ▼c), 21 the record, 22 the national class of SRH_ISBN;
-// 23 to 25 empty.
-Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number);
+// 23 to 25 empty. `versions` gets the state each row's stored record was in when the row was kept (by
+// key; rows kept before lists kept it are left out).
+Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QHash<qint64, QString>* versions = nullptr);
 QStringList LoadedRow(const QString& num, const QString& sno, const QString& isbn, const QString& searchIsbn,
                       const QString& record);
 

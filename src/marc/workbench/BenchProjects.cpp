@@ -7,6 +7,7 @@
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
 #include "marc/record/MarcTextColumns.h"
+#include "marc/record/RecordDoor.h"
 #include "marc/record/marcP.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchRow.h"
@@ -47,6 +48,12 @@ qint64 RecordKey(const QString& cell, const QString& where) {
 
 QString At(const QStringList& row, int col) { return row.value(col); }
 
+// The stored record's key in column 2; 0 when it holds none.
+qint64 StoredKeyOf(const QStringList& row) {
+  qint64 no = 0;
+  return TryStrToInt64(Trim(row.value(kSno)), no) ? no : 0;
+}
+
 // Runs one statement of a batch that must store or change its row; otherwise names the row. A deadlock
 // or a lock wait that ran out is no fault of the row and goes up as it is.
 void ExecRow(SqlConnection& db, const QString& sql, const Binds& binds, const QString& where) {
@@ -76,11 +83,17 @@ WorkValues CheckWorkRow(const QStringList& row, int number) {
 
 const QString kInsertWorkRow = QStringLiteral(
     "insert into project_tmpMarc (no, projectcode, isbn, title, author, publisher, pubyear, marctext, firstregid, "
-    "firstregdate, modifyid, modifydate, sno) values (:no, :projectcode, :isbn, :title, :author, :publisher, "
-    ":pubyear, :marctext, :firstregid, :firstregdate, :modifyid, :modifydate, :sno)");
+    "firstregdate, modifyid, modifydate, sno, snover) values (:no, :projectcode, :isbn, :title, :author, :publisher, "
+    ":pubyear, :marctext, :firstregid, :firstregdate, :modifyid, :modifydate, :sno, :snover)");
+
+// The state of the stored record the row's copy was taken from; NULL when not known.
+QVariant VersionOfRow(qint64 sno, const QHash<qint64, QString>& versions) {
+  const QString v = versions.value(sno);
+  return v.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v);
+}
 
 Binds WorkRowBinds(const QStringList& row, const WorkValues& v, const QString& code, const QString& isbn,
-                   const QString& userId, const QDateTime& now) {
+                   const QString& userId, const QDateTime& now, const QHash<qint64, QString>& versions) {
   return {{QStringLiteral(":no"), v.no},
           {QStringLiteral(":projectcode"), BindText(code)},
           {QStringLiteral(":isbn"), BindText(StoredIsbn(isbn))},
@@ -93,7 +106,8 @@ Binds WorkRowBinds(const QStringList& row, const WorkValues& v, const QString& c
           {QStringLiteral(":firstregdate"), now},
           {QStringLiteral(":modifyid"), BindText(userId)},
           {QStringLiteral(":modifydate"), now},
-          {QStringLiteral(":sno"), v.sno}};
+          {QStringLiteral(":sno"), v.sno},
+          {QStringLiteral(":snover"), VersionOfRow(v.sno, versions)}};
 }
 
 }  // namespace
@@ -174,7 +188,8 @@ QString LookUpUnfinishedText(int sheetRows, int lookedUp) {
 }
 
 Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows& sheet, const Rows& work,
-                           const QDateTime& now, const std::function<void(int)>& progress, int projectsBefore) {
+                           const QDateTime& now, const std::function<void(int)>& progress, int projectsBefore,
+                           const QHash<qint64, QString>& versions) {
   // Every row is checked before anything is written.
   QList<int> sheetNo;
   sheetNo.reserve(sheet.size());
@@ -227,7 +242,8 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows
     const QStringList& row = work[i];
     // A row without stored record keeps the sheet's ISBN.
     const QString isbn = Trim(At(row, kIsbn)).isEmpty() ? At(row, kSearchIsbn) : At(row, kIsbn);
-    ExecRow(db, kInsertWorkRow, WorkRowBinds(row, workValues[i], p.code, isbn, p.userId, now), WorkRowText(i + 1));
+    ExecRow(db, kInsertWorkRow, WorkRowBinds(row, workValues[i], p.code, isbn, p.userId, now, versions),
+            WorkRowText(i + 1));
     if (progress) progress(++written);
   }
   tx.commit();
@@ -256,10 +272,11 @@ Rows ProjectSheetRows(SqlConnection& db, const QString& code) {
 
 namespace {
 
-// The stored work-row columns as ProjectWorkRows reads them, the key last; in the grid's order.
+// The stored work-row columns as ProjectWorkRows reads them, then the key and the state of the stored
+// record the copy was taken from; in the grid's order.
 const QString kStoredWorkRows = QStringLiteral(
     "select no, sno, isbn, title, author, publisher, pubyear, marctext, firstregid, firstregdate, modifyid, "
-    "modifydate, id from project_tmpMarc where projectcode = :code order by id");
+    "modifydate, id, snover from project_tmpMarc where projectcode = :code order by id");
 
 Rows StoredWorkRows(SqlConnection& db, const QString& code, bool lock) {
   // Under lock the rows are taken through the project's index, in its order at every station.
@@ -290,11 +307,13 @@ WorkListRead ReadOf(const QString& code, const Rows& stored) {
 
 }  // namespace
 
-Rows ProjectWorkRows(SqlConnection& db, const QString& code, WorkListRead* read) {
+Rows ProjectWorkRows(SqlConnection& db, const QString& code, WorkListRead* read, QHash<qint64, QString>* versions) {
   const Rows stored = StoredWorkRows(db, code, false);
   Rows rows;
   rows.reserve(stored.size());
   for (const QStringList& s : stored) {
+    qint64 sno = 0;
+    if (versions && !s.value(13).isEmpty() && TryStrToInt64(Trim(s[1]), sno)) versions->insert(sno, s.value(13));
     QStringList row(kWorkCols);
     row[kNo] = s[0];
     row[kSno] = s[1];
@@ -395,36 +414,28 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
   // "0" is the key of a work row registered without stored record: it has none to update.
   if (!key.isEmpty() && key != QLatin1String("0")) {
     const qint64 no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
-    MarcText::RecordUpdate u;
-    u.set = QStringLiteral("update MARCTEXT set MARCFILE = :marcdata, EDITDATE = :editdate");
-    u.setBinds = {{QStringLiteral(":marcdata"), QVariant(record.toUtf8())}, {QStringLiteral(":editdate"), stamp}};
-    MarcText::SetColumnsOf(u, MarcText::ColumnsOfRecord(record));
+    RecordDoor::Update u;
+    u.no = no;
+    u.set = {{QStringLiteral(":EDITDATE"), stamp}};
     // The office's own records, the maker's common ones and those of no office.
     TLoginContext office = login;
     office.OfficeCode = Trim(login.OfficeCode);
-    u.whereBinds = {{QStringLiteral(":no"), no}};
-    u.where = QStringLiteral(" where No = :no ") +
-              OfficeTables::WriteCondition(office, QStringLiteral("MARCTEXT"), u.whereBinds, {}, QStringLiteral(":userCom"),
-                                           OfficeTables::Reach::Shared);
-    const MarcText::Written w = MarcText::UpdateOverRead(
-        db, u, rows.storedVersion(no), RowAndKeyText(row, no),
-        QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice), ask);
-    if (w == MarcText::Written::Declined) return false;
+    u.condition = OfficeTables::WriteCondition(office, QStringLiteral("MARCTEXT"), u.conditionBinds, {},
+                                               QStringLiteral(":userCom"), OfficeTables::Reach::Shared);
+    u.read = rows.storedVersion(no);
+    u.where = RowAndKeyText(row, no);
+    u.missingText = QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice);
+    u.ask = ask;
+    const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
+    if (RecordDoor::UpdateRecord(db, admitted, u) == MarcText::Written::Declined) return false;
     rows.setStoredVersion(no, MarcText::VersionOfText(record));
   } else {
-    const MarcText::Columns c = MarcText::ColumnsOfRecord(record);
-    const qint64 no = InsertRecordOfRow(db,
-                                           {{QStringLiteral(":ISBN"), BindText(c.isbn)},
-                                            {QStringLiteral(":TITLE"), BindText(c.title)},
-                                            {QStringLiteral(":ITITLE"), BindText(c.titleKey)},
-                                            {QStringLiteral(":AUTHOR"), BindText(c.author)},
-                                            {QStringLiteral(":PUBLISHER"), BindText(c.publisher)},
-                                            {QStringLiteral(":PUBYEAR"), BindText(c.pubyear)},
-                                            {QStringLiteral(":REGDATE"), stamp},
-                                            {QStringLiteral(":GUBUN"), BindText(c.nationalClass)},
-                                            {QStringLiteral(":MARCFILE"), QVariant(record.toUtf8())},
-                                            {QStringLiteral(":COMPANY"), BindText(Trim(login.OfficeCode))}},
-                                           row);
+    const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, QStringLiteral("%1행").arg(row + 1));
+    const qint64 no = InsertRecordOfRow(db, admitted,
+                                        {{QStringLiteral(":REGDATE"), stamp},
+                                         {QStringLiteral(":GUBUN"), BindText(admitted.columns().nationalClass)},
+                                         {QStringLiteral(":COMPANY"), BindText(Trim(login.OfficeCode))}},
+                                        row);
     if (no == 0) return false;
     // The row keeps the new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(no));
@@ -459,7 +470,8 @@ void RefuseOtherOfficesProject(SqlConnection& db, const TLoginContext& clerk, co
 }  // namespace
 
 void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
-                  const QDateTime& now, const std::function<void(int)>& progress, WorkListRead* read) {
+                  const QDateTime& now, const std::function<void(int)>& progress, WorkListRead* read,
+                  const QHash<qint64, QString>& versions) {
   const QString userId = Trim(clerk.UserId);
   RefuseOtherOfficesProject(db, clerk, code);
   QList<WorkValues> values;
@@ -476,7 +488,7 @@ void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& 
       db.exec(QStringLiteral("delete from project_tmpMarc where projectcode = :projectcode"),
               {{QStringLiteral(":projectcode"), BindText(code)}});
       for (int i = 0; i < work.size(); ++i) {
-        ExecRow(db, kInsertWorkRow, WorkRowBinds(work[i], values[i], code, At(work[i], kIsbn), userId, now),
+        ExecRow(db, kInsertWorkRow, WorkRowBinds(work[i], values[i], code, At(work[i], kIsbn), userId, now, versions),
                 WorkRowText(i + 1));
         if (progress) progress(i + 1);
       }
@@ -495,7 +507,7 @@ namespace {
 
 void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
                            const QList<int>& rowNumbers, const QList<int>& numbers, const QList<int>& order,
-                           const QDateTime& now, WorkListRead* read) {
+                           const QDateTime& now, WorkListRead* read, const QHash<qint64, QString>& versions) {
   TransactionGuard tx(db);
   if (read) {
     // The project's rows stay locked from this check to the commit.
@@ -512,7 +524,7 @@ void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString
       touched = db.exec(
           QStringLiteral("update project_tmpMarc set isbn = :isbn, title = :title, author = :author, "
                          "publisher = :publisher, pubyear = :pubyear, marctext = :marctext, modifyid = :modifyid, "
-                         "modifydate = :modifydate where no = :no and projectcode = :projectcode"),
+                         "modifydate = :modifydate, snover = :snover where no = :no and projectcode = :projectcode"),
           {{QStringLiteral(":isbn"), BindText(StoredIsbn(At(row, kIsbn)))},
            {QStringLiteral(":title"), BindText(Trim(At(row, kTitle)))},
            {QStringLiteral(":author"), BindText(Trim(At(row, kAuthor)))},
@@ -521,6 +533,7 @@ void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString
            {QStringLiteral(":marctext"), BindText(Trim(At(row, kRecord)))},
            {QStringLiteral(":modifyid"), BindText(userId)},
            {QStringLiteral(":modifydate"), now},
+           {QStringLiteral(":snover"), VersionOfRow(StoredKeyOf(row), versions)},
            {QStringLiteral(":no"), numbers[i]},
            {QStringLiteral(":projectcode"), BindText(code)}});
     } catch (const AppError& e) {
@@ -539,7 +552,8 @@ void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString
 }  // namespace
 
 void UpdateWorkRows(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
-                    const QList<int>& rowNumbers, const QDateTime& now, WorkListRead* read) {
+                    const QList<int>& rowNumbers, const QDateTime& now, WorkListRead* read,
+                    const QHash<qint64, QString>& versions) {
   const QString userId = Trim(clerk.UserId);
   RefuseOtherOfficesProject(db, clerk, code);
   QList<int> numbers;
@@ -552,11 +566,22 @@ void UpdateWorkRows(SqlConnection& db, const TLoginContext& clerk, const QString
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return numbers[a] < numbers[b]; });
   try {
-    OnceMoreOnDeadlock(db, [&] { UpdateWorkRowsInOrder(db, code, userId, work, rowNumbers, numbers, order, now, read); });
+    OnceMoreOnDeadlock(
+        db, [&] { UpdateWorkRowsInOrder(db, code, userId, work, rowNumbers, numbers, order, now, read, versions); });
   } catch (const SqlError& e) {
     if (!SqlError::isLockConflict(e)) throw;
     throw AppError(ProjectBusyText());
   }
+}
+
+QHash<qint64, QString> StoredVersionsOf(const TRecordRows& rows, const Rows& work) {
+  QHash<qint64, QString> out;
+  for (const QStringList& row : work) {
+    const qint64 no = StoredKeyOf(row);
+    const QString v = no > 0 ? rows.storedVersion(no) : QString();
+    if (!v.isEmpty()) out.insert(no, v);
+  }
+  return out;
 }
 
 Rows RowsOf(const TRecordRows& rows, const QList<int>& which) {

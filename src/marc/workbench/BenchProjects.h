@@ -81,9 +81,12 @@ QString LookUpUnfinishedText(int sheetRows, int lookedUp);
 // projectsBefore is the number of projects under the code that the clerk was told of (RegisteredWith):
 // counted again under the lock projectMng is numbered under, another number (another station registered
 // the code meanwhile) throws AppError and stores nothing.
+// versions: the state of each stored record (by key) the work rows' records were taken from
+// (StoredVersionsOf), kept with the rows so that a write-back from the project asks when another station
+// changed the record since.
 Registered RegisterProject(SqlConnection& db, const ProjectHeader& project, const Rows& sheet, const Rows& work,
                            const QDateTime& now, const std::function<void(int)>& progress = {},
-                           int projectsBefore = 0);
+                           int projectsBefore = 0, const QHash<qint64, QString>& versions = {});
 
 // ---- finding and opening ----
 
@@ -103,8 +106,10 @@ struct WorkListRead {
 
 // The project's work rows in the 30-column work-bench row: its own record copy in column 21, the view
 // columns taken from it, registrant and dates in columns 26 to 29 (dates "yyyy-mm-dd hh:nn:ss").
-// read, when given, receives what this read found (from the same statement).
-Rows ProjectWorkRows(SqlConnection& db, const QString& code, WorkListRead* read = nullptr);
+// read, when given, receives what this read found (from the same statement); versions the state each row's
+// stored record was in when its copy was kept (by key; rows kept before the work rows kept it left out).
+Rows ProjectWorkRows(SqlConnection& db, const QString& code, WorkListRead* read = nullptr,
+                     QHash<qint64, QString>* versions = nullptr);
 
 // How the project's stored work rows stand against what a station read of them.
 struct WorkListChange {
@@ -159,7 +164,7 @@ QString ProjectBusyText();
 // by name (OtherOfficesProjectText) before anything changes. The rows name the clerk's user id.
 void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
                   const QDateTime& now, const std::function<void(int)>& progress = {},
-                  WorkListRead* read = nullptr);
+                  WorkListRead* read = nullptr, const QHash<qint64, QString>& versions = {});
 
 // Updates the project's work rows of these rows (by the number in column 1), in one transaction after
 // every row was checked, in the order of those numbers whatever the grid's order; a row whose number the
@@ -171,12 +176,15 @@ void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& 
 // numbers' rows as updated (the others as read before). Another office's project is refused as SaveWorkList
 // refuses it.
 void UpdateWorkRows(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
-                    const QList<int>& rowNumbers, const QDateTime& now, WorkListRead* read = nullptr);
+                    const QList<int>& rowNumbers, const QDateTime& now, WorkListRead* read = nullptr,
+                    const QHash<qint64, QString>& versions = {});
 
 // The refusal of a project another office registered (or one that no project of the office has).
 QString OtherOfficesProjectText(const QString& code, const QStringList& offices);
 
 // The rows of a record grid, every column.
 Rows RowsOf(const TRecordRows& rows, const QList<int>& which = {});
+// The state the grid read each stored record of these rows in (TRecordRows::storedVersion), by key.
+QHash<qint64, QString> StoredVersionsOf(const TRecordRows& rows, const Rows& work);
 
 }  // namespace Bench

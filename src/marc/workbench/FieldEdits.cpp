@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "marc/record/RecordDoor.h"
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
 #include "marc/workbench/BatchLines.h"
@@ -34,12 +35,23 @@ int TargetTag(const QString& tag) { return CellInt(tag, QStringLiteral("[대상]
 
 TFieldEdits::Entry TFieldEdits::EntryOf(const QString& tag, const QString& ind1, const QString& ind2,
                                         const QString& content) {
+  // Typed text enters as a record typed into the editor does: "▼" and "▲" are the marks they show, and
+  // what the text form cannot hold as data (controls, ISO marks, line breaks) is left out.
+  const auto indicator = [](const QString& typed) {
+    const QString i = MarcDataToText(Trim(typed));
+    return i.isEmpty() ? QStringLiteral(" ") : i;
+  };
   Entry e;
   e.tag = Trim(tag);
-  e.ind1 = Trim(ind1).isEmpty() ? QStringLiteral(" ") : Trim(ind1);
-  e.ind2 = Trim(ind2).isEmpty() ? QStringLiteral(" ") : Trim(ind2);
-  e.content = Trim(content);
+  e.ind1 = indicator(ind1);
+  e.ind2 = indicator(ind2);
+  e.content = Trim(MarcTypedToText(DisplayToRawMarc(Trim(content))));
   return e;
+}
+
+QString TFieldEdits::AddedLine(const Entry& e) {
+  // A content typed with its field end ("▲") gets no second one.
+  return e.tag + e.ind1 + e.ind2 + e.content + (e.content.endsWith(kFieldEnd) ? QString() : QString(kFieldEnd));
 }
 
 QString TFieldEdits::DoneText(Op op) {
@@ -104,6 +116,10 @@ QString TFieldEdits::Check(const Choice& choice) {
     case kAdd:
       if ((s.tag.isEmpty() || s.content.isEmpty() || s.tag.size() != 3) && s.tag != u"001" && s.tag != u"008")
         return QStringLiteral("태그가 없거나 3자리가 아니거나 또는 식별기호/내용 항목이 없습니다.");
+      // Added to every ticked record, a field of blanks and marks would make each of them hold nothing
+      // there (a tag whose text is no number is named when the records are edited).
+      if (MarcLines::StartsWithTag(AddedLine(s)) && !RecordDoor::HoldsData(AddedLine(s)))
+        return QStringLiteral("추가할 필드에 태그, 지시기호, 식별기호와 빈칸 말고는 내용이 없습니다. 내용을 넣으세요.");
       return {};
     case kCopy:
       if (s.tag.isEmpty() || WithoutMarks(s.content).isEmpty() || s.tag.size() != 3)
@@ -137,7 +153,7 @@ TFieldEdits::Outcome TFieldEdits::apply(QStringList& lines) const {
   const Entry& t = c_.target;
   switch (c_.op) {
     case kAdd:
-      BatchLines::InsertByTag(lines, SourceTag(s.tag), s.tag + s.ind1 + s.ind2 + s.content + kFieldEnd);
+      BatchLines::InsertByTag(lines, SourceTag(s.tag), AddedLine(s));
       break;
 
     case kCopy: {

@@ -18,8 +18,11 @@ class TFieldEdits {
   };
   enum class Outcome { Written, Skipped };
 
-  // An entry from the texts of its four cells.
+  // An entry from the texts of its four cells, as typed text enters a record: "▼" and "▲" read as the
+  // subfield mark and the field end (as the editor reads them), controls and ISO marks left out.
   static Entry EntryOf(const QString& tag, const QString& ind1, const QString& ind2, const QString& content);
+  // The field the add puts into every record: tag, indicators, content and the field end.
+  static QString AddedLine(const Entry& e);
   static QString DoneText(Op op);
   static QString HelpText(Op op);
   // The message of the first check the choice fails (after the ticked rows were counted), or "".

@@ -27,7 +27,7 @@
 #include "app/RadioGroup.h"
 #include "common/Unit4.h"
 #include "marc/editor/MakeMarc.h"
-#include "marc/editor/RecordMemo.h"
+#include "marc/record/RecordMemo.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchLookup.h"
 #include "marc/workbench/BenchSearch.h"

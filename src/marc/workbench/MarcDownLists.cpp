@@ -92,10 +92,17 @@ void TfrmMarcDown::AdvColumnGrid1DblClick() {
   g->resetToEmptyRow();
   showBusy(true);
   actReported([&] {
-    const Rows rows = ListGridRows(Db(), LoginContext, number);
+    QHash<qint64, QString> kept;
+    const Rows rows = ListGridRows(Db(), LoginContext, number, &kept);
     g->appendInPlaceOfEmptyRow(rows);
-    // The rows hold the list's copies: what the stored records are now is what this grid read of them.
-    g->setStoredVersions(MarcText::StoredVersions(Db(), TRecordGrid::StoredKeys(rows)));
+    // The rows hold the list's copies, taken from the stored records in the state the list kept: a store
+    // from them asks when another station changed the record since. A row kept before lists kept that
+    // state takes the state the record is in now.
+    QList<qint64> unknown;
+    for (qint64 no : TRecordGrid::StoredKeys(rows))
+      if (!kept.contains(no)) unknown << no;
+    g->setStoredVersions(MarcText::StoredVersions(Db(), unknown));
+    g->setStoredVersions(kept);
   });
   showBusy(false);
   Panel7->hide();

@@ -186,7 +186,7 @@ void TfrmMarcDown::Button12Click() {
               Gauge2->setValue(n);
               ProgressPacer::pump();
             },
-            before.projects);
+            before.projects, StoredVersionsOf(*page(2), work));
       },
       QStringLiteral("작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r%1"));
   if (ok) {
@@ -235,10 +235,17 @@ void TfrmMarcDown::AdvStringGrid6Click(int row) {
 
 void TfrmMarcDown::showWorkRows(const QString& code) {
   workRead_ = {};
-  const Rows work = ProjectWorkRows(Db(), code, &workRead_);
+  QHash<qint64, QString> kept;
+  const Rows work = ProjectWorkRows(Db(), code, &workRead_, &kept);
   AdvStringGrid4->appendInPlaceOfEmptyRow(work);
-  // The rows hold the project's own copies: what the stored records are now is what this grid read of them.
-  AdvStringGrid4->setStoredVersions(MarcText::StoredVersions(Db(), TRecordGrid::StoredKeys(work)));
+  // The rows hold the project's own copies, taken from the stored records in the state the project kept:
+  // a write-back asks when another station changed the record since. A row kept before the project kept
+  // that state takes the state the record is in now.
+  QList<qint64> unknown;
+  for (qint64 no : TRecordGrid::StoredKeys(work))
+    if (!kept.contains(no)) unknown << no;
+  AdvStringGrid4->setStoredVersions(MarcText::StoredVersions(Db(), unknown));
+  AdvStringGrid4->setStoredVersions(kept);
 }
 
 void TfrmMarcDown::Button4Click() {
@@ -311,7 +318,7 @@ void TfrmMarcDown::Button23Click() {
             [&](int) {
               if (pacer.due()) ProgressPacer::pump();
             },
-            &expected);
+            &expected, StoredVersionsOf(*p, work));
       },
       kUpdateFailed);
   if (!ok) return;
@@ -369,7 +376,8 @@ void TfrmMarcDown::Button35Click() {
   const bool ok = WriteUnderOverlay(
       this,
       [&] {
-        UpdateWorkRows(Db(), LoginContext, code, RowsOf(*rows, ticked), numbers, Clock::now(), &expected);
+        const Rows work = RowsOf(*rows, ticked);
+        UpdateWorkRows(Db(), LoginContext, code, work, numbers, Clock::now(), &expected, StoredVersionsOf(*rows, work));
       },
       kUpdateFailed);
   if (!ok) return;

@@ -255,7 +255,8 @@ QString LaidOutRecord(const QString& stored, const QString& searched, const Down
     why = StoredRecord::UnreadableText();
     return {};
   }
-  if (!o.any()) return StoredRecord::Cp949Counted(stored, *count, why);
+  // A record with a mark inside a field is laid out anew from its text form, which leaves the mark out.
+  if (!o.any() && !StoredRecord::HoldsMarksInsideFields(stored)) return StoredRecord::Cp949Counted(stored, *count, why);
   QStringList lines = SplitLines(StoredRecord::TextOf(stored, *count));
   if (o.agency) SetAgency(lines, MarcDataToText(o.agencyName));
   if (o.regNo) SetRegistration(lines, o.regLines, searched);

@@ -129,8 +129,8 @@ void SetRegistration(QStringList& lines, const QStringList& regLines, const QStr
 void DropFirst020(QStringList& lines);
 
 // The record as it goes into the ANSI file, laid out in CP949 bytes: without an option the stored record
-// itself with its numbers counted again (StoredRecord::Cp949Counted); with an option its tagged text
-// after the options, written anew. The stored record is read in the count its own numbers agree with;
+// itself with its numbers counted again (StoredRecord::Cp949Counted); with an option, or when a mark stands
+// inside one of its fields, its tagged text (after the options) written anew. The stored record is read in the count its own numbers agree with;
 // one they agree with in none is not read: empty, with `why` saying so (as for a record too long).
 QString LaidOutRecord(const QString& stored, const QString& searched, const DownloadOptions& options, QString& why);
 

@@ -219,8 +219,12 @@ TEST_F(EditorTest, AMemoWithoutAFieldIsNotSaved) {
   FakeBench bench;
   bench.add(3, "7", kStored, "1");
   TfrmMakeMarc form(&bench);
+  // Also a tag with nothing in it: indicators, subfield codes and blanks of any script are no data.
   for (const QString& memo : {QString(), QStringLiteral("\u00A0"), QStringLiteral("\u3000"), QStringLiteral("%"),
-                             QStringLiteral("  \r\n▲↔")}) {
+                             QStringLiteral("  \r\n▲↔"), QStringLiteral("24510"), QStringLiteral("24510▲"),
+                             QStringLiteral("245  ▼a▲"), QStringLiteral("245\u00A0"), QStringLiteral("24510▼a\u200B▲"),
+                             QStringLiteral("24510▼a\u3000\u3164▲"), JoinLines(QStringList(10, "24510")),
+                             QStringLiteral("24510▼a") + QChar(0) + "\x1B\t\x7F\uFEFF▲"}) {
     SCOPED_TRACE(memo.toStdString());
     dialogs_.clear();
     SetMemoText(form.Memo2, memo);
@@ -239,7 +243,10 @@ TEST_F(EditorTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
   FakeBench bench;
   bench.add(3, "7", kStored, "1");
   TfrmMakeMarc form(&bench);
-  SetMemoText(form.Memo2, MemoText(form.Memo2).replace("▼a소년이 온다 /", "▼a소년이\x1E 온다\x1D /\x1Fx"));
+  // Marks, and the controls a bad paste brings (NUL, ESC, SOH, tab, DEL, a byte-order mark, half a pair).
+  SetMemoText(form.Memo2, MemoText(form.Memo2).replace("▼a소년이 온다 /", QStringLiteral("▼a소년이\x1E 온") + QChar(0) +
+                                                                           "\x1B\x01\t\x7F\uFEFF" + QChar(0xD800) +
+                                                                           "다\x1D /\x1Fx"));
   QTextCursor end = form.Memo2->textCursor();
   end.movePosition(QTextCursor::End);
   form.Memo2->setTextCursor(end);
@@ -481,6 +488,28 @@ TEST_F(EditorTest, NewRecordOverTheRowsWithItsIsbnWhenConfirmed) {
   EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("ISBN 9788936434120: 다른 업체의 마크는 수정할 수 없습니다. 아무것도 "
                                                    "수정하지 않았습니다: NO 2 (업체 ofcB)"));
   EXPECT_EQ(StoredText(db(), "NO = 2"), kStored);
+}
+
+// The new-record form stores no record whose memo holds no field with data, and what it stores enters
+// as typed text does: marks and controls left out.
+TEST_F(EditorTest, NewRecordWithoutAFieldOrWithMarksTyped) {
+  TfrmNewMarc form;
+  for (const QString& memo : {QStringLiteral("\u00A0\n\u3000"), QStringLiteral("24510"), QStringLiteral("245  ▼a▲"),
+                             QStringLiteral("020  ▼a▲\n24510▼a\u200B▲")}) {
+    SCOPED_TRACE(memo.toStdString());
+    dialogs_.clear();
+    SetMemoText(form.Memo1, memo);
+    form.Button1Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList({"메모에 마크가 없어 저장하지 않았습니다."}));
+  }
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 0);
+
+  SetMemoText(form.Memo1, QStringLiteral("020  ▼a8936434128▲\n24500▼a제\x1E목") + QChar(0) + "\t\uFEFF /▼d한강\x1F 지음▲");
+  dialogs_.clear();
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+  const QString saved = StoredText(db(), "ISBN = '9788936434120'");
+  EXPECT_TRUE(saved.contains("\r\n24500$a제목 /$d한강 지음%&\r\n")) << saved.toStdString();
 }
 
 TEST_F(EditorTest, NoIsbnNoStore) {

@@ -3,18 +3,23 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "GenTestUtil.h"
 #include "marc/generate/CreateMarc.h"
 #include "marc/generate/CreateMarcLogic.h"
+#include "marc/record/MarcTextVersion.h"
+#include "marc/record/StoredRecord.h"
 #include "marc/record/marcP.h"
 #include "platform/Grid.h"
+#include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
@@ -342,4 +347,81 @@ TEST_F(CreatorTest, ARecordIsSavedUnderItsIsbnKeyAndFoundByItsTwin) {
   form_->Button5Click();
   EXPECT_EQ(dialogs_.messages(), QStringList({"ISBN이 없는 자료는 저장할 수 없습니다."}));
   EXPECT_EQ(tableRows("select count(*) from MARCFILE"), QStringList({"1"}));
+}
+
+// The creator's two memos store through the door: a text without a field holding data is refused naming
+// the record, marks and controls typed in are left out (the stored ISO record reads cleanly), and "수정"
+// writes only over the record as it was shown, asking when another station changed it since.
+TEST_F(CreatorTest, TheMemosStoreThroughTheDoor) {
+  form_->Memo3->setPlainText("9788912345679");
+  form_->Button4Click();
+  clickHeld("1");
+  const QString built = form_->Memo1->toPlainText();
+  for (const QString& memo : {QStringList(10, "\u00A0\u00A0\u00A0").join(u'\n'), QStringList(10, "24510").join(u'\n')}) {
+    dialogs_.clear();
+    form_->Memo1->setPlainText(memo);
+    form_->Button5Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList({"ISBN 9788912345679: 태그, 지시기호, 식별기호와 빈칸 말고는 내용이 있는 "
+                                                "필드가 없어 저장하지 않았습니다."}));
+  }
+  EXPECT_EQ(db().scalar("select count(*) from MARCFILE").toInt(), 0);
+
+  QString typed = built;
+  ASSERT_TRUE(typed.contains("$a한국의 책"));
+  typed.replace("$a한국의 책", QStringLiteral("$a한국의\x1E 책\x1D") + QChar(0) + "\t\x7F\uFEFF");
+  form_->Memo1->setPlainText(typed);
+  dialogs_.clear();
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"신규 등록 완료!"}));
+  const qint64 no = db().scalar("select no from MARCFILE").toLongLong();
+  const QByteArray iso = db().scalar("select marcfile from MARCFILE where no = :no", {{":no", no}}).toByteArray();
+  // The table counts its records in UTF-16 units; written out as the download writes them (counted again in
+  // CP949 bytes), the record reads cleanly.
+  ASSERT_EQ(StoredRecord::CountOf(QString::fromUtf8(iso)), StoredRecord::Count::Utf16Units);
+  EXPECT_FALSE(StoredRecord::HoldsMarksInsideFields(QString::fromUtf8(iso)));
+  QString why;
+  const QString cp949 = StoredRecord::Cp949Counted(QString::fromUtf8(iso), StoredRecord::Count::Utf16Units, why);
+  ASSERT_EQ(why, "");
+  QTemporaryDir dir;
+  QFile f(dir.filePath("created.mrc"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(TextCodec::toAnsi(cp949));
+  f.close();
+  const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("created.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("$a 한국의 책")) << yaz.out.toStdString();
+
+  // "수정": shown, changed by another station, then saved.
+  form_->Memo5->setPlainText("9788912345679");
+  form_->Button8Click();
+  ASSERT_EQ(form_->DBGrid2->rowCount(), 1);
+  form_->DBGrid2->setCurrentCell(0, TfrmCreateMarc::sTitle);
+  form_->DBGrid2CellClick();
+  const QString shown = form_->Memo2->toPlainText();
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  const QByteArray theirs = StoredIso(QString(shown).replace("$a한국의 책", "$a다른 PC가 고친 책"));
+  station2.exec("update MARCFILE set marcfile = :m where no = :no", {{":m", theirs}, {":no", no}});
+
+  form_->Memo2->setPlainText(QStringList(10, "245  $a\u3000").join(u'\n'));
+  dialogs_.clear();
+  form_->Button6Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({QStringLiteral("no %1: 태그, 지시기호, 식별기호와 빈칸 말고는 내용이 있는 "
+                                                             "필드가 없어 저장하지 않았습니다.").arg(no)}));
+
+  form_->Memo2->setPlainText(QString(shown).replace("$a한국의 책", "$a고친 책"));
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Button6Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, MarcText::ChangedMeanwhileText(QStringLiteral("no %1").arg(no)));
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(db().scalar("select marcfile from MARCFILE where no = :no", {{":no", no}}).toByteArray(), theirs);
+  EXPECT_EQ(tableRows("select EDITDATE from MARCSCH"), QStringList({""}));
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button6Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"수정완료!"}));
+  EXPECT_TRUE(CreateMarc::StoredRecordText(db(), no).contains("$a고친 책")) << StoredRecordText(db(), no).toStdString();
+  EXPECT_EQ(tableRows("select EDITDATE from MARCSCH"), QStringList({"20240607"}));
 }

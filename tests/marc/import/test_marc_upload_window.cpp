@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 #include <stdexcept>
 
@@ -1199,4 +1204,121 @@ TEST_F(MarcUploadWindowTest, ImportAndApplyStoreTheSameColumnsOfARecord) {
   EXPECT_EQ(grid()->cell(0, kIsbn), "9780747524465");
   EXPECT_EQ(grid()->cell(0, kAuthor), "N. Gaiman.");
   EXPECT_EQ(grid()->cell(0, kRawMarc), Text(changed));
+}
+
+// A record typed into the memo ("수정마크 적용") or into the record's cell enters as the door lets a typed
+// record in: a text without a field holding data is refused naming its row, the row keeps its record;
+// marks and controls typed or pasted are left out and a pasted separator stays inside its field. The upload
+// ("마크업데이트") and the upload over a stored record ("중복마크 Overwrite") store that record, and the
+// file written from the rows reads cleanly.
+TEST_F(MarcUploadWindowTest, ARecordTypedIntoTheRowEntersAsTheDoorLetsItIn) {
+  Put("two.mrc", FileBytes({KoreanLines(), EnglishLines()}, Encoding::Ansi));
+  Load("two.mrc", false);
+  ASSERT_EQ(grid()->rowCount(), 2);
+  const QString korean = grid()->cell(0, kRawMarc);
+  const QString english = grid()->cell(1, kRawMarc);
+  grid()->setCurrentCell(0, kTitle);
+  for (const QString& memo : {QStringLiteral("\u00A0"), QStringLiteral("24510"), QStringLiteral("24510%"),
+                             QStringLiteral("245  $a%"), QStringLiteral("245\u00A0\u00A0$a\u3000%"),
+                             QStringLiteral("000nam k\n24510$a\u200B%")}) {
+    SCOPED_TRACE(memo.toStdString());
+    dialogs_.clear();
+    form_->Memo2->setPlainText(memo);
+    form_->AdvMarcApplyClick();
+    EXPECT_EQ(dialogs_.messages(), QStringList({"1행: 태그, 지시기호, 식별기호와 빈칸 말고는 내용이 있는 필드가 없어 "
+                                                "적용하지 않았습니다. 행의 마크는 그대로입니다."}));
+    EXPECT_EQ(grid()->cell(0, kRawMarc), korean);
+  }
+
+  // Marks, controls of a bad paste and a pasted paragraph separator in the 245.
+  QString typed = korean;
+  typed.replace("$a한국의 역사 :$b고대편", QStringLiteral("$a한국의\x1E 역사\x1D :$b고\x1Fx대") + QChar(0) + "\t\x7F\uFEFF편");
+  form_->Memo2->setPlainText(typed);
+  QTextCursor at = form_->Memo2->document()->find("편 /$d");
+  ASSERT_FALSE(at.isNull());
+  at.setPosition(at.selectionStart() + 1);
+  form_->Memo2->setTextCursor(at);
+  QGuiApplication::clipboard()->setText(QStringLiteral("\u2029부록"));
+  form_->Memo2->paste();
+  dialogs_.clear();
+  form_->AdvMarcApplyClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"수정완료!"}));
+  const QString entered = QString(korean).replace("$a한국의 역사 :$b고대편", "$a한국의 역사 :$b고x대편|부록");
+  EXPECT_EQ(SplitLines(grid()->cell(0, kRawMarc)), SplitLines(entered));
+  EXPECT_EQ(grid()->cell(0, kTitle), "한국의 역사 고x대편|부록");
+
+  // A record typed into its cell: refused, the cell keeps the record it had.
+  form_->show();
+  grid()->setCurrentCell(1, kRawMarc);
+  QTest::keyClick(grid(), Qt::Key_F2);
+  auto* editor = grid()->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  editor->selectAll();
+  QTest::keyClicks(editor, "24510");
+  dialogs_.clear();
+  EXPECT_TRUE(grid()->commitEdit());
+  EXPECT_EQ(dialogs_.messages(), QStringList({"2행: 태그, 지시기호, 식별기호와 빈칸 말고는 내용이 있는 필드가 없어 "
+                                              "적용하지 않았습니다. 행의 마크는 그대로입니다."}));
+  EXPECT_EQ(grid()->cell(1, kRawMarc), english);
+
+  grid()->setAllChecked(true);
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(form_->LabelCounts->text(), "입력 2건, 수정 0건, 건너뜀 0건");
+  const auto storedOf = [this](const QString& title) {
+    return db().scalar("select MARCFILE from MARCTEXT where TITLE = :t", {{":t", title}}).toString();
+  };
+  EXPECT_EQ(SplitLines(storedOf("한국의 역사 고x대편|부록")), SplitLines(entered));
+
+  // Typed again and uploaded over the stored record.
+  typed = entered;
+  typed.replace("$b고x대편|부록", QStringLiteral("$b중세\x1E편") + QChar(0));
+  grid()->setCurrentCell(0, kTitle);
+  form_->Memo2->setPlainText(typed);
+  form_->AdvMarcApplyClick();
+  grid()->setAllChecked(false);
+  grid()->setChecked(0, true);
+  form_->cb_Overwrite->setChecked(true);
+  dialogs_.answer(true);  // stored from this grid before: asked again
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(form_->LabelCounts->text(), "입력 0건, 수정 1건, 건너뜀 0건");
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 2);
+  EXPECT_TRUE(storedOf("한국의 역사 중세편").contains("\r\n24510$a한국의 역사 :$b중세편 /$d홍길동 지음%\r\n"));
+
+  grid()->setAllChecked(true);
+  form_->RadioGroup5->setItemIndex(0);
+  dialogs_.answer(dir_ + "/typed.mrc");
+  form_->advbtn_mrc_downClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "다운로드 완료");
+  const TestKit::YazRun yaz = TestKit::YazLines(dir_ + "/typed.mrc");
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("245 10 $a 한국의 역사 : $b 중세편 / $d 홍길동 지음\n")) << yaz.out.toStdString();
+}
+
+// Records whose directory misplaces their fields (as public files hold some) are read with no mark inside a
+// line: stored, and written out again, they read cleanly.
+TEST_F(MarcUploadWindowTest, RecordsWithAMisplacedDirectoryAreStoredWithoutAMarkInsideAField) {
+  QByteArray shortBase = IsoBytes(KoreanLines(), Encoding::Utf8);
+  const qint64 base = shortBase.mid(12, 5).toLongLong();
+  shortBase.replace(12, 5, QByteArray::number(base - 12).rightJustified(5, '0'));
+  QByteArray longField = IsoBytes(Numbered(2, "9788936434120"), Encoding::Utf8);
+  ASSERT_EQ(longField.mid(24, 3), "001");
+  longField.replace(27, 4, "0040");  // the 001 runs into the 020 and the 245
+  Put("misplaced.mrc", shortBase + longField + IsoBytes(EnglishLines(), Encoding::Utf8));
+  Load("misplaced.mrc", true);
+  ASSERT_EQ(grid()->rowCount(), 3);
+  grid()->setAllChecked(true);
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(form_->LabelCounts->text(), "입력 3건, 수정 0건, 건너뜀 0건");
+  for (const QStringList& stored : db().rows("select MARCFILE from MARCTEXT order by NO")) {
+    for (const QString& line : SplitLines(stored.value(0))) {
+      EXPECT_FALSE(line.left(line.size() - 1).contains(u'%')) << line.toStdString();
+      EXPECT_FALSE(line.contains(u'&')) << line.toStdString();
+    }
+  }
+  form_->RadioGroup5->setItemIndex(0);
+  dialogs_.answer(dir_ + "/again.mrc");
+  form_->advbtn_mrc_downClick();
+  // Half characters where a field was cut inside one are written as "?".
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("다운로드 완료")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(TestKit::YazProblems(TestKit::YazLines(dir_ + "/again.mrc")), "");
 }

@@ -89,6 +89,12 @@ TEST(MarcDataMarks, ValuesEnterTheTextFormAsData) {
       {"가\x1F" "a나\x1E다\x1D라", "가a나다라"},
       {"한국사 ▼a 그대로", "한국사 ▼a 그대로"},
       {"", ""},
+      // What a bad paste brings: controls, DEL, a byte-order mark, half a surrogate pair. A whole pair stays.
+      {QStringLiteral("앞") + QChar(0) + QStringLiteral("뒤"), "앞뒤"},
+      {"\x01앞\x1B[0m\t뒤\x7F\x08", "앞[0m뒤"},
+      {"\uFEFF제목\uFEFF", "제목"},
+      {QString(QChar(0xD834)) + "악보" + QChar(0xDD1E), "악보"},
+      {"악보 \U0001D11E", "악보 \U0001D11E"},
   };
   for (const auto& c : cases) EXPECT_EQ(MarcDataToText(c.value), c.text) << c.value.toStdString();
 }
@@ -297,8 +303,66 @@ TEST(MarcDataMarks, TypedTextKeepsItsMarksAndLeavesOutTheIsoOnes) {
       {"\u00A0", "\u00A0"},
       {"\x1E", ""},
       {"", ""},
+      {QStringLiteral("24510$a앞") + QChar(0) + QStringLiteral("\t뒤\x01\x7F\uFEFF :$b부제%\r\n"),
+       "24510$a앞뒤 :$b부제%\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(MarcTypedToText(c.typed), c.text) << c.typed.toStdString();
+}
+
+namespace {
+// Every line holds a field mark only at its end and a record mark only as the record's end, and no ISO
+// mark at all.
+void ExpectNoMarkInside(const QString& raw) {
+  const QStringList lines = SplitLines(raw);
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& l = lines[i];
+    const qsizetype percent = l.indexOf(u'%');
+    EXPECT_TRUE(percent < 0 || percent == l.size() - 1 || (percent == l.size() - 2 && l.endsWith(u'&'))) << l.toStdString();
+    const qsizetype amp = l.indexOf(u'&');
+    EXPECT_TRUE(amp < 0 || (amp == l.size() - 1 && i == lines.size() - 1)) << l.toStdString();
+    for (QChar c : l) EXPECT_FALSE(c.unicode() >= 0x1D && c.unicode() <= 0x1F) << l.toStdString();
+  }
+}
+}  // namespace
+
+// A record whose directory misplaces its fields (a base address short by an entry, a field length that
+// runs into the next field, a field placed inside another) is read with no field or record mark inside a
+// line, whatever span a field takes: the marks are left out as for a sound field, and the record written
+// from the text reads cleanly.
+TEST(MarcDataMarks, ARecordWhoseDirectoryMisplacesItsFieldsCarriesNoMarkInsideALine) {
+  const QList<QPair<QString, QString>> fields = {
+      {"001", "ocm40820007"},
+      {"245", "01\x1F" "aThe pragmatic programmer :\x1F" "bfrom journeyman to master /\x1F" "cAndrew Hunt, David Thomas."},
+      {"260", "  \x1F" "aReading, Mass. :\x1F" "bAddison-Wesley,\x1F" "c2000."},
+      {"650", " 0\x1F" "a프로그래밍"}};
+  const auto patched = [](QByteArray iso, int at, const QByteArray& digits) { return iso.replace(at, digits.size(), digits); };
+  QTemporaryDir dir;
+  for (const auto& [e, yaz] : {std::pair{Encoding::Ansi, "CP949"}, std::pair{Encoding::Utf8, "UTF-8"}}) {
+    const QByteArray sound = Laid("nam  ", " k ", fields, e);
+    const qint64 base = sound.mid(12, 5).toLongLong();
+    const struct {
+      const char* what;
+      QByteArray iso;
+    } cases[] = {
+        {"the base address short by one entry", patched(sound, 12, QByteArray::number(base - 12).rightJustified(5, '0'))},
+        {"the 001's length running into the 245", patched(sound, 27, "0040")},
+        {"the 245 placed inside the 001 and beyond", patched(patched(sound, 39, "0060"), 43, "00004")},
+        {"the last field running past the record", patched(sound, 63, "0099")},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(yaz) + ", " + c.what);
+      const RTMARC read(c.iso, e);
+      ASSERT_FALSE(read.RawMarcText().isEmpty());
+      ExpectNoMarkInside(read.RawMarcText());
+      const QByteArray again = RTMARC(read.RawMarc(), e).MarcStr();
+      EXPECT_EQ(WriteAndCheck(dir.filePath(QStringLiteral("misplaced.mrc")), again, yaz), "");
+      if (e == Encoding::Utf8) {
+        // The same record read in UTF-16 units.
+        const TMARC units(QString::fromUtf8(c.iso));
+        ExpectNoMarkInside(units.RawMarc());
+      }
+    }
+  }
 }
 
 // A field or subfield mark inside a value never enters the text form, so no ISO writer puts a mark

@@ -189,7 +189,11 @@ TEST(FieldEdits, AddCopyRenameDelete) {
        Inserted(kRecord, 14, "500  $a색인수록%")},
       {"add behind the last tag keeps the end mark last", kRecord, FieldOp(Op::kAdd, E("999", "$a끝", "1")),
        With(kRecord, -1, "950  $b\\15000%") << "9991 $a끝%&"},
-      {"add 001 with no content", kRecord, FieldOp(Op::kAdd, E("001")), Inserted(kRecord, 2, "001  %")},
+      {"add typed as the help shows it, the marks as the editor shows them", kRecord,
+       FieldOp(Op::kAdd, E("500", "▼a색인수록▲")), Inserted(kRecord, 14, "500  $a색인수록%")},
+      {"add of a pasted content: controls, a byte-order mark and ISO marks left out", kRecord,
+       FieldOp(Op::kAdd, E("590", QStringLiteral("▼a앞") + QChar(0) + "\x1B\t뒤\x7F\uFEFF\x1E끝\x1D")),
+       Inserted(kRecord, 14, "590  $a앞뒤끝%")},
       {"add to an empty record", {}, FieldOp(Op::kAdd, E("500", "$a메모")), {"500  $a메모%"}},
 
       {"copy 056 a into the empty 090 a", kRecord, FieldOp(Op::kCopy, E("056", "$a"), E("090", "$a")),
@@ -230,6 +234,7 @@ TEST(FieldEdits, AddCopyRenameDelete) {
 }
 
 TEST(FieldEdits, Checks) {
+  const QString kNothingToAdd = "추가할 필드에 태그, 지시기호, 식별기호와 빈칸 말고는 내용이 없습니다. 내용을 넣으세요.";
   struct {
     TFieldEdits::Op op;
     bool partial;
@@ -238,7 +243,13 @@ TEST(FieldEdits, Checks) {
   } cases[] = {
       {TFieldEdits::kNone, false, {}, {}, "작업을 선택하세요"},
       {TFieldEdits::kAdd, false, E("50", "$a1"), {}, "태그가 없거나 3자리가 아니거나 또는 식별기호/내용 항목이 없습니다."},
-      {TFieldEdits::kAdd, false, E("008"), {}, ""},
+      // A field of nothing but blanks and marks (the form used to take an empty 001 or 008 too).
+      {TFieldEdits::kAdd, false, E("008"), {}, kNothingToAdd},
+      {TFieldEdits::kAdd, false, E("001"), {}, kNothingToAdd},
+      {TFieldEdits::kAdd, false, E("590", "\u00A0"), {}, kNothingToAdd},
+      {TFieldEdits::kAdd, false, E("245", "▼a\u200B\u3000▲", "1", "0"), {}, kNothingToAdd},
+      {TFieldEdits::kAdd, false, E("500", "$a \u3164"), {}, kNothingToAdd},
+      {TFieldEdits::kAdd, false, E("008", "240101s2024"), {}, ""},
       {TFieldEdits::kCopy, false, E("056", "$"), E("090", "$a"),
        "원본테이블의 태그가 없거나 3자리가 아니거나 또는 식별기호/내용 항목이 없습니다."},
       {TFieldEdits::kCopy, false, E("056", "$a"), E("09", "$a"),

@@ -12,6 +12,7 @@
 #include "BenchTestUtil.h"
 #include "common/Unit4.h"
 #include "marc/record/marcP.h"
+#include "marc/workbench/BenchApply.h"
 
 using namespace Bench;
 using namespace BenchTest;
@@ -305,4 +306,37 @@ TEST_F(ApplyTest, ARowWithoutKeyAsksBeforeItStoresARecordOfAStoredIsbn) {
   w->Btn_marcModUpdateClick();
   EXPECT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(stored("NO, ISBN").last(), Row({"5", ""}));
+}
+
+// A record whose 020s an apply puts in another order (the lines are sorted) keeps its stored ISBN: the
+// ISBN search by the first ISBN finds it as before. Only when the record no longer holds that ISBN does
+// the stored one follow the record's first.
+TEST_F(ApplyTest, AnApplyWithoutAnEditLeavesTheStoredIsbn) {
+  const QStringList isbns = {"0914378287 (v. 1)", "0914378295", "0914378260 (pbk.)"};
+  QStringList lines = {"000cam a", "001ocm01234567%"};
+  for (const QString& i : isbns) lines << "020  $a" + i + "%";
+  lines << "24510$aThe collected works of Ambrose Bierce /$cAmbrose Bierce.%"
+        << "260  $aNew York :$bGordian Press,$c1966.%";
+  const QString record = JoinLines(lines);
+  Store(1, "9780914378280", "The collected works of Ambrose Bierce", "ofcA", "20240101", record);
+  for (const QString& typed : {QStringLiteral("0914378287"), QStringLiteral("9780914378280")}) {
+    SCOPED_TRACE(typed.toStdString());
+    TfrmMarcDown* w = searched({typed});
+    ASSERT_EQ(w->AdvStringGrid1->cell(0, kSno), "1");
+    clickRow(w->AdvStringGrid1, 0);
+    w->Chk_DBUP2->setChecked(true);
+    w->Btn_marcModUpdateClick();
+    EXPECT_EQ(status(w), StoredText());
+    // The apply sorted the 020s: "(pbk.)" comes first now.
+    EXPECT_TRUE(StoredRecord(1).contains("020  $a0914378260 (pbk.)%\r\n020  $a0914378287 (v. 1)%")) << StoredRecord(1).toStdString();
+    EXPECT_EQ(stored("ISBN"), Rows({{"9780914378280"}}));
+    EXPECT_EQ(searched({"0914378287"})->AdvStringGrid1->cell(0, kSno), "1");
+  }
+  // The stored ISBN gone from the record: the key is the record's first ISBN.
+  TfrmMarcDown* w = searched({"0914378287"});
+  clickRow(w->AdvStringGrid1, 0);
+  w->Chk_DBUP2->setChecked(true);
+  SetMemoText(w->Memo7, MemoText(w->Memo7).remove("020  $a0914378287 (v. 1)%\r\n"));
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(stored("ISBN"), Rows({{"9780914378266"}}));
 }

@@ -510,6 +510,15 @@ TEST_F(MemoRowTest, AMemoWithoutAFieldIsRefusedAndALineWithoutATagIsNamed) {
       {"an ideographic space", "\u3000", -1},
       {"a lone field end", "%", -1},
       {"blanks, marks and a leader", "  \r\n\u00A0%\r\n000nam k\r\n&\r\n\u3000", -1},
+      // A tag with nothing in it: indicators, codes and blanks of any script are no data.
+      {"a tag alone", "24510", -1},
+      {"a tag and its field end", "24510%", -1},
+      {"a subfield code alone", "245  $a%", -1},
+      {"a tag and a no-break space", "245\u00A0", -1},
+      {"a zero-width space behind the code", "24510$a\u200B%", -1},
+      {"ideographic blanks and a Hangul filler", "24510$a\u3000\u3164%", -1},
+      {"ten empty 245s", JoinLines(QStringList(10, "24510")), -1},
+      {"controls of a bad paste", QStringLiteral("24510$a") + QChar(0) + "\x1B\x7F\uFEFF%", -1},
       {"a field cut in two", JoinLines(cut), int(cut.size()) - 2},
       {"a tag typed away", JoinLines(untagged), int(untagged.indexOf("뒤 :$b한빛출판사,$c2015.%"))},
   };
@@ -549,8 +558,10 @@ TEST_F(MemoRowTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
   TRecordGrid* g = w->AdvStringGrid1;
   Click(g, 1);
   QString typed = MemoText(w->Memo7);
-  typed.replace("$a서명 2 :$b부제", "$a서명\x1E 2\x1D :$b부\x1Fx제");
-  typed.replace("9500 $b", "590  $a첫째\u2028둘째 ＄12 ％ ＆%\r\n9500 $b");
+  // Marks, and the controls a bad paste brings: NUL, ESC, SOH, tab, DEL, a byte-order mark, half a pair.
+  typed.replace("$a서명 2 :$b부제", QStringLiteral("$a서명\x1E 2\x1D :$b부\x1Fx") + QChar(0) + "\x1B\x01\t\x7F\uFEFF" +
+                                          QChar(0xDC00) + "제");
+  typed.replace("9500 $b", QStringLiteral("590  $a첫째\u2028둘째 앞") + QChar(0) + "뒤 ＄12 ％ ＆%\r\n9500 $b");
   SetMemoText(w->Memo7, typed);
   // Pasted at the end of the 590 line: a new field whose data holds a paragraph separator.
   QTextCursor at = w->Memo7->document()->find("＆%");
@@ -559,13 +570,14 @@ TEST_F(MemoRowTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
   w->Memo7->setTextCursor(at);
   QGuiApplication::clipboard()->setText(QStringLiteral("\n650 8$a바다\u2029이야기%"));
   w->Memo7->paste();
-  EXPECT_TRUE(MemoText(w->Memo7).contains("590  $a첫째\u2028둘째 ＄12 ％ ＆%\r\n650 8$a바다|이야기%\r\n9500 $b"))
+  EXPECT_TRUE(MemoText(w->Memo7).contains(QStringLiteral("590  $a첫째\u2028둘째 앞") + QChar(0) +
+                                          "뒤 ＄12 ％ ＆%\r\n650 8$a바다|이야기%\r\n9500 $b"))
       << MemoText(w->Memo7).toStdString();
   w->Button27->click();
 
   QStringList lines = SplitLines(Record(Isbn(2), Title(2)));
   lines.replace(lines.indexOf("24510$a서명 2 :$b부제 /$d홍길동 지음%"), "24510$a서명 2 :$b부x제 /$d홍길동 지음%");
-  lines.insert(lines.size() - 1, "590  $a첫째|둘째 ＄12 ％ ＆%");
+  lines.insert(lines.size() - 1, "590  $a첫째|둘째 앞뒤 ＄12 ％ ＆%");
   lines.insert(lines.size() - 1, "650 8$a바다|이야기%");
   const QString expected = JoinLines(lines);
   EXPECT_EQ(dialogs_.messages(), QStringList());
@@ -582,7 +594,7 @@ TEST_F(MemoRowTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
   const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("typed.mrc"));
   EXPECT_EQ(TestKit::YazProblems(yaz), "");
   EXPECT_TRUE(yaz.out.contains("245 10 $a 서명 2 : $b 부x제 / $d 홍길동 지음\n")) << yaz.out.toStdString();
-  EXPECT_TRUE(yaz.out.contains("590    $a 첫째|둘째 $12 % &\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("590    $a 첫째|둘째 앞뒤 $12 % &\n")) << yaz.out.toStdString();
   EXPECT_TRUE(yaz.out.contains("650  8 $a 바다|이야기\n")) << yaz.out.toStdString();
 }
 
@@ -610,21 +622,52 @@ TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
     w->AdvColumnGrid1DblClick();
     return w;
   };
+  // A named list kept before the other station's change, loaded after it: the list's copy carries the
+  // state it was taken from, not the state the record is in when the list is loaded.
+  const auto listKeptBefore = [this, &changeElsewhere] {
+    TfrmMarcDown* w = Searched({1, 2, 3});
+    w->AdvStringGrid1->setAllChecked(true);
+    w->AdvGlassButton46->click();
+    w->Edit14->setText("어제 저장한 목록");
+    w->AdvGlassButton48->click();
+    changeElsewhere(2);
+    w->AdvStringGrid1->resetToEmptyRow();
+    w->AdvGlassButton47->click();
+    w->AdvColumnGrid1->setCurrentCell(0, 1);
+    w->AdvColumnGrid1DblClick();
+    return w;
+  };
+  // A project's work rows saved before the change, opened again after it.
+  const auto projectKeptBefore = [this, &changeElsewhere] {
+    TfrmMarcDown* w = ProjectOpened();
+    dialogs_.answer(true);
+    w->Button23->click();
+    EXPECT_EQ(w->Label40->text(), "업데이트완료");
+    changeElsewhere(2);
+    w->AdvStringGrid6Click(0);
+    w->Chk_DBUP4->setChecked(true);
+    return w;
+  };
   const struct {
     const char* what;
     std::function<TfrmMarcDown*()> open;
     bool editor;
     QString where;
+    bool changedWhileKept = false;
   } cases[] = {
       {"the ISBN list page's apply", [this] { return Searched({1, 2, 3}); }, false, "2행(NO 2)"},
       {"the apply to a row of a named list", listLoaded, false, "2행(NO 2)"},
       {"the project page's apply", [this] { return ProjectOpened(); }, false, "2행(NO 2)"},
       {"the record editor's save", [this] { return Searched({1, 2, 3}); }, true, "NO 2"},
+      {"the apply to a row of a named list kept before the change", listKeptBefore, false, "2행(NO 2)", true},
+      {"the project page's apply to rows saved before the change", projectKeptBefore, false, "2행(NO 2)", true},
+      {"the record editor's save on a row of a list kept before the change", listKeptBefore, true, "NO 2", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     StartAgain();
     TfrmMarcDown* w = c.open();
+    dialogs_.clear();
     ASSERT_EQ(w->activePage()->grid()->cell(1, kSno), "2");
     TRecordGrid* g = w->activePage()->grid();
     Click(g, 1);
@@ -638,7 +681,7 @@ TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
         ApplyOnPageShowing(w);
     };
     const QString theirs = Record(Isbn(2), Title(2)) + QString::fromUtf8(note);
-    changeElsewhere(2);
+    if (!c.changedWhileKept) changeElsewhere(2);
 
     // No: the other station's change stays.
     dialogs_.clear();
@@ -679,4 +722,45 @@ TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
     EXPECT_EQ(StoredRecord(2), ours + QString::fromUtf8(note));
     for (int k : {1, 3}) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
   }
+}
+
+// The batch "추가" form reads its content as the editor reads a memo: typed as its help shows it, the
+// field gets its subfield and no "▼" character, and a control pasted with it stays out; a content of
+// nothing but blanks and marks is refused before any record changes. The records go out to an ISO file
+// that reads cleanly.
+TEST_F(MemoRowTest, TheBatchAddReadsTheEditorsMarksAndRefusesAFieldOfNothing) {
+  TfrmMarcDown* w = Searched({1, 2, 3});
+  TRecordGrid* g = w->AdvStringGrid1;
+  g->setAllChecked(true);
+  TfrmBatchICCD f;
+  f.PrepareGrids();
+  f.RadioButton1->click();
+  f.StringGrid1->setCell(0, 0, "590");
+  for (const QString& nothing : {QStringLiteral("\u00A0"), QStringLiteral("▼a\u3000▲"), QStringLiteral("$a\u200B")}) {
+    f.StringGrid1->setCell(0, 3, nothing);
+    dialogs_.clear();
+    f.Button1Click();
+    EXPECT_EQ(dialogs_.messages(),
+              QStringList({"추가할 필드에 태그, 지시기호, 식별기호와 빈칸 말고는 내용이 없습니다. 내용을 넣으세요."}));
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(g->cell(k - 1, kRecord), Record(Isbn(k), Title(k))) << k;
+  }
+
+  f.StringGrid1->setCell(0, 0, "500");
+  f.StringGrid1->setCell(0, 3, QStringLiteral("▼a색인") + QChar(0) + "\x1B수록▲");
+  dialogs_.clear();
+  f.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "일괄-태그 추가 완료");
+  for (int k = 1; k <= 3; ++k) {
+    QStringList lines = SplitLines(Record(Isbn(k), Title(k)));
+    lines.insert(lines.indexOf("9500 $b\\15000%"), "500  $a색인수록%");
+    EXPECT_EQ(g->cell(k - 1, kRecord), JoinLines(lines)) << k;
+  }
+
+  QTemporaryDir dir;
+  w->RadioGroup3->setItemIndex(0);
+  dialogs_.answer(dir.filePath("added"));
+  w->BtnMarcDownClick();
+  const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("added.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_EQ(yaz.out.count("500    $a 색인수록\n"), 3) << yaz.out.toStdString();
 }

@@ -817,3 +817,36 @@ TEST_F(RkTest, FindsByIsbnFitsASmallScreenAndRendersWithoutCrashOrStrayDialog) {
   EXPECT_GE(w->Memo4->height(), 40);
   EXPECT_GE(w->Memo5->height(), 36);
 }
+
+// A record stored with a field or record mark inside a field (typed into a record before every write went
+// through the door) goes into the file without the mark, the field whole; an agency name typed with marks
+// and controls enters the 040 as its data. The file reads cleanly.
+TEST_F(RkTest, MarksInsideStoredFieldsOrTypedIntoTheAgencyStayOutOfTheFile) {
+  QString inner = Iso({"000nam k", "001KMO1%", "020  $a9788936434999%", "24510$a바람의~정원 /$d김하늘^ 지음%",
+                       "500  $a첫째~둘째%"});
+  inner.replace(u'~', QChar(0x1E)).replace(u'^', QChar(0x1D));  // one unit each, as the marks they stand for
+  Store(21, "9788936434999", inner);
+  Store(22, "9788936434120");
+  TfrmMarcDown_rk* w = form();
+  SetMemoText(w->Memo1, "9788936434999\r\n9788936434120");
+  w->Button1Click();
+  ASSERT_EQ(w->StringGrid1->rowCount(), 2);
+  w->AllCheckClick();
+
+  Download(w, "inner.mrc");
+  EXPECT_EQ(dialogs_.lastMessage(), "2건을 파일에 썼습니다.");
+  const TestKit::YazRun yaz = TestKit::YazLines(dir_.filePath("inner.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("245 10 $a 바람의정원 / $d 김하늘 지음\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("500    $a 첫째둘째\n")) << yaz.out.toStdString();
+  EXPECT_TRUE(yaz.out.contains("245 10 $a 바람의 정원 / $d 김하늘 지음\n")) << yaz.out.toStdString();
+
+  dialogs_.clear();
+  w->CheckBox1->click();
+  w->Edit6->setText(QStringLiteral("LIB\x1E\x1F") + QChar(0) + "C\tO\x7F\uFEFF");
+  Download(w, "agency.mrc");
+  EXPECT_EQ(dialogs_.lastMessage(), "2건을 파일에 썼습니다.");
+  const TestKit::YazRun yaz2 = TestKit::YazLines(dir_.filePath("agency.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz2), "");
+  EXPECT_EQ(yaz2.out.count("\n040    $a LIBCO\n"), 2) << yaz2.out.toStdString();
+}

@@ -1,4 +1,4 @@
-#include "marc/editor/RecordMemo.h"
+#include "marc/record/RecordMemo.h"
 
 #include <QMimeData>
 

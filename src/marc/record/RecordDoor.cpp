@@ -1,0 +1,335 @@
+#include "marc/record/RecordDoor.h"
+
+#include <algorithm>
+
+#include "marc/record/RecordLines.h"
+#include "marc/record/marcCore.h"
+#include "marc/record/marcP.h"
+#include "platform/AppError.h"
+#include "platform/TextUtil.h"
+
+namespace RecordDoor {
+
+// ---- the checks ----
+
+bool IsBlank(char16_t c) {
+  if (c <= 0x20 || (c >= 0x7F && c <= 0xA0)) return true;
+  // The Hangul fillers show nothing, and an input method leaves them behind.
+  if (c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0) return true;
+  const QChar q(c);
+  if (q.isSpace()) return true;
+  const QChar::Category cat = q.category();
+  return cat == QChar::Other_Format || cat == QChar::Other_Control || cat == QChar::Other_Surrogate;
+}
+
+bool HoldsData(QStringView line) {
+  if (!MarcLines::StartsWithTag(line) || MarcLines::TagOf(line) == u"000") return false;
+  // A control field (00X) has its data right after the tag; a data field has two indicators first.
+  qsizetype i = line.startsWith(u"00") ? 3 : 5;
+  for (; i < line.size(); ++i) {
+    const char16_t c = line[i].unicode();
+    if (c == MarcLines::kSubfield) {
+      ++i;  // the code
+      continue;
+    }
+    if (c == MarcLines::kFieldEnd || c == MarcLines::kRecordEnd || IsBlank(c)) continue;
+    return true;
+  }
+  return false;
+}
+
+Inspection Inspect(const QString& record, Source source) {
+  Inspection out;
+  // A record in the ISO form is kept as its text form.
+  if (MarcCore::isIso(MarcCore::span(record)))
+    out.text = TMARC(record).RawMarc();
+  else
+    out.text = source == Source::Typed ? MarcTypedToText(record) : record;
+  const QStringList lines = SplitLines(out.text);
+  bool data = false;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
+    if (Trim(line).isEmpty()) continue;
+    if (!MarcLines::StartsWithTag(line) && out.line < 0) {
+      out.line = i;
+      out.lineText = line;
+    }
+    data = data || HoldsData(line);
+  }
+  if (!data)
+    out.fault = Inspection::Fault::NoField;
+  else if (out.line >= 0)
+    out.fault = Inspection::Fault::TaglessLine;
+  if (out.fault != Inspection::Fault::TaglessLine) {
+    out.line = -1;
+    out.lineText.clear();
+  }
+  return out;
+}
+
+QString RefusedText(const Inspection& i, const QString& where, const QString& done) {
+  const QString at = where.isEmpty() ? QString() : where + QStringLiteral(": ");
+  switch (i.fault) {
+    case Inspection::Fault::None: return {};
+    case Inspection::Fault::NoField:
+      return at + QStringLiteral("태그, 지시기호, 식별기호와 빈칸 말고는 내용이 있는 필드가 없어 ") + done;
+    case Inspection::Fault::TaglessLine: {
+      constexpr qsizetype kShown = 40;
+      const QString shown = i.lineText.size() > kShown ? i.lineText.left(kShown) + QStringLiteral("…") : i.lineText;
+      return at + QStringLiteral("%1번째 줄 \"%2\"이(가) 태그(세 자리)로 시작하지 않아 ").arg(i.line + 1).arg(shown) + done;
+    }
+  }
+  return {};
+}
+
+Admitted Admit(const Inspection& inspection, const QString& where) {
+  if (!inspection.ok()) throw AppError(RefusedText(inspection, where));
+  Admitted a;
+  a.text_ = inspection.text;
+  a.bytes_ = a.text_.toUtf8();
+  MarcText::ColumnLines lines;
+  MarcCore::forEachLine(MarcCore::span(a.text_), [&](MarcCore::Span<char16_t> s) {
+    const QStringView line = MarcCore::view(s);
+    if (line.startsWith(u"020"))
+      lines.isbn << line;
+    else if (line.startsWith(u"245") && lines.title.isNull())
+      lines.title = line;
+    else if (line.startsWith(u"260") && lines.imprint.isNull())
+      lines.imprint = line;
+    return true;
+  });
+  a.columns_ = MarcText::ColumnsOfLines(lines);
+  a.isbns_ = MarcText::StoredIsbnsOfLines(lines);
+  return a;
+}
+
+Admitted Admit(const QString& record, Source source, const QString& where) {
+  return Admit(Inspect(record, source), where);
+}
+
+namespace {
+
+// ---- the tables ----
+
+enum class Table { Text, Iso };
+
+QString TableName(Table t) { return t == Table::Text ? QStringLiteral("MARCTEXT") : QStringLiteral("MARCFILE"); }
+// The state of a stored record, as MarcText::VersionOf gives it for the bytes read.
+const QString kVersionSql = QStringLiteral("MD5(COALESCE(MARCFILE, ''))");
+const QString kRecordBind = QStringLiteral(":doorRecord");
+
+// The columns MARCTEXT keeps beside the record that a writer may set.
+const QStringList& TextColumns() {
+  static const QStringList c = {QStringLiteral("ISBN"),    QStringLiteral("ISBN_ETC"),  QStringLiteral("TITLE"),
+                                QStringLiteral("ITITLE"),  QStringLiteral("AUTHOR"),    QStringLiteral("PUBLISHER"),
+                                QStringLiteral("PUBYEAR"), QStringLiteral("REGDATE"),   QStringLiteral("EDITDATE"),
+                                QStringLiteral("GUBUN"),   QStringLiteral("COMPANY")};
+  return c;
+}
+
+// The column a bind names (":EDITDATE" names EDITDATE); one MARCTEXT does not let a writer set throws.
+QString ColumnOf(const QString& bind) {
+  const QString name = bind.startsWith(u':') ? bind.mid(1) : bind;
+  for (const QString& c : TextColumns())
+    if (c.compare(name, Qt::CaseInsensitive) == 0) return c;
+  throw AppError(QStringLiteral("MARCTEXT에 쓸 수 없는 열입니다: %1").arg(name));
+}
+
+// "A = :A, B = :B" for the binds, their names checked.
+QString Assignments(const Binds& set) {
+  QStringList parts;
+  for (const auto& [name, value] : set) parts << ColumnOf(name) + QStringLiteral(" = ") + name;
+  return parts.join(QStringLiteral(", "));
+}
+
+// ":doorIsbn0, :doorIsbn1, ..." bound to the values.
+QString ValueList(const QString& prefix, const QStringList& values, Binds& binds) {
+  QStringList marks;
+  for (qsizetype i = 0; i < values.size(); ++i) {
+    marks << QStringLiteral(":%1%2").arg(prefix).arg(i);
+    binds.emplace_back(marks.last(), values[i]);
+  }
+  return marks.join(QStringLiteral(", "));
+}
+
+// The columns a record gives MARCTEXT, as binds.
+Binds ColumnBinds(const MarcText::Columns& c) {
+  return {{QStringLiteral(":TITLE"), BindText(c.title)},
+          {QStringLiteral(":ITITLE"), BindText(c.titleKey)},
+          {QStringLiteral(":AUTHOR"), BindText(c.author)},
+          {QStringLiteral(":PUBLISHER"), BindText(c.publisher)},
+          {QStringLiteral(":PUBYEAR"), BindText(c.pubyear)}};
+}
+
+// The update "set ... where ..." runs only over the state `read` (in the same statement, so that no other
+// station's write comes between the look and the write); an empty read updates whatever is stored. When
+// the record is there in another state, ask decides. With `alongside`, each try is one transaction with
+// it, and the question waits until that transaction has ended.
+MarcText::Written UpdateOverRead(SqlConnection& db, Table table, const QString& set, const Binds& setBinds,
+                                 const QString& where, const Binds& whereBinds, const QString& read,
+                                 const QString& named, const QString& missingText, const MarcText::AskOverwrite& ask,
+                                 const std::function<void()>& alongside) {
+  QString expected = read;
+  for (;;) {
+    QString sql = QStringLiteral("update ") + TableName(table) + QStringLiteral(" set ") + set + where;
+    Binds binds = setBinds;
+    binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
+    if (!expected.isEmpty()) {
+      sql += QStringLiteral(" and ") + kVersionSql + QStringLiteral(" = :doorRead");
+      binds.emplace_back(QStringLiteral(":doorRead"), expected);
+    }
+    if (alongside) {
+      TransactionGuard tx(db);
+      if (db.exec(sql, binds) > 0) {
+        alongside();
+        tx.commit();
+        return MarcText::Written::Stored;
+      }
+    } else if (db.exec(sql, binds) > 0) {
+      return MarcText::Written::Stored;
+    }
+    const QVariant now = db.scalar(QStringLiteral("select ") + kVersionSql + QStringLiteral(" from ") +
+                                       TableName(table) + where,
+                                   whereBinds);
+    if (!now.isValid() || expected.isEmpty()) throw AppError(missingText);
+    if (!ask || !ask(MarcText::ChangedMeanwhileText(named))) return MarcText::Written::Declined;
+    expected = now.toString();
+  }
+}
+
+void RefuseEmpty(const Admitted& record) {
+  // Only Admit makes one; a record moved from is the one way to an empty text.
+  if (record.text().isEmpty()) throw AppError(QStringLiteral("저장할 마크가 없습니다."));
+}
+
+}  // namespace
+
+// ---- MARCTEXT ----
+
+MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const Update& u) {
+  RefuseEmpty(record);
+  const MarcText::Columns& c = record.columns();
+  Binds setBinds = {{kRecordBind, QVariant(record.bytes())}};
+  QString set = QStringLiteral("MARCFILE = ") + kRecordBind;
+  // The stored ISBN stays while the record still holds it: an apply that only puts its 020s in another
+  // order, or adds one, leaves the key the record is found by.
+  const QString isbn = u.unusableIsbnAsZero && c.isbnUnusable ? QStringLiteral("0") : c.isbn;
+  setBinds.emplace_back(QStringLiteral(":doorIsbn"), BindText(isbn));
+  if (record.isbns().isEmpty()) {
+    set += QStringLiteral(", ISBN = :doorIsbn");
+  } else {
+    set += QStringLiteral(", ISBN = case when ISBN in (%1) then ISBN else :doorIsbn end")
+               .arg(ValueList(QStringLiteral("doorKept"), record.isbns(), setBinds));
+  }
+  const Binds columns = ColumnBinds(c);
+  set += QStringLiteral(", ") + Assignments(columns);
+  setBinds.insert(setBinds.end(), columns.begin(), columns.end());
+  if (!u.set.empty()) {
+    set += QStringLiteral(", ") + Assignments(u.set);
+    setBinds.insert(setBinds.end(), u.set.begin(), u.set.end());
+  }
+  Binds whereBinds = {{QStringLiteral(":doorNo"), u.no}};
+  whereBinds.insert(whereBinds.end(), u.conditionBinds.begin(), u.conditionBinds.end());
+  return UpdateOverRead(db, Table::Text, set, setBinds, QStringLiteral(" where NO = :doorNo") + u.condition, whereBinds,
+                        u.read, u.where, u.missingText, u.ask, {});
+}
+
+qint64 InsertRecord(SqlConnection& db, const Admitted& record, const Binds& set, const std::function<bool()>& stillWanted) {
+  RefuseEmpty(record);
+  Binds all = {{QStringLiteral(":ISBN"), BindText(record.columns().isbn)}};
+  const Binds columns = ColumnBinds(record.columns());
+  all.insert(all.end(), columns.begin(), columns.end());
+  for (const auto& [name, value] : set) {
+    const QString column = ColumnOf(name);
+    auto same = std::find_if(all.begin(), all.end(), [&](const auto& b) { return ColumnOf(b.first) == column; });
+    if (same != all.end())
+      same->second = value;
+    else
+      all.emplace_back(name, value);
+  }
+  QStringList names;
+  QVariantList values;
+  for (const auto& [name, value] : all) {
+    names << ColumnOf(name);
+    values << value;
+  }
+  names << QStringLiteral("MARCFILE");
+  values << QVariant(record.bytes());
+  KeyedInserter insert(db, TableName(Table::Text), QStringLiteral("NO"), names);
+  if (stillWanted && !stillWanted()) return 0;
+  return insert.insert(values);
+}
+
+namespace {
+QStringList CheckedColumns(QStringList columns) {
+  for (QString& c : columns) c = ColumnOf(c);
+  columns << QStringLiteral("MARCFILE");
+  return columns;
+}
+}  // namespace
+
+Inserter::Inserter(SqlConnection& db, const QStringList& columns)
+    : keys_(db, TableName(Table::Text), QStringLiteral("NO"), CheckedColumns(columns)) {}
+
+qint64 Inserter::insertRows(const QList<NewRow>& rows) {
+  QList<QVariantList> values;
+  values.reserve(rows.size());
+  for (const NewRow& r : rows) {
+    RefuseEmpty(r.record);
+    values << r.values;
+    values.last() << QVariant(r.record.bytes());
+  }
+  return keys_.insertRows(values);
+}
+
+int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& isbns, const Binds& set,
+                 const QString& condition, const Binds& conditionBinds) {
+  RefuseEmpty(record);
+  if (isbns.isEmpty()) return 0;
+  Binds binds = set;
+  QString sql = QStringLiteral("update MARCTEXT set ");
+  if (!set.empty()) sql += Assignments(set) + QStringLiteral(", ");
+  sql += QStringLiteral("MARCFILE = ") + kRecordBind;
+  binds.emplace_back(kRecordBind, QVariant(record.bytes()));
+  sql += QStringLiteral(" where ISBN in (%1)").arg(ValueList(QStringLiteral("doorIsbn"), isbns, binds)) + condition;
+  binds.insert(binds.end(), conditionBinds.begin(), conditionBinds.end());
+  return db.exec(sql, binds);
+}
+
+// ---- the ISO record table ----
+namespace Iso {
+
+QByteArray Bytes(const Admitted& record) {
+  RefuseEmpty(record);
+  const TMARC m(record.text());
+  if (m.MarcStr().isEmpty())
+    throw AppError(m.IsoError().isEmpty() ? QStringLiteral("마크를 만들 수 없습니다.") : m.IsoError());
+  return m.MarcStr().toUtf8();
+}
+
+Inserter::Inserter(SqlConnection& db)
+    : keys_(db, TableName(Table::Iso), QStringLiteral("no"),
+            {QStringLiteral("isbn"), QStringLiteral("gubun"), QStringLiteral("regdate"), QStringLiteral("marcfile")}) {}
+
+qint64 Inserter::insert(const Admitted& record, const QString& isbn, const QString& gubun, const QString& regdate) {
+  return keys_.insert({BindText(isbn), BindText(gubun), BindText(regdate), QVariant(Bytes(record))});
+}
+
+int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& isbns) {
+  if (isbns.isEmpty()) return 0;
+  Binds binds = {{kRecordBind, QVariant(Bytes(record))}};
+  const QString in = ValueList(QStringLiteral("doorIsbn"), isbns, binds);
+  return db.exec(QStringLiteral("update MARCFILE set marcfile = %1 where isbn in (%2)").arg(kRecordBind, in), binds);
+}
+
+MarcText::Written UpdateRecord(SqlConnection& db, qint64 no, const Admitted& record, const QString& read,
+                               const QString& where, const QString& missingText, const MarcText::AskOverwrite& ask,
+                               const std::function<void()>& alongside) {
+  return UpdateOverRead(db, Table::Iso, QStringLiteral("marcfile = ") + kRecordBind, {{kRecordBind, QVariant(Bytes(record))}},
+                        QStringLiteral(" where no = :doorNo"), {{QStringLiteral(":doorNo"), no}}, read, where,
+                        missingText, ask, alongside);
+}
+
+}  // namespace Iso
+
+}  // namespace RecordDoor

@@ -1,0 +1,167 @@
+#pragma once
+// The one door for every write of a record's text: MARCTEXT's record (column MARCFILE, the tagged text
+// form) and the ISO record table's (MARCFILE, column marcfile). Every statement that writes such a text
+// stands in RecordDoor.cpp, and a check of the tests (tests/tools/check_record_door.py) refuses one
+// anywhere else, so that no window passes the door's rules by:
+//  - text a clerk typed or pasted enters the text form by the typed-text rule (MarcTypedToText);
+//  - a record without a field line whose data holds something beyond indicators, subfield codes and
+//    blanks of any script, or with a line that does not begin with a tag, is refused, naming its row and
+//    line;
+//  - the columns MARCTEXT keeps beside the record come from it by the one columns routine, and its stored
+//    ISBN stays while it is still one of the record's 020s (an apply that only sorts them moves nothing);
+//  - an update of a record a window read writes only over the state it read (also where the window holds
+//    a copy kept from before, which carries the state of when it was taken), and asks, 아니오 ready, when
+//    another station changed it since.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVariantList>
+#include <functional>
+
+#include "marc/record/MarcTextColumns.h"
+#include "marc/record/MarcTextVersion.h"
+#include "platform/SqlConnection.h"
+
+namespace RecordDoor {
+
+// Where a record's text comes from.
+enum class Source {
+  Typed,  // typed or pasted by a clerk (a memo, an entry box): it enters by the typed-text rule
+  Made,   // read from a file or a table, or built by the system: taken as it stands
+};
+
+// A character that shows nothing: a blank of any script (no-break, ideographic, the Hangul fillers), a
+// zero-width or other format character, a control.
+bool IsBlank(char16_t c);
+// Whether a line is a field whose data holds something: a character beyond its tag, a data field's two
+// indicators, subfield marks with their codes, field and record ends, and blanks (IsBlank). The leader line
+// ("000") and a line without a tag hold none.
+bool HoldsData(QStringView line);
+
+// What the door finds of a record text.
+struct Inspection {
+  enum class Fault { None, NoField, TaglessLine };
+  QString text;  // the text as it would be stored: typed text entered, an ISO record as its text form
+  Fault fault = Fault::None;
+  int line = -1;     // TaglessLine: the first line (from 0, among the text's lines) without a tag
+  QString lineText;  // that line
+  bool ok() const { return fault == Fault::None; }
+};
+// No line holding data (HoldsData) is the first fault; then a line, not blank, that does not begin with a
+// tag. Lines empty but for blanks up to U+0020 are passed over.
+Inspection Inspect(const QString& record, Source source);
+
+// The refusal, after where (the row, e.g. "3행(NO 7)") when it is not empty, ending with `done` (what did
+// not happen).
+QString RefusedText(const Inspection& inspection, const QString& where,
+                    const QString& done = QStringLiteral("저장하지 않았습니다."));
+
+// A record the door let in: its text as the tables keep it, and the columns it gives MARCTEXT.
+class Admitted {
+ public:
+  const QString& text() const { return text_; }
+  const QByteArray& bytes() const { return bytes_; }  // UTF-8
+  const MarcText::Columns& columns() const { return columns_; }
+  // The ISBNs the record may be stored under (MarcText::StoredIsbnsOfLines); columns().isbn first.
+  const QStringList& isbns() const { return isbns_; }
+
+ private:
+  Admitted() = default;
+  friend Admitted Admit(const Inspection&, const QString&);
+  QString text_;
+  QByteArray bytes_;
+  MarcText::Columns columns_;
+  QStringList isbns_;
+};
+
+// Throws AppError(RefusedText(inspection, where)) when the inspection found a fault.
+Admitted Admit(const Inspection& inspection, const QString& where);
+Admitted Admit(const QString& record, Source source, const QString& where);
+
+// ---- MARCTEXT ----
+// Further columns are bound by the table's own column names (":EDITDATE"); any other name, MARCFILE among
+// them, throws AppError before anything is written.
+
+// The update of one stored record over the state its writer read.
+struct Update {
+  qint64 no = 0;
+  QString condition;        // what else the row must meet, e.g. " and COMPANY = :userCom"
+  Binds conditionBinds;
+  Binds set;                // further columns (":EDITDATE", ":GUBUN")
+  QString read;             // the state read (MarcText::VersionOf); empty: not known, whatever is stored
+  QString where;            // the row, as the question names it
+  QString missingText;      // said when no row meets the condition
+  MarcText::AskOverwrite ask;
+  bool unusableIsbnAsZero = false;  // an 020 ▼a written that holds no whole ISBN is stored as "0"
+};
+// Writes the record, the columns it gives and `set` over the stored record, only over the state read (in
+// the same statement): when another station changed it since, ask decides (no: Declined; yes writes over
+// the state just seen, and asks again should it change once more). The stored ISBN stays while it is one
+// of the record's (Admitted::isbns). Throws AppError(missingText) when no row meets the condition.
+MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const Update& u);
+
+// Stores a new record numbered largest plus one, under the lock every writer of MARCTEXT numbers its keys
+// under, with the columns it gives and `set` (":REGDATE", ":GUBUN", ":COMPANY"; a column the record gives,
+// named in `set`, is taken from `set`). stillWanted, when given, runs under the lock first: false stores
+// nothing and returns 0.
+qint64 InsertRecord(SqlConnection& db, const Admitted& record, const Binds& set,
+                    const std::function<bool()>& stillWanted = {});
+
+// A new row of a batch: the record and the values of the inserter's columns, in their order.
+struct NewRow {
+  Admitted record;
+  QVariantList values;
+};
+// New records of a batch numbered on from the largest, with as few statements as the server allows, under
+// the key lock, held from construction (so that what a batch finds stored cannot change before it stores).
+class Inserter {
+ public:
+  Inserter(SqlConnection& db, const QStringList& columns);  // the columns besides the record
+  Inserter(const Inserter&) = delete;
+  Inserter& operator=(const Inserter&) = delete;
+  // Returns the first row's key.
+  qint64 insertRows(const QList<NewRow>& rows);
+
+ private:
+  KeyedInserter keys_;
+};
+
+// Writes the record and `set` over every stored record whose ISBN is one of `isbns` (one value each) and
+// that meets `condition`; returns how many. For writers whose clerk chose to write over what is stored
+// under the ISBN (the import's overwrite, the conversion of uploaded rows, the new-record form).
+int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& isbns, const Binds& set,
+                 const QString& condition = {}, const Binds& conditionBinds = {});
+
+// ---- the ISO record table (MARCFILE) ----
+namespace Iso {
+
+// The record in the ISO 2709 form the table keeps: lengths counted in UTF-16 units, as UTF-8 bytes. Throws
+// AppError when the text makes no ISO record (a field or the record too long).
+QByteArray Bytes(const Admitted& record);
+
+// New records numbered largest plus one under the table's key lock, held from construction.
+class Inserter {
+ public:
+  explicit Inserter(SqlConnection& db);
+  qint64 insert(const Admitted& record, const QString& isbn, const QString& gubun, const QString& regdate);
+
+ private:
+  KeyedInserter keys_;
+};
+
+// Writes the record over every record of the table stored under one of `isbns`; returns how many.
+int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& isbns);
+
+// Writes the record over record `no` only over the state read (empty: whatever is stored), asking as
+// UpdateRecord does. `alongside`, when given, runs in one transaction with the write (the search row's
+// columns); nothing is asked while that transaction is open. Throws AppError(missingText) when the record
+// is not there.
+MarcText::Written UpdateRecord(SqlConnection& db, qint64 no, const Admitted& record, const QString& read,
+                               const QString& where, const QString& missingText, const MarcText::AskOverwrite& ask,
+                               const std::function<void()>& alongside = {});
+
+}  // namespace Iso
+
+}  // namespace RecordDoor
