@@ -305,7 +305,7 @@ std::map<QString, Walk> Walks() {
                           RegBaljucom::UpdateSupplier(db, c, t.key, s);
                         }}};
   suppliers.lists = {{"거래처 목록", [](auto& db, auto& c, auto&) { return RegBaljucom::LoadSuppliers(db, c); }}};
-  suppliers.everyOffice = {"order desk supplier drop-down lists (names to pick; Part 2.101: every office)"};
+  suppliers.everyOffice = {"order desk supplier drop-down lists (names to pick from every office's register)"};
 
   // ---- new-book orders
   Walk& orders = w["BookOrder"];
@@ -334,7 +334,7 @@ std::map<QString, Walk> Walks() {
                             [](auto& db, auto& c, auto&) { return NewArrivalbookOrderView::OrdersOf(db, c, {kOwner}); },
                             level, {}, QStringLiteral("saegil")});
   }
-  orders.everyOffice = {"new-book order history of admin level 9 (Part 2.122: all orders; the grid shows 주문처 and 납품처)"};
+  orders.everyOffice = {"new-book order history of admin level 9 (all orders; the grid shows 주문처 and 납품처)"};
 
   // ---- school clients
   Walk& schools = w["DLSMng"];
@@ -383,7 +383,7 @@ std::map<QString, Walk> Walks() {
                         k.isbn = t.isbn;
                         return StockPubMng::Search(db, c, k);
                       }}};
-  catalogue.everyOffice = {"new-book catalogue view (Parts 2.118, 3.106: the catalogue every office orders from; the "
+  catalogue.everyOffice = {"new-book catalogue view (the catalogue every office orders from; the "
                            "grid shows 등록업체)"};
 
   // ---- stored MARC records
@@ -432,7 +432,7 @@ std::map<QString, Walk> Walks() {
   };
   // Every write of a record's text goes through the record door, with the condition of the command.
   records.throughFiles = {"src/marc/record/RecordDoor.cpp"};
-  records.everyOffice = {"work bench record searches and the import's stored-record look-ups (Parts 5.105, 7.102: "
+  records.everyOffice = {"work bench record searches and the import's stored-record look-ups ("
                          "the common catalogue; \"My DB\" narrows to the office)"};
 
   // ---- named record lists of the work bench
@@ -507,7 +507,7 @@ std::map<QString, Walk> Walks() {
   projects.lists = {{"작업 찾기", [](auto& db, auto& c, auto&) { return Bench::FindProjects(db, c, kMark); }}};
 
   // ---- the administration consoles' tables
-  const QString admin = "the administration consoles of level 9 (Parts 1.112, 1.113) keep every office's program "
+  const QString admin = "the administration consoles of level 9 keep every office's program "
                         "users and sales notes; their grids show each row's office";
   w["FOLIOARK_USER_PRG"].administered = admin;
   w["FOLIOARK_USER_PRG"].administeredFiles = {"src/app/OfficeStore.cpp"};
