@@ -31,14 +31,18 @@ std::map<Table, Rule> Declarations() {
            rule("OrderDetailMng_2", "idx", {text("odjumuncom", false), isbn("odisbn")},
                 {text("odjumuncom", false), text("odtitle")}, "odofficecode", QStringLiteral("같은 주문처와 ISBN으로"),
                 QStringLiteral("ISBN이 없어 같은 주문처와 서명으로"), QStringLiteral("ISBN도 서명도 없어")));
-  d.emplace(Table::Stock, rule("VorevAro", "idx", {isbn("isbn")}, {}, "officecode", kByIsbn, {}, kNoIsbn));
+  d.emplace(Table::Stock,
+           rule("VorevAro", "idx", {isbn("isbn")}, {}, "officecode", QStringLiteral("같은 ISBN으로 재고에"), {}, kNoIsbn));
   d.emplace(Table::Catalogue, rule("BookMng", "idx", {isbn("isbn")}, {}, "officecode", kByIsbn, {}, kNoIsbn));
-  // A book is ordered from one delivering office once; another quantity of it is the same order.
+  // A book is ordered from one delivering office once; another quantity of it is the same order. A line
+  // without an ISBN is known by its title, as an order line is.
   d.emplace(Table::NewBookOrders,
-           rule("BookOrder", "idx", {text("nappumofficecode", false), isbn("isbn")}, {}, "orderofficecode",
-                QStringLiteral("같은 납품처에 같은 ISBN으로"), {}, kNoIsbn));
-  d.emplace(Table::Schools, rule("DLSMng", "idx", {text("school")}, {}, "officecode", QStringLiteral("같은 학교명으로"),
-                                {}, QStringLiteral("학교명이 없어")));
+           rule("BookOrder", "idx", {text("nappumofficecode", false), isbn("isbn")},
+                {text("nappumofficecode", false), text("title")}, "orderofficecode",
+                QStringLiteral("같은 납품처에 같은 ISBN으로"), QStringLiteral("ISBN이 없어 같은 납품처에 같은 서명으로"),
+                QStringLiteral("ISBN도 서명도 없어")));
+  d.emplace(Table::Schools, rule("DLSMng", "idx", {text("school")}, {}, "officecode", QStringLiteral("같은 거래처명으로"),
+                                {}, QStringLiteral("거래처명이 없어")));
   d.emplace(Table::SchoolLogins, rule("DLSMng", "idx", {text("dls_id")}, {}, "officecode",
                                      QStringLiteral("같은 DLS 아이디로"), {}, QStringLiteral("DLS 아이디가 없어")));
   d.emplace(Table::Suppliers, rule("BALJUCOM", "no", {text("baljucom")}, {}, "officecode",

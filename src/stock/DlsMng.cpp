@@ -187,14 +187,11 @@ void TfrmDlsMng::Button1Click() {
   }
   if (!confirm(QStringLiteral("신규추가합니다."))) return;
   // A second press, or the same school from another station, would be a second row: asked first.
-  Rows same;
+  SameSchool same;
   if (!act([&] { same = SameSchools(Db(), LoginContext, values); }, {}, kFailed)) return;
-  if (!same.isEmpty() && !Dialogs::questionDefaultNo(SameSchoolQuestion(same))) return;
+  if (same.any() && !Dialogs::questionDefaultNo(SameSchoolQuestion(values, same, QStringLiteral("추가")))) return;
   qint64 idx = 0;
-  if (!act([&] {
-        idx = AddSchool(Db(), LoginContext, values, SecretBox::KeyFromSettings(PasswordKeySetting()),
-                        static_cast<int>(same.size()));
-      },
+  if (!act([&] { idx = AddSchool(Db(), LoginContext, values, SecretBox::KeyFromSettings(PasswordKeySetting()), same); },
       QStringLiteral("추가 완료"), kFailed))
     return;
   // The panel now shows the school added: an update or a delete reaches it.
@@ -210,12 +207,16 @@ void TfrmDlsMng::Button2Click() {
     return;
   }
   if (!confirm(QStringLiteral("수정합니다."), Dialogs::Default::No)) return;
+  const ColumnValues values = binding_.save();
+  // Renamed like another school, or given its portal id: asked as an add is.
+  SameSchool same;
+  if (!act([&] { same = SameSchools(Db(), LoginContext, values, loadedIdx_); }, {}, kFailed)) return;
+  if (same.any() && !Dialogs::questionDefaultNo(SameSchoolQuestion(values, same, QStringLiteral("수정")))) return;
   act(
       [&] {
-        const ColumnValues values = binding_.save();
         const bool newPassword = !Trim(values.value(QStringLiteral("dls_pass"))).isEmpty();
         UpdateSchool(Db(), LoginContext, loadedIdx_, values,
-                     newPassword ? SecretBox::KeyFromSettings(PasswordKeySetting()) : QByteArray());
+                     newPassword ? SecretBox::KeyFromSettings(PasswordKeySetting()) : QByteArray(), same);
       },
       QStringLiteral("수정 완료"), kFailed);
 }

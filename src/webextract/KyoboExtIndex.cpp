@@ -345,6 +345,8 @@ void TfrmKyoboExtIndex::Button12Click() {
   const QString file = Dialogs::openFileName(QString(), QString(), QStringLiteral("xls[*.xls],xlsx[*.xlsx] (*.xls *.xlsx)"));
   if (file.isEmpty()) return;
   Grid* g = AdvStringGrid1;
+  // Whatever the grid held goes first: a workbook that stops or is refused leaves no earlier list to run.
+  g->fill({}, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
   int read = 0;
   const bool ok = act(
       [&] {

@@ -246,11 +246,14 @@ TEST_F(NewBookUploadTest, AFailedReadKeepsTheRowsReadBeforeItAndStoresNone) {
             "파일의 3번째 행부터 읽지 못했습니다. 읽지 못한 행이 있는 목록은 저장하지 않습니다.\r\n파일을 고친 뒤 다시 불러오세요.");
   EXPECT_EQ(Stored(), 0);
 
-  // A file that cannot be opened leaves the list as it was, still not stored.
+  // A file that cannot be opened leaves nothing of the list before it to store.
   form_->ReadSheet(TestKit::TempDir() + "/없는파일.xlsx");
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-"));
+  EXPECT_TRUE(grid()->rowIsBlank(0));
+  grid()->setAllChecked(true);
   form_->btnElxupupdateClick();
-  EXPECT_TRUE(dialogs_.lastMessage().startsWith("파일의 3번째 행부터 읽지 못했습니다."));
+  EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 데이타를 체크해주세요!");
+  EXPECT_EQ(Stored(), 0);
   // The whole sheet read again is stored.
   form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
   grid()->setChecked(0, true);

@@ -21,7 +21,7 @@ TEST(ReceiptSuppliers, SortedOnceWithoutRegardToCase) {
   EXPECT_EQ(SupplierChoices({}, {}), QStringList{});
 }
 
-TEST(ReceiptLists, MakerOfficeSeesEveryOfficeAndStockMatchesTheExactIsbn) {
+TEST(ReceiptLists, MakerOfficeSeesEveryOfficeAndStockMatchesTheBookByKeyAndTwin) {
   SqlConnection& db = StockTest::CleanDb();
   LineSpec s;
   s.listName = "봄 100% 주문";
@@ -48,12 +48,21 @@ TEST(ReceiptLists, MakerOfficeSeesEveryOfficeAndStockMatchesTheExactIsbn) {
   EXPECT_EQ(titled[0][kStockStatus - kIsbn], "B-0001");
   EXPECT_EQ(titled[0][kStockCount - kIsbn], "2");
 
+  // The office's line under the ISBN-10 shows the stock row under the ISBN-13: one book. A book the
+  // office keeps in no form is not in stock.
+  s.office = "ofcA";
+  s.key = "od24-0303-100000000";
+  s.isbn = "9788936434120";
+  const QString none = AddLine(db, s);
   StockTest::LoginAs("ofcA");
   const Rows mine = NotFullyReceived(db, LoginContext);
-  ASSERT_EQ(mine.size(), 1);
+  ASSERT_EQ(mine.size(), 2);
   EXPECT_EQ(mine[0][kIdx - kIsbn], own);
-  EXPECT_EQ(mine[0][kStockStatus - kIsbn], "재고아님");
-  EXPECT_EQ(mine[0][kStockCount - kIsbn], "");
+  EXPECT_EQ(mine[0][kStockStatus - kIsbn], "A-0001");
+  EXPECT_EQ(mine[0][kStockCount - kIsbn], "4");
+  EXPECT_EQ(mine[1][kIdx - kIsbn], none);
+  EXPECT_EQ(mine[1][kStockStatus - kIsbn], "재고아님");
+  EXPECT_EQ(mine[1][kStockCount - kIsbn], "");
   EXPECT_TRUE(LinesOfList(db, LoginContext, "od24-0302-100000000", true).isEmpty());
   EXPECT_EQ(SupplierNames(db), (QStringList{"교보문고", "인터파크"}));
 }
