@@ -570,8 +570,20 @@ QString StaleRowText() {
   return QStringLiteral("다른 곳에서 이 재고 도서가 수정되었습니다.\r\n저장된 내용을 다시 불러옵니다.");
 }
 
+bool OtherRowHoldsIsbn(SqlConnection& db, const TLoginContext& login, const QString& idx, const QString& isbn) {
+  const SameRow::Found found = SameRow::Look(db, SameRow::Of(SameRow::Table::Stock), login.OfficeCode,
+                                             {SameRow::Probe{{StockIsbn(isbn)}, {}, Trim(idx)}});
+  return !found.stored().isEmpty();
+}
+
+QString SameIsbnQuestion(const QString& isbn) {
+  return QStringLiteral("%1 이미 저장된 도서가 있습니다: %2\r\n그래도 수정하시겠습니까?")
+      .arg(SameRow::Of(SameRow::Table::Stock).byKey, Trim(isbn));
+}
+
 std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const ColumnValues& loaded,
-                                    const ColumnValues& values, int row) {
+                                    const ColumnValues& values, int row, const TLoginContext* login,
+                                    std::optional<bool> sameSeen) {
   const int key = StrToInt(Trim(idx));
   // Every value is read before anything is written.
   Binds b{{QStringLiteral(":idx"), key}};
@@ -595,6 +607,13 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const
       bound = BindText(v);
     b.emplace_back(u':' + col, bound);
   }
+  // An edit the clerk was told makes no second row of a book holds so in the office's upload turn.
+  std::optional<NamedLock> turn;
+  if (login && sameSeen && !*sameSeen) {
+    turn.emplace(db, QStringLiteral("folioark_stk_") + login->OfficeCode.left(50));
+    turn->take(60, QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
+    if (OtherRowHoldsIsbn(db, *login, idx, values.value(QStringLiteral("isbn")))) throw AppError(StockedMeanwhileText());
+  }
   std::optional<ColumnValues> now;
   InTransaction(db, [&] {
     now = ReadEdited(db, key, true);
@@ -605,6 +624,7 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const
     db.exec(QStringLiteral("update VorevAro set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where idx = :idx "), b);
     now.reset();
   });
+  if (turn) turn->release();
   return now;
 }
 

@@ -130,8 +130,17 @@ std::optional<ColumnValues> StoredRow(SqlConnection& db, const QString& idx);
 // is gone, which throws AppError). The ISBN is stored as its key and must hold a number; "재고수량" must
 // be a whole number (below 0 too, as receipts leave it); prices numbers of 0 or more (MoneyValue) and
 // rates numbers: a value that is none fails naming the field and the stock grid's row (0: none).
+// With login and sameSeen false (the clerk was told of no other row of the edited ISBN), the login office's
+// stock is looked at again in the office's upload turn, and another row of that book stored meanwhile
+// refuses the edit with StockedMeanwhileText.
 std::optional<ColumnValues> SaveRow(SqlConnection& db, const QString& idx, const ColumnValues& loaded,
-                                    const ColumnValues& values, int row = 0);
+                                    const ColumnValues& values, int row = 0, const TLoginContext* login = nullptr,
+                                    std::optional<bool> sameSeen = std::nullopt);
+// Whether another stock row of the login office holds the book of the written ISBN (its key or its twin),
+// by the stock table's declaration: the row idx itself never counts. An edit that gives a row such an ISBN
+// is asked about first (SameIsbnQuestion).
+bool OtherRowHoldsIsbn(SqlConnection& db, const TLoginContext& login, const QString& idx, const QString& isbn);
+QString SameIsbnQuestion(const QString& isbn);
 QString StaleRowText();  // what the editor says when the row changed meanwhile
 // A stock row refused for an ISBN cell that holds no number.
 QString NoIsbnText(const QString& where, const QString& text);

@@ -344,8 +344,14 @@ TEST_F(AladinWindowTest, WorkbookInAndXlsOut) {
   EXPECT_EQ(grid()->rowTexts(0).mid(1, 11), (QStringList{"8932917248", "9788932917245", "어린 왕자", "", "", "생텍쥐페리",
                                                          "열린책들", "20150610", "8820", "9800", "160"}));
   EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+  EXPECT_EQ(form_->Label8->text(), "2");
+  // A workbook that cannot be read leaves nothing of the list before it to save.
   form_->ReadWorkbook(workPath("missing.xlsx"));
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_TRUE(grid()->rowIsBlank(0));
+  EXPECT_EQ(form_->Label8->text(), "0");
+  form_->ReadWorkbook(book);
 
   dialogs_.answer(workPath("out"));
   form_->Button22Click();
