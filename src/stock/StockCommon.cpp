@@ -100,28 +100,39 @@ QString NotInStockMark() { return QStringLiteral("재고아님"); }
 
 void ShowStockOf(SqlConnection& db, Rows& rows, int isbnAt, int mngcodeAt, int stockAt) {
   auto place = [](const QString& office, const QString& key) { return office.toCaseFolded() + u'\t' + key; };
-  QStringList keys;
-  QSet<QString> asked;
-  for (const Row& r : rows)
+  QStringList keys, offices;
+  QSet<QString> asked, officesAsked;
+  for (const Row& r : rows) {
     for (const QString& k : IsbnLookupKeys(r.value(isbnAt)))
       if (!asked.contains(k)) {
         asked.insert(k);
         keys << k;
       }
+    if (!r.isEmpty() && !officesAsked.contains(r.last())) {
+      officesAsked.insert(r.last());
+      offices << r.last();
+    }
+  }
   struct Held {
     qint64 idx = 0;
     QString number, count;
   };
   QHash<QString, Held> held;
-  if (!keys.isEmpty())
-    db.rawRowsIn(QStringLiteral("select officecode, isbn, idx, mngcode, stock from VorevAro where isbn in (%1)"), keys,
-                 [&](const RawRows& found) {
-                   for (qsizetype i = 0; i < found.size(); ++i) {
-                     const qint64 idx = found.text(i, 2).toLongLong();
-                     Held& h = held[place(found.text(i, 0), IsbnKey(found.text(i, 1)))];
-                     if (h.idx == 0 || idx < h.idx) h = {idx, found.text(i, 3), found.text(i, 4)};
-                   }
-                 });
+  const auto keep = [&](const RawRows& found) {
+    for (qsizetype i = 0; i < found.size(); ++i) {
+      const qint64 idx = found.text(i, 2).toLongLong();
+      Held& h = held[place(found.text(i, 0), IsbnKey(found.text(i, 1)))];
+      if (h.idx == 0 || idx < h.idx) h = {idx, found.text(i, 3), found.text(i, 4)};
+    }
+  };
+  // A few books are asked for by their ISBNs; a long list reads its offices' stock books whole, in a
+  // statement or two rather than one per thousand ISBNs.
+  constexpr qsizetype kByIsbn = 2000;
+  const QString select = QStringLiteral("select officecode, isbn, idx, mngcode, stock from VorevAro where ");
+  if (keys.size() > kByIsbn)
+    db.rawRowsIn(select + QStringLiteral("officecode in (%1)"), offices, keep);
+  else if (!keys.isEmpty())
+    db.rawRowsIn(select + QStringLiteral("isbn in (%1)"), keys, keep);
   for (Row& r : rows) {
     const QString office = r.isEmpty() ? QString() : r.takeLast();
     const Held* first = nullptr;

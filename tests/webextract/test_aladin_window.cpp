@@ -119,6 +119,15 @@ TEST_F(AladinWindowTest, PagesStartAtOneHundredAndOneAndTheAddressIsEncoded) {
   EXPECT_EQ(form_->Label8->text(), "0");
 }
 
+// A listed ISBN-10 is asked for as its 978 ISBN-13, also when it begins 11; ten characters whose check
+// character is wrong are asked for as written, never as another book's ISBN-13.
+TEST_F(AladinWindowTest, AListedIsbn10IsAskedForAsItsOwnBook) {
+  form_->RadioGroup1->setItemIndex(1);
+  form_->Memo1->setPlainText("1118008189\n89-364-3426-X");
+  Run();
+  EXPECT_EQ(web().targets(), (QByteArrayList{Lookup("isbn13", "9781118008188"), Lookup("isbn13", "893643426X")}));
+}
+
 TEST_F(AladinWindowTest, IsbnListLookups) {
   form_->RadioGroup1->setItemIndex(1);
   EXPECT_FALSE(form_->Memo1->isHidden());
