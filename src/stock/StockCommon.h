@@ -52,8 +52,8 @@ QString DateRangeCondition(const QString& column, const QDate& from, const QDate
                            Binds& binds);
 
 // --- ISBN twin search, by the one ISBN key (common/Unit4.h).
-// The other form of a typed ISBN's key: the ISBN-13 of ten characters, the ISBN-10 of a 978 or 979-11
-// ISBN-13; empty where there is none (a 979-10 ISBN, a text that is no ISBN).
+// The other form of a typed ISBN's key: the ISBN-13 (978) of a valid ISBN-10, the ISBN-10 of a 978
+// ISBN-13; empty where there is none (a 979 ISBN, a check character that is wrong, a text that is no ISBN).
 QString IsbnTwin(const QString& typed);
 // " and <column> in (...)" with the typed ISBN's key and its twin bound: the lines stored under either
 // form, never a longer number that begins with it. A text without a number matches itself only.

@@ -289,13 +289,16 @@ void TfrmVorevAro::btnElxupupdateClick() {
     // Adding copies of books the office keeps counts them again: whichever window or station stored them,
     // the table tells, and the clerk is asked. The other modes store the same values again. Rows without
     // an ISBN are never stored: they go along, to be named at the end, and are not asked about.
-    QList<int> keyed;
+    QList<int> keyed, unkeyed;
     Rows keyedRows;
-    for (int i = 0; i < all.size(); ++i)
-      if (!StockIsbn(all[i].value(kIsbn)).isEmpty()) {
-        keyed << i;
-        keyedRows << all[i];
+    for (int i = 0; i < all.size(); ++i) {
+      if (StockIsbn(all[i].value(kIsbn)).isEmpty()) {
+        unkeyed << i;
+        continue;
       }
+      keyed << i;
+      keyedRows << all[i];
+    }
     SameRow::Found found;
     if (!act([&] { found = InStock(Db(), LoginContext, keyedRows); }, {}, QStringLiteral("입력실패.\r\r%1"))) return;
     inStockSeen = 0;
@@ -310,8 +313,7 @@ void TfrmVorevAro::btnElxupupdateClick() {
       QList<int> picked = StoredRows::AskAgainByRule(keyed, found, SameRow::Of(SameRow::Table::Stock), check);
       if (picked.isEmpty()) return;
       inStockSeen = static_cast<int>(std::count_if(picked.begin(), picked.end(), [&](int i) { return inStock.contains(i); }));
-      for (int i = 0; i < all.size(); ++i)
-        if (!keyed.contains(i)) picked << i;
+      picked += unkeyed;
       std::sort(picked.begin(), picked.end());
       chosen.clear();
       for (int i : picked) chosen << ticked[i];
