@@ -107,34 +107,88 @@ QString StoredRows::StopText(const QList<int>& stored, const QList<int>& unknown
 QString StoredRows::AgainText(const QList<int>& rows, const QList<int>& stored, const QList<int>& unkeyed,
                               const TableCheck& check) {
   if (stored.isEmpty()) return {};
-  const QList<int> rest = Rest(rows, stored);
+  const QList<int> rest = Rest(Rest(rows, stored), unkeyed);
   QStringList lines;
   const QString& verb = check.verb;
-  const QString found = check.found.isEmpty() ? QString() : check.found + u' ';
-  lines << QStringLiteral("%1건 중 %2건은 %3이미 %4되어 있습니다.").arg(rows.size()).arg(stored.size()).arg(found, verb);
-  if (!unkeyed.isEmpty())
-    lines << QStringLiteral("%1건은 %2 이미 %3되었는지 확인할 수 없습니다.").arg(unkeyed.size()).arg(check.lacking, verb);
-  if (!rest.isEmpty()) lines << QStringLiteral("나머지 %1건만 %2하시겠습니까?").arg(rest.size()).arg(verb);
+  const qsizetype second = std::min(check.bySecond, stored.size());
+  if (second == 0 || check.second.isEmpty()) {
+    const QString found = check.found.isEmpty() ? QString() : check.found + u' ';
+    lines << QStringLiteral("%1건 중 %2건은 %3이미 %4되어 있습니다.").arg(rows.size()).arg(stored.size()).arg(found, verb);
+  } else if (second == stored.size()) {
+    lines << QStringLiteral("%1건 중 %2건은 %3 이미 %4되어 있습니다.").arg(rows.size()).arg(stored.size()).arg(check.second, verb);
+  } else {
+    lines << QStringLiteral("%1건 중 %2건은 이미 %3되어 있습니다(%4건은 %5, %6건은 %7 찾았습니다).")
+                 .arg(rows.size())
+                 .arg(stored.size())
+                 .arg(verb)
+                 .arg(stored.size() - second)
+                 .arg(check.found)
+                 .arg(second)
+                 .arg(check.second);
+  }
+  if (!unkeyed.isEmpty()) lines << UnkeyedLine(unkeyed, check);
+  if (!rest.isEmpty())
+    lines << (unkeyed.isEmpty() ? QStringLiteral("나머지 %1건만 %2하시겠습니까?")
+                                : QStringLiteral("확인된 나머지 %1건만 %2하시겠습니까?"))
+                 .arg(rest.size())
+                 .arg(verb);
   return lines.join(QStringLiteral("\r\n"));
+}
+
+QString StoredRows::UnkeyedLine(const QList<int>& unkeyed, const TableCheck& check) {
+  return QStringLiteral("%1건은 %2 이미 %3되었는지 확인할 수 없습니다.").arg(unkeyed.size()).arg(check.lacking, check.verb);
 }
 
 QList<int> StoredRows::AskAgain(const QList<int>& rows, const QList<int>& stored, const QList<int>& unkeyed,
                                 const TableCheck& check) {
-  if (stored.isEmpty()) return rows;
-  const QList<int> rest = Rest(rows, stored);
-  const QString first = AgainText(rows, stored, unkeyed, check);
-  if (!rest.isEmpty() && Dialogs::questionDefaultNo(first)) return rest;
-  QString again = check.again;
-  if (again.isEmpty())
-    again = rest.isEmpty() ? QStringLiteral("%1건을 모두 다시 %2하시겠습니까?").arg(rows.size()).arg(check.verb)
-                           : QStringLiteral("이미 %1된 %2건까지 %3건을 모두 다시 %1하시겠습니까?")
-                                 .arg(check.verb)
-                                 .arg(stored.size())
-                                 .arg(rows.size());
-  // With nothing else left the first question was not asked: the counts go with the second.
-  if (rest.isEmpty()) again = first + QStringLiteral("\r\n") + again;
-  if (Dialogs::questionDefaultNo(again)) return rows;
-  return {};
+  if (stored.isEmpty() && unkeyed.isEmpty()) return rows;
+  // Rows found stored, rows no key can find, and the rest: each kind is stored only when the clerk says so,
+  // and the rows that cannot be looked for are never stored as part of "the rest".
+  const QList<int> fresh = Rest(Rest(rows, stored), unkeyed);
+  QList<int> chosen = fresh;
+  if (!stored.isEmpty()) {
+    const QString first = AgainText(rows, stored, unkeyed, check);
+    if (fresh.isEmpty() || !Dialogs::questionDefaultNo(first)) {
+      const qsizetype keyed = fresh.size() + stored.size();
+      QString again = check.again;
+      if (again.isEmpty())
+        again = fresh.isEmpty() ? QStringLiteral("%1건을 모두 다시 %2하시겠습니까?").arg(keyed).arg(check.verb)
+                                : QStringLiteral("이미 %1된 %2건까지 %3건을 모두 다시 %1하시겠습니까?")
+                                      .arg(check.verb)
+                                      .arg(stored.size())
+                                      .arg(keyed);
+      // With nothing else left the first question was not asked: the counts go with the second.
+      if (fresh.isEmpty()) again = first + QStringLiteral("\r\n") + again;
+      if (!Dialogs::questionDefaultNo(again)) return {};
+      chosen += stored;
+    }
+  }
+  if (!unkeyed.isEmpty()) {
+    QString question = UnkeyedLine(unkeyed, check);
+    if (stored.isEmpty()) question = QStringLiteral("%1건 중 ").arg(rows.size()) + question;
+    question += QStringLiteral("\r\n이 %1건도 %2하시겠습니까?").arg(unkeyed.size()).arg(check.verb);
+    if (Dialogs::questionDefaultNo(question)) chosen += unkeyed;
+  }
+  // In the order of the rows.
+  const QSet<int> take(chosen.cbegin(), chosen.cend());
+  QList<int> out;
+  for (int r : rows)
+    if (take.contains(r)) out << r;
+  return out;
+}
+
+QList<int> StoredRows::AskAgainByRule(const QList<int>& rows, const SameRow::Found& found, const SameRow::Rule& rule,
+                                      TableCheck check) {
+  auto gridRows = [&rows](const QList<int>& probes) {
+    QList<int> out;
+    for (int i : probes) out << rows.value(i);
+    return out;
+  };
+  check.found = rule.byKey;
+  check.second = rule.bySecond;
+  check.lacking = rule.lacking;
+  check.bySecond = found.bySecond.size();
+  return AskAgain(rows, gridRows(found.stored()), gridRows(found.unfindable), check);
 }
 
 QString StoredRows::DoneText(const QString& okText, qint64 changed, qint64 meant, const QString& verb) {

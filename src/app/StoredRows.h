@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+#include "app/SameRow.h"
+
 class Grid;
 
 // How a store names what it found in its table (StoredRows::AskAgain).
@@ -15,6 +17,9 @@ struct StoredTableCheck {
   QString lacking = QStringLiteral("ISBN이 없어");   // why a row without a key cannot be looked up
   QString again;                                     // the second question, when the window has its own
   QString verb = QStringLiteral("저장");              // what the store does: "저장", "출고", "주문"
+  // How the rows lacking the key were found (SameRow::Rule::bySecond), and how many of those found were.
+  QString second;
+  qsizetype bySecond = 0;
 };
 
 class StoredRows {
@@ -41,17 +46,21 @@ class StoredRows {
   static QList<int> Rest(const QList<int>& rows, const QList<int>& before);
 
   // ---- what the table already holds ----
-  // Before storing `rows`, what the table holds of them by the key they are stored under: `stored` (among
-  // rows) were found there, `unkeyed` (among rows) have no key to look them up by. Nothing found: every
-  // row, unasked. Otherwise the clerk is asked with counts, 아니오 ready: to store only the others ("N건
-  // 중 M건은 <found> 이미 저장되어 있습니다 ... 나머지 K건만 저장하시겠습니까?", the rows without a key
-  // named as such), and, when that is declined or nothing else is left, every row again. `again`, when
-  // given, replaces the second question (a window whose point is to add again says so there); when
-  // nothing else is left it follows the counts. Empty when
-  // nothing is to be stored.
+  // Before storing `rows`, what the table holds of them: `stored` (among rows) were found there, `unkeyed`
+  // (among rows) have no key any look-up could find them by. Neither: every row, unasked. Otherwise the
+  // clerk is asked, each time with 아니오 ready: when some were found, with counts, to store only the others
+  // that were looked for ("N건 중 M건은 <found> 이미 저장되어 있습니다 ... 나머지 K건만 저장하시겠습니까?"),
+  // and, when that is declined or nothing else is left, those found again as well; then, of the rows without
+  // a key, whether to store them too ("U건은 <lacking> 이미 저장되었는지 확인할 수 없습니다"). `again`, when
+  // given, replaces the second question (a window whose point is to add again says so there); when nothing
+  // else is left it follows the counts. The rows to store, in their order; empty when none.
   using TableCheck = StoredTableCheck;
   static QList<int> AskAgain(const QList<int>& rows, const QList<int>& stored, const QList<int>& unkeyed,
                              const TableCheck& check = {});
+  // The same from what a table's declaration found (SameRow::Look of one probe per row, in the order of
+  // rows): its texts name how each row was found and why a row could not be looked for.
+  static QList<int> AskAgainByRule(const QList<int>& rows, const SameRow::Found& found, const SameRow::Rule& rule,
+                                   TableCheck check = {});
   // The question AskAgain asks first (empty when nothing is found stored).
   static QString AgainText(const QList<int>& rows, const QList<int>& stored, const QList<int>& unkeyed,
                            const TableCheck& check = {});
@@ -76,6 +85,8 @@ class StoredRows {
                           bool goesOn);
 
  private:
+  static QString UnkeyedLine(const QList<int>& unkeyed, const TableCheck& check);
+
   const Grid* grid_;
   std::vector<QPersistentModelIndex> rows_;
 };

@@ -10,7 +10,9 @@ QString Isbn10To13(const QString& isbn10) {
   if (isbn10.size() < 2) return QStringLiteral("0");
   for (qsizetype i = 0; i + 1 < isbn10.size(); ++i)
     if (!isDigit(isbn10.at(i))) return QStringLiteral("0");
-  const QString twelve = (isbn10.startsWith(u"11") ? QStringLiteral("979") : QStringLiteral("978")) + isbn10.left(9);
+  // Every ISBN-10 names a 978 book: the 979 ranges were opened after ten digits went out of use, so ten
+  // digits beginning "11" are an English-language 978-1-1 book, never a 979-11 one.
+  const QString twelve = QStringLiteral("978") + isbn10.left(9);
   int sum = 0;
   for (qsizetype i = 0; i < twelve.size(); ++i) sum += digit(twelve.at(i)) * (i % 2 == 0 ? 1 : 3);
   return twelve + QString::number((10 - sum % 10) % 10);
@@ -28,9 +30,7 @@ QString Isbn13To10(const QString& isbn13) {
   return nine + check;
 }
 
-bool HasIsbn10Twin(const QString& isbn13) {
-  return isbn13.size() == 13 && (isbn13.startsWith(u"978") || isbn13.startsWith(u"97911"));
-}
+bool HasIsbn10Twin(const QString& isbn13) { return isbn13.size() == 13 && isbn13.startsWith(u"978"); }
 
 bool IsIsbn10(const QString& text) {
   if (text.size() != 10) return false;
@@ -42,7 +42,7 @@ bool IsIsbn10(const QString& text) {
   const QChar last = text.at(9);
   if (last == u'X' || last == u'x') return (sum + 10) % 11 == 0;
   if (!isDigit(last)) return false;
-  return (sum + digit(last)) % 11 == 0 || (text.startsWith(u"11") && Isbn10To13(text) == QStringLiteral("979") + text);
+  return (sum + digit(last)) % 11 == 0;
 }
 
 QString Isbn13Of(const QString& typed) { return typed.size() == 10 ? Isbn10To13(typed) : typed; }
@@ -156,12 +156,21 @@ QString IsbnKey(const QString& written) {
 bool IsValidIsbnKey(const QString& key) { return validTen(key) || validThirteen(key); }
 
 QString IsbnTwinKey(const QString& key) {
+  // A number whose check character is wrong names no book: its computed twin would be another book's.
+  if (!IsValidIsbnKey(key)) return {};
   QString twin;
   if (key.size() == 10)
     twin = Isbn10To13(key);
   else if (HasIsbn10Twin(key))
     twin = Isbn13To10(key);
   return twin == u"0" ? QString() : twin;
+}
+
+bool SameIsbn(const QString& a, const QString& b) {
+  const QString ka = IsbnKey(a);
+  if (ka.isEmpty()) return false;
+  const QString kb = IsbnKey(b);
+  return ka == kb || (!kb.isEmpty() && IsbnTwinKey(ka) == kb);
 }
 
 QStringList IsbnLookupKeys(const QString& written) {

@@ -16,15 +16,15 @@ class QTextEdit;
 // ---- ISBN ----
 
 // 13 digits, or "0" when a character before the last is no digit or the text is shorter than two.
-// The old check character is ignored; a number beginning "11" is a 979-11 ISBN without its prefix.
+// The old check character is ignored; the result is always a 978 ISBN (no ISBN-10 names a 979 book).
 QString Isbn10To13(const QString& isbn10);
 // 9 digits and a check character, or "0" when the text is empty or holds a non-digit.
 QString Isbn13To10(const QString& isbn13);
-// True for an ISBN-13 that has an ISBN-10: 978, and 979-11, which the house writes in ten digits
-// (Isbn10To13). Other 979 ranges have none; Isbn13To10 of them names another book.
+// True for an ISBN-13 that has an ISBN-10: the 978 ones. A 979 ISBN has none; Isbn13To10 of it names
+// another book.
 bool HasIsbn10Twin(const QString& isbn13);
 // True for ten characters that are an ISBN-10: nine digits and the check character (a digit or X) that
-// goes with them, or a 979-11 ISBN in the house's ten digits (with the check digit of its ISBN-13).
+// goes with them.
 bool IsIsbn10(const QString& text);
 // The ISBN-13 of a typed ISBN: Isbn10To13 of it when it has 10 characters, else itself.
 QString Isbn13Of(const QString& typed);
@@ -35,15 +35,18 @@ QString Isbn10Of(const QString& typed);
 // digits read as digits, a leading "ISBN" label and a qualifier after the number ("(pbk.)", ": 15000")
 // ignored. Digits running past a whole ISBN ("9788936434267 03810") end at the first blank or hyphen
 // that closes a valid ISBN-13 or ISBN-10. Empty when the text begins with no number. The check
-// character is not required to be right: a mistyped ISBN keys as typed.
+// character is not required to be right: a mistyped ISBN keys as typed, and is found only as typed.
 QString IsbnKey(const QString& written);
 // True for a key of ten characters whose check character fits its nine digits, or of thirteen digits
 // whose check digit fits its twelve.
 bool IsValidIsbnKey(const QString& key);
-// The other form of a key: the ISBN-13 of ten characters; the ISBN-10 of thirteen digits only where one
-// exists (HasIsbn10Twin); empty otherwise. A 979-10 ISBN has no twin: its computed ten digits name another
-// book.
+// The other form of a valid key: the ISBN-13 of an ISBN-10; the ISBN-10 of a 978 ISBN-13; empty otherwise.
+// A 979 ISBN has no twin, and neither has a key whose check character is wrong: the computed number would
+// name another book.
 QString IsbnTwinKey(const QString& key);
+// Whether two written ISBNs name the same book: the same key, or one the other's twin. Every comparison
+// of two ISBNs goes through it (or through IsbnLookupKeys in a statement).
+bool SameIsbn(const QString& a, const QString& b);
 // What a look-up of a written ISBN matches exactly: its key, and its twin where one exists. Empty when
 // the text holds no number. Never a prefix: a ten-character key finds no longer number that begins
 // with it.

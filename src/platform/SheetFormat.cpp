@@ -91,8 +91,10 @@ bool isDateFormatCode(const QString& code) {
 }
 
 QString dateText(double serial, bool date1904) {
-  // Excel shows no date for a serial outside its range (before its first day, after 9999-12-31): it
-  // reads as its number.
+  // A date cell holding 0 or less is no date: a formula's fallback (=IFERROR(...,0)) under a date format,
+  // which Excel would show as a day before its first one. It reads as an empty cell.
+  if (std::isfinite(serial) && serial < 0.5 / 86400.0) return {};
+  // Excel shows no date for a serial past its range (after 9999-12-31): it reads as its number.
   constexpr double kDays = 2958466;  // 10000-01-01 in the 1900 system
   const double lastDay = date1904 ? kDays - 1462 : kDays;
   if (!(serial >= 0 && serial < lastDay)) return SheetNumberText(serial);

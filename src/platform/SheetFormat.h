@@ -19,8 +19,9 @@ bool isDateFormatCode(const QString& code);
 qint64 formatCodesDecided();
 
 // The text of a date serial: "yyyy-mm-dd", " hh:nn:ss" appended when it has a time of day,
-// "hh:nn:ss" alone when it has no date part. date1904: the workbook counts from 1904-01-01. A
-// serial outside Excel's dates (negative, past 9999-12-31, not finite) gives its number's text.
+// "hh:nn:ss" alone when it has no date part. date1904: the workbook counts from 1904-01-01. A serial
+// of 0 or less (to the second) is no date and gives the empty text; one past 9999-12-31 or not finite
+// gives its number's text.
 QString dateText(double serial, bool date1904);
 
 // Excel's name of a column counted from 0: "A", "Z", "AA", ...

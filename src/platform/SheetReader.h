@@ -68,7 +68,8 @@ class SheetReader {
   // Text of the cell, row and column counted from 1: shared, inline and formula strings as stored;
   // numbers in their shortest form (a numeric ISBN as all its digits: no exponent, no ".0"); dates
   // "yyyy-mm-dd", with " hh:nn:ss" when the value has a time of day ("hh:nn:ss" alone for a time
-  // without a date); booleans "True"/"False"; empty or outside the sheet: "". A cell holding an
+  // without a date), and a date cell holding 0 or less, which is no date, as ""; booleans
+  // "True"/"False"; empty or outside the sheet: "". A cell holding an
   // error value (#N/A, #DIV/0!, ...) throws AppError.
   QString cell(int row, int col) const;
 

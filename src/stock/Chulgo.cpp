@@ -42,7 +42,7 @@ QStringList TfrmChulgo::matchRow(int r, const QString& scan) const {
   const Grid* s = sourceLines();
   // Only stored rows can give a copy; the scan finds its book by the ISBN's key or its twin.
   if (scan.isEmpty() || Trim(s->cell(r, Book::kIdx)).isEmpty() ||
-      !IsbnLookupKeys(scan).contains(IsbnKey(s->cell(r, Book::kIsbn))))
+      !SameIsbn(scan, s->cell(r, Book::kIsbn)))
     return {};
   const QString price = priceText(s->cell(r, Book::kPriceKrw));
   return {s->cell(r, Book::kNo),    s->cell(r, Book::kMngcode),   s->cell(r, Book::kIsbn),

@@ -51,7 +51,7 @@ QStringList TfrmChulgo2::matchRow(int r, const QString& scan) const {
   const Grid* s = sourceLines();
   if (scan.isEmpty() || Trim(s->cell(r, Lines::kIdx)).isEmpty()) return {};
   // The scan finds its line by the ISBN's key or its twin.
-  if (!IsbnLookupKeys(scan).contains(IsbnKey(s->cell(r, Lines::kIsbn))) || !Trim(s->cell(r, Lines::kChulgo)).isEmpty() ||
+  if (!SameIsbn(scan, s->cell(r, Lines::kIsbn)) || !Trim(s->cell(r, Lines::kChulgo)).isEmpty() ||
       Trim(s->cell(r, Lines::kStockNo)) == Stock::NotInStockMark())
     return {};
   return {s->cell(r, Lines::kNo),       s->cell(r, Lines::kJumuncom),  s->cell(r, Lines::kIsbn),

@@ -186,14 +186,13 @@ void TfrmDlsMng::Button1Click() {
   }
   if (!confirm(QStringLiteral("신규추가합니다."))) return;
   // A second press, or the same school from another station, would be a second row: asked first.
-  Rows same;
+  SameSchool same;
   if (!act([&] { same = SameSchools(Db(), LoginContext, values); }, {}, kFailed)) return;
-  if (!same.isEmpty() && !Dialogs::questionDefaultNo(SameSchoolQuestion(same))) return;
+  if (same.any() && !Dialogs::questionDefaultNo(SameSchoolQuestion(values, same, QStringLiteral("추가")))) return;
   qint64 idx = 0;
   if (!act([&] {
         PortalKey::Station station = PortalKey::ThisStation();
-        idx = AddSchool(Db(), LoginContext, values, station,
-                        static_cast<int>(same.size()));
+        idx = AddSchool(Db(), LoginContext, values, station, same);
       },
       QStringLiteral("추가 완료"), kFailed))
     return;
@@ -210,11 +209,15 @@ void TfrmDlsMng::Button2Click() {
     return;
   }
   if (!confirm(QStringLiteral("수정합니다."), Dialogs::Default::No)) return;
+  const ColumnValues values = binding_.save();
+  // Renamed like another school, or given its portal id: asked as an add is.
+  SameSchool same;
+  if (!act([&] { same = SameSchools(Db(), LoginContext, values, loadedIdx_); }, {}, kFailed)) return;
+  if (same.any() && !Dialogs::questionDefaultNo(SameSchoolQuestion(values, same, QStringLiteral("수정")))) return;
   act(
       [&] {
-        const ColumnValues values = binding_.save();
         PortalKey::Station station = PortalKey::ThisStation();
-        UpdateSchool(Db(), LoginContext, loadedIdx_, values, station);
+        UpdateSchool(Db(), LoginContext, loadedIdx_, values, station, same);
       },
       QStringLiteral("수정 완료"), kFailed);
 }

@@ -4,6 +4,7 @@
 
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
+#include "app/SameRow.h"
 #include "platform/AppError.h"
 #include "platform/SecretBox.h"
 #include "platform/SqlConnection.h"
@@ -97,39 +98,61 @@ ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QSt
 
 QString NoSchoolNameText() { return QStringLiteral("거래처명을 입력해주세요."); }
 
-Rows SameSchools(SqlConnection& db, const TLoginContext& login, const ColumnValues& values) {
-  const QString school = Trim(values.value(QStringLiteral("school")));
-  const QString id = Trim(values.value(QStringLiteral("dls_id")));
-  // An empty id is no key: schools without one are told apart by their names.
-  return db.rows(QStringLiteral("select school, dls_id, idx from DLSMng where officecode = :officecode "
-                                " and (school = :school or (dls_id = :id and :id2 <> '')) order by idx"),
-                 {{QStringLiteral(":officecode"), BindText(login.OfficeCode)},
-                  {QStringLiteral(":school"), BindText(school)},
-                  {QStringLiteral(":id"), BindText(id)},
-                  {QStringLiteral(":id2"), BindText(id)}});
+namespace {
+// The school's probe under a school table's declaration.
+bool FoundBy(SqlConnection& db, const TLoginContext& login, SameRow::Table table, const QString& value,
+             const QString& self) {
+  const SameRow::Rule& rule = SameRow::Of(table);
+  const SameRow::Found found = SameRow::Look(db, rule, login.OfficeCode, {SameRow::Probe{{value}, {}, self}});
+  return !found.stored().isEmpty();
 }
 
-QString SameSchoolQuestion(const Rows& same) {
-  QStringList names;
-  for (const Row& r : same)
-    names << (r.value(1).isEmpty() ? r.value(0) : QStringLiteral("%1 (%2)").arg(r.value(0), r.value(1)));
-  return QStringLiteral("같은 거래처명이나 아이디로 이미 저장된 거래처가 %1건 있습니다: %2\r\n그래도 추가하시겠습니까?")
-      .arg(same.size())
-      .arg(names.join(QStringLiteral(", ")));
+// Stations storing schools of one office take turns, so that the look at what it holds stays true until
+// this school is in.
+void TakeTurn(NamedLock& lock) {
+  lock.take(60, QStringLiteral("다른 자리에서 거래처를 저장하는 중입니다. 잠시 뒤 다시 저장해 주십시오."));
+}
+
+// Whether the office's schools now share with these values what the clerk was not asked about.
+bool SameMeanwhile(SqlConnection& db, const TLoginContext& login, const ColumnValues& values, const QString& self,
+                   const SameSchool& seen) {
+  const SameSchool now = SameSchools(db, login, values, self);
+  return (now.byName && !seen.byName) || (now.byId && !seen.byId);
+}
+}  // namespace
+
+SameSchool SameSchools(SqlConnection& db, const TLoginContext& login, const ColumnValues& values, const QString& self) {
+  SameSchool same;
+  same.byName = FoundBy(db, login, SameRow::Table::Schools, values.value(QStringLiteral("school")), self);
+  // An empty id is no key: schools without one are told apart by their names.
+  same.byId = FoundBy(db, login, SameRow::Table::SchoolLogins, values.value(QStringLiteral("dls_id")), self);
+  return same;
+}
+
+QString SameSchoolQuestion(const ColumnValues& values, const SameSchool& same, const QString& verb) {
+  QStringList how;
+  if (same.byName) how << SameRow::Of(SameRow::Table::Schools).byKey;
+  if (same.byId) how << SameRow::Of(SameRow::Table::SchoolLogins).byKey;
+  const QString school = Trim(values.value(QStringLiteral("school")));
+  const QString id = Trim(values.value(QStringLiteral("dls_id")));
+  return QStringLiteral("%1 이미 저장된 거래처가 있습니다: %2\r\n그래도 %3하시겠습니까?")
+      .arg(how.join(QStringLiteral(", ")), id.isEmpty() ? school : QStringLiteral("%1 (%2)").arg(school, id), verb);
 }
 
 QString AddedMeanwhileText() {
   return QStringLiteral("그 사이에 다른 자리에서 같은 거래처를 추가했습니다. 추가하지 않았습니다.\r\r조회한 뒤 확인해 주세요.");
 }
 
+QString ChangedMeanwhileText() {
+  return QStringLiteral("그 사이에 다른 자리에서 같은 거래처를 저장했습니다. 수정하지 않았습니다.\r\r조회한 뒤 확인해 주세요.");
+}
+
 qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, PortalKey::Station& station,
-                 std::optional<int> sameSeen) {
+                 std::optional<SameSchool> sameSeen) {
   if (Trim(values.value(QStringLiteral("school"))).isEmpty()) throw AppError(NoSchoolNameText());
-  // Stations adding schools of one office take turns, so that the look at what it holds stays true until
-  // this school is in.
   NamedLock lock(db, QStringLiteral("folioark_dls_") + login.OfficeCode.left(40));
-  lock.take(60, QStringLiteral("다른 자리에서 거래처를 추가하는 중입니다. 잠시 뒤 다시 추가해 주십시오."));
-  if (sameSeen && SameSchools(db, login, values).size() > *sameSeen) throw AppError(AddedMeanwhileText());
+  TakeTurn(lock);
+  if (sameSeen && SameMeanwhile(db, login, values, {}, *sameSeen)) throw AppError(AddedMeanwhileText());
   std::optional<PortalKey::Sealing> sealing;
   if (!Trim(values.value(QStringLiteral("dls_pass"))).isEmpty()) sealing.emplace(db, station);
   Binds binds = Stored(values, sealing ? sealing->key() : QByteArray(), true);
@@ -147,10 +170,14 @@ qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues val
 }
 
 void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
-                  PortalKey::Station& station) {
+                  PortalKey::Station& station, std::optional<SameSchool> sameSeen) {
   if (Trim(values.value(QStringLiteral("school"))).isEmpty()) throw AppError(NoSchoolNameText());
   OfficeTables::RefuseOthers(db, login, QStringLiteral("DLSMng"), {idx}, QStringLiteral("수정"));
   const bool newPassword = !Trim(values.value(QStringLiteral("dls_pass"))).isEmpty();
+  // The office's turn first, then the key's, as the add takes them.
+  NamedLock lock(db, QStringLiteral("folioark_dls_") + login.OfficeCode.left(40));
+  TakeTurn(lock);
+  if (sameSeen && SameMeanwhile(db, login, values, Trim(idx), *sameSeen)) throw AppError(ChangedMeanwhileText());
   std::optional<PortalKey::Sealing> sealing;
   if (newPassword) sealing.emplace(db, station);
   Binds binds = Stored(values, sealing ? sealing->key() : QByteArray(), newPassword);
@@ -164,6 +191,7 @@ void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& 
                                 " where officecode=:officecode and idx = :idx"),
              binds, QStringLiteral("수정할 거래처가 없습니다 (다른 곳에서 삭제되었습니다)."));
   if (sealing) sealing->done();
+  lock.release();
 }
 
 void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx) {

@@ -34,26 +34,36 @@ Rows ListSchools(SqlConnection& db, const TLoginContext& login);
 // One school of the login office by its idx text, its password as the mask; empty when there is none.
 ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QString& idx);
 
-// The login office's schools of the same name, or of the same portal id where one is given: school,
-// id and idx.
-Rows SameSchools(SqlConnection& db, const TLoginContext& login, const ColumnValues& values);
-// What the window asks before adding a school like those.
-QString SameSchoolQuestion(const Rows& same);
-// The refusal of a school without name, and of an add when another station added the same school
-// meanwhile.
+// What makes a school the same as another of the office: its name, and its portal id where it has one
+// (the declarations of the school tables). Which of them another stored school shares with these values;
+// self is the idx of the school being edited, which is never its own twin.
+struct SameSchool {
+  bool byName = false;
+  bool byId = false;
+  bool any() const { return byName || byId; }
+  bool operator==(const SameSchool&) const = default;
+};
+SameSchool SameSchools(SqlConnection& db, const TLoginContext& login, const ColumnValues& values,
+                       const QString& self = {});
+// What the window asks before storing such a school: `verb` is "추가" or "수정".
+QString SameSchoolQuestion(const ColumnValues& values, const SameSchool& same, const QString& verb);
+// The refusal of a school without name, and of an add or an edit when another station stored the same
+// school meanwhile.
 QString NoSchoolNameText();
 QString AddedMeanwhileText();
+QString ChangedMeanwhileText();
 // Adds a school of the login office, its password sealed with the installation's key as the station
 // holds it (PortalKey::Sealing: a station without it stores nothing); returns its idx. A school needs its
 // name. With sameSeen (the SameSchools the clerk was asked about), the office's schools are looked at
 // again under the office's lock, and a school added like it meanwhile refuses the add.
 qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, PortalKey::Station& station,
-                 std::optional<int> sameSeen = std::nullopt);
+                 std::optional<SameSchool> sameSeen = std::nullopt);
 // Updates the school idx of the login office; an empty dls_pass keeps the stored password, a typed one is
 // sealed as AddSchool seals it. Throws when no row of the office has that idx (naming the school when it is
-// another office's), and for a school without name.
+// another office's), and for a school without name. With sameSeen, as AddSchool: another school made the
+// same as this one meanwhile refuses the edit.
 void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
-                  PortalKey::Station& station);
+                  PortalKey::Station& station, std::optional<SameSchool> sameSeen = std::nullopt);
 // Deletes the school idx of the login office; throws when there is none (naming another office's).
 void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx);
 

@@ -52,8 +52,10 @@ void Save(SqlConnection& db, const TLoginContext& login, const QString& idxText,
                                 return b;
                               }());
     const QString isbn = IsbnKey(b.isbn);
-    if (!line.isEmpty() && IsbnKey(line[0].value(0)) != isbn && line[0].value(1) == QStringLiteral("1") &&
-        line[0].value(2).toInt() > 0)
+    // Another form of the same book (its ISBN-10 for its ISBN-13) leads to the same stock row.
+    const QString before = line.isEmpty() ? QString() : line[0].value(0);
+    const bool sameBook = IsbnKey(before) == isbn || SameIsbn(before, b.isbn);
+    if (!line.isEmpty() && !sameBook && line[0].value(1) == QStringLiteral("1") && line[0].value(2).toInt() > 0)
       throw AppError(ReceivedIsbnText());
     db.execOne(QStringLiteral("update OrderDetailMng_2 set odisbn = :ODISBN, odtitle = :ODTITLE, odauthor = :ODAUTHOR, "
                               " odpub = :ODPUB, odpubdate = :ODPUBDATE, odprice = :ODPRICE where idx = :IDX") + office,

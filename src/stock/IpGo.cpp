@@ -55,9 +55,7 @@ QStringList TfrmIpGo::matchRow(int r, const QString& scan) const {
   const Grid* s = sourceLines();
   if (Trim(s->cell(r, Lines::kIdx)).isEmpty()) return {};
   // The book by its ISBN key, in either of its forms, whatever the scanner or the line's sheet wrote.
-  const QString isbn = IsbnKey(s->cell(r, Lines::kIsbn));
-  const bool match = (!isbn.isEmpty() && IsbnLookupKeys(scan).contains(isbn)) ||
-                     Trim(s->cell(r, Lines::kTitle)).contains(scan);
+  const bool match = SameIsbn(scan, s->cell(r, Lines::kIsbn)) || Trim(s->cell(r, Lines::kTitle)).contains(scan);
   if (!match || !Trim(s->cell(r, Lines::kIpgo)).isEmpty()) return {};
   const QString price = priceText(s->cell(r, Lines::kPriceWon));
   const QString amount = s->cell(r, Lines::kAmount);

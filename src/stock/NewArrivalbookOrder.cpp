@@ -10,6 +10,7 @@
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/BatchRun.h"
+#include "app/StoredRows.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
@@ -94,6 +95,8 @@ void TfrmNewArrivalbookOrder::showLines(const Rows& lines, qint64 total) {
 }
 
 void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
+  // Whatever the grid held goes first: a workbook that stops or is refused leaves no earlier list to send.
+  showLines({}, 0);
   AdvProgressBar1->setRange(0, 1);
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
@@ -114,7 +117,7 @@ void TfrmNewArrivalbookOrder::ReadSheet(const QString& fileName) {
       },
       [&](const BatchTally& t) {
         // What was read shows before the message: the grid, the count, the total and the bar as far as
-        // the reading went. A file that could not be opened leaves the list shown before.
+        // the reading went.
         if (t.complete() || !lines.isEmpty()) {
           showLines(lines, total);
           AdvProgressBar1->setValue(static_cast<int>(lines.size()));
@@ -151,20 +154,24 @@ void TfrmNewArrivalbookOrder::Button2Click() {
     Dialogs::message(QStringLiteral("주문처를 선택해 주세요."));
     return;
   }
-  // The same list again is a second order of every line: only when the clerk says so. The stored
-  // orders tell, whichever window or station sent them.
-  QStringList same;
-  if (!act([&] { same = SameOrders(Db(), LoginContext, lines); }, {}, QStringLiteral("입력실패.\r\r%1"))) return;
-  if (!same.isEmpty() &&
-      !Dialogs::questionDefaultNo(QStringLiteral("이 주문목록은 이미 주문했습니다. 같은 목록을 다시 주문할까요?")))
-    return;
+  // A book ordered before from the same office would be ordered twice: only when the clerk says so, line
+  // by line. The stored orders tell, whichever window or station sent them.
+  SameRow::Found sent;
+  if (!act([&] { sent = SentBefore(Db(), LoginContext, lines, office); }, {}, QStringLiteral("입력실패.\r\r%1"))) return;
+  QList<int> all;
+  for (int i = 0; i < lines.size(); ++i) all << i;
+  StoredRows::TableCheck check;
+  check.verb = QStringLiteral("주문");
+  const QList<int> chosen = StoredRows::AskAgainByRule(all, sent, SameRow::Of(SameRow::Table::NewBookOrders), check);
+  if (chosen.isEmpty()) return;
+  const int seen = static_cast<int>(chosen.size() - StoredRows::Rest(chosen, sent.stored()).size());
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1);
   // One transaction: a stopped order stores nothing.
   batch.run(
-      static_cast<int>(lines.size()),
+      static_cast<int>(chosen.size()),
       [&](BatchRun& b) {
-        SendOrder(Db(), LoginContext, lines, office, Clock::now(), [&](int done) { b.progress(done); }, same);
+        SendOrder(Db(), LoginContext, lines, office, Clock::now(), [&](int done) { b.progress(done); }, seen, chosen);
       },
       BatchRun::Texts(QStringLiteral("주문완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
   AdvProgressBar1->hide();

@@ -134,67 +134,49 @@ QList<QStringList> StoredLines(const Rows& lines) {
   return stored;
 }
 
-// A line as two orders compare it: its ISBN as the one key of the book (an ISBN-10 as its ISBN-13),
-// whatever it was stored with.
-QStringList ComparedLine(QStringList line) {
-  const QString key = IsbnKey(line.value(0));
-  const QString twin = IsbnTwinKey(key);
-  line[0] = key.size() == 10 && !twin.isEmpty() ? twin : key;
-  return line;
+// The lines' probes under the new-book orders' declaration, as the sending stores them.
+QList<SameRow::Probe> ProbesOf(const QList<QStringList>& stored, const QString& office) {
+  QList<SameRow::Probe> probes;
+  probes.reserve(stored.size());
+  for (const QStringList& line : stored) probes.append({{office, line.value(0)}, {office, line.value(1)}, {}});
+  return probes;
 }
 
-QStringList SameOrdersOf(SqlConnection& db, const TLoginContext& login, QList<QStringList> wanted) {
-  if (wanted.isEmpty()) return {};
-  QStringList firstKeys = IsbnLookupKeys(wanted.first().value(0));
-  if (firstKeys.isEmpty()) firstKeys << QString();
-  for (QStringList& line : wanted) line = ComparedLine(line);
-  std::sort(wanted.begin(), wanted.end());
-  // The orders that hold the first line's book, whole.
-  const Rows stored = db.rows(
-      QStringLiteral("select orderno, isbn, title, author, pub, pubdate, price, orderamount from BookOrder "
-                     " where orderofficecode = :OFFICE and orderno in (select orderno from BookOrder "
-                     " where orderofficecode = :OFFICE2 and isbn in (:ISBN, :TWIN)) order by orderno, idx"),
-      {{QStringLiteral(":OFFICE"), BindText(login.OfficeCode)},
-       {QStringLiteral(":OFFICE2"), BindText(login.OfficeCode)},
-       {QStringLiteral(":ISBN"), BindText(firstKeys.first())},
-       {QStringLiteral(":TWIN"), BindText(firstKeys.last())}});
-  QStringList same;
-  for (qsizetype i = 0; i < stored.size();) {
-    const QString orderNo = stored[i].value(0);
-    QList<QStringList> order;
-    for (; i < stored.size() && stored[i].value(0) == orderNo; ++i) order << ComparedLine(stored[i].mid(1));
-    std::sort(order.begin(), order.end());
-    if (order == wanted) same << orderNo;
-  }
-  return same;
+SameRow::Found SentAmong(SqlConnection& db, const TLoginContext& login, const QList<QStringList>& stored,
+                         const QString& office) {
+  return SameRow::Look(db, SameRow::Of(SameRow::Table::NewBookOrders), login.OfficeCode, ProbesOf(stored, office));
 }
 }  // namespace
 
-QStringList SameOrders(SqlConnection& db, const TLoginContext& login, const Rows& lines) {
-  return SameOrdersOf(db, login, StoredLines(lines));
+SameRow::Found SentBefore(SqlConnection& db, const TLoginContext& login, const Rows& lines,
+                          const QString& deliveringOffice) {
+  return SentAmong(db, login, StoredLines(lines), deliveringOffice);
 }
 
 QString NotAnIsbnText(const QString& where, const QString& text) {
   return QStringLiteral("%1 칸에는 ISBN만 넣을 수 있습니다: %2").arg(where, text);
 }
 
-QString SentMeanwhileText(const QString& orderNo) {
-  return QStringLiteral("그 사이에 다른 자리에서 같은 주문목록을 주문했습니다 (%1). 주문하지 않았습니다.\r\r"
-                        "주문내역을 확인한 뒤 다시 주문해 주세요.")
-      .arg(orderNo);
+QString SentMeanwhileText() {
+  return QStringLiteral("그 사이에 다른 자리에서 같은 도서를 주문했습니다. 주문하지 않았습니다.\r\r"
+                        "주문내역을 확인한 뒤 다시 주문해 주세요.");
 }
 
 QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lines, const QString& deliveringOffice,
-                  const QDateTime& now, const std::function<void(int)>& onLine,
-                  const std::optional<QStringList>& sameSeen) {
-  const QList<QStringList> stored = StoredLines(lines);
+                  const QDateTime& now, const std::function<void(int)>& onLine, std::optional<int> sentSeen,
+                  const QList<int>& only) {
+  const QList<QStringList> all = StoredLines(lines);
+  QList<QStringList> stored;
+  if (only.isEmpty())
+    stored = all;
+  else
+    for (int i : only) stored << all.value(i);
   // Two stations of one office sending take turns, so that each one's look at the stored orders holds
   // until its own order is in.
   NamedLock lock(db, QStringLiteral("folioark_bookorder_") + login.OfficeCode.left(40));
   lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 신간도서 주문을 보내고 있습니다. 잠시 뒤 다시 주문해 주십시오."));
-  if (sameSeen)
-    for (const QString& orderNo : SameOrdersOf(db, login, stored))
-      if (!sameSeen->contains(orderNo)) throw AppError(SentMeanwhileText(orderNo));
+  if (sentSeen && SentAmong(db, login, stored, deliveringOffice).stored().size() > *sentSeen)
+    throw AppError(SentMeanwhileText());
   // The delivering office is another office's code: it must be a stored office's while the order goes
   // in, under the lock a change of an office's code takes.
   NamedLock offices(db, SqlConnection::KeyLockName(QStringLiteral("FOLIOARK_USER")));

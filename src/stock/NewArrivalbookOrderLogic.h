@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/SameRow.h"
 #include "platform/Rows.h"
 
 class SqlConnection;
@@ -54,28 +55,30 @@ QString FormatTotal(qint64 total);
 // the sending name a line by it alike.
 int SheetRowOf(int line);
 
-// The order numbers of the login office's stored orders that hold exactly these lines, as the sending
-// would store them (any order of lines; an ISBN compared by its key, an ISBN-10 and its ISBN-13 alike).
+// What the login office's stored orders already hold of the lines, by the new-book orders' declaration
+// (probe i is lines[i]): a line to the same delivering office of the same book (the ISBN's key or its
+// twin), or, for a line without an ISBN, of the same title; a line with neither cannot be looked for.
 // Throws AppError for a line the sending would refuse.
-QStringList SameOrders(SqlConnection& db, const TLoginContext& login, const Rows& lines);
+SameRow::Found SentBefore(SqlConnection& db, const TLoginContext& login, const Rows& lines,
+                          const QString& deliveringOffice);
 // A line whose ISBN cell holds words and no number: `where` names the sheet row and the column.
 QString NotAnIsbnText(const QString& where, const QString& text);
-// The refusal of a sending when another station sent the same lines meanwhile.
-QString SentMeanwhileText(const QString& orderNo);
+// The refusal of a sending when another station sent some of the same lines meanwhile.
+QString SentMeanwhileText();
 
-// Stores every line as a BookOrder row of status "주문" from the login office to the delivering
-// office, all under one order number and one registration time (taken from `now`), in one
-// transaction: all or nothing. The ISBN is stored as its key, an empty price as 0, the publication date
-// as its digits; a quantity that is empty or below 1, a price below 0, a value that is no number or an
-// ISBN cell of words fails naming the line's sheet row and the column.
+// Stores the lines (`only`: those of these indexes; empty: every line) as BookOrder rows of status "주문"
+// from the login office to the delivering office, all under one order number and one registration time
+// (taken from `now`), in one transaction: all or nothing. The ISBN is stored as its key, an empty price as
+// 0, the publication date as its digits; a quantity that is empty or below 1, a price below 0, a value
+// that is no number or an ISBN cell of words fails naming the line's sheet row and the column.
 // deliveringOffice is the office's code, which must be a stored delivering office's while the order goes
-// in (looked at under the office table's key lock; UnknownDeliveringOfficeText otherwise). With sameSeen (the SameOrders the clerk was asked about), the
-// office's stored orders are looked at again under the office's order lock, and an order of the same
-// lines sent since is refused with SentMeanwhileText. onLine(done) runs after each line. Returns the
-// order number.
+// in (looked at under the office table's key lock; UnknownDeliveringOfficeText otherwise). With sentSeen
+// (how many of the lines SentBefore found when the clerk was asked), the office's stored orders are looked
+// at again under the office's order lock, and a sending more of whose lines were sent meanwhile is refused
+// with SentMeanwhileText. onLine(done) runs after each line. Returns the order number.
 QString SendOrder(SqlConnection& db, const TLoginContext& login, const Rows& lines, const QString& deliveringOffice,
                   const QDateTime& now, const std::function<void(int)>& onLine = {},
-                  const std::optional<QStringList>& sameSeen = std::nullopt);
+                  std::optional<int> sentSeen = std::nullopt, const QList<int>& only = {});
 QString UnknownDeliveringOfficeText(const QString& code);
 
 }  // namespace NewArrivalbookOrder

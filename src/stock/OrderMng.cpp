@@ -165,6 +165,9 @@ void TfrmOrderMng::btnOrderXlsReadClick() {
 }
 
 void TfrmOrderMng::ReadSheet(const QString& fileName) {
+  // Whatever the grid held goes first: a sheet that stops or is refused leaves no earlier list to save.
+  AdvColumnGrid1->resetRows();
+  Label6->setText(QStringLiteral("0"));
   AdvProgressBar1->show();
   Rows rows;
   const bool read = act(
@@ -237,18 +240,13 @@ void TfrmOrderMng::btnElxupupdateClick() {
     for (int i : indexes) out << among[i];
     return out;
   };
-  if (const QList<int> empty = RowsWithoutBook(texts(ticked)); !empty.isEmpty()) {
-    Dialogs::message(RowsWithoutBookText(StoredRows::RangesText(gridRowsOf(ticked, empty))));
-    return;
-  }
-  // What the office's lines already hold of the ticked rows, whichever window or station saved them.
-  StoredLines found;
+  // What the office's lines already hold of the ticked rows, whichever window or station saved them; rows
+  // the lines could not be searched for are asked about apart.
+  SameRow::Found found;
   if (!act([&] { found = StoredBefore(Db(), LoginContext, texts(ticked)); }, {}, QStringLiteral("입력실패.\r\r%1")))
     return;
-  StoredRows::TableCheck check;
-  check.found = QStringLiteral("같은 주문처와 ISBN으로");
-  const QList<int> stored = gridRowsOf(ticked, found.stored);
-  const QList<int> chosen = StoredRows::AskAgain(ticked, stored, gridRowsOf(ticked, found.unkeyed), check);
+  const QList<int> stored = gridRowsOf(ticked, found.stored());
+  const QList<int> chosen = StoredRows::AskAgainByRule(ticked, found, SameRow::Of(SameRow::Table::OrderLines));
   if (chosen.isEmpty()) return;
   // The lines the clerk chose to save again; any more found at the save were stored meanwhile elsewhere.
   const int seen = static_cast<int>(chosen.size() - StoredRows::Rest(chosen, stored).size());

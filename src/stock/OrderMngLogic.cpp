@@ -54,11 +54,16 @@ QStringList SupplierNames(SqlConnection& db) {
 }
 
 StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QString& isbn) {
-  // The line will be stored under the ISBN's key, and the receipt finds its stock row by that alone.
-  Binds b{{QStringLiteral(":isbn"), IsbnKey(isbn)}};
-  const QString office = Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("VorevAro"), b);
-  QSqlQuery q = db.query(QStringLiteral("select mngcode,stock from VorevAro where isbn = :isbn") + office, b);
-  if (q.next() && !q.value(0).toString().isEmpty()) return {q.value(0).toString(), q.value(1).toString()};
+  // The stock row the receipt will find for the line: under the ISBN's key or its twin, the first stored.
+  if (!IsbnLookupKeys(isbn).isEmpty()) {
+    Binds b;
+    const QString sql = QStringLiteral("select mngcode,stock from VorevAro where 1=1 ") +
+                        Stock::IsbnTwinCondition(QStringLiteral("isbn"), isbn, b) +
+                        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("VorevAro"), b) +
+                        QStringLiteral(" order by idx limit 1");
+    QSqlQuery q = db.query(sql, b);
+    if (q.next() && !q.value(0).toString().isEmpty()) return {q.value(0).toString(), q.value(1).toString()};
+  }
   return {QStringLiteral("재고아님"), QStringLiteral("0")};
 }
 
@@ -70,43 +75,15 @@ QString Cell(const QStringList& r, int c) { return c < r.size() ? r.at(c) : QStr
 // The customer as a line stores it.
 QString Customer(const QStringList& r) { return CutAtChar(Cell(r, kJumuncom), 50); }
 
-// A row's number as the grid shows it, or its place among the rows when it has none.
-QString RowName(const std::vector<QStringList>& rows, int i) {
-  const QString no = Trim(Cell(rows[static_cast<size_t>(i)], kNo));
-  return no.isEmpty() ? QString::number(i + 1) : no;
-}
 }  // namespace
 
-QList<int> RowsWithoutBook(const std::vector<QStringList>& rows) {
-  QList<int> out;
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (IsbnKey(Cell(rows[i], kIsbn)).isEmpty() && Blank(Cell(rows[i], kTitle))) out << static_cast<int>(i);
-  return out;
-}
-
-QString RowsWithoutBookText(const QString& where) {
-  return QStringLiteral("ISBN도 서명도 없는 행은 저장할 수 없습니다: ") + where;
-}
-
-StoredLines StoredBefore(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows) {
-  StoredLines found;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const QStringList keys = IsbnLookupKeys(Cell(rows[i], kIsbn));
-    if (keys.isEmpty()) {
-      found.unkeyed << static_cast<int>(i);
-      continue;
-    }
-    Binds b{{QStringLiteral(":customer"), BindText(Customer(rows[i]))}};
-    const QString office =
-        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("OrderDetailMng_2"), b);
-    const QString isbn = Stock::IsbnTwinCondition(QStringLiteral("odisbn"), keys.first(), b);
-    if (!db.rows(QStringLiteral("select idx from OrderDetailMng_2 where odjumuncom = :customer ") + office + isbn +
-                     QStringLiteral(" limit 1"),
-                 b)
-             .isEmpty())
-      found.stored << static_cast<int>(i);
-  }
-  return found;
+SameRow::Found StoredBefore(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows) {
+  QList<SameRow::Probe> probes;
+  probes.reserve(static_cast<qsizetype>(rows.size()));
+  // As the save stores them: the customer and the title cut to their columns.
+  for (const QStringList& r : rows)
+    probes.append({{Customer(r), Cell(r, kIsbn)}, {Customer(r), CutAtChar(Trim(Cell(r, kTitle)), 200)}, {}});
+  return SameRow::Look(db, SameRow::Of(SameRow::Table::OrderLines), login.OfficeCode, probes);
 }
 
 QString StoredMeanwhileText() {
@@ -117,11 +94,6 @@ QString StoredMeanwhileText() {
 SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
                         const QString& listName, const std::function<void(int)>& onRow,
                         std::optional<int> storedSeen) {
-  if (const QList<int> empty = RowsWithoutBook(rows); !empty.isEmpty()) {
-    QStringList names;
-    for (int i : empty) names << RowName(rows, i);
-    throw AppError(RowsWithoutBookText(names.join(QStringLiteral(", ")) + QStringLiteral("행")));
-  }
   static const QString insert = QStringLiteral(
       "insert into OrderDetailMng_2 (odkey, odlistname, odregdate, odsuseonum, odjumuncom, odgrade, odbaljucom, "
       " odstocknum, odorderjong, odamount, odtitle, odauthor, odpub, odcover, odpubdate, odisbn, odprice_unit, "
@@ -134,7 +106,7 @@ SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std
   // its own lines are in.
   NamedLock lock(db, QStringLiteral("folioark_orderlist_") + login.OfficeCode.left(40));
   lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 주문도서를 저장하고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
-  if (storedSeen && StoredBefore(db, login, rows).stored.size() > *storedSeen) throw AppError(StoredMeanwhileText());
+  if (storedSeen && StoredBefore(db, login, rows).stored().size() > *storedSeen) throw AppError(StoredMeanwhileText());
   SavedList saved;
   saved.key = Stock::IssueClockNumber(db, Stock::ClockNumber::OrderList, Clock::now());
   const QString& key = saved.key;

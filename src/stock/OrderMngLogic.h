@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/SameRow.h"
 #include "platform/Rows.h"
 
 class SqlConnection;
@@ -33,27 +34,18 @@ QStringList SheetRowToGridRow(const QStringList& sheetCells, int rowNumber);
 // Every office's supplier names, in key order.
 QStringList SupplierNames(SqlConnection& db);
 
-// The login office's stock row of an ISBN (matched exactly): its stock number and copies, or the
-// mark "재고아님" and "0" when the office keeps no stock number for it.
+// The login office's stock row of an ISBN (under its key or its twin, the first stored): its stock number
+// and copies, or the mark "재고아님" and "0" when the office keeps no stock number for it.
 struct StockCheck {
   QString mark;
   QString amount;
 };
 StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QString& isbn);
 
-// The rows (indexes into rows) that name no book: neither an ISBN nor a title. Such a row is never stored.
-QList<int> RowsWithoutBook(const std::vector<QStringList>& rows);
-// "ISBN도 서명도 없는 행은 저장할 수 없습니다: " followed by where: the rows a store refuses.
-QString RowsWithoutBookText(const QString& where);
-
-// What the login office's order lines already hold of rows about to be saved (indexes into rows): stored,
-// a line of the same customer holds the row's ISBN (by its key, or its twin); unkeyed, the row has no
-// ISBN to look it up by.
-struct StoredLines {
-  QList<int> stored;
-  QList<int> unkeyed;
-};
-StoredLines StoredBefore(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows);
+// What the login office's order lines already hold of rows about to be saved, by the order lines'
+// declaration (probe i is rows[i]): a line of the same customer and the row's ISBN (its key, or its twin),
+// or, for a row without an ISBN, of the same customer and title; a row with neither cannot be looked for.
+SameRow::Found StoredBefore(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows);
 // The failure of a save that finds, once its turn came, lines stored meanwhile by another station.
 QString StoredMeanwhileText();
 
@@ -65,10 +57,10 @@ struct SavedList {
 // Saves the rows as one order list of the login office and user, in one transaction: every row or
 // none. Throws AppError naming the row (by its "no" cell) and, for a cell that is not a number where a
 // number is stored, the column; copies must be 1 or more and prices 0 or more (an empty price is 0); a
-// server's error is quoted after the row; rows without a book are
-// refused first. The ISBN is stored as its key. onRow(done) after each row. Stations of one office save
-// in turn; with storedSeen (the StoredBefore count the clerk was asked about), rows found stored
-// meanwhile beyond it are refused with StoredMeanwhileText and nothing is saved.
+// server's error is quoted after the row. The ISBN is stored as its key. onRow(done) after each row.
+// Stations of one office save in turn; with storedSeen (how many of the rows StoredBefore found when the
+// clerk was asked), rows found stored meanwhile beyond it are refused with StoredMeanwhileText and nothing
+// is saved.
 SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
                         const QString& listName, const std::function<void(int)>& onRow = {},
                         std::optional<int> storedSeen = std::nullopt);

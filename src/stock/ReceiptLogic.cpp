@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "stock/PurchaseAttempts.h"
@@ -44,29 +45,30 @@ StoredLine LockLine(SqlConnection& db, const TLoginContext& login, const LineRef
   return s;
 }
 
-Binds StockKey(const TLoginContext& login, const QString& isbn) {
-  return {{QStringLiteral(":officecode"), BindText(login.OfficeCode)}, {QStringLiteral(":isbn"), BindText(isbn)}};
-}
-
+// The office's stock row of the line's book: under its ISBN key or its twin, the first stored (a line
+// written 9788936434120 and a stock row written 8936434128 are one book).
 StockRow ReadStock(SqlConnection& db, const TLoginContext& login, const QString& isbn, bool lock) {
-  const Rows rows = db.rows(QStringLiteral("select mngcode, stock from VorevAro "
-                                           " where officecode = :officecode and isbn = :isbn order by idx") +
-                                (lock ? QStringLiteral(" for update") : QString()),
-                            StockKey(login, isbn));
   StockRow s;
+  if (IsbnLookupKeys(isbn).isEmpty()) return s;
+  Binds b{{QStringLiteral(":officecode"), BindText(login.OfficeCode)}};
+  const Rows rows = db.rows(QStringLiteral("select mngcode, stock, idx from VorevAro where officecode = :officecode ") +
+                                IsbnTwinCondition(QStringLiteral("isbn"), isbn, b) + QStringLiteral(" order by idx") +
+                                (lock ? QStringLiteral(" for update") : QString()),
+                            b);
   if (rows.isEmpty()) return s;
   s.exists = true;
   s.number = rows.first().value(0);
   s.count = rows.first().value(1);
+  s.idx = rows.first().value(2).toLongLong();
   return s;
 }
 
-// Adds copies (negative: takes them) to the office's stock rows of the ISBN.
-void ChangeStock(SqlConnection& db, const TLoginContext& login, const QString& isbn, int copies) {
-  Binds b = StockKey(login, isbn);
-  b.emplace_back(QStringLiteral(":stock"), copies);
-  db.exec(QStringLiteral("update VorevAro set stock = stock + :stock where officecode = :officecode and isbn = :isbn"),
-          b);
+// Adds copies (negative: takes them) to the office's stock row.
+void ChangeStock(SqlConnection& db, const TLoginContext& login, const StockRow& row, int copies) {
+  db.exec(QStringLiteral("update VorevAro set stock = stock + :stock where officecode = :officecode and idx = :idx"),
+          {{QStringLiteral(":stock"), copies},
+           {QStringLiteral(":officecode"), BindText(login.OfficeCode)},
+           {QStringLiteral(":idx"), row.idx}});
 }
 
 // The line update must change the one line that was read; anything else undoes the transaction.
@@ -118,7 +120,7 @@ Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const LineRef&
       s.releasedCopies = copies;
     }
     UpdateLine(db, login, line, set, b);
-    if (taken > 0) ChangeStock(db, login, s.isbn, -taken);
+    if (taken > 0) ChangeStock(db, login, before, -taken);
     s.receiptTime = time;
     s.receivedCopies = copies;
     result = Stored(s, Outcome::Done, ReadStock(db, login, s.isbn, false));
@@ -143,7 +145,10 @@ Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const LineRe
                QStringLiteral("update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0, odipgostock = NULL, "
                               " odchulgo = :ODCHULGO, odchulgoamount = 0 "),
                {{QStringLiteral(":ODIPGO"), NullTime()}, {QStringLiteral(":ODCHULGO"), NullTime()}});
-    if (giveBack != 0) ChangeStock(db, login, s.isbn, giveBack);
+    if (giveBack != 0) {
+      const StockRow row = ReadStock(db, login, s.isbn, true);
+      if (row.exists) ChangeStock(db, login, row, giveBack);
+    }
     StoredLine after;
     result = Stored(after, Outcome::Done, ReadStock(db, login, s.isbn, false));
   });

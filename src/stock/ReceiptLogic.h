@@ -26,6 +26,7 @@ struct StockRow {
   bool exists = false;
   QString number;  // mngcode
   QString count;   // stock
+  qint64 idx = 0;
 };
 
 struct Result {
@@ -42,7 +43,7 @@ struct Result {
 enum class StockMode { Lower, Keep };
 
 // Receives copies of one line at the time: receipt time and copies; the office's stock row of the
-// line's stored ISBN loses the copies (StockMode::Lower), or, when the office keeps no stock row of
+// line's stored ISBN (its key or its twin) loses the copies (StockMode::Lower), or, when the office keeps no stock row of
 // it, the line is released at the same time with the same copies. Throws AppError for fewer than one
 // copy (before any statement) and when a statement fails (nothing is kept).
 Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int copies,

@@ -5,6 +5,7 @@
 #include "app/OfficeTables.h"
 #include "platform/AppError.h"
 #include "app/GlobalVar.h"
+#include "app/SameRow.h"
 #include "platform/SqlConnection.h"
 #include "stock/StockCommon.h"
 #include "platform/TextUtil.h"
@@ -44,11 +45,42 @@ Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login) {
                  b);
 }
 
-void UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString& noText, const Supplier& s) {
+namespace {
+// Stations of one office storing suppliers take turns, so that each one's look at the names holds until
+// its own supplier is stored.
+void TakeTurn(NamedLock& lock) {
+  lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 거래처를 저장하고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
+}
+QString LockName(const TLoginContext& login) { return QStringLiteral("folioark_baljucom_") + login.OfficeCode.left(40); }
+}  // namespace
+
+bool SameNamed(SqlConnection& db, const TLoginContext& login, const QString& name, const QString& self) {
+  const SameRow::Found found =
+      SameRow::Look(db, SameRow::Of(SameRow::Table::Suppliers), login.OfficeCode, {SameRow::Probe{{name}, {}, Trim(self)}});
+  return !found.stored().isEmpty();
+}
+
+QString SameNameQuestion(const QString& name, const QString& verb) {
+  const QString then = verb == QStringLiteral("추가") ? QStringLiteral("같은 거래처를 한 번 더 추가하시겠습니까?")
+                                                       : QStringLiteral("그래도 %1하시겠습니까?").arg(verb);
+  return QStringLiteral("%1 이미 등록된 거래처가 있습니다: %2\r\n%3")
+      .arg(SameRow::Of(SameRow::Table::Suppliers).byKey, Trim(name), then);
+}
+
+QString AddedMeanwhileText() {
+  return QStringLiteral("그 사이에 다른 자리에서 같은 이름의 거래처를 저장했습니다. 저장하지 않았습니다.\r\r"
+                        "목록을 확인한 뒤 다시 저장해 주세요.");
+}
+
+void UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString& noText, const Supplier& s,
+                    std::optional<bool> sameSeen) {
+  const int no = StrToInt(Trim(noText));
+  OfficeTables::RefuseOthers(db, login, QStringLiteral("BALJUCOM"), {noText}, QStringLiteral("수정"));
+  NamedLock lock(db, LockName(login));
+  TakeTurn(lock);
+  if (sameSeen && !*sameSeen && SameNamed(db, login, s.baljucom, QString::number(no))) throw AppError(AddedMeanwhileText());
   Stock::InTransaction(db, [&] {
     Binds b = Values(s);
-    const int no = StrToInt(Trim(noText));
-    OfficeTables::RefuseOthers(db, login, QStringLiteral("BALJUCOM"), {noText}, QStringLiteral("수정"));
     b.emplace_back(QStringLiteral(":NO"), no);
     const QString office = OfficeTables::WriteCondition(login, QStringLiteral("BALJUCOM"), b);
     db.execOne(QStringLiteral("update BALJUCOM set baljucom=:BALJUCOM, checkcachebuy=:CHECKCACHEBUY, tel=:TEL,"
@@ -56,40 +88,13 @@ void UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString
                               " discountpercent=:DISCOUNTPERCENT where no = :NO ") + office,
                b, QStringLiteral("NO %1: 거래처가 없습니다.").arg(no));
   });
+  lock.release();
 }
 
-QStringList SameNamed(SqlConnection& db, const TLoginContext& login, const QString& name) {
-  // Blanks around a name typed by mistake make no other supplier.
-  Binds b{{QStringLiteral(":BALJUCOM"), BindText(Trim(name))}};
-  const QString office =
-      Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("BALJUCOM"), b);
-  QStringList keys;
-  for (const Row& r : db.rows(QStringLiteral("select no from BALJUCOM where trim(baljucom) = :BALJUCOM ") + office +
-                                  QStringLiteral(" order by no"),
-                              b))
-    keys << r.value(0);
-  return keys;
-}
-
-QString SameNameQuestion(const QString& name, const QStringList& keys) {
-  return QStringLiteral("같은 이름의 거래처가 이미 등록되어 있습니다: %1 (NO %2)\r\n같은 거래처를 한 번 더 추가하시겠습니까?")
-      .arg(name, keys.join(QStringLiteral(", ")));
-}
-
-QString AddedMeanwhileText() {
-  return QStringLiteral("그 사이에 다른 자리에서 같은 이름의 거래처를 추가했습니다. 추가하지 않았습니다.\r\r"
-                        "목록을 확인한 뒤 다시 추가해 주세요.");
-}
-
-qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier& s,
-                   const std::optional<QStringList>& sameSeen) {
-  // Two stations of one office adding take turns, so that each one's look at the names holds until its
-  // own supplier is in.
-  NamedLock lock(db, QStringLiteral("folioark_baljucom_") + login.OfficeCode.left(40));
-  lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 거래처를 추가하고 있습니다. 잠시 뒤 다시 추가해 주십시오."));
-  if (sameSeen)
-    for (const QString& no : SameNamed(db, login, s.baljucom))
-      if (!sameSeen->contains(no)) throw AppError(AddedMeanwhileText());
+qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier& s, std::optional<bool> sameSeen) {
+  NamedLock lock(db, LockName(login));
+  TakeTurn(lock);
+  if (sameSeen && !*sameSeen && SameNamed(db, login, s.baljucom)) throw AppError(AddedMeanwhileText());
   qint64 no = 0;
   Stock::InTransaction(db, [&] {
     Binds b = Values(s);

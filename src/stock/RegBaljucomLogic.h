@@ -29,20 +29,25 @@ struct Supplier {
 // The login office's suppliers (every office's for the maker's office), as grid rows.
 Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login);
 // Updates the login office's supplier with the key text (as the edit area holds it), in one transaction;
-// throws when the text is not a key or no supplier has it, naming it when it is another office's.
-void UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString& noText, const Supplier& s);
-// The keys of the login office's suppliers stored under the name (as the add would store it; blanks around
-// it aside), in key order.
-QStringList SameNamed(SqlConnection& db, const TLoginContext& login, const QString& name);
-// The question before adding a name the office holds already (keys as SameNamed gives them).
-QString SameNameQuestion(const QString& name, const QStringList& keys);
-// The failure of an add that finds, once its turn came, the name added meanwhile by another station.
+// throws when the text is not a key or no supplier has it, naming it when it is another office's. With
+// sameSeen (whether SameNamed found the name when the clerk was asked), another supplier given the name
+// meanwhile refuses the update.
+void UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString& noText, const Supplier& s,
+                    std::optional<bool> sameSeen = std::nullopt);
+// Whether another supplier of the login office has the name (as the add or the update would store it;
+// the declaration of the supplier table): self is the key text of the supplier being edited, which is
+// never its own twin.
+bool SameNamed(SqlConnection& db, const TLoginContext& login, const QString& name, const QString& self = {});
+// The question before storing a name the office holds already; `verb` is "추가" or "수정".
+QString SameNameQuestion(const QString& name, const QString& verb);
+// The failure of an add or an update that finds, once its turn came, the name stored meanwhile by another
+// station.
 QString AddedMeanwhileText();
 // Adds a supplier of the login office, in one transaction; returns its key. Stations of one office add in
 // turn; with sameSeen (the SameNamed the clerk was asked about), a supplier of that name added meanwhile is
 // refused with AddedMeanwhileText and nothing is added.
 qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier& s,
-                   const std::optional<QStringList>& sameSeen = std::nullopt);
+                   std::optional<bool> sameSeen = std::nullopt);
 
 // Names the twin quotation setup stores: "현매_" in front for a cash supplier, removed for another.
 QString CashNameOnUpdate(const QString& typed, bool cashBuy);

@@ -113,6 +113,9 @@ void TfrmRegBook::btnOrderXlsReadClick() {
 
 void TfrmRegBook::ReadSheet(const QString& fileName) {
   Grid* g = AdvColumnGrid1;
+  // Whatever the grid held goes first: a workbook that stops or is refused leaves no earlier list to store.
+  g->resetRows();
+  firstUnread_ = 0;
   AdvProgressBar1->setRange(0, 1);
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
@@ -139,8 +142,7 @@ void TfrmRegBook::ReadSheet(const QString& fileName) {
       },
       BatchRun::Texts({}, SheetCancelMessage(QStringLiteral("%1"))));
   AdvProgressBar1->hide();
-  // A file that could not be opened leaves the list shown before.
-  if (!begun) return;
+  if (!begun) return;  // a file that could not be opened: the grid stays empty
   firstUnread_ = whole ? 0 : read + 2;  // sheet row 1 holds the titles
   if (!whole) {
     // The rows never read are not shown as empty books.
@@ -172,13 +174,14 @@ void TfrmRegBook::btnElxupupdateClick() {
   }
   // Books the office's catalogue holds already would be stored twice: only when the clerk says so. The
   // catalogue tells, whichever window or station stored them.
-  QList<int> held;
+  SameRow::Found held;
   if (!act([&] { held = HeldRows(Db(), LoginContext, all); }, {}, QStringLiteral("입력실패.\r\r%1"))) return;
   QList<int> indices;
   for (int i = 0; i < all.size(); ++i) indices << i;
-  const QList<int> chosen = StoredRows::AskAgain(indices, held, {});
+  const QList<int> chosen = StoredRows::AskAgainByRule(indices, held, SameRow::Of(SameRow::Table::Catalogue));
   if (chosen.isEmpty()) return;
-  const QSet<int> found(held.begin(), held.end());
+  const QList<int> stored = held.stored();
+  const QSet<int> found(stored.begin(), stored.end());
   Rows rows;
   int seen = 0;
   for (int i : chosen) {

@@ -67,14 +67,15 @@ QList<int> WithoutIsbn(const Rows& gridRows) {
   return rows;
 }
 
-QList<int> HeldRows(SqlConnection& db, const TLoginContext& login, const Rows& gridRows) {
-  QStringList written;
-  for (const QStringList& r : gridRows) written << r.value(kIsbn);
-  return Stock::OfficeHoldsIsbns(db, login, QStringLiteral("BookMng"), written, nullptr);
+SameRow::Found HeldRows(SqlConnection& db, const TLoginContext& login, const Rows& gridRows) {
+  QList<SameRow::Probe> probes;
+  probes.reserve(gridRows.size());
+  for (const QStringList& r : gridRows) probes.append({{r.value(kIsbn)}, {}, {}});
+  return SameRow::Look(db, SameRow::Of(SameRow::Table::Catalogue), login.OfficeCode, probes);
 }
 
 int StoredBefore(SqlConnection& db, const TLoginContext& login, const Rows& gridRows) {
-  return static_cast<int>(HeldRows(db, login, gridRows).size());
+  return static_cast<int>(HeldRows(db, login, gridRows).stored().size());
 }
 
 QString NoIsbnText(const QString& rows) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/SameRow.h"
 #include "platform/Rows.h"
 
 class SqlConnection;
@@ -42,8 +43,9 @@ Book BookOf(const QStringList& gridRow);
 
 // The rows (by index) whose ISBN holds no number.
 QList<int> WithoutIsbn(const Rows& gridRows);
-// The rows (by index) whose ISBN, or its twin, the login office's catalogue holds already.
-QList<int> HeldRows(SqlConnection& db, const TLoginContext& login, const Rows& gridRows);
+// Which rows' books the login office's catalogue holds already, by the catalogue's declaration (probe i
+// is gridRows[i]): under the ISBN's key or its twin.
+SameRow::Found HeldRows(SqlConnection& db, const TLoginContext& login, const Rows& gridRows);
 // How many of the rows hold an ISBN the login office's catalogue holds already.
 int StoredBefore(SqlConnection& db, const TLoginContext& login, const Rows& gridRows);
 // The refusal of rows without ISBN, named as `rows`.

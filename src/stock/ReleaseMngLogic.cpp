@@ -35,21 +35,20 @@ const QStringList& ListTitles() {
 }
 
 namespace {
-// The line columns in the grid's order, kIsbn to kOffice, each line with its office's stock row.
-const QString kLineSelect =
-    QStringLiteral(
-        "select A.odisbn, A.odjumuncom, A.odbaljucom, A.odbaljucom2, A.odbaljucom3, A.odsuseonum, A.odipgo, "
-        " A.odipgoamount, A.odchulgo, A.odchulgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, "
-        " A.odpubdate, A.odprice_unit, format(A.odprice,2) odprice, A.odprice_won, A.odcover, A.odamount, "
-        " B.mngcode, B.stock, A.odemergency, A.odregdate, A.odbalju, A.odbalju2, A.odbalju3, A.idx, A.odkey, "
-        " A.odmaeip_rate, A.odmaeip_price, A.odlistname, A.odofficecode from OrderDetailMng_2 A ") +
-    StockJoin();
+// The line columns in the grid's order, kIsbn to kListName (the stock cells filled afterwards), and the
+// line's office.
+const QString kLineSelect = QStringLiteral(
+    "select A.odisbn, A.odjumuncom, A.odbaljucom, A.odbaljucom2, A.odbaljucom3, A.odsuseonum, A.odipgo, "
+    " A.odipgoamount, A.odchulgo, A.odchulgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, "
+    " A.odpubdate, A.odprice_unit, format(A.odprice,2) odprice, A.odprice_won, A.odcover, A.odamount, "
+    " '' mngcode, '' stock, A.odemergency, A.odregdate, A.odbalju, A.odbalju2, A.odbalju3, A.idx, A.odkey, "
+    " A.odmaeip_rate, A.odmaeip_price, A.odlistname, A.odofficecode from OrderDetailMng_2 A ");
 
 const QString kUnreleased = QStringLiteral(" and A.odchulgo is null ");
 
 Rows Lines(SqlConnection& db, const QString& where, const Binds& b) {
   Rows rows = db.rows(kLineSelect + where, b);
-  for (Row& r : rows) ShowStockStatus(r, kStockNo - kIsbn, kStock - kIsbn);
+  ShowStockOf(db, rows, 0, kStockNo - kIsbn, kStock - kIsbn);
   return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "stock/StockCommon.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "platform/AppError.h"
@@ -92,34 +93,54 @@ QString IsbnPartCondition(const QString& column, const QString& typed, Binds& bi
   return QStringLiteral(" and %1 like :isbnpart ").arg(column);
 }
 
-QList<int> OfficeHoldsIsbns(SqlConnection& db, const TLoginContext& login, const QString& table,
-                            const QStringList& written, QList<int>* unkeyed) {
-  QSet<QString> held;
-  for (const Row& r : db.rowsIn(QStringLiteral("select distinct isbn from %1 where %2 = :OFFICECODE and isbn in (%3)")
-                                    .arg(table, OfficeTables::Of(table).officeColumn, QStringLiteral("%1")),
-                                {{QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}}, IsbnLookupKeysOf(written)))
-    held.insert(IsbnKey(r.value(0)));
-  QList<int> found;
-  for (int i = 0; i < written.size(); ++i) {
-    if (unkeyed && IsbnLookupKeys(written[i]).isEmpty()) *unkeyed << i;
-    if (IsbnAmong(held, written[i])) found << i;
-  }
-  return found;
-}
-
-QString StockJoin() {
-  return QStringLiteral(" left join VorevAro B on B.%1 = A.%2 and B.isbn = A.odisbn ")
-      .arg(OfficeTables::Of(QStringLiteral("VorevAro")).officeColumn,
-           OfficeTables::Of(QStringLiteral("OrderDetailMng_2")).officeColumn);
-}
-
 QString NotInStockMark() { return QStringLiteral("재고아님"); }
 
-void ShowStockStatus(Row& row, int mngcodeAt, int stockAt) {
-  // stock is never NULL in a stored row, so an empty count means no row was joined.
-  if (row.value(stockAt).isEmpty()) {
-    if (mngcodeAt < row.size()) row[mngcodeAt] = NotInStockMark();
-    if (stockAt < row.size()) row[stockAt] = QString();
+void ShowStockOf(SqlConnection& db, Rows& rows, int isbnAt, int mngcodeAt, int stockAt) {
+  auto place = [](const QString& office, const QString& key) { return office.toCaseFolded() + u'\t' + key; };
+  QStringList keys, offices;
+  QSet<QString> asked, officesAsked;
+  for (const Row& r : rows) {
+    for (const QString& k : IsbnLookupKeys(r.value(isbnAt)))
+      if (!asked.contains(k)) {
+        asked.insert(k);
+        keys << k;
+      }
+    if (!r.isEmpty() && !officesAsked.contains(r.last())) {
+      officesAsked.insert(r.last());
+      offices << r.last();
+    }
+  }
+  struct Held {
+    qint64 idx = 0;
+    QString number, count;
+  };
+  QHash<QString, Held> held;
+  const auto keep = [&](const RawRows& found) {
+    for (qsizetype i = 0; i < found.size(); ++i) {
+      const qint64 idx = found.text(i, 2).toLongLong();
+      Held& h = held[place(found.text(i, 0), IsbnKey(found.text(i, 1)))];
+      if (h.idx == 0 || idx < h.idx) h = {idx, found.text(i, 3), found.text(i, 4)};
+    }
+  };
+  // A few books are asked for by their ISBNs; a long list reads its offices' stock books whole, in a
+  // statement or two rather than one per thousand ISBNs.
+  constexpr qsizetype kByIsbn = 2000;
+  const QString select = QStringLiteral("select officecode, isbn, idx, mngcode, stock from VorevAro where ");
+  if (keys.size() > kByIsbn)
+    db.rawRowsIn(select + QStringLiteral("officecode in (%1)"), offices, keep);
+  else if (!keys.isEmpty())
+    db.rawRowsIn(select + QStringLiteral("isbn in (%1)"), keys, keep);
+  for (Row& r : rows) {
+    const QString office = r.isEmpty() ? QString() : r.last();
+    const Held* first = nullptr;
+    for (const QString& k : IsbnLookupKeys(r.value(isbnAt))) {
+      const auto at = held.constFind(place(office, k));
+      if (at != held.constEnd() && (!first || at->idx < first->idx)) first = &*at;
+    }
+    // A stock row counts by its copies (a stored row always has them).
+    if (first && first->count.isEmpty()) first = nullptr;
+    if (mngcodeAt < r.size()) r[mngcodeAt] = first ? first->number : NotInStockMark();
+    if (stockAt < r.size()) r[stockAt] = first ? first->count : QString();
   }
 }
 

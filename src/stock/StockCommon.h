@@ -51,8 +51,8 @@ QString DateRangeCondition(const QString& column, const QDate& from, const QDate
                            Binds& binds);
 
 // --- ISBN twin search, by the one ISBN key (common/Unit4.h).
-// The other form of a typed ISBN's key: the ISBN-13 of ten characters, the ISBN-10 of a 978 or 979-11
-// ISBN-13; empty where there is none (a 979-10 ISBN, a text that is no ISBN).
+// The other form of a typed ISBN's key: the ISBN-13 (978) of a valid ISBN-10, the ISBN-10 of a 978
+// ISBN-13; empty where there is none (a 979 ISBN, a check character that is wrong, a text that is no ISBN).
 QString IsbnTwin(const QString& typed);
 // " and <column> in (...)" with the typed ISBN's key and its twin bound: the lines stored under either
 // form, never a longer number that begins with it. A text without a number matches itself only.
@@ -61,20 +61,16 @@ QString IsbnTwinCondition(const QString& column, const QString& typed, Binds& bi
 // characters) is looked up as IsbnTwinCondition does; a shorter part finds the ISBNs that begin with
 // its digits (hyphens and blanks dropped).
 QString IsbnPartCondition(const QString& column, const QString& typed, Binds& binds);
-// The indexes of the written ISBNs that the login office holds, by key or twin, in table ("BookMng" or
-// "VorevAro": a fixed name; its columns isbn and officecode); those that hold no number go to unkeyed.
-QList<int> OfficeHoldsIsbns(SqlConnection& db, const TLoginContext& login, const QString& table,
-                            const QStringList& written, QList<int>* unkeyed = nullptr);
 
-// --- Order lines joined with the stock row of their office and exact ISBN (no twin), as the receipt
-// and release lists show them: " left join VorevAro B on ..." to follow "from OrderDetailMng_2 A".
-QString StockJoin();
+// --- Order lines with the stock row of their office and book, as the receipt and release lists show them.
 // The mark a line list shows in its stock-number column when the office keeps no stock row of the
 // line's ISBN. It is never stored.
 QString NotInStockMark();  // "재고아님"
-// Turns the joined mngcode and stock cells of a list row into what the list shows: the stock number
-// and count, or the mark and an empty count when no stock row was joined.
-void ShowStockStatus(Row& row, int mngcodeAt, int stockAt);
+// Fills the stock-number and count cells of line rows from the stock row of each line's office under the
+// line's ISBN key or its twin (the first stored, as the receipt takes its copies from it), or the mark and
+// an empty count where the office keeps none. Each row ends with the line's office code (the grid's
+// last column). The stock rows are read a thousand ISBNs to a statement.
+void ShowStockOf(SqlConnection& db, Rows& rows, int isbnAt, int mngcodeAt, int stockAt);
 
 // The supplier list the order windows carry from their design ("인터파크" ... "현매"), for their
 // search lists and supplier boxes.

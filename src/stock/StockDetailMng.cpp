@@ -10,6 +10,7 @@
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
@@ -134,10 +135,21 @@ void TfrmStockDetailMng::showInGrid(const ColumnValues& values) {
 void TfrmStockDetailMng::Button2Click() {
   const QString idx = lbIdx->text();
   const ColumnValues values = binding_.save();
+  // Given the ISBN of a book another row of the office holds, the row would be a second one of that book:
+  // asked as an upload's add is.
+  std::optional<bool> same;
+  const QString isbn = values.value(QStringLiteral("isbn"));
+  if (!StockIsbn(isbn).isEmpty() && !SameIsbn(isbn, loaded_.value(QStringLiteral("isbn")))) {
+    bool found = false;
+    if (!act([&] { found = OtherRowHoldsIsbn(Db(), LoginContext, idx, isbn); }, {}, QStringLiteral("입력실패.\r\r%1")))
+      return;
+    if (found && !Dialogs::questionDefaultNo(SameIsbnQuestion(isbn))) return;
+    same = found;
+  }
   std::optional<ColumnValues> changed, stored;
   const bool ok = act(
       [&] {
-        changed = SaveRow(Db(), LoginContext, idx, loaded_, values, lbRow->text().toInt());
+        changed = SaveRow(Db(), LoginContext, idx, loaded_, values, lbRow->text().toInt(), same);
         if (!changed) stored = StoredRow(Db(), LoginContext, idx);
       },
       {}, QStringLiteral("입력실패.\r\r%1"));

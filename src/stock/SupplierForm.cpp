@@ -147,7 +147,16 @@ void SupplierForm::Button1Click() {
   }
   Supplier s = FromEdits();
   s.baljucom = NameOnUpdate(s.baljucom, s.cashBuy);
-  if (act([&] { UpdateSupplier(Db(), LoginContext, Label8->text(), s); }, UpdatedText(), QStringLiteral("처리실패.\r\r%1")))
+  // Renamed as another supplier of the office is named: asked as an add is.
+  bool same = false;
+  if (!act([&] { same = SameNamed(Db(), LoginContext, s.baljucom, Label8->text()); }, {}, QStringLiteral("처리실패.\r\r%1")))
+    return;
+  if (same && !Dialogs::questionDefaultNo(SameNameQuestion(s.baljucom, QStringLiteral("수정")))) {
+    Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
+    return;
+  }
+  if (act([&] { UpdateSupplier(Db(), LoginContext, Label8->text(), s, same); }, UpdatedText(),
+          QStringLiteral("처리실패.\r\r%1")))
     LoadList();
 }
 
@@ -168,9 +177,9 @@ void SupplierForm::Button2Click() {
   s.baljucom = NameOnAdd(s.baljucom, s.cashBuy);
   // The edit area stays filled after an add, so a second press would add the same supplier again: a name
   // the office holds, however it came there, is asked about first.
-  QStringList same;
+  bool same = false;
   if (!act([&] { same = SameNamed(Db(), LoginContext, s.baljucom); }, {}, QStringLiteral("처리실패.\r\r%1"))) return;
-  if (!same.isEmpty() && !Dialogs::questionDefaultNo(SameNameQuestion(s.baljucom, same))) {
+  if (same && !Dialogs::questionDefaultNo(SameNameQuestion(s.baljucom, QStringLiteral("추가")))) {
     Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
     return;
   }

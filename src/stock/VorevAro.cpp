@@ -237,8 +237,13 @@ void TfrmVorevAro::btnOrderXlsReadClick() {
 }
 
 void TfrmVorevAro::ReadSheet(const QString& fileName) {
+  // Whatever the grid held goes first: a sheet that stops or is refused leaves no earlier list to upload.
+  AdvColumnGrid2->resetRows();
+  Label5->setText(QStringLiteral("0"));
+  Label10->hide();
   AdvProgressBar1->show();
   Rows rows;
+  QList<int> unnumbered;
   int sheetRows = 1, loaded = 0;
   BatchRun batch(this);
   batch.onProgress([&](int sheetRow) {
@@ -249,11 +254,14 @@ void TfrmVorevAro::ReadSheet(const QString& fileName) {
   const bool read = batch.run(
       0,
       [&](BatchRun& b) {
-        rows = ReadStockSheet(fileName, [&](int sheetRow, int rowsInSheet, int loadedRows) {
-          sheetRows = rowsInSheet;
-          loaded = loadedRows;
-          b.progress(sheetRow);
-        });
+        rows = ReadStockSheet(
+            fileName,
+            [&](int sheetRow, int rowsInSheet, int loadedRows) {
+              sheetRows = rowsInSheet;
+              loaded = loadedRows;
+              b.progress(sheetRow);
+            },
+            &unnumbered);
       },
       BatchRun::Texts({}, SheetCancelMessage(QStringLiteral("%1"))));
   AdvProgressBar1->hide();
@@ -262,6 +270,8 @@ void TfrmVorevAro::ReadSheet(const QString& fileName) {
   Label5->setText(QString::number(rows.size()));
   Label10->setText(QStringLiteral("전체 ") + QString::number(rows.size()) + QStringLiteral(" 건"));
   Label10->show();
+  // A book of the sheet that was not taken in does not vanish unseen.
+  if (!unnumbered.isEmpty()) Dialogs::message(UnnumberedText(unnumbered));
 }
 
 void TfrmVorevAro::btnElxupupdateClick() {
@@ -278,26 +288,32 @@ void TfrmVorevAro::btnElxupupdateClick() {
   std::optional<int> inStockSeen;
   if (mode == UploadMode::Add) {
     // Adding copies of books the office keeps counts them again: whichever window or station stored them,
-    // the table tells, and the clerk is asked. The other modes store the same values again.
-    QList<int> inStock, unkeyed;
-    if (!act([&] { inStock = InStockRows(Db(), LoginContext, all, &unkeyed); }, {}, QStringLiteral("입력실패.\r\r%1")))
-      return;
+    // the table tells, and the clerk is asked. The other modes store the same values again. Rows without
+    // an ISBN are never stored: they go along, to be named at the end, and are not asked about.
+    QList<int> keyed, unkeyed;
+    Rows keyedRows;
+    for (int i = 0; i < all.size(); ++i) {
+      if (StockIsbn(all[i].value(kIsbn)).isEmpty()) {
+        unkeyed << i;
+        continue;
+      }
+      keyed << i;
+      keyedRows << all[i];
+    }
+    SameRow::Found found;
+    if (!act([&] { found = InStock(Db(), LoginContext, keyedRows); }, {}, QStringLiteral("입력실패.\r\r%1"))) return;
     inStockSeen = 0;
-    if (!inStock.isEmpty()) {
-      const QSet<int> noKey(unkeyed.begin(), unkeyed.end()), found(inStock.begin(), inStock.end());
-      QList<int> keyed;
-      for (int i = 0; i < all.size(); ++i)
-        if (!noKey.contains(i)) keyed << i;
+    if (!found.stored().isEmpty()) {
+      QSet<int> inStock;
+      for (int i : found.stored()) inStock.insert(keyed[i]);
       StoredRows::TableCheck check;
-      check.found = QStringLiteral("같은 ISBN으로 재고에");
       check.again = QStringLiteral("이미 재고에 있는 %1건은 그 재고수량에 이 목록의 재고수량을 한 번 더 더합니다.\r\n"
                                    "%2건을 모두 저장하시겠습니까?")
                         .arg(inStock.size())
                         .arg(keyed.size());
-      QList<int> picked = StoredRows::AskAgain(keyed, inStock, {}, check);
+      QList<int> picked = StoredRows::AskAgainByRule(keyed, found, SameRow::Of(SameRow::Table::Stock), check);
       if (picked.isEmpty()) return;
-      inStockSeen = static_cast<int>(std::count_if(picked.begin(), picked.end(), [&](int i) { return found.contains(i); }));
-      // Rows without ISBN go along, to be named as not stored.
+      inStockSeen = static_cast<int>(std::count_if(picked.begin(), picked.end(), [&](int i) { return inStock.contains(i); }));
       picked += unkeyed;
       std::sort(picked.begin(), picked.end());
       chosen.clear();
@@ -338,11 +354,15 @@ void TfrmVorevAro::btnElxupupdateClick() {
       [&](const BatchTally& t) {
         if (!t.complete()) return BatchRun::Texts({}, QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText())(t);
         QString text = StoredRows::DoneText(QStringLiteral("재고저장완료!"), counts.inserted + counts.updated, rows.size());
-        QList<int> noIsbn;
+        QList<int> noIsbn, notIsbn;
         for (int i = 0; i < chosen.size(); ++i)
-          if (counts.idx[i] == 0) noIsbn << chosen[i];
+          if (counts.idx[i] == 0) (IsbnKey(rows[i].value(kIsbn)).isEmpty() ? noIsbn : notIsbn) << chosen[i];
         if (!noIsbn.isEmpty())
           text += QStringLiteral("\r\nISBN이 없어 저장하지 않은 행: %1 (%2건)").arg(StoredRows::RangesText(noIsbn)).arg(noIsbn.size());
+        if (!notIsbn.isEmpty())
+          text += QStringLiteral("\r\nISBN이 아닌 값(끝자리가 맞지 않는 ISBN-10)이어서 저장하지 않은 행: %1 (%2건)")
+                      .arg(StoredRows::RangesText(notIsbn))
+                      .arg(notIsbn.size());
         return text;
       });
   if (!ok) return;  // after a failure the bar stays where the upload stopped

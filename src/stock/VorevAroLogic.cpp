@@ -96,14 +96,19 @@ Rows ListAll(SqlConnection& db, const TLoginContext& login) {
   return db.rows(kRowSelect + QStringLiteral(" where 1=1 ") + office + QStringLiteral(" order by title"), b);
 }
 
-Rows ReadStockSheet(const QString& fileName, const SheetProgress& progress) {
+Rows ReadStockSheet(const QString& fileName, const SheetProgress& progress, QList<int>* unnumbered) {
   SheetReader sheet(fileName);
-  // The used rows, but none past the last holding a management code (a row without one is skipped).
-  const int n = sheet.lineRowCount({kMngcode - 1}, kMngcode - 1, kMemo - 1);
+  // The used rows, but none past the last holding a management code, a title or an ISBN: a book line
+  // without its code is seen, to be named.
+  const int n = sheet.lineRowCount({kMngcode - 1, kTitle - 1, kIsbn - 1}, kMngcode - 1, kMemo - 1);
   Rows rows;
   rows.reserve(std::max(0, n - 1));
   for (int r = 2; r <= n; ++r) {
-    if (Trim(sheet.cell(r, 1)).isEmpty()) continue;
+    if (Trim(sheet.cell(r, 1)).isEmpty()) {
+      if (unnumbered && (!Trim(sheet.cell(r, kIsbn - 1)).isEmpty() || !Trim(sheet.cell(r, kTitle - 1)).isEmpty()))
+        *unnumbered << r;
+      continue;
+    }
     Row row;
     row.reserve(kColumnCount);
     row << QString() << QString();
@@ -113,6 +118,26 @@ Rows ReadStockSheet(const QString& fileName, const SheetProgress& progress) {
     if (progress) progress(r, n, static_cast<int>(rows.size()));
   }
   return rows;
+}
+
+QString UnnumberedText(const QList<int>& sheetRows) {
+  QStringList named;
+  constexpr int kNamed = 20;
+  for (int r : sheetRows.mid(0, kNamed)) named << QString::number(r);
+  QString rows = named.join(QStringLiteral(", ")) + QStringLiteral("행");
+  if (sheetRows.size() > kNamed) rows += QStringLiteral(" 외 %1건").arg(sheetRows.size() - kNamed);
+  return QStringLiteral("재고번호가 없어 불러오지 않은 줄이 %1건 있습니다: 엑셀 %2\r\n재고번호를 넣은 뒤 다시 불러오세요.")
+      .arg(sheetRows.size())
+      .arg(rows);
+}
+
+QString StockIsbn(const QString& written) {
+  const QString key = IsbnKey(written);
+  return key.size() == 10 && !IsValidIsbnKey(key) ? QString() : key;
+}
+
+QString NotAnIsbnText(const QString& where, const QString& text) {
+  return QStringLiteral("%1 칸의 '%2'은(는) ISBN이 아닙니다: 끝자리(검사 문자)가 맞지 않습니다.").arg(where, Trim(text));
 }
 
 QString CountsText(const UploadCounts& c) {
@@ -210,12 +235,6 @@ class Uploader {
       if (AsciiKey(it.isbn, key)) stored_.insert(key, it.idx);
       else exactOnly_ = true;
     }
-  }
-
-  // How many of the items the login office keeps in stock now.
-  int inStock(std::vector<UploadItem>& items) {
-    markInStock(items);
-    return static_cast<int>(std::count_if(items.begin(), items.end(), [](const UploadItem& it) { return it.inStock; }));
   }
 
  private:
@@ -433,7 +452,7 @@ std::vector<UploadItem> ItemsOf(const Rows& rows, int start, int end, std::vecto
   std::vector<UploadItem> items;
   skipped.assign(end - start, false);
   for (int i = start; i < end; ++i) {
-    const QString isbn = IsbnKey(rows[i].value(kIsbn));
+    const QString isbn = StockIsbn(rows[i].value(kIsbn));
     if (isbn.isEmpty()) {
       skipped[i - start] = true;
       continue;
@@ -469,15 +488,8 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
   InTransaction(db, [&] {
     Uploader uploader(db, login, mode, time);
     std::vector<bool> skipped;
-    if (inStockSeen) {
-      // Under the lock: what the clerk was told is in stock still is all of it.
-      int now = 0;
-      for (int start = 0; start < rows.size(); start += kUploadChunk) {
-        std::vector<UploadItem> items = ItemsOf(rows, start, std::min<int>(start + kUploadChunk, rows.size()), skipped);
-        now += uploader.inStock(items);
-      }
-      if (now > *inStockSeen) throw AppError(StockedMeanwhileText());
-    }
+    // Under the lock: what the clerk was told is in stock still is all of it.
+    if (inStockSeen && InStock(db, login, rows).stored().size() > *inStockSeen) throw AppError(StockedMeanwhileText());
     for (int start = 0, end = 0; start < rows.size(); start = end) {
       end = std::min<int>(start + (start == 0 ? kFirstUploadChunk : kUploadChunk), rows.size());
       std::vector<UploadItem> items = ItemsOf(rows, start, end, skipped);
@@ -499,10 +511,12 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
   return counts;
 }
 
-QList<int> InStockRows(SqlConnection& db, const TLoginContext& login, const Rows& rows, QList<int>* unkeyed) {
-  QStringList written;
-  for (const QStringList& r : rows) written << r.value(kIsbn);
-  return Stock::OfficeHoldsIsbns(db, login, QStringLiteral("VorevAro"), written, unkeyed);
+SameRow::Found InStock(SqlConnection& db, const TLoginContext& login, const Rows& rows) {
+  QList<SameRow::Probe> probes;
+  probes.reserve(rows.size());
+  for (const Row& r : rows) probes.append({{StockIsbn(r.value(kIsbn))}, {}, {}});
+  // The maker's office too uploads into its own stock alone.
+  return SameRow::Look(db, SameRow::Of(SameRow::Table::Stock), login.OfficeCode, probes);
 }
 
 bool DeleteRow(SqlConnection& db, const TLoginContext& login, const QString& idx) {
@@ -560,8 +574,20 @@ QString StaleRowText() {
   return QStringLiteral("다른 곳에서 이 재고 도서가 수정되었습니다.\r\n저장된 내용을 다시 불러옵니다.");
 }
 
+bool OtherRowHoldsIsbn(SqlConnection& db, const TLoginContext& login, const QString& idx, const QString& isbn) {
+  const SameRow::Found found = SameRow::Look(db, SameRow::Of(SameRow::Table::Stock), login.OfficeCode,
+                                             {SameRow::Probe{{StockIsbn(isbn)}, {}, Trim(idx)}});
+  return !found.stored().isEmpty();
+}
+
+QString SameIsbnQuestion(const QString& isbn) {
+  return QStringLiteral("%1 이미 저장된 도서가 있습니다: %2\r\n그래도 수정하시겠습니까?")
+      .arg(SameRow::Of(SameRow::Table::Stock).byKey, Trim(isbn));
+}
+
 std::optional<ColumnValues> SaveRow(SqlConnection& db, const TLoginContext& login, const QString& idx,
-                                    const ColumnValues& loaded, const ColumnValues& values, int row) {
+                                    const ColumnValues& loaded, const ColumnValues& values, int row,
+                                    std::optional<bool> sameSeen) {
   const int key = StrToInt(Trim(idx));
   OfficeTables::RefuseOthers(db, login, QStringLiteral("VorevAro"), {idx}, QStringLiteral("수정"),
                              {row > 0 ? QStringLiteral("%1행").arg(row) : QString()});
@@ -572,8 +598,10 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const TLoginContext& logi
     QVariant bound;
     if (col == QLatin1String("isbn")) {
       // The stock book finds a row by its ISBN: one that holds no number would never be found again.
-      bound = IsbnKey(v);
-      if (bound.toString().isEmpty()) throw AppError(NoIsbnText(CellPlace(row, TitleOf(col)), v));
+      bound = StockIsbn(v);
+      if (bound.toString().isEmpty())
+        throw AppError(IsbnKey(v).isEmpty() ? NoIsbnText(CellPlace(row, TitleOf(col)), v)
+                                            : NotAnIsbnText(CellPlace(row, TitleOf(col)), v));
     } else if (col == QLatin1String("stock"))
       // The stock keeps its sign: receipts lower it below 0, and the clerk may set it back there.
       bound = CellGroupedInt(v, CellPlace(row, TitleOf(col)));
@@ -584,6 +612,13 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const TLoginContext& logi
     else
       bound = BindText(v);
     b.emplace_back(u':' + col, bound);
+  }
+  // An edit the clerk was told makes no second row of a book holds so in the office's upload turn.
+  std::optional<NamedLock> turn;
+  if (sameSeen && !*sameSeen) {
+    turn.emplace(db, QStringLiteral("folioark_stk_") + login.OfficeCode.left(50));
+    turn->take(60, QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
+    if (OtherRowHoldsIsbn(db, login, idx, values.value(QStringLiteral("isbn")))) throw AppError(StockedMeanwhileText());
   }
   std::optional<ColumnValues> now;
   InTransaction(db, [&] {
@@ -599,6 +634,7 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const TLoginContext& logi
             own);
     now.reset();
   });
+  if (turn) turn->release();
   return now;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Panel.h"
+#include "app/SameRow.h"
 #include "platform/Rows.h"
 
 class SqlConnection;
@@ -55,8 +56,18 @@ Rows ListAll(SqlConnection& db, const TLoginContext& login);
 // Grid rows of a stock sheet (titles in row 1): sheet rows without a stock number in column 1 are
 // left out; columns 1 to 18 go to grid columns 2 to 19 as read. The row key is never taken from a
 // sheet. progress(sheetRow, loaded) after each loaded row. Throws AppError when the file cannot be read.
+// unnumbered gets the sheet rows left out that hold a book (an ISBN or a title), so that the clerk is told.
 using SheetProgress = std::function<void(int sheetRow, int sheetRows, int loaded)>;
-Rows ReadStockSheet(const QString& fileName, const SheetProgress& progress = {});
+Rows ReadStockSheet(const QString& fileName, const SheetProgress& progress = {}, QList<int>* unnumbered = nullptr);
+// What the window says of those rows (sheet rows as the sheet counts them).
+QString UnnumberedText(const QList<int>& sheetRows);
+
+// The ISBN a stock row is stored and found under: the key of what the sheet or the clerk wrote; empty for
+// a text that holds no number, and for ten characters whose check character is wrong, which are no ISBN:
+// taken as an ISBN-10 they would name another book than the one on the shelf.
+QString StockIsbn(const QString& written);
+// A stock row refused for an ISBN cell whose ten characters are no ISBN.
+QString NotAnIsbnText(const QString& where, const QString& text);
 
 // --- Upload.
 enum class UploadMode {
@@ -75,7 +86,7 @@ QString CountsText(const UploadCounts& c);  // "신규 n / 업데이트 n / skip
 using UploadProgress = std::function<void(int index, const UploadCounts& counts)>;
 // Uploads the rows into the login office's stock, in one transaction: an ISBN the office keeps (under its
 // key or the key's twin) is updated as the mode says, any other inserted under its key with the upload
-// time; a row whose ISBN holds no number is skipped. A number that cannot be stored fails the whole
+// time; a row without a StockIsbn is skipped. A number that cannot be stored fails the whole
 // upload, naming its row's running number; nothing of it stays. Uploads into one office run one at a
 // time: behind another station's upload, waiting is called at once and after each further try of a
 // second (it stops the wait by throwing); without it, the upload is refused after a minute. With
@@ -84,9 +95,9 @@ using UploadProgress = std::function<void(int index, const UploadCounts& counts)
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
                     const QDateTime& time, const UploadProgress& progress = {},
                     const std::function<void()>& waiting = {}, std::optional<int> inStockSeen = std::nullopt);
-// The rows (by index) whose ISBN, or its twin, the login office keeps in stock; unkeyed gets those whose
-// ISBN holds no number.
-QList<int> InStockRows(SqlConnection& db, const TLoginContext& login, const Rows& rows, QList<int>* unkeyed = nullptr);
+// Which rows' books the login office keeps in stock, by the stock table's declaration (probe i is rows[i]):
+// under the ISBN's key or its twin; a row without a StockIsbn cannot be looked for.
+SameRow::Found InStock(SqlConnection& db, const TLoginContext& login, const Rows& rows);
 // The refusal of an upload when another station stocked some of its books meanwhile.
 QString StockedMeanwhileText();
 // What the window shows while another station uploads into the same office.
@@ -121,8 +132,17 @@ std::optional<ColumnValues> StoredRow(SqlConnection& db, const TLoginContext& lo
 // is gone, which throws AppError). The ISBN is stored as its key and must hold a number; "재고수량" must
 // be a whole number (below 0 too, as receipts leave it); prices numbers of 0 or more (MoneyValue) and
 // rates numbers: a value that is none fails naming the field and the stock grid's row (0: none).
+// With sameSeen false (the clerk was told of no other row of the edited ISBN), the login office's stock is
+// looked at again in the office's upload turn, and another row of that book stored meanwhile refuses the
+// edit with StockedMeanwhileText.
 std::optional<ColumnValues> SaveRow(SqlConnection& db, const TLoginContext& login, const QString& idx,
-                                    const ColumnValues& loaded, const ColumnValues& values, int row = 0);
+                                    const ColumnValues& loaded, const ColumnValues& values, int row = 0,
+                                    std::optional<bool> sameSeen = std::nullopt);
+// Whether another stock row of the login office holds the book of the written ISBN (its key or its twin),
+// by the stock table's declaration: the row idx itself never counts. An edit that gives a row such an ISBN
+// is asked about first (SameIsbnQuestion).
+bool OtherRowHoldsIsbn(SqlConnection& db, const TLoginContext& login, const QString& idx, const QString& isbn);
+QString SameIsbnQuestion(const QString& isbn);
 QString StaleRowText();  // what the editor says when the row changed meanwhile
 // A stock row refused for an ISBN cell that holds no number.
 QString NoIsbnText(const QString& where, const QString& text);

@@ -18,6 +18,7 @@
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
+#include "common/Unit4.h"
 #include "app/RadioGroup.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
@@ -327,7 +328,8 @@ void TfrmkumsuList::showResult(int row, const Receipt::Result& r) {
   // (the maker's office) has other offices' stock in them.
   if (Stock::SeesEveryOffice(LoginContext.OfficeCode)) return;
   const QString isbn = g->cell(row, kIsbn);
-  for (int r2 = g->findRow(kIsbn, isbn); r2 >= 0; r2 = g->findRow(kIsbn, isbn, r2 + 1)) {
+  for (int r2 = 0; r2 < g->rowCount(); ++r2) {
+    if (r2 != row && !SameIsbn(isbn, g->cell(r2, kIsbn))) continue;
     g->setCell(r2, kStockStatus, status);
     g->setCell(r2, kStockCount, count);
   }

@@ -40,17 +40,16 @@ const QStringList& ListTitles() {
 
 namespace {
 
-// The line columns in the grid's order, kIsbn to kOffice; %1 is the price column, %2 an index
-// the lines are read through.
+// The line columns in the grid's order, kIsbn to kOffice (the stock cells filled afterwards); %1 is the
+// price column, %2 an index the lines are read through.
 QString LineSelect(const QString& price, const QString& index = QString()) {
   return QStringLiteral(
              "select A.odisbn, A.odjumuncom, A.odbaljucom, A.odbaljucom2, A.odbaljucom3, A.odsuseonum, A.odipgo, "
              " A.odipgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, A.odpubdate, A.odcover, "
              " A.odprice_unit, %1, A.odprice_won, A.odorderjong, A.odamount, A.odemergency, A.odregdate, A.odbalju, "
              " A.odbalju2, A.odbalju3, A.odchulgo, A.odchulgoamount, A.idx, A.odkey, A.odmaeip_rate, A.odmaeip_price, "
-             " A.odlistname, B.mngcode, B.stock, A.odofficecode from OrderDetailMng_2 A %2 ")
-             .arg(price, index) +
-         StockJoin();
+             " A.odlistname, '' mngcode, '' stock, A.odofficecode from OrderDetailMng_2 A %2 ")
+      .arg(price, index);
 }
 
 const QString kFormattedPrice = QStringLiteral("format(A.odprice,2) odprice");
@@ -63,7 +62,7 @@ QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QS
 
 Rows Lines(SqlConnection& db, const QString& sql, const Binds& b) {
   Rows rows = db.rows(sql + QStringLiteral(" order by A.idx"), b);
-  for (Row& r : rows) ShowStockStatus(r, kStockStatus - kIsbn, kStockCount - kIsbn);
+  ShowStockOf(db, rows, 0, kStockStatus - kIsbn, kStockCount - kIsbn);
   return rows;
 }
 

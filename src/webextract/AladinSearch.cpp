@@ -251,14 +251,15 @@ void TfrmAladinSearch::ReadWorkbook(const QString& fileName) {
   AdvProgressBar1->setValue(0);
   AdvProgressBar1->show();
   Grid* g = AdvColumnGrid1;
-  bool reading = false;
+  // Whatever the grid held goes first: a workbook that stops or is refused leaves no earlier list to save.
+  g->resetRows();
+  Label8->setText(QStringLiteral("0"));
   try {
     Loop loop(this);
     const SheetReader sheet(fileName);
     // The used rows, but none past the last holding an ISBN or a title.
     const int rows = sheet.lineRowCount({kIsbn, kTitle}, kIsbn, kPage);
     g->clearRows();
-    reading = true;
     g->setCheckColumn(true, false);
     AdvProgressBar1->setRange(0, std::max(rows - 1, 1));
     for (int r = 2; r <= rows; ++r) {
@@ -271,12 +272,12 @@ void TfrmAladinSearch::ReadWorkbook(const QString& fileName) {
     if (g->rowCount() == 0) g->resetRows();
   } catch (const std::exception& e) {
     AdvProgressBar1->hide();
-    // The rows read before the failure are no whole list: none is left to be saved as if it were. A
-    // workbook that could not be opened leaves the list before it as it was.
-    if (reading) g->resetRows();
+    // The rows read before the failure are no whole list: none is left to be saved as if it were.
+    g->resetRows();
     Dialogs::error(SheetCancelMessage(ExceptionMessage(e)));
     return;
   }
+  Label8->setText(QString::number(g->rowIsBlank(0) && g->rowCount() == 1 ? 0 : g->rowCount()));
   AdvProgressBar1->hide();
 }
 

@@ -6,6 +6,7 @@
 #include "app/FetchJob.h"
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
+#include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
@@ -197,8 +198,11 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
   NamedLock lock(db, QStringLiteral("folioark_bookmng"));
   lock.take(30, QStringLiteral("다른 자리에서 도서를 저장하는 중이라 기다리다 멈췄습니다. 이 도서는 저장하지 않았습니다."));
   Saved saved = Saved::Present;
-  const int count = db.scalar(QStringLiteral("select count(isbn) cnt from BookMng where isbn in ") + inKeys, isbnBinds).toInt();
-  if (count > 0) {
+  // The catalogue's declaration says what the same book is; this save fills in the catalogue of every
+  // office, so a book any office holds is found.
+  SameRow::Rule catalogue = SameRow::Of(SameRow::Table::Catalogue);
+  catalogue.office.clear();
+  if (!SameRow::Look(db, catalogue, {}, {SameRow::Probe{{isbn13}, {}, {}}}).stored().isEmpty()) {
     if (!cat[0].isEmpty()) {
       Binds b = categories;
       b.insert(b.end(), isbnBinds.begin(), isbnBinds.end());

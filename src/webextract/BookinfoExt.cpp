@@ -115,6 +115,10 @@ void TfrmBookinfoExt::Btn_ExcelLoadClick() {
   const QString file = Dialogs::openFileName();
   if (file.isEmpty()) return;
   Excel_file->setText(file);
+  // Whatever the grid held goes first: a workbook that stops or is refused leaves no earlier list to run.
+  StringGrid1->resetRows();
+  Lb_ExcelTotalcount->setText(QStringLiteral("0"));
+  Lb_ExcelLoadcount->setText(QStringLiteral("0"));
   try {
     const SheetReader sheet(file);
     // The used rows, but none past the last holding an ISBN or a title.
@@ -130,6 +134,10 @@ void TfrmBookinfoExt::Btn_ExcelLoadClick() {
       Lb_ExcelLoadcount->setText(QString::number(r - 1));
     }
   } catch (const AppError& e) {
+    // The rows read before the failure are no whole list.
+    StringGrid1->resetRows();
+    Lb_ExcelTotalcount->setText(QStringLiteral("0"));
+    Lb_ExcelLoadcount->setText(QStringLiteral("0"));
     Dialogs::error(SheetCancelMessage(e.message(), true));
   }
 }

@@ -283,20 +283,20 @@ void TfrmKyoboExtIndex::Button10Click() {
 void TfrmKyoboExtIndex::start(const PageChoices& p, const QStringList& isbns, bool toGrid) {
   const JobSettings settings = settingsOf(p);
   // Files the folders hold already (an earlier run, another list) are written over only when the clerk
-  // says so; a line passed over keeps its place, so that the grid rows still meet their ISBNs.
+  // says so; a line passed over keeps its place, so that the grid rows still meet their ISBNs. A line that
+  // names no ISBN writes no file: it is not asked about, and the end names it.
   QList<int> rows, unkeyed;
   for (int i = 0; i < isbns.size(); ++i) {
     if (Trim(isbns.at(i)).isEmpty()) continue;
-    rows << i;
-    if (IsbnKey(isbns.at(i)).isEmpty()) unkeyed << i;
+    (IsbnKey(isbns.at(i)).isEmpty() ? unkeyed : rows) << i;
   }
   StoredTableCheck check;
   check.found = QStringLiteral("폴더에 같은 ISBN의 파일로");
   const QList<int> chosen =
-      StoredRows::AskAgain(rows, LinesWithFiles(isbns, settings.want, settings.folder, settings.ext), unkeyed, check);
+      StoredRows::AskAgain(rows, LinesWithFiles(isbns, settings.want, settings.folder, settings.ext), {}, check);
   if (chosen.isEmpty() && !rows.isEmpty()) return;
   QStringList lines(isbns.size());
-  for (int i : chosen) lines[i] = isbns.at(i);
+  for (int i : chosen + unkeyed) lines[i] = isbns.at(i);
 
   JobSink sink;
   if (toGrid)
@@ -345,6 +345,8 @@ void TfrmKyoboExtIndex::Button12Click() {
   const QString file = Dialogs::openFileName(QString(), QString(), QStringLiteral("xls[*.xls],xlsx[*.xlsx] (*.xls *.xlsx)"));
   if (file.isEmpty()) return;
   Grid* g = AdvStringGrid1;
+  // Whatever the grid held goes first: a workbook that stops or is refused leaves no earlier list to run.
+  g->fill({}, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
   int read = 0;
   const bool ok = act(
       [&] {

@@ -85,7 +85,7 @@ QStringList DupCheckPlain(const QStringList& lines) {
 QStringList MatchCheck(SqlConnection& db, const QStringList& lines) {
   QStringList out = lines;
   for (QString& line : out) {
-    // Held under its key or its twin, never under ten digits a 979-10 ISBN would make; a line that holds
+    // Held under its key or its twin, never under ten digits a 979 ISBN would make; a line that holds
     // no ISBN is no held book and stays.
     const QStringList keys = IsbnLookupKeys(line);
     if (keys.isEmpty()) continue;

@@ -7,9 +7,9 @@ namespace {
 const QList<int> kRows = {0, 1, 2, 3, 4};
 }  // namespace
 
-TEST(StoredRowsTable, NothingFoundStoresEveryRowUnasked) {
+TEST(StoredRowsTable, NothingFoundAndEveryRowLookedForStoresEveryRowUnasked) {
   ScriptedDialogs dialogs;
-  EXPECT_EQ(StoredRows::AskAgain(kRows, {}, {3}), kRows);
+  EXPECT_EQ(StoredRows::AskAgain(kRows, {}, {}), kRows);
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -21,9 +21,20 @@ TEST(StoredRowsTable, FoundRowsAreAskedAboutWithNoReady) {
     QList<int> stores;
     QStringList questions;
   } cases[] = {
-      {{0, 1}, {4}, {true}, {2, 3, 4},
+      // The rows without a key are never part of "the rest": they are asked about on their own.
+      {{0, 1}, {4}, {true, true}, {2, 3, 4},
        {"5건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 "
-        "없습니다.\r\n나머지 3건만 저장하시겠습니까?"}},
+        "없습니다.\r\n확인된 나머지 2건만 저장하시겠습니까?",
+        "1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?"}},
+      {{0, 1}, {4}, {true, false}, {2, 3},
+       {"5건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 "
+        "없습니다.\r\n확인된 나머지 2건만 저장하시겠습니까?",
+        "1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?"}},
+      // Nothing found, but rows no key can find: named before they are stored, 아니오 ready.
+      {{}, {3}, {false}, {0, 1, 2, 4},
+       {"5건 중 1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?"}},
+      {{}, kRows, {false}, {},
+       {"5건 중 5건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 5건도 저장하시겠습니까?"}},
       {{0, 1}, {}, {false, true}, kRows,
        {"5건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n나머지 3건만 저장하시겠습니까?",
         "이미 저장된 2건까지 5건을 모두 다시 저장하시겠습니까?"}},

@@ -21,7 +21,7 @@ TEST(Isbn, TenToThirteen) {
   } cases[] = {
       {"8900000000", "9788900000009"},
       {"890000001X", "9788900000016"},  // the old check character is ignored
-      {"1100000000", "9791100000007"},  // 979-11 written without its prefix
+      {"1100000000", "9781100000008"},  // no ten digits name a 979 book, also when they begin "11"
       {"8936433673", "9788936433673"},
       {"89a0000000", "0"},
       {"X900000000", "0"},
@@ -107,8 +107,12 @@ TEST(Isbn, TwinOnlyWhereOneExists) {
   } cases[] = {
       {"8932917248", "9788932917245"},
       {"9788932917245", "8932917248"},
-      {"1162540648", "9791162540640"},  // the house's ten digits of a 979-11 ISBN
-      {"9791162540640", "1162540648"},
+      {"1162540648", "9781162540641"},  // a valid ISBN-10 beginning "11" is a 978-1 book
+      {"1118008189", "9781118008188"},
+      {"9791162540640", ""},            // 979-11: no ISBN-10 names it
+      {"8932917249", ""},               // a wrong check character names no book, so no twin
+      {"893643426X", ""},
+      {"9788936434268", ""},
       {"9791090636071", ""},            // 979-10: its computed ten digits belong to another book
       {"9790000000001", ""},
       {"12345", ""},

@@ -261,10 +261,15 @@ TEST(SheetReader, XlsxCellsOutOfOrderAndGivenTwice) {
 TEST(SheetReader, Xlsx1904Dates) {
   QTemporaryDir dir;
   const QString path = dir.filePath("d.xlsx");
-  writeXlsx(path, "<row r=\"1\"><c r=\"A1\" s=\"3\"><v>0</v></c><c r=\"B1\" s=\"3\"><v>43894</v></c></row>", true);
+  writeXlsx(path,
+            "<row r=\"1\"><c r=\"A1\" s=\"3\"><v>1</v></c><c r=\"B1\" s=\"3\"><v>43894</v></c>"
+            "<c r=\"C1\" s=\"3\"><v>0</v></c></row>",
+            true);
   const SheetReader s(path);
-  EXPECT_EQ(s.cell(1, 1), QStringLiteral("1904-01-01"));
+  EXPECT_EQ(s.cell(1, 1), QStringLiteral("1904-01-02"));
   EXPECT_EQ(s.cell(1, 2), QStringLiteral("2024-03-05"));
+  // A date cell holding 0 is no date in either date system.
+  EXPECT_EQ(s.cell(1, 3), QString());
 }
 
 TEST(SheetReader, DateSerials) {
@@ -273,7 +278,9 @@ TEST(SheetReader, DateSerials) {
     const char* text;
   } cases[] = {{1, "1900-01-01"},     {59, "1900-02-28"},          {61, "1900-03-01"},
                {45356, "2024-03-05"}, {45356.99999999, "2024-03-06"}, {0.5, "12:00:00"},
-               {36526.25, "2000-01-01 06:00:00"}};
+               {36526.25, "2000-01-01 06:00:00"},
+               // 0, and a serial before 1900-01-01, is no date (a formula's fallback under a date format).
+               {0, ""}, {0.000001, ""}, {-1, ""}, {-0.5, ""}};
   for (const auto& c : cases) EXPECT_EQ(SheetFormat::dateText(c.serial, false), QString::fromLatin1(c.text)) << c.serial;
   for (const char* code : {"yyyy-mm-dd", "m/d/yy h:mm", "[$-412]yyyy\"년\" m\"월\"", "[h]:mm:ss", "hh:mm AM/PM"})
     EXPECT_TRUE(SheetFormat::isDateFormatCode(QString::fromUtf8(code))) << code;
@@ -691,7 +698,7 @@ TEST(SheetReader, WorkbooksBuiltToBreakTheReaderAreRefusedOrReadAsTheirCells) {
   // its memory (200 MB unless said); each takes well under a second (bench/sheets shows the times).
   using namespace HostileSheets;
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  const QString dates = "NAN|INF|-INF|1E+20|-1|2958466|9999-12-31 12:00:00|2024-03-05 12:00:00";
+  const QString dates = "NAN|INF|-INF|1E+20|||2958466|9999-12-31 12:00:00|2024-03-05 12:00:00";
   QString formula;
   for (int i = 0; i < 10000; ++i) formula += QChar(u'a' + i % 26);
   auto row = [](const SheetReader& s, int r, int cols) {
@@ -754,15 +761,16 @@ TEST(SheetReader, WorkbooksBuiltToBreakTheReaderAreRefusedOrReadAsTheirCells) {
        [&](const SheetReader& s) { return QStringLiteral("%1 ").arg(s.lastRow()) + s.cell(2, 1); },
        QStringLiteral("2 ") + formula},
       {"cut-formula.xls", [](const QString& p) { return XlsLongFormulaText(p, 10000, true); }, "레코드가 손상되었습니다"},
-      // Date-formatted numbers outside Excel's dates read as the numbers.
+      // Date-formatted numbers past Excel's dates read as the numbers; 0 and below are no date and read
+      // as empty cells.
       {"dates.xlsx",
        [](const QString& p) {
-         return XlsxDateSerials(p, {"NaN", "INF", "-INF", "1E+20", "-1", "2958466", "2958465.5", "45356.5"});
+         return XlsxDateSerials(p, {"NaN", "INF", "-INF", "1E+20", "-1", "0", "2958466", "2958465.5", "45356.5"});
        },
-       {}, [&](const SheetReader& s) { return row(s, 1, 8); }, dates},
+       {}, [&](const SheetReader& s) { return row(s, 1, 9); }, dates},
       {"dates.xls",
-       [&](const QString& p) { return XlsDateSerials(p, {nan, inf, -inf, 1e20, -1, 2958466, 2958465.5, 45356.5}); }, {},
-       [&](const SheetReader& s) { return row(s, 1, 8); }, dates},
+       [&](const QString& p) { return XlsDateSerials(p, {nan, inf, -inf, 1e20, -1, 0, 2958466, 2958465.5, 45356.5}); },
+       {}, [&](const SheetReader& s) { return row(s, 1, 9); }, dates},
       // A large .xls costs what its cells do, not copies of the file.
       {"large.xls",
        [](const QString& p) {

@@ -358,7 +358,10 @@ std::map<QString, Walk> Walks() {
          const ColumnValues v = DlsMng::LoadSchool(db, c, t.key);
          return v.isEmpty() ? Rows{} : Rows{{v.value("school")}};
        }},
-      {"같은 학교", [](auto& db, auto& c, auto&) { return DlsMng::SameSchools(db, c, {{"school", "다온초 " + kMark}}); }},
+      {"같은 학교",
+       [](auto& db, auto& c, auto&) {
+         return DlsMng::SameSchools(db, c, {{"school", "다온초 " + kMark}}).any() ? Rows{{"다온초 " + kMark}} : Rows{};
+       }},
   };
 
   // ---- new-book catalogue

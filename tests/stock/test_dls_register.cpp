@@ -182,7 +182,8 @@ TEST_F(DlsRegisterTest, AddingASchoolAgainAsksFirstAndTheAddedSchoolIsTheOneLoad
   ASSERT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.shown[0].text, "신규추가합니다.");
   EXPECT_EQ(dialogs_.shown[1].text,
-            "같은 거래처명이나 아이디로 이미 저장된 거래처가 1건 있습니다: 가람중학교 (garam)\r\n그래도 추가하시겠습니까?");
+            "같은 거래처명으로, 같은 DLS 아이디로 이미 저장된 거래처가 있습니다: 가람중학교 (garam)\r\n"
+            "그래도 추가하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[1].defaultNo);
   EXPECT_EQ(count(), 1);
   // A reopened window, the same portal id under another name: found by the id; told so, added.
@@ -194,7 +195,7 @@ TEST_F(DlsRegisterTest, AddingASchoolAgainAsksFirstAndTheAddedSchoolIsTheOneLoad
   dialogs_.answer(true);
   form_->Button1Click();
   EXPECT_EQ(dialogs_.shown[1].text,
-            "같은 거래처명이나 아이디로 이미 저장된 거래처가 1건 있습니다: 가람중학교 (garam)\r\n그래도 추가하시겠습니까?");
+            "같은 DLS 아이디로 이미 저장된 거래처가 있습니다: 가람중학교 분교 (garam)\r\n그래도 추가하시겠습니까?");
   EXPECT_EQ(dialogs_.lastMessage(), "추가 완료");
   EXPECT_EQ(count(), 2);
   // Schools without a portal id are told apart by their names alone.
@@ -211,14 +212,69 @@ TEST_F(DlsRegisterTest, AddingASchoolAgainAsksFirstAndTheAddedSchoolIsTheOneLoad
 
   // Another station adds the same school after this one looked: refused, nothing stored twice.
   const ColumnValues school{{"school", "다솜초등학교"}, {"dls_id", "dasom"}};
-  const Rows seen = SameSchools(db(), LoginContext, school);
-  ASSERT_TRUE(seen.isEmpty());
+  const SameSchool seen = SameSchools(db(), LoginContext, school);
+  ASSERT_FALSE(seen.any());
   {
     SqlConnection station2("station2", TestDb::params());
-    AddSchool(station2, LoginContext, school, station(), 0);
+    AddSchool(station2, LoginContext, school, station(), SameSchool{});
   }
-  EXPECT_EQ(TestKit::ErrorOf([&] { AddSchool(db(), LoginContext, school, station(), 0); }), AddedMeanwhileText());
+  EXPECT_EQ(TestKit::ErrorOf([&] { AddSchool(db(), LoginContext, school, station(), seen); }), AddedMeanwhileText());
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where dls_id = 'dasom'").toInt(), 1);
+}
+
+// An edit that makes a school the same as another of the office is asked about as an add is, the school
+// itself never being its own twin; another station's edit meanwhile refuses this one.
+TEST_F(DlsRegisterTest, AnEditThatGivesASchoolAnothersIdOrNameIsAskedFirst) {
+  Add("가람중학교", "garam", "pw-garam");
+  Add("나래고등학교", "narae", "pw-narae");
+  form_->Button5Click();
+  form_->AdvColumnGrid1DblClick(1);  // 나래고등학교
+  const QString narae = form_->loadedIdx();
+  // Its own name and id again, another telephone: nothing to ask.
+  form_->Edit2->setText("02-555-6666");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
+  // The other school's portal id: asked, 아니오 ready; 아니오 changes nothing.
+  form_->Edit9->setText("garam");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "같은 DLS 아이디로 이미 저장된 거래처가 있습니다: 나래고등학교 (garam)\r\n그래도 수정하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_EQ(db().scalar("select dls_id from DLSMng where idx = :i", {{":i", narae}}).toString(), "narae");
+  // The other school's name, from a reopened window: asked the same way; 예 stores it.
+  delete form_;
+  form_ = new TfrmDlsMng;
+  form_->Button5Click();
+  form_->AdvColumnGrid1DblClick(1);
+  form_->Edit1->setText("가람중학교");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "같은 거래처명으로 이미 저장된 거래처가 있습니다: 가람중학교 (narae)\r\n그래도 수정하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
+  EXPECT_EQ(db().scalar("select count(*) from DLSMng where school = '가람중학교'").toInt(), 2);
+
+  // A second station gives the first school the id this one is about to give the second: refused.
+  const QString garam = db().scalar("select idx from DLSMng where dls_id = 'garam'").toString();
+  const ColumnValues renamed{{"school", "나래고등학교"}, {"dls_id", "nare2"}};
+  const SameSchool seen = SameSchools(db(), LoginContext, renamed, narae);
+  ASSERT_FALSE(seen.any());
+  {
+    SqlConnection station2("station2", TestDb::params());
+    UpdateSchool(station2, LoginContext, garam, {{"school", "가람중학교"}, {"dls_id", "nare2"}}, station());
+  }
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, narae, renamed, station(), seen); }),
+            ChangedMeanwhileText());
+  EXPECT_EQ(db().scalar("select count(*) from DLSMng where dls_id = 'nare2'").toInt(), 1);
 }
 
 TEST_F(DlsRegisterTest, OtherOfficesSchoolsAreNeitherLoadedNorChanged) {

@@ -76,11 +76,13 @@ class NewBookOrderTest : public ::testing::Test {
     return db().scalar(QStringLiteral("select %1 from BookOrder order by idx desc limit 1").arg(column)).toString();
   }
   // 주문하기 on a list ordered before: asked, 아니오 ready; answered 아니오, the orders stay as they were.
-  void SendDeclined(int orders) {
+  void SendDeclined(int orders, int lines = 2) {
     dialogs_.answer(false);
     form_->Button2Click();
     ASSERT_EQ(dialogs_.shown.back().kind, "question");
-    EXPECT_EQ(dialogs_.shown.back().text, "이 주문목록은 이미 주문했습니다. 같은 목록을 다시 주문할까요?");
+    EXPECT_EQ(dialogs_.shown.back().text,
+              QStringLiteral("%1건 중 %1건은 같은 납품처에 같은 ISBN으로 이미 주문되어 있습니다.\r\n%1건을 모두 다시 주문하시겠습니까?")
+                  .arg(lines));
     EXPECT_TRUE(dialogs_.shown.back().defaultNo);
     EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), orders);
   }
@@ -133,7 +135,7 @@ TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
 
   // The grid keeps the list: a second sending of it asks first, 아니오 by default, and stores nothing
   // unless told so.
-  SendDeclined(1);
+  SendDeclined(1, 3);
   dialogs_.answer(true);
   {
     TestKit::ScopedClock later(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 10, 1)));
@@ -143,11 +145,14 @@ TEST_F(NewBookOrderTest, ReadsTheListAndSendsItUnderOneHdNumber) {
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);
   EXPECT_EQ(db().scalar("select count(*) from BookOrder where orderno = 'HD24-0305-070810001'").toInt(), 3);
 
-  // A file that cannot be read leaves the list shown.
+  // A file that cannot be read leaves nothing of the list before it to send.
   form_->ReadSheet(TestKit::TempDir() + "/missing.xlsx");
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
-  EXPECT_EQ(grid()->rowCount(), 3);
-  EXPECT_EQ(form_->Label7->text(), "주문건수 : 3");
+  EXPECT_TRUE(grid()->rowIsBlank(0));
+  EXPECT_EQ(form_->Label7->text(), "주문건수 : 0");
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "주문할 목록이 없습니다. 주문목록을 먼저 불러오세요.");
+  EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);
 }
 
 // The delivering office is another office's code: an order goes only to a stored delivering office, and
@@ -338,22 +343,93 @@ TEST_F(NewBookOrderTest, TwoStationsSendingTheSameListStoreItOnceUnlessTheClerkS
   const Rows lines = {{"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"},
                       {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9800", "1"}};
   SqlConnection station2("station2", TestDb::params());
-  // Both stations find no such order; the second station sends first.
-  const QStringList seen = NewArrivalbookOrder::SameOrders(db(), LoginContext, lines);
-  ASSERT_EQ(seen, QStringList());
-  ASSERT_EQ(NewArrivalbookOrder::SameOrders(station2, LoginContext, lines), QStringList());
-  const QString other = NewArrivalbookOrder::SendOrder(station2, LoginContext, lines, "daon",
-                                                       StockTest::FixedTime(), {}, QStringList());
+  // Both stations find no line sent; the second station sends first.
+  const int seen = static_cast<int>(NewArrivalbookOrder::SentBefore(db(), LoginContext, lines, "daon").stored().size());
+  ASSERT_EQ(seen, 0);
+  ASSERT_TRUE(NewArrivalbookOrder::SentBefore(station2, LoginContext, lines, "daon").stored().isEmpty());
+  NewArrivalbookOrder::SendOrder(station2, LoginContext, lines, "daon", StockTest::FixedTime(), {}, 0);
   EXPECT_EQ(TestKit::ErrorOf([&] {
               NewArrivalbookOrder::SendOrder(db(), LoginContext, lines, "daon", StockTest::FixedTime(), {}, seen);
             }),
-            NewArrivalbookOrder::SentMeanwhileText(other));
+            NewArrivalbookOrder::SentMeanwhileText());
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 1);
   // Asked again, with the order in view, the clerk may send it a second time.
-  const QStringList again = NewArrivalbookOrder::SameOrders(db(), LoginContext, lines);
-  EXPECT_EQ(again, QStringList{other});
+  const int again = static_cast<int>(NewArrivalbookOrder::SentBefore(db(), LoginContext, lines, "daon").stored().size());
+  EXPECT_EQ(again, 2);
   NewArrivalbookOrder::SendOrder(db(), LoginContext, lines, "daon", StockTest::FixedTime(), {}, again);
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 2);
+}
+
+// Each book of a list is looked for by itself: the same two books with one more, or with a quantity
+// changed, are asked about; a book ordered from another office is not the same order.
+TEST_F(NewBookOrderTest, EachBookOfAListIsLookedForByItself) {
+  const Row almond = {"1", "9788936434267", "아몬드", "손원평", "창비", "20170331", "12000", "2"};
+  const Row prince = {"2", "8932917248", "어린 왕자", "생텍쥐페리", "열린책들", "20150110", "9800", "1"};
+  form_->ReadSheet(WriteSheet("first.xlsx", {almond, prince}));
+  form_->ComboBox1->setCurrentIndex(form_->ComboBox1->findData("daon"));
+  {
+    StockTest::FixedClock clock;
+    form_->Button2Click();
+  }
+  ASSERT_EQ(dialogs_.lastMessage(), "주문완료!");
+  auto lines = [&] { return db().scalar("select count(*) from BookOrder").toInt(); };
+  ASSERT_EQ(lines(), 2);
+
+  // A new window: the two books (one as its ISBN-13) and one more. Only the new one is sent when the
+  // clerk says so.
+  delete form_;
+  form_ = new TfrmNewArrivalbookOrder;
+  Row princeAgain = prince;
+  princeAgain[1] = "978-89-329-1724-5";
+  form_->ReadSheet(WriteSheet("more.xlsx", {almond, princeAgain,
+                                            {"3", "9788936434120", "창비 세트", "여러", "창비", "2020", "30000", "1"}}));
+  form_->ComboBox1->setCurrentIndex(form_->ComboBox1->findData("daon"));
+  dialogs_.clear();
+  dialogs_.answer(true);
+  {
+    TestKit::ScopedClock later(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 10, 1)));
+    form_->Button2Click();
+  }
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "3건 중 2건은 같은 납품처에 같은 ISBN으로 이미 주문되어 있습니다.\r\n나머지 1건만 주문하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.lastMessage(), "주문완료!");
+  EXPECT_EQ(lines(), 3);
+  EXPECT_EQ(db().scalar("select isbn from BookOrder order by idx desc limit 1").toString(), "9788936434120");
+
+  // One quantity changed, one line without an ISBN found by its title, one line of neither: named in one
+  // question; 아니오 stores nothing.
+  delete form_;
+  form_ = new TfrmNewArrivalbookOrder;
+  Row more = almond;
+  more[7] = "5";
+  form_->ReadSheet(WriteSheet("changed.xlsx", {more, {"2", "", "", "", "", "", "1000", "1"},
+                                               {"3", "", "어린 왕자", "생텍쥐페리", "열린책들", "", "9800", "1"}}));
+  form_->ComboBox1->setCurrentIndex(form_->ComboBox1->findData("daon"));
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "3건 중 2건은 이미 주문되어 있습니다(1건은 같은 납품처에 같은 ISBN으로, 1건은 ISBN이 없어 같은 납품처에 같은 서명으로 "
+            "찾았습니다).\r\n1건은 ISBN도 서명도 없어 이미 주문되었는지 확인할 수 없습니다.\r\n"
+            "2건을 모두 다시 주문하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(lines(), 3);
+
+  // The same books ordered from the other delivering office are an order of their own.
+  form_->ComboBox1->setCurrentIndex(form_->ComboBox1->findData("saegil"));
+  dialogs_.clear();
+  dialogs_.answer(true);
+  {
+    TestKit::ScopedClock later(QDateTime(QDate(2024, 3, 6), QTime(7, 8, 10, 1)));
+    form_->Button2Click();
+  }
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, "3건 중 1건은 ISBN도 서명도 없어 이미 주문되었는지 확인할 수 없습니다.\r\n이 1건도 주문하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "주문완료!");
+  EXPECT_EQ(lines(), 6);
 }
 
 TEST_F(NewBookOrderTest, PricesAndQuantitiesAreDecimalTrimmedAndGrouped) {

@@ -12,6 +12,7 @@
 #include "platform/Grid.h"
 #include "stock/RegBook.h"
 #include "stock/RegBookLogic.h"
+#include "support/HostileSheets.h"
 #include "support/ScriptedDialogs.h"
 #include "CatalogueFixture.h"
 #include "StockTestUtil.h"
@@ -246,17 +247,44 @@ TEST_F(NewBookUploadTest, AFailedReadKeepsTheRowsReadBeforeItAndStoresNone) {
             "파일의 3번째 행부터 읽지 못했습니다. 읽지 못한 행이 있는 목록은 저장하지 않습니다.\r\n파일을 고친 뒤 다시 불러오세요.");
   EXPECT_EQ(Stored(), 0);
 
-  // A file that cannot be opened leaves the list as it was, still not stored.
+  // A file that cannot be opened leaves nothing of the list before it to store.
   form_->ReadSheet(TestKit::TempDir() + "/없는파일.xlsx");
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-"));
+  EXPECT_TRUE(grid()->rowIsBlank(0));
+  grid()->setAllChecked(true);
   form_->btnElxupupdateClick();
-  EXPECT_TRUE(dialogs_.lastMessage().startsWith("파일의 3번째 행부터 읽지 못했습니다."));
+  EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 데이타를 체크해주세요!");
+  EXPECT_EQ(Stored(), 0);
   // The whole sheet read again is stored.
   form_->ReadSheet(Sheet("newbooks_sheet.xlsx"));
   grid()->setChecked(0, true);
   form_->btnElxupupdateClick();
   EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
   EXPECT_EQ(Stored(), 1);
+}
+
+// A publication date that a formula left at 0 under a date format is no date: it reads and is stored as
+// an empty date, never as 1899-12-30.
+TEST_F(NewBookUploadTest, ADateFormattedZeroIsNoPublicationDate) {
+  const QString book = TestKit::TempDir() + "/zero_date.xlsx";
+  auto text = [](const char* ref, const char* t) {
+    return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+  };
+  ASSERT_TRUE(HostileSheets::WriteXlsx(
+      book, "<row r=\"1\">" + text("A1", "no") + text("B1", "ISBN") + text("C1", "title") + text("F1", "date") + "</row>"
+            "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>9788932917245</v></c>" + text("C2", "zero") +
+            "<c r=\"F2\" s=\"1\"><f>IFERROR(VLOOKUP(B2,Z:Z,2,0),0)</f><v>0</v></c></row>"
+            "<row r=\"3\"><c r=\"A3\"><v>2</v></c><c r=\"B3\"><v>9791162540640</v></c>" + text("C3", "dated") +
+            "<c r=\"F3\" s=\"1\"><v>45356</v></c></row>"));
+  form_->ReadSheet(book);
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.lastMessage().toStdString();
+  ASSERT_EQ(grid()->rowCount(), 2);
+  EXPECT_EQ(grid()->cell(0, kPubdate), "");
+  EXPECT_EQ(grid()->cell(1, kPubdate), "2024-03-05");
+  grid()->setAllChecked(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(db().rows("select title, pubdate from BookMng order by idx"), (Rows{{"zero", ""}, {"dated", "2024-03-05"}}));
 }
 
 TEST_F(NewBookUploadTest, PriceAndQuantityAreEditedAsNumbers) {

@@ -59,11 +59,13 @@ TEST_F(OrderLogicTest, StockCheckUsesTheLoginOfficeAlsoForTheMaker) {
   EXPECT_EQ(CheckStock(db(), LoginContext, "9788932917246").mark, "재고아님");
   EXPECT_EQ(CheckStock(db(), LoginContext, "9788932917247").mark, "재고아님");  // no stock number: not a stock book
   EXPECT_EQ(CheckStock(db(), LoginContext, "9788932917247").amount, "0");
-  // The ISBN by its key, as the line will be stored: a pasted blank or hyphens find the same stock row; its
-  // other form does not (the receipt matches the stock row by the stored ISBN alone).
+  // The book by its ISBN key and twin, as the receipt finds its stock row: a pasted blank, hyphens or its
+  // ISBN-10 find the same stock row; ten characters whose check character is wrong are no ISBN of it.
   EXPECT_EQ(CheckStock(db(), LoginContext, " 9788932917245").mark, "A-17");
   EXPECT_EQ(CheckStock(db(), LoginContext, "978-89-329-1724-5").mark, "A-17");
-  EXPECT_EQ(CheckStock(db(), LoginContext, "8932917248").mark, "재고아님");
+  EXPECT_EQ(CheckStock(db(), LoginContext, "8932917248").mark, "A-17");
+  EXPECT_EQ(CheckStock(db(), LoginContext, "8932917248").amount, "4");
+  EXPECT_EQ(CheckStock(db(), LoginContext, "893291724X").mark, "재고아님");
   EXPECT_EQ(CheckStock(db(), LoginContext, "").mark, "재고아님");
   StockTest::LoginAs("haneul");
   EXPECT_EQ(CheckStock(db(), LoginContext, "9788932917245").mark, "재고아님");
@@ -261,12 +263,15 @@ TEST_F(OrderLogicTest, StoredBeforeByCustomerAndIsbnKeyOfTheLoginOffice) {
       row("하늘초등학교", "1090636075"),          // the computed ten digits of a 979-10 ISBN: another book
       row("하늘초등학교", "", "ISBN 없는 책"),
       row("하늘초등학교", "9788936434120"),
+      row("하늘초등학교", "", " 책 "),            // no ISBN: found by the customer and the title
+      row("하늘초등학교", " - ", ""),             // neither: cannot be looked for
   };
-  const StoredLines found = StoredBefore(db(), LoginContext, rows);
-  EXPECT_EQ(found.stored, (QList<int>{0, 2}));
-  EXPECT_EQ(found.unkeyed, QList<int>{4});
+  const SameRow::Found found = StoredBefore(db(), LoginContext, rows);
+  EXPECT_EQ(found.byKey, (QList<int>{0, 2}));
+  EXPECT_EQ(found.bySecond, QList<int>{6});
+  EXPECT_EQ(found.unfindable, QList<int>{7});
   StockTest::LoginAs("ofcB");
-  EXPECT_TRUE(StoredBefore(db(), LoginContext, rows).stored.isEmpty());
+  EXPECT_TRUE(StoredBefore(db(), LoginContext, rows).stored().isEmpty());
 }
 
 TEST_F(OrderLogicTest, TwoStationsSavingTheSameSheetStoreItOnceUnlessTheClerkSaysSo) {
@@ -275,14 +280,14 @@ TEST_F(OrderLogicTest, TwoStationsSavingTheSameSheetStoreItOnceUnlessTheClerkSay
                                       SheetRowToGridRow(Sheet({{2, "하늘초등학교"}, {8, "구름빵"}, {13, "9791162540640"}}), 2)};
   SqlConnection station2("station2", TestDb::params());
   // Both stations find none of the lines; the second station saves first.
-  const int seen = static_cast<int>(StoredBefore(db(), LoginContext, rows).stored.size());
+  const int seen = static_cast<int>(StoredBefore(db(), LoginContext, rows).stored().size());
   ASSERT_EQ(seen, 0);
-  ASSERT_TRUE(StoredBefore(station2, LoginContext, rows).stored.isEmpty());
+  ASSERT_TRUE(StoredBefore(station2, LoginContext, rows).stored().isEmpty());
   SaveOrderList(station2, LoginContext, rows, "봄", {}, 0);
   EXPECT_EQ(TestKit::ErrorOf([&] { SaveOrderList(db(), LoginContext, rows, "봄", {}, seen); }), StoredMeanwhileText());
   EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 2);
   // Asked again with the stored lines in view, the clerk may save them a second time.
-  const QList<int> again = StoredBefore(db(), LoginContext, rows).stored;
+  const QList<int> again = StoredBefore(db(), LoginContext, rows).stored();
   EXPECT_EQ(again, (QList<int>{0, 1}));
   const SavedList saved = SaveOrderList(db(), LoginContext, rows, "봄", {}, static_cast<int>(again.size()));
   EXPECT_EQ(saved.idx.size(), 2);

@@ -77,7 +77,7 @@ TEST_F(OrderWindowTest, SheetToGridAndStockOfTheLoginOffice) {
   EXPECT_EQ(dialogs_.lastMessage(), "재고확인완료!");
   EXPECT_EQ(grid()->cell(0, kStockMark), "A-17");
   EXPECT_EQ(grid()->cell(0, kStockAmount), "4");
-  EXPECT_EQ(grid()->cell(1, kStockMark), "재고아님");  // another office's stock row
+  EXPECT_EQ(grid()->cell(1, kStockMark), "A-17");  // the ISBN-10 of the office's stock book, not ofcB's row
   EXPECT_EQ(grid()->cell(2, kStockMark), "재고아님");
   EXPECT_EQ(grid()->cell(2, kStockAmount), "0");
 
@@ -435,8 +435,8 @@ TEST_F(OrderWindowTest, TheSameSheetSavedAgainIsAskedAboutFirstByItsCustomerAndI
             "4건 중 4건은 같은 주문처와 ISBN으로 이미 저장되어 있습니다.\r\n4건을 모두 다시 저장하시겠습니까?");
   EXPECT_EQ(Lines(), 4);
 
-  // Closed and opened again, the same sheet with one book written as its ISBN-10, one without its ISBN and
-  // one other book: the clerk stores only the two the table cannot show as stored.
+  // Closed and opened again, the same sheet with one book written as its ISBN-10, one without its ISBN
+  // (found by its customer and title) and one other book: the clerk stores only the other book.
   delete form_;
   form_ = new TfrmOrderMng;
   form_->FormActivate();
@@ -451,19 +451,17 @@ TEST_F(OrderWindowTest, TheSameSheetSavedAgainIsAskedAboutFirstByItsCustomerAndI
   form_->btnElxupupdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.shown[0].text,
-            "4건 중 2건은 같은 주문처와 ISBN으로 이미 저장되어 있습니다.\r\n"
-            "1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n나머지 2건만 저장하시겠습니까?");
+            "4건 중 3건은 이미 저장되어 있습니다(2건은 같은 주문처와 ISBN으로, 1건은 ISBN이 없어 같은 주문처와 서명으로 "
+            "찾았습니다).\r\n나머지 1건만 저장하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
-  EXPECT_EQ(Lines(), 6);
-  // Stored by their keys; the rows stored carry their row keys, the others none.
-  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2 where odlistname = '하늘초 데모 2' and "
-                        " odisbn in ('', '9788936434120')").toInt(), 2);
-  EXPECT_FALSE(grid()->cell(1, kIdx).isEmpty());
+  EXPECT_EQ(Lines(), 5);
+  // Stored by its key; the row stored carries its row key, the others none.
+  EXPECT_EQ(db().scalar("select odisbn from OrderDetailMng_2 where odlistname = '하늘초 데모 2'").toString(),
+            "9788936434120");
   EXPECT_FALSE(grid()->cell(2, kIdx).isEmpty());
   EXPECT_EQ(grid()->cell(2, kListName), "하늘초 데모 2");
-  EXPECT_TRUE(grid()->cell(0, kIdx).isEmpty());
-  EXPECT_TRUE(grid()->cell(3, kIdx).isEmpty());
+  for (int r : {0, 1, 3}) EXPECT_TRUE(grid()->cell(r, kIdx).isEmpty()) << r;
 
   // Another office's clerk has none of them.
   StockTest::LoginAs("ofcB");
@@ -471,7 +469,47 @@ TEST_F(OrderWindowTest, TheSameSheetSavedAgainIsAskedAboutFirstByItsCustomerAndI
   form_->btnElxupupdateClick();
   EXPECT_EQ(dialogs_.messages(), QStringList{"저장완료!"});
   EXPECT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(Lines(), 10);
+  EXPECT_EQ(Lines(), 9);
+}
+
+// Lines with a title and no ISBN are found again by their customer and title: saved twice, from the same
+// window or a reopened one, they are asked about, 아니오 ready.
+TEST_F(OrderWindowTest, RowsWithATitleAndNoIsbnSavedTwiceAreAskedAbout) {
+  dialogs_.answer(Fixture("order_sheet.xlsx"));
+  form_->btnOrderXlsReadClick();
+  for (int r = 0; r < 4; ++r) {
+    grid()->setCell(r, kIsbn, "");
+    grid()->setChecked(r, true);
+  }
+  form_->Edit1->setText("ISBN 없는 목록");
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(dialogs_.lastMessage(), "저장완료!");
+  ASSERT_EQ(Lines(), 4);
+  const QString asked =
+      "4건 중 4건은 ISBN이 없어 같은 주문처와 서명으로 이미 저장되어 있습니다.\r\n4건을 모두 다시 저장하시겠습니까?";
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, asked);
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Lines(), 4);
+  // A reopened window: the same question; 예 stores them again.
+  delete form_;
+  form_ = new TfrmOrderMng;
+  dialogs_.clear();
+  dialogs_.answer(Fixture("order_sheet.xlsx"));
+  form_->btnOrderXlsReadClick();
+  for (int r = 0; r < 4; ++r) {
+    grid()->setCell(r, kIsbn, "");
+    grid()->setChecked(r, true);
+  }
+  form_->Edit1->setText("ISBN 없는 목록");
+  dialogs_.answer(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.shown[1].text, asked);
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(Lines(), 8);
 }
 
 TEST_F(OrderWindowTest, RowsJustSavedAreDeletedByTheirKeys) {
@@ -489,7 +527,9 @@ TEST_F(OrderWindowTest, RowsJustSavedAreDeletedByTheirKeys) {
   EXPECT_EQ(grid()->cell(0, kTitle), "어린 왕자");
 }
 
-TEST_F(OrderWindowTest, ARowWithNeitherIsbnNorTitleIsRefusedByItsRow) {
+// A row with neither an ISBN nor a title can be looked for by no key: it is named in a question of its own
+// before it is saved, also when nothing else was found, 아니오 ready.
+TEST_F(OrderWindowTest, ARowWithNeitherIsbnNorTitleIsNamedInAQuestionFirst) {
   dialogs_.answer(Fixture("order_sheet.xlsx"));
   form_->btnOrderXlsReadClick();
   grid()->setCell(1, kIsbn, " - ");
@@ -498,19 +538,28 @@ TEST_F(OrderWindowTest, ARowWithNeitherIsbnNorTitleIsRefusedByItsRow) {
   grid()->setCell(3, kTitle, "");
   grid()->setAllChecked(true);
   form_->Edit1->setText("빈 줄");
+  dialogs_.clear();
+  dialogs_.answer(false);
   form_->btnElxupupdateClick();
-  EXPECT_EQ(dialogs_.messages(), QStringList{"ISBN도 서명도 없는 행은 저장할 수 없습니다: 2, 4번째 행"});
-  EXPECT_EQ(Lines(), 0);
-  // What the logic is handed is refused the same way, by the rows' own numbers.
-  std::vector<QStringList> rows{grid()->rowTexts(0), grid()->rowTexts(3)};
-  EXPECT_EQ(TestKit::ErrorOf([&] { SaveOrderList(db(), LoginContext, rows, "빈 줄"); }),
-            "ISBN도 서명도 없는 행은 저장할 수 없습니다: 4행");
-  EXPECT_EQ(Lines(), 0);
-  grid()->setChecked(1, false);
-  grid()->setChecked(3, false);
-  form_->btnElxupupdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "5건 중 2건은 ISBN도 서명도 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 2건도 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
   EXPECT_EQ(Lines(), 3);
+  EXPECT_TRUE(grid()->cell(1, kIdx).isEmpty());
+  EXPECT_TRUE(grid()->cell(3, kIdx).isEmpty());
+  // The two alone, 예: saved.
+  grid()->setAllChecked(false);
+  grid()->setChecked(1, true);
+  grid()->setChecked(3, true);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "2건 중 2건은 ISBN도 서명도 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 2건도 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료!");
+  EXPECT_EQ(Lines(), 5);
 }
 
 TEST_F(OrderWindowTest, ASheetReadOnlyInPartLeavesNothingToSave) {

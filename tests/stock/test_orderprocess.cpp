@@ -108,8 +108,8 @@ TEST_F(OrderprocessTest, IsbnSearchGoesByTheKeyAndATwinOnlyWhereOneExists) {
   LineSpec s;
   s.isbn = "1090636075";  // the computed ten digits of 9791090636071: another book
   const QString otherBook = StockTest::AddLine(db(), s);
-  s.isbn = "1162540648";  // the house's ten digits of 9791162540640
-  const QString houseTen = StockTest::AddLine(db(), s);
+  s.isbn = "1162540648";  // an ISBN-10 beginning 11: the 978 book 9781162540641, not 9791162540640
+  const QString elevenTen = StockTest::AddLine(db(), s);
   s.isbn = "9791090636071";
   const QString nineSevenNineTen = StockTest::AddLine(db(), s);
   Criteria c;
@@ -117,7 +117,9 @@ TEST_F(OrderprocessTest, IsbnSearchGoesByTheKeyAndATwinOnlyWhereOneExists) {
   c.isbn = "9791090636071";
   EXPECT_EQ(Found(c), QStringList{nineSevenNineTen});
   c.isbn = "979-11-6254-064-0";
-  EXPECT_EQ(Found(c), (QStringList{idx_[2], houseTen}));
+  EXPECT_EQ(Found(c), (QStringList{idx_[2]}));
+  c.isbn = "978-1-162-54064-1";
+  EXPECT_EQ(Found(c), (QStringList{elevenTen}));
   c.isbn = "89-329-1724-8 (pbk.)";
   EXPECT_EQ(Found(c), (QStringList{idx_[0], idx_[1]}));
   EXPECT_FALSE(Found(c).contains(otherBook));

@@ -374,7 +374,7 @@ TEST_F(QuotationSetupTest, AddingAgainIsAskedAboutByTheNameItStores) {
   form_->Button2Click();
   ASSERT_EQ(dialogs_.shown.size(), 3u);
   EXPECT_EQ(dialogs_.shown[1].text,
-            "같은 이름의 거래처가 이미 등록되어 있습니다: 현매_서울서적 (NO " + no + ")\r\n같은 거래처를 한 번 더 추가하시겠습니까?");
+            "같은 발주처명으로 이미 등록된 거래처가 있습니다: 현매_서울서적\r\n같은 거래처를 한 번 더 추가하시겠습니까?");
   EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
   EXPECT_EQ(db().scalar("select count(*) from BALJUCOM where baljucom = '현매_서울서적'").toInt(), 1);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/Unit4.h"
 #include "stock/kumsuListLogic.h"
 #include "OrderLinesFixture.h"
 #include "ReceiptFixture.h"
@@ -21,7 +22,7 @@ TEST(ReceiptSuppliers, SortedOnceWithoutRegardToCase) {
   EXPECT_EQ(SupplierChoices({}, {}), QStringList{});
 }
 
-TEST(ReceiptLists, MakerOfficeSeesEveryOfficeAndStockMatchesTheExactIsbn) {
+TEST(ReceiptLists, MakerOfficeSeesEveryOfficeAndStockMatchesTheBookByKeyAndTwin) {
   SqlConnection& db = StockTest::CleanDb();
   LineSpec s;
   s.listName = "봄 100% 주문";
@@ -48,12 +49,48 @@ TEST(ReceiptLists, MakerOfficeSeesEveryOfficeAndStockMatchesTheExactIsbn) {
   EXPECT_EQ(titled[0][kStockStatus - kIsbn], "B-0001");
   EXPECT_EQ(titled[0][kStockCount - kIsbn], "2");
 
+  // The office's line under the ISBN-10 shows the stock row under the ISBN-13: one book. A book the
+  // office keeps in no form is not in stock.
+  s.office = "ofcA";
+  s.key = "od24-0303-100000000";
+  s.isbn = "9788936434120";
+  const QString none = AddLine(db, s);
   StockTest::LoginAs("ofcA");
   const Rows mine = NotFullyReceived(db, LoginContext);
-  ASSERT_EQ(mine.size(), 1);
+  ASSERT_EQ(mine.size(), 2);
   EXPECT_EQ(mine[0][kIdx - kIsbn], own);
-  EXPECT_EQ(mine[0][kStockStatus - kIsbn], "재고아님");
-  EXPECT_EQ(mine[0][kStockCount - kIsbn], "");
+  EXPECT_EQ(mine[0][kStockStatus - kIsbn], "A-0001");
+  EXPECT_EQ(mine[0][kStockCount - kIsbn], "4");
+  EXPECT_EQ(mine[1][kIdx - kIsbn], none);
+  EXPECT_EQ(mine[1][kStockStatus - kIsbn], "재고아님");
+  EXPECT_EQ(mine[1][kStockCount - kIsbn], "");
   EXPECT_TRUE(LinesOfList(db, LoginContext, "od24-0302-100000000", true).isEmpty());
   EXPECT_EQ(SupplierNames(db), (QStringList{"교보문고", "인터파크"}));
+}
+
+// A long list reads its office's stock books whole and meets them with its lines the same way: by the key
+// and twin of the ISBN, each line with its own office's row.
+TEST(ReceiptLists, ALongListMeetsItsStockRowsByKeyAndTwin) {
+  SqlConnection& db = StockTest::CleanDb();
+  QList<QVariantList> lines;
+  for (int i = 0; i < 1500; ++i) {
+    const QString isbn13 = Isbn10To13(QStringLiteral("89%1").arg(i, 7, 10, QChar(u'0')) + u'0');
+    lines << QVariantList{QStringLiteral("od24-0301-100000000"), isbn13, QStringLiteral("ofcA"), 1, 0,
+                          QStringLiteral("책 %1").arg(i)};
+  }
+  db.insertRows(QStringLiteral("OrderDetailMng_2"),
+                {"odkey", "odisbn", "odofficecode", "odamount", "odipgoamount", "odtitle"}, lines);
+  // Books 7 and 1499 in stock under their ISBN-10; book 8 only in another office.
+  StockTest::AddStock(db, "ofcA", Isbn13To10(lines[7][1].toString()), 3, "A-7");
+  StockTest::AddStock(db, "ofcA", Isbn13To10(lines[1499][1].toString()), 1, "A-1499");
+  StockTest::AddStock(db, "ofcB", lines[8][1].toString(), 9, "B-8");
+  StockTest::LoginAs("ofcA");
+  const Rows listed = NotFullyReceived(db, LoginContext);
+  ASSERT_EQ(listed.size(), 1500);
+  QStringList inStock;
+  for (const Row& r : listed)
+    if (r.value(kStockStatus - kIsbn) != "재고아님")
+      inStock << r.value(kTitle - kIsbn) + u':' + r.value(kStockStatus - kIsbn) + u':' + r.value(kStockCount - kIsbn);
+  EXPECT_EQ(inStock, (QStringList{"책 7:A-7:3", "책 1499:A-1499:1"}));
+  for (const Row& r : listed) EXPECT_EQ(r.size(), kColumnCount - kIsbn);
 }

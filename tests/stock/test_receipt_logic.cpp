@@ -23,7 +23,7 @@ using StockTest::StockOf;
 namespace {
 const QString kKey = QStringLiteral("od24-0301-100000000");
 const QString kInStock = QStringLiteral("9788932917245");
-const QString kNotInStock = QStringLiteral("9788936434120");
+const QString kNotInStock = QStringLiteral("9788936434267");
 }  // namespace
 
 class ReceiptLogicTest : public ::testing::Test {
@@ -42,7 +42,7 @@ class ReceiptLogicTest : public ::testing::Test {
     ownStock_ = AddStock(db(), "ofcA", kInStock, 5, "A-0001");
     makerStock_ = AddStock(db(), "haneul", kInStock, 9, "H-0001");
     otherStock_ = AddStock(db(), "ofcB", kInStock, 7, "B-0001");
-    // The office keeps the other book only under its other ISBN form, which does not count.
+    // A third book the office keeps under its ISBN-10 only.
     twinStock_ = AddStock(db(), "ofcA", "8936434128", 4, "A-0002");
   }
   SqlConnection& db() { return *db_; }
@@ -91,6 +91,40 @@ TEST_F(ReceiptLogicTest, BookNotInStockIsReleasedWithItsReceipt) {
   EXPECT_EQ(Value(freeLine_, "odchulgoamount"), "3");
   EXPECT_EQ(Value(freeLine_, "odipgostock"), "0");
   EXPECT_EQ(StockOf(db(), twinStock_), 4);
+}
+
+// A line and a stock row that write one book in its two forms are one book: the receipt takes the copies
+// from the stock row and does not release the line; the cancel gives them back there.
+TEST_F(ReceiptLogicTest, AStockRowUnderTheOtherFormOfTheIsbnIsTheSameBook) {
+  LineSpec s;
+  s.isbn = "9788936434120";  // the stock row is written 8936434128
+  const QString thirteen = AddLine(db(), s);
+  s.isbn = "89-329-1724-8";  // the stock row is written 9788932917245
+  const QString ten = AddLine(db(), s);
+  Result r = ReceiveLine(db(), LoginContext, Ref(thirteen), 1, t_);
+  EXPECT_TRUE(r.stock.exists);
+  EXPECT_EQ(r.stock.number, "A-0002");
+  EXPECT_EQ(r.stock.count, "3");
+  EXPECT_TRUE(r.releaseTime.isNull());
+  EXPECT_EQ(StockOf(db(), twinStock_), 3);
+  EXPECT_TRUE(StockTest::LineValue(db(), thirteen, "odchulgo").isNull());
+  r = ReceiveLine(db(), LoginContext, Ref(ten), 2, t_);
+  EXPECT_EQ(r.stock.number, "A-0001");
+  EXPECT_TRUE(r.releaseTime.isNull());
+  EXPECT_EQ(StockOf(db(), ownStock_), 3);
+  EXPECT_EQ(StockOf(db(), makerStock_), 9);
+  // The lists show the stock row the receipt took the copies from.
+  const Rows lines = KumsuList::LinesOfList(db(), LoginContext, kKey, true);
+  for (const Row& line : lines) {
+    const QString idx = line.value(KumsuList::kIdx - KumsuList::kIsbn);
+    const QString status = line.value(KumsuList::kStockStatus - KumsuList::kIsbn);
+    const QString expected = idx == thirteen ? "A-0002" : idx == ten ? "A-0001" : idx == freeLine_ ? "재고아님" : status;
+    EXPECT_EQ(status, expected) << idx.toStdString();
+  }
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(thirteen)).stock.count, "4");
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(ten)).stock.count, "5");
+  EXPECT_EQ(StockOf(db(), twinStock_), 4);
+  EXPECT_EQ(StockOf(db(), ownStock_), 5);
 }
 
 TEST_F(ReceiptLogicTest, OnlyLinesAndStockOfTheLoginOffice) {

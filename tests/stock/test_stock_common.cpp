@@ -64,15 +64,20 @@ TEST(StockScope, ScopedSearchOnTheServer) {
 }
 
 TEST(StockIsbn, TwinOfTenAndThirteen) {
-  EXPECT_EQ(IsbnTwin("8900000000"), "9788900000009");
-  EXPECT_EQ(IsbnTwin(" 890000001X "), "9788900000016");
-  EXPECT_EQ(IsbnTwin("1100000000"), "9791100000007");
-  EXPECT_EQ(IsbnTwin("9788900000001"), "8900000004");
-  EXPECT_EQ(IsbnTwin("9791100000000"), "1100000003");
+  EXPECT_EQ(IsbnTwin("8900000004"), "9788900000009");
+  EXPECT_EQ(IsbnTwin(" 0-13-699900-X "), "9780136999003");
+  // Ten digits beginning 11 name a 978 book.
+  EXPECT_EQ(IsbnTwin("1100000003"), "9781100000008");
+  EXPECT_EQ(IsbnTwin("9788900000009"), "8900000004");
   EXPECT_EQ(IsbnTwin("89-329-1724-8"), "9788932917245");
-  EXPECT_EQ(IsbnTwin("979-11-6254-064-0 (양장)"), "1162540648");
-  // A 979-10 ISBN has none: its computed ten digits belong to another book.
+  // A 979 ISBN has none: its computed ten digits belong to another book.
+  EXPECT_EQ(IsbnTwin("979-11-6254-064-0 (양장)"), "");
+  EXPECT_EQ(IsbnTwin("9791100000000"), "");
   EXPECT_EQ(IsbnTwin("9791090636071"), "");
+  // Nor has a number whose check character is wrong: it is no ISBN.
+  EXPECT_EQ(IsbnTwin("8900000000"), "");
+  EXPECT_EQ(IsbnTwin("890000001X"), "");
+  EXPECT_EQ(IsbnTwin("9788900000001"), "");
   EXPECT_EQ(IsbnTwin("89a0000000"), "");
   EXPECT_EQ(IsbnTwin("978890000000X"), "");
   EXPECT_EQ(IsbnTwin("12345"), "");
@@ -96,8 +101,9 @@ TEST(StockIsbn, TwinConditionFindsBothFormsAndNothingElse) {
     EXPECT_EQ(found(typed), both) << typed;
     EXPECT_EQ(found(typed, true), both) << typed;
   }
-  // The house's ten digits of a 979-11 ISBN are its twin; a 979-10 ISBN has none.
-  EXPECT_EQ(found("979-11-6254-064-0"), (QStringList{"1162540648", "9791162540640"}));
+  // A 979 ISBN has no twin: ten digits beginning 11 are another (978) book.
+  EXPECT_EQ(found("979-11-6254-064-0"), QStringList{"9791162540640"});
+  EXPECT_EQ(found("1162540648"), QStringList{"1162540648"});
   EXPECT_EQ(found("9791090636071"), QStringList{"9791090636071"});
   // Ten digits cut from a longer number are that ISBN-10 and its twin, never the longer number.
   EXPECT_EQ(found("9788937462"), QStringList());

@@ -279,22 +279,22 @@ TEST_F(StockLogicTest, EachRowKnowsItsStockRowAlsoWhenARowRepeatsItsBook) {
   EXPECT_EQ(counts.idx, (std::vector<qint64>{cloud, prince.toLongLong(), prince.toLongLong(), cloud}));
   EXPECT_EQ(Stock("ofcA", "9788932917245"), "S-3:10");
   EXPECT_EQ(Stock("ofcA", "9791162540640"), "S-4:5");
-  // What the office keeps, looked up as the add question asks it; a row without ISBN is named apart.
-  QList<int> unkeyed;
-  EXPECT_EQ(InStockRows(db(), LoginContext,
-                        {GridRow("1", "", "", "8932917248"), GridRow("2", "", "", "없음"),
-                         GridRow("3", "", "", "9788936434120"), GridRow("4", "", "", " 979-11-6254-064-0 ")},
-                        &unkeyed),
-            (QList<int>{0, 3}));
-  EXPECT_EQ(unkeyed, QList<int>{1});
+  // What the office keeps, looked up as the add question asks it; a row without ISBN (or with ten
+  // characters that are no ISBN) cannot be looked for.
+  const SameRow::Found found =
+      InStock(db(), LoginContext,
+              {GridRow("1", "", "", "8932917248"), GridRow("2", "", "", "없음"), GridRow("3", "", "", "9788936434120"),
+               GridRow("4", "", "", " 979-11-6254-064-0 "), GridRow("5", "", "", "893291724X")});
+  EXPECT_EQ(found.stored(), (QList<int>{0, 3}));
+  EXPECT_EQ(found.unfindable, (QList<int>{1, 4}));
   StockTest::LoginAs("ofcB");
-  EXPECT_EQ(InStockRows(db(), LoginContext, {GridRow("1", "", "", "8932917248")}), QList<int>());
+  EXPECT_TRUE(InStock(db(), LoginContext, {GridRow("1", "", "", "8932917248")}).stored().isEmpty());
 }
 
 TEST_F(StockLogicTest, AnAddBehindAnotherStationsUploadOfTheSameBooksIsRefused) {
   const Rows sheet{GridRow("1", "S-1", "2", "9788932917245")};
   // Station 1 asks: nothing in stock. Station 2 uploads the book meanwhile.
-  const QList<int> seen = InStockRows(db(), LoginContext, sheet);
+  const QList<int> seen = InStock(db(), LoginContext, sheet).stored();
   ASSERT_TRUE(seen.isEmpty());
   {
     SqlConnection station2("station2", TestDb::params());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -116,6 +117,9 @@ TEST_F(StockWindowTest, LoadsASheetAndUploadsItTwice) {
                                                    {"S-4", "1", "", "ISBN 없는 책"}});
   EXPECT_TRUE(form_->Label10->isHidden());  // its blank caption is never shown beside another count
   form_->ReadSheet(file);
+  // The book line without its stock number is not taken in, and the clerk is told which it is.
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList{"재고번호가 없어 불러오지 않은 줄이 1건 있습니다: 엑셀 3행\r\n재고번호를 넣은 뒤 다시 불러오세요."});
   ASSERT_EQ(grid()->rowCount(), 3);
   EXPECT_EQ(form_->Label10->text(), "전체 3 건");
   EXPECT_FALSE(form_->Label10->isHidden());
@@ -221,6 +225,127 @@ TEST_F(StockWindowTest, AddingBooksTheOfficeKeepsAsksFirstAlsoFromAReopenedWindo
   }
   EXPECT_EQ(Stored(prince_, "stock"), "12");
   EXPECT_EQ(db().scalar("select count(*) from VorevAro where officecode = 'ofcA'").toInt(), 2);
+}
+
+// A sheet that stops or is refused, loaded over another list, leaves none of that list to upload.
+TEST_F(StockWindowTest, AListLoadedOverAnotherLeavesNothingOfItToUpload) {
+  form_->ReadSheet(WriteSheet("첫목록.xlsx", {{"S-1", "7", kPrince, "어린 왕자"}, {"S-2", "2", "9788936434120", "과학"}}));
+  ASSERT_EQ(grid()->rowCount(), 2);
+  grid()->setAllChecked(true);
+  for (const QString& refused : {TestKit::TempDir() + "/없는목록.xlsx", TestKit::TempDir() + "/첫목록.xlsx.bad"}) {
+    if (refused.endsWith(".bad")) {
+      QFile bad(refused);
+      ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+      bad.write("no workbook");
+    }
+    dialogs_.clear();
+    form_->ReadSheet(refused);
+    EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+    EXPECT_EQ(grid()->rowCount(), 1);
+    EXPECT_TRUE(grid()->rowIsBlank(0));
+    EXPECT_EQ(form_->Label5->text(), "0");
+    EXPECT_TRUE(form_->Label10->isHidden());
+    grid()->setAllChecked(true);
+    form_->btnElxupupdateClick();
+    EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 데이타를 체크해주세요!");
+  }
+  EXPECT_EQ(Stored(prince_, "stock"), "3");
+  EXPECT_EQ(db().scalar("select count(*) from VorevAro where officecode = 'ofcA'").toInt(), 2);
+}
+
+// Ten characters whose check character is wrong are no ISBN: never the book whose ISBN-13 their nine
+// digits would make; the upload takes no row of them and names it. Ten digits beginning 11 are a 978
+// book, never a 979-11 one.
+TEST_F(StockWindowTest, AnIsbn10WhoseCheckIsWrongIsNoIsbnAndElevenIsA978Book) {
+  StockSpec s;
+  s.isbn = "9788936434267";
+  s.mngcode = "A-0003";
+  s.stock = 5;
+  const QString almond = AddStock(db(), s);
+  s.isbn = "9791118008187";  // the 979-11 number the digits of 1118008189 would make
+  s.mngcode = "A-0004";
+  s.stock = 4;
+  const QString korean = AddStock(db(), s);
+  form_->ReadSheet(WriteSheet("검사문자.xlsx", {{"S-1", "9", "89-364-3426-X (pbk.)", "아몬드?"},
+                                               {"S-2", "7", "1118008189", "English book"},
+                                               {"S-3", "1", kPrince, "어린 왕자"}}));
+  grid()->setAllChecked(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "재고저장완료!\r\n3건 중 2건을 저장했습니다.\r\n"
+            "ISBN이 아닌 값(끝자리가 맞지 않는 ISBN-10)이어서 저장하지 않은 행: 1번째 행 (1건)");
+  EXPECT_EQ(Stored(almond, "stock"), "5");
+  EXPECT_EQ(Stored(korean, "stock"), "4");
+  EXPECT_EQ(db().scalar("select stock from VorevAro where isbn = '1118008189' and officecode = 'ofcA'").toInt(), 7);
+  EXPECT_EQ(grid()->cell(0, kIsbn), "89-364-3426-X (pbk.)");  // kept as written
+  EXPECT_EQ(grid()->cell(0, kIdx), "");
+  // Added again under its ISBN-13, the English book is the one stored under its ten digits.
+  form_->ReadSheet(WriteSheet("영문.xlsx", {{"S-2", "1", "978-1-118-00818-8", "English book"}}));
+  grid()->setAllChecked(true);
+  form_->RadioGroup1->setItemIndex(1);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "1건 중 1건은 같은 ISBN으로 재고에 이미 저장되어 있습니다.\r\n"
+            "이미 재고에 있는 1건은 그 재고수량에 이 목록의 재고수량을 한 번 더 더합니다.\r\n1건을 모두 저장하시겠습니까?");
+  EXPECT_EQ(db().scalar("select stock from VorevAro where isbn = '1118008189' and officecode = 'ofcA'").toInt(), 8);
+  EXPECT_EQ(Stored(korean, "stock"), "4");
+  // The editor names such a value where it checks the ISBN.
+  form_->Button2Click();
+  const int row = grid()->findRow(kIdx, almond);
+  grid()->setCurrentCell(row, kTitle);
+  form_->AdvColumnGrid2DblClickCell(row, kTitle);
+  TfrmStockDetailMng* editor = frmStockDetailMng;
+  ASSERT_TRUE(editor);
+  editor->FormActivate();
+  editor->field("isbn")->setText("89-364-3426-X");
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("입력실패.\r\r%1행 ISBN13 칸의 '89-364-3426-X'은(는) ISBN이 아닙니다: 끝자리(검사 문자)가 맞지 않습니다.")
+                .arg(row + 1));
+  EXPECT_EQ(Stored(almond, "isbn"), "9788936434267");
+}
+
+// An edit that gives a stock row the book of another row of the office (by its key or twin) is asked
+// about as an upload's add is; the row's own ISBN however written is no other book.
+TEST_F(StockWindowTest, AnEditThatGivesARowAnotherRowsBookIsAskedFirst) {
+  form_->Button2Click();
+  const int row = grid()->findRow(kIdx, cloud_);
+  grid()->setCurrentCell(row, kTitle);
+  form_->AdvColumnGrid2DblClickCell(row, kTitle);
+  TfrmStockDetailMng* editor = frmStockDetailMng;
+  ASSERT_TRUE(editor);
+  editor->FormActivate();
+  editor->field("isbn")->setText("89-329-1724-8");  // the prince's ISBN-10
+  dialogs_.clear();
+  dialogs_.answer(false);
+  editor->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "같은 ISBN으로 재고에 이미 저장된 도서가 있습니다: 89-329-1724-8\r\n그래도 수정하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Stored(cloud_, "isbn"), "9791162540640");
+  // Another station gives a third row that book meanwhile: an edit told of none is refused.
+  const ColumnValues loaded = *StoredRow(db(), LoginContext, cloud_);
+  ColumnValues edited = loaded;
+  edited["isbn"] = "9788936434120";
+  ASSERT_FALSE(OtherRowHoldsIsbn(db(), LoginContext, cloud_, edited["isbn"]));
+  {
+    SqlConnection station2("station2", TestDb::params());
+    Upload(station2, LoginContext, {QStringList{"", "1", "S-9", "1", "", "", "", "과학", "", "", "8936434128"}},
+           UploadMode::Replace, StockTest::FixedTime());
+  }
+  EXPECT_EQ(TestKit::ErrorOf([&] { SaveRow(db(), LoginContext, cloud_, loaded, edited, 0, false); }),
+            StockedMeanwhileText());
+  EXPECT_EQ(Stored(cloud_, "isbn"), "9791162540640");
+  // Told so, the clerk may store it.
+  editor->FormActivate();
+  editor->field("isbn")->setText("9788932917245");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  EXPECT_EQ(Stored(cloud_, "isbn"), "9788932917245");
 }
 
 TEST_F(StockWindowTest, UploadedRowsCarryTheirKeysSoTheDeleteAndTheEditorReachThem) {

@@ -70,18 +70,34 @@ TEST(SupplierLogic, TwoStationsAddingOneNameAddItOnceUnlessTheClerkSaysSo) {
   s.baljucom = "새도연";
   SqlConnection station2("station2", TestDb::params());
   // Both stations find no such supplier; the second station adds it first.
-  const QStringList seen = SameNamed(db, LoginContext, s.baljucom);
-  ASSERT_EQ(seen, QStringList());
-  ASSERT_EQ(SameNamed(station2, LoginContext, s.baljucom), QStringList());
-  const qint64 other = AddSupplier(station2, LoginContext, s, QStringList());
+  const bool seen = SameNamed(db, LoginContext, s.baljucom);
+  ASSERT_FALSE(seen);
+  ASSERT_FALSE(SameNamed(station2, LoginContext, s.baljucom));
+  const qint64 other = AddSupplier(station2, LoginContext, s, false);
   EXPECT_EQ(TestKit::ErrorOf([&] { AddSupplier(db, LoginContext, s, seen); }), AddedMeanwhileText());
   EXPECT_EQ(db.scalar("select count(*) from BALJUCOM").toInt(), 1);
   // Asked again with the stored supplier in view, the clerk may add it a second time.
-  const QStringList again = SameNamed(db, LoginContext, " 새도연");
-  EXPECT_EQ(again, QStringList{QString::number(other)});
-  AddSupplier(db, LoginContext, s, again);
+  const bool again = SameNamed(db, LoginContext, " 새도연");
+  EXPECT_TRUE(again);
+  const qint64 second = AddSupplier(db, LoginContext, s, again);
   EXPECT_EQ(db.scalar("select count(*) from BALJUCOM").toInt(), 2);
-  // Another office's supplier of that name is its own.
+  // Another office's supplier of that name is its own; a supplier is never the same as itself.
   StockTest::LoginAs("ofcB");
-  EXPECT_EQ(SameNamed(db, LoginContext, s.baljucom), QStringList());
+  EXPECT_FALSE(SameNamed(db, LoginContext, s.baljucom));
+  StockTest::LoginAs("ofcA");
+  s.baljucom = "북센";
+  AddSupplier(db, LoginContext, s);
+  EXPECT_TRUE(SameNamed(db, LoginContext, "새도연", QString::number(other)));
+  db.exec("delete from BALJUCOM where no = :n", {{":n", second}});
+  EXPECT_FALSE(SameNamed(db, LoginContext, "새도연", QString::number(other)));
+
+  // Two stations renaming two suppliers to one name: the second is refused unless asked with it in view.
+  const QString booksen = db.scalar("select no from BALJUCOM where baljucom = '북센'").toString();
+  Supplier renamed;
+  renamed.baljucom = "북플러스";
+  const bool renameSeen = SameNamed(db, LoginContext, renamed.baljucom, booksen);
+  ASSERT_FALSE(renameSeen);
+  UpdateSupplier(station2, LoginContext, QString::number(other), renamed, false);
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSupplier(db, LoginContext, booksen, renamed, renameSeen); }), AddedMeanwhileText());
+  EXPECT_EQ(db.scalar("select baljucom from BALJUCOM where no = :n", {{":n", booksen}}).toString(), "북센");
 }

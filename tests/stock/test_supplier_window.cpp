@@ -101,7 +101,6 @@ TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
 }
 
 TEST_F(SupplierWindowTest, AddingANameTheOfficeHoldsIsAskedFirst) {
-  const QString kept = db().scalar("select no from BALJUCOM where baljucom = '인터파크'").toString();
   Tick(form_->CheckBox2, true);
   form_->Edit1->setText("인터파크");
   dialogs_.answer(true);
@@ -109,7 +108,7 @@ TEST_F(SupplierWindowTest, AddingANameTheOfficeHoldsIsAskedFirst) {
   form_->Button2Click();
   ASSERT_EQ(dialogs_.shown.size(), 3u);
   EXPECT_EQ(dialogs_.shown[1].text,
-            "같은 이름의 거래처가 이미 등록되어 있습니다: 인터파크 (NO " + kept + ")\r\n같은 거래처를 한 번 더 추가하시겠습니까?");
+            "같은 발주처명으로 이미 등록된 거래처가 있습니다: 인터파크\r\n같은 거래처를 한 번 더 추가하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[1].defaultNo);
   EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
   EXPECT_EQ(db().scalar("select count(*) from BALJUCOM").toInt(), 2);
@@ -127,6 +126,49 @@ TEST_F(SupplierWindowTest, AddingANameTheOfficeHoldsIsAskedFirst) {
   EXPECT_EQ(dialogs_.shown.size(), 3u);
   EXPECT_EQ(db().scalar("select count(*) from BALJUCOM where baljucom = '빛고을도매'").toInt(), 3);
   EXPECT_EQ(grid()->rowCount(), 3);
+}
+
+// An edit that gives a supplier the name of another of the office is asked about as an add is; the
+// supplier's own name is no other's.
+TEST_F(SupplierWindowTest, RenamingASupplierAsAnotherIsAskedFirst) {
+  Tick(form_->CheckBox2, true);
+  form_->Edit1->setText("예스24");
+  dialogs_.answer(true);
+  form_->Button2Click();
+  ASSERT_EQ(grid()->rowCount(), 2);
+  Tick(form_->CheckBox2, false);
+  const int yes24 = grid()->findRow(kBaljucom, "예스24");
+  form_->AdvStringGrid1ClickCell(yes24, 1);
+  // Its own name, another telephone: nothing asked.
+  form_->Edit5->setText("1544");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(db().scalar("select tel from BALJUCOM where baljucom = '예스24'").toString(), "1544");
+  // The other supplier's name: asked, 아니오 ready; 아니오 keeps the name.
+  form_->AdvStringGrid1ClickCell(grid()->findRow(kBaljucom, "예스24"), 1);
+  form_->Edit1->setText("인터파크 ");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text, "같은 발주처명으로 이미 등록된 거래처가 있습니다: 인터파크\r\n그래도 수정하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
+  EXPECT_EQ(db().scalar("select count(*) from BALJUCOM where baljucom = '인터파크'").toInt(), 1);
+  // A reopened window, 예: renamed.
+  delete form_;
+  form_ = new TfrmRegBaljucom;
+  form_->AdvStringGrid1ClickCell(grid()->findRow(kBaljucom, "예스24"), 1);
+  form_->Edit1->setText("인터파크");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(true);
+  form_->Button1Click();
+  EXPECT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(db().scalar("select count(*) from BALJUCOM where baljucom = '인터파크'").toInt(), 2);
 }
 
 TEST_F(SupplierWindowTest, UpdateOfAVanishedSupplierFails) {

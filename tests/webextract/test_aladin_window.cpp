@@ -119,6 +119,15 @@ TEST_F(AladinWindowTest, PagesStartAtOneHundredAndOneAndTheAddressIsEncoded) {
   EXPECT_EQ(form_->Label8->text(), "0");
 }
 
+// A listed ISBN-10 is asked for as its 978 ISBN-13, also when it begins 11; ten characters whose check
+// character is wrong are asked for as written, never as another book's ISBN-13.
+TEST_F(AladinWindowTest, AListedIsbn10IsAskedForAsItsOwnBook) {
+  form_->RadioGroup1->setItemIndex(1);
+  form_->Memo1->setPlainText("1118008189\n89-364-3426-X");
+  Run();
+  EXPECT_EQ(web().targets(), (QByteArrayList{Lookup("isbn13", "9781118008188"), Lookup("isbn13", "893643426X")}));
+}
+
 TEST_F(AladinWindowTest, IsbnListLookups) {
   form_->RadioGroup1->setItemIndex(1);
   EXPECT_FALSE(form_->Memo1->isHidden());
@@ -344,8 +353,14 @@ TEST_F(AladinWindowTest, WorkbookInAndXlsOut) {
   EXPECT_EQ(grid()->rowTexts(0).mid(1, 11), (QStringList{"8932917248", "9788932917245", "어린 왕자", "", "", "생텍쥐페리",
                                                          "열린책들", "20150610", "8820", "9800", "160"}));
   EXPECT_TRUE(form_->AdvProgressBar1->isHidden());
+  EXPECT_EQ(form_->Label8->text(), "2");
+  // A workbook that cannot be read leaves nothing of the list before it to save.
   form_->ReadWorkbook(workPath("missing.xlsx"));
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(grid()->rowCount(), 1);
+  EXPECT_TRUE(grid()->rowIsBlank(0));
+  EXPECT_EQ(form_->Label8->text(), "0");
+  form_->ReadWorkbook(book);
 
   dialogs_.answer(workPath("out"));
   form_->Button22Click();

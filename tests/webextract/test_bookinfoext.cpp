@@ -144,7 +144,9 @@ TEST_F(BookinfoExtTest, EmptyListsAndBadInput) {
   EXPECT_EQ(form_->Lb_ExcelTotalcount->text(), "0");
   Start();
   EXPECT_TRUE(web().targets().isEmpty());
-  // A file that is no workbook.
+  // A file that is no workbook, loaded over a list: nothing of the list stays to be run.
+  Load({{"1", "8932917248", "어린 왕자", "", "", "", "", "", "", "", "", ""}});
+  ASSERT_EQ(form_->Lb_ExcelTotalcount->text(), "1");
   QFile bad(workPath("bad.xlsx"));
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("not a workbook");
@@ -154,6 +156,11 @@ TEST_F(BookinfoExtTest, EmptyListsAndBadInput) {
   form_->Btn_ExcelLoadClick();
   ASSERT_EQ(dialogs_.messages().size(), 1);
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다.")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(form_->Lb_ExcelTotalcount->text(), "0");
+  EXPECT_TRUE(form_->StringGrid1->rowIsBlank(0));
+  web().clearLog();
+  Start();
+  EXPECT_TRUE(web().targets().isEmpty());
   // A cancelled dialog changes nothing.
   dialogs_.answer(QVariant());
   form_->Btn_ExcelLoadClick();

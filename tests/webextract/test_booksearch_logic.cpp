@@ -38,9 +38,12 @@ TEST(BookSearchLists, DuplicateRemovalKeepsTheFirstOfEachIsbnAndItsTwin) {
 TEST(BookSearchLists, ConversionAppendsTheTwins) {
   EXPECT_EQ(BookSearch::AppendIsbnTwins({"8932917248", " 9788936434267", "12345", ""}),
             (QStringList{"8932917248", " 9788936434267", "12345", "", "9788932917245", "8936434268"}));
-  // Only where a twin exists, of the ISBN however it is written.
-  EXPECT_EQ(BookSearch::AppendIsbnTwins({"9791090636071", "979-11-6254-064-0", "0-13-699900-X"}),
-            (QStringList{"9791090636071", "979-11-6254-064-0", "0-13-699900-X", "1162540648", "9780136999003"}));
+  // Only where a twin exists, of the ISBN however it is written: a 979 ISBN has none, ten digits
+  // beginning 11 name a 978 book, ten characters whose check character is wrong name none.
+  EXPECT_EQ(BookSearch::AppendIsbnTwins({"9791090636071", "979-11-6254-064-0", "0-13-699900-X", "1118008189",
+                                         "89-364-3426-X"}),
+            (QStringList{"9791090636071", "979-11-6254-064-0", "0-13-699900-X", "1118008189", "89-364-3426-X",
+                         "9780136999003", "9781118008188"}));
 }
 
 TEST(BookSearchXml, NaverChannelEdgeCases) {

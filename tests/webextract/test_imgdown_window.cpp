@@ -98,10 +98,11 @@ TEST_F(ImgDownWindowTest, EachStoreOverFoundMissingAndImageless) {
         "/kyoboshop/images/book/large/640/l9791162540640.jpg"},
        {"8932917248.jpg"}, {{"8932917248.jpg", "kyoboshop/cover_large.jpg"}},
        {"9780000000002", "9791162540640"}, {"다운로드 완료\r\n저장 1건, 미검색 2건"}, {}},
-      // The service's path takes the ISBN-10: an ISBN-13 is asked for by its twin, saved as typed.
+      // The service's path takes the ISBN-10: an ISBN-13 is asked for by its twin, saved as typed; a 979
+      // ISBN has none and is asked for as it is.
       {"aladin", Make<TfrmAladdinImgDown>(), "9788932917245\n9780000000002\n9791162540640\n8932917248",
        {"/aladincover/cover/cover/8932917248_1.jpg", "/aladincover/cover/cover/0000000000_1.jpg",
-        "/aladincover/cover/cover/1162540648_1.jpg", "/aladincover/cover/cover/8932917248_1.jpg"},
+        "/aladincover/cover/cover/9791162540640_1.jpg", "/aladincover/cover/cover/8932917248_1.jpg"},
        {"8932917248.jpg", "9788932917245.jpg"},
        {{"8932917248.jpg", "aladincover/cover.jpg"}, {"9788932917245.jpg", "aladincover/cover.jpg"}},
        {"9780000000002", "9791162540640"}, {"이미지 다운로드 완료\r\n저장 2건, 미검색 2건"}, {}},
@@ -151,6 +152,25 @@ TEST_F(ImgDownWindowTest, A979IsbnWithoutAnIsbn10IsAskedForByItsIsbn13) {
        {"/amazonde/gp/product/images/9798936434129/", "/amazonde/images/I/big.jpg"},
        {"9798936434129.jpg"}, {{"9798936434129.jpg", "amazonde/cover.jpg"}},
        {}, {"다운로드 완료\r\n저장 1건, 미검색 0건"}, {}},
+  };
+  for (const StoreCase& c : cases) RunCase(c);
+}
+
+// Ten digits beginning 11 are an ISBN-10 of a 978 book: every store is asked for that book, never for the
+// 979-11 number its digits would make, and the cover is saved under the number typed.
+TEST_F(ImgDownWindowTest, TenDigitsBeginningElevenAreA978Book) {
+  const QList<StoreCase> cases = {
+      {"kyobo", Make<TfrmKbImgDown>(), "1118008189",
+       {"/kyoboshop/images/book/large/188/l9781118008188.jpg"},
+       {"1118008189.jpg"}, {{"1118008189.jpg", "kyoboshop/cover_large.jpg"}},
+       {}, {"다운로드 완료\r\n저장 1건, 미검색 0건"}, {}},
+      {"aladin", Make<TfrmAladdinImgDown>(), "9781118008188\n9791118008187",
+       {"/aladincover/cover/cover/1118008189_1.jpg", "/aladincover/cover/cover/9791118008187_1.jpg"},
+       {"9781118008188.jpg"}, {{"9781118008188.jpg", "aladincover/cover.jpg"}},
+       {"9791118008187"}, {"이미지 다운로드 완료\r\n저장 1건, 미검색 1건"}, {}},
+      {"booklooker", Make<TfrmDeutchBookImage>(), "1118008189",
+       {"/booklooker/images/cover/isbn/97811/18/00/8188.jpg"},
+       {}, {}, {"1118008189"}, {"다운로드 완료\r\n저장 0건, 미검색 1건"}, {}},
   };
   for (const StoreCase& c : cases) RunCase(c);
 }

@@ -200,7 +200,8 @@ TEST_F(ExtIndexWindowTest, ALineWithoutAnIsbnIsPassedOverAndNamed) {
 }
 
 // Files the folders already hold are written over only when the clerk says so: asked with counts,
-// 아니오 ready; 아니오 leaves them and extracts the others, and a line that names no ISBN is counted apart.
+// 아니오 ready; 아니오 leaves them and extracts the others. A line that names no ISBN writes no file: it is
+// not asked about, and the end names it.
 TEST_F(ExtIndexWindowTest, FilesTheFoldersHoldAreWrittenOverOnlyWhenAsked) {
   form_->Memo1->setPlainText("8932917248\nabc\n9788936434267");
   Choose(form_->listPage(), {kCover, kIntro});
@@ -213,8 +214,7 @@ TEST_F(ExtIndexWindowTest, FilesTheFoldersHoldAreWrittenOverOnlyWhenAsked) {
   Wait();
   ASSERT_GE(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text,
-            "3건 중 1건은 폴더에 같은 ISBN의 파일로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 "
-            "없습니다.\r\n나머지 2건만 저장하시겠습니까?");
+            "2건 중 1건은 폴더에 같은 ISBN의 파일로 이미 저장되어 있습니다.\r\n나머지 1건만 저장하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(File("intro", "8932917248.txt"), "mine");
   EXPECT_EQ(FilesIn(Dir("intro")), (QStringList{"8932917248.txt", "9788936434267.txt"}));
@@ -223,19 +223,18 @@ TEST_F(ExtIndexWindowTest, FilesTheFoldersHoldAreWrittenOverOnlyWhenAsked) {
                             "/kyoboshop/images/book/xlarge/267/x9788936434267.jpg"}));
   EXPECT_EQ(dialogs_.messages(), QStringList{"ISBN이 없는 줄 1건은 추출하지 않았습니다.\r\n2번째 줄: abc"});
 
-  // Pressed again: every ISBN has its file now; 아니오 twice writes nothing, 예 to the second writes all.
+  // Pressed again: every ISBN has its file now; 아니오 writes nothing, 예 writes all.
   web().clearLog();
   dialogs_.clear();
   dialogs_.answer(false);
-  dialogs_.answer(false);
   form_->Button3Click();
   EXPECT_FALSE(form_->isRunning());
-  ASSERT_EQ(dialogs_.shown.size(), 2u);
-  EXPECT_EQ(dialogs_.shown[1].text, "이미 저장된 2건까지 3건을 모두 다시 저장하시겠습니까?");
-  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "2건 중 2건은 폴더에 같은 ISBN의 파일로 이미 저장되어 있습니다.\r\n2건을 모두 다시 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_TRUE(web().targets().isEmpty());
   dialogs_.clear();
-  dialogs_.answer(false);
   dialogs_.answer(true);
   form_->Button3Click();
   Wait();
@@ -353,6 +352,16 @@ TEST_F(ExtIndexWindowTest, ExcelRunFillsTheGridFromALoadedSheet) {
     EXPECT_EQ(back.cell(2, 7), g->cell(0, TfrmKyoboExtIndex::kContentsCol));
     EXPECT_EQ(back.cell(3, 8), "바다와 섬의 사계절.");
   }
+
+  // A workbook that cannot be read leaves nothing of the list before it to run.
+  dialogs_.answer(workPath("missing.xlsx"));
+  form_->Button12Click();
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  EXPECT_EQ(g->rowCount(), 1);
+  EXPECT_TRUE(g->rowIsBlank(0));
+  dialogs_.clear();
+  form_->Button10Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "검색할 목록을 입력해주세요.");
 
   // A sheet with only its title row reads nothing.
   SheetWriter::write(book, {{"NO", "ISBN", "서명", "저자", "출판사"}});

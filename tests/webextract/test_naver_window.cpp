@@ -218,8 +218,9 @@ TEST_F(NaverWindowTest, ListTools) {
   EXPECT_EQ(form_->Label7->text(), "1");
   form_->Memo1->setPlainText("8932917248\n9791162540640");
   form_->Button14Click();
-  EXPECT_EQ(Lines(form_->Memo1), (QStringList{"8932917248", "9791162540640", "9788932917245", Isbn13To10("9791162540640")}));
-  EXPECT_EQ(form_->Label7->text(), "4");
+  // A 979 ISBN has no ISBN-10 to add.
+  EXPECT_EQ(Lines(form_->Memo1), (QStringList{"8932917248", "9791162540640", "9788932917245"}));
+  EXPECT_EQ(form_->Label7->text(), "3");
 
   const QString list = workPath("isbns.txt");
   QFile f(list);

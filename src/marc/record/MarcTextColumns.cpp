@@ -36,8 +36,9 @@ QString LeftChars(const QString& text, qsizetype count) { return CutAtChar(text,
 
 QString StoredIsbn(const QString& written) {
   const QString key = IsbnKey(written);
-  if (key.size() == 10) return IsbnTwinKey(key);
-  return key.size() == 13 ? key : QString();
+  if (key.size() != 10 && key.size() != 13) return {};
+  // A number whose check character is wrong names no book: kept as written, never made another's ISBN-13.
+  return key.size() == 10 && IsValidIsbnKey(key) ? IsbnTwinKey(key) : key;
 }
 
 Columns ColumnsOf(const QString& title, const QString& author, const QString& publisher, const QString& pubyear) {
@@ -56,13 +57,22 @@ Columns ColumnsOfLines(const ColumnLines& lines) {
   Columns c = ColumnsOf(Value(lines.title, u"245", u"a"), author, Value(lines.imprint, u"260", u"b"),
                         Value(lines.imprint, u"260", u"c").left(kYearWidth));
   bool written = false;
+  // A valid ISBN first, so that a mistyped number before it does not key the record; else the first
+  // whole number, kept as written.
   for (const char16_t code : {u'a', u'z'}) {
+    QString whole;
     for (QStringView line : lines.isbn) {
       const QStringView w = Written(line, code);
       if (code == u'a' && !Trim(w.toString()).isEmpty()) written = true;
-      c.isbn = StoredIsbn(w.toString());
-      if (!c.isbn.isEmpty()) break;
+      const QString stored = StoredIsbn(w.toString());
+      if (stored.isEmpty()) continue;
+      if (IsValidIsbnKey(stored)) {
+        c.isbn = stored;
+        break;
+      }
+      if (whole.isEmpty()) whole = stored;
     }
+    if (c.isbn.isEmpty()) c.isbn = whole;
     if (!c.isbn.isEmpty()) break;
   }
   c.isbnUnusable = written && c.isbn.isEmpty();

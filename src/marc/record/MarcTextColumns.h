@@ -29,8 +29,9 @@ struct Columns {
   bool isbnUnusable = false;
 };
 
-// An ISBN as MARCTEXT stores it, however it was written: its key (IsbnKey), a ten-character one as its
-// ISBN-13; empty unless the key has ten or thirteen characters.
+// An ISBN as MARCTEXT stores it, however it was written: its key (IsbnKey), a valid ten-character one as
+// its ISBN-13 (one whose check character is wrong stays as written); empty unless the key has ten or
+// thirteen characters.
 QString StoredIsbn(const QString& written);
 
 // The lines of a record that its columns come from.
@@ -40,8 +41,8 @@ struct ColumnLines {
   QStringView imprint;      // the first 260 line
 };
 
-// The columns of a record's lines: the ISBN of the first 020 ▼a that holds a whole ISBN, else of the first
-// such ▼z; the other values as GetTagItem gives them (ISBD punctuation left out), trimmed and cut.
+// The columns of a record's lines: the ISBN of the first 020 ▼a that holds a valid ISBN, else of the first
+// that holds a whole number, else of ▼z by the same rule; the other values as GetTagItem gives them (ISBD punctuation left out), trimmed and cut.
 Columns ColumnsOfLines(const ColumnLines& lines);
 // The same for a record in either form.
 Columns ColumnsOfRecord(const QString& record);

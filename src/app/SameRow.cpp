@@ -1,0 +1,202 @@
+#include "app/SameRow.h"
+
+#include <QSet>
+#include <QVariantList>
+#include <algorithm>
+#include <map>
+
+#include "common/Unit4.h"
+#include "platform/SqlConnection.h"
+#include "platform/TextUtil.h"
+
+namespace SameRow {
+
+namespace {
+
+Column isbn(const char* name) { return {QString::fromLatin1(name), Form::Isbn, true}; }
+Column text(const char* name, bool required = true) { return {QString::fromLatin1(name), Form::Text, required}; }
+
+Rule rule(const char* table, const char* rowKey, QList<Column> key, QList<Column> second, const char* office,
+          const QString& byKey, const QString& bySecond, const QString& lacking) {
+  return {QString::fromLatin1(table), QString::fromLatin1(rowKey), std::move(key), std::move(second),
+          QString::fromLatin1(office), byKey, bySecond, lacking};
+}
+
+const QString kByIsbn = QStringLiteral("같은 ISBN으로");
+const QString kNoIsbn = QStringLiteral("ISBN이 없어");
+
+std::map<Table, Rule> Declarations() {
+  std::map<Table, Rule> d;
+  d.emplace(Table::OrderLines,
+           rule("OrderDetailMng_2", "idx", {text("odjumuncom", false), isbn("odisbn")},
+                {text("odjumuncom", false), text("odtitle")}, "odofficecode", QStringLiteral("같은 주문처와 ISBN으로"),
+                QStringLiteral("ISBN이 없어 같은 주문처와 서명으로"), QStringLiteral("ISBN도 서명도 없어")));
+  d.emplace(Table::Stock,
+           rule("VorevAro", "idx", {isbn("isbn")}, {}, "officecode", QStringLiteral("같은 ISBN으로 재고에"), {}, kNoIsbn));
+  d.emplace(Table::Catalogue, rule("BookMng", "idx", {isbn("isbn")}, {}, "officecode", kByIsbn, {}, kNoIsbn));
+  // A book is ordered from one delivering office once; another quantity of it is the same order. A line
+  // without an ISBN is known by its title, as an order line is.
+  d.emplace(Table::NewBookOrders,
+           rule("BookOrder", "idx", {text("nappumofficecode", false), isbn("isbn")},
+                {text("nappumofficecode", false), text("title")}, "orderofficecode",
+                QStringLiteral("같은 납품처에 같은 ISBN으로"), QStringLiteral("ISBN이 없어 같은 납품처에 같은 서명으로"),
+                QStringLiteral("ISBN도 서명도 없어")));
+  d.emplace(Table::Schools, rule("DLSMng", "idx", {text("school")}, {}, "officecode", QStringLiteral("같은 거래처명으로"),
+                                {}, QStringLiteral("거래처명이 없어")));
+  d.emplace(Table::SchoolLogins, rule("DLSMng", "idx", {text("dls_id")}, {}, "officecode",
+                                     QStringLiteral("같은 DLS 아이디로"), {}, QStringLiteral("DLS 아이디가 없어")));
+  d.emplace(Table::Suppliers, rule("BALJUCOM", "no", {text("baljucom")}, {}, "officecode",
+                                  QStringLiteral("같은 발주처명으로"), {}, QStringLiteral("발주처명이 없어")));
+  // A row without an ISBN is known by the file it came from and its title.
+  d.emplace(Table::Bookdata, rule("BOOKDATA", "BNO", {isbn("T_020_A_ISBN")},
+                                 {text("Upload_filename", false), text("T_245_A_TITLE")}, "", kByIsbn,
+                                 QStringLiteral("ISBN이 없어 같은 파일의 같은 서명으로"),
+                                 QStringLiteral("ISBN도 서명도 없어")));
+  d.emplace(Table::InfoBook, rule("INFO_BOOK", "IBNO", {isbn("T_020_A_ISBN")}, {}, "", kByIsbn, {}, kNoIsbn));
+  // Records of every office: a record stored once serves them all. A record without an ISBN is known by its
+  // title key, author, publisher and year, which neither a sort of its fields nor an added note changes.
+  d.emplace(Table::Records,
+           rule("MARCTEXT", "NO", {isbn("ISBN")},
+                {text("ITITLE"), text("AUTHOR", false), text("PUBLISHER", false), text("PUBYEAR", false)}, "", kByIsbn,
+                QStringLiteral("ISBN이 없어 같은 서명·저자·출판사·발행년으로"),
+                QStringLiteral("ISBN도 서명도 없어")));
+  d.emplace(Table::CreatorRecords, rule("MARCSCH", "NO", {isbn("ISBN")}, {}, "", kByIsbn, {}, kNoIsbn));
+  d.emplace(Table::Projects, rule("projectMng", "no", {text("ProjectName")}, {}, "companycode",
+                                 QStringLiteral("같은 작업명으로"), {}, QStringLiteral("작업명이 없어")));
+  d.emplace(Table::NamedLists, rule("MARCTEMP", "LISTNUM", {text("USERID"), text("LISTNAME")}, {}, "OFFICECODE",
+                                   QStringLiteral("같은 목록명으로"), {}, QStringLiteral("목록명이 없어")));
+  d.emplace(Table::SalesNotes, rule("FOLIOARK_USER_HISTORY", "NO", {text("HISTORY")}, {}, "OFFICECODE",
+                                   QStringLiteral("같은 내용으로"), {}, QStringLiteral("내용이 없어")));
+  d.emplace(Table::Accounts, rule("USER_INFO_C", "NO", {text("ID")}, {}, "", QStringLiteral("같은 아이디로"), {},
+                                 QStringLiteral("아이디가 없어")));
+  d.emplace(Table::ProgramUsers, rule("FOLIOARK_USER_PRG", "NO", {text("TOOLNAME", false), text("ID")}, {}, "",
+                                     QStringLiteral("같은 프로그램의 같은 아이디로"), {}, QStringLiteral("아이디가 없어")));
+  d.emplace(Table::Offices, rule("FOLIOARK_USER", "NO", {text("OFFICECODE")}, {}, "", QStringLiteral("같은 업체코드로"),
+                                {}, QStringLiteral("업체코드가 없어")));
+  return d;
+}
+
+const std::map<Table, Rule>& All() {
+  static const std::map<Table, Rule> all = Declarations();
+  return all;
+}
+
+bool Holds(const QList<Column>& columns, const QStringList& values) {
+  if (columns.isEmpty() || values.size() < columns.size()) return false;
+  for (qsizetype i = 0; i < columns.size(); ++i)
+    if (columns[i].required && Stored(columns[i], values[i]).isEmpty()) return false;
+  return true;
+}
+
+// The values a probe is looked for under: one set per form of each ISBN it holds (its key and its twin).
+QList<QStringList> Forms(const QList<Column>& columns, const QStringList& values) {
+  QList<QStringList> forms{QStringList()};
+  for (qsizetype i = 0; i < columns.size(); ++i) {
+    const QStringList alternatives = columns[i].form == Form::Isbn ? IsbnLookupKeys(values.value(i))
+                                                                    : QStringList{Stored(columns[i], values.value(i))};
+    QList<QStringList> next;
+    for (const QStringList& f : forms)
+      for (const QString& a : alternatives) next << (QStringList(f) << a);
+    forms = next;
+  }
+  return forms;
+}
+
+// Probes (by their index) of `which` that the table holds under `columns`; one statement per chunk: the
+// probes' values as a derived table joined to the table, so that the server compares them as it compares
+// its own rows.
+QSet<int> Held(SqlConnection& db, const Rule& rule, const QList<Column>& columns, const QString& office,
+               const QList<Probe>& probes, const QList<int>& which, bool key) {
+  QSet<int> held;
+  constexpr int kChunk = 400;
+  const bool anySelf = std::any_of(which.begin(), which.end(), [&](int i) { return !probes[i].self.isEmpty(); });
+  for (qsizetype from = 0; from < which.size(); from += kChunk) {
+    QStringList selects;
+    QVariantList values;
+    for (qsizetype w = from; w < which.size() && w < from + kChunk; ++w) {
+      const int i = which[w];
+      const Probe& p = probes[i];
+      for (const QStringList& f : Forms(columns, key ? p.key : p.second)) {
+        QString select = QStringLiteral("select ? i");
+        values << i;
+        if (anySelf) {
+          select += QStringLiteral(", ? s");
+          values << (p.self.isEmpty() ? QVariant() : QVariant(p.self));
+        }
+        for (qsizetype c = 0; c < f.size(); ++c) {
+          select += QStringLiteral(", convert(? using utf8mb4) collate utf8mb4_general_ci k%1").arg(c);
+          values << BindText(f[c]);
+        }
+        selects << select;
+      }
+    }
+    if (selects.isEmpty()) continue;
+    QStringList on;
+    for (qsizetype c = 0; c < columns.size(); ++c) on << QStringLiteral("T.%1 = P.k%2").arg(columns[c].name).arg(c);
+    if (anySelf) on << QStringLiteral("(P.s is null or T.%1 <> P.s)").arg(rule.rowKey);
+    if (!rule.office.isEmpty()) {
+      on << QStringLiteral("T.%1 = ?").arg(rule.office);
+      values << BindText(office);
+    }
+    const QString sql = QStringLiteral("select distinct P.i from (%1) P join %2 T on %3")
+                            .arg(selects.join(QStringLiteral(" union all ")), rule.table,
+                                 on.join(QStringLiteral(" and ")));
+    for (const Row& r : db.rowsPositional(sql, values)) held.insert(r.value(0).toInt());
+  }
+  return held;
+}
+
+}  // namespace
+
+const Rule& Of(Table table) { return All().at(table); }
+
+QList<Table> Tables() {
+  QList<Table> tables;
+  for (const auto& [t, r] : All()) tables << t;
+  return tables;
+}
+
+QString Stored(const Column& column, const QString& written) {
+  return column.form == Form::Isbn ? IsbnKey(written) : Trim(written);
+}
+
+bool HasKey(const Rule& rule, const Probe& probe) { return Holds(rule.key, probe.key); }
+bool HasSecond(const Rule& rule, const Probe& probe) { return Holds(rule.second, probe.second); }
+
+QList<int> Found::stored() const {
+  QList<int> out;
+  for (qsizetype i = 0; i < match.size(); ++i)
+    if (match[i] == Match::ByKey || match[i] == Match::BySecond) out << static_cast<int>(i);
+  return out;
+}
+
+Found Look(SqlConnection& db, const Rule& rule, const QString& office, const QList<Probe>& probes) {
+  Found found;
+  found.match = QList<Match>(probes.size(), Match::New);
+  QList<int> keyed, seconded;
+  for (qsizetype i = 0; i < probes.size(); ++i) {
+    if (HasKey(rule, probes[i]))
+      keyed << static_cast<int>(i);
+    else if (HasSecond(rule, probes[i]))
+      seconded << static_cast<int>(i);
+    else
+      found.match[i] = Match::Unfindable;
+  }
+  const QSet<int> byKey = Held(db, rule, rule.key, office, probes, keyed, true);
+  const QSet<int> bySecond = Held(db, rule, rule.second, office, probes, seconded, false);
+  for (qsizetype i = 0; i < probes.size(); ++i) {
+    if (byKey.contains(static_cast<int>(i)))
+      found.match[i] = Match::ByKey;
+    else if (bySecond.contains(static_cast<int>(i)))
+      found.match[i] = Match::BySecond;
+    switch (found.match[i]) {
+      case Match::ByKey: found.byKey << static_cast<int>(i); break;
+      case Match::BySecond: found.bySecond << static_cast<int>(i); break;
+      case Match::Unfindable: found.unfindable << static_cast<int>(i); break;
+      case Match::New: break;
+    }
+  }
+  return found;
+}
+
+}  // namespace SameRow
