@@ -385,7 +385,7 @@ TEST_F(MarcUploadWindowTest, BatchRunSkipsEmptyFilesAndUploadsEveryRecord) {
   form_->AdvAutoMARCUpdateClick();
   EXPECT_EQ(dialogs_.shown[1].text, "====확 인==== \r\n\r\n선택 파일수 : 3\r\n\r\n업데이트하시겠습니까?");
   // c.mrc's record has the ISBN-10 twin of a.mrc's second one: stored once more only when the clerk says so.
-  EXPECT_EQ(dialogs_.shown[2].text, "1건 중 1건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+  EXPECT_EQ(dialogs_.shown[2].text, "1건 중 1건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n"
                                     "1건을 모두 다시 저장하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[2].defaultNo);
   EXPECT_EQ(dialogs_.lastMessage(), "3 파일 업로드 완료\r\n입력 3건, 수정 0건, 건너뜀 0건");
@@ -654,7 +654,7 @@ TEST_F(MarcUploadWindowTest, TheSameFileInANewWindowAfterAStopAsksBeforeStoringR
     dialogs_.answer(false);
     form_->Adv_marcUpdateClick();
     ASSERT_EQ(dialogs_.shown.size(), 2u);
-    EXPECT_EQ(dialogs_.shown[0].text, "1200건 중 500건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+    EXPECT_EQ(dialogs_.shown[0].text, "1200건 중 500건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n"
                                       "나머지 700건만 저장하시겠습니까?");
     EXPECT_TRUE(dialogs_.shown[0].defaultNo);
     EXPECT_EQ(dialogs_.shown[1].text, "이미 저장된 500건까지 1200건을 모두 다시 저장하시겠습니까?");
@@ -681,7 +681,7 @@ TEST_F(MarcUploadWindowTest, RecordsStoredByAnyOfficeAreAskedAboutUnlessOverwrit
   dialogs_.answer(false);
   form_->Adv_marcUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, "2건 중 2건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+  EXPECT_EQ(dialogs_.shown[0].text, "2건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n"
                                     "2건을 모두 다시 저장하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(Stored(), 2);
@@ -724,7 +724,7 @@ TEST_F(MarcUploadWindowTest, ABatchRunClosedHalfwayAndRunAgainAsksBeforeStoringR
   dialogs_.answer(true);  // a.mrc: the rest only
   form_->AdvAutoMARCUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 3u);
-  EXPECT_EQ(dialogs_.shown[1].text, "600건 중 500건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+  EXPECT_EQ(dialogs_.shown[1].text, "600건 중 500건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n"
                                     "나머지 100건만 저장하시겠습니까?");
   EXPECT_EQ(dialogs_.lastMessage(), "2 파일 업로드 완료\r\n입력 200건, 수정 0건, 건너뜀 0건");
   EXPECT_EQ(Stored(), 700);
@@ -1034,7 +1034,7 @@ TEST_F(MarcUploadWindowTest, AMovedRowKeepsItsRecord) {
 }
 
 // The import closed halfway and the same public file loaded in a new window: every record stored before is
-// found, by its ISBN however its 020 writes it, or whole when it has none; the question says how many with
+// found, by its ISBN however its 020 writes it, or by its title, author, publisher and year when it has none; the question says how many with
 // 아니오 ready, and storing the rest stores every record once, under its ISBN, found by it however a clerk
 // writes it, and painted by "복본확인".
 TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnceUnderItsIsbn) {
@@ -1057,7 +1057,9 @@ TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnc
   dialogs_.answer(true);
   form_->Adv_marcUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("%1건 중 10건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+  // The question says how the records without ISBN were found.
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("%1건 중 10건은 이미 저장되어 있습니다(7건은 같은 ISBN으로, 3건은 ISBN이 없어 "
+                                                   "같은 서명·저자·출판사·발행년으로 찾았습니다).\r\n"
                                                    "나머지 %2건만 저장하시겠습니까?")
                                         .arg(n)
                                         .arg(n - 10));
@@ -1083,8 +1085,8 @@ TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnc
     EXPECT_EQ(found.isbn, rec.isbn);
   }
   form_->AdvDupCheckClick();
-  for (int i = 0; i < n; ++i)
-    EXPECT_EQ(grid()->rowColor(i).isValid(), !records[i].isbn.isEmpty()) << records[i].title.toStdString();
+  // Every record is stored: those without ISBN are found by their title, author, publisher and year.
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(grid()->rowColor(i).isValid()) << records[i].title.toStdString();
 
   // Loaded once more, every record is found and none is stored again on 아니오.
   Load("public.mrc", true);
@@ -1094,7 +1096,8 @@ TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnc
   dialogs_.answer(false);
   form_->Adv_marcUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("%1건 중 %1건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("%1건 중 %1건은 이미 저장되어 있습니다(15건은 같은 ISBN으로, 7건은 ISBN이 없어 "
+                                                   "같은 서명·저자·출판사·발행년으로 찾았습니다).\r\n"
                                                    "%1건을 모두 다시 저장하시겠습니까?")
                                         .arg(n));
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
