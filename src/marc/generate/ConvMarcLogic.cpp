@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
 #include <limits>
 #include <optional>
 
 #include "app/ChunkedStore.h"
+#include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTextColumns.h"
 #include "platform/AppError.h"
@@ -46,24 +46,6 @@ struct Prepared {
   QString book;
   QVariantList values;
 };
-
-// How the database compares ISBNs: without regard to case or trailing blanks.
-QString DbIsbnKey(const QString& isbn) { return TrimRight(isbn).toUpper(); }
-
-// The keys among these that a stored record has.
-QSet<QString> StoredKeys(SqlConnection& db, const QStringList& keys) {
-  QSet<QString> out;
-  db.rawRowsIn(QStringLiteral("select ISBN from MARCTEXT where ISBN in (%1)"), keys, [&out](const RawRows& stored) {
-    for (qsizetype r = 0; r < stored.size(); ++r) out.insert(DbIsbnKey(stored.text(r, 0)));
-  });
-  return out;
-}
-
-bool AnyIn(const QStringList& keys, const QSet<QString>& stored) {
-  for (const QString& k : keys)
-    if (stored.contains(DbIsbnKey(k))) return true;
-  return false;
-}
 
 void UpdateStored(SqlConnection& db, const Prepared& p) {
   const QVariantList& v = p.values;
@@ -127,14 +109,16 @@ class Runner {
 
   void storeRows(const std::vector<Prepared>& chunk, int from, int to, Counts& counts) {
     KeyedInserter ins(db_, kTable, kKey, InsertColumns());
-    QStringList keys;
-    for (int i = from; i < to; ++i) keys << chunk[static_cast<size_t>(i)].lookup;
-    const QSet<QString> stored = StoredKeys(db_, keys);
+    // Found as every store of MARCTEXT finds a record: by the ISBN's key and twin (a row without one is
+    // never converted).
+    QList<SameRow::Probe> probes;
+    for (int i = from; i < to; ++i) probes << SameRow::Probe{{chunk[static_cast<size_t>(i)].values[cIsbn].toString()}, {}, {}};
+    const SameRow::Found found = SameRow::Look(db_, SameRow::Of(SameRow::Table::Records), {}, probes);
     QList<QVariantList> pending;
     QHash<QString, qsizetype> pendingByKey;
     for (int i = from; i < to; ++i) {
       const Prepared& p = chunk[static_cast<size_t>(i)];
-      const bool isStored = AnyIn(p.lookup, stored);
+      const bool isStored = found.match[i - from] == SameRow::Match::ByKey;
       const qsizetype inChunk = pendingByKey.value(p.book, -1);
       if (!isStored && inChunk < 0) {
         pendingByKey.insert(p.book, pending.size());

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "marc/generate/HeldMarc.h"
 #include "marc/record/marcP.h"
@@ -124,9 +125,10 @@ Saved SaveRecord(SqlConnection& db, const SaveRow& row, const QByteArray& iso, c
     // The lock of the record number also keeps a second station from storing the same ISBN meanwhile.
     KeyedInserter ins(db, QStringLiteral("MARCFILE"), QStringLiteral("no"),
                       {QStringLiteral("isbn"), QStringLiteral("gubun"), QStringLiteral("regdate"), QStringLiteral("marcfile")});
-    const int stored =
-        db.scalar(QStringLiteral("select count(*) as cnt from MARCFILE where isbn in (:isbn, :twin)"), same).toInt();
-    if (stored > 0) {
+    // As the declaration of the creator's records finds one: by the ISBN's key and twin.
+    const SameRow::Found found =
+        SameRow::Look(db, SameRow::Of(SameRow::Table::CreatorRecords), {}, {SameRow::Probe{{isbn}, {}, {}}});
+    if (!found.stored().isEmpty()) {
       if (!updateDuplicates) return Saved::Duplicate;
       Binds b = same;
       b.emplace_back(QStringLiteral(":marcfile"), iso);

@@ -69,7 +69,7 @@ class CreatorTest : public ::testing::Test {
 };
 
 TEST_F(CreatorTest, SearchBuildSaveThenUpdateOnTheSecondSave) {
-  form_->Memo3->setPlainText("8912345678\n9788900000028");  // a ten-digit ISBN finds its thirteen-digit twin
+  form_->Memo3->setPlainText("8912345672\n9788900000028");  // a ten-digit ISBN finds its thirteen-digit twin
   form_->Button4Click();
   ASSERT_EQ(form_->DBGrid1->rowCount(), 2);
   EXPECT_EQ(form_->Label7->text(), "2");

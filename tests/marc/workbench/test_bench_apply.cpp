@@ -38,12 +38,12 @@ class ApplyTest : public Fixture {
 }  // namespace
 
 TEST_F(ApplyTest, ApplyStoresANewRecordOnceAndThenUpdatesIt) {
-  TfrmMarcDown* w = searched({"8936434121"});  // nothing stored yet
+  TfrmMarcDown* w = searched({"8936434128"});  // nothing stored yet
   TRecordRows* rows = w->ActiveRecordGrid();
   ASSERT_EQ(rows, w->page(1));
   clickRow(w->AdvStringGrid1, 0);
   // The memo in the user's order, a ten-character ISBN.
-  SetMemoText(w->Memo7, JoinLines(SplitLines(Record("8936434121", "소년이 온다", "한강")).mid(1)) + "000nam k");
+  SetMemoText(w->Memo7, JoinLines(SplitLines(Record("8936434128", "소년이 온다", "한강")).mid(1)) + "000nam k");
   w->Btn_marcModUpdateClick();
   EXPECT_EQ(status(w), "수정처리, but DB업데이트는 안됨. ");
   EXPECT_EQ(stored("NO").size(), 0);
