@@ -70,7 +70,7 @@ std::map<Table, Rule> Declarations() {
                                    QStringLiteral("같은 목록명으로"), {}, QStringLiteral("목록명이 없어")));
   // A note is the same only as written: another letter case or a blank more is a note of its own.
   d.emplace(Table::SalesNotes, rule("FOLIOARK_USER_HISTORY", "NO", {exact("HISTORY")}, {}, "OFFICECODE",
-                                   QStringLiteral("같은 내용으로"), {}, QStringLiteral("내용이 없어")));
+                                   QStringLiteral("같은 업체에 같은 내용으로"), {}, QStringLiteral("내용이 없어")));
   d.emplace(Table::Accounts, rule("USER_INFO_C", "NO", {text("ID")}, {}, "", QStringLiteral("같은 아이디로"), {},
                                  QStringLiteral("아이디가 없어")));
   d.emplace(Table::ProgramUsers, rule("FOLIOARK_USER_PRG", "NO", {text("TOOLNAME", false), text("ID")}, {}, "",
