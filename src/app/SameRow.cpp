@@ -109,8 +109,47 @@ QList<QStringList> Forms(const QList<Column>& columns, const QStringList& values
 // Probes (by their index) of `which` that the table holds under `columns`, with the number of stored rows
 // each is found by; one statement per chunk: the probes' values as a derived table joined to the table, so
 // that the server compares them as it compares its own rows.
+// An ISBN key as the server compares it: without regard to case or trailing blanks.
+QString ServerIsbn(const QString& value) { return TrimRight(value).toUpper(); }
+
+// Held for a rule whose one column is an ISBN: the stored rows whose ISBN is among the probes' keys and
+// twins are read (a plain IN list, which costs the server least), and each is told to the probes it is a key
+// of; an ISBN's key holds nothing the server would compare otherwise than ServerIsbn does.
+QHash<int, int> HeldByIsbn(SqlConnection& db, const Rule& rule, const Column& column, const QString& office,
+                           const QList<Probe>& probes, const QList<int>& which, bool key) {
+  QHash<int, int> held;
+  constexpr int kChunk = 400;
+  for (qsizetype from = 0; from < which.size(); from += kChunk) {
+    QHash<QString, QList<int>> probesOf;
+    QVariantList values;
+    for (qsizetype w = from; w < which.size() && w < from + kChunk; ++w) {
+      const int i = which[w];
+      for (const QString& form : IsbnLookupKeys((key ? probes[i].key : probes[i].second).value(0))) {
+        QList<int>& of = probesOf[ServerIsbn(form)];
+        if (of.isEmpty()) values << BindText(form);
+        if (!of.contains(i)) of << i;
+      }
+    }
+    if (values.isEmpty()) continue;
+    QString sql = QStringLiteral("select %1, %2 from %3 where %2 in (%4)")
+                      .arg(rule.rowKey, column.name, rule.table,
+                           QStringList(values.size(), QStringLiteral("?")).join(u','));
+    if (!rule.office.isEmpty()) {
+      sql += QStringLiteral(" and %1 = ?").arg(rule.office);
+      values << BindText(office);
+    }
+    for (const Row& r : db.rowsPositional(sql, values))
+      for (int i : probesOf.value(ServerIsbn(r.value(1))))
+        // A row being edited is never found as its own twin.
+        if (probes[i].self.isEmpty() || probes[i].self != r.value(0)) ++held[i];
+  }
+  return held;
+}
+
 QHash<int, int> Held(SqlConnection& db, const Rule& rule, const QList<Column>& columns, const QString& office,
                      const QList<Probe>& probes, const QList<int>& which, bool key) {
+  if (columns.size() == 1 && columns[0].form == Form::Isbn)
+    return HeldByIsbn(db, rule, columns[0], office, probes, which, key);
   QHash<int, int> held;
   constexpr int kChunk = 400;
   const bool anySelf = std::any_of(which.begin(), which.end(), [&](int i) { return !probes[i].self.isEmpty(); });

@@ -206,6 +206,28 @@ TEST_F(HoldingsTest, ATenCharacterCutOfAHeldIsbn13IsNotHeld) {
   EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "4", "5", "6", ""}));
 }
 
+// A workbook refused after a list was checked: nothing of that list stays to be listed, exported or saved.
+TEST_F(HoldingsTest, AWorkbookRefusedAfterACheckLeavesNothingOfTheListBefore) {
+  loadAndCheck();
+  ASSERT_EQ(form_->Label3->text(), "6");
+  const QString notBook = dir_ + "/list.xlsx";
+  QFile f(notBook);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("ISBN\r\n9788936434120\r\n");
+  f.close();
+  dialogs_.clear();
+  dialogs_.answer(notBook);
+  form_->Button1Click();
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  for (Grid* g : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) EXPECT_EQ(g->rowCount(), 0);
+  EXPECT_EQ(form_->Label2->text(), "");
+  EXPECT_EQ(form_->Label3->text(), "");
+  dialogs_.clear();
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"선택한 엑셀 자료가 없습니다."}));
+  EXPECT_FALSE(QDir(dir_ + "/미복본").exists());
+}
+
 // A workbook whose reading stops at an error cell leaves no rows to be checked or listed as if the sheet
 // were whole.
 TEST_F(HoldingsTest, AWorkbookReadOnlyInPartLeavesNothingToCheck) {

@@ -271,6 +271,9 @@ TEST_F(UploadWindowTest, AFailedLoadLeavesTheGridEmpty) {
     ASSERT_EQ(grid()->rowCount(), 1);
     EXPECT_TRUE(grid()->rowIsBlank(0));
     EXPECT_EQ(form_->Ed_Exclefile->text(), "");
+    // No count of the sheet before is left standing either.
+    for (QLabel* count : {form_->Lb_ExcelLoadcount, form_->Lb_ExcelTotalcount, form_->Label1, form_->Label2})
+      EXPECT_EQ(count->text(), "");
     dialogs_.clear();
     form_->Btn_DBinsertClick();
     EXPECT_EQ(dialogs_.messages(), QStringList({"저장할 자료가 없습니다. 먼저 엑셀 파일을 불러오세요."}));
