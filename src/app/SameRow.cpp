@@ -106,9 +106,6 @@ QList<QStringList> Forms(const QList<Column>& columns, const QStringList& values
   return forms;
 }
 
-// Probes (by their index) of `which` that the table holds under `columns`, with the number of stored rows
-// each is found by; one statement per chunk: the probes' values as a derived table joined to the table, so
-// that the server compares them as it compares its own rows.
 // An ISBN key as the server compares it: without regard to case or trailing blanks.
 QString ServerIsbn(const QString& value) { return TrimRight(value).toUpper(); }
 
@@ -146,6 +143,9 @@ QHash<int, int> HeldByIsbn(SqlConnection& db, const Rule& rule, const Column& co
   return held;
 }
 
+// Probes (by their index) of `which` that the table holds under `columns`, with the number of stored rows
+// each is found by; one statement per chunk: the probes' values as a derived table joined to the table, so
+// that the server compares them as it compares its own rows.
 QHash<int, int> Held(SqlConnection& db, const Rule& rule, const QList<Column>& columns, const QString& office,
                      const QList<Probe>& probes, const QList<int>& which, bool key) {
   if (columns.size() == 1 && columns[0].form == Form::Isbn)
