@@ -148,6 +148,8 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
       const auto& x = ready.at(r);
       if (x.error) std::rethrow_exception(x.error);
       if (x.value.unreadable) continue;
+      // Overwriting alone asks only what is stored under an ISBN: a row without one is inserted.
+      if (!skipStored && x.value.lookup.isEmpty()) continue;
       probes << x.value.probe;
       probed << r;
     }
