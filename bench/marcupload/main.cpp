@@ -170,15 +170,14 @@ int Upload(const QString& path, const QString& socket, const QString& database) 
   });
   if (!done) return 1;
   {
-    // The look-up an upload without overwrite makes before storing: every row's ISBN against the table
-    // that holds them all (as after an upload stopped halfway and started again).
-    QStringList isbns;
-    isbns.reserve(grid.rowCount());
-    for (int row = 0; row < grid.rowCount(); ++row) isbns << grid.cell(row, kIsbn);
+    // The look-up an upload without overwrite makes before storing: every row against the table that holds
+    // them all (as after an upload stopped halfway and started again).
     BenchKit::Lap lap;
-    const std::vector<bool> stored = StoredIsbns(db, isbns);
+    const SameRow::Found stored =
+        StoredRecords(db, grid.rowCount(), [&grid](int row) { return RowKeysOf(grid, row); });
     const BenchKit::Times t = lap.take();
-    BenchKit::ReportWithServer("look-up of stored ISBNs before storing", t, static_cast<double>(stored.size()), "row");
+    BenchKit::ReportWithServer("look-up of stored records before storing", t, static_cast<double>(stored.match.size()),
+                               "row");
   }
   std::printf("upload: %d rows (%d inserted, %d overwritten); LOAD DATA: %lld rows\n", r.done, r.inserted, r.updated,
               static_cast<long long>(loaded));

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "app/SameRow.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
 
@@ -80,10 +81,9 @@ namespace {
 // second row under it would be a second password for one login. Runs under the table's key lock.
 void refuseTakenId(SqlConnection& db, const ColumnValues& values, qint64 self) {
   const QString id = Trim(values.value(QStringLiteral("ID")));
-  if (db.scalar(QStringLiteral("select count(*) from USER_INFO_C where ID = :id and NO <> :self"),
-                {{":id", id}, {":self", self}})
-          .toInt() > 0)
-    throw AppError(IdTakenText(id));
+  const SameRow::Found found = SameRow::Look(db, SameRow::Of(SameRow::Table::Accounts), {},
+                                             {SameRow::Probe{{id}, {}, self > 0 ? QString::number(self) : QString()}});
+  if (!found.stored().isEmpty()) throw AppError(IdTakenText(id));
 }
 }  // namespace
 

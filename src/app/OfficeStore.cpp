@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "app/SameRow.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "app/PasswordHash.h"
@@ -46,10 +47,9 @@ Binds officeBinds(const ColumnValues& values) {
 // Refuses a code that another office (any but `self`) holds.
 void refuseTakenCode(SqlConnection& db, const ColumnValues& values, qint64 self) {
   const QString code = Trim(values.value(QStringLiteral("OFFICECODE")));
-  if (db.scalar(QStringLiteral("select count(*) from FOLIOARK_USER where OFFICECODE = :code and NO <> :self"),
-                {{":code", code}, {":self", self}})
-          .toInt() > 0)
-    throw AppError(OfficeStore::OfficeCodeTakenText(code));
+  const SameRow::Found found = SameRow::Look(db, SameRow::Of(SameRow::Table::Offices), {},
+                                             {SameRow::Probe{{code}, {}, self > 0 ? QString::number(self) : QString()}});
+  if (!found.stored().isEmpty()) throw AppError(OfficeStore::OfficeCodeTakenText(code));
 }
 
 // Refuses a new code for an office whose code any table that carries an office holds: the code is what
@@ -102,11 +102,11 @@ class OfficeLock {
 // ID and program, and two such rows would each log in with their own password.
 void refuseTakenId(SqlConnection& db, const ColumnValues& values, qint64 self) {
   const QString id = Trim(values.value(QStringLiteral("ID")));
-  if (db.scalar(QStringLiteral("select count(*) from FOLIOARK_USER_PRG where ID = :id and TOOLNAME = :tool"
-                               " and NO <> :self"),
-                {{":id", id}, {":tool", Trim(values.value(QStringLiteral("TOOLNAME")))}, {":self", self}})
-          .toInt() > 0)
-    throw AppError(OfficeStore::UserIdTakenText(id));
+  const SameRow::Found found =
+      SameRow::Look(db, SameRow::Of(SameRow::Table::ProgramUsers), {},
+                    {SameRow::Probe{{values.value(QStringLiteral("TOOLNAME")), id}, {},
+                                    self > 0 ? QString::number(self) : QString()}});
+  if (!found.stored().isEmpty()) throw AppError(OfficeStore::UserIdTakenText(id));
 }
 
 // Program-user values as written: the password hashed or plain by tool, or left out when none typed.

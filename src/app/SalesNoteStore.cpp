@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "app/SameRow.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
 
@@ -56,12 +57,10 @@ Rows Search(SqlConnection& db, int field, const QString& keyword, int order) {
   return db.rows(sql, b);
 }
 
-int SameNotes(SqlConnection& db, const QString& officeCode, const QString& text) {
-  // Compared by bytes: the column's collation would take "a " and "A" for the same note.
-  return db.scalar(QStringLiteral("select count(*) from FOLIOARK_USER_HISTORY where OFFICECODE = :code"
-                                  " and cast(HISTORY as binary) = cast(:text as binary)"),
-                   {{":code", Trim(officeCode)}, {":text", BindText(text)}})
-      .toInt();
+SameRow::Found SameNotes(SqlConnection& db, const QString& officeCode, const QString& text, const QString& self) {
+  // As the declaration of the notes compares them: by bytes, so that "a " and "A" are two notes.
+  return SameRow::Look(db, SameRow::Of(SameRow::Table::SalesNotes), Trim(officeCode),
+                       {SameRow::Probe{{text}, {}, Trim(self)}});
 }
 
 qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCode, const QString& text) {

@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "app/AdminShared.h"
+#include "app/SameRow.h"
 
 namespace SalesNoteStore {
 
@@ -19,8 +20,10 @@ Rows NotesOf(SqlConnection& db, const QString& officeCode);
 // blank), in the chosen order (index into Orders(); none chosen: newest first).
 Rows Search(SqlConnection& db, int field, const QString& keyword, int order);
 
-// How many notes of the office hold exactly this text (a note filed again is asked about first).
-int SameNotes(SqlConnection& db, const QString& officeCode, const QString& text);
+// Whether notes of the office hold exactly this text (SameRow::Table::SalesNotes; a note filed again is
+// asked about first), the note `self` (its number: the note being edited) left out. A text of blanks only
+// cannot be looked for.
+SameRow::Found SameNotes(SqlConnection& db, const QString& officeCode, const QString& text, const QString& self = {});
 // Adds a note registered now; the text is kept exactly as typed. Returns the key the server gave.
 qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCode, const QString& text);
 // Replaces a note's text and stamps its edit time; throws AppError when no note has the number.

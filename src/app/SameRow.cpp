@@ -1,6 +1,6 @@
 #include "app/SameRow.h"
 
-#include <QSet>
+#include <QHash>
 #include <QVariantList>
 #include <algorithm>
 #include <map>
@@ -15,6 +15,7 @@ namespace {
 
 Column isbn(const char* name) { return {QString::fromLatin1(name), Form::Isbn, true}; }
 Column text(const char* name, bool required = true) { return {QString::fromLatin1(name), Form::Text, required}; }
+Column exact(const char* name) { return {QString::fromLatin1(name), Form::Exact, true}; }
 
 Rule rule(const char* table, const char* rowKey, QList<Column> key, QList<Column> second, const char* office,
           const QString& byKey, const QString& bySecond, const QString& lacking) {
@@ -61,12 +62,19 @@ std::map<Table, Rule> Declarations() {
                 QStringLiteral("ISBN이 없어 같은 서명·저자·출판사·발행년으로"),
                 QStringLiteral("ISBN도 서명도 없어")));
   d.emplace(Table::CreatorRecords, rule("MARCSCH", "NO", {isbn("ISBN")}, {}, "", kByIsbn, {}, kNoIsbn));
+  // A project is found by the name its office searches it by: the code is made anew at each opening of the
+  // work bench, so the same list registered again comes under another code.
   d.emplace(Table::Projects, rule("projectMng", "no", {text("ProjectName")}, {}, "companycode",
                                  QStringLiteral("같은 작업명으로"), {}, QStringLiteral("작업명이 없어")));
+  // The code ties a project's rows in its three tables, whatever office: two projects under one code
+  // open as one work list.
+  d.emplace(Table::ProjectCodes, rule("projectMng", "no", {text("projectCode")}, {}, "",
+                                     QStringLiteral("같은 작업코드로"), {}, QStringLiteral("작업코드가 없어")));
   d.emplace(Table::NamedLists, rule("MARCTEMP", "LISTNUM", {text("USERID"), text("LISTNAME")}, {}, "OFFICECODE",
                                    QStringLiteral("같은 목록명으로"), {}, QStringLiteral("목록명이 없어")));
-  d.emplace(Table::SalesNotes, rule("FOLIOARK_USER_HISTORY", "NO", {text("HISTORY")}, {}, "OFFICECODE",
-                                   QStringLiteral("같은 내용으로"), {}, QStringLiteral("내용이 없어")));
+  // A note is the same only as written: another letter case or a blank more is a note of its own.
+  d.emplace(Table::SalesNotes, rule("FOLIOARK_USER_HISTORY", "NO", {exact("HISTORY")}, {}, "OFFICECODE",
+                                   QStringLiteral("같은 업체에 같은 내용으로"), {}, QStringLiteral("내용이 없어")));
   d.emplace(Table::Accounts, rule("USER_INFO_C", "NO", {text("ID")}, {}, "", QStringLiteral("같은 아이디로"), {},
                                  QStringLiteral("아이디가 없어")));
   d.emplace(Table::ProgramUsers, rule("FOLIOARK_USER_PRG", "NO", {text("TOOLNAME", false), text("ID")}, {}, "",
@@ -84,7 +92,7 @@ const std::map<Table, Rule>& All() {
 bool Holds(const QList<Column>& columns, const QStringList& values) {
   if (columns.isEmpty() || values.size() < columns.size()) return false;
   for (qsizetype i = 0; i < columns.size(); ++i)
-    if (columns[i].required && Stored(columns[i], values[i]).isEmpty()) return false;
+    if (columns[i].required && Trim(Stored(columns[i], values[i])).isEmpty()) return false;
   return true;
 }
 
@@ -102,12 +110,51 @@ QList<QStringList> Forms(const QList<Column>& columns, const QStringList& values
   return forms;
 }
 
-// Probes (by their index) of `which` that the table holds under `columns`; one statement per chunk: the
-// probes' values as a derived table joined to the table, so that the server compares them as it compares
-// its own rows.
-QSet<int> Held(SqlConnection& db, const Rule& rule, const QList<Column>& columns, const QString& office,
-               const QList<Probe>& probes, const QList<int>& which, bool key) {
-  QSet<int> held;
+// An ISBN key as the server compares it: without regard to case or trailing blanks.
+QString ServerIsbn(const QString& value) { return TrimRight(value).toUpper(); }
+
+// Held for a rule whose one column is an ISBN: the stored rows whose ISBN is among the probes' keys and
+// twins are read (a plain IN list, which costs the server least), and each is told to the probes it is a key
+// of; an ISBN's key holds nothing the server would compare otherwise than ServerIsbn does.
+QHash<int, int> HeldByIsbn(SqlConnection& db, const Rule& rule, const Column& column, const QString& office,
+                           const QList<Probe>& probes, const QList<int>& which, bool key) {
+  QHash<int, int> held;
+  constexpr int kChunk = 400;
+  for (qsizetype from = 0; from < which.size(); from += kChunk) {
+    QHash<QString, QList<int>> probesOf;
+    QVariantList values;
+    for (qsizetype w = from; w < which.size() && w < from + kChunk; ++w) {
+      const int i = which[w];
+      for (const QString& form : IsbnLookupKeys((key ? probes[i].key : probes[i].second).value(0))) {
+        QList<int>& of = probesOf[ServerIsbn(form)];
+        if (of.isEmpty()) values << BindText(form);
+        if (!of.contains(i)) of << i;
+      }
+    }
+    if (values.isEmpty()) continue;
+    QString sql = QStringLiteral("select %1, %2 from %3 where %2 in (%4)")
+                      .arg(rule.rowKey, column.name, rule.table,
+                           QStringList(values.size(), QStringLiteral("?")).join(u','));
+    if (!rule.office.isEmpty()) {
+      sql += QStringLiteral(" and %1 = ?").arg(rule.office);
+      values << BindText(office);
+    }
+    for (const Row& r : db.rowsPositional(sql, values))
+      for (int i : probesOf.value(ServerIsbn(r.value(1))))
+        // A row being edited is never found as its own twin.
+        if (probes[i].self.isEmpty() || probes[i].self != r.value(0)) ++held[i];
+  }
+  return held;
+}
+
+// Probes (by their index) of `which` that the table holds under `columns`, with the number of stored rows
+// each is found by; one statement per chunk: the probes' values as a derived table joined to the table, so
+// that the server compares them as it compares its own rows.
+QHash<int, int> Held(SqlConnection& db, const Rule& rule, const QList<Column>& columns, const QString& office,
+                     const QList<Probe>& probes, const QList<int>& which, bool key) {
+  if (columns.size() == 1 && columns[0].form == Form::Isbn)
+    return HeldByIsbn(db, rule, columns[0], office, probes, which, key);
+  QHash<int, int> held;
   constexpr int kChunk = 400;
   const bool anySelf = std::any_of(which.begin(), which.end(), [&](int i) { return !probes[i].self.isEmpty(); });
   for (qsizetype from = 0; from < which.size(); from += kChunk) {
@@ -117,7 +164,9 @@ QSet<int> Held(SqlConnection& db, const Rule& rule, const QList<Column>& columns
       const int i = which[w];
       const Probe& p = probes[i];
       for (const QStringList& f : Forms(columns, key ? p.key : p.second)) {
-        QString select = QStringLiteral("select ? i");
+        // Typed, so that the client reads back every index whole (an untyped parameter column is as wide as
+        // the value it was prepared with).
+        QString select = QStringLiteral("select cast(? as signed) i");
         values << i;
         if (anySelf) {
           select += QStringLiteral(", ? s");
@@ -132,16 +181,20 @@ QSet<int> Held(SqlConnection& db, const Rule& rule, const QList<Column>& columns
     }
     if (selects.isEmpty()) continue;
     QStringList on;
-    for (qsizetype c = 0; c < columns.size(); ++c) on << QStringLiteral("T.%1 = P.k%2").arg(columns[c].name).arg(c);
+    for (qsizetype c = 0; c < columns.size(); ++c)
+      on << (columns[c].form == Form::Exact ? QStringLiteral("cast(T.%1 as binary) = cast(P.k%2 as binary)")
+                                            : QStringLiteral("T.%1 = P.k%2"))
+                .arg(columns[c].name)
+                .arg(c);
     if (anySelf) on << QStringLiteral("(P.s is null or T.%1 <> P.s)").arg(rule.rowKey);
     if (!rule.office.isEmpty()) {
       on << QStringLiteral("T.%1 = ?").arg(rule.office);
       values << BindText(office);
     }
-    const QString sql = QStringLiteral("select distinct P.i from (%1) P join %2 T on %3")
+    const QString sql = QStringLiteral("select P.i, count(distinct T.%4) from (%1) P join %2 T on %3 group by P.i")
                             .arg(selects.join(QStringLiteral(" union all ")), rule.table,
-                                 on.join(QStringLiteral(" and ")));
-    for (const Row& r : db.rowsPositional(sql, values)) held.insert(r.value(0).toInt());
+                                 on.join(QStringLiteral(" and ")), rule.rowKey);
+    for (const Row& r : db.rowsPositional(sql, values)) held.insert(r.value(0).toInt(), r.value(1).toInt());
   }
   return held;
 }
@@ -157,7 +210,12 @@ QList<Table> Tables() {
 }
 
 QString Stored(const Column& column, const QString& written) {
-  return column.form == Form::Isbn ? IsbnKey(written) : Trim(written);
+  switch (column.form) {
+    case Form::Isbn: return IsbnKey(written);
+    case Form::Exact: return written;
+    case Form::Text: break;
+  }
+  return Trim(written);
 }
 
 bool HasKey(const Rule& rule, const Probe& probe) { return Holds(rule.key, probe.key); }
@@ -182,13 +240,17 @@ Found Look(SqlConnection& db, const Rule& rule, const QString& office, const QLi
     else
       found.match[i] = Match::Unfindable;
   }
-  const QSet<int> byKey = Held(db, rule, rule.key, office, probes, keyed, true);
-  const QSet<int> bySecond = Held(db, rule, rule.second, office, probes, seconded, false);
+  const QHash<int, int> byKey = Held(db, rule, rule.key, office, probes, keyed, true);
+  const QHash<int, int> bySecond = Held(db, rule, rule.second, office, probes, seconded, false);
+  found.count = QList<int>(probes.size(), 0);
   for (qsizetype i = 0; i < probes.size(); ++i) {
-    if (byKey.contains(static_cast<int>(i)))
+    if (byKey.contains(static_cast<int>(i))) {
       found.match[i] = Match::ByKey;
-    else if (bySecond.contains(static_cast<int>(i)))
+      found.count[i] = byKey.value(static_cast<int>(i));
+    } else if (bySecond.contains(static_cast<int>(i))) {
       found.match[i] = Match::BySecond;
+      found.count[i] = bySecond.value(static_cast<int>(i));
+    }
     switch (found.match[i]) {
       case Match::ByKey: found.byKey << static_cast<int>(i); break;
       case Match::BySecond: found.bySecond << static_cast<int>(i); break;

@@ -14,6 +14,7 @@ namespace SameRow {
 enum class Form {
   Text,  // trimmed, compared as the table's collation compares (case and trailing blanks aside)
   Isbn,  // the ISBN's key (IsbnKey), found under its key and its twin
+  Exact, // as written, byte for byte (a note's text: another letter case or blank is another note)
 };
 
 struct Column {
@@ -49,7 +50,8 @@ enum class Table {
   InfoBook,       // INFO_BOOK: the direct upload
   Records,        // MARCTEXT: import, new record, conversion, apply
   CreatorRecords, // MARCSCH (with MARCFILE): the single-record creator
-  Projects,       // projectMng: joint-work projects
+  Projects,       // projectMng: joint-work projects, by office and name
+  ProjectCodes,   // projectMng: by the code that ties a project's rows in its three tables
   NamedLists,     // MARCTEMP: the work bench's named lists
   SalesNotes,     // FOLIOARK_USER_HISTORY
   Accounts,       // USER_INFO_C
@@ -77,6 +79,8 @@ struct Found {
   QList<int> byKey;
   QList<int> bySecond;
   QList<int> unfindable;
+  // Per probe, how many stored rows (by the rule's row key) it was found by; 0 when none.
+  QList<int> count;
   // Found by either key, in probe order.
   QList<int> stored() const;
 };

@@ -142,13 +142,7 @@ void TfrmYoungUpMng::Button1Click() {
     return;
   }
   const QString text = MemoText(Memo1);
-  int same = 0;
-  if (!act([&] { same = SalesNoteStore::SameNotes(Db(), Label2->text(), text); }, {}, FailureText(QStringLiteral("%1"))))
-    return;
-  StoredRows::TableCheck check;
-  check.found = QStringLiteral("같은 업체에 같은 내용으로");
-  check.again = QStringLiteral("같은 내용의 기록을 한 번 더 등록하시겠습니까?");
-  if (same > 0 && StoredRows::AskAgain({0}, {0}, {}, check).isEmpty()) return;
+  if (!askSameNote(Label2->text(), text, {}, QStringLiteral("같은 내용의 기록을 한 번 더 등록하시겠습니까?"))) return;
   qint64 no = 0;
   if (!act([&] { no = SalesNoteStore::Add(Db(), Label1->text(), Label2->text(), text); }, {},
            FailureText(QStringLiteral("%1"))))
@@ -161,9 +155,26 @@ void TfrmYoungUpMng::Button1Click() {
   Dialogs::message(QStringLiteral("insert ok!"));
 }
 
+bool TfrmYoungUpMng::askSameNote(const QString& officeCode, const QString& text, const QString& self,
+                                 const QString& again) {
+  SameRow::Found found;
+  if (!act([&] { found = SalesNoteStore::SameNotes(Db(), officeCode, text, self); }, {}, FailureText(QStringLiteral("%1"))))
+    return false;
+  StoredRows::TableCheck check;
+  check.again = again;
+  return !StoredRows::AskAgainByRule({0}, found, SameRow::Of(SameRow::Table::SalesNotes), check).isEmpty();
+}
+
 void TfrmYoungUpMng::Button3Click() {
-  act([&] { SalesNoteStore::Edit(Db(), CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo), MemoText(Memo1)); },
-      QStringLiteral("update ok!"), FailureText(QStringLiteral("%1")));
+  // An edit that makes the note the same as another of its office is asked about as filing it again is.
+  const int row = AdvColumnGrid1->currentRowIndex();
+  const QString no = CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo);
+  const QString text = MemoText(Memo1);
+  if (row >= 0 && !Trim(no).isEmpty() &&
+      !askSameNote(AdvColumnGrid1->cell(row, SalesNoteStore::kOfficeCode), text, no,
+                   QStringLiteral("같은 내용의 기록이 둘이 되도록 수정하시겠습니까?")))
+    return;
+  act([&] { SalesNoteStore::Edit(Db(), no, text); }, QStringLiteral("update ok!"), FailureText(QStringLiteral("%1")));
 }
 
 void TfrmYoungUpMng::Button4Click() {

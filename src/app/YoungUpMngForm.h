@@ -42,6 +42,10 @@ class TfrmYoungUpMng : public WorkWindow {
   void buildLayout(QHBoxLayout* bar);
   void wire();
   void showNotes(const std::function<Rows()>& fetch);
+  // Asks before a note of the office comes to hold the same text as another (self: the note being edited),
+  // or before a note no text can find is filed; `again` is the question when the same text is found.
+  // False when the clerk declined or the look-up failed (said).
+  bool askSameNote(const QString& officeCode, const QString& text, const QString& self, const QString& again);
 };
 
 extern QPointer<TfrmYoungUpMng> frmYoungUpMng;

@@ -149,6 +149,10 @@ void TfrmExcelSearch::Button1Click() {
 }
 
 void TfrmExcelSearch::LoadSheet(const QString& fileName) {
+  // Nothing of the list checked before stays to be listed or saved, whether this one loads or not.
+  for (Grid* g : {StringGrid1, StringGrid2, StringGrid3}) g->clearRows();
+  Label2->clear();
+  Label3->clear();
   Edit1->setText(fileName);
   const bool loaded = act(
       [&] {

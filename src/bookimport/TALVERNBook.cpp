@@ -182,8 +182,11 @@ void TfrmTALVERNBook::Btn_UploadExcelClick() {
 void TfrmTALVERNBook::LoadSheet(const QString& fileName) {
   const int layout = RadioGroup1->itemIndex();
   const QString name = QFileInfo(fileName).fileName();
-  // The rows a load brings are new: none of them was stored.
+  // The rows a load brings are new: none of them was stored. Nothing of the list shown before stays to be
+  // stored or counted, whether this one loads or not.
   stored_->clear();
+  StringGrid1->resetRows();
+  for (QLabel* count : {Lb_ExcelLoadcount, Lb_ExcelTotalcount, Label1, Label2}) count->clear();
   const bool loaded = act(
       [&] {
         SheetReader sheet(fileName);
@@ -208,9 +211,10 @@ void TfrmTALVERNBook::LoadSheet(const QString& fileName) {
         Lb_ExcelLoadcount->setText(QString::number(std::max(n - 1, 0)));
       },
       {}, SheetCancelMessage(QStringLiteral("%1")));
-  // A sheet that did not load leaves nothing behind to be saved as if it had (nor earlier rows).
+  // A sheet that did not load leaves nothing behind to be saved as if it had.
   if (!loaded) {
     StringGrid1->resetRows();
+    for (QLabel* count : {Lb_ExcelLoadcount, Lb_ExcelTotalcount}) count->clear();
     Ed_Exclefile->clear();
   }
 }
@@ -295,10 +299,11 @@ void TfrmTALVERNBook::Btn_DBinsertClick() {
     for (int i : indexes) out << of.at(i);
     return out;
   };
-  HeldRows held;
-  if (!act([&] { held = BookdataHolds(Db(), layout, cellsOf(fresh)); })) return;
-  const QList<int> seen = gridRows(fresh, held.stored);
-  const QList<int> chosen = StoredRows::AskAgain(fresh, seen, gridRows(fresh, held.unkeyed), BookdataCheck());
+  const SameRow::Rule& rule = SameRow::Of(SameRow::Table::Bookdata);
+  SameRow::Found found;
+  if (!act([&] { found = BookdataStored(Db(), layout, cellsOf(fresh)); })) return;
+  const QList<int> seen = gridRows(fresh, found.stored());
+  const QList<int> chosen = StoredRows::AskAgainByRule(fresh, found, rule);
   if (chosen.isEmpty() && !fresh.isEmpty() && again.isEmpty()) return;
   rows.clear();
   for (int r : books)
@@ -314,7 +319,7 @@ void TfrmTALVERNBook::Btn_DBinsertClick() {
     NamedLock lock(Db(), BookdataLock());
     lock.take(30, QStringLiteral("다른 자리에서 서지데이타를 저장하는 중입니다. 잠시 뒤 다시 저장해 주십시오."));
     const QList<int> toCheck = StoredRows::Rest(chosen, seen);
-    const QList<int> meanwhile = gridRows(toCheck, BookdataHolds(Db(), layout, cellsOf(toCheck)).stored);
+    const QList<int> meanwhile = gridRows(toCheck, BookdataStored(Db(), layout, cellsOf(toCheck)).stored());
     if (!meanwhile.isEmpty()) {
       Dialogs::error(QStringLiteral("그 사이에 다른 자리에서 같은 자료를 저장했습니다: %1\r\n저장하지 않았습니다. 다시 저장하면 "
                                     "저장된 자료를 확인합니다.")
@@ -362,15 +367,17 @@ void TfrmTALVERNBook::UploadInfoBook(const QString& fileName) {
         const QList<int> all = InfoBookBooks(sheet);
         ShowCount(Label2, static_cast<int>(all.size()));
         // The same sheet chosen again, or stored by another station: what INFO_BOOK holds is asked first.
-        const HeldRows held = InfoBookHolds(Db(), sheet);
-        const QList<int> chosen = StoredRows::AskAgain(all, held.stored, held.unkeyed);
+        const SameRow::Rule& rule = SameRow::Of(SameRow::Table::InfoBook);
+        const SameRow::Found found = InfoBookStored(Db(), sheet, all);
+        QList<int> held;
+        for (int i : found.stored()) held << all.at(i);
+        const QList<int> chosen = StoredRows::AskAgainByRule(all, found, rule);
         if (chosen.isEmpty() && !all.isEmpty()) return;
         NamedLock lock(Db(), InfoBookLock());
         lock.take(30, QStringLiteral("다른 자리에서 소장자료를 올리는 중입니다. 잠시 뒤 다시 올려 주십시오."));
-        const QList<int> now = InfoBookHolds(Db(), sheet).stored;
+        const QList<int> toCheck = StoredRows::Rest(chosen, held);
         QList<int> meanwhile;
-        for (int r : StoredRows::Rest(chosen, held.stored))
-          if (now.contains(r)) meanwhile << r;
+        for (int i : InfoBookStored(Db(), sheet, toCheck).stored()) meanwhile << toCheck.at(i);
         if (!meanwhile.isEmpty())
           throw AppError(QStringLiteral("그 사이에 다른 자리에서 같은 자료를 올렸습니다: %1\r\n올리지 않았습니다. 다시 올리면 "
                                         "저장된 자료를 확인합니다.")

@@ -1,6 +1,5 @@
 #include "bookimport/TALVERNBookLogic.h"
 
-#include <QSet>
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -286,56 +285,19 @@ QString StoredIsbn(const QString& cell) {
   return isbn.isEmpty() ? Trim(cell) : isbn;
 }
 
-namespace {
-// The stored ISBNs of table's T_020_A_ISBN that are among the written ISBNs' keys and twins.
-QSet<QString> StoredIsbnKeys(SqlConnection& db, const QString& table, const QStringList& written) {
-  QSet<QString> found;
-  for (const Row& r : db.rowsIn(QStringLiteral("select T_020_A_ISBN from %1 where T_020_A_ISBN in (%2)").arg(table, QStringLiteral("%1")),
-                                {}, IsbnLookupKeysOf(written)))
-    found.insert(r.value(0));
-  return found;
-}
-}  // namespace
-
-HeldRows BookdataHolds(SqlConnection& db, int layout, const QList<QStringList>& rows) {
+SameRow::Probe BookdataProbe(int layout, const QStringList& cells) {
   const int lay = layout == kKormarc ? kKormarc : kUsmarc;
-  const int titleCol = MarkColumnsOf(lay).title;
-  const int fileCol = FileNameColumn(lay);
-  QStringList isbns;
-  QSet<QString> files;
-  for (const QStringList& cells : rows) {
-    if (!IsbnOf(cells.value(kIsbnColumn)).isEmpty())
-      isbns << IsbnOf(cells.value(kIsbnColumn));
-    else if (!Trim(cells.value(titleCol)).isEmpty())
-      files.insert(Trim(cells.value(fileCol)));
-  }
-  const QSet<QString> storedKeys = StoredIsbnKeys(db, QStringLiteral("BOOKDATA"), isbns);
-  // A row without an ISBN is known by the file it came from, its title and what its ISBN cell held.
-  QSet<QString> storedTitles;
-  for (const Row& r : db.rowsIn(QStringLiteral("select Upload_filename, T_245_A_TITLE, T_020_A_ISBN from BOOKDATA where "
-                                               "Upload_filename in (%1)"),
-                                {}, QStringList(files.begin(), files.end())))
-    storedTitles.insert(r.value(0) + QChar(0) + r.value(1) + QChar(0) + r.value(2));
-  HeldRows held;
-  for (int i = 0; i < rows.size(); ++i) {
-    const QStringList& cells = rows.at(i);
-    const QString isbn = cells.value(kIsbnColumn);
-    if (!IsbnOf(isbn).isEmpty()) {
-      if (IsbnAmong(storedKeys, IsbnOf(isbn))) held.stored << i;
-    } else if (const QString title = Trim(cells.value(titleCol)); !title.isEmpty()) {
-      if (storedTitles.contains(Trim(cells.value(fileCol)) + QChar(0) + title + QChar(0) + StoredIsbn(isbn))) held.stored << i;
-    } else {
-      held.unkeyed << i;
-    }
-  }
-  return held;
+  // A cell that holds no whole ISBN keys nothing: the row is known by its file and title, as it is stored.
+  return {{IsbnOf(cells.value(kIsbnColumn))},
+          {cells.value(FileNameColumn(lay)), cells.value(MarkColumnsOf(lay).title)},
+          {}};
 }
 
-StoredTableCheck BookdataCheck() {
-  StoredTableCheck check;
-  check.found = QStringLiteral("같은 ISBN(ISBN이 없는 자료는 같은 파일의 같은 서명)으로");
-  check.lacking = QStringLiteral("ISBN도 서명도 없어");
-  return check;
+SameRow::Found BookdataStored(SqlConnection& db, int layout, const QList<QStringList>& rows) {
+  QList<SameRow::Probe> probes;
+  probes.reserve(rows.size());
+  for (const QStringList& cells : rows) probes << BookdataProbe(layout, cells);
+  return SameRow::Look(db, SameRow::Of(SameRow::Table::Bookdata), {}, probes);
 }
 
 QString BookdataLock() { return QStringLiteral("folioark_bookdata_save"); }
@@ -375,19 +337,11 @@ QList<int> InfoBookBooks(const SheetReader& sheet) {
   return books;
 }
 
-HeldRows InfoBookHolds(SqlConnection& db, const SheetReader& sheet) {
-  const QList<int> books = InfoBookBooks(sheet);
-  QStringList isbns;
-  for (int i : books) isbns << IsbnOf(sheet.cell(i + 2, 2));
-  const QSet<QString> stored = StoredIsbnKeys(db, QStringLiteral("INFO_BOOK"), isbns);
-  HeldRows held;
-  for (int i = 0; i < isbns.size(); ++i) {
-    if (isbns.at(i).isEmpty())
-      held.unkeyed << books.at(i);
-    else if (IsbnAmong(stored, isbns.at(i)))
-      held.stored << books.at(i);
-  }
-  return held;
+SameRow::Found InfoBookStored(SqlConnection& db, const SheetReader& sheet, const QList<int>& rows) {
+  QList<SameRow::Probe> probes;
+  probes.reserve(rows.size());
+  for (int i : rows) probes << SameRow::Probe{{IsbnOf(sheet.cell(i + 2, 2))}, {}, {}};
+  return SameRow::Look(db, SameRow::Of(SameRow::Table::InfoBook), {}, probes);
 }
 
 QString InfoBookLock() { return QStringLiteral("folioark_info_book_upload"); }

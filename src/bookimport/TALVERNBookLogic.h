@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/StoredRows.h"
+#include "app/SameRow.h"
 
 class SheetReader;
 class SqlConnection;
@@ -51,18 +51,11 @@ QString IsbnOf(const QString& cell);
 // for a cell that holds none, the cell trimmed, so that nothing written there is lost.
 QString StoredIsbn(const QString& cell);
 
-// Which of the rows (their cells in a layout) the table already holds, and which it cannot be asked
-// about; indexes into the rows given.
-struct HeldRows {
-  QList<int> stored;
-  QList<int> unkeyed;
-};
-// BOOKDATA: a row with an ISBN is held when a stored row has its key or its twin; a row without one,
-// when a stored row of the same file name has its title and its ISBN text. A row with neither ISBN nor
-// title cannot be asked about.
-HeldRows BookdataHolds(SqlConnection& db, int layout, const QList<QStringList>& rows);
-// How the question before a save names what BOOKDATA was asked by.
-StoredTableCheck BookdataCheck();
+// What a row (its cells in a layout) is looked for by in BOOKDATA (SameRow::Table::Bookdata): the key of its
+// ISBN cell when that holds a whole ISBN, else its file name and title.
+SameRow::Probe BookdataProbe(int layout, const QStringList& cells);
+// Which of the rows BOOKDATA holds already, one probe per row in their order.
+SameRow::Found BookdataStored(SqlConnection& db, int layout, const QList<QStringList>& rows);
 // The named lock two stations' saves into BOOKDATA take turns under, from the look at the table to the
 // last row stored.
 QString BookdataLock();
@@ -91,9 +84,9 @@ void CheckInfoBookSheet(const SheetReader& sheet);
 // The data rows (0 for sheet row 2) the direct upload stores: those of the rows it reads whose 27 cells
 // hold more than blanks (a wholly blank row is no book).
 QList<int> InfoBookBooks(const SheetReader& sheet);
-// Which of those rows INFO_BOOK already holds by the ISBN key of sheet column 2 or its twin; rows without
-// an ISBN cannot be asked about.
-HeldRows InfoBookHolds(SqlConnection& db, const SheetReader& sheet);
+// Which of these data rows (0 for sheet row 2) INFO_BOOK holds already (SameRow::Table::InfoBook), one
+// probe per row in their order: by the key of the ISBN in sheet column 2; a row without one cannot be found.
+SameRow::Found InfoBookStored(SqlConnection& db, const SheetReader& sheet, const QList<int>& rows);
 // The named lock two stations' direct uploads take turns under.
 QString InfoBookLock();
 // Stores the rows of InfoBookBooks (or only the data rows `only`, 0 for sheet row 2) as new INFO_BOOK

@@ -177,6 +177,53 @@ TEST_F(SalesNotesTest, ANoteFiledAgainIsAskedAboutAndTheNewNoteIsTheOneEdited) {
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = 'Follow-up, corrected'").toInt(), 1);
 }
 
+// An edit that makes a note the same as another of its office asks as filing it again does, 아니오 ready; so
+// does a note another station filed meanwhile, and a note emptied to blanks is named as one no text finds.
+TEST_F(SalesNotesTest, AnEditThatRepeatsAnotherNoteIsAskedAbout) {
+  form->FormActivate();
+  Click(form->AdvColumnGrid1, 2);  // "a old"
+  form->AdvColumnGrid1Click();
+  form->Memo1->setPlainText("a new");
+  dialogs.answer(false);
+  form->Button3Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(dialogs.shown[0].defaultNo);
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("1건 중 1건은 같은 업체에 같은 내용으로 이미 저장되어 있습니다.\r\n"
+                                                  "같은 내용의 기록이 둘이 되도록 수정하시겠습니까?"));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = 'a old'").toInt(), 1);
+
+  // Its own text, in another letter case, or another office's note: no question.
+  dialogs.clear();
+  for (const char* text : {"a old", "A NEW", "b note"}) {
+    form->Memo1->setPlainText(text);
+    form->Button3Click();
+  }
+  EXPECT_EQ(dialogs.messages(), (QStringList{"update ok!", "update ok!", "update ok!"}));
+  EXPECT_TRUE(dialogs.shown.size() == 3u);
+
+  // Another station files the text meanwhile: the edit asks; 예 saves it.
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  station2.exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values "
+                "('A', 'a', '전화 요망', now())");
+  form->Memo1->setPlainText("전화 요망");
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button3Click();
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = '전화 요망'").toInt(), 2);
+
+  // Emptied: no text can find it again; asked first.
+  form->Memo1->setPlainText("  ");
+  dialogs.clear();
+  dialogs.answer(false);
+  form->Button3Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("1건 중 1건은 내용이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n"
+                                                  "이 1건도 저장하시겠습니까?"));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = '전화 요망'").toInt(), 2);
+}
+
 TEST_F(SalesNotesTest, SearchesTextWithAQuoteInTheChosenOrder) {
   AddNote("C", "c", "customer's wish", "2024-04-01 09:00:00");
   db().exec("update FOLIOARK_USER_HISTORY set EDITDATE = '2024-05-01' where HISTORY = 'a old'");

@@ -26,6 +26,8 @@ Written Of(const SameRow::Column& c, int n) {
     return {thirteens[n % 2], tens[n % 2]};
   }
   const QString v = QStringLiteral("값%1 %2").arg(n).arg(c.name.left(3));
+  // A text compared as written is found only as written.
+  if (c.form == Form::Exact) return {v, v};
   return {v, QStringLiteral("  ") + v.toUpper() + QStringLiteral(" ")};
 }
 
@@ -127,6 +129,38 @@ TEST(SameRowDeclaration, AnIsbnIsFoundByItsKeyAndTwinButNeverByAnotherBooksNumbe
   for (const auto& c : cases) probes << Probe{{QString::fromLatin1(c.written)}, {}, {}};
   const SameRow::Found found = SameRow::Look(db, rule, QStringLiteral("haneul"), probes);
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(found.match[i], cases[i].match) << cases[i].written;
+}
+
+// Many probes to one statement, of keys of every length: each is answered for itself, with the number of
+// stored rows it was found by; a text compared as written is not found in another letter case.
+TEST(SameRowDeclaration, ManyProbesAreAnsweredEachAndCounted) {
+  SqlConnection& db = TestDb::ensure();
+  const SameRow::Rule& records = SameRow::Of(SameRow::Table::Records);
+  TestDb::truncate({records.table});
+  for (int i = 0; i < 30; ++i)
+    db.exec("insert into MARCTEXT (NO, ISBN, ITITLE, AUTHOR) values (:no, :isbn, :title, '저자')",
+            {{":no", i + 1}, {":isbn", i % 2 ? QStringLiteral("") : QString::number(9791100000000LL + i)},
+             {":title", i % 2 ? QString(i, u'가') : QStringLiteral("")}});
+  db.exec("insert into MARCTEXT (NO, ISBN) values (31, '9791100000028')");
+  QList<Probe> probes;
+  for (int i = 0; i < 30; ++i)
+    probes << (i % 2 ? Probe{{""}, {QString(i, u'가'), "저자", "", ""}, {}}
+                     : Probe{{QString::number(9791100000000LL + i)}, {}, {}});
+  probes << Probe{{""}, {QString(3, u'가'), "다른 저자", "", ""}, {}};
+  const SameRow::Found found = SameRow::Look(db, records, {}, probes);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(found.match[i], i % 2 ? Match::BySecond : Match::ByKey) << i;
+  EXPECT_EQ(found.match[30], Match::New);
+  EXPECT_EQ(found.count[28], 2);
+  EXPECT_EQ(found.count[27], 1);
+
+  const SameRow::Rule& notes = SameRow::Of(SameRow::Table::SalesNotes);
+  TestDb::truncate({notes.table});
+  db.exec("insert into FOLIOARK_USER_HISTORY (OFFICECODE, HISTORY) values ('a', 'Call back'), ('a', 'Call back')");
+  const SameRow::Found note =
+      SameRow::Look(db, notes, "a", {Probe{{"Call back"}, {}, {}}, Probe{{"call back"}, {}, {}}, Probe{{"Call back "}, {}, {}},
+                                     Probe{{"  "}, {}, {}}});
+  EXPECT_EQ(note.match, (QList<Match>{Match::ByKey, Match::New, Match::New, Match::Unfindable}));
+  EXPECT_EQ(note.count[0], 2);
 }
 
 TEST(SameRowDeclaration, TheQuestionNamesHowRowsWereFoundAndAsksApartAboutRowsNoKeyCanFind) {

@@ -27,7 +27,7 @@ class HoldingsTest : public ::testing::Test {
     db_ = &BookTest::CleanDb();
     int key = 0;
     for (const char* isbn : {"9791162540640", "9788932917245", "8936434128", "9788912345678 (세트)", "0123456789",
-                             "9780000000002"})
+                             "9780000000002", "9781118008188"})
       db_->exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (:k, :i)", {{":k", ++key}, {":i", QString::fromUtf8(isbn)}});
     dir_ = BookTest::FreshDir("holdings");
     workbook_ = dir_ + "/복본목록.xlsx";
@@ -58,7 +58,9 @@ class HoldingsTest : public ::testing::Test {
 
 TEST_F(HoldingsTest, SearchKeysAndPatterns) {
   // A cell is searched by the key of its ISBN and the twin of that key.
-  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("1162540640")), QStringList({"1162540640", "9791162540640"}));  // "11": 979
+  // Ten digits beginning "11" are a 978 book; no ten digits name a 979 one.
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("1118008189")), QStringList({"1118008189", "9781118008188"}));
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("1162540640")), QStringList());  // the 979-11 book's digits: no ISBN-10
   EXPECT_EQ(IsbnLookupKeys(SheetIsbn("8932917248")), QStringList({"8932917248", "9788932917245"}));
   EXPECT_EQ(IsbnLookupKeys(SheetIsbn(" 978-89-364-3412-0 ")), QStringList({"9788936434120", "8936434128"}));
   EXPECT_EQ(IsbnLookupKeys(SheetIsbn("89-1234567")), QStringList());  // nine digits: no ISBN
@@ -86,7 +88,7 @@ TEST_F(HoldingsTest, DividesTheRowsIntoHeldAndNotHeld) {
   EXPECT_EQ(form_->StringGrid1->cell(1, 1), "8932917248");  // a numeric cell, all its digits
   EXPECT_EQ(dialogs_.messages(), QStringList({"검색이 완료되었습니다.\r\r검색도서 : 4건\r미검색도서 : 6건"
                                               "\r\r그중 ISBN이 아닌 값 : 5건 (엑셀 6, 7, 8, 9, 11행)"}));
-  // Found: by the 979 twin of an ISBN-10, by the 978 twin, by the ISBN-10 twin of an ISBN-13, and by
+  // Found: by the 978 twin of an ISBN-10 beginning "11", by the 978 twin, by the ISBN-10 twin of an ISBN-13, and by
   // a stored value of the ISBN with a qualifier after it. A wildcard, a quote, an empty ISBN, nine digits
   // or a number that begins with no digit find nothing.
   EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "2", "3", "4", ""}));
@@ -151,12 +153,29 @@ TEST_F(HoldingsTest, TenCharactersAreAnIsbnOnlyWithTheirCheckAndHyphensAreRead) 
     const char* text;
     bool isbn10;
   };
+  // Only the ISBN-10 check counts: the house's ten digits of a 979-11 book are no ISBN-10.
   const Case cases[] = {{"8932917248", true},  {"0123456789", true},  {"080442957X", true}, {"080442957x", true},
-                        {"1162540640", true},  {"1162540648", true},  {"1162540641", false}, {"9791162540", false},
-                        {"893291724X", false}, {"89329172 8", false}, {"893291724", false}};
+                        {"1162540640", false}, {"1162540648", true},  {"1162540641", false}, {"9791162540", false},
+                        {"893291724X", false}, {"89329172 8", false}, {"893291724", false}, {"1118008189", true}};
   for (const Case& c : cases) EXPECT_EQ(IsIsbn10(c.text), c.isbn10) << c.text;
   EXPECT_EQ(IsbnLookupKeys(SheetIsbn("9798936434129")), QStringList{"9798936434129"});  // no ISBN-10 twin
-  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("9791162540640")), QStringList({"9791162540640", "1162540648"}));
+  EXPECT_EQ(IsbnLookupKeys(SheetIsbn("9791162540640")), QStringList({"9791162540640"}));  // 979-11: none either
+}
+
+// Ten digits beginning "11" name the 978 book of their nine digits, both ways: held by its ISBN-13, never by
+// the 979-11 number with the same nine digits, and a 979-11 holding is never found by ten digits.
+TEST_F(HoldingsTest, TenDigitsBeginningElevenAreA978Book) {
+  db_->exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (50, '9791119000005')");
+  SheetWriter::write(workbook_,
+                     {{"번호", "ISBN", "서명"},
+                      {"1", "1118008189", "978-1-118 책"},
+                      {"2", "1119000009", "979-11-19 책과 숫자 아홉이 같은 978 책"},
+                      {"3", "9791119000005", "979-11 책"},
+                      {"4", "9791118008187", "978-1-118 책과 숫자 아홉이 같은 979-11 책"}},
+                     {1});
+  loadAndCheck();
+  EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "3", ""}));
+  EXPECT_EQ(column(form_->StringGrid3, 0), QStringList({"2", "4", ""}));
 }
 
 // About one cut in eleven of a held ISBN-13 passes the ISBN-10 check. Such a cut is another number: it
@@ -185,6 +204,28 @@ TEST_F(HoldingsTest, ATenCharacterCutOfAHeldIsbn13IsNotHeld) {
   dialogs_.clear();
   form_->Button6Click();
   EXPECT_EQ(column(form_->StringGrid2, 0), QStringList({"1", "4", "5", "6", ""}));
+}
+
+// A workbook refused after a list was checked: nothing of that list stays to be listed, exported or saved.
+TEST_F(HoldingsTest, AWorkbookRefusedAfterACheckLeavesNothingOfTheListBefore) {
+  loadAndCheck();
+  ASSERT_EQ(form_->Label3->text(), "6");
+  const QString notBook = dir_ + "/list.xlsx";
+  QFile f(notBook);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("ISBN\r\n9788936434120\r\n");
+  f.close();
+  dialogs_.clear();
+  dialogs_.answer(notBook);
+  form_->Button1Click();
+  EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
+  for (Grid* g : {form_->StringGrid1, form_->StringGrid2, form_->StringGrid3}) EXPECT_EQ(g->rowCount(), 0);
+  EXPECT_EQ(form_->Label2->text(), "");
+  EXPECT_EQ(form_->Label3->text(), "");
+  dialogs_.clear();
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"선택한 엑셀 자료가 없습니다."}));
+  EXPECT_FALSE(QDir(dir_ + "/미복본").exists());
 }
 
 // A workbook whose reading stops at an error cell leaves no rows to be checked or listed as if the sheet

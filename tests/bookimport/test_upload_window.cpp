@@ -271,6 +271,9 @@ TEST_F(UploadWindowTest, AFailedLoadLeavesTheGridEmpty) {
     ASSERT_EQ(grid()->rowCount(), 1);
     EXPECT_TRUE(grid()->rowIsBlank(0));
     EXPECT_EQ(form_->Ed_Exclefile->text(), "");
+    // No count of the sheet before is left standing either.
+    for (QLabel* count : {form_->Lb_ExcelLoadcount, form_->Lb_ExcelTotalcount, form_->Label1, form_->Label2})
+      EXPECT_EQ(count->text(), "");
     dialogs_.clear();
     form_->Btn_DBinsertClick();
     EXPECT_EQ(dialogs_.messages(), QStringList({"저장할 자료가 없습니다. 먼저 엑셀 파일을 불러오세요."}));
@@ -334,23 +337,27 @@ TEST_F(UploadWindowTest, TheSameSheetFromAReopenedWindowIsAskedOfTheTable) {
   dialogs_.answer(false);
   form_->Btn_DBinsertClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
+  // The question says how each was found.
   EXPECT_EQ(dialogs_.shown[0].text,
-            "3건 중 3건은 같은 ISBN(ISBN이 없는 자료는 같은 파일의 같은 서명)으로 이미 저장되어 있습니다.\r\n3건을 모두 다시 "
-            "저장하시겠습니까?");
+            "3건 중 3건은 이미 저장되어 있습니다(2건은 같은 ISBN으로, 1건은 ISBN이 없어 같은 파일의 같은 서명으로 찾았습니다)."
+            "\r\n3건을 모두 다시 저장하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(keys("BOOKDATA", "BNO").size(), 3);
 
-  // One book new (its ISBN written with hyphens), one without ISBN nor title: only the new one and the
-  // unknown one are stored when the clerk takes the rest.
+  // One book new (its ISBN written with hyphens), one without ISBN nor title: the rest is only the new one,
+  // and the unknown one is asked about on its own (아니오 ready) and stored when the clerk says so.
   grid()->setCell(0, 2, "979-11-6254-064-0");
   grid()->setCell(2, 21, "");
   dialogs_.clear();
   dialogs_.answer(true);
+  dialogs_.answer(true);
   form_->Btn_DBinsertClick();
-  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
   EXPECT_EQ(dialogs_.shown[0].text,
-            "3건 중 1건은 같은 ISBN(ISBN이 없는 자료는 같은 파일의 같은 서명)으로 이미 저장되어 있습니다.\r\n1건은 ISBN도 서명도 "
-            "없어 이미 저장되었는지 확인할 수 없습니다.\r\n나머지 2건만 저장하시겠습니까?");
+            "3건 중 1건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n1건은 ISBN도 서명도 "
+            "없어 이미 저장되었는지 확인할 수 없습니다.\r\n확인된 나머지 1건만 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown[1].text, "1건은 ISBN도 서명도 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
   EXPECT_EQ(dialogs_.lastMessage(), "end");
   EXPECT_EQ(keys("BOOKDATA", "BNO"), QList<int>({1, 2, 3, 4, 5}));
   EXPECT_EQ(stored("BOOKDATA", "BNO", 4).value("T_020_A_ISBN"), "9791162540640");
@@ -389,7 +396,8 @@ TEST_F(UploadWindowTest, AnotherStationStoringMeanwhileIsNotStoredTwice) {
   dialogs_.clear();
   dialogs_.answer(false);
   form_->Btn_DBinsertClick();
-  EXPECT_TRUE(dialogs_.shown[0].text.startsWith("3건 중 3건은 같은 ISBN")) << dialogs_.shown[0].text.toStdString();
+  EXPECT_TRUE(dialogs_.shown[0].text.startsWith("3건 중 3건은 이미 저장되어 있습니다(2건은 같은 ISBN으로"))
+      << dialogs_.shown[0].text.toStdString();
   EXPECT_EQ(keys("BOOKDATA", "BNO").size(), 4);
 }
 
@@ -596,7 +604,10 @@ TEST_F(UploadWindowTest, AChunkWhoseCommitGotNoReplyIsNeverSentAgain) {
 TEST_F(UploadWindowTest, UploadsASheetIntoInfoBookUntrimmed) {
   db().exec("insert into INFO_BOOK (IBNO, T_020_A_ISBN) values (7, '1')");
   dialogs_.answer(Fixture("info_book.xlsx"));
+  dialogs_.answer(true);  // the third book has no ISBN: asked on its own
   form_->Button3Click();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text, "3건 중 1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?");
   EXPECT_EQ(dialogs_.messages(), QStringList({"end"}));
   EXPECT_EQ(form_->Ed_Exclefile->text(), Fixture("info_book.xlsx"));
   EXPECT_EQ(form_->Label2->text(), "3");
@@ -661,6 +672,7 @@ TEST_F(UploadWindowTest, InfoBookUploadFailures) {
 // ISBN key: 아니오 stores nothing again and says nothing done; 예 stores again and says "end".
 TEST_F(UploadWindowTest, TheInfoBookUploadChosenTwiceIsAskedFirst) {
   dialogs_.answer(Fixture("info_book.xlsx"));
+  dialogs_.answer(true);  // the book without ISBN
   form_->Button3Click();
   ASSERT_EQ(dialogs_.messages(), QStringList({"end"}));
   ASSERT_EQ(keys("INFO_BOOK", "IBNO").size(), 3);
@@ -674,18 +686,19 @@ TEST_F(UploadWindowTest, TheInfoBookUploadChosenTwiceIsAskedFirst) {
   dialogs_.answer(false);
   dialogs_.answer(false);
   form_->Button3Click();
-  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  // The book without ISBN is never stored as part of "the rest": it is named, and asked about on its own
+  // once the clerk goes on.
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.shown[1].text,
             "3건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n"
-            "나머지 1건만 저장하시겠습니까?");
+            "2건을 모두 다시 저장하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[1].defaultNo);
-  EXPECT_EQ(dialogs_.shown[2].text, "이미 저장된 2건까지 3건을 모두 다시 저장하시겠습니까?");
   EXPECT_TRUE(dialogs_.messages().isEmpty());
   EXPECT_EQ(keys("INFO_BOOK", "IBNO"), QList<int>({2, 3, 9}));
 
   dialogs_.clear();
   dialogs_.answer(Fixture("info_book.xlsx"));
-  dialogs_.answer(false);
+  dialogs_.answer(true);
   dialogs_.answer(true);
   form_->Button3Click();
   EXPECT_EQ(dialogs_.lastMessage(), "end");
@@ -706,7 +719,10 @@ TEST_F(UploadWindowTest, TheInfoBookUploadPassesOverAWhollyBlankRow) {
                 "<row r=\"4\">" + text("J4", "12000") + "</row>" + "<row r=\"5\">" + text("A5", "1") +
                 text("B5", "8932917248") + text("E5", "Second title") + "</row>"));
   dialogs_.answer(file);
+  dialogs_.answer(true);
   form_->Button3Click();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text, "3건 중 1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?");
   EXPECT_EQ(dialogs_.messages(), QStringList({"end"}));
   EXPECT_EQ(form_->Label2->text(), "3");
   EXPECT_EQ(form_->Label1->text(), "3");
@@ -718,20 +734,24 @@ TEST_F(UploadWindowTest, TheInfoBookUploadPassesOverAWhollyBlankRow) {
   EXPECT_EQ(unkeyed.value("T_245_A_TITLE"), "");
   EXPECT_EQ(stored("INFO_BOOK", "IBNO", 3).value("T_020_A_ISBN"), "8932917248");
 
-  // Chosen again: the two books are found by their ISBN, the row without one is named, the blank row is not.
+  // Chosen again: the two books are found by their ISBN, the row without one is named, the blank row is not;
+  // 예 to the two, and the one that cannot be looked up is asked about on its own.
   dialogs_.clear();
   dialogs_.answer(file);
   dialogs_.answer(true);
+  dialogs_.answer(false);
   form_->Button3Click();
-  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  ASSERT_EQ(dialogs_.shown.size(), 4u);
   EXPECT_EQ(dialogs_.shown[1].text,
             "3건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n"
-            "나머지 1건만 저장하시겠습니까?");
+            "2건을 모두 다시 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown[2].text, "1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?");
   EXPECT_EQ(dialogs_.lastMessage(), "end");
   EXPECT_EQ(form_->Label2->text(), "3");
-  EXPECT_EQ(form_->Label1->text(), "1");
-  EXPECT_EQ(keys("INFO_BOOK", "IBNO"), QList<int>({1, 2, 3, 4}));
-  EXPECT_EQ(stored("INFO_BOOK", "IBNO", 4).value("T_950_B_PRIC"), "12000");
+  EXPECT_EQ(form_->Label1->text(), "2");
+  EXPECT_EQ(keys("INFO_BOOK", "IBNO"), QList<int>({1, 2, 3, 4, 5}));
+  EXPECT_EQ(stored("INFO_BOOK", "IBNO", 4).value("T_245_A_TITLE"), "구름빵");
+  EXPECT_EQ(stored("INFO_BOOK", "IBNO", 5).value("T_020_A_ISBN"), "8932917248");
 }
 
 TEST_F(UploadWindowTest, AListNamedWithoutExtensionAsksBeforeWritingOverTheWorkbook) {

@@ -2,6 +2,7 @@
 
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
+#include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTextColumns.h"
 #include "marc/record/RecordDoor.h"
@@ -75,9 +76,10 @@ QString IsbnCondition(const QString& isbn, Binds& b) {
 }  // namespace
 
 int CountByIsbn(SqlConnection& db, const QString& isbn) {
-  Binds b;
-  const QString where = IsbnCondition(isbn, b);
-  return db.scalar(QStringLiteral(" select count(*) dupcnt from MARCTEXT where") + where, b).toInt();
+  // As every store of MARCTEXT finds a record: by the ISBN's key and twin.
+  const SameRow::Found found =
+      SameRow::Look(db, SameRow::Of(SameRow::Table::Records), {}, {SameRow::Probe{{isbn}, {}, {}}});
+  return found.count.value(0);
 }
 
 qint64 InsertNewRecord(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row, const QDateTime& now) {

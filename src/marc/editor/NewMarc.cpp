@@ -46,8 +46,13 @@ void TfrmNewMarc::Button1Click() {
     Dialogs::message(QStringLiteral("020 ▼a의 isbn이 올바르지 않아 저장/업데이트를 하지 않습니다. 마크를 확인해보세요"));
     return;
   }
-  Dialogs::message(QStringLiteral("저장할 isbn [ ") + row.isbn + QStringLiteral(" ] \r\n[ ]에 isbn이 안보이면 \r\n"
-                                                                               " 저장/업데이트가 않되므로 마크를 확인해보세요"));
+  QString told = QStringLiteral("저장할 isbn [ ") + row.isbn +
+                 QStringLiteral(" ] \r\n[ ]에 isbn이 안보이면 \r\n 저장/업데이트가 않되므로 마크를 확인해보세요");
+  // A number whose check character is wrong names no book: it is stored as written, and said so.
+  if (!row.isbn.isEmpty() && !IsValidIsbnKey(row.isbn))
+    told += QStringLiteral("\r\n\r\n검사 문자가 맞지 않아 ISBN이 아닌 값입니다. 다른 책의 ISBN으로 바꾸지 않고 적힌 그대로 "
+                           "저장합니다.");
+  Dialogs::message(told);
   // A text without a number is no ISBN: the record could never be found by it.
   if (IsbnLookupKeys(row.isbn).isEmpty()) return;
 

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
 #include <limits>
@@ -12,6 +11,7 @@
 #include "app/ChunkedStore.h"
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
+#include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTextColumns.h"
 #include "marc/record/RecordDoor.h"
@@ -47,24 +47,6 @@ struct Prepared {
   QVariantList values;
   RecordDoor::Admitted record;
 };
-
-// How the database compares ISBNs: without regard to case or trailing blanks.
-QString DbIsbnKey(const QString& isbn) { return TrimRight(isbn).toUpper(); }
-
-// The keys among these that a stored record has.
-QSet<QString> StoredKeys(SqlConnection& db, const QStringList& keys) {
-  QSet<QString> out;
-  db.rawRowsIn(QStringLiteral("select ISBN from MARCTEXT where ISBN in (%1)"), keys, [&out](const RawRows& stored) {
-    for (qsizetype r = 0; r < stored.size(); ++r) out.insert(DbIsbnKey(stored.text(r, 0)));
-  });
-  return out;
-}
-
-bool AnyIn(const QStringList& keys, const QSet<QString>& stored) {
-  for (const QString& k : keys)
-    if (stored.contains(DbIsbnKey(k))) return true;
-  return false;
-}
 
 // The stored records of the row's ISBN that the office may rewrite; the number rewritten.
 int UpdateStored(SqlConnection& db, const Prepared& p, const QString& office) {
@@ -139,14 +121,16 @@ class Runner {
 
   void storeRows(const std::vector<Prepared>& chunk, int from, int to, Counts& counts) {
     RecordDoor::Inserter ins(db_, InsertColumns());
-    QStringList keys;
-    for (int i = from; i < to; ++i) keys << chunk[static_cast<size_t>(i)].lookup;
-    const QSet<QString> stored = StoredKeys(db_, keys);
+    // Found as every store of MARCTEXT finds a record: by the ISBN's key and twin (a row without one is
+    // never converted).
+    QList<SameRow::Probe> probes;
+    for (int i = from; i < to; ++i) probes << SameRow::Probe{{chunk[static_cast<size_t>(i)].values[cIsbn].toString()}, {}, {}};
+    const SameRow::Found found = SameRow::Look(db_, SameRow::Of(SameRow::Table::Records), {}, probes);
     QList<RecordDoor::NewRow> pending;
     QHash<QString, qsizetype> pendingByKey;
     for (int i = from; i < to; ++i) {
       const Prepared& p = chunk[static_cast<size_t>(i)];
-      const bool isStored = AnyIn(p.lookup, stored);
+      const bool isStored = found.match[i - from] == SameRow::Match::ByKey;
       const qsizetype inChunk = pendingByKey.value(p.book, -1);
       if (!isStored && inChunk < 0) {
         pendingByKey.insert(p.book, pending.size());

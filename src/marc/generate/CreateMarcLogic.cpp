@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "marc/generate/HeldMarc.h"
 #include "marc/record/MarcTextVersion.h"
@@ -126,9 +127,10 @@ Saved SaveRecord(SqlConnection& db, const SaveRow& row, const RecordDoor::Admitt
   {
     // The lock of the record number also keeps a second station from storing the same ISBN meanwhile.
     RecordDoor::Iso::Inserter ins(db);
-    const int stored =
-        db.scalar(QStringLiteral("select count(*) as cnt from MARCFILE where isbn in (:isbn, :twin)"), same).toInt();
-    if (stored > 0) {
+    // As the declaration of the creator's records finds one: by the ISBN's key and twin.
+    const SameRow::Found found =
+        SameRow::Look(db, SameRow::Of(SameRow::Table::CreatorRecords), {}, {SameRow::Probe{{isbn}, {}, {}}});
+    if (!found.stored().isEmpty()) {
       if (!updateDuplicates) return Saved::Duplicate;
       RecordDoor::Iso::UpdateByIsbn(db, record, keys);
       Binds b = same;

@@ -713,16 +713,17 @@ bool TfrmMarcUpload::chooseNotStoredTwice(const QList<int>& rows, const QList<in
   out = rows;
   Grid* g = AdvStringGrid1;
   QList<int> look;
+  // A row without a record is never stored (the upload names it as failed): nothing to ask about.
   for (int r : StoredRows::Rest(rows, asked))
-    if (!cb_Overwrite->isChecked() || MarcText::StoredIsbn(g->cell(r, kIsbn)).isEmpty()) look << r;
+    if ((!cb_Overwrite->isChecked() || MarcText::StoredIsbn(g->cell(r, kIsbn)).isEmpty()) &&
+        !Trim(g->cell(r, kRawMarc)).isEmpty())
+      look << r;
   if (look.isEmpty()) return true;
-  StoredCheck found;
+  SameRow::Found found;
   setGauge(static_cast<int>(look.size()));
   if (!actReported([&] {
         found = StoredRecords(
-            Db(), static_cast<int>(look.size()),
-            [&](int i) { return RowKeys{g->cell(look[i], kIsbn), g->cell(look[i], kTitle)}; },
-            [&](int i) { return g->cell(look[i], kRawMarc); },
+            Db(), static_cast<int>(look.size()), [&](int i) { return RowKeysOf(*g, look[i]); },
             [this](int done) {
               showProgress(done);
               return pump();
@@ -731,11 +732,10 @@ bool TfrmMarcUpload::chooseNotStoredTwice(const QList<int>& rows, const QList<in
     return false;
   if (cancel_) return false;
   QList<int> stored, unkeyed;
-  for (qsizetype i = 0; i < look.size(); ++i) {
-    if (found.stored[static_cast<size_t>(i)]) stored << look[i];
-    if (found.unkeyed[static_cast<size_t>(i)]) unkeyed << look[i];
-  }
-  out = StoredRows::AskAgain(rows, stored, unkeyed, StoredAgainCheck());
+  for (int i : found.stored()) stored << look[i];
+  for (int i : found.unfindable) unkeyed << look[i];
+  // Rows no key can find are asked about on their own, also when nothing else was found.
+  out = StoredRows::AskAgain(rows, stored, unkeyed, StoredAgainCheck(found));
   if (!stored.isEmpty() && out.size() == rows.size()) again = true;
   return true;
 }
@@ -796,20 +796,19 @@ void TfrmMarcUpload::AdvDupCheckClick() {
   Busy busy(this);
   Grid* g = AdvStringGrid1;
   setGauge(g->rowCount());
-  QStringList isbns;
-  for (int r = 0; r < g->rowCount(); ++r) isbns << g->cell(r, kIsbn);
-  std::vector<bool> stored;
+  SameRow::Found stored;
   std::exception_ptr failure;
   try {
-    stored = StoredIsbns(Db(), isbns, [this](int done) {
-      showProgress(done);
-      return pump();
-    });
+    stored = StoredRecords(
+        Db(), g->rowCount(), [g](int r) { return RowKeysOf(*g, r); },
+        [this](int done) {
+          showProgress(done);
+          return pump();
+        });
   } catch (const std::exception&) {
     failure = std::current_exception();
   }
-  for (size_t r = 0; r < stored.size(); ++r)
-    if (stored[r]) g->setRowColor(static_cast<int>(r), QColor(Qt::yellow));
+  for (int r : stored.stored()) g->setRowColor(r, QColor(Qt::yellow));
   Dialogs::message(QStringLiteral("복본 마크 확인 완료"));
   if (failure) ShowFailure(failure);
 }

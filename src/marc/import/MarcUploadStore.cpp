@@ -45,12 +45,6 @@ namespace {
 // How the database compares ISBNs: without regard to case or trailing blanks.
 QString DbIsbnKey(const QString& isbn) { return TrimRight(isbn).toUpper(); }
 
-bool AnyIn(const QStringList& forms, const QSet<QString>& keys) {
-  for (const QString& f : forms)
-    if (keys.contains(DbIsbnKey(f))) return true;
-  return false;
-}
-
 // The columns a new row takes besides its record.
 const QStringList& InsertColumns() {
   static const QStringList c{QStringLiteral("ISBN"),      QStringLiteral("TITLE"),   QStringLiteral("ITITLE"),
@@ -59,52 +53,11 @@ const QStringList& InsertColumns() {
   return c;
 }
 
-// ISBNs of stored rows among the keys: of any office, and of those the login may overwrite (its own and
-// those of no office).
-void StoredAmong(SqlConnection& db, const QStringList& keys, const QString& office, QSet<QString>& any,
-                 QSet<QString>& own) {
-  db.rawRowsIn(QStringLiteral("select ISBN, COMPANY from MARCTEXT where ISBN in (%1)"), keys, [&](const RawRows& rows) {
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-      const QString k = DbIsbnKey(rows.text(r, 0));
-      any.insert(k);
-      if (rows.text(r, 1) == office || rows.text(r, 1).isEmpty()) own.insert(k);
-    }
-  });
-}
-
-// The rows of `byTitle` (a row and its title key) whose record, as the table keeps it, a stored row holds
-// whole under the same title key. A record is read (recordAt) only when its title key is stored.
-QSet<int> StoredWhole(SqlConnection& db, const QList<QPair<int, QString>>& byTitle,
-                      const std::function<QByteArray(int)>& recordAt) {
-  QSet<int> out;
-  if (byTitle.isEmpty()) return out;
-  QStringList keys;
-  for (const auto& [row, key] : byTitle) keys << key;
-  keys.removeDuplicates();
-  QHash<QString, QList<QByteArray>> stored;
-  db.rawRowsIn(QStringLiteral("select ITITLE, MARCFILE from MARCTEXT where ITITLE in (%1)"), keys,
-               [&](const RawRows& rows) {
-                 for (qsizetype r = 0; r < rows.size(); ++r)
-                   stored[rows.text(r, 0).toUpper()] << rows.bytes(r, 1).toByteArray();
-               });
-  if (stored.isEmpty()) return out;
-  for (const auto& [row, key] : byTitle) {
-    const auto it = stored.constFind(key.toUpper());
-    if (it != stored.cend() && it->contains(recordAt(row))) out.insert(row);
-  }
-  return out;
-}
-
-// What finds a stored record of an ISBN as written: its key and twin, and those of the form it is stored
-// in (they differ for a ten-digit key whose check digit is wrong, which a stored row may hold as typed).
-// Nothing for a text that holds no whole ISBN.
+// What finds a stored record of an ISBN as written: the key and twin of the form the table stores it in.
+// Nothing for a text that holds no whole ISBN (such a row is stored without one).
 QStringList LookupKeys(const QString& written) {
   const QString stored = MarcText::StoredIsbn(written);
-  if (stored.isEmpty()) return {};
-  QStringList keys = IsbnLookupKeys(written);
-  for (const QString& k : IsbnLookupKeys(stored))
-    if (!keys.contains(k)) keys << k;
-  return keys;
+  return stored.isEmpty() ? QStringList() : IsbnLookupKeys(stored);
 }
 
 }  // namespace
@@ -122,6 +75,7 @@ namespace {
 // A grid row made ready to store ahead of its batch.
 struct ReadyRow {
   QStringList lookup;  // what a stored record of the row's ISBN is found by (LookupKeys)
+  SameRow::Probe probe;  // what the row is looked for by in MARCTEXT (RecordProbe)
   MarcText::Columns cols;
   std::optional<RecordDoor::Admitted> record;  // as the door let it in
   QVariantList values;  // the insert's values besides the record
@@ -174,6 +128,7 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
     const QString isbn = MarcText::StoredIsbn(row.isbn);
     x.lookup = LookupKeys(row.isbn);
     x.cols = MarcText::ColumnsOf(row.title, row.author, row.publisher, row.pubyear);
+    x.probe = RecordProbe(isbn, x.cols);
     x.values = QVariantList{BindText(isbn),          BindText(x.cols.title),     BindText(x.cols.titleKey),
                             BindText(x.cols.author), BindText(x.cols.publisher), BindText(x.cols.pubyear),
                             regdate,                 BindText(Trim(row.gubun)),  BindText(login.OfficeCode)};
@@ -188,26 +143,27 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
   steps.meanwhile = [&](int to) { return ready.next(to + batchSize); };
   steps.store = [&](int from, int to) {
     pending = Pending();
-    QStringList lookups;
+    QList<SameRow::Probe> probes;
+    QList<int> probed;  // the row of each probe
     for (int r = from; r < to; ++r) {
       const auto& x = ready.at(r);
       if (x.error) std::rethrow_exception(x.error);
-      lookups << x.value.lookup;
+      if (!x.value.record) continue;
+      // Overwriting alone asks only what is stored under an ISBN: a row without one is inserted.
+      if (!skipStored && x.value.lookup.isEmpty()) continue;
+      probes << x.value.probe;
+      probed << r;
     }
-    // The key lock is taken before the stored ISBNs are looked up: a second station uploading the same
+    // The key lock is taken before the stored records are looked up: a second station uploading the same
     // records looks them up only once this batch is committed, and overwrites instead of doubling them.
     RecordDoor::Inserter keys(db, InsertColumns());
-    QSet<QString> any, own;
-    if ((overwrite || skipStored) && !lookups.isEmpty()) StoredAmong(db, lookups, login.OfficeCode, any, own);
-    // Rows not found by their ISBN may still be stored whole: without an ISBN, or from before it was read.
-    QSet<int> whole;
-    if (skipStored) {
-      QList<QPair<int, QString>> byTitle;
-      for (int r = from; r < to; ++r) {
-        const ReadyRow& x = ready.at(r).value;
-        if (x.record && !x.cols.titleKey.isEmpty() && !AnyIn(x.lookup, any)) byTitle.append({r, x.cols.titleKey});
-      }
-      whole = StoredWhole(db, byTitle, [&](int r) { return ready.at(r).value.record->bytes(); });
+    // Of every office: by the ISBN (or twin), or, for a row without one, by its title key, author,
+    // publisher and year.
+    QSet<int> byIsbn, bySecond;
+    if ((overwrite || skipStored) && !probes.isEmpty()) {
+      const SameRow::Found found = SameRow::Look(db, SameRow::Of(SameRow::Table::Records), {}, probes);
+      for (int i : found.byKey) byIsbn.insert(probed[i]);
+      for (int i : found.bySecond) bySecond.insert(probed[i]);
     }
 
     // The batch's new rows go in with one statement at its end. A later row of the batch with the
@@ -223,11 +179,11 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
       const MarcText::Columns& cols = x.cols;
       const QStringList& lookup = x.lookup;
       // Stored meanwhile (or before, where the clerk chose to store only the others): left as it is.
-      if (skipStored && (whole.contains(r) || (!overwrite && AnyIn(lookup, any)))) {
+      if (skipStored && (bySecond.contains(r) || (!overwrite && byIsbn.contains(r)))) {
         pending.skipped.push_back(r);
         continue;
       }
-      const bool stored = overwrite && AnyIn(lookup, any);
+      const bool stored = overwrite && byIsbn.contains(r);
       qsizetype inBatch = -1;
       if (overwrite)
         for (const QString& form : lookup)
@@ -251,7 +207,9 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
         p.record = *x.record;
         touched = true;
       }
-      if (stored && AnyIn(lookup, own)) {
+      // The office's own records of the ISBN (and those of no office): stored by other offices only, the
+      // update touches nothing and the row is skipped.
+      if (stored) {
         const Binds set{{QStringLiteral(":TITLE"), BindText(cols.title)},     {QStringLiteral(":ITITLE"), BindText(cols.titleKey)},
                         {QStringLiteral(":AUTHOR"), BindText(cols.author)},   {QStringLiteral(":PUBLISHER"), BindText(cols.publisher)},
                         {QStringLiteral(":PUBYEAR"), BindText(cols.pubyear)}, {QStringLiteral(":REGDATE"), regdate}};
@@ -297,46 +255,39 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int to
 
 // ---- the duplicate check ----
 
-StoredCheck StoredRecords(SqlConnection& db, int count, const std::function<RowKeys(int)>& keysAt,
-                          const std::function<QString(int)>& recordAt, const Progress& progress) {
-  StoredCheck out;
-  out.stored.assign(static_cast<size_t>(std::max(count, 0)), false);
-  out.unkeyed.assign(out.stored.size(), false);
-  constexpr int kBatch = 500;
-  for (int from = 0; from < count; from += kBatch) {
-    const int to = std::min(count, from + kBatch);
-    QStringList lookups;
-    std::vector<QStringList> keys;
-    std::vector<QString> titles;
-    for (int i = from; i < to; ++i) {
-      const RowKeys k = keysAt(i);
-      keys.push_back(LookupKeys(k.isbn));
-      titles.push_back(MarcText::ColumnsOf(k.title, {}, {}, {}).titleKey);
-      lookups << keys.back();
-      out.unkeyed[static_cast<size_t>(i)] = keys.back().isEmpty() && titles.back().isEmpty();
-    }
-    QSet<QString> any, own;
-    if (!lookups.isEmpty()) StoredAmong(db, lookups, QString(), any, own);
-    QList<QPair<int, QString>> byTitle;
-    for (int i = from; i < to; ++i) {
-      const size_t k = static_cast<size_t>(i - from);
-      if (AnyIn(keys[k], any))
-        out.stored[static_cast<size_t>(i)] = true;
-      else if (!titles[k].isEmpty())
-        byTitle.append({i, titles[k]});
-    }
-    for (int i : StoredWhole(db, byTitle, [&](int r) { return recordAt(r).toUtf8(); }))
-      out.stored[static_cast<size_t>(i)] = true;
-    if (progress && !progress(to)) break;
-  }
-  return out;
+SameRow::Probe RecordProbe(const QString& storedIsbn, const MarcText::Columns& c) {
+  return {{storedIsbn}, {c.titleKey, c.author, c.publisher, c.pubyear}, {}};
 }
 
-std::vector<bool> StoredIsbns(SqlConnection& db, const QStringList& isbns, const Progress& progress) {
-  return StoredRecords(
-             db, static_cast<int>(isbns.size()), [&isbns](int i) { return RowKeys{isbns[i], {}}; },
-             [](int) { return QString(); }, progress)
-      .stored;
+RowKeys RowKeysOf(const Grid& g, int row) {
+  return {g.cell(row, kIsbn), g.cell(row, kTitle), g.cell(row, kAuthor), g.cell(row, kPublisher), g.cell(row, kPubYear)};
+}
+
+SameRow::Found StoredRecords(SqlConnection& db, int count, const std::function<RowKeys(int)>& keysAt,
+                             const Progress& progress) {
+  const SameRow::Rule& rule = SameRow::Of(SameRow::Table::Records);
+  SameRow::Found out;
+  constexpr int kBatch = 400;
+  for (int from = 0; from < count; from += kBatch) {
+    const int to = std::min(count, from + kBatch);
+    QList<SameRow::Probe> probes;
+    for (int i = from; i < to; ++i) {
+      const RowKeys k = keysAt(i);
+      probes << RecordProbe(MarcText::StoredIsbn(k.isbn), MarcText::ColumnsOf(k.title, k.author, k.publisher, k.pubyear));
+    }
+    const SameRow::Found f = SameRow::Look(db, rule, {}, probes);
+    out.match += f.match;
+    out.count += f.count;
+    for (int i : f.byKey) out.byKey << from + i;
+    for (int i : f.bySecond) out.bySecond << from + i;
+    for (int i : f.unfindable) out.unfindable << from + i;
+    if (progress && !progress(to)) break;
+  }
+  while (out.match.size() < count) {
+    out.match << SameRow::Match::New;
+    out.count << 0;
+  }
+  return out;
 }
 
 // ---- the parked grid ----
@@ -447,10 +398,13 @@ QString GoOnText(bool batch, bool overwrite) {
                     : QStringLiteral("이미 DB에 저장된 마크는 다시 저장하기 전에 묻습니다."));
 }
 
-StoredTableCheck StoredAgainCheck() {
+StoredTableCheck StoredAgainCheck(const SameRow::Found& found) {
+  const SameRow::Rule& rule = SameRow::Of(SameRow::Table::Records);
   StoredTableCheck c;
-  c.found = QStringLiteral("같은 ISBN이나 같은 내용으로 DB에");
-  c.lacking = QStringLiteral("ISBN도 서명도 없어");
+  c.found = rule.byKey;
+  c.second = rule.bySecond;
+  c.lacking = rule.lacking;
+  c.bySecond = found.bySecond.size();
   return c;
 }
 

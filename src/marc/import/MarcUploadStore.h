@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/SameRow.h"
 #include "app/StoredRows.h"
+#include "marc/record/MarcTextColumns.h"
 #include "platform/Rows.h"
 
 class Grid;
@@ -71,8 +73,10 @@ QString EndText(const QList<int>& rows, const UploadResult& r, bool goesOn);
 // How a clerk goes on after an upload that stopped, once its grid is gone (the window closed, or the
 // batch run moved on to the next file).
 QString GoOnText(bool batch, bool overwrite);
-// How the question before storing records again names what StoredRecords found.
-StoredTableCheck StoredAgainCheck();
+// How the question before storing records again names what StoredRecords found (the texts of the
+// declaration of MARCTEXT, SameRow::Table::Records): by ISBN, or, for records without one, by title key,
+// author, publisher and year.
+StoredTableCheck StoredAgainCheck(const SameRow::Found& found);
 
 // Told the number of grid rows done after each committed batch; false stops after that batch.
 using Progress = std::function<bool(int done)>;
@@ -87,7 +91,8 @@ using Progress = std::function<bool(int done)>;
 // batch is stored (found as StoredRecords finds it: another station stored it meanwhile) is skipped and
 // counted. With overwrite, a row whose ISBN (or twin) is stored updates the stored rows of the login
 // office (of every office for the maker's office); a row stored only by other offices is skipped and
-// counted; with skipStored too, a row found stored only by its record is skipped.
+// counted; with skipStored too, a row without ISBN found stored by its title key, author, publisher and
+// year is skipped.
 UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, const std::vector<UploadRow>& rows,
                            bool overwrite, const QDate& today, const Progress& progress = {}, int batchSize = 500,
                            bool skipStored = false);
@@ -96,24 +101,22 @@ UploadResult UploadRecords(SqlConnection& db, const TLoginContext& login, int co
                            const std::function<UploadRow(int)>& rowAt, bool overwrite, const QDate& today,
                            const Progress& progress = {}, int batchSize = 500, bool skipStored = false);
 
-// What a look-up of stored records reads of a grid row: its ISBN and title cells.
+// What a row is looked for by in MARCTEXT (SameRow::Table::Records): the ISBN as the table stores it
+// (MarcText::StoredIsbn), and, for a row without one, the title key, author, publisher and year as the
+// table keeps them (MarcText::ColumnsOf): what neither a sort of the record's fields nor an added note
+// changes.
+SameRow::Probe RecordProbe(const QString& storedIsbn, const MarcText::Columns& columns);
+// What a look-up of stored records reads of a grid row: its ISBN, title, author, publisher and year cells.
 struct RowKeys {
-  QString isbn, title;
+  QString isbn, title, author, publisher, pubyear;
 };
-// Which of rows 0..count-1 a stored record of any office stands for: one stored under the row's ISBN or
-// its twin, or, for a row not found so, one that holds the row's record whole (a record without ISBN, or
-// one stored before its ISBN was read whole) under the same title key; the record is read only then.
-// `unkeyed`: the rows without ISBN and title, which cannot be looked for. progress as above, after each
-// batch of rows.
-struct StoredCheck {
-  std::vector<bool> stored;
-  std::vector<bool> unkeyed;
-};
-StoredCheck StoredRecords(SqlConnection& db, int count, const std::function<RowKeys(int)>& keysAt,
-                          const std::function<QString(int)>& recordAt, const Progress& progress = {});
-// For each grid ISBN, whether a stored record of any office has it or its twin. A text without ISBN is
-// never found.
-std::vector<bool> StoredIsbns(SqlConnection& db, const QStringList& isbns, const Progress& progress = {});
+// Which of rows 0..count-1 a stored record of any office stands for (RecordProbe), one statement for a few
+// hundred rows; rows without ISBN and title cannot be looked for (unfindable). progress as above, after
+// each few hundred rows; a stop leaves the rows after them New.
+SameRow::Found StoredRecords(SqlConnection& db, int count, const std::function<RowKeys(int)>& keysAt,
+                             const Progress& progress = {});
+// The look-up keys of a grid row, read from its cells.
+RowKeys RowKeysOf(const Grid& grid, int row);
 
 // The grid has something to park: a row whose cells from column 2 on are not all empty.
 bool GridHasData(const Rows& gridRows);

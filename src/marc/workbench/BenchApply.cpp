@@ -1,7 +1,10 @@
 #include "marc/workbench/BenchApply.h"
 
+#include <QHash>
+
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
+#include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/record/MarcTextColumns.h"
@@ -54,25 +57,44 @@ QString AppliedRecordText(const QString& memoText, int row) {
 
 QString RowAndKeyText(int row, qint64 no) { return QStringLiteral("%1행(NO %2)").arg(row + 1).arg(no); }
 
-QString StoreAgainText(int row, const QString& isbn, int stored) {
-  return QStringLiteral("%1행: ISBN %2의 마크가 이미 %3건 저장되어 있습니다.\r\n"
-                        "이 행에는 저장된 마크의 번호(Sno)가 없어 새 마크로 하나 더 저장됩니다. 저장하시겠습니까?")
-      .arg(row + 1)
-      .arg(isbn)
-      .arg(stored);
+QString StoreAgainText(int row, const QString& isbn, int stored, bool bySecond) {
+  const QString found = bySecond ? QStringLiteral("%1행: ISBN이 없어 같은 서명·저자·출판사·발행년으로 찾은 마크가 이미 %2건 "
+                                                  "저장되어 있습니다.")
+                                       .arg(row + 1)
+                                       .arg(stored)
+                                 : QStringLiteral("%1행: ISBN %2의 마크가 이미 %3건 저장되어 있습니다.").arg(row + 1).arg(isbn).arg(stored);
+  return found + QStringLiteral("\r\n이 행에는 저장된 마크의 번호(Sno)가 없어 새 마크로 하나 더 저장됩니다. 저장하시겠습니까?");
+}
+
+QString StoreUnfindableText(int row) {
+  return QStringLiteral("%1행: 마크에 ISBN도 서명도 없어 이미 저장되었는지 확인할 수 없습니다.\r\n새 마크로 저장하시겠습니까?")
+      .arg(row + 1);
 }
 
 qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, const Binds& set, int row) {
-  const QString isbn = record.columns().isbn;
-  // A record without ISBN cannot be looked up: it is stored as the row asks.
-  const bool keyed = !IsbnLookupKeys(isbn).isEmpty();
-  const auto stored = [&] { return keyed ? MarcEdit::CountByIsbn(db, isbn) : 0; };
+  // Found as every store of MARCTEXT finds a record: by its ISBN (or twin), or without one by its title
+  // key, author, publisher and year.
+  const MarcText::Columns& c = record.columns();
+  const SameRow::Probe probe{{c.isbn}, {c.titleKey, c.author, c.publisher, c.pubyear}, {}};
+  const auto look = [&] { return SameRow::Look(db, SameRow::Of(SameRow::Table::Records), {}, {probe}); };
+  SameRow::Found found = look();
+  if (found.match[0] == SameRow::Match::Unfindable) {
+    // Nothing can find it again: stored only when the clerk says so.
+    if (!Dialogs::questionDefaultNo(StoreUnfindableText(row))) return 0;
+    return RecordDoor::InsertRecord(db, record, set);
+  }
   int asked = 0;
   for (;;) {
-    const int now = stored();
-    if (now > asked && !Dialogs::questionDefaultNo(StoreAgainText(row, isbn, now))) return 0;
-    asked = now;
-    const qint64 no = RecordDoor::InsertRecord(db, record, set, [&] { return stored() == asked; });
+    const int stored = found.count[0];
+    if (stored > asked &&
+        !Dialogs::questionDefaultNo(StoreAgainText(row, c.isbn, stored, found.match[0] == SameRow::Match::BySecond)))
+      return 0;
+    asked = stored;
+    // Looked at again under the lock the insert numbers its key under: one stored since is asked about.
+    const qint64 no = RecordDoor::InsertRecord(db, record, set, [&] {
+      found = look();
+      return found.count[0] == asked;
+    });
     if (no > 0) return no;
   }
 }

@@ -40,13 +40,17 @@ QString AppliedRecordText(const QString& memoText, int row);
 QString RowAndKeyText(int row, qint64 no);
 
 // The question asked before a row without a stored record (row counted from 0) stores a new one while
-// `stored` records of its ISBN are there already.
-QString StoreAgainText(int row, const QString& isbn, int stored);
+// `stored` records of its ISBN (bySecond: without ISBN, of its title key, author, publisher and year) are
+// there already.
+QString StoreAgainText(int row, const QString& isbn, int stored, bool bySecond = false);
+// The question asked before a record that holds neither ISBN nor title is stored as a new one.
+QString StoreUnfindableText(int row);
 // Stores a new record of a row that has none (with `set` besides the columns it gives) and returns its
-// key; 0 when the clerk declined. Records of its ISBN (or twin) stored already are found
-// first and the clerk is asked (StoreAgainText, 아니오 ready); they are counted again under the lock
-// every writer of MARCTEXT numbers its keys under, and one stored since the question (by another
-// station) is asked about before anything is stored.
+// key; 0 when the clerk declined. Records the table holds of it already (SameRow::Table::Records) are found
+// first and the clerk is asked (StoreAgainText, 아니오 ready); they are looked up again under the lock every
+// writer of MARCTEXT numbers its keys under, and one stored since the question (by another station) is
+// asked about before anything is stored. A record no key can find is asked about as such
+// (StoreUnfindableText).
 qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, const Binds& set, int row);
 
 // Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. With store, the

@@ -1,6 +1,7 @@
 #include "marc/workbench/BenchLists.h"
 
 #include "app/GlobalVar.h"
+#include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTemp.h"
 #include "marc/record/marcP.h"
@@ -61,10 +62,10 @@ QList<ListRow> ListRowsOf(const TRecordRows& rows) {
 }
 
 int ListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name) {
-  return db.scalar(QStringLiteral("select count(distinct LISTNUM) from MARCTEMP where USERID = :UserID and "
-                                  "OFFICECODE = :OfficeCode and LISTNAME = :LISTNAME"),
-                   With(Owner(login), QStringLiteral(":LISTNAME"), BindText(Trim(name))))
-      .toInt();
+  // As the declaration of the lists finds one: the user's, of the office, by name; counted by list number.
+  return SameRow::Look(db, SameRow::Of(SameRow::Table::NamedLists), login.OfficeCode,
+                       {SameRow::Probe{{Trim(login.UserId), Trim(name)}, {}, {}}})
+      .count.value(0);
 }
 
 QString SaveListAgainText(const QString& name, int lists, int rows) {

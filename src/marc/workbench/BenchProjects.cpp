@@ -6,6 +6,7 @@
 
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
+#include "app/SameRow.h"
 #include "marc/record/MarcTextColumns.h"
 #include "marc/record/RecordDoor.h"
 #include "marc/record/marcP.h"
@@ -159,12 +160,20 @@ bool FillMissingRecord(IsbnListSearch& search, TRecordRows& rows, int row) {
 
 // ---- registration ----
 
-RegisteredUnder RegisteredWith(SqlConnection& db, const QString& code) {
-  const Binds b = {{QStringLiteral(":code"), BindText(code)}};
+RegisteredUnder RegisteredWith(SqlConnection& db, const ProjectHeader& p) {
   RegisteredUnder r;
-  r.projects = db.scalar(QStringLiteral("select count(*) from projectMng where projectCode = :code"), b).toInt();
-  r.sheetRows = db.scalar(QStringLiteral("select count(*) from project_excel where projectcode = :code"), b).toInt();
-  r.workRows = db.scalar(QStringLiteral("select count(*) from project_tmpMarc where projectcode = :code"), b).toInt();
+  const SameRow::Found byCode =
+      SameRow::Look(db, SameRow::Of(SameRow::Table::ProjectCodes), {}, {SameRow::Probe{{p.code}, {}, {}}});
+  const SameRow::Found byName =
+      SameRow::Look(db, SameRow::Of(SameRow::Table::Projects), p.office, {SameRow::Probe{{p.name}, {}, {}}});
+  r.projects = byCode.count.value(0);
+  r.named = byName.count.value(0);
+  if (r.projects > 0) {
+    // What the clerk is told is registered under the code.
+    const Binds b = {{QStringLiteral(":code"), BindText(p.code)}};
+    r.sheetRows = db.scalar(QStringLiteral("select count(*) from project_excel where projectcode = :code"), b).toInt();
+    r.workRows = db.scalar(QStringLiteral("select count(*) from project_tmpMarc where projectcode = :code"), b).toInt();
+  }
   return r;
 }
 
@@ -179,6 +188,21 @@ QString RegisterAgainText(const QString& code, const RegisteredUnder& before, in
       .arg(workRows);
 }
 
+QString RegisterNameAgainText(const QString& name, const RegisteredUnder& before, int sheetRows, int workRows) {
+  return QStringLiteral("작업명 \"%1\"(으)로 이 기관에 이미 등록된 작업이 %2건 있습니다.\r\n"
+                        "엑셀 %3건, 마크 %4건을 같은 작업명의 새 작업으로 한 번 더 등록하시겠습니까?")
+      .arg(name)
+      .arg(before.named)
+      .arg(sheetRows)
+      .arg(workRows);
+}
+
+QString RegisterQuestion(const ProjectHeader& p, const RegisteredUnder& before, int sheetRows, int workRows) {
+  if (before.projects > 0) return RegisterAgainText(p.code, before, sheetRows, workRows);
+  if (before.named > 0) return RegisterNameAgainText(p.name, before, sheetRows, workRows);
+  return {};
+}
+
 QString LookUpUnfinishedText(int sheetRows, int lookedUp) {
   return QStringLiteral("마크검색이 엑셀 %1건 중 %2건에서 멈췄습니다. 엑셀 %3행부터는 마크목록에 없어 등록하지 않습니다.\r\n"
                         "마크검색을 다시 한 뒤 등록하세요.")
@@ -188,8 +212,8 @@ QString LookUpUnfinishedText(int sheetRows, int lookedUp) {
 }
 
 Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows& sheet, const Rows& work,
-                           const QDateTime& now, const std::function<void(int)>& progress, int projectsBefore,
-                           const QHash<qint64, QString>& versions) {
+                           const QDateTime& now, const std::function<void(int)>& progress,
+                           const RegisteredUnder& before, const QHash<qint64, QString>& versions) {
   // Every row is checked before anything is written.
   QList<int> sheetNo;
   sheetNo.reserve(sheet.size());
@@ -208,7 +232,8 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows
                          {QStringLiteral("projectCode"), QStringLiteral("ProjectName"), QStringLiteral("regManager"),
                           QStringLiteral("regdate"), QStringLiteral("completeYn"), QStringLiteral("nappumYn"),
                           QStringLiteral("companycode")});
-    registeredMeanwhile = RegisteredWith(db, p.code).projects != projectsBefore;
+    const RegisteredUnder found = RegisteredWith(db, p);
+    registeredMeanwhile = found.projects != before.projects || found.named != before.named;
     if (!registeredMeanwhile)
       done.no = insert.insert({BindText(p.code), BindText(p.name), BindText(p.userId), now, QStringLiteral(""),
                                QStringLiteral(""), BindText(p.office)});
@@ -217,9 +242,9 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows
     FailAt(QStringLiteral("작업 등록"), e.message());
   }
   if (registeredMeanwhile)
-    throw AppError(QStringLiteral("그 사이에 다른 곳에서 작업코드 %1(으)로 작업을 등록했습니다. 작업목록을 확인한 뒤 다시 "
-                                  "등록하세요.")
-                       .arg(p.code));
+    throw AppError(QStringLiteral("그 사이에 다른 곳에서 작업코드 %1(이)나 작업명 \"%2\"(으)로 작업을 등록했습니다. "
+                                  "작업목록을 확인한 뒤 다시 등록하세요.")
+                       .arg(p.code, p.name));
   const QString insertSheet = QStringLiteral(
       "insert into project_excel (no, projectcode, isbn, title, author, publisher, pubyear, price, unit) "
       "values (:no, :projectcode, :isbn, :title, :author, :publisher, :pubyear, :price, :unit)");

@@ -63,13 +63,22 @@ struct Registered {
   int workRows = 0;
 };
 
-// What is registered under a project code: its projects, sheet rows and work rows.
+// What is registered already of a project: the projects under its code (SameRow::Table::ProjectCodes, of
+// any office: the code ties the rows of the three tables), with their sheet rows and work rows, and the
+// projects of its office under its name (SameRow::Table::Projects: the name is what the office finds a
+// project by, while the code is made anew at each opening of the work bench).
 struct RegisteredUnder {
   int projects = 0, sheetRows = 0, workRows = 0;
+  int named = 0;
 };
-RegisteredUnder RegisteredWith(SqlConnection& db, const QString& code);
+RegisteredUnder RegisteredWith(SqlConnection& db, const ProjectHeader& project);
 // The question asked before a code is registered again (아니오 ready).
 QString RegisterAgainText(const QString& code, const RegisteredUnder& before, int sheetRows, int workRows);
+// The question asked before a name the office registered already is registered again (아니오 ready).
+QString RegisterNameAgainText(const QString& name, const RegisteredUnder& before, int sheetRows, int workRows);
+// The question to ask before registering, by what is registered already: under the code first; empty when
+// nothing is.
+QString RegisterQuestion(const ProjectHeader& project, const RegisteredUnder& before, int sheetRows, int workRows);
 // Said when the sheet's look-up of stored records went through `lookedUp` of its `sheetRows` rows only:
 // the rest has no work row.
 QString LookUpUnfinishedText(int sheetRows, int lookedUp);
@@ -78,15 +87,15 @@ QString LookUpUnfinishedText(int sheetRows, int lookedUp);
 // work-bench row) in one transaction, after every row was checked: column A of a sheet row, column 1
 // of a work row are whole numbers, column 2 empty or a whole number. Throws AppError naming the first
 // row that failed and why; nothing is stored then. progress(n) after each row written.
-// projectsBefore is the number of projects under the code that the clerk was told of (RegisteredWith):
-// counted again under the lock projectMng is numbered under, another number (another station registered
-// the code meanwhile) throws AppError and stores nothing.
+// `before` is what the clerk was told of (RegisteredWith): looked up again under the lock projectMng is
+// numbered under, another number of projects under the code or the name (another station registered it
+// meanwhile) throws AppError and stores nothing.
 // versions: the state of each stored record (by key) the work rows' records were taken from
 // (StoredVersionsOf), kept with the rows so that a write-back from the project asks when another station
 // changed the record since.
 Registered RegisterProject(SqlConnection& db, const ProjectHeader& project, const Rows& sheet, const Rows& work,
                            const QDateTime& now, const std::function<void(int)>& progress = {},
-                           int projectsBefore = 0, const QHash<qint64, QString>& versions = {});
+                           const RegisteredUnder& before = {}, const QHash<qint64, QString>& versions = {});
 
 // ---- finding and opening ----
 

@@ -65,12 +65,17 @@ const QString kUpdateFailed = QStringLiteral("업데이트처리실패.\r\r%1");
 void TfrmMarcDown::Button8Click() {
   const QString file = Dialogs::openFileName(QString(), QString(), QStringLiteral("Excel (*.xls *.xlsx);;* (*)"));
   if (file.isEmpty()) return;
+  // Nothing of the sheet shown before stays to be registered, whether this one loads or not: the work
+  // rows were looked up for it, and none of them is this sheet's yet.
+  AdvStringGrid5->fill({}, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  Label25->setText(QStringLiteral("0"));
+  Label26->setText(QStringLiteral("0"));
+  ++sheetLoads_;
   Rows rows;
   try {
     HourGlass wait;
     rows = ReadProjectSheet(file);
   } catch (const AppError& e) {
-    // The page keeps the sheet it showed.
     Dialogs::message(SheetCancelMessage(e.message()));
     return;
   }
@@ -82,9 +87,6 @@ void TfrmMarcDown::Button8Click() {
   Gauge2->setRange(0, static_cast<int>(rows.size()) + 1);
   Gauge2->setValue(Gauge2->maximum());
   Label25->setText(QString::number(rows.size()));
-  // The work grid's rows were looked up for the sheet shown before: none of this sheet's rows is yet.
-  Label26->setText(QStringLiteral("0"));
-  ++sheetLoads_;
 }
 
 void TfrmMarcDown::Button9Click() {
@@ -166,12 +168,12 @@ void TfrmMarcDown::Button12Click() {
   Rows sheet;
   for (int r = 0; r < AdvStringGrid5->rowCount(); ++r) sheet << AdvStringGrid5->rowTexts(r);
   const Rows work = RowsOf(*page(2));
+  // Registered before: from this window, a window opened before (under another code), another station.
   RegisteredUnder before;
-  if (!actReported([&] { before = RegisteredWith(Db(), project.code); })) return;
-  if (before.projects > 0 &&
-      !Dialogs::questionDefaultNo(RegisterAgainText(project.code, before, static_cast<int>(sheet.size()),
-                                                    static_cast<int>(work.size()))))
-    return;
+  if (!actReported([&] { before = RegisteredWith(Db(), project); })) return;
+  const QString again =
+      RegisterQuestion(project, before, static_cast<int>(sheet.size()), static_cast<int>(work.size()));
+  if (!again.isEmpty() && !Dialogs::questionDefaultNo(again)) return;
   Label29->clear();
   Gauge2->setRange(0, static_cast<int>(sheet.size() + work.size()));
   Gauge2->setValue(0);
@@ -186,7 +188,7 @@ void TfrmMarcDown::Button12Click() {
               Gauge2->setValue(n);
               ProgressPacer::pump();
             },
-            before.projects, StoredVersionsOf(*page(2), work));
+            before, StoredVersionsOf(*page(2), work));
       },
       QStringLiteral("작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r%1"));
   if (ok) {

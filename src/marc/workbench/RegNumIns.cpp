@@ -187,6 +187,11 @@ void TfrmRegNumIns::Button1Click() {
 }
 
 bool TfrmRegNumIns::LoadSheet(const QString& fileName) {
+  // Nothing of the worksheet shown before stays to be applied, whether this one loads or not.
+  AdvColumnGrid1->resetRows();
+  loaded_ = 0;
+  Label3->setText(QStringLiteral("0"));
+  Label12->clear();
   QList<TRegNumEdits::SheetRow> rows;
   {
     HourGlass wait;
@@ -204,7 +209,6 @@ bool TfrmRegNumIns::LoadSheet(const QString& fileName) {
       });
     } catch (const AppError& e) {
       AdvPanel1->hide();
-      // The grid keeps the worksheet it had.
       Dialogs::message(SheetCancelMessage(e.message()));
       return false;
     }

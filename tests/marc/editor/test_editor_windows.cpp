@@ -676,3 +676,24 @@ TEST_F(EditorTest, NewRecordFindsItsIsbnInEitherFormAndOneStoredMeanwhile) {
   EXPECT_EQ(dialogs.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
   EXPECT_EQ(db().rows("select NO, TITLE from MARCTEXT where ISBN = '9791162540640'"), Rows({{"9", "다른 곳의 책"}}));
 }
+
+// An ISBN-10 whose check character is wrong names no book: the new record form says so, stores the record
+// under the number as written and does not take the real book's record for a duplicate; ten digits
+// beginning "11" are stored as their 978 ISBN-13.
+TEST_F(EditorTest, NewRecordWithAWrongCheckCharacterIsStoredAsWrittenAndSaidSo) {
+  Store(1, kStored, "ofcA", "9788932917245");  // the real book, whose nine digits the typo shares
+  TfrmNewMarc form;
+  SetMemoText(form.Memo1, "020  ▼a8932917249▲\n24500▼a오타 책▲");
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList({"저장할 isbn [ 8932917249 ] \r\n[ ]에 isbn이 안보이면 \r\n 저장/업데이트가 않되므로 마크를 확인해보세요"
+                         "\r\n\r\n검사 문자가 맞지 않아 ISBN이 아닌 값입니다. 다른 책의 ISBN으로 바꾸지 않고 적힌 그대로 저장합니다.",
+                         "0", "저장완료"}));
+  EXPECT_EQ(db().rows("select ISBN from MARCTEXT order by NO"), Rows({{"9788932917245"}, {"8932917249"}}));
+
+  dialogs_.clear();
+  SetMemoText(form.Memo1, "020  ▼a1118008189▲\n24500▼aProfessional C++▲");
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"0", "저장완료"}));
+  EXPECT_EQ(db().scalar("select ISBN from MARCTEXT where TITLE = 'Professional C++'").toString(), "9781118008188");
+}

@@ -74,7 +74,7 @@ class CreatorTest : public ::testing::Test {
 };
 
 TEST_F(CreatorTest, SearchBuildSaveThenUpdateOnTheSecondSave) {
-  form_->Memo3->setPlainText("8912345678\n9788900000028");  // a ten-digit ISBN finds its thirteen-digit twin
+  form_->Memo3->setPlainText("8912345672\n9788900000028");  // a ten-digit ISBN finds its thirteen-digit twin
   form_->Button4Click();
   ASSERT_EQ(form_->DBGrid1->rowCount(), 2);
   EXPECT_EQ(form_->Label7->text(), "2");
@@ -120,6 +120,34 @@ TEST_F(CreatorTest, SearchBuildSaveThenUpdateOnTheSecondSave) {
   QSqlQuery q2 = db().query("select marcfile from MARCFILE where no = 1");
   ASSERT_TRUE(q2.next());
   EXPECT_TRUE(TMARC(QString::fromUtf8(q2.value(0).toByteArray())).RawMarc().contains("500  $a덧붙인 주기%"));
+}
+
+// A record another station saved under the ISBN's other form, or under a number that only shares its nine
+// digits: found by the key and twin alone, so the first is asked about and the second is not.
+TEST_F(CreatorTest, ARecordAnotherStationSavedIsAskedAboutByTheIsbnAndItsTwin) {
+  form_->Memo3->setPlainText("9788912345679");
+  form_->Button4Click();
+  clickHeld("1");
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  for (const auto& [no, isbn] : {std::pair{7, "8912345672"}, std::pair{8, "8912345670"}}) {
+    station2.exec("insert into MARCFILE (no, isbn, gubun, regdate, marcfile) values (:no, :isbn, '1', '20240101', 'x')",
+                  {{":no", no}, {":isbn", isbn}});
+    station2.exec("insert into MARCSCH (NO, ISBN, TITLE, REGDATE, GUBUN) values (:no, :isbn, '책', '20240101', '1')",
+                  {{":no", no}, {":isbn", isbn}});
+  }
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Button5Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "중복된 마크가 존재합니다. 업데이트할까요?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(tableRows("select count(*) from MARCSCH"), QStringList({"2"}));
+  station2.exec("delete from MARCSCH where NO = 7");
+  station2.exec("delete from MARCFILE where no = 7");
+  dialogs_.clear();
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"신규 등록 완료!"}));
+  EXPECT_EQ(tableRows("select ISBN from MARCSCH order by NO"), QStringList({"8912345670", "9788912345679"}));
 }
 
 TEST_F(CreatorTest, SaveGoesToTheRowTheRecordWasBuiltFrom) {

@@ -21,7 +21,7 @@ inline QString Text(const QStringList& lines) { return JoinLines(lines); }
 inline QStringList KoreanLines() {
   return {"000nam k",
           "00100001%",
-          "020  $a8901234567$c15000%",
+          "020  $a8901234564$c15000%",
           "040  $aHANEUL$cHANEUL%",
           "041  $akor$heng%",
           "049  $lEM0000123$f아동%",

@@ -345,13 +345,18 @@ TEST(MarcUploadCursor, RunEndsAtALineBreakAndAtABadLength) {
 }
 
 // The ISBN a grid row is stored under and looked up by: its key as an ISBN-13, and the ISBN-10 twin where
-// one exists; nothing for a text that holds no whole ISBN, never "0" or a cut number.
+// one exists; a key whose check character is wrong as written; nothing for a text that holds no whole ISBN,
+// never "0" or a cut number.
 TEST(MarcUploadKeys, StoredIsbnAndItsLookUp) {
   struct Case {
     QString isbn, stored;
     QStringList lookup;
   } cases[] = {
-      {"8901234567", "9788901234564", {"9788901234564", "8901234564"}},
+      {"8901234564", "9788901234564", {"9788901234564", "8901234564"}},
+      // A check character that is wrong names no book: kept as written, with no twin.
+      {"8901234567", "8901234567", {"8901234567"}},
+      {"8932917249", "8932917249", {"8932917249"}},
+      {"1118008189", "9781118008188", {"9781118008188", "1118008189"}},  // "11": a 978 book
       {" 9788901234564 ", "9788901234564", {"9788901234564", "8901234564"}},
       {"89-01234-56-4 (pbk.)", "9788901234564", {"9788901234564", "8901234564"}},
       {"9791090636071", "9791090636071", {"9791090636071"}},  // 979-10: no ten-digit twin

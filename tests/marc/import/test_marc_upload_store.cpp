@@ -48,7 +48,7 @@ TEST_F(MarcUploadStoreTest, InsertsNumberFromTheLargestKeyWithThirteenDigitIsbns
   Store(41, "9780000000002", "ofcB");
   const UploadResult r = UploadRecords(
       db(), LoginContext,
-      {MakeRow("8901234567", " Harry Potter: the [1st] book "), MakeRow("8901234567", "둘째"), MakeRow("89ABCDEFGH", "셋째"),
+      {MakeRow("8901234564", " Harry Potter: the [1st] book "), MakeRow("8901234564", "둘째"), MakeRow("89ABCDEFGH", "셋째"),
        MakeRow("12345", "넷째"), MakeRow("", "다섯째")},
       false, kToday);
   EXPECT_TRUE(r.complete()) << r.error.toStdString();
@@ -81,7 +81,7 @@ TEST_F(MarcUploadStoreTest, InsertsNumberFromTheLargestKeyWithThirteenDigitIsbns
 }
 
 TEST_F(MarcUploadStoreTest, LongTextsAreCutToTheirColumns) {
-  UploadRow row = MakeRow("8901234567", QString(450, u'가'));
+  UploadRow row = MakeRow("8901234564", QString(450, u'가'));
   row.author = QString(120, u'나');
   row.publisher = QString(120, u'다');
   ASSERT_TRUE(UploadRecords(db(), LoginContext, {row}, false, kToday).complete());
@@ -95,13 +95,13 @@ TEST_F(MarcUploadStoreTest, LongTextsAreCutToTheirColumns) {
 
 TEST_F(MarcUploadStoreTest, OverwriteUpdatesOwnRowsAndCountsOtherOfficesDuplicates) {
   Store(10, "9788901234564", "ofcA");  // own office, 13-digit form
-  Store(11, "8901234567", "ofcA");     // own office, 10-digit form
+  Store(11, "8901234564", "ofcA");     // own office, 10-digit form
   Store(12, "9788932917245", "ofcB");  // another office only
   Store(13, "9788901234564", "ofcB");  // another office's copy of the first
   Store(14, "ABC-1", "ofcA");          // no ISBN: a row of it is no key to look up by
   const UploadResult r = UploadRecords(
       db(), LoginContext,
-      {MakeRow("8901234567", "새 서명", "2"), MakeRow("9788932917245", "남의 책"), MakeRow("abc-1", "기타 번호"), MakeRow("9791162540640", "새 책")},
+      {MakeRow("8901234564", "새 서명", "2"), MakeRow("9788932917245", "남의 책"), MakeRow("abc-1", "기타 번호"), MakeRow("9791162540640", "새 책")},
       true, kToday);
   EXPECT_TRUE(r.complete()) << r.error.toStdString();
   EXPECT_EQ(r.updated, 1);
@@ -149,7 +149,7 @@ TEST_F(MarcUploadStoreTest, DuplicatesWithinOneUploadOverwriteTheRowJustStored) 
     TestDb::truncate({"MARCTEXT"});
     const UploadResult r = UploadRecords(
         db(), LoginContext,
-        {MakeRow("8901234567", "처음"), MakeRow("9788901234564", "나중"), MakeRow("8932917248", "다른 책")}, true, kToday, {}, batch);
+        {MakeRow("8901234564", "처음"), MakeRow("9788901234564", "나중"), MakeRow("8932917248", "다른 책")}, true, kToday, {}, batch);
     EXPECT_EQ(r.inserted, 2) << batch;
     EXPECT_EQ(r.updated, 1) << batch;
     EXPECT_EQ(Count(), 2);
@@ -158,7 +158,7 @@ TEST_F(MarcUploadStoreTest, DuplicatesWithinOneUploadOverwriteTheRowJustStored) 
 }
 
 TEST_F(MarcUploadStoreTest, AFailingRowEndsTheUploadAndKeepsTheBatchesBefore) {
-  std::vector<UploadRow> rows{MakeRow("8901234567", "하나"), MakeRow("8932917248", "둘"), MakeRow("9791162540640", "셋"),
+  std::vector<UploadRow> rows{MakeRow("8901234564", "하나"), MakeRow("8932917248", "둘"), MakeRow("9791162540640", "셋"),
                               MakeRow("9788932917245", "넷")};
   rows[2].gubun = QString(300, u'x');  // wider than GUBUN: the server refuses the row
   int calls = 0;
@@ -240,56 +240,46 @@ TEST_F(MarcUploadStoreTest, StoredIsbnsMatchEitherFormOfAnyOffice) {
   Store(4, "8932917248", "ofcA");  // an ISBN-10, as the work bench stored some
   Store(5, "9791090636071", "ofcA");
   Store(6, "9788937462", "ofcA");  // ten digits cut from a longer number
-  const std::vector<bool> found =
-      StoredIsbns(db(), {"8901234567", " 9788901234564", "978-89-329-1724-5", "", "89ABCDEFGH", "89-01234-56-7 (pbk.)",
-                         "1090636075", "9788937462097", "0"});
+  Store(7, "9781118008188", "ofcA");
+  Store(8, "9788936434267", "ofcA");
+  const QStringList isbns{"8901234564", " 9788901234564", "978-89-329-1724-5", "", "89ABCDEFGH", "89-01234-56-4 (pbk.)",
+                          "1090636075", "9788937462097", "0", "1118008189", "9791118008187", "893643426X"};
+  const SameRow::Found found =
+      StoredRecords(db(), static_cast<int>(isbns.size()), [&isbns](int i) { return RowKeys{isbns[i]}; });
+  std::vector<bool> stored;
+  for (SameRow::Match m : found.match) stored.push_back(m == SameRow::Match::ByKey);
   // A 979-10 ISBN has no ten-digit twin: the computed one names another book. A ten-character key never
-  // finds a longer number that begins with it, nor a longer one a cut of itself.
-  EXPECT_EQ(found, (std::vector<bool>{true, true, true, false, false, true, false, false, false}));
+  // finds a longer number that begins with it, nor a longer one a cut of itself. Ten digits beginning "11"
+  // name a 978 book, never a 979-11 one; a check character that is wrong names no book at all.
+  EXPECT_EQ(stored, (std::vector<bool>{true, true, true, false, false, true, false, false, false, true, false, false}));
+  // Without ISBN and title a row cannot be looked for.
+  EXPECT_EQ(found.unfindable, (QList<int>{3, 4, 8}));
 }
 
 // What the upload's question and its batches find stored: by the ISBN the row is stored under or its twin,
-// whoever stored it; a row not found so, by its record stored whole under the same title key (a record
-// without ISBN, or stored before its ISBN was read whole); nothing for a row without ISBN and title.
-TEST_F(MarcUploadStoreTest, StoredRecordsAreFoundByIsbnOrByTheWholeRecord) {
-  const auto record = [](const QString& title, const QString& f020) {
-    return MarcTest::Text({"000cam a", f020, "24500$a" + title + " /$cAn Author.%"});
-  };
-  const QString noIsbn = record("Poems", "500  $aNo ISBN.%");
-  const QString hyphens = record("Hyphens", "020  $a0-7475-2446-7 (nid.)%");
-  const QString edited = record("Edited", "500  $aAs stored.%");
-  // Stored before: one by its twin, two with no ISBN in the column (one of them from before the ISBN was
-  // read whole), one edited since, and a title key that is no key of the same record.
+// whoever stored it; a row without ISBN by its title key, author, publisher and year, which a sort of its
+// fields or an added note leaves as they are; nothing for a row without ISBN and title.
+TEST_F(MarcUploadStoreTest, StoredRecordsAreFoundByIsbnOrByTitleAuthorPublisherAndYear) {
   Store(1, "013699900X", "ofcB");
-  db().exec("insert into MARCTEXT (NO, ISBN, TITLE, ITITLE, COMPANY, MARCFILE) values "
-            "(2, '', 'Poems', 'POEMS', 'ofcB', :a), (3, '', 'Hyphens', 'HYPHENS', 'ofcA', :b), "
-            "(4, '', 'Edited', 'EDITED', 'ofcA', :c), (5, '', 'Other', 'POEMS', 'ofcA', 'x')",
-            {{":a", noIsbn.toUtf8()}, {":b", hyphens.toUtf8()}, {":c", edited.toUtf8() + "!"}});
+  db().exec("insert into MARCTEXT (NO, ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR, COMPANY, MARCFILE) values "
+            "(2, '', 'Poems', 'POEMS', 'An Author', 'Pub', '2001', 'ofcB', 'x'), "
+            "(3, '', '봄: 시집', '봄시집', '김 시인', '', '', 'ofcA', 'x'), "
+            "(4, '', 'Poems', 'POEMS', 'Another', 'Pub', '2001', 'ofcA', 'x')");
   const struct {
     RowKeys keys;
-    QString record;
-    bool stored, unkeyed;
+    SameRow::Match match;
   } rows[] = {
-      {{"9780136999003", "Any"}, record("Any", ""), true, false},
-      {{"", "Poems"}, noIsbn, true, false},
-      {{"9780747524465", "Hyphens"}, hyphens, true, false},
-      {{"", "Edited"}, edited, false, false},
-      {{"", "Poems"}, record("Poems", "500  $aAnother.%"), false, false},
-      {{"", ""}, MarcTest::Text({"000cam a", "500  $aNothing.%"}), false, true},
+      {{"9780136999003", "Any"}, SameRow::Match::ByKey},
+      {{"", " Poems ", "An Author", "Pub", "2001"}, SameRow::Match::BySecond},
+      {{"", "poems", "an author", "pub", "2001"}, SameRow::Match::BySecond},  // as the table compares
+      {{"", "봄 : 시집", "김 시인"}, SameRow::Match::BySecond},              // the title key, not the title
+      {{"", "Poems", "An Author", "Pub", "2002"}, SameRow::Match::New},      // another year is another edition
+      {{"9780000000002", "Poems", "An Author", "Pub", "2001"}, SameRow::Match::New},  // found by its ISBN only
+      {{"", "", "An Author"}, SameRow::Match::Unfindable},
   };
-  int recordsRead = 0;
-  const StoredCheck found = StoredRecords(
-      db(), static_cast<int>(std::size(rows)), [&](int i) { return rows[i].keys; },
-      [&](int i) {
-        ++recordsRead;
-        return rows[i].record;
-      });
-  for (size_t i = 0; i < std::size(rows); ++i) {
-    EXPECT_EQ(found.stored[i], rows[i].stored) << i;
-    EXPECT_EQ(found.unkeyed[i], rows[i].unkeyed) << i;
-  }
-  // Only the records whose title key is stored are read.
-  EXPECT_EQ(recordsRead, 4);
+  const SameRow::Found found = StoredRecords(db(), static_cast<int>(std::size(rows)), [&](int i) { return rows[i].keys; });
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(found.match[i], rows[i].match) << i;
+  EXPECT_EQ(found.count[1], 1);
 }
 
 // Two stations that both found nothing stored and upload the same records, the clerk having chosen to store

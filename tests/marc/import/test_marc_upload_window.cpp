@@ -390,7 +390,7 @@ TEST_F(MarcUploadWindowTest, BatchRunSkipsEmptyFilesAndUploadsEveryRecord) {
   form_->AdvAutoMARCUpdateClick();
   EXPECT_EQ(dialogs_.shown[1].text, "====확 인==== \r\n\r\n선택 파일수 : 3\r\n\r\n업데이트하시겠습니까?");
   // c.mrc's record has the ISBN-10 twin of a.mrc's second one: stored once more only when the clerk says so.
-  EXPECT_EQ(dialogs_.shown[2].text, "1건 중 1건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+  EXPECT_EQ(dialogs_.shown[2].text, "1건 중 1건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n"
                                     "1건을 모두 다시 저장하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[2].defaultNo);
   EXPECT_EQ(dialogs_.lastMessage(), "3 파일 업로드 완료\r\n입력 3건, 수정 0건, 건너뜀 0건");
@@ -659,7 +659,7 @@ TEST_F(MarcUploadWindowTest, TheSameFileInANewWindowAfterAStopAsksBeforeStoringR
     dialogs_.answer(false);
     form_->Adv_marcUpdateClick();
     ASSERT_EQ(dialogs_.shown.size(), 2u);
-    EXPECT_EQ(dialogs_.shown[0].text, "1200건 중 500건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+    EXPECT_EQ(dialogs_.shown[0].text, "1200건 중 500건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n"
                                       "나머지 700건만 저장하시겠습니까?");
     EXPECT_TRUE(dialogs_.shown[0].defaultNo);
     EXPECT_EQ(dialogs_.shown[1].text, "이미 저장된 500건까지 1200건을 모두 다시 저장하시겠습니까?");
@@ -686,7 +686,7 @@ TEST_F(MarcUploadWindowTest, RecordsStoredByAnyOfficeAreAskedAboutUnlessOverwrit
   dialogs_.answer(false);
   form_->Adv_marcUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, "2건 중 2건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+  EXPECT_EQ(dialogs_.shown[0].text, "2건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n"
                                     "2건을 모두 다시 저장하시겠습니까?");
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(Stored(), 2);
@@ -729,7 +729,7 @@ TEST_F(MarcUploadWindowTest, ABatchRunClosedHalfwayAndRunAgainAsksBeforeStoringR
   dialogs_.answer(true);  // a.mrc: the rest only
   form_->AdvAutoMARCUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 3u);
-  EXPECT_EQ(dialogs_.shown[1].text, "600건 중 500건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+  EXPECT_EQ(dialogs_.shown[1].text, "600건 중 500건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n"
                                     "나머지 100건만 저장하시겠습니까?");
   EXPECT_EQ(dialogs_.lastMessage(), "2 파일 업로드 완료\r\n입력 200건, 수정 0건, 건너뜀 0건");
   EXPECT_EQ(Stored(), 700);
@@ -1039,7 +1039,7 @@ TEST_F(MarcUploadWindowTest, AMovedRowKeepsItsRecord) {
 }
 
 // The import closed halfway and the same public file loaded in a new window: every record stored before is
-// found, by its ISBN however its 020 writes it, or whole when it has none; the question says how many with
+// found, by its ISBN however its 020 writes it, or by its title, author, publisher and year when it has none; the question says how many with
 // 아니오 ready, and storing the rest stores every record once, under its ISBN, found by it however a clerk
 // writes it, and painted by "복본확인".
 TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnceUnderItsIsbn) {
@@ -1062,7 +1062,9 @@ TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnc
   dialogs_.answer(true);
   form_->Adv_marcUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("%1건 중 10건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+  // The question says how the records without ISBN were found.
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("%1건 중 10건은 이미 저장되어 있습니다(7건은 같은 ISBN으로, 3건은 ISBN이 없어 "
+                                                   "같은 서명·저자·출판사·발행년으로 찾았습니다).\r\n"
                                                    "나머지 %2건만 저장하시겠습니까?")
                                         .arg(n)
                                         .arg(n - 10));
@@ -1088,8 +1090,8 @@ TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnc
     EXPECT_EQ(found.isbn, rec.isbn);
   }
   form_->AdvDupCheckClick();
-  for (int i = 0; i < n; ++i)
-    EXPECT_EQ(grid()->rowColor(i).isValid(), !records[i].isbn.isEmpty()) << records[i].title.toStdString();
+  // Every record is stored: those without ISBN are found by their title, author, publisher and year.
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(grid()->rowColor(i).isValid()) << records[i].title.toStdString();
 
   // Loaded once more, every record is found and none is stored again on 아니오.
   Load("public.mrc", true);
@@ -1099,7 +1101,8 @@ TEST_F(MarcUploadWindowTest, APublicFileLoadedAgainAfterAStopStoresEachRecordOnc
   dialogs_.answer(false);
   form_->Adv_marcUpdateClick();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("%1건 중 %1건은 같은 ISBN이나 같은 내용으로 DB에 이미 저장되어 있습니다.\r\n"
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("%1건 중 %1건은 이미 저장되어 있습니다(15건은 같은 ISBN으로, 7건은 ISBN이 없어 "
+                                                   "같은 서명·저자·출판사·발행년으로 찾았습니다).\r\n"
                                                    "%1건을 모두 다시 저장하시겠습니까?")
                                         .arg(n));
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
@@ -1321,4 +1324,118 @@ TEST_F(MarcUploadWindowTest, RecordsWithAMisplacedDirectoryAreStoredWithoutAMark
   // Half characters where a field was cut inside one are written as "?".
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("다운로드 완료")) << dialogs_.lastMessage().toStdString();
   EXPECT_EQ(TestKit::YazProblems(TestKit::YazLines(dir_ + "/again.mrc")), "");
+}
+
+// Records with neither ISBN nor title cannot be looked for: asked about on their own, 아니오 ready, whether
+// or not other records were found, and never stored as part of "the rest" (the same file loaded again in a
+// new window, with one record more).
+TEST_F(MarcUploadWindowTest, RecordsWithoutIsbnOrTitleAreAskedAboutOnTheirOwn) {
+  const auto bare = [](int n) {
+    return QStringList{"000nam k", QStringLiteral("001bare%1%").arg(n), QStringLiteral("500  $a메모 %1.%").arg(n)};
+  };
+  Put("a.mrc", FileBytes({Numbered(1, "9788932917245"), bare(1), bare(2)}, Encoding::Ansi));
+  Load("a.mrc", false);
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "3건 중 2건은 ISBN도 서명도 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 2건도 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  ASSERT_EQ(Stored(), 3);
+
+  Reopen();
+  Put("b.mrc", FileBytes({Numbered(1, "9788932917245"), Numbered(2, "9788936434120"), bare(1), bare(2)}, Encoding::Ansi));
+  Load("b.mrc", false);
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  dialogs_.answer(true);   // the rest that was looked for
+  dialogs_.answer(false);  // not the two that could not be
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "4건 중 1건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n2건은 ISBN도 서명도 없어 이미 저장되었는지 확인할 수 "
+            "없습니다.\r\n확인된 나머지 1건만 저장하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "2건은 ISBN도 서명도 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 2건도 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_EQ(Stored(), 4);
+  EXPECT_EQ(db().scalar("select count(*) from MARCTEXT where ISBN = '9788936434120'").toInt(), 1);
+}
+
+// A record without ISBN is known again by its title key, author, publisher and year: after an apply in the
+// work bench that only sorted its fields, and after another station added a note, the same file in a new
+// window finds both, and the question says how.
+TEST_F(MarcUploadWindowTest, ARecordWithoutIsbnIsFoundAfterAnApplyOrAnotherStationsNote) {
+  const auto poem = [](int n) {
+    return QStringList{"000nam k", QStringLiteral("001poem%1%").arg(n), "500  $a시 모음.%",
+                       QStringLiteral("24510$a봄의 시 %1 :$b시집 /$d김시인 지음%").arg(n), "260  $a서울 :$b시출판,$c2019.%"};
+  };
+  Put("poems.mrc", FileBytes({poem(1), poem(2)}, Encoding::Utf8));
+  Load("poems.mrc", true);
+  grid()->setAllChecked(true);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(Stored(), 2);
+  const QString first = QString::fromUtf8(db().scalar("select MARCFILE from MARCTEXT where NO = 1").toByteArray());
+
+  // The work bench applies the first without an edit: its fields come back sorted.
+  FakeRecordRows rows;
+  Bench::StoredRecord s;
+  s.no = "1";
+  s.record = first;
+  const int row = rows.addRow(Bench::FoundRow(s, {}, true));
+  ASSERT_EQ(Bench::ApplyRecord(db(), LoginContext, rows, row, first, true, false, Clock::now()).outcome,
+            Bench::ApplyResult::Updated);
+  ASSERT_NE(QString::fromUtf8(db().scalar("select MARCFILE from MARCTEXT where NO = 1").toByteArray()), first);
+  // Another station adds a note to the second.
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  station2.exec("update MARCTEXT set MARCFILE = concat(MARCFILE, '590  $a다른 자리의 메모.%\\r\\n') where NO = 2");
+
+  form_->close();
+  WaitUntilGone();
+  Reopen();
+  Load("poems.mrc", true);
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "2건 중 2건은 ISBN이 없어 같은 서명·저자·출판사·발행년으로 이미 저장되어 있습니다.\r\n"
+            "2건을 모두 다시 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Stored(), 2);
+  form_->AdvDupCheckClick();
+  EXPECT_TRUE(grid()->rowColor(0).isValid() && grid()->rowColor(1).isValid());
+}
+
+// Ten characters are the book they name: an ISBN-10 whose check character is wrong is stored as written and
+// never taken for the book whose ISBN-13 its nine digits would make; ten digits beginning "11" are stored as
+// their 978 ISBN-13 and found by it, also when loaded again.
+TEST_F(MarcUploadWindowTest, TenCharactersAreStoredAsTheBookTheyName) {
+  db().exec("insert into MARCTEXT (NO, ISBN, TITLE, COMPANY) values (1, '9788932917245', '태백산맥', 'ofcB')");
+  Put("ten.mrc", FileBytes({Numbered(1, "8932917249"), Numbered(2, "1118008189")}, Encoding::Ansi));
+  Load("ten.mrc", false);
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  form_->Adv_marcUpdateClick();
+  EXPECT_TRUE(dialogs_.shown.empty()) << dialogs_.shown[0].text.toStdString();
+  EXPECT_EQ(db().rows("select ISBN from MARCTEXT where NO > 1 order by NO"), Rows({{"8932917249"}, {"9781118008188"}}));
+
+  Reopen();
+  Load("ten.mrc", false);
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "2건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n2건을 모두 다시 저장하시겠습니까?");
+  EXPECT_EQ(Stored(), 3);
+  Bench::IsbnListSearch search(db(), false);
+  Bench::StoredRecord found;
+  ASSERT_TRUE(search.find("9781118008188", found));
+  EXPECT_EQ(found.no, "3");
+  ASSERT_TRUE(search.find("8932917248", found));
+  EXPECT_EQ(found.no, "1");
 }

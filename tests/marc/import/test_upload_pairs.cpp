@@ -35,7 +35,7 @@ TEST(UploadPairs, InsertsAndOverwritesKeepThePairs) {
   EXPECT_EQ(MarcPairs::Disagreement(db), "");
 
   // Written over: the pairs of the old texts go, those of the new come.
-  ASSERT_TRUE(UploadRecords(db, LoginContext, {Upload("8901234567", "바다 이야기", "홍길동")}, true, today).complete());
+  ASSERT_TRUE(UploadRecords(db, LoginContext, {Upload("8901234564", "바다 이야기", "홍길동")}, true, today).complete());
   EXPECT_EQ(Pairs(db),
             (Rows{{"1", "바다"}, {"1", "야기"}, {"1", "이야"}, {"2", "길동"}, {"2", "홍길"}, {"3", "출판"}, {"3", "판사"}, {"3", "한빛"}}));
   EXPECT_EQ(MarcPairs::Disagreement(db), "");

@@ -40,7 +40,7 @@ TEST(MarcTextColumns, FromRecords) {
     QString record;
     QString columns;
   } cases[] = {
-      {"Korean ISBN-10 stored as its ISBN-13, author from ▼d", Record1("8912345670", "$a한국의 역사 :$b고대편 /$d홍길동 지음$c홍길동"),
+      {"Korean ISBN-10 stored as its ISBN-13, author from ▼d", Record1("8912345672", "$a한국의 역사 :$b고대편 /$d홍길동 지음$c홍길동"),
        "9788912345679|1|한국의 역사 고대편|한국의역사고대편|홍길동 지음|출판사|2015|"},
       {"English ISBN-13, author from ▼c", Record1("9780306406157", "$ae-book: a primer /$cJ. Smith"),
        "9780306406157|2|e-book a primer|EBOOKAPRIMER|J. Smith|출판사|2015|"},
@@ -52,9 +52,13 @@ TEST(MarcTextColumns, FromRecords) {
        "9791162540640|1|T|T||출판사|2015|"},
       {"two 020: the first, however the second is written", Record({"$a0786808772", "$a9780786808779 (pbk.)"}, "$aT /$cAuthor"),
        "9780786808779|2|T|T|Author|출판사|2015|"},
-      {"a first 020 with ▼z only: the ▼a of the next", Record({"$z9780747532699", "$a89-7012-111-1"}, "$aT"),
+      {"a first 020 with ▼z only: the ▼a of the next", Record({"$z9780747532699", "$a89-7012-111-0"}, "$aT"),
        "9788970121116|1|T|T||출판사|2015|"},
       {"▼z only", Record({"$z9780747532699"}, "$aT"), "9780747532699|2|T|T||출판사|2015|"},
+      {"a wrong check character: kept as written, never another book's ISBN-13", Record({"$a8932917249"}, "$aT"),
+       "8932917249|1|T|T||출판사|2015|"},
+      {"a valid ISBN after a mistyped one keys the record", Record({"$a8932917249", "$a1118008189"}, "$aT"),
+       "9781118008188|2|T|T||출판사|2015|"},
       {"▼a that is no ISBN: none stored, and said", Record({"$a89A1234567"}, "$aT"), "||T|T||출판사|2015|unusable"},
       {"a pasted blank and a label", Record({"$aISBN 9788936434267 "}, "$aT"), "9788936434267|1|T|T||출판사|2015|"},
       {"the year: four characters of 260 ▼c", Record(QStringList(), "$aT", "260  $aSeoul :$bPub,$c2015-2016.%"),
@@ -62,7 +66,7 @@ TEST(MarcTextColumns, FromRecords) {
       {"title cut to 400, its key made from what is kept", Record1("", "$a" + long401),
        "||" + long401.left(400) + u'|' + long401.left(400) + "||출판사|2015|"},
       {"the data's signs as typed, which the key leaves out as it does for a typed title",
-       Record({"$a8912345670:$c\\15000"}, "$aWatsons ＆ Sanditon :$b100％ /$dAT＆T", "260  $a서울 :$b＄ 출판사,$c2015.%"),
+       Record({"$a8912345672:$c\\15000"}, "$aWatsons ＆ Sanditon :$b100％ /$dAT＆T", "260  $a서울 :$b＄ 출판사,$c2015.%"),
        "9788912345679|1|Watsons & Sanditon 100%|WATSONSSANDITON100|AT&T|$ 출판사|2015|"},
   };
   for (const auto& c : cases) {
@@ -88,7 +92,9 @@ TEST(MarcTextColumns, StoredIsbn) {
     const char* stored;
   } cases[] = {
       {"8936434268", "9788936434267"}, {"978-89-364-3426-7", "9788936434267"}, {"9788936434267 ", "9788936434267"},
-      {"1410442446 (hbk.)", "9781410442444"}, {"979-10-90636-07-1", "9791090636071"}, {"1162540640", "9791162540640"},
+      {"1410442446 (hbk.)", "9781410442444"}, {"979-10-90636-07-1", "9791090636071"},
+      // Ten digits beginning "11" name a 978 book; ten whose check character is wrong are kept as written.
+      {"1118008189", "9781118008188"}, {"1162540640", "1162540640"}, {"8932917249", "8932917249"},
       {"12345", ""}, {"", ""}, {"(pbk.)", ""}, {"9788936434268", "9788936434268"},  // a wrong check digit keys as typed
   };
   for (const auto& c : cases) EXPECT_EQ(StoredIsbn(c.written).toStdString(), std::string(c.stored)) << c.written;

@@ -452,8 +452,9 @@ TEST(RegNumEdits, ChecksAndTwins) {
   EXPECT_EQ(rows.find("8932917248"), 1);
   EXPECT_EQ(rows.find("978-89-329-1724-5"), 1);  // the twin of row 1 comes before row 2's own ISBN
   EXPECT_EQ(rows.find(" ISBN 9788932917245 "), 1);
-  EXPECT_EQ(rows.find("1162540648"), 4);  // the house's ten digits of a 979-11 ISBN
-  EXPECT_EQ(rows.find("1162540640"), 4);  // ten digits whose check character is the ISBN-13's
+  // No ten digits name a 979-11 book: valid ones name a 978 book, and a wrong check character names none.
+  EXPECT_EQ(rows.find("1162540648"), -1);
+  EXPECT_EQ(rows.find("1162540640"), -1);
   EXPECT_EQ(rows.find("9791162540640"), 4);
   // A 979-10 ISBN has no ISBN-10: the ten digits cut from it are another book's.
   EXPECT_EQ(rows.find("979-10-90636-07-1"), 5);

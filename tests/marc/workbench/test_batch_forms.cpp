@@ -228,7 +228,7 @@ void FillForSheet(FakeRecordRows& p) {
   } rows[] = {
       {"9788932917245", {"000nam k", "020  $a9788932917245%", "049  $lEM0000001$c1%", "24510$a어린 왕자%&"}},
       {"9788936434120", {"000nam k", "020  $a9788936434120 :$c\\9000%", "24510$a구름빵%", "9500 $b\\9000%&"}},
-      {"1162540648", {"000nam k", "24510$a나무%", "700 1$a홍길동%&"}},
+      {"979-11-6254-064-0", {"000nam k", "24510$a나무%", "700 1$a홍길동%&"}},
       {"", {"000nam k", "24510$a제목만%&"}},
   };
   for (const auto& r : rows) {
@@ -285,7 +285,11 @@ TEST_F(BatchForms, RegistrationNumbersFromBothKindsOfWorksheet) {
   }
 }
 
+// A file that is no workbook, loaded over a worksheet: refused, and nothing of the worksheet before stays to
+// be applied to the records.
 TEST_F(BatchForms, AFileThatIsNoWorkbookChangesNothing) {
+  FillForSheet(page(1));
+  const QString before = page(1).record(0);
   TfrmRegNumIns f;
   ASSERT_TRUE(f.LoadSheet(Fixture("regnum.xlsx")));
   const QString bad = qEnvironmentVariable("TMPDIR") + QStringLiteral("/목록.xlsx");
@@ -296,8 +300,13 @@ TEST_F(BatchForms, AFileThatIsNoWorkbookChangesNothing) {
   dialogs_.answer(bad);
   f.Button1Click();
   EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
-  EXPECT_EQ(f.Label3->text(), "6");
-  EXPECT_EQ(f.AdvColumnGrid1->rowCount(), 6);
+  EXPECT_EQ(f.Label3->text(), "0");
+  EXPECT_EQ(f.AdvColumnGrid1->cell(0, TfrmRegNumIns::kIsbn), "");
+  f.Edit1->setText("049");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  f.Button2Click();
+  EXPECT_EQ(page(1).record(0), before);
 
   // The work bench gone: the form says so and writes nothing.
   SetRecordBench(nullptr);

@@ -39,12 +39,12 @@ class ApplyTest : public Fixture {
 }  // namespace
 
 TEST_F(ApplyTest, ApplyStoresANewRecordOnceAndThenUpdatesIt) {
-  TfrmMarcDown* w = searched({"8936434121"});  // nothing stored yet
+  TfrmMarcDown* w = searched({"8936434128"});  // nothing stored yet
   TRecordRows* rows = w->ActiveRecordGrid();
   ASSERT_EQ(rows, w->page(1));
   clickRow(w->AdvStringGrid1, 0);
   // The memo in the user's order, a ten-character ISBN.
-  SetMemoText(w->Memo7, JoinLines(SplitLines(Record("8936434121", "소년이 온다", "한강")).mid(1)) + "000nam k");
+  SetMemoText(w->Memo7, JoinLines(SplitLines(Record("8936434128", "소년이 온다", "한강")).mid(1)) + "000nam k");
   w->Btn_marcModUpdateClick();
   EXPECT_EQ(status(w), "수정처리, but DB업데이트는 안됨. ");
   EXPECT_EQ(stored("NO").size(), 0);
@@ -339,4 +339,53 @@ TEST_F(ApplyTest, AnApplyWithoutAnEditLeavesTheStoredIsbn) {
   SetMemoText(w->Memo7, MemoText(w->Memo7).remove("020  $a0914378287 (v. 1)%\r\n"));
   w->Btn_marcModUpdateClick();
   EXPECT_EQ(stored("ISBN"), Rows({{"9780914378266"}}));
+}
+
+// A record without ISBN stored from one row is known again from another row without key (or from a reopened
+// window) by its title key, author, publisher and year, and the clerk is told so; one without ISBN and title
+// cannot be looked for and is asked about as such. 아니오 stores nothing.
+TEST_F(ApplyTest, ARecordWithoutIsbnIsKnownByItsTitleAuthorPublisherAndYear) {
+  TfrmMarcDown* w = searched({"9788900000001", "9788900000002"});  // neither stored: the rows have no key
+  w->Chk_DBUP2->setChecked(true);
+  QStringList lines = SplitLines(Record("", "ISBN 없는 책"));
+  lines.removeAt(5);  // 020 ▼a
+  lines.removeAt(5);  // 020 ▼z
+  const QString noIsbn = JoinLines(lines);
+  clickRow(w->AdvStringGrid1, 0);
+  SetMemoText(w->Memo7, noIsbn);
+  StationDialogs dialogs;
+  w->Btn_marcModUpdateClick();
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(stored("NO, ISBN, ITITLE, PUBYEAR"), Rows({{"1", "", "ISBN없는책부제", "2015"}}));
+
+  // The other row, its fields in another order and a note added: the same record all the same.
+  clickRow(w->AdvStringGrid1, 1);
+  SetMemoText(w->Memo7, JoinLines(QStringList(lines) << "590  $a다른 자리의 메모%"));
+  dialogs.answer(false);
+  w->Btn_marcModUpdateClick();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(dialogs.shown[0].defaultNo);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "2행: ISBN이 없어 같은 서명·저자·출판사·발행년으로 찾은 마크가 이미 1건 저장되어 있습니다.\r\n"
+            "이 행에는 저장된 마크의 번호(Sno)가 없어 새 마크로 하나 더 저장됩니다. 저장하시겠습니까?");
+  EXPECT_EQ(stored("NO").size(), 1);
+
+  // Neither ISBN nor title: asked as such.
+  QStringList bare;
+  for (const QString& l : lines)
+    if (!l.startsWith("245")) bare << l;
+  SetMemoText(w->Memo7, JoinLines(bare));
+  dialogs.clear();
+  dialogs.answer(false);
+  w->Btn_marcModUpdateClick();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(dialogs.shown[0].defaultNo);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "2행: 마크에 ISBN도 서명도 없어 이미 저장되었는지 확인할 수 없습니다.\r\n새 마크로 저장하시겠습니까?");
+  EXPECT_EQ(stored("NO").size(), 1);
+  dialogs.clear();
+  dialogs.answer(true);
+  w->Btn_marcModUpdateClick();
+  EXPECT_EQ(stored("NO").size(), 2);
+  EXPECT_EQ(w->AdvStringGrid1->cell(1, kSno), "2");
 }

@@ -211,8 +211,15 @@ TEST_F(ProjectTest, ABadRowStoresNothingAndSaysWhichAndWhy) {
   EXPECT_EQ(Stored(), 0);
 }
 
-TEST_F(ProjectTest, AFileThatIsNoWorkbookChangesNothing) {
+// A file that is no workbook, loaded over a sheet that was looked up: refused, and nothing of the sheet before
+// stays to be registered.
+TEST_F(ProjectTest, AFileThatIsNoWorkbookLeavesNothingToRegister) {
   TfrmMarcDown* w = LoadAndLookUp("project.xlsx");
+  w->Edit10->setText("봄 목록");
+  // A cancelled dialog changes nothing.
+  dialogs_.answer(QVariant());
+  w->Button8->click();
+  EXPECT_EQ(w->Label25->text(), "6");
   const QString notes = TestKit::TempDir() + "/목록.xlsx";
   QFile f(notes);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -222,14 +229,14 @@ TEST_F(ProjectTest, AFileThatIsNoWorkbookChangesNothing) {
     dialogs_.answer(file);
     w->Button8->click();
     EXPECT_TRUE(dialogs_.lastMessage().startsWith("작업이 취소되었습니다. Data확인요망-")) << dialogs_.lastMessage().toStdString();
-    EXPECT_EQ(w->Label25->text(), "6");
-    EXPECT_EQ(w->AdvStringGrid5->rowCount(), 6);
-    EXPECT_EQ(w->AdvStringGrid5->cell(0, 1), "9788932917245");
+    EXPECT_EQ(w->Label25->text(), "0");
+    EXPECT_EQ(w->Label26->text(), "0");
+    EXPECT_EQ(w->AdvStringGrid5->cell(0, 1), "");
+    dialogs_.clear();
+    w->Button12->click();
+    EXPECT_EQ(dialogs_.messages(), QStringList({"업데이트할 엑셀목록이 없습니다."}));
   }
-  // A cancelled dialog changes nothing either.
-  dialogs_.answer(QVariant());
-  w->Button8->click();
-  EXPECT_EQ(w->Label25->text(), "6");
+  EXPECT_EQ(Stored(), 0);
 }
 
 TEST_F(ProjectTest, TheMakersOfficeFindsEveryOfficesProjectsAnotherOnlyItsOwn) {
@@ -923,6 +930,41 @@ TEST_F(ProjectTest, RegisteringACodeAgainAsksFirst) {
   EXPECT_EQ(Stored(), 26);
 }
 
+// The same list registered from a reopened work bench, which made a code of its own: found by the office's
+// project name and asked about, 아니오 ready; another office's project of that name is none of this one's.
+TEST_F(ProjectTest, TheSameListFromAReopenedWorkBenchIsAskedByItsName) {
+  StoreBooks();
+  TfrmMarcDown* w = LoadAndLookUp("project.xlsx");
+  w->Edit10->setText("봄 목록");
+  const QString firstCode = w->Edit11->text();
+  ASSERT_TRUE(firstCode.startsWith("jt_"));
+  w->Button12->click();
+  ASSERT_EQ(w->Label29->text(), "업로드완료");
+  ASSERT_EQ(Stored(), 13);
+
+  TestKit::DeleteWindows<WorkWindow>();
+  w = LoadAndLookUp("project.xlsx");
+  w->Edit10->setText(" 봄 목록 ");
+  w->Edit11->setText("jt_20240607102031");  // the new window's own code
+  dialogs_.clear();
+  dialogs_.answer(false);
+  w->Button12->click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "작업명 \"봄 목록\"(으)로 이 기관에 이미 등록된 작업이 1건 있습니다.\r\n"
+            "엑셀 6건, 마크 6건을 같은 작업명의 새 작업으로 한 번 더 등록하시겠습니까?");
+  EXPECT_EQ(Stored(), 13);
+
+  // Another office registered it: no question here.
+  db().exec("update projectMng set companycode = 'ofcB'");
+  dialogs_.clear();
+  w->Button12->click();
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(w->Label29->text(), "업로드완료");
+  EXPECT_EQ(Count("projectMng"), 2);
+}
+
 // Another station registers the code between this station's look at the table and its store: nothing
 // is stored, and the clerk is told.
 TEST_F(ProjectTest, AnotherStationRegisteringTheCodeMeanwhileStoresNothing) {
@@ -930,20 +972,22 @@ TEST_F(ProjectTest, AnotherStationRegisteringTheCodeMeanwhileStoresNothing) {
   const ProjectHeader p{"jt_2", "목록", "user1", "ofcA"};
   const Rows sheet = {{"1", "9788932917245", "어린 왕자"}};
   const Rows work = {WorkRow("1", "1", "9788932917245", "어린 왕자", "")};
-  ASSERT_EQ(RegisteredWith(db(), "jt_2").projects, 0);
+  ASSERT_EQ(RegisteredWith(db(), p).projects, 0);
   RegisterProject(station2, p, sheet, work, kNow);
   try {
-    RegisterProject(db(), p, sheet, work, kNow, {}, 0);
+    RegisterProject(db(), p, sheet, work, kNow, {}, {});
     ADD_FAILURE() << "registered beside the other station's project unasked";
   } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), "그 사이에 다른 곳에서 작업코드 jt_2(으)로 작업을 등록했습니다. 작업목록을 확인한 뒤 다시 등록하세요.");
+    EXPECT_EQ(e.message(), "그 사이에 다른 곳에서 작업코드 jt_2(이)나 작업명 \"목록\"(으)로 작업을 등록했습니다. 작업목록을 확인한 뒤 "
+                           "다시 등록하세요.");
   }
   EXPECT_EQ(Stored(), 3);
-  const RegisteredUnder told = RegisteredWith(db(), "jt_2");
+  const RegisteredUnder told = RegisteredWith(db(), p);
   EXPECT_EQ(told.projects, 1);
+  EXPECT_EQ(told.named, 1);
   EXPECT_EQ(told.sheetRows, 1);
   EXPECT_EQ(told.workRows, 1);
-  RegisterProject(db(), p, sheet, work, kNow, {}, told.projects);
+  RegisterProject(db(), p, sheet, work, kNow, {}, told);
   EXPECT_EQ(Stored(), 6);
 }
 

@@ -463,13 +463,15 @@ TEST_F(SearchTest, ARefusedStatementIsShownAndTheOverlayGoes) {
 }
 
 // An ISBN is looked up by its key, however it was typed: hyphens, blanks, a label or a qualifier are
-// dropped, and the twin is asked for only where one exists (a 979-10 ISBN has none: its computed ten
-// digits belong to another book).
+// dropped, and the twin is asked for only where one exists (a 979 ISBN has none: its computed ten digits
+// belong to another book, and ten digits beginning "11" name a 978 book).
 TEST_F(SearchTest, TypedIsbnsAreLookedUpByTheirKeyAndTwin) {
   Store(1, "9780747524465", "해리 포터와 마법사의 돌", "ofcA");
   Store(2, "8936434128", "엄마를 부탁해", "ofcB");  // stored under its ISBN-10
   Store(3, "1090636075", "다른 책", "ofcB");        // the ten digits a 979-10 ISBN would be cut to
   Store(4, "9791162540640", "979-11 책", "ofcA");
+  Store(5, "9781118008188", "Professional C++", "ofcA");
+  Store(6, "9791118008187", "979-11 책과 숫자가 겹치는 책", "ofcA");
   TfrmMarcDown* w = bench();
 
   const struct {
@@ -477,8 +479,8 @@ TEST_F(SearchTest, TypedIsbnsAreLookedUpByTheirKeyAndTwin) {
   } cases[] = {
       {"0-7475-2446-7 (nid.)", "1"}, {"ISBN 0747524467", "1"},  {"978-0-7475-2446-5", "1"},
       {" 9780747524465 ", "1"},      {"978-89-364-3412-0", "2"}, {"89-364-3412-8", "2"},
-      {"9791090636071", ""},         {"979-10-90636-07-1", ""},  {"1162540640", "4"},
-      {"979-11-6254-064-0", "4"},    {"해리 포터", ""},
+      {"9791090636071", ""},         {"979-10-90636-07-1", ""},  {"1162540640", ""},  // no ten digits name a 979 book
+      {"979-11-6254-064-0", "4"},    {"해리 포터", ""},         {"1118008189", "5"},   // a 978 book, also beginning "11"
   };
   QStringList lines, expected;
   w->PageControl1->setCurrentIndex(0);
@@ -498,7 +500,7 @@ TEST_F(SearchTest, TypedIsbnsAreLookedUpByTheirKeyAndTwin) {
   w->AdvSearchEXEClick();
   EXPECT_EQ(Column(w->AdvStringGrid1, kSno), expected);
   EXPECT_EQ(w->AdvStringGrid1->cell(0, kSearchIsbn), "0-7475-2446-7 (nid.)");
-  EXPECT_EQ(SplitLines(MemoText(w->Memo3)), QStringList({"9791090636071", "979-10-90636-07-1", "해리 포터"}));
+  EXPECT_EQ(SplitLines(MemoText(w->Memo3)), QStringList({"9791090636071", "979-10-90636-07-1", "1162540640", "해리 포터"}));
   // The earlier form of it too.
   w->Button1Click();
   EXPECT_EQ(Column(w->AdvStringGrid1, kSno), expected);
