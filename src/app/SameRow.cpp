@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -17,10 +18,16 @@ Column isbn(const char* name) { return {QString::fromLatin1(name), Form::Isbn, t
 Column text(const char* name, bool required = true) { return {QString::fromLatin1(name), Form::Text, required}; }
 Column exact(const char* name) { return {QString::fromLatin1(name), Form::Exact, true}; }
 
-Rule rule(const char* table, const char* rowKey, QList<Column> key, QList<Column> second, const char* office,
+// Whose rows a look-up counts: the login office's, in the column the office declaration names for the
+// table, or every office's.
+enum Scope { EveryOffice, LoginOffice };
+
+Rule rule(const char* table, const char* rowKey, QList<Column> key, QList<Column> second, Scope scope,
           const QString& byKey, const QString& bySecond, const QString& lacking) {
-  return {QString::fromLatin1(table), QString::fromLatin1(rowKey), std::move(key), std::move(second),
-          QString::fromLatin1(office), byKey, bySecond, lacking};
+  const QString name = QString::fromLatin1(table);
+  return {name,   QString::fromLatin1(rowKey), std::move(key), std::move(second),
+          scope == LoginOffice ? OfficeTables::Of(name).officeColumn : QString(),
+          byKey, bySecond, lacking};
 }
 
 const QString kByIsbn = QStringLiteral("같은 ISBN으로");
@@ -30,56 +37,56 @@ std::map<Table, Rule> Declarations() {
   std::map<Table, Rule> d;
   d.emplace(Table::OrderLines,
            rule("OrderDetailMng_2", "idx", {text("odjumuncom", false), isbn("odisbn")},
-                {text("odjumuncom", false), text("odtitle")}, "odofficecode", QStringLiteral("같은 주문처와 ISBN으로"),
+                {text("odjumuncom", false), text("odtitle")}, LoginOffice, QStringLiteral("같은 주문처와 ISBN으로"),
                 QStringLiteral("ISBN이 없어 같은 주문처와 서명으로"), QStringLiteral("ISBN도 서명도 없어")));
   d.emplace(Table::Stock,
-           rule("VorevAro", "idx", {isbn("isbn")}, {}, "officecode", QStringLiteral("같은 ISBN으로 재고에"), {}, kNoIsbn));
-  d.emplace(Table::Catalogue, rule("BookMng", "idx", {isbn("isbn")}, {}, "officecode", kByIsbn, {}, kNoIsbn));
+           rule("VorevAro", "idx", {isbn("isbn")}, {}, LoginOffice, QStringLiteral("같은 ISBN으로 재고에"), {}, kNoIsbn));
+  d.emplace(Table::Catalogue, rule("BookMng", "idx", {isbn("isbn")}, {}, LoginOffice, kByIsbn, {}, kNoIsbn));
   // A book is ordered from one delivering office once; another quantity of it is the same order. A line
   // without an ISBN is known by its title, as an order line is.
   d.emplace(Table::NewBookOrders,
            rule("BookOrder", "idx", {text("nappumofficecode", false), isbn("isbn")},
-                {text("nappumofficecode", false), text("title")}, "orderofficecode",
+                {text("nappumofficecode", false), text("title")}, LoginOffice,
                 QStringLiteral("같은 납품처에 같은 ISBN으로"), QStringLiteral("ISBN이 없어 같은 납품처에 같은 서명으로"),
                 QStringLiteral("ISBN도 서명도 없어")));
-  d.emplace(Table::Schools, rule("DLSMng", "idx", {text("school")}, {}, "officecode", QStringLiteral("같은 거래처명으로"),
+  d.emplace(Table::Schools, rule("DLSMng", "idx", {text("school")}, {}, LoginOffice, QStringLiteral("같은 거래처명으로"),
                                 {}, QStringLiteral("거래처명이 없어")));
-  d.emplace(Table::SchoolLogins, rule("DLSMng", "idx", {text("dls_id")}, {}, "officecode",
+  d.emplace(Table::SchoolLogins, rule("DLSMng", "idx", {text("dls_id")}, {}, LoginOffice,
                                      QStringLiteral("같은 DLS 아이디로"), {}, QStringLiteral("DLS 아이디가 없어")));
-  d.emplace(Table::Suppliers, rule("BALJUCOM", "no", {text("baljucom")}, {}, "officecode",
+  d.emplace(Table::Suppliers, rule("BALJUCOM", "no", {text("baljucom")}, {}, LoginOffice,
                                   QStringLiteral("같은 발주처명으로"), {}, QStringLiteral("발주처명이 없어")));
   // A row without an ISBN is known by the file it came from and its title.
   d.emplace(Table::Bookdata, rule("BOOKDATA", "BNO", {isbn("T_020_A_ISBN")},
-                                 {text("Upload_filename", false), text("T_245_A_TITLE")}, "", kByIsbn,
+                                 {text("Upload_filename", false), text("T_245_A_TITLE")}, EveryOffice, kByIsbn,
                                  QStringLiteral("ISBN이 없어 같은 파일의 같은 서명으로"),
                                  QStringLiteral("ISBN도 서명도 없어")));
-  d.emplace(Table::InfoBook, rule("INFO_BOOK", "IBNO", {isbn("T_020_A_ISBN")}, {}, "", kByIsbn, {}, kNoIsbn));
+  d.emplace(Table::InfoBook, rule("INFO_BOOK", "IBNO", {isbn("T_020_A_ISBN")}, {}, EveryOffice, kByIsbn, {}, kNoIsbn));
   // Records of every office: a record stored once serves them all. A record without an ISBN is known by its
   // title key, author, publisher and year, which neither a sort of its fields nor an added note changes.
   d.emplace(Table::Records,
            rule("MARCTEXT", "NO", {isbn("ISBN")},
-                {text("ITITLE"), text("AUTHOR", false), text("PUBLISHER", false), text("PUBYEAR", false)}, "", kByIsbn,
+                {text("ITITLE"), text("AUTHOR", false), text("PUBLISHER", false), text("PUBYEAR", false)}, EveryOffice, kByIsbn,
                 QStringLiteral("ISBN이 없어 같은 서명·저자·출판사·발행년으로"),
                 QStringLiteral("ISBN도 서명도 없어")));
-  d.emplace(Table::CreatorRecords, rule("MARCSCH", "NO", {isbn("ISBN")}, {}, "", kByIsbn, {}, kNoIsbn));
+  d.emplace(Table::CreatorRecords, rule("MARCSCH", "NO", {isbn("ISBN")}, {}, EveryOffice, kByIsbn, {}, kNoIsbn));
   // A project is found by the name its office searches it by: the code is made anew at each opening of the
   // work bench, so the same list registered again comes under another code.
-  d.emplace(Table::Projects, rule("projectMng", "no", {text("ProjectName")}, {}, "companycode",
+  d.emplace(Table::Projects, rule("projectMng", "no", {text("ProjectName")}, {}, LoginOffice,
                                  QStringLiteral("같은 작업명으로"), {}, QStringLiteral("작업명이 없어")));
   // The code ties a project's rows in its three tables, whatever office: two projects under one code
   // open as one work list.
-  d.emplace(Table::ProjectCodes, rule("projectMng", "no", {text("projectCode")}, {}, "",
+  d.emplace(Table::ProjectCodes, rule("projectMng", "no", {text("projectCode")}, {}, EveryOffice,
                                      QStringLiteral("같은 작업코드로"), {}, QStringLiteral("작업코드가 없어")));
-  d.emplace(Table::NamedLists, rule("MARCTEMP", "LISTNUM", {text("USERID"), text("LISTNAME")}, {}, "OFFICECODE",
+  d.emplace(Table::NamedLists, rule("MARCTEMP", "LISTNUM", {text("USERID"), text("LISTNAME")}, {}, LoginOffice,
                                    QStringLiteral("같은 목록명으로"), {}, QStringLiteral("목록명이 없어")));
   // A note is the same only as written: another letter case or a blank more is a note of its own.
-  d.emplace(Table::SalesNotes, rule("FOLIOARK_USER_HISTORY", "NO", {exact("HISTORY")}, {}, "OFFICECODE",
+  d.emplace(Table::SalesNotes, rule("FOLIOARK_USER_HISTORY", "NO", {exact("HISTORY")}, {}, LoginOffice,
                                    QStringLiteral("같은 업체에 같은 내용으로"), {}, QStringLiteral("내용이 없어")));
-  d.emplace(Table::Accounts, rule("USER_INFO_C", "NO", {text("ID")}, {}, "", QStringLiteral("같은 아이디로"), {},
+  d.emplace(Table::Accounts, rule("USER_INFO_C", "NO", {text("ID")}, {}, EveryOffice, QStringLiteral("같은 아이디로"), {},
                                  QStringLiteral("아이디가 없어")));
-  d.emplace(Table::ProgramUsers, rule("FOLIOARK_USER_PRG", "NO", {text("TOOLNAME", false), text("ID")}, {}, "",
+  d.emplace(Table::ProgramUsers, rule("FOLIOARK_USER_PRG", "NO", {text("TOOLNAME", false), text("ID")}, {}, EveryOffice,
                                      QStringLiteral("같은 프로그램의 같은 아이디로"), {}, QStringLiteral("아이디가 없어")));
-  d.emplace(Table::Offices, rule("FOLIOARK_USER", "NO", {text("OFFICECODE")}, {}, "", QStringLiteral("같은 업체코드로"),
+  d.emplace(Table::Offices, rule("FOLIOARK_USER", "NO", {text("OFFICECODE")}, {}, EveryOffice, QStringLiteral("같은 업체코드로"),
                                 {}, QStringLiteral("업체코드가 없어")));
   return d;
 }

@@ -30,7 +30,9 @@ struct Rule {
   QString rowKey;        // the table's own key: a row being edited is never found as its own twin
   QList<Column> key;
   QList<Column> second;  // what a row lacking the key is found by; empty: such a row cannot be found
-  QString office;        // the column naming the office whose rows are looked at; empty: every office's
+  // The column naming the office whose rows are looked at, as the office declaration (OfficeTables) names
+  // it for the table; empty: every office's.
+  QString office;
   // How the question names each way a row was found, and why a row could not be looked for.
   QString byKey;         // "같은 주문처와 ISBN으로"
   QString bySecond;      // "ISBN이 없어 같은 주문처와 서명으로"

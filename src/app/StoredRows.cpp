@@ -159,8 +159,11 @@ QList<int> StoredRows::AskAgain(const QList<int>& rows, const QList<int>& stored
                                       .arg(keyed);
       // With nothing else left the first question was not asked: the counts go with the second.
       if (fresh.isEmpty()) again = first + QStringLiteral("\r\n") + again;
-      if (!Dialogs::questionDefaultNo(again)) return {};
-      chosen += stored;
+      if (Dialogs::questionDefaultNo(again))
+        chosen += stored;
+      else if (!fresh.isEmpty())
+        return {};  // neither the rest alone nor every row: nothing
+      // Every row looked for was found and is not stored again; the rows no key finds are asked apart.
     }
   }
   if (!unkeyed.isEmpty()) {

@@ -30,6 +30,11 @@ TEST(StoredRowsTable, FoundRowsAreAskedAboutWithNoReady) {
        {"5건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 "
         "없습니다.\r\n확인된 나머지 2건만 저장하시겠습니까?",
         "1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?"}},
+      // Every row looked for was found and is not stored again: the row no key finds is still asked about.
+      {{0, 1, 2, 3}, {4}, {false, true}, {4},
+       {"5건 중 4건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 "
+        "없습니다.\r\n4건을 모두 다시 저장하시겠습니까?",
+        "1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?"}},
       // Nothing found, but rows no key can find: named before they are stored, 아니오 ready.
       {{}, {3}, {false}, {0, 1, 2, 4},
        {"5건 중 1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?"}},

@@ -685,14 +685,16 @@ TEST_F(UploadWindowTest, TheInfoBookUploadChosenTwiceIsAskedFirst) {
   dialogs_.answer(Fixture("info_book.xlsx"));
   dialogs_.answer(false);
   dialogs_.answer(false);
+  dialogs_.answer(false);
   form_->Button3Click();
-  // The book without ISBN is never stored as part of "the rest": it is named, and asked about on its own
-  // once the clerk goes on.
-  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  // The book without ISBN is never stored as part of "the rest": it is named, and asked about on its own,
+  // also when the books found are not stored again.
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
   EXPECT_EQ(dialogs_.shown[1].text,
             "3건 중 2건은 같은 ISBN으로 이미 저장되어 있습니다.\r\n1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n"
             "2건을 모두 다시 저장하시겠습니까?");
-  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_EQ(dialogs_.shown[2].text, "1건은 ISBN이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo && dialogs_.shown[2].defaultNo);
   EXPECT_TRUE(dialogs_.messages().isEmpty());
   EXPECT_EQ(keys("INFO_BOOK", "IBNO"), QList<int>({2, 3, 9}));
 

@@ -398,8 +398,8 @@ TEST_F(NewBookOrderTest, EachBookOfAListIsLookedForByItself) {
   EXPECT_EQ(lines(), 3);
   EXPECT_EQ(db().scalar("select isbn from BookOrder order by idx desc limit 1").toString(), "9788936434120");
 
-  // One quantity changed, one line without an ISBN found by its title, one line of neither: named in one
-  // question; 아니오 stores nothing.
+  // One quantity changed, one line without an ISBN found by its title, one line of neither: the found ones
+  // named in one question, the line of neither asked about apart; 아니오 to both stores nothing.
   delete form_;
   form_ = new TfrmNewArrivalbookOrder;
   Row more = almond;
@@ -409,13 +409,16 @@ TEST_F(NewBookOrderTest, EachBookOfAListIsLookedForByItself) {
   form_->ComboBox1->setCurrentIndex(form_->ComboBox1->findData("daon"));
   dialogs_.clear();
   dialogs_.answer(false);
+  dialogs_.answer(false);
   form_->Button2Click();
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.shown[0].text,
             "3건 중 2건은 이미 주문되어 있습니다(1건은 같은 납품처에 같은 ISBN으로, 1건은 ISBN이 없어 같은 납품처에 같은 서명으로 "
             "찾았습니다).\r\n1건은 ISBN도 서명도 없어 이미 주문되었는지 확인할 수 없습니다.\r\n"
             "2건을 모두 다시 주문하시겠습니까?");
-  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[1].text,
+            "1건은 ISBN도 서명도 없어 이미 주문되었는지 확인할 수 없습니다.\r\n이 1건도 주문하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo && dialogs_.shown[1].defaultNo);
   EXPECT_EQ(lines(), 3);
 
   // The same books ordered from the other delivering office are an order of their own.
