@@ -2,9 +2,10 @@
 -- rows under it, one row per table and office column (the program declares the same tables and columns
 -- in src/app/OfficeTables.cpp, and its tests hold the two alike). empty_ok: rows without an office are
 -- stored there by design. scripts/db.sh upgrade names the rows whose code no office holds. The codes are
--- read under the pinned collation, so that the view also stands on tables a server made under another.
+-- read under the pinned collation, so that the view also stands on tables a server made under another;
+-- the names are utf8mb4 texts, so that it loads whatever character set the loading client uses.
 CREATE OR REPLACE VIEW OfficeCodeUse AS
-SELECT 'FOLIOARK_USER_PRG' COLLATE utf8mb4_general_ci tbl, 'OFFICECODE' COLLATE utf8mb4_general_ci col, 0 empty_ok,
+SELECT _utf8mb4'FOLIOARK_USER_PRG' COLLATE utf8mb4_general_ci tbl, _utf8mb4'OFFICECODE' COLLATE utf8mb4_general_ci col, 0 empty_ok,
        CONVERT(OFFICECODE USING utf8mb4) COLLATE utf8mb4_general_ci code, count(*) n
   FROM FOLIOARK_USER_PRG GROUP BY OFFICECODE
 UNION ALL SELECT 'FOLIOARK_USER_HISTORY', 'OFFICECODE', 0, CONVERT(OFFICECODE USING utf8mb4) COLLATE utf8mb4_general_ci, count(*) FROM FOLIOARK_USER_HISTORY GROUP BY OFFICECODE
