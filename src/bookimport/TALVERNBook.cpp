@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
@@ -289,10 +290,12 @@ void TfrmTALVERNBook::Btn_DBinsertClick() {
   // The others may be in the table all the same: saved from a window opened before, or at another station.
   const QList<int> again = stored_->among(rows);
   const QList<int> fresh = StoredRows::Rest(rows, again);
-  const auto cellsOf = [this](const QList<int>& of) {
-    QList<QStringList> cells;
-    for (int r : of) cells << StringGrid1->rowTexts(r);
-    return cells;
+  // What each row is looked for by: three of its cells, not the whole row.
+  const auto storedOf = [this, layout](const QList<int>& of) {
+    QList<SameRow::Probe> probes;
+    probes.reserve(of.size());
+    for (int r : of) probes << BookdataProbe(layout, [&](int c) { return StringGrid1->cell(r, c); });
+    return SameRow::Look(Db(), SameRow::Of(SameRow::Table::Bookdata), {}, probes);
   };
   const auto gridRows = [](const QList<int>& of, const QList<int>& indexes) {
     QList<int> out;
@@ -301,13 +304,15 @@ void TfrmTALVERNBook::Btn_DBinsertClick() {
   };
   const SameRow::Rule& rule = SameRow::Of(SameRow::Table::Bookdata);
   SameRow::Found found;
-  if (!act([&] { found = BookdataStored(Db(), layout, cellsOf(fresh)); })) return;
+  if (!act([&] { found = storedOf(fresh); })) return;
   const QList<int> seen = gridRows(fresh, found.stored());
   const QList<int> chosen = StoredRows::AskAgainByRule(fresh, found, rule);
   if (chosen.isEmpty() && !fresh.isEmpty() && again.isEmpty()) return;
   rows.clear();
+  QSet<int> take(again.cbegin(), again.cend());
+  for (int r : chosen) take.insert(r);
   for (int r : books)
-    if (again.contains(r) || chosen.contains(r)) rows << r;
+    if (take.contains(r)) rows << r;
 
   Label1->setText(QStringLiteral("0"));
   Label2->setText(QString::number(rows.size()));
@@ -319,7 +324,7 @@ void TfrmTALVERNBook::Btn_DBinsertClick() {
     NamedLock lock(Db(), BookdataLock());
     lock.take(30, QStringLiteral("다른 자리에서 서지데이타를 저장하는 중입니다. 잠시 뒤 다시 저장해 주십시오."));
     const QList<int> toCheck = StoredRows::Rest(chosen, seen);
-    const QList<int> meanwhile = gridRows(toCheck, BookdataStored(Db(), layout, cellsOf(toCheck)).stored());
+    const QList<int> meanwhile = gridRows(toCheck, storedOf(toCheck).stored());
     if (!meanwhile.isEmpty()) {
       Dialogs::error(QStringLiteral("그 사이에 다른 자리에서 같은 자료를 저장했습니다: %1\r\n저장하지 않았습니다. 다시 저장하면 "
                                     "저장된 자료를 확인합니다.")

@@ -285,12 +285,14 @@ QString StoredIsbn(const QString& cell) {
   return isbn.isEmpty() ? Trim(cell) : isbn;
 }
 
-SameRow::Probe BookdataProbe(int layout, const QStringList& cells) {
+SameRow::Probe BookdataProbe(int layout, const std::function<QString(int column)>& cell) {
   const int lay = layout == kKormarc ? kKormarc : kUsmarc;
   // A cell that holds no whole ISBN keys nothing: the row is known by its file and title, as it is stored.
-  return {{IsbnOf(cells.value(kIsbnColumn))},
-          {cells.value(FileNameColumn(lay)), cells.value(MarkColumnsOf(lay).title)},
-          {}};
+  return {{IsbnOf(cell(kIsbnColumn))}, {cell(FileNameColumn(lay)), cell(MarkColumnsOf(lay).title)}, {}};
+}
+
+SameRow::Probe BookdataProbe(int layout, const QStringList& cells) {
+  return BookdataProbe(layout, [&cells](int c) { return cells.value(c); });
 }
 
 SameRow::Found BookdataStored(SqlConnection& db, int layout, const QList<QStringList>& rows) {
