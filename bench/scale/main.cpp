@@ -368,6 +368,14 @@ int main(int argc, char** argv) {
       std::printf("%-62s rows %7lld   median %8.1f ms  (min %.1f, max %.1f)\n", qPrintable(name),
                   static_cast<long long>(n), line.median, line.min, line.max);
       for (const QString& statement : Capture(root, thread, s.run)) {
+        // A statement whose values the client bound apart reaches the log with its marks, which EXPLAIN
+        // cannot read.
+        static const QRegularExpression marks(QStringLiteral("\\(\\?(,\\?)*\\)"));
+        if (marks.match(statement).hasMatch()) {
+          std::printf("      (%s: values bound apart, not explained)\n", qPrintable(statement.left(60)));
+          line.plan << QStringLiteral("bound");
+          continue;
+        }
         // Parts of a union that read alike are shown once, with their number.
         QStringList tables;
         const std::vector<PlanRow> plan = Explain(root, statement);
