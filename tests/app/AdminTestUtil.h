@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <ostream>
 #include <thread>
@@ -71,12 +72,12 @@ inline QList<FeeCase> FeeCases() {
 inline const QDateTime kFixedTime(QDate(2024, 5, 6), QTime(13, 14, 15));
 
 // Runs each write on a station of its own once both wait on the table's key lock, which the test holds
-// while they start; one stores (countSql then counts 1), the other is refused with `refusal`.
-inline void OneOfTwoStationsStores(const QString& table, const std::function<void(SqlConnection&)> writes[2],
-                            const QString& countSql, const QString& refusal) {
+// while they start; what each said ("<no error>" when it stored).
+inline std::array<QString, 2> TwoStationsUnderTheKeyLock(const QString& table,
+                                                        const std::function<void(SqlConnection&)> writes[2]) {
   const QString lock = SqlConnection::KeyLockName(table);
   EXPECT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
-  QString errors[2];
+  std::array<QString, 2> errors;
   std::thread stations[2];
   for (int s = 0; s < 2; ++s)
     stations[s] = std::thread([&, s] {
@@ -86,6 +87,13 @@ inline void OneOfTwoStationsStores(const QString& table, const std::function<voi
   TestDb::waitForLockWaiters(db(), 2);
   db().scalar("select release_lock(:n)", {{":n", lock}});
   for (std::thread& s : stations) s.join();
+  return errors;
+}
+
+// The same where one stores (countSql then counts 1) and the other is refused with `refusal`.
+inline void OneOfTwoStationsStores(const QString& table, const std::function<void(SqlConnection&)> writes[2],
+                            const QString& countSql, const QString& refusal) {
+  const std::array<QString, 2> errors = TwoStationsUnderTheKeyLock(table, writes);
   const QStringList seen{errors[0], errors[1]};
   EXPECT_EQ(db().scalar(countSql).toInt(), 1);
   EXPECT_TRUE(seen.contains("<no error>")) << seen.join(" | ").toStdString();

@@ -331,21 +331,10 @@ TEST_F(OfficeConsoleTest, AnOfficeWithProgramUsersKeepsItsCode) {
   added.insert("OFFICEDEPT", QStringLiteral("다른 업체"));
   added.insert("OFFICECODE", "saebit");
   added.insert("ADMIN_LEVEL", "9");
-  const QString lock = SqlConnection::KeyLockName("FOLIOARK_USER");
-  ASSERT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
-  QString errors[2];
-  std::thread stations[2];
   const std::function<void(SqlConnection&)> writes[2] = {
       [&](SqlConnection& c) { OfficeStore::UpdateOffice(c, 2, renamed); },
       [&](SqlConnection& c) { OfficeStore::InsertOffice(c, added); }};
-  for (int s = 0; s < 2; ++s)
-    stations[s] = std::thread([&, s] {
-      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
-      errors[s] = TestKit::ErrorOf([&] { writes[s](c); });
-    });
-  TestDb::waitForLockWaiters(db(), 2);
-  db().scalar("select release_lock(:n)", {{":n", lock}});
-  for (std::thread& s : stations) s.join();
+  const std::array<QString, 2> errors = TwoStationsUnderTheKeyLock("FOLIOARK_USER", writes);
   EXPECT_EQ(errors[0], inUse);
   EXPECT_EQ(errors[1], OfficeStore::OfficeCodeTakenText("saebit"));
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 2);
@@ -662,21 +651,10 @@ TEST_F(OfficeConsoleTest, AUserIsStoredOnlyUnderAStoredOfficesCode) {
   renamed.insert("ADMIN_LEVEL", "5");
   ColumnValues added = user;
   added.insert("ID", "daonkim");
-  const QString lock = SqlConnection::KeyLockName("FOLIOARK_USER");
-  ASSERT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
-  QString errors[2];
-  std::thread stations[2];
   const std::function<void(SqlConnection&)> writes[2] = {
       [&](SqlConnection& c) { OfficeStore::UpdateOffice(c, 2, renamed); },
       [&](SqlConnection& c) { OfficeStore::InsertUser(c, added); }};
-  for (int s = 0; s < 2; ++s)
-    stations[s] = std::thread([&, s] {
-      SqlConnection c(QStringLiteral("station%1").arg(s), TestDb::params());
-      errors[s] = TestKit::ErrorOf([&] { writes[s](c); });
-    });
-  TestDb::waitForLockWaiters(db(), 2);
-  db().scalar("select release_lock(:n)", {{":n", lock}});
-  for (std::thread& s : stations) s.join();
+  const std::array<QString, 2> errors = TwoStationsUnderTheKeyLock("FOLIOARK_USER", writes);
   // One of them went through; the other was refused for it.
   const bool renameWon = errors[0] == "<no error>";
   if (renameWon) {

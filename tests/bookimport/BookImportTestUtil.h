@@ -36,6 +36,14 @@ inline QString FreshDir(const QString& name) {
   return dir.path();
 }
 
+// A file named as a workbook that holds a text list instead: every sheet reader refuses it.
+inline QString NotAWorkbook(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("ISBN\r\n9788936434120\r\n");
+  return path;
+}
+
 inline QByteArray ReadBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -210,11 +210,7 @@ TEST_F(HoldingsTest, ATenCharacterCutOfAHeldIsbn13IsNotHeld) {
 TEST_F(HoldingsTest, AWorkbookRefusedAfterACheckLeavesNothingOfTheListBefore) {
   loadAndCheck();
   ASSERT_EQ(form_->Label3->text(), "6");
-  const QString notBook = dir_ + "/list.xlsx";
-  QFile f(notBook);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("ISBN\r\n9788936434120\r\n");
-  f.close();
+  const QString notBook = BookTest::NotAWorkbook(dir_ + "/list.xlsx");
   dialogs_.clear();
   dialogs_.answer(notBook);
   form_->Button1Click();

@@ -644,11 +644,7 @@ TEST_F(UploadWindowTest, InfoBookUploadFailures) {
   EXPECT_EQ(dialogs_.messages(), QStringList({"저장된 행이 없습니다."}));
   EXPECT_EQ(form_->Label2->text(), "0");
 
-  const QString notBook = BookTest::FreshDir("notbook") + "/list.xlsx";
-  QFile f(notBook);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("ISBN\r\n9788936434120\r\n");
-  f.close();
+  const QString notBook = BookTest::NotAWorkbook(BookTest::FreshDir("notbook") + "/list.xlsx");
   dialogs_.clear();
   dialogs_.answer(notBook);
   form_->Button3Click();

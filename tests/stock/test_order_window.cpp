@@ -475,13 +475,17 @@ TEST_F(OrderWindowTest, TheSameSheetSavedAgainIsAskedAboutFirstByItsCustomerAndI
 // Lines with a title and no ISBN are found again by their customer and title: saved twice, from the same
 // window or a reopened one, they are asked about, 아니오 ready.
 TEST_F(OrderWindowTest, RowsWithATitleAndNoIsbnSavedTwiceAreAskedAbout) {
-  dialogs_.answer(Fixture("order_sheet.xlsx"));
-  form_->btnOrderXlsReadClick();
-  for (int r = 0; r < 4; ++r) {
-    grid()->setCell(r, kIsbn, "");
-    grid()->setChecked(r, true);
-  }
-  form_->Edit1->setText("ISBN 없는 목록");
+  // The sheet's four lines, their ISBNs taken out, ticked under one list name.
+  const auto loadWithoutIsbns = [this] {
+    dialogs_.answer(Fixture("order_sheet.xlsx"));
+    form_->btnOrderXlsReadClick();
+    for (int r = 0; r < 4; ++r) {
+      grid()->setCell(r, kIsbn, "");
+      grid()->setChecked(r, true);
+    }
+    form_->Edit1->setText("ISBN 없는 목록");
+  };
+  loadWithoutIsbns();
   form_->btnElxupupdateClick();
   ASSERT_EQ(dialogs_.lastMessage(), "저장완료!");
   ASSERT_EQ(Lines(), 4);
@@ -498,13 +502,7 @@ TEST_F(OrderWindowTest, RowsWithATitleAndNoIsbnSavedTwiceAreAskedAbout) {
   delete form_;
   form_ = new TfrmOrderMng;
   dialogs_.clear();
-  dialogs_.answer(Fixture("order_sheet.xlsx"));
-  form_->btnOrderXlsReadClick();
-  for (int r = 0; r < 4; ++r) {
-    grid()->setCell(r, kIsbn, "");
-    grid()->setChecked(r, true);
-  }
-  form_->Edit1->setText("ISBN 없는 목록");
+  loadWithoutIsbns();
   dialogs_.answer(true);
   form_->btnElxupupdateClick();
   EXPECT_EQ(dialogs_.shown[1].text, asked);

@@ -80,11 +80,9 @@ Columns ColumnsOfLines(const ColumnLines& lines) {
   return c;
 }
 
-Columns ColumnsOfRecord(const QString& record) {
-  const TMARC m(record);
-  const QString& raw = m.RawMarc();
+ColumnLines ColumnLinesOf(const QString& text) {
   ColumnLines lines;
-  MarcCore::forEachLine(MarcCore::span(raw), [&](MarcCore::Span<char16_t> s) {
+  MarcCore::forEachLine(MarcCore::span(text), [&](MarcCore::Span<char16_t> s) {
     const QStringView line = MarcCore::view(s);
     if (line.startsWith(u"020"))
       lines.isbn << line;
@@ -94,7 +92,12 @@ Columns ColumnsOfRecord(const QString& record) {
       lines.imprint = line;
     return true;
   });
-  return ColumnsOfLines(lines);
+  return lines;
+}
+
+Columns ColumnsOfRecord(const QString& record) {
+  const TMARC m(record);
+  return ColumnsOfLines(ColumnLinesOf(m.RawMarc()));
 }
 
 QStringList StoredIsbnsOfLines(const ColumnLines& lines) {

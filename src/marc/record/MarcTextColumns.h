@@ -41,6 +41,8 @@ struct ColumnLines {
   QStringView imprint;      // the first 260 line
 };
 
+// The lines of a record in text form that its columns come from; views into `text`, which must outlive them.
+ColumnLines ColumnLinesOf(const QString& text);
 // The columns of a record's lines: the ISBN of the first 020 ▼a that holds a valid ISBN, else of the first
 // that holds a whole number, else of ▼z by the same rule; the other values as GetTagItem gives them (ISBD punctuation left out), trimmed and cut.
 Columns ColumnsOfLines(const ColumnLines& lines);

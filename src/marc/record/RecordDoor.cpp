@@ -87,17 +87,7 @@ Admitted Admit(const Inspection& inspection, const QString& where) {
   Admitted a;
   a.text_ = inspection.text;
   a.bytes_ = a.text_.toUtf8();
-  MarcText::ColumnLines lines;
-  MarcCore::forEachLine(MarcCore::span(a.text_), [&](MarcCore::Span<char16_t> s) {
-    const QStringView line = MarcCore::view(s);
-    if (line.startsWith(u"020"))
-      lines.isbn << line;
-    else if (line.startsWith(u"245") && lines.title.isNull())
-      lines.title = line;
-    else if (line.startsWith(u"260") && lines.imprint.isNull())
-      lines.imprint = line;
-    return true;
-  });
+  const MarcText::ColumnLines lines = MarcText::ColumnLinesOf(a.text_);
   a.columns_ = MarcText::ColumnsOfLines(lines);
   a.isbns_ = MarcText::StoredIsbnsOfLines(lines);
   return a;
