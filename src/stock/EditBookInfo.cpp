@@ -86,7 +86,14 @@ void TfrmEditBookInfo::Button1Click() {
     boxes[static_cast<int>(problem->field)]->setFocus();
     return;
   }
-  if (!act([&] { Save(Db(), LoginContext, Label7->text(), b); }, {}, QStringLiteral("저장실패.\r\r%1"))) return;
+  // A new ISBN that makes the line another line of the customer's for that book is asked first, as the
+  // order registration's save asks.
+  int same = 0;
+  if (!act([&] { same = SameLines(Db(), LoginContext, Label7->text(), b); }, {}, QStringLiteral("저장실패.\r\r%1")))
+    return;
+  if (same > 0 && !Dialogs::questionDefaultNo(SameLinesQuestion(b, same))) return;
+  if (!act([&] { Save(Db(), LoginContext, Label7->text(), b, same > 0); }, {}, QStringLiteral("저장실패.\r\r%1")))
+    return;
   if (const int r = targetRow(); r >= 0 && !Label7->text().isEmpty()) {
     source_->setCell(r, kTitle, b.title);
     source_->setCell(r, kAuthor, b.author);

@@ -1,11 +1,13 @@
 #include "stock/EditBookInfoLogic.h"
 
 #include "app/OfficeTables.h"
+#include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
+#include "stock/OrderMngLogic.h"
 #include "stock/StockCommon.h"
 
 namespace EditBookInfo {
@@ -33,7 +35,36 @@ QString ReceivedIsbnText() {
   return QStringLiteral("입고 때 재고에서 뺀 주문건은 ISBN을 바꿀 수 없습니다. 입고취소 후 ISBN을 고쳐 주세요.");
 }
 
-void Save(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b) {
+int SameLines(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b) {
+  Binds own{{QStringLiteral(":IDX"), StrToInt(idxText)}};
+  const QString office = OfficeTables::WriteCondition(login, QStringLiteral("OrderDetailMng_2"), own);
+  const Rows line = db.rows(
+      QStringLiteral("select odjumuncom, odisbn from OrderDetailMng_2 where idx = :IDX") + office, own);
+  if (line.isEmpty()) return 0;
+  const QString before = line[0].value(1);
+  if (IsbnKey(before) == IsbnKey(b.isbn) || SameIsbn(before, b.isbn)) return 0;
+  const SameRow::Found found =
+      SameRow::Look(db, SameRow::Of(SameRow::Table::OrderLines), login.OfficeCode,
+                    {SameRow::Probe{{line[0].value(0), b.isbn}, {line[0].value(0), Trim(b.title)}, Trim(idxText)}});
+  return found.count.value(0);
+}
+
+QString SameLinesQuestion(const BookInfo& b, int lines) {
+  return QStringLiteral("%1 이미 저장된 주문건이 %2건 있습니다: %3\r\n그래도 수정하시겠습니까?")
+      .arg(SameRow::Of(SameRow::Table::OrderLines).byKey)
+      .arg(lines)
+      .arg(IsbnKey(b.isbn));
+}
+
+void Save(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b,
+          std::optional<bool> sameSeen) {
+  // An edit the clerk was told makes no line the same as another holds so in the office's saving turn.
+  std::optional<NamedLock> turn;
+  if (sameSeen && !*sameSeen) {
+    turn.emplace(db, OrderMng::SaveTurnName(login));
+    OrderMng::TakeSaveTurn(*turn);
+    if (SameLines(db, login, idxText, b) > 0) throw AppError(OrderMng::StoredMeanwhileText());
+  }
   Stock::InTransaction(db, [&] {
     const int idx = StrToInt(idxText);
     const double price = PriceValue(b.price);

@@ -29,12 +29,21 @@ std::optional<Problem> Check(const BookInfo& b);
 // number; AppError for a text that is no number or is below 0.
 double PriceValue(const QString& text);
 
+// How many other lines of the login office the edit makes the line the same as, by the order lines'
+// declaration (the line's customer and the new ISBN, its key or twin): the edit then asks as the order
+// registration's save does. 0 when the edit keeps the line's book or no line has the key.
+int SameLines(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b);
+QString SameLinesQuestion(const BookInfo& b, int lines);
+
 // Writes the trimmed texts (the ISBN as its key) to the login office's order line with the key, in one
 // transaction.
 // Throws AppError when the key or the price is no number, or no line has the key, naming the line when it
 // is another office's, and (ReceivedIsbnText) for a new ISBN on a line whose receipt took copies from the
-// stock.
-void Save(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b);
+// stock. sameSeen false (the clerk was told of no line the edit makes it the same as): the save takes the
+// order registration's turn and refuses (OrderMng::StoredMeanwhileText) when such a line was stored
+// meanwhile.
+void Save(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b,
+          std::optional<bool> sameSeen = std::nullopt);
 QString ReceivedIsbnText();
 
 }  // namespace EditBookInfo

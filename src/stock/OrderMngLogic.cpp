@@ -91,6 +91,12 @@ QString StoredMeanwhileText() {
                         "주문목록을 검색해 확인한 뒤 다시 저장해 주세요.");
 }
 
+QString SaveTurnName(const TLoginContext& login) { return QStringLiteral("folioark_orderlist_") + login.OfficeCode.left(40); }
+
+void TakeSaveTurn(NamedLock& lock) {
+  lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 주문도서를 저장하고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
+}
+
 SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows,
                         const QString& listName, const std::function<void(int)>& onRow,
                         std::optional<int> storedSeen) {
@@ -104,8 +110,8 @@ SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std
       " :ODPRICE, :ODPRICE_WON, :ODCATEGORY, :ODMAEIP_RATE, :ODMAEIP_PRICE, 0, 0, 0, :ODID, :ODOFFICECODE)");
   // Two stations of one office saving take turns, so that each one's look at the stored lines holds until
   // its own lines are in.
-  NamedLock lock(db, QStringLiteral("folioark_orderlist_") + login.OfficeCode.left(40));
-  lock.take(60, QStringLiteral("다른 자리에서 이 사무소의 주문도서를 저장하고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
+  NamedLock lock(db, SaveTurnName(login));
+  TakeSaveTurn(lock);
   if (storedSeen && StoredBefore(db, login, rows).stored().size() > *storedSeen) throw AppError(StoredMeanwhileText());
   SavedList saved;
   saved.key = Stock::IssueClockNumber(db, Stock::ClockNumber::OrderList, Clock::now());

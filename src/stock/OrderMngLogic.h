@@ -13,6 +13,7 @@
 #include "platform/Rows.h"
 
 class SqlConnection;
+class NamedLock;
 struct TLoginContext;
 
 namespace OrderMng {
@@ -48,6 +49,10 @@ StockCheck CheckStock(SqlConnection& db, const TLoginContext& login, const QStri
 SameRow::Found StoredBefore(SqlConnection& db, const TLoginContext& login, const std::vector<QStringList>& rows);
 // The failure of a save that finds, once its turn came, lines stored meanwhile by another station.
 QString StoredMeanwhileText();
+// Takes the login office's turn at storing order lines: each station's look at the stored lines holds
+// until its own lines are in.
+void TakeSaveTurn(NamedLock& lock);
+QString SaveTurnName(const TLoginContext& login);
 
 // A saved list: its key, and the row key of each row in the order of the rows.
 struct SavedList {

@@ -11,7 +11,9 @@
 #include "platform/TextUtil.h"
 #include "stock/EditBookInfo.h"
 #include "stock/EditBookInfoLogic.h"
+#include "stock/OrderMngLogic.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
 #include "OrderLinesFixture.h"
 #include "StockTestUtil.h"
 
@@ -201,4 +203,44 @@ TEST_F(BookInfoTest, RefusesAndFailsWithoutStoring) {
 
   f->resize(578, 286);
   TestKit::SavePicture(f, "TfrmEditBookInfo");
+}
+
+// A new ISBN that makes the line another line of the same customer's book asks as the order
+// registration's save does, 아니오 ready; another customer's line of that book is no such line.
+TEST_F(BookInfoTest, ANewIsbnThatMakesTheLineAnotherOfTheCustomersIsAskedFirst) {
+  StockTest::LineSpec other;
+  other.customer = "바다중학교";
+  other.isbn = "9791162540640";
+  StockTest::AddLine(db(), other);
+  receipt_.setCurrentCell(0, kTitle);
+  TfrmEditBookInfo* f = ShowEditBookInfo(&receipt_);
+  f->FormActivate();
+  f->Edit6->setText("979-11-6254-064-0 ");  // line 2's book, written otherwise
+  dialogs_.answer(false);
+  f->Button1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            "같은 주문처와 ISBN으로 이미 저장된 주문건이 1건 있습니다: 9791162540640\r\n그래도 수정하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Value(0, "odisbn"), "9788932917245");
+  EXPECT_TRUE(f->isVisible());
+  dialogs_.clear();
+  dialogs_.answer(true);
+  f->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+  EXPECT_EQ(Value(0, "odisbn"), "9791162540640");
+
+  // Told of no such line, the save finds the one another station stored meanwhile and writes nothing.
+  const BookInfo b{"서명", "저자", "출판사", "2015", "12.50", "8936434128"};
+  ASSERT_EQ(SameLines(db(), LoginContext, idx_[1], b), 0);
+  {
+    SqlConnection station2("station2", TestDb::params());
+    StockTest::LineSpec meanwhile;
+    meanwhile.isbn = "9788936434120";
+    StockTest::AddLine(station2, meanwhile);
+  }
+  EXPECT_EQ(TestKit::ErrorOf([&] { Save(db(), LoginContext, idx_[1], b, false); }), OrderMng::StoredMeanwhileText());
+  EXPECT_EQ(Value(1, "odisbn"), "9791162540640");
+  // The line's own book written otherwise is asked about by nobody.
+  EXPECT_EQ(SameLines(db(), LoginContext, idx_[1], BookInfo{"서명", "저자", "출판사", "2015", "1", "979-11-6254-064-0"}), 0);
 }
