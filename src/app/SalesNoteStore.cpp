@@ -4,6 +4,7 @@
 
 #include "app/SameRow.h"
 #include "platform/AppError.h"
+#include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 
 namespace {
@@ -63,7 +64,27 @@ SameRow::Found SameNotes(SqlConnection& db, const QString& officeCode, const QSt
                        {SameRow::Probe{{text}, {}, Trim(self)}});
 }
 
-qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCode, const QString& text) {
+QString StoredMeanwhileText() {
+  return QStringLiteral("그 사이에 다른 자리에서 같은 내용의 기록을 저장했습니다. 저장하지 않았습니다.\r\r"
+                        "목록을 확인한 뒤 다시 저장해 주세요.");
+}
+
+namespace {
+// Stations filing notes about one office take turns, so that each one's look at the office's notes holds
+// until its own note is in; the look is made again in the turn.
+void TakeTurn(std::optional<NamedLock>& turn, SqlConnection& db, const QString& officeCode, const QString& text,
+              const QString& self, std::optional<bool> sameSeen) {
+  if (!sameSeen || *sameSeen) return;
+  turn.emplace(db, QStringLiteral("folioark_note_") + Trim(officeCode).left(40));
+  turn->take(30, QStringLiteral("다른 자리에서 이 업체의 기록을 저장하고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
+  if (!SameNotes(db, officeCode, text, self).stored().isEmpty()) throw AppError(StoredMeanwhileText());
+}
+}  // namespace
+
+qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCode, const QString& text,
+           std::optional<bool> sameSeen) {
+  std::optional<NamedLock> turn;
+  TakeTurn(turn, db, officeCode, text, {}, sameSeen);
   QSqlQuery q = db.query(QStringLiteral("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT,OFFICECODE,HISTORY,INSDATE)"
                                           " values (:uOFFICEDEPT,:uOFFICECODE,:uHISTORY,:uINSDATE)"),
                            {{":uOFFICEDEPT", BindText(Trim(officeDept))},
@@ -73,7 +94,10 @@ qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCo
   return q.lastInsertId().toLongLong();
 }
 
-void Edit(SqlConnection& db, const QString& no, const QString& text) {
+void Edit(SqlConnection& db, const QString& no, const QString& text, const QString& officeCode,
+          std::optional<bool> sameSeen) {
+  std::optional<NamedLock> turn;
+  TakeTurn(turn, db, officeCode, text, no, sameSeen);
   db.execOne(QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
                               " where NO = :uNO"),
                {{":uHISTORY", BindText(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", StrToInt64(no)}},

@@ -1,6 +1,7 @@
 #pragma once
 // The sales notes about offices (FOLIOARK_USER_HISTORY).
 #include <QList>
+#include <optional>
 
 #include "app/AdminShared.h"
 #include "app/SameRow.h"
@@ -25,9 +26,15 @@ Rows Search(SqlConnection& db, int field, const QString& keyword, int order);
 // cannot be looked for.
 SameRow::Found SameNotes(SqlConnection& db, const QString& officeCode, const QString& text, const QString& self = {});
 // Adds a note registered now; the text is kept exactly as typed. Returns the key the server gave.
-qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCode, const QString& text);
-// Replaces a note's text and stamps its edit time; throws AppError when no note has the number.
-void Edit(SqlConnection& db, const QString& no, const QString& text);
+// sameSeen false (the clerk was told the office holds no note of this text): the note is filed in the
+// office's turn and refused (StoredMeanwhileText) when another station filed one meanwhile.
+qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCode, const QString& text,
+           std::optional<bool> sameSeen = std::nullopt);
+// Replaces a note's text and stamps its edit time; throws AppError when no note has the number. sameSeen
+// as for Add, over the notes of officeCode.
+void Edit(SqlConnection& db, const QString& no, const QString& text, const QString& officeCode = {},
+          std::optional<bool> sameSeen = std::nullopt);
+QString StoredMeanwhileText();
 // Throws AppError when no note has the number.
 void Remove(SqlConnection& db, const QString& no);
 

@@ -142,9 +142,11 @@ void TfrmYoungUpMng::Button1Click() {
     return;
   }
   const QString text = MemoText(Memo1);
-  if (!askSameNote(Label2->text(), text, {}, QStringLiteral("같은 내용의 기록을 한 번 더 등록하시겠습니까?"))) return;
+  bool seen = false;
+  if (!askSameNote(Label2->text(), text, {}, QStringLiteral("같은 내용의 기록을 한 번 더 등록하시겠습니까?"), &seen))
+    return;
   qint64 no = 0;
-  if (!act([&] { no = SalesNoteStore::Add(Db(), Label1->text(), Label2->text(), text); }, {},
+  if (!act([&] { no = SalesNoteStore::Add(Db(), Label1->text(), Label2->text(), text, seen); }, {},
            FailureText(QStringLiteral("%1"))))
     return;
   // The new note becomes the list's current row, so that "수정" and "삭제" reach it and not the note
@@ -156,10 +158,11 @@ void TfrmYoungUpMng::Button1Click() {
 }
 
 bool TfrmYoungUpMng::askSameNote(const QString& officeCode, const QString& text, const QString& self,
-                                 const QString& again) {
+                                 const QString& again, bool* seen) {
   SameRow::Found found;
   if (!act([&] { found = SalesNoteStore::SameNotes(Db(), officeCode, text, self); }, {}, FailureText(QStringLiteral("%1"))))
     return false;
+  *seen = !found.stored().isEmpty();
   StoredRows::TableCheck check;
   check.again = again;
   return !StoredRows::AskAgainByRule({0}, found, SameRow::Of(SameRow::Table::SalesNotes), check).isEmpty();
@@ -170,11 +173,15 @@ void TfrmYoungUpMng::Button3Click() {
   const int row = AdvColumnGrid1->currentRowIndex();
   const QString no = CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo);
   const QString text = MemoText(Memo1);
-  if (row >= 0 && !Trim(no).isEmpty() &&
-      !askSameNote(AdvColumnGrid1->cell(row, SalesNoteStore::kOfficeCode), text, no,
-                   QStringLiteral("같은 내용의 기록이 둘이 되도록 수정하시겠습니까?")))
-    return;
-  act([&] { SalesNoteStore::Edit(Db(), no, text); }, QStringLiteral("update ok!"), FailureText(QStringLiteral("%1")));
+  const QString office = row >= 0 ? AdvColumnGrid1->cell(row, SalesNoteStore::kOfficeCode) : QString();
+  std::optional<bool> seen;
+  if (row >= 0 && !Trim(no).isEmpty()) {
+    bool found = false;
+    if (!askSameNote(office, text, no, QStringLiteral("같은 내용의 기록이 둘이 되도록 수정하시겠습니까?"), &found)) return;
+    seen = found;
+  }
+  act([&] { SalesNoteStore::Edit(Db(), no, text, office, seen); }, QStringLiteral("update ok!"),
+      FailureText(QStringLiteral("%1")));
 }
 
 void TfrmYoungUpMng::Button4Click() {

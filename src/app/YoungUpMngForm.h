@@ -45,7 +45,9 @@ class TfrmYoungUpMng : public WorkWindow {
   // Asks before a note of the office comes to hold the same text as another (self: the note being edited),
   // or before a note no text can find is filed; `again` is the question when the same text is found.
   // False when the clerk declined or the look-up failed (said).
-  bool askSameNote(const QString& officeCode, const QString& text, const QString& self, const QString& again);
+  // seen: whether the office holds such a note already.
+  bool askSameNote(const QString& officeCode, const QString& text, const QString& self, const QString& again,
+                   bool* seen);
 };
 
 extern QPointer<TfrmYoungUpMng> frmYoungUpMng;

@@ -8,6 +8,7 @@
 #include "AdminTestUtil.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
+#include "app/SalesNoteStore.h"
 #include "app/YoungUpMngForm.h"
 
 using namespace AdminTest;
@@ -256,3 +257,23 @@ TEST_F(SalesNotesTest, RendersWithoutCrashOrStrayDialog) {
 }
 
 }  // namespace
+
+// Told the office holds no such note, a filing or an edit finds the note another station filed after the
+// look and stores nothing; told so and answered 예, it stores.
+TEST_F(SalesNotesTest, ANoteFiledMeanwhileAtAnotherStationIsNotFiledTwice) {
+  ASSERT_TRUE(SalesNoteStore::SameNotes(db(), "a", "회의 예정").stored().isEmpty());
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  station2.exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values "
+                "('A', 'a', '회의 예정', now())");
+  EXPECT_EQ(TestKit::ErrorOf([] { SalesNoteStore::Add(db(), "A", "a", "회의 예정", false); }),
+            SalesNoteStore::StoredMeanwhileText());
+  const QString old = db().scalar("select NO from FOLIOARK_USER_HISTORY where HISTORY = 'a old'").toString();
+  EXPECT_EQ(TestKit::ErrorOf([&] { SalesNoteStore::Edit(db(), old, "회의 예정", "a", false); }),
+            SalesNoteStore::StoredMeanwhileText());
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = '회의 예정'").toInt(), 1);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = 'a old'").toInt(), 1);
+  SalesNoteStore::Add(db(), "A", "a", "회의 예정", true);
+  // Another office's note is no such note.
+  SalesNoteStore::Add(db(), "B", "b", "회의 예정", false);
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = '회의 예정'").toInt(), 3);
+}
