@@ -487,6 +487,8 @@ std::map<QString, Walk> Walks() {
     db.exec("insert into project_tmpMarc (no, projectcode, isbn, title, marctext) values (1, :c, '9788936434120', "
             ":t, '')",
             {{":c", code}, {":t", "작업 서명 " + kMark}});
+    db.exec("insert into project_excel (projectcode, no, isbn, title) values (:c, 1, '9788936434120', :t)",
+            {{":c", code}, {":t", "작업 서명 " + kMark}});
     return Target{code, {}, {}};
   };
   projects.snapshot = [](SqlConnection& db, const Target& t) {
@@ -507,7 +509,21 @@ std::map<QString, Walk> Walks() {
       {"작업 행 저장", "src/marc/workbench/BenchProjects.cpp",
        [workRow](auto& db, auto& c, auto& t) { Bench::UpdateWorkRows(db, c, t.key, {workRow()}, {1}, kTime); }},
   };
-  projects.lists = {{"작업 찾기", [](auto& db, auto& c, auto&) { return Bench::FindProjects(db, c, kMark); }}};
+  // Opened by its code: another office's project is refused, which shows nothing of it.
+  const auto opened = [](std::function<Rows()> read) {
+    try {
+      return read();
+    } catch (const AppError&) {
+      return Rows{};
+    }
+  };
+  projects.lists = {
+      {"작업 찾기", [](auto& db, auto& c, auto&) { return Bench::FindProjects(db, c, kMark); }},
+      {"작업 열기: 엑셀 목록",
+       [opened](auto& db, auto& c, auto& t) { return opened([&] { return Bench::ProjectSheetRows(db, c, t.key); }); }},
+      {"작업 열기: 작업 목록",
+       [opened](auto& db, auto& c, auto& t) { return opened([&] { return Bench::ProjectWorkRows(db, c, t.key); }); }},
+  };
 
   // ---- the administration consoles' tables
   const QString admin = "the administration consoles of level 9 keep every office's program "

@@ -289,7 +289,11 @@ Rows FindProjects(SqlConnection& db, const TLoginContext& login, const QString& 
   return db.rows(sql + QStringLiteral(" order by no"), b);
 }
 
-Rows ProjectSheetRows(SqlConnection& db, const QString& code) {
+// Refuses, naming them, a code of another office's projects: the maker's office alone opens every office's.
+void RefuseToReadOtherOfficesProject(SqlConnection& db, const TLoginContext& login, const QString& code);
+
+Rows ProjectSheetRows(SqlConnection& db, const TLoginContext& login, const QString& code) {
+  RefuseToReadOtherOfficesProject(db, login, code);
   return db.rows(QStringLiteral("select no, isbn, title, author, publisher, pubyear, price, unit from project_excel "
                                 "where projectcode = :code order by id"),
                  {{QStringLiteral(":code"), BindText(code)}});
@@ -332,7 +336,9 @@ WorkListRead ReadOf(const QString& code, const Rows& stored) {
 
 }  // namespace
 
-Rows ProjectWorkRows(SqlConnection& db, const QString& code, WorkListRead* read, QHash<qint64, QString>* versions) {
+Rows ProjectWorkRows(SqlConnection& db, const TLoginContext& login, const QString& code, WorkListRead* read,
+                     QHash<qint64, QString>* versions) {
+  RefuseToReadOtherOfficesProject(db, login, code);
   const Rows stored = StoredWorkRows(db, code, false);
   Rows rows;
   rows.reserve(stored.size());
@@ -478,8 +484,8 @@ QString OtherOfficesProjectText(const QString& code, const QStringList& offices)
 }
 
 namespace {
-// A project's lists are its office's: the code must name projects of the clerk's office only.
-void RefuseOtherOfficesProject(SqlConnection& db, const TLoginContext& clerk, const QString& code) {
+// The offices other than the clerk's whose projects the code names: a project's lists are its office's.
+QStringList OtherOfficesOf(SqlConnection& db, const TLoginContext& clerk, const QString& code) {
   const OfficeTables::OwnedThrough* through = nullptr;
   for (const OfficeTables::OwnedThrough& t : OfficeTables::Through())
     if (t.name == QLatin1String("project_tmpMarc")) through = &t;
@@ -490,9 +496,26 @@ void RefuseOtherOfficesProject(SqlConnection& db, const TLoginContext& clerk, co
                                   .arg(owner.officeColumn, owner.name, through->ownerColumn),
                               b))
     others << r.value(0);
-  if (!others.isEmpty()) throw AppError(OtherOfficesProjectText(code, others));
+  return others;
+}
+
+void RefuseOtherOfficesProject(SqlConnection& db, const TLoginContext& clerk, const QString& code) {
+  if (const QStringList others = OtherOfficesOf(db, clerk, code); !others.isEmpty())
+    throw AppError(OtherOfficesProjectText(code, others));
 }
 }  // namespace
+
+QString OtherOfficesProjectReadText(const QString& code, const QStringList& offices) {
+  return QStringLiteral("작업코드 %1은(는) 다른 업체(%2)의 작업입니다. 다른 업체의 작업은 열 수 없습니다.")
+      .arg(code, offices.join(QStringLiteral(", ")));
+}
+
+void RefuseToReadOtherOfficesProject(SqlConnection& db, const TLoginContext& login, const QString& code) {
+  // The maker's office lists and opens every office's projects, as its search finds them.
+  if (OfficeTables::SeesEveryOffice(Trim(login.OfficeCode))) return;
+  if (const QStringList others = OtherOfficesOf(db, login, code); !others.isEmpty())
+    throw AppError(OtherOfficesProjectReadText(code, others));
+}
 
 void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
                   const QDateTime& now, const std::function<void(int)>& progress, WorkListRead* read,

@@ -102,8 +102,11 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& project, cons
 // Projects whose name contains the text (typed "%" and "_" act as wildcards): those of every office
 // for the maker's office, else the login office's only. Columns: no, ProjectName, projectCode, companycode.
 Rows FindProjects(SqlConnection& db, const TLoginContext& login, const QString& text);
-// The project's sheet rows as stored: no, isbn, title, author, publisher, pubyear, price, unit.
-Rows ProjectSheetRows(SqlConnection& db, const QString& code);
+// The project's sheet rows as stored: no, isbn, title, author, publisher, pubyear, price, unit. A code of
+// another office's project is refused by name (OtherOfficesProjectReadText), except for the maker's office,
+// whose search lists every office's projects.
+Rows ProjectSheetRows(SqlConnection& db, const TLoginContext& login, const QString& code);
+QString OtherOfficesProjectReadText(const QString& code, const QStringList& offices);
 // What a station read of a project's stored work rows: per row number (column no), a digest of every
 // stored row under it, its key (id) and all it holds, registrant and dates too. A save gives every row a
 // new key, so the digest tells another station's save even within the second its stamps show.
@@ -117,7 +120,8 @@ struct WorkListRead {
 // columns taken from it, registrant and dates in columns 26 to 29 (dates "yyyy-mm-dd hh:nn:ss").
 // read, when given, receives what this read found (from the same statement); versions the state each row's
 // stored record was in when its copy was kept (by key; rows kept before the work rows kept it left out).
-Rows ProjectWorkRows(SqlConnection& db, const QString& code, WorkListRead* read = nullptr,
+// Another office's project is refused as ProjectSheetRows refuses it.
+Rows ProjectWorkRows(SqlConnection& db, const TLoginContext& login, const QString& code, WorkListRead* read = nullptr,
                      QHash<qint64, QString>* versions = nullptr);
 
 // How the project's stored work rows stand against what a station read of them.

@@ -230,7 +230,7 @@ void TfrmMarcDown::AdvStringGrid6Click(int row) {
   Label30->setText(code);
   Label40->clear();
   actReported([&] {
-    AdvStringGrid7->fill(ProjectSheetRows(Db(), code), 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+    AdvStringGrid7->fill(ProjectSheetRows(Db(), LoginContext, code), 0, -1, Grid::WhenEmpty::KeepEmptyRow);
     showWorkRows(code);
   });
 }
@@ -238,7 +238,7 @@ void TfrmMarcDown::AdvStringGrid6Click(int row) {
 void TfrmMarcDown::showWorkRows(const QString& code) {
   workRead_ = {};
   QHash<qint64, QString> kept;
-  const Rows work = ProjectWorkRows(Db(), code, &workRead_, &kept);
+  const Rows work = ProjectWorkRows(Db(), LoginContext, code, &workRead_, &kept);
   AdvStringGrid4->appendInPlaceOfEmptyRow(work);
   // The rows hold the project's own copies, taken from the stored records in the state the project kept:
   // a write-back asks when another station changed the record since. A row kept before the project kept

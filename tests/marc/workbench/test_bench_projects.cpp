@@ -267,6 +267,23 @@ TEST_F(ProjectTest, TheMakersOfficeFindsEveryOfficesProjectsAnotherOnlyItsOwn) {
   w->Edit12->setText("  ");
   w->Button13->click();
   EXPECT_EQ(dialogs_.lastMessage(), "검색할 작업명을 입력하세요.");
+
+  // A project is opened by its code as the search lists it: another office's code is refused by name and
+  // shows nothing; the maker's office opens every office's.
+  db().exec("insert into project_excel (projectcode, no, isbn, title) values ('b1', 1, '9788936434120', 'B 서명')");
+  for (const char* office : {"ofcA", "ofcC"}) {
+    TLoginContext clerk;
+    clerk.OfficeCode = office;
+    for (const auto& read : {std::function<Rows()>([&] { return ProjectSheetRows(db(), clerk, "b1"); }),
+                             std::function<Rows()>([&] { return ProjectWorkRows(db(), clerk, "b1"); })})
+      EXPECT_EQ(TestKit::ErrorOf([&] { read(); }), OtherOfficesProjectReadText("b1", {"ofcB"})) << office;
+  }
+  TLoginContext maker;
+  maker.OfficeCode = "haneul";
+  EXPECT_EQ(ProjectSheetRows(db(), maker, "b1").size(), 1);
+  TLoginContext own;
+  own.OfficeCode = "ofcB";
+  EXPECT_EQ(ProjectSheetRows(db(), own, "b1").size(), 1);
 }
 
 TEST_F(ProjectTest, OpeningShowsTheSheetAndTheWorkRowsWithRegistrantAndDates) {
@@ -545,7 +562,7 @@ TEST_F(ProjectTest, TheSaveAsksBeforeOverwritingWhatAnotherStationSavedSince) {
 TEST_F(ProjectTest, ASaveBetweenTheQuestionAndTheWriteStoresNothing) {
   OpenProject();
   WorkListRead read;
-  Rows work = ProjectWorkRows(db(), "jt_1", &read);
+  Rows work = ProjectWorkRows(db(), Clerk("user1"), "jt_1", &read);
   SqlConnection other(QStringLiteral("other station"), TestDb::params());
   Rows theirs = work;
   theirs[1][kTitle] = "다른 자리의 서명";
@@ -575,7 +592,7 @@ TEST_F(ProjectTest, ASaveBetweenTheQuestionAndTheWriteStoresNothing) {
   UpdateWorkRows(db(), Clerk("user1"), "jt_1", {work[0]}, {1}, kNow, &read);
   EXPECT_EQ(Table("select title from project_tmpMarc order by id"), Rows({{"새 서명"}, {"다른 자리의 서명"}, {""}}));
   WorkListRead now;
-  ProjectWorkRows(db(), "jt_1", &now);
+  ProjectWorkRows(db(), Clerk("user1"), "jt_1", &now);
   EXPECT_EQ(read.rows.value(1), now.rows.value(1));
   EXPECT_NE(read.rows.value(2), now.rows.value(2));
   try {
