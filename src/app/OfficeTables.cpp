@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/AppError.h"
+#include "platform/Grid.h"
 #include "platform/TextUtil.h"
 
 namespace OfficeTables {
@@ -143,6 +144,16 @@ void RefuseOthers(SqlConnection& db, const TLoginContext& login, const QString& 
                   const QString& verb, const QStringList& labels, Reach reach) {
   const std::vector<OtherRow> others = OthersAmong(db, login, table, keys, reach);
   if (!others.empty()) throw AppError(OthersText(table, others, verb, labels));
+}
+
+void RefuseOthersTicked(SqlConnection& db, const TLoginContext& login, const QString& table, const Grid& grid,
+                        int keyColumn, const QString& verb) {
+  QStringList keys, labels;
+  for (int r : grid.checkedRows()) {
+    keys << grid.cell(r, keyColumn);
+    labels << QStringLiteral("%1행").arg(r + 1);
+  }
+  RefuseOthers(db, login, table, keys, verb, labels);
 }
 
 std::vector<Held> HeldUnder(SqlConnection& db, const QString& code, const QStringList& leaving) {

@@ -10,6 +10,8 @@
 #include "app/GlobalVar.h"
 #include "platform/SqlConnection.h"
 
+class Grid;
+
 namespace OfficeTables {
 
 struct Table {
@@ -91,6 +93,9 @@ QString OthersText(const QString& table, const std::vector<OtherRow>& rows, cons
 // Throws AppError(OthersText) when any of the keys names another office's row.
 void RefuseOthers(SqlConnection& db, const TLoginContext& login, const QString& table, const QStringList& keys,
                   const QString& verb, const QStringList& labels = {}, Reach reach = Reach::Own);
+// The same for the ticked rows of a grid, their keys in keyColumn, each named "N행" as the clerk counts rows.
+void RefuseOthersTicked(SqlConnection& db, const TLoginContext& login, const QString& table, const Grid& grid,
+                        int keyColumn, const QString& verb);
 
 // ---- the office code as the key of every declared table ----
 struct Held {

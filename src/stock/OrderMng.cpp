@@ -14,6 +14,7 @@
 #include "app/DM.h"
 #include "app/StoredRows.h"
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "app/FormUtil.h"
@@ -292,13 +293,9 @@ void TfrmOrderMng::AdvGlassButton2Click() {
     return;
   }
   // Lines of another office are refused by their rows before any line is deleted.
-  QStringList keys, labels;
-  for (int r : g->checkedRows()) {
-    keys << g->cell(r, kIdx);
-    labels << QStringLiteral("%1행").arg(r + 1);
-  }
-  if (!act([&] { RefuseOtherOfficesLines(Db(), LoginContext, keys, labels); }, {},
-           QStringLiteral("삭제처리실패.\r\r%1")))
+  if (!act([&] { OfficeTables::RefuseOthersTicked(Db(), LoginContext, QStringLiteral("OrderDetailMng_2"), *g, kIdx,
+                                                   QStringLiteral("삭제")); },
+           {}, QStringLiteral("삭제처리실패.\r\r%1")))
     return;
   int deleted = 0;
   const bool ok = act(

@@ -185,15 +185,10 @@ Rows SearchByListName(SqlConnection& db, const TLoginContext& login, const QStri
                  b);
 }
 
-void RefuseOtherOfficesLines(SqlConnection& db, const TLoginContext& login, const QStringList& idxCells,
-                             const QStringList& labels) {
-  OfficeTables::RefuseOthers(db, login, QStringLiteral("OrderDetailMng_2"), idxCells, QStringLiteral("삭제"), labels);
-}
-
 void DeleteLine(SqlConnection& db, const TLoginContext& login, const QString& idxCell) {
   Stock::InTransaction(db, [&] {
     const int idx = StrToInt(idxCell);
-    RefuseOtherOfficesLines(db, login, {idxCell}, {});
+    OfficeTables::RefuseOthers(db, login, QStringLiteral("OrderDetailMng_2"), {idxCell}, QStringLiteral("삭제"));
     Binds b{{QStringLiteral(":IDX"), idx}};
     const QString office = OfficeTables::WriteCondition(login, QStringLiteral("OrderDetailMng_2"), b);
     db.execOne(QStringLiteral("delete from OrderDetailMng_2 where idx = :IDX") + office, b,

@@ -74,10 +74,6 @@ SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std
 // login office's, every office's for the maker's office.
 Rows SearchByListName(SqlConnection& db, const TLoginContext& login, const QString& name);
 
-// Refuses (AppError naming them by label, "3행") the ticked lines of the grid whose key names a line of
-// another office: nothing is deleted then.
-void RefuseOtherOfficesLines(SqlConnection& db, const TLoginContext& login, const QStringList& idxCells,
-                             const QStringList& labels);
 // Deletes one saved line of the login office by the key text of its grid row, in its own transaction;
 // throws when the text is not a key, when no line has it, and naming the line when it is another
 // office's.

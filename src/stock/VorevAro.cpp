@@ -389,12 +389,7 @@ void TfrmVorevAro::Button3Click() {
     return;
   }
   // Rows of another office (the maker's list shows every office's) are refused by their rows first.
-  QStringList keys, labels;
-  for (int r : g->checkedRows()) {
-    keys << g->cell(r, kIdx);
-    labels << QStringLiteral("%1행").arg(r + 1);
-  }
-  if (!act([&] { OfficeTables::RefuseOthers(Db(), LoginContext, QStringLiteral("VorevAro"), keys, QStringLiteral("삭제"), labels); },
+  if (!act([&] { OfficeTables::RefuseOthersTicked(Db(), LoginContext, QStringLiteral("VorevAro"), *g, kIdx, QStringLiteral("삭제")); },
            {}, QStringLiteral("삭제실패.\r\r%1")))
     return;
   int deleted = 0, kept = 0, listOnly = 0;

@@ -90,7 +90,7 @@ using UploadProgress = std::function<void(int index, const UploadCounts& counts)
 // upload, naming its row's running number; nothing of it stays. Uploads into one office run one at a
 // time: behind another station's upload, waiting is called at once and after each further try of a
 // second (it stops the wait by throwing); without it, the upload is refused after a minute. With
-// inStockSeen (the InStockRows the clerk was asked about), an upload more of whose rows the office keeps
+// inStockSeen (how many of the rows InStock found the clerk was asked about), an upload more of whose rows the office keeps
 // by now is refused with StockedMeanwhileText.
 UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& rows, UploadMode mode,
                     const QDateTime& time, const UploadProgress& progress = {},
