@@ -291,17 +291,6 @@ SameRow::Probe BookdataProbe(int layout, const std::function<QString(int column)
   return {{IsbnOf(cell(kIsbnColumn))}, {cell(FileNameColumn(lay)), cell(MarkColumnsOf(lay).title)}, {}};
 }
 
-SameRow::Probe BookdataProbe(int layout, const QStringList& cells) {
-  return BookdataProbe(layout, [&cells](int c) { return cells.value(c); });
-}
-
-SameRow::Found BookdataStored(SqlConnection& db, int layout, const QList<QStringList>& rows) {
-  QList<SameRow::Probe> probes;
-  probes.reserve(rows.size());
-  for (const QStringList& cells : rows) probes << BookdataProbe(layout, cells);
-  return SameRow::Look(db, SameRow::Of(SameRow::Table::Bookdata), {}, probes);
-}
-
 QString BookdataLock() { return QStringLiteral("folioark_bookdata_save"); }
 
 bool IsEmptyRow(const QStringList& cells) {

@@ -51,13 +51,9 @@ QString IsbnOf(const QString& cell);
 // for a cell that holds none, the cell trimmed, so that nothing written there is lost.
 QString StoredIsbn(const QString& cell);
 
-// What a row (its cells in a layout) is looked for by in BOOKDATA (SameRow::Table::Bookdata): the key of its
-// ISBN cell when that holds a whole ISBN, else its file name and title.
-SameRow::Probe BookdataProbe(int layout, const QStringList& cells);
-// The same from a row's cells by column, read only where the probe needs them.
+// What a row (its cells by column, in a layout) is looked for by in BOOKDATA (SameRow::Table::Bookdata): the
+// key of its ISBN cell when that holds a whole ISBN, else its file name and title; only those cells are read.
 SameRow::Probe BookdataProbe(int layout, const std::function<QString(int column)>& cell);
-// Which of the rows BOOKDATA holds already, one probe per row in their order.
-SameRow::Found BookdataStored(SqlConnection& db, int layout, const QList<QStringList>& rows);
 // The named lock two stations' saves into BOOKDATA take turns under, from the look at the table to the
 // last row stored.
 QString BookdataLock();

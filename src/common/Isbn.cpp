@@ -180,20 +180,3 @@ QStringList IsbnLookupKeys(const QString& written) {
   return twin.isEmpty() || twin == key ? QStringList{key} : QStringList{key, twin};
 }
 
-QStringList IsbnLookupKeysOf(const QStringList& written) {
-  QStringList keys;
-  QSet<QString> seen;
-  for (const QString& w : written)
-    for (const QString& k : IsbnLookupKeys(w))
-      if (!seen.contains(k)) {
-        seen.insert(k);
-        keys << k;
-      }
-  return keys;
-}
-
-bool IsbnAmong(const QSet<QString>& keys, const QString& written) {
-  for (const QString& k : IsbnLookupKeys(written))
-    if (keys.contains(k)) return true;
-  return false;
-}

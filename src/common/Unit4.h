@@ -51,10 +51,6 @@ bool SameIsbn(const QString& a, const QString& b);
 // the text holds no number. Never a prefix: a ten-character key finds no longer number that begins
 // with it.
 QStringList IsbnLookupKeys(const QString& written);
-// The look-up keys of many written ISBNs, each once, in their order.
-QStringList IsbnLookupKeysOf(const QStringList& written);
-// Whether a written ISBN is among keys (stored ISBN keys) by its key or its twin.
-bool IsbnAmong(const QSet<QString>& keys, const QString& written);
 // "1" Korean, "2" English-language and others, "3" Chinese, "4" Japanese; empty unless the trimmed
 // text has 10 or 13 characters.
 QString IsbnCountryCode(const QString& isbn);
