@@ -224,14 +224,16 @@ Typed PickTyped(SqlConnection& db) {
   const qint64 marc = One(db, QStringLiteral("select max(NO) from MARCTEXT")).toLongLong();
   t.marcIsbn10 = Isbn13To10(One(db, QStringLiteral("select ISBN from MARCTEXT where NO >= :n order by NO limit 1"),
                               {{QStringLiteral(":n"), marc / 2}}));
-  // Spread over the table: every k-th record's ISBN, as ISBN-13 and as ISBN-10, and lines' ISBNs.
-  const Binds every{{QStringLiteral(":k"), std::max<qint64>(1, marc / 600)}};
+  // Spread over the table: every k-th record's ISBN, as ISBN-13 and as ISBN-10, and lines' ISBNs (k above
+  // the remainder asked for, so that a small database gives some too).
+  const Binds every{{QStringLiteral(":k"), std::max<qint64>(8, marc / 600)}};
   for (const Row& r : db.rows(QStringLiteral("select ISBN from MARCTEXT where NO % :k = 7 order by NO limit 600"), every))
     t.marcIsbns << (t.marcIsbns.size() % 3 == 2 ? Isbn13To10(r.first()) : r.first());
   for (const Row& r : db.rows(QStringLiteral("select odisbn from OrderDetailMng_2 where idx % :k = 3 order by idx limit 398"),
-                              {{QStringLiteral(":k"), std::max<qint64>(1, marc / 400)}}))
+                              {{QStringLiteral(":k"), std::max<qint64>(4, marc / 400)}}))
     t.marcIsbns << r.first();
-  t.marcIsbns << t.marcIsbns.first() << t.marcIsbn10;
+  if (!t.marcIsbns.isEmpty()) t.marcIsbns << t.marcIsbns.first();
+  t.marcIsbns << t.marcIsbn10;
   return t;
 }
 

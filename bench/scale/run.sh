@@ -8,6 +8,11 @@
 # beside the figures; the generation runs with a pool of GEN_POOL_MB (4096 by default).
 #   bench/scale/run.sh [SIZE ...]          sizes as fractions of the full one; default: 1 0.1
 #   RUNS=5 ONLY=receipt POOL_MB=4096 bench/scale/run.sh 0.05
+# REF_BUILD names the build folder of another version (its bench/bench_scale): each size's database is then
+# searched by this build and by that one in turn, TURNS times (2 by default), against the same data and
+# pool, and each turn prints the ratio of every search's median (this / reference), with the worst and
+# the median of those ratios.
+#   REF_BUILD=/path/to/other/build ONLY=receipt bench/scale/run.sh 1
 set -euo pipefail
 source "$(dirname "$0")/../private_db.sh" folioark_scale
 [ -x "$build/bench/bench_scale" ] || FOLIOARK_BUILD_DIR=$build "$root/scripts/build.sh" Release bench_scale
@@ -64,8 +69,47 @@ for size in "${sizes[@]}"; do
   echo "command: ${cmd[*]}"
   set_pool "$search_mb"
   echo "InnoDB buffer pool: $(pool_mb) MB"
-  cpu0=$(server_cpu)
-  /usr/bin/time -f "bench: %e s wall, %U s user, %S s sys" "${cmd[@]}"
-  echo "server CPU during the searches: $(awk -v a="$cpu0" -v b="$(server_cpu)" 'BEGIN { printf "%.1f", b - a }') s"
+  if [ -z "${REF_BUILD:-}" ]; then
+    cpu0=$(server_cpu)
+    /usr/bin/time -f "bench: %e s wall, %U s user, %S s sys" "${cmd[@]}"
+    echo "server CPU during the searches: $(awk -v a="$cpu0" -v b="$(server_cpu)" 'BEGIN { printf "%.1f", b - a }') s"
+    continue
+  fi
+  ref=("$REF_BUILD/bench/bench_scale" "${cmd[@]:1}")
+  echo "reference: ${ref[*]}"
+  for turn in $(seq 1 "${TURNS:-2}"); do
+    for who in this reference; do
+      echo
+      echo "-- turn $turn, $who build (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+      run=("${cmd[@]}")
+      [ "$who" = reference ] && run=("${ref[@]}")
+      cpu0=$(server_cpu)
+      /usr/bin/time -f "bench: %e s wall, %U s user, %S s sys" "${run[@]}" | tee "$tmp/$who.txt"
+      echo "server CPU during the searches: $(awk -v a="$cpu0" -v b="$(server_cpu)" 'BEGIN { printf "%.1f", b - a }') s"
+    done
+    # The timed lines: the search's name (62 columns), then "rows N   median M ms".
+    echo
+    echo "-- turn $turn: this build's median / the reference's, search by search"
+    awk 'FNR == 1 { file++ }
+         /^[^ |].* rows +[0-9]+ +median / {
+           name = substr($0, 1, 62); sub(/ +$/, "", name)
+           for (i = 1; i <= NF; i++) if ($i == "median") m = $(i + 1)
+           if (file == 1) now[name] = m; else ref[name] = m
+         }
+         END {
+           n = 0
+           for (name in now) {
+             if (!(name in ref)) { printf "  %-62s %8.1f ms (no such search in the reference)\n", name, now[name]; continue }
+             r = ref[name] > 0 ? now[name] / ref[name] : 1
+             printf "  %-62s %8.1f / %8.1f ms = %.2f\n", name, now[name], ref[name], r
+             ratio[++n] = r
+           }
+           for (name in ref) if (!(name in now)) printf "  %-62s (the reference only: %.1f ms)\n", name, ref[name]
+           if (n == 0) exit
+           for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (ratio[j] < ratio[i]) { t = ratio[i]; ratio[i] = ratio[j]; ratio[j] = t }
+           med = n % 2 ? ratio[(n + 1) / 2] : (ratio[n / 2] + ratio[n / 2 + 1]) / 2
+           printf "  turn ratio over %d searches: worst %.2f, median %.2f\n", n, ratio[n], med
+         }' "$tmp/this.txt" "$tmp/reference.txt"
+  done
 done
 printf '\nload average at the end %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
