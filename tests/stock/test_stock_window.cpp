@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/OfficeTables.h"
@@ -15,6 +16,7 @@
 #include "stock/StockDetailMng.h"
 #include "stock/VorevAro.h"
 #include "stock/VorevAroLogic.h"
+#include "support/HostileSheets.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrinting.h"
 #include "FailingPrinting.h"
@@ -227,12 +229,19 @@ TEST_F(StockWindowTest, AddingBooksTheOfficeKeepsAsksFirstAlsoFromAReopenedWindo
   EXPECT_EQ(db().scalar("select count(*) from VorevAro where officecode = 'ofcA'").toInt(), 2);
 }
 
-// A sheet that stops or is refused, loaded over another list, leaves none of that list to upload.
+// A sheet that stops or is refused, loaded over another list, leaves none of that list to upload: a missing
+// file, one that is no workbook, and workbooks built to break the reader (one long text shared by many
+// cells, in both formats), each refused within the reader's bounds.
 TEST_F(StockWindowTest, AListLoadedOverAnotherLeavesNothingOfItToUpload) {
-  form_->ReadSheet(WriteSheet("첫목록.xlsx", {{"S-1", "7", kPrince, "어린 왕자"}, {"S-2", "2", "9788936434120", "과학"}}));
-  ASSERT_EQ(grid()->rowCount(), 2);
-  grid()->setAllChecked(true);
-  for (const QString& refused : {TestKit::TempDir() + "/없는목록.xlsx", TestKit::TempDir() + "/첫목록.xlsx.bad"}) {
+  const QString first = WriteSheet("첫목록.xlsx", {{"S-1", "7", kPrince, "어린 왕자"}, {"S-2", "2", "9788936434120", "과학"}});
+  QStringList refusedFiles{TestKit::TempDir() + "/없는목록.xlsx", TestKit::TempDir() + "/첫목록.xlsx.bad"};
+  QTemporaryDir hostile;
+  for (const auto& [file, error] : HostileSheets::RefusedWorkbooks(hostile.path())) refusedFiles << file;
+  for (const QString& refused : refusedFiles) {
+    SCOPED_TRACE(refused.toStdString());
+    form_->ReadSheet(first);
+    ASSERT_EQ(grid()->rowCount(), 2);
+    grid()->setAllChecked(true);
     if (refused.endsWith(".bad")) {
       QFile bad(refused);
       ASSERT_TRUE(bad.open(QIODevice::WriteOnly));

@@ -45,17 +45,20 @@ Inspection Inspect(const QString& record, Source source) {
     out.text = TMARC(record).RawMarc();
   else
     out.text = source == Source::Typed ? MarcTypedToText(record) : record;
-  const QStringList lines = SplitLines(out.text);
+  // Walked in place: every record of a bulk store passes here.
   bool data = false;
-  for (int i = 0; i < lines.size(); ++i) {
-    const QString& line = lines[i];
-    if (Trim(line).isEmpty()) continue;
+  int i = -1;
+  MarcCore::forEachLine(MarcCore::span(out.text), [&](MarcCore::Span<char16_t> s) {
+    ++i;
+    const QStringView line = MarcCore::view(s);
+    if (std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() <= 0x20; })) return true;
     if (!MarcLines::StartsWithTag(line) && out.line < 0) {
       out.line = i;
-      out.lineText = line;
+      out.lineText = line.toString();
     }
     data = data || HoldsData(line);
-  }
+    return true;
+  });
   if (!data)
     out.fault = Inspection::Fault::NoField;
   else if (out.line >= 0)
@@ -87,10 +90,15 @@ Admitted Admit(const Inspection& inspection, const QString& where) {
   Admitted a;
   a.text_ = inspection.text;
   a.bytes_ = a.text_.toUtf8();
-  const MarcText::ColumnLines lines = MarcText::ColumnLinesOf(a.text_);
-  a.columns_ = MarcText::ColumnsOfLines(lines);
-  a.isbns_ = MarcText::StoredIsbnsOfLines(lines);
   return a;
+}
+
+const Admitted::Derived& Admitted::derived() const {
+  if (!derived_) {
+    const MarcText::ColumnLines lines = MarcText::ColumnLinesOf(text_);
+    derived_ = Derived{MarcText::ColumnsOfLines(lines), MarcText::StoredIsbnsOfLines(lines)};
+  }
+  return *derived_;
 }
 
 Admitted Admit(const QString& record, Source source, const QString& where) {

@@ -12,6 +12,8 @@
 //  - an update of a record a window read writes only over the state it read (also where the window holds
 //    a copy kept from before, which carries the state of when it was taken), and asks, 아니오 ready, when
 //    another station changed it since.
+#include <optional>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -63,17 +65,23 @@ class Admitted {
  public:
   const QString& text() const { return text_; }
   const QByteArray& bytes() const { return bytes_; }  // UTF-8
-  const MarcText::Columns& columns() const { return columns_; }
+  const MarcText::Columns& columns() const { return derived().columns; }
   // The ISBNs the record may be stored under (MarcText::StoredIsbnsOfLines); columns().isbn first.
-  const QStringList& isbns() const { return isbns_; }
+  const QStringList& isbns() const { return derived().isbns; }
 
  private:
   Admitted() = default;
   friend Admitted Admit(const Inspection&, const QString&);
+  // Made from the text when first asked for: a bulk store that brings the columns of its own rows never
+  // reads the record's lines for them.
+  struct Derived {
+    MarcText::Columns columns;
+    QStringList isbns;
+  };
+  const Derived& derived() const;
   QString text_;
   QByteArray bytes_;
-  MarcText::Columns columns_;
-  QStringList isbns_;
+  mutable std::optional<Derived> derived_;
 };
 
 // Throws AppError(RefusedText(inspection, where)) when the inspection found a fault.
