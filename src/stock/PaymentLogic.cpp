@@ -138,7 +138,8 @@ std::optional<QString> CheckAmount(const QString& amount) {
 }
 
 QString PaidAmount(const QString& amount) {
-  return QString::number(CellNonNegativeInt(amount, QStringLiteral("입금액")));
+  // A payment of nothing would mark the purchase order paid with no money in.
+  return QString::number(CellPositiveInt(amount, QStringLiteral("입금액")));
 }
 
 QString PaidMeanwhileText(const QString& paidOn) {

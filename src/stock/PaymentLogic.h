@@ -56,7 +56,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
 // The login office's lines of one purchase order, rows from OrderprocessMng::kIsbn on.
 Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
 
-// What keeps an amount from being paid in: nothing typed, or no whole number of won of 0 or more
+// What keeps an amount from being paid in: nothing typed, or no whole number of won of 1 or more
 // (thousands may be grouped).
 std::optional<QString> CheckAmount(const QString& amount);
 // The amount as stored and shown: the number it reads as ("7,000" is "7000"). Throws AppError with

@@ -42,8 +42,14 @@ class OfficeConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestDb::ensure();
-    TestDb::truncate({"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "FOLIOARK_Req_User",
-                      "OfficeCodeRetired"});
+    // An office's code ties every table that carries it: rows an earlier test left under a code would
+    // change which refusal a test of the code reads.
+    QStringList tables{"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "FOLIOARK_Req_User",
+                       "OfficeCodeRetired"};
+    for (const OfficeTables::Table& t : OfficeTables::All()) tables << t.name;
+    for (const OfficeTables::OwnedThrough& t : OfficeTables::Through()) tables << t.name;
+    tables.removeDuplicates();
+    TestDb::truncate(tables);
     form = new TfrmAdminMng();
     frmAdminMng = form;
     form->show();

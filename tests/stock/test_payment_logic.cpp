@@ -134,6 +134,12 @@ TEST_F(PaymentLogicTest, PayingAPurchaseOrderAndPayingAgain) {
   unpaid.unpaid = true;
   EXPECT_EQ(Found(unpaid), "bj240306100000000=0.00 =9.00");
 
+  // A payment of nothing pays nothing: the purchase order stays unpaid.
+  EXPECT_EQ(TestKit::ErrorOf([&] { Pay(db(), LoginContext, "bj240306100000000", "0", date, QString()); }),
+            "입금액 칸의 값이 너무 작습니다 (1부터): 0");
+  EXPECT_EQ(Value(p2_, "odpaymentdate"), "");
+  EXPECT_EQ(Value(p2_, "odpayment"), "");
+
   // Lines on no purchase order are never paid together.
   db().exec("update OrderDetailMng_2 set odbaljunum = '' where idx = :i", {{":i", p2_}});
   for (const char* blank : {"", "  "}) {

@@ -153,14 +153,15 @@ TEST_F(PaymentWindowTest, PaysAPurchaseOrderAndAsksBeforePayingAgain) {
 }
 
 // The amount as a clerk types or pastes it: stored on the purchase order's lines as the number it reads
-// as, or refused with the lines as they were.
+// as, or refused with the lines as they were; a payment of nothing is no payment.
 TEST_F(PaymentWindowTest, AnAmountIsStoredAsItsWholeNumberOfWon) {
   const struct {
     const char* typed;
     QString stored;  // or the message
   } cases[] = {
-      {"-5", QStringLiteral("입금액 칸의 값이 너무 작습니다 (0부터): -5")},
-      {"0", "0"},
+      {"-5", QStringLiteral("입금액 칸의 값이 너무 작습니다 (1부터): -5")},
+      {"0", QStringLiteral("입금액 칸의 값이 너무 작습니다 (1부터): 0")},
+      {" 0,000 ", QStringLiteral("입금액 칸의 값이 너무 작습니다 (1부터): 0,000")},
       {" 5 ", "5"},
       {"1,000", "1000"},
       {" 7,000 ", "7000"},
