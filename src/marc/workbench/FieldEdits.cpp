@@ -45,7 +45,7 @@ TFieldEdits::Entry TFieldEdits::EntryOf(const QString& tag, const QString& ind1,
   e.tag = Trim(tag);
   e.ind1 = indicator(ind1);
   e.ind2 = indicator(ind2);
-  e.content = Trim(MarcTypedToText(DisplayToRawMarc(Trim(content))));
+  e.content = Trim(MarcTypedPieceToText(DisplayToRawMarc(Trim(content))));
   return e;
 }
 
