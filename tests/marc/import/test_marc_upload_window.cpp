@@ -921,6 +921,33 @@ TEST_F(MarcUploadWindowTest, ARecordHoldingFieldEndsInsideALineIsRefusedByName) 
     EXPECT_EQ(LinesWithFieldEndInside(record[0]), QList<qsizetype>()) << record[0].toStdString();
 }
 
+// Text a clerk types after a field's end in the row's memo joins that field in the row, and goes into
+// MARCTEXT so.
+TEST_F(MarcUploadWindowTest, TextTypedAfterAFieldsEndInTheRowsMemoJoinsThatField) {
+  Put("one.mrc", FileBytes({KoreanLines()}, Encoding::Ansi));
+  Load("one.mrc", false);
+  ASSERT_EQ(grid()->rowCount(), 1);
+  grid()->setCurrentCell(0, kTitle);
+  form_->Memo2->setPlainText(grid()->cell(0, kRawMarc));
+  QTextCursor at = form_->Memo2->document()->find("$cc2015.%");
+  ASSERT_FALSE(at.isNull());
+  at.clearSelection();
+  form_->Memo2->setTextCursor(at);
+  QTest::keyClick(form_->Memo2, Qt::Key_End);
+  QTest::keyClicks(form_->Memo2, "$e2nd print");
+  dialogs_.clear();
+  form_->AdvMarcApplyClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"수정완료!"}));
+  QStringList lines = KoreanLines();
+  lines[9] = "260  $a서울 :$b한빛출판사,$cc2015.$e2nd print%";
+  EXPECT_EQ(SplitLines(grid()->cell(0, kRawMarc)), lines);
+
+  grid()->setAllChecked(true);
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(form_->LabelCounts->text(), "입력 1건, 수정 0건, 건너뜀 0건");
+  EXPECT_EQ(SplitLines(db().scalar("select MARCFILE from MARCTEXT").toString()), lines);
+}
+
 TEST_F(MarcUploadWindowTest, ABatchRunCountsAnUnreadableRecordAsFailed) {
   const QByteArray broken = "00040nam a2200037   4500" "245ab#d00000" "\x1e" "x" "\x1e\x1d";
   Put("a.mrc", ReadFile(TestKit::SourcePath("tests/fixtures/marc/us_sandburg.mrc")) + broken);
