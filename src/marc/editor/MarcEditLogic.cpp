@@ -246,7 +246,7 @@ Composition ComposeRecord(FixedBoxes& boxes, QStringList& memoLines, const QStri
   }
   if (options.sortAgain) MarcLines::SortByTag(lines);
   lines.last() += MarcMark::RecordText;
-  c.record = JoinLines(lines);
+  c.record = JoinFieldEnds(JoinLines(lines));
   return c;
 }
 

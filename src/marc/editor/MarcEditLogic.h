@@ -84,7 +84,8 @@ struct Composition {
 // Builds the record text from the boxes, the memo lines (on-screen form) and the fields the memo does not
 // show. The boxes are normalised in place as far as the composition gets, and the memo's blank lines are
 // removed from memoLines, so that the editor shows both as the save leaves them. The date entered of 008
-// is the one the date box shows, or today's when it shows none.
+// is the one the date box shows, or today's when it shows none. Text typed after a field's end joins
+// that field (JoinFieldEnds).
 Composition ComposeRecord(FixedBoxes& boxes, QStringList& memoLines, const QStringList& hidden, const QDateTime& now,
                           const ComposeOptions& options);
 

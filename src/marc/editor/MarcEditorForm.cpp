@@ -274,8 +274,9 @@ void TMarcEditorForm::BoxDblClick(QLineEdit* box) {
 
 QString TMarcEditorForm::composeRecord(const ComposeOptions& options) {
   FixedBoxes boxes = boxTexts();
-  // What the clerk typed or pasted enters the text form as a typed cell does.
-  QStringList lines = SplitLines(MarcTypedToText(MemoText(recordMemo_)));
+  // What the clerk typed or pasted enters the text form as a typed cell does; the lines are joined at
+  // their field ends once they are in the text form (ComposeRecord).
+  QStringList lines = SplitLines(MarcTypedPieceToText(MemoText(recordMemo_)));
   const qsizetype before = lines.size();
   const Composition c = ComposeRecord(boxes, lines, hidden_, Clock::now(), options);
   setBoxTexts(boxes);
@@ -288,7 +289,7 @@ QString TMarcEditorForm::composeRecord(const ComposeOptions& options) {
 }
 
 bool TMarcEditorForm::memoHoldsField() const {
-  for (const QString& line : SplitLines(MarcTypedToText(MemoText(recordMemo_))))
+  for (const QString& line : SplitLines(MarcTypedPieceToText(MemoText(recordMemo_))))
     if (RecordDoor::HoldsData(DisplayToRawMarc(Trim(line)))) return true;
   return false;
 }

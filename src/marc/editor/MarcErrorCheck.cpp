@@ -1,5 +1,6 @@
 #include "marc/editor/MarcErrorCheck.h"
 
+#include <QList>
 #include <QStringList>
 #include <array>
 #include <initializer_list>
@@ -253,9 +254,22 @@ QString MarcErrorCheck(const QString& recordText) {
 
   std::array<bool, kRequiredTags.size()> pending;
   pending.fill(true);
-  for (const QString& line : SplitLines(text)) {
+  // Text after a field's end, which a save joins into the field: named whatever the tag. (A field end
+  // repeated with nothing between is the mark counts' finding.)
+  const QList<qsizetype> endInside = LinesWithFieldEndInside(text);
+  const auto textAfterEnd = [](const QString& line) {
+    const qsizetype end = line.indexOf(MarcLines::kFieldEnd, 3);
+    for (qsizetype i = end + 1; end >= 0 && i < line.size(); ++i)
+      if (line[i].unicode() > 0x20 && line[i] != MarcLines::kFieldEnd && line[i] != MarcLines::kRecordEnd) return true;
+    return false;
+  };
+  const QStringList lines = SplitLines(text);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString& line = lines[i];
     if (line.isEmpty()) continue;
     const QStringView tag = MarcLines::TagOf(line);
+    if (endInside.contains(i) && textAfterEnd(line))
+      report.add(kError, QStringLiteral(" Tag %1 => %2번째 줄의 필드 끝(%) 뒤에 내용이 있음!!").arg(tag).arg(i + 1));
     const TagRule* rule = RuleOf(tag);
     if (!rule) continue;
     for (size_t i = 0; i < kRequiredTags.size(); ++i)

@@ -6,9 +6,10 @@
 
 // The record in the on-screen form (or the tagged text form), lines joined by CR LF, CR or LF. Each line
 // of a checked tag is tested against its rules (indicators, subfields present and filled, the ISBD mark
-// and the blank before a subfield, field and record marks found twice) by its own values; the report
-// ends with the required tags (020, 056, 082, 090, 245, 260, 300) the record lacks. Returns the empty
-// text when there is no finding. Changes nothing.
+// and the blank before a subfield, field and record marks found twice) by its own values, and every line
+// with text after its field end (which a save joins into the field) is named by its tag and place; the
+// report ends with the required tags (020, 056, 082, 090, 245, 260, 300) the record lacks. Returns the
+// empty text when there is no finding. Changes nothing.
 QString MarcErrorCheck(const QString& recordText);
 
 // How often SubStr occurs in Text from the 1-based position Start on, overlapping occurrences counted.

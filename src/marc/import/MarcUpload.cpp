@@ -713,11 +713,13 @@ bool TfrmMarcUpload::chooseNotStoredTwice(const QList<int>& rows, const QList<in
   out = rows;
   Grid* g = AdvStringGrid1;
   QList<int> look;
-  // A row without a record is never stored (the upload names it as failed): nothing to ask about.
-  for (int r : StoredRows::Rest(rows, asked))
-    if ((!cb_Overwrite->isChecked() || MarcText::StoredIsbn(g->cell(r, kIsbn)).isEmpty()) &&
-        !Trim(g->cell(r, kRawMarc)).isEmpty())
-      look << r;
+  // A row without a record, or with one the door refuses, is never stored (the upload names it as
+  // failed): nothing to ask about.
+  for (int r : StoredRows::Rest(rows, asked)) {
+    if (cb_Overwrite->isChecked() && !MarcText::StoredIsbn(g->cell(r, kIsbn)).isEmpty()) continue;
+    const QString marc = g->cell(r, kRawMarc);
+    if (!Trim(marc).isEmpty() && RecordDoor::Inspect(marc, RecordDoor::Source::Made).ok()) look << r;
+  }
   if (look.isEmpty()) return true;
   SameRow::Found found;
   setGauge(static_cast<int>(look.size()));

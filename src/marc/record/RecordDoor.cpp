@@ -67,8 +67,28 @@ Inspection Inspect(const QString& record, Source source) {
     out.line = -1;
     out.lineText.clear();
   }
+  if (out.fault == Inspection::Fault::None) {
+    const QList<qsizetype> inside = LinesWithFieldEndInside(out.text);
+    if (!inside.isEmpty()) {
+      out.fault = Inspection::Fault::FieldEndInside;
+      out.line = static_cast<int>(inside.first());
+      out.lineText = SplitLines(out.text).value(out.line);
+    }
+  }
   return out;
 }
+
+namespace {
+// A line as a refusal names it: its first 40 characters, or, where what the refusal is about (`about`)
+// lies beyond them, the 30 before it and the 10 from it on.
+QString Shown(const QString& line, qsizetype about) {
+  constexpr qsizetype kShown = 40, kAfter = 10;
+  if (line.size() <= kShown) return line;
+  if (about < kShown) return line.left(kShown) + QStringLiteral("…");
+  const qsizetype from = about + kAfter - kShown;
+  return QStringLiteral("…") + line.mid(from, kShown) + (from + kShown < line.size() ? QStringLiteral("…") : QString());
+}
+}  // namespace
 
 QString RefusedText(const Inspection& i, const QString& where, const QString& done) {
   const QString at = where.isEmpty() ? QString() : where + QStringLiteral(": ");
@@ -76,11 +96,15 @@ QString RefusedText(const Inspection& i, const QString& where, const QString& do
     case Inspection::Fault::None: return {};
     case Inspection::Fault::NoField:
       return at + QStringLiteral("태그, 지시기호, 식별기호와 빈칸 말고는 내용이 있는 필드가 없어 ") + done;
-    case Inspection::Fault::TaglessLine: {
-      constexpr qsizetype kShown = 40;
-      const QString shown = i.lineText.size() > kShown ? i.lineText.left(kShown) + QStringLiteral("…") : i.lineText;
-      return at + QStringLiteral("%1번째 줄 \"%2\"이(가) 태그(세 자리)로 시작하지 않아 ").arg(i.line + 1).arg(shown) + done;
-    }
+    case Inspection::Fault::TaglessLine:
+      return at + QStringLiteral("%1번째 줄 \"%2\"이(가) 태그(세 자리)로 시작하지 않아 ").arg(i.line + 1).arg(Shown(i.lineText, 0)) +
+             done;
+    case Inspection::Fault::FieldEndInside:
+      return at +
+             QStringLiteral("%1번째 줄 \"%2\"에 필드 끝(%) 뒤에 내용이 있어 ")
+                 .arg(i.line + 1)
+                 .arg(Shown(i.lineText, i.lineText.indexOf(MarcLines::kFieldEnd, 3))) +
+             done;
   }
   return {};
 }

@@ -5,8 +5,9 @@
 // anywhere else, so that no window passes the door's rules by:
 //  - text a clerk typed or pasted enters the text form by the typed-text rule (MarcTypedToText);
 //  - a record without a field line whose data holds something beyond indicators, subfield codes and
-//    blanks of any script, or with a line that does not begin with a tag, is refused, naming its row and
-//    line;
+//    blanks of any script, with a line that does not begin with a tag, or (made text) with a line whose
+//    field end has text after it, is refused, naming its row and line (typed text has that text joined
+//    into the field by the typed-text rule);
 //  - the columns MARCTEXT keeps beside the record come from it by the one columns routine, and its stored
 //    ISBN stays while it is still one of the record's 020s (an apply that only sorts them moves nothing);
 //  - an update of a record a window read writes only over the state it read (also where the window holds
@@ -44,15 +45,19 @@ bool HoldsData(QStringView line);
 
 // What the door finds of a record text.
 struct Inspection {
-  enum class Fault { None, NoField, TaglessLine };
+  enum class Fault { None, NoField, TaglessLine, FieldEndInside };
   QString text;  // the text as it would be stored: typed text entered, an ISO record as its text form
   Fault fault = Fault::None;
-  int line = -1;     // TaglessLine: the first line (from 0, among the text's lines) without a tag
+  // TaglessLine: the first line (from 0, among the text's lines) without a tag; FieldEndInside: the first
+  // line whose field end has text after it (LinesWithFieldEndInside)
+  int line = -1;
   QString lineText;  // that line
   bool ok() const { return fault == Fault::None; }
 };
 // No line holding data (HoldsData) is the first fault; then a line, not blank, that does not begin with a
-// tag. Lines empty but for blanks up to U+0020 are passed over.
+// tag; then a line whose field end "%" has text after it (which the writers would join into the field: made
+// text is not stored so, and typed text never holds one, since the typed-text rule joins it). Lines empty
+// but for blanks up to U+0020 are passed over.
 Inspection Inspect(const QString& record, Source source);
 
 // The refusal, after where (the row, e.g. "3행(NO 7)") when it is not empty, ending with `done` (what did

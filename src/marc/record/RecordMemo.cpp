@@ -10,6 +10,6 @@ void TRecordMemo::insertFromMimeData(const QMimeData* source) {
     return;
   }
   QMimeData typed;
-  typed.setText(MarcTypedToText(source->text()));
+  typed.setText(MarcTypedPieceToText(source->text()));
   QPlainTextEdit::insertFromMimeData(&typed);
 }

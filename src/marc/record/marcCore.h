@@ -488,13 +488,18 @@ struct TextField {
   qsizetype length = 0;  // in the units the record counts, the field mark the writer adds included
   bool addMark = false;  // the line lacks its closing "%": the writer adds the field mark
   qsizetype wide = 0;    // full-width signs in the data, each written as its ASCII sign
+  qsizetype line = 0;        // the line's place among the text's lines, from 0
+  qsizetype lineData = 0;    // the units of the line after the tag, before closeField took what it does not write
+  bool endTaken = false;     // closeField took a record-end sign off the line's end
+  qsizetype inner = 0;       // units of the field left out by the writer (innerMarks)
+  bool innerRecordEnd = false;  // a record-end sign among them
 };
 
 // What a field line holds beyond its field is not written, so that every field of the record ends with
 // its field mark and the record mark follows the last one directly (as readers of the form require):
-// blanks after the closing "%", and on the last line the record-end sign "&" that the editors' texts
-// end with. A line without its closing "%" gets the field mark added. Old records that carry the "&"
-// inside their last field still read as they always did.
+// blanks after the closing "%", the record-end sign "&" after the closing "%" (where a sort left it) and
+// on the last line the "&" that the editors' texts end with. A line without its closing "%" gets the
+// field mark added. Old records that carry the "&" inside their last field still read as they always did.
 template <class U>
 void closeField(TextField<U>& f, bool last) {
   Span<U>& d = f.data;
@@ -503,19 +508,69 @@ void closeField(TextField<U>& f, bool last) {
     while (endsWith(' ', '\t')) --d.n;
   };
   const qsizetype whole = d.n;
+  f.lineData = whole;
   dropBlanks();
-  if (last && endsWith('&', 0x1D)) {
+  f.endTaken = false;
+  if (endsWith('&', 0x1D)) {
     --d.n;
     dropBlanks();
-  } else {
-    d.n = whole;
+    f.endTaken = last || endsWith('%', 0x1E);
   }
+  if (!f.endTaken) d.n = whole;
   const qsizetype kept = d.n;
   dropBlanks();
-  if (!endsWith('%', 0x1E)) {
-    d.n = kept;
-    f.addMark = true;
+  f.addMark = !endsWith('%', 0x1E);
+  if (f.addMark) d.n = kept;
+}
+
+// A field's end is the end of its line. A field mark inside a field (text typed after the field's end,
+// a line that ends in several marks) is left out where the field is written, so that what follows it
+// joins the field before its end; a record mark right after such a field mark (a record end that text
+// was typed behind) goes with it. `d` is the field without its closing mark. Calls skip(i) for each unit
+// left out; returns whether a record mark was among them.
+template <class U, class Skip>
+bool forEachInnerMark(Span<U> d, Skip&& skip) {
+  bool record = false, afterMark = false;
+  for (qsizetype i = 0; i < d.n; ++i) {
+    const unsigned c = d[i];
+    if (c == '%' || c == 0x1E) {
+      afterMark = true;
+    } else if (!(afterMark && (c == '&' || c == 0x1D))) {
+      afterMark = false;
+      continue;
+    } else {
+      record = true;
+    }
+    skip(i);
   }
+  return record;
+}
+
+// The field's data without the units forEachInnerMark leaves out, its closing mark kept.
+template <class U>
+U* putWithoutInnerMarks(U* d, const TextField<U>& f) {
+  const qsizetype body = f.data.n - (f.addMark ? 0 : 1);
+  qsizetype from = 0;
+  forEachInnerMark(f.data.first(body), [&](qsizetype i) {
+    std::memcpy(static_cast<void*>(d), f.data.p + from, (i - from) * sizeof(U));
+    d += i - from;
+    from = i + 1;
+  });
+  std::memcpy(static_cast<void*>(d), f.data.p + from, (f.data.n - from) * sizeof(U));
+  return d + f.data.n - from;
+}
+
+// Field and record marks in the text: a record whose fields hold no more field marks than the closing
+// ones has none inside a field, which one look at the whole text tells. Without branches.
+template <class U>
+qsizetype countFieldMarks(Span<U> s) {
+  using UU = std::make_unsigned_t<U>;
+  qsizetype n = 0;
+  for (qsizetype i = 0; i < s.n; ++i) {
+    const UU c = UU(s.p[i]);
+    n += (c == UU('%')) | (c == UU(0x1E));
+  }
+  return n;
 }
 
 template <class U>
@@ -526,15 +581,15 @@ struct TextLayout {
   qint64 recordLength = 0;
 };
 
-// Splits the tagged text into leader part and fields, measures each field with `measure` (UTF-16 units,
-// bytes of a code page) and checks that every number fits its digits. On failure `error` says why;
-// `textOf` gives a tag's text for it.
-template <class U, class Measure, class TextOf>
-bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>& lay, QString& error,
-                Units units) {
+// Splits the tagged text into its leader part and its fields as the writer takes them (closeField), each
+// with the units it leaves out inside (forEachInnerMark).
+template <class U>
+void splitFields(Span<U> text, TextLayout<U>& lay) {
   lay.leader = {};
   lay.fields.clear();
+  qsizetype at = -1;
   forEachLine(text, [&](Span<U> line) {
+    ++at;
     bool blank = true;
     for (qsizetype i = 0; i < line.n; ++i)
       if (line[i] > 0x20) {
@@ -546,7 +601,11 @@ bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>&
       lay.leader = line.from(3);
     } else {
       const qsizetype t = std::min<qsizetype>(3, line.n);
-      lay.fields.push_back({line.first(t), line.from(t), 0});
+      TextField<U> f;
+      f.tag = line.first(t);
+      f.data = line.from(t);
+      f.line = at;
+      lay.fields.push_back(f);
     }
     return true;
   });
@@ -558,7 +617,24 @@ bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>&
     for (qsizetype i = 1; sign && i < line.n; ++i) sign = line[i] == ' ' || line[i] == '\t';
     if (sign) lay.fields.pop_back();
   }
-  for (size_t i = 0; i < lay.fields.size(); ++i) closeField(lay.fields[i], i + 1 == lay.fields.size());
+  qsizetype closing = 0;
+  for (size_t i = 0; i < lay.fields.size(); ++i) {
+    closeField(lay.fields[i], i + 1 == lay.fields.size());
+    closing += lay.fields[i].addMark ? 0 : 1;
+  }
+  if (countFieldMarks(text) == closing) return;  // each field holds its closing mark alone
+  for (TextField<U>& f : lay.fields)
+    f.innerRecordEnd =
+        forEachInnerMark(f.data.first(f.data.n - (f.addMark ? 0 : 1)), [&f](qsizetype) { ++f.inner; });
+}
+
+// Splits the tagged text into leader part and fields (splitFields), measures each field with `measure`
+// (UTF-16 units, bytes of a code page) and checks that every number fits its digits. On failure `error`
+// says why; `textOf` gives a tag's text for it.
+template <class U, class Measure, class TextOf>
+bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>& lay, QString& error,
+                Units units) {
+  splitFields(text, lay);
   // What a full-width sign counts beyond the one unit of the ASCII sign it is written as.
   units = unitsFor<U>(units);
   Span<U> sign;
@@ -575,7 +651,8 @@ bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>&
   qint64 total = 0;
   for (TextField<U>& f : lay.fields) {
     f.wide = anyWide ? countWide(f.data, units) : 0;
-    f.length = measure(f.data) + (f.addMark ? 1 : 0) - f.wide * wideExtra;
+    // The marks left out are ASCII: one unit each, whatever the record counts.
+    f.length = measure(f.data) + (f.addMark ? 1 : 0) - f.wide * wideExtra - f.inner;
     if (f.length > 9999) {
       error = QStringLiteral("%1 필드의 길이가 %2(으)로 9999를 넘어 ISO 2709 레코드를 만들 수 없습니다.")
                   .arg(textOf(f.tag))
@@ -663,7 +740,8 @@ Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& e
   if (asciiHeader && !headerIsAscii(lay, textOf, error)) return {};
   const qsizetype wide = wideUnits(units);
   qsizetype size = lay.base + 1;
-  for (const TextField<U>& f : lay.fields) size += f.data.n + (f.addMark ? 1 : 0) - f.wide * (wide - 1);
+  for (const TextField<U>& f : lay.fields)
+    size += f.data.n - f.inner + (f.addMark ? 1 : 0) - f.wide * (wide - 1);
   Buffer<U> iso(size, Qt::Uninitialized);
   U* p = unitsOf<U>(iso);
   writeHeader(lay, p);
@@ -671,13 +749,21 @@ Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& e
   U* const first = p;
   if (anyWide) textToCtrl(p, lay.base);
   p += lay.base;
+  Buffer<U> joined;
   for (const TextField<U>& f : lay.fields) {
+    Span<U> data = f.data;
+    if (f.inner) {
+      // Written as the field it joins: its marks inside left out.
+      joined = Buffer<U>(f.data.n - f.inner, Qt::Uninitialized);
+      putWithoutInnerMarks(unitsOf<U>(joined), f);
+      data = {unitsOf<U>(joined), f.data.n - f.inner};
+    }
     if (anyWide && f.wide) {
-      p = putIsoField(p, f.data, units);
+      p = putIsoField(p, data, units);
     } else {
-      std::memcpy(static_cast<void*>(p), f.data.p, f.data.n * sizeof(U));
-      if (anyWide) textToCtrl(p, f.data.n);
-      p += f.data.n;
+      std::memcpy(static_cast<void*>(p), data.p, data.n * sizeof(U));
+      if (anyWide) textToCtrl(p, data.n);
+      p += data.n;
     }
     if (f.addMark) *p++ = U(0x1E);
   }

@@ -51,7 +51,7 @@ QString MarcDataToText(QStringView value) {
   return out;
 }
 
-QString MarcTypedToText(QStringView text) {
+QString MarcTypedPieceToText(QStringView text) {
   QString out;
   out.reserve(text.size());
   qsizetype from = 0;
@@ -64,6 +64,45 @@ QString MarcTypedToText(QStringView text) {
     from = i + 1;
   }
   return out;
+}
+
+QString MarcTypedToText(QStringView text) { return JoinFieldEnds(MarcTypedPieceToText(text)); }
+
+QString JoinFieldEnds(const QString& text) {
+  thread_local MarcCore::TextLayout<char16_t> lay;
+  const MarcCore::Span<char16_t> v = MarcCore::span(text);
+  MarcCore::splitFields(v, lay);
+  QString out;
+  qsizetype from = 0;
+  bool joined = false;
+  for (size_t k = 0; k < lay.fields.size(); ++k) {
+    const MarcCore::TextField<char16_t>& f = lay.fields[k];
+    if (!f.inner) continue;
+    if (!joined) out.reserve(text.size());
+    joined = true;
+    const qsizetype start = f.tag.p - v.p;
+    out += QStringView(text).sliced(from, start - from);
+    out += MarcCore::view(f.tag);
+    QString field(f.data.n - f.inner, Qt::Uninitialized);
+    MarcCore::putWithoutInnerMarks(reinterpret_cast<char16_t*>(field.data()), f);
+    out += field;
+    if (f.addMark) out += MarcMark::FieldText;
+    // The record's end stays the record's end.
+    if (f.endTaken || (f.innerRecordEnd && k + 1 == lay.fields.size())) out += MarcMark::RecordText;
+    from = start + f.tag.n + f.lineData;
+  }
+  if (!joined) return text;
+  out += QStringView(text).sliced(from);
+  return out;
+}
+
+QList<qsizetype> LinesWithFieldEndInside(QStringView text) {
+  thread_local MarcCore::TextLayout<char16_t> lay;
+  MarcCore::splitFields(MarcCore::span(text), lay);
+  QList<qsizetype> lines;
+  for (const MarcCore::TextField<char16_t>& f : lay.fields)
+    if (f.inner) lines << f.line;
+  return lines;
 }
 
 QString RawMarcToDisplay(QString text) {

@@ -1,5 +1,6 @@
 #pragma once
 // One bibliographic record held in its ISO 2709 form (MarcStr) and its tagged text form (RawMarc) at once.
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -22,10 +23,23 @@ QString ZeroPad(qint64 number, int width);
 // place where data enters the text form (a sheet cell, a typed cell, a built field) goes through it; ISO
 // records read into the text form get the same signs and bars.
 QString MarcDataToText(QStringView value);
-// A record text as a clerk typed or pasted it (the work bench's memo, the editors' memo): its marks "$",
+// A piece of text as a clerk typed or pasted it (into a line of a memo, an entry cell): its marks "$",
 // "%", "&" and its line breaks stay as they were typed, and every stretch between them enters as data
 // does (MarcDataToText): no control character, each line or paragraph separator a "|".
+QString MarcTypedPieceToText(QStringView text);
+// A record text as a clerk typed or pasted it (the work bench's memo, the editors' memo, a record cell):
+// entered as a piece (MarcTypedPieceToText), its lines then joined at their field ends (JoinFieldEnds),
+// since the text after a field's end is what the clerk typed into that field.
 QString MarcTypedToText(QStringView text);
+// A field's end is the end of its line. A line whose field holds a field end "%" with text after it (typed
+// behind the end, pasted with it, or a line ending in several ends) has that text joined into the field
+// before its end, as the ISO writers write it: "650 8$a소설% 2" becomes "650 8$a소설 2%", "260  $a서울,$c2000.%$e2쇄"
+// becomes "260  $a서울,$c2000.$e2쇄%", "500  $a주기%%" becomes "500  $a주기%". A record end "&" right behind
+// such an end goes to the line's end on the last line and is left out elsewhere. Other lines stay as they
+// are, character for character.
+QString JoinFieldEnds(const QString& text);
+// The lines (from 0, among all the text's lines) that JoinFieldEnds would join.
+QList<qsizetype> LinesWithFieldEndInside(QStringView text);
 // "$" -> "▼", "%" -> "▲", "&" -> "↔" (for the editors' memos).
 QString RawMarcToDisplay(QString text);
 // "▼" -> "$", "▲" -> "%", "↔" -> "&".

@@ -25,6 +25,22 @@ QString ValueFrom(const QString& line, qsizetype from) {
   return line.mid(from, MarcLines::ValueEnd(line, from) - from);
 }
 
+// What keeps a typed content from going into a record as (part of) one field line: a line break would
+// make a line without a tag, a field end before the content's own end would end the field there. `table`
+// names the entry table ("원본테이블"); `endAllowed`: the content may close its field with "%".
+QString ContentProblem(const QString& table, const QString& content, bool endAllowed) {
+  if (content.contains(u'\r') || content.contains(u'\n'))
+    return QStringLiteral("%1의 식별기호/내용이 여러 줄이어서 한 필드로 넣을 수 없습니다. 한 줄로 입력하세요.").arg(table);
+  const qsizetype end = content.indexOf(kFieldEnd);
+  if (end >= 0 && !(endAllowed && end == content.size() - 1)) {
+    return endAllowed ? QStringLiteral("%1의 식별기호/내용 중간에 필드 끝 기호(▲ 또는 %)가 있어 한 필드로 넣을 수 없습니다. "
+                                       "필드 끝 기호는 내용의 맨 끝에만 둘 수 있습니다.")
+                            .arg(table)
+                      : QStringLiteral("%1의 식별기호/내용에 필드 끝 기호(▲ 또는 %)가 있어 한 필드로 넣을 수 없습니다.").arg(table);
+  }
+  return {};
+}
+
 bool IsMainEntry(const QString& tag) { return tag == u"100" || tag == u"110" || tag == u"111"; }
 
 // A typed tag that is no number is named by the entry table it was typed in, as the form labels it.
@@ -45,7 +61,7 @@ TFieldEdits::Entry TFieldEdits::EntryOf(const QString& tag, const QString& ind1,
   e.tag = Trim(tag);
   e.ind1 = indicator(ind1);
   e.ind2 = indicator(ind2);
-  e.content = Trim(MarcTypedToText(DisplayToRawMarc(Trim(content))));
+  e.content = Trim(MarcTypedPieceToText(DisplayToRawMarc(Trim(content))));
   return e;
 }
 
@@ -116,6 +132,8 @@ QString TFieldEdits::Check(const Choice& choice) {
     case kAdd:
       if ((s.tag.isEmpty() || s.content.isEmpty() || s.tag.size() != 3) && s.tag != u"001" && s.tag != u"008")
         return QStringLiteral("태그가 없거나 3자리가 아니거나 또는 식별기호/내용 항목이 없습니다.");
+      if (const QString problem = ContentProblem(QStringLiteral("원본테이블"), s.content, true); !problem.isEmpty())
+        return problem;
       // Added to every ticked record, a field of blanks and marks would make each of them hold nothing
       // there (a tag whose text is no number is named when the records are edited).
       if (MarcLines::StartsWithTag(AddedLine(s)) && !RecordDoor::HoldsData(AddedLine(s)))
@@ -126,7 +144,8 @@ QString TFieldEdits::Check(const Choice& choice) {
         return QStringLiteral("원본테이블의 태그가 없거나 3자리가 아니거나 또는 식별기호/내용 항목이 없습니다.");
       if (t.tag.isEmpty() || t.content.isEmpty() || t.tag.size() != 3)
         return QStringLiteral("대상테이블의 태그가 없거나 3자리가 아니거나 또는 식별기호/내용 항목이 없습니다.");
-      return {};
+      // The target's mark and code go into a field, with the value behind them.
+      return ContentProblem(QStringLiteral("대상테이블"), t.content, false);
     case kRename:
       if (s.tag.isEmpty() || s.tag.size() != 3) return QStringLiteral("원본테이블의 태그가 없거나 3자리가 아닙니다.");
       if (t.tag.isEmpty() || t.tag.size() != 3) return QStringLiteral("대상테이블의 태그가 없거나 3자리가 아닙니다.");

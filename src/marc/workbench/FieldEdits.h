@@ -25,7 +25,9 @@ class TFieldEdits {
   static QString AddedLine(const Entry& e);
   static QString DoneText(Op op);
   static QString HelpText(Op op);
-  // The message of the first check the choice fails (after the ticked rows were counted), or "".
+  // The message of the first check the choice fails (after the ticked rows were counted), or "". A content
+  // that would go into the records (the add's, the copy's target) must make one field line: no line
+  // break, no field end but the add's closing one.
   static QString Check(const Choice& choice);
 
   explicit TFieldEdits(const Choice& choice);

@@ -121,6 +121,11 @@ QString TFixedFieldEdits::Check(const Choice& choice) {
     if (!choice.ticked[c]) continue;
     const QString value = Trim(choice.value[c]);
     if (value.isEmpty()) return QString::fromUtf8(kEmptyMessages[c]);
+    // Written into a position, a subfield or field mark would cut the leader or 008 there, and a line
+    // break would end its line.
+    for (const QChar ch : value)
+      if (ch == MarcLines::kSubfield || ch == MarcLines::kFieldEnd || ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+        return QStringLiteral("%1에는 마크 기호($, %)나 줄바꿈을 넣을 수 없습니다. 확인바랍니다.").arg(Captions()[c]);
     // A longer value would run into the next position (the four-letter former place codes).
     if (Written(c, value).size() > kPositions[c].width)
       return QStringLiteral("%1에는 %2자리 값만 넣을 수 있습니다. 확인바랍니다.").arg(Captions()[c]).arg(kPositions[c].width);

@@ -22,7 +22,7 @@ class TFixedFieldEdits {
   // The code list of a column (code and meaning, in the order shown); empty outside 0 to 7.
   static QList<MarcEdit::CodeRow> CodeList(int column);
   // The message of the first check the choice fails, or the empty text: at least one tick, a value in
-  // every ticked column, no value longer than its position.
+  // every ticked column, no value longer than its position, none holding a mark ("$", "%") or a line break.
   static QString Check(const Choice& choice);
 
   // A choice that passed Check.

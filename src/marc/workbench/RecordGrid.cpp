@@ -6,6 +6,7 @@
 
 #include "app/Panel.h"
 #include "marc/record/MarcTextVersion.h"
+#include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
 
@@ -75,8 +76,14 @@ void TRecordGrid::followRecordWrite(const QModelIndex& from, const QModelIndex& 
   if (record == memoRecord_) return;
   memoRecord_ = record;
   if (!memo_) return;
-  // The apply writes the memo's own record back with its lines sorted; the memo keeps the clerk's order.
-  if (SortedRecordText(MemoText(memo_)) == MemoRecordText(record)) return;
+  // The apply writes the memo's own record back with its lines sorted; the memo keeps the clerk's order,
+  // each line as the record took it (text typed after a field's end inside that field).
+  const QString typed = MemoText(memo_);
+  if (SortedRecordText(typed) == MemoRecordText(record)) {
+    const QString entered = MarcTypedToText(typed);
+    if (entered != typed) SetMemoText(memo_, entered);
+    return;
+  }
   SetMemoText(memo_, MemoRecordText(record));
 }
 

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <functional>
@@ -20,8 +22,11 @@
 #include "marc/editor/MakeMarc.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/editor/NewMarc.h"
+#include "marc/record/MarcExport.h"
+#include "marc/record/StoredRecord.h"
 #include "marc/record/marcP.h"
 #include "platform/Grid.h"
+#include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
@@ -261,6 +266,79 @@ TEST_F(EditorTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
   ASSERT_FALSE(iso.isEmpty());
   EXPECT_TRUE(iso.contains(QStringLiteral("\x1F" "a소년이 온다 /x\x1F" "d한강 지음\x1E"))) << iso.toStdString();
   EXPECT_TRUE(iso.contains(QStringLiteral("\x1F" "a첫 줄|둘째 줄|셋째 줄\x1E"))) << iso.toStdString();
+}
+
+namespace {
+// What yaz-marcdump reads of a record exported in the format: the ANSI file as written; the UNICODE file,
+// whose directory counts UTF-16 units, with its numbers counted again in bytes (its marks as written).
+TestKit::YazRun ExportedAndRead(const QString& record, MarcExport::DownFormat format) {
+  QTemporaryDir dir;
+  QByteArray bytes = MarcExport::IsoFile({record}, format).bytes;
+  if (format != MarcExport::DownFormat::Ansi) {
+    QString units = TextCodec::decode(bytes, TextCodec::Encoding::Utf16LE);
+    if (units.startsWith(QChar(0xFEFF))) units.remove(0, 1);
+    QString why;
+    bytes = TextCodec::toAnsi(StoredRecord::Cp949Counted(units, StoredRecord::Count::Utf16Units, why));
+    EXPECT_EQ(why, "");
+  }
+  QFile f(dir.filePath("record.mrc"));
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  return TestKit::YazLines(dir.filePath("record.mrc"));
+}
+}  // namespace
+
+// Text typed after a field's end, as a cataloguer types it (End, then the keys), is saved inside that field,
+// also behind the record end the memo shows after a save: the memo shows the field as stored, a second
+// save writes over its own record without a question, and both exports are read whole. The check names
+// the line before the save.
+TEST_F(EditorTest, TextTypedAfterAFieldsEndIsSavedInsideTheField) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  const auto typeAtEndOf = [&](const QString& lineStart, const QString& keys) {
+    QTextCursor at = form.Memo2->document()->find(lineStart);
+    ASSERT_FALSE(at.isNull()) << lineStart.toStdString();
+    at.clearSelection();
+    form.Memo2->setTextCursor(at);
+    QTest::keyClick(form.Memo2, Qt::Key_End);
+    QTest::keyClicks(form.Memo2, keys);
+  };
+  typeAtEndOf("650 8", " 2");
+  typeAtEndOf("260  ", "$e2nd print");
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2)).mid(2),
+            QStringList({"260  ▼a파주 :▼b창비,▼c2014.▲$e2nd print", "650 8▼a한국 소설▲ 2"}));
+  form.Button10Click();
+  const QString report = form.Memo1->toPlainText();
+  EXPECT_TRUE(report.contains("[Error] 9788936434120 Tag 260 => 3번째 줄의 필드 끝(%) 뒤에 내용이 있음!!")) << report.toStdString();
+  EXPECT_TRUE(report.contains("[Error] 9788936434120 Tag 650 => 4번째 줄의 필드 끝(%) 뒤에 내용이 있음!!")) << report.toStdString();
+
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  QString saved = StoredText(db(), "NO = 7");
+  EXPECT_TRUE(saved.endsWith("\r\n260  $a파주 :$b창비,$c2014.$e2nd print%\r\n650 8$a한국 소설 2%&\r\n")) << saved.toStdString();
+  EXPECT_EQ(bench.pages[3].rows[0].record, saved);
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2)).mid(2),
+            QStringList({"260  ▼a파주 :▼b창비,▼c2014.▼e2nd print▲", "650 8▼a한국 소설 2▲↔"}));
+
+  // Typed behind the record end the memo now shows.
+  typeAtEndOf("650 8", " 3");
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2)).last(), "650 8▼a한국 소설 2▲↔ 3");
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok", "DB update Ok"}));  // its own record: nothing asked
+  saved = StoredText(db(), "NO = 7");
+  EXPECT_TRUE(saved.endsWith("\r\n650 8$a한국 소설 2 3%&\r\n")) << saved.toStdString();
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2)).last(), "650 8▼a한국 소설 2 3▲↔");
+
+  for (const auto format : {MarcExport::DownFormat::Ansi, MarcExport::DownFormat::Unicode}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const TestKit::YazRun yaz = ExportedAndRead(saved, format);
+    EXPECT_EQ(TestKit::YazProblems(yaz), "");
+    EXPECT_TRUE(yaz.out.contains("260    $a 파주 : $b 창비, $c 2014. $e 2nd print\n")) << yaz.out.toStdString();
+    EXPECT_TRUE(yaz.out.contains("650  8 $a 한국 소설 2 3\n")) << yaz.out.toStdString();
+  }
 }
 
 TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {

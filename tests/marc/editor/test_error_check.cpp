@@ -162,6 +162,15 @@ TEST(MarcErrorCheck, RulesByTable) {
       {"700: first filled, second empty", Variation({}, {"7001 ▼a▲"}), {W + " Tag 7001b => $a 값 누락!"}},
       {"two 020 lines: the ISBN of the first in every line", Variation({}, {"020  ▼a8936434128▲"}),
        {E + " 필수Tag 020bb => 서브필드 $g 누락!", E + " 필수Tag 020bb => 서브필드 $c 누락!"}},
+      // Text after a field's end, which a save joins into the field: named by its tag and line, whatever
+      // the tag, before that line's own findings.
+      {"text typed after a field's end", Variation({{"650", "650 8▼a한국 소설▲ 2"}}),
+       {E + " Tag 650 => 11번째 줄의 필드 끝(%) 뒤에 내용이 있음!!"}},
+      {"a subfield typed after a field's end",
+       Variation({{"260", "260  ▼a파주 :▼b창비,▼c2014▲▼e2쇄"}, {"950", "9500 ▼b₩13000▲↔ 원"}}),
+       {E + " Tag 260 => 7번째 줄의 필드 끝(%) 뒤에 내용이 있음!!", E + " Tag 950 => 13번째 줄의 필드 끝(%) 뒤에 내용이 있음!!"}},
+      {"a checked tag stored so, its marks counted too", Variation({{"500", "500  ▼a주석▲ 더▲"}}),
+       {E + " Tag 500 => 10번째 줄의 필드 끝(%) 뒤에 내용이 있음!!", W + " Tag 500bb => % 가 1개 이상 발견됨!!"}},
   };
   for (const Case& c : cases) {
     const QString display = c.record.join("\r\n");

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -375,6 +376,27 @@ TEST_F(CreatorTest, ARecordIsSavedUnderItsIsbnKeyAndFoundByItsTwin) {
   form_->Button5Click();
   EXPECT_EQ(dialogs_.messages(), QStringList({"ISBN이 없는 자료는 저장할 수 없습니다."}));
   EXPECT_EQ(tableRows("select count(*) from MARCFILE"), QStringList({"1"}));
+}
+
+// Text typed after a field's end in the creator's memo is stored inside that field.
+TEST_F(CreatorTest, TextTypedAfterAFieldsEndIsStoredInsideThatField) {
+  form_->Memo3->setPlainText("9788912345679");
+  form_->Button4Click();
+  clickHeld("1");
+  QStringList lines = form_->Memo1->toPlainText().split(u'\n');
+  const qsizetype at = lines.indexOf(QRegularExpression("^245.*\\$a한국의 책.*%$"));
+  ASSERT_GE(at, 0) << form_->Memo1->toPlainText().toStdString();
+  const QString field = lines[at];
+  lines[at] = field + " 2판$e개정";
+  form_->Memo1->setPlainText(lines.join(u'\n'));
+  dialogs_.clear();
+  form_->Button5Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"신규 등록 완료!"}));
+  const qint64 no = db().scalar("select no from MARCFILE").toLongLong();
+  const QString iso = QString::fromUtf8(db().scalar("select marcfile from MARCFILE where no = :no", {{":no", no}}).toByteArray());
+  EXPECT_FALSE(StoredRecord::HoldsMarksInsideFields(iso));
+  EXPECT_TRUE(SplitLines(CreateMarc::StoredRecordText(db(), no)).contains(field.chopped(1) + " 2판$e개정%"))
+      << CreateMarc::StoredRecordText(db(), no).toStdString();
 }
 
 // The creator's two memos store through the door: a text without a field holding data is refused naming

@@ -35,6 +35,7 @@
 #include "marc/import/MarcUpload.h"
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
+#include "marc/record/marcP.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchSearch.h"
 #include "platform/AppError.h"
@@ -888,6 +889,63 @@ TEST_F(MarcUploadWindowTest, AnUnreadableRecordIsNamedAndCountedAsFailed) {
   EXPECT_EQ(form_->LabelCounts->text(), "입력 2건, 수정 0건, 건너뜀 0건, 실패 1건");
   EXPECT_NE(form_->Label8->text(), "Upload OK");
   EXPECT_TRUE(SplitLines(Log())[0].endsWith("3건 Update Not Complete~ "));
+}
+
+// The broken public file: records whose leader gives no base address of theirs are no ISO record to any
+// reader and came in as one line holding the raw record, its field ends and subfield marks inside it. Each
+// is refused naming that line and counted as failed; the file's sound records are stored, and what went
+// in is exported whole.
+TEST_F(MarcUploadWindowTest, ARecordHoldingFieldEndsInsideALineIsRefusedByName) {
+  const QByteArray broken = "00127     2299937   4500245008900000\x1E" "01\x1F" "aThe pragmatic programmer : \x1F"
+                            "bfrom journeyman to master /\x1F" "cAndrew Hunt, David Thomas.\x1E\x1D";
+  ASSERT_EQ(broken.size(), 127);
+  Put("broken.mrc", ReadFile(TestKit::SourcePath("tests/fixtures/marc/us_sandburg.mrc")) + broken + broken + broken +
+                        ReadFile(TestKit::SourcePath("tests/fixtures/marc/us_multi_isbn.mrc")) + broken + broken);
+  Load("broken.mrc", true);
+  ASSERT_EQ(grid()->rowCount(), 7);
+  ASSERT_EQ(grid()->cell(1, kRawMarc),
+            "00127     2299937   4500245008900000%01$aThe pragmatic programmer : $bfrom journeyman to master /$cAndrew "
+            "Hunt, David Thomas.%&");
+  grid()->setAllChecked(true);
+  dialogs_.clear();
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(Stored(), 2);
+  const QString named = "번째 행: 1번째 줄 \"00127     2299937   4500245008900000%01$…\"에 필드 끝(%) 뒤에 내용이 있어 "
+                        "저장하지 않았습니다.";
+  EXPECT_EQ(dialogs_.messages(), QStringList{"입력 2건, 수정 0건, 건너뜀 0건, 실패 5건\r\n2" + named + "\r\n3" + named +
+                                             "\r\n4" + named + "\r\n6" + named + "\r\n7" + named});
+  EXPECT_EQ(form_->LabelCounts->text(), "입력 2건, 수정 0건, 건너뜀 0건, 실패 5건");
+  const Rows stored = db().rows("select MARCFILE from MARCTEXT order by NO");
+  ASSERT_EQ(stored.size(), 2);
+  for (const auto& record : stored)
+    EXPECT_EQ(LinesWithFieldEndInside(record[0]), QList<qsizetype>()) << record[0].toStdString();
+}
+
+// Text a clerk types after a field's end in the row's memo joins that field in the row, and goes into
+// MARCTEXT so.
+TEST_F(MarcUploadWindowTest, TextTypedAfterAFieldsEndInTheRowsMemoJoinsThatField) {
+  Put("one.mrc", FileBytes({KoreanLines()}, Encoding::Ansi));
+  Load("one.mrc", false);
+  ASSERT_EQ(grid()->rowCount(), 1);
+  grid()->setCurrentCell(0, kTitle);
+  form_->Memo2->setPlainText(grid()->cell(0, kRawMarc));
+  QTextCursor at = form_->Memo2->document()->find("$cc2015.%");
+  ASSERT_FALSE(at.isNull());
+  at.clearSelection();
+  form_->Memo2->setTextCursor(at);
+  QTest::keyClick(form_->Memo2, Qt::Key_End);
+  QTest::keyClicks(form_->Memo2, "$e2nd print");
+  dialogs_.clear();
+  form_->AdvMarcApplyClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"수정완료!"}));
+  QStringList lines = KoreanLines();
+  lines[9] = "260  $a서울 :$b한빛출판사,$cc2015.$e2nd print%";
+  EXPECT_EQ(SplitLines(grid()->cell(0, kRawMarc)), lines);
+
+  grid()->setAllChecked(true);
+  form_->Adv_marcUpdateClick();
+  EXPECT_EQ(form_->LabelCounts->text(), "입력 1건, 수정 0건, 건너뜀 0건");
+  EXPECT_EQ(SplitLines(db().scalar("select MARCFILE from MARCTEXT").toString()), lines);
 }
 
 TEST_F(MarcUploadWindowTest, ABatchRunCountsAnUnreadableRecordAsFailed) {

@@ -5,6 +5,7 @@
 #include "MarcTestRecords.h"
 #include "app/GlobalVar.h"
 #include "marc/import/MarcUploadStore.h"
+#include "marc/record/marcP.h"
 #include "support/MarcPairs.h"
 #include "support/TestDb.h"
 
@@ -13,7 +14,9 @@ using namespace MarcUpload;
 namespace {
 
 UploadRow Upload(const QString& isbn, const QString& title, const QString& author) {
-  return {isbn, "1", title, author, "한빛 출판사", "2015", MarcTest::Text({"000nam k", "24510$a" + title + "%"})};
+  // The title in the record as a file brings it: a "%" of the data is no field end there.
+  return {isbn, "1", title, author, "한빛 출판사", "2015",
+          MarcTest::Text({"000nam k", "24510$a" + MarcDataToText(title) + "%"})};
 }
 
 // The pairs of the first stored record.

@@ -141,9 +141,11 @@ TEST(MarcRecord, AmpersandAndPercentInData) {
                       FT + "  " + SF + "a역사." + FT + "&" + RT;
   EXPECT_EQ(TMARC(old).RawMarc(), QStringLiteral("000nam k\r\n24510$a제목%\r\n653  $a역사.%&\r\n"));
 
-  // A "%" typed inside the data becomes a field mark.
+  // A "%" inside the data is a field end with text after it: a field ends at its line's end, so the text
+  // joins the field and no field mark stands inside it.
   const TMARC p(QStringLiteral("000nam k\r\n500  $a50% off%"));
-  EXPECT_TRUE(p.MarcStr().endsWith("  " + SF + "a50" + FT + " off" + FT + RT));
+  EXPECT_TRUE(p.MarcStr().endsWith("  " + SF + "a50 off" + FT + RT));
+  EXPECT_EQ(p.MarcStr().left(5).toInt(), p.MarcStr().size());
 }
 
 TEST(MarcRecord, GetTagItemValueRules) {

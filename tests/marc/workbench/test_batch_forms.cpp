@@ -158,6 +158,86 @@ TEST_F(BatchForms, FieldEditsShowEachRecordInTheMemo) {
   EXPECT_EQ(page(1).currentRow(), 1);                  // and its row current, for an apply after the pass
 }
 
+// A content the forms cannot make one field of (two pasted lines, a field end inside it) is refused before
+// any record changes, saying what is wrong with it, and no completion is said. A content closed by its own
+// field end is one field.
+TEST_F(BatchForms, AContentThatMakesNoSingleFieldIsRefusedBeforeAnyChange) {
+  page(1).addRecord(Record());
+  page(1).addRecord(Record());
+  const QString lines = "원본테이블의 식별기호/내용이 여러 줄이어서 한 필드로 넣을 수 없습니다. 한 줄로 입력하세요.";
+  const QString inside = "원본테이블의 식별기호/내용 중간에 필드 끝 기호(▲ 또는 %)가 있어 한 필드로 넣을 수 없습니다. "
+                         "필드 끝 기호는 내용의 맨 끝에만 둘 수 있습니다.";
+  TfrmBatchICCD f;
+  f.PrepareGrids();
+  f.RadioButton1->click();
+  f.StringGrid1->setCell(0, 0, "500");
+  const struct {
+    QString content, said;
+  } adds[] = {
+      {"$a첫째 줄\r\n$a둘째 줄", lines},
+      {"▼a첫째 줄\n500  ▼a둘째 줄▲", lines},
+      {"$a첫째 줄\r500  $a둘째 줄%", lines},
+      {"▼a주기▲ 더", inside},
+      {"$a50% 할인", inside},
+      {"$a주기%%", inside},
+  };
+  for (const auto& c : adds) {
+    SCOPED_TRACE(c.content.toStdString());
+    f.StringGrid1->setCell(0, 3, c.content);
+    dialogs_.clear();
+    f.Button1Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList{c.said});
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(page(1).record(r), Record()) << r;
+  }
+
+  // The copy's target mark goes into a field with the value behind it.
+  f.RadioButton2->click();
+  f.StringGrid1->setCell(0, 0, "056");
+  f.StringGrid1->setCell(0, 3, "$a");
+  f.StringGrid2->setCell(0, 0, "091");
+  for (const auto& [target, said] :
+       {std::pair<QString, QString>{"$a\r\n$b", "대상테이블의 식별기호/내용이 여러 줄이어서 한 필드로 넣을 수 없습니다. 한 줄로 입력하세요."},
+        {"▼a▲", "대상테이블의 식별기호/내용에 필드 끝 기호(▲ 또는 %)가 있어 한 필드로 넣을 수 없습니다."}}) {
+    f.StringGrid2->setCell(0, 3, target);
+    dialogs_.clear();
+    f.Button1Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList{said});
+    for (int r = 0; r < 2; ++r) EXPECT_EQ(page(1).record(r), Record()) << r;
+  }
+  f.StringGrid2->setCell(0, 3, "$a");
+  dialogs_.clear();
+  f.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"일괄-부분복사완료"});
+  QStringList copied = kLines;
+  copied.insert(8, "091  $a813.6%");
+  for (int r = 0; r < 2; ++r) EXPECT_EQ(page(1).record(r), JoinLines(copied)) << r;
+
+  f.RadioButton1->click();
+  f.StringGrid1->setCell(0, 0, "500");
+  f.StringGrid1->setCell(0, 3, "▼a색인수록▲");
+  dialogs_.clear();
+  f.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"일괄-태그 추가 완료"});
+  QStringList added = copied;
+  added.insert(added.indexOf("653  $a동화$a프랑스%"), "500  $a색인수록%");
+  for (int r = 0; r < 2; ++r) EXPECT_EQ(page(1).record(r), JoinLines(added)) << r;
+
+  // A fixed position takes no mark and no line break.
+  TfrmBatchNonFlexable fixed;
+  Tick(fixed, 6, "k%r");
+  dialogs_.clear();
+  fixed.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"발행국명에는 마크 기호($, %)나 줄바꿈을 넣을 수 없습니다. 확인바랍니다."});
+  Tick(fixed, 6, "k\nr");
+  fixed.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "발행국명에는 마크 기호($, %)나 줄바꿈을 넣을 수 없습니다. 확인바랍니다.");
+  fixed.ticks()[6]->setChecked(false);
+  Tick(fixed, 0, "$");
+  fixed.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "레코드상태에는 마크 기호($, %)나 줄바꿈을 넣을 수 없습니다. 확인바랍니다.");
+  for (int r = 0; r < 2; ++r) EXPECT_EQ(page(1).record(r), JoinLines(added)) << r;
+}
+
 TEST_F(BatchForms, DlsChecksEveryKdcFirst) {
   for (int i = 0; i < 3; ++i) {
     const int r = page(1).addRecord(Record());

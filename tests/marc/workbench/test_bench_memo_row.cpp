@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "app/RadioGroup.h"
 #include "common/AuthorMark.h"
 #include "marc/record/MarcTextVersion.h"
+#include "marc/record/StoredRecord.h"
 #include "marc/workbench/BatchICCD.h"
 #include "marc/workbench/BatchNonFlexable.h"
 #include "marc/workbench/BatchSpaceCommaInsertDel.h"
@@ -29,6 +31,7 @@
 #include "marc/workbench/BenchLists.h"
 #include "marc/workbench/BenchProjects.h"
 #include "marc/workbench/RegNumIns.h"
+#include "platform/TextCodec.h"
 
 using namespace Bench;
 using namespace BenchTest;
@@ -596,6 +599,89 @@ TEST_F(MemoRowTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
   EXPECT_TRUE(yaz.out.contains("245 10 $a 서명 2 : $b 부x제 / $d 홍길동 지음\n")) << yaz.out.toStdString();
   EXPECT_TRUE(yaz.out.contains("590    $a 첫째|둘째 앞뒤 $12 % &\n")) << yaz.out.toStdString();
   EXPECT_TRUE(yaz.out.contains("650  8 $a 바다|이야기\n")) << yaz.out.toStdString();
+}
+
+namespace {
+// What yaz-marcdump reads of an ISO file the bench wrote: an ANSI file as written; a UNICODE one, whose
+// directories count UTF-16 units, with its numbers counted again in bytes (its marks as written).
+TestKit::YazRun ReadByYaz(const QString& path, bool unicode) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  QByteArray bytes = f.readAll();
+  f.close();
+  if (unicode) {
+    QString units = TextCodec::decode(bytes, TextCodec::Encoding::Utf16LE);
+    if (units.startsWith(QChar(0xFEFF))) units.remove(0, 1);
+    if (units.endsWith(QStringLiteral("\r\n"))) units.chop(2);
+    QString why;
+    bytes = TextCodec::toAnsi(::StoredRecord::Cp949Counted(units, ::StoredRecord::Count::Utf16Units, why));
+    EXPECT_EQ(why, "");
+    const QString counted = path + QStringLiteral(".cp949");
+    QFile out(counted);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    return TestKit::YazLines(counted);
+  }
+  return TestKit::YazLines(path);
+}
+}  // namespace
+
+// A cataloguer's ordinary day: End on a line of the memo, then typing. What is typed after a field's end
+// (a subfield behind 260, a second end behind 440, a word behind the last line) goes into that field: the
+// apply stores it there, the row and the memo show it so, and the row's ANSI and UNICODE exports are read
+// whole. Applied again, the row's own record is written over without a question.
+TEST_F(MemoRowTest, TextTypedAfterAFieldsEndIsStoredInsideThatField) {
+  TfrmMarcDown* w = Searched({1, 2, 3});
+  TRecordGrid* g = w->AdvStringGrid1;
+  Click(g, 1);
+  const auto typeAtEndOf = [&](const QString& lineStart, const QString& keys) {
+    QTextCursor at = w->Memo7->document()->find(lineStart);
+    ASSERT_FALSE(at.isNull()) << lineStart.toStdString();
+    at.clearSelection();
+    w->Memo7->setTextCursor(at);
+    QTest::keyClick(w->Memo7, Qt::Key_End);
+    QTest::keyClicks(w->Memo7, keys);
+  };
+  typeAtEndOf("260  ", "$ePrinted again");
+  typeAtEndOf("44000", "%");
+  typeAtEndOf("9500 ", " won");
+  QStringList lines = SplitLines(Record(Isbn(2), Title(2)));
+  const QString l260 = "260  $a서울 :$b한빛출판사,$c2015.%";
+  ASSERT_EQ(SplitLines(MemoText(w->Memo7)).mid(11), QStringList({l260 + "$ePrinted again", lines[12], lines[13] + "%",
+                                                                  lines[14], "9500 $b\\15000% won"}));
+  w->Button27->click();
+  lines.replace(lines.indexOf(l260), "260  $a서울 :$b한빛출판사,$c2015.$ePrinted again%");
+  lines.last() = "9500 $b\\15000 won%";
+  const QString expected = JoinLines(lines);
+  EXPECT_EQ(dialogs_.messages(), QStringList());
+  EXPECT_EQ(w->StatusPanel1->text(), StoredText());
+  EXPECT_EQ(StoredRecord(2), expected);
+  EXPECT_EQ(g->cell(1, kRecord), expected);
+  EXPECT_EQ(SplitLines(MemoText(w->Memo7)), lines);
+  for (int k : {1, 3}) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
+
+  w->Button27->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList());
+  EXPECT_EQ(StoredRecord(2), expected);
+
+  QTemporaryDir dir;
+  g->setAllChecked(false);
+  g->setChecked(1, true);
+  for (const int format : {0, 1}) {
+    SCOPED_TRACE(format == 0 ? "ANSI" : "UNICODE");
+    w->RadioGroup3->setItemIndex(format);
+    const QString name = dir.filePath(format == 0 ? "ansi" : "unicode");
+    dialogs_.answer(name);
+    w->BtnMarcDownClick();
+    EXPECT_EQ(dialogs_.lastMessage(), "다운로드 완료");
+    const TestKit::YazRun yaz = ReadByYaz(name + ".mrc", format == 1);
+    EXPECT_EQ(TestKit::YazProblems(yaz), "");
+    EXPECT_TRUE(yaz.out.contains("260    $a 서울 : $b 한빛출판사, $c 2015. $e Printed again\n")) << yaz.out.toStdString();
+    EXPECT_TRUE(yaz.out.contains("440 00 $a 역사 총서 ; $v 3\n")) << yaz.out.toStdString();
+    EXPECT_TRUE(yaz.out.contains("500    $a " + QString(300, u'긴') + "\n")) << yaz.out.toStdString();
+    EXPECT_TRUE(yaz.out.contains("950 0  $b \\15000 won\n")) << yaz.out.toStdString();
+  }
 }
 
 // While a clerk holds a record (in a page's memo or in the record editor), another station stores a change
