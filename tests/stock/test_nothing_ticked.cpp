@@ -113,7 +113,7 @@ TEST(NothingTicked, ASupplierTypedOnARowWithoutAStoredLineIsRefusedByItsRow) {
   auto process = std::make_unique<TfrmOrderprocessMng>();
   // The supplier column is the same in the three lists.
   const int supplierCol = BaljuProcess::kBaljucom;
-  static_assert(BaljuProcess::kBaljucom == KumsuList::kBaljucom && BaljuProcess::kBaljucom == OrderprocessMng::kBaljucom);
+  static_assert(int(BaljuProcess::kBaljucom) == int(KumsuList::kBaljucom) && int(BaljuProcess::kBaljucom) == int(OrderprocessMng::kBaljucom));
   const struct {
     const char* what;
     Grid* grid;

@@ -245,7 +245,7 @@ TEST_F(MarcUploadStoreTest, StoredIsbnsMatchEitherFormOfAnyOffice) {
   const QStringList isbns{"8901234564", " 9788901234564", "978-89-329-1724-5", "", "89ABCDEFGH", "89-01234-56-4 (pbk.)",
                           "1090636075", "9788937462097", "0", "1118008189", "9791118008187", "893643426X"};
   const SameRow::Found found =
-      StoredRecords(db(), static_cast<int>(isbns.size()), [&isbns](int i) { return RowKeys{isbns[i]}; });
+      StoredRecords(db(), static_cast<int>(isbns.size()), [&isbns](int i) { return RowKeys{isbns[i], {}, {}, {}, {}}; });
   std::vector<bool> stored;
   for (SameRow::Match m : found.match) stored.push_back(m == SameRow::Match::ByKey);
   // A 979-10 ISBN has no ten-digit twin: the computed one names another book. A ten-character key never
@@ -269,13 +269,13 @@ TEST_F(MarcUploadStoreTest, StoredRecordsAreFoundByIsbnOrByTitleAuthorPublisherA
     RowKeys keys;
     SameRow::Match match;
   } rows[] = {
-      {{"9780136999003", "Any"}, SameRow::Match::ByKey},
+      {{"9780136999003", "Any", "", "", ""}, SameRow::Match::ByKey},
       {{"", " Poems ", "An Author", "Pub", "2001"}, SameRow::Match::BySecond},
       {{"", "poems", "an author", "pub", "2001"}, SameRow::Match::BySecond},  // as the table compares
-      {{"", "봄 : 시집", "김 시인"}, SameRow::Match::BySecond},              // the title key, not the title
+      {{"", "봄 : 시집", "김 시인", "", ""}, SameRow::Match::BySecond},      // the title key, not the title
       {{"", "Poems", "An Author", "Pub", "2002"}, SameRow::Match::New},      // another year is another edition
       {{"9780000000002", "Poems", "An Author", "Pub", "2001"}, SameRow::Match::New},  // found by its ISBN only
-      {{"", "", "An Author"}, SameRow::Match::Unfindable},
+      {{"", "", "An Author", "", ""}, SameRow::Match::Unfindable},
   };
   const SameRow::Found found = StoredRecords(db(), static_cast<int>(std::size(rows)), [&](int i) { return rows[i].keys; });
   for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(found.match[i], rows[i].match) << i;
