@@ -19,11 +19,16 @@ Statements are those of function bodies (a ";" inside a lambda ends the lambda's
 around it), of namespaces and classes (constants), and the control headers ("if (db.exec(...))").
 
 Run as a program it prints the statements that hold SQL as JSON: python3 sql_reader.py SRC_DIR
+With --cases CASES.json (a list of {"file": "src/...", "text": "..."}: the text appended to the file, or the
+file made of it) it copies SRC_DIR to a temporary folder and reads each case there, one at a time, giving
+the statements of the case's file: {"cases": [{"file": ..., "statements": [...]}, ...]}.
 """
 import json
 import os
 import re
+import shutil
 import sys
+import tempfile
 
 # ----------------------------------------------------------------------------------------------------------
 # C++ tokens
@@ -552,7 +557,7 @@ GENERIC = {
     "InsertWithNextNo": (1, "insert", 3),
     "StoreInChunks": (1, "insert", 5),
 }
-# Where the generic routines' own statements stand: (file, class or namespace, function).
+# Where the generic routines' own statements stand: (file, function as the reader names it).
 GENERIC_HOMES = {
     ("src/platform/SqlLocks.cpp", "SqlConnection::insertWithNextKey"),
     ("src/platform/SqlLocks.cpp", "KeyedInserter::KeyedInserter"),
@@ -598,11 +603,12 @@ class Source:
 
 
 def _prototype(toks, rel, ns):
-    """The function a declaration without a body declares ("QString f(int x = 1)"), or None."""
-    if not toks or toks[-1].t not in (")", "const", "override", "final", "noexcept") and not (
-            len(toks) > 2 and toks[-1].k == "num" and toks[-2].t == "="):
-        if not (toks and toks[-1].t in ("default", "delete") and len(toks) > 1 and toks[-2].t == "="):
-            return None
+    """The function a declaration without a body declares ("QString f(int x = 1) const"), or None."""
+    if not toks:
+        return None
+    pure = len(toks) > 2 and toks[-2].t == "=" and (toks[-1].t in ("default", "delete") or toks[-1].k == "num")
+    if toks[-1].t not in (")", "const", "override", "final", "noexcept") and not pure:
+        return None
     f = _function_of(toks, rel, ns)
     if f is None or not f.rtype and f.name[:1].islower():
         return None
@@ -782,6 +788,9 @@ class Reader:
                 near = [f for f in cands if f.file in vis or f.file[:-4] + ".h" in vis]
                 if near:
                     cands = near
+            # The overloads of a condition of the office declaration are one condition.
+            if len(cands) > 1 and name in OFFICE_ROUTINES and all(f.file in OFFICE_FILES for f in cands):
+                cands = cands[:1]
         return cands[0] if len(cands) == 1 else None
 
     def call(self, f, args):
@@ -797,15 +806,7 @@ class Reader:
             return None
         self.evaluating.add(key)
         try:
-            env = {}
-            for k, (name, default) in enumerate(f.params):
-                if not name:
-                    continue
-                if k < len(args):
-                    bind(env, name, args[k])
-                elif default is not None:
-                    env[name] = (Eval(self, f.file, f, {}, frozenset(), record=False).expr_all(default), 0)
-            result = run_function(self, f, env, record=False)
+            result = run_function(self, f, bound(self, f, args), record=False)
         finally:
             self.evaluating.discard(key)
         self.memo[key] = result
@@ -818,11 +819,20 @@ def _param_holes(val, f):
                for a in val.alts for p in a)
 
 
-def bind(env, name, val):
-    env[name] = (val, 0)
-    if val.fields:
-        for member, v in val.fields.items():
-            env[name + "." + member] = (v, 0)
+def bound(reader, f, args):
+    """The locals a function starts with when called with args (Vals): its parameters, and the members the
+    caller set of a local it hands over ("u.condition" of a struct passed as u)."""
+    env = {}
+    for k, (name, default) in enumerate(f.params):
+        if not name:
+            continue
+        if k < len(args):
+            env[name] = (args[k], 0)
+            for member, v in (args[k].fields or {}).items():
+                env[name + "." + member] = (v, 0)
+        elif default is not None:
+            env[name] = (Eval(reader, f.file, f, {}, frozenset(), record=False).expr_all(default), 0)
+    return env
 
 
 def sink_texts(reader, f, args):
@@ -835,16 +845,8 @@ def sink_texts(reader, f, args):
         return []
     reader.evaluating.add(key)
     try:
-        env = {}
-        for k, (name, default) in enumerate(f.params):
-            if not name:
-                continue
-            if k < len(args):
-                bind(env, name, args[k])
-            elif default is not None:
-                env[name] = (Eval(reader, f.file, f, {}, frozenset(), record=False).expr_all(default), 0)
         out = []
-        run_function(reader, f, env, True, out)
+        run_function(reader, f, bound(reader, f, args), True, out)
         texts = []
         for _, ev in out:
             texts.extend(t.val for t in ev.texts if t.sink)
@@ -941,26 +943,47 @@ class Eval:
             a, j = self.expr(toks, i + 1)
             if j < len(toks) and toks[j].t == ":":
                 b, k = self.expr(toks, j + 1)
+                truth = _truth(v)
+                if truth is not None and a is not None and b is not None:
+                    return (a if truth else b), k
                 if a is not None and b is not None and (a.texty or b.texty):
                     return choice([a, b]), k
                 return Val.hole(_joined(toks[i:k])), k
             return v, j
         return v, i
 
-    _BINARY = {"+", "-", "*", "/", "%", "==", "!=", "<", ">", "<=", ">=", "&&", "||", "&", "|", "^", "<<",
-               "=", "+=", "-=", "|=", "&=", "*=", "/="}
+    _ADDITIVE = {"+", "-", "*", "/", "%"}
+    _BINARY = {"==", "!=", "<", ">", "<=", ">=", "&&", "||", "&", "|", "^", "<<", "=", "+=", "-=", "|=", "&=", "*=",
+               "/="}
 
-    def binary(self, toks, i):
+    def additive(self, toks, i):
+        """A chain of "+" (and the arithmetic beside it): the texts it joins."""
         v, i = self.unary(toks, i)
-        while v is not None and i < len(toks) and toks[i].t in self._BINARY:
+        while v is not None and i < len(toks) and toks[i].t in self._ADDITIVE:
             op = toks[i].t
-            if op == ">" and i + 1 < len(toks) and toks[i + 1].t == ">":
-                op, i = ">>", i + 1
             w, j = self.unary(toks, i + 1)
             if w is None:
                 return v, j
             if op == "+" and (v.texty or w.texty):
                 v = concat(v, w)
+            else:
+                v = Val.hole(op)
+            i = j
+        return v, i
+
+    def binary(self, toks, i):
+        v, i = self.additive(toks, i)
+        while v is not None and i < len(toks) and toks[i].t in self._BINARY:
+            op = toks[i].t
+            if op == ">" and i + 1 < len(toks) and toks[i + 1].t == ">":
+                op, i = ">>", i + 1
+            w, j = self.additive(toks, i + 1)
+            if w is None:
+                return v, j
+            if op in ("==", "!=") and _enumerator(v) and _enumerator(w):
+                # Two enumerators ("t == Table::Text" with t handed Table::Iso): told by their names.
+                same = _enumerator(v) == _enumerator(w)
+                v = Val.hole("true" if same == (op == "==") else "false", "truth")
             else:
                 # Each side stands by itself (a comparison, a list's "<<"): each is a text of its own.
                 self.note(v, line=toks[i].ln)
@@ -1158,6 +1181,23 @@ class Eval:
         if member in ("fromUtf8", "fromLatin1") and len(args) == 1:
             return args[0]
         return Val.hole("." + member + "(...)", texty=False)
+
+
+def _enumerator(val):
+    """The name of the enumerator a value is ("Iso" of Table::Iso), or None."""
+    if val is None or len(val.alts) != 1 or len(val.alts[0]) != 1 or not isinstance(val.alts[0][0], Hole):
+        return None
+    h = val.alts[0][0]
+    if h.kind != "hole" or not re.fullmatch(r'[A-Za-z_]\w*(?:::[A-Za-z_]\w*)+', h.what):
+        return None
+    return h.what.rsplit("::", 1)[1]
+
+
+def _truth(val):
+    if val is not None and len(val.alts) == 1 and len(val.alts[0]) == 1 and isinstance(val.alts[0][0], Hole) and \
+            val.alts[0][0].kind == "truth":
+        return val.alts[0][0].what == "true"
+    return None
 
 
 def _template_end(toks, j):
@@ -1818,11 +1858,46 @@ def as_json(statements):
     return {"statements": out}
 
 
+def read_cases(src, cases):
+    """The statements of each case's file, each case read on a copy of src with its change alone."""
+    out = []
+    with tempfile.TemporaryDirectory() as tmp:
+        shutil.copytree(src, os.path.join(tmp, "src"))
+        _, reader = read_sources(tmp)
+        for case in cases:
+            path = os.path.join(tmp, case["file"])
+            original = None
+            if os.path.exists(path):
+                with open(path, encoding="utf-8") as fh:
+                    original = fh.read()
+            try:
+                with open(path, "w", encoding="utf-8") as fh:
+                    fh.write((original + "\n" if original is not None else "") + case["text"] + "\n")
+                statements, _ = read_sources(tmp, only={case["file"]}, reuse=reader)
+                out.append({"file": case["file"], "statements": as_json(statements)["statements"]})
+            finally:
+                if original is None:
+                    os.remove(path)
+                else:
+                    with open(path, "w", encoding="utf-8") as fh:
+                        fh.write(original)
+    return {"cases": out}
+
+
 def main(argv):
-    src = argv[1] if len(argv) > 1 else "src"
-    root = os.path.dirname(os.path.abspath(src))
-    statements, _ = read_sources(root)
-    json.dump(as_json(statements), sys.stdout, ensure_ascii=False, indent=None)
+    args = argv[1:]
+    cases = None
+    if len(args) >= 2 and args[0] == "--cases":
+        with open(args[1], encoding="utf-8") as fh:
+            cases = json.load(fh)
+        args = args[2:]
+    src = os.path.abspath(args[0] if args else "src")
+    if cases is not None:
+        result = read_cases(src, cases)
+    else:
+        statements, _ = read_sources(os.path.dirname(src))
+        result = as_json(statements)
+    json.dump(result, sys.stdout, ensure_ascii=False, indent=None)
     sys.stdout.write("\n")
     return 0
 
