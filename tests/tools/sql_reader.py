@@ -865,7 +865,7 @@ def _arity_fits(f, n):
 
 
 def office_hole(routine, args):
-    spec = OFFICE_ROUTINES[routine]
+    places = OFFICE_ROUTINES[routine]
 
     def text_of(i):
         if i is None or i >= len(args):
@@ -873,11 +873,11 @@ def office_hole(routine, args):
         return args[i].literal() if args[i].texty or args[i].literal() is not None else None
 
     scope = None
-    if spec["scope"] is not None and spec["scope"] < len(args):
-        scope = args[spec["scope"]].what()
-    table = text_of(spec["table"])
-    alias = text_of(spec["alias"])
-    param = text_of(spec["param"])
+    if places["scope"] is not None and places["scope"] < len(args):
+        scope = args[places["scope"]].what()
+    table = text_of(places["table"])
+    alias = text_of(places["alias"])
+    param = text_of(places["param"])
     what = "OfficeTables::%s(%s)" % (routine, table if table is not None else "?")
     return Val(((Hole("office", what, routine=routine, table=table, alias=alias, scope=scope, param=param),),),
                True)
