@@ -144,12 +144,15 @@ std::vector<Problem> Problems(const QJsonArray& statements, const std::vector<Ex
             const std::optional<Declared> on = DeclaredTable(of.toString());
             if (!on || !Same(on->name, declared->name)) continue;
             const QJsonValue at = office.value(QStringLiteral("alias"));
-            if (!at.isString() || !(at.toString().isEmpty() || Same(at.toString(), alias) || Same(at.toString(), name))) {
+            const QString given = at.toString();
+            if (!at.isString() || !(given.isEmpty() || Same(given, alias) || Same(given, name))) {
               wrong = QStringLiteral("the office condition of another alias");
               continue;
             }
             if (!KeepsToLoginOffice(office)) {
-              wrong = QStringLiteral("an office condition that leaves the maker's office every office's rows (%1)")
+              // Scoped leaves the maker's office every office's rows; a scope the sources do not name cannot be
+              // read.
+              wrong = QStringLiteral("an office condition not kept to the login office (scope %1)")
                           .arg(office.value(QStringLiteral("scope")).toString());
               continue;
             }
@@ -159,7 +162,8 @@ std::vector<Problem> Problems(const QJsonArray& statements, const std::vector<Ex
             refuse(line, QStringLiteral("%1 rows of %2 with %3: %4")
                              .arg(t.value(QStringLiteral("copied")).toBool() ? QStringLiteral("copies")
                                                                              : QStringLiteral("changes"),
-                                  name, wrong.isEmpty() ? QStringLiteral("no office condition of the declaration") : wrong,
+                                  name,
+                                  wrong.isEmpty() ? QStringLiteral("no office condition of the declaration") : wrong,
                                   sql));
         }
         // An office column compared with a value by hand: the text of the condition is not the declaration's.
@@ -193,6 +197,8 @@ std::vector<Problem> Problems(const QJsonArray& statements, const std::vector<Ex
   return once;
 }
 
-QString Text(const Problem& p) { return QStringLiteral("%1:%2 [%3] %4").arg(p.file).arg(p.line).arg(p.function, p.what); }
+QString Text(const Problem& p) {
+  return QStringLiteral("%1:%2 [%3] %4").arg(p.file).arg(p.line).arg(p.function, p.what);
+}
 
 }  // namespace OfficeStatements

@@ -39,7 +39,8 @@ std::vector<QJsonArray> ReadCases(const QJsonArray& cases);
 // every statement that changes rows of a declared table; used, the index of each exempt entry that left a
 // statement out.
 std::vector<Problem> Problems(const QJsonArray& statements, const std::vector<Exempt>& exempt,
-                              std::set<std::pair<QString, QString>>* writes = nullptr, std::set<size_t>* used = nullptr);
+                              std::set<std::pair<QString, QString>>* writes = nullptr,
+                              std::set<size_t>* used = nullptr);
 
 QString Text(const Problem& p);
 
