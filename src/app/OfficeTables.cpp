@@ -85,6 +85,15 @@ QString Condition(Scope scope, const TLoginContext& login, const QString& table,
   return ConditionOn(scope, login, Of(table).officeColumn, binds, alias, param);
 }
 
+QString Condition(Scope scope, const TLoginContext& login, const QString& table, QVariantList& values,
+                  const QString& alias) {
+  Binds bound;
+  const QString condition =
+      ConditionOn(scope, login, Of(table).officeColumn, bound, alias, QStringLiteral("?"));
+  for (const auto& b : bound) values << b.second;
+  return condition;
+}
+
 QString SecondCondition(Scope scope, const TLoginContext& login, const QString& table, Binds& binds,
                         const QString& alias, const QString& param) {
   const Table& t = Of(table);

@@ -5,6 +5,7 @@
 // code ties every one of these tables, so that it changes or goes with all of them or not at all.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 #include "app/GlobalVar.h"
@@ -64,6 +65,10 @@ bool SeesEveryOffice(const QString& officeCode);
 // scope asks for none. alias may be empty.
 QString Condition(Scope scope, const TLoginContext& login, const QString& table, Binds& binds,
                   const QString& alias = {}, const QString& param = QStringLiteral(":officecode"));
+// The same for a statement whose values are bound in order to "?": " and <alias>.<office column> = ? ", the
+// login office appended to values (the statement's values before the condition's place must be in already).
+QString Condition(Scope scope, const TLoginContext& login, const QString& table, QVariantList& values,
+                  const QString& alias = {});
 // The same over the table's second column (a list of the rows a second office may reach).
 QString SecondCondition(Scope scope, const TLoginContext& login, const QString& table, Binds& binds,
                         const QString& alias = {}, const QString& param = QStringLiteral(":secondoffice"));

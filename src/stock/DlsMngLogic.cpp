@@ -57,8 +57,12 @@ QString Masked(const QString& stored) { return stored.isEmpty() ? QString() : Pa
 
 int IdxOf(const QString& idx) { return StrToInt(Trim(idx)); }
 
-Binds OfficeAndIdx(const TLoginContext& login, const QString& idx) {
-  return {{QStringLiteral(":officecode"), BindText(login.OfficeCode)}, {QStringLiteral(":idx"), IdxOf(idx)}};
+// The school's key, for " idx = :idx"; the office's condition comes from the office declaration.
+Binds IdxBind(const QString& idx) { return {{QStringLiteral(":idx"), IdxOf(idx)}}; }
+
+// " and officecode = :officecode " of the login office, for a list or a look at a school.
+QString OwnSchools(const TLoginContext& login, Binds& binds) {
+  return OfficeTables::Condition(OfficeTables::Scope::LoginOffice, login, QStringLiteral("DLSMng"), binds);
 }
 
 // The values as the statements store them: trimmed texts, the memo as typed, the password sealed.
@@ -78,18 +82,23 @@ Binds Stored(const ColumnValues& values, const QByteArray& key, bool withPasswor
 }  // namespace
 
 Rows ListSchools(SqlConnection& db, const TLoginContext& login) {
+  Binds b;
+  const QString own = OwnSchools(login, b);
   Rows rows = db.rows(QStringLiteral("select school, tel, damdangja, damdang_tel, kyuljae_damdangja, yonggikansu, "
                                      "tirabel, gauraegubun, use_program, jiyuek, dls_id, dls_pass, idx "
-                                     " from DLSMng where officecode = :officecode order by idx "),
-                      {{QStringLiteral(":officecode"), BindText(login.OfficeCode)}});
+                                     " from DLSMng where 1=1") +
+                          own + QStringLiteral(" order by idx "),
+                      b);
   for (Row& r : rows) r[kDlsPass - kSchool] = Masked(r[kDlsPass - kSchool]);
   return rows;
 }
 
 ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QString& idx) {
+  Binds b = IdxBind(idx);
+  const QString own = OwnSchools(login, b);
   const Rows rows = db.rows(QStringLiteral("select ") + PanelColumns().join(QStringLiteral(", ")) +
-                                QStringLiteral(" from DLSMng where officecode = :officecode and idx = :idx"),
-                            OfficeAndIdx(login, idx));
+                                QStringLiteral(" from DLSMng where idx = :idx") + own,
+                            b);
   if (rows.isEmpty()) return {};
   ColumnValues v = ValuesOf(PanelColumns(), rows.first());
   v[QStringLiteral("dls_pass")] = Masked(v.value(QStringLiteral("dls_pass")));
@@ -181,14 +190,16 @@ void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& 
   std::optional<PortalKey::Sealing> sealing;
   if (newPassword) sealing.emplace(db, station);
   Binds binds = Stored(values, sealing ? sealing->key() : QByteArray(), newPassword);
-  for (auto& b : OfficeAndIdx(login, idx)) binds.push_back(b);
+  for (auto& b : IdxBind(idx)) binds.push_back(b);
+  const QString own = OfficeTables::WriteCondition(login, QStringLiteral("DLSMng"), binds);
   db.execOne(QStringLiteral("update DLSMng set dls_id=:dls_id, ") +
                  (newPassword ? QStringLiteral("dls_pass=:dls_pass, ") : QString()) +
                  QStringLiteral("school=:school, tel=:tel, fax=:fax, damdangja=:damdangja, damdang_tel=:damdang_tel, "
                                 "kyuljae_damdangja=:kyuljae_damdangja, yonggikansu=:yonggikansu, tirabel=:tirabel, "
                                 "regnumprint=:regnumprint, gauraegubun=:gauraegubun, use_program=:use_program, "
                                 "jiyuek=:jiyuek, zipcode=:zipcode, juso=:juso, bigo=:bigo "
-                                " where officecode=:officecode and idx = :idx"),
+                                " where idx = :idx") +
+                 own,
              binds, QStringLiteral("수정할 거래처가 없습니다 (다른 곳에서 삭제되었습니다)."));
   if (sealing) sealing->done();
   lock.release();
@@ -196,16 +207,18 @@ void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& 
 
 void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx) {
   OfficeTables::RefuseOthers(db, login, QStringLiteral("DLSMng"), {idx}, QStringLiteral("삭제"));
-  db.execOne(QStringLiteral("delete from DLSMng  where officecode=:officecode and idx = :idx"), OfficeAndIdx(login, idx),
+  Binds b = IdxBind(idx);
+  const QString own = OfficeTables::WriteCondition(login, QStringLiteral("DLSMng"), b);
+  db.execOne(QStringLiteral("delete from DLSMng  where idx = :idx") + own, b,
              QStringLiteral("삭제할 거래처가 없습니다 (이미 삭제되었습니다)."));
 }
 
 PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, const QString& idx,
                               PortalKey::Station& station) {
   OfficeTables::RefuseOthers(db, login, QStringLiteral("DLSMng"), {idx}, QStringLiteral("사용"));
-  const Rows rows = db.rows(QStringLiteral("select jiyuek, dls_id, dls_pass from DLSMng "
-                                           " where officecode = :officecode and idx = :idx"),
-                            OfficeAndIdx(login, idx));
+  Binds found = IdxBind(idx);
+  const QString own = OwnSchools(login, found);
+  const Rows rows = db.rows(QStringLiteral("select jiyuek, dls_id, dls_pass from DLSMng  where idx = :idx") + own, found);
   if (rows.isEmpty()) throw AppError(QStringLiteral("선택한 거래처가 없습니다 (다른 곳에서 삭제되었습니다)."));
   const Row& r = rows.first();
   const bool sealed = SecretBox::IsSealed(r.value(2));
@@ -221,12 +234,12 @@ PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, con
       a.notice = e.message();
       return a;
     }
-    Binds binds = OfficeAndIdx(login, idx);
+    Binds binds = IdxBind(idx);
+    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("DLSMng"), binds);
     binds.emplace_back(QStringLiteral(":sealed"), SecretBox::Seal(a.password, sealing->key()));
     binds.emplace_back(QStringLiteral(":clear"), r.value(2));
     // Only the clear value read above is replaced: a password changed meanwhile stays.
-    db.exec(QStringLiteral("update DLSMng set dls_pass = :sealed "
-                           " where officecode = :officecode and idx = :idx and dls_pass = :clear"),
+    db.exec(QStringLiteral("update DLSMng set dls_pass = :sealed  where idx = :idx and dls_pass = :clear") + office,
             binds);
     sealing->done();
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
@@ -36,13 +37,16 @@ const QStringList& Titles() {
 namespace {
 const QString kOffice = QStringLiteral(":ODOFFICECODE");
 
-Binds OfficeBind(const TLoginContext& login) { return {{kOffice, BindText(login.OfficeCode)}}; }
+// Every statement of this window keeps to the login office, the maker's office too: " and <alias>.odofficecode
+// = :ODOFFICECODE ", from the office declaration of the order lines (which this view of them shows).
+QString Own(const TLoginContext& login, Binds& b, const QString& alias = {}) {
+  return OfficeTables::Condition(OfficeScope::LoginOffice, login, QStringLiteral("OrderDetailMng_2"), b, alias, kOffice);
+}
 
-// The login office and a purchase-order number, for " odofficecode = :ODOFFICECODE and odbaljunum = :baljunum".
-Binds OrderBinds(const TLoginContext& login, const QString& baljunum) {
-  Binds b = OfficeBind(login);
+// The lines of a purchase order of the login office: " where odbaljunum = :baljunum and odofficecode = ...".
+QString OrderLines(const TLoginContext& login, const QString& baljunum, Binds& b) {
   b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
-  return b;
+  return QStringLiteral(" where odbaljunum = :baljunum ") + Own(login, b);
 }
 
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
@@ -55,9 +59,8 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
 }
 
 Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
-  Binds b = OfficeBind(login);
-  // Every statement of this window names the login office, the maker's office too.
-  QString where = QStringLiteral(" where (A.odofficecode = :ODOFFICECODE) ");
+  Binds b;
+  QString where = QStringLiteral(" where 1=1 ") + Own(login, b, QStringLiteral("A"));
   if (c.byListName)
     where += ContainsCondition(db, GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":listname"),
                                Trim(c.listName), QStringLiteral("A.odkey"), b);
@@ -77,11 +80,12 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
     where += DateRangeCondition(QStringLiteral("A.odregdate"), c.orderFrom, c.orderTo, QStringLiteral(":reg"), b);
   // The value of each purchase order counts all its lines of the office, whatever the filters; it is
   // summed for the purchase orders listed only.
+  const QString totalled = Own(login, b, QStringLiteral("T"));
   return db.rows(
       QStringLiteral("select A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, A.odbaljunum, "
                      " (select cast(cast(sum(T.odprice * T.odamount) as decimal(20,2)) as char) from OrderDetailMng T "
-                     "   where T.odofficecode = :ODOFFICECODE and T.odbaljunum = A.odbaljunum) total "
-                     " from OrderDetailMng A ") +
+                     "   where T.odbaljunum = A.odbaljunum") +
+          totalled + QStringLiteral(") total  from OrderDetailMng A ") +
           where +
           QStringLiteral(" group by A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, "
                          " A.odofficecode, A.odbaljunum order by A.odbaljunum desc"),
@@ -89,20 +93,20 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
 }
 
 Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
-  const Binds b = OrderBinds(login, baljunum);
+  Binds b;
+  const QString lines = OrderLines(login, baljunum, b);
   return db.rows(QStringLiteral("select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, "
                                 " odauthor, odpub, odpubdate, odprice, odamount, odemergency, odregdate, odbalju, "
                                 " odbalju2, odbalju3, odipgo, odipgoamount, odchulgo, odchulgoamount, idx, odkey, "
-                                " odofficecode, odpayment, odpaymentdate from OrderDetailMng "
-                                " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum order by idx"),
+                                " odofficecode, odpayment, odpaymentdate from OrderDetailMng ") +
+                     lines + QStringLiteral(" order by idx"),
                  b);
 }
 
 QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
-  const Binds b = OrderBinds(login, baljunum);
-  return CellText(db.scalar(QStringLiteral("select max(odpaymentdate) from OrderDetailMng "
-                                           " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum"),
-                            b));
+  Binds b;
+  const QString lines = OrderLines(login, baljunum, b);
+  return CellText(db.scalar(QStringLiteral("select max(odpaymentdate) from OrderDetailMng ") + lines, b));
 }
 
 namespace {
@@ -117,10 +121,12 @@ QString StateOf(const Rows& lines) {
 }  // namespace
 
 QString PaidState(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
-  const Binds b = OrderBinds(login, baljunum);
-  return StateOf(db.rows(QStringLiteral("select idx, odpayment, odpaymentdate from OrderDetailMng "
-                                        " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum order by idx"),
-                         b));
+  Binds b;
+  const QString lines = OrderLines(login, baljunum, b);
+  return StateOf(
+      db.rows(QStringLiteral("select idx, odpayment, odpaymentdate from OrderDetailMng ") + lines +
+                  QStringLiteral(" order by idx"),
+              b));
 }
 
 QString PaidBeforeQuestion(const QString& paidOn) {
@@ -158,10 +164,10 @@ int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, 
   const QString stored = PaidAmount(amount);
   int paid = 0;
   InTransaction(db, [&] {
-    const Binds find = OrderBinds(login, baljunum);
-    const Rows lines = db.rows(QStringLiteral("select idx, odpayment, odpaymentdate, odkey from OrderDetailMng "
-                                              " where odofficecode = :ODOFFICECODE and odbaljunum = :baljunum "
-                                              " order by idx for update"),
+    Binds find;
+    const QString order = OrderLines(login, baljunum, find);
+    const Rows lines = db.rows(QStringLiteral("select idx, odpayment, odpaymentdate, odkey from OrderDetailMng ") + order +
+                                   QStringLiteral(" order by idx for update"),
                                find);
     // Read under the lines' locks: another station's payment since the clerk looked is not replaced,
     // also one of the same day (the window pays at midnight of the chosen day).

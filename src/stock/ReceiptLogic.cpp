@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
@@ -50,8 +51,9 @@ StoredLine LockLine(SqlConnection& db, const TLoginContext& login, const LineRef
 StockRow ReadStock(SqlConnection& db, const TLoginContext& login, const QString& isbn, bool lock) {
   StockRow s;
   if (IsbnLookupKeys(isbn).isEmpty()) return s;
-  Binds b{{QStringLiteral(":officecode"), BindText(login.OfficeCode)}};
-  const Rows rows = db.rows(QStringLiteral("select mngcode, stock, idx from VorevAro where officecode = :officecode ") +
+  Binds b;
+  const QString own = OfficeCondition(OfficeScope::LoginOffice, login, QStringLiteral("VorevAro"), b);
+  const Rows rows = db.rows(QStringLiteral("select mngcode, stock, idx from VorevAro where 1=1") + own +
                                 IsbnTwinCondition(QStringLiteral("isbn"), isbn, b) + QStringLiteral(" order by idx") +
                                 (lock ? QStringLiteral(" for update") : QString()),
                             b);
@@ -65,10 +67,9 @@ StockRow ReadStock(SqlConnection& db, const TLoginContext& login, const QString&
 
 // Adds copies (negative: takes them) to the office's stock row.
 void ChangeStock(SqlConnection& db, const TLoginContext& login, const StockRow& row, int copies) {
-  db.exec(QStringLiteral("update VorevAro set stock = stock + :stock where officecode = :officecode and idx = :idx"),
-          {{QStringLiteral(":stock"), copies},
-           {QStringLiteral(":officecode"), BindText(login.OfficeCode)},
-           {QStringLiteral(":idx"), row.idx}});
+  Binds b{{QStringLiteral(":stock"), copies}, {QStringLiteral(":idx"), row.idx}};
+  const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b);
+  db.exec(QStringLiteral("update VorevAro set stock = stock + :stock where idx = :idx") + own, b);
 }
 
 // The line update must change the one line that was read; anything else undoes the transaction.

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
@@ -145,7 +146,8 @@ Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString&
 }
 
 QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines) {
-  QVariantList b{BindText(login.OfficeCode)};
+  QVariantList b;
+  const QString own = OfficeTables::Condition(OfficeScope::LoginOffice, login, QStringLiteral("OrderDetailMng_2"), b);
   QStringList marks;
   for (const LineRef& line : lines) {
     int idx = 0;
@@ -156,8 +158,8 @@ QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const st
   QList<int> released;
   if (marks.isEmpty()) return released;
   QSet<QString> found;
-  for (const Row& r : db.rowsPositional(QStringLiteral("select idx, odkey from OrderDetailMng_2 where odofficecode = ? "
-                                                       " and odchulgo is not null and idx in (") +
+  for (const Row& r : db.rowsPositional(QStringLiteral("select idx, odkey from OrderDetailMng_2 where 1=1") + own +
+                                            QStringLiteral(" and odchulgo is not null and idx in (") +
                                             marks.join(u',') + u')',
                                         b))
     found.insert(r.value(0) + u'\t' + r.value(1));

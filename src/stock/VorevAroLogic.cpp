@@ -254,8 +254,9 @@ class Uploader {
   void loadStored() {
     loaded_ = true;
     QString key;
-    const Rows found = db_.rowsPositional(QStringLiteral("select isbn, idx from vorevaro where officecode = ?"),
-                                          {BindText(login_.OfficeCode)});
+    QVariantList office;
+    const QString own = OfficeTables::Condition(OfficeTables::Scope::LoginOffice, login_, QStringLiteral("VorevAro"), office);
+    const Rows found = db_.rowsPositional(QStringLiteral("select isbn, idx from vorevaro where 1=1") + own, office);
     stored_.reserve(found.size());
     for (const Row& f : found) {
       if (!AsciiKey(f.value(0), key)) {
@@ -326,10 +327,11 @@ class Uploader {
       select << QStringLiteral("select %1 n, ? i, ? t").arg(n);
       b << items[n].isbn << items[n].twin;
     }
-    b << BindText(login_.OfficeCode);
+    const QString own =
+        OfficeTables::Condition(OfficeTables::Scope::LoginOffice, login_, QStringLiteral("VorevAro"), b, QStringLiteral("v"));
     const Rows found = db_.rowsPositional(QStringLiteral("select d.n, min(v.idx) from (") + select.join(QStringLiteral(" union all ")) +
-                                              QStringLiteral(") d join vorevaro v on v.isbn in (d.i, d.t) and v.officecode = ? "
-                                                             " group by d.n"),
+                                              QStringLiteral(") d join vorevaro v on v.isbn in (d.i, d.t)") + own +
+                                              QStringLiteral(" group by d.n"),
                                           b);
     for (const Row& f : found) {
       UploadItem& it = items[f.value(0).toInt()];
@@ -354,8 +356,10 @@ class Uploader {
       const qint64 before = db_.scalar(QStringLiteral("select coalesce(max(idx), 0) from vorevaro")).toLongLong();
       db_.insertRows(QStringLiteral("vorevaro"), InsertColumns(), values);
       QHash<QString, qint64> made;
-      for (const Row& r : db_.rowsPositional(QStringLiteral("select isbn, idx from vorevaro where idx > ? and officecode = ?"),
-                                             {before, BindText(login_.OfficeCode)}))
+      QVariantList after{before};
+      const QString own =
+          OfficeTables::Condition(OfficeTables::Scope::LoginOffice, login_, QStringLiteral("VorevAro"), after);
+      for (const Row& r : db_.rowsPositional(QStringLiteral("select isbn, idx from vorevaro where idx > ?") + own, after))
         made.insert(r.value(0), r.value(1).toLongLong());
       for (UploadItem* it : items) it->idx = made.value(it->isbn);
     } catch (const AppError& e) {
@@ -387,11 +391,12 @@ class Uploader {
     // The rows stored under the key, then those under its twin: each its own join on the office's index.
     auto update = [&](const QStringList& sel, QVariantList values) {
       if (sel.isEmpty()) return;
-      values << BindText(login_.OfficeCode);
+      const QString own = OfficeTables::Condition(OfficeTables::Scope::LoginOffice, login_, QStringLiteral("VorevAro"),
+                                                  values, QStringLiteral("v"));
       db_.execPositional(QStringLiteral("update vorevaro v join (") + sel.join(QStringLiteral(" union all ")) +
                              QStringLiteral(") d on v.isbn = d.i set ") +
                              stockUpdateSet(QStringLiteral("v."), QStringLiteral("d.s"), QStringLiteral("d.m")) +
-                             QStringLiteral(" where v.officecode = ?"),
+                             QStringLiteral(" where 1=1") + own,
                          values);
     };
     try {
@@ -408,10 +413,10 @@ class Uploader {
   void storeOne(const Rows& rows, UploadItem& it) {
     const Row& r = rows[it.index];
     try {
-      Binds b{{QStringLiteral(":OFFICECODE"), BindText(login_.OfficeCode)},
-              {QStringLiteral(":ISBN"), it.isbn},
-              {QStringLiteral(":TWIN"), it.twin}};
-      const QString where = QStringLiteral(" where isbn in (:ISBN, :TWIN) and officecode = :OFFICECODE");
+      Binds b{{QStringLiteral(":ISBN"), it.isbn}, {QStringLiteral(":TWIN"), it.twin}};
+      const QString where = QStringLiteral(" where isbn in (:ISBN, :TWIN)") +
+                            OfficeTables::Condition(OfficeTables::Scope::LoginOffice, login_, QStringLiteral("VorevAro"), b,
+                                                    {}, QStringLiteral(":OFFICECODE"));
       it.idx = db_.scalar(QStringLiteral("select coalesce(min(idx), 0) from vorevaro") + where, b).toLongLong();
       it.inStock = it.idx > 0;
       if (it.inStock) {
@@ -520,13 +525,15 @@ SameRow::Found InStock(SqlConnection& db, const TLoginContext& login, const Rows
 }
 
 bool DeleteRow(SqlConnection& db, const TLoginContext& login, const QString& idx) {
-  return db.exec(QStringLiteral("delete from vorevaro where idx = :IDX and officecode = :OFFICECODE"),
-                 {{QStringLiteral(":IDX"), StrToInt(Trim(idx))}, {QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}}) > 0;
+  Binds b{{QStringLiteral(":IDX"), StrToInt(Trim(idx))}};
+  const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b, {}, QStringLiteral(":OFFICECODE"));
+  return db.exec(QStringLiteral("delete from vorevaro where idx = :IDX") + own, b) > 0;
 }
 
 int DeleteAll(SqlConnection& db, const TLoginContext& login) {
-  return db.exec(QStringLiteral("delete from vorevaro where officecode = :OFFICECODE"),
-                 {{QStringLiteral(":OFFICECODE"), BindText(login.OfficeCode)}});
+  Binds b;
+  const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b, {}, QStringLiteral(":OFFICECODE"));
+  return db.exec(QStringLiteral("delete from vorevaro where 1=1") + own, b);
 }
 
 const QStringList& EditedColumns() {
@@ -642,10 +649,10 @@ int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString&
   OfficeTables::RefuseOthers(db, login, QStringLiteral("VorevAro"), {idx}, QStringLiteral("출고"));
   int stock = 0;
   InTransaction(db, [&] {
-    const Binds b{{QStringLiteral(":officecode"), BindText(login.OfficeCode)}, {QStringLiteral(":IDX"), StrToInt(Trim(idx))}};
-    db.execOne(QStringLiteral("update VorevAro set stock = stock - 1 where officecode = :officecode and idx = :IDX "), b,
-               NoStockRowText());
-    stock = db.scalar(QStringLiteral("select stock from VorevAro where officecode = :officecode and idx = :IDX"), b).toInt();
+    Binds b{{QStringLiteral(":IDX"), StrToInt(Trim(idx))}};
+    const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b);
+    db.execOne(QStringLiteral("update VorevAro set stock = stock - 1 where idx = :IDX ") + own, b, NoStockRowText());
+    stock = db.scalar(QStringLiteral("select stock from VorevAro where idx = :IDX") + own, b).toInt();
   });
   return stock;
 }

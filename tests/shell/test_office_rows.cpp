@@ -2,20 +2,22 @@
 // database: each command a clerk drives that updates or deletes the table, run by a clerk of another
 // office and by one of the maker's office against a row of office "daon", changes nothing of that row
 // (and changes it when a clerk of "daon" runs it, so that the walk is known to reach it); each list
-// not named as showing every office, run by the other office's clerk, lists nothing of it. A statement
-// in the sources that updates or deletes a declared table from a file no command here drives fails the
-// walk, and so does a declared table the walk has no entry for: a command or table added later is
-// walked too.
+// not named as showing every office, run by the other office's clerk, lists nothing of it. A declared
+// table the walk has no entry for fails it. Every statement of the sources and headers is read as the
+// program joins it: one that changes rows of a declared table without the declaration's condition on that
+// table, whose table or condition cannot be read, or that writes an office condition by hand fails (unless
+// it is named below as exempt, with its reason), and so does one from a file no command here drives: a
+// command, statement or table added later is walked too.
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <functional>
 #include <map>
 #include <set>
 
 #include "../marc/workbench/FakeRecordRows.h"
+#include "OfficeStatements.h"
 #include "app/OfficeTables.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/import/MarcUploadStore.h"
@@ -599,33 +601,64 @@ TEST_F(OfficeRowsTest, EveryCommandOfAnotherOfficeReachesNothingOfAnOfficesRows)
   EXPECT_GT(walked, 0);
 }
 
-// Every statement in the sources that updates or deletes a table that carries an office is driven by a
-// command the walk runs (or by the administration consoles, or changes only the login's own row).
+// The statements that change rows of a declared table, or compare its office column with a value, without
+// a condition of the declaration, and why each may.
+const std::vector<OfficeStatements::Exempt>& ExemptStatements() {
+  const QString console = QStringLiteral(
+      "an administration console of level 9: it keeps every office's program users and sales notes, the office "
+      "being the one the administrator chose");
+  const QString door = QStringLiteral(
+      "the record door writes with the condition its caller hands it; each caller's statement is read, whole, "
+      "at its call");
+  static const std::vector<OfficeStatements::Exempt> exempt{
+      {"src/app/Login.cpp", "RehashPlainPassword", "FOLIOARK_USER_PRG", "the login's own row, found by its number"},
+      {"src/app/Login.cpp", "TLogin::OKBtnClick", "FOLIOARK_USER_PRG", "the login's own row: its last login time"},
+      {"src/app/OfficeStore.cpp", "OfficeStore::Users", "FOLIOARK_USER_PRG", console},
+      {"src/app/OfficeStore.cpp", "OfficeStore::Notes", "FOLIOARK_USER_HISTORY", console},
+      {"src/app/OfficeStore.cpp", "OfficeStore::ReadPlan", "FOLIOARK_USER_PRG", console},
+      {"src/app/OfficeStore.cpp", "OfficeStore::DeleteOffice", "FOLIOARK_USER_PRG",
+       "an office deleted takes its logins with it (the console's question names them)"},
+      {"src/app/OfficeStore.cpp", "OfficeStore::UpdateUser", "FOLIOARK_USER_PRG", console},
+      {"src/app/OfficeStore.cpp", "OfficeStore::DeleteUser", "FOLIOARK_USER_PRG", console},
+      {"src/app/SalesNoteStore.cpp", "SalesNoteStore::NotesOf", "FOLIOARK_USER_HISTORY", console},
+      {"src/app/SalesNoteStore.cpp", "SalesNoteStore::Edit", "FOLIOARK_USER_HISTORY", console},
+      {"src/app/SalesNoteStore.cpp", "SalesNoteStore::Remove", "FOLIOARK_USER_HISTORY", console},
+      {"src/marc/import/MarcUploadStore.cpp", "MarcUpload::SaveTempGrid", "MARCTEMP",
+       "the import's parked grid, kept by login id alone: its rows carry no office and no list"},
+      {"src/marc/record/RecordDoor.cpp", "RecordDoor::UpdateOverRead", "MARCTEXT", door},
+      {"src/marc/record/RecordDoor.cpp", "RecordDoor::UpdateRecord", "MARCTEXT", door},
+      {"src/marc/record/RecordDoor.cpp", "RecordDoor::UpdateByIsbn", "MARCTEXT", door},
+      {"src/marc/workbench/BenchProjects.cpp", "Bench::SaveWorkList", "project_tmpMarc",
+       "a project's rows carry no office: the save refuses another office's project first"},
+      {"src/marc/workbench/BenchProjects.cpp", "Bench::UpdateWorkRowsInOrder", "project_tmpMarc",
+       "a project's rows carry no office: the update refuses another office's project first"},
+      {"src/stock/NewArrivalbookOrderViewLogic.cpp", "NewArrivalbookOrderView::Search", "BookOrder",
+       "the delivering office the clerk searches by, within the rows the declaration's condition gives"},
+      {"src/stock/NewArrivalbookOrderViewLogic.cpp", "NewArrivalbookOrderView::OrdersOf", "BookOrder",
+       "the ordering offices the clerk picked, within the rows the declaration's condition gives"},
+      {"src/stock/StockCommon.cpp", "Stock::ShowStockOf", "VorevAro",
+       "each listed order line shows the stock of its own office (the lines are the list's, scoped already)"},
+  };
+  return exempt;
+}
+
+// Every statement in the sources and headers that changes rows of a table that carries an office keeps to
+// the login office by the declaration's condition (or is exempt), and is driven by a command the walk runs
+// (or by the administration consoles, or changes only the login's own row).
 TEST_F(OfficeRowsTest, EveryStatementThatChangesAnOfficesTableIsWalked) {
   const std::map<QString, Walk> walks = Walks();
-  QHash<QString, QString> tableOf;  // lower-case name as statements spell it -> declared table
-  for (const OfficeTables::Table& t : OfficeTables::All()) tableOf.insert(t.name.toLower(), t.name);
-  for (const OfficeTables::OwnedThrough& t : OfficeTables::Through()) tableOf.insert(t.name.toLower(), t.owner);
-  tableOf.insert(QStringLiteral("orderdetailmng"), QStringLiteral("OrderDetailMng_2"));  // the payments' view of it
-  static const QRegularExpression statement(
-      QStringLiteral("\"[^\"\\n]*?\\b(?:update|delete\\s+from)\\s+([A-Za-z_0-9]+)"), QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression byNo(QStringLiteral("UpdateByNo\\([^,]+,\\s*QStringLiteral\\(\"(\\w+)\"\\)"));
-  const QString root = TestDb::sourcePath(QStringLiteral("src"));
   std::set<std::pair<QString, QString>> found;
-  QDirIterator files(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    const QString path = files.next();
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    const QString text = QString::fromUtf8(f.readAll());
-    const QString file = QStringLiteral("src/") + QDir(root).relativeFilePath(path);
-    for (const QRegularExpression* rx : {&statement, &byNo})
-      for (auto m = rx->globalMatch(text); m.hasNext();) {
-        const QString table = tableOf.value(m.next().captured(1).toLower());
-        if (!table.isEmpty()) found.insert({file, table});
-      }
-  }
+  std::set<size_t> used;
+  for (const OfficeStatements::Problem& p :
+       OfficeStatements::Problems(OfficeStatements::ReadSources(), ExemptStatements(), &found, &used))
+    ADD_FAILURE() << OfficeStatements::Text(p).toStdString();
   ASSERT_FALSE(found.empty());
+  // Each exempt entry names a statement that stands in the sources.
+  for (size_t i = 0; i < ExemptStatements().size(); ++i) {
+    const OfficeStatements::Exempt& e = ExemptStatements()[i];
+    EXPECT_TRUE(used.count(i)) << "no such statement: " << e.file.toStdString() << " "
+                               << e.function.toStdString() << " " << e.table.toStdString();
+  }
   for (const auto& [file, table] : found) {
     const Walk& walk = walks.at(table);
     bool driven = walk.administeredFiles.contains(file) || walk.ownRowFiles.contains(file) ||
@@ -635,6 +668,105 @@ TEST_F(OfficeRowsTest, EveryStatementThatChangesAnOfficesTableIsWalked) {
     driven = driven || (file == QLatin1String("src/marc/generate/ConvMarcLogic.cpp") && table == u"MARCTEXT");
     EXPECT_TRUE(driven) << file.toStdString() << " updates or deletes " << table.toStdString()
                         << " with no command of the walk driving it";
+  }
+}
+
+// The statement check refuses each way of writing a statement that changes an office's rows without the
+// declaration's condition, wherever it stands; a statement with the declaration's condition passes. Each
+// case is read on a copy of src/ by itself.
+TEST(OfficeStatementCheck, RefusesEveryWayOfWritingAnUnscopedStatement) {
+  const QString head = QStringLiteral(
+      "#include \"app/OfficeTables.h\"\n#include \"platform/SqlConnection.h\"\n");
+  struct Case {
+    const char* what;
+    QString file;
+    QString text;
+    bool refused = true;
+  };
+  const QString stock = QStringLiteral("src/stock/VorevAroLogic.cpp");
+  const QString added = QStringLiteral("src/stock/SneakLogic.cpp");
+  const std::vector<Case> cases{
+      {"an unscoped delete added to a file the walk covers", stock,
+       "namespace StockBook {\nint SneakDelete(SqlConnection& db, const QString& isbn) {\n"
+       "  return db.exec(QStringLiteral(\"delete from vorevaro where isbn = :i\"), {{QStringLiteral(\":i\"), isbn}});\n}\n}"},
+      {"a multi-table delete through an alias", added,
+       head + "void Sneak(SqlConnection& db) {\n"
+              "  db.exec(QStringLiteral(\"delete v from VorevAro v join BookMng b on b.isbn = v.isbn where b.idx = :i\"));\n}"},
+      {"a back-quoted table name", added,
+       head + "void Sneak(SqlConnection& db) { db.exec(QStringLiteral(\"delete from `VorevAro` where idx = :i\")); }"},
+      {"a database-qualified table name", added,
+       head + "void Sneak(SqlConnection& db) { db.exec(QStringLiteral(\"update folioark.BALJUCOM set tel = :t where no = :n\")); }"},
+      {"a statement split over two literals", added,
+       head + "void Sneak(SqlConnection& db) {\n  db.exec(QStringLiteral(\"update VorevAro set stock = 0 \") +\n"
+              "          QStringLiteral(\"where isbn = :i\"));\n}"},
+      {"the table given through %1", added,
+       head + "void Sneak(SqlConnection& db) {\n"
+              "  db.exec(QStringLiteral(\"delete from %1 where isbn = :i\").arg(QStringLiteral(\"VorevAro\")));\n}"},
+      {"the table given through %1 by the caller", added,
+       head + "void Sneak(SqlConnection& db, const QString& table) {\n"
+              "  db.exec(QStringLiteral(\"delete from %1 where isbn = :i\").arg(table));\n}"},
+      {"a replace", added,
+       head + "void Sneak(SqlConnection& db) {\n"
+              "  db.exec(QStringLiteral(\"replace into VorevAro (idx, isbn, officecode) values (:i, :b, :o)\"));\n}"},
+      {"a statement in a header", QStringLiteral("src/stock/VorevAroLogic.h"),
+       "inline int SneakInHeader(SqlConnection& db) {\n"
+       "  return db.exec(QStringLiteral(\"delete from VorevAro where stock < 0\"));\n}"},
+      {"a join of a second declared table in an update scoped for the first", added,
+       head + "void Sneak(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
+              "  db.exec(QStringLiteral(\"update BookOrder o join VorevAro v on v.isbn = o.isbn \"\n"
+              "                         \"set v.stock = v.stock - o.orderamount where o.idx = :i\") +\n"
+              "              OfficeTables::WriteCondition(login, QStringLiteral(\"BookOrder\"), b, QStringLiteral(\"o\")), b);\n}"},
+      {"the condition of another table", added,
+       head + "void Sneak(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
+              "  db.exec(QStringLiteral(\"delete from VorevAro where idx = :i\") +\n"
+              "              OfficeTables::WriteCondition(login, QStringLiteral(\"BookMng\"), b), b);\n}"},
+      {"a condition that leaves the maker's office every office's rows", added,
+       head + "void Sneak(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
+              "  db.exec(QStringLiteral(\"delete from VorevAro where idx = :i\") +\n"
+              "              OfficeTables::Condition(OfficeTables::Scope::Scoped, login, QStringLiteral(\"VorevAro\"), b), b);\n}"},
+      {"a condition whose table is made at run time", added,
+       head + "void Sneak(SqlConnection& db, const TLoginContext& login, const QString& table) {\n  Binds b;\n"
+              "  db.exec(QStringLiteral(\"delete from VorevAro where idx = :i\") +\n"
+              "              OfficeTables::WriteCondition(login, table, b), b);\n}"},
+      {"an office condition written by hand", added,
+       head + "void Sneak(SqlConnection& db, const TLoginContext& login) {\n"
+              "  db.exec(QStringLiteral(\"delete from DLSMng where idx = :i and officecode = :o\"),\n"
+              "          {{QStringLiteral(\":o\"), login.OfficeCode}});\n}"},
+      {"an office condition written by hand in a list", added,
+       head + "Rows Sneak(SqlConnection& db, const TLoginContext& login) {\n"
+              "  return db.rowsPositional(QStringLiteral(\"select title from VorevAro v where v.officecode = ?\"),\n"
+              "                           {login.OfficeCode});\n}"},
+      {"an insert that copies another table's rows", added,
+       head + "void Sneak(SqlConnection& db) {\n"
+              "  db.exec(QStringLiteral(\"insert into BookMng (isbn, title, officecode) \"\n"
+              "                         \"select isbn, title, :o from VorevAro where stock > 0\"));\n}"},
+      {"the declaration's condition", added,
+       head + "void Fine(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
+              "  db.exec(QStringLiteral(\"delete from VorevAro where idx = :i\") +\n"
+              "              OfficeTables::WriteCondition(login, QStringLiteral(\"VorevAro\"), b), b);\n}",
+       false},
+      {"the declaration's condition through a routine of the file, for an alias", added,
+       head + "namespace {\nQString Mine(const TLoginContext& login, Binds& b) {\n"
+              "  return OfficeTables::Condition(OfficeTables::Scope::LoginOffice, login, QStringLiteral(\"VorevAro\"), b, "
+              "QStringLiteral(\"v\"));\n}\n}  // namespace\n"
+              "void Fine(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
+              "  const QString office = Mine(login, b);\n"
+              "  db.exec(QStringLiteral(\"update VorevAro v set v.stock = 0 where v.idx = :i\") + office, b);\n}",
+       false},
+  };
+  QJsonArray asked;
+  for (const Case& c : cases) asked.append(QJsonObject{{"file", c.file}, {"text", c.text}});
+  const std::vector<QJsonArray> read = OfficeStatements::ReadCases(asked);
+  ASSERT_EQ(read.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    QStringList found;
+    for (const OfficeStatements::Problem& p : OfficeStatements::Problems(read[i], ExemptStatements()))
+      if (p.file == cases[i].file) found << OfficeStatements::Text(p);
+    if (cases[i].refused)
+      EXPECT_FALSE(found.isEmpty()) << "not refused";
+    else
+      EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
   }
 }
 

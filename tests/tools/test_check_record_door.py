@@ -2,8 +2,9 @@
 """The record door's check passes the tree as it is, and fails once a window writes a record's text by
 a statement of its own, whichever way the statement is put together; writes that leave the text alone pass.
 
-Each case copies src/ into a temporary folder, adds a small function to one window's file and runs the
-check on the copy.
+Each case copies src/ into a temporary folder, adds a small function to one window's file (or header) and
+runs the check on the copy: the first case reads the whole copy, the others read their changed file afresh
+and take the reading of the rest over.
 """
 import os
 import shutil
@@ -12,8 +13,12 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import check_record_door  # noqa: E402
+
 CHECK = os.path.join(HERE, "check_record_door.py")
 TARGET = "marc/workbench/BenchApply.cpp"
+HEADER = "marc/workbench/BenchApply.h"
 
 REFUSED = [
     ("an update of the record column",
@@ -47,6 +52,69 @@ REFUSED = [
     ("the table put into a statement by its constant",
      'const QString kRecords = QStringLiteral("MARCTEXT");\n'
      'void Sneak(SqlConnection& db) { db.exec(QStringLiteral("insert into %1 (NO) values (1)").arg(kRecords)); }'),
+    # The table and the column given through place markers.
+    ("the table and column through %1 and %2",
+     'void Sneak(SqlConnection& db) {\n'
+     '  db.exec(QStringLiteral("update %1 set %2 = :v where NO = :no").arg(QStringLiteral("MARCTEXT"), '
+     'QStringLiteral("MARCFILE")), {});\n}'),
+    ("the table and column through %1 and %2, split over lines",
+     'void Sneak(SqlConnection& db) {\n'
+     '  db.exec(QStringLiteral("update %1 "\n'
+     '                         "set %2 = :v "\n'
+     '                         "where NO = :no")\n'
+     '              .arg(QStringLiteral("MARCTEXT"),\n'
+     '                   QStringLiteral("MARCFILE")),\n'
+     '          {});\n}'),
+    ("the table and column through %1 and %2 from the caller",
+     'void Sneak(SqlConnection& db, const QString& table, const QString& column) {\n'
+     '  db.exec(QStringLiteral("update %1 set %2 = :v where NO = :no").arg(table, column), {});\n}'),
+    ("a set clause with a %1 = :v place marker",
+     'void Sneak(SqlConnection& db, const QString& column) {\n'
+     '  db.exec(QStringLiteral("update MARCTEXT set %1 = :v where NO = :no").arg(column), {});\n}'),
+    ("a set clause joined from a list",
+     'void Sneak(SqlConnection& db, const QStringList& sets) {\n'
+     '  db.exec(QStringLiteral("update MARCTEXT set ") + sets.join(", ") + QStringLiteral(" where NO = :no"), {});\n}'),
+    ("a whole set clause through %1",
+     'void Sneak(SqlConnection& db, const QString& assignment) {\n'
+     '  db.exec(QString("update MARCTEXT set %1 where NO = :no").arg(assignment));\n}'),
+    ("a column named through a constant",
+     'const QString kText = QStringLiteral("MARCFILE");\n'
+     'void Sneak(SqlConnection& db) {\n'
+     '  db.exec(QStringLiteral("update MARCTEXT set %1 = :m where NO = :no").arg(kText), {});\n}'),
+    ("a column named through a constant joined in",
+     'const QString kText = QStringLiteral("MARCFILE");\n'
+     'void Sneak(SqlConnection& db) {\n'
+     '  db.exec(QStringLiteral("update MARCTEXT set ") + kText + QStringLiteral(" = :m where NO = :no"), {});\n}'),
+    ("a statement put together in a local",
+     'void Sneak(SqlConnection& db, bool both) {\n'
+     '  QString sql = QStringLiteral("update MARCTEXT set TITLE = :t");\n'
+     '  if (both) sql += QStringLiteral(", MARCFILE = :m");\n'
+     '  db.exec(sql + QStringLiteral(" where NO = :no"), {});\n}'),
+    ("a table model on the record table",
+     'void Sneak(QSqlDatabase base) {\n'
+     '  QSqlTableModel model(nullptr, base);\n'
+     '  model.setTable(QStringLiteral("MARCTEXT"));\n'
+     '  model.select();\n'
+     '  model.setData(model.index(0, model.fieldIndex(QStringLiteral("MARCFILE"))), QStringLiteral("245  $a x%"));\n'
+     '  model.submitAll();\n}'),
+    ("a table model on a table made at run time",
+     'void Sneak(QSqlDatabase base, const QString& table) {\n'
+     '  QSqlRelationalTableModel model(nullptr, base);\n'
+     '  model.setTable(table);\n'
+     '  model.submitAll();\n}'),
+    ("a routine that writes the table its caller names",
+     'void Store(SqlConnection& db, const QString& table) {\n'
+     '  db.exec(QStringLiteral("update ") + table + QStringLiteral(" set TITLE = :t where NO = :no"), {});\n}\n'
+     'void Sneak(SqlConnection& db) { Store(db, QStringLiteral("MARCTEXT")); }'),
+    ("a table made at run time handed to the key allocator",
+     'void Sneak(SqlConnection& db, const QString& table) { KeyedInserter keys(db, table, QStringLiteral("NO"), {}); }'),
+]
+
+# Cases appended to the header instead.
+REFUSED_IN_HEADER = [
+    ("an update of the record column in a header",
+     'inline void Sneak(SqlConnection& db) {\n'
+     '  db.exec(QStringLiteral("update MARCTEXT set MARCFILE = :m where NO = :no"), {});\n}'),
 ]
 
 PASSED = [
@@ -60,6 +128,12 @@ PASSED = [
      '// The door writes: update MARCTEXT set MARCFILE = :m\nvoid Fine() {}'),
     ("a deletion",
      'void Fine(SqlConnection& db) { db.exec(QStringLiteral("delete from MARCTEXT where NO = :no"), {}); }'),
+    ("another column named through a constant",
+     'const QString kChecked = QStringLiteral("GUBUN");\n'
+     'void Fine(SqlConnection& db) {\n'
+     '  db.exec(QStringLiteral("update MARCTEXT set %1 = :g where NO = :no").arg(kChecked), {});\n}'),
+    ("a named list's rows handed to the bulk insert",
+     'void Fine(SqlConnection& db) { db.insertRows(QStringLiteral("MARCTEMP"), {QStringLiteral("SNO")}, {}); }'),
 ]
 
 
@@ -75,23 +149,34 @@ def main(src):
     with tempfile.TemporaryDirectory() as tmp:
         copy = os.path.join(tmp, "src")
         shutil.copytree(src, copy)
-        target = os.path.join(copy, TARGET)
-        with open(target, encoding="utf-8") as fh:
-            original = fh.read()
-        for refused, cases in ((True, REFUSED), (False, PASSED)):
-            for what, snippet in cases:
-                with open(target, "w", encoding="utf-8") as fh:
+        reader = None
+        cases = [(True, TARGET, c) for c in REFUSED] + [(True, HEADER, c) for c in REFUSED_IN_HEADER] + \
+                [(False, TARGET, c) for c in PASSED]
+        for refused, target, (what, snippet) in cases:
+            path = os.path.join(copy, target)
+            with open(path, encoding="utf-8") as fh:
+                original = fh.read()
+            try:
+                with open(path, "w", encoding="utf-8") as fh:
                     fh.write(original + "\n" + snippet + "\n")
-                r = run(copy)
-                if refused and (r.returncode == 0 or "src/" + TARGET not in r.stdout):
-                    failures.append(f"not refused: {what}\n{r.stdout}")
-                if not refused and r.returncode != 0:
-                    failures.append(f"refused: {what}\n{r.stdout}")
+                if reader is None:
+                    problems, reader = check_record_door.check(tmp)
+                else:
+                    problems, _ = check_record_door.check(tmp, only={"src/" + target}, reuse=reader)
+                ok = not problems
+                named = any(p.startswith("src/" + target + ":") for p in problems)
+                if refused and (ok or not named):
+                    failures.append(f"not refused: {what}\n" + "\n".join(problems))
+                if not refused and not ok:
+                    failures.append(f"refused: {what}\n" + "\n".join(problems))
+            finally:
+                with open(path, "w", encoding="utf-8") as fh:
+                    fh.write(original)
     for f in failures:
         print(f)
     if failures:
         return 1
-    print(f"record door check: {len(REFUSED)} writes refused, {len(PASSED)} passed")
+    print(f"record door check: {len(REFUSED) + len(REFUSED_IN_HEADER)} writes refused, {len(PASSED)} passed")
     return 0
 
 

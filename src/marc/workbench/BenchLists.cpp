@@ -1,6 +1,7 @@
 #include "marc/workbench/BenchLists.h"
 
 #include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTemp.h"
@@ -18,9 +19,13 @@ namespace {
 // The lock of every writer of MARCTEMP, the import window's parked grid too.
 const QString kLockName = MarcTemp::LockName();
 
-Binds Owner(const TLoginContext& login) {
-  return {{QStringLiteral(":UserID"), BindText(Trim(login.UserId))},
-          {QStringLiteral(":OfficeCode"), BindText(login.OfficeCode)}};
+// A user's lists of the login office (the maker's too): " where USERID = :UserID and OFFICECODE = :OfficeCode ",
+// the office's condition from the office declaration.
+QString Owner(const TLoginContext& login, Binds& binds) {
+  binds.emplace_back(QStringLiteral(":UserID"), BindText(Trim(login.UserId)));
+  return QStringLiteral(" where USERID = :UserID ") +
+         OfficeTables::Condition(OfficeTables::Scope::LoginOffice, login, QStringLiteral("MARCTEMP"), binds, {},
+                                 QStringLiteral(":OfficeCode"));
 }
 
 Binds With(Binds b, const QString& name, const QVariant& value) {
@@ -78,7 +83,6 @@ QString SaveListAgainText(const QString& name, int lists, int rows) {
 
 int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name, const QList<ListRow>& rows,
              const QDate& today, int lockWaitSeconds, int sameNameBefore) {
-  const Binds owner = Owner(login);
   // The lists of a user are numbered by one station at a time, until the transaction has ended.
   NamedLock lock(db, kLockName);
   lock.take(lockWaitSeconds, ListsBusyText());
@@ -87,16 +91,14 @@ int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name,
     throw AppError(QStringLiteral("그 사이에 다른 곳에서 이름이 \"%1\"인 목록을 저장하거나 지워 임시저장하지 않았습니다. "
                                   "저장된 목록은 그대로입니다. 목록을 확인한 뒤 다시 저장하세요.")
                        .arg(Trim(name)));
-  const int highest = db.scalar(QStringLiteral("select max(LISTNUM) as max_listnum from MARCTEMP "
-                                               "where USERID = :UserID and OFFICECODE = :OfficeCode"),
-                                owner)
-                          .toInt();
+  Binds owner;
+  const QString own = Owner(login, owner);
+  const int highest =
+      db.scalar(QStringLiteral("select max(LISTNUM) as max_listnum from MARCTEMP") + own, owner).toInt();
   int number = highest + 1;
   if (highest >= kMaxLists) {
-    db.exec(QStringLiteral("delete from MARCTEMP where USERID = :UserID and OFFICECODE = :OfficeCode and LISTNUM = 1"),
-            owner);
-    db.exec(QStringLiteral("update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID and OFFICECODE = :OfficeCode"),
-            owner);
+    db.exec(QStringLiteral("delete from MARCTEMP") + own + QStringLiteral(" and LISTNUM = 1"), owner);
+    db.exec(QStringLiteral("update MARCTEMP set LISTNUM = LISTNUM - 1") + own, owner);
     number = kMaxLists;
   }
   const QString regdate = today.toString(QStringLiteral("yyyyMMdd"));
@@ -127,9 +129,11 @@ int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name,
 
 QList<SavedList> SavedLists(SqlConnection& db, const TLoginContext& login) {
   QList<SavedList> out;
-  const Rows rows = db.rows(QStringLiteral("select LISTNUM,LISTNAME,REGDATE from MARCTEMP where USERID = :UserID and "
-                                           "OFFICECODE = :OfficeCode group by LISTNAME, LISTNUM ,REGDATE  order by LISTNUM desc"),
-                            Owner(login));
+  Binds owner;
+  const QString own = Owner(login, owner);
+  const Rows rows = db.rows(QStringLiteral("select LISTNUM,LISTNAME,REGDATE from MARCTEMP") + own +
+                                QStringLiteral(" group by LISTNAME, LISTNUM ,REGDATE  order by LISTNUM desc"),
+                            owner);
   for (const Row& r : rows) out << SavedList{r.value(0), r.value(1), r.value(2)};
   return out;
 }
@@ -156,9 +160,11 @@ QStringList LoadedRow(const QString& num, const QString& sno, const QString& isb
 }
 
 Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QHash<qint64, QString>* versions) {
-  const Rows stored = db.rows(QStringLiteral("select NUM, SNO, ISBN, SRH_ISBN, MARCFILE, SNOVER from MARCTEMP where "
-                                             "USERID = :UserID and OFFICECODE = :OfficeCode and LISTNUM = :LISTNUM"),
-                              With(Owner(login), QStringLiteral(":LISTNUM"), number));
+  Binds list;
+  const QString own = Owner(login, list);
+  const Rows stored = db.rows(QStringLiteral("select NUM, SNO, ISBN, SRH_ISBN, MARCFILE, SNOVER from MARCTEMP") + own +
+                                  QStringLiteral(" and LISTNUM = :LISTNUM"),
+                              With(list, QStringLiteral(":LISTNUM"), number));
   Rows out;
   out.reserve(stored.size());
   for (const Row& r : stored) {
@@ -170,23 +176,23 @@ Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QHa
 }
 
 void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const QString& name, int lockWaitSeconds) {
-  const Binds list = With(Owner(login), QStringLiteral(":LISTNUM"), number);
+  Binds owner;
+  const QString own = Owner(login, owner);
+  const Binds list = With(owner, QStringLiteral(":LISTNUM"), number);
   // The lists of a user are numbered by one station at a time, until the transaction has ended.
   NamedLock lock(db, kLockName);
   lock.take(lockWaitSeconds, ListsBusyText());
   TransactionGuard txn(db);
-  const qint64 rows = db.scalar(QStringLiteral("select count(*) from MARCTEMP where USERID = :UserID and OFFICECODE = "
-                                               ":OfficeCode and LISTNUM = :LISTNUM and LISTNAME = :LISTNAME"),
+  const qint64 rows = db.scalar(QStringLiteral("select count(*) from MARCTEMP") + own +
+                                    QStringLiteral(" and LISTNUM = :LISTNUM and LISTNAME = :LISTNAME"),
                                 With(list, QStringLiteral(":LISTNAME"), BindText(name)))
                           .toLongLong();
   if (rows == 0)
     throw AppError(QStringLiteral("%1번 목록 \"%2\"이(가) 그 사이에 바뀌어 삭제하지 않았습니다. 목록을 다시 확인하세요.")
                        .arg(number)
                        .arg(name));
-  db.exec(QStringLiteral("delete from MARCTEMP where USERID = :UserID and OFFICECODE = :OfficeCode and LISTNUM = :LISTNUM"),
-          list);
-  db.exec(QStringLiteral("update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID and OFFICECODE = :OfficeCode "
-                         "and LISTNUM > :LISTNUM"),
+  db.exec(QStringLiteral("delete from MARCTEMP") + own + QStringLiteral(" and LISTNUM = :LISTNUM"), list);
+  db.exec(QStringLiteral("update MARCTEMP set LISTNUM = LISTNUM - 1") + own + QStringLiteral(" and LISTNUM > :LISTNUM"),
           list);
   txn.commit();
   lock.release();

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
 #include "common/Unit4.h"
 #include "marc/record/marcP.h"
 #include "platform/LikeGrams.h"
@@ -280,12 +282,22 @@ namespace {
 
 // The lookup of one ISBN and its twin: the first record in the order of the ISBN index, which is the
 // order the server reads the two ISBNs' records in (a smaller ISBN text first, then office, then NO).
-// With placeholder names, or with "?" where names is false.
-QString IsbnLookup(bool myOffice, bool names, const QString& select = {}) {
+// With placeholder names, or with "?" where names is false; with myOffice, the office's records only, by the
+// office declaration's condition (the statement is prepared once: its values are bound at each look-up).
+QString IsbnLookup(bool myOffice, const QString& office, bool names, const QString& select = {}) {
   QString sql = QStringLiteral("select ") + select +
                 QStringLiteral("NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE from MARCTEXT ") +
                 (names ? QStringLiteral("where ISBN in (:isbn, :twin)") : QStringLiteral("where ISBN in (?, ?)"));
-  if (myOffice) sql += names ? QStringLiteral(" and COMPANY = :office") : QStringLiteral(" and COMPANY = ?");
+  if (myOffice) {
+    TLoginContext owner;
+    owner.OfficeCode = office;
+    Binds byName;
+    QVariantList byPlace;
+    const QString table = QStringLiteral("MARCTEXT");
+    sql += names ? OfficeTables::Condition(OfficeTables::Scope::LoginOffice, owner, table, byName, {},
+                                           QStringLiteral(":office"))
+                 : OfficeTables::Condition(OfficeTables::Scope::LoginOffice, owner, table, byPlace);
+  }
   return sql + QStringLiteral(" order by ISBN, COMPANY, NO limit 1");
 }
 
@@ -309,7 +321,7 @@ QString TwinOrSelf(const QStringList& keys) { return keys.value(1, keys.value(0)
 }  // namespace
 
 IsbnListSearch::IsbnListSearch(SqlConnection& db, bool myOffice, const QString& office)
-    : db_(db), sql_(IsbnLookup(myOffice, true)), myOffice_(myOffice), office_(office) {}
+    : db_(db), sql_(IsbnLookup(myOffice, office, true)), myOffice_(myOffice), office_(office) {}
 
 bool IsbnListSearch::find(const QString& isbn, StoredRecord& out) {
   // A text without a number has no key: it would find every record stored without ISBN.
@@ -342,7 +354,7 @@ IsbnChunkSearch::IsbnChunkSearch(SqlConnection& db, bool myOffice, const QString
   // answers.
   QStringList parts;
   for (int i = 0; i < kChunk; ++i)
-    parts << u'(' + IsbnLookup(myOffice, false, QStringLiteral("%1 as P, ").arg(i)) + u')';
+    parts << u'(' + IsbnLookup(myOffice, office, false, QStringLiteral("%1 as P, ").arg(i)) + u')';
   sql_ = parts.join(QStringLiteral(" union all "));
 }
 
