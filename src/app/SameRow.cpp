@@ -120,12 +120,18 @@ QList<QStringList> Forms(const QList<Column>& columns, const QStringList& values
 // An ISBN key as the server compares it: without regard to case or trailing blanks.
 QString ServerIsbn(const QString& value) { return TrimRight(value).toUpper(); }
 
+// What a probe was found by: how many stored rows, and their row keys.
+struct HeldRows {
+  int count = 0;
+  QStringList keys;
+};
+
 // Held for a rule whose one column is an ISBN: the stored rows whose ISBN is among the probes' keys and
 // twins are read (a plain IN list, which costs the server least), and each is told to the probes it is a key
 // of; an ISBN's key holds nothing the server would compare otherwise than ServerIsbn does.
-QHash<int, int> HeldByIsbn(SqlConnection& db, const Rule& rule, const Column& column, const QString& office,
-                           const QList<Probe>& probes, const QList<int>& which, bool key) {
-  QHash<int, int> held;
+QHash<int, HeldRows> HeldByIsbn(SqlConnection& db, const Rule& rule, const Column& column, const QString& office,
+                                const QList<Probe>& probes, const QList<int>& which, bool key) {
+  QHash<int, HeldRows> held;
   constexpr int kChunk = 400;
   for (qsizetype from = 0; from < which.size(); from += kChunk) {
     QHash<QString, QList<int>> probesOf;
@@ -149,19 +155,23 @@ QHash<int, int> HeldByIsbn(SqlConnection& db, const Rule& rule, const Column& co
     for (const Row& r : db.rowsPositional(sql, values))
       for (int i : probesOf.value(ServerIsbn(r.value(1))))
         // A row being edited is never found as its own twin.
-        if (probes[i].self.isEmpty() || probes[i].self != r.value(0)) ++held[i];
+        if (probes[i].self.isEmpty() || probes[i].self != r.value(0)) {
+          HeldRows& h = held[i];
+          ++h.count;
+          h.keys << r.value(0);
+        }
   }
   return held;
 }
 
-// Probes (by their index) of `which` that the table holds under `columns`, with the number of stored rows
-// each is found by; one statement per chunk: the probes' values as a derived table joined to the table, so
+// Probes (by their index) of `which` that the table holds under `columns`, with the stored rows each is
+// found by; one statement per chunk: the probes' values as a derived table joined to the table, so
 // that the server compares them as it compares its own rows.
-QHash<int, int> Held(SqlConnection& db, const Rule& rule, const QList<Column>& columns, const QString& office,
-                     const QList<Probe>& probes, const QList<int>& which, bool key) {
+QHash<int, HeldRows> Held(SqlConnection& db, const Rule& rule, const QList<Column>& columns, const QString& office,
+                          const QList<Probe>& probes, const QList<int>& which, bool key) {
   if (columns.size() == 1 && columns[0].form == Form::Isbn)
     return HeldByIsbn(db, rule, columns[0], office, probes, which, key);
-  QHash<int, int> held;
+  QHash<int, HeldRows> held;
   constexpr int kChunk = 400;
   const bool anySelf = std::any_of(which.begin(), which.end(), [&](int i) { return !probes[i].self.isEmpty(); });
   for (qsizetype from = 0; from < which.size(); from += kChunk) {
@@ -198,10 +208,12 @@ QHash<int, int> Held(SqlConnection& db, const Rule& rule, const QList<Column>& c
       on << QStringLiteral("T.%1 = ?").arg(rule.office);
       values << BindText(office);
     }
-    const QString sql = QStringLiteral("select P.i, count(distinct T.%4) from (%1) P join %2 T on %3 group by P.i")
+    const QString sql = QStringLiteral("select P.i, count(distinct T.%4), group_concat(distinct T.%4 separator ',') "
+                                       "from (%1) P join %2 T on %3 group by P.i")
                             .arg(selects.join(QStringLiteral(" union all ")), rule.table,
                                  on.join(QStringLiteral(" and ")), rule.rowKey);
-    for (const Row& r : db.rowsPositional(sql, values)) held.insert(r.value(0).toInt(), r.value(1).toInt());
+    for (const Row& r : db.rowsPositional(sql, values))
+      held.insert(r.value(0).toInt(), HeldRows{r.value(1).toInt(), r.value(2).split(u',', Qt::SkipEmptyParts)});
   }
   return held;
 }
@@ -247,16 +259,28 @@ Found Look(SqlConnection& db, const Rule& rule, const QString& office, const QLi
     else
       found.match[i] = Match::Unfindable;
   }
-  const QHash<int, int> byKey = Held(db, rule, rule.key, office, probes, keyed, true);
-  const QHash<int, int> bySecond = Held(db, rule, rule.second, office, probes, seconded, false);
+  const QHash<int, HeldRows> byKey = Held(db, rule, rule.key, office, probes, keyed, true);
+  const QHash<int, HeldRows> bySecond = Held(db, rule, rule.second, office, probes, seconded, false);
   found.count = QList<int>(probes.size(), 0);
+  found.keys = QList<QStringList>(probes.size());
+  const auto take = [&](qsizetype i, const HeldRows& held) {
+    found.count[i] = held.count;
+    found.keys[i] = held.keys;
+    std::sort(found.keys[i].begin(), found.keys[i].end(), [](const QString& a, const QString& b) {
+      bool na = false, nb = false;
+      const qlonglong x = a.toLongLong(&na), y = b.toLongLong(&nb);
+      if (na && nb) return x < y;
+      if (na != nb) return na;
+      return a < b;
+    });
+  };
   for (qsizetype i = 0; i < probes.size(); ++i) {
     if (byKey.contains(static_cast<int>(i))) {
       found.match[i] = Match::ByKey;
-      found.count[i] = byKey.value(static_cast<int>(i));
+      take(i, byKey.value(static_cast<int>(i)));
     } else if (bySecond.contains(static_cast<int>(i))) {
       found.match[i] = Match::BySecond;
-      found.count[i] = bySecond.value(static_cast<int>(i));
+      take(i, bySecond.value(static_cast<int>(i)));
     }
     switch (found.match[i]) {
       case Match::ByKey: found.byKey << static_cast<int>(i); break;

@@ -83,6 +83,9 @@ struct Found {
   QList<int> unfindable;
   // Per probe, how many stored rows (by the rule's row key) it was found by; 0 when none.
   QList<int> count;
+  // Per probe, the row keys of those rows, in the order of the keys (numbers as numbers), as far as the
+  // server lists them in one text; none when it was found by none.
+  QList<QStringList> keys;
   // Found by either key, in probe order.
   QList<int> stored() const;
 };

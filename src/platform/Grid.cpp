@@ -210,6 +210,12 @@ void Grid::setRowColor(int row, const QColor& color) {
 
 QColor Grid::rowColor(int row) const { return row >= 0 && row < rowCount() ? model_->at(row).color : QColor(); }
 
+void Grid::setRowTag(int row, quint32 tag) {
+  if (row >= 0 && row < rowCount()) model_->at(row).tag = tag;
+}
+
+quint32 Grid::rowTag(int row) const { return row >= 0 && row < rowCount() ? model_->at(row).tag : 0; }
+
 QStringList Grid::rowTexts(int row) const {
   const int n = colCount();
   QStringList out;

@@ -98,6 +98,10 @@ class Grid : public QTableView {
   // A row's background; an invalid colour gives the default back. The colour goes with its row.
   void setRowColor(int row, const QColor& color);
   QColor rowColor(int row) const;
+  // A number the window keeps with a row (0 until one is set; a new row has none): never shown, exported
+  // or printed, it moves with its row through sorts and drags and goes when the row goes.
+  void setRowTag(int row, quint32 tag);
+  quint32 rowTag(int row) const;
   QStringList rowTexts(int row) const;
   // Every cell of the row is empty or blanks alone (characters up to U+0020); no text is made.
   bool rowIsBlank(int row) const;

@@ -34,6 +34,7 @@ class GridModel : public QAbstractTableModel {
     quint32 source = 0;  // 1 + index into sources; 0: the row holds its texts itself
     quint32 key = 0;     // the row's number in its source
     quint64 own = 0;     // of a source's row: the columns whose text is in the store
+    quint32 tag = 0;     // the window's own note of the row (Grid::setRowTag)
   };
   struct Column {
     QString title;

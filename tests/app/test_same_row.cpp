@@ -91,8 +91,10 @@ TEST(SameRowDeclaration, EveryTableFindsItsStoredRowsByTheirKeysAndOnlyThose) {
       probes << Probe{QStringList(rule.key.size(), QString()), Values(rule.second, 1, true), {}};  // 4: second key
     const SameRow::Found here = SameRow::Look(db, rule, QStringLiteral("haneul"), probes);
     EXPECT_EQ(here.match[0], Match::ByKey);
+    EXPECT_EQ(here.keys[0], QStringList({"11"}));
     EXPECT_EQ(here.match[1], Match::New);
     EXPECT_EQ(here.match[2], Match::New);
+    EXPECT_EQ(here.keys[2], QStringList());
     // A key column that may be empty still tells rows apart: such a probe is looked for, not unfindable.
     const bool keyNeedsAValue = std::any_of(rule.key.begin(), rule.key.end(), [](const auto& c) { return c.required; });
     if (keyNeedsAValue) {
@@ -100,6 +102,7 @@ TEST(SameRowDeclaration, EveryTableFindsItsStoredRowsByTheirKeysAndOnlyThose) {
     }
     if (!rule.second.isEmpty()) {
       EXPECT_EQ(here.match[4], Match::BySecond);
+      EXPECT_EQ(here.keys[4], QStringList({"12"}));
     }
     if (!rule.office.isEmpty()) {
       const SameRow::Found there = SameRow::Look(db, rule, QStringLiteral("saebit"), probes);
@@ -132,7 +135,8 @@ TEST(SameRowDeclaration, AnIsbnIsFoundByItsKeyAndTwinButNeverByAnotherBooksNumbe
 }
 
 // Many probes to one statement, of keys of every length: each is answered for itself, with the number of
-// stored rows it was found by; a text compared as written is not found in another letter case.
+// stored rows it was found by and their keys in order; a text compared as written is not found in another
+// letter case.
 TEST(SameRowDeclaration, ManyProbesAreAnsweredEachAndCounted) {
   SqlConnection& db = TestDb::ensure();
   const SameRow::Rule& records = SameRow::Of(SameRow::Table::Records);
@@ -141,7 +145,8 @@ TEST(SameRowDeclaration, ManyProbesAreAnsweredEachAndCounted) {
     db.exec("insert into MARCTEXT (NO, ISBN, ITITLE, AUTHOR) values (:no, :isbn, :title, '저자')",
             {{":no", i + 1}, {":isbn", i % 2 ? QStringLiteral("") : QString::number(9791100000000LL + i)},
              {":title", i % 2 ? QString(i, u'가') : QStringLiteral("")}});
-  db.exec("insert into MARCTEXT (NO, ISBN) values (31, '9791100000028')");
+  db.exec("insert into MARCTEXT (NO, ISBN) values (31, '9791100000028'), (100, '9791100000002'), "
+          "(40, '9791100000002')");
   QList<Probe> probes;
   for (int i = 0; i < 30; ++i)
     probes << (i % 2 ? Probe{{""}, {QString(i, u'가'), "저자", "", ""}, {}}
@@ -151,7 +156,12 @@ TEST(SameRowDeclaration, ManyProbesAreAnsweredEachAndCounted) {
   for (int i = 0; i < 30; ++i) EXPECT_EQ(found.match[i], i % 2 ? Match::BySecond : Match::ByKey) << i;
   EXPECT_EQ(found.match[30], Match::New);
   EXPECT_EQ(found.count[28], 2);
+  EXPECT_EQ(found.keys[28], QStringList({"29", "31"}));
   EXPECT_EQ(found.count[27], 1);
+  EXPECT_EQ(found.keys[27], QStringList({"28"}));
+  // Keys in their order as numbers.
+  EXPECT_EQ(found.keys[2], QStringList({"3", "40", "100"}));
+  EXPECT_EQ(found.keys[30], QStringList());
 
   const SameRow::Rule& notes = SameRow::Of(SameRow::Table::SalesNotes);
   TestDb::truncate({notes.table});

@@ -161,6 +161,35 @@ TEST(Grid, ShiftClickAddsSortKeys) {
   EXPECT_EQ(column(1) + column(2), "2211axby");
 }
 
+// The window's note of a row goes with the row: through sorts, a drag, a filter, the removal of other
+// rows, and an insert before it; a new row has none, and a new listing drops them all.
+TEST(Grid, RowTagsFollowTheirRows) {
+  Grid g;
+  g.setColumns({"", "no", "a"});
+  g.appendRows({{"", "1", "c"}, {"", "2", "a"}, {"", "3", "b"}});
+  g.setNumberColumn(1);
+  for (int r = 0; r < 3; ++r) g.setRowTag(r, static_cast<quint32>(10 + r));
+  auto tags = [&g] {
+    QStringList s;
+    for (int r = 0; r < g.rowCount(); ++r) s << g.cell(r, 2) + QString::number(g.rowTag(r));
+    return s.join(u',');
+  };
+  g.sortRows(2, Qt::AscendingOrder);
+  EXPECT_EQ(tags(), "a11,b12,c10");
+  g.moveRow(2, 0);
+  EXPECT_EQ(tags(), "c10,a11,b12");
+  g.setFilter(2, {"b", "c"});
+  EXPECT_EQ(tags(), "c10,b12");
+  g.removeRow(0);
+  g.clearFilter();
+  EXPECT_EQ(tags(), "a11,b12");
+  g.insertRow(0);
+  EXPECT_EQ(tags(), "0,a11,b12");
+  EXPECT_EQ(g.rowTag(5), 0u);
+  g.resetRows();
+  EXPECT_EQ(g.rowTag(0), 0u);
+}
+
 TEST(Grid, SortModesPerColumn) {
   Grid g;
   g.setColumns({"", "No", "Sno", "권수", "등록일", "서명"});

@@ -83,7 +83,7 @@ void TfrmMakeMarc::Button1Click() {
   bool stored = false;
   if (!act([&] {
         stored = UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now(), row_.storedVersion,
-                                    MarcText::AskTheClerk());
+                                    MarcText::AskTheClerk(), row_.copy);
       }))
     return;
   // The clerk kept the other station's change: nothing was stored.
@@ -91,6 +91,7 @@ void TfrmMakeMarc::Button1Click() {
   Dialogs::message(QStringLiteral("DB update Ok"));
   // The next save writes over what this one stored.
   row_.storedVersion = MarcText::VersionOfText(record);
+  row_.copy = false;
   if (hostAlive_) host_->recordStored(row_, record);
   // The row gets the record only once it is stored, so that it never shows what the table lacks.
   writeBack(record);

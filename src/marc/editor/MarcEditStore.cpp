@@ -1,5 +1,7 @@
 #include "marc/editor/MarcEditStore.h"
 
+#include <algorithm>
+
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
 #include "app/SameRow.h"
@@ -26,9 +28,63 @@ Binds TitleColumns(const NewRecordRow& row) {
 }
 }  // namespace
 
+QString IsbnOfOthersText(const QString& where, const QString& isbn, const QStringList& others) {
+  QStringList named;
+  for (const QString& no : others) named << QStringLiteral("NO %1").arg(no);
+  return QStringLiteral("%1: ISBN %2의 마크가 이미 저장되어 있습니다(%3).\r\n"
+                        "저장하면 이 마크도 같은 ISBN이 되어 한 ISBN에 마크가 %4건이 됩니다. 그래도 저장하시겠습니까?")
+      .arg(where, isbn, named.join(QStringLiteral(", ")))
+      .arg(others.size() + 1);
+}
+
+namespace {
+// The other stored records under the ISBN the update would give record u.no; none when it keeps its ISBN
+// (or the record is gone, which the update itself says).
+QStringList OthersUnderNewIsbn(SqlConnection& db, const RecordDoor::Admitted& record, const RecordDoor::Update& u,
+                               QString* isbn) {
+  const QVariant stored =
+      db.scalar(QStringLiteral("select ISBN from MARCTEXT where NO = :no"), {{QStringLiteral(":no"), u.no}});
+  if (!stored.isValid()) return {};
+  const QString now = stored.toString();
+  const QString after = RecordDoor::IsbnAfterUpdate(record, u, now);
+  // Another form of the same book (its ISBN-10, a hyphen) is no other ISBN.
+  if (after == now || IsbnLookupKeys(now).contains(IsbnKey(after))) return {};
+  *isbn = after;
+  const SameRow::Found found = SameRow::Look(db, SameRow::Of(SameRow::Table::Records), {},
+                                             {SameRow::Probe{{after}, {}, QString::number(u.no)}});
+  return found.match.value(0) == SameRow::Match::ByKey ? found.keys.value(0) : QStringList();
+}
+}  // namespace
+
+MarcText::Written UpdateAskingIsbn(SqlConnection& db, const RecordDoor::Admitted& record, RecordDoor::Update u) {
+  QStringList agreed;  // the records the clerk said the ISBN may be shared with
+  for (;;) {
+    QString isbn;
+    const QStringList others = OthersUnderNewIsbn(db, record, u, &isbn);
+    const bool told = std::all_of(others.begin(), others.end(), [&](const QString& no) { return agreed.contains(no); });
+    if (!told) {
+      if (!u.ask || !u.ask(IsbnOfOthersText(u.where, isbn, others))) return MarcText::Written::Declined;
+      agreed = others;
+    }
+    // A new ISBN is looked at again under the key lock: a record given it since the look (a new one stored,
+    // another corrected) is asked about first. An update that keeps the ISBN takes no lock.
+    bool moved = false;
+    u.stillWanted = {};
+    if (!isbn.isEmpty())
+      u.stillWanted = [&] {
+        QString after;
+        const QStringList now = OthersUnderNewIsbn(db, record, u, &after);
+        moved = !std::all_of(now.begin(), now.end(), [&](const QString& no) { return agreed.contains(no); });
+        return !moved;
+      };
+    const MarcText::Written written = RecordDoor::UpdateRecord(db, record, u);
+    if (!moved) return written;
+  }
+}
+
 bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
                         const QString& gubun, const QDateTime& now, const QString& read,
-                        const MarcText::AskOverwrite& ask) {
+                        const MarcText::AskOverwrite& ask, bool readFromCopy) {
   RecordDoor::Update u;
   u.no = no;
   u.set = {{QStringLiteral(":EDITDATE"), Stamp(now)}, {QStringLiteral(":GUBUN"), BindText(gubun)}};
@@ -38,11 +94,12 @@ bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no
   u.condition = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), u.conditionBinds, {},
                                              QStringLiteral(":userCom"), OfficeTables::Reach::Shared);
   u.read = read;
+  u.readFromCopy = readFromCopy;
   u.where = QStringLiteral("NO %1").arg(no);
   u.missingText = QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다.").arg(no);
   u.ask = ask;
   const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
-  return RecordDoor::UpdateRecord(db, admitted, u) == MarcText::Written::Stored;
+  return UpdateAskingIsbn(db, admitted, u) == MarcText::Written::Stored;
 }
 
 NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind) {

@@ -7,6 +7,7 @@
 
 #include "marc/editor/MarcEditLogic.h"
 #include "marc/record/MarcTextVersion.h"
+#include "marc/record/RecordDoor.h"
 #include "platform/Rows.h"
 
 class SqlConnection;
@@ -14,13 +15,24 @@ struct TLoginContext;
 
 namespace MarcEdit {
 
+// The question asked (아니오 ready) before an edit of a stored record (where names it) gives it an ISBN that
+// other stored records (their keys) hold already.
+QString IsbnOfOthersText(const QString& where, const QString& isbn, const QStringList& others);
+// Writes an edit of a stored record as RecordDoor::UpdateRecord does. When the write would change the
+// record's stored ISBN to one that other stored records hold (SameRow::Table::Records, of every office),
+// ask decides first, naming them (IsbnOfOthersText): no, or no ask, stores nothing (Declined). They are
+// looked up again under the lock every writer of MARCTEXT numbers its keys under, right before the write:
+// one stored since the question is asked about before anything is written.
+MarcText::Written UpdateAskingIsbn(SqlConnection& db, const RecordDoor::Admitted& record, RecordDoor::Update u);
+
 // Writes the edited record over the row with that number, when the row belongs to the login office or to
 // the maker's office, and only over the state `read` of it that the editor's row was read in (empty: not
-// known, whatever is stored); when another station changed it meanwhile, ask decides. Returns whether it
-// was stored; throws AppError when no such row is there.
+// known, whatever is stored; readFromCopy: kept with a copy in a list or a project); when another station
+// changed it meanwhile, ask decides, as it does before the record takes another record's ISBN
+// (UpdateAskingIsbn). Returns whether it was stored; throws AppError when no such row is there.
 bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
                         const QString& gubun, const QDateTime& now, const QString& read = {},
-                        const MarcText::AskOverwrite& ask = {});
+                        const MarcText::AskOverwrite& ask = {}, bool readFromCopy = false);
 
 // The columns a new record is stored with.
 struct NewRecordRow {

@@ -14,8 +14,10 @@ struct MarcBenchRow {
   // The row is no MARCTEXT row (it came from another table): its number is no MARCTEXT key, so the
   // saved record goes into the row only.
   bool foreign = false;
-  // The state of the stored record as the host read it (MarcText::VersionOf); empty when not known.
+  // The state of the stored record as the host's row read it (MarcText::VersionOf); empty when not known.
   QString storedVersion = QString();
+  // That state was kept with a copy (a named list, a project's work row): the question says so.
+  bool copy = false;
 };
 
 class TMarcRowHost {
@@ -29,7 +31,8 @@ class TMarcRowHost {
   // saved record into its record cell, refreshes the columns taken from the record, and puts the record into
   // the record memo of that page. False when the row is not there any more; nothing is written.
   virtual bool writeMarcRow(const MarcBenchRow& row, const QString& record) = 0;
-  // The record was stored over the row's stored record: the host's next store writes over this state.
+  // The record was stored over the row's stored record: the host's next store from that row writes over
+  // this state (the host's other rows of the record keep theirs).
   virtual void recordStored(const MarcBenchRow& row, const QString& record) {
     (void)row;
     (void)record;

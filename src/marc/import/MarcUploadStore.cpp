@@ -278,6 +278,7 @@ SameRow::Found StoredRecords(SqlConnection& db, int count, const std::function<R
     const SameRow::Found f = SameRow::Look(db, rule, {}, probes);
     out.match += f.match;
     out.count += f.count;
+    out.keys += f.keys;
     for (int i : f.byKey) out.byKey << from + i;
     for (int i : f.bySecond) out.bySecond << from + i;
     for (int i : f.unfindable) out.unfindable << from + i;
@@ -286,6 +287,7 @@ SameRow::Found StoredRecords(SqlConnection& db, int count, const std::function<R
   while (out.match.size() < count) {
     out.match << SameRow::Match::New;
     out.count << 0;
+    out.keys << QStringList();
   }
   return out;
 }

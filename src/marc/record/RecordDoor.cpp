@@ -187,10 +187,19 @@ Binds ColumnBinds(const MarcText::Columns& c) {
 // station's write comes between the look and the write); an empty read updates whatever is stored. When
 // the record is there in another state, ask decides. With `alongside`, each try is one transaction with
 // it, and the question waits until that transaction has ended.
+// How the question names what the state was read from.
+enum class ReadFrom { Table, Copy };
+
+// The update "set ... where ..." runs only over the state `read` (in the same statement, so that no other
+// station's write comes between the look and the write); an empty read updates whatever is stored. When
+// the record is there in another state, ask decides. With `alongside`, each try is one transaction with
+// it, and the question waits until that transaction has ended. With `stillWanted`, each try runs it and
+// the statement under the table's key lock, which is let go before anything is asked.
 MarcText::Written UpdateOverRead(SqlConnection& db, Table table, const QString& set, const Binds& setBinds,
                                  const QString& where, const Binds& whereBinds, const QString& read,
-                                 const QString& named, const QString& missingText, const MarcText::AskOverwrite& ask,
-                                 const std::function<void()>& alongside) {
+                                 ReadFrom readFrom, const QString& named, const QString& missingText,
+                                 const MarcText::AskOverwrite& ask, const std::function<void()>& alongside,
+                                 const std::function<bool()>& stillWanted = {}) {
   QString expected = read;
   for (;;) {
     QString sql = QStringLiteral("update ") + TableName(table) + QStringLiteral(" set ") + set + where;
@@ -207,6 +216,14 @@ MarcText::Written UpdateOverRead(SqlConnection& db, Table table, const QString& 
         tx.commit();
         return MarcText::Written::Stored;
       }
+    } else if (stillWanted) {
+      NamedLock lock(db, SqlConnection::KeyLockName(TableName(table)));
+      lock.take(30, QStringLiteral("다른 곳에서 마크를 저장하는 중이라 기다리다 멈췄습니다. 저장하지 않았습니다. "
+                                   "잠시 뒤 다시 저장하세요."));
+      if (!stillWanted()) return MarcText::Written::Declined;
+      const int touched = db.exec(sql, binds);
+      lock.release();
+      if (touched > 0) return MarcText::Written::Stored;
     } else if (db.exec(sql, binds) > 0) {
       return MarcText::Written::Stored;
     }
@@ -214,7 +231,9 @@ MarcText::Written UpdateOverRead(SqlConnection& db, Table table, const QString& 
                                        TableName(table) + where,
                                    whereBinds);
     if (!now.isValid() || expected.isEmpty()) throw AppError(missingText);
-    if (!ask || !ask(MarcText::ChangedMeanwhileText(named))) return MarcText::Written::Declined;
+    const QString question =
+        readFrom == ReadFrom::Copy ? MarcText::CopyChangedText(named) : MarcText::ChangedMeanwhileText(named);
+    if (!ask || !ask(question)) return MarcText::Written::Declined;
     expected = now.toString();
   }
 }
@@ -228,6 +247,22 @@ void RefuseEmpty(const Admitted& record) {
 
 // ---- MARCTEXT ----
 
+namespace {
+// The ISBN an update writes where the stored one is not among the record's.
+QString NewIsbn(const Admitted& record, const Update& u) {
+  const MarcText::Columns& c = record.columns();
+  return u.unusableIsbnAsZero && c.isbnUnusable ? QStringLiteral("0") : c.isbn;
+}
+}  // namespace
+
+QString IsbnAfterUpdate(const Admitted& record, const Update& u, const QString& stored) {
+  // As the server compares the column: without regard to case or trailing blanks.
+  const QString kept = TrimRight(stored).toUpper();
+  for (const QString& isbn : record.isbns())
+    if (TrimRight(isbn).toUpper() == kept) return stored;
+  return NewIsbn(record, u);
+}
+
 MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const Update& u) {
   RefuseEmpty(record);
   const MarcText::Columns& c = record.columns();
@@ -235,7 +270,7 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
   QString set = QStringLiteral("MARCFILE = ") + kRecordBind;
   // The stored ISBN stays while the record still holds it: an apply that only puts its 020s in another
   // order, or adds one, leaves the key the record is found by.
-  const QString isbn = u.unusableIsbnAsZero && c.isbnUnusable ? QStringLiteral("0") : c.isbn;
+  const QString isbn = NewIsbn(record, u);
   setBinds.emplace_back(QStringLiteral(":doorIsbn"), BindText(isbn));
   if (record.isbns().isEmpty()) {
     set += QStringLiteral(", ISBN = :doorIsbn");
@@ -253,7 +288,8 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
   Binds whereBinds = {{QStringLiteral(":doorNo"), u.no}};
   whereBinds.insert(whereBinds.end(), u.conditionBinds.begin(), u.conditionBinds.end());
   return UpdateOverRead(db, Table::Text, set, setBinds, QStringLiteral(" where NO = :doorNo") + u.condition, whereBinds,
-                        u.read, u.where, u.missingText, u.ask, {});
+                        u.read, u.readFromCopy ? ReadFrom::Copy : ReadFrom::Table, u.where, u.missingText, u.ask, {},
+                        u.stillWanted);
 }
 
 qint64 InsertRecord(SqlConnection& db, const Admitted& record, const Binds& set, const std::function<bool()>& stillWanted) {
@@ -348,8 +384,8 @@ MarcText::Written UpdateRecord(SqlConnection& db, qint64 no, const Admitted& rec
                                const QString& where, const QString& missingText, const MarcText::AskOverwrite& ask,
                                const std::function<void()>& alongside) {
   return UpdateOverRead(db, Table::Iso, QStringLiteral("marcfile = ") + kRecordBind, {{kRecordBind, QVariant(Bytes(record))}},
-                        QStringLiteral(" where no = :doorNo"), {{QStringLiteral(":doorNo"), no}}, read, where,
-                        missingText, ask, alongside);
+                        QStringLiteral(" where no = :doorNo"), {{QStringLiteral(":doorNo"), no}}, read,
+                        ReadFrom::Table, where, missingText, ask, alongside);
 }
 
 }  // namespace Iso

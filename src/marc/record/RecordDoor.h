@@ -10,9 +10,9 @@
 //    into the field by the typed-text rule);
 //  - the columns MARCTEXT keeps beside the record come from it by the one columns routine, and its stored
 //    ISBN stays while it is still one of the record's 020s (an apply that only sorts them moves nothing);
-//  - an update of a record a window read writes only over the state it read (also where the window holds
-//    a copy kept from before, which carries the state of when it was taken), and asks, 아니오 ready, when
-//    another station changed it since.
+//  - an update of a record a window read writes only over the state the row or form it came from read (also
+//    where that row holds a copy kept from before, which carries the state of when it was taken), and asks,
+//    아니오 ready, when the record changed since.
 #include <optional>
 
 #include <QByteArray>
@@ -104,16 +104,26 @@ struct Update {
   Binds conditionBinds;
   Binds set;                // further columns (":EDITDATE", ":GUBUN")
   QString read;             // the state read (MarcText::VersionOf); empty: not known, whatever is stored
+  // The state read was kept with a copy (a named list, a project's work row): the question says the record
+  // changed since the copy was saved (MarcText::CopyChangedText), not that another station changed it.
+  bool readFromCopy = false;
   QString where;            // the row, as the question names it
   QString missingText;      // said when no row meets the condition
   MarcText::AskOverwrite ask;
   bool unusableIsbnAsZero = false;  // an 020 ▼a written that holds no whole ISBN is stored as "0"
+  // When given, runs right before each try of the write, under the lock every writer of MARCTEXT numbers
+  // its keys under (so that no record is stored between what it looks at and the write): false writes
+  // nothing and the update is Declined.
+  std::function<bool()> stillWanted;
 };
 // Writes the record, the columns it gives and `set` over the stored record, only over the state read (in
 // the same statement): when another station changed it since, ask decides (no: Declined; yes writes over
 // the state just seen, and asks again should it change once more). The stored ISBN stays while it is one
 // of the record's (Admitted::isbns). Throws AppError(missingText) when no row meets the condition.
 MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const Update& u);
+// The ISBN the update would store over a stored record whose ISBN column holds `stored`: that one while the
+// record holds it (Admitted::isbns), else the record's own.
+QString IsbnAfterUpdate(const Admitted& record, const Update& u, const QString& stored);
 
 // Stores a new record numbered largest plus one, under the lock every writer of MARCTEXT numbers its keys
 // under, with the columns it gives and `set` (":REGDATE", ":GUBUN", ":COMPANY"; a column the record gives,

@@ -113,6 +113,7 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     return r;
   }
   const QString key = Trim(rows.cell(row, kSno));
+  QString stored;  // the state the table now holds the record in
   if (!key.isEmpty() && key != QLatin1String("0")) {
     const qint64 no = CellInt64(key, CellPlace(row + 1, rows.title(kSno)));
     RecordDoor::Update u;
@@ -121,12 +122,18 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     // The office's own records (and those of no office), whatever the admin level.
     u.condition = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), u.conditionBinds, {},
                                                QStringLiteral(":userCom"));
-    u.read = rows.storedVersion(no);
+    const TReadState read = rows.readStateOf(row, no);
+    u.read = read.version;
+    u.readFromCopy = read.copy;
     u.where = RowAndKeyText(row, no);
     u.missingText = QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다.").arg(no);
     u.ask = ask;
     const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
-    if (RecordDoor::UpdateRecord(db, admitted, u) == MarcText::Written::Declined) return r;
+    if (MarcEdit::UpdateAskingIsbn(db, admitted, u) == MarcText::Written::Declined) {
+      r.declined = true;
+      return r;
+    }
+    stored = MarcText::VersionOf(admitted.bytes());
     r.no = no;
     r.outcome = ApplyResult::Updated;
   } else {
@@ -138,14 +145,16 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
                              row);
     if (r.no == 0) {
       r.status = RowOnlyText();
+      r.declined = true;
       return r;
     }
     // The row keeps its new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(r.no));
     r.outcome = ApplyResult::Inserted;
+    stored = MarcText::VersionOf(admitted.bytes());
   }
-  // What the table holds now is what this window read of it.
-  rows.setStoredVersion(r.no, MarcText::VersionOfText(record));
+  // What the table holds now is what this row read of it; other rows of the record keep what they read.
+  rows.setReadState(row, {r.no, stored, false});
   r.status = StoredText();
   return r;
 }

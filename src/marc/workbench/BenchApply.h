@@ -19,6 +19,7 @@ struct ApplyResult {
   qint64 no = 0;     // the stored record's key (Updated, Inserted)
   QString status;    // for the status panel
   QString notice;    // said to the user as well, when not empty
+  bool declined = false;  // asked before storing, the clerk said no: only the row took the record
 };
 
 // "수정처리, but DB업데이트는 안됨. " and "수정 및 DB업데이트 완료.".
@@ -56,9 +57,11 @@ qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, 
 // Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. With store, the
 // row's stored record is written: updated by column 2 (level 9 any office's, else the login office's
 // only), inserted when column 2 is empty or "0" (InsertRecordOfRow: when the clerk declines, the row
-// alone takes the record, as without store). The update writes only over the stored record as the rows
-// read it (TRecordRows::storedVersion); when another station changed it meanwhile, ask decides (no: only
-// the row took the record). A row that is not a MARCTEXT row (foreign) is never stored by its number.
+// alone takes the record, as without store). The update writes only over the stored record as this row
+// read it (TRecordRows::readStateOf); when another station (or another row of the same record) changed it
+// meanwhile, ask decides (no: only the row took the record), as it does before the record takes another
+// stored record's ISBN (MarcEdit::UpdateAskingIsbn). A row that is not a MARCTEXT row (foreign) is never
+// stored by its number.
 // Throws AppError: a memo without fields or with a line without a tag (AppliedRecordText, before anything
 // changes), a column 2 that is no whole number (after the row was refreshed; named by its row and
 // column), an update that found no row it may change, a database error.

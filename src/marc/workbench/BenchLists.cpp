@@ -5,6 +5,7 @@
 #include "app/SameRow.h"
 #include "common/Unit4.h"
 #include "marc/record/MarcTemp.h"
+#include "marc/record/MarcTextVersion.h"
 #include "marc/record/marcP.h"
 #include "marc/workbench/BenchRow.h"
 #include "platform/AppError.h"
@@ -60,7 +61,7 @@ QList<ListRow> ListRowsOf(const TRecordRows& rows) {
     l.isbn = rows.cell(r, kIsbn);
     l.searchIsbn = rows.cell(r, kSearchIsbn);
     l.record = rows.record(r);
-    l.version = rows.storedVersion(l.sno);
+    l.version = rows.readStateOf(r, l.sno).version;
     out << l;
   }
   return out;
@@ -159,7 +160,7 @@ QStringList LoadedRow(const QString& num, const QString& sno, const QString& isb
   return row;
 }
 
-Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QHash<qint64, QString>* versions) {
+Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QStringList* versions) {
   Binds list;
   const QString own = Owner(login, list);
   const Rows stored = db.rows(QStringLiteral("select NUM, SNO, ISBN, SRH_ISBN, MARCFILE, SNOVER from MARCTEMP") + own +
@@ -167,10 +168,23 @@ Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QHa
                               With(list, QStringLiteral(":LISTNUM"), number));
   Rows out;
   out.reserve(stored.size());
+  QList<int> unkept;  // rows kept before lists kept the state they were taken in
+  QList<qint64> keys;
+  QStringList texts;
   for (const Row& r : stored) {
     out << LoadedRow(r.value(0), r.value(1), r.value(2), r.value(3), r.value(4));
+    if (!versions) continue;
+    *versions << r.value(5);
     qint64 no = 0;
-    if (versions && !r.value(5).isEmpty() && TryStrToInt64(Trim(r.value(1)), no)) versions->insert(no, r.value(5));
+    if (!r.value(5).isEmpty() || !TryStrToInt64(Trim(r.value(1)), no) || no <= 0) continue;
+    unkept << static_cast<int>(versions->size() - 1);
+    keys << no;
+    texts << r.value(4);
+  }
+  // Each such copy is taken as read in its own text.
+  if (!unkept.isEmpty()) {
+    const QStringList own = MarcText::VersionsOfCopies(db, keys, texts);
+    for (qsizetype i = 0; i < unkept.size(); ++i) (*versions)[unkept[i]] = own[i];
   }
   return out;
 }

@@ -3,7 +3,6 @@
 // oldest) to n without gaps. A list keeps each row's key, running number, ISBNs and record; loading takes
 // the other columns from the record again.
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,7 +21,7 @@ struct ListRow {
   qint64 sno = 0;  // column 2
   int num = 0;     // column 1
   QString isbn, searchIsbn, record;
-  // The state of stored record sno the row's record was taken from (TRecordRows::storedVersion); empty
+  // The state of stored record sno the row's record was taken from (TRecordRows::readStateOf); empty
   // when not known.
   QString version = QString();
 };
@@ -31,7 +30,7 @@ struct SavedList {
   QString number, name, regdate;
 };
 
-// The ticked rows as list rows, top to bottom, each with the state of its stored record the rows read.
+// The ticked rows as list rows, top to bottom, each with the state of its stored record the row read.
 // Throws AppError naming the first row whose "No" or "Sno" is no whole number (a row without a stored
 // record has no "Sno"); then nothing is stored.
 QList<ListRow> ListRowsOf(const TRecordRows& rows);
@@ -55,9 +54,9 @@ QList<SavedList> SavedLists(SqlConnection& db, const TLoginContext& login);
 
 // The rows of list `number` as rows of the record grid: 1 NUM, 2 SNO, 3 ISBN, 4 SRH_ISBN, the view of
 // the record (5 to 20; 7 is 245 ▼d, else 245 ▼c), 21 the record, 22 the national class of SRH_ISBN;
-// 23 to 25 empty. `versions` gets the state each row's stored record was in when the row was kept (by
-// key; rows kept before lists kept it are left out).
-Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QHash<qint64, QString>* versions = nullptr);
+// 23 to 25 empty. `versions` gets, one per row, the state its stored record was in when the row was kept (a
+// row kept before lists kept one is taken as read in its own text: MarcText::VersionsOfCopies).
+Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QStringList* versions = nullptr);
 QStringList LoadedRow(const QString& num, const QString& sno, const QString& isbn, const QString& searchIsbn,
                       const QString& record);
 

@@ -7,6 +7,7 @@
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
 #include "app/SameRow.h"
+#include "marc/editor/MarcEditStore.h"
 #include "marc/record/MarcTextColumns.h"
 #include "marc/record/RecordDoor.h"
 #include "marc/record/marcP.h"
@@ -87,14 +88,15 @@ const QString kInsertWorkRow = QStringLiteral(
     "firstregdate, modifyid, modifydate, sno, snover) values (:no, :projectcode, :isbn, :title, :author, :publisher, "
     ":pubyear, :marctext, :firstregid, :firstregdate, :modifyid, :modifydate, :sno, :snover)");
 
-// The state of the stored record the row's copy was taken from; NULL when not known.
-QVariant VersionOfRow(qint64 sno, const QHash<qint64, QString>& versions) {
-  const QString v = versions.value(sno);
+// The state of the stored record row i's copy was taken from; NULL when not known or the row has no
+// stored record.
+QVariant VersionOfRow(qint64 sno, const QStringList& versions, int i) {
+  const QString v = sno > 0 ? versions.value(i) : QString();
   return v.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(v);
 }
 
 Binds WorkRowBinds(const QStringList& row, const WorkValues& v, const QString& code, const QString& isbn,
-                   const QString& userId, const QDateTime& now, const QHash<qint64, QString>& versions) {
+                   const QString& userId, const QDateTime& now, const QVariant& version) {
   return {{QStringLiteral(":no"), v.no},
           {QStringLiteral(":projectcode"), BindText(code)},
           {QStringLiteral(":isbn"), BindText(StoredIsbn(isbn))},
@@ -108,7 +110,7 @@ Binds WorkRowBinds(const QStringList& row, const WorkValues& v, const QString& c
           {QStringLiteral(":modifyid"), BindText(userId)},
           {QStringLiteral(":modifydate"), now},
           {QStringLiteral(":sno"), v.sno},
-          {QStringLiteral(":snover"), VersionOfRow(v.sno, versions)}};
+          {QStringLiteral(":snover"), version}};
 }
 
 }  // namespace
@@ -149,7 +151,7 @@ bool FillMissingRecord(IsbnListSearch& search, TRecordRows& rows, int row) {
   // The row now stands for this stored record: the save keeps its key, a write-back updates it.
   rows.setCell(row, kSno, Trim(s.no));
   qint64 no = 0;
-  if (TryStrToInt64(Trim(s.no), no)) rows.setStoredVersion(no, MarcText::VersionOfText(s.record));
+  if (TryStrToInt64(Trim(s.no), no) && no > 0) rows.setReadState(row, {no, MarcText::VersionOfText(s.record), false});
   for (int c = kRegNo; c <= kRecord; ++c) rows.setCell(row, c, found[c]);
   rows.setCell(row, kKind, QString());
   rows.setCell(row, kPartNo, found[kPartNo]);
@@ -213,7 +215,7 @@ QString LookUpUnfinishedText(int sheetRows, int lookedUp) {
 
 Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows& sheet, const Rows& work,
                            const QDateTime& now, const std::function<void(int)>& progress,
-                           const RegisteredUnder& before, const QHash<qint64, QString>& versions) {
+                           const RegisteredUnder& before, const QStringList& versions) {
   // Every row is checked before anything is written.
   QList<int> sheetNo;
   sheetNo.reserve(sheet.size());
@@ -267,7 +269,8 @@ Registered RegisterProject(SqlConnection& db, const ProjectHeader& p, const Rows
     const QStringList& row = work[i];
     // A row without stored record keeps the sheet's ISBN.
     const QString isbn = Trim(At(row, kIsbn)).isEmpty() ? At(row, kSearchIsbn) : At(row, kIsbn);
-    ExecRow(db, kInsertWorkRow, WorkRowBinds(row, workValues[i], p.code, isbn, p.userId, now, versions),
+    ExecRow(db, kInsertWorkRow,
+            WorkRowBinds(row, workValues[i], p.code, isbn, p.userId, now, VersionOfRow(workValues[i].sno, versions, i)),
             WorkRowText(i + 1));
     if (progress) progress(++written);
   }
@@ -337,14 +340,24 @@ WorkListRead ReadOf(const QString& code, const Rows& stored) {
 }  // namespace
 
 Rows ProjectWorkRows(SqlConnection& db, const TLoginContext& login, const QString& code, WorkListRead* read,
-                     QHash<qint64, QString>* versions) {
+                     QStringList* versions) {
   RefuseToReadOtherOfficesProject(db, login, code);
   const Rows stored = StoredWorkRows(db, code, false);
   Rows rows;
   rows.reserve(stored.size());
+  QList<int> unkept;  // rows kept before work rows kept the state their copy was taken in
+  QList<qint64> keys;
+  QStringList texts;
   for (const QStringList& s : stored) {
-    qint64 sno = 0;
-    if (versions && !s.value(13).isEmpty() && TryStrToInt64(Trim(s[1]), sno)) versions->insert(sno, s.value(13));
+    if (versions) {
+      *versions << s.value(13);
+      qint64 sno = 0;
+      if (s.value(13).isEmpty() && TryStrToInt64(Trim(s[1]), sno) && sno > 0) {
+        unkept << static_cast<int>(versions->size() - 1);
+        keys << sno;
+        texts << s[7];
+      }
+    }
     QStringList row(kWorkCols);
     row[kNo] = s[0];
     row[kSno] = s[1];
@@ -360,6 +373,11 @@ Rows ProjectWorkRows(SqlConnection& db, const TLoginContext& login, const QStrin
     row[kModifyId] = s[10];
     row[kModifyDate] = Trim(s[11]);
     rows << row;
+  }
+  // Each such copy is taken as read in its own text.
+  if (!unkept.isEmpty()) {
+    const QStringList own = MarcText::VersionsOfCopies(db, keys, texts);
+    for (qsizetype i = 0; i < unkept.size(); ++i) (*versions)[unkept[i]] = own[i];
   }
   if (read) *read = ReadOf(code, stored);
   return rows;
@@ -453,13 +471,15 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     office.OfficeCode = Trim(login.OfficeCode);
     u.condition = OfficeTables::WriteCondition(office, QStringLiteral("MARCTEXT"), u.conditionBinds, {},
                                                QStringLiteral(":userCom"), OfficeTables::Reach::Shared);
-    u.read = rows.storedVersion(no);
+    const TReadState read = rows.readStateOf(row, no);
+    u.read = read.version;
+    u.readFromCopy = read.copy;
     u.where = RowAndKeyText(row, no);
     u.missingText = QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice);
     u.ask = ask;
     const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
-    if (RecordDoor::UpdateRecord(db, admitted, u) == MarcText::Written::Declined) return false;
-    rows.setStoredVersion(no, MarcText::VersionOfText(record));
+    if (MarcEdit::UpdateAskingIsbn(db, admitted, u) == MarcText::Written::Declined) return false;
+    rows.setReadState(row, {no, MarcText::VersionOf(admitted.bytes()), false});
   } else {
     const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, QStringLiteral("%1행").arg(row + 1));
     const qint64 no = InsertRecordOfRow(db, admitted,
@@ -470,7 +490,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     if (no == 0) return false;
     // The row keeps the new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(no));
-    rows.setStoredVersion(no, MarcText::VersionOfText(record));
+    rows.setReadState(row, {no, MarcText::VersionOf(admitted.bytes()), false});
   }
   return true;
 }
@@ -519,7 +539,7 @@ void RefuseToReadOtherOfficesProject(SqlConnection& db, const TLoginContext& log
 
 void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
                   const QDateTime& now, const std::function<void(int)>& progress, WorkListRead* read,
-                  const QHash<qint64, QString>& versions) {
+                  const QStringList& versions) {
   const QString userId = Trim(clerk.UserId);
   RefuseOtherOfficesProject(db, clerk, code);
   QList<WorkValues> values;
@@ -536,7 +556,9 @@ void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& 
       db.exec(QStringLiteral("delete from project_tmpMarc where projectcode = :projectcode"),
               {{QStringLiteral(":projectcode"), BindText(code)}});
       for (int i = 0; i < work.size(); ++i) {
-        ExecRow(db, kInsertWorkRow, WorkRowBinds(work[i], values[i], code, At(work[i], kIsbn), userId, now, versions),
+        ExecRow(db, kInsertWorkRow,
+                WorkRowBinds(work[i], values[i], code, At(work[i], kIsbn), userId, now,
+                             VersionOfRow(values[i].sno, versions, i)),
                 WorkRowText(i + 1));
         if (progress) progress(i + 1);
       }
@@ -555,7 +577,7 @@ namespace {
 
 void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString& userId, const Rows& work,
                            const QList<int>& rowNumbers, const QList<int>& numbers, const QList<int>& order,
-                           const QDateTime& now, WorkListRead* read, const QHash<qint64, QString>& versions) {
+                           const QDateTime& now, WorkListRead* read, const QStringList& versions) {
   TransactionGuard tx(db);
   if (read) {
     // The project's rows stay locked from this check to the commit.
@@ -581,7 +603,7 @@ void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString
            {QStringLiteral(":marctext"), BindText(Trim(At(row, kRecord)))},
            {QStringLiteral(":modifyid"), BindText(userId)},
            {QStringLiteral(":modifydate"), now},
-           {QStringLiteral(":snover"), VersionOfRow(StoredKeyOf(row), versions)},
+           {QStringLiteral(":snover"), VersionOfRow(StoredKeyOf(row), versions, i)},
            {QStringLiteral(":no"), numbers[i]},
            {QStringLiteral(":projectcode"), BindText(code)}});
     } catch (const AppError& e) {
@@ -601,7 +623,7 @@ void UpdateWorkRowsInOrder(SqlConnection& db, const QString& code, const QString
 
 void UpdateWorkRows(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
                     const QList<int>& rowNumbers, const QDateTime& now, WorkListRead* read,
-                    const QHash<qint64, QString>& versions) {
+                    const QStringList& versions) {
   const QString userId = Trim(clerk.UserId);
   RefuseOtherOfficesProject(db, clerk, code);
   QList<int> numbers;
@@ -622,13 +644,16 @@ void UpdateWorkRows(SqlConnection& db, const TLoginContext& clerk, const QString
   }
 }
 
-QHash<qint64, QString> StoredVersionsOf(const TRecordRows& rows, const Rows& work) {
-  QHash<qint64, QString> out;
-  for (const QStringList& row : work) {
-    const qint64 no = StoredKeyOf(row);
-    const QString v = no > 0 ? rows.storedVersion(no) : QString();
-    if (!v.isEmpty()) out.insert(no, v);
-  }
+QStringList StoredVersionsOf(const TRecordRows& rows, const QList<int>& which) {
+  QStringList out;
+  auto take = [&](int r) {
+    qint64 no = 0;
+    out << (TryStrToInt64(Trim(rows.cell(r, kSno)), no) && no > 0 ? rows.readStateOf(r, no).version : QString());
+  };
+  if (which.isEmpty())
+    for (int r = 0; r < rows.rowCount(); ++r) take(r);
+  else
+    for (int r : which) take(r);
   return out;
 }
 

@@ -90,12 +90,11 @@ QString LookUpUnfinishedText(int sheetRows, int lookedUp);
 // `before` is what the clerk was told of (RegisteredWith): looked up again under the lock projectMng is
 // numbered under, another number of projects under the code or the name (another station registered it
 // meanwhile) throws AppError and stores nothing.
-// versions: the state of each stored record (by key) the work rows' records were taken from
-// (StoredVersionsOf), kept with the rows so that a write-back from the project asks when another station
-// changed the record since.
+// versions: the state of the stored record each work row's record was taken from (StoredVersionsOf, one per
+// work row), kept with the rows so that a write-back from the project asks when the record changed since.
 Registered RegisterProject(SqlConnection& db, const ProjectHeader& project, const Rows& sheet, const Rows& work,
                            const QDateTime& now, const std::function<void(int)>& progress = {},
-                           const RegisteredUnder& before = {}, const QHash<qint64, QString>& versions = {});
+                           const RegisteredUnder& before = {}, const QStringList& versions = {});
 
 // ---- finding and opening ----
 
@@ -118,11 +117,12 @@ struct WorkListRead {
 
 // The project's work rows in the 30-column work-bench row: its own record copy in column 21, the view
 // columns taken from it, registrant and dates in columns 26 to 29 (dates "yyyy-mm-dd hh:nn:ss").
-// read, when given, receives what this read found (from the same statement); versions the state each row's
-// stored record was in when its copy was kept (by key; rows kept before the work rows kept it left out).
+// read, when given, receives what this read found (from the same statement); versions, one per row, the state
+// its stored record was in when its copy was kept (a copy kept before copies kept one is taken as read in its
+// own text: MarcText::VersionsOfCopies).
 // Another office's project is refused as ProjectSheetRows refuses it.
 Rows ProjectWorkRows(SqlConnection& db, const TLoginContext& login, const QString& code, WorkListRead* read = nullptr,
-                     QHash<qint64, QString>* versions = nullptr);
+                     QStringList* versions = nullptr);
 
 // How the project's stored work rows stand against what a station read of them.
 struct WorkListChange {
@@ -151,7 +151,8 @@ QString ProjectStoredText();
 // record of column 2 is updated when it belongs to the login office or the maker's office, or, with
 // column 2 empty or "0" (registered without stored record), a new record of the login office is stored
 // (InsertRecordOfRow) and its key written into column 2. The update writes only over the stored record as
-// the rows read it; when another station changed it meanwhile, ask decides (no: not stored). Returns
+// this row read it; when it changed meanwhile, ask decides (no: not stored), as it does before the record
+// takes another stored record's ISBN (MarcEdit::UpdateAskingIsbn). Returns
 // whether it was stored. Throws AppError before anything changes when the memo holds no field or a line
 // without a tag (AppliedRecordText); after the row and the memo were refreshed: column 2 no whole number,
 // no stored record that the update may change, a database error.
@@ -177,7 +178,7 @@ QString ProjectBusyText();
 // by name (OtherOfficesProjectText) before anything changes. The rows name the clerk's user id.
 void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
                   const QDateTime& now, const std::function<void(int)>& progress = {},
-                  WorkListRead* read = nullptr, const QHash<qint64, QString>& versions = {});
+                  WorkListRead* read = nullptr, const QStringList& versions = {});
 
 // Updates the project's work rows of these rows (by the number in column 1), in one transaction after
 // every row was checked, in the order of those numbers whatever the grid's order; a row whose number the
@@ -190,14 +191,15 @@ void SaveWorkList(SqlConnection& db, const TLoginContext& clerk, const QString& 
 // refuses it.
 void UpdateWorkRows(SqlConnection& db, const TLoginContext& clerk, const QString& code, const Rows& work,
                     const QList<int>& rowNumbers, const QDateTime& now, WorkListRead* read = nullptr,
-                    const QHash<qint64, QString>& versions = {});
+                    const QStringList& versions = {});
 
 // The refusal of a project another office registered (or one that no project of the office has).
 QString OtherOfficesProjectText(const QString& code, const QStringList& offices);
 
 // The rows of a record grid, every column.
 Rows RowsOf(const TRecordRows& rows, const QList<int>& which = {});
-// The state the grid read each stored record of these rows in (TRecordRows::storedVersion), by key.
-QHash<qint64, QString> StoredVersionsOf(const TRecordRows& rows, const Rows& work);
+// The state each of these rows (none given: every row) read its stored record in (TRecordRows::readStateOf),
+// in the order of RowsOf; empty for a row without one.
+QStringList StoredVersionsOf(const TRecordRows& rows, const QList<int>& which = {});
 
 }  // namespace Bench

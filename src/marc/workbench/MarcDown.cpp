@@ -752,14 +752,22 @@ bool TfrmMarcDown::currentMarcRow(MarcBenchRow& out) {
   out.foreign = p->grid()->isForeign(r);
   out.place = QVariant::fromValue(BenchRowPlace{index, p->grid()->rowHandle(r)});
   qint64 no = 0;
-  if (TryStrToInt64(Trim(out.no), no)) out.storedVersion = p->grid()->storedVersion(no);
+  if (TryStrToInt64(Trim(out.no), no)) {
+    const TReadState read = p->readStateOf(r, no);
+    out.storedVersion = read.version;
+    out.copy = read.copy;
+  }
   return true;
 }
 
 void TfrmMarcDown::recordStored(const MarcBenchRow& row, const QString& record) {
-  TRecordPage* p = page(row.place.value<BenchRowPlace>().page);
+  const BenchRowPlace place = row.place.value<BenchRowPlace>();
+  TRecordPage* p = page(place.page);
+  if (!p) return;
+  // The row the editor was opened on; the other rows of the record keep what they read.
+  const int r = p->grid()->rowOf(place.row);
   qint64 no = 0;
-  if (p && TryStrToInt64(Trim(row.no), no)) p->grid()->setStoredVersion(no, MarcText::VersionOfText(record));
+  if (r >= 0 && TryStrToInt64(Trim(row.no), no)) p->setReadState(r, {no, MarcText::VersionOfText(record), false});
 }
 
 bool TfrmMarcDown::writeMarcRow(const MarcBenchRow& row, const QString& record) {
@@ -910,7 +918,7 @@ void TfrmMarcDown::AdvSearch2EXEClick() {
                      QStringLiteral("건"));
     const Rows rows = DetailRows(Db(), q, n.matches);
     showFound(AdvStringGrid2, rows);
-    AdvStringGrid2->noteReadRows(rows);
+    AdvStringGrid2->noteReadRows(0, rows);
   });
 }
 
@@ -942,8 +950,7 @@ void TfrmMarcDown::runIsbnList(const QStringList& lines, bool skipEmpty, bool my
   // Rows go to the grid in batches, so that the count and the grid show the progress without a
   // repaint per ISBN.
   auto flush = [&] {
-    grid->appendInPlaceOfEmptyRow(pending);
-    grid->noteReadRows(pending);
+    grid->noteReadRows(grid->appendInPlaceOfEmptyRow(pending), pending);
     pending.clear();
     if (!notFound.isEmpty()) {
       const QString before = MemoText(Memo3);
@@ -1042,13 +1049,14 @@ int TfrmMarcDown::memoRowOf(TRecordPage* p) {
   return row;
 }
 
-bool TfrmMarcDown::applyOnPage(int pageIndex, int row, const QString& record) {
+bool TfrmMarcDown::applyOnPage(int pageIndex, int row, const QString& record, bool mayStore, bool* declined) {
   TRecordPage* p = page(pageIndex);
   if (!p || row < 0 || row >= p->rowCount()) return false;
   QCheckBox* store = storeBox(pageIndex);
   return actReported([&] {
-    const ApplyResult r = ApplyRecord(Db(), LoginContext, *p, row, record, store && store->isChecked(),
+    const ApplyResult r = ApplyRecord(Db(), LoginContext, *p, row, record, mayStore && store && store->isChecked(),
                                       p->grid()->isForeign(row), Clock::now(), MarcText::AskTheClerk());
+    if (declined) *declined = r.declined;
     p->grid()->viewport()->repaint();
     setStatusText(r.status);
     if (!r.notice.isEmpty()) Dialogs::message(r.notice);

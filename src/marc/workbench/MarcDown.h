@@ -169,8 +169,9 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   // Applies the active memo to the row its record came from; false when it failed or there is no such
   // row (and said why).
   bool Btn_marcModUpdateClick();
-  // Applies a record to a row of the page with this index, whatever page is showing.
-  bool applyOnPage(int pageIndex, int row, const QString& record);
+  // Applies a record to a row of the page with this index, whatever page is showing; mayStore false keeps
+  // it out of the table whatever "DB저장" says. *declined tells whether the clerk said no to storing it.
+  bool applyOnPage(int pageIndex, int row, const QString& record, bool mayStore = true, bool* declined = nullptr);
   // The row the page's memo record came from; -1, and the user told so, when there is none.
   int memoRowOf(TRecordPage* p);
   QCheckBox* storeBox(int pageIndex);
@@ -180,9 +181,10 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   // the active grid with Str (empty: removes it), shows the record in the memo and applies it. Returns
   // why the record could not take the edit (column 21 then stays as it was); empty when it did.
   QString MarcEdit(const QString& Tag, QChar Sub, int sRow, const QString& Str);
-  // The same on the page with this index; *applied tells whether the apply step that followed succeeded.
+  // The same on the page with this index; *applied tells whether the apply step that followed succeeded,
+  // *declined whether the clerk said no to storing it; mayStore false applies it to the row only.
   QString marcEditOn(int pageIndex, const QString& tag, QChar code, int row, const QString& value,
-                     bool* applied = nullptr);
+                     bool* applied = nullptr, bool mayStore = true, bool* declined = nullptr);
   void cellEditOn(int pageIndex, int row, int col);
 
   // ---- operations whose work is still to come; each does nothing yet ----

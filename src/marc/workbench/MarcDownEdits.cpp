@@ -30,9 +30,13 @@ void TfrmMarcDown::cellEditOn(int pageIndex, int row, int col) {
   // Read once: the apply after the first edit takes the row's columns again from the record.
   const QString value = p->cell(row, plan.valueCol);
   QStringList why;
+  // Once the clerk said no to storing the edit, its further fields go into the row alone: one question.
+  bool declined = false;
   for (const CellEditStep& step : plan.steps) {
     bool applied = true;
-    const QString notCarried = marcEditOn(pageIndex, step.tag, step.code, row, value, &applied);
+    bool saidNo = false;
+    const QString notCarried = marcEditOn(pageIndex, step.tag, step.code, row, value, &applied, !declined, &saidNo);
+    declined = declined || saidNo;
     if (!notCarried.isEmpty()) why << notCarried;
     // The apply said what went wrong; the next edit would only say it again.
     if (!applied) break;
@@ -45,8 +49,9 @@ QString TfrmMarcDown::MarcEdit(const QString& Tag, QChar Sub, int sRow, const QS
 }
 
 QString TfrmMarcDown::marcEditOn(int pageIndex, const QString& tag, QChar code, int row, const QString& value,
-                                 bool* applied) {
+                                 bool* applied, bool mayStore, bool* declined) {
   if (applied) *applied = true;
+  if (declined) *declined = false;
   TRecordPage* p = page(pageIndex);
   if (!p || row < 0 || row >= p->rowCount()) return {};
   const RecordEdit edit = EditRecord(p->record(row), tag, code, value);
@@ -55,7 +60,7 @@ QString TfrmMarcDown::marcEditOn(int pageIndex, const QString& tag, QChar code, 
   // An edit ended by a click on another row is taken up after that row became current: the memo stays
   // with the current row's record.
   if (row == p->currentRow()) p->grid()->showInMemo(row);
-  const bool ok = applyOnPage(pageIndex, row, edit.record);
+  const bool ok = applyOnPage(pageIndex, row, edit.record, mayStore, declined);
   if (applied) *applied = ok;
   return {};
 }

@@ -3,7 +3,6 @@
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
-#include "marc/record/MarcTextVersion.h"
 #include "marc/workbench/BenchLists.h"
 #include "marc/workbench/MarcDown.h"
 #include "platform/AppError.h"
@@ -92,17 +91,11 @@ void TfrmMarcDown::AdvColumnGrid1DblClick() {
   g->resetToEmptyRow();
   showBusy(true);
   actReported([&] {
-    QHash<qint64, QString> kept;
+    QStringList kept;
     const Rows rows = ListGridRows(Db(), LoginContext, number, &kept);
-    g->appendInPlaceOfEmptyRow(rows);
-    // The rows hold the list's copies, taken from the stored records in the state the list kept: a store
-    // from them asks when another station changed the record since. A row kept before lists kept that
-    // state takes the state the record is in now.
-    QList<qint64> unknown;
-    for (qint64 no : TRecordGrid::StoredKeys(rows))
-      if (!kept.contains(no)) unknown << no;
-    g->setStoredVersions(MarcText::StoredVersions(Db(), unknown));
-    g->setStoredVersions(kept);
+    // The rows hold the list's copies, each taken from its stored record in the state the list kept: a store
+    // from one asks when the record changed since.
+    g->noteCopies(g->appendInPlaceOfEmptyRow(rows), rows, kept);
   });
   showBusy(false);
   Panel7->hide();

@@ -106,8 +106,7 @@ void TfrmMarcDown::Button9Click() {
   lookedUpRows_ = 0;
   // Rows go to the grid in batches, with the count and the bar, so that a long list shows its progress.
   auto flush = [&] {
-    grid->appendInPlaceOfEmptyRow(pending);
-    grid->noteReadRows(pending);
+    grid->noteReadRows(grid->appendInPlaceOfEmptyRow(pending), pending);
     pending.clear();
     Gauge2->setValue(done + 1);
     Label26->setText(QString::number(done));
@@ -188,7 +187,7 @@ void TfrmMarcDown::Button12Click() {
               Gauge2->setValue(n);
               ProgressPacer::pump();
             },
-            before, StoredVersionsOf(*page(2), work));
+            before, StoredVersionsOf(*page(2)));
       },
       QStringLiteral("작업목록을 등록하지 못했습니다. 아무것도 저장되지 않았습니다.\r\r%1"));
   if (ok) {
@@ -237,17 +236,11 @@ void TfrmMarcDown::AdvStringGrid6Click(int row) {
 
 void TfrmMarcDown::showWorkRows(const QString& code) {
   workRead_ = {};
-  QHash<qint64, QString> kept;
+  QStringList kept;
   const Rows work = ProjectWorkRows(Db(), LoginContext, code, &workRead_, &kept);
-  AdvStringGrid4->appendInPlaceOfEmptyRow(work);
-  // The rows hold the project's own copies, taken from the stored records in the state the project kept:
-  // a write-back asks when another station changed the record since. A row kept before the project kept
-  // that state takes the state the record is in now.
-  QList<qint64> unknown;
-  for (qint64 no : TRecordGrid::StoredKeys(work))
-    if (!kept.contains(no)) unknown << no;
-  AdvStringGrid4->setStoredVersions(MarcText::StoredVersions(Db(), unknown));
-  AdvStringGrid4->setStoredVersions(kept);
+  // The rows hold the project's own copies, each taken from its stored record in the state the project kept:
+  // a write-back asks when the record changed since.
+  AdvStringGrid4->noteCopies(AdvStringGrid4->appendInPlaceOfEmptyRow(work), work, kept);
 }
 
 void TfrmMarcDown::Button4Click() {
@@ -320,7 +313,7 @@ void TfrmMarcDown::Button23Click() {
             [&](int) {
               if (pacer.due()) ProgressPacer::pump();
             },
-            &expected, StoredVersionsOf(*p, work));
+            &expected, StoredVersionsOf(*p));
       },
       kUpdateFailed);
   if (!ok) return;
@@ -379,7 +372,7 @@ void TfrmMarcDown::Button35Click() {
       this,
       [&] {
         const Rows work = RowsOf(*rows, ticked);
-        UpdateWorkRows(Db(), LoginContext, code, work, numbers, Clock::now(), &expected, StoredVersionsOf(*rows, work));
+        UpdateWorkRows(Db(), LoginContext, code, work, numbers, Clock::now(), &expected, StoredVersionsOf(*rows, ticked));
       },
       kUpdateFailed);
   if (!ok) return;

@@ -110,39 +110,47 @@ QString TRecordGrid::hintText() {
 void TRecordGrid::resetToEmptyRow() {
   resetRows();
   foreign_.clear();
-  versions_.clear();
+  reads_.clear();
 }
 
-void TRecordGrid::setStoredVersion(qint64 no, const QString& version) {
-  if (no > 0) versions_.insert(no, version);
+TReadState TRecordGrid::readState(int row) const {
+  const quint32 tag = rowTag(row);
+  return tag > 0 && tag <= reads_.size() ? reads_[tag - 1] : TReadState();
 }
 
-void TRecordGrid::setStoredVersions(const QHash<qint64, QString>& versions) {
-  for (auto i = versions.cbegin(); i != versions.cend(); ++i) setStoredVersion(i.key(), i.value());
+void TRecordGrid::setReadState(int row, const TReadState& state) {
+  if (row < 0 || row >= rowCount()) return;
+  const quint32 tag = rowTag(row);
+  if (tag > 0 && tag <= reads_.size()) {
+    reads_[tag - 1] = state;
+    return;
+  }
+  reads_.push_back(state);
+  setRowTag(row, static_cast<quint32>(reads_.size()));
 }
 
-void TRecordGrid::noteReadRows(const Rows& rows) {
-  for (const QStringList& r : rows) {
+void TRecordGrid::noteReadRows(int first, const Rows& rows) {
+  for (qsizetype i = 0; i < rows.size(); ++i) {
     qint64 no = 0;
-    if (TryStrToInt64(Trim(r.value(kSno)), no)) setStoredVersion(no, MarcText::VersionOfText(r.value(kRecord)));
+    if (TryStrToInt64(Trim(rows[i].value(kSno)), no) && no > 0)
+      setReadState(first + static_cast<int>(i), {no, MarcText::VersionOfText(rows[i].value(kRecord)), false});
   }
 }
 
-QList<qint64> TRecordGrid::StoredKeys(const Rows& rows) {
-  QList<qint64> keys;
-  for (const QStringList& r : rows) {
+void TRecordGrid::noteCopies(int first, const Rows& rows, const QStringList& versions) {
+  for (qsizetype i = 0; i < rows.size(); ++i) {
     qint64 no = 0;
-    if (TryStrToInt64(Trim(r.value(kSno)), no) && no > 0) keys << no;
+    if (TryStrToInt64(Trim(rows[i].value(kSno)), no) && no > 0)
+      setReadState(first + static_cast<int>(i), {no, versions.value(i), true});
   }
-  return keys;
 }
 
 int TRecordGrid::appendRecordRows(const Rows& rows) { return appendRows(rows, 0, false); }
 
-void TRecordGrid::appendInPlaceOfEmptyRow(const Rows& rows) {
-  if (rows.isEmpty()) return;
+int TRecordGrid::appendInPlaceOfEmptyRow(const Rows& rows) {
+  if (rows.isEmpty()) return rowCount();
   if (rowCount() == 1 && rowTexts(0).join(QString()).isEmpty()) clearRows();
-  appendRecordRows(rows);
+  return appendRecordRows(rows);
 }
 
 void TRecordGrid::dropTrailingEmptyRow() {
@@ -209,6 +217,11 @@ void TRecordPage::repaintNow() {
 }
 
 // ---- the ticked rows ----
+
+TReadState TRecordRows::readStateOf(int row, qint64 no) const {
+  const TReadState s = readState(row);
+  return s.no == no ? s : TReadState();
+}
 
 QList<int> TRecordRows::tickedRows() const {
   QList<int> out;

@@ -9,10 +9,13 @@
 //
 // A row keeps its identity through sorts and removals: rowHandle() gives a handle that rowOf() finds
 // again (-1 once the row is gone or the grid was filled anew). Rows that do not come from MARCTEXT (the
-// ISO record table) are marked foreign, so that nothing stores them under their number.
-#include <QHash>
+// ISO record table) are marked foreign, so that nothing stores them under their number. Each row also
+// keeps the state its record was read in (readState), so that two rows of one record never speak for each
+// other.
 #include <QList>
 #include <QPersistentModelIndex>
+#include <QStringList>
+#include <vector>
 
 #include "marc/workbench/BenchRow.h"
 #include "marc/workbench/RecordRows.h"
@@ -40,20 +43,20 @@ class TRecordGrid : public Grid {
   // Appends rows of the work-bench layout (columns from 0 on), unticked; returns the first one's index.
   int appendRecordRows(const Rows& rows);
   // Appends the rows (none: nothing changes); when the grid holds only the empty row resetToEmptyRow()
-  // leaves, the rows take its place, so that a fill after a reset starts at the top.
-  void appendInPlaceOfEmptyRow(const Rows& rows);
+  // leaves, the rows take its place, so that a fill after a reset starts at the top. Returns the index of
+  // the first row appended.
+  int appendInPlaceOfEmptyRow(const Rows& rows);
   // Drops a last row that is still empty (the row a fill started from), unless it is the only row.
   void dropTrailingEmptyRow();
 
-  // The state of each stored record as this grid read it from MARCTEXT or last stored it (see
-  // TRecordRows::storedVersion), by key; a new fill (resetToEmptyRow) forgets them.
-  QString storedVersion(qint64 no) const { return versions_.value(no); }
-  void setStoredVersion(qint64 no, const QString& version);
-  void setStoredVersions(const QHash<qint64, QString>& versions);
-  // Rows a search read from MARCTEXT: each record's state is that of its text as read (column 21).
-  void noteReadRows(const Rows& rows);
-  // The keys (column 2) of these rows that can name a stored record: whole numbers other than 0.
-  static QList<qint64> StoredKeys(const Rows& rows);
+  // What each row's record was read as (TReadState); it follows its row through sorts, drags and the
+  // removal of other rows, and a new fill forgets it.
+  TReadState readState(int row) const;
+  void setReadState(int row, const TReadState& state);
+  // Rows a search read from MARCTEXT, from row `first` on: each one's state is that of its text as read.
+  void noteReadRows(int first, const Rows& rows);
+  // Rows of copies kept in a list or a project, from row `first` on, with the state each copy was kept with.
+  void noteCopies(int first, const Rows& rows, const QStringList& versions);
 
   QPersistentModelIndex rowHandle(int row) const;
   int rowOf(const QPersistentModelIndex& handle) const;
@@ -73,7 +76,7 @@ class TRecordGrid : public Grid {
   bool memoFromRow_ = false;  // the memo was given a row's record (memoRow_ turns invalid when the row goes)
   QString memoRecord_;        // the record of that row as the memo last took it
   QList<QPersistentModelIndex> foreign_;
-  QHash<qint64, QString> versions_;
+  std::vector<TReadState> reads_;  // by row tag - 1
 };
 
 // A page of the work bench as its tools see it: the page's record grid and record memo.
@@ -95,8 +98,8 @@ class TRecordPage : public TRecordRows {
   QString memoText() const override;
   void setMemoText(const QString& text) override;
   void repaintNow() override;
-  QString storedVersion(qint64 no) const override { return grid_->storedVersion(no); }
-  void setStoredVersion(qint64 no, const QString& version) override { grid_->setStoredVersion(no, version); }
+  TReadState readState(int row) const override { return grid_->readState(row); }
+  void setReadState(int row, const TReadState& state) override { grid_->setReadState(row, state); }
 
  private:
   TRecordGrid* grid_;

@@ -50,6 +50,17 @@ inline constexpr int kWorkCols = 30;
 
 }  // namespace Bench
 
+// The state of the stored record a row's record was read in (MarcText::VersionOf) or last stored as: an
+// update of that record from the row writes only over this state, and asks when another station changed it.
+// Each row keeps its own, so that two rows of one record never speak for each other.
+struct TReadState {
+  qint64 no = 0;      // the stored record's key
+  QString version;    // empty: not known
+  // Taken with a copy kept in a named list or a project's work row: the question says the record changed
+  // since the copy was saved, which may be by this clerk's own apply from it.
+  bool copy = false;
+};
+
 class TRecordRows {
  public:
   virtual ~TRecordRows() = default;
@@ -73,16 +84,18 @@ class TRecordRows {
   virtual void setMemoText(const QString& text) = 0;
   // Lets the grid show what was written now, during a long pass.
   virtual void repaintNow() {}
-  // The state of stored record `no` (MarcText::VersionOf) as the rows were read from the table or last
-  // stored into it; empty when they never were, so that a store cannot tell a change by another station.
-  virtual QString storedVersion(qint64 no) const {
-    (void)no;
+  // What the row's record was read as (see TReadState); none when it never was.
+  virtual TReadState readState(int row) const {
+    (void)row;
     return {};
   }
-  virtual void setStoredVersion(qint64 no, const QString& version) {
-    (void)no;
-    (void)version;
+  virtual void setReadState(int row, const TReadState& state) {
+    (void)row;
+    (void)state;
   }
+  // The state the row read stored record `no` in; none when the row read another record (its "Sno" was
+  // typed over since) or never read one, so that a store cannot tell a change by another station.
+  TReadState readStateOf(int row, qint64 no) const;
 
   // The ticked rows, top to bottom.
   QList<int> tickedRows() const;

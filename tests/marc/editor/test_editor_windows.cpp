@@ -707,9 +707,14 @@ namespace {
 class StationDialogs : public ScriptedDialogs {
  public:
   std::function<void(const QString&)> onMessage;
+  std::function<void(const QString&)> onQuestion;
   void message(const QString& text, const QString& caption) override {
     if (onMessage) onMessage(text);
     ScriptedDialogs::message(text, caption);
+  }
+  bool question(const QString& text, const QString& caption, Dialogs::Default def) override {
+    if (onQuestion) onQuestion(text);
+    return ScriptedDialogs::question(text, caption, def);
   }
 };
 
@@ -774,4 +779,49 @@ TEST_F(EditorTest, NewRecordWithAWrongCheckCharacterIsStoredAsWrittenAndSaidSo) 
   form.Button1Click();
   EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"0", "저장완료"}));
   EXPECT_EQ(db().scalar("select ISBN from MARCTEXT where TITLE = 'Professional C++'").toString(), "9781118008188");
+}
+
+// A record whose 020 is corrected to another stored record's ISBN is saved only when the clerk says so,
+// naming that record; one another station stores under the ISBN while the question is open is asked about
+// before anything is written.
+TEST_F(EditorTest, AnIsbnOfAnotherRecordIsAskedAboutAlsoWhenOneIsStoredMeanwhile) {
+  const QString other = QString(kStored).replace("9788936434120", "9788932917245");
+  Store(1, kStored, "ofcA", "9788936434120");
+  Store(2, other, "ofcB", "9788932917245");
+  FakeBench bench;
+  bench.add(3, "1", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  SetMemoText(form.Memo2, MemoText(form.Memo2).replace("9788936434120", "9788932917245"));
+
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  StationDialogs dialogs;
+  dialogs.onQuestion = [&](const QString&) {
+    if (db().scalar("select count(*) from MARCTEXT").toInt() == 2)
+      station2.exec("insert into MARCTEXT (NO, ISBN, TITLE, REGDATE, GUBUN, MARCFILE, COMPANY) "
+                    "values (3, '9788932917245', '제목', '20240101', '1', :m, 'ofcC')",
+                    {{":m", other.toUtf8()}});
+  };
+  const QString first = IsbnOfOthersText("NO 1", "9788932917245", {"2"});
+  const QString both = IsbnOfOthersText("NO 1", "9788932917245", {"2", "3"});
+  EXPECT_EQ(both, "NO 1: ISBN 9788932917245의 마크가 이미 저장되어 있습니다(NO 2, NO 3).\r\n저장하면 이 마크도 같은 ISBN이 "
+                  "되어 한 ISBN에 마크가 3건이 됩니다. 그래도 저장하시겠습니까?");
+  dialogs.answer(true);
+  dialogs.answer(false);
+  form.Button1Click();
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].text, first);
+  EXPECT_EQ(dialogs.shown[1].text, both);
+  EXPECT_TRUE(dialogs.shown[1].defaultNo);
+  EXPECT_EQ(StoredText(db(), "NO = 1"), kStored);
+  EXPECT_EQ(db().scalar("select ISBN from MARCTEXT where NO = 1").toString(), "9788936434120");
+  EXPECT_EQ(bench.pages[3].rows[0].record, kStored);
+
+  dialogs.clear();
+  dialogs.answer(true);
+  form.Button1Click();
+  EXPECT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown.at(0).text, both);
+  EXPECT_EQ(dialogs.messages(), QStringList({"DB update Ok"}));
+  EXPECT_EQ(db().scalar("select ISBN from MARCTEXT where NO = 1").toString(), "9788932917245");
+  EXPECT_TRUE(StoredText(db(), "NO = 1").contains("020  $a9788932917245 :$c13000%"));
 }

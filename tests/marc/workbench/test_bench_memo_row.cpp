@@ -687,7 +687,8 @@ TEST_F(MemoRowTest, TextTypedAfterAFieldsEndIsStoredInsideThatField) {
 // While a clerk holds a record (in a page's memo or in the record editor), another station stores a change
 // to it. The apply or the save asks before writing over that change, 아니오 ready, naming the row; no
 // leaves the stored record as the other station left it, yes stores the clerk's record. A record nobody
-// else changed is stored without a question.
+// else changed is stored without a question. A row holding a copy kept in a list or a project asks that the
+// record changed since the copy was saved; once it stored, it asks as a row read from the table does.
 TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
   SqlConnection station2(QStringLiteral("station2"), TestDb::params());
   const QByteArray note = QStringLiteral("590  $a다른 PC에서 넣은 주기%\r\n").toUtf8();
@@ -739,15 +740,16 @@ TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
     std::function<TfrmMarcDown*()> open;
     bool editor;
     QString where;
+    bool copy;
     bool changedWhileKept = false;
   } cases[] = {
-      {"the ISBN list page's apply", [this] { return Searched({1, 2, 3}); }, false, "2행(NO 2)"},
-      {"the apply to a row of a named list", listLoaded, false, "2행(NO 2)"},
-      {"the project page's apply", [this] { return ProjectOpened(); }, false, "2행(NO 2)"},
-      {"the record editor's save", [this] { return Searched({1, 2, 3}); }, true, "NO 2"},
-      {"the apply to a row of a named list kept before the change", listKeptBefore, false, "2행(NO 2)", true},
-      {"the project page's apply to rows saved before the change", projectKeptBefore, false, "2행(NO 2)", true},
-      {"the record editor's save on a row of a list kept before the change", listKeptBefore, true, "NO 2", true},
+      {"the ISBN list page's apply", [this] { return Searched({1, 2, 3}); }, false, "2행(NO 2)", false},
+      {"the apply to a row of a named list", listLoaded, false, "2행(NO 2)", true},
+      {"the project page's apply", [this] { return ProjectOpened(); }, false, "2행(NO 2)", true},
+      {"the record editor's save", [this] { return Searched({1, 2, 3}); }, true, "NO 2", false},
+      {"the apply to a row of a named list kept before the change", listKeptBefore, false, "2행(NO 2)", true, true},
+      {"the project page's apply to rows saved before the change", projectKeptBefore, false, "2행(NO 2)", true, true},
+      {"the record editor's save on a row of a list kept before the change", listKeptBefore, true, "NO 2", true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -768,6 +770,7 @@ TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
     };
     const QString theirs = Record(Isbn(2), Title(2)) + QString::fromUtf8(note);
     if (!c.changedWhileKept) changeElsewhere(2);
+    const QString asked = c.copy ? MarcText::CopyChangedText(c.where) : MarcText::ChangedMeanwhileText(c.where);
 
     // No: the other station's change stays.
     dialogs_.clear();
@@ -775,7 +778,7 @@ TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
     save();
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].kind, "question");
-    EXPECT_EQ(dialogs_.shown[0].text, MarcText::ChangedMeanwhileText(c.where));
+    EXPECT_EQ(dialogs_.shown[0].text, asked);
     EXPECT_TRUE(dialogs_.shown[0].defaultNo);
     EXPECT_EQ(StoredRecord(2), theirs);
     if (c.editor) {
@@ -789,7 +792,7 @@ TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
     dialogs_.answer(true);
     save();
     EXPECT_EQ(dialogs_.shown.size(), c.editor ? 2u : 1u);
-    EXPECT_EQ(dialogs_.shown.at(0).text, MarcText::ChangedMeanwhileText(c.where));
+    EXPECT_EQ(dialogs_.shown.at(0).text, asked);
     EXPECT_TRUE(StoredRecord(2).contains("고친 서명")) << StoredRecord(2).toStdString();
     EXPECT_FALSE(StoredRecord(2).contains("다른 PC에서 넣은 주기")) << StoredRecord(2).toStdString();
     const QString ours = StoredRecord(2);
