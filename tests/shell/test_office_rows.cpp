@@ -623,6 +623,9 @@ const std::vector<OfficeStatements::Exempt>& ExemptStatements() {
       {"src/app/SalesNoteStore.cpp", "SalesNoteStore::NotesOf", "FOLIOARK_USER_HISTORY", console},
       {"src/app/SalesNoteStore.cpp", "SalesNoteStore::Edit", "FOLIOARK_USER_HISTORY", console},
       {"src/app/SalesNoteStore.cpp", "SalesNoteStore::Remove", "FOLIOARK_USER_HISTORY", console},
+      {"src/marc/editor/MarcEditStore.cpp", "MarcEdit::UpdateAskingIsbn", "MARCTEXT",
+       "hands the record door the update its caller made, condition included; each caller's statement is read, "
+       "whole, at its call"},
       {"src/marc/import/MarcUploadStore.cpp", "MarcUpload::SaveTempGrid", "MARCTEMP",
        "the import's parked grid, kept by login id alone: its rows carry no office and no list"},
       {"src/marc/record/RecordDoor.cpp", "RecordDoor::UpdateOverRead", "MARCTEXT", door},
