@@ -250,19 +250,23 @@ TEST_F(PairTest, AStationChangingTitlesLetsAnotherStationsInsertThrough) {
   EXPECT_EQ(titled("어린왕"), QStringList({"300"}));
 
   // A database whose triggers still look up pairs holding a blank: scripts/db.sh upgrade brings them up to
-  // date.
+  // date. (Whether the earlier look-ups make an insert wait depends on what the server has purged yet, so
+  // what is compared is the procedure the upgrade leaves, not a wait.)
   if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
+  const auto removal = [&] {
+    return db().scalar("select ROUTINE_DEFINITION from information_schema.ROUTINES where ROUTINE_SCHEMA = database() "
+                       "and ROUTINE_NAME = 'MarcTextGramsRemove'").toString();
+  };
+  const QString shipped = removal();
+  ASSERT_TRUE(shipped.contains("<> 32")) << shipped.toStdString();
   TestDb::runSql(TestDb::name(),
                  "CREATE OR REPLACE PROCEDURE MarcTextGramsRemove(p_col TINYINT, p_no BIGINT, "
                  "p_text VARCHAR(2000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci) "
                  "DELETE G FROM MarcGramPos P JOIN MarcTextGram G ON G.col = p_col AND G.gram = SUBSTRING(p_text, P.n, 2) "
                  "AND G.NO = p_no WHERE P.n < CHAR_LENGTH(p_text);\n");
-  // Whether a gap the old look-ups lock lies where the insert goes depends on what the server has purged
-  // yet; of a few tries, one waits.
-  bool waited = false;
-  for (int i = 0; i < 3 && !waited; ++i) waited = insertWhileOpen(301 + i).contains("1205");
-  EXPECT_TRUE(waited) << "the earlier triggers made the insert wait";
+  ASSERT_NE(removal(), shipped);
   EXPECT_EQ(TestDb::DbScript("upgrade"), "");
+  EXPECT_EQ(removal(), shipped);
   EXPECT_EQ(insertWhileOpen(305), "");
   expectSameAsPlainLike("upgraded");
 }
