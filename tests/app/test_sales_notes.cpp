@@ -268,7 +268,8 @@ TEST_F(SalesNotesTest, ANoteFiledMeanwhileAtAnotherStationIsNotFiledTwice) {
   EXPECT_EQ(TestKit::ErrorOf([] { SalesNoteStore::Add(db(), "A", "a", "회의 예정", false); }),
             SalesNoteStore::StoredMeanwhileText());
   const QString old = db().scalar("select NO from FOLIOARK_USER_HISTORY where HISTORY = 'a old'").toString();
-  EXPECT_EQ(TestKit::ErrorOf([&] { SalesNoteStore::Edit(db(), old, "회의 예정", "a", false); }),
+  FormEdit::Loaded loaded = LoadedNow(db(), FormEdit::Table::SalesNotes, old.toLongLong());
+  EXPECT_EQ(TestKit::ErrorOf([&] { SalesNoteStore::Edit(db(), old, "회의 예정", loaded, {}, "a", false); }),
             SalesNoteStore::StoredMeanwhileText());
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = '회의 예정'").toInt(), 1);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = 'a old'").toInt(), 1);

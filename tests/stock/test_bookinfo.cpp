@@ -166,7 +166,8 @@ TEST_F(BookInfoTest, APriceIsNeverBelowZero) {
   for (const auto& c : cases) {
     db().exec("update OrderDetailMng_2 set odprice = 12.5");
     BookInfo b{"서명", "저자", "출판사", "2015", QString::fromUtf8(c.typed), "9788932917245"};
-    QString got = TestKit::ErrorOf([&] { Save(db(), LoginContext, idx_[0], b); });
+    FormEdit::Loaded loaded = StockTest::LoadedNow(db(), FormEdit::Table::OrderLineBooks, idx_[0]);
+    QString got = TestKit::ErrorOf([&] { Save(db(), LoginContext, idx_[0], b, loaded); });
     if (got == "<no error>")
       got = db().scalar("select odprice * 1e0 from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toString();
     EXPECT_EQ(got, c.stored) << c.typed;
@@ -239,7 +240,9 @@ TEST_F(BookInfoTest, ANewIsbnThatMakesTheLineAnotherOfTheCustomersIsAskedFirst) 
     meanwhile.isbn = "9788936434120";
     StockTest::AddLine(station2, meanwhile);
   }
-  EXPECT_EQ(TestKit::ErrorOf([&] { Save(db(), LoginContext, idx_[1], b, false); }), OrderMng::StoredMeanwhileText());
+  FormEdit::Loaded loaded = StockTest::LoadedNow(db(), FormEdit::Table::OrderLineBooks, idx_[1]);
+  EXPECT_EQ(TestKit::ErrorOf([&] { Save(db(), LoginContext, idx_[1], b, loaded, {}, false); }),
+            OrderMng::StoredMeanwhileText());
   EXPECT_EQ(Value(1, "odisbn"), "9791162540640");
   // The line's own book written otherwise is asked about by nobody.
   EXPECT_EQ(SameLines(db(), LoginContext, idx_[1], BookInfo{"서명", "저자", "출판사", "2015", "1", "979-11-6254-064-0"}), 0);

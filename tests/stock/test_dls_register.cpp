@@ -149,7 +149,8 @@ TEST_F(DlsRegisterTest, UpdateAndDeleteActOnTheLoadedSchool) {
   EXPECT_EQ(dialogs_.messages(), QStringList{"거래처명을 입력해주세요."});
   EXPECT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where school = '가람중학교 본교'").toInt(), 1);
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, form_->loadedIdx(), {{"school", ""}}, station()); }),
+  FormEdit::Loaded loaded = StockTest::LoadedNow(db(), FormEdit::Table::Schools, form_->loadedIdx());
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, form_->loadedIdx(), {{"school", ""}}, station(), loaded); }),
             "거래처명을 입력해주세요.");
   form_->Edit1->setText("가람중학교 본교");
 
@@ -268,11 +269,13 @@ TEST_F(DlsRegisterTest, AnEditThatGivesASchoolAnothersIdOrNameIsAskedFirst) {
   const ColumnValues renamed{{"school", "나래고등학교"}, {"dls_id", "nare2"}};
   const SameSchool seen = SameSchools(db(), LoginContext, renamed, narae);
   ASSERT_FALSE(seen.any());
+  FormEdit::Loaded naraeLoaded = StockTest::LoadedNow(db(), FormEdit::Table::Schools, narae);
   {
     SqlConnection station2("station2", TestDb::params());
-    UpdateSchool(station2, LoginContext, garam, {{"school", "가람중학교"}, {"dls_id", "nare2"}}, station());
+    FormEdit::Loaded loaded = StockTest::LoadedNow(station2, FormEdit::Table::Schools, garam);
+    UpdateSchool(station2, LoginContext, garam, {{"school", "가람중학교"}, {"dls_id", "nare2"}}, station(), loaded);
   }
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, narae, renamed, station(), seen); }),
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, narae, renamed, station(), naraeLoaded, {}, seen); }),
             ChangedMeanwhileText());
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where dls_id = 'nare2'").toInt(), 1);
 }
@@ -281,7 +284,8 @@ TEST_F(DlsRegisterTest, OtherOfficesSchoolsAreNeitherLoadedNorChanged) {
   const QString other = db().scalar("select idx from DLSMng where officecode = 'ofcB'").toString();
   EXPECT_TRUE(LoadSchool(db(), LoginContext, other).isEmpty());
   // Reached by its key, it is refused by name.
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, other, {{"school", "x"}}, station()); }),
+  FormEdit::Loaded none;
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, other, {{"school", "x"}}, station(), none); }),
             QStringLiteral("다른 업체의 학교 거래처은(는) 수정할 수 없습니다. 아무것도 수정하지 않았습니다: idx %1 「남의학교」 "
                            "(업체 ofcB)").arg(other));
   EXPECT_EQ(TestKit::ErrorOf([&] { DeleteSchool(db(), LoginContext, other); }),
@@ -395,7 +399,8 @@ TEST_F(DlsRegisterTest, OnePortalKeyServesEveryStation) {
   ColumnValues other = school;
   other["school"] = "바다초";
   EXPECT_EQ(TestKit::ErrorOf([&] { AddSchool(stationB, LoginContext, other, b); }), copy);
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(stationB, LoginContext, QString::number(idx), other, b); }), copy);
+  FormEdit::Loaded loaded = StockTest::LoadedNow(stationB, FormEdit::Table::Schools, QString::number(idx));
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(stationB, LoginContext, QString::number(idx), other, b, loaded); }), copy);
   EXPECT_TRUE(b.keyText.isEmpty());
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where officecode = 'ofcA'").toInt(), 1);
   EXPECT_EQ(db().scalar("select school from DLSMng where idx = :i", {{":i", idx}}).toString(), "하늘초");
