@@ -493,3 +493,124 @@ TEST_F(DlsRegisterTest, DemoSchoolsLoadAndTheirPlainPasswordIsSealedOnFirstUse) 
   EXPECT_TRUE(SecretBox::IsSealed(db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", idx}}).toString()));
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 3);
 }
+
+// Two stations load one school; the second changes its telephone and portal id and saves; the first,
+// loaded before, changes only the person in charge. Its save is asked about, 아니오 ready, naming what the
+// second changed: 아니오 keeps the second's telephone and portal id and the first's typing in its panel; 예
+// writes the first's panel over them. A panel loaded afresh saves unasked.
+TEST_F(DlsRegisterTest, AnEditFromAPanelLoadedBeforeAnotherStationsSaveAsksAndKeepsTheirChange) {
+  Add("한빛초등학교", "hanbit01", "pw");
+  const QString idx = form_->loadedIdx();
+  auto stored = [&](const char* column) {
+    return db().scalar(QStringLiteral("select %1 from DLSMng where idx = :i").arg(column), {{":i", idx}}).toString();
+  };
+  form_->Button5Click();
+  form_->AdvColumnGrid1DblClick(0);
+  auto second = std::make_unique<TfrmDlsMng>();
+  second->Button5Click();
+  second->AdvColumnGrid1DblClick(0);
+  ASSERT_EQ(second->loadedIdx(), idx);
+
+  second->Edit2->setText("02-999-0000");
+  second->Edit9->setText("hanbit02");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  second->Button2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"수정 완료"});
+
+  form_->Edit4->setText("이사서");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button2Click();
+  const QString asked = QStringLiteral(
+      "이 학교 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「한빛초등학교」\r\n"
+      "고친 칸: 아이디 「hanbit02」, 전화번호 「02-999-0000」\r\n"
+      "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                            .arg(idx);
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, "수정합니다.");
+  EXPECT_EQ(dialogs_.shown[1].text, asked);
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_TRUE(dialogs_.messages().isEmpty());  // no "수정 완료"
+  EXPECT_EQ(stored("tel"), "02-999-0000");
+  EXPECT_EQ(stored("dls_id"), "hanbit02");
+  EXPECT_EQ(stored("damdangja"), "김사서");
+  EXPECT_EQ(form_->Edit4->text(), "이사서");
+  EXPECT_EQ(form_->Edit2->text(), "02-111-2222");
+
+  // Asked again, 예 writes the panel as it stands; the password stays whatever was typed nowhere.
+  const QString sealed = stored("dls_pass");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(true);
+  form_->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text, asked);
+  EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
+  EXPECT_EQ(stored("damdangja"), "이사서");
+  EXPECT_EQ(stored("tel"), "02-111-2222");
+  EXPECT_EQ(stored("dls_id"), "hanbit01");
+  EXPECT_EQ(stored("dls_pass"), sealed);
+
+  // The second window loads afresh: its save asks nothing beyond its own confirmation.
+  second->Button5Click();
+  second->AdvColumnGrid1DblClick(0);
+  second->Edit5->setText("010-2222-3333");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  second->Button2Click();
+  EXPECT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
+  EXPECT_EQ(stored("damdang_tel"), "010-2222-3333");
+  EXPECT_EQ(stored("damdangja"), "이사서");
+}
+
+// A password typed at one station is a change the other is asked about, by name only; a password box left
+// empty writes no password, so another station's new password is no change it could undo.
+TEST_F(DlsRegisterTest, APasswordChangedAtAnotherStationIsNamedAndNeverShown) {
+  Add("가람중학교", "garam", "pw-old");
+  form_->Button5Click();
+  form_->AdvColumnGrid1DblClick(0);
+  auto second = std::make_unique<TfrmDlsMng>();
+  second->Button5Click();
+  second->AdvColumnGrid1DblClick(0);
+  second->Edit10->setText("pw-second");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  second->Button2Click();
+  ASSERT_EQ(dialogs_.lastMessage(), "수정 완료");
+  const QString idx = form_->loadedIdx();
+  auto password = [&] {
+    return SecretBox::Open(db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", idx}}).toString(),
+                           PortalKey::ForOpening(db(), station()));
+  };
+
+  // The empty box keeps the stored password: nothing to ask.
+  form_->Edit8->setText("3단");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
+  EXPECT_EQ(password(), "pw-second");
+
+  // A typed one would replace it: asked, the password named and shown nowhere.
+  second->Button5Click();
+  second->AdvColumnGrid1DblClick(0);
+  second->Edit10->setText("pw-third");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  second->Button2Click();
+  form_->Edit10->setText("pw-first");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].text,
+            QStringLiteral("이 학교 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「가람중학교」\r\n고친 칸: 비밀번호\r\n"
+                           "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                .arg(idx));
+  EXPECT_EQ(password(), "pw-third");
+}
