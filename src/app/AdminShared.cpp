@@ -142,12 +142,12 @@ FormEdit::Outcome UpdateByNo(SqlConnection& db, const QString& table, Binds bind
   const QString update =
       QStringLiteral("update %1 set %2 where NO = :uNO ").arg(table, sets.join(QStringLiteral(", ")));
   const FormEdit::Table declared = FormEdit::TableNamed(table);
-  if (!check) return FormEdit::Update(db, declared, nullptr, over, no, written, update, binds, kNothingToUpdate);
+  if (!check) return FormEdit::Update(db, declared, nullptr, over, no, written, update, binds);
   NamedLock lock(db, SqlConnection::KeyLockName(table));
   lock.take(30, QStringLiteral("%1: 다른 자리에서 저장하고 있어 저장하지 못했습니다 (잠금 시간 초과)").arg(table));
   check();
   const FormEdit::Outcome outcome =
-      FormEdit::Update(db, declared, nullptr, over, no, written, update, binds, kNothingToUpdate);
+      FormEdit::Update(db, declared, nullptr, over, no, written, update, binds);
   lock.release();
   return outcome;
 }

@@ -59,7 +59,7 @@ void BindFeeAsNumber(Binds& binds, const ColumnValues& values);
 // insert and checked update of the table takes, so no other station writes between it and the write.
 using WriteCheck = std::function<void()>;
 // Updates the row whose NO is no from ":u" + column binds, over the state `over` its form loaded
-// (FormEdit::Update); a row gone is the update failure (kNothingToUpdate).
+// (FormEdit::Update).
 FormEdit::Outcome UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no,
                              const FormEdit::Loaded& over, const WriteCheck& check = {});
 // Inserts a row keyed largest NO plus one from ":u" + column binds and further plain columns.

@@ -236,12 +236,6 @@ QStringList Columns(Table table) {
   return names;
 }
 
-QString CaptionOf(Table table, const QString& column) {
-  for (const Column& c : Of(table).columns)
-    if (c.name.compare(column, Qt::CaseInsensitive) == 0) return c.caption;
-  return column;
-}
-
 QString LoadedColumns(Table table, const QString& alias) {
   const Rule& r = Of(table);
   return QStringLiteral("%1 as %2, %3 as %4")
@@ -302,14 +296,14 @@ QString NotLoadedText(Table table) {
 }
 
 Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
-               const QStringList& written, const QString& update, Binds binds, const QString& gone) {
+               const QStringList& written, const QString& update, Binds binds) {
   const Rule& r = Of(table);
   const QList<int> at = IndexesOf(r, written);
   const QString expected = PickedState(r, over.state, at);
   if (expected.isEmpty() || over.key != QString::number(key)) {
     // A row gone is said as such, whatever the form holds.
     if (!ReadNow(db, r, QString::number(key), login, false))
-      throw AppError(gone.isEmpty() ? GoneText(table, QString::number(key), {}) : gone);
+      throw AppError(GoneText(table, QString::number(key), {}));
     throw AppError(NotLoadedText(table));
   }
   binds.emplace_back(QStringLiteral(":formEditState"), expected);
@@ -321,7 +315,7 @@ Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const
     const bool stored = db.exec(sql, binds) > 0;
     // Read under the row's lock: the state written, or the row another station left.
     const std::optional<Now> now = ReadNow(db, r, over.key, login, true);
-    if (!now) throw AppError(gone.isEmpty() ? GoneText(table, over.key, over.name) : gone);
+    if (!now) throw AppError(GoneText(table, over.key, over.name));
     out.now = now->loaded;
     out.stored = stored;
     if (stored) return;
@@ -333,7 +327,7 @@ Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const
       changes << (c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(now->values.value(i))));
     }
     // The statement's own conditions left the row out, not a change of the form's columns.
-    if (changes.isEmpty()) throw AppError(gone.isEmpty() ? GoneText(table, over.key, over.name) : gone);
+    if (changes.isEmpty()) throw AppError(GoneText(table, over.key, over.name));
     out.question = ChangedText(table, over.key, over.name, changes);
   };
   if (db.inTransaction()) {

@@ -1,7 +1,8 @@
 #pragma once
 // What a form loaded of a stored row, declared once for every table a window loads into a form and writes
 // back: the row's key, the columns the form writes (each as the clerk knows it), and the state that stands
-// for them as loaded (the server's MD5 of each column's bytes, so that a change of letter case counts too).
+// for them as loaded (the server's MD5 of each column's bytes, so that a change of letter case counts too;
+// NULL as the empty text a form shows for it).
 // Every such edit writes through Update: only over the state its form loaded, compared in the update
 // itself; when another station changed the row since, the clerk is told which columns and asked, 아니오
 // ready, and nothing is written unless the clerk says 예.
@@ -52,8 +53,6 @@ const Rule& Of(Table table);
 Table TableNamed(const QString& name);
 // The names of the rule's columns, in its order.
 QStringList Columns(Table table);
-// The caption of a declared column (the column's name when it is not declared).
-QString CaptionOf(Table table, const QString& column);
 
 // What a form loaded of a row: its key, its name and its state, as one statement read them.
 struct Loaded {
@@ -94,11 +93,11 @@ struct Outcome {
 // the key `key`, and by the login office's condition where the rule keeps to an office; nothing may follow
 // the condition) and its binds, writing the declared columns `written`. The state of exactly those columns
 // is compared in the same statement. When it matches no row, the row is read again: a row changed since
-// gives the outcome with the question; a row gone throws AppError(gone) (empty: GoneText). Runs in one
+// gives the outcome with the question; a row gone throws AppError(GoneText), naming it. Runs in one
 // transaction with the read of the state written (in the caller's, when one is open). Refuses (AppError)
 // a form that loaded nothing or another row.
 Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
-               const QStringList& written, const QString& update, Binds binds, const QString& gone = {});
+               const QStringList& written, const QString& update, Binds binds);
 
 enum class Written { Stored, Declined };
 // Runs attempt over the form's loaded state until it stores or the clerk declines: a row changed since is

@@ -115,7 +115,7 @@ FormEdit::Written Edit(SqlConnection& db, const QString& no, const QString& text
         db, FormEdit::Table::SalesNotes, nullptr, over, key, {QStringLiteral("HISTORY")},
         QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
                        " where NO = :uNO"),
-        {{":uHISTORY", BindText(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", key}}, AdminShared::kNothingToUpdate);
+        {{":uHISTORY", BindText(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", key}});
     if (turn) turn->release();
     return outcome;
   });

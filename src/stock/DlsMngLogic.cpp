@@ -196,7 +196,7 @@ FormEdit::Written UpdateSchool(SqlConnection& db, const TLoginContext& login, co
                            "regnumprint=:regnumprint, gauraegubun=:gauraegubun, use_program=:use_program, "
                            "jiyuek=:jiyuek, zipcode=:zipcode, juso=:juso, bigo=:bigo  where idx = :idx") +
             office,
-        binds, QStringLiteral("수정할 거래처가 없습니다 (다른 곳에서 삭제되었습니다)."));
+        binds);
     if (sealing) sealing->done();
     lock.release();
     return outcome;

@@ -120,7 +120,7 @@ FormEdit::Written Save(SqlConnection& db, const TLoginContext& login, const QStr
           QStringLiteral("update OrderDetailMng_2 set odisbn = :ODISBN, odtitle = :ODTITLE, odauthor = :ODAUTHOR, "
                          " odpub = :ODPUB, odpubdate = :ODPUBDATE, odprice = :ODPRICE where idx = :IDX") +
               office,
-          v, Stock::NoLineChangedText());
+          v);
     });
     if (turn) turn->release();
     return outcome;

@@ -97,7 +97,7 @@ FormEdit::Written UpdateSupplier(SqlConnection& db, const TLoginContext& login, 
                                                 " fax=:FAX, operator=:OPERATOR, email=:EMAIL, banknumber=:BANKNUMBER, comment=:COMMENT,"
                                                 " discountpercent=:DISCOUNTPERCENT where no = :NO ") +
                                      office,
-                                 b, QStringLiteral("NO %1: 거래처가 없습니다.").arg(no));
+                                 b);
     });
     lock.release();
     return outcome;

@@ -625,7 +625,7 @@ FormEdit::Written SaveRow(SqlConnection& db, const TLoginContext& login, const Q
     const FormEdit::Outcome outcome = FormEdit::Update(
         db, FormEdit::Table::Stock, &login, over, key, EditedColumns(),
         QStringLiteral("update VorevAro set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where idx = :idx ") + office,
-        own, NoStockRowText());
+        own);
     if (turn) turn->release();
     return outcome;
   });

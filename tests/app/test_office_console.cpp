@@ -173,7 +173,8 @@ TEST_F(OfficeConsoleTest, AddsEditsAndDeletesOffices) {
   // Saved over an office another station deleted meanwhile: a failure, not "update ok!".
   db().exec("delete from FOLIOARK_USER where NO = 7");
   form->Button1Click();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 대상이 없습니다.\" 오류 발생"));
+  EXPECT_EQ(dialogs.lastMessage(),
+            QStringLiteral("\"수정할 업체이(가) 없습니다: NO 7 「Renamed」%1\" 오류 발생").arg(". 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다."));
 
   // Required values.
   form->Edit6->setText(" ");

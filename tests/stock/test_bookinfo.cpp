@@ -199,7 +199,8 @@ TEST_F(BookInfoTest, RefusesAndFailsWithoutStoring) {
   db().exec("delete from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}});
   f->Edit5->setText("12.50");
   f->Button1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "저장실패.\r\r변경된 주문건이 없습니다.");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("저장실패.\r\r수정할 주문건이(가) 없습니다: idx %1 「어린 왕자」. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(idx_[0]));
   EXPECT_EQ(receipt_.cell(0, kTitle), "어린 왕자");
 
   f->resize(578, 286);

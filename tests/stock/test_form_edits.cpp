@@ -402,10 +402,11 @@ TEST_F(FormEditsTest, AChangeWhileAskedIsAskedAgainAndADeletedRowIsRefused) {
                 .arg(key));
   EXPECT_EQ(edit.stored(db(), key, "operator"), "이담당");
 
-  // Deleted meanwhile: refused as the window refuses a vanished supplier, nothing asked.
+  // Deleted meanwhile: refused naming it, nothing asked.
   station2.exec("delete from BALJUCOM where no = :k", {{":k", key}});
   asked.clear();
-  EXPECT_EQ(TestKit::ErrorOf([&] { edit.save(db(), key, form, ask); }), QStringLiteral("NO %1: 거래처가 없습니다.").arg(key));
+  EXPECT_EQ(TestKit::ErrorOf([&] { edit.save(db(), key, form, ask); }), 
+            QStringLiteral("수정할 거래처이(가) 없습니다: no %1 「교보문고」. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(key));
   EXPECT_TRUE(asked.isEmpty());
 }
 

@@ -508,7 +508,7 @@ TEST_F(StockLogicTest, EditorStoresOnlyWhatItLoaded) {
   db().exec("delete from VorevAro");
   EXPECT_FALSE(StoredRow(db(), LoginContext, idx));
   EXPECT_EQ(TestKit::ErrorOf([&] { SaveRow(db(), LoginContext, idx, currentState, current); }),
-            "저장된 재고 도서가 없습니다.");
+            QStringLiteral("수정할 재고 도서이(가) 없습니다: idx %1 「덮어쓸 제목」. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(idx));
 }
 
 TEST_F(StockLogicTest, EditorNumbersAreDecimalTrimmedAndGrouped) {

@@ -44,7 +44,7 @@ TEST(SupplierLogic, UpdateNeedsAnExistingKey) {
   UpdateSupplier(db, LoginContext, QString::number(no), s, loaded);
   EXPECT_EQ(db.scalar("select baljucom from BALJUCOM").toString(), "교보문고 본점");
   EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSupplier(db, LoginContext, QString::number(no + 1), s, loaded); }),
-            QStringLiteral("NO %1: 거래처가 없습니다.").arg(no + 1));
+            QStringLiteral("수정할 거래처이(가) 없습니다: no %1. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(no + 1));
   EXPECT_THROW(UpdateSupplier(db, LoginContext, "1 or 1=1", s, loaded), AppError);
 }
 

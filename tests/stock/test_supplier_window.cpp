@@ -178,7 +178,8 @@ TEST_F(SupplierWindowTest, UpdateOfAVanishedSupplierFails) {
   db().exec("delete from BALJUCOM where no = :n", {{":n", no}});
   dialogs_.answer(true);
   form_->Button1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "처리실패.\r\rNO " + no + ": 거래처가 없습니다.");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("처리실패.\r\r수정할 거래처이(가) 없습니다: no %1 「인터파크」. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(no));
   EXPECT_EQ(grid()->cell(0, kBaljucom), "인터파크");  // not reloaded
 }
 
