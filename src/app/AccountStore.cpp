@@ -30,11 +30,7 @@ Binds bindsFor(const ColumnValues& values, bool withPassword) {
 namespace AccountStore {
 
 const QStringList& WrittenColumns() {
-  static const QStringList cols{"ID",       "NAME",     "PASSWORD", "EMAIL",     "OFFICEDEPT", "OFFICECODE",
-                                "GRADE",    "ADMIN_LEVEL", "REGDATE", "MONTHLY_PAY", "PHONE",   "HANDPHONE",
-                                "ZIP",      "ADDRESS1", "ADDRESS2", "REMARK",    "REGDATE_D",  "MENU1",
-                                "MENU2",    "MENU3",    "MENU4",    "MENU5",     "MENU6",      "MENU7",
-                                "MENU8",    "MENU9"};
+  static const QStringList cols = FormEdit::Columns(FormEdit::Table::Accounts);
   return cols;
 }
 
@@ -59,10 +55,14 @@ Rows Search(SqlConnection& db, int field, const QString& keyword) {
   return db.rows(sql, {{":kw", u'%' + Trim(keyword) + u'%'}});
 }
 
-std::optional<ColumnValues> Load(SqlConnection& db, const QString& no) {
-  QSqlQuery q = db.query(QStringLiteral("select * from USER_INFO_C where NO = :no"), {{":no", Trim(no)}});
+std::optional<ColumnValues> Load(SqlConnection& db, const QString& no, FormEdit::Loaded* loaded) {
+  QSqlQuery q = db.query(QStringLiteral("select *, ") + FormEdit::LoadedColumns(FormEdit::Table::Accounts) +
+                             QStringLiteral(" from USER_INFO_C where NO = :no"),
+                         {{":no", Trim(no)}});
   if (!q.next()) return std::nullopt;
   ColumnValues row = readRow(q);
+  const FormEdit::Loaded read = FormEdit::TakeLoaded(row, row.value(QStringLiteral("NO")));
+  if (loaded) *loaded = read;
   row[QStringLiteral("PASSWORD")] = AdminShared::MaskedPassword(row.value(QStringLiteral("PASSWORD")));
   return row;
 }
@@ -87,10 +87,14 @@ void refuseTakenId(SqlConnection& db, const ColumnValues& values, qint64 self) {
 }
 }  // namespace
 
-void Update(SqlConnection& db, qint64 no, const ColumnValues& values) {
+FormEdit::Written Update(SqlConnection& db, qint64 no, const ColumnValues& values, FormEdit::Loaded& loaded,
+                         const FormEdit::Ask& ask) {
   const bool newPassword = !Trim(values.value(QStringLiteral("PASSWORD"))).isEmpty();
-  AdminShared::UpdateByNo(db, QStringLiteral("USER_INFO_C"), bindsFor(values, newPassword), no,
-                          [&] { refuseTakenId(db, values, no); });
+  const Binds binds = bindsFor(values, newPassword);
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    return AdminShared::UpdateByNo(db, QStringLiteral("USER_INFO_C"), binds, no, over,
+                                   [&] { refuseTakenId(db, values, no); });
+  });
 }
 
 qint64 Insert(SqlConnection& db, const ColumnValues& values) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/AdminShared.h"
+#include "app/FormEdit.h"
 
 namespace AccountStore {
 
@@ -19,8 +20,9 @@ const QStringList& ListTitles();
 // is not read.
 Rows Search(SqlConnection& db, int field, const QString& keyword);
 
-// One account by its key as the list shows it; the password comes back masked.
-std::optional<ColumnValues> Load(SqlConnection& db, const QString& no);
+// One account by its key as the list shows it; the password comes back masked. With loaded, the account
+// as this read found it, which a save from the panel writes over.
+std::optional<ColumnValues> Load(SqlConnection& db, const QString& no, FormEdit::Loaded* loaded = nullptr);
 
 // The first required value missing, or a fee that is no whole number (AdminShared::FeeProblem), as its
 // message; empty when the panel may be saved. A new
@@ -29,9 +31,11 @@ QString Check(const ColumnValues& values, bool isNew);
 
 // The refusal of an ID another account holds.
 QString IdTakenText(const QString& id);
-// Writes the panel over the account; an empty password keeps the stored one. Values are trimmed.
+// Writes the panel over the account, only over the account as the panel loaded it (FormEdit::Save: another
+// station's change since is asked about, ask); an empty password keeps the stored one. Values are trimmed.
 // Throws AppError when no account has that key.
-void Update(SqlConnection& db, qint64 no, const ColumnValues& values);
+FormEdit::Written Update(SqlConnection& db, qint64 no, const ColumnValues& values, FormEdit::Loaded& loaded,
+                         const FormEdit::Ask& ask = {});
 // Adds the panel as a new account with the largest key plus one; returns the key. Both refuse an ID
 // another account holds (IdTakenText), under the lock the keys are numbered by.
 qint64 Insert(SqlConnection& db, const ColumnValues& values);

@@ -211,13 +211,15 @@ void TfrmAdmin::SMDBGrid1CellClick() {
   const int row = SMDBGrid1->currentRowIndex();
   if (row < 0) return;
   std::optional<ColumnValues> found;
-  if (!act([&] { found = AccountStore::Load(Db(), SMDBGrid1->cell(row, AccountStore::kNo)); })) return;
+  FormEdit::Loaded loaded;
+  if (!act([&] { found = AccountStore::Load(Db(), SMDBGrid1->cell(row, AccountStore::kNo), &loaded); })) return;
   // An account gone since the list was made empties the panel, its key included, so that "수정"
   // cannot write over the account loaded before.
   if (found)
     panel_.load(*found);
   else
     panel_.clear();
+  loaded_ = found ? loaded : FormEdit::Loaded{};
 }
 
 void TfrmAdmin::save(bool isNew) {
@@ -226,15 +228,17 @@ void TfrmAdmin::save(bool isNew) {
     Dialogs::message(problem);
     return;
   }
+  // Over the account as the panel loaded it: another station's change since is asked about first.
+  FormEdit::Written written = FormEdit::Written::Stored;
   const bool saved = act(
       [&] {
         if (isNew)
           AccountStore::Insert(Db(), v);
         else
-          AccountStore::Update(Db(), StrToInt64(Label28->text()), v);
+          written = AccountStore::Update(Db(), StrToInt64(Label28->text()), v, loaded_, FormEdit::AskTheClerk());
       },
       {}, FailureText(QStringLiteral("%1")));
-  if (!saved) return;
+  if (!saved || written == FormEdit::Written::Declined) return;
   // The typed password leaves the box once stored; only the mask says one is stored.
   if (!Edit3->text().isEmpty()) ShowStoredPassword(Edit3, kPasswordMask);
   Dialogs::message(isNew ? QStringLiteral("insert ok!") : QStringLiteral("update ok!"));

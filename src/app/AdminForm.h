@@ -2,6 +2,7 @@
 // The account console: finds accounts and saves a detail panel over one or as a new one.
 #include <QPointer>
 
+#include "app/FormEdit.h"
 #include "app/Panel.h"
 #include "app/WorkWindow.h"
 
@@ -66,6 +67,7 @@ class TfrmAdmin : public WorkWindow {
   void save(bool isNew);
 
   PanelBinding panel_;
+  FormEdit::Loaded loaded_;  // the account as the panel loaded it
 };
 
 extern QPointer<TfrmAdmin> frmAdmin;

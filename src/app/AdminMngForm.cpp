@@ -312,10 +312,12 @@ void TfrmAdminMng::listOffices(Fetch fetch) {
   AdvColumnGrid2->resetRows();
   loadUser(0);
   OfficeStore::OfficeList list;
+  listedOffices_.clear();
   if (!act([&] { list = fetch(); })) {
     Label35->setText(QStringLiteral("0 만원"));
     return;
   }
+  listedOffices_ = list.loaded;
   if (const int n = AdvColumnGrid1->fill(list.rows); n > 0) Label1->setText(QString::number(n));
   Label35->setText(QString::number(list.totalPay) + QStringLiteral(" 만원"));
 }
@@ -340,7 +342,9 @@ void TfrmAdminMng::AdvColumnGrid1Click() { loadOffice(qMax(0, AdvColumnGrid1->cu
 
 void TfrmAdminMng::loadOffice(int row) {
   office_.load(ValuesOf(OfficeStore::OfficeColumns(), AdvColumnGrid1->rowTexts(row)));
+  officeLoaded_ = listedOffices_.value(Trim(AdvColumnGrid1->cell(row, OfficeStore::kOfficeNo)));
   user_.clear();
+  userLoaded_ = {};
 
   const QString code = AdvColumnGrid1->cell(row, OfficeStore::kOfficeCode);
   if (!Trim(code).isEmpty()) listUsers(code);
@@ -352,7 +356,9 @@ void TfrmAdminMng::loadOffice(int row) {
 
 void TfrmAdminMng::listUsers(const QString& officeCode) {
   Rows rows;
-  if (!act([&] { rows = OfficeStore::Users(Db(), officeCode); })) return;
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = OfficeStore::Users(Db(), officeCode, &listed); })) return;
+  listedUsers_ = listed;
   if (const int n = AdvColumnGrid2->fill(rows); n > 0)
     Label1->setText(QString::number(n));
   else
@@ -361,7 +367,10 @@ void TfrmAdminMng::listUsers(const QString& officeCode) {
 
 void TfrmAdminMng::AdvColumnGrid2Click() { loadUser(qMax(0, AdvColumnGrid2->currentRowIndex())); }
 
-void TfrmAdminMng::loadUser(int row) { user_.load(ValuesOf(OfficeStore::UserColumns(), AdvColumnGrid2->rowTexts(row))); }
+void TfrmAdminMng::loadUser(int row) {
+  user_.load(ValuesOf(OfficeStore::UserColumns(), AdvColumnGrid2->rowTexts(row)));
+  userLoaded_ = listedUsers_.value(Trim(AdvColumnGrid2->cell(row, OfficeStore::kUserNo)));
+}
 
 namespace {
 // After a save the typed password leaves the box; only the mask says one is stored.
@@ -380,8 +389,15 @@ void TfrmAdminMng::Button1Click() {
     Dialogs::message(problem);
     return;
   }
-  act([&] { OfficeStore::UpdateOffice(Db(), StrToInt64(Label28->text()), values); }, QStringLiteral("update ok!"),
-      FailureText(QStringLiteral("%1")));
+  // Over the office as the panel loaded it: another station's change since is asked about first.
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (act([&] {
+        written = OfficeStore::UpdateOffice(Db(), StrToInt64(Label28->text()), values, officeLoaded_,
+                                            FormEdit::AskTheClerk());
+      },
+      {}, FailureText(QStringLiteral("%1"))) &&
+      written == FormEdit::Written::Stored)
+    Dialogs::message(QStringLiteral("update ok!"));
 }
 
 void TfrmAdminMng::Button2Click() {
@@ -417,8 +433,13 @@ void TfrmAdminMng::Button3Click() {
     Dialogs::message(problem);
     return;
   }
-  if (act([&] { OfficeStore::UpdateUser(Db(), StrToInt64(Label31->text()), values); }, {},
-          FailureText(QStringLiteral("%1")))) {
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (act([&] {
+        written = OfficeStore::UpdateUser(Db(), StrToInt64(Label31->text()), values, userLoaded_,
+                                          FormEdit::AskTheClerk());
+      },
+      {}, FailureText(QStringLiteral("%1"))) &&
+      written == FormEdit::Written::Stored) {
     passwordSaved(Edit3);
     Dialogs::message(QStringLiteral("update ok!"));
   }

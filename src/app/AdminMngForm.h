@@ -3,6 +3,7 @@
 // offices' sales notes and the users' requests. Closing it hides it; it keeps its lists.
 #include <QPointer>
 
+#include "app/FormEdit.h"
 #include "app/Panel.h"
 #include "app/WorkWindow.h"
 
@@ -117,6 +118,10 @@ class TfrmAdminMng : public WorkWindow {
 
   PanelBinding office_;
   PanelBinding user_;
+  // Each listed office and program user as its list read it, and the one each panel shows: a save writes
+  // only over that.
+  FormEdit::LoadedRows listedOffices_, listedUsers_;
+  FormEdit::Loaded officeLoaded_, userLoaded_;
 };
 
 extern QPointer<TfrmAdminMng> frmAdminMng;

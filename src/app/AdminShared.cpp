@@ -131,21 +131,25 @@ void BindFeeAsNumber(Binds& binds, const ColumnValues& values) {
     if (name == QStringLiteral(":u") + kFeeColumn) value = QString::number(CellNonNegativeInt(fee, kFeeTitle));
 }
 
-void UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no, const WriteCheck& check) {
-  QStringList sets;
-  for (const auto& [name, value] : binds) sets << name.mid(2) + u'=' + name;
+FormEdit::Outcome UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no,
+                             const FormEdit::Loaded& over, const WriteCheck& check) {
+  QStringList sets, written;
+  for (const auto& [name, value] : binds) {
+    sets << name.mid(2) + u'=' + name;
+    written << name.mid(2);
+  }
   binds.emplace_back(QStringLiteral(":uNO"), no);
   const QString update =
       QStringLiteral("update %1 set %2 where NO = :uNO ").arg(table, sets.join(QStringLiteral(", ")));
-  if (!check) {
-    db.execOne(update, binds, kNothingToUpdate);
-    return;
-  }
+  const FormEdit::Table declared = FormEdit::TableNamed(table);
+  if (!check) return FormEdit::Update(db, declared, nullptr, over, no, written, update, binds);
   NamedLock lock(db, SqlConnection::KeyLockName(table));
   lock.take(30, QStringLiteral("%1: 다른 자리에서 저장하고 있어 저장하지 못했습니다 (잠금 시간 초과)").arg(table));
   check();
-  db.execOne(update, binds, kNothingToUpdate);
+  const FormEdit::Outcome outcome =
+      FormEdit::Update(db, declared, nullptr, over, no, written, update, binds);
   lock.release();
+  return outcome;
 }
 
 qint64 InsertWithNextNo(SqlConnection& db, const QString& table, const Binds& binds, const Binds& more,

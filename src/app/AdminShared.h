@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 
+#include "app/FormEdit.h"
 #include "app/Panel.h"
 #include "platform/SqlConnection.h"
 
@@ -57,8 +58,10 @@ void BindFeeAsNumber(Binds& binds, const ColumnValues& values);
 // A look that refuses a write by throwing AppError; it runs under the table's key lock, which every
 // insert and checked update of the table takes, so no other station writes between it and the write.
 using WriteCheck = std::function<void()>;
-// Updates the row whose NO is no from ":u" + column binds; no row matched is the update failure.
-void UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no, const WriteCheck& check = {});
+// Updates the row whose NO is no from ":u" + column binds, over the state `over` its form loaded
+// (FormEdit::Update).
+FormEdit::Outcome UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no,
+                             const FormEdit::Loaded& over, const WriteCheck& check = {});
 // Inserts a row keyed largest NO plus one from ":u" + column binds and further plain columns.
 qint64 InsertWithNextNo(SqlConnection& db, const QString& table, const Binds& binds, const Binds& more = {},
                         const WriteCheck& check = {});

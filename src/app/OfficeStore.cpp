@@ -12,12 +12,9 @@ namespace {
 // Search field index -> column of the joined office (A) and program-user (B) rows.
 const QStringList kSearchColumns{"A.OFFICEDEPT", "A.OFFICECODE", "B.NAME", "B.ID"};
 
-const QStringList kOfficeWritten{"OFFICEDEPT", "OFFICECODE", "GRADE", "ADMIN_LEVEL", "MONTHLY_PAY", "PHONE",
-                                 "ZIP",        "ADDRESS1",   "ADDRESS2", "MENU1",   "MENU2",       "MENU3",
-                                 "MENU4",      "MENU5",      "MENU6", "MENU7",       "MENU8",       "MENU9",
-                                 "MEMO",       "STATE",      "CONTRACT_UNIT"};
-const QStringList kUserWritten{"ID", "NAME", "PASSWORD", "EMAIL", "OFFICEDEPT", "OFFICECODE", "HANDPHONE", "REMARK",
-                               "TOOLNAME"};
+// The columns the panels write, as the edit declaration names them.
+QStringList OfficeWritten() { return FormEdit::Columns(FormEdit::Table::Offices); }
+QStringList UserWritten() { return FormEdit::Columns(FormEdit::Table::ProgramUsers); }
 
 OfficeStore::OfficeList listOffices(SqlConnection& db, const QString& conditions, const Binds& binds) {
   // In the list's order.
@@ -27,19 +24,21 @@ OfficeStore::OfficeList listOffices(SqlConnection& db, const QString& conditions
       " A.MENU7, A.MENU8, A.MENU9, A.MEMO, A.STATE, A.CONTRACT_UNIT");
   // Every office, also one with no program user yet (its first user is made from its row); a condition
   // on the users keeps only offices with a user that meets it.
-  const QString sql = QStringLiteral("select ") + cols +
+  const QString sql = QStringLiteral("select ") + cols + QStringLiteral(", ") +
+                      FormEdit::LoadedColumns(FormEdit::Table::Offices, QStringLiteral("A")) +
                       QStringLiteral(" from FOLIOARK_USER A left join FOLIOARK_USER_PRG B on A.OFFICECODE = B.OFFICECODE") +
                       QStringLiteral(" where 1=1") + conditions + QStringLiteral(" group by ") + cols +
                       QStringLiteral(" order by A.OFFICECODE");
   OfficeStore::OfficeList list;
   list.rows = db.rows(sql, binds);
+  list.loaded = FormEdit::TakeLoaded(list.rows, OfficeStore::kOfficeNo);
   for (const Row& row : list.rows) list.totalPay += OfficeStore::PayValue(row[OfficeStore::kOfficeMonthlyPay]);
   return list;
 }
 
 // Office values as written: the fee as the whole number it reads as.
 Binds officeBinds(const ColumnValues& values) {
-  Binds b = AdminShared::TrimmedBinds(kOfficeWritten, values);
+  Binds b = AdminShared::TrimmedBinds(OfficeWritten(), values);
   AdminShared::BindFeeAsNumber(b, values);
   return b;
 }
@@ -113,7 +112,7 @@ void refuseTakenId(SqlConnection& db, const ColumnValues& values, qint64 self) {
 Binds userBinds(const ColumnValues& values, bool keepEmptyPassword) {
   Binds b;
   const QString tool = Trim(values.value(QStringLiteral("TOOLNAME")));
-  for (const QString& col : kUserWritten) {
+  for (const QString& col : UserWritten()) {
     QString v = Trim(values.value(col));
     if (col == u"PASSWORD") {
       if (v.isEmpty() && keepEmptyPassword) continue;
@@ -192,11 +191,14 @@ OfficeList InState(SqlConnection& db, const QString& state) {
   return listOffices(db, QStringLiteral(" and A.STATE = :state"), {{QStringLiteral(":state"), state}});
 }
 
-Rows Users(SqlConnection& db, const QString& officeCode) {
+Rows Users(SqlConnection& db, const QString& officeCode, FormEdit::LoadedRows* loaded) {
   Rows rows = db.rows(QStringLiteral("select NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE,"
-                                     " TOOLNAME, PRG_REGDATE, LASTLOGIN, REMARK from FOLIOARK_USER_PRG"
-                                     " where OFFICECODE = :code"),
+                                     " TOOLNAME, PRG_REGDATE, LASTLOGIN, REMARK, ") +
+                          FormEdit::LoadedColumns(FormEdit::Table::ProgramUsers) +
+                          QStringLiteral(" from FOLIOARK_USER_PRG where OFFICECODE = :code"),
                       {{":code", officeCode}});
+  const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, kUserNo);
+  if (loaded) *loaded = listed;
   for (Row& row : rows) row[kUserPassword] = AdminShared::MaskedPassword(row[kUserPassword]);
   return rows;
 }
@@ -223,11 +225,15 @@ QString CheckOffice(const ColumnValues& v) {
   return AdminShared::FeeProblem(v);
 }
 
-void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values) {
-  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER"), officeBinds(values), no, [&] {
-    refuseTakenCode(db, values, no);
-    refuseCodeChangeWhileHeld(db, values, no);
-    refuseRetiredCode(db, values);
+FormEdit::Written UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values, FormEdit::Loaded& loaded,
+                               const FormEdit::Ask& ask) {
+  const Binds binds = officeBinds(values);
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    return AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER"), binds, no, over, [&] {
+      refuseTakenCode(db, values, no);
+      refuseCodeChangeWhileHeld(db, values, no);
+      refuseRetiredCode(db, values);
+    });
   });
 }
 
@@ -345,13 +351,19 @@ QString StoredPassword(const QString& toolName, const QString& typed) {
   return typed;
 }
 
-void UpdateUser(SqlConnection& db, qint64 no, const ColumnValues& values) {
-  OfficeLock lock(db);
-  AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER_PRG"), userBinds(values, true), no, [&] {
-    refuseUnknownOffice(db, values);
-    refuseTakenId(db, values, no);
+FormEdit::Written UpdateUser(SqlConnection& db, qint64 no, const ColumnValues& values, FormEdit::Loaded& loaded,
+                             const FormEdit::Ask& ask) {
+  const Binds binds = userBinds(values, true);
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    OfficeLock lock(db);
+    const FormEdit::Outcome outcome =
+        AdminShared::UpdateByNo(db, QStringLiteral("FOLIOARK_USER_PRG"), binds, no, over, [&] {
+          refuseUnknownOffice(db, values);
+          refuseTakenId(db, values, no);
+        });
+    lock.release();
+    return outcome;
   });
-  lock.release();
 }
 
 qint64 InsertUser(SqlConnection& db, const ColumnValues& values) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AdminShared.h"
+#include "app/FormEdit.h"
 #include "app/OfficeTables.h"
 
 namespace OfficeStore {
@@ -28,6 +29,7 @@ const QStringList& UserTitles();
 struct OfficeList {
   Rows rows;  // OfficeColumns() order
   qint64 totalPay = 0;      // sum of the listed offices' monthly fees
+  FormEdit::LoadedRows loaded;  // each listed office as listed, by NO: what a save from the panel writes over
 };
 
 // The monthly fee as summed: a whole number ("1,000" too), anything else counts as 0.
@@ -42,8 +44,8 @@ OfficeList Search(SqlConnection& db, int field, const QString& keyword, const QS
 // Offices in the given contract state, with program users or without.
 OfficeList InState(SqlConnection& db, const QString& state);
 
-// An office's program users, in UserColumns() order, the password masked.
-Rows Users(SqlConnection& db, const QString& officeCode);
+// An office's program users, in UserColumns() order, the password masked; with loaded, each as listed.
+Rows Users(SqlConnection& db, const QString& officeCode, FormEdit::LoadedRows* loaded = nullptr);
 // An office's notes, newest first: NO, INSDATE, HISTORY.
 Rows Notes(SqlConnection& db, const QString& officeCode);
 // Requests not yet dealt with first, then newest first: NO, Request, Regdate, Complete.
@@ -54,13 +56,16 @@ void SetRequestComplete(SqlConnection& db, const QString& no, const QString& com
 // The first required value missing, or a fee that is no whole number (AdminShared::FeeProblem), as its
 // message; empty when the office may be saved.
 QString CheckOffice(const ColumnValues& values);
-// Writes the panel over the office (REGDATE is never rewritten); throws AppError when no row has the key,
+// Writes the panel over the office (REGDATE is never rewritten), only over the office as its panel loaded
+// it (FormEdit::Save: another station's change since is asked about, ask); throws AppError when no row has
+// the key,
 // refuses a code another office holds (OfficeCodeTakenText) or a deleted office's rows still hold
 // (OfficeCodeRetiredText), as InsertOffice does, and a new code for an office whose code any table that
 // carries an office holds: its program users of any program, orders, stock, notes, records
 // (OfficeCodeInUseText, naming them). All is looked at under the key lock of every office insert and
 // checked update, which every program-user write takes too.
-void UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values);
+FormEdit::Written UpdateOffice(SqlConnection& db, qint64 no, const ColumnValues& values, FormEdit::Loaded& loaded,
+                               const FormEdit::Ask& ask = {});
 // Adds the office registered today with the largest key plus one; returns the key. An office code
 // already stored is refused (OfficeCodeTakenText), also when another station stores it meanwhile, and so
 // is the code of a deleted office whose rows stay (OfficeCodeRetiredText).
@@ -96,9 +101,10 @@ QString CheckUser(const ColumnValues& values, bool isNew);
 // The password as stored for a tool: this program's own rows ("S") keep a salted hash, the sibling
 // programs' rows the text as typed, since those programs read it.
 QString StoredPassword(const QString& toolName, const QString& typed);
-// Writes the panel over the program user; an empty password keeps the stored one. Throws AppError
-// when no row has the key.
-void UpdateUser(SqlConnection& db, qint64 no, const ColumnValues& values);
+// Writes the panel over the program user, only over the user as its panel loaded it (as UpdateOffice); an
+// empty password keeps the stored one. Throws AppError when no row has the key.
+FormEdit::Written UpdateUser(SqlConnection& db, qint64 no, const ColumnValues& values, FormEdit::Loaded& loaded,
+                             const FormEdit::Ask& ask = {});
 // Adds the program user registered today with the largest key plus one; returns the key.
 qint64 InsertUser(SqlConnection& db, const ColumnValues& values);
 // Both store a user of any program only under the code of a stored office (OfficeCodeUnknownText),

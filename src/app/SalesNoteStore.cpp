@@ -8,7 +8,17 @@
 #include "platform/TextUtil.h"
 
 namespace {
-const QString kSelect = QStringLiteral("select NO, OFFICEDEPT, INSDATE, HISTORY, EDITDATE, OFFICECODE from FOLIOARK_USER_HISTORY ");
+// The list's columns, and each note as listed.
+QString Select() {
+  return QStringLiteral("select NO, OFFICEDEPT, INSDATE, HISTORY, EDITDATE, OFFICECODE, ") +
+         FormEdit::LoadedColumns(FormEdit::Table::SalesNotes) + QStringLiteral(" from FOLIOARK_USER_HISTORY ");
+}
+
+Rows Listed(Rows rows, FormEdit::LoadedRows* loaded) {
+  const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, SalesNoteStore::kNo);
+  if (loaded) *loaded = listed;
+  return rows;
+}
 const QStringList kSearchColumns{"OFFICEDEPT", "HISTORY"};
 const QStringList kOrderBy{" order by INSDATE ASC ", " order by INSDATE DESC ", " order by EDITDATE ASC ",
                            " order by EDITDATE DESC "};
@@ -39,15 +49,16 @@ const QStringList& Orders() {
   return orders;
 }
 
-Rows NotesOf(SqlConnection& db, const QString& officeCode) {
+Rows NotesOf(SqlConnection& db, const QString& officeCode, FormEdit::LoadedRows* loaded) {
   const QString code = Trim(officeCode);
-  return code.isEmpty() ? db.rows(kSelect + QStringLiteral(" order by INSDATE DESC "))
-                        : db.rows(kSelect + QStringLiteral(" where OFFICECODE = :code order by INSDATE DESC "),
-                                  {{":code", code}});
+  return Listed(code.isEmpty() ? db.rows(Select() + QStringLiteral(" order by INSDATE DESC "))
+                               : db.rows(Select() + QStringLiteral(" where OFFICECODE = :code order by INSDATE DESC "),
+                                         {{":code", code}}),
+                loaded);
 }
 
-Rows Search(SqlConnection& db, int field, const QString& keyword, int order) {
-  QString sql = kSelect;
+Rows Search(SqlConnection& db, int field, const QString& keyword, int order, FormEdit::LoadedRows* loaded) {
+  QString sql = Select();
   Binds b;
   const QString kw = Trim(keyword);
   if (!kw.isEmpty() && field >= 0 && field < kSearchColumns.size()) {
@@ -55,7 +66,7 @@ Rows Search(SqlConnection& db, int field, const QString& keyword, int order) {
     b.emplace_back(QStringLiteral(":kw"), u'%' + kw + u'%');
   }
   sql += order >= 0 && order < kOrderBy.size() ? kOrderBy[order] : kOrderBy[1];
-  return db.rows(sql, b);
+  return Listed(db.rows(sql, b), loaded);
 }
 
 SameRow::Found SameNotes(SqlConnection& db, const QString& officeCode, const QString& text, const QString& self) {
@@ -94,14 +105,20 @@ qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCo
   return q.lastInsertId().toLongLong();
 }
 
-void Edit(SqlConnection& db, const QString& no, const QString& text, const QString& officeCode,
-          std::optional<bool> sameSeen) {
-  std::optional<NamedLock> turn;
-  TakeTurn(turn, db, officeCode, text, no, sameSeen);
-  db.execOne(QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
-                              " where NO = :uNO"),
-               {{":uHISTORY", BindText(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", StrToInt64(no)}},
-               AdminShared::kNothingToUpdate);
+FormEdit::Written Edit(SqlConnection& db, const QString& no, const QString& text, FormEdit::Loaded& loaded,
+                       const FormEdit::Ask& ask, const QString& officeCode, std::optional<bool> sameSeen) {
+  const qint64 key = StrToInt64(no);
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    std::optional<NamedLock> turn;
+    TakeTurn(turn, db, officeCode, text, no, sameSeen);
+    const FormEdit::Outcome outcome = FormEdit::Update(
+        db, FormEdit::Table::SalesNotes, nullptr, over, key, {QStringLiteral("HISTORY")},
+        QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
+                       " where NO = :uNO"),
+        {{":uHISTORY", BindText(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", key}});
+    if (turn) turn->release();
+    return outcome;
+  });
 }
 
 void Remove(SqlConnection& db, const QString& no) {

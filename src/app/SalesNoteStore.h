@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/AdminShared.h"
+#include "app/FormEdit.h"
 #include "app/SameRow.h"
 
 namespace SalesNoteStore {
@@ -15,11 +16,12 @@ const QStringList& Titles();
 const QStringList& SearchFields();
 const QStringList& Orders();
 
-// The notes of one office, or of every office when the code is blank, newest first.
-Rows NotesOf(SqlConnection& db, const QString& officeCode);
+// The notes of one office, or of every office when the code is blank, newest first; with loaded, each note
+// as listed (what an edit of it writes over), by its number.
+Rows NotesOf(SqlConnection& db, const QString& officeCode, FormEdit::LoadedRows* loaded = nullptr);
 // Every office's notes whose name (field 0) or text (field 1) contains the keyword (none when it is
 // blank), in the chosen order (index into Orders(); none chosen: newest first).
-Rows Search(SqlConnection& db, int field, const QString& keyword, int order);
+Rows Search(SqlConnection& db, int field, const QString& keyword, int order, FormEdit::LoadedRows* loaded = nullptr);
 
 // Whether notes of the office hold exactly this text (SameRow::Table::SalesNotes; a note filed again is
 // asked about first), the note `self` (its number: the note being edited) left out. A text of blanks only
@@ -30,10 +32,12 @@ SameRow::Found SameNotes(SqlConnection& db, const QString& officeCode, const QSt
 // office's turn and refused (StoredMeanwhileText) when another station filed one meanwhile.
 qint64 Add(SqlConnection& db, const QString& officeDept, const QString& officeCode, const QString& text,
            std::optional<bool> sameSeen = std::nullopt);
-// Replaces a note's text and stamps its edit time; throws AppError when no note has the number. sameSeen
-// as for Add, over the notes of officeCode.
-void Edit(SqlConnection& db, const QString& no, const QString& text, const QString& officeCode = {},
-          std::optional<bool> sameSeen = std::nullopt);
+// Replaces a note's text and stamps its edit time, only over the note as it was loaded (FormEdit::Save:
+// another station's change since is asked about, ask); throws AppError when no note has the number.
+// sameSeen as for Add, over the notes of officeCode.
+FormEdit::Written Edit(SqlConnection& db, const QString& no, const QString& text, FormEdit::Loaded& loaded,
+                       const FormEdit::Ask& ask = {}, const QString& officeCode = {},
+                       std::optional<bool> sameSeen = std::nullopt);
 QString StoredMeanwhileText();
 // Throws AppError when no note has the number.
 void Remove(SqlConnection& db, const QString& no);

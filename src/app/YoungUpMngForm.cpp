@@ -98,9 +98,12 @@ void TfrmYoungUpMng::wire() {
   connect(Button4, &QPushButton::clicked, this, &TfrmYoungUpMng::Button4Click);
 }
 
-void TfrmYoungUpMng::showNotes(const std::function<Rows()>& fetch) {
+void TfrmYoungUpMng::showNotes(const std::function<Rows(FormEdit::LoadedRows*)>& fetch) {
   Rows rows;
-  if (act([&] { rows = fetch(); })) AdvColumnGrid1->fill(rows);
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = fetch(&listed); })) return;
+  listed_ = listed;
+  AdvColumnGrid1->fill(rows);
 }
 
 void TfrmYoungUpMng::FormActivate() {
@@ -114,7 +117,7 @@ void TfrmYoungUpMng::FormActivate() {
     Label1->setText(QStringLiteral("전체"));
     Label2->clear();
   }
-  showNotes([&] { return SalesNoteStore::NotesOf(Db(), Label2->text()); });
+  showNotes([&](FormEdit::LoadedRows* listed) { return SalesNoteStore::NotesOf(Db(), Label2->text(), listed); });
 }
 
 void TfrmYoungUpMng::Button2Click() {
@@ -122,8 +125,8 @@ void TfrmYoungUpMng::Button2Click() {
     Dialogs::message(QStringLiteral("검색항목을 선택"));
     return;
   }
-  showNotes([&] {
-    return SalesNoteStore::Search(Db(), ComboBox1->currentIndex(), Edit1->text(), ComboBox2->currentIndex());
+  showNotes([&](FormEdit::LoadedRows* listed) {
+    return SalesNoteStore::Search(Db(), ComboBox1->currentIndex(), Edit1->text(), ComboBox2->currentIndex(), listed);
   });
 }
 
@@ -132,6 +135,7 @@ void TfrmYoungUpMng::AdvColumnGrid1Click() {
   const int row = AdvColumnGrid1->currentRowIndex();
   if (row < 0 || AdvColumnGrid1->cell(row, kOfficeDept).isEmpty()) return;
   SetMemoText(Memo1, AdvColumnGrid1->cell(row, kHistory));
+  loaded_ = listed_.value(Trim(AdvColumnGrid1->cell(row, kNo)));
   Label1->setText(AdvColumnGrid1->cell(row, kOfficeDept));
   Label2->setText(AdvColumnGrid1->cell(row, kOfficeCode));
 }
@@ -151,7 +155,7 @@ void TfrmYoungUpMng::Button1Click() {
     return;
   // The new note becomes the list's current row, so that "수정" and "삭제" reach it and not the note
   // clicked before.
-  showNotes([&] { return SalesNoteStore::NotesOf(Db(), Label2->text()); });
+  showNotes([&](FormEdit::LoadedRows* listed) { return SalesNoteStore::NotesOf(Db(), Label2->text(), listed); });
   for (int r = 0; r < AdvColumnGrid1->rowCount(); ++r)
     if (AdvColumnGrid1->cell(r, SalesNoteStore::kNo) == QString::number(no)) AdvColumnGrid1->setCurrentCell(r, 0);
   Dialogs::message(QStringLiteral("insert ok!"));
@@ -180,8 +184,16 @@ void TfrmYoungUpMng::Button3Click() {
     if (!askSameNote(office, text, no, QStringLiteral("같은 내용의 기록이 둘이 되도록 수정하시겠습니까?"), &found)) return;
     seen = found;
   }
-  act([&] { SalesNoteStore::Edit(Db(), no, text, office, seen); }, QStringLiteral("update ok!"),
-      FailureText(QStringLiteral("%1")));
+  // Over the note as the memo loaded it (or as the list shows the current note, when the memo was not
+  // loaded from it): another station's change since is asked about first.
+  FormEdit::Loaded loaded = loaded_.key == Trim(no) && !loaded_.key.isEmpty() ? loaded_ : listed_.value(Trim(no));
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (!act([&] { written = SalesNoteStore::Edit(Db(), no, text, loaded, FormEdit::AskTheClerk(), office, seen); }, {},
+           FailureText(QStringLiteral("%1"))) ||
+      written == FormEdit::Written::Declined)
+    return;
+  loaded_ = loaded;
+  Dialogs::message(QStringLiteral("update ok!"));
 }
 
 void TfrmYoungUpMng::Button4Click() {

@@ -2,6 +2,7 @@
 // The sales-notes console: dated notes about offices, filed to the office the window shows.
 #include <QPointer>
 
+#include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
 
@@ -41,13 +42,19 @@ class TfrmYoungUpMng : public WorkWindow {
   QHBoxLayout* buildSearch();
   void buildLayout(QHBoxLayout* bar);
   void wire();
-  void showNotes(const std::function<Rows()>& fetch);
+  // Fills the list from fetch, which hands back each note as listed.
+  void showNotes(const std::function<Rows(FormEdit::LoadedRows*)>& fetch);
   // Asks before a note of the office comes to hold the same text as another (self: the note being edited),
   // or before a note no text can find is filed; `again` is the question when the same text is found.
   // False when the clerk declined or the look-up failed (said).
   // seen: whether the office holds such a note already.
   bool askSameNote(const QString& officeCode, const QString& text, const QString& self, const QString& again,
                    bool* seen);
+
+  // Each listed note as its list read it, and the note the memo was loaded from (or last saved into): an
+  // edit writes only over that.
+  FormEdit::LoadedRows listed_;
+  FormEdit::Loaded loaded_;
 };
 
 extern QPointer<TfrmYoungUpMng> frmYoungUpMng;

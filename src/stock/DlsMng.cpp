@@ -157,10 +157,12 @@ void TfrmDlsMng::AdvColumnGrid1DblClick(int row) {
   const QString idx = Trim(AdvColumnGrid1->cell(row, kIdx));
   if (idx.isEmpty()) return;
   ColumnValues values;
-  if (!act([&] { values = LoadSchool(Db(), LoginContext, idx); })) return;
+  FormEdit::Loaded loaded;
+  if (!act([&] { values = LoadSchool(Db(), LoginContext, idx, &loaded); })) return;
   if (values.isEmpty()) return;
   binding_.load(values);
   loadedIdx_ = idx;
+  loaded_ = loaded;
 }
 
 bool TfrmDlsMng::confirm(const QString& question, Dialogs::Default byDefault) {
@@ -190,14 +192,16 @@ void TfrmDlsMng::Button1Click() {
   if (!act([&] { same = SameSchools(Db(), LoginContext, values); }, {}, kFailed)) return;
   if (same.any() && !Dialogs::questionDefaultNo(SameSchoolQuestion(values, same, QStringLiteral("추가")))) return;
   qint64 idx = 0;
+  FormEdit::Loaded loaded;
   if (!act([&] {
         PortalKey::Station station = PortalKey::ThisStation();
-        idx = AddSchool(Db(), LoginContext, values, station, same);
+        idx = AddSchool(Db(), LoginContext, values, station, same, &loaded);
       },
       QStringLiteral("추가 완료"), kFailed))
     return;
   // The panel now shows the school added: an update or a delete reaches it.
   loadedIdx_ = QString::number(idx);
+  loaded_ = loaded;
 }
 
 void TfrmDlsMng::Button2Click() {
@@ -214,18 +218,26 @@ void TfrmDlsMng::Button2Click() {
   SameSchool same;
   if (!act([&] { same = SameSchools(Db(), LoginContext, values, loadedIdx_); }, {}, kFailed)) return;
   if (same.any() && !Dialogs::questionDefaultNo(SameSchoolQuestion(values, same, QStringLiteral("수정")))) return;
-  act(
-      [&] {
-        PortalKey::Station station = PortalKey::ThisStation();
-        UpdateSchool(Db(), LoginContext, loadedIdx_, values, station, same);
-      },
-      QStringLiteral("수정 완료"), kFailed);
+  // Over the school as the panel loaded it: another station's change since is asked about first, and the
+  // panel keeps what the clerk typed when the answer is 아니오.
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (act(
+          [&] {
+            PortalKey::Station station = PortalKey::ThisStation();
+            written = UpdateSchool(Db(), LoginContext, loadedIdx_, values, station, loaded_, FormEdit::AskTheClerk(),
+                                   same);
+          },
+          {}, kFailed) &&
+      written == FormEdit::Written::Stored)
+    Dialogs::message(QStringLiteral("수정 완료"));
 }
 
 void TfrmDlsMng::Button3Click() {
   if (!needLoaded() || !confirm(QStringLiteral("삭제합니다?"), Dialogs::Default::No)) return;
-  if (act([&] { DeleteSchool(Db(), LoginContext, loadedIdx_); }, QStringLiteral("삭제 완료"), kFailed))
+  if (act([&] { DeleteSchool(Db(), LoginContext, loadedIdx_); }, QStringLiteral("삭제 완료"), kFailed)) {
     loadedIdx_.clear();
+    loaded_ = {};
+  }
 }
 
 void TfrmDlsMng::Button4Click() {

@@ -53,6 +53,7 @@ class TfrmDlsMng : public WorkWindow {
   QWidget* panel_ = nullptr;
   PanelBinding binding_;
   QString loadedIdx_;
+  FormEdit::Loaded loaded_;  // the school as the panel loaded it: an update writes only over that
 };
 
 extern QPointer<TfrmDlsMng> frmDlsMng;

@@ -22,13 +22,8 @@ const QStringList& Titles() {
 }
 
 const QStringList& PanelColumns() {
-  static const QStringList c = {
-      QStringLiteral("dls_id"),     QStringLiteral("dls_pass"),    QStringLiteral("school"),
-      QStringLiteral("tel"),        QStringLiteral("fax"),         QStringLiteral("damdangja"),
-      QStringLiteral("damdang_tel"), QStringLiteral("kyuljae_damdangja"), QStringLiteral("yonggikansu"),
-      QStringLiteral("tirabel"),    QStringLiteral("regnumprint"), QStringLiteral("gauraegubun"),
-      QStringLiteral("use_program"), QStringLiteral("jiyuek"),     QStringLiteral("zipcode"),
-      QStringLiteral("juso"),       QStringLiteral("bigo")};
+  // As the edit declaration names them: what a save writes is what the panel loaded.
+  static const QStringList c = FormEdit::Columns(FormEdit::Table::Schools);
   return c;
 }
 
@@ -93,13 +88,16 @@ Rows ListSchools(SqlConnection& db, const TLoginContext& login) {
   return rows;
 }
 
-ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QString& idx) {
+ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, FormEdit::Loaded* loaded) {
   Binds b = IdxBind(idx);
   const QString own = OwnSchools(login, b);
-  const Rows rows = db.rows(QStringLiteral("select ") + PanelColumns().join(QStringLiteral(", ")) +
+  const Rows rows = db.rows(QStringLiteral("select ") + PanelColumns().join(QStringLiteral(", ")) + QStringLiteral(", idx, ") +
+                                FormEdit::LoadedColumns(FormEdit::Table::Schools) +
                                 QStringLiteral(" from DLSMng where idx = :idx") + own,
                             b);
   if (rows.isEmpty()) return {};
+  const FormEdit::Loaded read = FormEdit::TakeLoaded(rows.first(), PanelColumns().size());
+  if (loaded) *loaded = read;
   ColumnValues v = ValuesOf(PanelColumns(), rows.first());
   v[QStringLiteral("dls_pass")] = Masked(v.value(QStringLiteral("dls_pass")));
   return v;
@@ -157,7 +155,7 @@ QString ChangedMeanwhileText() {
 }
 
 qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, PortalKey::Station& station,
-                 std::optional<SameSchool> sameSeen) {
+                 std::optional<SameSchool> sameSeen, FormEdit::Loaded* loaded) {
   if (Trim(values.value(QStringLiteral("school"))).isEmpty()) throw AppError(NoSchoolNameText());
   NamedLock lock(db, QStringLiteral("folioark_dls_") + login.OfficeCode.left(40));
   TakeTurn(lock);
@@ -174,35 +172,44 @@ qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues val
           binds);
   const qint64 idx = db.scalar(QStringLiteral("select last_insert_id()")).toLongLong();
   if (sealing) sealing->done();
+  // Read in the office's turn, before another station's edit could come between.
+  if (loaded) *loaded = FormEdit::StoredNow(db, FormEdit::Table::Schools, QString::number(idx), &login);
   lock.release();
   return idx;
 }
 
-void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
-                  PortalKey::Station& station, std::optional<SameSchool> sameSeen) {
+FormEdit::Written UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
+                               PortalKey::Station& station, FormEdit::Loaded& loaded, const FormEdit::Ask& ask,
+                               std::optional<SameSchool> sameSeen) {
   if (Trim(values.value(QStringLiteral("school"))).isEmpty()) throw AppError(NoSchoolNameText());
   OfficeTables::RefuseOthers(db, login, QStringLiteral("DLSMng"), {idx}, QStringLiteral("수정"));
   const bool newPassword = !Trim(values.value(QStringLiteral("dls_pass"))).isEmpty();
-  // The office's turn first, then the key's, as the add takes them.
-  NamedLock lock(db, QStringLiteral("folioark_dls_") + login.OfficeCode.left(40));
-  TakeTurn(lock);
-  if (sameSeen && SameMeanwhile(db, login, values, Trim(idx), *sameSeen)) throw AppError(ChangedMeanwhileText());
-  std::optional<PortalKey::Sealing> sealing;
-  if (newPassword) sealing.emplace(db, station);
-  Binds binds = Stored(values, sealing ? sealing->key() : QByteArray(), newPassword);
-  for (auto& b : IdxBind(idx)) binds.push_back(b);
-  const QString own = OfficeTables::WriteCondition(login, QStringLiteral("DLSMng"), binds);
-  db.execOne(QStringLiteral("update DLSMng set dls_id=:dls_id, ") +
-                 (newPassword ? QStringLiteral("dls_pass=:dls_pass, ") : QString()) +
-                 QStringLiteral("school=:school, tel=:tel, fax=:fax, damdangja=:damdangja, damdang_tel=:damdang_tel, "
-                                "kyuljae_damdangja=:kyuljae_damdangja, yonggikansu=:yonggikansu, tirabel=:tirabel, "
-                                "regnumprint=:regnumprint, gauraegubun=:gauraegubun, use_program=:use_program, "
-                                "jiyuek=:jiyuek, zipcode=:zipcode, juso=:juso, bigo=:bigo "
-                                " where idx = :idx") +
-                 own,
-             binds, QStringLiteral("수정할 거래처가 없습니다 (다른 곳에서 삭제되었습니다)."));
-  if (sealing) sealing->done();
-  lock.release();
+  QStringList written = PanelColumns();
+  if (!newPassword) written.removeAll(QStringLiteral("dls_pass"));
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    // The office's turn first, then the key's, as the add takes them.
+    NamedLock lock(db, QStringLiteral("folioark_dls_") + login.OfficeCode.left(40));
+    TakeTurn(lock);
+    if (sameSeen && SameMeanwhile(db, login, values, Trim(idx), *sameSeen)) throw AppError(ChangedMeanwhileText());
+    std::optional<PortalKey::Sealing> sealing;
+    if (newPassword) sealing.emplace(db, station);
+    Binds binds = Stored(values, sealing ? sealing->key() : QByteArray(), newPassword);
+    binds.emplace_back(QStringLiteral(":idx"), IdxOf(idx));
+    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("DLSMng"), binds);
+    const FormEdit::Outcome outcome = FormEdit::Update(
+        db, FormEdit::Table::Schools, &login, over, IdxOf(idx), written,
+        QStringLiteral("update DLSMng set dls_id=:dls_id, ") +
+            (newPassword ? QStringLiteral("dls_pass=:dls_pass, ") : QString()) +
+            QStringLiteral("school=:school, tel=:tel, fax=:fax, damdangja=:damdangja, damdang_tel=:damdang_tel, "
+                           "kyuljae_damdangja=:kyuljae_damdangja, yonggikansu=:yonggikansu, tirabel=:tirabel, "
+                           "regnumprint=:regnumprint, gauraegubun=:gauraegubun, use_program=:use_program, "
+                           "jiyuek=:jiyuek, zipcode=:zipcode, juso=:juso, bigo=:bigo  where idx = :idx") +
+            office,
+        binds);
+    if (sealing) sealing->done();
+    lock.release();
+    return outcome;
+  });
 }
 
 void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "app/FormEdit.h"
 #include "app/Panel.h"
 #include "platform/Rows.h"
 #include "stock/PortalKey.h"
@@ -31,8 +32,10 @@ QString PasswordMask();
 
 // The login office's schools as grid rows from column kSchool, by idx; passwords as the mask.
 Rows ListSchools(SqlConnection& db, const TLoginContext& login);
-// One school of the login office by its idx text, its password as the mask; empty when there is none.
-ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QString& idx);
+// One school of the login office by its idx text, its password as the mask; empty when there is none. With
+// loaded, the school as this read found it, which a save from the panel writes over.
+ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                        FormEdit::Loaded* loaded = nullptr);
 
 // What makes a school the same as another of the office: its name, and its portal id where it has one
 // (the declarations of the school tables). Which of them another stored school shares with these values;
@@ -55,15 +58,18 @@ QString ChangedMeanwhileText();
 // Adds a school of the login office, its password sealed with the installation's key as the station
 // holds it (PortalKey::Sealing: a station without it stores nothing); returns its idx. A school needs its
 // name. With sameSeen (the SameSchools the clerk was asked about), the office's schools are looked at
-// again under the office's lock, and a school added like it meanwhile refuses the add.
+// again under the office's lock, and a school added like it meanwhile refuses the add. With loaded, the
+// school as stored, which the panel now shows.
 qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues values, PortalKey::Station& station,
-                 std::optional<SameSchool> sameSeen = std::nullopt);
-// Updates the school idx of the login office; an empty dls_pass keeps the stored password, a typed one is
-// sealed as AddSchool seals it. Throws when no row of the office has that idx (naming the school when it is
-// another office's), and for a school without name. With sameSeen, as AddSchool: another school made the
-// same as this one meanwhile refuses the edit.
-void UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
-                  PortalKey::Station& station, std::optional<SameSchool> sameSeen = std::nullopt);
+                 std::optional<SameSchool> sameSeen = std::nullopt, FormEdit::Loaded* loaded = nullptr);
+// Updates the school idx of the login office, only over the school as the panel loaded it (FormEdit::Save:
+// another station's change since is asked about, ask); an empty dls_pass keeps the stored password, a typed
+// one is sealed as AddSchool seals it. Throws when no row of the office has that idx (naming the school when
+// it is another office's), and for a school without name. With sameSeen, as AddSchool: another school made
+// the same as this one meanwhile refuses the edit.
+FormEdit::Written UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
+                               PortalKey::Station& station, FormEdit::Loaded& loaded, const FormEdit::Ask& ask = {},
+                               std::optional<SameSchool> sameSeen = std::nullopt);
 // Deletes the school idx of the login office; throws when there is none (naming another office's).
 void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx);
 

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <exception>
+#include <optional>
 
 #include "app/DM.h"
 #include "app/FormUtil.h"
@@ -68,6 +70,22 @@ void TfrmEditBookInfo::FormActivate() {
   Edit4->setText(source_->cell(r, kPubdate));
   Edit5->setText(source_->cell(r, kPrice));
   Edit6->setText(source_->cell(r, kIsbn));
+  // The line as stored, which the save writes over: the grid shows it as it was listed, and another
+  // station may have corrected it since. Where it cannot be read now, the grid's values stand and the save
+  // says why it cannot store them.
+  loaded_ = {};
+  std::optional<BookInfo> stored;
+  try {
+    stored = StoredBook(Db(), LoginContext, Label7->text(), &loaded_);
+  } catch (const std::exception&) {
+  }
+  if (!stored) return;
+  Edit1->setText(stored->title);
+  Edit2->setText(stored->author);
+  Edit3->setText(stored->pub);
+  Edit4->setText(stored->pubdate);
+  Edit5->setText(stored->price);
+  Edit6->setText(stored->isbn);
 }
 
 int TfrmEditBookInfo::targetRow() const {
@@ -92,7 +110,12 @@ void TfrmEditBookInfo::Button1Click() {
   if (!act([&] { same = SameLines(Db(), LoginContext, Label7->text(), b); }, {}, QStringLiteral("저장실패.\r\r%1")))
     return;
   if (same > 0 && !Dialogs::questionDefaultNo(SameLinesQuestion(b, same))) return;
-  if (!act([&] { Save(Db(), LoginContext, Label7->text(), b, same > 0); }, {}, QStringLiteral("저장실패.\r\r%1")))
+  // Over the line as the boxes were filled: another station's change since is asked about first, and the
+  // boxes keep what the clerk typed when the answer is 아니오.
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (!act([&] { written = Save(Db(), LoginContext, Label7->text(), b, loaded_, FormEdit::AskTheClerk(), same > 0); },
+           {}, QStringLiteral("저장실패.\r\r%1")) ||
+      written == FormEdit::Written::Declined)
     return;
   if (const int r = targetRow(); r >= 0 && !Label7->text().isEmpty()) {
     source_->setCell(r, kTitle, b.title);

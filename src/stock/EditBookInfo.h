@@ -3,6 +3,7 @@
 // ISBN of the receipt window's current line and shows them in that line.
 #include <QPointer>
 
+#include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 #include "platform/Grid.h"
 
@@ -37,6 +38,7 @@ class TfrmEditBookInfo : public WorkWindow {
   int targetRow() const;
 
   QPointer<Grid> source_;
+  FormEdit::Loaded loaded_;  // the line as the boxes were filled from it: a save writes only over that
 };
 
 extern QPointer<TfrmEditBookInfo> frmEditBookInfo;

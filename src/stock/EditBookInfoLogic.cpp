@@ -56,52 +56,74 @@ QString SameLinesQuestion(const BookInfo& b, int lines) {
       .arg(IsbnKey(b.isbn));
 }
 
-void Save(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b,
-          std::optional<bool> sameSeen) {
-  // An edit the clerk was told makes no line the same as another holds so in the office's saving turn.
-  std::optional<NamedLock> turn;
-  if (sameSeen && !*sameSeen) {
-    turn.emplace(db, OrderMng::SaveTurnName(login));
-    OrderMng::TakeSaveTurn(*turn);
-    if (SameLines(db, login, idxText, b) > 0) throw AppError(OrderMng::StoredMeanwhileText());
-  }
-  Stock::InTransaction(db, [&] {
-    const int idx = StrToInt(idxText);
-    const double price = PriceValue(b.price);
-    OfficeTables::RefuseOthers(db, login, QStringLiteral("OrderDetailMng_2"), {idxText}, QStringLiteral("수정"));
-    Binds own;
-    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("OrderDetailMng_2"), own);
-    // A receipt's cancel gives its copies back to the stock row of the line's ISBN: a line whose receipt
-    // took copies keeps that ISBN until the receipt is cancelled. The row lock holds off a receipt
-    // until this save ends.
-    const Rows line = db.rows(QStringLiteral("select odisbn, odipgo is not null, "
-                                             " coalesce(odipgostock, odipgoamount) from OrderDetailMng_2 "
-                                             " where idx = :IDX") + office + QStringLiteral(" for update"),
-                              [&] {
-                                Binds b = own;
-                                b.emplace_back(QStringLiteral(":IDX"), idx);
-                                return b;
-                              }());
-    const QString isbn = IsbnKey(b.isbn);
-    // Another form of the same book (its ISBN-10 for its ISBN-13) leads to the same stock row.
-    const QString before = line.isEmpty() ? QString() : line[0].value(0);
-    const bool sameBook = IsbnKey(before) == isbn || SameIsbn(before, b.isbn);
-    if (!line.isEmpty() && !sameBook && line[0].value(1) == QStringLiteral("1") && line[0].value(2).toInt() > 0)
-      throw AppError(ReceivedIsbnText());
-    db.execOne(QStringLiteral("update OrderDetailMng_2 set odisbn = :ODISBN, odtitle = :ODTITLE, odauthor = :ODAUTHOR, "
-                              " odpub = :ODPUB, odpubdate = :ODPUBDATE, odprice = :ODPRICE where idx = :IDX") + office,
-               [&] {
-                 Binds v{{QStringLiteral(":ODISBN"), BindText(isbn)},
-                         {QStringLiteral(":ODTITLE"), BindText(Trim(b.title))},
-                         {QStringLiteral(":ODAUTHOR"), BindText(Trim(b.author))},
-                         {QStringLiteral(":ODPUB"), BindText(Trim(b.pub))},
-                         {QStringLiteral(":ODPUBDATE"), BindText(Trim(b.pubdate))},
-                         {QStringLiteral(":ODPRICE"), price},
-                         {QStringLiteral(":IDX"), idx}};
-                 v.insert(v.end(), own.begin(), own.end());
-                 return v;
-               }(),
-               Stock::NoLineChangedText());
+std::optional<BookInfo> StoredBook(SqlConnection& db, const TLoginContext& login, const QString& idxText,
+                                   FormEdit::Loaded* loaded) {
+  qint64 idx = 0;
+  if (!TryStrToInt64(Trim(idxText), idx)) return std::nullopt;
+  Binds b{{QStringLiteral(":IDX"), idx}};
+  const QString office = OfficeTables::WriteCondition(login, QStringLiteral("OrderDetailMng_2"), b);
+  Rows rows = db.rows(QStringLiteral("select odtitle, odauthor, odpub, odpubdate, format(odprice,2), odisbn, idx, ") +
+                          FormEdit::LoadedColumns(FormEdit::Table::OrderLineBooks) +
+                          QStringLiteral(" from OrderDetailMng_2 where idx = :IDX") + office,
+                      b);
+  if (rows.isEmpty()) return std::nullopt;
+  const FormEdit::Loaded read = FormEdit::TakeLoaded(rows.first(), 6);
+  if (loaded) *loaded = read;
+  const Row& r = rows.first();
+  return BookInfo{r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5)};
+}
+
+FormEdit::Written Save(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b,
+                       FormEdit::Loaded& loaded, const FormEdit::Ask& ask, std::optional<bool> sameSeen) {
+  const int idx = StrToInt(idxText);
+  const double price = PriceValue(b.price);
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    // An edit the clerk was told makes no line the same as another holds so in the office's saving turn.
+    std::optional<NamedLock> turn;
+    if (sameSeen && !*sameSeen) {
+      turn.emplace(db, OrderMng::SaveTurnName(login));
+      OrderMng::TakeSaveTurn(*turn);
+      if (SameLines(db, login, idxText, b) > 0) throw AppError(OrderMng::StoredMeanwhileText());
+    }
+    FormEdit::Outcome outcome;
+    Stock::InTransaction(db, [&] {
+      OfficeTables::RefuseOthers(db, login, QStringLiteral("OrderDetailMng_2"), {idxText}, QStringLiteral("수정"));
+      Binds own;
+      const QString office = OfficeTables::WriteCondition(login, QStringLiteral("OrderDetailMng_2"), own);
+      // A receipt's cancel gives its copies back to the stock row of the line's ISBN: a line whose receipt
+      // took copies keeps that ISBN until the receipt is cancelled. The row lock holds off a receipt
+      // until this save ends.
+      const Rows line = db.rows(QStringLiteral("select odisbn, odipgo is not null, "
+                                               " coalesce(odipgostock, odipgoamount) from OrderDetailMng_2 "
+                                               " where idx = :IDX") + office + QStringLiteral(" for update"),
+                                [&] {
+                                  Binds b = own;
+                                  b.emplace_back(QStringLiteral(":IDX"), idx);
+                                  return b;
+                                }());
+      const QString isbn = IsbnKey(b.isbn);
+      // Another form of the same book (its ISBN-10 for its ISBN-13) leads to the same stock row.
+      const QString before = line.isEmpty() ? QString() : line[0].value(0);
+      const bool sameBook = IsbnKey(before) == isbn || SameIsbn(before, b.isbn);
+      if (!line.isEmpty() && !sameBook && line[0].value(1) == QStringLiteral("1") && line[0].value(2).toInt() > 0)
+        throw AppError(ReceivedIsbnText());
+      Binds v{{QStringLiteral(":ODISBN"), BindText(isbn)},
+              {QStringLiteral(":ODTITLE"), BindText(Trim(b.title))},
+              {QStringLiteral(":ODAUTHOR"), BindText(Trim(b.author))},
+              {QStringLiteral(":ODPUB"), BindText(Trim(b.pub))},
+              {QStringLiteral(":ODPUBDATE"), BindText(Trim(b.pubdate))},
+              {QStringLiteral(":ODPRICE"), price},
+              {QStringLiteral(":IDX"), idx}};
+      v.insert(v.end(), own.begin(), own.end());
+      outcome = FormEdit::Update(
+          db, FormEdit::Table::OrderLineBooks, &login, over, idx, FormEdit::Columns(FormEdit::Table::OrderLineBooks),
+          QStringLiteral("update OrderDetailMng_2 set odisbn = :ODISBN, odtitle = :ODTITLE, odauthor = :ODAUTHOR, "
+                         " odpub = :ODPUB, odpubdate = :ODPUBDATE, odprice = :ODPRICE where idx = :IDX") +
+              office,
+          v);
+    });
+    if (turn) turn->release();
+    return outcome;
   });
 }
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "app/FormEdit.h"
+
 class SqlConnection;
 struct TLoginContext;
 
@@ -35,15 +37,23 @@ double PriceValue(const QString& text);
 int SameLines(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b);
 QString SameLinesQuestion(const BookInfo& b, int lines);
 
+// The login office's order line with the key as stored: the six values as the receipt lists show them (the
+// price with two decimals and thousands grouped), and with loaded the line as this read found it, which a
+// save from the editor writes over. Nothing when there is no such line.
+std::optional<BookInfo> StoredBook(SqlConnection& db, const TLoginContext& login, const QString& idxText,
+                                   FormEdit::Loaded* loaded = nullptr);
+
 // Writes the trimmed texts (the ISBN as its key) to the login office's order line with the key, in one
-// transaction.
+// transaction, only over the line as the editor loaded it (FormEdit::Save: another station's change since
+// is asked about, ask).
 // Throws AppError when the key or the price is no number, or no line has the key, naming the line when it
 // is another office's, and (ReceivedIsbnText) for a new ISBN on a line whose receipt took copies from the
 // stock. sameSeen false (the clerk was told of no line the edit makes it the same as): the save takes the
 // order registration's turn and refuses (OrderMng::StoredMeanwhileText) when such a line was stored
 // meanwhile.
-void Save(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b,
-          std::optional<bool> sameSeen = std::nullopt);
+FormEdit::Written Save(SqlConnection& db, const TLoginContext& login, const QString& idxText, const BookInfo& b,
+                       FormEdit::Loaded& loaded, const FormEdit::Ask& ask = {},
+                       std::optional<bool> sameSeen = std::nullopt);
 QString ReceivedIsbnText();
 
 }  // namespace EditBookInfo

@@ -36,13 +36,18 @@ const QStringList& Titles() {
   return t;
 }
 
-Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login) {
+Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login, FormEdit::LoadedRows* loaded) {
   Binds b;
   const QString office = Stock::OfficeCondition(Stock::OfficeScope::Scoped, login, QStringLiteral("BALJUCOM"), b);
-  // Columns in the grid's order.
-  return db.rows(QStringLiteral("select no, baljucom, checkcachebuy, operator, tel, fax, email, banknumber, "
-                                "comment, discountpercent, officecode from BALJUCOM where 1=1 ") + office,
-                 b);
+  // Columns in the grid's order, then each supplier as listed.
+  Rows rows = db.rows(QStringLiteral("select no, baljucom, checkcachebuy, operator, tel, fax, email, banknumber, "
+                                     "comment, discountpercent, officecode, ") +
+                          FormEdit::LoadedColumns(FormEdit::Table::Suppliers) +
+                          QStringLiteral(" from BALJUCOM where 1=1 ") + office,
+                      b);
+  const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, kNo);
+  if (loaded) *loaded = listed;
+  return rows;
 }
 
 namespace {
@@ -72,23 +77,31 @@ QString AddedMeanwhileText() {
                         "목록을 확인한 뒤 다시 저장해 주세요.");
 }
 
-void UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString& noText, const Supplier& s,
-                    std::optional<bool> sameSeen) {
+FormEdit::Written UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString& noText,
+                                 const Supplier& s, FormEdit::Loaded& loaded, const FormEdit::Ask& ask,
+                                 std::optional<bool> sameSeen) {
   const int no = StrToInt(Trim(noText));
   OfficeTables::RefuseOthers(db, login, QStringLiteral("BALJUCOM"), {noText}, QStringLiteral("수정"));
-  NamedLock lock(db, LockName(login));
-  TakeTurn(lock);
-  if (sameSeen && !*sameSeen && SameNamed(db, login, s.baljucom, QString::number(no))) throw AppError(AddedMeanwhileText());
-  Stock::InTransaction(db, [&] {
-    Binds b = Values(s);
-    b.emplace_back(QStringLiteral(":NO"), no);
-    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("BALJUCOM"), b);
-    db.execOne(QStringLiteral("update BALJUCOM set baljucom=:BALJUCOM, checkcachebuy=:CHECKCACHEBUY, tel=:TEL,"
-                              " fax=:FAX, operator=:OPERATOR, email=:EMAIL, banknumber=:BANKNUMBER, comment=:COMMENT,"
-                              " discountpercent=:DISCOUNTPERCENT where no = :NO ") + office,
-               b, QStringLiteral("NO %1: 거래처가 없습니다.").arg(no));
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    NamedLock lock(db, LockName(login));
+    TakeTurn(lock);
+    if (sameSeen && !*sameSeen && SameNamed(db, login, s.baljucom, QString::number(no)))
+      throw AppError(AddedMeanwhileText());
+    FormEdit::Outcome outcome;
+    Stock::InTransaction(db, [&] {
+      Binds b = Values(s);
+      b.emplace_back(QStringLiteral(":NO"), no);
+      const QString office = OfficeTables::WriteCondition(login, QStringLiteral("BALJUCOM"), b);
+      outcome = FormEdit::Update(db, FormEdit::Table::Suppliers, &login, over, no, FormEdit::Columns(FormEdit::Table::Suppliers),
+                                 QStringLiteral("update BALJUCOM set baljucom=:BALJUCOM, checkcachebuy=:CHECKCACHEBUY, tel=:TEL,"
+                                                " fax=:FAX, operator=:OPERATOR, email=:EMAIL, banknumber=:BANKNUMBER, comment=:COMMENT,"
+                                                " discountpercent=:DISCOUNTPERCENT where no = :NO ") +
+                                     office,
+                                 b);
+    });
+    lock.release();
+    return outcome;
   });
-  lock.release();
 }
 
 qint64 AddSupplier(SqlConnection& db, const TLoginContext& login, const Supplier& s, std::optional<bool> sameSeen) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/FormEdit.h"
 #include "platform/Rows.h"
 
 class SqlConnection;
@@ -26,14 +27,17 @@ struct Supplier {
   QString operatorName, tel, fax, email, banknumber, comment, discountpercent;
 };
 
-// The login office's suppliers (every office's for the maker's office), as grid rows.
-Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login);
-// Updates the login office's supplier with the key text (as the edit area holds it), in one transaction;
-// throws when the text is not a key or no supplier has it, naming it when it is another office's. With
-// sameSeen (whether SameNamed found the name when the clerk was asked), another supplier given the name
-// meanwhile refuses the update.
-void UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString& noText, const Supplier& s,
-                    std::optional<bool> sameSeen = std::nullopt);
+// The login office's suppliers (every office's for the maker's office), as grid rows; with loaded, each
+// supplier as listed (what a save from the edit area writes over), by its key.
+Rows LoadSuppliers(SqlConnection& db, const TLoginContext& login, FormEdit::LoadedRows* loaded = nullptr);
+// Updates the login office's supplier with the key text (as the edit area holds it), in one transaction,
+// only over the supplier as the edit area loaded it (FormEdit::Save: another station's change since is
+// asked about, ask); throws when the text is not a key or no supplier has it, naming it when it is another
+// office's. With sameSeen (whether SameNamed found the name when the clerk was asked), another supplier
+// given the name meanwhile refuses the update.
+FormEdit::Written UpdateSupplier(SqlConnection& db, const TLoginContext& login, const QString& noText,
+                                 const Supplier& s, FormEdit::Loaded& loaded, const FormEdit::Ask& ask = {},
+                                 std::optional<bool> sameSeen = std::nullopt);
 // Whether another supplier of the login office has the name (as the add or the update would store it;
 // the declaration of the supplier table): self is the key text of the supplier being edited, which is
 // never its own twin.

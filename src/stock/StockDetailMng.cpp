@@ -115,8 +115,9 @@ void TfrmStockDetailMng::FormActivate() {
   // The row as stored, which the update replaces: a row uploaded from a sheet shows the sheet's values in
   // the grid, not the stock they made. Where it cannot be read now, the grid's values stand, and the save
   // says what the server said.
+  stored_ = {};
   try {
-    if (const auto stored = StoredRow(Db(), LoginContext, lbIdx->text())) v = *stored;
+    if (const auto stored = StoredRow(Db(), LoginContext, lbIdx->text(), &stored_)) v = *stored;
   } catch (const std::exception&) {
   }
   binding_.load(v);
@@ -146,24 +147,22 @@ void TfrmStockDetailMng::Button2Click() {
     if (found && !Dialogs::questionDefaultNo(SameIsbnQuestion(isbn))) return;
     same = found;
   }
-  std::optional<ColumnValues> changed, stored;
+  // Over the row as the editor loaded it: another station's change since is asked about first, and the
+  // fields keep what the clerk typed when the answer is 아니오.
+  FormEdit::Written written = FormEdit::Written::Declined;
+  std::optional<ColumnValues> stored;
   const bool ok = act(
       [&] {
-        changed = SaveRow(Db(), LoginContext, idx, loaded_, values, lbRow->text().toInt(), same);
-        if (!changed) stored = StoredRow(Db(), LoginContext, idx);
+        written = SaveRow(Db(), LoginContext, idx, stored_, values, lbRow->text().toInt(), same, FormEdit::AskTheClerk());
+        if (written == FormEdit::Written::Stored) stored = StoredRow(Db(), LoginContext, idx);
       },
       {}, QStringLiteral("입력실패.\r\r%1"));
-  if (!ok) return;
-  if (changed) {
-    // Someone else stored the row since it was loaded: show theirs, write nothing.
-    Dialogs::message(StaleRowText());
-    binding_.load(*changed);
-    loaded_ = *changed;
-    showInGrid(*changed);
-    return;
-  }
+  if (!ok || written == FormEdit::Written::Declined) return;
   // The grid shows the row as stored, so that a later edit compares like with like.
-  if (stored) showInGrid(*stored);
+  if (stored) {
+    showInGrid(*stored);
+    loaded_ = *stored;
+  }
   Dialogs::message(QStringLiteral("업데이트 완료"));
   close();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The stock row editor: the stock window's current row in labelled fields, stored by its key when the
-// stored row still holds what the editor loaded.
+// The stock row editor: the stock window's current row in labelled fields, stored by its key only over the
+// row as the editor loaded it (another station's change since is asked about first).
 #include <QPointer>
 
+#include "app/FormEdit.h"
 #include "app/Panel.h"
 #include "app/WorkWindow.h"
 
@@ -33,7 +34,8 @@ class TfrmStockDetailMng : public WorkWindow {
 
   PanelBinding binding_;
   QMap<QString, QLineEdit*> fields_;
-  ColumnValues loaded_;  // what the fields showed when loaded
+  ColumnValues loaded_;        // what the fields showed when loaded
+  FormEdit::Loaded stored_;    // the row as stored when loaded: a save writes only over that
 };
 
 extern QPointer<TfrmStockDetailMng> frmStockDetailMng;

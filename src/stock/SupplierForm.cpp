@@ -92,13 +92,16 @@ void SupplierForm::FormCreate() { LoadList(); }
 
 void SupplierForm::LoadList() {
   Rows rows;
-  if (act([&] { rows = LoadSuppliers(Db(), LoginContext); }))
-    AdvStringGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = LoadSuppliers(Db(), LoginContext, &listed); })) return;
+  listed_ = listed;
+  AdvStringGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
 }
 
 void SupplierForm::AdvStringGrid1ClickCell(int row, int /*col*/) {
   const Grid* g = AdvStringGrid1;
   Label8->setText(g->cell(row, kNo));
+  loaded_ = listed_.value(Trim(g->cell(row, kNo)));
   Edit1->setText(g->cell(row, kBaljucom));
   CheckBox1->setChecked(g->cell(row, kCash) == QStringLiteral("y"));
   Edit7->setText(g->cell(row, kOperator));
@@ -115,6 +118,7 @@ void SupplierForm::CheckBox2Click() {
   Edit1->clear();
   CheckBox1->setChecked(false);
   Label8->clear();
+  loaded_ = {};
   for (QLineEdit* e : {Edit7, Edit5, Edit2, Edit6, Edit3, Edit4}) e->clear();
 }
 
@@ -155,9 +159,18 @@ void SupplierForm::Button1Click() {
     Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
     return;
   }
-  if (act([&] { UpdateSupplier(Db(), LoginContext, Label8->text(), s, same); }, UpdatedText(),
-          QStringLiteral("처리실패.\r\r%1")))
-    LoadList();
+  // Over the supplier as the edit area loaded it: another station's change since is asked about first, and
+  // the edit area keeps what the clerk typed when the answer is 아니오.
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (!act([&] { written = UpdateSupplier(Db(), LoginContext, Label8->text(), s, loaded_, FormEdit::AskTheClerk(), same); },
+           {}, QStringLiteral("처리실패.\r\r%1")))
+    return;
+  if (written == FormEdit::Written::Declined) {
+    Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));
+    return;
+  }
+  if (!UpdatedText().isEmpty()) Dialogs::message(UpdatedText());
+  LoadList();
 }
 
 void SupplierForm::Button2Click() {

@@ -2,6 +2,7 @@
 // The supplier editor that the supplier register and the quotation setup share: the office's
 // suppliers of BALJUCOM in a grid, one edited at a time in the edit area below it. What differs
 // between the two windows (captions, the names stored, the confirmation) comes from the derived class.
+#include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 
 class Grid;
@@ -57,4 +58,8 @@ class SupplierForm : public WorkWindow {
   RegBaljucom::Supplier FromEdits() const;
 
   QHBoxLayout* buttons_ = nullptr;
+  // Each listed supplier as the list read it, and the one the edit area was loaded from: an update writes
+  // only over that.
+  FormEdit::LoadedRows listed_;
+  FormEdit::Loaded loaded_;
 };

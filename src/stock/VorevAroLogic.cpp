@@ -537,25 +537,26 @@ int DeleteAll(SqlConnection& db, const TLoginContext& login) {
 }
 
 const QStringList& EditedColumns() {
-  static const QStringList t{
-      QStringLiteral("mngcode"),  QStringLiteral("grade"),      QStringLiteral("category"),    QStringLiteral("age"),
-      QStringLiteral("isbn"),     QStringLiteral("title"),      QStringLiteral("author"),      QStringLiteral("publisher"),
-      QStringLiteral("pubdate"),  QStringLiteral("pricekrw"),   QStringLiteral("price"),       QStringLiteral("stock"),
-      QStringLiteral("krwratio"), QStringLiteral("memo1"),      QStringLiteral("maeip_rate"),  QStringLiteral("maeip_price"),
-      QStringLiteral("price_unit"), QStringLiteral("cover")};
+  // As the edit declaration names them: what a save writes is what the editor loaded.
+  static const QStringList t = FormEdit::Columns(FormEdit::Table::Stock);
   return t;
 }
 
 namespace {
-const QString kEditedSelect = QStringLiteral(
-    "select mngcode, grade, category, age, isbn, title, author, publisher, pubdate, pricekrw, format(price,2) price, "
-    " stock, krwratio, memo1, maeip_rate, maeip_price, price_unit, cover from VorevAro where idx = :idx ");
-
-std::optional<ColumnValues> ReadEdited(SqlConnection& db, const TLoginContext& login, int idx, bool lock) {
+// The edited columns as the stock grid shows them, then the row as this read found it.
+std::optional<ColumnValues> ReadEdited(SqlConnection& db, const TLoginContext& login, int idx,
+                                       FormEdit::Loaded* loaded) {
   Binds b{{QStringLiteral(":idx"), idx}};
   const QString office = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b);
-  const Rows rows = db.rows(kEditedSelect + office + (lock ? QStringLiteral(" for update") : QString()), b);
+  Rows rows = db.rows(QStringLiteral("select mngcode, grade, category, age, isbn, title, author, publisher, pubdate, "
+                                     " pricekrw, format(price,2) price, stock, krwratio, memo1, maeip_rate, maeip_price, "
+                                     " price_unit, cover, idx, ") +
+                          FormEdit::LoadedColumns(FormEdit::Table::Stock) +
+                          QStringLiteral(" from VorevAro where idx = :idx ") + office,
+                      b);
   if (rows.isEmpty()) return std::nullopt;
+  const FormEdit::Loaded read = FormEdit::TakeLoaded(rows.first(), EditedColumns().size());
+  if (loaded) *loaded = read;
   return ValuesOf(EditedColumns(), rows.first());
 }
 
@@ -573,12 +574,9 @@ QString NoIsbnText(const QString& where, const QString& text) {
   return QStringLiteral("%1 칸에 ISBN이 없습니다: '%2'. ISBN이 없는 도서는 저장되지 않습니다.").arg(where, Trim(text));
 }
 
-std::optional<ColumnValues> StoredRow(SqlConnection& db, const TLoginContext& login, const QString& idx) {
-  return ReadEdited(db, login, StrToInt(Trim(idx)), false);
-}
-
-QString StaleRowText() {
-  return QStringLiteral("다른 곳에서 이 재고 도서가 수정되었습니다.\r\n저장된 내용을 다시 불러옵니다.");
+std::optional<ColumnValues> StoredRow(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                                      FormEdit::Loaded* loaded) {
+  return ReadEdited(db, login, StrToInt(Trim(idx)), loaded);
 }
 
 bool OtherRowHoldsIsbn(SqlConnection& db, const TLoginContext& login, const QString& idx, const QString& isbn) {
@@ -592,9 +590,8 @@ QString SameIsbnQuestion(const QString& isbn) {
       .arg(SameRow::Of(SameRow::Table::Stock).byKey, Trim(isbn));
 }
 
-std::optional<ColumnValues> SaveRow(SqlConnection& db, const TLoginContext& login, const QString& idx,
-                                    const ColumnValues& loaded, const ColumnValues& values, int row,
-                                    std::optional<bool> sameSeen) {
+FormEdit::Written SaveRow(SqlConnection& db, const TLoginContext& login, const QString& idx, FormEdit::Loaded& loaded,
+                          const ColumnValues& values, int row, std::optional<bool> sameSeen, const FormEdit::Ask& ask) {
   const int key = StrToInt(Trim(idx));
   OfficeTables::RefuseOthers(db, login, QStringLiteral("VorevAro"), {idx}, QStringLiteral("수정"),
                              {row > 0 ? QStringLiteral("%1행").arg(row) : QString()});
@@ -620,29 +617,25 @@ std::optional<ColumnValues> SaveRow(SqlConnection& db, const TLoginContext& logi
       bound = BindText(v);
     b.emplace_back(u':' + col, bound);
   }
-  // An edit the clerk was told makes no second row of a book holds so in the office's upload turn.
-  std::optional<NamedLock> turn;
-  if (sameSeen && !*sameSeen) {
-    turn.emplace(db, QStringLiteral("folioark_stk_") + login.OfficeCode.left(50));
-    turn->take(60, QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
-    if (OtherRowHoldsIsbn(db, login, idx, values.value(QStringLiteral("isbn")))) throw AppError(StockedMeanwhileText());
-  }
-  std::optional<ColumnValues> now;
-  InTransaction(db, [&] {
-    now = ReadEdited(db, login, key, true);
-    if (!now) throw AppError(NoStockRowText());
-    if (*now != loaded) return;  // changed meanwhile: nothing written
-    QStringList sets;
-    for (const QString& col : EditedColumns()) sets << col + QStringLiteral("= :") + col;
+  QStringList sets;
+  for (const QString& col : EditedColumns()) sets << col + QStringLiteral("= :") + col;
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    // An edit the clerk was told makes no second row of a book holds so in the office's upload turn.
+    std::optional<NamedLock> turn;
+    if (sameSeen && !*sameSeen) {
+      turn.emplace(db, QStringLiteral("folioark_stk_") + login.OfficeCode.left(50));
+      turn->take(60, QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
+      if (OtherRowHoldsIsbn(db, login, idx, values.value(QStringLiteral("isbn")))) throw AppError(StockedMeanwhileText());
+    }
     Binds own = b;
     const QString office = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), own);
-    db.exec(QStringLiteral("update VorevAro set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where idx = :idx ") +
-                office,
-            own);
-    now.reset();
+    const FormEdit::Outcome outcome = FormEdit::Update(
+        db, FormEdit::Table::Stock, &login, over, key, EditedColumns(),
+        QStringLiteral("update VorevAro set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where idx = :idx ") + office,
+        own);
+    if (turn) turn->release();
+    return outcome;
   });
-  if (turn) turn->release();
-  return now;
 }
 
 int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/FormEdit.h"
 #include "app/Panel.h"
 #include "app/SameRow.h"
 #include "platform/Rows.h"
@@ -124,26 +125,25 @@ int DeleteAll(SqlConnection& db, const TLoginContext& login);
 // The columns the editor writes, in the order of its update.
 const QStringList& EditedColumns();
 // The login office's stored row's edited columns as the stock grid shows them; nothing when the row is
-// gone or another office's.
-std::optional<ColumnValues> StoredRow(SqlConnection& db, const TLoginContext& login, const QString& idx);
+// gone or another office's. With loaded, the row as this read found it, which a save writes over.
+std::optional<ColumnValues> StoredRow(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                                      FormEdit::Loaded* loaded = nullptr);
 // Stores the edited values into the login office's row (another office's is refused by name), in one
-// transaction, when the stored row still holds what
-// `loaded` holds; otherwise nothing is written and the row as stored now is returned (nothing when it
-// is gone, which throws AppError). The ISBN is stored as its key and must hold a number; "재고수량" must
-// be a whole number (below 0 too, as receipts leave it); prices numbers of 0 or more (MoneyValue) and
-// rates numbers: a value that is none fails naming the field and the stock grid's row (0: none).
-// With sameSeen false (the clerk was told of no other row of the edited ISBN), the login office's stock is
-// looked at again in the office's upload turn, and another row of that book stored meanwhile refuses the
-// edit with StockedMeanwhileText.
-std::optional<ColumnValues> SaveRow(SqlConnection& db, const TLoginContext& login, const QString& idx,
-                                    const ColumnValues& loaded, const ColumnValues& values, int row = 0,
-                                    std::optional<bool> sameSeen = std::nullopt);
+// transaction, only over the row as the editor loaded it (FormEdit::Save: another station's change since
+// is asked about, ask; a row gone throws AppError). The ISBN is stored as its key and must hold a number;
+// "재고수량" must be a whole number (below 0 too, as receipts leave it); prices numbers of 0 or more
+// (MoneyValue) and rates numbers: a value that is none fails naming the field and the stock grid's row
+// (0: none). With sameSeen false (the clerk was told of no other row of the edited ISBN), the login office's
+// stock is looked at again in the office's upload turn, and another row of that book stored meanwhile
+// refuses the edit with StockedMeanwhileText.
+FormEdit::Written SaveRow(SqlConnection& db, const TLoginContext& login, const QString& idx, FormEdit::Loaded& loaded,
+                          const ColumnValues& values, int row = 0, std::optional<bool> sameSeen = std::nullopt,
+                          const FormEdit::Ask& ask = {});
 // Whether another stock row of the login office holds the book of the written ISBN (its key or its twin),
 // by the stock table's declaration: the row idx itself never counts. An edit that gives a row such an ISBN
 // is asked about first (SameIsbnQuestion).
 bool OtherRowHoldsIsbn(SqlConnection& db, const TLoginContext& login, const QString& idx, const QString& isbn);
 QString SameIsbnQuestion(const QString& isbn);
-QString StaleRowText();  // what the editor says when the row changed meanwhile
 // A stock row refused for an ISBN cell that holds no number.
 QString NoIsbnText(const QString& where, const QString& text);
 

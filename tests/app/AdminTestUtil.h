@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/DM.h"
+#include "app/FormEdit.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "support/TestDb.h"
@@ -20,6 +21,11 @@
 namespace AdminTest {
 
 inline SqlConnection& db() { return *DataModule2->SQLConnection1; }
+
+// The row as a console's panel would load it now: a save made from it at once writes over what is stored.
+inline FormEdit::Loaded LoadedNow(SqlConnection& c, FormEdit::Table table, qint64 no) {
+  return FormEdit::StoredNow(c, table, QString::number(no));
+}
 
 // Every text a window shows in its grids, boxes and memos that contains the needle.
 inline QStringList ShownTextsContaining(const QWidget* w, const QString& needle) {

@@ -179,7 +179,8 @@ TEST_F(AccountConsoleTest, EditKeepsPasswordAndValuesOutsideTheCombos) {
   // The account was deleted meanwhile: a failure, not "update ok!".
   db().exec("delete from USER_INFO_C where NO = 2");
   form->Button1Click();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 대상이 없습니다.\" 오류 발생"));
+  EXPECT_EQ(dialogs.lastMessage(),
+            QStringLiteral("\"수정할 계정이(가) 없습니다: NO 2 「lib」%1\" 오류 발생").arg(". 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다."));
 }
 
 TEST_F(AccountConsoleTest, AClickOnAVanishedAccountEmptiesThePanel) {

@@ -179,7 +179,8 @@ TEST_F(OfficeConsoleTest, AddsEditsAndDeletesOffices) {
   // Saved over an office another station deleted meanwhile: a failure, not "update ok!".
   db().exec("delete from FOLIOARK_USER where NO = 7");
   form->Button1Click();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 대상이 없습니다.\" 오류 발생"));
+  EXPECT_EQ(dialogs.lastMessage(),
+            QStringLiteral("\"수정할 업체이(가) 없습니다: NO 7 「Renamed」%1\" 오류 발생").arg(". 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다."));
 
   // Required values.
   form->Edit6->setText(" ");
@@ -288,7 +289,10 @@ TEST_F(OfficeConsoleTest, SavingAnOfficeUnderAnotherOfficesCodeIsRefused) {
   renamed["OFFICEDEPT"] = "B";
   const std::function<void(SqlConnection&)> writes[2] = {
       [&](SqlConnection& c) { OfficeStore::InsertOffice(c, added); },
-      [&](SqlConnection& c) { OfficeStore::UpdateOffice(c, 2, renamed); }};
+      [&](SqlConnection& c) {
+        FormEdit::Loaded office = LoadedNow(c, FormEdit::Table::Offices, 2);
+        OfficeStore::UpdateOffice(c, 2, renamed, office);
+      }};
   OneOfTwoStationsStores("FOLIOARK_USER", writes, "select count(*) from FOLIOARK_USER where OFFICECODE = 'twin'",
                          OfficeStore::OfficeCodeTakenText("twin"));
 }
@@ -338,7 +342,10 @@ TEST_F(OfficeConsoleTest, AnOfficeWithProgramUsersKeepsItsCode) {
   added.insert("OFFICECODE", "saebit");
   added.insert("ADMIN_LEVEL", "9");
   const std::function<void(SqlConnection&)> writes[2] = {
-      [&](SqlConnection& c) { OfficeStore::UpdateOffice(c, 2, renamed); },
+      [&](SqlConnection& c) {
+        FormEdit::Loaded office = LoadedNow(c, FormEdit::Table::Offices, 2);
+        OfficeStore::UpdateOffice(c, 2, renamed, office);
+      },
       [&](SqlConnection& c) { OfficeStore::InsertOffice(c, added); }};
   const std::array<QString, 2> errors = TwoStationsUnderTheKeyLock("FOLIOARK_USER", writes);
   EXPECT_EQ(errors[0], inUse);
@@ -355,7 +362,8 @@ TEST_F(OfficeConsoleTest, AnOfficeWithProgramUsersKeepsItsCode) {
   // Once its users are gone, the office may take another code; an office saved under the old code
   // then has no one to take over.
   for (int no : {2, 3, 4}) OfficeStore::DeleteUser(db(), no);
-  OfficeStore::UpdateOffice(db(), 2, renamed);
+  FormEdit::Loaded office = LoadedNow(db(), FormEdit::Table::Offices, 2);
+  OfficeStore::UpdateOffice(db(), 2, renamed, office);
   EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER where NO = :no", 2), "saebit2");
   OfficeStore::InsertOffice(db(), added);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG where OFFICECODE = 'saebit'").toInt(), 0);
@@ -506,11 +514,12 @@ TEST_F(OfficeConsoleTest, DeletesAnOfficeAndItsUsersTogether) {
       "a", "A", {{"FOLIOARK_USER_HISTORY", "OFFICECODE", QStringLiteral("영업 메모"), 1}});
   EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::InsertOffice(db(), next); }), retired);
   AddOffice(3, "free", "Free", "1");  // nothing under its own code: it may change it, but not to this one
-  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::UpdateOffice(db(), 3, next); }), retired);
+  FormEdit::Loaded free = LoadedNow(db(), FormEdit::Table::Offices, 3);
+  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::UpdateOffice(db(), 3, next, free); }), retired);
   EXPECT_EQ(db().scalar("select OFFICECODE from FOLIOARK_USER where NO = 3").toString(), "free");
   // Once nothing holds it, the code is free again.
   db().exec("delete from FOLIOARK_USER_HISTORY where OFFICECODE = 'a'");
-  OfficeStore::UpdateOffice(db(), 3, next);
+  OfficeStore::UpdateOffice(db(), 3, next, free);
   EXPECT_EQ(db().scalar("select count(*) from OfficeCodeRetired").toInt(), 0);
 
   // An office without users deletes too, and a code nothing holds is not kept.
@@ -646,7 +655,8 @@ TEST_F(OfficeConsoleTest, AUserIsStoredOnlyUnderAStoredOfficesCode) {
   const qint64 no = OfficeStore::InsertUser(db(), user);
   ColumnValues moved = user;
   moved.insert("OFFICECODE", "nowhere");
-  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::UpdateUser(db(), no, moved); }),
+  FormEdit::Loaded loadedUser = LoadedNow(db(), FormEdit::Table::ProgramUsers, no);
+  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::UpdateUser(db(), no, moved, loadedUser); }),
             OfficeStore::OfficeCodeUnknownText("nowhere"));
   OfficeStore::DeleteUser(db(), no);
 
@@ -658,7 +668,10 @@ TEST_F(OfficeConsoleTest, AUserIsStoredOnlyUnderAStoredOfficesCode) {
   ColumnValues added = user;
   added.insert("ID", "daonkim");
   const std::function<void(SqlConnection&)> writes[2] = {
-      [&](SqlConnection& c) { OfficeStore::UpdateOffice(c, 2, renamed); },
+      [&](SqlConnection& c) {
+        FormEdit::Loaded office = LoadedNow(c, FormEdit::Table::Offices, 2);
+        OfficeStore::UpdateOffice(c, 2, renamed, office);
+      },
       [&](SqlConnection& c) { OfficeStore::InsertUser(c, added); }};
   const std::array<QString, 2> errors = TwoStationsUnderTheKeyLock("FOLIOARK_USER", writes);
   // One of them went through; the other was refused for it.

@@ -129,7 +129,8 @@ TEST_F(SalesNotesTest, AddsEditsAndDeletesNotes) {
 
   // The row is gone from the table now: neither an edit nor a delete is confirmed.
   form->Button3Click();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 대상이 없습니다.\" 오류 발생"));
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 영업 메모이(가) 없습니다: NO %1 「새 업체」%2\" 오류 발생")
+                                       .arg(no, ". 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다."));
   form->Button4Click();
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"삭제할 대상이 없습니다.\" 오류 발생"));
 
@@ -268,7 +269,8 @@ TEST_F(SalesNotesTest, ANoteFiledMeanwhileAtAnotherStationIsNotFiledTwice) {
   EXPECT_EQ(TestKit::ErrorOf([] { SalesNoteStore::Add(db(), "A", "a", "회의 예정", false); }),
             SalesNoteStore::StoredMeanwhileText());
   const QString old = db().scalar("select NO from FOLIOARK_USER_HISTORY where HISTORY = 'a old'").toString();
-  EXPECT_EQ(TestKit::ErrorOf([&] { SalesNoteStore::Edit(db(), old, "회의 예정", "a", false); }),
+  FormEdit::Loaded loaded = LoadedNow(db(), FormEdit::Table::SalesNotes, old.toLongLong());
+  EXPECT_EQ(TestKit::ErrorOf([&] { SalesNoteStore::Edit(db(), old, "회의 예정", loaded, {}, "a", false); }),
             SalesNoteStore::StoredMeanwhileText());
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = '회의 예정'").toInt(), 1);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = 'a old'").toInt(), 1);

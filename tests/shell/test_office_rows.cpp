@@ -18,6 +18,7 @@
 
 #include "../marc/workbench/FakeRecordRows.h"
 #include "OfficeStatements.h"
+#include "app/FormEdit.h"
 #include "app/OfficeTables.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/import/MarcUploadStore.h"
@@ -134,6 +135,11 @@ PortalKey::Station& Station() {
 }
 
 QString LineKey(const Target& t) { return t.key; }
+// The row as a form of its own office loads it: what an edit by any clerk writes over.
+FormEdit::Loaded OwnersForm(SqlConnection& db, FormEdit::Table table, const Target& t) {
+  const TLoginContext owner = Clerk(kOwner);
+  return FormEdit::StoredNow(db, table, t.key, &owner);
+}
 Stock::LineRef Ref(const Target& t) { return {t.odkey, t.key}; }
 void Ordered(SqlConnection& db, const Target& t) {
   db.exec("update OrderDetailMng_2 set odbaljunum = :n, odbalju = '2024-03-02 10:00:00' where idx = :i",
@@ -191,7 +197,8 @@ std::map<QString, Walk> Walks() {
       {"출고 취소", release, [](auto& db, auto& c, auto& t) { ReleaseMng::CancelReleases(db, c, {Ref(t)}); }, released},
       {"도서정보 수정", "src/stock/EditBookInfoLogic.cpp",
        [](auto& db, auto& c, auto& t) {
-         EditBookInfo::Save(db, c, t.key, {"고친 서명", "저자", "출판사", "2020", "9800", "9788932917245"});
+         FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::OrderLineBooks, t);
+         EditBookInfo::Save(db, c, t.key, {"고친 서명", "저자", "출판사", "2020", "9800", "9788932917245"}, loaded);
        }},
       {"입금처리", "src/stock/PaymentLogic.cpp",
        [](auto& db, auto& c, auto&) {
@@ -246,10 +253,11 @@ std::map<QString, Walk> Walks() {
       {"재고 전체 삭제", stockFile, [](auto& db, auto& c, auto&) { StockBook::DeleteAll(db, c); }},
       {"재고 수정", stockFile,
        [](auto& db, auto& c, auto& t) {
-         const auto loaded = StockBook::StoredRow(db, Clerk(kOwner), t.key);
+         FormEdit::Loaded state;
+         const auto loaded = StockBook::StoredRow(db, Clerk(kOwner), t.key, &state);
          ColumnValues edited = *loaded;
          edited["title"] = "고친 서명";
-         StockBook::SaveRow(db, c, t.key, *loaded, edited);
+         StockBook::SaveRow(db, c, t.key, state, edited);
        }},
       {"재고 출고", stockFile, [](auto& db, auto& c, auto& t) { StockBook::ReleaseOneCopy(db, c, t.key); }},
       {"재고 업로드", stockFile,
@@ -304,7 +312,8 @@ std::map<QString, Walk> Walks() {
   suppliers.changes = {{"거래처 수정", "src/stock/RegBaljucomLogic.cpp", [](auto& db, auto& c, auto& t) {
                           RegBaljucom::Supplier s;
                           s.baljucom = "고친 이름";
-                          RegBaljucom::UpdateSupplier(db, c, t.key, s);
+                          FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::Suppliers, t);
+                          RegBaljucom::UpdateSupplier(db, c, t.key, s, loaded);
                         }}};
   suppliers.lists = {{"거래처 목록", [](auto& db, auto& c, auto&) { return RegBaljucom::LoadSuppliers(db, c); }}};
   suppliers.everyOffice = {"order desk supplier drop-down lists (names to pick from every office's register)"};
@@ -349,7 +358,10 @@ std::map<QString, Walk> Walks() {
   const QString dls = "src/stock/DlsMngLogic.cpp";
   schools.changes = {
       {"학교 수정", dls,
-       [](auto& db, auto& c, auto& t) { DlsMng::UpdateSchool(db, c, t.key, {{"school", "고친 학교"}}, Station()); }},
+       [](auto& db, auto& c, auto& t) {
+         FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::Schools, t);
+         DlsMng::UpdateSchool(db, c, t.key, {{"school", "고친 학교"}}, Station(), loaded);
+       }},
       {"학교 삭제", dls, [](auto& db, auto& c, auto& t) { DlsMng::DeleteSchool(db, c, t.key); }},
       {"DLS Work (비밀번호 암호화)", dls, [](auto& db, auto& c, auto& t) { DlsMng::PortalAccountOf(db, c, t.key, Station()); }},
   };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 
+#include "app/FormEdit.h"
 #include "app/GlobalVar.h"
 #include "platform/SqlConnection.h"
 #include "support/ScriptedDialogs.h"
@@ -53,6 +54,12 @@ class WatchingDialogs : public ScriptedDialogs {
     ScriptedDialogs::error(text, caption);
   }
 };
+
+// The row as the login office's form would load it now: a save made from it at once writes over what is
+// stored.
+inline FormEdit::Loaded LoadedNow(SqlConnection& db, FormEdit::Table table, const QString& key) {
+  return FormEdit::StoredNow(db, table, key, &LoginContext);
+}
 
 inline QDateTime FixedTime() { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)); }
 

@@ -166,7 +166,8 @@ TEST_F(BookInfoTest, APriceIsNeverBelowZero) {
   for (const auto& c : cases) {
     db().exec("update OrderDetailMng_2 set odprice = 12.5");
     BookInfo b{"서명", "저자", "출판사", "2015", QString::fromUtf8(c.typed), "9788932917245"};
-    QString got = TestKit::ErrorOf([&] { Save(db(), LoginContext, idx_[0], b); });
+    FormEdit::Loaded loaded = StockTest::LoadedNow(db(), FormEdit::Table::OrderLineBooks, idx_[0]);
+    QString got = TestKit::ErrorOf([&] { Save(db(), LoginContext, idx_[0], b, loaded); });
     if (got == "<no error>")
       got = db().scalar("select odprice * 1e0 from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toString();
     EXPECT_EQ(got, c.stored) << c.typed;
@@ -198,7 +199,8 @@ TEST_F(BookInfoTest, RefusesAndFailsWithoutStoring) {
   db().exec("delete from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}});
   f->Edit5->setText("12.50");
   f->Button1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "저장실패.\r\r변경된 주문건이 없습니다.");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("저장실패.\r\r수정할 주문건이(가) 없습니다: idx %1 「어린 왕자」. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(idx_[0]));
   EXPECT_EQ(receipt_.cell(0, kTitle), "어린 왕자");
 
   f->resize(578, 286);
@@ -239,8 +241,49 @@ TEST_F(BookInfoTest, ANewIsbnThatMakesTheLineAnotherOfTheCustomersIsAskedFirst) 
     meanwhile.isbn = "9788936434120";
     StockTest::AddLine(station2, meanwhile);
   }
-  EXPECT_EQ(TestKit::ErrorOf([&] { Save(db(), LoginContext, idx_[1], b, false); }), OrderMng::StoredMeanwhileText());
+  FormEdit::Loaded loaded = StockTest::LoadedNow(db(), FormEdit::Table::OrderLineBooks, idx_[1]);
+  EXPECT_EQ(TestKit::ErrorOf([&] { Save(db(), LoginContext, idx_[1], b, loaded, {}, false); }),
+            OrderMng::StoredMeanwhileText());
   EXPECT_EQ(Value(1, "odisbn"), "9791162540640");
   // The line's own book written otherwise is asked about by nobody.
   EXPECT_EQ(SameLines(db(), LoginContext, idx_[1], BookInfo{"서명", "저자", "출판사", "2015", "1", "979-11-6254-064-0"}), 0);
+}
+
+// The editor shows the line as stored, which its save writes over, even where the receipt list shows it
+// as it was listed; a change another station stores after that is asked about, 아니오 ready, and 아니오
+// keeps it and what the clerk typed.
+TEST_F(BookInfoTest, TheEditorWritesOnlyOverTheLineAsItFilledItsBoxes) {
+  SqlConnection station2("station2", TestDb::params());
+  station2.exec("update OrderDetailMng_2 set odtitle = '어린 왕자 (양장)' where idx = :i", {{":i", idx_[0]}});
+  receipt_.setCurrentCell(0, kTitle);
+  TfrmEditBookInfo* f = ShowEditBookInfo(&receipt_);
+  f->FormActivate();
+  EXPECT_EQ(receipt_.cell(0, kTitle), "어린 왕자");
+  EXPECT_EQ(f->Edit1->text(), "어린 왕자 (양장)");
+  EXPECT_EQ(f->Edit5->text(), "12.50");
+
+  station2.exec("update OrderDetailMng_2 set odprice = 15 where idx = :i", {{":i", idx_[0]}});
+  f->Edit2->setText("생텍쥐페리");
+  dialogs_.answer(false);
+  f->Button1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text,
+            QStringLiteral("이 주문건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자 (양장)」\r\n"
+                           "고친 칸: 가격 「15」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                .arg(idx_[0]));
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Value(0, "odprice"), "15");
+  EXPECT_EQ(Value(0, "odauthor"), "저자");
+  EXPECT_EQ(f->Edit2->text(), "생텍쥐페리");
+  EXPECT_EQ(receipt_.cell(0, kAuthor), "저자");
+  EXPECT_TRUE(f->isVisible());
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  f->Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+  EXPECT_EQ(Value(0, "odauthor"), "생텍쥐페리");
+  EXPECT_EQ(Value(0, "odtitle"), "어린 왕자 (양장)");
+  EXPECT_EQ(Value(0, "odprice"), "12.5");
+  EXPECT_EQ(receipt_.cell(0, kTitle), "어린 왕자 (양장)");
 }

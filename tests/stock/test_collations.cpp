@@ -123,7 +123,9 @@ TEST_F(CollationTest, SearchesFindTheRowsOfTheirLike) {
 }
 
 TEST_F(CollationTest, TitleChangesAndLineDeletesGoThrough) {
-  EditBookInfo::Save(*db_, LoginContext, idx_[0], {"ＸＹＺ 그림책", "저자", "출판사", "2015", "9800", "9788932917245"});
+  FormEdit::Loaded loaded = StockTest::LoadedNow(*db_, FormEdit::Table::OrderLineBooks, idx_[0]);
+  EditBookInfo::Save(*db_, LoginContext, idx_[0], {"ＸＹＺ 그림책", "저자", "출판사", "2015", "9800", "9788932917245"},
+                     loaded);
   BaljuProcess::Criteria c;
   c.byTitle = true;
   c.title = "ＸＹＺ";

@@ -149,7 +149,8 @@ TEST_F(DlsRegisterTest, UpdateAndDeleteActOnTheLoadedSchool) {
   EXPECT_EQ(dialogs_.messages(), QStringList{"거래처명을 입력해주세요."});
   EXPECT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where school = '가람중학교 본교'").toInt(), 1);
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, form_->loadedIdx(), {{"school", ""}}, station()); }),
+  FormEdit::Loaded loaded = StockTest::LoadedNow(db(), FormEdit::Table::Schools, form_->loadedIdx());
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, form_->loadedIdx(), {{"school", ""}}, station(), loaded); }),
             "거래처명을 입력해주세요.");
   form_->Edit1->setText("가람중학교 본교");
 
@@ -268,11 +269,13 @@ TEST_F(DlsRegisterTest, AnEditThatGivesASchoolAnothersIdOrNameIsAskedFirst) {
   const ColumnValues renamed{{"school", "나래고등학교"}, {"dls_id", "nare2"}};
   const SameSchool seen = SameSchools(db(), LoginContext, renamed, narae);
   ASSERT_FALSE(seen.any());
+  FormEdit::Loaded naraeLoaded = StockTest::LoadedNow(db(), FormEdit::Table::Schools, narae);
   {
     SqlConnection station2("station2", TestDb::params());
-    UpdateSchool(station2, LoginContext, garam, {{"school", "가람중학교"}, {"dls_id", "nare2"}}, station());
+    FormEdit::Loaded loaded = StockTest::LoadedNow(station2, FormEdit::Table::Schools, garam);
+    UpdateSchool(station2, LoginContext, garam, {{"school", "가람중학교"}, {"dls_id", "nare2"}}, station(), loaded);
   }
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, narae, renamed, station(), seen); }),
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, narae, renamed, station(), naraeLoaded, {}, seen); }),
             ChangedMeanwhileText());
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where dls_id = 'nare2'").toInt(), 1);
 }
@@ -281,7 +284,8 @@ TEST_F(DlsRegisterTest, OtherOfficesSchoolsAreNeitherLoadedNorChanged) {
   const QString other = db().scalar("select idx from DLSMng where officecode = 'ofcB'").toString();
   EXPECT_TRUE(LoadSchool(db(), LoginContext, other).isEmpty());
   // Reached by its key, it is refused by name.
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, other, {{"school", "x"}}, station()); }),
+  FormEdit::Loaded none;
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, other, {{"school", "x"}}, station(), none); }),
             QStringLiteral("다른 업체의 학교 거래처은(는) 수정할 수 없습니다. 아무것도 수정하지 않았습니다: idx %1 「남의학교」 "
                            "(업체 ofcB)").arg(other));
   EXPECT_EQ(TestKit::ErrorOf([&] { DeleteSchool(db(), LoginContext, other); }),
@@ -395,7 +399,8 @@ TEST_F(DlsRegisterTest, OnePortalKeyServesEveryStation) {
   ColumnValues other = school;
   other["school"] = "바다초";
   EXPECT_EQ(TestKit::ErrorOf([&] { AddSchool(stationB, LoginContext, other, b); }), copy);
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(stationB, LoginContext, QString::number(idx), other, b); }), copy);
+  FormEdit::Loaded loaded = StockTest::LoadedNow(stationB, FormEdit::Table::Schools, QString::number(idx));
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(stationB, LoginContext, QString::number(idx), other, b, loaded); }), copy);
   EXPECT_TRUE(b.keyText.isEmpty());
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where officecode = 'ofcA'").toInt(), 1);
   EXPECT_EQ(db().scalar("select school from DLSMng where idx = :i", {{":i", idx}}).toString(), "하늘초");
@@ -487,4 +492,125 @@ TEST_F(DlsRegisterTest, DemoSchoolsLoadAndTheirPlainPasswordIsSealedOnFirstUse) 
   EXPECT_EQ(PortalAccountOf(db(), LoginContext, idx, station()).password, "demo-pw");
   EXPECT_TRUE(SecretBox::IsSealed(db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", idx}}).toString()));
   EXPECT_EQ(db().scalar("select count(distinct orderno) from BookOrder").toInt(), 3);
+}
+
+// Two stations load one school; the second changes its telephone and portal id and saves; the first,
+// loaded before, changes only the person in charge. Its save is asked about, 아니오 ready, naming what the
+// second changed: 아니오 keeps the second's telephone and portal id and the first's typing in its panel; 예
+// writes the first's panel over them. A panel loaded afresh saves unasked.
+TEST_F(DlsRegisterTest, AnEditFromAPanelLoadedBeforeAnotherStationsSaveAsksAndKeepsTheirChange) {
+  Add("한빛초등학교", "hanbit01", "pw");
+  const QString idx = form_->loadedIdx();
+  auto stored = [&](const char* column) {
+    return db().scalar(QStringLiteral("select %1 from DLSMng where idx = :i").arg(column), {{":i", idx}}).toString();
+  };
+  form_->Button5Click();
+  form_->AdvColumnGrid1DblClick(0);
+  auto second = std::make_unique<TfrmDlsMng>();
+  second->Button5Click();
+  second->AdvColumnGrid1DblClick(0);
+  ASSERT_EQ(second->loadedIdx(), idx);
+
+  second->Edit2->setText("02-999-0000");
+  second->Edit9->setText("hanbit02");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  second->Button2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"수정 완료"});
+
+  form_->Edit4->setText("이사서");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button2Click();
+  const QString asked = QStringLiteral(
+      "이 학교 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「한빛초등학교」\r\n"
+      "고친 칸: 아이디 「hanbit02」, 전화번호 「02-999-0000」\r\n"
+      "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                            .arg(idx);
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, "수정합니다.");
+  EXPECT_EQ(dialogs_.shown[1].text, asked);
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_TRUE(dialogs_.messages().isEmpty());  // no "수정 완료"
+  EXPECT_EQ(stored("tel"), "02-999-0000");
+  EXPECT_EQ(stored("dls_id"), "hanbit02");
+  EXPECT_EQ(stored("damdangja"), "김사서");
+  EXPECT_EQ(form_->Edit4->text(), "이사서");
+  EXPECT_EQ(form_->Edit2->text(), "02-111-2222");
+
+  // Asked again, 예 writes the panel as it stands; the password stays whatever was typed nowhere.
+  const QString sealed = stored("dls_pass");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(true);
+  form_->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text, asked);
+  EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
+  EXPECT_EQ(stored("damdangja"), "이사서");
+  EXPECT_EQ(stored("tel"), "02-111-2222");
+  EXPECT_EQ(stored("dls_id"), "hanbit01");
+  EXPECT_EQ(stored("dls_pass"), sealed);
+
+  // The second window loads afresh: its save asks nothing beyond its own confirmation.
+  second->Button5Click();
+  second->AdvColumnGrid1DblClick(0);
+  second->Edit5->setText("010-2222-3333");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  second->Button2Click();
+  EXPECT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
+  EXPECT_EQ(stored("damdang_tel"), "010-2222-3333");
+  EXPECT_EQ(stored("damdangja"), "이사서");
+}
+
+// A password typed at one station is a change the other is asked about, by name only; a password box left
+// empty writes no password, so another station's new password is no change it could undo.
+TEST_F(DlsRegisterTest, APasswordChangedAtAnotherStationIsNamedAndNeverShown) {
+  Add("가람중학교", "garam", "pw-old");
+  form_->Button5Click();
+  form_->AdvColumnGrid1DblClick(0);
+  auto second = std::make_unique<TfrmDlsMng>();
+  second->Button5Click();
+  second->AdvColumnGrid1DblClick(0);
+  second->Edit10->setText("pw-second");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  second->Button2Click();
+  ASSERT_EQ(dialogs_.lastMessage(), "수정 완료");
+  const QString idx = form_->loadedIdx();
+  auto password = [&] {
+    return SecretBox::Open(db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", idx}}).toString(),
+                           PortalKey::ForOpening(db(), station()));
+  };
+
+  // The empty box keeps the stored password: nothing to ask.
+  form_->Edit8->setText("3단");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
+  EXPECT_EQ(password(), "pw-second");
+
+  // A typed one would replace it: asked, the password named and shown nowhere.
+  second->Button5Click();
+  second->AdvColumnGrid1DblClick(0);
+  second->Edit10->setText("pw-third");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  second->Button2Click();
+  form_->Edit10->setText("pw-first");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].text,
+            QStringLiteral("이 학교 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「가람중학교」\r\n고친 칸: 비밀번호\r\n"
+                           "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                .arg(idx));
+  EXPECT_EQ(password(), "pw-third");
 }

@@ -164,13 +164,14 @@ TEST_F(NewBookOrderTest, AnOrderGoesOnlyToAStoredDeliveringOffice) {
   renamed.insert("OFFICEDEPT", QStringLiteral("새길도서연합"));
   renamed.insert("OFFICECODE", "saegil2");
   renamed.insert("ADMIN_LEVEL", "5");
-  OfficeStore::UpdateOffice(db(), 1, renamed);
+  FormEdit::Loaded office = FormEdit::StoredNow(db(), FormEdit::Table::Offices, "1");
+  OfficeStore::UpdateOffice(db(), 1, renamed, office);
   EXPECT_EQ(TestKit::ErrorOf([&] { NewArrivalbookOrder::SendOrder(db(), LoginContext, lines, "saegil", StockTest::FixedTime()); }),
             NewArrivalbookOrder::UnknownDeliveringOfficeText("saegil"));
   EXPECT_EQ(db().scalar("select count(*) from BookOrder").toInt(), 0);
   NewArrivalbookOrder::SendOrder(db(), LoginContext, lines, "saegil2", StockTest::FixedTime());
   renamed.insert("OFFICECODE", "saegil");
-  EXPECT_TRUE(TestKit::ErrorOf([&] { OfficeStore::UpdateOffice(db(), 1, renamed); })
+  EXPECT_TRUE(TestKit::ErrorOf([&] { OfficeStore::UpdateOffice(db(), 1, renamed, office); })
                   .startsWith(QStringLiteral("업체코드 saegil2(으)로 신간 주문(BookOrder.nappumofficecode) 1건이(가) 저장되어 있어")));
   EXPECT_EQ(db().scalar("select OFFICECODE from FOLIOARK_USER where NO = 1").toString(), "saegil2");
 }

@@ -329,7 +329,8 @@ TEST_F(QuotationSetupTest, UpdateAddsAndRemovesTheCashMark) {
   dialogs_.clear();
   dialogs_.answer(true);
   form_->Button1Click();
-  EXPECT_EQ(dialogs_.messages(), QStringList({"처리실패.\r\rNO " + no + ": 거래처가 없습니다."}));
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList({QStringLiteral("처리실패.\r\r수정할 거래처이(가) 없습니다: no %1 「서울서적」. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(no)}));
   EXPECT_EQ(grid()->cell(0, RegBaljucom::kBaljucom), "서울서적");
 }
 

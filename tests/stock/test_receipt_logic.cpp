@@ -287,11 +287,13 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   // Another station's book details editor, opened on the line before it was received.
   const QString otherIsbn = QStringLiteral("9791162540640");
   const QString otherBook = AddStock(db(), "ofcA", otherIsbn, 10, "A-0003");
-  ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_).stock.count, "3");
   SqlConnection editor("bookinfo-station", TestDb::params());
+  // A receipt changes none of the book details the editor loaded: its saves write over them unasked.
+  FormEdit::Loaded loaded = StockTest::LoadedNow(editor, FormEdit::Table::OrderLineBooks, stockLine_);
+  ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_).stock.count, "3");
   EditBookInfo::BookInfo b{"어린 왕자 (개정판)", "생텍쥐페리", "열린책들", "2020", "9800", otherIsbn};
   try {
-    EditBookInfo::Save(editor, LoginContext, stockLine_, b);
+    EditBookInfo::Save(editor, LoginContext, stockLine_, b, loaded);
     ADD_FAILURE() << "the ISBN of a line whose receipt took stock was changed";
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), "입고 때 재고에서 뺀 주문건은 ISBN을 바꿀 수 없습니다. 입고취소 후 ISBN을 고쳐 주세요.");
@@ -300,7 +302,7 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   EXPECT_EQ(Value(stockLine_, "odtitle"), "어린 왕자");
   // The other texts of a received line may change; the ISBN as stored, however typed, is no change.
   b.isbn = "978-89-329-1724-5 ";
-  EditBookInfo::Save(editor, LoginContext, stockLine_, b);
+  EditBookInfo::Save(editor, LoginContext, stockLine_, b, loaded);
   EXPECT_EQ(Value(stockLine_, "odtitle"), "어린 왕자 (개정판)");
   EXPECT_EQ(Value(stockLine_, "odisbn"), kInStock);
 
@@ -308,7 +310,7 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).stock.count, "5");
   EXPECT_EQ(StockOf(db(), otherBook), 10);
   b.isbn = otherIsbn;
-  EditBookInfo::Save(editor, LoginContext, stockLine_, b);
+  EditBookInfo::Save(editor, LoginContext, stockLine_, b, loaded);
   EXPECT_EQ(Value(stockLine_, "odisbn"), otherIsbn);
   EXPECT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_).stock.count, "8");
   EXPECT_EQ(StockOf(db(), ownStock_), 5);
@@ -316,7 +318,8 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   // A receipt that took nothing from the stock leaves the ISBN free.
   ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(freeLine_), 1, t_).outcome, Outcome::Done);
   b.isbn = "8936434128";
-  EditBookInfo::Save(editor, LoginContext, freeLine_, b);
+  FormEdit::Loaded free = StockTest::LoadedNow(editor, FormEdit::Table::OrderLineBooks, freeLine_);
+  EditBookInfo::Save(editor, LoginContext, freeLine_, b, free);
   EXPECT_EQ(Value(freeLine_, "odisbn"), "8936434128");
 }
 

@@ -448,7 +448,8 @@ TEST_F(StockLogicTest, EditorStoresOnlyWhatItLoaded) {
   StockSpec s;
   s.price = 1234.5;
   const QString idx = AddStock(db(), s);
-  const ColumnValues loaded = *StoredRow(db(), LoginContext, idx);
+  FormEdit::Loaded state;
+  const ColumnValues loaded = *StoredRow(db(), LoginContext, idx, &state);
   EXPECT_EQ(loaded.value("price"), "1,234.50");
   EXPECT_EQ(loaded.value("pricekrw"), "9800");
 
@@ -458,35 +459,47 @@ TEST_F(StockLogicTest, EditorStoresOnlyWhatItLoaded) {
   edited["price_unit"] = "USD";
   edited["pubdate"] = "";
   edited["pricekrw"] = "12,000";
-  EXPECT_FALSE(SaveRow(db(), LoginContext, idx, loaded, edited));
+  EXPECT_EQ(SaveRow(db(), LoginContext, idx, state, edited), FormEdit::Written::Stored);
   EXPECT_EQ(StockTest::StockValue(db(), idx, "stock"), "7");
   EXPECT_EQ(StockTest::StockValue(db(), idx, "price"), "1234.5");
   EXPECT_EQ(StockTest::StockValue(db(), idx, "price_unit"), "USD");
   EXPECT_EQ(StockTest::StockValue(db(), idx, "pubdate"), "");
   EXPECT_EQ(StockTest::StockValue(db(), idx, "pricekrw"), "12000");
 
-  // Stored elsewhere since loaded: nothing written, the row as it is now comes back.
+  // Stored elsewhere since loaded: loaded again, it stores.
   db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", idx}});
   edited["title"] = "덮어쓸 제목";
-  const auto now = SaveRow(db(), LoginContext, idx, *StoredRow(db(), LoginContext, idx), edited);  // loaded again: stored
-  EXPECT_FALSE(now);
+  FormEdit::Loaded again;
+  StoredRow(db(), LoginContext, idx, &again);
+  EXPECT_EQ(SaveRow(db(), LoginContext, idx, again, edited), FormEdit::Written::Stored);
+  // Not loaded again: the clerk is asked, naming what changed; on 아니오 nothing is written and the form
+  // keeps the state it loaded.
   db().exec("update VorevAro set stock = 1 where idx = :i", {{":i", idx}});
   edited["title"] = "늦은 제목";
-  const auto stale = SaveRow(db(), LoginContext, idx, loaded, edited);
-  ASSERT_TRUE(stale);
-  EXPECT_EQ(stale->value("stock"), "1");
+  const FormEdit::Loaded seen = again;
+  QStringList asked;
+  const auto no = [&](const QString& q) {
+    asked << q;
+    return false;
+  };
+  EXPECT_EQ(SaveRow(db(), LoginContext, idx, again, edited, 0, std::nullopt, no), FormEdit::Written::Declined);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("이 재고 도서을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「덮어쓸 제목」\r\n"
+                                              "고친 칸: 재고수량 「1」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                                   .arg(idx)});
+  EXPECT_EQ(again, seen);
   EXPECT_EQ(StockTest::StockValue(db(), idx, "title"), "덮어쓸 제목");
-  EXPECT_EQ(StaleRowText(), "다른 곳에서 이 재고 도서가 수정되었습니다.\r\n저장된 내용을 다시 불러옵니다.");
+  EXPECT_EQ(StockTest::StockValue(db(), idx, "stock"), "1");
 
   // Numbers that are no numbers fail before anything is written.
-  ColumnValues bad = *StoredRow(db(), LoginContext, idx);
+  FormEdit::Loaded currentState;
+  ColumnValues bad = *StoredRow(db(), LoginContext, idx, &currentState);
   const ColumnValues current = bad;
   bad["stock"] = "7권";
-  EXPECT_THROW(SaveRow(db(), LoginContext, idx, current, bad), AppError);
+  EXPECT_THROW(SaveRow(db(), LoginContext, idx, currentState, bad), AppError);
   bad["stock"] = "7";
   bad["krwratio"] = "환율";
   try {
-    SaveRow(db(), LoginContext, idx, current, bad);
+    SaveRow(db(), LoginContext, idx, currentState, bad);
     ADD_FAILURE();
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), "원화환율 칸에는 숫자만 넣을 수 있습니다: 환율");
@@ -494,7 +507,8 @@ TEST_F(StockLogicTest, EditorStoresOnlyWhatItLoaded) {
   EXPECT_EQ(StockTest::StockValue(db(), idx, "stock"), "1");
   db().exec("delete from VorevAro");
   EXPECT_FALSE(StoredRow(db(), LoginContext, idx));
-  EXPECT_THROW(SaveRow(db(), LoginContext, idx, current, current), AppError);
+  EXPECT_EQ(TestKit::ErrorOf([&] { SaveRow(db(), LoginContext, idx, currentState, current); }),
+            QStringLiteral("수정할 재고 도서이(가) 없습니다: idx %1 「덮어쓸 제목」. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(idx));
 }
 
 TEST_F(StockLogicTest, EditorNumbersAreDecimalTrimmedAndGrouped) {
@@ -521,13 +535,14 @@ TEST_F(StockLogicTest, EditorNumbersAreDecimalTrimmedAndGrouped) {
   };
   for (const auto& c : cases)
     for (const char* column : {"stock", "pricekrw"}) {
-      const ColumnValues loaded = *StoredRow(db(), LoginContext, idx);
+      FormEdit::Loaded state;
+      const ColumnValues loaded = *StoredRow(db(), LoginContext, idx, &state);
       ColumnValues edited = loaded;
       edited[column] = QString::fromUtf8(c.typed);
       const QString expected = QString(column) == "stock" ? c.stock : c.priceKrw;
       QString got;
       try {
-        EXPECT_FALSE(SaveRow(db(), LoginContext, idx, loaded, edited));
+        EXPECT_EQ(SaveRow(db(), LoginContext, idx, state, edited), FormEdit::Written::Stored);
         got = StockTest::StockValue(db(), idx, column);
       } catch (const AppError& e) {
         got = e.message();

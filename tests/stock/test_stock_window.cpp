@@ -335,7 +335,8 @@ TEST_F(StockWindowTest, AnEditThatGivesARowAnotherRowsBookIsAskedFirst) {
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(Stored(cloud_, "isbn"), "9791162540640");
   // Another station gives a third row that book meanwhile: an edit told of none is refused.
-  const ColumnValues loaded = *StoredRow(db(), LoginContext, cloud_);
+  FormEdit::Loaded state;
+  const ColumnValues loaded = *StoredRow(db(), LoginContext, cloud_, &state);
   ColumnValues edited = loaded;
   edited["isbn"] = "9788936434120";
   ASSERT_FALSE(OtherRowHoldsIsbn(db(), LoginContext, cloud_, edited["isbn"]));
@@ -344,7 +345,7 @@ TEST_F(StockWindowTest, AnEditThatGivesARowAnotherRowsBookIsAskedFirst) {
     Upload(station2, LoginContext, {QStringList{"", "1", "S-9", "1", "", "", "", "과학", "", "", "8936434128"}},
            UploadMode::Replace, StockTest::FixedTime());
   }
-  EXPECT_EQ(TestKit::ErrorOf([&] { SaveRow(db(), LoginContext, cloud_, loaded, edited, 0, false); }),
+  EXPECT_EQ(TestKit::ErrorOf([&] { SaveRow(db(), LoginContext, cloud_, state, edited, 0, false); }),
             StockedMeanwhileText());
   EXPECT_EQ(Stored(cloud_, "isbn"), "9791162540640");
   // Told so, the clerk may store it.
@@ -463,7 +464,7 @@ TEST_F(StockWindowTest, DeletesTickedRowsAndTheWholeStock) {
   EXPECT_EQ(dialogs_.lastMessage(), "삭제된 행이 없습니다.");
 }
 
-TEST_F(StockWindowTest, EditorStoresTheRowAndRefusesAStaleOne) {
+TEST_F(StockWindowTest, EditorStoresTheRowAndAsksBeforeWritingOverAnotherStationsChange) {
   db().exec("update VorevAro set price = 1234.5, price_unit = 'USD' where idx = :i", {{":i", prince_}});
   form_->Button2Click();
   grid()->sortRows(kTitle, Qt::DescendingOrder);  // the prince first
@@ -491,19 +492,28 @@ TEST_F(StockWindowTest, EditorStoresTheRowAndRefusesAStaleOne) {
   FreePopup();
   EXPECT_FALSE(frmStockDetailMng);
 
-  // Stored elsewhere after it was listed: refused, and the stored row shown.
+  // Stored elsewhere after it was loaded: asked, 아니오 ready, naming what changed; 아니오 writes nothing
+  // and the fields keep what the clerk typed.
   form_->AdvColumnGrid2DblClickCell(0, kTitle);
   editor = frmStockDetailMng;
   ASSERT_TRUE(editor);
   editor->FormActivate();
   db().exec("update VorevAro set stock = 1 where idx = :i", {{":i", prince_}});
   editor->field("title")->setText("덮어쓸 제목");
+  const QString changed = QStringLiteral("이 재고 도서을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자」\r\n"
+                                         "고친 칸: 재고수량 「1」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                              .arg(prince_);
+  dialogs_.clear();
+  dialogs_.answer(false);
   editor->Button2Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "다른 곳에서 이 재고 도서가 수정되었습니다.\r\n저장된 내용을 다시 불러옵니다.");
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, changed);
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(Stored(prince_, "title"), "어린 왕자");
-  EXPECT_EQ(editor->field("stock")->text(), "1");
-  EXPECT_EQ(editor->field("title")->text(), "어린 왕자");
-  EXPECT_EQ(grid()->cell(0, kStock), "1");
+  EXPECT_EQ(Stored(prince_, "stock"), "1");
+  EXPECT_EQ(editor->field("stock")->text(), "7");
+  EXPECT_EQ(editor->field("title")->text(), "덮어쓸 제목");
+  EXPECT_EQ(grid()->cell(0, kStock), "7");
   EXPECT_TRUE(editor->isVisible());
   // A number that is no number fails the save, in the clerk's words naming the row and the column;
   // the editor keeps what was typed.
@@ -515,10 +525,16 @@ TEST_F(StockWindowTest, EditorStoresTheRowAndRefusesAStaleOne) {
   editor->Button2Click();
   EXPECT_EQ(dialogs_.lastMessage(), "입력실패.\r\r1행 (\\)매입가 칸에는 숫자만 넣을 수 있습니다: 많이");
   EXPECT_EQ(editor->field("maeip_price")->text(), "많이");
+  // Asked again, 예 writes over the change seen.
   editor->field("maeip_price")->setText("6,860");
+  dialogs_.clear();
+  dialogs_.answer(true);
   editor->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, changed);
   EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
   EXPECT_EQ(Stored(prince_, "maeip_price"), "6860");
+  EXPECT_EQ(Stored(prince_, "title"), "덮어쓸 제목");
 }
 
 TEST_F(StockWindowTest, ReleaseFromStockLowersItAndPrintsTheStockSheet) {

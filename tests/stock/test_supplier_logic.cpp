@@ -40,10 +40,12 @@ TEST(SupplierLogic, UpdateNeedsAnExistingKey) {
   s.baljucom = "교보문고";
   const qint64 no = AddSupplier(db, LoginContext, s);
   s.baljucom = "교보문고 본점";
-  UpdateSupplier(db, LoginContext, QString::number(no), s);
+  FormEdit::Loaded loaded = StockTest::LoadedNow(db, FormEdit::Table::Suppliers, QString::number(no));
+  UpdateSupplier(db, LoginContext, QString::number(no), s, loaded);
   EXPECT_EQ(db.scalar("select baljucom from BALJUCOM").toString(), "교보문고 본점");
-  EXPECT_THROW(UpdateSupplier(db, LoginContext, QString::number(no + 1), s), AppError);
-  EXPECT_THROW(UpdateSupplier(db, LoginContext, "1 or 1=1", s), AppError);
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSupplier(db, LoginContext, QString::number(no + 1), s, loaded); }),
+            QStringLiteral("수정할 거래처이(가) 없습니다: no %1. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(no + 1));
+  EXPECT_THROW(UpdateSupplier(db, LoginContext, "1 or 1=1", s, loaded), AppError);
 }
 
 TEST(SupplierLogic, CashNameRulesOfTheQuotationSetup) {
@@ -97,7 +99,10 @@ TEST(SupplierLogic, TwoStationsAddingOneNameAddItOnceUnlessTheClerkSaysSo) {
   renamed.baljucom = "북플러스";
   const bool renameSeen = SameNamed(db, LoginContext, renamed.baljucom, booksen);
   ASSERT_FALSE(renameSeen);
-  UpdateSupplier(station2, LoginContext, QString::number(other), renamed, false);
-  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSupplier(db, LoginContext, booksen, renamed, renameSeen); }), AddedMeanwhileText());
+  FormEdit::Loaded booksenLoaded = StockTest::LoadedNow(db, FormEdit::Table::Suppliers, booksen);
+  FormEdit::Loaded otherLoaded = StockTest::LoadedNow(station2, FormEdit::Table::Suppliers, QString::number(other));
+  UpdateSupplier(station2, LoginContext, QString::number(other), renamed, otherLoaded, {}, false);
+  EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSupplier(db, LoginContext, booksen, renamed, booksenLoaded, {}, renameSeen); }),
+            AddedMeanwhileText());
   EXPECT_EQ(db.scalar("select baljucom from BALJUCOM where no = :n", {{":n", booksen}}).toString(), "북센");
 }

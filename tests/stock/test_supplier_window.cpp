@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "platform/Grid.h"
 #include "stock/RegBaljucom.h"
@@ -177,7 +178,8 @@ TEST_F(SupplierWindowTest, UpdateOfAVanishedSupplierFails) {
   db().exec("delete from BALJUCOM where no = :n", {{":n", no}});
   dialogs_.answer(true);
   form_->Button1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "처리실패.\r\rNO " + no + ": 거래처가 없습니다.");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("처리실패.\r\r수정할 거래처이(가) 없습니다: no %1 「인터파크」. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(no));
   EXPECT_EQ(grid()->cell(0, kBaljucom), "인터파크");  // not reloaded
 }
 
@@ -205,4 +207,63 @@ TEST_F(SupplierWindowTest, ShowsItsCaptionsAndTitles) {
   for (const char* text : {"거래처명", "담당자명", "전화", "팩스", "이메일", "계좌정보", "추신(코멘트)", "할인률", "%"})
     EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
   EXPECT_TRUE(form_->Label8->isHidden());
+}
+
+// Two stations load one supplier; the second sets its discount to 20 and saves; the first, loaded before,
+// changes only the person in charge. Its save is asked about, 아니오 ready, naming the discount: 아니오 keeps
+// the 20 and the first's typing in its edit area; 예 writes the first's edit area over it. Loaded afresh,
+// a save asks nothing more than its confirmation.
+TEST_F(SupplierWindowTest, AnEditFromAnAreaLoadedBeforeAnotherStationsSaveAsksAndKeepsTheirDiscount) {
+  auto second = std::make_unique<TfrmRegBaljucom>();
+  form_->AdvStringGrid1ClickCell(0, 1);
+  second->AdvStringGrid1ClickCell(0, 1);
+  const QString no = form_->Label8->text();
+  auto stored = [&](const char* column) {
+    return db().scalar(QStringLiteral("select %1 from BALJUCOM where no = :n").arg(column), {{":n", no}}).toString();
+  };
+
+  second->Edit8->setText("20");
+  dialogs_.answer(true);
+  second->Button1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(stored("discountpercent"), "20");
+
+  form_->Edit7->setText("김구매");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button1Click();
+  const QString asked = QStringLiteral("이 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: no %1 「인터파크」\r\n"
+                                       "고친 칸: 할인률 「20」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                            .arg(no);
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[0].text, "업데이트합니다.");
+  EXPECT_EQ(dialogs_.shown[1].text, asked);
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
+  EXPECT_EQ(stored("discountpercent"), "20");
+  EXPECT_EQ(stored("operator"), "최구매");
+  EXPECT_EQ(form_->Edit7->text(), "김구매");
+  EXPECT_EQ(form_->Edit8->text(), "15");
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(true);
+  form_->Button1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].text, asked);
+  EXPECT_EQ(stored("operator"), "김구매");
+  EXPECT_EQ(stored("discountpercent"), "15");
+  EXPECT_EQ(grid()->cell(0, kOperator), "김구매");  // reloaded after the update
+
+  // The second station's list is older than this save; loaded again from a fresh list, it asks nothing.
+  second = std::make_unique<TfrmRegBaljucom>();
+  second->AdvStringGrid1ClickCell(0, 1);
+  second->Edit5->setText("1600");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  second->Button1Click();
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(stored("tel"), "1600");
+  EXPECT_EQ(stored("operator"), "김구매");
 }

@@ -1,0 +1,358 @@
+#include "app/FormEdit.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "app/AdminShared.h"
+#include "app/GlobalVar.h"
+#include "app/OfficeTables.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/TextUtil.h"
+
+namespace FormEdit {
+
+namespace {
+
+Column col(const char* name, const QString& caption) { return {QString::fromLatin1(name), caption, false}; }
+Column secret(const char* name, const QString& caption) { return {QString::fromLatin1(name), caption, true}; }
+
+// The nine service flags, each as its check item names it.
+QList<Column> Services() {
+  QList<Column> c;
+  const QStringList& names = AdminShared::ServiceNames();
+  for (int i = 0; i < names.size(); ++i) c << Column{QStringLiteral("MENU%1").arg(i + 1), names[i], false};
+  return c;
+}
+
+// Whether the office declaration keeps a clerk's edits of the table to the login office: a table an
+// office owns, unless the administration consoles keep every office's rows of it.
+bool KeptToOffice(const QString& table) {
+  for (const OfficeTables::Table& t : OfficeTables::All())
+    if (t.name.compare(table, Qt::CaseInsensitive) == 0) return !t.administered;
+  return false;
+}
+
+Rule rule(const char* table, const char* key, const QString& caption, const char* name, QList<Column> columns) {
+  const QString t = QString::fromLatin1(table);
+  return {t, QString::fromLatin1(key), caption, QString::fromLatin1(name), std::move(columns), KeptToOffice(t)};
+}
+
+std::map<Table, Rule> Declarations() {
+  std::map<Table, Rule> d;
+  d.emplace(Table::Schools,
+            rule("DLSMng", "idx", QStringLiteral("학교 거래처"), "school",
+                 {col("dls_id", QStringLiteral("아이디")), secret("dls_pass", QStringLiteral("비밀번호")),
+                  col("school", QStringLiteral("거래처명")), col("tel", QStringLiteral("전화번호")),
+                  col("fax", QStringLiteral("팩스")), col("damdangja", QStringLiteral("담당자")),
+                  col("damdang_tel", QStringLiteral("담당자 전화")),
+                  col("kyuljae_damdangja", QStringLiteral("결제담당자")),
+                  col("yonggikansu", QStringLiteral("용지칸수")), col("tirabel", QStringLiteral("띠라벨종류")),
+                  col("regnumprint", QStringLiteral("등록번호출력")), col("gauraegubun", QStringLiteral("거래구분")),
+                  col("use_program", QStringLiteral("사용프로그램")), col("jiyuek", QStringLiteral("지역")),
+                  col("zipcode", QStringLiteral("우편번호")), col("juso", QStringLiteral("주소")),
+                  col("bigo", QStringLiteral("비고"))}));
+  d.emplace(Table::Suppliers,
+            rule("BALJUCOM", "no", QStringLiteral("거래처"), "baljucom",
+                 {col("baljucom", QStringLiteral("거래처명")), col("checkcachebuy", QStringLiteral("현매(현금매입)")),
+                  col("tel", QStringLiteral("전화")), col("fax", QStringLiteral("팩스")),
+                  col("operator", QStringLiteral("담당자명")), col("email", QStringLiteral("이메일")),
+                  col("banknumber", QStringLiteral("계좌정보")), col("comment", QStringLiteral("추신(코멘트)")),
+                  col("discountpercent", QStringLiteral("할인률"))}));
+  QList<Column> office{col("OFFICEDEPT", QStringLiteral("업체명")),     col("OFFICECODE", QStringLiteral("업체코드")),
+                       col("GRADE", QStringLiteral("Grade")),            col("ADMIN_LEVEL", QStringLiteral("Admin_Lebel")),
+                       col("MONTHLY_PAY", QStringLiteral("월과금")),     col("PHONE", QStringLiteral("전화")),
+                       col("ZIP", QStringLiteral("ZIP")),               col("ADDRESS1", QStringLiteral("주소1")),
+                       col("ADDRESS2", QStringLiteral("주소2"))};
+  office << Services();
+  office << col("MEMO", QStringLiteral("비고")) << col("STATE", QStringLiteral("현재상태"))
+         << col("CONTRACT_UNIT", QStringLiteral("계약단위"));
+  d.emplace(Table::Offices, rule("FOLIOARK_USER", "NO", QStringLiteral("업체"), "OFFICEDEPT", office));
+  d.emplace(Table::ProgramUsers,
+            rule("FOLIOARK_USER_PRG", "NO", QStringLiteral("프로그램 사용자"), "ID",
+                 {col("ID", QStringLiteral("아이디")), col("NAME", QStringLiteral("담당자이름")),
+                  secret("PASSWORD", QStringLiteral("비밀번호")), col("EMAIL", QStringLiteral("E-Mail")),
+                  col("OFFICEDEPT", QStringLiteral("업체명")), col("OFFICECODE", QStringLiteral("업체코드")),
+                  col("HANDPHONE", QStringLiteral("휴대폰")), col("REMARK", QStringLiteral("비고")),
+                  col("TOOLNAME", QStringLiteral("프로그램종류"))}));
+  QList<Column> account{col("ID", QStringLiteral("아이디")),
+                        col("NAME", QStringLiteral("담당자이름")),
+                        secret("PASSWORD", QStringLiteral("비밀번호")),
+                        col("EMAIL", QStringLiteral("E-Mail")),
+                        col("OFFICEDEPT", QStringLiteral("업체명")),
+                        col("OFFICECODE", QStringLiteral("업체코드")),
+                        col("GRADE", QStringLiteral("Grade")),
+                        col("ADMIN_LEVEL", QStringLiteral("Admin_Lebel")),
+                        col("REGDATE", QStringLiteral("마크프로그램 최초설치일")),
+                        col("MONTHLY_PAY", QStringLiteral("월과금")),
+                        col("PHONE", QStringLiteral("전화")),
+                        col("HANDPHONE", QStringLiteral("휴대폰")),
+                        col("ZIP", QStringLiteral("ZIP")),
+                        col("ADDRESS1", QStringLiteral("주소1")),
+                        col("ADDRESS2", QStringLiteral("주소2")),
+                        col("REMARK", QStringLiteral("비고")),
+                        col("REGDATE_D", QStringLiteral("복본프로그램 최초설치일"))};
+  account << Services();
+  d.emplace(Table::Accounts, rule("USER_INFO_C", "NO", QStringLiteral("계정"), "ID", account));
+  d.emplace(Table::SalesNotes, rule("FOLIOARK_USER_HISTORY", "NO", QStringLiteral("영업 메모"), "OFFICEDEPT",
+                                    {col("HISTORY", QStringLiteral("내용"))}));
+  d.emplace(Table::OrderLineBooks,
+            rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle",
+                 {col("odisbn", QStringLiteral("ISBN")), col("odtitle", QStringLiteral("도서명")),
+                  col("odauthor", QStringLiteral("저자")), col("odpub", QStringLiteral("출판사")),
+                  col("odpubdate", QStringLiteral("출판일")), col("odprice", QStringLiteral("가격"))}));
+  d.emplace(Table::Stock,
+            rule("VorevAro", "idx", QStringLiteral("재고 도서"), "title",
+                 {col("mngcode", QStringLiteral("재고(관리)번호")), col("grade", QStringLiteral("등급")),
+                  col("category", QStringLiteral("분야")), col("age", QStringLiteral("연령층")),
+                  col("isbn", QStringLiteral("ISBN")), col("title", QStringLiteral("서명")),
+                  col("author", QStringLiteral("저자")), col("publisher", QStringLiteral("출판사")),
+                  col("pubdate", QStringLiteral("출판일")), col("pricekrw", QStringLiteral("원화가격")),
+                  col("price", QStringLiteral("외화가격")), col("stock", QStringLiteral("재고수량")),
+                  col("krwratio", QStringLiteral("원화환률")), col("memo1", QStringLiteral("비고")),
+                  col("maeip_rate", QStringLiteral("매입률")), col("maeip_price", QStringLiteral("매입가")),
+                  col("price_unit", QStringLiteral("화폐단위")), col("cover", QStringLiteral("표지"))}));
+  return d;
+}
+
+const std::map<Table, Rule>& All() {
+  static const std::map<Table, Rule> all = Declarations();
+  return all;
+}
+
+QString Qualified(const QString& alias, const QString& column) {
+  return alias.isEmpty() ? column : alias + u'.' + column;
+}
+
+// The state of the columns: each one's MD5, in the given order. Over the bytes, so that another letter case
+// or blank is another state; NULL as the empty text, which is what a form shows and writes for it.
+QString StateSql(const QList<Column>& columns, const QString& alias) {
+  QStringList parts;
+  for (const Column& c : columns) parts << QStringLiteral("md5(coalesce(%1, ''))").arg(Qualified(alias, c.name));
+  return QStringLiteral("concat_ws(',', %1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+const QString kStateName = QStringLiteral("formstate");
+const QString kNameName = QStringLiteral("formname");
+
+// The declared columns among `written`, in the rule's order; a column the rule does not declare is a
+// statement that must not run.
+QList<int> IndexesOf(const Rule& r, const QStringList& written) {
+  QList<int> at;
+  for (const QString& w : written) {
+    int found = -1;
+    for (int i = 0; i < r.columns.size(); ++i)
+      if (r.columns[i].name.compare(w, Qt::CaseInsensitive) == 0) found = i;
+    if (found < 0) throw AppError(QStringLiteral("%1: 불러온 상태를 선언하지 않은 칸입니다: %2").arg(r.table, w));
+    if (!at.contains(found)) at << found;
+  }
+  std::sort(at.begin(), at.end());
+  return at;
+}
+
+QList<Column> Picked(const Rule& r, const QList<int>& at) {
+  QList<Column> c;
+  for (int i : at) c << r.columns[i];
+  return c;
+}
+
+// The state of the picked columns out of a whole row's state; empty when the state is not one of the rule.
+QString PickedState(const Rule& r, const QString& state, const QList<int>& at) {
+  const QStringList parts = state.split(u',');
+  if (parts.size() != r.columns.size()) return {};
+  QStringList picked;
+  for (int i : at) picked << parts[i];
+  return picked.join(u',');
+}
+
+// The key as stored (a number), or empty for a text that is none.
+QString KeyText(const QString& key) {
+  qint64 n = 0;
+  return TryStrToInt64(Trim(key), n) ? QString::number(n) : QString();
+}
+
+// The row now: its loaded columns and each declared column's value, by key (and the login office).
+struct Now {
+  Loaded loaded;
+  QStringList values;  // in the rule's order
+};
+std::optional<Now> ReadNow(SqlConnection& db, const Rule& r, const QString& key, const TLoginContext* login,
+                           bool lock) {
+  if (KeyText(key).isEmpty()) return std::nullopt;
+  Binds b{{QStringLiteral(":formEditKey"), KeyText(key).toLongLong()}};
+  QString office;
+  if (r.office) {
+    if (!login) throw AppError(QStringLiteral("%1: 업체를 알 수 없어 읽지 않았습니다.").arg(r.table));
+    office = OfficeTables::WriteCondition(*login, r.table, b);
+  }
+  QStringList names;
+  for (const Column& c : r.columns) names << c.name;
+  const Rows rows = db.rows(QStringLiteral("select %1, %2, %3 from %4 where %5 = :formEditKey ")
+                                    .arg(StateSql(r.columns, {}), r.nameColumn, names.join(QStringLiteral(", ")),
+                                         r.table, r.key) +
+                                office + (lock ? QStringLiteral(" for update") : QString()),
+                            b);
+  if (rows.isEmpty()) return std::nullopt;
+  const Row& row = rows.first();
+  return Now{{KeyText(key), row.value(1), row.value(0)}, row.mid(2)};
+}
+
+QString RowName(const Rule& r, const QString& key, const QString& name) {
+  QString label = QStringLiteral("%1 %2").arg(r.key, key);
+  if (!Trim(name).isEmpty()) label += QStringLiteral(" 「%1」").arg(Trim(name));
+  return label;
+}
+
+// A value as the question shows it: its first line, cut short.
+QString Shown(const QString& value) {
+  constexpr int kShown = 30;
+  QString v = value.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
+  const bool cut = v.size() > kShown || v.size() < value.size();
+  if (v.size() > kShown) v = v.left(kShown);
+  return cut ? v + QStringLiteral("…") : v;
+}
+
+}  // namespace
+
+QList<Table> Tables() {
+  QList<Table> t;
+  for (const auto& [table, rule] : All()) t << table;
+  return t;
+}
+
+const Rule& Of(Table table) { return All().at(table); }
+
+Table TableNamed(const QString& name) {
+  for (const auto& [table, rule] : All())
+    if (rule.table.compare(name, Qt::CaseInsensitive) == 0) return table;
+  throw AppError(QStringLiteral("불러온 상태를 선언하지 않은 표입니다: %1").arg(name));
+}
+
+QStringList Columns(Table table) {
+  QStringList names;
+  for (const Column& c : Of(table).columns) names << c.name;
+  return names;
+}
+
+QString LoadedColumns(Table table, const QString& alias) {
+  const Rule& r = Of(table);
+  return QStringLiteral("%1 as %2, %3 as %4")
+      .arg(StateSql(r.columns, alias), kStateName, Qualified(alias, r.nameColumn), kNameName);
+}
+
+Loaded TakeLoaded(Row& row, int keyAt) {
+  Loaded l;
+  if (row.size() < 2) return l;
+  l.name = row.takeLast();
+  l.state = row.takeLast();
+  l.key = KeyText(row.value(keyAt));
+  return l;
+}
+
+LoadedRows TakeLoaded(Rows& rows, int keyAt) {
+  LoadedRows out;
+  for (Row& r : rows) {
+    const Loaded l = TakeLoaded(r, keyAt);
+    if (!l.key.isEmpty()) out.insert(l.key, l);
+  }
+  return out;
+}
+
+Loaded TakeLoaded(ColumnValues& values, const QString& key) {
+  Loaded l;
+  l.key = KeyText(key);
+  // Named as the server gave the names back, in whatever case the reader keeps them.
+  for (const QString& name : values.keys()) {
+    if (name.compare(kStateName, Qt::CaseInsensitive) == 0) l.state = values.take(name);
+    if (name.compare(kNameName, Qt::CaseInsensitive) == 0) l.name = values.take(name);
+  }
+  return l;
+}
+
+Loaded StoredNow(SqlConnection& db, Table table, const QString& key, const TLoginContext* login) {
+  const std::optional<Now> now = ReadNow(db, Of(table), key, login, false);
+  return now ? now->loaded : Loaded{};
+}
+
+Ask AskTheClerk() {
+  return [](const QString& question) { return Dialogs::questionDefaultNo(question); };
+}
+
+QString ChangedText(Table table, const QString& key, const QString& name, const QStringList& changes) {
+  return QStringLiteral("이 %1을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: %2\r\n고친 칸: %3\r\n"
+                        "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+      .arg(Of(table).caption, RowName(Of(table), key, name), changes.join(QStringLiteral(", ")));
+}
+
+QString GoneText(Table table, const QString& key, const QString& name) {
+  return QStringLiteral("수정할 %1이(가) 없습니다: %2. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.")
+      .arg(Of(table).caption, RowName(Of(table), key, name));
+}
+
+QString NotLoadedText(Table table) {
+  return QStringLiteral("저장할 %1을(를) 불러오지 않았습니다. 다시 불러온 뒤 저장해 주세요.").arg(Of(table).caption);
+}
+
+Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
+               const QStringList& written, const QString& update, Binds binds) {
+  const Rule& r = Of(table);
+  const QList<int> at = IndexesOf(r, written);
+  const QString expected = PickedState(r, over.state, at);
+  if (expected.isEmpty() || over.key != QString::number(key)) {
+    // A row gone is said as such, whatever the form holds.
+    if (!ReadNow(db, r, QString::number(key), login, false))
+      throw AppError(GoneText(table, QString::number(key), {}));
+    throw AppError(NotLoadedText(table));
+  }
+  binds.emplace_back(QStringLiteral(":formEditState"), expected);
+  // Compared as bytes: hex digits need no collation, and the connection's may differ from the tables'.
+  const QString sql = update + QStringLiteral(" and cast(") + StateSql(Picked(r, at), {}) +
+                      QStringLiteral(" as binary) = cast(:formEditState as binary)");
+  Outcome out;
+  const auto run = [&] {
+    const bool stored = db.exec(sql, binds) > 0;
+    // Read under the row's lock: the state written, or the row another station left.
+    const std::optional<Now> now = ReadNow(db, r, over.key, login, true);
+    if (!now) throw AppError(GoneText(table, over.key, over.name));
+    out.now = now->loaded;
+    out.stored = stored;
+    if (stored) return;
+    const QStringList before = over.state.split(u','), after = now->loaded.state.split(u',');
+    QStringList changes;
+    for (int i : at) {
+      if (before.value(i) == after.value(i)) continue;
+      const Column& c = r.columns[i];
+      changes << (c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(now->values.value(i))));
+    }
+    // The statement's own conditions left the row out, not a change of the form's columns.
+    if (changes.isEmpty()) throw AppError(GoneText(table, over.key, over.name));
+    out.question = ChangedText(table, over.key, over.name, changes);
+  };
+  if (db.inTransaction()) {
+    run();
+  } else {
+    TransactionGuard tx(db);
+    run();
+    tx.commit();
+  }
+  return out;
+}
+
+Written Save(Loaded& loaded, const Ask& ask, const std::function<Outcome(const Loaded& over)>& attempt) {
+  Loaded over = loaded;
+  for (;;) {
+    const Outcome o = attempt(over);
+    if (o.stored) {
+      loaded = o.now;
+      return Written::Stored;
+    }
+    if (!ask) throw AppError(o.question);
+    if (!ask(o.question)) return Written::Declined;
+    // Over what the clerk was just told of; a change after that is asked about again.
+    over = o.now;
+  }
+}
+
+}  // namespace FormEdit

@@ -1,0 +1,187 @@
+// The consoles' "수정" writes only over the row as the panel loaded it: another station's save since is
+// asked about, 아니오 ready, naming what it changed; 아니오 keeps it, says no "update ok!" and leaves the
+// clerk's typing in the panel; 예 writes the panel.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <memory>
+
+#include "AdminTestUtil.h"
+#include "app/AccountStore.h"
+#include "app/AdminForm.h"
+#include "app/AdminMngForm.h"
+#include "app/OfficeStore.h"
+#include "app/SalesNoteStore.h"
+#include "app/YoungUpMngForm.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+
+using namespace AdminTest;
+
+namespace {
+
+QString Stored(const QString& sql, int no) { return db().scalar(sql, {{":no", no}}).toString(); }
+
+class ConsoleEditsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestDb::ensure();
+    TestDb::truncate({"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "FOLIOARK_Req_User",
+                      "OfficeCodeRetired", "USER_INFO_C"});
+    station2_ = std::make_unique<SqlConnection>(QStringLiteral("station2"), TestDb::params());
+  }
+  void TearDown() override {
+    delete frmYoungUpMng.data();
+    delete frmAdminMng.data();
+    delete frmAdmin.data();
+  }
+  // The other station: its own connection and its own panel's load.
+  SqlConnection& station2() { return *station2_; }
+
+  TestKit::ScopedClock clock{AdminTest::kFixedTime};
+  ScriptedDialogs dialogs;
+  std::unique_ptr<SqlConnection> station2_;
+};
+
+TEST_F(ConsoleEditsTest, TheOfficeConsolesOfficeAndUserAreAskedAbout) {
+  db().exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, PHONE, GRADE, ADMIN_LEVEL, STATE, CONTRACT_UNIT) "
+            "values (3, 'hanbit', '한빛서점', '02-1', 'G', '2', '계약', 'YEAR')");
+  db().exec("insert into FOLIOARK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, TOOLNAME) values "
+            "(4, 'kim', '김철수', 'pw', 'hanbit', '한빛서점', 'M')");
+  frmAdminMng = new TfrmAdminMng();
+  TfrmAdminMng* form = frmAdminMng;
+  form->Com_Select->setCurrentIndex(1);
+  form->Ed_Keyword->setText("hanbit");
+  form->Btn_SrhClick();
+  Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
+  Click(form->AdvColumnGrid2, 0);
+  form->AdvColumnGrid2Click();
+  ASSERT_EQ(form->Label28->text(), "3");
+  ASSERT_EQ(form->Label31->text(), "4");
+
+  // Another station's console saves the office's state and the user's name meanwhile.
+  ColumnValues office = ValuesOf(OfficeStore::OfficeColumns(), OfficeStore::Search(station2(), 1, "hanbit", {}, {}).rows[0]);
+  FormEdit::Loaded officeThere = LoadedNow(station2(), FormEdit::Table::Offices, 3);
+  office["STATE"] = QStringLiteral("계약해제");
+  ASSERT_EQ(OfficeStore::UpdateOffice(station2(), 3, office, officeThere), FormEdit::Written::Stored);
+  FormEdit::Loaded userThere = LoadedNow(station2(), FormEdit::Table::ProgramUsers, 4);
+  ColumnValues user = ValuesOf(OfficeStore::UserColumns(), OfficeStore::Users(station2(), "hanbit")[0]);
+  user["PASSWORD"] = "";
+  user["NAME"] = QStringLiteral("김영수");
+  ASSERT_EQ(OfficeStore::UpdateUser(station2(), 4, user, userThere), FormEdit::Written::Stored);
+
+  form->Edit14->setText("02-2");
+  dialogs.answer(false);
+  form->Button1Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("이 업체을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO 3 「한빛서점」\r\n"
+                                                  "고친 칸: 현재상태 「계약해제」\r\n"
+                                                  "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?"));
+  EXPECT_TRUE(dialogs.shown[0].defaultNo);
+  EXPECT_EQ(Stored("select STATE from FOLIOARK_USER where NO = :no", 3), QStringLiteral("계약해제"));
+  EXPECT_EQ(Stored("select PHONE from FOLIOARK_USER where NO = :no", 3), "02-1");
+  EXPECT_EQ(form->Edit14->text(), "02-2");
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("select PHONE from FOLIOARK_USER where NO = :no", 3), "02-2");
+  EXPECT_EQ(Stored("select STATE from FOLIOARK_USER where NO = :no", 3), QStringLiteral("계약"));
+  // Saved again from the same panel: nothing to ask.
+  dialogs.clear();
+  form->Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+
+  form->Edit15->setText("010-5555-6666");
+  dialogs.clear();
+  dialogs.answer(false);
+  form->Button3Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("이 프로그램 사용자을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO 4 「kim」\r\n"
+                                                  "고친 칸: 담당자이름 「김영수」\r\n"
+                                                  "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?"));
+  EXPECT_EQ(Stored("select NAME from FOLIOARK_USER_PRG where NO = :no", 4), QStringLiteral("김영수"));
+  EXPECT_EQ(Stored("select HANDPHONE from FOLIOARK_USER_PRG where NO = :no", 4), "");
+  EXPECT_EQ(form->Edit15->text(), "010-5555-6666");
+}
+
+TEST_F(ConsoleEditsTest, TheAccountConsoleIsAskedAbout) {
+  db().exec("insert into USER_INFO_C (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, GRADE, ADMIN_LEVEL, MONTHLY_PAY) "
+            "values (2, 'lib2', '이사서', 'pw', '바다도서관', 'bada', 'G', '3', '10')");
+  frmAdmin = new TfrmAdmin();
+  TfrmAdmin* form = frmAdmin;
+  form->Com_Select->setCurrentIndex(3);
+  form->Ed_Keyword->setText("lib2");
+  form->Btn_SrhClick();
+  Click(form->SMDBGrid1, 0);
+  form->SMDBGrid1CellClick();
+  ASSERT_EQ(form->Label28->text(), "2");
+
+  FormEdit::Loaded there;
+  ColumnValues account = *AccountStore::Load(station2(), "2", &there);
+  account["PASSWORD"] = "";
+  account["MONTHLY_PAY"] = "12";
+  ASSERT_EQ(AccountStore::Update(station2(), 2, account, there), FormEdit::Written::Stored);
+
+  form->Edit4->setText("lib2@bada.kr");
+  dialogs.answer(false);
+  form->Button1Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("이 계정을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO 2 「lib2」\r\n"
+                                                  "고친 칸: 월과금 「12」\r\n"
+                                                  "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?"));
+  EXPECT_EQ(Stored("select MONTHLY_PAY from USER_INFO_C where NO = :no", 2), "12");
+  EXPECT_EQ(Stored("select EMAIL from USER_INFO_C where NO = :no", 2), "");
+  EXPECT_EQ(form->Edit4->text(), "lib2@bada.kr");
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button1Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("select EMAIL from USER_INFO_C where NO = :no", 2), "lib2@bada.kr");
+  EXPECT_EQ(Stored("select MONTHLY_PAY from USER_INFO_C where NO = :no", 2), "10");
+  EXPECT_EQ(Stored("select PASSWORD from USER_INFO_C where NO = :no", 2), "pw");
+}
+
+TEST_F(ConsoleEditsTest, TheSalesNoteIsAskedAbout) {
+  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values "
+            "('한빛서점', 'hanbit', '5월에 방문', '2024-05-01 10:00:00')");
+  const int no = db().scalar("select max(NO) from FOLIOARK_USER_HISTORY").toInt();
+  frmYoungUpMng = new TfrmYoungUpMng();
+  TfrmYoungUpMng* form = frmYoungUpMng;
+  form->FormActivate();
+  Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
+  ASSERT_EQ(form->Memo1->toPlainText(), QStringLiteral("5월에 방문"));
+
+  FormEdit::Loaded there = LoadedNow(station2(), FormEdit::Table::SalesNotes, no);
+  ASSERT_EQ(SalesNoteStore::Edit(station2(), QString::number(no), QStringLiteral("5월에 방문, 견적 요청"), there),
+            FormEdit::Written::Stored);
+
+  form->Memo1->setPlainText(QStringLiteral("5월에 방문, 계약"));
+  dialogs.answer(false);
+  form->Button3Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            QStringLiteral("이 영업 메모을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「한빛서점」\r\n"
+                           "고친 칸: 내용 「5월에 방문, 견적 요청」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                .arg(no));
+  EXPECT_EQ(Stored("select HISTORY from FOLIOARK_USER_HISTORY where NO = :no", no), QStringLiteral("5월에 방문, 견적 요청"));
+  EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("5월에 방문, 계약"));
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button3Click();
+  EXPECT_EQ(dialogs.lastMessage(), "update ok!");
+  EXPECT_EQ(Stored("select HISTORY from FOLIOARK_USER_HISTORY where NO = :no", no), QStringLiteral("5월에 방문, 계약"));
+  // The memo now holds what it wrote: edited and saved again, nothing is asked.
+  form->Memo1->setPlainText(QStringLiteral("5월에 방문, 계약 완료"));
+  dialogs.clear();
+  form->Button3Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(Stored("select HISTORY from FOLIOARK_USER_HISTORY where NO = :no", no), QStringLiteral("5월에 방문, 계약 완료"));
+}
+
+}  // namespace

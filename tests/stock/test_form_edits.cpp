@@ -1,0 +1,440 @@
+// Every table a window loads into a form and writes back, as app/FormEdit declares them, walked with two
+// stations on two connections: each loads the row through its window's own load, the second saves a
+// change first, and the first saves from the form it loaded before. That save is asked about, 아니오
+// ready, naming what the second changed; 아니오 leaves the second's change, 예 writes the first's form.
+// A save from a form loaded afresh asks nothing. A declared table the walk has no entry for fails it.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "app/AccountStore.h"
+#include "app/FormEdit.h"
+#include "app/OfficeStore.h"
+#include "app/SalesNoteStore.h"
+#include "platform/AppError.h"
+#include "stock/DlsMngLogic.h"
+#include "stock/EditBookInfoLogic.h"
+#include "stock/PortalKey.h"
+#include "stock/RegBaljucomLogic.h"
+#include "stock/VorevAroLogic.h"
+#include "support/TestDb.h"
+#include "OrderLinesFixture.h"
+#include "StockTestUtil.h"
+
+namespace {
+
+using FormEdit::Table;
+
+// A form as its window holds it: the values it saves, and the row as it loaded it.
+struct Form {
+  ColumnValues values;
+  FormEdit::Loaded loaded;
+};
+
+struct Edit {
+  std::function<QString(SqlConnection&)> add;  // stores the row; its key
+  std::function<Form(SqlConnection&, const QString& key)> load;
+  std::function<FormEdit::Written(SqlConnection&, const QString& key, Form&, const FormEdit::Ask&)> save;
+  std::function<QString(SqlConnection&, const QString& key, const QString& column)> stored;
+  ColumnValues second;  // what the second station changes
+  ColumnValues first;   // what the first station changes, in a form loaded before the second's save
+  QString question;     // what the first is asked; %1 is the key
+};
+
+QString StoredIn(SqlConnection& db, const QString& sql, const QString& key) {
+  return db.scalar(sql, {{":k", key}}).toString();
+}
+
+// This station's portal key, as the settings file of the test run holds it.
+PortalKey::Station& Station() {
+  static PortalKey::Station s = PortalKey::ThisStation();
+  return s;
+}
+
+std::map<Table, Edit> Edits() {
+  std::map<Table, Edit> e;
+
+  e[Table::Schools] = {
+      [](SqlConnection& db) {
+        db.exec("insert into DLSMng (school, tel, dls_id, dls_pass, damdangja, jiyuek, officecode) values "
+                "('한빛초등학교', '02-111-2222', 'hanbit01', '', '김사서', '서울', 'ofcA')");
+        return db.scalar("select max(idx) from DLSMng").toString();
+      },
+      [](SqlConnection& db, const QString& key) {
+        Form f;
+        f.values = DlsMng::LoadSchool(db, LoginContext, key, &f.loaded);
+        f.values["dls_pass"] = "";  // the password box shows only the mask: left empty, it keeps the password
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return DlsMng::UpdateSchool(db, LoginContext, key, f.values, Station(), f.loaded, ask, DlsMng::SameSchool{});
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select %1 from DLSMng where idx = :k").arg(column), key);
+      },
+      {{"tel", "02-999-0000"}, {"dls_id", "hanbit02"}},
+      {{"damdangja", "이사서"}},
+      QStringLiteral("이 학교 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「한빛초등학교」\r\n"
+                     "고친 칸: 아이디 「hanbit02」, 전화번호 「02-999-0000」\r\n"
+                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  const QStringList supplierColumns{"no",    "baljucom", "checkcachebuy", "operator", "tel",
+                                    "fax",   "email",    "banknumber",    "comment",  "discountpercent"};
+  e[Table::Suppliers] = {
+      [](SqlConnection& db) {
+        db.exec("insert into BALJUCOM (baljucom, operator, tel, discountpercent, officecode) values "
+                "('교보문고', '김담당', '1544', '15', 'ofcA')");
+        return db.scalar("select max(no) from BALJUCOM").toString();
+      },
+      [supplierColumns](SqlConnection& db, const QString& key) {
+        Form f;
+        FormEdit::LoadedRows listed;
+        for (const Row& r : RegBaljucom::LoadSuppliers(db, LoginContext, &listed))
+          if (r.value(RegBaljucom::kNo) == key) f.values = ValuesOf(supplierColumns, r);
+        f.loaded = listed.value(key);
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        RegBaljucom::Supplier s;
+        s.baljucom = f.values["baljucom"];
+        s.cashBuy = f.values["checkcachebuy"] == "y";
+        s.operatorName = f.values["operator"];
+        s.tel = f.values["tel"];
+        s.fax = f.values["fax"];
+        s.email = f.values["email"];
+        s.banknumber = f.values["banknumber"];
+        s.comment = f.values["comment"];
+        s.discountpercent = f.values["discountpercent"];
+        return RegBaljucom::UpdateSupplier(db, LoginContext, key, s, f.loaded, ask, false);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select %1 from BALJUCOM where no = :k").arg(column), key);
+      },
+      {{"discountpercent", "20"}},
+      {{"operator", "이담당"}},
+      QStringLiteral("이 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: no %1 「교보문고」\r\n고친 칸: 할인률 「20」\r\n"
+                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  e[Table::Offices] = {
+      [](SqlConnection& db) {
+        db.exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, PHONE, GRADE, ADMIN_LEVEL, REGDATE, MEMO) "
+                "values (5, 'hanbit', '한빛서점', '02-1', 'G', '2', '20240101', '처음 메모')");
+        return QStringLiteral("5");
+      },
+      [](SqlConnection& db, const QString& key) {
+        Form f;
+        const OfficeStore::OfficeList list = OfficeStore::Search(db, 1, "hanbit", {}, {});
+        for (const Row& r : list.rows)
+          if (r.value(OfficeStore::kOfficeNo) == key) f.values = ValuesOf(OfficeStore::OfficeColumns(), r);
+        f.loaded = list.loaded.value(key);
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return OfficeStore::UpdateOffice(db, key.toLongLong(), f.values, f.loaded, ask);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select %1 from FOLIOARK_USER where NO = :k").arg(column), key);
+      },
+      {{"PHONE", "02-999-0000"}, {"MENU3", "y"}},
+      {{"MEMO", "둘째 메모"}},
+      QStringLiteral("이 업체을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「한빛서점」\r\n"
+                     "고친 칸: 전화 「02-999-0000」, 십진분류표 「y」\r\n"
+                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  e[Table::ProgramUsers] = {
+      [](SqlConnection& db) {
+        db.exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT) values (6, 'saebit', '새빛서점')");
+        db.exec("insert into FOLIOARK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, HANDPHONE, TOOLNAME) "
+                "values (7, 'kim', '김철수', 'pw0', 'saebit', '새빛서점', '010-1111-2222', 'M')");
+        return QStringLiteral("7");
+      },
+      [](SqlConnection& db, const QString& key) {
+        Form f;
+        FormEdit::LoadedRows listed;
+        for (const Row& r : OfficeStore::Users(db, "saebit", &listed))
+          if (r.value(OfficeStore::kUserNo) == key) f.values = ValuesOf(OfficeStore::UserColumns(), r);
+        f.values["PASSWORD"] = "";  // only the mask is shown
+        f.loaded = listed.value(key);
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return OfficeStore::UpdateUser(db, key.toLongLong(), f.values, f.loaded, ask);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select %1 from FOLIOARK_USER_PRG where NO = :k").arg(column), key);
+      },
+      {{"PASSWORD", "pw-second"}, {"HANDPHONE", "010-9999-0000"}},
+      {{"PASSWORD", "pw-first"}},
+      // The password is named, never shown.
+      QStringLiteral("이 프로그램 사용자을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「kim」\r\n"
+                     "고친 칸: 비밀번호, 휴대폰 「010-9999-0000」\r\n"
+                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  e[Table::Accounts] = {
+      [](SqlConnection& db) {
+        db.exec("insert into USER_INFO_C (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, EMAIL, PHONE) values "
+                "(8, 'lib1', '박사서', 'pw', '한빛도서관', 'hanlib', 'lib@example.org', '02-3')");
+        return QStringLiteral("8");
+      },
+      [](SqlConnection& db, const QString& key) {
+        Form f;
+        f.values = AccountStore::Load(db, key, &f.loaded).value_or(ColumnValues{});
+        f.values["PASSWORD"] = "";  // only the mask is shown
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return AccountStore::Update(db, key.toLongLong(), f.values, f.loaded, ask);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select %1 from USER_INFO_C where NO = :k").arg(column), key);
+      },
+      {{"EMAIL", "Lib@example.org"}},  // another letter case is another value
+      {{"PHONE", "02-4"}},
+      QStringLiteral("이 계정을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「lib1」\r\n"
+                     "고친 칸: E-Mail 「Lib@example.org」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  e[Table::SalesNotes] = {
+      [](SqlConnection& db) {
+        db.exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values "
+                "('한빛서점', 'hanbit', '5월에 방문', '2024-05-01 10:00:00')");
+        return db.scalar("select max(NO) from FOLIOARK_USER_HISTORY").toString();
+      },
+      [](SqlConnection& db, const QString& key) {
+        Form f;
+        FormEdit::LoadedRows listed;
+        for (const Row& r : SalesNoteStore::NotesOf(db, "hanbit", &listed))
+          if (r.value(SalesNoteStore::kNo) == key) f.values = {{"HISTORY", r.value(SalesNoteStore::kHistory)}};
+        f.loaded = listed.value(key);
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return SalesNoteStore::Edit(db, key, f.values["HISTORY"], f.loaded, ask, "hanbit", false);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select %1 from FOLIOARK_USER_HISTORY where NO = :k").arg(column), key);
+      },
+      {{"HISTORY", "5월에 방문\r\n6월 계약 예정"}},
+      {{"HISTORY", "5월에 방문, 견적 보냄"}},
+      QStringLiteral("이 영업 메모을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「한빛서점」\r\n"
+                     "고친 칸: 내용 「5월에 방문…」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  e[Table::OrderLineBooks] = {
+      [](SqlConnection& db) {
+        StockTest::LineSpec s;
+        s.price = 9800;
+        return StockTest::AddLine(db, s);
+      },
+      [](SqlConnection& db, const QString& key) {
+        Form f;
+        if (const auto b = EditBookInfo::StoredBook(db, LoginContext, key, &f.loaded))
+          f.values = {{"title", b->title}, {"author", b->author}, {"pub", b->pub},
+                      {"pubdate", b->pubdate}, {"price", b->price}, {"isbn", b->isbn}};
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        const EditBookInfo::BookInfo b{f.values["title"], f.values["author"],  f.values["pub"],
+                                       f.values["pubdate"], f.values["price"], f.values["isbn"]};
+        return EditBookInfo::Save(db, LoginContext, key, b, f.loaded, ask, false);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        const std::map<QString, QString> named{{"title", "odtitle"}, {"price", "odprice"}, {"isbn", "odisbn"}};
+        return StoredIn(db, QStringLiteral("select %1 from OrderDetailMng_2 where idx = :k").arg(named.at(column)), key);
+      },
+      {{"price", "12,000.00"}},
+      {{"title", "어린 왕자 (개정판)"}},
+      QStringLiteral("이 주문건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자」\r\n고친 칸: 가격 「12000」\r\n"
+                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  e[Table::Stock] = {
+      [](SqlConnection& db) {
+        db.exec("insert into VorevAro (mngcode, isbn, title, stock, memo1, officecode) values "
+                "('A-1', '9791162540640', '구름빵', 5, '', 'ofcA')");
+        return db.scalar("select max(idx) from VorevAro").toString();
+      },
+      [](SqlConnection& db, const QString& key) {
+        Form f;
+        f.values = StockBook::StoredRow(db, LoginContext, key, &f.loaded).value_or(ColumnValues{});
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return StockBook::SaveRow(db, LoginContext, key, f.loaded, f.values, 1, std::nullopt, ask);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select %1 from VorevAro where idx = :k").arg(column), key);
+      },
+      {{"stock", "3"}},
+      {{"memo1", "ALA 수상작"}},
+      QStringLiteral("이 재고 도서을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「구름빵」\r\n고친 칸: 재고수량 「3」\r\n"
+                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+  return e;
+}
+
+// Answers the questions from a queue and notes each; a question nobody expected fails the test.
+struct Asker {
+  std::deque<bool> answers;
+  QStringList asked;
+  FormEdit::Ask ask() {
+    return [this](const QString& q) {
+      asked << q;
+      if (answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << q.toStdString();
+        return false;
+      }
+      const bool a = answers.front();
+      answers.pop_front();
+      return a;
+    };
+  }
+};
+
+Form Changed(Form f, const ColumnValues& change) {
+  for (auto it = change.begin(); it != change.end(); ++it) f.values[it.key()] = it.value();
+  return f;
+}
+
+class FormEditsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_ = &StockTest::CleanDb();
+    TestDb::truncate({"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "USER_INFO_C", "OfficeCodeRetired"});
+    StockTest::LoginAs("ofcA");
+  }
+  SqlConnection& db() { return *db_; }
+  SqlConnection* db_ = nullptr;
+};
+
+TEST_F(FormEditsTest, EveryEditOfAFormLoadedBeforeAnotherStationsSaveAsksAndKeepsTheirChangeOnNo) {
+  const std::map<Table, Edit> edits = Edits();
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  int walked = 0;
+  for (Table table : FormEdit::Tables()) {
+    const FormEdit::Rule& rule = FormEdit::Of(table);
+    SCOPED_TRACE(rule.table.toStdString());
+    const auto it = edits.find(table);
+    ASSERT_NE(it, edits.end()) << "no entry for the declared edit of " << rule.table.toStdString();
+    const Edit& edit = it->second;
+    const QString key = edit.add(db());
+
+    // Both stations load the row; the second saves its change first, unasked.
+    Form one = edit.load(db(), key);
+    Form two = edit.load(station2, key);
+    ASSERT_FALSE(one.loaded.isEmpty());
+    ASSERT_EQ(one.loaded, two.loaded);
+    Asker nobody;
+    Form second = Changed(two, edit.second);
+    ASSERT_EQ(edit.save(station2, key, second, nobody.ask()), FormEdit::Written::Stored);
+    const auto storedNow = [&](const ColumnValues& columns) {
+      ColumnValues now;
+      for (auto c = columns.begin(); c != columns.end(); ++c) now[c.key()] = edit.stored(db(), key, c.key());
+      return now;
+    };
+    const ColumnValues secondStored = storedNow(edit.second);
+    const ColumnValues firstBefore = storedNow(edit.first);
+
+    // The first saves from the form it loaded before: asked, word for word; 아니오 writes nothing and its
+    // form keeps what it loaded.
+    Form first = Changed(one, edit.first);
+    const FormEdit::Loaded loadedBefore = first.loaded;
+    Asker no;
+    no.answers = {false};
+    EXPECT_EQ(edit.save(db(), key, first, no.ask()), FormEdit::Written::Declined);
+    EXPECT_EQ(no.asked, QStringList{edit.question.arg(key)});
+    EXPECT_EQ(storedNow(edit.second), secondStored);
+    EXPECT_EQ(storedNow(edit.first), firstBefore);
+    EXPECT_EQ(first.loaded, loadedBefore);
+
+    // Asked again, 예 writes the first's form over the change seen.
+    Asker yes;
+    yes.answers = {true};
+    EXPECT_EQ(edit.save(db(), key, first, yes.ask()), FormEdit::Written::Stored);
+    EXPECT_EQ(yes.asked, QStringList{edit.question.arg(key)});
+    EXPECT_NE(storedNow(edit.first), firstBefore);
+    EXPECT_NE(storedNow(edit.second), secondStored);
+
+    // Its form now holds what it wrote: saved again, it asks nothing; nor does a form loaded afresh.
+    EXPECT_EQ(edit.save(db(), key, first, nobody.ask()), FormEdit::Written::Stored);
+    Form fresh = edit.load(station2, key);
+    EXPECT_EQ(fresh.loaded, first.loaded);
+    fresh = Changed(fresh, edit.second);
+    EXPECT_EQ(edit.save(station2, key, fresh, nobody.ask()), FormEdit::Written::Stored);
+    EXPECT_EQ(storedNow(edit.second), secondStored);
+    EXPECT_TRUE(nobody.asked.isEmpty());
+    ++walked;
+  }
+  EXPECT_EQ(walked, static_cast<int>(edits.size()));
+}
+
+// When the row changes once more while the clerk is asked, 예 asks again about that change; a row deleted
+// meanwhile is refused naming it, and an edit without an asker is refused with the question.
+TEST_F(FormEditsTest, AChangeWhileAskedIsAskedAgainAndADeletedRowIsRefused) {
+  const Edit edit = Edits().at(Table::Suppliers);
+  const QString key = edit.add(db());
+  Form form = edit.load(db(), key);
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  station2.exec("update BALJUCOM set discountpercent = '20' where no = :k", {{":k", key}});
+  form.values["operator"] = "이담당";
+  QStringList asked;
+  int answered = 0;
+  const FormEdit::Ask ask = [&](const QString& q) {
+    asked << q;
+    // While the first question is open, the other station changes the telephone.
+    if (++answered == 1) station2.exec("update BALJUCOM set tel = '1600' where no = :k", {{":k", key}});
+    return true;
+  };
+  EXPECT_EQ(edit.save(db(), key, form, ask), FormEdit::Written::Stored);
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked[1], QStringLiteral("이 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: no %1 「교보문고」\r\n"
+                                     "고친 칸: 전화 「1600」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                          .arg(key));
+  EXPECT_EQ(edit.stored(db(), key, "tel"), "1544");
+  EXPECT_EQ(edit.stored(db(), key, "discountpercent"), "15");
+  EXPECT_EQ(edit.stored(db(), key, "operator"), "이담당");
+
+  // No one to ask: the question is the refusal, and nothing is written.
+  station2.exec("update BALJUCOM set comment = '메모' where no = :k", {{":k", key}});
+  form.values["operator"] = "박담당";
+  EXPECT_EQ(TestKit::ErrorOf([&] { edit.save(db(), key, form, {}); }),
+            QStringLiteral("이 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: no %1 「교보문고」\r\n"
+                           "고친 칸: 추신(코멘트) 「메모」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                .arg(key));
+  EXPECT_EQ(edit.stored(db(), key, "operator"), "이담당");
+
+  // Deleted meanwhile: refused naming it, nothing asked.
+  station2.exec("delete from BALJUCOM where no = :k", {{":k", key}});
+  asked.clear();
+  EXPECT_EQ(TestKit::ErrorOf([&] { edit.save(db(), key, form, ask); }), 
+            QStringLiteral("수정할 거래처이(가) 없습니다: no %1 「교보문고」. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.").arg(key));
+  EXPECT_TRUE(asked.isEmpty());
+}
+
+// A form that loaded nothing, or another row, writes nothing; so does a column the declaration does not
+// name.
+TEST_F(FormEditsTest, AFormThatLoadedNothingOrAnotherRowWritesNothing) {
+  const Edit edit = Edits().at(Table::Schools);
+  const QString a = edit.add(db());
+  const QString b = edit.add(db());
+  Form formA = edit.load(db(), a);
+  formA.values["damdangja"] = "이사서";
+  FormEdit::Loaded none;
+  EXPECT_EQ(TestKit::ErrorOf([&] {
+              DlsMng::UpdateSchool(db(), LoginContext, a, formA.values, Station(), none, FormEdit::Ask{});
+            }),
+            "저장할 학교 거래처을(를) 불러오지 않았습니다. 다시 불러온 뒤 저장해 주세요.");
+  EXPECT_EQ(TestKit::ErrorOf([&] {
+              DlsMng::UpdateSchool(db(), LoginContext, b, formA.values, Station(), formA.loaded, FormEdit::Ask{});
+            }),
+            "저장할 학교 거래처을(를) 불러오지 않았습니다. 다시 불러온 뒤 저장해 주세요.");
+  EXPECT_EQ(edit.stored(db(), a, "damdangja"), "김사서");
+  EXPECT_EQ(edit.stored(db(), b, "damdangja"), "김사서");
+  EXPECT_EQ(TestKit::ErrorOf([&] {
+              FormEdit::Update(db(), Table::Schools, &LoginContext, formA.loaded, a.toLongLong(), {"officecode"},
+                               "update DLSMng set officecode = 'x' where idx = :idx", {{":idx", a.toLongLong()}});
+            }),
+            "DLSMng: 불러온 상태를 선언하지 않은 칸입니다: officecode");
+  EXPECT_EQ(edit.stored(db(), a, "officecode"), "ofcA");
+}
+
+}  // namespace
