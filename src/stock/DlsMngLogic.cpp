@@ -91,7 +91,7 @@ Rows ListSchools(SqlConnection& db, const TLoginContext& login) {
 ColumnValues LoadSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, FormEdit::Loaded* loaded) {
   Binds b = IdxBind(idx);
   const QString own = OwnSchools(login, b);
-  const Rows rows = db.rows(QStringLiteral("select ") + PanelColumns().join(QStringLiteral(", ")) + QStringLiteral(", idx, ") +
+  Rows rows = db.rows(QStringLiteral("select ") + PanelColumns().join(QStringLiteral(", ")) + QStringLiteral(", idx, ") +
                                 FormEdit::LoadedColumns(FormEdit::Table::Schools) +
                                 QStringLiteral(" from DLSMng where idx = :idx") + own,
                             b);
