@@ -34,4 +34,16 @@ inline QByteArray DumpTable(const QString& table) {
   return p.readAllStandardOutput();
 }
 
+// The stored procedures of the test database as a dump gives them (their texts are shown to their
+// definer, the scripts' administrator, only).
+inline QByteArray DumpRoutines() {
+  QProcess p;
+  p.start("mariadb-dump", {"--socket=" + qEnvironmentVariable("FOLIOARK_TEST_DB_SOCKET"), "-uroot",
+                           "--default-character-set=utf8mb4", "--skip-comments", "--no-data", "--no-create-info",
+                           "--skip-triggers", "--routines", TestDb::name()});
+  p.waitForFinished(120000);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput();
+}
+
 }  // namespace TestDb
