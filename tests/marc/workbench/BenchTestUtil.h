@@ -2,13 +2,20 @@
 // The work bench on the test database: stored records of several offices and a fresh window per test.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <memory>
 
 #include "app/GlobalVar.h"
 #include "app/Panel.h"
 #include "marc/editor/MakeMarc.h"
+#include "marc/workbench/BenchProjects.h"
 #include "marc/workbench/MarcDown.h"
+#include "marc/workbench/RecordGrid.h"
 #include "platform/TextUtil.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
@@ -80,6 +87,67 @@ class Fixture : public ::testing::Test {
   SqlConnection* db_ = nullptr;
   ScriptedDialogs dialogs_;
   std::unique_ptr<TestKit::ScopedClock> clock_;
+};
+
+// Three stored records of office "ofcA", keys 1 to 3, and the pages of the bench that show them.
+class ThreeRecords : public Fixture {
+ protected:
+  static QString Isbn(int k) { return QStringLiteral("978893643412%1").arg(k); }
+  static QString Title(int k) { return QStringLiteral("서명 %1").arg(k); }
+
+  void SetUp() override {
+    Fixture::SetUp();
+    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc"});
+    StoreThree();
+  }
+  // Each case of a table starts from no window and the three stored records.
+  void StartAgain() {
+    TestKit::DeleteWindows<WorkWindow>();
+    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc", "MARCTEXT"});
+    StoreThree();
+    dialogs_.clear();
+  }
+  // Page 1 with the stored records of these keys, in this order, "DB저장" ticked.
+  TfrmMarcDown* Searched(const QList<int>& keys) {
+    TfrmMarcDown* w = bench();
+    w->PageControl1->setCurrentIndex(1);
+    QStringList isbns;
+    for (int k : keys) isbns << Isbn(k);
+    SetMemoText(w->Memo1, isbns.join("\r\n"));
+    w->AdvSearchEXEClick();
+    w->Chk_DBUP2->setChecked(true);
+    return w;
+  }
+  // Page 3 with a project of these work rows (code, name), found by the word, "DB저장" ticked.
+  TfrmMarcDown* ProjectOpened(const Rows& work, const QString& code, const QString& name, const QString& word) {
+    Bench::RegisterProject(db(), {code, name, "user1", "ofcA"}, {{"1", Isbn(1), Title(1)}}, work, kNow);
+    TfrmMarcDown* w = bench();
+    w->PageControl1->setCurrentIndex(3);
+    w->Edit12->setText(word);
+    w->Button13->click();
+    w->AdvStringGrid6Click(0);
+    w->Chk_DBUP4->setChecked(true);
+    return w;
+  }
+  // A work row of a project holding stored record k (key 0, no title and no record: registered before
+  // it was stored).
+  static QStringList WorkRow(int no, int k, bool stored = true) {
+    QStringList row(Bench::kWorkCols);
+    row[Bench::kNo] = QString::number(no);
+    row[Bench::kSno] = stored ? QString::number(k) : QStringLiteral("0");
+    row[Bench::kIsbn] = Isbn(k);
+    row[Bench::kTitle] = stored ? Title(k) : QString();
+    row[Bench::kRecord] = stored ? Record(Isbn(k), Title(k)) : QString();
+    return row;
+  }
+  static void Click(TRecordGrid* g, int row, int col = Bench::kTitle) {
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, col)).center());
+  }
+
+ private:
+  void StoreThree() {
+    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
+  }
 };
 
 }  // namespace BenchTest

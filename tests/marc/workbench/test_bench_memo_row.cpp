@@ -38,54 +38,16 @@ using namespace BenchTest;
 
 namespace {
 
-QString Isbn(int k) { return QStringLiteral("978893643412%1").arg(k); }
-QString Title(int k) { return QStringLiteral("서명 %1").arg(k); }
-
-class MemoRowTest : public Fixture {
+class MemoRowTest : public ThreeRecords {
  protected:
-  void SetUp() override {
-    Fixture::SetUp();
-    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc"});
-    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
-  }
-  // Page 1 with the stored records of these keys, in this order, "DB저장" ticked.
-  TfrmMarcDown* Searched(const QList<int>& keys) {
-    TfrmMarcDown* w = bench();
-    w->PageControl1->setCurrentIndex(1);
-    QStringList isbns;
-    for (int k : keys) isbns << Isbn(k);
-    SetMemoText(w->Memo1, isbns.join("\r\n"));
-    w->AdvSearchEXEClick();
-    w->Chk_DBUP2->setChecked(true);
-    return w;
-  }
   // Page 3 with a project whose work rows hold the stored records 1 to 3, "DB저장" ticked. With
   // lastNotFound the third row was registered before its record was stored: key 0, no title, no record.
   TfrmMarcDown* ProjectOpened(bool lastNotFound = false) {
     Rows work;
-    for (int k = 1; k <= 3; ++k) {
-      QStringList row(kWorkCols);
-      const bool found = !(lastNotFound && k == 3);
-      row[kNo] = QString::number(k);
-      row[kSno] = found ? QString::number(k) : QStringLiteral("0");
-      row[kIsbn] = Isbn(k);
-      row[kTitle] = found ? Title(k) : QString();
-      row[kRecord] = found ? Record(Isbn(k), Title(k)) : QString();
-      work << row;
-    }
-    RegisterProject(db(), {"jt_memo", "메모 목록", "user1", "ofcA"}, {{"1", Isbn(1), Title(1)}}, work, kNow);
-    TfrmMarcDown* w = bench();
-    w->PageControl1->setCurrentIndex(3);
-    w->Edit12->setText("메모");
-    w->Button13->click();
-    w->AdvStringGrid6Click(0);
-    w->Chk_DBUP4->setChecked(true);
-    return w;
+    for (int k = 1; k <= 3; ++k) work << WorkRow(k, k, !(lastNotFound && k == 3));
+    return ThreeRecords::ProjectOpened(work, "jt_memo", "메모 목록", "메모");
   }
   static QPoint At(TRecordGrid* g, int row, int col) { return g->visualRect(g->model()->index(row, col)).center(); }
-  static void Click(TRecordGrid* g, int row, int col = kTitle) {
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, At(g, row, col));
-  }
   static void ClickBox(TRecordGrid* g, int row) {
     const QRect r = g->visualRect(g->model()->index(row, kCheck));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
@@ -102,13 +64,6 @@ class MemoRowTest : public Fixture {
     Click(g, clicked);
   }
   static int KeyOf(TRecordGrid* g, int row) { return g->cell(row, kSno).toInt(); }
-  // Each case of a table starts from no window and the three stored records.
-  void StartAgain() {
-    TestKit::DeleteWindows<WorkWindow>();
-    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc", "MARCTEXT"});
-    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
-    dialogs_.clear();
-  }
   // "수정Marc적용" of the project page, "수정Marc업데이트" elsewhere.
   static void ApplyOnPageShowing(TfrmMarcDown* w) {
     (w->activePage() == w->page(3) ? w->Button21 : w->Button27)->click();

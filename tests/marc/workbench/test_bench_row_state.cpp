@@ -27,35 +27,10 @@ using namespace BenchTest;
 
 namespace {
 
-QString Isbn(int k) { return QStringLiteral("978893643412%1").arg(k); }
-QString Title(int k) { return QStringLiteral("서명 %1").arg(k); }
 const QString kNote = QStringLiteral("590  $a첫 행에서 넣은 주기%");
 
-class RowStateTest : public Fixture {
+class RowStateTest : public ThreeRecords {
  protected:
-  void SetUp() override {
-    Fixture::SetUp();
-    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc"});
-    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
-  }
-  void StartAgain() {
-    TestKit::DeleteWindows<WorkWindow>();
-    TestDb::truncate({"MARCTEMP", "projectMng", "project_excel", "project_tmpMarc", "MARCTEXT"});
-    for (int k = 1; k <= 3; ++k) Store(k, Isbn(k), Title(k), "ofcA");
-    dialogs_.clear();
-  }
-
-  // Page 1 with the stored records of these keys, in this order, "DB저장" ticked.
-  TfrmMarcDown* Searched(const QList<int>& keys) {
-    TfrmMarcDown* w = bench();
-    w->PageControl1->setCurrentIndex(1);
-    QStringList isbns;
-    for (int k : keys) isbns << Isbn(k);
-    SetMemoText(w->Memo1, isbns.join("\r\n"));
-    w->AdvSearchEXEClick();
-    w->Chk_DBUP2->setChecked(true);
-    return w;
-  }
   // Page 2 with a school's sheet whose rows name these books, looked up, "DB저장" ticked.
   TfrmMarcDown* SheetLookedUp(const QList<int>& keys) {
     QList<QStringList> sheet = {{"no", "isbn", "서명", "저자", "출판사", "출판년도", "화폐", "가격"}};
@@ -74,23 +49,8 @@ class RowStateTest : public Fixture {
   // Page 3 with a project whose work rows hold these stored records, "DB저장" ticked.
   TfrmMarcDown* ProjectOpened(const QList<int>& keys) {
     Rows work;
-    for (int i = 0; i < keys.size(); ++i) {
-      QStringList row(kWorkCols);
-      row[kNo] = QString::number(i + 1);
-      row[kSno] = QString::number(keys[i]);
-      row[kIsbn] = Isbn(keys[i]);
-      row[kTitle] = Title(keys[i]);
-      row[kRecord] = Record(Isbn(keys[i]), Title(keys[i]));
-      work << row;
-    }
-    RegisterProject(db(), {"jt_rows", "두 행 목록", "user1", "ofcA"}, {{"1", Isbn(keys[0]), Title(keys[0])}}, work, kNow);
-    TfrmMarcDown* w = bench();
-    w->PageControl1->setCurrentIndex(3);
-    w->Edit12->setText("두 행");
-    w->Button13->click();
-    w->AdvStringGrid6Click(0);
-    w->Chk_DBUP4->setChecked(true);
-    return w;
+    for (int i = 0; i < keys.size(); ++i) work << WorkRow(i + 1, keys[i]);
+    return ThreeRecords::ProjectOpened(work, "jt_rows", "두 행 목록", "두 행");
   }
   // A named list of the page's rows saved and loaded back into page 1.
   TfrmMarcDown* ListSavedAndLoaded(TfrmMarcDown* w) {
@@ -109,9 +69,6 @@ class RowStateTest : public Fixture {
     w->AdvColumnGrid1DblClick();
   }
 
-  static void Click(TRecordGrid* g, int row) {
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, kTitle)).center());
-  }
   // "수정Marc적용" of the project page, "수정Marc업데이트" and "수정Marc적용" elsewhere.
   static void Apply(TfrmMarcDown* w) {
     const int page = w->PageControl1->currentIndex();
