@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
@@ -62,6 +63,13 @@ QString YazProblems(const YazRun& run) {
         break;
       }
   return problems.join(u'\n');
+}
+
+QString YazProblemsOfWritten(const QString& path, const QByteArray& bytes, const QString& encoding) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QStringLiteral("not written");
+  f.close();
+  return YazProblems(YazLines(path, encoding));
 }
 
 ScopedClock::ScopedClock(const QDateTime& fixed) { set(fixed); }

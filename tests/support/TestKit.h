@@ -69,6 +69,8 @@ YazRun YazLines(const QString& isoFile, const QString& encoding = QStringLiteral
 // complaints it writes among the records on standard output ("Premature EOF", "Separator but not at end
 // of field", a directory it cannot follow, ...); empty when the file reads back cleanly.
 QString YazProblems(const YazRun& run);
+// Writes the bytes to path and returns YazProblems of the file ("not written" when it could not be).
+QString YazProblemsOfWritten(const QString& path, const QByteArray& bytes, const QString& encoding);
 
 // Where pictures go: build/screens/ (or $FOLIOARK_SCREENS_DIR).
 QString ScreensDir();

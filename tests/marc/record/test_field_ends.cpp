@@ -4,7 +4,6 @@
 // that holds such a line is refused by the door, naming the line.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "marc/record/MarcExport.h"
@@ -44,13 +43,6 @@ QStringList Around(const QString& line, bool last) {
     l << "9500 $b＄15.00%&";
   }
   return l;
-}
-
-QString WriteAndCheck(const QString& path, const QByteArray& bytes, const QString& encoding) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QStringLiteral("not written");
-  f.close();
-  return TestKit::YazProblems(TestKit::YazLines(path, encoding));
 }
 
 }  // namespace
@@ -130,7 +122,7 @@ TEST(FieldEnds, EveryWriterWritesTheFieldTheTextJoins) {
     const QByteArray iso = RTMARC(bytes, e).MarcStr();
     EXPECT_EQ(iso, RTMARC(e == Encoding::Utf8 ? now.toUtf8() : TextCodec::toAnsi(now), e).MarcStr());
     const QString path = dir.filePath(QString::fromLatin1(yaz) + ".mrc");
-    EXPECT_EQ(WriteAndCheck(path, iso, yaz), "");
+    EXPECT_EQ(TestKit::YazProblemsOfWritten(path, iso, yaz), "");
     const QString out = TestKit::YazLines(path, yaz).out;
     EXPECT_TRUE(out.contains("650  8 $a 한국 현대 소설 2\n")) << out.toStdString();
     EXPECT_TRUE(out.contains("260    $a 서울 : $b 출판사, $c 2000. $e Printed again\n")) << out.toStdString();

@@ -64,13 +64,6 @@ QByteArray WithoutUnkeptLeader(QByteArray iso) {
   return iso;
 }
 
-QString WriteAndCheck(const QString& path, const QByteArray& bytes, const QString& encoding) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QStringLiteral("not written");
-  f.close();
-  return TestKit::YazProblems(TestKit::YazLines(path, encoding));
-}
-
 }  // namespace
 
 TEST(MarcDataMarks, ValuesEnterTheTextFormAsData) {
@@ -142,7 +135,7 @@ TEST(MarcDataMarks, PublicRecordsReadFieldByFieldAndWriteBackByteForByte) {
     }
     const QStringList lines = SplitLines(RTMARC(records[0], f.encoding).RawMarcText());
     for (const QString& line : f.lines) EXPECT_TRUE(lines.contains(line)) << line.toStdString();
-    EXPECT_EQ(WriteAndCheck(dir.filePath(f.file), written, f.yazEncoding), "");
+    EXPECT_EQ(TestKit::YazProblemsOfWritten(dir.filePath(f.file), written, f.yazEncoding), "");
   }
   // The price reads as the price, and goes out as it came.
   const QList<QByteArray> us = Records(ReadFixture("us_sandburg.mrc"));
@@ -183,7 +176,7 @@ TEST(MarcDataMarks, PricesAndPercentInKoreanRecords) {
     EXPECT_EQ(read.GetTagItem("245", "a", false), QStringLiteral("100% 한국어 말 & 글 "));
     EXPECT_EQ(read.GetTagItem("020", "c", false), QStringLiteral("$15.00"));
     EXPECT_EQ(RTMARC(read.RawMarc(), e).MarcStr(), iso);
-    EXPECT_EQ(WriteAndCheck(dir.filePath(QString::fromLatin1(yaz) + ".mrc"), iso, yaz), "");
+    EXPECT_EQ(TestKit::YazProblemsOfWritten(dir.filePath(QString::fromLatin1(yaz) + ".mrc"), iso, yaz), "");
   }
   // The text in UTF-16 units: the ANSI export writes the CP949 record, the Unicode one a record counted
   // in units that reads back to the same text.
@@ -244,7 +237,7 @@ TEST(MarcDataMarks, LineBreaksInsideAnIsoFieldAreHeldAsABar) {
     EXPECT_EQ(read.GetTagItem("245", "a", false), "줄|바꿈 둘|셋 ");
     const QByteArray again = RTMARC(read.RawMarc(), e).MarcStr();
     EXPECT_EQ(SplitLines(RTMARC(again, e).RawMarcText()), lines);
-    EXPECT_EQ(WriteAndCheck(dir.filePath(QString::fromLatin1(yaz) + ".mrc"), again, yaz), "");
+    EXPECT_EQ(TestKit::YazProblemsOfWritten(dir.filePath(QString::fromLatin1(yaz) + ".mrc"), again, yaz), "");
   }
   // In UTF-16 units (a UTF-16 file): the breaks put into a record laid out with stand-ins of their length.
   QString units = TMARC(JoinLines({"000nam k", "001KMO1%", "24510$a줄~~바꿈 :$b둘~셋 /$d넷~다섯%",
@@ -275,7 +268,7 @@ TEST(MarcDataMarks, MarksInsideAnIsoFieldStayOutOfTheText) {
     EXPECT_EQ(read.GetTagItem("245", "a", false), "바다이야기 ");
     const QByteArray again = RTMARC(read.RawMarc(), e).MarcStr();
     EXPECT_EQ(SplitLines(RTMARC(again, e).RawMarcText()), text);
-    EXPECT_EQ(WriteAndCheck(dir.filePath(QString::fromLatin1(yaz) + ".mrc"), again, yaz), "");
+    EXPECT_EQ(TestKit::YazProblemsOfWritten(dir.filePath(QString::fromLatin1(yaz) + ".mrc"), again, yaz), "");
   }
   // In UTF-16 units: the marks put into a record laid out with stand-ins.
   QString units = TMARC(JoinLines({"000nam k", "001KMO1%", "24510$a바다~이야기 /$d홍길동%", "500  $a첫째^둘째~~셋째%",
@@ -355,7 +348,7 @@ TEST(MarcDataMarks, ARecordWhoseDirectoryMisplacesItsFieldsCarriesNoMarkInsideAL
       ASSERT_FALSE(read.RawMarcText().isEmpty());
       ExpectNoMarkInside(read.RawMarcText());
       const QByteArray again = RTMARC(read.RawMarc(), e).MarcStr();
-      EXPECT_EQ(WriteAndCheck(dir.filePath(QStringLiteral("misplaced.mrc")), again, yaz), "");
+      EXPECT_EQ(TestKit::YazProblemsOfWritten(dir.filePath(QStringLiteral("misplaced.mrc")), again, yaz), "");
       if (e == Encoding::Utf8) {
         // The same record read in UTF-16 units.
         const TMARC units(QString::fromUtf8(c.iso));
@@ -372,7 +365,7 @@ TEST(MarcDataMarks, SeparatorsInAValueNeverBecomeMarks) {
   EXPECT_EQ(SplitLines(text)[1], "24510$a가a나다라 /$d홍길동%");
   QTemporaryDir dir;
   const QString path = dir.filePath("separators.mrc");
-  EXPECT_EQ(WriteAndCheck(path, MarcExport::IsoFile({text}, MarcExport::DownFormat::Ansi).bytes, "CP949"), "");
+  EXPECT_EQ(TestKit::YazProblemsOfWritten(path, MarcExport::IsoFile({text}, MarcExport::DownFormat::Ansi).bytes, "CP949"), "");
   EXPECT_TRUE(TestKit::YazLines(path).out.contains("245 10 $a 가a나다라 / $d 홍길동\n"));
 }
 
