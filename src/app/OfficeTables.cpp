@@ -16,20 +16,20 @@ const std::vector<Table>& All() {
       // An office's logins of every program and the maker's notes about it: kept by the consoles.
       {"FOLIOARK_USER_PRG", "OFFICECODE", "NO", "ID", QStringLiteral("프로그램 사용자"), {}, {}, false, false, true},
       {"FOLIOARK_USER_HISTORY", "OFFICECODE", "NO", "OFFICEDEPT", QStringLiteral("영업 메모"), {}, {}, false, false, true},
-      {"OrderDetailMng_2", "odofficecode", "idx", "odtitle", QStringLiteral("주문건")},
-      {"VorevAro", "officecode", "idx", "title", QStringLiteral("재고 도서")},
-      {"BALJUCOM", "officecode", "no", "baljucom", QStringLiteral("거래처")},
+      {"OrderDetailMng_2", "odofficecode", "idx", "odtitle", QStringLiteral("주문건"), {}, {}},
+      {"VorevAro", "officecode", "idx", "title", QStringLiteral("재고 도서"), {}, {}},
+      {"BALJUCOM", "officecode", "no", "baljucom", QStringLiteral("거래처"), {}, {}},
       // The delivering office lists the orders it is to deliver (the order history of level 5).
       {"BookOrder", "orderofficecode", "idx", "title", QStringLiteral("신간 주문"), "nappumofficecode",
        QStringLiteral("납품처: 주문받은 업체가 납품할 주문을 봅니다")},
-      {"DLSMng", "officecode", "idx", "school", QStringLiteral("학교 거래처")},
-      {"BookMng", "officecode", "idx", "title", QStringLiteral("신간 목록 도서")},
+      {"DLSMng", "officecode", "idx", "school", QStringLiteral("학교 거래처"), {}, {}},
+      {"BookMng", "officecode", "idx", "title", QStringLiteral("신간 목록 도서"), {}, {}},
       // The maker's records are the common catalogue that the editor and the projects let every office
       // correct; a record stored without an office (a project's new record) is nobody's.
       {"MARCTEXT", "COMPANY", "NO", "TITLE", QStringLiteral("마크"), {}, {}, true, true},
       // The import window parks a person's grid by login id alone; the named lists carry the office.
       {"MARCTEMP", "OFFICECODE", "LISTNUM", "LISTNAME", QStringLiteral("마크 목록"), {}, {}, false, true},
-      {"projectMng", "companycode", "no", "ProjectName", QStringLiteral("공동작업")},
+      {"projectMng", "companycode", "no", "ProjectName", QStringLiteral("공동작업"), {}, {}},
   };
   return tables;
 }
