@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 scripts/deps.sh
 export FOLIOARK_BUILD_DIR=${FOLIOARK_BUILD_DIR:-$root/build}
-# The programs and the test programs; the benchmarks are their own scripts' to build.
+# The programs and the test programs; the benchmarks are their own scripts' to build (CI compiles them
+# for their errors).
 scripts/build.sh Release folioark_tests
 
 tmp=$(mktemp -d /tmp/folioark-test.XXXXXX)
