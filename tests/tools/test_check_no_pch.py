@@ -22,11 +22,11 @@ ROOT = os.path.realpath(os.path.dirname(os.path.dirname(HERE)))
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 import check_no_pch  # noqa: E402
 
-WIDGET = """#include <QString>
+QT = """#include <QString>
 {include}
-QString captionOf(const QString& text) {{
-  QLabel label(text);
-  return label.text();
+QString folderOf(const QString& path) {{
+  const QFileInfo info(path);
+  return info.path();
 }}
 """
 GTEST = """#include <QString>
@@ -34,7 +34,7 @@ GTEST = """#include <QString>
 TEST(Scratch, Adds) {{ EXPECT_EQ(QString::number(2), QString::number(1 + 1)); }}
 """
 # What the header made here brings, as the build's own do.
-MADE_PCH = "#include <QLabel>\n#include <gtest/gtest.h>\n"
+MADE_PCH = {"lib": "#include <QFileInfo>\n", "test": "#include <gtest/gtest.h>\n"}
 
 
 def uses_pch(entry):
@@ -57,7 +57,7 @@ def with_made_pch(entry, tmp, name):
     os.makedirs(folder)
     header = os.path.join(folder, check_no_pch.PCH_HEADER)
     with open(header, "w", encoding="utf-8") as f:
-        f.write(MADE_PCH)
+        f.write(MADE_PCH[name])
     subprocess.run([compiler] + flags + ["-x", "c++-header", header, "-o", header + ".gch"],
                    cwd=entry["directory"], check=True)
     command = [compiler] + flags + ["-Winvalid-pch", "-include", header, "-o", os.path.join(folder, "x.o"),
@@ -84,8 +84,8 @@ def main(build):
 
 def show(tmp, lib, test):
     cases = [  # (file, its text, the entry whose command it takes, whether the check must fail it)
-        ("leans_on_widgets.cpp", WIDGET.format(include=""), lib, True),
-        ("includes_widgets.cpp", WIDGET.format(include="#include <QLabel>"), lib, False),
+        ("leans_on_qt.cpp", QT.format(include=""), lib, True),
+        ("includes_qt.cpp", QT.format(include="#include <QFileInfo>"), lib, False),
         ("leans_on_gtest.cpp", GTEST.format(include=""), test, True),
         ("includes_gtest.cpp", GTEST.format(include="#include <gtest/gtest.h>"), test, False),
     ]
@@ -123,8 +123,8 @@ def show(tmp, lib, test):
             faults.append("the check does not name %s" % name)
         if not fails and named:
             faults.append("the check names %s, which includes what it uses" % name)
-    if not any("error:" in l and "QLabel" in l for l in err.splitlines()):
-        faults.append("the check does not show the compiler's error about QLabel")
+    if not any("error:" in l and "QFileInfo" in l for l in err.splitlines()):
+        faults.append("the check does not show the compiler's error about QFileInfo")
     if faults:
         print("\n".join(faults))
         print("-- stdout\n%s-- stderr\n%s" % (out, err))
