@@ -5,7 +5,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 echo "== Folioark: checking the Debian packages it needs (missing ones are installed)"
 scripts/deps.sh
-# Only the two programs: the tests and benchmarks are ./test.sh's to build.
+# Only the two programs: the tests are ./test.sh's to build, the benchmarks their own scripts'.
 if [ -x build/bin/Folioark_VorevAro ]; then
   echo "== Building the two programs into build/ (only what changed)"
 else

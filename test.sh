@@ -6,7 +6,9 @@ root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
 scripts/deps.sh
 export FOLIOARK_BUILD_DIR=${FOLIOARK_BUILD_DIR:-$root/build}
-scripts/build.sh Release
+# The programs and the test programs; the benchmarks are their own scripts' to build (CI compiles them
+# for their errors).
+scripts/build.sh Release folioark_tests
 
 tmp=$(mktemp -d /tmp/folioark-test.XXXXXX)
 export FOLIOARK_DB_DIR=$tmp/db

@@ -74,12 +74,16 @@ function(folioark_reaches_widgets file depth out)
 endfunction()
 
 # With FOLIOARK_PCH_SCOPE "widgets", only the files that parse the widget headers anyway (windows, their
-# tests) load the shared header.
+# tests) load the shared header. FROM names another precompiled header to reuse (the tests' own).
 function(folioark_use_pch target)
+  cmake_parse_arguments(ARG "" "FROM" "" ${ARGN})
   if(NOT FOLIOARK_PCH)
     return()
   endif()
-  target_precompile_headers(${target} REUSE_FROM folioark_pch)
+  if(NOT ARG_FROM)
+    set(ARG_FROM folioark_pch)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${ARG_FROM})
   if(NOT FOLIOARK_PCH_SCOPE STREQUAL "widgets")
     return()
   endif()
@@ -100,6 +104,28 @@ function(folioark_use_pch target)
       set_source_files_properties(${_src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
+endfunction()
+
+# Test sources and test support are compiled without optimisation: most of their build time went to the
+# optimiser, and what they test (the libraries) keeps the project's flags. Their precompiled
+# header adds GoogleTest and Qt Test, which nearly every test file parses, and is built the same way,
+# since one built with other optimisation is refused.
+set(FOLIOARK_TEST_OPTIMIZE -O0)
+
+function(folioark_test_pch_target)
+  add_library(folioark_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(folioark_test_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport
+    Qt6::Test GTest::gtest)
+  target_compile_options(folioark_test_pch PRIVATE ${FOLIOARK_TEST_OPTIMIZE})
+  if(FOLIOARK_PCH)
+    target_precompile_headers(folioark_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_test.h)
+  endif()
+endfunction()
+
+# The flags and the precompiled header of a test program or a test support library.
+function(folioark_test_build target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra ${FOLIOARK_TEST_OPTIMIZE})
+  folioark_use_pch(${target} FROM folioark_test_pch)
 endfunction()
 
 # One static library per source folder: every .cpp in the folder except main.cpp. Its headers are
@@ -153,9 +179,9 @@ function(folioark_test dir)
   add_executable(${_target} ${_src})
   folioark_refresh_autogen(${_target} "${_src}")
   target_link_libraries(${_target} PRIVATE ${ARG_LIBS})
-  target_compile_options(${_target} PRIVATE -Wall -Wextra)
-  folioark_use_pch(${_target})
+  folioark_test_build(${_target})
   set_target_properties(${_target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_property(GLOBAL APPEND PROPERTY FOLIOARK_TEST_PROGRAMS ${_target})
   add_test(NAME ${_target} COMMAND ${_target})
   set_tests_properties(${_target} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FOLIOARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};FOLIOARK_BIN_DIR=${CMAKE_BINARY_DIR}/programs"

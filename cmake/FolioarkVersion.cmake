@@ -13,4 +13,6 @@ function(folioark_version_info target description comments)
   set(_out ${CMAKE_BINARY_DIR}/generated/${target}_version_block.cpp)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/version_block.cpp.in ${_out} @ONLY)
   target_sources(${target} PRIVATE ${_out})
+  # A few bytes of data: loading the precompiled header would cost far more than compiling it.
+  set_source_files_properties(${_out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
