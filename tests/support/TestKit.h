@@ -87,7 +87,7 @@ void DragTo(QWidget* w, QPoint from, QPoint to, int step = 4);
 // Handles events until done() holds; false when timeoutMs passed first.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000);
 
-// The run's own temporary folder ($TMPDIR, which ./test.sh points at its own folder).
+// The test program run's own temporary folder ($TMPDIR: one for each run of a program, inside ./test.sh's).
 QString TempDir();
 
 }  // namespace TestKit

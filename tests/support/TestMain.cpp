@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/Application.h"
 #include "support/ScriptedDialogs.h"
 
 int RunTests(int argc, char** argv, void (*atEnd)()) {
+  // Each run of a test program writes into a folder of its own: tests name their files plainly, and
+  // another program of the run, or an earlier run of this one, must not have left one of that name.
+  QTemporaryDir runTmp(QDir::tempPath() + u'/' + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() +
+                       QStringLiteral("-XXXXXX"));
+  if (runTmp.isValid()) qputenv("TMPDIR", QFile::encodeName(runTmp.path()));
   // One virtual screen, of the size FOLIOARK_TEST_SCREEN names ("1366x768"), else one that holds the
   // largest window at its full size.
   QTemporaryDir screenDir;
