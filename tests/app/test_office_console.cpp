@@ -546,7 +546,8 @@ TEST_F(OfficeConsoleTest, ALoginAddedAfterTheQuestionStopsTheDelete) {
       user.insert(k, v);
     OfficeStore::InsertUser(station, user);
   }
-  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::DeleteOffice(db(), plan); }), OfficeStore::LoginsChangedText());
+  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::DeleteOffice(db(), plan); }),
+            QStringLiteral("물어본 뒤에 이 업체의 아이디나 업체코드가 바뀌었습니다. 아무것도 삭제하지 않았습니다. 다시 삭제하세요."));
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 1);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG").toInt(), 2);
 }

@@ -276,7 +276,7 @@ TEST_F(DlsRegisterTest, AnEditThatGivesASchoolAnothersIdOrNameIsAskedFirst) {
     UpdateSchool(station2, LoginContext, garam, {{"school", "가람중학교"}, {"dls_id", "nare2"}}, station(), loaded);
   }
   EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, narae, renamed, station(), naraeLoaded, {}, seen); }),
-            ChangedMeanwhileText());
+            QStringLiteral("그 사이에 다른 자리에서 같은 거래처를 저장했습니다. 수정하지 않았습니다.\r\r조회한 뒤 확인해 주세요."));
   EXPECT_EQ(db().scalar("select count(*) from DLSMng where dls_id = 'nare2'").toInt(), 1);
 }
 

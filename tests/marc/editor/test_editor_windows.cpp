@@ -28,6 +28,7 @@
 #include "platform/Grid.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
+#include "support/Asked.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "support/TestKit.h"
@@ -357,7 +358,7 @@ TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
   bench.reset();
   dialogs_.answer(true);
   form.Button1Click();
-  EXPECT_EQ(dialogs_.shown.at(2).text, MarcText::ChangedMeanwhileText("NO 7"));
+  EXPECT_EQ(dialogs_.shown.at(2).text, Asked::RecordChanged("NO 7"));
   EXPECT_EQ(dialogs_.messages().mid(2), QStringList({"DB update Ok", gone}));
   EXPECT_TRUE(StoredText(db(), "NO = 7").endsWith("650 8$a한국 소설%&\r\n"));
 }
@@ -801,8 +802,8 @@ TEST_F(EditorTest, AnIsbnOfAnotherRecordIsAskedAboutAlsoWhenOneIsStoredMeanwhile
                     "values (3, '9788932917245', '제목', '20240101', '1', :m, 'ofcC')",
                     {{":m", other.toUtf8()}});
   };
-  const QString first = IsbnOfOthersText("NO 1", "9788932917245", {"2"});
-  const QString both = IsbnOfOthersText("NO 1", "9788932917245", {"2", "3"});
+  const QString first = Asked::IsbnOfOthers("NO 1", "9788932917245", {"2"});
+  const QString both = Asked::IsbnOfOthers("NO 1", "9788932917245", {"2", "3"});
   EXPECT_EQ(both, "NO 1: ISBN 9788932917245의 마크가 이미 저장되어 있습니다(NO 2, NO 3).\r\n저장하면 이 마크도 같은 ISBN이 "
                   "되어 한 ISBN에 마크가 3건이 됩니다. 그래도 저장하시겠습니까?");
   dialogs.answer(true);

@@ -22,6 +22,7 @@
 #include "platform/Grid.h"
 #include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
+#include "support/Asked.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "support/TestKit.h"
@@ -463,7 +464,7 @@ TEST_F(CreatorTest, TheMemosStoreThroughTheDoor) {
   dialogs_.answer(false);
   form_->Button6Click();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, MarcText::ChangedMeanwhileText(QStringLiteral("no %1").arg(no)));
+  EXPECT_EQ(dialogs_.shown[0].text, Asked::RecordChanged(QStringLiteral("no %1").arg(no)));
   EXPECT_TRUE(dialogs_.shown[0].defaultNo);
   EXPECT_EQ(db().scalar("select marcfile from MARCFILE where no = :no", {{":no", no}}).toByteArray(), theirs);
   EXPECT_EQ(tableRows("select EDITDATE from MARCSCH"), QStringList({""}));

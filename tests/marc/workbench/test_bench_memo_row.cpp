@@ -32,6 +32,7 @@
 #include "marc/workbench/BenchProjects.h"
 #include "marc/workbench/RegNumIns.h"
 #include "platform/TextCodec.h"
+#include "support/Asked.h"
 
 using namespace Bench;
 using namespace BenchTest;
@@ -725,7 +726,7 @@ TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
     };
     const QString theirs = Record(Isbn(2), Title(2)) + QString::fromUtf8(note);
     if (!c.changedWhileKept) changeElsewhere(2);
-    const QString asked = c.copy ? MarcText::CopyChangedText(c.where) : MarcText::ChangedMeanwhileText(c.where);
+    const QString asked = c.copy ? Asked::CopyChanged(c.where) : Asked::RecordChanged(c.where);
 
     // No: the other station's change stays.
     dialogs_.clear();
@@ -762,7 +763,7 @@ TEST_F(MemoRowTest, AnotherStationsChangeIsAskedAboutBeforeItIsWrittenOver) {
     dialogs_.answer(false);
     save();
     ASSERT_GE(dialogs_.shown.size(), 1u);
-    EXPECT_EQ(dialogs_.shown[0].text, MarcText::ChangedMeanwhileText(c.where));
+    EXPECT_EQ(dialogs_.shown[0].text, Asked::RecordChanged(c.where));
     EXPECT_EQ(StoredRecord(2), ours + QString::fromUtf8(note));
     for (int k : {1, 3}) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
   }

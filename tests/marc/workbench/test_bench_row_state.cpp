@@ -21,6 +21,7 @@
 #include "marc/workbench/BenchLists.h"
 #include "marc/workbench/BenchProjects.h"
 #include "platform/SheetWriter.h"
+#include "support/Asked.h"
 
 using namespace Bench;
 using namespace BenchTest;
@@ -155,7 +156,7 @@ TEST_F(RowStateTest, TwoRowsOfOneRecordEachWriteOnlyOverWhatTheyRead) {
     if (c.edit == Edit::Memo) SetMemoText(memo, MemoText(memo).replace(Title(1), "고친 서명"));
     if (c.edit == Edit::Editor) SetMemoText(editor->Memo2, MemoText(editor->Memo2).replace(Title(1), "고친 서명"));
     const QString where = c.edit == Edit::Editor ? QStringLiteral("NO 1") : QStringLiteral("3행(NO 1)");
-    const QString asked = c.copy ? MarcText::CopyChangedText(where) : MarcText::ChangedMeanwhileText(where);
+    const QString asked = c.copy ? Asked::CopyChanged(where) : Asked::RecordChanged(where);
 
     // 아니오: nothing is written; the edit stays where the clerk made it.
     dialogs_.clear();
@@ -207,7 +208,7 @@ TEST_F(RowStateTest, TwoRowsOfOneRecordEachWriteOnlyOverWhatTheyRead) {
     dialogs_.answer(false);
     ApplyWithLine(w, 0, QStringLiteral("500  $a다시 넣은 주기%"));
     // Row 1 stored its record itself: it asks as a row read from the table.
-    EXPECT_EQ(Questions(), MarcText::ChangedMeanwhileText("1행(NO 1)"));
+    EXPECT_EQ(Questions(), Asked::RecordChanged("1행(NO 1)"));
     EXPECT_EQ(StoredRecord(1), again);
     for (int k : {2, 3}) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
   }
@@ -238,7 +239,7 @@ TEST_F(RowStateTest, ARowsStateFollowsItThroughSortsRemovalsAndAList) {
   dialogs_.clear();
   dialogs_.answer(false);
   ApplyWithLine(w, 0, QStringLiteral("500  $a셋째 주기%"));
-  EXPECT_EQ(Questions(), MarcText::ChangedMeanwhileText("1행(NO 1)"));
+  EXPECT_EQ(Questions(), Asked::RecordChanged("1행(NO 1)"));
   EXPECT_EQ(StoredRecord(1), stored);
 
   // Kept in a list and loaded again: the row as stored asks nothing, the row as read asks.
@@ -256,7 +257,7 @@ TEST_F(RowStateTest, ARowsStateFollowsItThroughSortsRemovalsAndAList) {
   dialogs_.clear();
   dialogs_.answer(false);
   ApplyWithLine(w, old, QStringLiteral("500  $a다섯째 주기%"));
-  EXPECT_EQ(Questions(), MarcText::CopyChangedText(QStringLiteral("%1행(NO 1)").arg(old + 1)));
+  EXPECT_EQ(Questions(), Asked::CopyChanged(QStringLiteral("%1행(NO 1)").arg(old + 1)));
   EXPECT_EQ(StoredRecord(1), fourth);
 }
 
@@ -333,7 +334,7 @@ TEST_F(RowStateTest, ACopySavedWithoutAStateIsReadAsTakenInItsOwnText) {
       editor->Button1Click();
     else
       Apply(w);
-    EXPECT_EQ(Questions(), MarcText::CopyChangedText(c.editor ? QStringLiteral("NO 2") : QStringLiteral("2행(NO 2)")));
+    EXPECT_EQ(Questions(), Asked::CopyChanged(c.editor ? QStringLiteral("NO 2") : QStringLiteral("2행(NO 2)")));
     EXPECT_EQ(StoredRecord(2), changed);
   }
 }
@@ -415,7 +416,7 @@ TEST_F(RowStateTest, AnIsbnCorrectedToAnotherRecordsIsAskedAbout) {
     dialogs_.clear();
     dialogs_.answer(true);
     save();
-    EXPECT_EQ(Questions(), MarcEdit::IsbnOfOthersText(where, Isbn(3), {"3"}));
+    EXPECT_EQ(Questions(), Asked::IsbnOfOthers(where, Isbn(3), {"3"}));
     EXPECT_TRUE(StoredRecord(2).contains("020  $a" + Isbn(3) + " :$c15000%"));
     EXPECT_EQ(StoredIsbnOf(2), Isbn(3));
 
