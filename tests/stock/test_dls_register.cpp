@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -56,6 +57,12 @@ class DlsRegisterTest : public ::testing::Test {
     dialogs_.answer(true);
     form_->Button1Click();
     ASSERT_EQ(dialogs_.lastMessage(), "추가 완료");
+  }
+  // "수   정" of `f`, its questions answered in turn (the first: whether to save at all).
+  void Save(TfrmDlsMng* f, std::initializer_list<bool> answers) {
+    dialogs_.clear();
+    for (bool a : answers) dialogs_.answer(a);
+    f->Button2Click();
   }
   // Everything the window shows: grid cells and the edit boxes.
   QString Screen() {
@@ -233,17 +240,12 @@ TEST_F(DlsRegisterTest, AnEditThatGivesASchoolAnothersIdOrNameIsAskedFirst) {
   const QString narae = form_->loadedIdx();
   // Its own name and id again, another telephone: nothing to ask.
   form_->Edit2->setText("02-555-6666");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  form_->Button2Click();
+  Save(form_, {true});
   EXPECT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
   // The other school's portal id: asked, 아니오 ready; 아니오 changes nothing.
   form_->Edit9->setText("garam");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  dialogs_.answer(false);
-  form_->Button2Click();
+  Save(form_, {true, false});
   ASSERT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.shown[1].text,
             "같은 DLS 아이디로 이미 저장된 거래처가 있습니다: 나래고등학교 (garam)\r\n그래도 수정하시겠습니까?");
@@ -255,10 +257,7 @@ TEST_F(DlsRegisterTest, AnEditThatGivesASchoolAnothersIdOrNameIsAskedFirst) {
   form_->Button5Click();
   form_->AdvColumnGrid1DblClick(1);
   form_->Edit1->setText("가람중학교");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  dialogs_.answer(true);
-  form_->Button2Click();
+  Save(form_, {true, true});
   EXPECT_EQ(dialogs_.shown[1].text,
             "같은 거래처명으로 이미 저장된 거래처가 있습니다: 가람중학교 (narae)\r\n그래도 수정하시겠습니까?");
   EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
@@ -513,16 +512,11 @@ TEST_F(DlsRegisterTest, AnEditFromAPanelLoadedBeforeAnotherStationsSaveAsksAndKe
 
   second->Edit2->setText("02-999-0000");
   second->Edit9->setText("hanbit02");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  second->Button2Click();
+  Save(second.get(), {true});
   EXPECT_EQ(dialogs_.messages(), QStringList{"수정 완료"});
 
   form_->Edit4->setText("이사서");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  dialogs_.answer(false);
-  form_->Button2Click();
+  Save(form_, {true, false});
   const QString asked = QStringLiteral(
       "이 학교 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「한빛초등학교」\r\n"
       "고친 칸: 아이디 「hanbit02」, 전화번호 「02-999-0000」\r\n"
@@ -541,10 +535,7 @@ TEST_F(DlsRegisterTest, AnEditFromAPanelLoadedBeforeAnotherStationsSaveAsksAndKe
 
   // Asked again, 예 writes the panel as it stands; the password stays whatever was typed nowhere.
   const QString sealed = stored("dls_pass");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  dialogs_.answer(true);
-  form_->Button2Click();
+  Save(form_, {true, true});
   ASSERT_EQ(dialogs_.shown.size(), 3u);
   EXPECT_EQ(dialogs_.shown[1].text, asked);
   EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
@@ -557,9 +548,7 @@ TEST_F(DlsRegisterTest, AnEditFromAPanelLoadedBeforeAnotherStationsSaveAsksAndKe
   second->Button5Click();
   second->AdvColumnGrid1DblClick(0);
   second->Edit5->setText("010-2222-3333");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  second->Button2Click();
+  Save(second.get(), {true});
   EXPECT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
   EXPECT_EQ(stored("damdang_tel"), "010-2222-3333");
@@ -576,9 +565,7 @@ TEST_F(DlsRegisterTest, APasswordChangedAtAnotherStationIsNamedAndNeverShown) {
   second->Button5Click();
   second->AdvColumnGrid1DblClick(0);
   second->Edit10->setText("pw-second");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  second->Button2Click();
+  Save(second.get(), {true});
   ASSERT_EQ(dialogs_.lastMessage(), "수정 완료");
   const QString idx = form_->loadedIdx();
   auto password = [&] {
@@ -588,9 +575,7 @@ TEST_F(DlsRegisterTest, APasswordChangedAtAnotherStationIsNamedAndNeverShown) {
 
   // The empty box keeps the stored password: nothing to ask.
   form_->Edit8->setText("3단");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  form_->Button2Click();
+  Save(form_, {true});
   EXPECT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
   EXPECT_EQ(password(), "pw-second");
@@ -599,14 +584,9 @@ TEST_F(DlsRegisterTest, APasswordChangedAtAnotherStationIsNamedAndNeverShown) {
   second->Button5Click();
   second->AdvColumnGrid1DblClick(0);
   second->Edit10->setText("pw-third");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  second->Button2Click();
+  Save(second.get(), {true});
   form_->Edit10->setText("pw-first");
-  dialogs_.clear();
-  dialogs_.answer(true);
-  dialogs_.answer(false);
-  form_->Button2Click();
+  Save(form_, {true, false});
   ASSERT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.shown[1].text,
             QStringLiteral("이 학교 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「가람중학교」\r\n고친 칸: 비밀번호\r\n"
