@@ -131,23 +131,16 @@ void BindFeeAsNumber(Binds& binds, const ColumnValues& values) {
     if (name == QStringLiteral(":u") + kFeeColumn) value = QString::number(CellNonNegativeInt(fee, kFeeTitle));
 }
 
-FormEdit::Outcome UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no,
+FormEdit::Outcome UpdateByNo(SqlConnection& db, const QString& table, const Binds& binds, qint64 no,
                              const FormEdit::Loaded& over, const WriteCheck& check) {
-  QStringList sets, written;
-  for (const auto& [name, value] : binds) {
-    sets << name.mid(2) + u'=' + name;
-    written << name.mid(2);
-  }
-  binds.emplace_back(QStringLiteral(":uNO"), no);
-  const QString update =
-      QStringLiteral("update %1 set %2 where NO = :uNO ").arg(table, sets.join(QStringLiteral(", ")));
+  FormEdit::Values values;
+  for (const auto& [name, value] : binds) values.emplace_back(name.mid(2), value);
   const FormEdit::Table declared = FormEdit::TableNamed(table);
-  if (!check) return FormEdit::Update(db, declared, nullptr, over, no, written, update, binds);
+  if (!check) return FormEdit::Update(db, declared, nullptr, over, no, values);
   NamedLock lock(db, SqlConnection::KeyLockName(table));
   lock.take(30, QStringLiteral("%1: 다른 자리에서 저장하고 있어 저장하지 못했습니다 (잠금 시간 초과)").arg(table));
   check();
-  const FormEdit::Outcome outcome =
-      FormEdit::Update(db, declared, nullptr, over, no, written, update, binds);
+  const FormEdit::Outcome outcome = FormEdit::Update(db, declared, nullptr, over, no, values);
   lock.release();
   return outcome;
 }

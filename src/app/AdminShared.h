@@ -60,7 +60,7 @@ void BindFeeAsNumber(Binds& binds, const ColumnValues& values);
 using WriteCheck = std::function<void()>;
 // Updates the row whose NO is no from ":u" + column binds, over the state `over` its form loaded
 // (FormEdit::Update).
-FormEdit::Outcome UpdateByNo(SqlConnection& db, const QString& table, Binds binds, qint64 no,
+FormEdit::Outcome UpdateByNo(SqlConnection& db, const QString& table, const Binds& binds, qint64 no,
                              const FormEdit::Loaded& over, const WriteCheck& check = {});
 // Inserts a row keyed largest NO plus one from ":u" + column binds and further plain columns.
 qint64 InsertWithNextNo(SqlConnection& db, const QString& table, const Binds& binds, const Binds& more = {},

@@ -35,9 +35,11 @@ bool KeptToOffice(const QString& table) {
   return false;
 }
 
-Rule rule(const char* table, const char* key, const QString& caption, const char* name, QList<Column> columns) {
+Rule rule(const char* table, const char* key, const QString& caption, const char* name, QList<Column> columns,
+          QStringList stamps = {}) {
   const QString t = QString::fromLatin1(table);
-  return {t, QString::fromLatin1(key), caption, QString::fromLatin1(name), std::move(columns), KeptToOffice(t)};
+  return {t, QString::fromLatin1(key), caption, QString::fromLatin1(name), std::move(columns), std::move(stamps),
+          KeptToOffice(t)};
 }
 
 std::map<Table, Rule> Declarations() {
@@ -97,7 +99,9 @@ std::map<Table, Rule> Declarations() {
   account << Services();
   d.emplace(Table::Accounts, rule("USER_INFO_C", "NO", QStringLiteral("계정"), "ID", account));
   d.emplace(Table::SalesNotes, rule("FOLIOARK_USER_HISTORY", "NO", QStringLiteral("영업 메모"), "OFFICEDEPT",
-                                    {col("HISTORY", QStringLiteral("내용"))}));
+                                    {col("HISTORY", QStringLiteral("내용"))},
+                                    // The time of the edit, which the save makes.
+                                    {QStringLiteral("EDITDATE")}));
   d.emplace(Table::OrderLineBooks,
             rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle",
                  {col("odisbn", QStringLiteral("ISBN")), col("odtitle", QStringLiteral("도서명")),
@@ -286,6 +290,24 @@ QString ChangedText(Table table, const QString& key, const QString& name, const 
       .arg(Of(table).caption, RowName(Of(table), key, name), changes.join(QStringLiteral(", ")));
 }
 
+QString ChangedBeforeDeleteText(Table table, const QString& key, const QString& name, const QStringList& changes) {
+  return QStringLiteral("이 %1을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: %2\r\n고친 칸: %3\r\n"
+                        "삭제하면 그 변경은 없어집니다. 그래도 삭제하시겠습니까?")
+      .arg(Of(table).caption, RowName(Of(table), key, name), changes.join(QStringLiteral(", ")));
+}
+
+QString ChangedRowsText(Table table, const QList<ChangedRow>& rows, bool remove) {
+  QStringList lines;
+  for (const ChangedRow& r : rows)
+    lines << QStringLiteral("%1: %2").arg(RowName(Of(table), r.key, r.name), r.changes.join(QStringLiteral(", ")));
+  const QString verb = remove ? QStringLiteral("삭제") : QStringLiteral("저장");
+  return QStringLiteral("이 %1 %2건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n%3\r\n"
+                        "%4하면 그 변경은 없어집니다. 그 %2건도 %4하시겠습니까?")
+      .arg(Of(table).caption)
+      .arg(rows.size())
+      .arg(lines.join(QStringLiteral("\r\n")), verb);
+}
+
 QString GoneText(Table table, const QString& key, const QString& name) {
   return QStringLiteral("수정할 %1이(가) 없습니다: %2. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.")
       .arg(Of(table).caption, RowName(Of(table), key, name));
@@ -295,10 +317,40 @@ QString NotLoadedText(Table table) {
   return QStringLiteral("저장할 %1을(를) 불러오지 않았습니다. 다시 불러온 뒤 저장해 주세요.").arg(Of(table).caption);
 }
 
-Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
-               const QStringList& written, const QString& update, Binds binds) {
+namespace {
+
+enum class Found { Stored, Changed, Gone };
+
+struct Try {
+  Found found = Found::Stored;
+  Loaded now;
+  QStringList changes;  // when changed: each changed column as the question names it
+};
+
+// The columns a write compares: those of `values` the rule declares (stamps aside), or every declared
+// column for a delete; a column the rule declares neither way is a statement that must not run.
+QList<int> ComparedOf(const Rule& r, const Values* values) {
+  QList<int> at;
+  if (!values) {
+    for (int i = 0; i < r.columns.size(); ++i) at << i;
+    return at;
+  }
+  QStringList compared;
+  for (const auto& [name, value] : *values) {
+    if (r.stamps.contains(name, Qt::CaseInsensitive)) continue;
+    compared << name;
+  }
+  at = IndexesOf(r, compared);
+  if (at.isEmpty()) throw AppError(QStringLiteral("%1: 비교할 칸이 없는 쓰기입니다.").arg(r.table));
+  return at;
+}
+
+// One write of one row (an update of `values`, or a delete when none) over `over`, in the caller's
+// transaction: the statement is made here from the rule alone.
+Try WriteOnce(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
+              const Values* values) {
   const Rule& r = Of(table);
-  const QList<int> at = IndexesOf(r, written);
+  const QList<int> at = ComparedOf(r, values);
   const QString expected = PickedState(r, over.state, at);
   if (expected.isEmpty() || over.key != QString::number(key)) {
     // A row gone is said as such, whatever the form holds.
@@ -306,36 +358,142 @@ Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const
       throw AppError(GoneText(table, QString::number(key), {}));
     throw AppError(NotLoadedText(table));
   }
+  Binds binds{{QStringLiteral(":formEditKey"), key}};
+  QString sql;
+  if (values) {
+    QStringList sets;
+    for (size_t i = 0; i < values->size(); ++i) {
+      const QString param = QStringLiteral(":formEditValue%1").arg(i);
+      sets << QStringLiteral("%1 = %2").arg((*values)[i].first, param);
+      binds.emplace_back(param, (*values)[i].second);
+    }
+    sql = QStringLiteral("update %1 set %2 where %3 = :formEditKey")
+              .arg(r.table, sets.join(QStringLiteral(", ")), r.key);
+  } else {
+    sql = QStringLiteral("delete from %1 where %2 = :formEditKey").arg(r.table, r.key);
+  }
+  if (r.office) {
+    if (!login) throw AppError(QStringLiteral("%1: 업체를 알 수 없어 쓰지 않았습니다.").arg(r.table));
+    sql += OfficeTables::WriteCondition(*login, r.table, binds);
+  }
   binds.emplace_back(QStringLiteral(":formEditState"), expected);
   // Compared as bytes: hex digits need no collation, and the connection's may differ from the tables'.
-  const QString sql = update + QStringLiteral(" and cast(") + StateSql(Picked(r, at), {}) +
-                      QStringLiteral(" as binary) = cast(:formEditState as binary)");
-  Outcome out;
-  const auto run = [&] {
-    const bool stored = db.exec(sql, binds) > 0;
-    // Read under the row's lock: the state written, or the row another station left.
-    const std::optional<Now> now = ReadNow(db, r, over.key, login, true);
-    if (!now) throw AppError(GoneText(table, over.key, over.name));
-    out.now = now->loaded;
-    out.stored = stored;
-    if (stored) return;
-    const QStringList before = over.state.split(u','), after = now->loaded.state.split(u',');
-    QStringList changes;
-    for (int i : at) {
-      if (before.value(i) == after.value(i)) continue;
-      const Column& c = r.columns[i];
-      changes << (c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(now->values.value(i))));
-    }
-    // The statement's own conditions left the row out, not a change of the form's columns.
-    if (changes.isEmpty()) throw AppError(GoneText(table, over.key, over.name));
-    out.question = ChangedText(table, over.key, over.name, changes);
-  };
+  sql += QStringLiteral(" and cast(") + StateSql(Picked(r, at), {}) +
+         QStringLiteral(" as binary) = cast(:formEditState as binary)");
+  const bool written = db.exec(sql, binds) > 0;
+  Try out;
+  // Read under the row's lock: the state written, or the row another station left.
+  const std::optional<Now> now = ReadNow(db, r, over.key, login, true);
+  if (written) {
+    if (now) out.now = now->loaded;
+    return out;
+  }
+  if (!now) {
+    out.found = Found::Gone;
+    return out;
+  }
+  out.now = now->loaded;
+  const QStringList before = over.state.split(u','), after = now->loaded.state.split(u',');
+  for (int i : at) {
+    if (before.value(i) == after.value(i)) continue;
+    const Column& c = r.columns[i];
+    out.changes << (c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(now->values.value(i))));
+  }
+  // The statement's own conditions left the row out, not a change of the compared columns.
+  out.found = out.changes.isEmpty() ? Found::Gone : Found::Changed;
+  return out;
+}
+
+template <typename F>
+void InOwnTransaction(SqlConnection& db, const F& run) {
   if (db.inTransaction()) {
     run();
-  } else {
-    TransactionGuard tx(db);
-    run();
-    tx.commit();
+    return;
+  }
+  TransactionGuard tx(db);
+  run();
+  tx.commit();
+}
+
+Outcome Single(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
+               const Values* values) {
+  Outcome out;
+  InOwnTransaction(db, [&] {
+    const Try t = WriteOnce(db, table, login, over, key, values);
+    if (t.found == Found::Gone) throw AppError(GoneText(table, over.key, over.name));
+    out.now = t.now;
+    out.stored = t.found == Found::Stored;
+    if (!out.stored)
+      out.question = values ? ChangedText(table, over.key, over.name, t.changes)
+                            : ChangedBeforeDeleteText(table, over.key, over.name, t.changes);
+  });
+  return out;
+}
+
+}  // namespace
+
+Values ValuesOf(const Binds& binds) {
+  Values v;
+  for (const auto& [name, value] : binds) v.emplace_back(name.startsWith(u':') ? name.mid(1) : name, value);
+  return v;
+}
+
+Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
+               const Values& values) {
+  return Single(db, table, login, over, key, &values);
+}
+
+Outcome Delete(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key) {
+  return Single(db, table, login, over, key, nullptr);
+}
+
+RowsOutcome SaveRows(SqlConnection& db, Table table, const TLoginContext* login, QList<RowWrite>& rows,
+                     const Ask& ask) {
+  if (db.inTransaction()) throw AppError(QStringLiteral("%1: 열린 트랜잭션 안에서는 묻지 못합니다.").arg(Of(table).table));
+  RowsOutcome out;
+  QList<int> pending;
+  for (int i = 0; i < rows.size(); ++i) pending << i;
+  QList<ChangedRow> goneRows;
+  while (!pending.isEmpty()) {
+    QList<int> changed;
+    QList<ChangedRow> asked;
+    QList<Loaded> seen;
+    InOwnTransaction(db, [&] {
+      for (int i : pending) {
+        RowWrite& w = rows[i];
+        const Try t = WriteOnce(db, table, login, w.over, w.over.key.toLongLong(), w.remove ? nullptr : &w.values);
+        if (t.found == Found::Stored) {
+          out.stored << i;
+          w.over = t.now;
+        } else if (t.found == Found::Gone) {
+          out.gone << i;
+          goneRows << ChangedRow{w.over.key, w.over.name, {}};
+        } else {
+          changed << i;
+          seen << t.now;
+          asked << ChangedRow{w.over.key, w.over.name, t.changes};
+        }
+      }
+    });
+    pending.clear();
+    if (changed.isEmpty()) break;
+    const bool remove = rows[changed.first()].remove;
+    const QString question = ChangedRowsText(table, asked, remove);
+    if (!ask) throw AppError(question);
+    if (!ask(question)) {
+      out.declined << changed;
+      break;
+    }
+    // Over what the clerk was just told of; a change after that is asked about again.
+    for (int k = 0; k < changed.size(); ++k) rows[changed[k]].over = seen[k];
+    pending = changed;
+  }
+  std::sort(out.stored.begin(), out.stored.end());
+  if (!goneRows.isEmpty()) {
+    QStringList names;
+    for (const ChangedRow& g : goneRows) names << RowName(Of(table), g.key, g.name);
+    out.goneText = QStringLiteral("%1이(가) 다른 곳에서 삭제되어 쓰지 않았습니다: %2")
+                       .arg(Of(table).caption, names.join(QStringLiteral(", ")));
   }
   return out;
 }
@@ -353,6 +511,11 @@ Written Save(Loaded& loaded, const Ask& ask, const std::function<Outcome(const L
     // Over what the clerk was just told of; a change after that is asked about again.
     over = o.now;
   }
+}
+
+const QList<Unshown>& UnshownWrites() {
+  static const QList<Unshown> writes{};
+  return writes;
 }
 
 }  // namespace FormEdit

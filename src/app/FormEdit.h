@@ -3,14 +3,20 @@
 // back: the row's key, the columns the form writes (each as the clerk knows it), and the state that stands
 // for them as loaded (the server's MD5 of each column's bytes, so that a change of letter case counts too;
 // NULL as the empty text a form shows for it).
-// Every such edit writes through Update: only over the state its form loaded, compared in the update
+// Every write of a stored row that a window makes (a form, a popup, a typed cell, a batch over ticked rows,
+// an upload or delete of rows listed from the table) goes through Update, Delete or SaveRows, which make
+// the statement from the declaration alone: only over the state the window showed, compared in the write
 // itself; when another station changed the row since, the clerk is told which columns and asked, 아니오
 // ready, and nothing is written unless the clerk says 예.
+// A write that puts back nothing a window showed is declared in UnshownWrites, with why.
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/Panel.h"
 #include "platform/Rows.h"
@@ -32,6 +38,9 @@ struct Rule {
   QString caption;     // what the row is, in the clerk's words
   QString nameColumn;  // what tells the clerk which row it is
   QList<Column> columns;
+  // Written by the write itself beside the compared columns (an edit time), never shown as the row's
+  // content and never compared.
+  QStringList stamps;
   // The edit keeps to the login office's rows, by the office declaration's condition (OfficeTables).
   bool office = false;
 };
@@ -49,7 +58,7 @@ enum class Table {
 };
 QList<Table> Tables();
 const Rule& Of(Table table);
-// The declared table of that name; AppError for one not declared.
+// The first declared table of that name; AppError for one not declared.
 Table TableNamed(const QString& name);
 // The names of the rule's columns, in its order.
 QStringList Columns(Table table);
@@ -89,15 +98,23 @@ struct Outcome {
   QString question;  // when found changed: what changed, as the clerk is asked about it
 };
 
-// Runs the update over the state `over` loaded: update (the statement naming the row in its where clause by
-// the key `key`, and by the login office's condition where the rule keeps to an office; nothing may follow
-// the condition) and its binds, writing the declared columns `written`. The state of exactly those columns
-// is compared in the same statement. When it matches no row, the row is read again: a row changed since
-// gives the outcome with the question; a row gone throws AppError(GoneText), naming it. Runs in one
-// transaction with the read of the state written (in the caller's, when one is open). Refuses (AppError)
-// a form that loaded nothing or another row.
+// What a write sets: each a declared column or stamp of the rule, and its value.
+using Values = std::vector<std::pair<QString, QVariant>>;
+
+// The values of binds named ":" + column.
+Values ValuesOf(const Binds& binds);
+
+// Writes `values` into the row keyed `key`, over the state `over` loaded: the statement names the row by
+// its key, and by the login office's condition where the rule keeps to an office, and compares the state
+// of exactly the written columns (stamps aside). When it matches no row, the row is read again: a row
+// changed since gives the outcome with the question; a row gone throws AppError(GoneText), naming it. Runs
+// in one transaction with the read of the state written (in the caller's, when one is open). Refuses
+// (AppError) a form that loaded nothing or another row, and a column the rule does not declare.
 Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
-               const QStringList& written, const QString& update, Binds binds);
+               const Values& values);
+// Deletes the row keyed `key` over the state `over` read of every declared column, as Update writes.
+// A stored outcome has an empty `now`.
+Outcome Delete(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key);
 
 enum class Written { Stored, Declined };
 // Runs attempt over the form's loaded state until it stores or the clerk declines: a row changed since is
@@ -106,12 +123,54 @@ enum class Written { Stored, Declined };
 // transaction and lets them go before it returns, so that no question waits while they are held.
 Written Save(Loaded& loaded, const Ask& ask, const std::function<Outcome(const Loaded& over)>& attempt);
 
+// One row of a batch over listed rows: the state its list read (its key among it), and what is written
+// (Delete when `remove`).
+struct RowWrite {
+  Loaded over;
+  Values values;
+  bool remove = false;
+};
+struct RowsOutcome {
+  QList<int> stored;    // indexes of the rows written (or deleted)
+  QList<int> declined;  // changed since, and the clerk said 아니오: nothing written
+  QList<int> gone;      // deleted since: nothing written
+  QString goneText;     // naming them, empty when none
+};
+// Writes each row over the state its list read, each round in a transaction of its own (the caller holds
+// none, since the clerk may be asked). Rows another station changed since are named together in one
+// question, 아니오 ready: 예 writes them over the state just read (asked again when one changed once more),
+// 아니오 writes none of them; the others are written either way. A stored row's `over` becomes its state
+// as written. An empty Ask refuses: the question becomes an AppError after the unchanged rows are written.
+RowsOutcome SaveRows(SqlConnection& db, Table table, const TLoginContext* login, QList<RowWrite>& rows,
+                     const Ask& ask);
+
 // The question: "이 학교 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx 3 「한빛초등학교」\r\n
 // 고친 칸: 전화번호 「02-999-0000」, 비밀번호\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?".
 QString ChangedText(Table table, const QString& key, const QString& name, const QStringList& changes);
+// The same for a delete: "... 삭제하면 그 변경은 없어집니다. 그래도 삭제하시겠습니까?".
+QString ChangedBeforeDeleteText(Table table, const QString& key, const QString& name, const QStringList& changes);
+// A batch's question: "이 주문건 2건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\nidx 3 「…」: 발주처 「예스24」\r\n…
+// 저장하면 그 변경은 없어집니다. 그 2건도 저장하시겠습니까?" (삭제 for deletes).
+struct ChangedRow {
+  QString key;
+  QString name;
+  QStringList changes;
+};
+QString ChangedRowsText(Table table, const QList<ChangedRow>& rows, bool remove);
 // A row deleted since it was loaded.
 QString GoneText(Table table, const QString& key, const QString& name);
 // A save from a form that loaded no row, or not this one.
 QString NotLoadedText(Table table);
+
+// A write of a stored row that puts back nothing a window showed, so compares nothing: a relative change
+// (stock = stock - 1), a change conditioned in its own statement on the state before it (a receipt of a
+// line still open), a mark the program keeps itself (a last login, a program's version). Named by the
+// function that holds the statement, as the sources name it ("Stock::ReleaseOneCopy"), and the table.
+struct Unshown {
+  QString function;
+  QString table;
+  QString why;
+};
+const QList<Unshown>& UnshownWrites();
 
 }  // namespace FormEdit

@@ -111,11 +111,9 @@ FormEdit::Written Edit(SqlConnection& db, const QString& no, const QString& text
   return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
     std::optional<NamedLock> turn;
     TakeTurn(turn, db, officeCode, text, no, sameSeen);
-    const FormEdit::Outcome outcome = FormEdit::Update(
-        db, FormEdit::Table::SalesNotes, nullptr, over, key, {QStringLiteral("HISTORY")},
-        QStringLiteral("update FOLIOARK_USER_HISTORY Set HISTORY = :uHISTORY , EDITDATE = :uEDITDATE"
-                       " where NO = :uNO"),
-        {{":uHISTORY", BindText(text)}, {":uEDITDATE", nowToTheSecond()}, {":uNO", key}});
+    const FormEdit::Outcome outcome =
+        FormEdit::Update(db, FormEdit::Table::SalesNotes, nullptr, over, key,
+                         {{QStringLiteral("HISTORY"), BindText(text)}, {QStringLiteral("EDITDATE"), nowToTheSecond()}});
     if (turn) turn->release();
     return outcome;
   });

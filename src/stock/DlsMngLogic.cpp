@@ -184,8 +184,6 @@ FormEdit::Written UpdateSchool(SqlConnection& db, const TLoginContext& login, co
   if (Trim(values.value(QStringLiteral("school"))).isEmpty()) throw AppError(NoSchoolNameText());
   OfficeTables::RefuseOthers(db, login, QStringLiteral("DLSMng"), {idx}, QStringLiteral("수정"));
   const bool newPassword = !Trim(values.value(QStringLiteral("dls_pass"))).isEmpty();
-  QStringList written = PanelColumns();
-  if (!newPassword) written.removeAll(QStringLiteral("dls_pass"));
   return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
     // The office's turn first, then the key's, as the add takes them.
     NamedLock lock(db, QStringLiteral("folioark_dls_") + login.OfficeCode.left(40));
@@ -193,19 +191,9 @@ FormEdit::Written UpdateSchool(SqlConnection& db, const TLoginContext& login, co
     if (sameSeen && SameMeanwhile(db, login, values, Trim(idx), *sameSeen)) throw AppError(ChangedMeanwhileText());
     std::optional<PortalKey::Sealing> sealing;
     if (newPassword) sealing.emplace(db, station);
-    Binds binds = Stored(values, sealing ? sealing->key() : QByteArray(), newPassword);
-    binds.emplace_back(QStringLiteral(":idx"), IdxOf(idx));
-    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("DLSMng"), binds);
-    const FormEdit::Outcome outcome = FormEdit::Update(
-        db, FormEdit::Table::Schools, &login, over, IdxOf(idx), written,
-        QStringLiteral("update DLSMng set dls_id=:dls_id, ") +
-            (newPassword ? QStringLiteral("dls_pass=:dls_pass, ") : QString()) +
-            QStringLiteral("school=:school, tel=:tel, fax=:fax, damdangja=:damdangja, damdang_tel=:damdang_tel, "
-                           "kyuljae_damdangja=:kyuljae_damdangja, yonggikansu=:yonggikansu, tirabel=:tirabel, "
-                           "regnumprint=:regnumprint, gauraegubun=:gauraegubun, use_program=:use_program, "
-                           "jiyuek=:jiyuek, zipcode=:zipcode, juso=:juso, bigo=:bigo  where idx = :idx") +
-            office,
-        binds);
+    const FormEdit::Outcome outcome =
+        FormEdit::Update(db, FormEdit::Table::Schools, &login, over, IdxOf(idx),
+                         FormEdit::ValuesOf(Stored(values, sealing ? sealing->key() : QByteArray(), newPassword)));
     if (sealing) sealing->done();
     lock.release();
     return outcome;

@@ -107,20 +107,13 @@ FormEdit::Written Save(SqlConnection& db, const TLoginContext& login, const QStr
       const bool sameBook = IsbnKey(before) == isbn || SameIsbn(before, b.isbn);
       if (!line.isEmpty() && !sameBook && line[0].value(1) == QStringLiteral("1") && line[0].value(2).toInt() > 0)
         throw AppError(ReceivedIsbnText());
-      Binds v{{QStringLiteral(":ODISBN"), BindText(isbn)},
-              {QStringLiteral(":ODTITLE"), BindText(Trim(b.title))},
-              {QStringLiteral(":ODAUTHOR"), BindText(Trim(b.author))},
-              {QStringLiteral(":ODPUB"), BindText(Trim(b.pub))},
-              {QStringLiteral(":ODPUBDATE"), BindText(Trim(b.pubdate))},
-              {QStringLiteral(":ODPRICE"), price},
-              {QStringLiteral(":IDX"), idx}};
-      v.insert(v.end(), own.begin(), own.end());
-      outcome = FormEdit::Update(
-          db, FormEdit::Table::OrderLineBooks, &login, over, idx, FormEdit::Columns(FormEdit::Table::OrderLineBooks),
-          QStringLiteral("update OrderDetailMng_2 set odisbn = :ODISBN, odtitle = :ODTITLE, odauthor = :ODAUTHOR, "
-                         " odpub = :ODPUB, odpubdate = :ODPUBDATE, odprice = :ODPRICE where idx = :IDX") +
-              office,
-          v);
+      outcome = FormEdit::Update(db, FormEdit::Table::OrderLineBooks, &login, over, idx,
+                                 {{QStringLiteral("odisbn"), BindText(isbn)},
+                                  {QStringLiteral("odtitle"), BindText(Trim(b.title))},
+                                  {QStringLiteral("odauthor"), BindText(Trim(b.author))},
+                                  {QStringLiteral("odpub"), BindText(Trim(b.pub))},
+                                  {QStringLiteral("odpubdate"), BindText(Trim(b.pubdate))},
+                                  {QStringLiteral("odprice"), price}});
     });
     if (turn) turn->release();
     return outcome;

@@ -89,15 +89,7 @@ FormEdit::Written UpdateSupplier(SqlConnection& db, const TLoginContext& login, 
       throw AppError(AddedMeanwhileText());
     FormEdit::Outcome outcome;
     Stock::InTransaction(db, [&] {
-      Binds b = Values(s);
-      b.emplace_back(QStringLiteral(":NO"), no);
-      const QString office = OfficeTables::WriteCondition(login, QStringLiteral("BALJUCOM"), b);
-      outcome = FormEdit::Update(db, FormEdit::Table::Suppliers, &login, over, no, FormEdit::Columns(FormEdit::Table::Suppliers),
-                                 QStringLiteral("update BALJUCOM set baljucom=:BALJUCOM, checkcachebuy=:CHECKCACHEBUY, tel=:TEL,"
-                                                " fax=:FAX, operator=:OPERATOR, email=:EMAIL, banknumber=:BANKNUMBER, comment=:COMMENT,"
-                                                " discountpercent=:DISCOUNTPERCENT where no = :NO ") +
-                                     office,
-                                 b);
+      outcome = FormEdit::Update(db, FormEdit::Table::Suppliers, &login, over, no, FormEdit::ValuesOf(Values(s)));
     });
     lock.release();
     return outcome;

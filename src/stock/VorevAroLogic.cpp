@@ -596,7 +596,7 @@ FormEdit::Written SaveRow(SqlConnection& db, const TLoginContext& login, const Q
   OfficeTables::RefuseOthers(db, login, QStringLiteral("VorevAro"), {idx}, QStringLiteral("수정"),
                              {row > 0 ? QStringLiteral("%1행").arg(row) : QString()});
   // Every value is read before anything is written.
-  Binds b{{QStringLiteral(":idx"), key}};
+  FormEdit::Values b;
   for (const QString& col : EditedColumns()) {
     const QString v = Trim(values.value(col));
     QVariant bound;
@@ -615,10 +615,8 @@ FormEdit::Written SaveRow(SqlConnection& db, const TLoginContext& login, const Q
       bound = NumberValue(CellPlace(row, TitleOf(col)), v);
     else
       bound = BindText(v);
-    b.emplace_back(u':' + col, bound);
+    b.emplace_back(col, bound);
   }
-  QStringList sets;
-  for (const QString& col : EditedColumns()) sets << col + QStringLiteral("= :") + col;
   return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
     // An edit the clerk was told makes no second row of a book holds so in the office's upload turn.
     std::optional<NamedLock> turn;
@@ -627,12 +625,7 @@ FormEdit::Written SaveRow(SqlConnection& db, const TLoginContext& login, const Q
       turn->take(60, QStringLiteral("다른 자리에서 이 사무소의 재고를 올리고 있습니다. 잠시 뒤 다시 저장해 주십시오."));
       if (OtherRowHoldsIsbn(db, login, idx, values.value(QStringLiteral("isbn")))) throw AppError(StockedMeanwhileText());
     }
-    Binds own = b;
-    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), own);
-    const FormEdit::Outcome outcome = FormEdit::Update(
-        db, FormEdit::Table::Stock, &login, over, key, EditedColumns(),
-        QStringLiteral("update VorevAro set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where idx = :idx ") + office,
-        own);
+    const FormEdit::Outcome outcome = FormEdit::Update(db, FormEdit::Table::Stock, &login, over, key, b);
     if (turn) turn->release();
     return outcome;
   });

@@ -630,10 +630,8 @@ const std::vector<OfficeStatements::Exempt>& ExemptStatements() {
       {"src/app/OfficeStore.cpp", "OfficeStore::ReadPlan", "FOLIOARK_USER_PRG", console},
       {"src/app/OfficeStore.cpp", "OfficeStore::DeleteOffice", "FOLIOARK_USER_PRG",
        "an office deleted takes its logins with it (the console's question names them)"},
-      {"src/app/OfficeStore.cpp", "OfficeStore::UpdateUser", "FOLIOARK_USER_PRG", console},
       {"src/app/OfficeStore.cpp", "OfficeStore::DeleteUser", "FOLIOARK_USER_PRG", console},
       {"src/app/SalesNoteStore.cpp", "SalesNoteStore::NotesOf", "FOLIOARK_USER_HISTORY", console},
-      {"src/app/SalesNoteStore.cpp", "SalesNoteStore::Edit", "FOLIOARK_USER_HISTORY", console},
       {"src/app/SalesNoteStore.cpp", "SalesNoteStore::Remove", "FOLIOARK_USER_HISTORY", console},
       {"src/marc/editor/MarcEditStore.cpp", "MarcEdit::UpdateAskingIsbn", "MARCTEXT",
        "hands the record door the update its caller made, condition included; each caller's statement is read, "

@@ -430,11 +430,69 @@ TEST_F(FormEditsTest, AFormThatLoadedNothingOrAnotherRowWritesNothing) {
   EXPECT_EQ(edit.stored(db(), a, "damdangja"), "김사서");
   EXPECT_EQ(edit.stored(db(), b, "damdangja"), "김사서");
   EXPECT_EQ(TestKit::ErrorOf([&] {
-              FormEdit::Update(db(), Table::Schools, &LoginContext, formA.loaded, a.toLongLong(), {"officecode"},
-                               "update DLSMng set officecode = 'x' where idx = :idx", {{":idx", a.toLongLong()}});
+              FormEdit::Update(db(), Table::Schools, &LoginContext, formA.loaded, a.toLongLong(),
+                               {{QStringLiteral("officecode"), QStringLiteral("x")}});
             }),
             "DLSMng: 불러온 상태를 선언하지 않은 칸입니다: officecode");
   EXPECT_EQ(edit.stored(db(), a, "officecode"), "ofcA");
 }
 
 }  // namespace
+
+// A batch over listed rows writes the rows unchanged since the list unasked, names the rows another station
+// changed in one question (아니오 writes none of them, 예 writes them over what was just read), and names the
+// rows deleted meanwhile; each stored row's state moves on to what was written.
+TEST_F(FormEditsTest, ABatchOverListedRowsAsksOnceAboutTheRowsChangedSince) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "예" : "아니오");
+    StockTest::CleanDb();
+    const Edit edit = Edits().at(Table::Suppliers);
+    const QStringList keys{edit.add(db()), edit.add(db()), edit.add(db())};
+    QList<FormEdit::RowWrite> rows;
+    for (const QString& k : keys)
+      rows << FormEdit::RowWrite{edit.load(db(), k).loaded, {{QStringLiteral("discountpercent"), QStringLiteral("20")}}};
+
+    SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+    // Three suppliers of one name: the other station writes through the declaration itself.
+    const auto change = [&](const QString& key, const char* column, const char* value) {
+      return FormEdit::Update(station2, Table::Suppliers, &LoginContext, edit.load(station2, key).loaded,
+                              key.toLongLong(), {{QString::fromLatin1(column), QString::fromUtf8(value)}})
+          .stored;
+    };
+    // A change of a column the batch does not write is no change to it.
+    ASSERT_TRUE(change(keys[0], "tel", "02-777"));
+    ASSERT_TRUE(change(keys[1], "discountpercent", "10"));
+    station2.exec("delete from BALJUCOM where no = :k", {{":k", keys[2]}});
+
+    Asker clerk;
+    clerk.answers = {yes};
+    const FormEdit::RowsOutcome out = FormEdit::SaveRows(db(), Table::Suppliers, &LoginContext, rows, clerk.ask());
+    ASSERT_EQ(clerk.asked.size(), 1);
+    EXPECT_EQ(clerk.asked[0], QStringLiteral("이 거래처 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                                             "no %1 「교보문고」: 할인률 「10」\r\n"
+                                             "저장하면 그 변경은 없어집니다. 그 1건도 저장하시겠습니까?")
+                                  .arg(keys[1]));
+    EXPECT_EQ(out.stored, yes ? QList<int>({0, 1}) : QList<int>({0}));
+    EXPECT_EQ(out.declined, yes ? QList<int>() : QList<int>({1}));
+    EXPECT_EQ(out.gone, QList<int>({2}));
+    EXPECT_EQ(out.goneText, QStringLiteral("거래처이(가) 다른 곳에서 삭제되어 쓰지 않았습니다: no %1 「교보문고」").arg(keys[2]));
+    EXPECT_EQ(edit.stored(db(), keys[0], "discountpercent"), "20");
+    EXPECT_EQ(edit.stored(db(), keys[1], "discountpercent"), yes ? "20" : "10");
+    EXPECT_EQ(edit.stored(db(), keys[0], "tel"), "02-777");
+    EXPECT_EQ(rows[0].over, edit.load(db(), keys[0]).loaded);
+
+    // Deleted over the state as written: nothing to ask. Over a state another station changed since: asked,
+    // and 아니오 keeps the row.
+    FormEdit::Loaded before = rows[0].over;
+    ASSERT_TRUE(change(keys[0], "fax", "02-888"));
+    const FormEdit::Outcome asked = FormEdit::Delete(db(), Table::Suppliers, &LoginContext, before, keys[0].toLongLong());
+    EXPECT_FALSE(asked.stored);
+    EXPECT_EQ(asked.question, QStringLiteral("이 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: no %1 「교보문고」\r\n"
+                                             "고친 칸: 팩스 「02-888」\r\n"
+                                             "삭제하면 그 변경은 없어집니다. 그래도 삭제하시겠습니까?")
+                                  .arg(keys[0]));
+    EXPECT_EQ(edit.stored(db(), keys[0], "fax"), "02-888");
+    EXPECT_TRUE(FormEdit::Delete(db(), Table::Suppliers, &LoginContext, asked.now, keys[0].toLongLong()).stored);
+    EXPECT_EQ(edit.stored(db(), keys[0], "no"), "");
+  }
+}

@@ -567,6 +567,7 @@ GENERIC_HOMES = {
     ("src/platform/SqlNative.cpp", "SqlConnection::BulkStatement::BulkStatement"),
     ("src/app/AdminShared.cpp", "AdminShared::UpdateByNo"),
     ("src/app/AdminShared.cpp", "AdminShared::InsertWithNextNo"),
+    ("src/app/FormEdit.cpp", "FormEdit::WriteOnce"),
     ("src/bookimport/TALVERNBookLogic.cpp", "TALVERNBook::StoreInChunks"),
 }
 # The office declaration's conditions: the index of the table argument, and of alias, param and scope.
