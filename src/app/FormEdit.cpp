@@ -1,5 +1,6 @@
 #include "app/FormEdit.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -278,6 +279,26 @@ Loaded TakeLoaded(ColumnValues& values, const QString& key) {
 Loaded StoredNow(SqlConnection& db, Table table, const QString& key, const TLoginContext* login) {
   const std::optional<Now> now = ReadNow(db, Of(table), key, login, false);
   return now ? now->loaded : Loaded{};
+}
+
+void MoveOn(Loaded& loaded, Table table, const QString& key, const QString& column, const QString& before,
+            const QString& after) {
+  const Rule& r = Of(table);
+  if (loaded.isEmpty() || loaded.key != KeyText(key)) return;
+  QStringList parts = loaded.state.split(u',');
+  if (parts.size() != r.columns.size()) return;
+  // As StateSql has the server make it: the MD5 of the column's bytes (the tables hold UTF-8).
+  const auto md5 = [](const QString& v) {
+    return QString::fromLatin1(QCryptographicHash::hash(v.toUtf8(), QCryptographicHash::Md5).toHex());
+  };
+  for (int i = 0; i < r.columns.size(); ++i) {
+    if (r.columns[i].name.compare(column, Qt::CaseInsensitive) != 0) continue;
+    if (parts[i] != md5(before)) return;
+    parts[i] = md5(after);
+    loaded.state = parts.join(u',');
+    return;
+  }
+  throw AppError(QStringLiteral("%1: 불러온 상태를 선언하지 않은 칸입니다: %2").arg(r.table, column));
 }
 
 Ask AskTheClerk() {
