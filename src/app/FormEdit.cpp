@@ -535,7 +535,21 @@ Written Save(Loaded& loaded, const Ask& ask, const std::function<Outcome(const L
 }
 
 const QList<Unshown>& UnshownWrites() {
-  static const QList<Unshown> writes{};
+  static const QList<Unshown> writes{
+      {QStringLiteral("DlsMng::PortalAccountOf"), QStringLiteral("DLSMng"),
+       QStringLiteral("replaces a clear portal password by the same password sealed, only where the row still holds "
+                      "the exact clear value it read (compared in its own statement); a panel that loaded that value "
+                      "is moved on (MoveOn)")},
+      {QStringLiteral("PortalKey::Record"), QStringLiteral("SealingKey"),
+       QStringLiteral("the program's own record of the installation's key (its fingerprint and the station that made "
+                      "it), written in the key's turn; no window shows it")},
+      {QStringLiteral("OfficeStore::DeleteOffice"), QStringLiteral("OfficeCodeRetired"),
+       QStringLiteral("the program's own mark that a deleted office's code stays taken while its rows do; no window "
+                      "shows it")},
+      {QStringLiteral("refuseRetiredCode"), QStringLiteral("OfficeCodeRetired"),
+       QStringLiteral("drops the program's own mark of a retired office code once no row stays under it, under the "
+                      "office key lock; no window shows it")},
+  };
   return writes;
 }
 
