@@ -10,6 +10,9 @@
 namespace {
 // Search field index -> column; names come from this fixed list only.
 const QStringList kSearchColumns{"OFFICEDEPT", "OFFICECODE", "NAME", "ID"};
+// The list's columns, in its order.
+const QString kListSelect =
+    QStringLiteral("select NO, ID, NAME, OFFICEDEPT, REGDATE, REGDATE_D, MONTHLY_PAY from USER_INFO_C ");
 
 ColumnValues readRow(const QSqlQuery& q) {
   ColumnValues row;
@@ -47,12 +50,15 @@ const QStringList& ListTitles() {
 
 Rows Search(SqlConnection& db, int field, const QString& keyword) {
   if (field < 0 || field >= kSearchColumns.size()) return {};
-  // Columns in the list's order.
-  const QString sql = QStringLiteral(
-                          "select NO, ID, NAME, OFFICEDEPT, REGDATE, REGDATE_D, MONTHLY_PAY from USER_INFO_C "
-                          " where %1 like :kw order by OFFICECODE , REGDATE desc")
-                          .arg(kSearchColumns[field]);
+  const QString sql = kListSelect + QStringLiteral(" where %1 like :kw order by OFFICECODE , REGDATE desc")
+                                        .arg(kSearchColumns[field]);
   return db.rows(sql, {{":kw", u'%' + Trim(keyword) + u'%'}});
+}
+
+std::optional<Row> ListRow(SqlConnection& db, const QString& no) {
+  const Rows rows = db.rows(kListSelect + QStringLiteral(" where NO = :no"), {{":no", StrToInt64(no)}});
+  if (rows.isEmpty()) return std::nullopt;
+  return rows.first();
 }
 
 std::optional<ColumnValues> Load(SqlConnection& db, const QString& no, FormEdit::Loaded* loaded) {

@@ -20,7 +20,10 @@ const QStringList& ListTitles();
 // is not read.
 Rows Search(SqlConnection& db, int field, const QString& keyword);
 
-// One account by its key as the list shows it; the password comes back masked. With loaded, the account
+// One account as a row of the list, by its key; empty when there is none.
+std::optional<Row> ListRow(SqlConnection& db, const QString& no);
+
+// One account by its key as the panel shows it; the password comes back masked. With loaded, the account
 // as this read found it, which a save from the panel writes over.
 std::optional<ColumnValues> Load(SqlConnection& db, const QString& no, FormEdit::Loaded* loaded = nullptr);
 

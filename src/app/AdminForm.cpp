@@ -241,9 +241,17 @@ void TfrmAdmin::save(bool isNew) {
   if (!saved || written == FormEdit::Written::Declined) return;
   // The typed password leaves the box once stored; only the mask says one is stored.
   if (!Edit3->text().isEmpty()) ShowStoredPassword(Edit3, kPasswordMask);
+  if (!isNew) showStored(Label28->text());
   Dialogs::message(isNew ? QStringLiteral("insert ok!") : QStringLiteral("update ok!"));
 }
 
 void TfrmAdmin::Button1Click() { save(false); }
 
 void TfrmAdmin::Button2Click() { save(true); }
+
+void TfrmAdmin::showStored(const QString& no) {
+  std::optional<Row> row;
+  if (!act([&] { row = AccountStore::ListRow(Db(), no); }) || !row) return;
+  for (int r = 0; r < SMDBGrid1->rowCount(); ++r)
+    if (Trim(SMDBGrid1->cell(r, AccountStore::kNo)) == Trim(no)) SMDBGrid1->setCells(r, 0, *row);
+}

@@ -65,6 +65,8 @@ class TfrmAdmin : public WorkWindow {
   void bindPanel();
   void wire();
   void save(bool isNew);
+  // After the clerk's own save, the account's list row is the account as stored.
+  void showStored(const QString& no);
 
   PanelBinding panel_;
   FormEdit::Loaded loaded_;  // the account as the panel loaded it

@@ -396,8 +396,21 @@ void TfrmAdminMng::Button1Click() {
                                             FormEdit::AskTheClerk());
       },
       {}, FailureText(QStringLiteral("%1"))) &&
-      written == FormEdit::Written::Stored)
+      written == FormEdit::Written::Stored) {
+    showStoredOffice(StrToInt64(Label28->text()));
     Dialogs::message(QStringLiteral("update ok!"));
+  }
+}
+
+void TfrmAdminMng::showStoredOffice(qint64 no) {
+  std::optional<Row> row;
+  FormEdit::Loaded listed;
+  if (!act([&] { row = OfficeStore::OfficeRow(Db(), no, &listed); }) || !row) return;
+  for (int r = 0; r < AdvColumnGrid1->rowCount(); ++r) {
+    if (Trim(AdvColumnGrid1->cell(r, OfficeStore::kOfficeNo)) != QString::number(no)) continue;
+    AdvColumnGrid1->setCells(r, 0, *row);
+    listedOffices_.insert(QString::number(no), listed);
+  }
 }
 
 void TfrmAdminMng::Button2Click() {

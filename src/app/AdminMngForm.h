@@ -115,6 +115,8 @@ class TfrmAdminMng : public WorkWindow {
   void loadOffice(int row);
   void listUsers(const QString& officeCode);
   void loadUser(int row);
+  // After the clerk's own save, the office's list row and its state as listed are the office as stored.
+  void showStoredOffice(qint64 no);
 
   PanelBinding office_;
   PanelBinding user_;

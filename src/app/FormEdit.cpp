@@ -1,5 +1,6 @@
 #include "app/FormEdit.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
@@ -280,6 +281,26 @@ Loaded StoredNow(SqlConnection& db, Table table, const QString& key, const TLogi
   return now ? now->loaded : Loaded{};
 }
 
+void MoveOn(Loaded& loaded, Table table, const QString& key, const QString& column, const QString& before,
+            const QString& after) {
+  const Rule& r = Of(table);
+  if (loaded.isEmpty() || loaded.key != KeyText(key)) return;
+  QStringList parts = loaded.state.split(u',');
+  if (parts.size() != r.columns.size()) return;
+  // As StateSql has the server make it: the MD5 of the column's bytes (the tables hold UTF-8).
+  const auto md5 = [](const QString& v) {
+    return QString::fromLatin1(QCryptographicHash::hash(v.toUtf8(), QCryptographicHash::Md5).toHex());
+  };
+  for (int i = 0; i < r.columns.size(); ++i) {
+    if (r.columns[i].name.compare(column, Qt::CaseInsensitive) != 0) continue;
+    if (parts[i] != md5(before)) return;
+    parts[i] = md5(after);
+    loaded.state = parts.join(u',');
+    return;
+  }
+  throw AppError(QStringLiteral("%1: 불러온 상태를 선언하지 않은 칸입니다: %2").arg(r.table, column));
+}
+
 Ask AskTheClerk() {
   return [](const QString& question) { return Dialogs::questionDefaultNo(question); };
 }
@@ -514,7 +535,21 @@ Written Save(Loaded& loaded, const Ask& ask, const std::function<Outcome(const L
 }
 
 const QList<Unshown>& UnshownWrites() {
-  static const QList<Unshown> writes{};
+  static const QList<Unshown> writes{
+      {QStringLiteral("DlsMng::PortalAccountOf"), QStringLiteral("DLSMng"),
+       QStringLiteral("replaces a clear portal password by the same password sealed, only where the row still holds "
+                      "the exact clear value it read (compared in its own statement); a panel that loaded that value "
+                      "is moved on (MoveOn)")},
+      {QStringLiteral("PortalKey::Record"), QStringLiteral("SealingKey"),
+       QStringLiteral("the program's own record of the installation's key (its fingerprint and the station that made "
+                      "it), written in the key's turn; no window shows it")},
+      {QStringLiteral("OfficeStore::DeleteOffice"), QStringLiteral("OfficeCodeRetired"),
+       QStringLiteral("the program's own mark that a deleted office's code stays taken while its rows do; no window "
+                      "shows it")},
+      {QStringLiteral("refuseRetiredCode"), QStringLiteral("OfficeCodeRetired"),
+       QStringLiteral("drops the program's own mark of a retired office code once no row stays under it, under the "
+                      "office key lock; no window shows it")},
+  };
   return writes;
 }
 

@@ -87,6 +87,13 @@ Loaded TakeLoaded(ColumnValues& values, const QString& key);
 // now shows. Empty when there is no such row (of the login office, for a table of an office).
 Loaded StoredNow(SqlConnection& db, Table table, const QString& key, const TLoginContext* login = nullptr);
 
+// A write of the station's own that replaced `before` by `after` in one column of the row keyed `key`, in a
+// statement conditioned on `before` (declared in UnshownWrites): a form that loaded that row with `before`
+// there now holds `after`, so that its next save does not ask about the station's own write. The other
+// columns stay as loaded, and so does a column the form loaded otherwise (another station's change).
+void MoveOn(Loaded& loaded, Table table, const QString& key, const QString& column, const QString& before,
+            const QString& after);
+
 // Asks the clerk, 아니오 ready; true for 예. An empty Ask refuses (the question becomes an AppError).
 using Ask = std::function<bool(const QString&)>;
 Ask AskTheClerk();

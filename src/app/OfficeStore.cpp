@@ -16,12 +16,14 @@ const QStringList kSearchColumns{"A.OFFICEDEPT", "A.OFFICECODE", "B.NAME", "B.ID
 QStringList OfficeWritten() { return FormEdit::Columns(FormEdit::Table::Offices); }
 QStringList UserWritten() { return FormEdit::Columns(FormEdit::Table::ProgramUsers); }
 
+// The office list's columns, in the list's order.
+const QString kOfficeListColumns = QStringLiteral(
+    "A.NO, A.OFFICECODE, A.OFFICEDEPT, A.ZIP, A.ADDRESS1, A.ADDRESS2, A.PHONE,"
+    " A.GRADE, A.ADMIN_LEVEL, A.REGDATE, A.MONTHLY_PAY, A.MENU1, A.MENU2, A.MENU3, A.MENU4, A.MENU5, A.MENU6,"
+    " A.MENU7, A.MENU8, A.MENU9, A.MEMO, A.STATE, A.CONTRACT_UNIT");
+
 OfficeStore::OfficeList listOffices(SqlConnection& db, const QString& conditions, const Binds& binds) {
-  // In the list's order.
-  const QString cols = QStringLiteral(
-      "A.NO, A.OFFICECODE, A.OFFICEDEPT, A.ZIP, A.ADDRESS1, A.ADDRESS2, A.PHONE,"
-      " A.GRADE, A.ADMIN_LEVEL, A.REGDATE, A.MONTHLY_PAY, A.MENU1, A.MENU2, A.MENU3, A.MENU4, A.MENU5, A.MENU6,"
-      " A.MENU7, A.MENU8, A.MENU9, A.MEMO, A.STATE, A.CONTRACT_UNIT");
+  const QString& cols = kOfficeListColumns;
   // Every office, also one with no program user yet (its first user is made from its row); a condition
   // on the users keeps only offices with a user that meets it.
   const QString sql = QStringLiteral("select ") + cols + QStringLiteral(", ") +
@@ -189,6 +191,17 @@ OfficeList Search(SqlConnection& db, int field, const QString& keyword, const QS
 
 OfficeList InState(SqlConnection& db, const QString& state) {
   return listOffices(db, QStringLiteral(" and A.STATE = :state"), {{QStringLiteral(":state"), state}});
+}
+
+std::optional<Row> OfficeRow(SqlConnection& db, qint64 no, FormEdit::Loaded* loaded) {
+  Rows rows = db.rows(QStringLiteral("select ") + kOfficeListColumns + QStringLiteral(", ") +
+                          FormEdit::LoadedColumns(FormEdit::Table::Offices, QStringLiteral("A")) +
+                          QStringLiteral(" from FOLIOARK_USER A where A.NO = :no"),
+                      {{":no", no}});
+  if (rows.isEmpty()) return std::nullopt;
+  const FormEdit::Loaded read = FormEdit::TakeLoaded(rows.first(), kOfficeNo);
+  if (loaded) *loaded = read;
+  return rows.first();
 }
 
 Rows Users(SqlConnection& db, const QString& officeCode, FormEdit::LoadedRows* loaded) {

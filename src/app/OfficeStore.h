@@ -2,6 +2,7 @@
 // Offices (FOLIOARK_USER), their program users (FOLIOARK_USER_PRG), their notes and the users'
 // requests (FOLIOARK_Req_User), as the office console lists and writes them.
 #include <QList>
+#include <optional>
 #include <vector>
 
 #include "app/AdminShared.h"
@@ -44,6 +45,8 @@ OfficeList Search(SqlConnection& db, int field, const QString& keyword, const QS
 // Offices in the given contract state, with program users or without.
 OfficeList InState(SqlConnection& db, const QString& state);
 
+// One office as the list shows it, by its key, with its state as listed (loaded); empty when there is none.
+std::optional<Row> OfficeRow(SqlConnection& db, qint64 no, FormEdit::Loaded* loaded = nullptr);
 // An office's program users, in UserColumns() order, the password masked; with loaded, each as listed.
 Rows Users(SqlConnection& db, const QString& officeCode, FormEdit::LoadedRows* loaded = nullptr);
 // An office's notes, newest first: NO, INSDATE, HISTORY.

@@ -69,6 +69,14 @@ Rows Search(SqlConnection& db, int field, const QString& keyword, int order, For
   return Listed(db.rows(sql, b), loaded);
 }
 
+std::optional<Row> NoteRow(SqlConnection& db, const QString& no, FormEdit::Loaded* loaded) {
+  FormEdit::LoadedRows listed;
+  const Rows rows = Listed(db.rows(Select() + QStringLiteral(" where NO = :no"), {{":no", StrToInt64(no)}}), &listed);
+  if (rows.isEmpty()) return std::nullopt;
+  if (loaded) *loaded = listed.value(Trim(rows.first().value(kNo)));
+  return rows.first();
+}
+
 SameRow::Found SameNotes(SqlConnection& db, const QString& officeCode, const QString& text, const QString& self) {
   // As the declaration of the notes compares them: by bytes, so that "a " and "A" are two notes.
   return SameRow::Look(db, SameRow::Of(SameRow::Table::SalesNotes), Trim(officeCode),

@@ -23,6 +23,9 @@ Rows NotesOf(SqlConnection& db, const QString& officeCode, FormEdit::LoadedRows*
 // blank), in the chosen order (index into Orders(); none chosen: newest first).
 Rows Search(SqlConnection& db, int field, const QString& keyword, int order, FormEdit::LoadedRows* loaded = nullptr);
 
+// One note as the list shows it, by its number, with its state as listed (loaded); empty when there is none.
+std::optional<Row> NoteRow(SqlConnection& db, const QString& no, FormEdit::Loaded* loaded = nullptr);
+
 // Whether notes of the office hold exactly this text (SameRow::Table::SalesNotes; a note filed again is
 // asked about first), the note `self` (its number: the note being edited) left out. A text of blanks only
 // cannot be looked for.

@@ -135,9 +135,25 @@ void TfrmYoungUpMng::AdvColumnGrid1Click() {
   const int row = AdvColumnGrid1->currentRowIndex();
   if (row < 0 || AdvColumnGrid1->cell(row, kOfficeDept).isEmpty()) return;
   SetMemoText(Memo1, AdvColumnGrid1->cell(row, kHistory));
-  loaded_ = listed_.value(Trim(AdvColumnGrid1->cell(row, kNo)));
+  memoIs(listed_.value(Trim(AdvColumnGrid1->cell(row, kNo))), AdvColumnGrid1->cell(row, kOfficeCode));
   Label1->setText(AdvColumnGrid1->cell(row, kOfficeDept));
   Label2->setText(AdvColumnGrid1->cell(row, kOfficeCode));
+}
+
+void TfrmYoungUpMng::memoIs(const FormEdit::Loaded& note, const QString& officeCode) {
+  loaded_ = note;
+  loadedOffice_ = note.isEmpty() ? QString() : officeCode;
+}
+
+void TfrmYoungUpMng::showStored(const QString& no) {
+  std::optional<Row> row;
+  FormEdit::Loaded listed;
+  if (!act([&] { row = SalesNoteStore::NoteRow(Db(), no, &listed); }) || !row) return;
+  for (int r = 0; r < AdvColumnGrid1->rowCount(); ++r) {
+    if (Trim(AdvColumnGrid1->cell(r, SalesNoteStore::kNo)) != Trim(no)) continue;
+    AdvColumnGrid1->setCells(r, 0, *row);
+    listed_.insert(Trim(no), listed);
+  }
 }
 
 void TfrmYoungUpMng::Button1Click() {
@@ -158,6 +174,8 @@ void TfrmYoungUpMng::Button1Click() {
   showNotes([&](FormEdit::LoadedRows* listed) { return SalesNoteStore::NotesOf(Db(), Label2->text(), listed); });
   for (int r = 0; r < AdvColumnGrid1->rowCount(); ++r)
     if (AdvColumnGrid1->cell(r, SalesNoteStore::kNo) == QString::number(no)) AdvColumnGrid1->setCurrentCell(r, 0);
+  // The memo now holds the note filed: a correction goes to it.
+  memoIs(listed_.value(QString::number(no)), Label2->text());
   Dialogs::message(QStringLiteral("insert ok!"));
 }
 
@@ -173,26 +191,29 @@ bool TfrmYoungUpMng::askSameNote(const QString& officeCode, const QString& text,
 }
 
 void TfrmYoungUpMng::Button3Click() {
-  // An edit that makes the note the same as another of its office is asked about as filing it again is.
-  const int row = AdvColumnGrid1->currentRowIndex();
-  const QString no = CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo);
+  // The memo's text is written into the note it belongs to, not into the list's current row: that row moves
+  // with the arrow keys and is lost by a new listing, while the memo loads on a click only.
+  const QString no = loaded_.key;
   const QString text = MemoText(Memo1);
-  const QString office = row >= 0 ? AdvColumnGrid1->cell(row, SalesNoteStore::kOfficeCode) : QString();
+  // An edit that makes the note the same as another of its office is asked about as filing it again is.
   std::optional<bool> seen;
-  if (row >= 0 && !Trim(no).isEmpty()) {
+  if (!no.isEmpty()) {
     bool found = false;
-    if (!askSameNote(office, text, no, QStringLiteral("같은 내용의 기록이 둘이 되도록 수정하시겠습니까?"), &found)) return;
+    if (!askSameNote(loadedOffice_, text, no, QStringLiteral("같은 내용의 기록이 둘이 되도록 수정하시겠습니까?"), &found))
+      return;
     seen = found;
   }
-  // Over the note as the memo loaded it (or as the list shows the current note, when the memo was not
-  // loaded from it): another station's change since is asked about first.
-  FormEdit::Loaded loaded = loaded_.key == Trim(no) && !loaded_.key.isEmpty() ? loaded_ : listed_.value(Trim(no));
+  // Over the note as the memo loaded it: another station's change since is asked about first.
   FormEdit::Written written = FormEdit::Written::Declined;
-  if (!act([&] { written = SalesNoteStore::Edit(Db(), no, text, loaded, FormEdit::AskTheClerk(), office, seen); }, {},
-           FailureText(QStringLiteral("%1"))) ||
+  if (!act(
+          [&] {
+            if (no.isEmpty()) throw AppError(FormEdit::NotLoadedText(FormEdit::Table::SalesNotes));
+            written = SalesNoteStore::Edit(Db(), no, text, loaded_, FormEdit::AskTheClerk(), loadedOffice_, seen);
+          },
+          {}, FailureText(QStringLiteral("%1"))) ||
       written == FormEdit::Written::Declined)
     return;
-  loaded_ = loaded;
+  showStored(no);
   Dialogs::message(QStringLiteral("update ok!"));
 }
 

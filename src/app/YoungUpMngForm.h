@@ -51,10 +51,16 @@ class TfrmYoungUpMng : public WorkWindow {
   bool askSameNote(const QString& officeCode, const QString& text, const QString& self, const QString& again,
                    bool* seen);
 
-  // Each listed note as its list read it, and the note the memo was loaded from (or last saved into): an
-  // edit writes only over that.
+  // Makes the memo's text the note's: the note it was loaded from, filed as or saved into, and its office.
+  void memoIs(const FormEdit::Loaded& note, const QString& officeCode);
+  // After the clerk's own save, the note's list row and its state as listed are the note as stored.
+  void showStored(const QString& no);
+
+  // Each listed note as its list read it, and the note the memo's text belongs to: an edit writes that note
+  // only, over that state, wherever the list's current row has moved since.
   FormEdit::LoadedRows listed_;
   FormEdit::Loaded loaded_;
+  QString loadedOffice_;
 };
 
 extern QPointer<TfrmYoungUpMng> frmYoungUpMng;

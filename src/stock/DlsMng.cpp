@@ -252,7 +252,8 @@ void TfrmDlsMng::Button4Click() {
   if (!idx.isEmpty() &&
       !act([&] {
         PortalKey::Station station = PortalKey::ThisStation();
-        account = PortalAccountOf(Db(), LoginContext, idx, station);
+        // The panel's school sealed here is no change its next save asks about.
+        account = PortalAccountOf(Db(), LoginContext, idx, station, &loaded_);
       }))
     return;
   if (!account.notice.isEmpty()) Dialogs::message(account.notice);

@@ -209,7 +209,7 @@ void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& 
 }
 
 PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, const QString& idx,
-                              PortalKey::Station& station) {
+                              PortalKey::Station& station, FormEdit::Loaded* shown) {
   OfficeTables::RefuseOthers(db, login, QStringLiteral("DLSMng"), {idx}, QStringLiteral("사용"));
   Binds found = IdxBind(idx);
   const QString own = OwnSchools(login, found);
@@ -231,12 +231,19 @@ PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, con
     }
     Binds binds = IdxBind(idx);
     const QString office = OfficeTables::WriteCondition(login, QStringLiteral("DLSMng"), binds);
-    binds.emplace_back(QStringLiteral(":sealed"), SecretBox::Seal(a.password, sealing->key()));
+    const QString sealed = SecretBox::Seal(a.password, sealing->key());
+    binds.emplace_back(QStringLiteral(":sealed"), sealed);
     binds.emplace_back(QStringLiteral(":clear"), r.value(2));
-    // Only the clear value read above is replaced: a password changed meanwhile stays.
-    db.exec(QStringLiteral("update DLSMng set dls_pass = :sealed  where idx = :idx and dls_pass = :clear") + office,
-            binds);
+    // Only the clear value read above is replaced: a password changed meanwhile stays, also one changed in
+    // letter case or trailing blanks only, which the column's collation would call equal.
+    const bool replaced =
+        db.exec(QStringLiteral("update DLSMng set dls_pass = :sealed  where idx = :idx and cast(dls_pass as binary) "
+                               "= cast(:clear as binary)") +
+                    office,
+                binds) > 0;
     sealing->done();
+    if (replaced && shown)
+      FormEdit::MoveOn(*shown, FormEdit::Table::Schools, idx, QStringLiteral("dls_pass"), r.value(2), sealed);
   }
   return a;
 }

@@ -80,8 +80,10 @@ struct PortalAccount {
 };
 // The school idx of the login office with its password opened with the installation's key as the
 // station holds it (a station without it is told where to get it). A row still holding a clear password
-// gives it and is rewritten sealed, unless the station may not seal (notice says why).
+// gives it and is rewritten sealed, unless the station may not seal (notice says why). With shown (the
+// school as this station's panel loaded it), the sealing of the clear password it loaded moves it on: the
+// station's own sealing is no change its next save asks about.
 PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, const QString& idx,
-                              PortalKey::Station& station);
+                              PortalKey::Station& station, FormEdit::Loaded* shown = nullptr);
 
 }  // namespace DlsMng

@@ -184,4 +184,154 @@ TEST_F(ConsoleEditsTest, TheSalesNoteIsAskedAbout) {
   EXPECT_EQ(Stored("select HISTORY from FOLIOARK_USER_HISTORY where NO = :no", no), QStringLiteral("5월에 방문, 계약 완료"));
 }
 
+// After the clerk's own save the list shows the row as stored: clicked again, the panel shows the stored
+// values and its next save asks nothing; another station's change since is still asked about.
+TEST_F(ConsoleEditsTest, AnOfficeClickedAgainAfterItsOwnSaveShowsItAsStored) {
+  db().exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, PHONE, STATE) values "
+            "(3, 'hanbit', '한빛서점', '02-1', '계약'), (5, 'bada', '바다서점', '051-1', '계약')");
+  db().exec("insert into FOLIOARK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, HANDPHONE, TOOLNAME) values "
+            "(4, 'kim', '김철수', 'pw', 'hanbit', '한빛서점', '010-1', 'M'), "
+            "(6, 'lee', '이영희', 'pw', 'hanbit', '한빛서점', '010-2', 'M')");
+  frmAdminMng = new TfrmAdminMng();
+  TfrmAdminMng* form = frmAdminMng;
+  form->ComboBox8->setCurrentIndex(2);  // 계약
+  form->ComboBox8Change();
+  ASSERT_EQ(Column(form->AdvColumnGrid1, OfficeStore::kOfficeCode), (QStringList{"bada", "hanbit"}));
+  auto clickOffice = [&](int row) {
+    Click(form->AdvColumnGrid1, row);
+    form->AdvColumnGrid1Click();
+  };
+  clickOffice(1);
+  form->Edit14->setText("02-2");
+  form->Button1Click();
+  ASSERT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(form->AdvColumnGrid1->cell(1, OfficeStore::kOfficePhone), "02-2");
+
+  clickOffice(0);
+  clickOffice(1);
+  EXPECT_EQ(form->Edit14->text(), "02-2");
+  form->Memo2->setPlainText(QStringLiteral("5월에 방문"));
+  dialogs.clear();
+  form->Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(Stored("select PHONE from FOLIOARK_USER where NO = :no", 3), "02-2");
+  EXPECT_EQ(Stored("select MEMO from FOLIOARK_USER where NO = :no", 3), QStringLiteral("5월에 방문"));
+
+  // The program-user panel the same way.
+  auto clickUser = [&](int row) {
+    Click(form->AdvColumnGrid2, row);
+    form->AdvColumnGrid2Click();
+  };
+  clickUser(0);
+  ASSERT_EQ(form->Label31->text(), "4");
+  form->Edit15->setText("010-9");
+  dialogs.clear();
+  form->Button3Click();
+  ASSERT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  clickUser(1);
+  clickUser(0);
+  EXPECT_EQ(form->Edit15->text(), "010-9");
+  form->Memo1->setPlainText(QStringLiteral("담당 교체 예정"));
+  dialogs.clear();
+  form->Button3Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(Stored("select HANDPHONE from FOLIOARK_USER_PRG where NO = :no", 4), "010-9");
+
+  // Another station changes the office after the click: asked, naming its change only.
+  clickOffice(1);
+  station2().exec("update FOLIOARK_USER set PHONE = '02-3' where NO = 3");
+  form->Edit17->setText(QStringLiteral("서울시 마포구"));
+  dialogs.clear();
+  dialogs.answer(false);
+  form->Button1Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("이 업체을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO 3 「한빛서점」\r\n"
+                                                  "고친 칸: 전화 「02-3」\r\n"
+                                                  "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?"));
+  EXPECT_EQ(Stored("select PHONE from FOLIOARK_USER where NO = :no", 3), "02-3");
+}
+
+TEST_F(ConsoleEditsTest, AnAccountClickedAgainAfterItsOwnSaveShowsItAsStored) {
+  db().exec("insert into USER_INFO_C (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, GRADE, ADMIN_LEVEL, MONTHLY_PAY) "
+            "values (2, 'lib2', '이사서', 'pw', '바다도서관', 'bada', 'G', '3', '10'), "
+            "(7, 'lib7', '김사서', 'pw', '바다도서관', 'bada', 'G', '3', '10')");
+  frmAdmin = new TfrmAdmin();
+  TfrmAdmin* form = frmAdmin;
+  form->Com_Select->setCurrentIndex(1);
+  form->Ed_Keyword->setText("bada");
+  form->Btn_SrhClick();
+  ASSERT_EQ(form->SMDBGrid1->rowCount(), 2);
+  const int row = form->SMDBGrid1->cell(0, AccountStore::kNo) == "2" ? 0 : 1;
+  auto click = [&](int r) {
+    Click(form->SMDBGrid1, r);
+    form->SMDBGrid1CellClick();
+  };
+  click(row);
+  form->Edit2->setText(QStringLiteral("이사서2"));
+  form->Edit11->setText("1,200");
+  form->Button1Click();
+  ASSERT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(form->SMDBGrid1->cell(row, AccountStore::kName), QStringLiteral("이사서2"));
+  EXPECT_EQ(form->SMDBGrid1->cell(row, AccountStore::kMonthlyPay), "1200");
+
+  click(1 - row);
+  click(row);
+  EXPECT_EQ(form->Edit2->text(), QStringLiteral("이사서2"));
+  EXPECT_EQ(form->Edit11->text(), "1200");
+  form->Edit4->setText("lib2@bada.kr");
+  dialogs.clear();
+  form->Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(Stored("select EMAIL from USER_INFO_C where NO = :no", 2), "lib2@bada.kr");
+}
+
+TEST_F(ConsoleEditsTest, ANoteClickedAgainAfterItsOwnSaveShowsItAsStored) {
+  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values "
+            "('한빛서점', 'hanbit', '5월에 방문', '2024-05-01 10:00:00'), "
+            "('한빛서점', 'hanbit', '4월에 전화', '2024-04-01 10:00:00')");
+  const int no = db().scalar("select NO from FOLIOARK_USER_HISTORY where HISTORY = '5월에 방문'").toInt();
+  frmYoungUpMng = new TfrmYoungUpMng();
+  TfrmYoungUpMng* form = frmYoungUpMng;
+  form->FormActivate();
+  auto click = [&](int row) {
+    Click(form->AdvColumnGrid1, row);
+    form->AdvColumnGrid1Click();
+  };
+  click(0);
+  form->Memo1->setPlainText(QStringLiteral("5월에 방문, 견적 보냄"));
+  form->Button3Click();
+  ASSERT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(form->AdvColumnGrid1->cell(0, SalesNoteStore::kHistory), QStringLiteral("5월에 방문, 견적 보냄"));
+  EXPECT_EQ(form->AdvColumnGrid1->cell(0, SalesNoteStore::kEditDate), "2024-05-06 13:14:15");
+
+  click(1);
+  click(0);
+  EXPECT_EQ(form->Memo1->toPlainText(), QStringLiteral("5월에 방문, 견적 보냄"));
+  form->Memo1->setPlainText(QStringLiteral("5월에 방문, 견적 보냄, 계약"));
+  dialogs.clear();
+  form->Button3Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(Stored("select HISTORY from FOLIOARK_USER_HISTORY where NO = :no", no),
+            QStringLiteral("5월에 방문, 견적 보냄, 계약"));
+
+  // Another station's change after the click is still asked about.
+  click(1);
+  click(0);
+  station2().exec("update FOLIOARK_USER_HISTORY set HISTORY = '5월에 방문, 취소' where NO = :no", {{":no", no}});
+  form->Memo1->setPlainText(QStringLiteral("5월에 방문, 계약 완료"));
+  dialogs.clear();
+  dialogs.answer(false);
+  form->Button3Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            QStringLiteral("이 영업 메모을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「한빛서점」\r\n"
+                           "고친 칸: 내용 「5월에 방문, 취소」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                .arg(no));
+  EXPECT_EQ(Stored("select HISTORY from FOLIOARK_USER_HISTORY where NO = :no", no), QStringLiteral("5월에 방문, 취소"));
+}
+
 }  // namespace

@@ -226,6 +226,52 @@ TEST_F(SalesNotesTest, AnEditThatRepeatsAnotherNoteIsAskedAbout) {
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where HISTORY = '전화 요망'").toInt(), 2);
 }
 
+// The memo's text belongs to the note it was loaded from: with the list's current row moved off it by the
+// arrow keys, or lost by a new listing, "수정" writes that note and no other; a memo loaded from no note is
+// refused.
+TEST_F(SalesNotesTest, TheMemoIsWrittenIntoTheNoteItWasLoadedFrom) {
+  auto stored = [] {
+    QStringList texts;
+    for (const Row& r : db().rows("select HISTORY from FOLIOARK_USER_HISTORY order by INSDATE desc")) texts << r[0];
+    return texts;
+  };
+  form->FormActivate();
+  Click(form->AdvColumnGrid1, 2);
+  form->AdvColumnGrid1Click();
+  ASSERT_EQ(form->Memo1->toPlainText(), "a old");
+  form->Memo1->setPlainText(QStringLiteral("a old, 전화로 확인함"));
+  QTest::keyClick(form->AdvColumnGrid1, Qt::Key_Up);  // the clerk reads the note above
+  ASSERT_EQ(form->AdvColumnGrid1->cell(form->AdvColumnGrid1->currentRowIndex(), 3), "b note");
+  form->Button3Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(stored(), (QStringList{"a new", "b note", QStringLiteral("a old, 전화로 확인함")}));
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), stored());
+
+  // Another station files a note and the window lists again: the memo still goes to its own note.
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  station2.exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values "
+                "('A', 'a', 'a newest', '2024-04-01 09:00:00')");
+  form->FormActivate();
+  ASSERT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a newest", "a new", QStringLiteral("a old, 전화로 확인함")}));
+  form->Memo1->setPlainText(QStringLiteral("a old, 견적 보냄"));
+  dialogs.clear();
+  form->Button3Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(stored(), (QStringList{"a newest", "a new", "b note", QStringLiteral("a old, 견적 보냄")}));
+
+  // A memo loaded from no note is written nowhere, whatever row is current.
+  QPointer<TfrmYoungUpMng> fresh = new TfrmYoungUpMng();
+  fresh->FormActivate();
+  Click(fresh->AdvColumnGrid1, 0);
+  fresh->Memo1->setPlainText("typed");
+  fresh->Button3Click();
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"저장할 영업 메모을(를) 불러오지 않았습니다. 다시 불러온 뒤 저장해 "
+                                                  "주세요.\" 오류 발생"));
+  EXPECT_EQ(stored(), (QStringList{"a newest", "a new", "b note", QStringLiteral("a old, 견적 보냄")}));
+  delete fresh.data();
+}
+
 TEST_F(SalesNotesTest, SearchesTextWithAQuoteInTheChosenOrder) {
   AddNote("C", "c", "customer's wish", "2024-04-01 09:00:00");
   db().exec("update FOLIOARK_USER_HISTORY set EDITDATE = '2024-05-01' where HISTORY = 'a old'");

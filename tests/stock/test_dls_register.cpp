@@ -594,3 +594,77 @@ TEST_F(DlsRegisterTest, APasswordChangedAtAnotherStationIsNamedAndNeverShown) {
                 .arg(idx));
   EXPECT_EQ(password(), "pw-third");
 }
+
+// "D    L   S Work" seals the clear password the panel loaded: the station's own sealing is no change its
+// next save asks about, while another station's change, made before the sealing, still is.
+TEST_F(DlsRegisterTest, TheStationsOwnSealingIsNoChangeItsNextSaveAsksAbout) {
+  SqlConnection station2("dls-station-2", TestDb::params());
+  struct Case {
+    const char* meanwhile;  // what the other station does between the load and the sealing
+    QString asked;          // what the save asks; empty: nothing beyond its confirmation
+  };
+  const QList<Case> cases{
+      {"", {}},
+      {"update DLSMng set tel = '02-9' where idx = :i", QStringLiteral("전화번호 「02-9」")},
+      // An older program of the office's keeps the password in clear.
+      {"update DLSMng set dls_pass = 'other-pw' where idx = :i", QStringLiteral("비밀번호")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    db().exec("delete from DLSMng where officecode = 'ofcA'");
+    db().exec("insert into DLSMng (school, tel, dls_id, dls_pass, jiyuek, officecode) values "
+              "('옛학교', '02-1', 'old', 'plain-pw', '서울', 'ofcA')");
+    const QString idx = db().scalar("select idx from DLSMng where dls_id = 'old'").toString();
+    auto stored = [&](const char* column) {
+      return db().scalar(QStringLiteral("select %1 from DLSMng where idx = :i").arg(column), {{":i", idx}}).toString();
+    };
+    std::optional<PortalAccount> opened;
+    form_->openPortal = [&](const PortalAccount& p) { opened = p; };
+    form_->Button5Click();
+    form_->AdvColumnGrid1DblClick(0);
+    grid()->setCurrentCell(0, kSchool);
+    if (*c.meanwhile) station2.exec(c.meanwhile, {{":i", idx}});
+    dialogs_.clear();
+    form_->Button4Click();
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(SecretBox::IsSealed(stored("dls_pass")));
+
+    form_->Edit10->setText("new-pw");
+    Save(form_, {true, false});
+    if (c.asked.isEmpty()) {
+      EXPECT_EQ(dialogs_.shown.size(), 2u);
+      EXPECT_EQ(dialogs_.messages(), QStringList{"수정 완료"});
+      EXPECT_EQ(SecretBox::Open(stored("dls_pass"), PortalKey::ForOpening(db(), station())), "new-pw");
+      continue;
+    }
+    ASSERT_EQ(dialogs_.shown.size(), 2u);
+    EXPECT_EQ(dialogs_.shown[1].text,
+              QStringLiteral("이 학교 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「옛학교」\r\n고친 칸: %2\r\n"
+                             "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                  .arg(idx, c.asked));
+    EXPECT_NE(SecretBox::Open(stored("dls_pass"), PortalKey::ForOpening(db(), station())), "new-pw");
+  }
+}
+
+// The sealing replaces only the clear password it read: one another station changed meanwhile, also in
+// letter case only, stays as that station stored it.
+TEST_F(DlsRegisterTest, TheSealingKeepsAPasswordChangedMeanwhile) {
+  db().exec("insert into DLSMng (school, dls_id, dls_pass, jiyuek, officecode) values ('옛학교', 'old', 'plain-pw', '서울', 'ofcA')");
+  const QString idx = db().scalar("select idx from DLSMng where dls_id = 'old'").toString();
+  PortalKey::Station sealer = StationNamed("pc-a", QString::fromLatin1(SecretBox::NewKey().toBase64()));
+  // The sealer reads the clear password, then waits for its turn to seal, which this test holds.
+  const QString lock = QStringLiteral("folioark_portal_key");
+  ASSERT_EQ(db().scalar("select get_lock(:n, 10)", {{":n", lock}}).toInt(), 1);
+  PortalAccount account;
+  std::thread sealing([&] {
+    SqlConnection c("dls-sealer", TestDb::params());
+    account = PortalAccountOf(c, LoginContext, idx, sealer);
+  });
+  ASSERT_EQ(TestDb::waitForLockWaiters(db(), 1), 1);
+  SqlConnection station2("dls-station-2", TestDb::params());
+  station2.exec("update DLSMng set dls_pass = 'PLAIN-PW' where idx = :i", {{":i", idx}});
+  db().scalar("select release_lock(:n)", {{":n", lock}});
+  sealing.join();
+  EXPECT_EQ(account.password, "plain-pw");
+  EXPECT_EQ(db().scalar("select dls_pass from DLSMng where idx = :i", {{":i", idx}}).toString(), "PLAIN-PW");
+}
