@@ -334,6 +334,11 @@ QString GoneText(Table table, const QString& key, const QString& name) {
       .arg(Of(table).caption, RowName(Of(table), key, name));
 }
 
+QString GoneBeforeDeleteText(Table table, const QString& key, const QString& name) {
+  return QStringLiteral("삭제할 %1이(가) 없습니다: %2. 이미 다른 곳에서 삭제되었습니다.")
+      .arg(Of(table).caption, RowName(Of(table), key, name));
+}
+
 QString NotLoadedText(Table table) {
   return QStringLiteral("저장할 %1을(를) 불러오지 않았습니다. 다시 불러온 뒤 저장해 주세요.").arg(Of(table).caption);
 }
@@ -376,7 +381,8 @@ Try WriteOnce(SqlConnection& db, Table table, const TLoginContext* login, const 
   if (expected.isEmpty() || over.key != QString::number(key)) {
     // A row gone is said as such, whatever the form holds.
     if (!ReadNow(db, r, QString::number(key), login, false))
-      throw AppError(GoneText(table, QString::number(key), {}));
+      throw AppError(values ? GoneText(table, QString::number(key), {})
+                            : GoneBeforeDeleteText(table, QString::number(key), {}));
     throw AppError(NotLoadedText(table));
   }
   Binds binds{{QStringLiteral(":formEditKey"), key}};
@@ -441,7 +447,8 @@ Outcome Single(SqlConnection& db, Table table, const TLoginContext* login, const
   Outcome out;
   InOwnTransaction(db, [&] {
     const Try t = WriteOnce(db, table, login, over, key, values);
-    if (t.found == Found::Gone) throw AppError(GoneText(table, over.key, over.name));
+    if (t.found == Found::Gone)
+      throw AppError(values ? GoneText(table, over.key, over.name) : GoneBeforeDeleteText(table, over.key, over.name));
     out.now = t.now;
     out.stored = t.found == Found::Stored;
     if (!out.stored)
@@ -513,7 +520,9 @@ RowsOutcome SaveRows(SqlConnection& db, Table table, const TLoginContext* login,
   if (!goneRows.isEmpty()) {
     QStringList names;
     for (const ChangedRow& g : goneRows) names << RowName(Of(table), g.key, g.name);
-    out.goneText = QStringLiteral("%1이(가) 다른 곳에서 삭제되어 쓰지 않았습니다: %2")
+    const bool removing = std::all_of(out.gone.begin(), out.gone.end(), [&](int i) { return rows[i].remove; });
+    out.goneText = (removing ? QStringLiteral("%1이(가) 이미 다른 곳에서 삭제되었습니다: %2")
+                             : QStringLiteral("%1이(가) 다른 곳에서 삭제되어 쓰지 않았습니다: %2"))
                        .arg(Of(table).caption, names.join(QStringLiteral(", ")));
   }
   return out;

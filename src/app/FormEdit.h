@@ -166,6 +166,8 @@ struct ChangedRow {
 QString ChangedRowsText(Table table, const QList<ChangedRow>& rows, bool remove);
 // A row deleted since it was loaded.
 QString GoneText(Table table, const QString& key, const QString& name);
+// The same, for a delete: "삭제할 … 이미 다른 곳에서 삭제되었습니다.".
+QString GoneBeforeDeleteText(Table table, const QString& key, const QString& name);
 // A save from a form that loaded no row, or not this one.
 QString NotLoadedText(Table table);
 

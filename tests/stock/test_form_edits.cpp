@@ -494,5 +494,10 @@ TEST_F(FormEditsTest, ABatchOverListedRowsAsksOnceAboutTheRowsChangedSince) {
     EXPECT_EQ(edit.stored(db(), keys[0], "fax"), "02-888");
     EXPECT_TRUE(FormEdit::Delete(db(), Table::Suppliers, &LoginContext, asked.now, keys[0].toLongLong()).stored);
     EXPECT_EQ(edit.stored(db(), keys[0], "no"), "");
+    // A row deleted meanwhile is said as such.
+    EXPECT_EQ(TestKit::ErrorOf([&] {
+                FormEdit::Delete(db(), Table::Suppliers, &LoginContext, rows[2].over, keys[2].toLongLong());
+              }),
+              QStringLiteral("삭제할 거래처이(가) 없습니다: no %1 「교보문고」. 이미 다른 곳에서 삭제되었습니다.").arg(keys[2]));
   }
 }
