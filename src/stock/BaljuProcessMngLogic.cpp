@@ -178,21 +178,23 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
     bool changed = false;
     InTransaction(db, [&] {
       if (!LockOrderLine(db, login, line.ref)) return;
-      // Attempt 1 is placed once: a number with a time is a purchase order already sent, seen or not. A
-      // supplier chosen from a list sets the time but gives no number.
-      Binds b{{QStringLiteral(":idx"), StrToInt(line.ref.idx)}};
-      const bool numbered =
-          attempt == 1 &&
-          db.scalar(QStringLiteral("select odbaljunum <> '' and odbalju is not null from OrderDetailMng_2 "
-                                   " where idx = :idx"),
-                    b)
-                  .toInt() == 1;
+      RefuseUnlisted({line.ref, line.over});
+      const Row stored = db.rows(QStringLiteral("select odbaljunum <> '' and odbalju is not null, %1 is not null "
+                                                " from OrderDetailMng_2 where idx = :idx")
+                                     .arg(timeColumn),
+                                 {{QStringLiteral(":idx"), StrToInt(line.ref.idx)}})
+                             .value(0);
       const QStringList changes = FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, watched);
-      const bool timedSince =
-          attempt > 1 && !FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, {timeColumn}).isEmpty() &&
-          !db.scalar(QStringLiteral("select %1 from OrderDetailMng_2 where idx = :idx").arg(timeColumn), b).isNull();
+      // Attempt 1 is placed once: a number with a time is a purchase order already sent, seen or not (a
+      // supplier chosen from a list sets the time but gives no number). Attempts 2 and 3 carry no number: one
+      // given a time since the list was placed elsewhere.
+      const bool taken =
+          attempt == 1
+              ? stored.value(0) == QStringLiteral("1")
+              : stored.value(1) == QStringLiteral("1") &&
+                    !FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, {timeColumn}).isEmpty();
       const FormEdit::ChangedRow named{line.over.key, line.over.name, changes};
-      if (numbered || timedSince) {
+      if (taken) {
         placed.taken << named;
         return;
       }
@@ -231,6 +233,7 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
     bool cleared = false;
     InTransaction(db, [&] {
       if (!LockOrderLine(db, login, line.ref)) return;
+      RefuseUnlisted(line);
       // An attempt placed or changed elsewhere since the grid listed it is not cleared from it.
       const QStringList changes =
           FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, {supplierColumn, timeColumn});

@@ -49,6 +49,12 @@ QString AttemptSupplierStatement(int attempt) {
          LineCondition({QString(), QStringLiteral("0")}, OfficeScope::LoginOffice, TLoginContext{}, unused);
 }
 
+void RefuseUnlisted(const ListedLine& line) {
+  // The state names the row a write goes to: it must be the line's.
+  if (line.over.isEmpty() || line.over.key != QString::number(StrToInt(line.ref.idx)))
+    throw AppError(FormEdit::NotLoadedText(FormEdit::Table::PurchaseAttempts));
+}
+
 bool LockOrderLine(SqlConnection& db, const TLoginContext& login, const LineRef& line) {
   Binds b;
   const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
@@ -90,10 +96,7 @@ FormEdit::RowsOutcome WriteAttempts(SqlConnection& db, const TLoginContext& logi
   std::vector<LineRef> refs;
   for (const ListedLine& line : lines) refs.push_back(line.ref);
   RefuseOtherOfficesLines(db, login, refs, QStringLiteral("수정"));
-  // The state names the row written: it must be the ticked line's.
-  for (const ListedLine& line : lines)
-    if (line.over.isEmpty() || line.over.key != QString::number(StrToInt(line.ref.idx)))
-      throw AppError(FormEdit::NotLoadedText(FormEdit::Table::PurchaseAttempts));
+  for (const ListedLine& line : lines) RefuseUnlisted(line);
   QList<FormEdit::RowWrite> rows;
   for (const ListedLine& line : lines) rows << FormEdit::RowWrite{line.over, values};
   const FormEdit::RowsOutcome out = FormEdit::SaveRows(db, FormEdit::Table::PurchaseAttempts, &login, rows, ask);

@@ -38,6 +38,9 @@ struct ListedLine {
   FormEdit::Loaded over;
 };
 
+// Refuses (NotLoadedText) a write from a grid that holds no listed state of the line, or another line's.
+void RefuseUnlisted(const ListedLine& line);
+
 // The order line of the login office by its keys, locked until the caller's transaction ends; false when
 // there is none (gone, or its list key is another).
 bool LockOrderLine(SqlConnection& db, const TLoginContext& login, const LineRef& line);
@@ -65,8 +68,8 @@ FormEdit::Values SupplierValues(int attempt, const QString& supplier, const QDat
 // The names of the columns a write sets.
 QStringList ColumnsOf(const FormEdit::Values& values);
 
-// The statement a supplier typed into a receipt list's attempt column is shown with, its parameter names
-// in place of the values.
+// The statement text the receipt list shows, its parameter names in place of the values, before it stores
+// a supplier typed for attempt 2 or 3 (the write itself is SetLineSupplier's, through the declaration).
 QString AttemptSupplierStatement(int attempt);
 
 }  // namespace Stock

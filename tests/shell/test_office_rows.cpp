@@ -195,6 +195,12 @@ std::map<QString, Walk> Walks() {
          FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::PurchaseAttempts, t);
          Stock::SetLineSupplier(db, c, Ref(t), 3, "예스24", kTime, loaded, {});
        }},
+      // The receipt list shows the statement of a typed supplier before it stores it.
+      {"검수 발주처 입력", "src/stock/kumsuList.cpp",
+       [](auto& db, auto& c, auto& t) {
+         FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::PurchaseAttempts, t);
+         Stock::SetLineSupplier(db, c, Ref(t), 2, "예스24", kTime, loaded, {});
+       }},
       {"품절 사유", "src/stock/PumjulMngLogic.cpp",
        [](auto& db, auto& c, auto& t) {
          FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::PurchaseAttempts, t);
