@@ -119,6 +119,17 @@ std::map<Table, Rule> Declarations() {
                   col("krwratio", QStringLiteral("원화환률")), col("memo1", QStringLiteral("비고")),
                   col("maeip_rate", QStringLiteral("매입률")), col("maeip_price", QStringLiteral("매입가")),
                   col("price_unit", QStringLiteral("화폐단위")), col("cover", QStringLiteral("표지"))}));
+  // Captioned as the line grids title them.
+  d.emplace(Table::PurchaseAttempts,
+            rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle",
+                 {col("odbaljucom", QStringLiteral("발주처")), col("odbalju", QStringLiteral("발주")),
+                  col("odbaljucom2", QStringLiteral("발주처2")), col("odbalju2", QStringLiteral("발주2차")),
+                  col("odbaljucom3", QStringLiteral("발주처3")), col("odbalju3", QStringLiteral("발주3차")),
+                  col("odbaljunum", QStringLiteral("발주번호")), col("odcause1", QStringLiteral("사유1")),
+                  col("odcausememo1", QStringLiteral("메모1")), col("odcause2", QStringLiteral("사유2")),
+                  col("odcausememo2", QStringLiteral("메모2")), col("odcause3", QStringLiteral("사유3")),
+                  col("odcausememo3", QStringLiteral("메모3")), col("odipgo", QStringLiteral("입고")),
+                  col("odpayment", QStringLiteral("입금액")), col("odpaymentdate", QStringLiteral("입금일자"))}));
   return d;
 }
 
@@ -560,6 +571,43 @@ const QList<Unshown>& UnshownWrites() {
                       "office key lock; no window shows it")},
   };
   return writes;
+}
+
+QStringList ChangedSince(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over,
+                         const QStringList& columns) {
+  const Rule& r = Of(table);
+  const QList<int> at = IndexesOf(r, columns);
+  if (over.isEmpty()) throw AppError(NotLoadedText(table));
+  const std::optional<Now> now = ReadNow(db, r, over.key, login, true);
+  if (!now) throw AppError(GoneText(table, over.key, over.name));
+  if (PickedState(r, over.state, at).isEmpty()) throw AppError(NotLoadedText(table));
+  const QStringList before = over.state.split(u','), after = now->loaded.state.split(u',');
+  QStringList changes;
+  for (int i : at) {
+    if (before.value(i) == after.value(i)) continue;
+    const Column& c = r.columns[i];
+    changes << (c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(now->values.value(i))));
+  }
+  return changes;
+}
+
+Loaded MovedOn(Table table, const Loaded& shown, const Loaded& now, const QStringList& columns) {
+  const Rule& r = Of(table);
+  QStringList kept = shown.state.split(u',');
+  const QStringList moved = now.state.split(u',');
+  if (shown.key != now.key || kept.size() != r.columns.size() || moved.size() != r.columns.size()) return now;
+  for (int i : IndexesOf(r, columns)) kept[i] = moved[i];
+  return {now.key, now.name, kept.join(u',')};
+}
+
+QString RowsText(Table table, const QList<ChangedRow>& rows) {
+  QStringList lines;
+  for (const ChangedRow& row : rows) {
+    QString line = RowName(Of(table), row.key, row.name);
+    if (!row.changes.isEmpty()) line += QStringLiteral(": ") + row.changes.join(QStringLiteral(", "));
+    lines << line;
+  }
+  return lines.join(QStringLiteral("\r\n"));
 }
 
 }  // namespace FormEdit

@@ -55,6 +55,10 @@ enum class Table {
   SalesNotes,      // FOLIOARK_USER_HISTORY: the sales notes
   OrderLineBooks,  // OrderDetailMng_2: the order line's book details editor
   Stock,           // VorevAro: the stock row editor
+  // OrderDetailMng_2: an order line's purchase attempts as the order desk's line grids list them (the
+  // suppliers and times typed or set there, the reasons window's reasons and memos), with the receipt and
+  // payment a purchase order is placed over.
+  PurchaseAttempts,
 };
 QList<Table> Tables();
 const Rule& Of(Table table);
@@ -181,5 +185,20 @@ struct Unshown {
   QString why;
 };
 const QList<Unshown>& UnshownWrites();
+
+// What changed of `columns` (each declared) between the state `over` and the row as stored now, read under
+// the row's lock in the caller's transaction: each changed column as the questions name it, in the rule's
+// order; empty when none did. For a write that refuses rather than asks, or that goes by columns it does
+// not write. Throws AppError(GoneText) for a row gone and NotLoadedText for a state of another row.
+QStringList ChangedSince(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over,
+                         const QStringList& columns);
+
+// The state a list keeps of a row after a write of `columns` of it: theirs as `now` has them, the others as
+// `shown` (what the list still shows of them, which a later write of them goes by). `now` when the list
+// kept no state of the row.
+Loaded MovedOn(Table table, const Loaded& shown, const Loaded& now, const QStringList& columns);
+
+// Rows as the questions name them, each with what changed of it, one a line: "idx 3 「…」: 발주처 「예스24」".
+QString RowsText(Table table, const QList<ChangedRow>& rows);
 
 }  // namespace FormEdit

@@ -15,7 +15,6 @@
 
 #include "app/Panel.h"
 #include "app/BatchRun.h"
-#include "app/StoredRows.h"
 #include "app/DM.h"
 #include "app/FormUtil.h"
 #include "app/GlobalVar.h"
@@ -249,11 +248,22 @@ void TfrmBaljuProcessMng::FormActivate() {
   AdvColumnGrid1->fill(rows, kListKey, kListNo);
 }
 
+int TfrmBaljuProcessMng::showLines(const Rows& rows, const FormEdit::LoadedRows& listed) {
+  listed_ = listed;
+  return AdvColumnGrid2->fill(rows, kIsbn, kNo);
+}
+
+void TfrmBaljuProcessMng::lineWritten(const QString& idx, const QStringList& columns, const FormEdit::Loaded& now) {
+  if (listed_.contains(idx))
+    listed_[idx] = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, listed_.value(idx), now, columns);
+}
+
 void TfrmBaljuProcessMng::AdvColumnGrid1Click(int row) {
   const QString key = AdvColumnGrid1->cell(row, kListKey);
   Rows rows;
-  if (!act([&] { rows = LinesOfList(Db(), LoginContext, key); })) return;
-  AdvColumnGrid2->fill(rows, kIsbn, kNo);
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = LinesOfList(Db(), LoginContext, key, &listed); })) return;
+  showLines(rows, listed);
 }
 
 void TfrmBaljuProcessMng::RadioGroup1Click() {
@@ -301,8 +311,9 @@ void TfrmBaljuProcessMng::Button2Click() {
     return;
   }
   Rows rows;
-  if (!act([&] { rows = Search(Db(), LoginContext, c); })) return;
-  Label5->setText(QString::number(AdvColumnGrid2->fill(rows, kIsbn, kNo)));
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = Search(Db(), LoginContext, c, &listed); })) return;
+  Label5->setText(QString::number(showLines(rows, listed)));
 }
 
 void TfrmBaljuProcessMng::AdvGlassButton3Click() {
@@ -312,21 +323,25 @@ void TfrmBaljuProcessMng::AdvGlassButton3Click() {
   if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
   const QList<int>& ticked = t.rows;
   std::vector<Line> lines;
-  for (size_t i = 0; i < t.lines.size(); ++i) lines.push_back({t.lines[i], g->cell(ticked[i], SupplierColumn(a))});
+  for (size_t i = 0; i < t.lines.size(); ++i)
+    lines.push_back({t.lines[i], g->cell(ticked[i], SupplierColumn(a)), listed_.value(t.lines[i].idx)});
   const QDateTime time = Clock::now();
   Placed placed;
   BatchRun batch(this);
   batch.run(
       static_cast<int>(lines.size()),
       [&](BatchRun& b) {
-        placed = PurchaseOrder(Db(), LoginContext, a, lines, time, [&](int i, bool rowChanged) {
-          if (rowChanged) g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
-          b.progress(i + 1);
-        });
+        placed = PurchaseOrder(Db(), LoginContext, a, lines, time,
+                               [&](int i, bool rowChanged, const FormEdit::Loaded& now) {
+                                 if (rowChanged) {
+                                   g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
+                                   listed_[lines[i].ref.idx] = now;
+                                 }
+                                 b.progress(i + 1);
+                               });
       },
       [&](const BatchTally& t) {
-        return BatchRun::Texts(PurchaseSummary(static_cast<int>(lines.size()), placed.changed, placed.taken),
-                               kFailText)(t);
+        return BatchRun::Texts(PurchaseSummary(static_cast<int>(lines.size()), placed), kFailText)(t);
       });
 }
 
@@ -336,22 +351,24 @@ void TfrmBaljuProcessMng::AdvGlassButton5Click() {
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
   if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
   const QList<int>& ticked = t.rows;
-  const std::vector<Stock::LineRef>& lines = t.lines;
-  int changed = 0;
+  std::vector<Stock::ListedLine> lines;
+  for (const Stock::LineRef& line : t.lines) lines.push_back({line, listed_.value(line.idx)});
+  Cancelled cancelled;
   BatchRun batch(this);
   batch.run(
       static_cast<int>(lines.size()),
       [&](BatchRun& b) {
-        changed = CancelOrder(Db(), LoginContext, a, lines, [&](int i, bool rowChanged) {
-          if (rowChanged) {
+        cancelled = CancelOrder(Db(), LoginContext, a, lines, [&](int i, bool cleared, const FormEdit::Loaded& now) {
+          if (cleared) {
             g->setCell(ticked[i], SupplierColumn(a), QString());
             g->setCell(ticked[i], TimeColumn(a), QString());
+            listed_[lines[i].ref.idx] = now;
           }
           b.progress(i + 1);
         });
       },
       [&](const BatchTally& t) {
-        return BatchRun::Texts(CancelSummary(static_cast<int>(lines.size()), changed), kFailText)(t);
+        return BatchRun::Texts(CancelSummary(static_cast<int>(lines.size()), cancelled), kFailText)(t);
       });
 }
 
@@ -368,29 +385,31 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
   if (!Dialogs::questionDefaultNo(QStringLiteral("발주처 일괄수정합니다. 실행?"))) return;
   const int a = attempt();
   const QList<int>& ticked = t.rows;
-  const std::vector<Stock::LineRef>& lines = t.lines;
+  std::vector<Stock::ListedLine> lines;
+  for (const Stock::LineRef& line : t.lines) lines.push_back({line, listed_.value(line.idx)});
   const QDateTime time = Clock::now();
-  std::vector<int> changed;
+  FormEdit::RowsOutcome out;
   BatchRun batch(this);
-  // One statement for every line: the lines show the new supplier before the end message.
+  // The lines show the new supplier before the end message.
   batch.run(
       static_cast<int>(lines.size()),
       [&](BatchRun&) {
         AdvCircularProgress1->show();
         AdvCircularProgress1->repaint();
-        changed = SetSupplierForLines(Db(), LoginContext, a, lines, supplier, time);
+        out = SetSupplierForLines(Db(), LoginContext, a, lines, supplier, time, FormEdit::AskTheClerk());
         AdvCircularProgress1->hide();
-        for (int i : changed) {
+        for (int i : out.stored) {
           g->setCell(ticked[i], SupplierColumn(a), supplier);
           g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
+          listed_[lines[i].ref.idx] = lines[i].over;
         }
       },
       [&](const BatchTally& tally) {
-        // Lines of other offices that the maker's office lists stay as they were: the message says so.
-        return BatchRun::Texts(StoredRows::DoneText(QStringLiteral("발주처 업데이트 완료!"),
-                                                    static_cast<qint64>(changed.size()),
-                                                    static_cast<qint64>(lines.size()), QStringLiteral("수정")),
-                               kSupplierFailText)(tally);
+        // Lines of other offices that the maker's office lists stay as they were, and so do lines the clerk
+        // chose to leave or that were deleted meanwhile: the message says so.
+        return BatchRun::Texts(
+            Stock::WrittenText(QStringLiteral("발주처 업데이트 완료!"), out, static_cast<qsizetype>(lines.size())),
+            kSupplierFailText)(tally);
       });
   AdvCircularProgress1->hide();
 }
@@ -409,13 +428,19 @@ void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {
     g->setCell(row, col, stored);
     return;
   }
-  if (act([&] { SetSupplierOfLine(Db(), LoginContext, a, line, supplier, time); }, {}, kFailText)) {
-    g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
-    Dialogs::message(QStringLiteral("발주처 수정"));
-  } else {
+  FormEdit::Loaded loaded = listed_.value(line.idx);
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (!act([&] { written = SetSupplierOfLine(Db(), LoginContext, a, line, supplier, time, loaded, FormEdit::AskTheClerk()); },
+           {}, kFailText)) {
     // The line keeps what it had: so does the cell.
     g->setCell(row, col, stored);
+    return;
   }
+  // Declined: the line keeps what another station stored, the cell what the clerk chose.
+  if (written == FormEdit::Written::Declined) return;
+  listed_[line.idx] = loaded;
+  g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
+  Dialogs::message(QStringLiteral("발주처 수정"));
 }
 
 void TfrmBaljuProcessMng::N1Click() {
@@ -423,6 +448,7 @@ void TfrmBaljuProcessMng::N1Click() {
   const int r = g->currentRowIndex();
   PumjulMng::LineValues v;
   v.ref = {g->cell(r, kKey), g->cell(r, kIdx)};
+  v.loaded = listed_.value(v.ref.idx);
   for (int n = 1; n <= Stock::kAttempts; ++n)
     v.attempts[n - 1] = {g->cell(r, SupplierColumn(n)), g->cell(r, CauseColumn(n)), g->cell(r, MemoColumn(n))};
   // An open reasons window stays on its own line.

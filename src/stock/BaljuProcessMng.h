@@ -4,7 +4,9 @@
 // exported, and the out-of-stock reasons of a line opened.
 #include <QPointer>
 
+#include "app/FormEdit.h"
 #include "app/WorkWindow.h"
+#include "platform/Rows.h"
 
 class Grid;
 class QCheckBox;
@@ -75,6 +77,11 @@ class TfrmBaljuProcessMng : public WorkWindow {
   // The purchase attempt every action works on: 1, 2 or 3.
   int attempt() const;
 
+  // A listed line's purchase attempts as the grid shows them (by row key): what a write from here goes by.
+  FormEdit::Loaded listed(const QString& idx) const { return listed_.value(idx); }
+  // Another window wrote `columns` of a listed line, which the grid now shows as stored (now).
+  void lineWritten(const QString& idx, const QStringList& columns, const FormEdit::Loaded& now);
+
  protected:
   bool FormClose() override;
 
@@ -85,6 +92,9 @@ class TfrmBaljuProcessMng : public WorkWindow {
   void buildLayout();
   void wire();
   void loadSupplierNames();
+  int showLines(const Rows& rows, const FormEdit::LoadedRows& listed);
+
+  FormEdit::LoadedRows listed_;
 };
 
 extern QPointer<TfrmBaljuProcessMng> frmBaljuProcessMng;

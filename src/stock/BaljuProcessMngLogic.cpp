@@ -41,12 +41,25 @@ const QStringList& SupplierEntries() { return DesignSupplierList(); }
 namespace {
 const QString kCashEntry = QStringLiteral("현매");
 
-// The line columns in the grid's order, kIsbn to kOffice.
+// The line columns in the grid's order, kIsbn to kOffice, and then the line as listed.
 const QString kLineSelect = QStringLiteral(
     "select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, odauthor, odpub, "
     " odpubdate, odprice_unit, format(odprice,2) odprice, odprice_won, odamount, odemergency, odregdate, odbalju, "
     " odbalju2, odbalju3, odipgo, odipgoamount, odchulgo, odchulgoamount, idx, odkey, odmaeip_rate, odmaeip_price, "
-    " odcause1, odcausememo1, odcause2, odcausememo2, odcause3, odcausememo3, odofficecode from OrderDetailMng_2 ");
+    " odcause1, odcausememo1, odcause2, odcausememo2, odcause3, odcausememo3, odofficecode, ");
+
+// The lines read, with their purchase attempts as listed taken off the rows.
+Rows Listed(SqlConnection& db, const QString& sql, const Binds& b, FormEdit::LoadedRows* loaded) {
+  Rows rows = db.rows(sql, b);
+  const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, kIdx - kIsbn);
+  if (loaded) *loaded = listed;
+  return rows;
+}
+
+QString LineSelect() {
+  return kLineSelect + FormEdit::LoadedColumns(FormEdit::Table::PurchaseAttempts) +
+         QStringLiteral(" from OrderDetailMng_2 ");
+}
 
 QString Scoped(const TLoginContext& login, Binds& b) {
   return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b);
@@ -75,10 +88,11 @@ Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login) {
                  b);
 }
 
-Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey) {
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, FormEdit::LoadedRows* loaded) {
   Binds b{{QStringLiteral(":odkey"), BindText(odkey)}};
   const QString office = Scoped(login, b);
-  return db.rows(kLineSelect + QStringLiteral(" where odkey = :odkey ") + office + QStringLiteral(" order by idx"), b);
+  return Listed(db, LineSelect() + QStringLiteral(" where odkey = :odkey ") + office + QStringLiteral(" order by idx"),
+                b, loaded);
 }
 
 std::optional<Problem> CheckCriteria(const Criteria& c) {
@@ -95,13 +109,13 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
   return std::nullopt;
 }
 
-Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* loaded) {
   Binds b;
   // Suppliers alone: the open lines are read through the index that holds their three suppliers, so
   // that only the chosen suppliers' lines are fetched (the server would rather read every line).
   const bool suppliersOnly =
       c.bySupplier && !c.byCustomer && !c.byPurchaseDate && !c.byOrderDate && !c.byListName && !c.byIsbn && !c.byTitle;
-  QString sql = kLineSelect + (suppliersOnly ? QStringLiteral(" force index (idx_od_office_chulgo) ") : QString()) +
+  QString sql = LineSelect() + (suppliersOnly ? QStringLiteral(" force index (idx_od_office_chulgo) ") : QString()) +
                 QStringLiteral(" where 1=1 ") + Scoped(login, b) + QStringLiteral(" and odchulgo is null ");
   if (c.bySupplier) {
     QStringList any;
@@ -139,7 +153,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   if (c.byTitle)
     sql += ContainsCondition(db, GramText::Title, QStringLiteral("odtitle"), QStringLiteral(":title"), Trim(c.title),
                              QStringLiteral("idx"), b);
-  return db.rows(sql + QStringLiteral(" order by idx"), b);
+  return Listed(db, sql + QStringLiteral(" order by idx"), b, loaded);
 }
 
 Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
@@ -149,100 +163,140 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
     for (const Line& line : lines) refs.push_back(line.ref);
     RefuseOtherOfficesLines(db, login, refs, QStringLiteral("발주"));
   }
+  using FormEdit::Table;
   // Only attempt 1 gives the lines a purchase-order number.
   const QString number = attempt == 1 ? IssueClockNumber(db, ClockNumber::PurchaseOrder, time) : QString();
-  const QString set = attempt == 1 ? QStringLiteral("update OrderDetailMng_2 set odbalju = :ODBALJU, odbaljucom = :ODBALJUCOM, "
-                                                    " odbaljunum = :ODBALJUNO ")
-                                   : QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJU, %2 = :ODBALJUCOM ")
-                                         .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt));
-  // Attempt 1 is placed once: another station's press between this window's search and this one
-  // keeps its purchase-order number. A supplier chosen from a list sets the time but gives no number.
-  const QString open = attempt == 1 ? QStringLiteral(" and (odbaljunum = '' or odbalju is null) ") : QString();
+  const QString timeColumn = AttemptTimeColumn(attempt);
+  // What the purchase order goes by: the attempt as listed, and the receipt and payment it is placed over.
+  QStringList watched{AttemptSupplierColumn(attempt), timeColumn};
+  if (attempt == 1) watched << QStringLiteral("odbaljunum");
+  watched << QStringLiteral("odipgo") << QStringLiteral("odpayment") << QStringLiteral("odpaymentdate");
   Placed placed;
   for (size_t i = 0; i < lines.size(); ++i) {
-    int n = 0;
-    bool taken = false;
+    const Line& line = lines[i];
+    FormEdit::Loaded now = line.over;
+    bool changed = false;
     InTransaction(db, [&] {
-      Binds b{{QStringLiteral(":ODBALJU"), time}, {QStringLiteral(":ODBALJUCOM"), BindText(lines[i].supplier)}};
-      if (attempt == 1) b.emplace_back(QStringLiteral(":ODBALJUNO"), number);
-      const QString where = LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b);
-      n = db.exec(set + where + open, b);
-      if (n == 0 && !open.isEmpty()) {
-        Binds k;
-        taken = db.scalar(QStringLiteral("select count(*) from OrderDetailMng_2 ") +
-                              LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, k),
-                          k)
-                    .toInt() > 0;
+      if (!LockOrderLine(db, login, line.ref)) return;
+      RefuseUnlisted({line.ref, line.over});
+      const Row stored = db.rows(QStringLiteral("select odbaljunum <> '' and odbalju is not null, %1 is not null "
+                                                " from OrderDetailMng_2 where idx = :idx")
+                                     .arg(timeColumn),
+                                 {{QStringLiteral(":idx"), StrToInt(line.ref.idx)}})
+                             .value(0);
+      const QStringList changes = FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, watched);
+      // Attempt 1 is placed once: a number with a time is a purchase order already sent, seen or not (a
+      // supplier chosen from a list sets the time but gives no number). Attempts 2 and 3 carry no number: one
+      // given a time since the list was placed elsewhere.
+      const bool taken =
+          attempt == 1
+              ? stored.value(0) == QStringLiteral("1")
+              : stored.value(1) == QStringLiteral("1") &&
+                    !FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, {timeColumn}).isEmpty();
+      const FormEdit::ChangedRow named{line.over.key, line.over.name, changes};
+      if (taken) {
+        placed.taken << named;
+        return;
       }
+      if (!changes.isEmpty()) {
+        placed.refused << named;
+        return;
+      }
+      FormEdit::Values values{{timeColumn, time}, {AttemptSupplierColumn(attempt), BindText(line.supplier)}};
+      if (attempt == 1) values.emplace_back(QStringLiteral("odbaljunum"), number);
+      const FormEdit::Outcome o =
+          FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
+      // Locked and compared above: the write stores.
+      if (!o.stored) throw AppError(o.question);
+      now = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
+      changed = true;
     });
-    placed.changed += n;
-    if (taken) ++placed.taken;
-    if (done) done(static_cast<int>(i), n > 0);
+    if (changed) ++placed.changed;
+    if (done) done(static_cast<int>(i), changed, now);
   }
   return placed;
 }
 
-int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<LineRef>& lines,
-                const LineDone& done) {
-  const QString set = QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJU, %2 = :ODBALJUCOM ")
-                          .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt));
-  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("발주 취소"));
-  // Only a line with something to cancel counts as cancelled: pressed twice, the second press changes none.
-  const QString open = QStringLiteral(" and (%1 is not null or %2 <> '') ")
-                           .arg(AttemptTimeColumn(attempt), AttemptSupplierColumn(attempt));
-  int changed = 0;
+Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<ListedLine>& lines,
+                      const LineDone& done) {
+  {
+    std::vector<LineRef> refs;
+    for (const ListedLine& line : lines) refs.push_back(line.ref);
+    RefuseOtherOfficesLines(db, login, refs, QStringLiteral("발주 취소"));
+  }
+  using FormEdit::Table;
+  const QString timeColumn = AttemptTimeColumn(attempt), supplierColumn = AttemptSupplierColumn(attempt);
+  Cancelled cancelled;
   for (size_t i = 0; i < lines.size(); ++i) {
-    int n = 0;
+    const ListedLine& line = lines[i];
+    FormEdit::Loaded now = line.over;
     bool cleared = false;
     InTransaction(db, [&] {
-      Binds b{{QStringLiteral(":ODBALJU"), NullTime()}, {QStringLiteral(":ODBALJUCOM"), QStringLiteral("")}};
-      const QString where = LineCondition(lines[i], OfficeScope::LoginOffice, login, b);
-      n = db.exec(set + where + open, b);
-      cleared = n > 0;
-      if (!cleared) {
-        Binds k;
-        cleared = db.scalar(QStringLiteral("select count(*) from OrderDetailMng_2 ") +
-                                LineCondition(lines[i], OfficeScope::LoginOffice, login, k),
-                            k)
-                      .toInt() > 0;
+      if (!LockOrderLine(db, login, line.ref)) return;
+      RefuseUnlisted(line);
+      // An attempt placed or changed elsewhere since the grid listed it is not cleared from it.
+      const QStringList changes =
+          FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, {supplierColumn, timeColumn});
+      if (!changes.isEmpty()) {
+        cancelled.refused << FormEdit::ChangedRow{line.over.key, line.over.name, changes};
+        return;
       }
+      cleared = true;
+      // Only a line with something to cancel counts as cancelled: pressed twice, the second press changes none.
+      Binds b{{QStringLiteral(":idx"), StrToInt(line.ref.idx)}};
+      if (db.scalar(QStringLiteral("select %1 is null and %2 = '' from OrderDetailMng_2 where idx = :idx")
+                        .arg(timeColumn, supplierColumn),
+                    b)
+              .toInt() == 1)
+        return;
+      const FormEdit::Values values{{timeColumn, NullTime()}, {supplierColumn, QStringLiteral("")}};
+      const FormEdit::Outcome o =
+          FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
+      if (!o.stored) throw AppError(o.question);
+      now = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
+      ++cancelled.changed;
     });
-    changed += n;
-    if (done) done(static_cast<int>(i), cleared);
+    if (done) done(static_cast<int>(i), cleared, now);
   }
-  return changed;
+  return cancelled;
 }
 
-std::vector<int> SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
-                                     const std::vector<LineRef>& lines, const QString& supplier,
-                                     const QDateTime& time) {
-  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("수정"));
-  std::vector<int> changed;
-  InTransaction(db, [&] {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (SetAttemptSupplier(db, login, lines[i], attempt, supplier, time) > 0) changed.push_back(static_cast<int>(i));
-    if (changed.empty()) throw AppError(NoLineChangedText());
-  });
-  return changed;
+FormEdit::RowsOutcome SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
+                                          std::vector<ListedLine>& lines, const QString& supplier,
+                                          const QDateTime& time, const FormEdit::Ask& ask) {
+  return WriteAttempts(db, login, lines, SupplierValues(attempt, supplier, time), ask);
 }
 
-void SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const LineRef& line,
-                       const QString& supplier, const QDateTime& time) {
-  SetLineSupplier(db, login, line, attempt, supplier, time);
+FormEdit::Written SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const LineRef& line,
+                                    const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
+                                    const FormEdit::Ask& ask) {
+  return SetLineSupplier(db, login, line, attempt, supplier, time, loaded, ask);
 }
 
-QString PurchaseSummary(int requested, int changed, int taken) {
-  QString s = QStringLiteral("%1 건 발주 요청건중 .\r\r--------------------------\r\r%2 건 발주처리함.\r\r")
-                  .arg(requested)
-                  .arg(changed);
-  if (taken > 0) s += QStringLiteral("%1 건은 이미 발주된 주문건이라 처리하지 않았습니다.\r\r").arg(taken);
-  return s;
+namespace {
+QString Named(const QString& what, const QList<FormEdit::ChangedRow>& rows) {
+  if (rows.isEmpty()) return {};
+  return QStringLiteral("%1 건은 %2:\r\n%3\r\r")
+      .arg(rows.size())
+      .arg(what, FormEdit::RowsText(FormEdit::Table::PurchaseAttempts, rows));
+}
+}  // namespace
+
+QString PurchaseSummary(int requested, const Placed& placed) {
+  return QStringLiteral("%1 건 발주 요청건중 .\r\r--------------------------\r\r%2 건 발주처리함.\r\r")
+             .arg(requested)
+             .arg(placed.changed) +
+         Named(QStringLiteral("이미 발주된 주문건이라 처리하지 않았습니다"), placed.taken) +
+         Named(QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 처리하지 않았습니다. 다시 불러와 확인해 주세요"),
+               placed.refused);
 }
 
-QString CancelSummary(int requested, int changed) {
+QString CancelSummary(int requested, const Cancelled& cancelled) {
   return QStringLiteral("%1 건 발주 취소요청건중 .\r\r--------------------------\r\r%2 건 발주 취소처리함.\r\r")
-      .arg(requested)
-      .arg(changed);
+             .arg(requested)
+             .arg(cancelled.changed) +
+         Named(QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. 다시 불러와 확인해 주세요"),
+               cancelled.refused);
 }
 
 }  // namespace BaljuProcess

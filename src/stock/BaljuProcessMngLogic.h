@@ -10,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/FormEdit.h"
 #include "platform/Rows.h"
+#include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
 class SqlConnection;
@@ -45,8 +47,10 @@ QStringList SupplierNamesInLines(SqlConnection& db, const TLoginContext& login);
 // Order lists with lines neither released nor ordered, per list and supplier, newest first: rows of
 // key, supplier, count (from kListKey on).
 Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login);
-// Every scoped line of one order list, rows from kIsbn on.
-Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey);
+// Every scoped line of one order list, rows from kIsbn on; with loaded, each line's purchase attempts as
+// listed (by row key), which the grid's writes go by.
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey,
+                 FormEdit::LoadedRows* loaded = nullptr);
 
 struct Criteria {
   bool bySupplier = false;
@@ -73,48 +77,62 @@ struct Problem {
 };
 // The first criterion ticked without its input, in the window's order.
 std::optional<Problem> CheckCriteria(const Criteria& c);
-// Scoped lines not yet released that meet the criteria, rows from kIsbn on, by key.
-Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
+// Scoped lines not yet released that meet the criteria, rows from kIsbn on, by key; loaded as LinesOfList.
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* loaded = nullptr);
 
-// A ticked line and the supplier its row shows for the attempt.
+// A ticked line, the supplier its row shows for the attempt, and the line as the grid listed it.
 struct Line {
   Stock::LineRef ref;
   QString supplier;
+  FormEdit::Loaded over;
 };
-// Called after each line is committed: its index among the lines and whether the server changed it.
-using LineDone = std::function<void(int index, bool changed)>;
+// Called after each line is committed: its index among the lines, whether the server changed it, and the
+// line's state as the grid keeps it now (moved on for what was written).
+using LineDone = std::function<void(int index, bool changed, const FormEdit::Loaded& now)>;
 
-// What a purchase order did: lines changed, and lines of attempt 1 that another press had placed
-// meanwhile (they keep their purchase-order number and are not changed).
+// What a purchase order did: lines changed, and lines refused by name, each with what changed of it since
+// the grid listed it.
 struct Placed {
   int changed = 0;
-  int taken = 0;
+  // Placed already: attempt 1 with its purchase-order number, attempts 2 and 3 since the list.
+  QList<FormEdit::ChangedRow> taken;
+  // Changed elsewhere since the list otherwise: the attempt's supplier, the receipt or the payment.
+  QList<FormEdit::ChangedRow> refused;
 };
 // The purchase order of one attempt, each line in its own transaction, all with the one purchase time;
-// attempt 1 also gives every line the purchase-order number made from that time, but only while the
-// line's attempt 1 is open (no number yet, or its order cancelled). Only lines of the login office
-// change: another office's are refused by name before any change (AppError). Lines committed before a failure stay; the failure is thrown.
+// attempt 1 also gives every line the purchase-order number made from that time. A line is placed only
+// over the attempt, receipt and payment the grid listed, and attempt 1 only while it is open (no number
+// yet, or its order cancelled); other lines are refused by name and not changed. Only lines of the login
+// office change: another office's are refused by name before any change (AppError). Lines committed
+// before a failure stay; the failure is thrown.
 Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
                      const QDateTime& time, const LineDone& done = {});
+// What a cancel did: lines changed, and lines refused because another station changed the attempt since
+// the grid listed it (named with what changed).
+struct Cancelled {
+  int changed = 0;
+  QList<FormEdit::ChangedRow> refused;
+};
 // Clears the attempt's supplier and time (the purchase-order number stays), each line in its own
-// transaction. The login office's lines only: another office's are refused by name before any change
-// (AppError). Returns the number
-// of lines changed (a line already without the attempt is not); done tells whether the line is stored
-// without the attempt now.
-int CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Stock::LineRef>& lines,
-                const LineDone& done = {});
-// One supplier and one purchase time for the attempt of every line, in one transaction. Returns the
-// indexes of the lines changed; none changed is a failure (nothing is kept).
-std::vector<int> SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
-                                     const std::vector<Stock::LineRef>& lines, const QString& supplier,
-                                     const QDateTime& time);
+// transaction, only over the attempt as the grid listed it. The login office's lines only: another
+// office's are refused by name before any change (AppError). A line already without the attempt is not
+// counted; done tells whether the line is stored without the attempt now.
+Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt,
+                      const std::vector<Stock::ListedLine>& lines, const LineDone& done = {});
+// One supplier and one purchase time for the attempt of every line, each over the attempt as the grid
+// listed it (FormEdit::SaveRows: lines changed since are named in one question, ask). A stored line's
+// state moves on. Lines of other offices are refused by name before any change (AppError).
+FormEdit::RowsOutcome SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
+                                          std::vector<Stock::ListedLine>& lines, const QString& supplier,
+                                          const QDateTime& time, const FormEdit::Ask& ask);
 // The supplier of one line chosen from a drop-down list, with the time as purchase time, in one
-// transaction; a line that is not the login office's is a failure.
-void SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const Stock::LineRef& line,
-                       const QString& supplier, const QDateTime& time);
+// transaction over the attempt as the grid listed it (Stock::SetLineSupplier).
+FormEdit::Written SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt,
+                                    const Stock::LineRef& line, const QString& supplier, const QDateTime& time,
+                                    FormEdit::Loaded& loaded, const FormEdit::Ask& ask);
 
-// The window's summary; lines placed meanwhile elsewhere get a line of their own.
-QString PurchaseSummary(int requested, int changed, int taken = 0);
-QString CancelSummary(int requested, int changed);
+// The window's summaries; lines refused get lines of their own, each named.
+QString PurchaseSummary(int requested, const Placed& placed);
+QString CancelSummary(int requested, const Cancelled& cancelled);
 
 }  // namespace BaljuProcess

@@ -13,7 +13,6 @@
 
 #include "app/FormUtil.h"
 #include "app/BatchRun.h"
-#include "app/StoredRows.h"
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "platform/Dialogs.h"
@@ -155,7 +154,8 @@ void TfrmOrderprocessMng::FormCreate() {
 
 bool TfrmOrderprocessMng::FormClose() { return isEnabled(); }
 
-void TfrmOrderprocessMng::showLines(const Rows& rows) {
+void TfrmOrderprocessMng::showLines(const Rows& rows, const FormEdit::LoadedRows& listed) {
+  listed_ = listed;
   const int n = AdvColumnGrid2->fill(rows, kIsbn, kNo);
   Label1->setText(n > 0 ? QString::number(n) : QString());
 }
@@ -164,8 +164,9 @@ void TfrmOrderprocessMng::AdvColumnGrid1Click(int row) {
   const QString key = AdvColumnGrid1->cell(row, kListKey);
   Label1->clear();
   Rows rows;
-  if (!act([&] { rows = LinesOfList(Db(), LoginContext, key); })) return;
-  showLines(rows);
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = LinesOfList(Db(), LoginContext, key, &listed); })) return;
+  showLines(rows, listed);
 }
 
 void TfrmOrderprocessMng::Button1Click() {
@@ -183,8 +184,9 @@ void TfrmOrderprocessMng::Button1Click() {
     return;
   }
   Rows rows;
-  if (!act([&] { rows = Search(Db(), LoginContext, c); })) return;
-  showLines(rows);
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = Search(Db(), LoginContext, c, &listed); })) return;
+  showLines(rows, listed);
 }
 
 void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
@@ -199,11 +201,17 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
     g->setCell(row, col, stored);
     return;
   }
-  if (!act([&] { SetTypedSupplier(Db(), LoginContext, line, a, supplier, time); }, {}, kSupplierFailText)) {
+  FormEdit::Loaded loaded = listed_.value(line.idx);
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (!act([&] { written = SetTypedSupplier(Db(), LoginContext, line, a, supplier, time, loaded, FormEdit::AskTheClerk()); },
+           {}, kSupplierFailText)) {
     // The line keeps what it had: so does the cell.
     g->setCell(row, col, stored);
     return;
   }
+  // Declined: the line keeps what another station stored, the cell what the clerk typed.
+  if (written == FormEdit::Written::Declined) return;
+  listed_[line.idx] = loaded;
   g->setCell(row, TimeColumn(a), supplier.isEmpty() ? QString() : Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 업데이트 완료!"));
 }
@@ -219,8 +227,9 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
   const QString supplier =
       picked >= 0 && combo->itemText(picked) == combo->currentText() ? combo->itemText(picked) : QString();
   const QList<int>& ticked = t.rows;
-  const std::vector<Stock::LineRef>& lines = t.lines;
-  int changedLines = 0;
+  std::vector<Stock::ListedLine> lines;
+  for (const Stock::LineRef& line : t.lines) lines.push_back({line, listed_.value(line.idx)});
+  FormEdit::RowsOutcome out;
   BatchRun batch(this);
   batch.run(
       static_cast<int>(lines.size()),
@@ -228,19 +237,23 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
         AdvCircularProgress1->setRange(0, g->rowCount());
         AdvCircularProgress1->setValue(0);
         AdvCircularProgress1->show();
-        changedLines = SetFirstSupplier(Db(), LoginContext, lines, supplier, [&](int i, bool changed) {
-          if (changed) g->setCell(ticked[i], kBaljucom, supplier);
+        AdvCircularProgress1->repaint();
+        out = SetFirstSupplier(Db(), LoginContext, lines, supplier, FormEdit::AskTheClerk());
+        for (int i : out.stored) {
+          g->setCell(ticked[i], kBaljucom, supplier);
+          listed_[lines[i].ref.idx] = lines[i].over;
           AdvCircularProgress1->setValue(ticked[i] + 1);
           AdvCircularProgress1->repaint();
           b.progress(i + 1);
-        });
+        }
         AdvCircularProgress1->hide();
       },
       [&](const BatchTally& tally) {
-        // Lines of other offices that the maker's office lists stay as they were: the message says so.
-        return BatchRun::Texts(StoredRows::DoneText(QStringLiteral("발주처 업데이트 완료!"), changedLines,
-                                                    static_cast<qint64>(lines.size()), QStringLiteral("수정")),
-                               kSupplierFailText)(tally);
+        // Lines of other offices that the maker's office lists stay as they were, and so do lines the clerk
+        // chose to leave or that were deleted meanwhile: the message says so.
+        return BatchRun::Texts(
+            Stock::WrittenText(QStringLiteral("발주처 업데이트 완료!"), out, static_cast<qsizetype>(lines.size())),
+            kSupplierFailText)(tally);
       });
 }
 

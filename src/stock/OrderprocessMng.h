@@ -4,6 +4,7 @@
 // purchase attempts and one first supplier for many lines, and exports and prints the lines.
 #include <QPointer>
 
+#include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
 
@@ -53,7 +54,9 @@ class TfrmOrderprocessMng : public WorkWindow {
   void buildLayout();
   void wire();
   void FormCreate();
-  void showLines(const Rows& rows);
+  void showLines(const Rows& rows, const FormEdit::LoadedRows& listed);
+
+  FormEdit::LoadedRows listed_;  // each listed line's purchase attempts as the grid shows them, by row key
 };
 
 extern QPointer<TfrmOrderprocessMng> frmOrderprocessMng;

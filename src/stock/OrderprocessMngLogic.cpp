@@ -34,11 +34,22 @@ const QStringList& ListTitles() {
 }
 
 namespace {
-// The line columns in the grid's order, kIsbn to kOffice.
-const QString kLineSelect = QStringLiteral(
-    "select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, odauthor, odpub, "
-    " odpubdate, odprice, odamount, odemergency, odregdate, odbalju, odbalju2, odbalju3, odipgo, odipgoamount, "
-    " odchulgo, odchulgoamount, idx, odkey, odofficecode from OrderDetailMng_2 where 1=1 ");
+// The line columns in the grid's order, kIsbn to kOffice, and then the line as listed.
+QString LineSelect() {
+  return QStringLiteral(
+             "select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, odauthor, odpub, "
+             " odpubdate, odprice, odamount, odemergency, odregdate, odbalju, odbalju2, odbalju3, odipgo, odipgoamount, "
+             " odchulgo, odchulgoamount, idx, odkey, odofficecode, ") +
+         FormEdit::LoadedColumns(FormEdit::Table::PurchaseAttempts) + QStringLiteral(" from OrderDetailMng_2 where 1=1 ");
+}
+
+// The lines read, with their purchase attempts as listed taken off the rows.
+Rows Listed(SqlConnection& db, const QString& sql, const Binds& b, FormEdit::LoadedRows* loaded) {
+  Rows rows = db.rows(sql, b);
+  const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, kIdx - kIsbn);
+  if (loaded) *loaded = listed;
+  return rows;
+}
 
 QString Scoped(const TLoginContext& login, Binds& b) {
   return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b);
@@ -53,10 +64,11 @@ Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login) {
                  b);
 }
 
-Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey) {
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, FormEdit::LoadedRows* loaded) {
   Binds b{{QStringLiteral(":odkey"), BindText(odkey)}};
   const QString office = Scoped(login, b);
-  return db.rows(kLineSelect + QStringLiteral(" and odkey = :odkey ") + office + QStringLiteral(" order by idx"), b);
+  return Listed(db, LineSelect() + QStringLiteral(" and odkey = :odkey ") + office + QStringLiteral(" order by idx"),
+                b, loaded);
 }
 
 std::optional<Problem> CheckCriteria(const Criteria& c) {
@@ -65,37 +77,26 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
   return std::nullopt;
 }
 
-Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* loaded) {
   Binds b;
-  QString sql = kLineSelect + Scoped(login, b);
+  QString sql = LineSelect() + Scoped(login, b);
   if (c.byIsbn) sql += IsbnTwinCondition(QStringLiteral("odisbn"), c.isbn, b);
   if (c.byCustomer)
     sql += ContainsCondition(db, GramText::Customer, QStringLiteral("odjumuncom"), QStringLiteral(":customer"),
                              Trim(c.customer), QStringLiteral("odkey"), b);
   if (c.byRegDate) sql += DateRangeCondition(QStringLiteral("odregdate"), c.from, c.to, QStringLiteral(":reg"), b);
-  return db.rows(sql + QStringLiteral(" order by idx"), b);
+  return Listed(db, sql + QStringLiteral(" order by idx"), b, loaded);
 }
 
-void SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
-                      const QString& supplier, const QDateTime& time) {
-  SetLineSupplier(db, login, line, attempt, supplier, supplier.isEmpty() ? QDateTime() : time);
+FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
+                                   const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
+                                   const FormEdit::Ask& ask) {
+  return SetLineSupplier(db, login, line, attempt, supplier, supplier.isEmpty() ? QDateTime() : time, loaded, ask);
 }
 
-int SetFirstSupplier(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
-                     const QString& supplier, const LineDone& done) {
-  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("수정"));
-  int changed = 0;
-  InTransaction(db, [&] {
-    for (size_t i = 0; i < lines.size(); ++i) {
-      Binds b{{QStringLiteral(":ODBALJUCOM"), BindText(supplier)}};
-      const QString where = LineCondition(lines[i], OfficeScope::LoginOffice, login, b);
-      const int n = db.exec(QStringLiteral("update OrderDetailMng_2 set odbaljucom = :ODBALJUCOM ") + where, b);
-      changed += n;
-      if (done) done(static_cast<int>(i), n > 0);
-    }
-    if (changed == 0) throw AppError(NoLineChangedText());
-  });
-  return changed;
+FormEdit::RowsOutcome SetFirstSupplier(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
+                                       const QString& supplier, const FormEdit::Ask& ask) {
+  return WriteAttempts(db, login, lines, {{AttemptSupplierColumn(1), BindText(supplier)}}, ask);
 }
 
 }  // namespace OrderprocessMng

@@ -6,11 +6,12 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <vector>
 
+#include "app/FormEdit.h"
 #include "platform/Rows.h"
+#include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
 class SqlConnection;
@@ -35,8 +36,10 @@ const QStringList& ListTitles();
 // Scoped order lists, once per customer, that have lines without an attempt-1 purchase time: rows
 // of key, list name, customer (from kListKey on).
 Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login);
-// Every scoped line of one order list, rows from kIsbn on, by key.
-Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey);
+// Every scoped line of one order list, rows from kIsbn on, by key; with loaded, each line's purchase
+// attempts as listed (by row key), which the grid's writes go by.
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey,
+                 FormEdit::LoadedRows* loaded = nullptr);
 
 struct Criteria {
   bool byIsbn = false;
@@ -52,19 +55,23 @@ struct Problem {
   QString message;
 };
 std::optional<Problem> CheckCriteria(const Criteria& c);
-// Scoped lines that meet the criteria (all the office's lines when none is ticked), rows from kIsbn on.
-Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
+// Scoped lines that meet the criteria (all the office's lines when none is ticked), rows from kIsbn on;
+// loaded as LinesOfList.
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* loaded = nullptr);
 
 // The supplier typed into an attempt's column, stored as typed, with the time as purchase time (NULL
-// for an empty supplier), in one transaction; a line that is not the login office's is a failure.
-void SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int attempt,
-                      const QString& supplier, const QDateTime& time);
+// for an empty supplier), in one transaction over the attempt as the grid listed it (Stock::SetLineSupplier:
+// another station's change since is asked about, ask); a line that is not the login office's is a failure.
+FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line,
+                                   int attempt, const QString& supplier, const QDateTime& time,
+                                   FormEdit::Loaded& loaded, const FormEdit::Ask& ask);
 
-// Called for each line while the batch runs: its index and whether the server changed it.
-using LineDone = std::function<void(int index, bool changed)>;
-// The attempt-1 supplier of every line (purchase times untouched), in one transaction; lines of other
-// offices stay as they are. None changed is a failure and nothing is kept. Returns the count changed.
-int SetFirstSupplier(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
-                     const QString& supplier, const LineDone& done = {});
+// The attempt-1 supplier of every line (purchase times untouched), each over that supplier as the grid
+// listed it (FormEdit::SaveRows: lines changed since are named in one question, ask, and lines deleted
+// meanwhile in goneText). A stored line's state moves on. Lines of other offices are refused by name
+// before any change (AppError).
+FormEdit::RowsOutcome SetFirstSupplier(SqlConnection& db, const TLoginContext& login,
+                                       std::vector<Stock::ListedLine>& lines, const QString& supplier,
+                                       const FormEdit::Ask& ask);
 
 }  // namespace OrderprocessMng

@@ -87,8 +87,18 @@ void TfrmPumjulMng::save(int attempt) {
   const int reason = reasonCombo(attempt)->currentIndex();
   const QString memo = memoEdit(attempt)->text();
   const QString supplier = supplierEdit(attempt)->text();
-  if (!act([&] { SaveReason(Db(), LoginContext, line_.ref, attempt, reason, memo, supplier); }, {}, FailText(attempt)))
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (!act([&] {
+        written = SaveReason(Db(), LoginContext, line_.ref, attempt, reason, memo, supplier, line_.loaded,
+                             FormEdit::AskTheClerk());
+      },
+           {}, FailText(attempt)))
     return;
+  // Declined: nothing is written, and the boxes keep what the clerk entered.
+  if (written == FormEdit::Written::Declined) return;
+  // The boxes show what was stored (trimmed).
+  memoEdit(attempt)->setText(Trim(memo));
+  supplierEdit(attempt)->setText(Trim(supplier));
   // The purchase-order window shows what was stored, on the line this window was opened on, when it
   // is still open and still lists that line.
   if (frmBaljuProcessMng) {
@@ -99,6 +109,7 @@ void TfrmPumjulMng::save(int attempt) {
       g->setCell(r, CauseColumn(attempt), Reasons().at(reason));
       g->setCell(r, MemoColumn(attempt), Trim(memo));
       g->setCell(r, SupplierColumn(attempt), Trim(supplier));
+      frmBaljuProcessMng->lineWritten(line_.ref.idx, ReasonColumns(attempt), line_.loaded);
     }
   }
   Dialogs::message(SavedText(attempt));

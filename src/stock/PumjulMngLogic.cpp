@@ -15,20 +15,21 @@ const QStringList& Reasons() {
   return t;
 }
 
-void SaveReason(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int attempt,
-                int reasonIndex, const QString& memo, const QString& supplier) {
+QStringList ReasonColumns(int attempt) {
+  return {Stock::AttemptCauseColumn(attempt), Stock::AttemptMemoColumn(attempt), Stock::AttemptSupplierColumn(attempt)};
+}
+
+FormEdit::Written SaveReason(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int attempt,
+                             int reasonIndex, const QString& memo, const QString& supplier, FormEdit::Loaded& loaded,
+                             const FormEdit::Ask& ask) {
   if (reasonIndex < 0 || reasonIndex >= Reasons().size())
     throw AppError(QStringLiteral("사유%1 이(가) 선택되지 않았습니다.").arg(attempt));
-  Binds b{{QStringLiteral(":CAUSE"), BindText(Reasons().at(reasonIndex))},
-          {QStringLiteral(":MEMO"), BindText(Trim(memo))},
-          {QStringLiteral(":BALJUCOM"), BindText(Trim(supplier))}};
-  Stock::RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("수정"));
-  const QString where = Stock::LineCondition(line, Stock::OfficeScope::LoginOffice, login, b);
-  db.execOne(QStringLiteral("update OrderDetailMng_2 set %1 = :CAUSE, %2 = :MEMO, %3 = :BALJUCOM ")
-                     .arg(Stock::AttemptCauseColumn(attempt), Stock::AttemptMemoColumn(attempt),
-                          Stock::AttemptSupplierColumn(attempt)) +
-                 where,
-             b, Stock::NoLineChangedText());
+  const QStringList columns = ReasonColumns(attempt);
+  return Stock::WriteAttempt(db, login, line, loaded,
+                             {{columns[0], BindText(Reasons().at(reasonIndex))},
+                              {columns[1], BindText(Trim(memo))},
+                              {columns[2], BindText(Trim(supplier))}},
+                             ask);
 }
 
 QString SavedText(int attempt) { return QStringLiteral("사유%1 메모%1 업데이트!").arg(attempt); }

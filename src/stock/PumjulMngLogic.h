@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/FormEdit.h"
 #include "stock/StockCommon.h"
 
 class SqlConnection;
@@ -18,17 +19,24 @@ const QStringList& Reasons();
 struct AttemptValues {
   QString supplier, reason, memo;
 };
-// The line the window works on and its three attempts.
+// The line the window works on, its three attempts, and the line as the list it was opened from holds it:
+// what every save from the window goes by.
 struct LineValues {
   Stock::LineRef ref;
   AttemptValues attempts[3];
+  FormEdit::Loaded loaded;
 };
 
+// The columns a save of the attempt writes: its reason, its memo and its supplier.
+QStringList ReasonColumns(int attempt);
+
 // Saves the reason at reasonIndex of Reasons() (-1: none chosen, a failure), the memo and the
-// supplier, both trimmed, as attempt 1, 2 or 3 of the line; the statement commits by itself. A line
-// that is not the login office's is a failure.
-void SaveReason(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int attempt,
-                int reasonIndex, const QString& memo, const QString& supplier);
+// supplier, both trimmed, as attempt 1, 2 or 3 of the line, only over those columns as `loaded` holds them
+// (Stock::WriteAttempt: another station's change of them since is asked about, ask, and a stored save
+// moves `loaded` on for them). A line that is not the login office's is a failure.
+FormEdit::Written SaveReason(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int attempt,
+                             int reasonIndex, const QString& memo, const QString& supplier, FormEdit::Loaded& loaded,
+                             const FormEdit::Ask& ask = {});
 
 // "사유1 메모1 업데이트!" and its failure text (with "%1" for the error), per attempt.
 QString SavedText(int attempt);

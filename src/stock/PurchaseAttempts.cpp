@@ -1,6 +1,7 @@
 #include "stock/PurchaseAttempts.h"
 
 #include "app/GlobalVar.h"
+#include "app/StoredRows.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
@@ -41,33 +42,79 @@ QString TimeCell(const QDateTime& t) {
   return t.isNull() ? QString() : FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), t);
 }
 
-namespace {
-QString SupplierSet(int attempt) {
-  return QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJUCOM , %2 = :chdate\r\n")
-      .arg(AttemptSupplierColumn(attempt), AttemptTimeColumn(attempt));
-}
-}  // namespace
-
-int SetAttemptSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
-                       const QString& supplier, const QDateTime& time) {
-  Binds b{{QStringLiteral(":chdate"), time.isNull() ? NullTime() : QVariant(time)},
-          {QStringLiteral(":ODBALJUCOM"), BindText(supplier)}};
-  const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
-  return db.exec(SupplierSet(attempt) + where, b);
-}
-
 QString AttemptSupplierStatement(int attempt) {
   Binds unused;
-  return SupplierSet(attempt) +
+  return QStringLiteral("update OrderDetailMng_2 set %1 = :ODBALJUCOM , %2 = :chdate\r\n")
+             .arg(AttemptSupplierColumn(attempt), AttemptTimeColumn(attempt)) +
          LineCondition({QString(), QStringLiteral("0")}, OfficeScope::LoginOffice, TLoginContext{}, unused);
 }
 
-void SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
-                     const QString& supplier, const QDateTime& time) {
+void RefuseUnlisted(const ListedLine& line) {
+  // The state names the row a write goes to: it must be the line's.
+  if (line.over.isEmpty() || line.over.key != QString::number(StrToInt(line.ref.idx)))
+    throw AppError(FormEdit::NotLoadedText(FormEdit::Table::PurchaseAttempts));
+}
+
+bool LockOrderLine(SqlConnection& db, const TLoginContext& login, const LineRef& line) {
+  Binds b;
+  const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
+  return !db.rows(QStringLiteral("select idx from OrderDetailMng_2 ") + where + QStringLiteral(" for update"), b)
+              .isEmpty();
+}
+
+QStringList ColumnsOf(const FormEdit::Values& values) {
+  QStringList names;
+  for (const auto& [name, value] : values) names << name;
+  return names;
+}
+
+FormEdit::Values SupplierValues(int attempt, const QString& supplier, const QDateTime& time) {
+  return {{AttemptSupplierColumn(attempt), BindText(supplier)},
+          {AttemptTimeColumn(attempt), time.isNull() ? NullTime() : QVariant(time)}};
+}
+
+FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, const LineRef& line,
+                               FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask) {
   RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("수정"));
-  InTransaction(db, [&] {
-    if (SetAttemptSupplier(db, login, line, attempt, supplier, time) == 0) throw AppError(NoLineChangedText());
+  const qint64 idx = StrToInt(line.idx);
+  FormEdit::Loaded written = loaded;
+  const FormEdit::Written w = FormEdit::Save(written, ask, [&](const FormEdit::Loaded& over) {
+    FormEdit::Outcome outcome;
+    InTransaction(db, [&] {
+      if (!LockOrderLine(db, login, line)) throw AppError(NoLineChangedText());
+      outcome = FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, over, idx, values);
+    });
+    return outcome;
   });
+  if (w == FormEdit::Written::Stored)
+    loaded = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, loaded, written, ColumnsOf(values));
+  return w;
+}
+
+FormEdit::RowsOutcome WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
+                                    const FormEdit::Values& values, const FormEdit::Ask& ask) {
+  std::vector<LineRef> refs;
+  for (const ListedLine& line : lines) refs.push_back(line.ref);
+  RefuseOtherOfficesLines(db, login, refs, QStringLiteral("수정"));
+  for (const ListedLine& line : lines) RefuseUnlisted(line);
+  QList<FormEdit::RowWrite> rows;
+  for (const ListedLine& line : lines) rows << FormEdit::RowWrite{line.over, values};
+  const FormEdit::RowsOutcome out = FormEdit::SaveRows(db, FormEdit::Table::PurchaseAttempts, &login, rows, ask);
+  for (int i : out.stored)
+    lines[i].over = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, lines[i].over, rows[i].over, ColumnsOf(values));
+  return out;
+}
+
+QString WrittenText(const QString& okText, const FormEdit::RowsOutcome& out, qsizetype meant) {
+  QString text = StoredRows::DoneText(okText, out.stored.size(), meant, QStringLiteral("수정"));
+  if (!out.goneText.isEmpty()) text += QStringLiteral("\r\n") + out.goneText;
+  return text;
+}
+
+FormEdit::Written SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
+                                  const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
+                                  const FormEdit::Ask& ask) {
+  return WriteAttempt(db, login, line, loaded, SupplierValues(attempt, supplier, time), ask);
 }
 
 }  // namespace Stock

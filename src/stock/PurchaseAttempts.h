@@ -3,7 +3,9 @@
 // memo column. Column names come from these fixed lists only.
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
+#include "app/FormEdit.h"
 #include "stock/StockCommon.h"
 
 class SqlConnection;
@@ -29,15 +31,45 @@ QVariant NullTime();
 // The time as a grid cell shows it: yyyy-mm-dd hh:nn:ss; the empty text for a null time.
 QString TimeCell(const QDateTime& t);
 
-// Sets the supplier and the purchase time of one attempt on a line of the login office (a null time
-// stores NULL). Returns the rows the server matched: 0 when the line is not the login office's.
-int SetAttemptSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
-                       const QString& supplier, const QDateTime& time);
-// The statement SetAttemptSupplier runs, with its parameter names in place of the values.
+// A line as a line grid listed it: its keys, and its purchase attempts as the list read them
+// (FormEdit::Table::PurchaseAttempts), which every write from that grid goes by.
+struct ListedLine {
+  LineRef ref;
+  FormEdit::Loaded over;
+};
+
+// Refuses (NotLoadedText) a write from a grid that holds no listed state of the line, or another line's.
+void RefuseUnlisted(const ListedLine& line);
+
+// The order line of the login office by its keys, locked until the caller's transaction ends; false when
+// there is none (gone, or its list key is another).
+bool LockOrderLine(SqlConnection& db, const TLoginContext& login, const LineRef& line);
+
+// Writes `values` (declared columns of the line's purchase attempts) into a line of the login office in
+// one transaction, only over the line as `loaded` holds it (FormEdit::Save: another station's change of
+// those columns since is asked about, ask); a stored write moves `loaded` on for those columns (FormEdit::
+// MovedOn). A line of another office is refused by name before anything is written; a line its keys no
+// longer find is a failure (NoLineChangedText).
+FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, const LineRef& line,
+                               FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask);
+// The same for many lines at once (FormEdit::SaveRows: lines changed since are named in one question, ask,
+// and lines deleted meanwhile in goneText); a stored line's `over` moves on for the columns written.
+FormEdit::RowsOutcome WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
+                                    const FormEdit::Values& values, const FormEdit::Ask& ask);
+// What a batch of WriteAttempts says when it ends: okText when every line meant was written, else how many
+// were (StoredRows::DoneText), and the lines deleted meanwhile.
+QString WrittenText(const QString& okText, const FormEdit::RowsOutcome& out, qsizetype meant);
+// The supplier and purchase time of one attempt (a null time stores NULL), as WriteAttempt writes them.
+FormEdit::Written SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
+                                  const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
+                                  const FormEdit::Ask& ask);
+// The columns of the attempt's supplier and time with their values, as a supplier change writes them.
+FormEdit::Values SupplierValues(int attempt, const QString& supplier, const QDateTime& time);
+// The names of the columns a write sets.
+QStringList ColumnsOf(const FormEdit::Values& values);
+
+// The statement text the receipt list shows, its parameter names in place of the values, before it stores
+// a supplier typed for attempt 2 or 3 (the write itself is SetLineSupplier's, through the declaration).
 QString AttemptSupplierStatement(int attempt);
-// SetAttemptSupplier for one line in its own transaction; a line that is not the login office's (or
-// is gone) is a failure and nothing changes.
-void SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
-                     const QString& supplier, const QDateTime& time);
 
 }  // namespace Stock

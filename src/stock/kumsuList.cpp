@@ -248,7 +248,8 @@ void TfrmkumsuList::btnOrderSearchClick() {
   AdvColumnGrid1->fill(rows, kListsName, kListsNo);
 }
 
-void TfrmkumsuList::showLines(const Rows& rows) {
+void TfrmkumsuList::showLines(const Rows& rows, const FormEdit::LoadedRows& listed) {
+  listed_ = listed;
   Label6->setText(QString::number(AdvColumnGrid2->fill(rows, kIsbn, kNo)));
 }
 
@@ -256,26 +257,30 @@ void TfrmkumsuList::AdvColumnGrid1Click(int row) {
   const QString key = AdvColumnGrid1->cell(row, kListsKey);
   Rows rows;
   QStringList names;
+  FormEdit::LoadedRows listed;
   if (!act([&] {
         names = SupplierNames(Db());
-        rows = LinesOfList(Db(), LoginContext, key, CheckBox2->isChecked());
+        rows = LinesOfList(Db(), LoginContext, key, CheckBox2->isChecked(), &listed);
       }))
     return;
   AdvColumnGrid2->setColumnItems(kBaljucom, SupplierChoices(names, rows));
-  showLines(rows);
+  showLines(rows, listed);
 }
 
 void TfrmkumsuList::AdvGlassButton3Click() {
   Rows rows;
-  if (!act([&] { rows = NotFullyReceived(Db(), LoginContext); })) return;
-  showLines(rows);
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = NotFullyReceived(Db(), LoginContext, &listed); })) return;
+  showLines(rows, listed);
 }
 
 void TfrmkumsuList::AdvGlassButton4Click() {
   if (!listNameGiven()) return;
   Rows rows;
-  if (!act([&] { rows = LinesOfListsNamed(Db(), LoginContext, Edit1->text(), CheckBox1->isChecked()); })) return;
-  showLines(rows);
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = LinesOfListsNamed(Db(), LoginContext, Edit1->text(), CheckBox1->isChecked(), &listed); }))
+    return;
+  showLines(rows, listed);
 }
 
 void TfrmkumsuList::Edit4Enter() {
@@ -285,8 +290,9 @@ void TfrmkumsuList::Edit4Enter() {
     return;
   }
   Rows rows;
-  if (!act([&] { rows = LinesWithTitle(Db(), LoginContext, Edit4->text()); })) return;
-  showLines(rows);
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = LinesWithTitle(Db(), LoginContext, Edit4->text(), &listed); })) return;
+  showLines(rows, listed);
 }
 
 void TfrmkumsuList::Edit2Enter() { ScanPopup::open(frmIpGo, QSize(1450, 359)); }
@@ -305,11 +311,20 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
   // A typed supplier shows the statement it is stored with first.
   if (a > 1) Dialogs::message(Stock::AttemptSupplierStatement(a));
-  if (!act([&] { Stock::SetLineSupplier(Db(), LoginContext, line, a, supplier, time); }, {}, kSupplierFailText)) {
+  FormEdit::Loaded loaded = listed_.value(line.idx);
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (!act([&] {
+        written = Stock::SetLineSupplier(Db(), LoginContext, line, a, supplier, time, loaded, FormEdit::AskTheClerk());
+      },
+           {}, kSupplierFailText)) {
     // The line keeps what it had: so does the cell.
     g->setCell(row, col, stored);
     return;
   }
+  // Declined: the line keeps what another station stored, the cell what the clerk typed.
+  if (written == FormEdit::Written::Declined) return;
+  listed_[line.idx] = loaded;
+  g->setCell(row, col, supplier);  // as stored, trimmed
   g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 변경됨"));
 }

@@ -5,6 +5,7 @@
 // the list exported and printed.
 #include <QPointer>
 
+#include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
 #include "stock/ReceiptLogic.h"
@@ -79,8 +80,10 @@ class TfrmkumsuList : public WorkWindow {
   void wire();
   // The order-list name is needed; without it, says so and puts the focus there.
   bool listNameGiven();
-  void showLines(const Rows& rows);
+  void showLines(const Rows& rows, const FormEdit::LoadedRows& listed);
   void showResult(int row, const Receipt::Result& result);
+
+  FormEdit::LoadedRows listed_;  // each listed line's purchase attempts as the grid shows them, by row key
 };
 
 extern QPointer<TfrmkumsuList> frmkumsuList;

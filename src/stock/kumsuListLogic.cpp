@@ -40,16 +40,16 @@ const QStringList& ListTitles() {
 
 namespace {
 
-// The line columns in the grid's order, kIsbn to kOffice (the stock cells filled afterwards); %1 is the
-// price column, %2 an index the lines are read through.
+// The line columns in the grid's order, kIsbn to kOffice (the stock cells filled afterwards), and then the
+// line as listed; %1 is the price column, %2 an index the lines are read through.
 QString LineSelect(const QString& price, const QString& index = QString()) {
   return QStringLiteral(
              "select A.odisbn, A.odjumuncom, A.odbaljucom, A.odbaljucom2, A.odbaljucom3, A.odsuseonum, A.odipgo, "
              " A.odipgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, A.odpubdate, A.odcover, "
              " A.odprice_unit, %1, A.odprice_won, A.odorderjong, A.odamount, A.odemergency, A.odregdate, A.odbalju, "
              " A.odbalju2, A.odbalju3, A.odchulgo, A.odchulgoamount, A.idx, A.odkey, A.odmaeip_rate, A.odmaeip_price, "
-             " A.odlistname, '' mngcode, '' stock, A.odofficecode from OrderDetailMng_2 A %2 ")
-      .arg(price, index);
+             " A.odlistname, '' mngcode, '' stock, A.odofficecode, %3 from OrderDetailMng_2 A %2 ")
+      .arg(price, index, FormEdit::LoadedColumns(FormEdit::Table::PurchaseAttempts, QStringLiteral("A")));
 }
 
 const QString kFormattedPrice = QStringLiteral("format(A.odprice,2) odprice");
@@ -60,8 +60,10 @@ QString Scoped(const TLoginContext& login, Binds& b) {
 
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
 
-Rows Lines(SqlConnection& db, const QString& sql, const Binds& b) {
+Rows Lines(SqlConnection& db, const QString& sql, const Binds& b, FormEdit::LoadedRows* loaded) {
   Rows rows = db.rows(sql + QStringLiteral(" order by A.idx"), b);
+  const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, kIdx - kIsbn);
+  if (loaded) *loaded = listed;
   ShowStockOf(db, rows, 0, kStockStatus - kIsbn, kStockCount - kIsbn);
   return rows;
 }
@@ -79,36 +81,38 @@ Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& na
   return db.rows(sql, b);
 }
 
-Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool includeReceived) {
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool includeReceived,
+                 FormEdit::LoadedRows* loaded) {
   Binds b{{QStringLiteral(":Ordercode"), BindText(odkey)}};
   QString sql = LineSelect(kFormattedPrice) + QStringLiteral(" where A.odkey = :Ordercode ");
   if (!includeReceived) sql += QStringLiteral(" and A.odipgo is null ");
-  return Lines(db, sql + Scoped(login, b), b);
+  return Lines(db, sql + Scoped(login, b), b, loaded);
 }
 
-Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login) {
+Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login, FormEdit::LoadedRows* loaded) {
   Binds b;
   // The office's lines in key order with their copies beside them: only the lines not fully received
   // are read, and nothing is sorted (the server would rather read every line of the office).
   const QString sql = LineSelect(kFormattedPrice, QStringLiteral("force index (idx_od_office_received)")) +
                       QStringLiteral(" where (A.odamount <> A.odipgoamount) and A.odkey <> '' ") + Scoped(login, b);
-  return Lines(db, sql, b);
+  return Lines(db, sql, b, loaded);
 }
 
-Rows LinesOfListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name, bool onlyFullyReceived) {
+Rows LinesOfListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name, bool onlyFullyReceived,
+                       FormEdit::LoadedRows* loaded) {
   Binds b;
   QString sql = LineSelect(QStringLiteral("A.odprice")) + QStringLiteral(" where A.odkey <> '' ") +
                 ContainsCondition(db, GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":name"),
                                   Trim(name), QStringLiteral("A.odkey"), b);
   if (onlyFullyReceived) sql += QStringLiteral(" and (A.odamount = A.odipgoamount) ");
-  return Lines(db, sql + Scoped(login, b), b);
+  return Lines(db, sql + Scoped(login, b), b, loaded);
 }
 
-Rows LinesWithTitle(SqlConnection& db, const TLoginContext& login, const QString& title) {
+Rows LinesWithTitle(SqlConnection& db, const TLoginContext& login, const QString& title, FormEdit::LoadedRows* loaded) {
   Binds b{{QStringLiteral(":title"), Like(title)}};
   const QString sql = LineSelect(kFormattedPrice) + QStringLiteral(" where A.odtitle like :title ") +
                       GramCondition(db, GramText::Title, Like(title), QStringLiteral("A.idx"), b) + Scoped(login, b);
-  return Lines(db, sql, b);
+  return Lines(db, sql, b, loaded);
 }
 
 QStringList SupplierNames(SqlConnection& db) {

@@ -177,16 +177,40 @@ std::map<QString, Walk> Walks() {
       {"주문도서등록 주문목록별 일괄삭제", order,
        [](auto& db, auto& c, auto&) { OrderMng::DeleteList(db, c, "봄 " + kMark); }},
       {"발주 (2차)", balju,
-       [](auto& db, auto& c, auto& t) { BaljuProcess::PurchaseOrder(db, c, 2, {{Ref(t), "교보문고"}}, kTime); }},
-      {"발주 취소", balju, [](auto& db, auto& c, auto& t) { BaljuProcess::CancelOrder(db, c, 1, {Ref(t)}); }},
+       [](auto& db, auto& c, auto& t) {
+         BaljuProcess::PurchaseOrder(db, c, 2, {{Ref(t), "교보문고", OwnersForm(db, FormEdit::Table::PurchaseAttempts, t)}},
+                                     kTime);
+       }},
+      {"발주 취소", balju,
+       [](auto& db, auto& c, auto& t) {
+         BaljuProcess::CancelOrder(db, c, 1, {{Ref(t), OwnersForm(db, FormEdit::Table::PurchaseAttempts, t)}});
+       }},
       {"발주처 일괄수정", balju,
-       [](auto& db, auto& c, auto& t) { BaljuProcess::SetSupplierForLines(db, c, 3, {Ref(t)}, "예스24", kTime); }},
+       [](auto& db, auto& c, auto& t) {
+         std::vector<Stock::ListedLine> lines{{Ref(t), OwnersForm(db, FormEdit::Table::PurchaseAttempts, t)}};
+         BaljuProcess::SetSupplierForLines(db, c, 3, lines, "예스24", kTime, {});
+       }},
       {"발주처 수정 (목록에서 고름)", attempts,
-       [](auto& db, auto& c, auto& t) { Stock::SetLineSupplier(db, c, Ref(t), 3, "예스24", kTime); }},
+       [](auto& db, auto& c, auto& t) {
+         FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::PurchaseAttempts, t);
+         Stock::SetLineSupplier(db, c, Ref(t), 3, "예스24", kTime, loaded, {});
+       }},
+      // The receipt list shows the statement of a typed supplier before it stores it.
+      {"검수 발주처 입력", "src/stock/kumsuList.cpp",
+       [](auto& db, auto& c, auto& t) {
+         FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::PurchaseAttempts, t);
+         Stock::SetLineSupplier(db, c, Ref(t), 2, "예스24", kTime, loaded, {});
+       }},
       {"품절 사유", "src/stock/PumjulMngLogic.cpp",
-       [](auto& db, auto& c, auto& t) { PumjulMng::SaveReason(db, c, Ref(t), 1, 1, "메모", "교보문고"); }},
+       [](auto& db, auto& c, auto& t) {
+         FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::PurchaseAttempts, t);
+         PumjulMng::SaveReason(db, c, Ref(t), 1, 1, "메모", "교보문고", loaded);
+       }},
       {"주문처리 발주처 일괄수정", "src/stock/OrderprocessMngLogic.cpp",
-       [](auto& db, auto& c, auto& t) { OrderprocessMng::SetFirstSupplier(db, c, {Ref(t)}, "알라딘"); }},
+       [](auto& db, auto& c, auto& t) {
+         std::vector<Stock::ListedLine> lines{{Ref(t), OwnersForm(db, FormEdit::Table::PurchaseAttempts, t)}};
+         OrderprocessMng::SetFirstSupplier(db, c, lines, "알라딘", {});
+       }},
       {"입고", receipt, [](auto& db, auto& c, auto& t) { Receipt::ReceiveLine(db, c, Ref(t), 1, kTime); }},
       {"일괄입고", receipt,
        [](auto& db, auto& c, auto& t) { Receipt::ReceiveLines(db, c, {Ref(t)}, kTime, Receipt::StockMode::Lower); }},

@@ -128,7 +128,8 @@ TEST_F(ClockNumberTest, ListsPurchaseOrdersAndPaymentsOfTwoStationsInOneMillisec
   auto lineRefs = [&](const QString& key) {
     std::vector<BaljuProcess::Line> lines;
     for (const QString& idx : Column(db(), "select idx from OrderDetailMng_2 where odkey = :k order by idx", {{":k", key}}))
-      lines.push_back({{key, idx}, QStringLiteral("인터파크")});
+      lines.push_back({{key, idx}, QStringLiteral("인터파크"),
+                       FormEdit::StoredNow(db(), FormEdit::Table::PurchaseAttempts, idx, &clerkA)});
     return lines;
   };
   EXPECT_EQ(BaljuProcess::PurchaseOrder(a, clerkA, 1, lineRefs(keyA), t).changed, 2);

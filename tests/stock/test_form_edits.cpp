@@ -15,9 +15,11 @@
 #include "app/OfficeStore.h"
 #include "app/SalesNoteStore.h"
 #include "platform/AppError.h"
+#include "stock/BaljuProcessMngLogic.h"
 #include "stock/DlsMngLogic.h"
 #include "stock/EditBookInfoLogic.h"
 #include "stock/PortalKey.h"
+#include "stock/PumjulMngLogic.h"
 #include "stock/RegBaljucomLogic.h"
 #include "stock/VorevAroLogic.h"
 #include "support/TestDb.h"
@@ -268,6 +270,35 @@ std::map<Table, Edit> Edits() {
       {{"stock", "3"}},
       {{"memo1", "ALA 수상작"}},
       QStringLiteral("이 재고 도서을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「구름빵」\r\n고친 칸: 재고수량 「3」\r\n"
+                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  // The reasons window's save of attempt 1, from the line as the purchase-order list showed it.
+  e[Table::PurchaseAttempts] = {
+      [](SqlConnection& db) { return StockTest::AddLine(db, StockTest::LineSpec{}); },
+      [](SqlConnection& db, const QString& key) {
+        Form f;
+        FormEdit::LoadedRows listed;
+        using namespace BaljuProcess;
+        for (const Row& r : LinesOfList(db, LoginContext, StockTest::LineSpec{}.key, &listed))
+          if (r.value(kIdx - kIsbn) == key)
+            f.values = {{"odbaljucom", r.value(kBaljucom - kIsbn)},
+                        {"odcause1", r.value(kCause1 - kIsbn)},
+                        {"odcausememo1", r.value(kMemo1 - kIsbn)}};
+        f.loaded = listed.value(key);
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return PumjulMng::SaveReason(db, LoginContext, {StockTest::LineSpec{}.key, key}, 1,
+                                     PumjulMng::Reasons().indexOf(f.values["odcause1"]), f.values["odcausememo1"],
+                                     f.values["odbaljucom"], f.loaded, ask);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select %1 from OrderDetailMng_2 where idx = :k").arg(column), key);
+      },
+      {{"odbaljucom", "예스24"}, {"odcause1", "절판"}},
+      {{"odcausememo1", "재입고 문의"}},
+      QStringLiteral("이 주문건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자」\r\n"
+                     "고친 칸: 발주처 「예스24」, 사유1 「절판」\r\n"
                      "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
   return e;
 }

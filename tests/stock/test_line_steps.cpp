@@ -47,7 +47,10 @@ TEST(LineSteps, ColumnsAfterEachStep) {
   const Step steps[] = {
       {"ordered", [] {}, {"", "", "", "0", "", "0", "", "", "5"}},
       {"purchase",
-       [&] { BaljuProcess::PurchaseOrder(db, LoginContext, 1, {{line, "인터파크"}}, t); },
+       [&] {
+         BaljuProcess::PurchaseOrder(db, LoginContext, 1,
+                                     {{line, "인터파크", StockTest::LoadedNow(db, FormEdit::Table::PurchaseAttempts, idx)}}, t);
+       },
        {"bj240305070809045", at, "", "0", "", "0", "", "", "5"}},
       // Received: the office's stock row gives the copies.
       {"receipt", [&] { Receipt::ReceiveLine(db, LoginContext, line, 3, t); },

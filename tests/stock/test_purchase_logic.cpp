@@ -34,8 +34,17 @@ class PurchaseLogicTest : public StockTest::OfficeTest {
  protected:
   QString Value(const QString& idx, const char* column) { return CellText(LineValue(db(), idx, column)); }
   bool IsNull(const QString& idx, const char* column) { return LineValue(db(), idx, column).isNull(); }
+  // The line as a grid listing it now holds it.
+  FormEdit::Loaded Listed(const QString& idx) { return StockTest::LoadedNow(db(), FormEdit::Table::PurchaseAttempts, idx); }
   Line Ordered(const QString& idx, const QString& supplier, const QString& key = "od24-0301-100000000") {
-    return {{key, idx}, supplier};
+    return {{key, idx}, supplier, Listed(idx)};
+  }
+  Stock::ListedLine Cancel(const QString& idx, const QString& key = "od24-0301-100000000") {
+    return {{key, idx}, Listed(idx)};
+  }
+  void SaveReason(const QString& idx, int attempt, int reason, const QString& memo, const QString& supplier) {
+    FormEdit::Loaded loaded = Listed(idx);
+    PumjulMng::SaveReason(db(), LoginContext, {"od24-0301-100000000", idx}, attempt, reason, memo, supplier, loaded);
   }
 };
 
@@ -46,7 +55,7 @@ TEST_F(PurchaseLogicTest, AttemptOneSharesTimeAndNumberAttemptTwoKeepsIt) {
   std::vector<std::pair<int, bool>> reported;
   const int changed = PurchaseOrder(db(), LoginContext, 1,
                                     {Ordered(a, "인터파크"), Ordered(b, "교보문고"), Ordered(c, "인터파크")}, kTime,
-                                    [&](int i, bool ch) { reported.emplace_back(i, ch); })
+                                    [&](int i, bool ch, const FormEdit::Loaded&) { reported.emplace_back(i, ch); })
                           .changed;
   EXPECT_EQ(changed, 3);
   EXPECT_EQ(reported, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, true}}));
@@ -59,7 +68,7 @@ TEST_F(PurchaseLogicTest, AttemptOneSharesTimeAndNumberAttemptTwoKeepsIt) {
   EXPECT_TRUE(NotOrderedLists(db(), LoginContext).isEmpty());
 
   // Out of stock at the first supplier, then a second attempt at a cash supplier.
-  PumjulMng::SaveReason(db(), LoginContext, {"od24-0301-100000000", b}, 1, 1, "  출판사 재고 없음 ", " 교보문고 ");
+  SaveReason(b, 1, 1, "  출판사 재고 없음 ", " 교보문고 ");
   EXPECT_EQ(Value(b, "odcause1"), "품절");
   EXPECT_EQ(Value(b, "odcausememo1"), "출판사 재고 없음");
   EXPECT_EQ(Value(b, "odbaljucom"), "교보문고");
@@ -72,7 +81,7 @@ TEST_F(PurchaseLogicTest, AttemptOneSharesTimeAndNumberAttemptTwoKeepsIt) {
   EXPECT_EQ(Value(b, "odcause1"), "품절");
 
   // The cancel empties the attempt and keeps the number, so the list stays ordered.
-  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {{"od24-0301-100000000", a}}), 1);
+  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a)}).changed, 1);
   EXPECT_TRUE(IsNull(a, "odbalju"));
   EXPECT_EQ(Value(a, "odbaljucom"), "");
   EXPECT_EQ(Value(a, "odbaljunum"), "bj240305070809045");
@@ -91,12 +100,15 @@ TEST_F(PurchaseLogicTest, OtherOfficesLinesAreRefusedByName) {
     EXPECT_EQ(TestKit::ErrorOf([&] { PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "교보문고")}, kTime); }),
               named(QStringLiteral("발주")))
         << office;
-    EXPECT_EQ(TestKit::ErrorOf([&] { SetSupplierOfLine(db(), LoginContext, 1, {"od24-0301-100000000", a}, "교보문고", kTime); }),
+    FormEdit::Loaded loaded = Listed(a);
+    EXPECT_EQ(TestKit::ErrorOf([&] {
+                SetSupplierOfLine(db(), LoginContext, 1, {"od24-0301-100000000", a}, "교보문고", kTime, loaded, {});
+              }),
               named(QStringLiteral("수정")));
-    EXPECT_EQ(TestKit::ErrorOf([&] { SetSupplierForLines(db(), LoginContext, 1, {{"od24-0301-100000000", a}}, "교보문고", kTime); }),
+    std::vector<Stock::ListedLine> lines{Cancel(a)};
+    EXPECT_EQ(TestKit::ErrorOf([&] { SetSupplierForLines(db(), LoginContext, 1, lines, "교보문고", kTime, {}); }),
               named(QStringLiteral("수정")));
-    EXPECT_EQ(TestKit::ErrorOf([&] { PumjulMng::SaveReason(db(), LoginContext, {"od24-0301-100000000", a}, 1, 1, "", ""); }),
-              named(QStringLiteral("수정")));
+    EXPECT_EQ(TestKit::ErrorOf([&] { SaveReason(a, 1, 1, "", ""); }), named(QStringLiteral("수정")));
   }
   EXPECT_TRUE(IsNull(a, "odbalju"));
   EXPECT_EQ(Value(a, "odbaljucom"), "인터파크");
@@ -107,17 +119,17 @@ TEST_F(PurchaseLogicTest, OtherOfficesLinesAreRefusedByName) {
   PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "인터파크")}, kTime);
   for (const char* office : {"ofcB", "haneul"}) {
     StockTest::LoginAs(office);
-    EXPECT_EQ(TestKit::ErrorOf([&] { CancelOrder(db(), LoginContext, 1, {{"od24-0301-100000000", a}}); }),
+    EXPECT_EQ(TestKit::ErrorOf([&] { CancelOrder(db(), LoginContext, 1, {Cancel(a)}); }),
               named(QStringLiteral("발주 취소")))
         << office;
     EXPECT_FALSE(IsNull(a, "odbalju"));
   }
   StockTest::LoginAs("ofcA");
-  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {{"od24-0301-100000000", a}}), 1);
+  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a)}).changed, 1);
   EXPECT_TRUE(IsNull(a, "odbalju"));
   EXPECT_EQ(Value(a, "odbaljucom"), "");
   // A wrong list key names no line, whatever the office.
-  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {{"od24-0301-999999999", a}}), 0);
+  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a, "od24-0301-999999999")}).changed, 0);
 }
 
 TEST_F(PurchaseLogicTest, TwoStationsPlacingAttemptOneOfALineGiveItOneNumber) {
@@ -132,12 +144,12 @@ TEST_F(PurchaseLogicTest, TwoStationsPlacingAttemptOneOfALineGiveItOneNumber) {
   Placed placed[2];
   QStringList failures;
   std::mutex failuresLock;
+  // Both listed the lines before either placed them.
+  const std::vector<Line> listed[2] = {{Ordered(a, "인터파크")}, {Ordered(a, "교보문고"), Ordered(b, "교보문고")}};
   auto station = [&](int n) {
     try {
       SqlConnection c(QStringLiteral("purchase-station-%1").arg(n), TestDb::params());
-      std::vector<Line> lines{Ordered(a, n == 0 ? "인터파크" : "교보문고")};
-      if (n == 1) lines.push_back(Ordered(b, "교보문고"));
-      placed[n] = PurchaseOrder(c, login, 1, lines, kTime.addSecs(n));
+      placed[n] = PurchaseOrder(c, login, 1, listed[n], kTime.addSecs(n));
     } catch (const std::exception& e) {
       std::lock_guard<std::mutex> g(failuresLock);
       failures << ExceptionMessage(e);
@@ -152,22 +164,32 @@ TEST_F(PurchaseLogicTest, TwoStationsPlacingAttemptOneOfALineGiveItOneNumber) {
   EXPECT_EQ(failures, QStringList{});
   // One station placed line a; the other was told it had been placed, and placed only line b.
   EXPECT_EQ(placed[0].changed + placed[1].changed, 2);
-  EXPECT_EQ(placed[0].taken + placed[1].taken, 1);
-  const int winner = placed[0].taken == 0 ? 0 : 1;
+  EXPECT_EQ(placed[0].taken.size() + placed[1].taken.size(), 1);
+  const int winner = placed[0].taken.isEmpty() ? 0 : 1;
   EXPECT_EQ(Value(a, "odbaljunum"), winner == 0 ? "bj240305070809045" : "bj240305070810045");
   EXPECT_EQ(Value(a, "odbaljucom"), winner == 0 ? "인터파크" : "교보문고");
   EXPECT_EQ(Value(b, "odbaljunum"), "bj240305070810045");
-  EXPECT_EQ(PurchaseSummary(2, 1, 1), "2 건 발주 요청건중 .\r\r--------------------------\r\r1 건 발주처리함.\r\r"
-                                      "1 건은 이미 발주된 주문건이라 처리하지 않았습니다.\r\r");
+  // The station that lost is told which line, and with what it was placed.
+  const Placed& lost = placed[1 - winner];
+  EXPECT_EQ(PurchaseSummary(static_cast<int>(winner == 0 ? 2 : 1), lost),
+            QStringLiteral("%1 건 발주 요청건중 .\r\r--------------------------\r\r%2 건 발주처리함.\r\r"
+                           "1 건은 이미 발주된 주문건이라 처리하지 않았습니다:\r\n"
+                           "idx %3 「어린 왕자」: %4발주 「%5」, 발주번호 「%6」\r\r")
+                .arg(winner == 0 ? 2 : 1)
+                .arg(winner == 0 ? 1 : 0)
+                .arg(a, winner == 0 ? "" : "발주처 「교보문고」, ",  // the first station kept the listed supplier
+                     winner == 0 ? "2024-03-05 07:08:09" : "2024-03-05 07:08:10",
+                     winner == 0 ? "bj240305070809045" : "bj240305070810045"));
 
   // Cancelled, attempt 1 is open again; a supplier chosen from the list gives no number and leaves a
   // line never placed open.
   const QString c = AddLine(db(), Spec("ofcA", "9788936434120"));
-  SetSupplierOfLine(db(), LoginContext, 1, {"od24-0301-100000000", c}, "알라딘", kTime);
-  ASSERT_EQ(CancelOrder(db(), LoginContext, 1, {{"od24-0301-100000000", a}}), 1);
+  FormEdit::Loaded listedC = Listed(c);
+  SetSupplierOfLine(db(), LoginContext, 1, {"od24-0301-100000000", c}, "알라딘", kTime, listedC, {});
+  ASSERT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a)}).changed, 1);
   const Placed again = PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "알라딘"), Ordered(c, "알라딘")}, kTime.addDays(1));
   EXPECT_EQ(again.changed, 2);
-  EXPECT_EQ(again.taken, 0);
+  EXPECT_TRUE(again.taken.isEmpty());
   EXPECT_EQ(Value(a, "odbaljunum"), "bj240306070809045");
   EXPECT_EQ(Value(c, "odbaljunum"), "bj240306070809045");
 }
@@ -178,7 +200,7 @@ TEST_F(PurchaseLogicTest, PerLineTransactionsKeepWhatWasDoneBeforeAFailure) {
   int reported = 0;
   try {
     PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "교보문고"), Ordered("", "교보문고"), Ordered(b, "교보문고")},
-                  kTime, [&](int, bool) { ++reported; });
+                  kTime, [&](int, bool, const FormEdit::Loaded&) { ++reported; });
     FAIL() << "an empty key must fail";
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), "'' is not a valid integer value");
@@ -193,25 +215,29 @@ TEST_F(PurchaseLogicTest, SupplierForManyLinesIsOneTransaction) {
   const QString a = AddLine(db(), Spec("ofcA", "9788932917245"));
   const QString b = AddLine(db(), Spec("ofcA", "9791162540640"));
   const QString c = AddLine(db(), Spec("ofcA", "9788936434120"));
-  const std::vector<Stock::LineRef> lines{{"od24-0301-100000000", a}, {"od24-0301-100000000", b},
-                                          {"od24-0301-100000000", c}};
+  std::vector<Stock::ListedLine> lines{Cancel(a), Cancel(b), Cancel(c)};
   db().exec("delete from OrderDetailMng_2 where idx = :i", {{":i", b}});  // gone meanwhile
-  EXPECT_EQ(SetSupplierForLines(db(), LoginContext, 3, lines, "예스24", kTime), (std::vector<int>{0, 2}));
+  const FormEdit::RowsOutcome out = SetSupplierForLines(db(), LoginContext, 3, lines, "예스24", kTime, {});
+  EXPECT_EQ(out.stored, QList<int>({0, 2}));
+  EXPECT_EQ(out.goneText, QStringLiteral("주문건이(가) 다른 곳에서 삭제되어 쓰지 않았습니다: idx %1 「어린 왕자」").arg(b));
   EXPECT_EQ(Value(a, "odbaljucom3"), "예스24");
   EXPECT_EQ(Value(a, "odbalju3"), "2024-03-05 07:08:09");
   EXPECT_EQ(Value(a, "odbaljunum"), "");
+  EXPECT_EQ(lines[0].over, Listed(a));  // as the grid now shows it
 
-  // A failing line undoes the lines before it.
-  EXPECT_THROW(SetSupplierForLines(db(), LoginContext, 2, {lines[0], {"od24-0301-100000000", "x"}}, "알라딘", kTime),
-               AppError);
+  // A line the grid holds no listed state of is refused before anything is written; a failing line undoes
+  // the lines before it (here one whose state cannot be read as the declaration's).
+  const QString notLoaded = "저장할 주문건을(를) 불러오지 않았습니다. 다시 불러온 뒤 저장해 주세요.";
+  std::vector<Stock::ListedLine> unlisted{lines[0], {lines[2].ref, FormEdit::Loaded{}}};
+  EXPECT_EQ(TestKit::ErrorOf([&] { SetSupplierForLines(db(), LoginContext, 2, unlisted, "알라딘", kTime, {}); }),
+            notLoaded);
+  std::vector<Stock::ListedLine> failing{lines[0], {lines[2].ref, {c, "어린 왕자", "unreadable"}}};
+  EXPECT_EQ(TestKit::ErrorOf([&] { SetSupplierForLines(db(), LoginContext, 2, failing, "알라딘", kTime, {}); }),
+            notLoaded);
   EXPECT_EQ(Value(a, "odbaljucom2"), "");
-  try {
-    SetSupplierForLines(db(), LoginContext, 2, {lines[1]}, "알라딘", kTime);
-    FAIL();
-  } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), "변경된 주문건이 없습니다.");
-  }
-  EXPECT_THROW(SetSupplierForLines(db(), LoginContext, 4, {lines[0]}, "알라딘", kTime), AppError);
+  std::vector<Stock::ListedLine> gone{lines[1]};
+  EXPECT_TRUE(SetSupplierForLines(db(), LoginContext, 2, gone, "알라딘", kTime, {}).stored.isEmpty());
+  EXPECT_THROW(SetSupplierForLines(db(), LoginContext, 4, lines, "알라딘", kTime, {}), AppError);
 }
 
 TEST_F(PurchaseLogicTest, ListsAreScopedAndNewestFirst) {
@@ -376,8 +402,9 @@ TEST(PurchaseChecks, CriteriaInTheWindowsOrder) {
 }
 
 TEST(PurchaseTexts, Summaries) {
-  EXPECT_EQ(PurchaseSummary(3, 2), "3 건 발주 요청건중 .\r\r--------------------------\r\r2 건 발주처리함.\r\r");
-  EXPECT_EQ(CancelSummary(1, 0),
+  EXPECT_EQ(PurchaseSummary(3, Placed{2, {}, {}}),
+            "3 건 발주 요청건중 .\r\r--------------------------\r\r2 건 발주처리함.\r\r");
+  EXPECT_EQ(CancelSummary(1, Cancelled{}),
             "1 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r");
   EXPECT_EQ(PumjulMng::SavedText(2), "사유2 메모2 업데이트!");
   EXPECT_EQ(PumjulMng::FailText(3), "사유3 메모3 업데이트 오류. 확인바랍니다.\r\r%1");
@@ -386,17 +413,17 @@ TEST(PurchaseTexts, Summaries) {
 TEST_F(PurchaseLogicTest, ReasonNeedsAnEntryOfTheList) {
   const QString a = AddLine(db(), Spec("ofcA", "9788932917245"));
   try {
-    PumjulMng::SaveReason(db(), LoginContext, {"od24-0301-100000000", a}, 2, -1, "메모", "교보문고");
+    SaveReason(a, 2, -1, "메모", "교보문고");
     FAIL();
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), "사유2 이(가) 선택되지 않았습니다.");
   }
   EXPECT_EQ(Value(a, "odcausememo2"), "");
-  PumjulMng::SaveReason(db(), LoginContext, {"od24-0301-100000000", a}, 3, 0, " 보류 해제 ", " 알라딘 ");
+  SaveReason(a, 3, 0, " 보류 해제 ", " 알라딘 ");
   EXPECT_EQ(Value(a, "odcause3"), "");
   EXPECT_EQ(Value(a, "odcausememo3"), "보류 해제");
   EXPECT_EQ(Value(a, "odbaljucom3"), "알라딘");
   EXPECT_EQ(Value(a, "odbaljucom"), "인터파크");
-  PumjulMng::SaveReason(db(), LoginContext, {"od24-0301-100000000", a}, 3, 6, "", "");
+  SaveReason(a, 3, 6, "", "");
   EXPECT_EQ(Value(a, "odcause3"), "주문취소");
 }

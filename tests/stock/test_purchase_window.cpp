@@ -144,8 +144,11 @@ TEST_F(PurchaseWindowTest, ALinePlacedMeanwhileElsewhereKeepsItsNumberAndIsSaidS
   lines()->setChecked(0, true);
   lines()->setChecked(1, true);
   form_->AdvGlassButton3Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "2 건 발주 요청건중 .\r\r--------------------------\r\r1 건 발주처리함.\r\r"
-                                    "1 건은 이미 발주된 주문건이라 처리하지 않았습니다.\r\r");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("2 건 발주 요청건중 .\r\r--------------------------\r\r1 건 발주처리함.\r\r"
+                           "1 건은 이미 발주된 주문건이라 처리하지 않았습니다:\r\n"
+                           "idx %1 「어린 왕자」: 발주처 「알라딘」, 발주 「2024-03-05 07:00:00」, 발주번호 「bj240305070000000」\r\r")
+                .arg(idx_[0]));
   EXPECT_EQ(Value(idx_[0], "odbaljunum"), "bj240305070000000");
   EXPECT_EQ(Value(idx_[0], "odbaljucom"), "알라딘");
   EXPECT_EQ(lines()->cell(0, kBalju), "");
