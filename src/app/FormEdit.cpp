@@ -366,7 +366,7 @@ struct Try {
 
 // The columns a write compares: those of `values` the rule declares (stamps aside), or every declared
 // column for a delete; a column the rule declares neither way is a statement that must not run.
-QList<int> ComparedOf(const Rule& r, const Values* values) {
+QList<int> ComparedOf(const Rule& r, const Values* values, const QStringList& also = {}) {
   QList<int> at;
   if (!values) {
     for (int i = 0; i < r.columns.size(); ++i) at << i;
@@ -377,7 +377,7 @@ QList<int> ComparedOf(const Rule& r, const Values* values) {
     if (r.stamps.contains(name, Qt::CaseInsensitive)) continue;
     compared << name;
   }
-  at = IndexesOf(r, compared);
+  at = IndexesOf(r, compared + also);
   if (at.isEmpty()) throw AppError(QStringLiteral("%1: 비교할 칸이 없는 쓰기입니다.").arg(r.table));
   return at;
 }
@@ -385,9 +385,9 @@ QList<int> ComparedOf(const Rule& r, const Values* values) {
 // One write of one row (an update of `values`, or a delete when none) over `over`, in the caller's
 // transaction: the statement is made here from the rule alone.
 Try WriteOnce(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
-              const Values* values) {
+              const Values* values, const QStringList& also = {}) {
   const Rule& r = Of(table);
-  const QList<int> at = ComparedOf(r, values);
+  const QList<int> at = ComparedOf(r, values, also);
   const QString expected = PickedState(r, over.state, at);
   if (expected.isEmpty() || over.key != QString::number(key)) {
     // A row gone is said as such, whatever the form holds.
@@ -500,7 +500,8 @@ RowsOutcome SaveRows(SqlConnection& db, Table table, const TLoginContext* login,
     InOwnTransaction(db, [&] {
       for (int i : pending) {
         RowWrite& w = rows[i];
-        const Try t = WriteOnce(db, table, login, w.over, w.over.key.toLongLong(), w.remove ? nullptr : &w.values);
+        const Try t = WriteOnce(db, table, login, w.over, w.over.key.toLongLong(), w.remove ? nullptr : &w.values,
+                                w.alsoCompared);
         if (t.found == Found::Stored) {
           out.stored << i;
           w.over = t.now;

@@ -140,6 +140,9 @@ struct RowWrite {
   Loaded over;
   Values values;
   bool remove = false;
+  // Declared columns compared beside the written ones: what the list showed that the write stands on
+  // (a supplier set over an attempt the list showed open).
+  QStringList alsoCompared = {};
 };
 struct RowsOutcome {
   QList<int> stored;    // indexes of the rows written (or deleted)

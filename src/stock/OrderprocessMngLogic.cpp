@@ -96,7 +96,10 @@ FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login
 
 FormEdit::RowsOutcome SetFirstSupplier(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
                                        const QString& supplier, const FormEdit::Ask& ask) {
-  return WriteAttempts(db, login, lines, {{AttemptSupplierColumn(1), BindText(supplier)}}, ask);
+  // The supplier alone is set; the attempt's time and number tell whether the line was placed since under
+  // the supplier the list showed.
+  return WriteAttempts(db, login, lines, {{AttemptSupplierColumn(1), BindText(supplier)}}, ask,
+                       {AttemptTimeColumn(1), QStringLiteral("odbaljunum")});
 }
 
 }  // namespace OrderprocessMng

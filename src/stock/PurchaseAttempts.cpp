@@ -92,16 +92,19 @@ FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, co
 }
 
 FormEdit::RowsOutcome WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
-                                    const FormEdit::Values& values, const FormEdit::Ask& ask) {
+                                    const FormEdit::Values& values, const FormEdit::Ask& ask,
+                                    const QStringList& alsoCompared) {
   std::vector<LineRef> refs;
   for (const ListedLine& line : lines) refs.push_back(line.ref);
   RefuseOtherOfficesLines(db, login, refs, QStringLiteral("수정"));
   for (const ListedLine& line : lines) RefuseUnlisted(line);
   QList<FormEdit::RowWrite> rows;
-  for (const ListedLine& line : lines) rows << FormEdit::RowWrite{line.over, values};
+  for (const ListedLine& line : lines) rows << FormEdit::RowWrite{line.over, values, false, alsoCompared};
   const FormEdit::RowsOutcome out = FormEdit::SaveRows(db, FormEdit::Table::PurchaseAttempts, &login, rows, ask);
   for (int i : out.stored)
-    lines[i].over = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, lines[i].over, rows[i].over, ColumnsOf(values));
+    // The clerk was told of the compared columns too: the next write stands on them as they are now.
+    lines[i].over = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, lines[i].over, rows[i].over,
+                                      ColumnsOf(values) + alsoCompared);
   return out;
 }
 

@@ -54,8 +54,10 @@ FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, co
                                FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask);
 // The same for many lines at once (FormEdit::SaveRows: lines changed since are named in one question, ask,
 // and lines deleted meanwhile in goneText); a stored line's `over` moves on for the columns written.
+// alsoCompared: what the list showed of the attempt beside the written columns, which the write stands on.
 FormEdit::RowsOutcome WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
-                                    const FormEdit::Values& values, const FormEdit::Ask& ask);
+                                    const FormEdit::Values& values, const FormEdit::Ask& ask,
+                                    const QStringList& alsoCompared = {});
 // What a batch of WriteAttempts says when it ends: okText when every line meant was written, else how many
 // were (StoredRows::DoneText), and the lines deleted meanwhile.
 QString WrittenText(const QString& okText, const FormEdit::RowsOutcome& out, qsizetype meant);

@@ -304,7 +304,7 @@ TEST_F(AttemptWritesTest, ASupplierSetOverTickedLinesNamesTheLinesPlacedMeanwhil
                          f->btnbatchbaljueditClick();
                        }};
        },
-       "발주처 「예스24」"},
+       "발주처 「예스24」, 발주 「2024-03-02 10:00:00」, 발주번호 「bj240302100000000」"},
       {"발주관리", 2, BaljuProcess::kBaljucom2,
        [this] {
          auto* f = new TfrmBaljuProcessMng;
@@ -366,6 +366,32 @@ TEST_F(AttemptWritesTest, ASupplierSetOverTickedLinesNamesTheLinesPlacedMeanwhil
     EXPECT_EQ(Questions().size(), 1);  // the confirmation alone
     EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 완료!");
   }
+}
+
+// 주문현황's batch sets the supplier alone: a line placed since under the very supplier the list showed is
+// still asked about, by its purchase time and number.
+TEST_F(AttemptWritesTest, ASupplierSetOverALinePlacedSinceUnderTheSameSupplierIsAskedAbout) {
+  db().exec("update OrderDetailMng_2 set odbaljucom = '예스24' where idx = :i", {{":i", idx_[1]}});
+  auto* f = new TfrmOrderprocessMng;
+  std::unique_ptr<QWidget> owned(f);
+  f->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  f->AdvColumnGrid1Click(0);
+  ASSERT_EQ(f->AdvColumnGrid2->rowCount(), 3);
+  f->AdvColumnGrid2->setAllChecked(true);
+  PlacedElsewhere(1, 1, "예스24");
+  dialogs_.clear();
+  dialogs_.answer(true);  // the window's own confirmation
+  dialogs_.answer(false);
+  f->cbselectbaljulist->setCurrentIndex(1);
+  f->btnbatchbaljueditClick();
+  ASSERT_EQ(Questions().size(), 2);
+  EXPECT_EQ(Questions()[1], QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                                           "idx %1 「어린 왕자」: 발주 「2024-03-02 10:00:00」, 발주번호 「bj240302100000000」\r\n"
+                                           "저장하면 그 변경은 없어집니다. 그 1건도 저장하시겠습니까?")
+                                .arg(idx_[1]));
+  EXPECT_EQ(Value(1, "odbaljucom"), "예스24");
+  EXPECT_EQ(Value(0, "odbaljucom"), "교보문고");
 }
 
 // A purchase order from a list read before station 2 placed, received or paid a line is refused for that
