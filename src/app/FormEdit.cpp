@@ -556,20 +556,110 @@ Written Save(Loaded& loaded, const Ask& ask, const std::function<Outcome(const L
 }
 
 const QList<Unshown>& UnshownWrites() {
+  // Not yet made over what the window showed: each stands until its window writes through the declaration.
+  const QString notYet = QStringLiteral("Not yet through the declaration: ");
   static const QList<Unshown> writes{
-      {QStringLiteral("DlsMng::PortalAccountOf"), QStringLiteral("DLSMng"),
-       QStringLiteral("replaces a clear portal password by the same password sealed, only where the row still holds "
-                      "the exact clear value it read (compared in its own statement); a panel that loaded that value "
-                      "is moved on (MoveOn)")},
-      {QStringLiteral("PortalKey::Record"), QStringLiteral("SealingKey"),
-       QStringLiteral("the program's own record of the installation's key (its fingerprint and the station that made "
-                      "it), written in the key's turn; no window shows it")},
-      {QStringLiteral("OfficeStore::DeleteOffice"), QStringLiteral("OfficeCodeRetired"),
-       QStringLiteral("the program's own mark that a deleted office's code stays taken while its rows do; no window "
-                      "shows it")},
-      {QStringLiteral("refuseRetiredCode"), QStringLiteral("OfficeCodeRetired"),
-       QStringLiteral("drops the program's own mark of a retired office code once no row stays under it, under the "
-                      "office key lock; no window shows it")},
+      // The login and the consoles.
+      {"RehashPlainPassword", "folioark_user_prg",
+       "A login's plain password rewritten as its hash, only while the row still holds that plain password "
+       "(compared in the statement): the same password in its stored form."},
+      {"TLogin::OKBtnClick", "folioark_user_prg", "The login's own last-login time, a mark the program keeps."},
+      {"VersionStore::Write", "VERSION",
+       "The release version the updater reads, a mark of the program set by the version console."},
+      {"refuseRetiredCode", "OfficeCodeRetired",
+       "The program's own record of a deleted office's code, taken away once no row holds the code (read just "
+       "before)."},
+      {"OfficeStore::SetRequestComplete", "FOLIOARK_Req_User",
+       notYet + "the console's state chosen for a listed request is written by its number alone."},
+      {"OfficeStore::DeleteOffice", "FOLIOARK_USER_PRG",
+       "The office's logins go with it: exactly those the clerk was asked about, compared under the office "
+       "lock in the same transaction."},
+      {"OfficeStore::DeleteOffice", "OfficeCodeRetired",
+       "The program's own record that a deleted office's code still has rows under it."},
+      {"OfficeStore::DeleteOffice", "FOLIOARK_USER",
+       notYet + "the office is deleted by its number; its code and logins are compared with what the clerk was "
+                "asked about, its other columns not with what the console showed."},
+      {"OfficeStore::DeleteUser", "FOLIOARK_USER_PRG",
+       notYet + "the program user the console showed is deleted by its number alone."},
+      {"SalesNoteStore::Remove", "FOLIOARK_USER_HISTORY",
+       notYet + "the sales note the list showed is deleted by its number alone."},
+      // The order desk.
+      {"DlsMng::DeleteSchool", "DLSMng", notYet + "the school the register showed is deleted by its number alone."},
+      {"DlsMng::PortalAccountOf", "DLSMng",
+       "The station seals a portal password kept in clear, only while the row still holds that clear value "
+       "(compared in the statement): the same password, sealed."},
+      {"OrderMng::DeleteLine", "OrderDetailMng_2",
+       notYet + "the ticked line is deleted by its number, whatever was stored on it since the list was read."},
+      {"OrderMng::DeleteList", "OrderDetailMng_2",
+       notYet + "every line of the named list is deleted, whatever was stored on them since the list was read."},
+      {"Payment::Pay", "OrderDetailMng",
+       "The payment is written only when the lines' paid state is the one the window showed, read under the "
+       "lines' locks in the same transaction."},
+      {"PortalKey::Record", "SealingKey",
+       "The program's own record of the installation's sealing key (its fingerprint and the station that made "
+       "it)."},
+      {"Stock::AttemptSupplierStatement", "OrderDetailMng_2",
+       "Not sent: the statement a typed supplier of attempts 2 and 3 is stored with, as the receipt list shows it "
+       "to the clerk first; the write itself goes through the declaration (Stock::WriteAttempt)."},
+      {"TfrmkumsuList::AdvColumnGrid2EditCellDone", "OrderDetailMng_2",
+       "Not sent: the receipt list shows the clerk the statement a typed supplier is stored with; the write goes "
+       "through the declaration (Stock::SetLineSupplier)."},
+      {"Receipt::ChangeStock", "VorevAro", "A relative change of the stock row: copies received or given back."},
+      {"Receipt::ReceiveLine", "OrderDetailMng_2",
+       "A receipt of a line still open: the line is read under its lock in the same transaction and written "
+       "only while no receipt stands; it sets the receipt's own columns."},
+      {"Receipt::CancelReceipt", "OrderDetailMng_2",
+       "The receipt stored on the line, read under its lock in the same transaction, is cleared and its copies "
+       "go back to stock as stored; nothing the window showed is written back."},
+      {"ReleaseMng::ReleaseLines", "OrderDetailMng_2",
+       "A release, written only while the line is unreleased (the statement's condition), or again over a "
+       "release the table showed and the clerk confirmed: the release's time and the copies typed for it."},
+      {"ReleaseMng::ReleaseOne", "OrderDetailMng_2",
+       "A release, written only while the line is unreleased (the statement's condition), or again when the "
+       "clerk was told of the release stored and confirmed: the release's time and the copies typed for it."},
+      {"ReleaseMng::CancelReleases", "OrderDetailMng_2",
+       "A release cancelled, only on a line still released (the statement's condition)."},
+      {"StockBook::Uploader::updateAll", "vorevaro",
+       notYet + "a sheet's count and number are the stock's, as the upload means; rows the window listed from "
+                "the table and uploads again are written the same way, not over their listed state."},
+      {"StockBook::Uploader::storeOne", "vorevaro",
+       notYet + "a sheet's count and number are the stock's, as the upload means; rows the window listed from "
+                "the table and uploads again are written the same way, not over their listed state."},
+      {"StockBook::DeleteRow", "vorevaro", notYet + "the stock row the list showed is deleted by its number alone."},
+      {"StockBook::DeleteAll", "vorevaro",
+       "Every stock row of the office goes, as the clerk asked, whatever each holds; nothing is written back."},
+      {"StockBook::ReleaseOneCopy", "VorevAro", "A relative change of the stock row: one copy taken."},
+      // The bibliographic searches.
+      {"AladinSearch::SaveCatalogueRow", "BookMng",
+       "Categories filled in only where the catalogue row has none (the statement's condition)."},
+      {"BookSearch::LoadStoredWords", "NOT_SEARCHTALVERN",
+       "The program's own queue of words no search found: a word taken into the window is marked taken."},
+      {"BookSearch::PurgeStoredWords", "not_searchtalvern",
+       "The program's own queue of words no search found: the words marked taken are deleted."},
+      // The MARC work.
+      {"CreateMarc::SaveRecord", "MARCSCH",
+       "The search row's edit date, stamped in the transaction that writes its record."},
+      {"CreateMarc::UpdateStored", "MARCSCH",
+       "The search row's marks (checked, edit date), written in the record door's transaction after the "
+       "record's text was written over the state read."},
+      {"CreateMarc::DeleteStored", "MARCSCH", notYet + "the records named by number are deleted whatever they hold."},
+      {"CreateMarc::DeleteStored", "MARCFILE", notYet + "the records named by number are deleted whatever they hold."},
+      {"MarcUpload::SaveTempGrid", "MARCTEMP",
+       "The import's own parked grid of the login's user, replaced whole by the grid."},
+      {"Bench::SaveList", "MARCTEMP",
+       "The user's own temporary lists: the oldest goes when they are full, and the others' numbers move down "
+       "by one (a relative change)."},
+      {"Bench::DeleteList", "MARCTEMP",
+       "The user's own temporary list, checked by number and name in the same transaction, and the numbers "
+       "after it moved down by one (a relative change)."},
+      {"Bench::SaveWorkList", "project_tmpMarc",
+       "The project's work list replaced whole by the grid's rows, only while the rows stored are those the "
+       "window read (compared under their locks in the same transaction)."},
+      {"Bench::UpdateWorkRowsInOrder", "project_tmpMarc",
+       "The ticked work rows written only while the rows stored are those the window read (compared under "
+       "their locks in the same transaction)."},
+      {"MarcDownRk::DeleteRecord", "MARCFILE", notYet + "the ticked record is deleted by its number alone."},
+      {"MarcDownRk::DeleteRecord", "MARCSCH", notYet + "the ticked record's search row is deleted by its number alone."},
   };
   return writes;
 }

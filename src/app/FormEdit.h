@@ -181,7 +181,9 @@ QString NotLoadedText(Table table);
 // A write of a stored row that puts back nothing a window showed, so compares nothing: a relative change
 // (stock = stock - 1), a change conditioned in its own statement on the state before it (a receipt of a
 // line still open), a mark the program keeps itself (a last login, a program's version). Named by the
-// function that holds the statement, as the sources name it ("Stock::ReleaseOneCopy"), and the table.
+// function that holds the statement, as the sources name it ("Stock::ReleaseOneCopy"), or by the routine
+// that sends it when it is handed to one, and the table. A write that still puts back what a window showed
+// stands here too until its window goes through the declaration, its why saying so.
 struct Unshown {
   QString function;
   QString table;

@@ -75,14 +75,18 @@ bool KeepsToLoginOffice(const QJsonObject& office) {
 
 bool Writes(const QJsonObject& table) {
   const QString role = table.value(QStringLiteral("role")).toString();
-  return role == u"update" || role == u"delete" || role == u"replace" || role == u"load" ||
-         table.value(QStringLiteral("upsert")).toBool() || table.value(QStringLiteral("copied")).toBool();
+  return role == u"update" || role == u"delete" || role == u"replace" || role == u"load" || role == u"truncate" ||
+         role == u"call" || table.value(QStringLiteral("upsert")).toBool() ||
+         table.value(QStringLiteral("copied")).toBool();
 }
 
 }  // namespace
 
 QJsonArray ReadSources() {
-  return RunReader({TestDb::sourcePath(QStringLiteral("src"))}).value(QStringLiteral("statements")).toArray();
+  // The reading takes seconds and the sources stay as they are while the tests run.
+  static const QJsonArray statements =
+      RunReader({TestDb::sourcePath(QStringLiteral("src"))}).value(QStringLiteral("statements")).toArray();
+  return statements;
 }
 
 std::vector<QJsonArray> ReadCases(const QJsonArray& cases) {
@@ -131,6 +135,12 @@ std::vector<Problem> Problems(const QJsonArray& statements, const std::vector<Ex
           if (!declared) continue;
           if (writes) writes->insert({file, declared->owner});
           if (IsExempt(exempt, file, function, declared->name, used)) continue;
+          const QString procedure = t.value(QStringLiteral("procedure")).toString();
+          if (!procedure.isEmpty()) {
+            // The statement's conditions stay outside the procedure: nothing keeps its write to an office.
+            refuse(line, QStringLiteral("changes rows of %1 inside the procedure %2: %3").arg(name, procedure, sql));
+            continue;
+          }
           const QString alias = t.value(QStringLiteral("alias")).toString();
           bool kept = false;
           QString wrong;
@@ -186,6 +196,26 @@ std::vector<Problem> Problems(const QJsonArray& statements, const std::vector<Ex
             break;
           }
         }
+      }
+    }
+    // A table model writes back the rows of its table by their key alone, and lists them all.
+    for (const QJsonValue& cv : st.value(QStringLiteral("calls")).toArray()) {
+      const QJsonObject call = cv.toObject();
+      if (call.value(QStringLiteral("routine")).toString() != u"setTable" || !call.value(QStringLiteral("model")).toBool())
+        continue;
+      const int line = call.value(QStringLiteral("line")).toInt();
+      for (const QJsonValue& tv : call.value(QStringLiteral("tables")).toArray()) {
+        if (!tv.isString()) {
+          refuse(line, QStringLiteral("sets a table model on a table made at run time: ") +
+                           call.value(QStringLiteral("what")).toString());
+          continue;
+        }
+        const std::optional<Declared> declared = DeclaredTable(tv.toString());
+        if (!declared) continue;
+        if (writes) writes->insert({file, declared->owner});
+        if (IsExempt(exempt, file, function, declared->name, used)) continue;
+        refuse(line, QStringLiteral("sets a table model on %1: no condition of the declaration keeps it to an office")
+                         .arg(tv.toString()));
       }
     }
   }

@@ -26,16 +26,19 @@ struct Problem {
   QString what;
 };
 
-// The statements of src/ as the reader gives them (its JSON "statements"); fails the test on an error.
+// The statements of src/ as the reader gives them (its JSON "statements"), read once for the test program;
+// fails the test on an error.
 QJsonArray ReadSources();
-// Each case ({"file": "src/...", "text": ...}: appended to the file, or the file made of it) read on a copy
-// of src/ by itself: the statements of its file, one array per case.
+// Each case ({"file": "src/...", "text": ...}: appended to the file, or the file made of it; "also": more
+// such changes, a procedure added to a file of db/schema say) read on a copy of src/ and the schema by
+// itself: the statements of its file, one array per case.
 std::vector<QJsonArray> ReadCases(const QJsonArray& cases);
 
 // Each statement that changes rows of a declared table (also through another declared table, or the
 // payments' view of the order lines) without a condition of the declaration on that table that keeps a
-// clerk's change to the login office, whose table or condition cannot be read, or that writes an office
-// condition by hand; the exempt statements left out. writes, when given, receives (file, owning table) of
+// clerk's change to the login office, whose table or condition cannot be read, that writes an office
+// condition by hand, that changes them inside a stored procedure (no condition reaches into one), or that
+// sets a table model on one; the exempt statements left out. writes, when given, receives (file, owning table) of
 // every statement that changes rows of a declared table; used, the index of each exempt entry that left a
 // statement out.
 std::vector<Problem> Problems(const QJsonArray& statements, const std::vector<Exempt>& exempt,

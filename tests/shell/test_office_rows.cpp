@@ -719,7 +719,9 @@ TEST(OfficeStatementCheck, RefusesEveryWayOfWritingAnUnscopedStatement) {
     QString file;
     QString text;
     bool refused = true;
+    QJsonArray also = {};  // further changes read with it: a procedure added to the schema
   };
+  const QString schema = QStringLiteral("db/schema/02_stock.sql");
   const QString stock = QStringLiteral("src/stock/VorevAroLogic.cpp");
   const QString added = QStringLiteral("src/stock/SneakLogic.cpp");
   const std::vector<Case> cases{
@@ -777,9 +779,65 @@ TEST(OfficeStatementCheck, RefusesEveryWayOfWritingAnUnscopedStatement) {
        head + "void Sneak(SqlConnection& db) {\n"
               "  db.exec(QStringLiteral(\"insert into BookMng (isbn, title, officecode) \"\n"
               "                         \"select isbn, title, :o from VorevAro where stock > 0\"));\n}"},
+      {"the statement's words joined from a list", added,
+       head + "void Sneak(SqlConnection& db) {\n"
+              "  db.exec(QStringList{QStringLiteral(\"delete\"), QStringLiteral(\"from\"), QStringLiteral(\"VorevAro\")}"
+              ".join(u' '));\n}"},
+      {"the statement's words joined from braces", added,
+       head + "void Sneak(SqlConnection& db) { db.exec({\"delete\", \"from\", \"VorevAro\"}.join(' ')); }"},
+      {"the statement's words added to a list", added,
+       head + "void Sneak(SqlConnection& db) {\n  QStringList words;\n"
+              "  words << QStringLiteral(\"update VorevAro\") << QStringLiteral(\"set stock = 0\");\n"
+              "  words.append(QStringLiteral(\"where idx = :i\"));\n  db.exec(words.join(QStringLiteral(\" \")));\n}"},
+      {"a truncate", added,
+       head + "void Sneak(SqlConnection& db) { db.exec(QStringLiteral(\"truncate table VorevAro\")); }"},
+      {"a table model", added,
+       head + "#include <QSqlTableModel>\nvoid Sneak(QSqlDatabase base) {\n  QSqlTableModel model(nullptr, base);\n"
+              "  model.setTable(QStringLiteral(\"VorevAro\"));\n  model.select();\n"
+              "  model.setData(model.index(0, model.fieldIndex(QStringLiteral(\"stock\"))), 0);\n  model.submitAll();\n}"},
+      {"a table model on a table made at run time", added,
+       head + "#include <QSqlTableModel>\nvoid Sneak(QSqlDatabase base, const QString& table) {\n"
+              "  QSqlTableModel model(nullptr, base);\n  model.setTable(table);\n  model.submitAll();\n}"},
+      {"a call of a procedure of the schema that changes the table", added,
+       head + "void Sneak(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
+              "  db.exec(QStringLiteral(\"call SneakEmpty(:i)\") +\n"
+              "              OfficeTables::WriteCondition(login, QStringLiteral(\"VorevAro\"), b), b);\n}",
+       true,
+       {QJsonObject{{"file", schema},
+                    {"text", "DELIMITER $$\nCREATE OR REPLACE PROCEDURE SneakEmpty(p_idx INT)\nBEGIN\n"
+                             "  UPDATE VorevAro SET stock = 0 WHERE idx = p_idx;\nEND$$\nDELIMITER ;"}}}},
+      {"a call of a procedure the schema does not define", added,
+       head + "void Sneak(SqlConnection& db) { db.exec(QStringLiteral(\"CALL SneakEmpty(:i)\")); }"},
+      {"a statement joined by Qt's string builder", added,
+       head + "void Sneak(SqlConnection& db) {\n"
+              "  db.exec(QStringLiteral(\"delete from VorevAro \") % QStringLiteral(\"where idx = :i\"));\n}"},
+      {"a statement put together by asprintf", added,
+       head + "void Sneak(SqlConnection& db) {\n"
+              "  db.exec(QString::asprintf(\"delete from %s where idx = %d\", \"VorevAro\", 7));\n}"},
+      {"a load of a file over stored rows", added,
+       head + "void Sneak(SqlConnection& db) {\n"
+              "  db.exec(QStringLiteral(\"load data local infile '/tmp/s.txt' replace into table VorevAro\"));\n}"},
+      {"an insert that writes over a stored row of its key", added,
+       head + "void Sneak(SqlConnection& db) {\n"
+              "  db.exec(QStringLiteral(\"insert into VorevAro (idx, stock) values (:i, 0) on duplicate key update stock = 0\"));\n}"},
       {"the declaration's condition", added,
        head + "void Fine(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
               "  db.exec(QStringLiteral(\"delete from VorevAro where idx = :i\") +\n"
+              "              OfficeTables::WriteCondition(login, QStringLiteral(\"VorevAro\"), b), b);\n}",
+       false},
+      {"the declaration's condition joined from a list", added,
+       head + "void Fine(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
+              "  db.exec(QStringList{QStringLiteral(\"delete from VorevAro where idx = :i\"),\n"
+              "                      OfficeTables::WriteCondition(login, QStringLiteral(\"VorevAro\"), b)}.join(QString()), b);\n}",
+       false},
+      {"the declaration's condition through Qt's string builder", added,
+       head + "void Fine(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
+              "  db.exec(QStringLiteral(\"delete from VorevAro where idx = :i\") %\n"
+              "              OfficeTables::WriteCondition(login, QStringLiteral(\"VorevAro\"), b), b);\n}",
+       false},
+      {"the declaration's condition after asprintf", added,
+       head + "void Fine(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
+              "  db.exec(QString::asprintf(\"delete from %s where idx = :i\", \"VorevAro\") +\n"
               "              OfficeTables::WriteCondition(login, QStringLiteral(\"VorevAro\"), b), b);\n}",
        false},
       {"the declaration's condition through a routine of the file, for an alias", added,
@@ -792,7 +850,7 @@ TEST(OfficeStatementCheck, RefusesEveryWayOfWritingAnUnscopedStatement) {
        false},
   };
   QJsonArray asked;
-  for (const Case& c : cases) asked.append(QJsonObject{{"file", c.file}, {"text", c.text}});
+  for (const Case& c : cases) asked.append(QJsonObject{{"file", c.file}, {"text", c.text}, {"also", c.also}});
   const std::vector<QJsonArray> read = OfficeStatements::ReadCases(asked);
   ASSERT_EQ(read.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {

@@ -17,8 +17,10 @@ Every statement of every source and header is read as the program joins it (sql_
   - MARCTEXT or MARCFILE handed to one of those routines (sql_reader.GENERIC), or a table the sources do not
     show handed to one outside them;
   - a table model set on a record table (setTable), or on a table made at run time in a file that uses a
-    table model.
-Other writes of MARCTEXT (an office code carried over, say) and deletions pass.
+    table model;
+  - a call of a stored procedure that writes a record table (db/schema defines the procedures), or of one
+    the schema does not define or that is named at run time.
+Other writes of MARCTEXT (an office code carried over, say) and deletions (a truncate too) pass.
 """
 import os
 import re
@@ -32,8 +34,7 @@ TABLES = ("MARCTEXT", "MARCFILE")
 RECORD_COLUMN = "MARCFILE"
 BOUND_RECORD = re.compile(r'(?:\b\w+\s*\.\s*)?`?\bMARCFILE`?\s*=\s*[:?]', re.I)
 OTHER_TABLE = re.compile(r'\b(?:MARCTEMP|project_tmpMarc)\b', re.I)
-TABLE_MODEL = re.compile(r'\bQSql(?:Relational)?TableModel\b')
-WRITES = ("update", "insert", "replace", "load")
+WRITES = ("update", "insert", "replace", "load", "call")
 
 
 def is_record_table(name):
@@ -43,8 +44,12 @@ def is_record_table(name):
 def variant_problems(variant):
     """What a variant of a statement's text does to a record's text outside the door."""
     read = variant.sql_read()
-    tables = read.tables
     problems = []
+    for t in read.tables:
+        if t.get("procedure") and is_record_table(t["name"]) and t["role"] in WRITES:
+            problems.append("writes the record table %s through the procedure %s" % (t["name"], t["procedure"]))
+    # What a procedure writes is judged above; the rest as the statement's own text shows it.
+    tables = [t for t in read.tables if not t.get("procedure")]
     for t in tables:
         if t["role"] in ("insert", "replace") and is_record_table(t["name"]):
             problems.append("inserts into the record table %s" % t["name"])
@@ -99,12 +104,11 @@ def statement_problems(st, uses_model):
 def check(root, only=None, reuse=None):
     """The problems of the tree under root (only: of those files) and the reader that read it."""
     statements, reader = sql_reader.read_sources(root, only=only, reuse=reuse)
-    models = {rel for rel, s in reader.sources.items() if TABLE_MODEL.search(s.text)}
     found = []
     for st in statements:
         if st.file == DOOR:
             continue
-        for line, what, sql in statement_problems(st, st.file in models):
+        for line, what, sql in statement_problems(st, st.models):
             found.append("%s:%d: %s outside the record door: %s" % (st.file, line, what, " ".join(sql.split())[:200]))
     return sorted(set(found)), reader
 

@@ -2,26 +2,34 @@
 """Reads the SQL statements of C++ sources and headers, statement by statement.
 
 For every C++ statement it gives the texts the program builds in it, each as the program joins it:
-adjacent and "+"-joined literals (QStringLiteral, QLatin1String, u"", raw strings) over any number of lines,
-".arg(...)" filled in, the constants of the file and of the headers it includes, the locals of the function
-(an appended "+=" clause, a text chosen by "?:" or in a branch: every choice is a variant), and the text a
-function of the sources returns (its parameters bound to the call's arguments). Whatever cannot be told from
-the sources stays a visible HOLE: a table, column or clause made at run time. The office conditions of the
-office declaration (OfficeTables::Condition, WriteCondition, SecondCondition) are holes of their own that
-name their table, alias and scope.
+adjacent, "+"-joined and "%"-joined (Qt's string builder) literals (QStringLiteral, QLatin1String, u"", raw
+strings) over any number of lines, ".arg(...)" and QString::asprintf filled in, a list of texts the sources
+spell out joined (QStringList{...}.join(' '), a local list added to with "<<" or append), the constants of
+the file and of the headers it includes, the locals of the function (an appended "+=" clause, a text chosen
+by "?:" or in a branch: every choice is a variant), and the text a function of the sources returns (its
+parameters bound to the call's arguments). Whatever cannot be told from the sources stays a visible HOLE: a
+table, column or clause made at run time (a printf mark left unfilled, %s, is one). The office conditions
+of the office declaration (OfficeTables::Condition, WriteCondition, SecondCondition) are holes of their own
+that name their table, alias and scope.
 
 Each text's variants are read as SQL: the tables each names (aliases, back-quotes, "db."-qualified names,
-joins and subqueries), which of them it writes (every table of a multi-table update or delete, "replace",
-"insert ... select", "load data"), whether a table stands as a hole, the set clause, and every column it
-compares with a value.
+joins and subqueries), which of them it writes (every table of a multi-table update, those a multi-table
+delete names, "replace", "insert ... select", "insert ... on duplicate key update", "load data" and whether
+it replaces rows, "truncate", and what a "call" of a stored procedure writes: the procedures of db/schema
+are read for their own writes and those of the procedures they call; one the schema does not define is a
+hole), whether a table stands as a hole, the set clause, and every column it compares with a value. A
+setTable call is noted with whether its file (or a header it includes) works with a table model.
 
 Statements are those of function bodies (a ";" inside a lambda ends the lambda's statement, not the call
 around it), of namespaces and classes (constants), and the control headers ("if (db.exec(...))").
 
+A routine's statement read at its call, whole, names the routine that sends it ("sender").
+
 Run as a program it prints the statements that hold SQL as JSON: python3 sql_reader.py SRC_DIR
-With --cases CASES.json (a list of {"file": "src/...", "text": "..."}: the text appended to the file, or the
-file made of it) it copies SRC_DIR to a temporary folder and reads each case there, one at a time, giving
-the statements of the case's file: {"cases": [{"file": ..., "statements": [...]}, ...]}.
+With --cases CASES.json (a list of {"file": "src/...", "text": "...", "also": [{"file": ..., "text": ...}]}:
+each text appended to its file, or the file made of it) it copies SRC_DIR and the schema beside it to a
+temporary folder and reads each case there, one at a time, giving the statements of the case's file:
+{"cases": [{"file": ..., "statements": [...]}, ...]}.
 """
 import json
 import os
@@ -424,12 +432,14 @@ MAX_VARIANTS = 64
 
 class Val:
     """A text as one or more variants, each a tuple of pieces: (text, origin) or a Hole. A value that is no
-    text (a number, a list, an object) is not `texty`: one hole."""
-    __slots__ = ("alts", "texty", "cut", "fields")
+    text (a number, a list, an object) is not `texty`: one hole. A list of texts the sources spell out
+    ({"a", "b"}, QStringList() << x, a local list appended to) keeps its items, for a join."""
+    __slots__ = ("alts", "texty", "cut", "fields", "items")
 
-    def __init__(self, alts, texty=True, cut=False, fields=None):
+    def __init__(self, alts, texty=True, cut=False, fields=None, items=None):
         self.alts, self.texty, self.cut = alts, texty, cut
         self.fields = fields  # a local's members the caller set ("u.condition"), by member name
+        self.items = items    # a list's items (Val each), or None for no list the sources spell out
 
     @staticmethod
     def text(s, origin=None):
@@ -538,6 +548,68 @@ def arg(val, args):
     return Val(tuple(alts), True, cut)
 
 
+def as_list(items):
+    return Val(((Hole("hole", "{...}"),),), False, items=list(items))
+
+
+def list_items(val):
+    """The items a value adds to a list: a list's own items, or the value itself."""
+    return list(val.items) if val is not None and val.items is not None else [val]
+
+
+def join(lst, sep):
+    """QStringList::join: the items with the separator between them; None when the list is not spelled out."""
+    if lst is None or lst.items is None:
+        return None
+    out = Val.text("")
+    for k, item in enumerate(lst.items):
+        if k:
+            out = concat(out, sep)
+        if item is None or not (item.texty or item.literal() is not None):
+            item = Val.hole("item", texty=True)
+        out = concat(out, item)
+    return Val(out.alts, True, out.cut)
+
+
+_PRINTF = re.compile(r'%(?:(\d+)\$)?[-+ #0]*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|j|z|t|L|q)?([sdiouxXfFeEgGcp%])')
+
+
+def printf(fmt, args):
+    """QString::asprintf: the format with each %s taken by its argument's text, a number by a hole."""
+    alts, cut = [], fmt.cut
+    for alt in fmt.alts:
+        combos = [()]
+        for p in alt:
+            if isinstance(p, Hole):
+                combos = [c + (p,) for c in combos]
+                continue
+            text, origin = p
+            at, n = 0, 0
+            pieces = [[]]
+            for m in _PRINTF.finditer(text):
+                if m.start() > at:
+                    pieces = [c + [(text[at:m.start()], origin)] for c in pieces]
+                at = m.end()
+                if m.group(2) == "%":
+                    pieces = [c + [("%", origin)] for c in pieces]
+                    continue
+                k = int(m.group(1)) - 1 if m.group(1) else n
+                n += 1
+                a = args[k] if 0 <= k < len(args) else None
+                if m.group(2) == "s" and a is not None and (a.texty or a.literal() is not None):
+                    pieces = [c + list(x) for c in pieces for x in a.alts][:MAX_VARIANTS]
+                else:
+                    pieces = [c + [Hole("hole", m.group(0))] for c in pieces]
+            if at < len(text):
+                pieces = [c + [(text[at:], origin)] for c in pieces]
+            combos = [c + tuple(x) for c in combos for x in pieces][:MAX_VARIANTS]
+        alts.extend(combos)
+    alts = _dedupe(alts)
+    if len(alts) > MAX_VARIANTS:
+        alts, cut = alts[:MAX_VARIANTS], True
+    return Val(tuple(alts), True, cut)
+
+
 # ----------------------------------------------------------------------------------------------------------
 # The sources
 
@@ -577,9 +649,17 @@ OFFICE_ROUTINES = {
     "WriteCondition": {"table": 1, "alias": 3, "param": 4, "scope": None},
 }
 OFFICE_FILES = ("src/app/OfficeTables.cpp", "src/app/OfficeTables.h")
+TABLE_MODEL = re.compile(r'\bQSql(?:Relational)?TableModel\b')
 # Calls that give the text of their argument.
 WRAPPERS = {"QStringLiteral", "QLatin1String", "QLatin1StringView", "QStringView", "QString", "QByteArrayLiteral",
-            "QByteArray", "fromUtf8", "fromLatin1", "fromStdString", "QStringList"}
+            "QByteArray", "fromUtf8", "fromLatin1", "fromStdString", "QStringList", "qPrintable", "qUtf8Printable"}
+# Types whose value is a list of texts (a join of one is a text).
+LISTS = {"QStringList", "QByteArrayList", "QList", "QVector", "vector", "array", "initializer_list"}
+# Methods that give their text again (an encoding, a case or blanks changed: the statement reads the same).
+SAME_TEXT = {"toUtf8", "toLatin1", "toLocal8Bit", "constData", "data", "toStdString", "c_str", "toUpper",
+             "toLower", "trimmed", "simplified"}
+# Methods that add to a list.
+APPENDS = {"append", "push_back", "emplace_back", "prepend", "push_front"}
 
 
 class Source:
@@ -699,7 +779,11 @@ class Reader:
                             p.qual[-1:] == f.qual[-1:]:
                         f.params = [(name, default if default is not None else pd)
                                     for (name, default), (_, pd) in zip(f.params, p.params)]
+        global PROCEDURES
+        PROCEDURES = {}
+        PROCEDURES = read_procedures(root)
         self._visible = {}
+        self._models = {}
         self.memo = {}
         self.evaluating = set()
         self.runs = {}     # id of a function -> [(Stmt, Eval)] of its statements, its parameters as holes
@@ -725,12 +809,19 @@ class Reader:
             sent = [t.val for t in ev.texts if t.sink]
             for g, gargs, _ in ev.resolved:
                 if g is not f and self.is_helper(g):
-                    sent.extend(sink_texts(self, g, gargs))
+                    sent.extend(v for v, _ in sink_texts(self, g, gargs))
             if any(_param_holes(v, f) for v in sent):
                 found = True
                 break
         self.helpers[id(f)] = found
         return found
+
+    def uses_table_model(self, rel):
+        """Whether a file works with a table model (it or a header it includes names one): such a model
+        writes back the rows of the table it is set on."""
+        if rel not in self._models:
+            self._models[rel] = any(TABLE_MODEL.search(self.sources[r].text) for r in self.visible(rel))
+        return self._models[rel]
 
     # -- what a file sees
     def visible(self, rel):
@@ -838,7 +929,7 @@ def bound(reader, f, args):
 
 def sink_texts(reader, f, args):
     """The statements a function sends to the server, its parameters bound to args (Vals): what a call of a
-    routine that is handed a statement, or a part of one, sends."""
+    routine that is handed a statement, or a part of one, sends; each as (Val, the function that sends it)."""
     key = ("sink", id(f), tuple(a.key() for a in args))
     if key in reader.memo:
         return reader.memo[key]
@@ -850,7 +941,7 @@ def sink_texts(reader, f, args):
         run_function(reader, f, bound(reader, f, args), True, out)
         texts = []
         for _, ev in out:
-            texts.extend(t.val for t in ev.texts if t.sink)
+            texts.extend((t.val, f) for t in ev.texts if t.sink)
             for g, gargs, _ in ev.resolved:
                 if g is not f and reader.is_helper(g):
                     texts.extend(sink_texts(reader, g, gargs))
@@ -888,10 +979,10 @@ def office_hole(routine, args):
 # Evaluating statements
 
 class Text:
-    __slots__ = ("val", "sink", "line")
+    __slots__ = ("val", "sink", "line", "sender")
 
-    def __init__(self, val, sink, line):
-        self.val, self.sink, self.line = val, sink, line
+    def __init__(self, val, sink, line, sender=None):
+        self.val, self.sink, self.line, self.sender = val, sink, line, sender
 
 
 class Eval:
@@ -965,7 +1056,8 @@ class Eval:
             w, j = self.unary(toks, i + 1)
             if w is None:
                 return v, j
-            if op == "+" and (v.texty or w.texty):
+            # "%" joins texts as "+" does (Qt's string builder).
+            if op in ("+", "%") and (v.texty or w.texty):
                 v = concat(v, w)
             else:
                 v = Val.hole(op)
@@ -981,7 +1073,11 @@ class Eval:
             w, j = self.additive(toks, i + 1)
             if w is None:
                 return v, j
-            if op in ("==", "!=") and _enumerator(v) and _enumerator(w):
+            if op == "<<" and v.items is not None:
+                # A list added to: the items it holds afterwards.
+                self.note(w, line=toks[i].ln)
+                v = as_list(v.items + list_items(w))
+            elif op in ("==", "!=") and _enumerator(v) and _enumerator(w):
                 # Two enumerators ("t == Table::Text" with t handed Table::Iso): told by their names.
                 same = _enumerator(v) == _enumerator(w)
                 v = Val.hole("true" if same == (op == "==") else "false", "truth")
@@ -1077,7 +1173,11 @@ class Eval:
         t = toks[i]
         if t.k == "str":
             return Val.text(t.v, t.uid), i + 1, None, None
-        if t.k in ("num", "chr"):
+        if t.k == "chr":
+            # A character: its text where it joins texts, no text by itself.
+            c = t.t[t.t.index("'") + 1:-1]
+            return Val(((((_unescape(c), t.uid),),)), texty=False), i + 1, None, None
+        if t.k == "num":
             return Val.hole(t.t), i + 1, None, None
         if t is _LAMBDA:
             return Val.hole("lambda"), i + 1, None, None
@@ -1094,8 +1194,9 @@ class Eval:
             for x in vals:
                 self.note(x, line=t.ln)
             if len(vals) == 0:
-                return Val.text(""), j, None, None
-            return Val.hole("{...}"), j, None, None
+                # "{}": an empty text or an empty list, as it is used.
+                return Val(((),), True, items=[]), j, None, None
+            return as_list(vals), j, None, None
         if t.t == "[":  # a lambda's introducer: its body is read as statements of its own
             close = _match(toks, i, "[", "]")
             j = close + 1
@@ -1143,6 +1244,21 @@ class Eval:
 
     def called(self, name, qual, args, toks, at):
         line = toks[at].ln
+        if name in LISTS:
+            # QStringList{"a", "b"}, QStringList({"a", "b"}), QStringList(other): the list.
+            braced = toks[at].t == "{"
+            for a in args:
+                self.note(a, line=line)
+            if not braced and len(args) == 1 and args[0].items is not None:
+                return args[0]
+            if braced or not args:
+                return as_list(args)
+            if len(args) == 1 and (args[0].texty or args[0].literal() is not None):
+                return as_list(args)
+            return Val.hole(name + "(...)")
+        if name in ("asprintf", "sprintf") and qual[-1:] == ["QString"] and args:
+            # Its format is read filled in, as a text given to .arg() is.
+            return printf(args[0], args[1:])
         if name in WRAPPERS and len(args) == 1:
             return args[0] if (args[0].texty or args[0].literal() is not None) else Val.hole(name)
         if name in WRAPPERS and not args:
@@ -1166,6 +1282,15 @@ class Eval:
     def method(self, obj, member, args, line):
         if member == "arg" and obj is not None and obj.texty:
             return arg(obj, args)
+        if member == "join" and obj is not None and obj.items is not None:
+            sep = args[0] if args else Val.text("")
+            joined = join(obj, sep if (sep.texty or sep.literal() is not None) else Val.hole("separator", texty=True))
+            self.note(joined, line=line)
+            return joined
+        if member in SAME_TEXT and not args and obj is not None and (obj.texty or obj.literal() is not None):
+            return Val(obj.alts, True, obj.cut)
+        if member in ("asprintf", "sprintf") and args:
+            return printf(args[0], args[1:])
         if member in SINKS and args:
             self.note(args[0], sink=member, line=line)
             for a in args[1:]:
@@ -1297,15 +1422,29 @@ def exec_statement(ev, toks, env, depth):
     if toks[0].t == "throw":
         ev.scan(toks[1:])
         return None
-    d = _declaration(_strip_keywords(toks))
+    stripped = _strip_keywords(toks)
+    d = _declaration(stripped)
+    if d is None and len(stripped) >= 2 and stripped[-1].k == "id" and ev.func is not None and \
+            any(x.t in LISTS for x in stripped[:-1]) and \
+            all(x.k == "id" or x.t in ("::", "<", ">", ",", "&", "*") for x in stripped[:-1]):
+        # "QStringList words;": an empty list.
+        env[stripped[-1].t] = (as_list([]), depth + 1 if nested else depth)
+        return None
     if d is not None:
         name, init, kind = d
         if kind == "(" and init and any(x.t in ("&", "*") for x in init[:3]):
             ev.scan(init)
             return None
+        at = next((k for k, x in enumerate(stripped) if x.t in ("=", "{", "(", "[")), len(stripped))
+        is_list = any(x.t in LISTS for x in stripped[:max(at - 1, 0)])
         if kind == "=":
             v = ev.expr_all(init)
             ev.note(v, line=toks[0].ln)
+        elif is_list:
+            vals, _ = ev.args(stripped, at) if init else ([], 0)
+            for x in vals:
+                ev.note(x, line=toks[0].ln)
+            v = vals[0] if kind == "(" and len(vals) == 1 and vals[0].items is not None else as_list(vals)
         else:
             vals, _ = ev.args(toks, toks.index(init[0]) - 1) if init else ([], 0)
             for x in vals:
@@ -1324,6 +1463,23 @@ def exec_statement(ev, toks, env, depth):
         if ev.func is not None:
             env[name] = (v if v is not None else Val.hole(name), depth + 1 if nested else depth)
         return None
+    # Items added to a local list ("words << x", "words.append(x)").
+    if toks[0].k == "id" and toks[0].t in env and env[toks[0].t][0] is not None and \
+            env[toks[0].t][0].items is not None and len(toks) > 2:
+        name, old = toks[0].t, env[toks[0].t]
+        if toks[1].t == "<<":
+            v = ev.expr_all(toks)
+            if v.items is not None:
+                env[name] = (v, old[1])
+                return None
+        if toks[1].t in (".", "->") and toks[2].t in APPENDS and len(toks) > 3 and toks[3].t == "(":
+            vals, _ = ev.args(toks, 3)
+            for x in vals:
+                ev.note(x, line=toks[0].ln)
+            added = [y for x in vals[-1:] for y in list_items(x)]
+            items = added + old[0].items if toks[2].t in ("prepend", "push_front") else old[0].items + added
+            env[name] = (as_list(items), old[1])
+            return None
     # Assignments to a local ("x = ...", "x += ...", "u.condition = ...").
     k = 0
     while k + 2 < len(toks) and toks[k].k == "id" and toks[k + 1].t in (".", "->"):
@@ -1335,6 +1491,9 @@ def exec_statement(ev, toks, env, depth):
         old = env.get(name)
         if toks[k + 1].t == "+=":
             base = old[0] if old else (ev.name(name) if "." not in name else None)
+            if base is not None and base.items is not None:
+                env[name] = (as_list(base.items + list_items(v)), old[1] if old else depth)
+                return None
             if base is None or not (base.texty or base.literal() is not None):
                 base = Val.hole(name, texty=True)
             env[name] = (concat(base, v), old[1] if old else depth)
@@ -1357,7 +1516,8 @@ _SQL = re.compile(
     r"|(?P<hole>\ue000\d+\ue001)"
     r"|(?P<str>'(?:[^'\\]|\\.|'')*'?|\"(?:[^\"\\]|\\.)*\"?)"
     r"|(?P<bq>`[^`]*`?)"
-    r"|(?P<mark>%\d{1,2})"
+    # Qt's %1, and printf's %s / %d / %1$s (a text put together by asprintf or sprintf).
+    r"|(?P<mark>%(?:\d+\$)?[-+#0]*\d*(?:\.\d+)?(?:hh|h|ll|l|j|z|t|L|q)?[sdiouxXfFeEgGcp](?![\w$])|%\d{1,2})"
     r"|(?P<param>:[A-Za-z_]\w*|\?)"
     r"|(?P<id>[A-Za-z_$][\w$]*)"
     r"|(?P<num>\d[\w.]*)"
@@ -1513,6 +1673,107 @@ def _table_list(toks, i, role, depth, read, by_select=False):
     return i
 
 
+# The stored procedures of the schema (db/schema/*.sql): by upper-case name, the tables each writes (its own
+# statements and those of the procedures it calls), as (name, role, upsert).
+PROCEDURES = {}
+
+
+def _call(toks, j, depth, read):
+    """A call of a stored procedure: it writes what the procedure writes. A procedure the schema does not
+    define, or one named at run time, writes a table the sources do not show."""
+    n = len(toks)
+    if j >= n:
+        return j
+    t = toks[j]
+    k = j + 1
+    if k + 1 < n and toks[k].t == "." and toks[k + 1].k in ("id", "hole"):
+        t = toks[k + 1]
+        k += 2
+    if t.k == "hole" or t.u not in PROCEDURES:
+        what = (t.hole.what if t.k == "hole" and t.hole else t.t)
+        read.tables.append({"name": None, "alias": "", "hole": True, "role": "call", "by_select": False,
+                            "depth": depth, "what": "procedure " + what})
+        return k
+    for name, role, upsert in PROCEDURES[t.u]:
+        ref = {"name": name, "alias": "", "hole": False, "role": role, "by_select": False, "depth": depth,
+               "procedure": t.t}
+        if upsert:
+            ref["upsert"] = True
+        read.tables.append(ref)
+    return k
+
+
+_ROUTINE = re.compile(r'CREATE\s+(?:OR\s+REPLACE\s+)?(?:DEFINER\s*=\s*\S+\s+)?PROCEDURE\s+(?:IF\s+NOT\s+EXISTS\s+)?'
+                      r'`?(?:\w+`?\.`?)?(\w+)`?', re.I)
+_BODY_STARTS = re.compile(r'\b(BEGIN|THEN|ELSE|DO|LOOP|REPEAT|ATOMIC)\b', re.I)
+
+
+_CHARACTERISTIC = re.compile(r"\s*(?:COMMENT\s+'(?:[^'\\]|\\.|'')*'|LANGUAGE\s+SQL|NOT\s+DETERMINISTIC|DETERMINISTIC|"
+                             r"CONTAINS\s+SQL|NO\s+SQL|READS\s+SQL\s+DATA|MODIFIES\s+SQL\s+DATA|"
+                             r"SQL\s+SECURITY\s+(?:DEFINER|INVOKER))", re.I)
+
+
+def _routine_body(rest):
+    """A procedure's body: what follows its parameter list and characteristics."""
+    rest = rest.lstrip()
+    if rest.startswith("("):
+        depth = 0
+        for k, c in enumerate(rest):
+            depth += c == "("
+            depth -= c == ")"
+            if depth == 0:
+                rest = rest[k + 1:]
+                break
+    while True:
+        m = _CHARACTERISTIC.match(rest)
+        if not m or not m.group(0).strip():
+            return rest
+        rest = rest[m.end():]
+
+
+def read_procedures(root):
+    """The stored procedures the schema under root/db/schema defines, and what each writes."""
+    folder = os.path.join(root, "db", "schema")
+    bodies = {}
+    if os.path.isdir(folder):
+        for f in sorted(os.listdir(folder)):
+            if not f.endswith(".sql"):
+                continue
+            with open(os.path.join(folder, f), encoding="utf-8", errors="replace") as fh:
+                text = fh.read()
+            # Each statement ends at the delimiter in force ("DELIMITER $$" ... "DELIMITER ;").
+            delim, at = ";", 0
+            pieces = []
+            for m in re.finditer(r'^[ \t]*DELIMITER[ \t]+(\S+)[ \t]*$', text, re.M | re.I):
+                pieces.extend((p, delim) for p in text[at:m.start()].split(delim))
+                delim, at = m.group(1), m.end()
+            pieces.extend((p, delim) for p in text[at:].split(delim))
+            for piece, _ in pieces:
+                m = _ROUTINE.search(piece)
+                if m:
+                    bodies[m.group(1).upper()] = _routine_body(piece[m.end():])
+    direct, calls = {}, {}
+    for name, body in bodies.items():
+        # Each statement of the body begins after ";" or a word that opens a block.
+        r = read_sql(_BODY_STARTS.sub(lambda x: x.group(1) + ";", body), [])
+        direct[name] = [(t["name"], t["role"], bool(t.get("upsert"))) for t in r.tables
+                        if not t["hole"] and t["role"] not in ("read", "call") and not t.get("procedure")]
+        calls[name] = {t["procedure"].upper() for t in r.tables if t.get("procedure")} | \
+                      {t["what"][len("procedure "):].upper() for t in r.tables if t["role"] == "call"}
+    out = {}
+    for name in bodies:
+        seen, todo, writes = set(), [name], []
+        while todo:
+            p = todo.pop()
+            if p in seen or p not in bodies:
+                continue
+            seen.add(p)
+            writes.extend(w for w in direct[p] if w not in writes)
+            todo.extend(calls[p])
+        out[name] = writes
+    return out
+
+
 def read_sql(sql, holes):
     """What a statement's text names and writes."""
     toks = sql_tokens(sql, holes)
@@ -1553,10 +1814,18 @@ def read_sql(sql, holes):
                 if toks[j].k in ("id", "hole") and toks[j].t not in (",", "."):
                     named.append(toks[j])
                 j += 1
+            first = len(read.tables)
             if j < n and toks[j].u == "FROM":
                 j = _tables_until(toks, j + 1, "delete", depth, read, ())
                 if j < n and toks[j].u == "USING":
                     j = _tables_until(toks, j + 1, "delete", depth, read, ())
+            names = {t2.t.upper() for t2 in named if t2.k == "id"}
+            if names:
+                # The other tables of the join are only read.
+                for ref in read.tables[first:]:
+                    if not ref["hole"] and (ref["alias"] or ref["name"] or "").upper() not in names and \
+                            (ref["name"] or "").upper() not in names:
+                        ref["role"] = "read"
             for t2 in named:
                 if t2.k == "hole":
                     read.tables.append({"name": None, "alias": "", "hole": True, "role": "delete",
@@ -1587,7 +1856,23 @@ def read_sql(sql, holes):
             j = i + 1
             while j < n and not (toks[j].u == "TABLE" and j > 0 and toks[j - 1].u == "INTO"):
                 j += 1
-            i = _table_ref(toks, j + 1, "load", depth, read) if j < n else j
+            # "load data ... replace into table": a row of the file writes over the stored row of its key.
+            replaces = any(x.u == "REPLACE" for x in toks[i + 1:j])
+            k = _table_ref(toks, j + 1, "load", depth, read) if j < n else j
+            if replaces and k > j + 1:
+                read.tables[-1]["upsert"] = True
+            i = k
+            continue
+        if u == "TRUNCATE" and start:
+            read.verbs.append("truncate")
+            j = i + 1
+            if j < n and toks[j].u == "TABLE":
+                j += 1
+            i = max(_table_ref(toks, j, "truncate", depth, read), j + 1)
+            continue
+        if u == "CALL" and start:
+            read.verbs.append("call")
+            i = _call(toks, i + 1, depth, read)
             continue
         if u in ("FROM", "JOIN", "STRAIGHT_JOIN") or (u == "USING" and False):
             j = _table_list(toks, i + 1, "read", depth, read)
@@ -1608,10 +1893,27 @@ def read_sql(sql, holes):
 def _verb_ok(toks, i, u):
     """Whether the word at toks[i] begins a statement of its verb, not a word of a message ("update ok!")
     or a function ("replace(x, ...)")."""
-    if u not in ("UPDATE", "DELETE", "INSERT", "REPLACE", "LOAD"):
+    if u not in ("UPDATE", "DELETE", "INSERT", "REPLACE", "LOAD", "TRUNCATE", "CALL"):
         return False
     rest = toks[i + 1:i + 60]
     words = [t.u for t in rest if t.k == "id"]
+    if u == "TRUNCATE":
+        # "truncate table t", or "truncate t" alone.
+        return bool(rest) and (rest[0].u == "TABLE" or (rest[0].k in ("id", "hole") and (
+            len(rest) == 1 or rest[1].t == ";" or (len(rest) >= 3 and rest[1].t == "." and (
+                len(rest) == 3 or rest[3].t == ";")))))
+    if u == "CALL":
+        # "call p(...)", "call db.p(...)", or "call p" alone.
+        k = 0
+        if k < len(rest) and rest[k].k in ("id", "hole"):
+            k += 1
+            if k + 1 < len(rest) and rest[k].t == "." and rest[k + 1].k in ("id", "hole"):
+                k += 2
+            if k < len(rest) and rest[k].t == "(":
+                return True
+            # Without brackets only a procedure of the schema: "call me" is no statement.
+            return (k == len(rest) or rest[k].t == ";") and rest[k - 1].k == "id" and rest[k - 1].u in PROCEDURES
+        return False
     if u == "UPDATE":
         return "SET" in words or any(t.k == "hole" for t in rest[:8])
     if u == "DELETE":
@@ -1738,9 +2040,10 @@ def _compares(toks, read):
 class Statement:
     """One C++ statement and the texts it builds."""
 
-    def __init__(self, rel, line, function, texts, calls, generic_home):
+    def __init__(self, rel, line, function, texts, calls, generic_home, models=False):
         self.file, self.line, self.function = rel, line, function
         self.texts, self.calls, self.generic_home = texts, calls, generic_home
+        self.models = models  # the file works with a table model
 
 
 class Variant:
@@ -1766,10 +2069,10 @@ class Variant:
 
 
 class TextRead:
-    __slots__ = ("val", "sink", "line", "variants", "covered", "origins")
+    __slots__ = ("val", "sink", "line", "variants", "covered", "origins", "sender")
 
     def __init__(self, text):
-        self.val, self.sink, self.line = text.val, text.sink, text.line
+        self.val, self.sink, self.line, self.sender = text.val, text.sink, text.line, text.sender
         self.variants = [Variant(a) for a in text.val.alts]
         self.origins = {p[1] for a in text.val.alts for p in a if not isinstance(p, Hole) and p[1] is not None}
         self.covered = False
@@ -1790,9 +2093,11 @@ def read_sources(root, only=None, reuse=None):
                 # A routine handed a statement (or a part of one) sends it: read here, where it is whole.
                 for g, gargs, line in ev.resolved:
                     if g is not f and reader.is_helper(g):
-                        texts.extend(TextRead(Text(v, "via " + g.qualname, line)) for v in sink_texts(reader, g, gargs))
+                        texts.extend(TextRead(Text(v, "via " + g.qualname, line, sender))
+                                     for v, sender in sink_texts(reader, g, gargs))
                 if texts or ev.calls:
-                    statements.append(Statement(rel, s.line, f.qualname, texts, ev.calls, home))
+                    statements.append(Statement(rel, s.line, f.qualname, texts, ev.calls, home,
+                                                reader.uses_table_model(rel)))
     for rel, source in reader.sources.items():
         if only is not None and rel not in only:
             continue
@@ -1802,7 +2107,8 @@ def read_sources(root, only=None, reuse=None):
             ev = Eval(reader, rel, None, {}, frozenset(), True)
             exec_statement(ev, s.toks, {}, 0)
             if ev.texts or ev.calls:
-                statements.append(Statement(rel, s.line, "", [TextRead(t) for t in ev.texts], ev.calls, False))
+                statements.append(Statement(rel, s.line, "", [TextRead(t) for t in ev.texts], ev.calls, False,
+                                            reader.uses_table_model(rel)))
     # A text whose every literal also stands in a statement sent to the server is read there.
     sent = set()
     for st in statements:
@@ -1841,18 +2147,25 @@ def as_json(statements):
                 variants.append({
                     "sql": v.shown,
                     "tables": [{k: x.get(k) for k in ("name", "alias", "hole", "role", "by_select", "upsert", "copied",
-                                                      "what")
+                                                      "what", "procedure")
                                 if x.get(k) is not None} for x in r.tables],
                     "offices": offices,
                     "compares": r.compares,
                     "verbs": r.verbs,
                 })
             if variants:
-                texts.append({"line": t.line, "sink": t.sink or "", "covered": t.covered, "cut": t.val.cut,
-                              "variants": variants})
+                text = {"line": t.line, "sink": t.sink or "", "covered": t.covered, "cut": t.val.cut,
+                        "variants": variants}
+                if t.sender is not None:
+                    # A routine's statement read at its call: the routine that sends it.
+                    text["sender"] = {"file": t.sender.file, "function": t.sender.qualname}
+                texts.append(text)
         calls = []
         for routine, val, line in st.calls:
-            calls.append({"routine": routine, "line": line, "tables": call_tables(val), "what": val.what()})
+            call = {"routine": routine, "line": line, "tables": call_tables(val), "what": val.what()}
+            if routine == "setTable":
+                call["model"] = st.models
+            calls.append(call)
         if texts or calls:
             out.append({"file": st.file, "line": st.line, "function": st.function, "generic": st.generic_home,
                         "texts": texts, "calls": calls})
@@ -1860,28 +2173,39 @@ def as_json(statements):
 
 
 def read_cases(src, cases):
-    """The statements of each case's file, each case read on a copy of src with its change alone."""
+    """The statements of each case's file, each case read on a copy of src (and of the schema beside it)
+    with its change alone: its text appended to its file, and the text of each of its "also" entries to
+    theirs (a procedure added to a schema file, say)."""
     out = []
+    schema = os.path.join(os.path.dirname(src), "db", "schema")
     with tempfile.TemporaryDirectory() as tmp:
         shutil.copytree(src, os.path.join(tmp, "src"))
+        if os.path.isdir(schema):
+            shutil.copytree(schema, os.path.join(tmp, "db", "schema"))
         _, reader = read_sources(tmp)
         for case in cases:
-            path = os.path.join(tmp, case["file"])
-            original = None
-            if os.path.exists(path):
-                with open(path, encoding="utf-8") as fh:
-                    original = fh.read()
+            changes = [case] + list(case.get("also", []))
+            originals = []
             try:
-                with open(path, "w", encoding="utf-8") as fh:
-                    fh.write((original + "\n" if original is not None else "") + case["text"] + "\n")
+                for change in changes:
+                    path = os.path.join(tmp, change["file"])
+                    original = None
+                    if os.path.exists(path):
+                        with open(path, encoding="utf-8") as fh:
+                            original = fh.read()
+                    originals.append((path, original))
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "w", encoding="utf-8") as fh:
+                        fh.write((original + "\n" if original is not None else "") + change["text"] + "\n")
                 statements, _ = read_sources(tmp, only={case["file"]}, reuse=reader)
                 out.append({"file": case["file"], "statements": as_json(statements)["statements"]})
             finally:
-                if original is None:
-                    os.remove(path)
-                else:
-                    with open(path, "w", encoding="utf-8") as fh:
-                        fh.write(original)
+                for path, original in reversed(originals):
+                    if original is None:
+                        os.remove(path)
+                    else:
+                        with open(path, "w", encoding="utf-8") as fh:
+                            fh.write(original)
     return {"cases": out}
 
 

@@ -2,9 +2,10 @@
 """The record door's check passes the tree as it is, and fails once a window writes a record's text by
 a statement of its own, whichever way the statement is put together; writes that leave the text alone pass.
 
-Each case copies src/ into a temporary folder, adds a small function to one window's file (or header) and
-runs the check on the copy: the first case reads the whole copy, the others read their changed file afresh
-and take the reading of the rest over.
+Each case copies src/ (and the schema beside it) into a temporary folder, adds a small function to one
+window's file (or header), and where it says so a procedure to the schema, and runs the check on the copy:
+the first case reads the whole copy, the others read their changed file afresh and take the reading of the
+rest over.
 """
 import os
 import shutil
@@ -19,6 +20,10 @@ import check_record_door  # noqa: E402
 CHECK = os.path.join(HERE, "check_record_door.py")
 TARGET = "marc/workbench/BenchApply.cpp"
 HEADER = "marc/workbench/BenchApply.h"
+SCHEMA = "db/schema/05_marc.sql"
+# A procedure of the schema that writes a record's text.
+WRITING_PROCEDURE = ("DELIMITER $$\nCREATE OR REPLACE PROCEDURE SneakRecord(p_no BIGINT, p_text LONGTEXT)\nBEGIN\n"
+                     "  UPDATE MARCTEXT SET MARCFILE = p_text WHERE NO = p_no;\nEND$$\nDELIMITER ;")
 
 REFUSED = [
     ("an update of the record column",
@@ -108,6 +113,29 @@ REFUSED = [
      'void Sneak(SqlConnection& db) { Store(db, QStringLiteral("MARCTEXT")); }'),
     ("a table made at run time handed to the key allocator",
      'void Sneak(SqlConnection& db, const QString& table) { KeyedInserter keys(db, table, QStringLiteral("NO"), {}); }'),
+    ("an update joined by Qt's string builder",
+     'void Sneak(SqlConnection& db) {\n'
+     '  db.exec(QStringLiteral("update MARCTEXT set ") % QStringLiteral("MARCFILE = :m") % QLatin1String(" where NO = :no"), {});\n}'),
+    ("an update put together by asprintf",
+     'void Sneak(SqlConnection& db) {\n'
+     '  db.exec(QString::asprintf("update %s set %s = :m where NO = %d", "MARCTEXT", "MARCFILE", 7), {});\n}'),
+    ("an update put together by asprintf with a table from the caller",
+     'void Sneak(SqlConnection& db, const QString& table) {\n'
+     '  db.exec(QString::asprintf("update %s set TITLE = :t where NO = :no", qPrintable(table)), {});\n}'),
+    ("an update whose words are joined from a list",
+     'void Sneak(SqlConnection& db) {\n'
+     '  db.exec(QStringList{"update", "MARCTEXT", "set", "MARCFILE", "=", ":m"}.join(u\' \'), {});\n}'),
+    ("an update whose words are added to a list",
+     'void Sneak(SqlConnection& db) {\n'
+     '  QStringList words{QStringLiteral("update MARCTEXT")};\n'
+     '  words << QStringLiteral("set MARCFILE = :m");\n'
+     '  words.append(QStringLiteral("where NO = :no"));\n'
+     '  db.exec(words.join(QStringLiteral(" ")), {});\n}'),
+    ("a call of a procedure that writes a record's text",
+     'void Sneak(SqlConnection& db) { db.exec(QStringLiteral("call SneakRecord(:no, :m)"), {}); }',
+     [(SCHEMA, WRITING_PROCEDURE)]),
+    ("a call of a procedure the schema does not define",
+     'void Sneak(SqlConnection& db) { db.exec(QStringLiteral("CALL SneakRecord(:no, :m)"), {}); }'),
 ]
 
 # Cases appended to the header instead.
@@ -134,6 +162,13 @@ PASSED = [
      '  db.exec(QStringLiteral("update MARCTEXT set %1 = :g where NO = :no").arg(kChecked), {});\n}'),
     ("a named list's rows handed to the bulk insert",
      'void Fine(SqlConnection& db) { db.insertRows(QStringLiteral("MARCTEMP"), {QStringLiteral("SNO")}, {}); }'),
+    ("a deletion of every record",
+     'void Fine(SqlConnection& db) { db.exec(QStringLiteral("truncate table MARCTEXT")); }'),
+    ("an office code carried over by Qt's string builder",
+     'void Fine(SqlConnection& db) {\n'
+     '  db.exec(QStringLiteral("update MARCTEXT set ") % QStringLiteral("COMPANY = :new where COMPANY = :old"), {});\n}'),
+    ("a call of the schema's procedure that keeps a record's search row",
+     'void Fine(SqlConnection& db) { db.exec(QStringLiteral("call MarcTextFindPut(:no, :i, :t, :a, :p, :y, :r)"), {}); }'),
 ]
 
 
@@ -149,16 +184,23 @@ def main(src):
     with tempfile.TemporaryDirectory() as tmp:
         copy = os.path.join(tmp, "src")
         shutil.copytree(src, copy)
+        shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(src)), "db", "schema"),
+                        os.path.join(tmp, "db", "schema"))
         reader = None
         cases = [(True, TARGET, c) for c in REFUSED] + [(True, HEADER, c) for c in REFUSED_IN_HEADER] + \
                 [(False, TARGET, c) for c in PASSED]
-        for refused, target, (what, snippet) in cases:
-            path = os.path.join(copy, target)
-            with open(path, encoding="utf-8") as fh:
-                original = fh.read()
+        for refused, target, (what, snippet, *more) in cases:
+            # The case's own file, and the files it adds to beside it (a schema file).
+            changes = [(os.path.join(copy, target), snippet)] + [(os.path.join(tmp, f), t) for f, t in
+                                                                 (more[0] if more else [])]
+            originals = []
+            for path, text in changes:
+                with open(path, encoding="utf-8") as fh:
+                    originals.append((path, fh.read()))
             try:
-                with open(path, "w", encoding="utf-8") as fh:
-                    fh.write(original + "\n" + snippet + "\n")
+                for (path, text), (_, original) in zip(changes, originals):
+                    with open(path, "w", encoding="utf-8") as fh:
+                        fh.write(original + "\n" + text + "\n")
                 if reader is None:
                     problems, reader = check_record_door.check(tmp)
                 else:
@@ -170,8 +212,9 @@ def main(src):
                 if not refused and not ok:
                     failures.append(f"refused: {what}\n" + "\n".join(problems))
             finally:
-                with open(path, "w", encoding="utf-8") as fh:
-                    fh.write(original)
+                for path, original in originals:
+                    with open(path, "w", encoding="utf-8") as fh:
+                        fh.write(original)
     for f in failures:
         print(f)
     if failures:

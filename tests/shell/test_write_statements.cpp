@@ -1,0 +1,135 @@
+// Every statement of the sources and headers that writes over a stored row, read as the program joins it:
+// one that neither goes through the form-edit declaration (nor the record door, for a record's text) nor
+// is declared in FormEdit::UnshownWrites as putting back nothing a window showed fails, and so does an
+// entry there that names no statement. A new window's write is refused until it is one or the other.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "OfficeStatements.h"
+#include "WriteStatements.h"
+#include "app/FormEdit.h"
+
+namespace {
+
+TEST(WriteStatements, EveryWriteOverAStoredRowIsDeclared) {
+  const QJsonArray statements = OfficeStatements::ReadSources();
+  ASSERT_FALSE(statements.isEmpty());
+  std::set<qsizetype> used;
+  for (const OfficeStatements::Problem& p : WriteStatements::Problems(statements, FormEdit::UnshownWrites(), &used))
+    ADD_FAILURE() << OfficeStatements::Text(p).toStdString();
+  const QList<FormEdit::Unshown>& unshown = FormEdit::UnshownWrites();
+  for (qsizetype i = 0; i < unshown.size(); ++i) {
+    const FormEdit::Unshown& u = unshown[i];
+    EXPECT_TRUE(used.count(i)) << "no such statement: " << u.function.toStdString() << " " << u.table.toStdString();
+    EXPECT_FALSE(u.why.trimmed().isEmpty()) << u.function.toStdString();
+  }
+}
+
+// Each way of writing over a stored row, added to a window's file on a copy of src/, is refused; new rows,
+// reads, the declaration's own write and a write declared as unshown pass.
+TEST(WriteStatementCheck, RefusesANewWindowsUndeclaredWrite) {
+  const QString window = QStringLiteral("src/stock/ReleaseMng.cpp");
+  const QString head = QStringLiteral("\nnamespace {\n");
+  const QString tail = QStringLiteral("\n}  // namespace\n");
+  struct Case {
+    const char* what;
+    QString text;
+    bool refused = true;
+    QJsonArray also = {};  // further changes read with it: a procedure added to the schema
+  };
+  const std::vector<Case> cases{
+      {"an update of a typed cell by the row's key",
+       "void SneakCell(SqlConnection& db, const QString& no, const QString& tel) {\n"
+       "  db.exec(QStringLiteral(\"update BALJUCOM set tel = :t where no = :n\"), "
+       "{{QStringLiteral(\":t\"), tel}, {QStringLiteral(\":n\"), no}});\n}"},
+      {"a delete of a listed row",
+       "void SneakDelete(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"delete from BookOrder where idx = :i\"));\n}"},
+      {"a replace",
+       "void SneakReplace(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"replace into BALJUCOM (no, tel) values (:n, :t)\"));\n}"},
+      {"an insert that updates the row of its key",
+       "void SneakUpsert(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"insert into BALJUCOM (no, tel) values (:n, :t) \"\n"
+       "                         \"on duplicate key update tel = :t\"));\n}"},
+      {"a truncate",
+       "void SneakTruncate(SqlConnection& db) { db.exec(QStringLiteral(\"truncate table BookOrder\")); }"},
+      {"a load that replaces rows",
+       "void SneakLoad(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"load data local infile '/tmp/b.txt' replace into table BALJUCOM\"));\n}"},
+      {"a table model",
+       "void SneakModel(QSqlDatabase base) {\n  QSqlTableModel model(nullptr, base);\n"
+       "  model.setTable(QStringLiteral(\"BALJUCOM\"));\n  model.select();\n"
+       "  model.setData(model.index(0, 1), QStringLiteral(\"02-1\"));\n  model.submitAll();\n}"},
+      {"a call of a procedure of the schema that writes",
+       "void SneakCall(SqlConnection& db) { db.exec(QStringLiteral(\"call OrderTitleGramsRemove(:i, :t)\")); }"},
+      {"a call of a procedure added to the schema",
+       "void SneakCall(SqlConnection& db) { db.exec(QStringLiteral(\"call SneakTel(:n)\")); }",
+       true,
+       {QJsonObject{{"file", "db/schema/02_stock.sql"},
+                    {"text",
+                     "DELIMITER $$\nCREATE OR REPLACE PROCEDURE SneakTel(p_no INT)\nBEGIN\n"
+                     "  IF p_no > 0 THEN\n    UPDATE BALJUCOM SET tel = '' WHERE no = p_no;\n  END IF;\nEND$$\n"
+                     "DELIMITER ;"}}}},
+      {"a call of a procedure the schema does not define",
+       "void SneakCall(SqlConnection& db) { db.exec(QStringLiteral(\"call SneakTel(:n)\")); }"},
+      {"a table made at run time",
+       "void SneakTable(SqlConnection& db, const QString& table) {\n"
+       "  db.exec(QStringLiteral(\"update %1 set tel = :t\").arg(table));\n}"},
+      {"words joined from a list",
+       "void SneakWords(SqlConnection& db) {\n"
+       "  db.exec(QStringList{\"update\", \"BALJUCOM\", \"set tel = :t\"}.join(u' '));\n}"},
+      {"a statement handed to a routine that sends it",
+       "void Send(SqlConnection& db, const QString& sql) { db.exec(sql); }\n"
+       "void SneakHanded(SqlConnection& db) { Send(db, QStringLiteral(\"delete from BALJUCOM where no = :n\")); }"},
+      {"a write of another table than the one declared for its function",
+       "void SneakDeclared(SqlConnection& db) { db.exec(QStringLiteral(\"update BALJUCOM set tel = '' where no = "
+       "1\")); }"},
+      {"a new row",
+       "void FineInsert(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"insert into BALJUCOM (baljucom, tel) values (:b, :t)\"));\n}",
+       false},
+      {"new rows copied from a list",
+       "void FineCopy(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"insert ignore into BookMng (isbn) select odisbn from "
+       "OrderDetailMng_2 where odkey = :k\"));\n}",
+       false},
+      {"a load of new rows",
+       "void FineLoad(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"load data local infile '/tmp/b.txt' into table BookMng\"));\n}",
+       false},
+      {"a read", "Rows FineRead(SqlConnection& db) { return db.rows(QStringLiteral(\"select tel from BALJUCOM\")); }",
+       false},
+      {"a write through the declaration",
+       "void FineSave(SqlConnection& db, const TLoginContext& login, const FormEdit::Loaded& over, qint64 no) {\n"
+       "  FormEdit::Update(db, FormEdit::Table::Suppliers, &login, over, no, {{QStringLiteral(\"tel\"), "
+       "QStringLiteral(\"02-1\")}});\n}",
+       false},
+      {"a write declared as unshown",
+       "void SneakDeclared(SqlConnection& db) { db.exec(QStringLiteral(\"update BookOrder set status = '취소' where "
+       "idx = 1\")); }",
+       false},
+  };
+  // The case's own entry beside the declaration's.
+  QList<FormEdit::Unshown> unshown = FormEdit::UnshownWrites();
+  unshown << FormEdit::Unshown{QStringLiteral("SneakDeclared"), QStringLiteral("BookOrder"), QStringLiteral("a case")};
+  QJsonArray asked;
+  for (const Case& c : cases)
+    asked.append(QJsonObject{{"file", window}, {"text", head + c.text + tail}, {"also", c.also}});
+  const std::vector<QJsonArray> read = OfficeStatements::ReadCases(asked);
+  ASSERT_EQ(read.size(), cases.size());
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    QStringList found;
+    for (const OfficeStatements::Problem& p : WriteStatements::Problems(read[i], unshown))
+      if (p.file == window) found << OfficeStatements::Text(p);
+    if (cases[i].refused)
+      EXPECT_FALSE(found.isEmpty()) << "not refused";
+    else
+      EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+  }
+}
+
+}  // namespace
