@@ -118,6 +118,30 @@ std::map<Table, Rule> Declarations() {
                   col("krwratio", QStringLiteral("원화환률")), col("memo1", QStringLiteral("비고")),
                   col("maeip_rate", QStringLiteral("매입률")), col("maeip_price", QStringLiteral("매입가")),
                   col("price_unit", QStringLiteral("화폐단위")), col("cover", QStringLiteral("표지"))}));
+  // What a delete of a listed line would take with it: what the clerk ordered and what every step has done
+  // to the line since (purchase attempts, reasons, receipt, release, payment).
+  d.emplace(Table::WholeOrderLines,
+            rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle",
+                 {col("odlistname", QStringLiteral("주문목록명")), col("odsuseonum", QStringLiteral("간지(관리)번호")),
+                  col("odjumuncom", QStringLiteral("주문처")), col("odgrade", QStringLiteral("등급(구분)")),
+                  col("odstocknum", QStringLiteral("재고번호")), col("odorderjong", QStringLiteral("주문수량(종수)")),
+                  col("odamount", QStringLiteral("(주문)권수")), col("odisbn", QStringLiteral("ISBN")),
+                  col("odtitle", QStringLiteral("서명")), col("odauthor", QStringLiteral("저자")),
+                  col("odpub", QStringLiteral("출판사")), col("odcover", QStringLiteral("커버")),
+                  col("odpubdate", QStringLiteral("출판년")), col("odprice_unit", QStringLiteral("화폐단위")),
+                  col("odprice", QStringLiteral("외화가격")), col("odprice_won", QStringLiteral("원화가격")),
+                  col("odcategory", QStringLiteral("분야")), col("odmaeip_rate", QStringLiteral("매입률")),
+                  col("odmaeip_price", QStringLiteral("매입가")), col("odemergency", QStringLiteral("긴급")),
+                  col("odbaljucom", QStringLiteral("발주처")), col("odbalju", QStringLiteral("발주")),
+                  col("odbaljunum", QStringLiteral("발주번호")), col("odbaljucom2", QStringLiteral("발주처2")),
+                  col("odbalju2", QStringLiteral("발주2차")), col("odbaljucom3", QStringLiteral("발주처3")),
+                  col("odbalju3", QStringLiteral("발주3차")), col("odcause1", QStringLiteral("사유1")),
+                  col("odcausememo1", QStringLiteral("메모1")), col("odcause2", QStringLiteral("사유2")),
+                  col("odcausememo2", QStringLiteral("메모2")), col("odcause3", QStringLiteral("사유3")),
+                  col("odcausememo3", QStringLiteral("메모3")), col("odipgo", QStringLiteral("입고")),
+                  col("odipgoamount", QStringLiteral("입고수량")), col("odchulgo", QStringLiteral("출고")),
+                  col("odchulgoamount", QStringLiteral("출고수량")), col("odpayment", QStringLiteral("입금액")),
+                  col("odpaymentdate", QStringLiteral("입금일자"))}));
   return d;
 }
 
@@ -514,7 +538,17 @@ Written Save(Loaded& loaded, const Ask& ask, const std::function<Outcome(const L
 }
 
 const QList<Unshown>& UnshownWrites() {
-  static const QList<Unshown> writes{};
+  static const QList<Unshown> writes{
+      {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
+       QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock "
+                      "(or is added to it), whatever the table held; no window showed the stored row")},
+      {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
+       QStringLiteral("a stock sheet's row stored by itself, as updateAll stores a chunk")},
+      {QStringLiteral("StockBook::DeleteAll"), QStringLiteral("VorevAro"),
+       QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so")},
+      {QStringLiteral("StockBook::ReleaseOneCopy"), QStringLiteral("VorevAro"),
+       QStringLiteral("a relative change: one copy off the stock as it stands (stock = stock - 1)")},
+  };
   return writes;
 }
 

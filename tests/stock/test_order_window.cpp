@@ -235,9 +235,9 @@ TEST_F(OrderWindowTest, BadNumberStoresNothing) {
   EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 데이타를 체크해주세요!");
 }
 
-// A line another station deleted meanwhile stops the delete of the ticked lines; the lines deleted before
-// it are counted, not only the failure said.
-TEST_F(OrderWindowTest, ADeleteStoppedByALineGoneMeanwhileCountsWhatItDeleted) {
+// A line another station deleted meanwhile is named; the other ticked lines are deleted and counted, and
+// the line gone stays listed.
+TEST_F(OrderWindowTest, ALineGoneMeanwhileIsNamedAndTheOthersAreDeleted) {
   dialogs_.answer(Fixture("order_sheet.xlsx"));
   form_->btnOrderXlsReadClick();
   for (int r = 0; r < 3; ++r) grid()->setChecked(r, true);
@@ -255,9 +255,10 @@ TEST_F(OrderWindowTest, ADeleteStoppedByALineGoneMeanwhileCountsWhatItDeleted) {
   const int shown = dialogs_.messages().size();
   form_->AdvGlassButton2Click();
   EXPECT_EQ(dialogs_.messages().mid(shown),
-            QStringList({"삭제처리실패.\r\ridx " + gone + ": 삭제할 주문건이 없습니다.", "1 건 삭제."}));
-  EXPECT_EQ(Lines(), 1);
-  EXPECT_EQ(grid()->rowCount(), 2);
+            QStringList{"2 건 삭제.\r\r주문건이(가) 다른 곳에서 삭제되어 쓰지 않았습니다: idx " + gone + " 「Harry's Book」"});
+  EXPECT_EQ(Lines(), 0);
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kIdx), gone);
 }
 
 TEST_F(OrderWindowTest, DeletesTickedLinesAndWholeLists) {
@@ -335,8 +336,9 @@ TEST_F(OrderWindowTest, ALineOfAnotherOfficeIsNeitherFoundNorDeleted) {
   s.listName = "NU-LIST1";
   s.title = "하늘 도서";
   const QString makers = StockTest::AddLine(db(), s);
+  // Purchase-ordered, received without taking a copy off the stock, and paid.
   db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240301100000000', odipgo = '2024-03-02 10:00:00', "
-            "odipgoamount = 1, odpayment = '9800' where idx = :i", {{":i", makers}});
+            "odipgoamount = 1, odipgostock = 0, odpayment = '9800' where idx = :i", {{":i", makers}});
   s.office = "saebit";
   s.listName = "NU 봄 주문";
   s.title = "새빛 도서";

@@ -137,7 +137,10 @@ TEST_F(PaymentWindowTest, PaysAPurchaseOrderAndAsksBeforePayingAgain) {
   form_->Button2Click();
   EXPECT_EQ(dialogs_.shown.back().kind, "question");
   EXPECT_EQ(dialogs_.shown.back().text,
-            "선택한 도서는 이미  2024-03-10 00:00:00 일자 로 기입금처리 되었습니다.\r\r계속진행하시겠습니까?");
+            "선택한 도서는 이미  2024-03-10 00:00:00 일자 로 기입금처리 되었습니다.\r\r"
+            "저장된 입금액: 15750원, 입금일자: 2024-03-10 00:00:00\r\n"
+            "예를 누르면 입금액 1원, 입금일자 2024-03-10 00:00:00(으)로 바꿉니다.\r\r계속진행하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
   EXPECT_EQ(Value(idx_[0], "odpayment"), "15750");
   EXPECT_TRUE(form_->AdvPanel1->isVisible());
   dialogs_.answer(true);

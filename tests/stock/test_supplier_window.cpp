@@ -46,14 +46,16 @@ TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
   EXPECT_EQ(form_->Edit8->text(), "15");
   EXPECT_FALSE(form_->Label8->text().isEmpty());
 
-  // "추가" needs "신규추가"; ticking it empties the edit area but the discount.
+  // "추가" needs "신규추가"; ticking it empties the whole edit area: a new supplier takes nothing of the
+  // one shown before, its discount neither.
   form_->Button2Click();
   EXPECT_EQ(dialogs_.lastMessage(), "신규추가가 아닙니다. 확인바랍니다.");
   Tick(form_->CheckBox2, true);
-  EXPECT_EQ(form_->Edit1->text(), "");
+  EXPECT_FALSE(form_->CheckBox1->isChecked());
   EXPECT_EQ(form_->Label8->text(), "");
-  EXPECT_EQ(form_->Edit7->text(), "");
-  EXPECT_EQ(form_->Edit8->text(), "15");
+  for (QLineEdit* box : {form_->Edit1, form_->Edit7, form_->Edit5, form_->Edit2, form_->Edit6, form_->Edit3,
+                         form_->Edit4, form_->Edit8})
+    EXPECT_EQ(box->text(), "");
   form_->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "업데이트가 아닙니다. 확인바랍니다.");
   form_->Edit1->setText("  ");
@@ -63,6 +65,7 @@ TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
   form_->Edit1->setText("현매_Harry's Books");
   Tick(form_->CheckBox1, true);
   form_->Edit5->setText("02-735-1111");
+  form_->Edit8->setText("12");
   dialogs_.answer(false);
   form_->Button2Click();
   EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
@@ -77,6 +80,8 @@ TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
             "ofcA");
   EXPECT_EQ(form_->Edit1->text(), "현매_Harry's Books");  // kept for the next add
   EXPECT_TRUE(form_->CheckBox2->isChecked());
+  EXPECT_EQ(db().scalar("select discountpercent from BALJUCOM where baljucom = :n", {{":n", "현매_Harry's Books"}}).toString(),
+            "12");
 
   // Edit: the discount stays unless changed; the name is stored as typed.
   Tick(form_->CheckBox2, false);
@@ -89,7 +94,7 @@ TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
   EXPECT_EQ(grid()->cell(1, kOperator), "한현금");
   EXPECT_EQ(grid()->cell(1, kCash), "");
   EXPECT_EQ(grid()->cell(1, kBaljucom), "현매_Harry's Books");
-  EXPECT_EQ(grid()->cell(1, kDiscount), "15");
+  EXPECT_EQ(grid()->cell(1, kDiscount), "12");
   EXPECT_EQ(db().scalar("select count(*) from BALJUCOM").toInt(), 3);
 
   form_->Edit1->setText("");
