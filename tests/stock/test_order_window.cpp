@@ -9,12 +9,16 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <optional>
 
 #include "app/DM.h"
 #include "platform/Grid.h"
 #include "platform/SheetWriter.h"
 #include "stock/OrderMng.h"
+#include "stock/BaljuProcessMngLogic.h"
 #include "stock/OrderMngLogic.h"
+#include "stock/ReceiptLogic.h"
 #include "stock/RegBaljucom.h"
 #include "support/ScriptedDialogs.h"
 #include "OrderLinesFixture.h"
@@ -369,6 +373,89 @@ TEST_F(OrderWindowTest, ALineOfAnotherOfficeIsNeitherFoundNorDeleted) {
   form_->AdvGlassButton2Click();
   EXPECT_EQ(dialogs_.lastMessage(), "1 건 삭제.");
   EXPECT_EQ(db().scalar("select group_concat(idx) from OrderDetailMng_2").toString(), theirs);
+}
+
+// Both deletes of saved lines go over the lines as the window listed them. Station 2 purchase-orders one
+// of the two lines listed: the delete names it and what changed, 아니오 ready; 아니오 keeps it and deletes
+// the other. Received since (a copy off the office's stock of 4), it is refused by name and nothing is
+// asked or deleted: only the receipt's cancel gives the copy back. Its receipt cancelled, it goes unasked.
+TEST_F(OrderWindowTest, DeletesOfListedLinesAskAboutWhatChangedSince) {
+  const struct {
+    const char* name;
+    std::function<void(std::optional<bool> answer)> press;  // answer: to the question about a change
+    QString failed;  // what a refusal begins with
+  } deletes[] = {
+      {"선택_삭제",
+       [this](std::optional<bool> answer) {
+         if (answer) dialogs_.answer(*answer);
+         grid()->setAllChecked(true);
+         form_->AdvGlassButton2Click();
+       },
+       "삭제처리실패.\r\r"},
+      {"주문목록별 일괄삭제",
+       [this](std::optional<bool> answer) {
+         form_->Edit2->setText("봄 주문");
+         dialogs_.answer(true);  // 주문목록명이 같은 주문건은 모두 삭제됩니다.
+         if (answer) dialogs_.answer(*answer);
+         form_->AdvGlassButton4Click();
+       },
+       "삭제실패.\r\r"},
+  };
+  SqlConnection station2("station2", TestDb::params());
+  const StockTest::LineSpec spec;
+  const QDateTime t = StockTest::FixedTime();
+  for (const auto& d : deletes) {
+    SCOPED_TRACE(d.name);
+    StockTest::CleanDb();
+    db().exec("insert into VorevAro (mngcode, isbn, stock, officecode) values ('A-17', '9788932917245', 4, 'ofcA')");
+    const QString a = StockTest::AddLine(db(), spec), b = StockTest::AddLine(db(), spec);
+    const auto list = [&] {
+      form_->edOrderName->setText("봄");
+      form_->AdvGlassButton1Click();
+    };
+    list();
+    ASSERT_EQ(grid()->rowCount(), 2);
+    BaljuProcess::PurchaseOrder(station2, LoginContext, 1, {{{spec.key, a}, "예스24"}}, t);
+
+    dialogs_.clear();
+    d.press(false);
+    const auto asked = std::find_if(dialogs_.shown.begin(), dialogs_.shown.end(),
+                                    [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; });
+    ASSERT_NE(asked, dialogs_.shown.end());
+    EXPECT_EQ(asked->text, QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                                          "idx %1 「어린 왕자」: 발주처 「예스24」, 발주 「2024-03-05 07:08:09」, "
+                                          "발주번호 「bj240305070809045」\r\n"
+                                          "삭제하면 그 변경은 없어집니다. 그 1건도 삭제하시겠습니까?")
+                               .arg(a));
+    EXPECT_TRUE(asked->defaultNo);
+    EXPECT_EQ(Lines(), 1);
+    EXPECT_EQ(CellText(StockTest::LineValue(db(), a, "odbaljunum")), "bj240305070809045");
+
+    list();
+    Receipt::ReceiveLine(station2, LoginContext, {spec.key, a}, 1, t);
+    ASSERT_EQ(db().scalar("select stock from VorevAro").toInt(), 3);
+    dialogs_.clear();
+    d.press(std::nullopt);
+    EXPECT_EQ(dialogs_.lastMessage(), d.failed + QStringLiteral("입고 때 재고에서 뺀 주문건은 삭제하지 않습니다: "
+                                                                "idx %1 「어린 왕자」\r\n"
+                                                                "입고취소로 재고를 돌려놓은 뒤 삭제해 주세요.")
+                                                     .arg(a));
+    EXPECT_EQ(std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(),
+                            [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; }),
+              0);
+    EXPECT_EQ(Lines(), 1);
+    EXPECT_EQ(db().scalar("select stock from VorevAro").toInt(), 3);
+
+    // The receipt cancelled gives the copy back and leaves the line as it was listed: nothing to ask.
+    Receipt::CancelReceipt(station2, LoginContext, {spec.key, a});
+    dialogs_.clear();
+    d.press(std::nullopt);
+    EXPECT_EQ(Lines(), 0);
+    EXPECT_EQ(db().scalar("select stock from VorevAro").toInt(), 4);
+    EXPECT_EQ(std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(),
+                            [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; }),
+              0);
+  }
 }
 
 TEST_F(OrderWindowTest, OpensTheSupplierRegisterOnce) {
