@@ -130,6 +130,30 @@ std::map<Table, Rule> Declarations() {
                   col("odcausememo2", QStringLiteral("메모2")), col("odcause3", QStringLiteral("사유3")),
                   col("odcausememo3", QStringLiteral("메모3")), col("odipgo", QStringLiteral("입고")),
                   col("odpayment", QStringLiteral("입금액")), col("odpaymentdate", QStringLiteral("입금일자"))}));
+  // What a delete of a listed line would take with it: what the clerk ordered and what every step has done
+  // to the line since (purchase attempts, reasons, receipt, release, payment).
+  d.emplace(Table::WholeOrderLines,
+            rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle",
+                 {col("odlistname", QStringLiteral("주문목록명")), col("odsuseonum", QStringLiteral("간지(관리)번호")),
+                  col("odjumuncom", QStringLiteral("주문처")), col("odgrade", QStringLiteral("등급(구분)")),
+                  col("odstocknum", QStringLiteral("재고번호")), col("odorderjong", QStringLiteral("주문수량(종수)")),
+                  col("odamount", QStringLiteral("(주문)권수")), col("odisbn", QStringLiteral("ISBN")),
+                  col("odtitle", QStringLiteral("서명")), col("odauthor", QStringLiteral("저자")),
+                  col("odpub", QStringLiteral("출판사")), col("odcover", QStringLiteral("커버")),
+                  col("odpubdate", QStringLiteral("출판년")), col("odprice_unit", QStringLiteral("화폐단위")),
+                  col("odprice", QStringLiteral("외화가격")), col("odprice_won", QStringLiteral("원화가격")),
+                  col("odcategory", QStringLiteral("분야")), col("odmaeip_rate", QStringLiteral("매입률")),
+                  col("odmaeip_price", QStringLiteral("매입가")), col("odemergency", QStringLiteral("긴급")),
+                  col("odbaljucom", QStringLiteral("발주처")), col("odbalju", QStringLiteral("발주")),
+                  col("odbaljunum", QStringLiteral("발주번호")), col("odbaljucom2", QStringLiteral("발주처2")),
+                  col("odbalju2", QStringLiteral("발주2차")), col("odbaljucom3", QStringLiteral("발주처3")),
+                  col("odbalju3", QStringLiteral("발주3차")), col("odcause1", QStringLiteral("사유1")),
+                  col("odcausememo1", QStringLiteral("메모1")), col("odcause2", QStringLiteral("사유2")),
+                  col("odcausememo2", QStringLiteral("메모2")), col("odcause3", QStringLiteral("사유3")),
+                  col("odcausememo3", QStringLiteral("메모3")), col("odipgo", QStringLiteral("입고")),
+                  col("odipgoamount", QStringLiteral("입고수량")), col("odchulgo", QStringLiteral("출고")),
+                  col("odchulgoamount", QStringLiteral("출고수량")), col("odpayment", QStringLiteral("입금액")),
+                  col("odpaymentdate", QStringLiteral("입금일자"))}));
   return d;
 }
 
@@ -588,13 +612,6 @@ const QList<Unshown>& UnshownWrites() {
       {"DlsMng::PortalAccountOf", "DLSMng",
        "The station seals a portal password kept in clear, only while the row still holds that clear value "
        "(compared in the statement): the same password, sealed."},
-      {"OrderMng::DeleteLine", "OrderDetailMng_2",
-       notYet + "the ticked line is deleted by its number, whatever was stored on it since the list was read."},
-      {"OrderMng::DeleteList", "OrderDetailMng_2",
-       notYet + "every line of the named list is deleted, whatever was stored on them since the list was read."},
-      {"Payment::Pay", "OrderDetailMng",
-       "The payment is written only when the lines' paid state is the one the window showed, read under the "
-       "lines' locks in the same transaction."},
       {"PortalKey::Record", "SealingKey",
        "The program's own record of the installation's sealing key (its fingerprint and the station that made "
        "it)."},
@@ -619,16 +636,15 @@ const QList<Unshown>& UnshownWrites() {
        "clerk was told of the release stored and confirmed: the release's time and the copies typed for it."},
       {"ReleaseMng::CancelReleases", "OrderDetailMng_2",
        "A release cancelled, only on a line still released (the statement's condition)."},
-      {"StockBook::Uploader::updateAll", "vorevaro",
-       notYet + "a sheet's count and number are the stock's, as the upload means; rows the window listed from "
-                "the table and uploads again are written the same way, not over their listed state."},
-      {"StockBook::Uploader::storeOne", "vorevaro",
-       notYet + "a sheet's count and number are the stock's, as the upload means; rows the window listed from "
-                "the table and uploads again are written the same way, not over their listed state."},
-      {"StockBook::DeleteRow", "vorevaro", notYet + "the stock row the list showed is deleted by its number alone."},
-      {"StockBook::DeleteAll", "vorevaro",
-       "Every stock row of the office goes, as the clerk asked, whatever each holds; nothing is written back."},
-      {"StockBook::ReleaseOneCopy", "VorevAro", "A relative change of the stock row: one copy taken."},
+      {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
+       QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock "
+                      "(or is added to it), whatever the table held; no window showed the stored row")},
+      {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
+       QStringLiteral("a stock sheet's row stored by itself, as updateAll stores a chunk")},
+      {QStringLiteral("StockBook::DeleteAll"), QStringLiteral("VorevAro"),
+       QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so")},
+      {QStringLiteral("StockBook::ReleaseOneCopy"), QStringLiteral("VorevAro"),
+       QStringLiteral("a relative change: one copy off the stock as it stands (stock = stock - 1)")},
       // The bibliographic searches.
       {"AladinSearch::SaveCatalogueRow", "BookMng",
        "Categories filled in only where the catalogue row has none (the statement's condition)."},

@@ -54,11 +54,14 @@ enum class Table {
   Accounts,        // USER_INFO_C: the account console
   SalesNotes,      // FOLIOARK_USER_HISTORY: the sales notes
   OrderLineBooks,  // OrderDetailMng_2: the order line's book details editor
-  Stock,           // VorevAro: the stock row editor
+  Stock,           // VorevAro: the stock row editor, and the stock rows a list uploads or deletes
   // OrderDetailMng_2: an order line's purchase attempts as the order desk's line grids list them (the
   // suppliers and times typed or set there, the reasons window's reasons and memos), with the receipt and
   // payment a purchase order is placed over.
   PurchaseAttempts,
+  // OrderDetailMng_2: the whole order line, its order and every step's marks: the order registration's
+  // deletes of listed lines, and the payments.
+  WholeOrderLines,
 };
 QList<Table> Tables();
 const Rule& Of(Table table);

@@ -56,12 +56,15 @@ bool TfrmChulgo::confirm(int row) {
   if (!source) return true;  // the stock window is gone: nothing to act on
   const QString idx = Trim(AdvColumnGrid4->cell(row, kIdx));
   int stock = 0;
-  if (!act([&] { stock = Book::ReleaseOneCopy(Db(), LoginContext, idx); }, {}, QStringLiteral("출고처리실패.\r\r%1")))
+  FormEdit::Loaded before, after;
+  if (!act([&] { stock = Book::ReleaseOneCopy(Db(), LoginContext, idx, &before, &after); }, {},
+           QStringLiteral("출고처리실패.\r\r%1")))
     return false;
   // Stored: the stock window's row of the stock book shows it, wherever sorting has put it.
   const int r = sourceRow(Book::kIdx, idx);
   if (r < 0) return true;
   source->setCell(r, Book::kStock, QString::number(stock));
+  frmVorevAro->rowStored(idx, after, before);
   const Stock::StockSheet sheet{source->cell(r, Book::kIsbn), source->cell(r, Book::kAuthor),
                                 source->cell(r, Book::kGrade), source->cell(r, Book::kCategory),
                                 source->cell(r, Book::kTitle)};

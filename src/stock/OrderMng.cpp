@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 #include "app/BatchRun.h"
 #include "app/DM.h"
@@ -168,6 +170,7 @@ void TfrmOrderMng::btnOrderXlsReadClick() {
 void TfrmOrderMng::ReadSheet(const QString& fileName) {
   // Whatever the grid held goes first: a sheet that stops or is refused leaves no earlier list to save.
   AdvColumnGrid1->resetRows();
+  listed_.clear();
   Label6->setText(QStringLiteral("0"));
   AdvProgressBar1->show();
   Rows rows;
@@ -266,6 +269,7 @@ void TfrmOrderMng::btnElxupupdateClick() {
           g->setCell(chosen[i], kIdx, saved.idx[i]);
           g->setCell(chosen[i], kListName, listName);
         }
+        listed_.insert(saved.loaded);
       },
       BatchRun::Texts(QStringLiteral("저장완료!"), QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText()));
   AdvProgressBar1->hide();
@@ -277,9 +281,22 @@ void TfrmOrderMng::AdvGlassButton1Click() {
     return;
   }
   Rows rows;
-  if (!act([&] { rows = SearchByListName(Db(), LoginContext, edOrderName->text()); })) return;
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = SearchByListName(Db(), LoginContext, edOrderName->text(), &listed); })) return;
+  listed_ = listed;
   Label6->setText(QString::number(AdvColumnGrid1->fill(rows, 0, kNo)));
 }
+
+namespace {
+// What a delete adds to its message: the lines deleted elsewhere meanwhile, and those refused for the
+// stock copies they hold.
+QString DeleteNotes(const Deleted& d) {
+  QString notes;
+  for (const QString& note : {d.goneText, d.refused})
+    if (!note.isEmpty()) notes += QStringLiteral("\r\r") + note;
+  return notes;
+}
+}  // namespace
 
 void TfrmOrderMng::AdvGlassButton2Click() {
   Grid* g = AdvColumnGrid1;
@@ -297,20 +314,23 @@ void TfrmOrderMng::AdvGlassButton2Click() {
                                                    QStringLiteral("삭제")); },
            {}, QStringLiteral("삭제처리실패.\r\r%1")))
     return;
-  int deleted = 0;
-  const bool ok = act(
-      [&] {
-        for (int r = g->rowCount() - 1; r >= 0; --r) {
-          if (!g->isChecked(r)) continue;
-          DeleteLine(Db(), LoginContext, g->cell(r, kIdx));
-          g->removeRow(r);
-          ++deleted;
-        }
-      },
-      {}, QStringLiteral("삭제처리실패.\r\r%1"));
+  // Each line over what the grid showed of it: a line another station purchase-ordered, received or
+  // otherwise changed since is asked about before it goes.
+  const QList<int> rows = g->checkedRows();
+  QList<FormEdit::RowWrite> lines;
+  for (int r : rows) lines << FormEdit::RowWrite{listed_.value(Trim(g->cell(r, kIdx))), {}, true};
+  Deleted deleted;
+  if (!act([&] { deleted = DeleteLines(Db(), LoginContext, lines, FormEdit::AskTheClerk()); }, {},
+           QStringLiteral("삭제처리실패.\r\r%1")))
+    return;
+  // From the last row up, so that the rows still to go keep their places.
+  QList<int> gone;
+  for (int i : deleted.deleted) gone << rows[i];
+  std::sort(gone.begin(), gone.end(), std::greater<int>());
+  for (int r : gone) g->removeRow(r);
+  for (int i : deleted.deleted) listed_.remove(lines[i].over.key);
   if (g->allRowCount() == 0) g->resetRows();  // lines a filter hides stay
-  // A stop halfway (a line another station deleted meanwhile) still says what went before it.
-  if (ok || deleted > 0) Dialogs::message(QString::number(deleted) + QStringLiteral(" 건 삭제."));
+  Dialogs::message(QString::number(deleted.deleted.size()) + QStringLiteral(" 건 삭제.") + DeleteNotes(deleted));
 }
 
 void TfrmOrderMng::AdvGlassButton4Click() {
@@ -321,11 +341,18 @@ void TfrmOrderMng::AdvGlassButton4Click() {
     Edit2->setFocus();
     return;
   }
-  int deleted = 0;
-  if (!act([&] { deleted = DeleteList(Db(), LoginContext, Edit2->text()); }, {}, QStringLiteral("삭제실패.\r\r%1")))
+  // The lines the grid shows go over what it showed of them; the list's other lines as they are now.
+  Deleted deleted;
+  if (!act([&] { deleted = DeleteList(Db(), LoginContext, Edit2->text(), listed_, FormEdit::AskTheClerk()); }, {},
+           QStringLiteral("삭제실패.\r\r%1")))
     return;
-  if (deleted > 0)
-    AdvColumnGrid1->resetRows();
-  else
+  if (deleted.lines == 0) {
     Dialogs::message(QStringLiteral("입력한 주문목록명과 일치하는 주문건이 없어서 삭제하지 못했습니다.\r\n확인바랍니다."));
+    return;
+  }
+  if (!deleted.deleted.isEmpty()) {
+    AdvColumnGrid1->resetRows();
+    listed_.clear();
+  }
+  if (const QString notes = DeleteNotes(deleted); !notes.isEmpty()) Dialogs::message(notes.mid(2));
 }

@@ -2,6 +2,7 @@
 // Order registration: a customer's order sheet becomes the order lines of one order list.
 #include <QPointer>
 
+#include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 
 class Grid;
@@ -49,6 +50,10 @@ class TfrmOrderMng : public WorkWindow {
   void buildGrid();
   void buildLayout();
   void wire();
+
+  // Each stored line the grid shows, as the search listed it or this window's save stored it: a delete
+  // writes over that.
+  FormEdit::LoadedRows listed_;
 };
 
 extern QPointer<TfrmOrderMng> frmOrderMng;

@@ -162,50 +162,123 @@ SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std
       }
       if (onRow) onRow(++done);
     }
+    // The lines as stored, read before anyone else may change them: what the grid's rows now stand for.
+    Binds b{{QStringLiteral(":ODKEY"), BindText(key)}};
+    const QString office =
+        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("OrderDetailMng_2"), b);
+    Rows stored = db.rows(QStringLiteral("select idx, ") + FormEdit::LoadedColumns(FormEdit::Table::WholeOrderLines) +
+                              QStringLiteral(" from OrderDetailMng_2 where odkey = :ODKEY") + office,
+                          b);
+    saved.loaded = FormEdit::TakeLoaded(stored, 0);
   });
   lock.release();
   saved.idx = idx;
   return saved;
 }
 
-Rows SearchByListName(SqlConnection& db, const TLoginContext& login, const QString& name) {
+Rows SearchByListName(SqlConnection& db, const TLoginContext& login, const QString& name,
+                      FormEdit::LoadedRows* listed) {
   const QString like = QStringLiteral("%") + Trim(name) + QStringLiteral("%");
   Binds b{{QStringLiteral(":name"), like}};
   const QString names = Stock::GramCondition(db, Stock::GramText::ListName, like, QStringLiteral("odkey"), b);
   // Two offices naming a list alike is ordinary: each finds its own.
   const QString office =
       Stock::OfficeCondition(Stock::OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b);
-  // Columns in the grid's order, kCheck to kOffice; the grid numbers kNo.
-  return db.rows(QStringLiteral(
-                     "select '' chk, '' no, odsuseonum, odjumuncom, odgrade, odbaljucom, odstocknum, odorderjong, odamount, odtitle, "
-                     " odauthor, odpub, odcover, odpubdate, odisbn, odprice_unit, format(odprice,2) odprice, odprice_won, "
-                     " odcategory, odmaeip_rate, odmaeip_price, '' stockmark, '' stockamount, odlistname, idx, odofficecode "
-                     " from OrderDetailMng_2 where odlistname like :name ") +
-                     names + office + QStringLiteral(" order by idx"),
-                 b);
+  // Columns in the grid's order, kCheck to kOffice, then each line as listed; the grid numbers kNo.
+  Rows rows = db.rows(QStringLiteral(
+                          "select '' chk, '' no, odsuseonum, odjumuncom, odgrade, odbaljucom, odstocknum, odorderjong, odamount, odtitle, "
+                          " odauthor, odpub, odcover, odpubdate, odisbn, odprice_unit, format(odprice,2) odprice, odprice_won, "
+                          " odcategory, odmaeip_rate, odmaeip_price, '' stockmark, '' stockamount, odlistname, idx, odofficecode, ") +
+                          FormEdit::LoadedColumns(FormEdit::Table::WholeOrderLines) +
+                          QStringLiteral(" from OrderDetailMng_2 where odlistname like :name ") + names + office +
+                          QStringLiteral(" order by idx"),
+                      b);
+  const FormEdit::LoadedRows read = FormEdit::TakeLoaded(rows, kIdx);
+  if (listed) *listed = read;
+  return rows;
 }
 
-void DeleteLine(SqlConnection& db, const TLoginContext& login, const QString& idxCell) {
-  Stock::InTransaction(db, [&] {
-    const int idx = StrToInt(idxCell);
-    OfficeTables::RefuseOthers(db, login, QStringLiteral("OrderDetailMng_2"), {idxCell}, QStringLiteral("삭제"));
-    Binds b{{QStringLiteral(":IDX"), idx}};
-    const QString office = OfficeTables::WriteCondition(login, QStringLiteral("OrderDetailMng_2"), b);
-    db.execOne(QStringLiteral("delete from OrderDetailMng_2 where idx = :IDX") + office, b,
-               QStringLiteral("idx %1: 삭제할 주문건이 없습니다.").arg(idx));
-  });
+QStringList HoldingStock(SqlConnection& db, const TLoginContext& login, const QStringList& keys) {
+  QStringList numbers;
+  for (const QString& k : keys) {
+    qint64 n = 0;
+    if (TryStrToInt64(Trim(k), n)) numbers << QString::number(n);
+  }
+  if (numbers.isEmpty()) return {};
+  Binds b;
+  const QString office =
+      Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("OrderDetailMng_2"), b);
+  // What the receipt's cancel would give back: the copies it recorded taking, or, for a receipt made before
+  // that was recorded, the copies received.
+  QStringList named;
+  for (const Row& r : db.rowsIn(QStringLiteral("select idx, odtitle from OrderDetailMng_2 where idx in (%1) "
+                                               " and odipgo is not null and odchulgo is null "
+                                               " and coalesce(odipgostock, odipgoamount) > 0") +
+                                    office + QStringLiteral(" order by idx"),
+                                b, numbers)) {
+    QString name = QStringLiteral("idx ") + r.value(0);
+    if (!Trim(r.value(1)).isEmpty()) name += QStringLiteral(" 「%1」").arg(Trim(r.value(1)));
+    named << name;
+  }
+  return named;
 }
 
-int DeleteList(SqlConnection& db, const TLoginContext& login, const QString& listName) {
-  int deleted = 0;
-  Stock::InTransaction(db, [&] {
-    Binds b{{QStringLiteral(":odlistname"), Trim(listName)}};
-    const QString office =
-        Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login, QStringLiteral("OrderDetailMng_2"), b, {},
-                               QStringLiteral(":odofficecode"));
-    deleted = db.exec(QStringLiteral("delete from OrderDetailMng_2 where odlistname = :odlistname") + office, b);
-  });
-  return deleted;
+QString HoldingStockText(const QStringList& lines) {
+  return QStringLiteral("입고 때 재고에서 뺀 주문건은 삭제하지 않습니다: %1\r\n입고취소로 재고를 돌려놓은 뒤 삭제해 주세요.")
+      .arg(lines.join(QStringLiteral(", ")));
+}
+
+Deleted DeleteLines(SqlConnection& db, const TLoginContext& login, QList<FormEdit::RowWrite>& lines,
+                    const FormEdit::Ask& ask) {
+  Deleted out;
+  out.lines = static_cast<int>(lines.size());
+  if (lines.isEmpty()) return out;
+  QStringList keys;
+  for (FormEdit::RowWrite& w : lines) {
+    // A line the window holds no listed state of was never shown as it is: it is listed again first.
+    if (w.over.isEmpty()) throw AppError(FormEdit::NotLoadedText(FormEdit::Table::WholeOrderLines));
+    w.remove = true;
+    keys << w.over.key;
+  }
+  OfficeTables::RefuseOthers(db, login, QStringLiteral("OrderDetailMng_2"), keys, QStringLiteral("삭제"));
+  if (const QStringList holding = HoldingStock(db, login, keys); !holding.isEmpty())
+    throw AppError(HoldingStockText(holding));
+  // A line received while the clerk is asked is refused, not deleted over the receipt: the question waits
+  // for no transaction, and each round deletes only over the state the clerk was told of.
+  const FormEdit::Ask checked = [&](const QString& question) {
+    if (const QStringList holding = HoldingStock(db, login, keys); !holding.isEmpty()) {
+      out.refused = HoldingStockText(holding);
+      return false;
+    }
+    if (!ask) throw AppError(question);
+    return ask(question);
+  };
+  const FormEdit::RowsOutcome r = FormEdit::SaveRows(db, FormEdit::Table::WholeOrderLines, &login, lines, checked);
+  out.deleted = r.stored;
+  out.declined = r.declined;
+  out.gone = r.gone;
+  out.goneText = r.goneText;
+  return out;
+}
+
+Deleted DeleteList(SqlConnection& db, const TLoginContext& login, const QString& listName,
+                   const FormEdit::LoadedRows& listed, const FormEdit::Ask& ask) {
+  Binds b{{QStringLiteral(":odlistname"), BindText(Trim(listName))}};
+  const QString office = Stock::OfficeCondition(Stock::OfficeScope::LoginOffice, login,
+                                                QStringLiteral("OrderDetailMng_2"), b, {}, QStringLiteral(":odofficecode"));
+  Rows rows = db.rows(QStringLiteral("select idx, ") + FormEdit::LoadedColumns(FormEdit::Table::WholeOrderLines) +
+                          QStringLiteral(" from OrderDetailMng_2 where odlistname = :odlistname") + office +
+                          QStringLiteral(" order by idx"),
+                      b);
+  const FormEdit::LoadedRows now = FormEdit::TakeLoaded(rows, 0);
+  QList<FormEdit::RowWrite> lines;
+  for (const Row& r : rows) {
+    const QString key = now.value(r.value(0)).key;
+    // A line the window showed is deleted over what it showed; the clerk saw nothing of the others.
+    const FormEdit::Loaded shown = listed.value(key);
+    lines << FormEdit::RowWrite{shown.isEmpty() ? now.value(key) : shown, {}, true};
+  }
+  return DeleteLines(db, login, lines, ask);
 }
 
 }  // namespace OrderMng

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/FormEdit.h"
 #include "app/SameRow.h"
 #include "platform/Rows.h"
 
@@ -54,10 +55,12 @@ QString StoredMeanwhileText();
 void TakeSaveTurn(NamedLock& lock);
 QString SaveTurnName(const TLoginContext& login);
 
-// A saved list: its key, and the row key of each row in the order of the rows.
+// A saved list: its key, the row key of each row in the order of the rows, and each line as stored
+// (what a delete from the grid writes over).
 struct SavedList {
   QString key;
   QStringList idx;
+  FormEdit::LoadedRows loaded;
 };
 // Saves the rows as one order list of the login office and user, in one transaction: every row or
 // none. Throws AppError naming the row (by its "no" cell) and, for a cell that is not a number where a
@@ -71,15 +74,37 @@ SavedList SaveOrderList(SqlConnection& db, const TLoginContext& login, const std
                         std::optional<int> storedSeen = std::nullopt);
 
 // Lines whose list name contains the text, as grid rows with their office (kNo left for the grid): the
-// login office's, every office's for the maker's office.
-Rows SearchByListName(SqlConnection& db, const TLoginContext& login, const QString& name);
+// login office's, every office's for the maker's office. With listed, each line as listed (what a delete
+// from the grid writes over), by its key.
+Rows SearchByListName(SqlConnection& db, const TLoginContext& login, const QString& name,
+                      FormEdit::LoadedRows* listed = nullptr);
 
-// Deletes one saved line of the login office by the key text of its grid row, in its own transaction;
-// throws when the text is not a key, when no line has it, and naming the line when it is another
-// office's.
-void DeleteLine(SqlConnection& db, const TLoginContext& login, const QString& idxCell);
+// Among the lines (their keys), the login office's lines whose receipt took copies off the office's stock
+// and that have not gone on to the customer: only the receipt's cancel gives those copies back, so such a
+// line is not deleted. Each named as the questions name a line ("idx 5 「어린 왕자」").
+QStringList HoldingStock(SqlConnection& db, const TLoginContext& login, const QStringList& keys);
+QString HoldingStockText(const QStringList& lines);
 
-// Deletes the login office's lines of a list, in one transaction; the number of lines deleted.
-int DeleteList(SqlConnection& db, const TLoginContext& login, const QString& listName);
+struct Deleted {
+  int lines = 0;         // the lines the delete meant
+  QList<int> deleted;    // indexes of the lines deleted
+  QList<int> declined;   // changed since they were listed, and the clerk said 아니오
+  QList<int> gone;       // deleted elsewhere meanwhile
+  QString goneText;      // naming those
+  QString refused;       // lines found holding stock copies at a question (HoldingStockText): none of the
+                         // lines changed since was deleted
+};
+// Deletes the login office's lines, each over the state it was listed in (FormEdit::SaveRows): the lines
+// another station changed since are named in one question (ask), 아니오 ready, and none of them is deleted
+// on 아니오. Another office's line is refused by name, and so is a line holding stock copies
+// (HoldingStockText), before anything is deleted; one that a receipt took copies of while the clerk was
+// asked is named in `refused`, and none of the changed lines is deleted. A line's `over` moves on as
+// SaveRows says.
+Deleted DeleteLines(SqlConnection& db, const TLoginContext& login, QList<FormEdit::RowWrite>& lines,
+                    const FormEdit::Ask& ask = {});
+// Deletes the login office's lines of a list (the name trimmed), as DeleteLines: each over the state
+// `listed` holds of it where the window listed it, else as it is read now. No line of the list: nothing.
+Deleted DeleteList(SqlConnection& db, const TLoginContext& login, const QString& listName,
+                   const FormEdit::LoadedRows& listed, const FormEdit::Ask& ask = {});
 
 }  // namespace OrderMng

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "app/FormUtil.h"
@@ -215,6 +216,12 @@ void TfrmPayment::AdvColumnGrid1Click(int row) {
 
 void TfrmPayment::AdvColumnGrid1DblClick(int row) {
   if (AdvColumnGrid1->cell(row, kSumListName).isEmpty() && AdvColumnGrid1->cell(row, kSumBaljunum).isEmpty()) return;
+  // The purchase order's lines as they are when the panel opens: what the clerk pays over.
+  Payment::PaidLines paid;
+  if (!act([&] { paid = LoadPaid(Db(), LoginContext, AdvColumnGrid1->cell(row, kSumBaljunum)); }, {},
+           QStringLiteral("입금처리실패.\r\r%1")))
+    return;
+  paying_ = paid;
   payRow_ = row;
   lbCustomer->setText(Trim(AdvColumnGrid1->cell(row, kSumJumuncom)));
   lbNumber->setText(AdvColumnGrid1->cell(row, kSumBaljunum));
@@ -233,33 +240,39 @@ void TfrmPayment::Button2Click() {
     MoneyEdit1->setFocus();
     return;
   }
-  QString paidOn, paidState;
-  if (!act(
-          [&] {
-            paidOn = PaidOn(Db(), LoginContext, number);
-            paidState = PaidState(Db(), LoginContext, number);
-          },
-          {}, QStringLiteral("입금처리실패.\r\r%1")))
-    return;
-  if (!paidOn.isEmpty() && !Dialogs::questionDefaultNo(PaidBeforeQuestion(paidOn))) return;
   const QDateTime date(AdvDateTimePicker5->date(), QTime(0, 0, 0));
   const QString amount = PaidAmount(MoneyEdit1->text());
-  if (!act([&] { Pay(Db(), LoginContext, number, amount, date, paidState); }, {}, QStringLiteral("입금처리실패.\r\r%1")))
-    return;
-  // The purchase order's row and its listed lines show the payment.
   const QString shown = Stock::TimeCell(date);
-  if (payRow_ >= 0 && AdvColumnGrid1->cell(payRow_, kSumBaljunum) == number) {
+  // Paid when the panel opened: the clerk is told what is stored and that 예 replaces it.
+  if (!paying_.paidOn.isEmpty() && !Dialogs::questionDefaultNo(PaidBeforeQuestion(paying_, amount, shown))) return;
+  // Another station's payment since the panel opened is asked about before it is replaced.
+  FormEdit::RowsOutcome paid;
+  if (!act([&] { paid = Pay(Db(), LoginContext, paying_, amount, date, FormEdit::AskTheClerk()); }, {},
+           QStringLiteral("입금처리실패.\r\r%1")))
+    return;
+  if (paid.stored.isEmpty()) {
+    if (!paid.goneText.isEmpty()) Dialogs::message(paid.goneText);
+    return;  // the panel keeps what the clerk typed
+  }
+  // The purchase order's row and its listed lines show the payment where it went in.
+  QSet<QString> keys;
+  for (int i : paid.stored) keys.insert(paying_.lines[i].key);
+  if (paid.stored.size() == paying_.lines.size() && payRow_ >= 0 &&
+      AdvColumnGrid1->cell(payRow_, kSumBaljunum) == number) {
     AdvColumnGrid1->setCell(payRow_, kSumPayment, amount);
     AdvColumnGrid1->setCell(payRow_, kSumPaymentDate, shown);
   }
   if (detailNumber_ == number) {
     Grid* g = AdvColumnGrid2;
     for (int r = 0; r < g->rowCount(); ++r) {
-      if (g->cell(r, Lines::kIdx).isEmpty()) continue;
+      if (!keys.contains(Trim(g->cell(r, Lines::kIdx)))) continue;
       g->setCell(r, kPayment, amount);
       g->setCell(r, kPaymentDate, shown);
     }
   }
+  paying_.paidOn = shown;
+  paying_.amount = amount;
+  if (!paid.goneText.isEmpty()) Dialogs::message(paid.goneText);
   Dialogs::message(QStringLiteral("처리 완료"));
   AdvPanel1->hide();
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "app/WorkWindow.h"
+#include "stock/PaymentLogic.h"
 
 class Grid;
 class QCheckBox;
@@ -61,6 +62,7 @@ class TfrmPayment : public WorkWindow {
   void wire();
 
   int payRow_ = -1;       // the summary row the panel was opened on
+  Payment::PaidLines paying_;  // its lines as the panel loaded them: the payment writes over that
   QString detailNumber_;  // the purchase order whose lines the detail grid shows
   QPoint dragFrom_;
   bool dragging_ = false;

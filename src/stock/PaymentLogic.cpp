@@ -103,34 +103,31 @@ Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& balju
                  b);
 }
 
-QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
+PaidLines LoadPaid(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
+  PaidLines paid;
+  paid.baljunum = baljunum;
   Binds b;
   const QString lines = OrderLines(login, baljunum, b);
-  return CellText(db.scalar(QStringLiteral("select max(odpaymentdate) from OrderDetailMng ") + lines, b));
+  // The declared order lines themselves, which this window's view shows.
+  Rows rows = db.rows(QStringLiteral("select idx, odpayment, odpaymentdate, ") +
+                          FormEdit::LoadedColumns(FormEdit::Table::WholeOrderLines) +
+                          QStringLiteral(" from OrderDetailMng_2 ") + lines + QStringLiteral(" order by idx"),
+                      b);
+  for (Row& r : rows) {
+    paid.lines << FormEdit::TakeLoaded(r, 0);
+    paid.paidOn = std::max(paid.paidOn, r.value(2));
+  }
+  QStringList amounts;
+  for (const Row& r : rows)
+    if (!paid.paidOn.isEmpty() && r.value(2) == paid.paidOn && !amounts.contains(r.value(1))) amounts << r.value(1);
+  paid.amount = amounts.join(QStringLiteral(", "));
+  return paid;
 }
 
-namespace {
-// Rows of idx, odpayment, odpaymentdate in the order of idx.
-QString StateOf(const Rows& lines) {
-  QString state;
-  for (const Row& line : lines)
-    if (!line.value(1).isEmpty() || !line.value(2).isEmpty())
-      state += line.value(0) + u'\t' + line.value(1) + u'\t' + line.value(2) + u'\n';
-  return state;
-}
-}  // namespace
-
-QString PaidState(SqlConnection& db, const TLoginContext& login, const QString& baljunum) {
-  Binds b;
-  const QString lines = OrderLines(login, baljunum, b);
-  return StateOf(
-      db.rows(QStringLiteral("select idx, odpayment, odpaymentdate from OrderDetailMng ") + lines +
-                  QStringLiteral(" order by idx"),
-              b));
-}
-
-QString PaidBeforeQuestion(const QString& paidOn) {
-  return QStringLiteral("선택한 도서는 이미  ") + paidOn + QStringLiteral(" 일자 로 기입금처리 되었습니다.") +
+QString PaidBeforeQuestion(const PaidLines& paid, const QString& amount, const QString& date) {
+  return QStringLiteral("선택한 도서는 이미  ") + paid.paidOn + QStringLiteral(" 일자 로 기입금처리 되었습니다.") +
+         QStringLiteral("\r\r저장된 입금액: %1원, 입금일자: %2\r\n예를 누르면 입금액 %3원, 입금일자 %4(으)로 바꿉니다.")
+             .arg(paid.amount, paid.paidOn, amount, date) +
          QStringLiteral("\r\r계속진행하시겠습니까?");
 }
 
@@ -148,44 +145,19 @@ QString PaidAmount(const QString& amount) {
   return QString::number(CellPositiveInt(amount, QStringLiteral("입금액")));
 }
 
-QString PaidMeanwhileText(const QString& paidOn) {
-  if (paidOn.isEmpty())
-    return QStringLiteral("그 사이에 다른 자리에서 이 발주건의 입금처리를 바꾸었습니다. 입금액을 저장하지 않았습니다.\r\r"
-                          "다시 검색해 확인한 뒤 처리해 주세요.");
-  return QStringLiteral("그 사이에 다른 자리에서 이 발주건을 %1 일자로 입금처리했습니다. 입금액을 저장하지 않았습니다.\r\r"
-                        "다시 검색해 확인한 뒤 처리해 주세요.")
-      .arg(paidOn);
-}
-
-int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,
-        const QDateTime& date, const QString& paidStateSeen) {
+FormEdit::RowsOutcome Pay(SqlConnection& db, const TLoginContext& login, PaidLines& paid, const QString& amount,
+                          const QDateTime& date, const FormEdit::Ask& ask) {
   // Lines not yet on a purchase order share the empty number: paying it would pay all of them.
-  if (baljunum.trimmed().isEmpty()) throw AppError(QStringLiteral("발주번호가 없는 주문은 입금처리할 수 없습니다."));
+  if (paid.baljunum.trimmed().isEmpty()) throw AppError(QStringLiteral("발주번호가 없는 주문은 입금처리할 수 없습니다."));
   const QString stored = PaidAmount(amount);
-  int paid = 0;
-  InTransaction(db, [&] {
-    Binds find;
-    const QString order = OrderLines(login, baljunum, find);
-    const Rows lines = db.rows(QStringLiteral("select idx, odpayment, odpaymentdate, odkey from OrderDetailMng ") + order +
-                                   QStringLiteral(" order by idx for update"),
-                               find);
-    // Read under the lines' locks: another station's payment since the clerk looked is not replaced,
-    // also one of the same day (the window pays at midnight of the chosen day).
-    if (StateOf(lines) != paidStateSeen) {
-      QString paidOn;
-      for (const Row& line : lines) paidOn = std::max(paidOn, line.value(2));
-      throw AppError(PaidMeanwhileText(paidOn));
-    }
-    for (const Row& line : lines) {
-      Binds b{{QStringLiteral(":ODPAYMENT"), BindText(stored)}, {QStringLiteral(":ODPAYMENTDATE"), date}};
-      const QString where = LineCondition({line.value(3), line.value(0)}, OfficeScope::LoginOffice, login, b);
-      paid += db.exec(QStringLiteral("update OrderDetailMng set odpayment = :ODPAYMENT, odpaymentdate = :ODPAYMENTDATE ") +
-                          where,
-                      b);
-    }
-    if (paid == 0) throw AppError(NoLineChangedText());
-  });
-  return paid;
+  if (paid.lines.isEmpty()) throw AppError(NoLineChangedText());
+  QList<FormEdit::RowWrite> rows;
+  for (const FormEdit::Loaded& line : paid.lines)
+    rows << FormEdit::RowWrite{line,
+                               {{QStringLiteral("odpayment"), BindText(stored)}, {QStringLiteral("odpaymentdate"), date}}};
+  const FormEdit::RowsOutcome out = FormEdit::SaveRows(db, FormEdit::Table::WholeOrderLines, &login, rows, ask);
+  for (int i = 0; i < rows.size(); ++i) paid.lines[i] = rows[i].over;
+  return out;
 }
 
 }  // namespace Payment

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "app/FormEdit.h"
 #include "platform/Rows.h"
 #include "stock/OrderprocessMngLogic.h"
 
@@ -63,22 +64,24 @@ std::optional<QString> CheckAmount(const QString& amount);
 // CheckAmount's words.
 QString PaidAmount(const QString& amount);
 
-// The latest payment date among the purchase order's lines (as a grid shows it), empty when none
-// was paid.
-QString PaidOn(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
-// The paid state of the purchase order's lines: each paid line's key, amount and date; empty when none
-// was paid. A payment of another amount on the same day changes it, as the first payment does.
-QString PaidState(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
-// The question asked before paying a purchase order again.
-QString PaidBeforeQuestion(const QString& paidOn);
-// Stores the amount (PaidAmount) and the payment date on every line of the purchase order, in one
-// transaction, each line by its key, office and row key. paidStateSeen is the PaidState when the clerk
-// looked: a purchase order whose paid state has changed since then (another station paid it meanwhile)
-// is refused with PaidMeanwhileText, and its payment stays. Throws AppError when no line was changed.
-// Returns the number of lines paid.
-int Pay(SqlConnection& db, const TLoginContext& login, const QString& baljunum, const QString& amount,
-        const QDateTime& date, const QString& paidStateSeen);
-// The refusal of a payment when another station paid the purchase order meanwhile (paidOn: its date now).
-QString PaidMeanwhileText(const QString& paidOn);
+// The login office's lines of a purchase order as the payment panel loads them: each line as read (what a
+// payment writes over), and what was paid.
+struct PaidLines {
+  QString baljunum;
+  QList<FormEdit::Loaded> lines;  // in the order of idx
+  QString paidOn;                 // the latest payment date among them (as a grid shows it); empty: unpaid
+  QString amount;                 // the amounts paid on that date, as stored, joined by ", " where they differ
+};
+PaidLines LoadPaid(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
+// The question asked before paying a purchase order again: what is stored, and that 예 replaces it with
+// the amount and date given.
+QString PaidBeforeQuestion(const PaidLines& paid, const QString& amount, const QString& date);
+// Stores the amount (PaidAmount) and the payment date on every loaded line of the purchase order, each over
+// the state it was loaded in (FormEdit::SaveRows): lines another station paid or changed since are named in
+// one question (ask), 아니오 ready, and none of them is written on 아니오. Each line's state moves on as
+// SaveRows says. Throws AppError when no line was loaded (another office's purchase order, one that has no
+// line), and for a purchase order without a number.
+FormEdit::RowsOutcome Pay(SqlConnection& db, const TLoginContext& login, PaidLines& paid, const QString& amount,
+                          const QDateTime& date, const FormEdit::Ask& ask = {});
 
 }  // namespace Payment

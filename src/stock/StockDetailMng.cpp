@@ -151,17 +151,20 @@ void TfrmStockDetailMng::Button2Click() {
   // fields keep what the clerk typed when the answer is 아니오.
   FormEdit::Written written = FormEdit::Written::Declined;
   std::optional<ColumnValues> stored;
+  FormEdit::Loaded shown;
   const bool ok = act(
       [&] {
         written = SaveRow(Db(), LoginContext, idx, stored_, values, lbRow->text().toInt(), same, FormEdit::AskTheClerk());
-        if (written == FormEdit::Written::Stored) stored = StoredRow(Db(), LoginContext, idx);
+        if (written == FormEdit::Written::Stored) stored = StoredRow(Db(), LoginContext, idx, &shown);
       },
       {}, QStringLiteral("입력실패.\r\r%1"));
   if (!ok || written == FormEdit::Written::Declined) return;
-  // The grid shows the row as stored, so that a later edit compares like with like.
+  // The grid shows the row as stored, so that a later edit compares like with like, and the stock window
+  // writes the row over that from now on.
   if (stored) {
     showInGrid(*stored);
     loaded_ = *stored;
+    if (frmVorevAro) frmVorevAro->rowStored(idx, shown);
   }
   Dialogs::message(QStringLiteral("업데이트 완료"));
   close();

@@ -119,7 +119,8 @@ void SupplierForm::CheckBox2Click() {
   CheckBox1->setChecked(false);
   Label8->clear();
   loaded_ = {};
-  for (QLineEdit* e : {Edit7, Edit5, Edit2, Edit6, Edit3, Edit4}) e->clear();
+  // Every box, the discount too: a new supplier takes nothing of the one shown before.
+  for (QLineEdit* e : {Edit7, Edit5, Edit2, Edit6, Edit3, Edit4, Edit8}) e->clear();
 }
 
 Supplier SupplierForm::FromEdits() const {

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "app/DM.h"
@@ -190,10 +191,24 @@ bool TfrmVorevAro::FormClose() {
   return true;
 }
 
-void TfrmVorevAro::showRows(const Rows& rows) {
+void TfrmVorevAro::showRows(const Rows& rows, const FormEdit::LoadedRows& listed) {
   Label5->setText(QString::number(AdvColumnGrid2->fill(rows, kMngcode, kNo)) + QStringLiteral(" 건"));
+  kept_.clear();
+  for (const Row& r : rows) {
+    const FormEdit::Loaded& l = listed.value(Trim(r.value(kIdx - kMngcode)));
+    if (!l.isEmpty()) kept_.insert(l.key, Kept{l, true, r.value(kStock - kMngcode)});
+  }
   // The sheet's count goes with the sheet's rows.
   Label10->hide();
+}
+
+void TfrmVorevAro::rowStored(const QString& idx, const FormEdit::Loaded& now, const FormEdit::Loaded& before) {
+  const auto it = kept_.find(Trim(idx));
+  if (it == kept_.end() || now.isEmpty()) return;
+  if (!before.isEmpty() && before != it->over) return;
+  it->over = now;
+  const int r = AdvColumnGrid2->findRow(kIdx, Trim(idx));
+  if (r >= 0) it->stock = Trim(AdvColumnGrid2->cell(r, kStock));
 }
 
 void TfrmVorevAro::Button1Click() {
@@ -218,16 +233,20 @@ void TfrmVorevAro::Button1Click() {
     return;
   }
   AdvColumnGrid2->resetRows();
+  kept_.clear();
   Rows rows;
-  if (!act([&] { rows = Search(Db(), LoginContext, c); })) return;
-  showRows(rows);
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = Search(Db(), LoginContext, c, &listed); })) return;
+  showRows(rows, listed);
 }
 
 void TfrmVorevAro::Button2Click() {
   AdvColumnGrid2->resetRows();
+  kept_.clear();
   Rows rows;
-  if (!act([&] { rows = ListAll(Db(), LoginContext); })) return;
-  showRows(rows);
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = ListAll(Db(), LoginContext, &listed); })) return;
+  showRows(rows, listed);
 }
 
 void TfrmVorevAro::btnOrderXlsReadClick() {
@@ -239,6 +258,7 @@ void TfrmVorevAro::btnOrderXlsReadClick() {
 void TfrmVorevAro::ReadSheet(const QString& fileName) {
   // Whatever the grid held goes first: a sheet that stops or is refused leaves no earlier list to upload.
   AdvColumnGrid2->resetRows();
+  kept_.clear();
   Label5->setText(QStringLiteral("0"));
   Label10->hide();
   AdvProgressBar1->show();
@@ -275,7 +295,8 @@ void TfrmVorevAro::ReadSheet(const QString& fileName) {
 }
 
 void TfrmVorevAro::btnElxupupdateClick() {
-  const QList<int> ticked = AdvColumnGrid2->checkedRows();
+  Grid* g = AdvColumnGrid2;
+  const QList<int> ticked = g->checkedRows();
   if (ticked.isEmpty()) {
     Dialogs::message(QStringLiteral("업로드 할 데이타를 체크해주세요!"));
     return;
@@ -283,9 +304,9 @@ void TfrmVorevAro::btnElxupupdateClick() {
   const auto mode = static_cast<UploadMode>(std::max(0, RadioGroup1->itemIndex()));
   Rows all;
   all.reserve(ticked.size());
-  for (int r : ticked) all << AdvColumnGrid2->rowTexts(r);
+  for (int r : ticked) all << g->rowTexts(r);
   QList<int> chosen = ticked;
-  std::optional<int> inStockSeen;
+  QSet<int> inStock;  // grid rows whose book the office keeps, as the clerk was told
   if (mode == UploadMode::Add) {
     // Adding copies of books the office keeps counts them again: whichever window or station stored them,
     // the table tells, and the clerk is asked. The other modes store the same values again. Rows without
@@ -302,32 +323,101 @@ void TfrmVorevAro::btnElxupupdateClick() {
     }
     SameRow::Found found;
     if (!act([&] { found = InStock(Db(), LoginContext, keyedRows); }, {}, QStringLiteral("입력실패.\r\r%1"))) return;
-    inStockSeen = 0;
     if (!found.stored().isEmpty()) {
-      QSet<int> inStock;
-      for (int i : found.stored()) inStock.insert(keyed[i]);
+      QSet<int> stocked;
+      for (int i : found.stored()) stocked.insert(keyed[i]);
       StoredRows::TableCheck check;
       check.again = QStringLiteral("이미 재고에 있는 %1건은 그 재고수량에 이 목록의 재고수량을 한 번 더 더합니다.\r\n"
                                    "%2건을 모두 저장하시겠습니까?")
-                        .arg(inStock.size())
+                        .arg(stocked.size())
                         .arg(keyed.size());
       QList<int> picked = StoredRows::AskAgainByRule(keyed, found, SameRow::Of(SameRow::Table::Stock), check);
       if (picked.isEmpty()) return;
-      inStockSeen = static_cast<int>(std::count_if(picked.begin(), picked.end(), [&](int i) { return inStock.contains(i); }));
       picked += unkeyed;
       std::sort(picked.begin(), picked.end());
       chosen.clear();
       for (int i : picked) chosen << ticked[i];
+      for (int i : stocked) inStock.insert(ticked[i]);
     }
   }
+  // Rows a list read from the table go back into their own stock rows, over what the list showed of them;
+  // rows of a sheet keep the upload's meaning: found by ISBN, the sheet's count is the stock.
+  QList<int> listedRows, sheetRows;
+  for (int r : chosen) {
+    const auto it = kept_.constFind(Trim(g->cell(r, kIdx)));
+    (it != kept_.constEnd() && it->listed ? listedRows : sheetRows) << r;
+  }
+  QList<int> noIsbn, notIsbn;  // grid rows never stored for what their ISBN cell holds
+  auto unstored = [&](int r) { (IsbnKey(g->cell(r, kIsbn)).isEmpty() ? noIsbn : notIsbn) << r; };
+  UploadCounts listedCounts;
+  QString gone;
+  if (!listedRows.isEmpty()) {
+    QList<int> keyed;
+    Rows rows;
+    QList<Listed> listed;
+    for (int r : listedRows) {
+      if (StockIsbn(g->cell(r, kIsbn)).isEmpty()) {
+        unstored(r);
+        ++listedCounts.skipped;
+        continue;
+      }
+      const Kept& k = kept_[Trim(g->cell(r, kIdx))];
+      keyed << r;
+      rows << g->rowTexts(r);
+      listed << Listed{k.over, k.stock};
+    }
+    FormEdit::RowsOutcome out;
+    if (!act([&] { out = UploadListed(Db(), LoginContext, rows, listed, mode, FormEdit::AskTheClerk()); }, {},
+             QStringLiteral("입력실패.\r\r%1")))
+      return;
+    // Each row written shows what it stored, and is written over that next time.
+    for (int i : out.stored) {
+      const int r = keyed[i];
+      Kept& k = kept_[Trim(g->cell(r, kIdx))];
+      k.over = listed[i].over;
+      k.stock = listed[i].stock;
+      g->setCell(r, kStock, listed[i].stock);
+    }
+    listedCounts.updated = static_cast<int>(out.stored.size());
+    gone = out.goneText;
+  }
+  // What the upload stored and left, with the rows never stored named by their grid rows.
+  auto doneText = [&](const UploadCounts& counts) {
+    QString text = StoredRows::DoneText(QStringLiteral("재고저장완료!"), counts.inserted + counts.updated, chosen.size());
+    std::sort(noIsbn.begin(), noIsbn.end());
+    std::sort(notIsbn.begin(), notIsbn.end());
+    if (!noIsbn.isEmpty())
+      text += QStringLiteral("\r\nISBN이 없어 저장하지 않은 행: %1 (%2건)").arg(StoredRows::RangesText(noIsbn)).arg(noIsbn.size());
+    if (!notIsbn.isEmpty())
+      text += QStringLiteral("\r\nISBN이 아닌 값(끝자리가 맞지 않는 ISBN-10)이어서 저장하지 않은 행: %1 (%2건)")
+                  .arg(StoredRows::RangesText(notIsbn))
+                  .arg(notIsbn.size());
+    if (!gone.isEmpty()) text += QStringLiteral("\r\n") + gone;
+    return text;
+  };
+  auto total = [&](const UploadCounts& sheet) {
+    UploadCounts c = listedCounts;
+    c.inserted += sheet.inserted;
+    c.updated += sheet.updated;
+    c.skipped += sheet.skipped;
+    return c;
+  };
+  if (sheetRows.isEmpty()) {
+    Label5->setText(CountsText(listedCounts));
+    Dialogs::message(doneText(listedCounts));
+    return;
+  }
   Rows rows;
-  rows.reserve(chosen.size());
-  for (int r : chosen) rows << AdvColumnGrid2->rowTexts(r);
+  rows.reserve(sheetRows.size());
+  for (int r : sheetRows) rows << g->rowTexts(r);
+  std::optional<int> inStockSeen;
+  if (mode == UploadMode::Add)
+    inStockSeen = static_cast<int>(std::count_if(sheetRows.begin(), sheetRows.end(), [&](int r) { return inStock.contains(r); }));
   UploadCounts shown, counts;
   bool waiting = false;  // behind another station's upload of the office
   BatchRun batch(this);
   batch.progressBar(AdvProgressBar1).onProgress([&](int) {
-    Label5->setText(waiting ? OtherStationUploadingText() : CountsText(shown));
+    Label5->setText(waiting ? OtherStationUploadingText() : CountsText(total(shown)));
   });
   // One transaction: a stopped upload stores nothing.
   const bool ok = batch.run(
@@ -349,36 +439,33 @@ void TfrmVorevAro::btnElxupupdateClick() {
         // Committed: the bar ends full, rows without ISBN at the end being work done too. Nothing after the
         // commit may take a stop, which would say that nothing was stored.
         AdvProgressBar1->setValue(AdvProgressBar1->maximum());
-        Label5->setText(CountsText(counts));
+        Label5->setText(CountsText(total(counts)));
       },
       [&](const BatchTally& t) {
         if (!t.complete()) return BatchRun::Texts({}, QStringLiteral("입력실패.\r\r%1"), Stock::StoppedUploadText())(t);
-        QString text = StoredRows::DoneText(QStringLiteral("재고저장완료!"), counts.inserted + counts.updated, rows.size());
-        QList<int> noIsbn, notIsbn;
-        for (int i = 0; i < chosen.size(); ++i)
-          if (counts.idx[i] == 0) (IsbnKey(rows[i].value(kIsbn)).isEmpty() ? noIsbn : notIsbn) << chosen[i];
-        if (!noIsbn.isEmpty())
-          text += QStringLiteral("\r\nISBN이 없어 저장하지 않은 행: %1 (%2건)").arg(StoredRows::RangesText(noIsbn)).arg(noIsbn.size());
-        if (!notIsbn.isEmpty())
-          text += QStringLiteral("\r\nISBN이 아닌 값(끝자리가 맞지 않는 ISBN-10)이어서 저장하지 않은 행: %1 (%2건)")
-                      .arg(StoredRows::RangesText(notIsbn))
-                      .arg(notIsbn.size());
-        return text;
+        for (int i = 0; i < sheetRows.size(); ++i)
+          if (counts.idx[i] == 0) unstored(sheetRows[i]);
+        return doneText(total(counts));
       });
   if (!ok) return;  // after a failure the bar stays where the upload stopped
   AdvProgressBar1->hide();
-  showStored(chosen, counts.idx);
+  showStored(sheetRows, counts.idx, counts.states);
 }
 
-void TfrmVorevAro::showStored(const QList<int>& gridRows, const std::vector<qint64>& idx) {
+void TfrmVorevAro::showStored(const QList<int>& gridRows, const std::vector<qint64>& idx,
+                              const FormEdit::LoadedRows& states) {
   // Each stored row carries the key of the stock row it went into, and the ISBN as stored, so that the
   // deletes and the editor reach it. The sheet's other values stay as they were read: an add pressed
   // again adds the sheet's copies, not the total.
   Grid* g = AdvColumnGrid2;
   for (int i = 0; i < gridRows.size(); ++i) {
     if (idx[i] <= 0) continue;
-    g->setCell(gridRows[i], kIdx, QString::number(idx[i]));
+    const QString key = QString::number(idx[i]);
+    g->setCell(gridRows[i], kIdx, key);
     g->setCell(gridRows[i], kIsbn, IsbnKey(g->cell(gridRows[i], kIsbn)));
+    // What a delete of the row writes over; uploaded again, it stays a sheet's row.
+    const FormEdit::Loaded& state = states.value(key);
+    if (!state.isEmpty()) kept_.insert(key, Kept{state, false, {}});
   }
 }
 
@@ -392,45 +479,46 @@ void TfrmVorevAro::Button3Click() {
   if (!act([&] { OfficeTables::RefuseOthersTicked(Db(), LoginContext, QStringLiteral("VorevAro"), *g, kIdx, QStringLiteral("삭제")); },
            {}, QStringLiteral("삭제실패.\r\r%1")))
     return;
-  int deleted = 0, kept = 0, listOnly = 0;
-  BatchRun batch(this);
-  batch.progressBar(AdvProgressBar1);
-  const int rowCount = g->rowCount();
-  batch.run(
-      rowCount,
-      [&](BatchRun& b) {
-        for (int r = rowCount - 1; r >= 0; --r) {
-          if (!g->isChecked(r)) continue;
-          b.row(rowCount - 1 - r, r + 1);
-          const QString idx = Trim(g->cell(r, kIdx));
-          if (idx.isEmpty()) {
-            // A row read from a sheet and never stored has nothing to delete but its grid row.
-            ++listOnly;
-          } else if (DeleteRow(Db(), LoginContext, idx)) {
-            ++deleted;
-          } else {
-            ++kept;
-            continue;
-          }
-          if (g->rowCount() == 1) {
-            for (int c = kNo; c < kColumnCount; ++c) g->setCell(r, c, QString());
-            g->setChecked(r, false);
-          } else {
-            g->removeRow(r);
-          }
-        }
-      },
-      [&](const BatchTally& t) {
-        if (t.stopped) return BatchRun::StoppedText(t);
-        if (!t.error.isEmpty()) return QStringLiteral("삭제실패.\r\r") + t.error;
-        QString text = StoredRows::DoneText(QStringLiteral("삭제완료!"), deleted, deleted + kept + listOnly,
-                                            QStringLiteral("삭제"));
-        // Rows deleted meanwhile stay listed.
-        if (kept > 0) text += QStringLiteral("\r\r%1 건은 이미 삭제되어 없는 재고여서 삭제되지 않았습니다.").arg(kept);
-        if (listOnly > 0) text += QStringLiteral("\r\r%1 건은 저장되지 않은 행이어서 목록에서만 지웠습니다.").arg(listOnly);
-        return text;
-      });
-  AdvProgressBar1->hide();
+  // Each stored row over what the grid showed of it: one another station changed since is asked about.
+  QList<int> stored, listOnly;
+  QList<FormEdit::RowWrite> rows;
+  for (int r : g->checkedRows()) {
+    const QString idx = Trim(g->cell(r, kIdx));
+    // A row read from a sheet and never stored has nothing to delete but its grid row.
+    if (idx.isEmpty()) {
+      listOnly << r;
+      continue;
+    }
+    stored << r;
+    rows << FormEdit::RowWrite{kept_.value(idx).over, {}, true};
+  }
+  FormEdit::RowsOutcome out;
+  if (!rows.isEmpty() &&
+      !act([&] { out = DeleteRows(Db(), LoginContext, rows, FormEdit::AskTheClerk()); }, {}, QStringLiteral("삭제실패.\r\r%1")))
+    return;
+  QList<int> leaving = listOnly;
+  for (int i : out.stored) {
+    leaving << stored[i];
+    kept_.remove(rows[i].over.key);
+  }
+  // From the last row up, so that the rows still to go keep their places.
+  std::sort(leaving.begin(), leaving.end(), std::greater<int>());
+  for (int r : leaving) {
+    if (g->rowCount() == 1) {
+      for (int c = kNo; c < kColumnCount; ++c) g->setCell(r, c, QString());
+      g->setChecked(r, false);
+    } else {
+      g->removeRow(r);
+    }
+  }
+  const int deleted = static_cast<int>(out.stored.size()), kept = static_cast<int>(out.gone.size());
+  QString text = StoredRows::DoneText(QStringLiteral("삭제완료!"), deleted, stored.size() + listOnly.size(),
+                                      QStringLiteral("삭제"));
+  // Rows deleted meanwhile stay listed.
+  if (kept > 0) text += QStringLiteral("\r\r%1 건은 이미 삭제되어 없는 재고여서 삭제되지 않았습니다.").arg(kept);
+  if (!listOnly.isEmpty())
+    text += QStringLiteral("\r\r%1 건은 저장되지 않은 행이어서 목록에서만 지웠습니다.").arg(listOnly.size());
+  Dialogs::message(text);
 }
 
 void TfrmVorevAro::Button4Click() {
@@ -438,6 +526,7 @@ void TfrmVorevAro::Button4Click() {
   int deleted = 0;
   if (!act([&] { deleted = DeleteAll(Db(), LoginContext); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
   AdvColumnGrid2->resetRows();
+  kept_.clear();
   // An office without stock rows had nothing to delete: said so.
   Dialogs::message(StoredRows::DoneText(QStringLiteral("삭제완료!"), deleted, deleted, QStringLiteral("삭제")));
 }

@@ -3,9 +3,11 @@
 // upload the ticked rows (new ISBNs inserted, ISBNs in stock updated in one of three modes), delete
 // ticked rows or the office's whole stock, export the grid; a double click opens the stock row
 // editor, the scanner field the release from stock.
+#include <QHash>
 #include <QPointer>
 #include <vector>
 
+#include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
 
@@ -59,6 +61,12 @@ class TfrmVorevAro : public WorkWindow {
   void Edit5KeyDown();
   void AdvGlassButton2Click();
 
+  // The stock row `idx` as a write of this station's own left it, once the grid row shows it (the editor's
+  // save, a release from stock): what an upload or a delete of the row writes over from now on. With
+  // before (the row as that write found it), a change another station made before it, which the grid does
+  // not show, stays to be asked about.
+  void rowStored(const QString& idx, const FormEdit::Loaded& now, const FormEdit::Loaded& before = {});
+
  protected:
   bool FormClose() override;
 
@@ -68,9 +76,18 @@ class TfrmVorevAro : public WorkWindow {
   void buildGrid();
   void buildLayout();
   void wire();
-  void showRows(const Rows& rows);
+  void showRows(const Rows& rows, const FormEdit::LoadedRows& listed);
   // Gives the grid rows the upload stored their keys: idx holds each one's stock row (0: not stored).
-  void showStored(const QList<int>& gridRows, const std::vector<qint64>& idx);
+  void showStored(const QList<int>& gridRows, const std::vector<qint64>& idx, const FormEdit::LoadedRows& states);
+
+  // Each stored row the grid shows, by its key: as a list read it from the table (listed: an upload writes
+  // it back by its key), or as this window's upload of a sheet left it; a delete writes over that.
+  struct Kept {
+    FormEdit::Loaded over;
+    bool listed = false;
+    QString stock;  // its stock, as stored in that state
+  };
+  QHash<QString, Kept> kept_;
 };
 
 extern QPointer<TfrmVorevAro> frmVorevAro;

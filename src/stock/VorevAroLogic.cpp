@@ -44,9 +44,12 @@ QString ColumnName(int col) {
 
 namespace {
 // The stock columns in the grid's order, kMngcode to kOffice.
-const QString kRowSelect = QStringLiteral(
-    "select mngcode, stock, grade, category, age, title, author, publisher, isbn, cover, pubdate, price_unit, "
-    " format(price,2) price, pricekrw, krwratio, maeip_rate, maeip_price, memo1, idx, officecode from vorevaro ");
+QString RowSelect() {
+  return QStringLiteral("select mngcode, stock, grade, category, age, title, author, publisher, isbn, cover, pubdate, "
+                        " price_unit, format(price,2) price, pricekrw, krwratio, maeip_rate, maeip_price, memo1, idx, "
+                        " officecode, ") +
+         FormEdit::LoadedColumns(FormEdit::Table::Stock) + QStringLiteral(" from vorevaro ");
+}
 
 QString Scoped(const TLoginContext& login, Binds& b) {
   return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("VorevAro"), b);
@@ -67,9 +70,19 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
   return std::nullopt;
 }
 
-Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
+namespace {
+// The rows of a listing, each as listed taken off its end.
+Rows Listing(SqlConnection& db, const QString& sql, const Binds& b, FormEdit::LoadedRows* listed) {
+  Rows rows = db.rows(sql, b);
+  const FormEdit::LoadedRows read = FormEdit::TakeLoaded(rows, kIdx - kMngcode);
+  if (listed) *listed = read;
+  return rows;
+}
+}  // namespace
+
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* listed) {
   Binds b;
-  QString sql = kRowSelect + QStringLiteral(" where 1=1 ") + Scoped(login, b);
+  QString sql = RowSelect() + QStringLiteral(" where 1=1 ") + Scoped(login, b);
   if (c.byIsbn) sql += IsbnTwinCondition(QStringLiteral("isbn"), c.isbn, b);
   if (c.byTitle) {
     sql += QStringLiteral(" and title like :title ");
@@ -87,13 +100,13 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
     b.emplace_back(QStringLiteral(":pubfrom"), Yyyymmdd(c.pubFrom));
     b.emplace_back(QStringLiteral(":pubto"), Yyyymmdd(c.pubTo));
   }
-  return db.rows(sql + QStringLiteral(" order by idx"), b);
+  return Listing(db, sql + QStringLiteral(" order by idx"), b, listed);
 }
 
-Rows ListAll(SqlConnection& db, const TLoginContext& login) {
+Rows ListAll(SqlConnection& db, const TLoginContext& login, FormEdit::LoadedRows* listed) {
   Binds b;
   const QString office = Scoped(login, b);
-  return db.rows(kRowSelect + QStringLiteral(" where 1=1 ") + office + QStringLiteral(" order by title"), b);
+  return Listing(db, RowSelect() + QStringLiteral(" where 1=1 ") + office + QStringLiteral(" order by title"), b, listed);
 }
 
 Rows ReadStockSheet(const QString& fileName, const SheetProgress& progress, QList<int>* unnumbered) {
@@ -511,6 +524,16 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
         if (progress) progress(i, counts);
       }
     }
+    // The stock rows as this upload leaves them, before anyone else may change them.
+    QStringList keys;
+    for (qint64 k : counts.idx)
+      if (k > 0) keys << QString::number(k);
+    if (!keys.isEmpty()) {
+      Rows stored = db.rowsIn(QStringLiteral("select idx, ") + FormEdit::LoadedColumns(FormEdit::Table::Stock) +
+                                  QStringLiteral(" from VorevAro where idx in (%1)"),
+                              {}, keys);
+      counts.states = FormEdit::TakeLoaded(stored, 0);
+    }
   });
   lock.release();
   return counts;
@@ -524,10 +547,55 @@ SameRow::Found InStock(SqlConnection& db, const TLoginContext& login, const Rows
   return SameRow::Look(db, SameRow::Of(SameRow::Table::Stock), login.OfficeCode, probes);
 }
 
-bool DeleteRow(SqlConnection& db, const TLoginContext& login, const QString& idx) {
-  Binds b{{QStringLiteral(":IDX"), StrToInt(Trim(idx))}};
-  const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b, {}, QStringLiteral(":OFFICECODE"));
-  return db.exec(QStringLiteral("delete from vorevaro where idx = :IDX") + own, b) > 0;
+namespace {
+// Refuses another office's rows, and a row the window holds no listed state of, before anything is written.
+void RefuseUnwritable(SqlConnection& db, const TLoginContext& login, const QList<FormEdit::Loaded>& rows,
+                      const QString& verb) {
+  QStringList keys;
+  for (const FormEdit::Loaded& r : rows) keys << r.key;
+  OfficeTables::RefuseOthers(db, login, QStringLiteral("VorevAro"), keys, verb);
+  for (const FormEdit::Loaded& r : rows)
+    if (r.isEmpty()) throw AppError(FormEdit::NotLoadedText(FormEdit::Table::Stock));
+}
+}  // namespace
+
+FormEdit::RowsOutcome UploadListed(SqlConnection& db, const TLoginContext& login, const Rows& rows,
+                                   QList<Listed>& listed, UploadMode mode, const FormEdit::Ask& ask) {
+  QList<FormEdit::Loaded> over;
+  for (const Listed& l : listed) over << l.over;
+  RefuseUnwritable(db, login, over, QStringLiteral("저장"));
+  // Every value is read before anything is written.
+  QList<FormEdit::RowWrite> writes;
+  QStringList stock;
+  for (int i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    FormEdit::Values values{{QStringLiteral("mngcode"), BindText(r.value(kMngcode))}};
+    stock << listed[i].stock;
+    try {
+      if (mode == UploadMode::Replace) stock.last() = QString::number(CopiesValue(r.value(kStock)));
+      // Added to the stock the list showed: over that state it is the stock stored.
+      if (mode == UploadMode::Add)
+        stock.last() = QString::number(StrToInt(Trim(listed[i].stock)) + CopiesValue(r.value(kStock)));
+    } catch (const AppError& e) {
+      FailRow(r, i, e);
+    }
+    if (mode != UploadMode::NumberOnly) values.emplace_back(QStringLiteral("stock"), stock.last().toInt());
+    writes << FormEdit::RowWrite{listed[i].over, values};
+  }
+  const FormEdit::RowsOutcome out = FormEdit::SaveRows(db, FormEdit::Table::Stock, &login, writes, ask);
+  for (int i : out.stored) listed[i] = {writes[i].over, stock[i]};
+  return out;
+}
+
+FormEdit::RowsOutcome DeleteRows(SqlConnection& db, const TLoginContext& login, QList<FormEdit::RowWrite>& rows,
+                                 const FormEdit::Ask& ask) {
+  QList<FormEdit::Loaded> over;
+  for (FormEdit::RowWrite& r : rows) {
+    r.remove = true;
+    over << r.over;
+  }
+  RefuseUnwritable(db, login, over, QStringLiteral("삭제"));
+  return FormEdit::SaveRows(db, FormEdit::Table::Stock, &login, rows, ask);
 }
 
 int DeleteAll(SqlConnection& db, const TLoginContext& login) {
@@ -631,14 +699,21 @@ FormEdit::Written SaveRow(SqlConnection& db, const TLoginContext& login, const Q
   });
 }
 
-int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx) {
+int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx, FormEdit::Loaded* before,
+                   FormEdit::Loaded* after) {
   OfficeTables::RefuseOthers(db, login, QStringLiteral("VorevAro"), {idx}, QStringLiteral("출고"));
   int stock = 0;
   InTransaction(db, [&] {
     Binds b{{QStringLiteral(":IDX"), StrToInt(Trim(idx))}};
     const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b);
+    if (before) {
+      // Locked first, so that what is read is what the release changes.
+      db.rows(QStringLiteral("select idx from VorevAro where idx = :IDX") + own + QStringLiteral(" for update"), b);
+      *before = FormEdit::StoredNow(db, FormEdit::Table::Stock, idx, &login);
+    }
     db.execOne(QStringLiteral("update VorevAro set stock = stock - 1 where idx = :IDX ") + own, b, NoStockRowText());
     stock = db.scalar(QStringLiteral("select stock from VorevAro where idx = :IDX") + own, b).toInt();
+    if (after) *after = FormEdit::StoredNow(db, FormEdit::Table::Stock, idx, &login);
   });
   return stock;
 }

@@ -48,10 +48,11 @@ struct Problem {
 };
 // No criterion ticked, or one ticked without its text.
 std::optional<Problem> CheckCriteria(const Criteria& c);
-// Scoped stock rows that meet the criteria, by key; rows from kMngcode on.
-Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
+// Scoped stock rows that meet the criteria, by key; rows from kMngcode on. With listed, each row as listed
+// (what an upload or a delete of the listed row writes over), by its key.
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* listed = nullptr);
 // Every scoped stock row, by title.
-Rows ListAll(SqlConnection& db, const TLoginContext& login);
+Rows ListAll(SqlConnection& db, const TLoginContext& login, FormEdit::LoadedRows* listed = nullptr);
 
 // --- Sheet.
 // Grid rows of a stock sheet (titles in row 1): sheet rows without a stock number in column 1 are
@@ -81,6 +82,7 @@ struct UploadCounts {
   int updated = 0;
   int skipped = 0;           // rows without ISBN
   std::vector<qint64> idx;  // by row: the key of the stock row it inserted or updated; 0 when skipped
+  FormEdit::LoadedRows states;  // each of those stock rows as the upload left it, by its key
 };
 QString CountsText(const UploadCounts& c);  // "신규 n / 업데이트 n / skip n 건"
 // Called after each row that had an ISBN: its index among the rows and the counts so far.
@@ -115,10 +117,25 @@ double PriceValue(const QString& field, const QString& text);
 // The stock row editor keeps a sign: the stored stock goes below 0 when receipts take more than it held.
 int CopiesValue(const QString& text);
 
-// --- Deletes (each statement by itself).
-// The login office's row; false when there is none (another office's row, or one deleted already).
-bool DeleteRow(SqlConnection& db, const TLoginContext& login, const QString& idx);
-// Every stock row of the login office; the number deleted.
+// --- Rows listed from the table.
+// A grid row a list read from the stock table: the row as listed, and its stock as listed.
+struct Listed {
+  FormEdit::Loaded over;
+  QString stock;
+};
+// Uploads rows a list read from the table (rows[i] listed as listed[i]) into their own stock rows, by key,
+// each over the state its list read (FormEdit::SaveRows), as the mode says: the stock number and, in
+// Replace, the row's stock, in Add, the listed stock and the row's (NumberOnly writes no stock). Rows
+// another station changed since are named in one question (ask), 아니오 ready, and none of them is written
+// on 아니오. Another office's row is refused by name, and a number that cannot be stored fails naming the
+// row's running number, before anything is written. A stored row's listed entry becomes the row as
+// written.
+FormEdit::RowsOutcome UploadListed(SqlConnection& db, const TLoginContext& login, const Rows& rows,
+                                   QList<Listed>& listed, UploadMode mode, const FormEdit::Ask& ask = {});
+// Deletes the login office's stock rows, each over the state its list showed, as UploadListed writes them.
+FormEdit::RowsOutcome DeleteRows(SqlConnection& db, const TLoginContext& login, QList<FormEdit::RowWrite>& rows,
+                                 const FormEdit::Ask& ask = {});
+// Every stock row of the login office; the number deleted (each statement by itself).
 int DeleteAll(SqlConnection& db, const TLoginContext& login);
 
 // --- Stock row editor.
@@ -149,7 +166,9 @@ QString NoIsbnText(const QString& where, const QString& text);
 
 // --- Release from stock.
 // Takes one copy from the login office's stock row, in one transaction; returns the stock now
-// stored (it may go below 0). A row that is not the login office's is a failure.
-int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx);
+// stored (it may go below 0). A row that is not the login office's is a failure. With before and after,
+// the row as it stood under the release's lock, and as the release left it.
+int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                   FormEdit::Loaded* before = nullptr, FormEdit::Loaded* after = nullptr);
 
 }  // namespace StockBook

@@ -134,7 +134,6 @@ PortalKey::Station& Station() {
   return s;
 }
 
-QString LineKey(const Target& t) { return t.key; }
 // The row as a form of its own office loads it: what an edit by any clerk writes over.
 FormEdit::Loaded OwnersForm(SqlConnection& db, FormEdit::Table table, const Target& t) {
   const TLoginContext owner = Clerk(kOwner);
@@ -173,9 +172,13 @@ std::map<QString, Walk> Walks() {
             {{":i", t.key}});
   };
   lines.changes = {
-      {"주문도서등록 선택_삭제", order, [](auto& db, auto& c, auto& t) { OrderMng::DeleteLine(db, c, LineKey(t)); }},
+      {"주문도서등록 선택_삭제", order,
+       [](auto& db, auto& c, auto& t) {
+         QList<FormEdit::RowWrite> lines{{OwnersForm(db, FormEdit::Table::WholeOrderLines, t), {}, true}};
+         OrderMng::DeleteLines(db, c, lines);
+       }},
       {"주문도서등록 주문목록별 일괄삭제", order,
-       [](auto& db, auto& c, auto&) { OrderMng::DeleteList(db, c, "봄 " + kMark); }},
+       [](auto& db, auto& c, auto&) { OrderMng::DeleteList(db, c, "봄 " + kMark, {}); }},
       {"발주 (2차)", balju,
        [](auto& db, auto& c, auto& t) {
          BaljuProcess::PurchaseOrder(db, c, 2, {{Ref(t), "교보문고", OwnersForm(db, FormEdit::Table::PurchaseAttempts, t)}},
@@ -226,7 +229,9 @@ std::map<QString, Walk> Walks() {
        }},
       {"입금처리", "src/stock/PaymentLogic.cpp",
        [](auto& db, auto& c, auto&) {
-         Payment::Pay(db, c, kBaljunum, "1000", kTime, Payment::PaidState(db, c, kBaljunum));
+         // The owner's lines as its panel loaded them, paid by the clerk.
+         Payment::PaidLines paid = Payment::LoadPaid(db, Clerk(kOwner), kBaljunum);
+         Payment::Pay(db, c, paid, "1000", kTime);
        },
        Ordered},
   };
@@ -273,7 +278,22 @@ std::map<QString, Walk> Walks() {
   stock.snapshot = [](SqlConnection& db, const Target& t) { return RowOf(db, "VorevAro", "idx", t.key); };
   const QString stockFile = "src/stock/VorevAroLogic.cpp";
   stock.changes = {
-      {"재고 삭제", stockFile, [](auto& db, auto& c, auto& t) { StockBook::DeleteRow(db, c, t.key); }},
+      {"재고 삭제", stockFile,
+       [](auto& db, auto& c, auto& t) {
+         QList<FormEdit::RowWrite> rows{{OwnersForm(db, FormEdit::Table::Stock, t), {}, true}};
+         StockBook::DeleteRows(db, c, rows);
+       }},
+      {"재고 업로드 (목록에서 불러온 행)", stockFile,
+       [](auto& db, auto& c, auto& t) {
+         Row r;
+         for (int col = 0; col < StockBook::kColumnCount; ++col) r << QString();
+         r[StockBook::kNo] = "1";
+         r[StockBook::kMngcode] = "B-1";
+         r[StockBook::kStock] = "9";
+         r[StockBook::kIsbn] = t.isbn;
+         QList<StockBook::Listed> listed{{OwnersForm(db, FormEdit::Table::Stock, t), "5"}};
+         StockBook::UploadListed(db, c, {r}, listed, StockBook::UploadMode::Replace);
+       }},
       {"재고 전체 삭제", stockFile, [](auto& db, auto& c, auto&) { StockBook::DeleteAll(db, c); }},
       {"재고 수정", stockFile,
        [](auto& db, auto& c, auto& t) {

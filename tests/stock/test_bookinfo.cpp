@@ -287,3 +287,47 @@ TEST_F(BookInfoTest, TheEditorWritesOnlyOverTheLineAsItFilledItsBoxes) {
   EXPECT_EQ(Value(0, "odprice"), "12.5");
   EXPECT_EQ(receipt_.cell(0, kTitle), "어린 왕자 (양장)");
 }
+
+// Each box the editor saves is written only over the line as the editor filled it: another station's change
+// of any one of them since is named in the question, 아니오 ready, and 아니오 keeps it. A column the editor
+// writes but its comparison left out would be written over unasked.
+TEST_F(BookInfoTest, AChangeOfEachColumnTheEditorWritesIsAskedAbout) {
+  const struct {
+    const char* column;
+    const char* value;  // as another station stores it
+    const char* named;  // as the question names it
+  } cases[] = {
+      {"odisbn", "'9788936434120'", "ISBN 「9788936434120」"},
+      {"odtitle", "'어린 왕자 (양장)'", "도서명 「어린 왕자 (양장)」"},
+      {"odauthor", "'생텍쥐페리'", "저자 「생텍쥐페리」"},
+      {"odpub", "'열린책들'", "출판사 「열린책들」"},
+      {"odpubdate", "'2016'", "출판일 「2016」"},
+      {"odprice", "15", "가격 「15」"},
+  };
+  SqlConnection station2("station2", TestDb::params());
+  receipt_.setCurrentCell(0, kTitle);
+  TfrmEditBookInfo* f = ShowEditBookInfo(&receipt_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    db().exec("update OrderDetailMng_2 set odisbn = '9788932917245', odtitle = '어린 왕자', odauthor = '저자', "
+              " odpub = '출판사', odpubdate = '2015', odprice = 12.5 where idx = :i",
+              {{":i", idx_[0]}});
+    f->FormActivate();
+    // column and value are the test's own fixed texts
+    station2.exec(QStringLiteral("update OrderDetailMng_2 set %1 = %2 where idx = :i").arg(c.column, c.value),
+                  {{":i", idx_[0]}});
+    const QString stored = Value(0, c.column);
+    // The clerk corrects another box.
+    (QString(c.column) == "odpub" ? f->Edit2 : f->Edit3)->setText("고친 값");
+    dialogs_.clear();
+    dialogs_.answer(false);
+    f->Button1Click();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("이 주문건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자」\r\n"
+                                                     "고친 칸: %2\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                                          .arg(idx_[0], QString::fromUtf8(c.named)));
+    EXPECT_EQ(Value(0, c.column), stored);
+    EXPECT_EQ(Value(0, QString(c.column) == "odpub" ? "odauthor" : "odpub"),
+              QString(c.column) == "odpub" ? "저자" : "출판사");
+  }
+}

@@ -141,7 +141,8 @@ TEST_F(ClockNumberTest, ListsPurchaseOrdersAndPaymentsOfTwoStationsInOneMillisec
             QStringList{keyA});
 
   // Paying A's purchase order pays A's lines only.
-  EXPECT_EQ(Payment::Pay(a, clerkA, numbers[0], "25000", t, QString()), 2);
+  Payment::PaidLines paid = Payment::LoadPaid(a, clerkA, numbers[0]);
+  EXPECT_EQ(Payment::Pay(a, clerkA, paid, "25000", t).stored.size(), 2);
   EXPECT_EQ(Column(db(), "select odid from OrderDetailMng_2 where odpaymentdate is not null order by idx"),
             QStringList({"userA", "userA"}));
   EXPECT_EQ(Payment::LinesOf(db(), clerkA, numbers[1]).size(), 1);

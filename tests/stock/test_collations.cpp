@@ -131,7 +131,8 @@ TEST_F(CollationTest, TitleChangesAndLineDeletesGoThrough) {
   c.title = "ＸＹＺ";
   EXPECT_EQ(Keys(BaljuProcess::Search(*db_, LoginContext, c), BaljuProcess::kIdx - BaljuProcess::kIsbn),
             Rows{{idx_[0]}});
-  OrderMng::DeleteLine(*db_, LoginContext, idx_[1]);
+  QList<FormEdit::RowWrite> line{{StockTest::LoadedNow(*db_, FormEdit::Table::WholeOrderLines, idx_[1]), {}, true}};
+  EXPECT_EQ(OrderMng::DeleteLines(*db_, LoginContext, line).deleted, QList<int>{0});
   EXPECT_EQ(db_->scalar("select count(*) from OrderTitleGram where idx = :i", {{":i", idx_[1]}}).toInt(), 0);
   EXPECT_EQ(db_->scalar("select count(*) from OrderDetailMng_2").toInt(), static_cast<int>(std::size(kTexts)) - 1);
 }

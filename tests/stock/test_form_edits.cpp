@@ -18,6 +18,7 @@
 #include "stock/BaljuProcessMngLogic.h"
 #include "stock/DlsMngLogic.h"
 #include "stock/EditBookInfoLogic.h"
+#include "stock/PaymentLogic.h"
 #include "stock/PortalKey.h"
 #include "stock/PumjulMngLogic.h"
 #include "stock/RegBaljucomLogic.h"
@@ -249,6 +250,36 @@ std::map<Table, Edit> Edits() {
       {{"title", "어린 왕자 (개정판)"}},
       QStringLiteral("이 주문건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자」\r\n고친 칸: 가격 「12000」\r\n"
                      "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  // The order line as the payments panel loads it, and its payment.
+  e[Table::WholeOrderLines] = {
+      [](SqlConnection& db) {
+        const QString key = StockTest::AddLine(db, StockTest::LineSpec{});
+        db.exec("update OrderDetailMng_2 set odbaljunum = concat('bjwalk', idx) where idx = :k", {{":k", key}});
+        return key;
+      },
+      [](SqlConnection& db, const QString& key) {
+        Form f;
+        const Payment::PaidLines paid = Payment::LoadPaid(db, LoginContext, "bjwalk" + key);
+        f.loaded = paid.lines.value(0);
+        f.values = {{"odpayment", paid.amount}};
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        Payment::PaidLines paid{"bjwalk" + key, {f.loaded}, {}, {}};
+        const FormEdit::RowsOutcome out =
+            Payment::Pay(db, LoginContext, paid, f.values["odpayment"], StockTest::FixedTime(), ask);
+        f.loaded = paid.lines[0];
+        return out.stored.isEmpty() ? FormEdit::Written::Declined : FormEdit::Written::Stored;
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return CellText(db.scalar(QStringLiteral("select %1 from OrderDetailMng_2 where idx = :k").arg(column), {{":k", key}}));
+      },
+      {{"odpayment", "4000"}},
+      {{"odpayment", "3000"}},
+      QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                     "idx %1 「어린 왕자」: 입금액 「4000」, 입금일자 「2024-03-05 07:08:09」\r\n"
+                     "저장하면 그 변경은 없어집니다. 그 1건도 저장하시겠습니까?")};
 
   e[Table::Stock] = {
       [](SqlConnection& db) {

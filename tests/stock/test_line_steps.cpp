@@ -59,7 +59,10 @@ TEST(LineSteps, ColumnsAfterEachStep) {
        [&] { ReleaseMng::ReleaseLines(db, LoginContext, {{line, "3"}}, t.addSecs(60)); },
        {"bj240305070809045", at, at, "3", "2024-03-05 07:09:09", "3", "", "", "2"}},
       {"payment",
-       [&] { Payment::Pay(db, LoginContext, "bj240305070809045", "37,500", QDateTime(QDate(2024, 3, 8), QTime()), QString()); },
+       [&] {
+         Payment::PaidLines paid = Payment::LoadPaid(db, LoginContext, "bj240305070809045");
+         Payment::Pay(db, LoginContext, paid, "37,500", QDateTime(QDate(2024, 3, 8), QTime()));
+       },
        {"bj240305070809045", at, at, "3", "2024-03-05 07:09:09", "3", "37500", "2024-03-08 00:00:00", "2"}},
   };
   for (const Step& s : steps) {

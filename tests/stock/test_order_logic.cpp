@@ -222,29 +222,42 @@ TEST_F(OrderLogicTest, DeletesByKeyAndByListOfTheLoginOffice) {
   StockTest::LoginAs("ofcB");
   SaveOrderList(db(), LoginContext, {r}, "목록");
   StockTest::LoginAs("haneul");
-  const auto rows = SearchByListName(db(), LoginContext, "목록");
+  FormEdit::LoadedRows listed;
+  const auto rows = SearchByListName(db(), LoginContext, "목록", &listed);
   ASSERT_EQ(rows.size(), 3);
+  ASSERT_EQ(listed.size(), 3);
+  auto line = [&](int i) { return QList<FormEdit::RowWrite>{{listed.value(rows[i][kIdx]), {}, true}}; };
 
   // A line of another office reached by its key is refused by name, also for the maker's office.
   const QString refused = OfficeTables::OthersText(
       "OrderDetailMng_2", {{0, rows[0][kIdx], QStringLiteral("책"), "ofcA"}}, QStringLiteral("삭제"));
   EXPECT_EQ(refused, QStringLiteral("다른 업체의 주문건은(는) 삭제할 수 없습니다. 아무것도 삭제하지 않았습니다: idx %1 「책」 (업체 ofcA)")
                          .arg(rows[0][kIdx]));
-  EXPECT_EQ(TestKit::ErrorOf([&] { DeleteLine(db(), LoginContext, rows[0][kIdx]); }), refused);
+  QList<FormEdit::RowWrite> lines = line(0);
+  EXPECT_EQ(TestKit::ErrorOf([&] { DeleteLines(db(), LoginContext, lines); }), refused);
   StockTest::LoginAs("ofcB");
-  EXPECT_EQ(TestKit::ErrorOf([&] { DeleteLine(db(), LoginContext, rows[0][kIdx]); }), refused);
+  EXPECT_EQ(TestKit::ErrorOf([&] { DeleteLines(db(), LoginContext, lines); }), refused);
   EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 3);
 
   StockTest::LoginAs("ofcA");
-  DeleteLine(db(), LoginContext, rows[0][kIdx]);
+  EXPECT_EQ(DeleteLines(db(), LoginContext, lines).deleted, QList<int>{0});
   EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2").toInt(), 2);
-  EXPECT_THROW(DeleteLine(db(), LoginContext, rows[0][kIdx]), AppError);  // already gone: nothing to confirm
-  EXPECT_THROW(DeleteLine(db(), LoginContext, ""), AppError);             // a sheet row that was never saved
+  // Already gone: named, nothing else deleted.
+  lines = line(0);
+  const Deleted again = DeleteLines(db(), LoginContext, lines);
+  EXPECT_EQ(again.gone, QList<int>{0});
+  EXPECT_EQ(again.goneText, QStringLiteral("주문건이(가) 이미 다른 곳에서 삭제되었습니다: idx %1 「책」").arg(rows[0][kIdx]));
+  // A line the window never listed as it stands is refused.
+  lines = {FormEdit::RowWrite{{}, {}, true}};
+  EXPECT_EQ(TestKit::ErrorOf([&] { DeleteLines(db(), LoginContext, lines); }),
+            "저장할 주문건을(를) 불러오지 않았습니다. 다시 불러온 뒤 저장해 주세요.");
 
   StockTest::LoginAs("haneul");
-  EXPECT_EQ(DeleteList(db(), LoginContext, "목록"), 0);  // the maker's office deletes only its own lines
+  EXPECT_EQ(DeleteList(db(), LoginContext, "목록", listed).lines, 0);  // the maker's office deletes only its own lines
   StockTest::LoginAs("ofcA");
-  EXPECT_EQ(DeleteList(db(), LoginContext, " 목록 "), 1);
+  const Deleted list = DeleteList(db(), LoginContext, " 목록 ", listed);
+  EXPECT_EQ(list.lines, 1);
+  EXPECT_EQ(list.deleted, QList<int>{0});
   EXPECT_EQ(db().scalar("select odofficecode from OrderDetailMng_2").toString(), "ofcB");
 }
 

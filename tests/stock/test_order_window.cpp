@@ -9,12 +9,16 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <optional>
 
 #include "app/DM.h"
 #include "platform/Grid.h"
 #include "platform/SheetWriter.h"
 #include "stock/OrderMng.h"
+#include "stock/BaljuProcessMngLogic.h"
 #include "stock/OrderMngLogic.h"
+#include "stock/ReceiptLogic.h"
 #include "stock/RegBaljucom.h"
 #include "support/ScriptedDialogs.h"
 #include "OrderLinesFixture.h"
@@ -235,9 +239,9 @@ TEST_F(OrderWindowTest, BadNumberStoresNothing) {
   EXPECT_EQ(dialogs_.lastMessage(), "업로드 할 데이타를 체크해주세요!");
 }
 
-// A line another station deleted meanwhile stops the delete of the ticked lines; the lines deleted before
-// it are counted, not only the failure said.
-TEST_F(OrderWindowTest, ADeleteStoppedByALineGoneMeanwhileCountsWhatItDeleted) {
+// A line another station deleted meanwhile is named; the other ticked lines are deleted and counted, and
+// the line gone stays listed.
+TEST_F(OrderWindowTest, ALineGoneMeanwhileIsNamedAndTheOthersAreDeleted) {
   dialogs_.answer(Fixture("order_sheet.xlsx"));
   form_->btnOrderXlsReadClick();
   for (int r = 0; r < 3; ++r) grid()->setChecked(r, true);
@@ -255,9 +259,10 @@ TEST_F(OrderWindowTest, ADeleteStoppedByALineGoneMeanwhileCountsWhatItDeleted) {
   const int shown = dialogs_.messages().size();
   form_->AdvGlassButton2Click();
   EXPECT_EQ(dialogs_.messages().mid(shown),
-            QStringList({"삭제처리실패.\r\ridx " + gone + ": 삭제할 주문건이 없습니다.", "1 건 삭제."}));
-  EXPECT_EQ(Lines(), 1);
-  EXPECT_EQ(grid()->rowCount(), 2);
+            QStringList{"2 건 삭제.\r\r주문건이(가) 이미 다른 곳에서 삭제되었습니다: idx " + gone + " 「Harry's Book」"});
+  EXPECT_EQ(Lines(), 0);
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kIdx), gone);
 }
 
 TEST_F(OrderWindowTest, DeletesTickedLinesAndWholeLists) {
@@ -335,8 +340,9 @@ TEST_F(OrderWindowTest, ALineOfAnotherOfficeIsNeitherFoundNorDeleted) {
   s.listName = "NU-LIST1";
   s.title = "하늘 도서";
   const QString makers = StockTest::AddLine(db(), s);
+  // Purchase-ordered, received without taking a copy off the stock, and paid.
   db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240301100000000', odipgo = '2024-03-02 10:00:00', "
-            "odipgoamount = 1, odpayment = '9800' where idx = :i", {{":i", makers}});
+            "odipgoamount = 1, odipgostock = 0, odpayment = '9800' where idx = :i", {{":i", makers}});
   s.office = "saebit";
   s.listName = "NU 봄 주문";
   s.title = "새빛 도서";
@@ -367,6 +373,94 @@ TEST_F(OrderWindowTest, ALineOfAnotherOfficeIsNeitherFoundNorDeleted) {
   form_->AdvGlassButton2Click();
   EXPECT_EQ(dialogs_.lastMessage(), "1 건 삭제.");
   EXPECT_EQ(db().scalar("select group_concat(idx) from OrderDetailMng_2").toString(), theirs);
+}
+
+// Both deletes of saved lines go over the lines as the window listed them. Station 2 purchase-orders one
+// of the two lines listed: the delete names it and what changed, 아니오 ready; 아니오 keeps it and deletes
+// the other. Received since (a copy off the office's stock of 4), it is refused by name and nothing is
+// asked or deleted: only the receipt's cancel gives the copy back. Its receipt cancelled, it goes unasked.
+TEST_F(OrderWindowTest, DeletesOfListedLinesAskAboutWhatChangedSince) {
+  const struct {
+    const char* name;
+    std::function<void(std::optional<bool> answer)> press;  // answer: to the question about a change
+    QString failed;  // what a refusal begins with
+  } deletes[] = {
+      {"선택_삭제",
+       [this](std::optional<bool> answer) {
+         if (answer) dialogs_.answer(*answer);
+         grid()->setAllChecked(true);
+         form_->AdvGlassButton2Click();
+       },
+       "삭제처리실패.\r\r"},
+      {"주문목록별 일괄삭제",
+       [this](std::optional<bool> answer) {
+         form_->Edit2->setText("봄 주문");
+         dialogs_.answer(true);  // 주문목록명이 같은 주문건은 모두 삭제됩니다.
+         if (answer) dialogs_.answer(*answer);
+         form_->AdvGlassButton4Click();
+       },
+       "삭제실패.\r\r"},
+  };
+  SqlConnection station2("station2", TestDb::params());
+  const StockTest::LineSpec spec;
+  const QDateTime t = StockTest::FixedTime();
+  for (const auto& d : deletes) {
+    SCOPED_TRACE(d.name);
+    StockTest::CleanDb();
+    db().exec("insert into VorevAro (mngcode, isbn, stock, officecode) values ('A-17', '9788932917245', 4, 'ofcA')");
+    const QString a = StockTest::AddLine(db(), spec), b = StockTest::AddLine(db(), spec);
+    const auto list = [&] {
+      form_->edOrderName->setText("봄");
+      form_->AdvGlassButton1Click();
+    };
+    list();
+    ASSERT_EQ(grid()->rowCount(), 2);
+    ASSERT_EQ(BaljuProcess::PurchaseOrder(station2, LoginContext, 1,
+                                          {{{spec.key, a}, "예스24",
+                                            StockTest::LoadedNow(station2, FormEdit::Table::PurchaseAttempts, a)}},
+                                          t)
+                  .changed,
+              1);
+
+    dialogs_.clear();
+    d.press(false);
+    const auto asked = std::find_if(dialogs_.shown.begin(), dialogs_.shown.end(),
+                                    [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; });
+    ASSERT_NE(asked, dialogs_.shown.end());
+    EXPECT_EQ(asked->text, QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                                          "idx %1 「어린 왕자」: 발주처 「예스24」, 발주 「2024-03-05 07:08:09」, "
+                                          "발주번호 「bj240305070809045」\r\n"
+                                          "삭제하면 그 변경은 없어집니다. 그 1건도 삭제하시겠습니까?")
+                               .arg(a));
+    EXPECT_TRUE(asked->defaultNo);
+    EXPECT_EQ(Lines(), 1);
+    EXPECT_EQ(CellText(StockTest::LineValue(db(), a, "odbaljunum")), "bj240305070809045");
+
+    list();
+    Receipt::ReceiveLine(station2, LoginContext, {spec.key, a}, 1, t);
+    ASSERT_EQ(db().scalar("select stock from VorevAro").toInt(), 3);
+    dialogs_.clear();
+    d.press(std::nullopt);
+    EXPECT_EQ(dialogs_.lastMessage(), d.failed + QStringLiteral("입고 때 재고에서 뺀 주문건은 삭제하지 않습니다: "
+                                                                "idx %1 「어린 왕자」\r\n"
+                                                                "입고취소로 재고를 돌려놓은 뒤 삭제해 주세요.")
+                                                     .arg(a));
+    EXPECT_EQ(std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(),
+                            [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; }),
+              0);
+    EXPECT_EQ(Lines(), 1);
+    EXPECT_EQ(db().scalar("select stock from VorevAro").toInt(), 3);
+
+    // The receipt cancelled gives the copy back and leaves the line as it was listed: nothing to ask.
+    Receipt::CancelReceipt(station2, LoginContext, {spec.key, a});
+    dialogs_.clear();
+    d.press(std::nullopt);
+    EXPECT_EQ(Lines(), 0);
+    EXPECT_EQ(db().scalar("select stock from VorevAro").toInt(), 4);
+    EXPECT_EQ(std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(),
+                            [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; }),
+              0);
+  }
 }
 
 TEST_F(OrderWindowTest, OpensTheSupplierRegisterOnce) {

@@ -116,26 +116,36 @@ TEST_F(PaymentLogicTest, PayingAPurchaseOrderAndPayingAgain) {
   EXPECT_EQ(lines[0].value(Lines::kIdx - Lines::kIsbn), p1a_);
   EXPECT_EQ(lines[1].value(Lines::kBaljucom2 - Lines::kIsbn), "현매_서울서적");
   EXPECT_EQ(lines[1].value(Lines::kPrice - Lines::kIsbn), "3.25");
-  EXPECT_EQ(PaidOn(db(), LoginContext, "bj240302100000000"), "");
+  PaidLines paid = LoadPaid(db(), LoginContext, "bj240302100000000");
+  EXPECT_EQ(paid.lines.size(), 2);
+  EXPECT_EQ(paid.paidOn, "");
 
   const QDateTime date(QDate(2024, 3, 10), QTime(0, 0));
-  EXPECT_EQ(Pay(db(), LoginContext, "bj240302100000000", "19,000", date, QString()), 2);
+  EXPECT_EQ(Pay(db(), LoginContext, paid, "19,000", date).stored, QList<int>({0, 1}));
   for (const QString& idx : {p1a_, p1b_}) {
     EXPECT_EQ(Value(idx, "odpayment"), "19000");
     EXPECT_EQ(Value(idx, "odpaymentdate"), "2024-03-10 00:00:00");
   }
   EXPECT_EQ(Value(other_, "odpaymentdate"), "");
   EXPECT_EQ(Value(p2_, "odpaymentdate"), "");
-  const QString paid = PaidOn(db(), LoginContext, "bj240302100000000");
-  EXPECT_EQ(paid, "2024-03-10 00:00:00");
-  EXPECT_EQ(PaidBeforeQuestion(paid),
-            "선택한 도서는 이미  2024-03-10 00:00:00 일자 로 기입금처리 되었습니다.\r\r계속진행하시겠습니까?");
+  // Paid again: the question names what is stored and what 예 puts in its place.
+  paid = LoadPaid(db(), LoginContext, "bj240302100000000");
+  EXPECT_EQ(paid.paidOn, "2024-03-10 00:00:00");
+  EXPECT_EQ(paid.amount, "19000");
+  EXPECT_EQ(PaidBeforeQuestion(paid, "20000", "2024-03-12 00:00:00"),
+            "선택한 도서는 이미  2024-03-10 00:00:00 일자 로 기입금처리 되었습니다.\r\r"
+            "저장된 입금액: 19000원, 입금일자: 2024-03-10 00:00:00\r\n"
+            "예를 누르면 입금액 20000원, 입금일자 2024-03-12 00:00:00(으)로 바꿉니다.\r\r계속진행하시겠습니까?");
+  // Lines paid apart are named each with its amount.
+  db().exec("update OrderDetailMng_2 set odpayment = '500' where idx = :i", {{":i", p1b_}});
+  EXPECT_EQ(LoadPaid(db(), LoginContext, "bj240302100000000").amount, "19000, 500");
   Criteria unpaid;
   unpaid.unpaid = true;
   EXPECT_EQ(Found(unpaid), "bj240306100000000=0.00 =9.00");
 
   // A payment of nothing pays nothing: the purchase order stays unpaid.
-  EXPECT_EQ(TestKit::ErrorOf([&] { Pay(db(), LoginContext, "bj240306100000000", "0", date, QString()); }),
+  PaidLines unpaidLines = LoadPaid(db(), LoginContext, "bj240306100000000");
+  EXPECT_EQ(TestKit::ErrorOf([&] { Pay(db(), LoginContext, unpaidLines, "0", date); }),
             "입금액 칸의 값이 너무 작습니다 (1부터): 0");
   EXPECT_EQ(Value(p2_, "odpaymentdate"), "");
   EXPECT_EQ(Value(p2_, "odpayment"), "");
@@ -144,7 +154,8 @@ TEST_F(PaymentLogicTest, PayingAPurchaseOrderAndPayingAgain) {
   db().exec("update OrderDetailMng_2 set odbaljunum = '' where idx = :i", {{":i", p2_}});
   for (const char* blank : {"", "  "}) {
     try {
-      Pay(db(), LoginContext, blank, "1", date, QString());
+      PaidLines none = LoadPaid(db(), LoginContext, blank);
+      Pay(db(), LoginContext, none, "1", date);
       ADD_FAILURE();
     } catch (const AppError& e) {
       EXPECT_EQ(e.message(), "발주번호가 없는 주문은 입금처리할 수 없습니다.");
@@ -154,7 +165,8 @@ TEST_F(PaymentLogicTest, PayingAPurchaseOrderAndPayingAgain) {
 
   // Another office's purchase order: nothing to pay.
   try {
-    Pay(db(), LoginContext, "bj999999999999999", "1", date, QString());
+    PaidLines theirs = LoadPaid(db(), LoginContext, "bj999999999999999");
+    Pay(db(), LoginContext, theirs, "1", date);
     ADD_FAILURE();
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), "변경된 주문건이 없습니다.");

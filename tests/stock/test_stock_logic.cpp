@@ -436,9 +436,19 @@ TEST_F(StockLogicTest, DeletesNameTheLoginOffice) {
   other.office = "ofcB";
   const QString theirs = AddStock(db(), other);
   AddStock(db(), other);
-  EXPECT_FALSE(DeleteRow(db(), LoginContext, theirs));
-  EXPECT_TRUE(DeleteRow(db(), LoginContext, mine));
-  EXPECT_FALSE(DeleteRow(db(), LoginContext, mine));
+  // Each over the row as listed: another office's is refused by name, one deleted already is named.
+  FormEdit::LoadedRows listed;
+  StockTest::LoginAs(kMakerOffice);
+  ListAll(db(), LoginContext, &listed);
+  StockTest::LoginAs("ofcA");
+  QList<FormEdit::RowWrite> rows{{listed.value(theirs), {}, true}};
+  EXPECT_TRUE(TestKit::ErrorOf([&] { DeleteRows(db(), LoginContext, rows); })
+                  .startsWith(QStringLiteral("다른 업체의 재고 도서은(는) 삭제할 수 없습니다.")));
+  rows = {{listed.value(mine), {}, true}};
+  EXPECT_EQ(DeleteRows(db(), LoginContext, rows).stored, QList<int>{0});
+  rows = {{listed.value(mine), {}, true}};
+  EXPECT_EQ(DeleteRows(db(), LoginContext, rows).gone, QList<int>{0});
+  EXPECT_EQ(StockTest::StockRowCount(db()), 2);
   StockTest::LoginAs("ofcB");
   EXPECT_EQ(DeleteAll(db(), LoginContext), 2);
   EXPECT_EQ(StockTest::StockRowCount(db()), 0);

@@ -13,6 +13,7 @@
 #include "platform/Grid.h"
 #include "platform/SheetWriter.h"
 #include "stock/Chulgo.h"
+#include "stock/ReceiptLogic.h"
 #include "stock/StockDetailMng.h"
 #include "stock/VorevAro.h"
 #include "stock/VorevAroLogic.h"
@@ -20,6 +21,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrinting.h"
 #include "FailingPrinting.h"
+#include "OrderLinesFixture.h"
 #include "StockBookFixture.h"
 #include "StockTestUtil.h"
 
@@ -576,6 +578,15 @@ TEST_F(StockWindowTest, ReleaseFromStockLowersItAndPrintsTheStockSheet) {
             "출고처리 완료. 간지인쇄실패.\r\r" + StockTest::SheetError() + "\r\r간지를 다시 인쇄할까요?");
   EXPECT_EQ(Stored(prince_, "stock"), "1");
   FreePopup();
+  // The station's own releases are no change to ask about: uploaded again, the listed row writes what it
+  // shows.
+  dialogs_.clear();
+  grid()->setChecked(row, true);
+  grid()->setCell(row, kMngcode, "S-1");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"재고저장완료!"});
+  EXPECT_EQ(Stored(prince_, "stock"), "1");
+  EXPECT_EQ(Stored(prince_, "mngcode"), "S-1");
 
   // A scan finds the book by its key or its twin: the ISBN-10 of the row's ISBN-13 finds it; ten digits
   // cut from it find nothing.
@@ -588,6 +599,129 @@ TEST_F(StockWindowTest, ReleaseFromStockLowersItAndPrintsTheStockSheet) {
   form_->Edit5->setText("9788932917");
   form_->Edit5KeyDown();
   EXPECT_EQ(dialogs_.lastMessage(), "검색된 결과가 없습니다.");
+}
+
+// Rows listed from the table, a stock number corrected and uploaded again, while another station changed
+// one of them (the stock row editor took copies off; a receipt took its copies): the row changed since is
+// named in one question, 아니오 ready; 아니오 writes none of it and keeps the other station's stock, the
+// unchanged row goes in unasked. 예 writes the list's row over it (added to the listed stock in the add
+// mode). Uploaded again after its own save, or after the editor's save at this station, nothing is asked.
+TEST_F(StockWindowTest, RowsListedAndUploadedAgainAskAboutAnotherStationsChangeSince) {
+  SqlConnection station2("station2", TestDb::params());
+  const struct {
+    const char* name;
+    std::function<void()> change;  // the prince's stock 3 becomes 1
+    UploadMode mode;
+    const char* stored;  // the prince's stock after 예
+  } cases[] = {
+      {"the stock row editor",
+       [&] {
+         FormEdit::Loaded loaded;
+         ColumnValues v = *StoredRow(station2, LoginContext, prince_, &loaded);
+         v["stock"] = "1";
+         ASSERT_EQ(SaveRow(station2, LoginContext, prince_, loaded, v), FormEdit::Written::Stored);
+       },
+       UploadMode::Replace, "3"},
+      {"a receipt",
+       [&] {
+         const QString line = StockTest::AddLine(db(), StockTest::LineSpec{});
+         Receipt::ReceiveLine(station2, LoginContext, {StockTest::LineSpec{}.key, line}, 2, StockTest::FixedTime());
+       },
+       UploadMode::Add, "6"},
+  };
+  const QString asked = QStringLiteral("이 재고 도서 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                                       "idx %1 「어린 왕자」: 재고수량 「1」\r\n"
+                                       "저장하면 그 변경은 없어집니다. 그 1건도 저장하시겠습니까?")
+                            .arg(prince_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().exec("update VorevAro set stock = 3, mngcode = 'A-0001' where idx = :i", {{":i", prince_}});
+    db().exec("update VorevAro set mngcode = 'A-0002' where idx = :i", {{":i", cloud_}});
+    form_->RadioGroup1->setItemIndex(static_cast<int>(c.mode));
+    form_->Button2Click();
+    const int prince = grid()->findRow(kIdx, prince_), cloud = grid()->findRow(kIdx, cloud_);
+    grid()->setCell(prince, kMngcode, "S-9");
+    grid()->setCell(cloud, kMngcode, "S-8");
+    grid()->setChecked(prince, true);
+    grid()->setChecked(cloud, true);
+    c.change();
+    ASSERT_EQ(Stored(prince_, "stock"), "1");
+
+    // Added to: first asked whether to add again, as any add of books in stock is.
+    auto answerAgain = [&] {
+      if (c.mode == UploadMode::Add) dialogs_.answer(true);
+    };
+    dialogs_.clear();
+    answerAgain();
+    dialogs_.answer(false);
+    form_->btnElxupupdateClick();
+    ASSERT_FALSE(dialogs_.shown.empty());
+    const auto question = dialogs_.shown.end() - 2;
+    EXPECT_EQ(question->text, asked);
+    EXPECT_TRUE(question->defaultNo);
+    EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!\r\n2건 중 1건을 저장했습니다.");
+    EXPECT_EQ(Stored(prince_, "stock"), "1");
+    EXPECT_EQ(Stored(prince_, "mngcode"), "A-0001");
+    EXPECT_EQ(Stored(cloud_, "mngcode"), "S-8");
+    EXPECT_EQ(Stored(cloud_, "stock"), c.mode == UploadMode::Add ? "6" : "3");
+    EXPECT_EQ(grid()->cell(prince, kMngcode), "S-9");  // the clerk's entry stays
+
+    // Pressed again, 예: the list's row over the change seen; the row stored before is no change to ask about.
+    dialogs_.clear();
+    answerAgain();
+    dialogs_.answer(true);
+    form_->btnElxupupdateClick();
+    EXPECT_EQ((dialogs_.shown.end() - 2)->text, asked);
+    EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+    EXPECT_EQ(Stored(prince_, "stock"), c.stored);
+    EXPECT_EQ(Stored(prince_, "mngcode"), "S-9");
+    EXPECT_EQ(grid()->cell(prince, kStock), c.stored);  // the row shows what it stored
+  }
+
+  // The editor's save at this station is no change to ask about either.
+  form_->RadioGroup1->setItemIndex(0);
+  const int prince = grid()->findRow(kIdx, prince_);
+  grid()->setCurrentCell(prince, kTitle);
+  form_->AdvColumnGrid2DblClickCell(prince, kTitle);
+  ASSERT_TRUE(frmStockDetailMng);
+  frmStockDetailMng->FormActivate();
+  frmStockDetailMng->field("memo1")->setText("ALA 수상작");
+  frmStockDetailMng->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  FreePopup();
+  grid()->setCell(prince, kStock, "4");
+  dialogs_.clear();
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"재고저장완료!"});
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(Stored(prince_, "stock"), "4");
+  EXPECT_EQ(Stored(prince_, "memo1"), "ALA 수상작");
+}
+
+// A delete of listed rows goes over what the list showed: a row another station changed since is asked
+// about, 아니오 ready, and 아니오 keeps it (listed, still ticked); the others are deleted.
+TEST_F(StockWindowTest, ListedRowsAreDeletedOverWhatTheListShowed) {
+  form_->Button2Click();
+  grid()->setAllChecked(true);
+  SqlConnection station2("station2", TestDb::params());
+  FormEdit::Loaded loaded;
+  ColumnValues v = *StoredRow(station2, LoginContext, cloud_, &loaded);
+  v["title"] = "구름빵 (양장)";
+  ASSERT_EQ(SaveRow(station2, LoginContext, cloud_, loaded, v), FormEdit::Written::Stored);
+  dialogs_.answer(false);
+  form_->Button3Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("이 재고 도서 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                                                   "idx %1 「구름빵」: 서명 「구름빵 (양장)」\r\n"
+                                                   "삭제하면 그 변경은 없어집니다. 그 1건도 삭제하시겠습니까?")
+                                        .arg(cloud_));
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제완료!\r\n2건 중 1건을 삭제했습니다.");
+  EXPECT_EQ(Stored(prince_, "idx"), "");
+  EXPECT_EQ(Stored(cloud_, "title"), "구름빵 (양장)");
+  ASSERT_EQ(grid()->rowCount(), 1);
+  EXPECT_EQ(grid()->cell(0, kIdx), cloud_);
+  EXPECT_TRUE(grid()->isChecked(0));
 }
 
 TEST_F(StockWindowTest, TakesTheSmallerSizeAndRendersWithoutCrashOrStrayDialog) {

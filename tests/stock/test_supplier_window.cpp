@@ -46,14 +46,16 @@ TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
   EXPECT_EQ(form_->Edit8->text(), "15");
   EXPECT_FALSE(form_->Label8->text().isEmpty());
 
-  // "추가" needs "신규추가"; ticking it empties the edit area but the discount.
+  // "추가" needs "신규추가"; ticking it empties the whole edit area: a new supplier takes nothing of the
+  // one shown before, its discount neither.
   form_->Button2Click();
   EXPECT_EQ(dialogs_.lastMessage(), "신규추가가 아닙니다. 확인바랍니다.");
   Tick(form_->CheckBox2, true);
-  EXPECT_EQ(form_->Edit1->text(), "");
+  EXPECT_FALSE(form_->CheckBox1->isChecked());
   EXPECT_EQ(form_->Label8->text(), "");
-  EXPECT_EQ(form_->Edit7->text(), "");
-  EXPECT_EQ(form_->Edit8->text(), "15");
+  for (QLineEdit* box : {form_->Edit1, form_->Edit7, form_->Edit5, form_->Edit2, form_->Edit6, form_->Edit3,
+                         form_->Edit4, form_->Edit8})
+    EXPECT_EQ(box->text(), "");
   form_->Button1Click();
   EXPECT_EQ(dialogs_.lastMessage(), "업데이트가 아닙니다. 확인바랍니다.");
   form_->Edit1->setText("  ");
@@ -63,6 +65,7 @@ TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
   form_->Edit1->setText("현매_Harry's Books");
   Tick(form_->CheckBox1, true);
   form_->Edit5->setText("02-735-1111");
+  form_->Edit8->setText("12");
   dialogs_.answer(false);
   form_->Button2Click();
   EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
@@ -77,6 +80,8 @@ TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
             "ofcA");
   EXPECT_EQ(form_->Edit1->text(), "현매_Harry's Books");  // kept for the next add
   EXPECT_TRUE(form_->CheckBox2->isChecked());
+  EXPECT_EQ(db().scalar("select discountpercent from BALJUCOM where baljucom = :n", {{":n", "현매_Harry's Books"}}).toString(),
+            "12");
 
   // Edit: the discount stays unless changed; the name is stored as typed.
   Tick(form_->CheckBox2, false);
@@ -89,7 +94,7 @@ TEST_F(SupplierWindowTest, AddsAndEditsTheOfficesSuppliers) {
   EXPECT_EQ(grid()->cell(1, kOperator), "한현금");
   EXPECT_EQ(grid()->cell(1, kCash), "");
   EXPECT_EQ(grid()->cell(1, kBaljucom), "현매_Harry's Books");
-  EXPECT_EQ(grid()->cell(1, kDiscount), "15");
+  EXPECT_EQ(grid()->cell(1, kDiscount), "12");
   EXPECT_EQ(db().scalar("select count(*) from BALJUCOM").toInt(), 3);
 
   form_->Edit1->setText("");
@@ -266,4 +271,57 @@ TEST_F(SupplierWindowTest, AnEditFromAnAreaLoadedBeforeAnotherStationsSaveAsksAn
   EXPECT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(stored("tel"), "1600");
   EXPECT_EQ(stored("operator"), "김구매");
+}
+
+// Each box an update writes goes only over the supplier as the edit area loaded it: another station's change
+// of any one of them since is named in the question, 아니오 ready, and 아니오 keeps it. A column the update
+// writes but its comparison left out would be written over unasked.
+TEST_F(SupplierWindowTest, AChangeOfEachColumnTheUpdateWritesIsAskedAbout) {
+  const struct {
+    const char* column;
+    const char* value;  // as another station stores it
+    const char* named;  // as the question names it
+  } cases[] = {
+      {"baljucom", "인터파크도서", "거래처명 「인터파크도서」"},
+      {"checkcachebuy", "y", "현매(현금매입) 「y」"},
+      {"tel", "1600", "전화 「1600」"},
+      {"fax", "02-2", "팩스 「02-2」"},
+      {"operator", "김구매", "담당자명 「김구매」"},
+      {"email", "buy@example.kr", "이메일 「buy@example.kr」"},
+      {"banknumber", "국민 1-2", "계좌정보 「국민 1-2」"},
+      {"comment", "월말 결제", "추신(코멘트) 「월말 결제」"},
+      {"discountpercent", "20", "할인률 「20」"},
+  };
+  SqlConnection station2("station2", TestDb::params());
+  const QString no = db().scalar("select no from BALJUCOM where baljucom = '인터파크'").toString();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    db().exec("update BALJUCOM set baljucom = '인터파크', checkcachebuy = '', tel = '1588', fax = '', "
+              " operator = '최구매', email = '', banknumber = '', comment = '', discountpercent = '15' where no = :n",
+              {{":n", no}});
+    form_->FormCreate();
+    form_->AdvStringGrid1ClickCell(0, 1);
+    ASSERT_EQ(form_->Label8->text(), no);
+    // column is the test's own fixed text
+    station2.exec(QStringLiteral("update BALJUCOM set %1 = :v where no = :n").arg(c.column),
+                  {{":v", QString::fromUtf8(c.value)}, {":n", no}});
+    // The clerk corrects another box.
+    const bool comment = QString(c.column) == "comment";
+    (comment ? form_->Edit7 : form_->Edit4)->setText("고친 값");
+    dialogs_.clear();
+    dialogs_.answer(true);   // 업데이트합니다.
+    dialogs_.answer(false);  // the change since
+    form_->Button1Click();
+    ASSERT_EQ(dialogs_.shown.size(), 3u);
+    EXPECT_EQ(dialogs_.shown[1].text, QStringLiteral("이 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: no %1 「인터파크」\r\n"
+                                                     "고친 칸: %2\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                                          .arg(no, QString::fromUtf8(c.named)));
+    EXPECT_EQ(dialogs_.lastMessage(), "사용자 취소를 했습니다.");
+    EXPECT_EQ(db().scalar(QStringLiteral("select %1 from BALJUCOM where no = :n").arg(c.column), {{":n", no}}).toString(),
+              QString::fromUtf8(c.value));
+    EXPECT_EQ(db().scalar(QStringLiteral("select %1 from BALJUCOM where no = :n").arg(comment ? "operator" : "comment"),
+                          {{":n", no}})
+                  .toString(),
+              comment ? "최구매" : "");
+  }
 }

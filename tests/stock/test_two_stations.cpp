@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -72,47 +73,69 @@ TEST_F(TwoStationsTest, AnUploadWhoseConnectionBrokeAfterTakingTheOfficeLockIsRe
   EXPECT_TRUE(db().scalar("select is_used_lock('folioark_stk_ofcA')").isNull());
 }
 
-TEST_F(TwoStationsTest, TheSecondPaymentOfAPurchaseOrderIsRefused) {
+// The question a station is asked when the two lines of the purchase order were paid elsewhere since it
+// loaded them.
+QString PaidElsewhere(const QString& a, const QString& b, const QString& changes) {
+  return QStringLiteral("이 주문건 2건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                        "idx %1 「어린 왕자」: %3\r\nidx %2 「어린 왕자」: %3\r\n"
+                        "저장하면 그 변경은 없어집니다. 그 2건도 저장하시겠습니까?")
+      .arg(a, b, changes);
+}
+
+TEST_F(TwoStationsTest, TheSecondPaymentOfAPurchaseOrderIsAskedAbout) {
   const auto [a, b] = TwoLinePurchaseOrder(db());
   SqlConnection station2("station2", TestDb::params());
   const QString number = "bj240302100000000";
   // Both stations find the purchase order unpaid; the first pays.
-  const QString seen1 = Payment::PaidState(db(), LoginContext, number);
-  const QString seen2 = Payment::PaidState(station2, LoginContext, number);
-  ASSERT_EQ(seen1, "");
-  ASSERT_EQ(seen2, "");
-  EXPECT_EQ(Payment::Pay(db(), LoginContext, number, "24,000", QDateTime(QDate(2024, 3, 10), QTime()), seen1), 2);
-  try {
-    Payment::Pay(station2, LoginContext, number, "30,000", QDateTime(QDate(2024, 3, 11), QTime()), seen2);
-    ADD_FAILURE() << "the second payment replaced the first";
-  } catch (const AppError& e) {
-    EXPECT_EQ(e.message(), Payment::PaidMeanwhileText("2024-03-10 00:00:00"));
-  }
+  Payment::PaidLines seen1 = Payment::LoadPaid(db(), LoginContext, number);
+  Payment::PaidLines seen2 = Payment::LoadPaid(station2, LoginContext, number);
+  ASSERT_EQ(seen1.paidOn, "");
+  ASSERT_EQ(seen2.lines, seen1.lines);
+  EXPECT_EQ(Payment::Pay(db(), LoginContext, seen1, "24,000", QDateTime(QDate(2024, 3, 10), QTime())).stored.size(), 2);
+  const QString asked = PaidElsewhere(a, b, QStringLiteral("입금액 「24000」, 입금일자 「2024-03-10 00:00:00」"));
+  // With no one to ask, the question refuses it.
+  EXPECT_EQ(TestKit::ErrorOf([&] {
+              Payment::Pay(station2, LoginContext, seen2, "30,000", QDateTime(QDate(2024, 3, 11), QTime()));
+            }),
+            asked);
+  // 아니오 keeps the first payment.
+  QStringList questions;
+  bool answer = false;
+  const FormEdit::Ask ask = [&](const QString& q) {
+    questions << q;
+    return answer;
+  };
+  const FormEdit::RowsOutcome no =
+      Payment::Pay(station2, LoginContext, seen2, "30,000", QDateTime(QDate(2024, 3, 11), QTime()), ask);
+  EXPECT_EQ(no.declined, QList<int>({0, 1}));
+  EXPECT_EQ(questions, QStringList{asked});
   for (const QString& idx : {a, b}) {
     EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpayment")), "24000");
     EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpaymentdate")), "2024-03-10 00:00:00");
   }
-  // Asked again, the second station sees the payment and may pay over it.
-  EXPECT_EQ(Payment::PaidOn(station2, LoginContext, number), "2024-03-10 00:00:00");
-  const QString again = Payment::PaidState(station2, LoginContext, number);
-  EXPECT_EQ(Payment::Pay(station2, LoginContext, number, "30,000", QDateTime(QDate(2024, 3, 11), QTime()), again), 2);
+  // 예 pays over it.
+  answer = true;
+  EXPECT_EQ(Payment::Pay(station2, LoginContext, seen2, "30,000", QDateTime(QDate(2024, 3, 11), QTime()), ask).stored.size(),
+            2);
+  EXPECT_EQ(questions, QStringList({asked, asked}));
   EXPECT_EQ(CellText(StockTest::LineValue(db(), a, "odpayment")), "30000");
 }
 
-TEST_F(TwoStationsTest, TwoStationsRepayingOnOneDayAreToldAsForAFirstPayment) {
+TEST_F(TwoStationsTest, TwoStationsRepayingOnOneDayAreAskedAboutTheOthersAmount) {
   const auto [a, b] = TwoLinePurchaseOrder(db());
   const QString number = "bj240302100000000";
   const QDateTime day(QDate(2024, 3, 10), QTime());
-  EXPECT_EQ(Payment::Pay(db(), LoginContext, number, "24,000", day, QString()), 2);
+  Payment::PaidLines first = Payment::LoadPaid(db(), LoginContext, number);
+  EXPECT_EQ(Payment::Pay(db(), LoginContext, first, "24,000", day).stored.size(), 2);
   // Both stations find it paid on that day and pay it again on the same day; the first goes in.
   SqlConnection station2("station2", TestDb::params());
-  const QString seen1 = Payment::PaidState(db(), LoginContext, number);
-  const QString seen2 = Payment::PaidState(station2, LoginContext, number);
-  ASSERT_EQ(seen1, seen2);
-  ASSERT_NE(seen1, "");
-  EXPECT_EQ(Payment::Pay(db(), LoginContext, number, "25,000", day, seen1), 2);
-  EXPECT_EQ(TestKit::ErrorOf([&] { Payment::Pay(station2, LoginContext, number, "30,000", day, seen2); }),
-            Payment::PaidMeanwhileText("2024-03-10 00:00:00"));
+  Payment::PaidLines seen1 = Payment::LoadPaid(db(), LoginContext, number);
+  Payment::PaidLines seen2 = Payment::LoadPaid(station2, LoginContext, number);
+  ASSERT_EQ(seen1.lines, seen2.lines);
+  ASSERT_EQ(seen1.paidOn, "2024-03-10 00:00:00");
+  EXPECT_EQ(Payment::Pay(db(), LoginContext, seen1, "25,000", day).stored.size(), 2);
+  EXPECT_EQ(TestKit::ErrorOf([&] { Payment::Pay(station2, LoginContext, seen2, "30,000", day); }),
+            PaidElsewhere(a, b, QStringLiteral("입금액 「25000」")));
   for (const QString& idx : {a, b}) EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpayment")), "25000");
 }
 
@@ -131,16 +154,22 @@ TEST_F(TwoStationsTest, PaymentsAtTheSameMomentPayEachPurchaseOrderOnce) {
   int paid[2] = {0, 0}, refused[2] = {0, 0};
   QStringList other[2];
   std::thread stations[2];
+  std::atomic<int> looked{0};
   for (int st = 0; st < 2; ++st)
     stations[st] = std::thread([&, st] {
       SqlConnection c(QStringLiteral("payer%1").arg(st), params);
-      for (const QString& n : numbers) {
+      QList<Payment::PaidLines> seen;
+      for (const QString& n : numbers) seen << Payment::LoadPaid(c, login, n);
+      // Both found every purchase order unpaid before either pays.
+      ++looked;
+      while (looked.load() < 2) std::this_thread::yield();
+      for (Payment::PaidLines& lines : seen) {
         try {
-          Payment::Pay(c, login, n, QString::number(st + 1), QDateTime(QDate(2024, 3, 10 + st), QTime()), QString());
+          Payment::Pay(c, login, lines, QString::number(st + 1), QDateTime(QDate(2024, 3, 10 + st), QTime()));
           ++paid[st];
         } catch (const AppError& e) {
-          // Refused only for the other station's payment.
-          if (e.message() == Payment::PaidMeanwhileText(QStringLiteral("2024-03-%1 00:00:00").arg(11 - st)))
+          // Refused only for the other station's payment, which no one was asked to replace.
+          if (e.message().contains(QStringLiteral("입금액 「%1」, 입금일자 「2024-03-%2 00:00:00」").arg(2 - st).arg(11 - st)))
             ++refused[st];
           else
             other[st] << e.message();
