@@ -119,6 +119,8 @@ std::map<Table, Rule> Declarations() {
                   col("krwratio", QStringLiteral("원화환률")), col("memo1", QStringLiteral("비고")),
                   col("maeip_rate", QStringLiteral("매입률")), col("maeip_price", QStringLiteral("매입가")),
                   col("price_unit", QStringLiteral("화폐단위")), col("cover", QStringLiteral("표지"))}));
+  d.emplace(Table::Requests, rule("FOLIOARK_Req_User", "NO", QStringLiteral("요청사항"), "Request",
+                                  {col("Complete", QStringLiteral("등록여부"))}));
   return d;
 }
 

@@ -55,6 +55,7 @@ enum class Table {
   SalesNotes,      // FOLIOARK_USER_HISTORY: the sales notes
   OrderLineBooks,  // OrderDetailMng_2: the order line's book details editor
   Stock,           // VorevAro: the stock row editor
+  Requests,        // FOLIOARK_Req_User: the office console's mark of a request as dealt with
 };
 QList<Table> Tables();
 const Rule& Of(Table table);
