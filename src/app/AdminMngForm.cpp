@@ -430,10 +430,16 @@ void TfrmAdminMng::Button7Click() {
   }
   // The logins that go with the office are named and counted, and what stays under its code is said.
   OfficeStore::DeletePlan plan;
-  if (!act([&] { plan = OfficeStore::PlanDelete(Db(), StrToInt64(Label28->text())); }, {}, FailureText(QStringLiteral("%1"))))
+  if (!act([&] { plan = OfficeStore::PlanDelete(Db(), StrToInt64(Label28->text()), officeLoaded_.name); }, {},
+           FailureText(QStringLiteral("%1"))))
     return;
   if (!Dialogs::questionDefaultNo(OfficeStore::DeleteQuestion(plan))) return;
-  act([&] { OfficeStore::DeleteOffice(Db(), plan); }, QStringLiteral("delete ok!"), FailureText(QStringLiteral("%1")));
+  // Over the office as the panel loaded it: another station's change since is asked about first.
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (act([&] { written = OfficeStore::DeleteOffice(Db(), plan, officeLoaded_, FormEdit::AskTheClerk()); }, {},
+          FailureText(QStringLiteral("%1"))) &&
+      written == FormEdit::Written::Stored)
+    Dialogs::message(QStringLiteral("delete ok!"));
 }
 
 void TfrmAdminMng::Button3Click() {
@@ -473,8 +479,14 @@ void TfrmAdminMng::Button4Click() {
 
 void TfrmAdminMng::Button6Click() {
   if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 프로그램을 삭제할까요?."))) return;
-  act([&] { OfficeStore::DeleteUser(Db(), StrToInt64(Label31->text())); }, QStringLiteral("delete ok!"),
-      FailureText(QStringLiteral("%1")));
+  // Over the user as the panel loaded it: another station's change since is asked about first.
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (act([&] {
+        written = OfficeStore::DeleteUser(Db(), StrToInt64(Label31->text()), userLoaded_, FormEdit::AskTheClerk());
+      },
+      {}, FailureText(QStringLiteral("%1"))) &&
+      written == FormEdit::Written::Stored)
+    Dialogs::message(QStringLiteral("delete ok!"));
   listUsers(Trim(Edit6->text()));
 }
 
@@ -486,15 +498,25 @@ void TfrmAdminMng::AdvColumnGrid4Click() {
 }
 
 void TfrmAdminMng::ComboBox10Change() {
-  // A failure (no request in the list, a request no longer stored) is shown, not confirmed.
-  if (act([&] { OfficeStore::SetRequestComplete(Db(), CurrentCell(AdvColumnGrid4, 0), ComboBox10->currentText()); },
-          QStringLiteral("update ok!")))
+  // A failure (no request in the list, a request no longer stored) is shown, not confirmed. The mark is
+  // written over the request as the list showed it: another station's mark since is asked about first.
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (act([&] {
+        const QString no = CurrentCell(AdvColumnGrid4, 0);
+        FormEdit::Loaded shown = listedRequests_.value(Trim(no));
+        written = OfficeStore::SetRequestComplete(Db(), no, ComboBox10->currentText(), shown, FormEdit::AskTheClerk());
+      }) &&
+      written == FormEdit::Written::Stored) {
+    Dialogs::message(QStringLiteral("update ok!"));
     RequestTableRefresh();
+  }
 }
 
 void TfrmAdminMng::RequestTableRefresh() {
   Rows rows;
-  if (!act([&] { rows = OfficeStore::Requests(Db()); })) return;
+  FormEdit::LoadedRows listed;
+  if (!act([&] { rows = OfficeStore::Requests(Db(), &listed); })) return;
+  listedRequests_ = listed;
   AdvColumnGrid4->clearRows();
   for (const Row& row : rows) AdvColumnGrid4->addRow(row);
 }

@@ -124,6 +124,8 @@ class TfrmAdminMng : public WorkWindow {
   // only over that.
   FormEdit::LoadedRows listedOffices_, listedUsers_;
   FormEdit::Loaded officeLoaded_, userLoaded_;
+  // Each listed request as the list read it: a mark is written only over that.
+  FormEdit::LoadedRows listedRequests_;
 };
 
 extern QPointer<TfrmAdminMng> frmAdminMng;

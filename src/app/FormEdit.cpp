@@ -154,6 +154,8 @@ std::map<Table, Rule> Declarations() {
                   col("odipgoamount", QStringLiteral("입고수량")), col("odchulgo", QStringLiteral("출고")),
                   col("odchulgoamount", QStringLiteral("출고수량")), col("odpayment", QStringLiteral("입금액")),
                   col("odpaymentdate", QStringLiteral("입금일자"))}));
+  d.emplace(Table::Requests, rule("FOLIOARK_Req_User", "NO", QStringLiteral("요청사항"), "Request",
+                                  {col("Complete", QStringLiteral("등록여부"))}));
   return d;
 }
 
@@ -593,22 +595,12 @@ const QList<Unshown>& UnshownWrites() {
       {"refuseRetiredCode", "OfficeCodeRetired",
        "The program's own record of a deleted office's code, taken away once no row holds the code (read just "
        "before)."},
-      {"OfficeStore::SetRequestComplete", "FOLIOARK_Req_User",
-       notYet + "the console's state chosen for a listed request is written by its number alone."},
       {"OfficeStore::DeleteOffice", "FOLIOARK_USER_PRG",
        "The office's logins go with it: exactly those the clerk was asked about, compared under the office "
        "lock in the same transaction."},
       {"OfficeStore::DeleteOffice", "OfficeCodeRetired",
        "The program's own record that a deleted office's code still has rows under it."},
-      {"OfficeStore::DeleteOffice", "FOLIOARK_USER",
-       notYet + "the office is deleted by its number; its code and logins are compared with what the clerk was "
-                "asked about, its other columns not with what the console showed."},
-      {"OfficeStore::DeleteUser", "FOLIOARK_USER_PRG",
-       notYet + "the program user the console showed is deleted by its number alone."},
-      {"SalesNoteStore::Remove", "FOLIOARK_USER_HISTORY",
-       notYet + "the sales note the list showed is deleted by its number alone."},
       // The order desk.
-      {"DlsMng::DeleteSchool", "DLSMng", notYet + "the school the register showed is deleted by its number alone."},
       {"DlsMng::PortalAccountOf", "DLSMng",
        "The station seals a portal password kept in clear, only while the row still holds that clear value "
        "(compared in the statement): the same password, sealed."},

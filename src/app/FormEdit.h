@@ -62,6 +62,7 @@ enum class Table {
   // OrderDetailMng_2: the whole order line, its order and every step's marks: the order registration's
   // deletes of listed lines, and the payments.
   WholeOrderLines,
+  Requests,        // FOLIOARK_Req_User: the office console's mark of a request as dealt with
 };
 QList<Table> Tables();
 const Rule& Of(Table table);

@@ -222,14 +222,21 @@ Rows Notes(SqlConnection& db, const QString& officeCode) {
                  {{":code", officeCode}});
 }
 
-Rows Requests(SqlConnection& db) {
-  return db.rows(
-      QStringLiteral("select NO, Request, Regdate, Complete from FOLIOARK_Req_User order by complete , regdate desc "));
+Rows Requests(SqlConnection& db, FormEdit::LoadedRows* loaded) {
+  Rows rows = db.rows(QStringLiteral("select NO, Request, Regdate, Complete, ") +
+                      FormEdit::LoadedColumns(FormEdit::Table::Requests) +
+                      QStringLiteral(" from FOLIOARK_Req_User order by complete , regdate desc "));
+  const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, 0);
+  if (loaded) *loaded = listed;
+  return rows;
 }
 
-void SetRequestComplete(SqlConnection& db, const QString& no, const QString& complete) {
-  db.execOne(QStringLiteral("update  FOLIOARK_Req_User set  Complete = :uComplete where no = :uno "),
-               {{":uComplete", complete}, {":uno", StrToInt64(no)}}, AdminShared::kNothingToUpdate);
+FormEdit::Written SetRequestComplete(SqlConnection& db, const QString& no, const QString& complete,
+                                     FormEdit::Loaded& listed, const FormEdit::Ask& ask) {
+  const qint64 key = StrToInt64(no);
+  return FormEdit::Save(listed, ask, [&](const FormEdit::Loaded& over) {
+    return FormEdit::Update(db, FormEdit::Table::Requests, nullptr, over, key, {{QStringLiteral("Complete"), complete}});
+  });
 }
 
 QString CheckOffice(const ColumnValues& v) {
@@ -287,11 +294,12 @@ QString UserIdTakenText(const QString& id) {
 
 namespace {
 // The office's code and name as stored, and its logins, in key order.
-DeletePlan ReadPlan(SqlConnection& db, qint64 no, bool lock) {
+DeletePlan ReadPlan(SqlConnection& db, qint64 no, bool lock, const QString& name) {
   const Rows office = db.rows(QStringLiteral("select OFFICECODE, OFFICEDEPT from FOLIOARK_USER where NO = :uNO") +
                                   (lock ? QStringLiteral(" for update") : QString()),
                               {{":uNO", no}});
-  if (office.isEmpty()) throw AppError(AdminShared::kNothingToDelete);
+  if (office.isEmpty())
+    throw AppError(FormEdit::GoneBeforeDeleteText(FormEdit::Table::Offices, QString::number(no), name));
   DeletePlan plan;
   plan.no = no;
   // The code of the row being deleted, not whatever the panel shows: the users go with their office.
@@ -306,8 +314,8 @@ DeletePlan ReadPlan(SqlConnection& db, qint64 no, bool lock) {
 }
 }  // namespace
 
-DeletePlan PlanDelete(SqlConnection& db, qint64 no) {
-  DeletePlan plan = ReadPlan(db, no, false);
+DeletePlan PlanDelete(SqlConnection& db, qint64 no, const QString& name) {
+  DeletePlan plan = ReadPlan(db, no, false, name);
   if (!Trim(plan.code).isEmpty()) plan.left = OfficeTables::HeldUnder(db, plan.code, {QStringLiteral("FOLIOARK_USER_PRG")});
   return plan;
 }
@@ -337,24 +345,30 @@ QString LoginsChangedText() {
   return QStringLiteral("물어본 뒤에 이 업체의 아이디나 업체코드가 바뀌었습니다. 아무것도 삭제하지 않았습니다. 다시 삭제하세요.");
 }
 
-void DeleteOffice(SqlConnection& db, const DeletePlan& plan) {
-  OfficeLock lock(db);
-  {
-    TransactionGuard tx(db);
-    const DeletePlan now = ReadPlan(db, plan.no, true);
-    // Exactly the logins the clerk was asked about go with the office.
-    if (now.code != plan.code || now.logins != plan.logins) throw AppError(LoginsChangedText());
-    if (!Trim(now.code).isEmpty()) {
-      db.exec(QStringLiteral("delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE "), {{":uOFFICECODE", now.code}});
-      // The rows that stay under the code keep it from any other office.
-      if (!OfficeTables::HeldUnder(db, now.code).empty())
-        db.exec(QStringLiteral("replace into OfficeCodeRetired (OFFICECODE, OFFICEDEPT, RETIRED) values (:code, :name, now())"),
-                {{":code", now.code}, {":name", BindText(now.name)}});
+FormEdit::Written DeleteOffice(SqlConnection& db, const DeletePlan& plan, FormEdit::Loaded& loaded,
+                               const FormEdit::Ask& ask) {
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    OfficeLock lock(db);
+    FormEdit::Outcome outcome;
+    {
+      TransactionGuard tx(db);
+      const DeletePlan now = ReadPlan(db, plan.no, true, plan.name);
+      // Exactly the logins the clerk was asked about go with the office.
+      if (now.code != plan.code || now.logins != plan.logins) throw AppError(LoginsChangedText());
+      if (!Trim(now.code).isEmpty()) {
+        db.exec(QStringLiteral("delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE "), {{":uOFFICECODE", now.code}});
+        // The rows that stay under the code keep it from any other office.
+        if (!OfficeTables::HeldUnder(db, now.code).empty())
+          db.exec(QStringLiteral("replace into OfficeCodeRetired (OFFICECODE, OFFICEDEPT, RETIRED) values (:code, :name, now())"),
+                  {{":code", now.code}, {":name", BindText(now.name)}});
+      }
+      // The office changed since its panel loaded it: its logins stay too, until the clerk has said 예.
+      outcome = FormEdit::Delete(db, FormEdit::Table::Offices, nullptr, over, plan.no);
+      if (outcome.stored) tx.commit();
     }
-    db.execOne(QStringLiteral("delete from FOLIOARK_USER where NO = :uNO "), {{":uNO", plan.no}}, AdminShared::kNothingToDelete);
-    tx.commit();
-  }
-  lock.release();
+    lock.release();
+    return outcome;
+  });
 }
 
 QString CheckUser(const ColumnValues& v, bool isNew) { return AdminShared::CheckPerson(v, isNew); }
@@ -390,9 +404,10 @@ qint64 InsertUser(SqlConnection& db, const ColumnValues& values) {
   return no;
 }
 
-void DeleteUser(SqlConnection& db, qint64 no) {
-  db.execOne(QStringLiteral("delete from FOLIOARK_USER_PRG where NO = :uNO "), {{":uNO", no}},
-               AdminShared::kNothingToDelete);
+FormEdit::Written DeleteUser(SqlConnection& db, qint64 no, FormEdit::Loaded& loaded, const FormEdit::Ask& ask) {
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    return FormEdit::Delete(db, FormEdit::Table::ProgramUsers, nullptr, over, no);
+  });
 }
 
 }  // namespace OfficeStore

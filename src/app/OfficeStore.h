@@ -51,10 +51,14 @@ std::optional<Row> OfficeRow(SqlConnection& db, qint64 no, FormEdit::Loaded* loa
 Rows Users(SqlConnection& db, const QString& officeCode, FormEdit::LoadedRows* loaded = nullptr);
 // An office's notes, newest first: NO, INSDATE, HISTORY.
 Rows Notes(SqlConnection& db, const QString& officeCode);
-// Requests not yet dealt with first, then newest first: NO, Request, Regdate, Complete.
-Rows Requests(SqlConnection& db);
-// Throws AppError when no request has that number.
-void SetRequestComplete(SqlConnection& db, const QString& no, const QString& complete);
+// Requests not yet dealt with first, then newest first: NO, Request, Regdate, Complete; with loaded, each
+// request as listed, by NO.
+Rows Requests(SqlConnection& db, FormEdit::LoadedRows* loaded = nullptr);
+// Sets the request's 등록여부 to the clerk's choice, only over the request as its list showed it (listed;
+// FormEdit::Save: another station's mark since is asked about, ask). Throws AppError when no request has
+// that number.
+FormEdit::Written SetRequestComplete(SqlConnection& db, const QString& no, const QString& complete,
+                                     FormEdit::Loaded& listed, const FormEdit::Ask& ask = {});
 
 // The first required value missing, or a fee that is no whole number (AdminShared::FeeProblem), as its
 // message; empty when the office may be saved.
@@ -87,15 +91,19 @@ struct DeletePlan {
   Rows logins;  // NO, ID, TOOLNAME, NAME
   std::vector<OfficeTables::Held> left;
 };
-// Read from the office row itself (not the panel). Throws AppError when no office has the key.
-DeletePlan PlanDelete(SqlConnection& db, qint64 no);
+// Read from the office row itself (not the panel). Throws AppError when no office has the key
+// (FormEdit::GoneBeforeDeleteText, naming it by `name`, the office as the window shows it).
+DeletePlan PlanDelete(SqlConnection& db, qint64 no, const QString& name = {});
 // The question asked before the delete, the logins named and counted, what stays named; it ends with
 // "선택한 아이디를 삭제할까요?.".
 QString DeleteQuestion(const DeletePlan& plan);
 // Deletes the office and exactly the logins the plan named, in one transaction under the office key
 // lock; the code is retired when rows stay under it. Refused (LoginsChangedText) when the office's
-// logins or code changed since the plan was read. A blank code deletes no program user.
-void DeleteOffice(SqlConnection& db, const DeletePlan& plan);
+// logins or code changed since the plan was read. A blank code deletes no program user. The office row
+// goes only over the office as its panel loaded it (FormEdit::Save: another station's change since is
+// asked about, ask, and nothing is deleted unless the clerk says 예).
+FormEdit::Written DeleteOffice(SqlConnection& db, const DeletePlan& plan, FormEdit::Loaded& loaded,
+                               const FormEdit::Ask& ask = {});
 QString LoginsChangedText();
 
 // The first required value missing, as its message. A new program user needs a password; an
@@ -116,7 +124,8 @@ QString OfficeCodeUnknownText(const QString& code);
 // Both refuse an ID that another row of the same program holds, also when another station stores it
 // meanwhile.
 QString UserIdTakenText(const QString& id);
-// Throws AppError when no row has the key.
-void DeleteUser(SqlConnection& db, qint64 no);
+// Deletes the program user, only over the user as its panel loaded it (as UpdateUser). Throws AppError
+// when no row has the key (FormEdit::GoneBeforeDeleteText).
+FormEdit::Written DeleteUser(SqlConnection& db, qint64 no, FormEdit::Loaded& loaded, const FormEdit::Ask& ask = {});
 
 }  // namespace OfficeStore

@@ -127,9 +127,11 @@ FormEdit::Written Edit(SqlConnection& db, const QString& no, const QString& text
   });
 }
 
-void Remove(SqlConnection& db, const QString& no) {
-  db.execOne(QStringLiteral("delete from FOLIOARK_USER_HISTORY  where NO = :uNO"), {{":uNO", StrToInt64(no)}},
-               AdminShared::kNothingToDelete);
+FormEdit::Written Remove(SqlConnection& db, const QString& no, FormEdit::Loaded& listed, const FormEdit::Ask& ask) {
+  const qint64 key = StrToInt64(no);
+  return FormEdit::Save(listed, ask, [&](const FormEdit::Loaded& over) {
+    return FormEdit::Delete(db, FormEdit::Table::SalesNotes, nullptr, over, key);
+  });
 }
 
 }  // namespace SalesNoteStore

@@ -42,7 +42,9 @@ FormEdit::Written Edit(SqlConnection& db, const QString& no, const QString& text
                        const FormEdit::Ask& ask = {}, const QString& officeCode = {},
                        std::optional<bool> sameSeen = std::nullopt);
 QString StoredMeanwhileText();
-// Throws AppError when no note has the number.
-void Remove(SqlConnection& db, const QString& no);
+// Deletes the note, only over the note as its list showed it (listed; FormEdit::Save: another station's
+// change since is asked about, ask). Throws AppError when no note has the number
+// (FormEdit::GoneBeforeDeleteText).
+FormEdit::Written Remove(SqlConnection& db, const QString& no, FormEdit::Loaded& listed, const FormEdit::Ask& ask = {});
 
 }  // namespace SalesNoteStore

@@ -218,8 +218,18 @@ void TfrmYoungUpMng::Button3Click() {
 }
 
 void TfrmYoungUpMng::Button4Click() {
-  act([&] { SalesNoteStore::Remove(Db(), CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo)); },
-      QStringLiteral("Delete ok!"), FailureText(QStringLiteral("%1")));
+  // The list's current row, over the note as the list showed it: another station's change since is asked
+  // about first. The row stays listed as it was read, so that a second press names it as deleted.
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (act(
+          [&] {
+            const QString no = CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo);
+            FormEdit::Loaded shown = listed_.value(Trim(no));
+            written = SalesNoteStore::Remove(Db(), no, shown, FormEdit::AskTheClerk());
+          },
+          {}, FailureText(QStringLiteral("%1"))) &&
+      written == FormEdit::Written::Stored)
+    Dialogs::message(QStringLiteral("Delete ok!"));
 }
 
 void ConsoleLinks::ShowSalesNotes() { ShowOrCreate<TfrmYoungUpMng>(frmYoungUpMng); }

@@ -234,7 +234,12 @@ void TfrmDlsMng::Button2Click() {
 
 void TfrmDlsMng::Button3Click() {
   if (!needLoaded() || !confirm(QStringLiteral("삭제합니다?"), Dialogs::Default::No)) return;
-  if (act([&] { DeleteSchool(Db(), LoginContext, loadedIdx_); }, QStringLiteral("삭제 완료"), kFailed)) {
+  // Over the school as the panel loaded it: another station's change since is asked about first.
+  FormEdit::Written written = FormEdit::Written::Declined;
+  if (act([&] { written = DeleteSchool(Db(), LoginContext, loadedIdx_, loaded_, FormEdit::AskTheClerk()); }, {},
+          kFailed) &&
+      written == FormEdit::Written::Stored) {
+    Dialogs::message(QStringLiteral("삭제 완료"));
     loadedIdx_.clear();
     loaded_ = {};
   }

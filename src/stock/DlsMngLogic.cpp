@@ -200,12 +200,12 @@ FormEdit::Written UpdateSchool(SqlConnection& db, const TLoginContext& login, co
   });
 }
 
-void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx) {
+FormEdit::Written DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                               FormEdit::Loaded& loaded, const FormEdit::Ask& ask) {
   OfficeTables::RefuseOthers(db, login, QStringLiteral("DLSMng"), {idx}, QStringLiteral("삭제"));
-  Binds b = IdxBind(idx);
-  const QString own = OfficeTables::WriteCondition(login, QStringLiteral("DLSMng"), b);
-  db.execOne(QStringLiteral("delete from DLSMng  where idx = :idx") + own, b,
-             QStringLiteral("삭제할 거래처가 없습니다 (이미 삭제되었습니다)."));
+  return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
+    return FormEdit::Delete(db, FormEdit::Table::Schools, &login, over, IdxOf(idx));
+  });
 }
 
 PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, const QString& idx,

@@ -70,8 +70,10 @@ qint64 AddSchool(SqlConnection& db, const TLoginContext& login, ColumnValues val
 FormEdit::Written UpdateSchool(SqlConnection& db, const TLoginContext& login, const QString& idx, ColumnValues values,
                                PortalKey::Station& station, FormEdit::Loaded& loaded, const FormEdit::Ask& ask = {},
                                std::optional<SameSchool> sameSeen = std::nullopt);
-// Deletes the school idx of the login office; throws when there is none (naming another office's).
-void DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx);
+// Deletes the school idx of the login office, only over the school as the panel loaded it (as UpdateSchool);
+// throws when there is none (naming another office's, or the school deleted meanwhile).
+FormEdit::Written DeleteSchool(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                               FormEdit::Loaded& loaded, const FormEdit::Ask& ask = {});
 
 // What the portal login needs of a school.
 struct PortalAccount {

@@ -1,6 +1,6 @@
-// The consoles' "수정" writes only over the row as the panel loaded it: another station's save since is
-// asked about, 아니오 ready, naming what it changed; 아니오 keeps it, says no "update ok!" and leaves the
-// clerk's typing in the panel; 예 writes the panel.
+// The consoles' "수정" (and "삭제", and the request's mark) writes only over the row as the window showed it:
+// another station's save since is asked about, 아니오 ready, naming what it changed; 아니오 keeps it, says no
+// "update ok!" and leaves the clerk's typing in the panel; 예 writes the panel.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -332,6 +332,163 @@ TEST_F(ConsoleEditsTest, ANoteClickedAgainAfterItsOwnSaveShowsItAsStored) {
                            "고친 칸: 내용 「5월에 방문, 취소」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
                 .arg(no));
   EXPECT_EQ(Stored("select HISTORY from FOLIOARK_USER_HISTORY where NO = :no", no), QStringLiteral("5월에 방문, 취소"));
+}
+
+// The consoles' deletes and the request's mark go only over the row as the window showed it: another
+// station's change since is asked about, 아니오 ready, naming the row and the change; 아니오 deletes (or
+// writes) nothing and says no "ok".
+TEST_F(ConsoleEditsTest, TheOfficeConsolesDeletesAreAskedAbout) {
+  db().exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, PHONE) values (3, 'hanbit', '한빛서점', '02-1')");
+  db().exec("insert into FOLIOARK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, TOOLNAME) values "
+            "(4, 'kim', '김철수', 'pw', 'hanbit', '한빛서점', 'M'), (5, 'lee', '이영희', 'pw', 'hanbit', '한빛서점', 'M')");
+  frmAdminMng = new TfrmAdminMng();
+  TfrmAdminMng* form = frmAdminMng;
+  form->Com_Select->setCurrentIndex(1);
+  form->Ed_Keyword->setText("hanbit");
+  form->Btn_SrhClick();
+  Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
+  Click(form->AdvColumnGrid2, Column(form->AdvColumnGrid2, OfficeStore::kUserId).indexOf("kim"));
+  form->AdvColumnGrid2Click();
+  ASSERT_EQ(form->Label31->text(), "4");
+  const auto count = [](const char* sql) { return db().scalar(sql).toInt(); };
+
+  // The program user, changed at the other station after the panel loaded it.
+  station2().exec("update FOLIOARK_USER_PRG set HANDPHONE = '010-7777-8888' where NO = 4");
+  const QString userAsked = QStringLiteral("이 프로그램 사용자을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO 4 「kim」\r\n"
+                                           "고친 칸: 휴대폰 「010-7777-8888」\r\n"
+                                           "삭제하면 그 변경은 없어집니다. 그래도 삭제하시겠습니까?");
+  dialogs.answer(true);  // 선택한 프로그램을 삭제할까요?.
+  dialogs.answer(false);
+  form->Button6Click();
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[1].text, userAsked);
+  EXPECT_TRUE(dialogs.shown[1].defaultNo);
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  EXPECT_EQ(count("select count(*) from FOLIOARK_USER_PRG where NO = 4"), 1);
+  dialogs.clear();
+  dialogs.answer(true);
+  dialogs.answer(true);
+  form->Button6Click();
+  ASSERT_EQ(dialogs.shown.size(), 3u);
+  EXPECT_EQ(dialogs.shown[1].text, userAsked);
+  EXPECT_EQ(dialogs.messages(), QStringList{"delete ok!"});
+  EXPECT_EQ(count("select count(*) from FOLIOARK_USER_PRG where NO = 4"), 0);
+
+  // The office, changed at the other station: 아니오 keeps it and the login that goes with it.
+  station2().exec("update FOLIOARK_USER set PHONE = '02-2' where NO = 3");
+  const QString officeAsked = QStringLiteral("이 업체을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO 3 「한빛서점」\r\n"
+                                             "고친 칸: 전화 「02-2」\r\n"
+                                             "삭제하면 그 변경은 없어집니다. 그래도 삭제하시겠습니까?");
+  dialogs.clear();
+  dialogs.answer(true);  // the question naming the logins
+  dialogs.answer(false);
+  form->Button7Click();
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("업체 한빛서점(hanbit)을(를) 삭제합니다.\r\n"
+                                                              "함께 삭제되는 아이디 1개: lee(M, 이영희)\r\n")));
+  EXPECT_EQ(dialogs.shown[1].text, officeAsked);
+  EXPECT_TRUE(dialogs.shown[1].defaultNo);
+  EXPECT_TRUE(dialogs.messages().isEmpty());
+  EXPECT_EQ(count("select count(*) from FOLIOARK_USER where NO = 3"), 1);
+  EXPECT_EQ(count("select count(*) from FOLIOARK_USER_PRG where NO = 5"), 1);
+  dialogs.clear();
+  dialogs.answer(true);
+  dialogs.answer(true);
+  form->Button7Click();
+  ASSERT_EQ(dialogs.shown.size(), 3u);
+  EXPECT_EQ(dialogs.shown[1].text, officeAsked);
+  EXPECT_EQ(dialogs.messages(), QStringList{"delete ok!"});
+  EXPECT_EQ(count("select count(*) from FOLIOARK_USER where NO = 3"), 0);
+  EXPECT_EQ(count("select count(*) from FOLIOARK_USER_PRG where NO = 5"), 0);
+}
+
+TEST_F(ConsoleEditsTest, TheSalesNoteDeleteIsAskedAbout) {
+  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values "
+            "('한빛서점', 'hanbit', '5월에 방문', '2024-05-01 10:00:00'), "
+            "('바다서점', 'bada', '4월에 전화', '2024-04-01 10:00:00')");
+  const int no = db().scalar("select NO from FOLIOARK_USER_HISTORY where OFFICECODE = 'hanbit'").toInt();
+  const int other = db().scalar("select NO from FOLIOARK_USER_HISTORY where OFFICECODE = 'bada'").toInt();
+  frmYoungUpMng = new TfrmYoungUpMng();
+  TfrmYoungUpMng* form = frmYoungUpMng;
+  form->FormActivate();
+  ASSERT_EQ(form->AdvColumnGrid1->cell(0, SalesNoteStore::kNo), QString::number(no));
+  Click(form->AdvColumnGrid1, 0);
+
+  FormEdit::Loaded there = LoadedNow(station2(), FormEdit::Table::SalesNotes, no);
+  ASSERT_EQ(SalesNoteStore::Edit(station2(), QString::number(no), QStringLiteral("5월에 방문, 견적 요청"), there),
+            FormEdit::Written::Stored);
+  const QString asked = QStringLiteral("이 영업 메모을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「한빛서점」\r\n"
+                                       "고친 칸: 내용 「5월에 방문, 견적 요청」\r\n"
+                                       "삭제하면 그 변경은 없어집니다. 그래도 삭제하시겠습니까?")
+                            .arg(no);
+  dialogs.answer(false);
+  form->Button4Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, asked);
+  EXPECT_TRUE(dialogs.shown[0].defaultNo);
+  EXPECT_EQ(Stored("select HISTORY from FOLIOARK_USER_HISTORY where NO = :no", no), QStringLiteral("5월에 방문, 견적 요청"));
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button4Click();
+  EXPECT_EQ(dialogs.shown[0].text, asked);
+  EXPECT_EQ(dialogs.messages(), QStringList{"Delete ok!"});
+  EXPECT_EQ(Stored("select count(*) from FOLIOARK_USER_HISTORY where NO = :no", no), "0");
+
+  // Deleted at the other station after the list read it: said so, nothing asked.
+  station2().exec("delete from FOLIOARK_USER_HISTORY where NO = :no", {{":no", other}});
+  Click(form->AdvColumnGrid1, 1);
+  dialogs.clear();
+  form->Button4Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("\"삭제할 영업 메모이(가) 없습니다: NO %1 「바다서점」. 이미 다른 "
+                                                           "곳에서 삭제되었습니다.\" 오류 발생")
+                                                .arg(other)});
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(ConsoleEditsTest, TheRequestsMarkIsAskedAbout) {
+  db().exec("insert into FOLIOARK_Req_User (NO, Request, Regdate, Complete) values (1, '엑셀 양식 추가', '2024-04-02', 'N')");
+  frmAdminMng = new TfrmAdminMng();
+  TfrmAdminMng* form = frmAdminMng;
+  form->RequestTableRefresh();
+  Click(form->AdvColumnGrid4, 0);
+  form->AdvColumnGrid4Click();
+  ASSERT_EQ(form->ComboBox10->currentText(), "N");
+
+  // The other station's console marks the request dealt with.
+  FormEdit::LoadedRows listed;
+  OfficeStore::Requests(station2(), &listed);
+  FormEdit::Loaded there = listed.value("1");
+  ASSERT_EQ(OfficeStore::SetRequestComplete(station2(), "1", "Y", there), FormEdit::Written::Stored);
+
+  // This clerk, from the list read before, keeps it open: asked, 아니오 leaves the other station's mark.
+  const QString asked = QStringLiteral("이 요청사항을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO 1 「엑셀 양식 추가」\r\n"
+                                       "고친 칸: 등록여부 「Y」\r\n"
+                                       "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?");
+  form->ComboBox10->setCurrentIndex(1);  // N
+  dialogs.answer(false);
+  form->ComboBox10Change();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, asked);
+  EXPECT_TRUE(dialogs.shown[0].defaultNo);
+  EXPECT_EQ(Stored("select Complete from FOLIOARK_Req_User where NO = :no", 1), "Y");
+  EXPECT_EQ(form->AdvColumnGrid4->cell(0, 3), "N");
+  dialogs.clear();
+  dialogs.answer(true);
+  form->ComboBox10Change();
+  EXPECT_EQ(dialogs.shown[0].text, asked);
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(Stored("select Complete from FOLIOARK_Req_User where NO = :no", 1), "N");
+  // Listed again: marked once more from that list, nothing is asked.
+  EXPECT_EQ(form->AdvColumnGrid4->cell(0, 3), "N");
+  Click(form->AdvColumnGrid4, 0);
+  form->AdvColumnGrid4Click();
+  form->ComboBox10->setCurrentIndex(0);  // Y
+  dialogs.clear();
+  form->ComboBox10Change();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(Stored("select Complete from FOLIOARK_Req_User where NO = :no", 1), "Y");
 }
 
 }  // namespace

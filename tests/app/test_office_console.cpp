@@ -361,7 +361,10 @@ TEST_F(OfficeConsoleTest, AnOfficeWithProgramUsersKeepsItsCode) {
 
   // Once its users are gone, the office may take another code; an office saved under the old code
   // then has no one to take over.
-  for (int no : {2, 3, 4}) OfficeStore::DeleteUser(db(), no);
+  for (int no : {2, 3, 4}) {
+    FormEdit::Loaded user = LoadedNow(db(), FormEdit::Table::ProgramUsers, no);
+    OfficeStore::DeleteUser(db(), no, user);
+  }
   FormEdit::Loaded office = LoadedNow(db(), FormEdit::Table::Offices, 2);
   OfficeStore::UpdateOffice(db(), 2, renamed, office);
   EXPECT_EQ(Stored("select OFFICECODE from FOLIOARK_USER where NO = :no", 2), "saebit2");
@@ -472,11 +475,12 @@ TEST_F(OfficeConsoleTest, DeletesAnOfficeAndItsUsersTogether) {
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("삭제할 대상이 없습니다."));
   EXPECT_TRUE(dialogs.answers.empty());
 
-  // The office row vanished meanwhile: nothing to ask about, its users stay, the failure is reported.
+  // The office row vanished meanwhile: nothing to ask about, its users stay, the failure names it.
   OpenOffice("a");
   db().exec("update FOLIOARK_USER set NO = 99 where NO = 1");
   form->Button7Click();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"삭제할 대상이 없습니다.\" 오류 발생"));
+  EXPECT_EQ(dialogs.lastMessage(),
+            QStringLiteral("\"삭제할 업체이(가) 없습니다: NO 1 「A」. 이미 다른 곳에서 삭제되었습니다.\" 오류 발생"));
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG where OFFICECODE = 'a'").toInt(), 2);
   db().exec("update FOLIOARK_USER set NO = 1 where NO = 99");
 
@@ -527,7 +531,8 @@ TEST_F(OfficeConsoleTest, DeletesAnOfficeAndItsUsersTogether) {
   const OfficeStore::DeletePlan lonely = OfficeStore::PlanDelete(db(), 5);
   EXPECT_EQ(OfficeStore::DeleteQuestion(lonely), QStringLiteral("업체 Lonely(lonely)을(를) 삭제합니다.\r\n함께 삭제되는 아이디는 "
                                                                 "없습니다.\r\n선택한 아이디를 삭제할까요?."));
-  OfficeStore::DeleteOffice(db(), lonely);
+  FormEdit::Loaded lonelyShown = LoadedNow(db(), FormEdit::Table::Offices, 5);
+  EXPECT_EQ(OfficeStore::DeleteOffice(db(), lonely, lonelyShown), FormEdit::Written::Stored);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where NO = 5").toInt(), 0);
   EXPECT_EQ(db().scalar("select count(*) from OfficeCodeRetired").toInt(), 0);
 }
@@ -546,7 +551,8 @@ TEST_F(OfficeConsoleTest, ALoginAddedAfterTheQuestionStopsTheDelete) {
       user.insert(k, v);
     OfficeStore::InsertUser(station, user);
   }
-  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::DeleteOffice(db(), plan); }),
+  FormEdit::Loaded shown = LoadedNow(db(), FormEdit::Table::Offices, 1);
+  EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::DeleteOffice(db(), plan, shown); }),
             QStringLiteral("물어본 뒤에 이 업체의 아이디나 업체코드가 바뀌었습니다. 아무것도 삭제하지 않았습니다. 다시 삭제하세요."));
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 1);
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG").toInt(), 2);
@@ -659,7 +665,7 @@ TEST_F(OfficeConsoleTest, AUserIsStoredOnlyUnderAStoredOfficesCode) {
   FormEdit::Loaded loadedUser = LoadedNow(db(), FormEdit::Table::ProgramUsers, no);
   EXPECT_EQ(TestKit::ErrorOf([&] { OfficeStore::UpdateUser(db(), no, moved, loadedUser); }),
             OfficeStore::OfficeCodeUnknownText("nowhere"));
-  OfficeStore::DeleteUser(db(), no);
+  OfficeStore::DeleteUser(db(), no, loadedUser);
 
   // Two stations wait on the office table's key lock: one renames daon, the other adds a user under daon.
   ColumnValues renamed;
@@ -744,11 +750,12 @@ TEST_F(OfficeConsoleTest, AddsEditsAndDeletesProgramUsers) {
   EXPECT_EQ(dialogs.lastMessage(), "delete ok!");
   EXPECT_EQ(Column(form->AdvColumnGrid2, 1), QStringList{"first"});
 
-  // The same user again: gone already, so a failure.
+  // The same user again: gone already, so a failure naming it.
   dialogs.answer(true);
   form->Label31->setText("5");
   form->Button6Click();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"삭제할 대상이 없습니다.\" 오류 발생"));
+  EXPECT_EQ(dialogs.lastMessage(),
+            QStringLiteral("\"삭제할 프로그램 사용자이(가) 없습니다: NO 5. 이미 다른 곳에서 삭제되었습니다.\" 오류 발생"));
 }
 
 TEST_F(OfficeConsoleTest, ValuesOutsideTheCombosSurviveASave) {
@@ -854,7 +861,8 @@ TEST_F(OfficeConsoleTest, RequestFlagReordersTheList) {
   Click(form->AdvColumnGrid4, 2);
   db().exec("delete from FOLIOARK_Req_User where NO = 1");
   form->ComboBox10Change();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("수정할 대상이 없습니다."));
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("수정할 요청사항이(가) 없습니다: NO 1 「old done」. 다른 곳에서 "
+                                                  "삭제되었습니다. 아무것도 저장하지 않았습니다."));
 }
 
 TEST_F(OfficeConsoleTest, ClosingHidesAndKeepsTheLists) {

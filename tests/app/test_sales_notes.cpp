@@ -132,7 +132,9 @@ TEST_F(SalesNotesTest, AddsEditsAndDeletesNotes) {
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 영업 메모이(가) 없습니다: NO %1 「새 업체」%2\" 오류 발생")
                                        .arg(no, ". 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다."));
   form->Button4Click();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"삭제할 대상이 없습니다.\" 오류 발생"));
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"삭제할 영업 메모이(가) 없습니다: NO %1 「새 업체」. 이미 다른 곳에서 "
+                                                  "삭제되었습니다.\" 오류 발생")
+                                       .arg(no));
 
   // The empty row of an empty list has no number.
   form->Label2->setText("none");

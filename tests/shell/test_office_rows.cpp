@@ -406,7 +406,11 @@ std::map<QString, Walk> Walks() {
          FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::Schools, t);
          DlsMng::UpdateSchool(db, c, t.key, {{"school", "고친 학교"}}, Station(), loaded);
        }},
-      {"학교 삭제", dls, [](auto& db, auto& c, auto& t) { DlsMng::DeleteSchool(db, c, t.key); }},
+      {"학교 삭제", dls,
+       [](auto& db, auto& c, auto& t) {
+         FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::Schools, t);
+         DlsMng::DeleteSchool(db, c, t.key, loaded);
+       }},
       {"DLS Work (비밀번호 암호화)", dls, [](auto& db, auto& c, auto& t) { DlsMng::PortalAccountOf(db, c, t.key, Station()); }},
   };
   schools.lists = {
@@ -674,9 +678,7 @@ const std::vector<OfficeStatements::Exempt>& ExemptStatements() {
       {"src/app/OfficeStore.cpp", "OfficeStore::ReadPlan", "FOLIOARK_USER_PRG", console},
       {"src/app/OfficeStore.cpp", "OfficeStore::DeleteOffice", "FOLIOARK_USER_PRG",
        "an office deleted takes its logins with it (the console's question names them)"},
-      {"src/app/OfficeStore.cpp", "OfficeStore::DeleteUser", "FOLIOARK_USER_PRG", console},
       {"src/app/SalesNoteStore.cpp", "SalesNoteStore::NotesOf", "FOLIOARK_USER_HISTORY", console},
-      {"src/app/SalesNoteStore.cpp", "SalesNoteStore::Remove", "FOLIOARK_USER_HISTORY", console},
       {"src/marc/editor/MarcEditStore.cpp", "MarcEdit::UpdateAskingIsbn", "MARCTEXT",
        "hands the record door the update its caller made, condition included; each caller's statement is read, "
        "whole, at its call"},

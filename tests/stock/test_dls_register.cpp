@@ -287,7 +287,7 @@ TEST_F(DlsRegisterTest, OtherOfficesSchoolsAreNeitherLoadedNorChanged) {
   EXPECT_EQ(TestKit::ErrorOf([&] { UpdateSchool(db(), LoginContext, other, {{"school", "x"}}, station(), none); }),
             QStringLiteral("다른 업체의 학교 거래처은(는) 수정할 수 없습니다. 아무것도 수정하지 않았습니다: idx %1 「남의학교」 "
                            "(업체 ofcB)").arg(other));
-  EXPECT_EQ(TestKit::ErrorOf([&] { DeleteSchool(db(), LoginContext, other); }),
+  EXPECT_EQ(TestKit::ErrorOf([&] { DeleteSchool(db(), LoginContext, other, none); }),
             QStringLiteral("다른 업체의 학교 거래처은(는) 삭제할 수 없습니다. 아무것도 삭제하지 않았습니다: idx %1 「남의학교」 "
                            "(업체 ofcB)").arg(other));
   EXPECT_TRUE(TestKit::ErrorOf([&] { PortalAccountOf(db(), LoginContext, other, station()); })
@@ -553,6 +553,62 @@ TEST_F(DlsRegisterTest, AnEditFromAPanelLoadedBeforeAnotherStationsSaveAsksAndKe
   EXPECT_EQ(dialogs_.lastMessage(), "수정 완료");
   EXPECT_EQ(stored("damdang_tel"), "010-2222-3333");
   EXPECT_EQ(stored("damdangja"), "이사서");
+}
+
+// The delete goes only over the school as the panel loaded it: another station's change since is asked
+// about, 아니오 ready, and 아니오 deletes nothing; a school deleted meanwhile is said to be.
+TEST_F(DlsRegisterTest, ADeleteFromAPanelLoadedBeforeAnotherStationsSaveAsksAndKeepsTheSchool) {
+  Add("한빛초등학교", "hanbit01", "pw");
+  const QString idx = form_->loadedIdx();
+  form_->Button5Click();
+  form_->AdvColumnGrid1DblClick(0);
+  ASSERT_EQ(form_->loadedIdx(), idx);
+  SqlConnection station2("station2", TestDb::params());
+  FormEdit::Loaded there = StockTest::LoadedNow(station2, FormEdit::Table::Schools, idx);
+  ColumnValues changed = LoadSchool(station2, LoginContext, idx);
+  changed["dls_pass"] = "";  // the box shows the mask only: left empty, it keeps the password
+  changed["damdangja"] = "이사서";
+  ASSERT_EQ(UpdateSchool(station2, LoginContext, idx, changed, station(), there), FormEdit::Written::Stored);
+  const auto count = [&](const QString& i) {
+    return db().scalar("select count(*) from DLSMng where idx = :i", {{":i", i}}).toInt();
+  };
+
+  const QString asked = QStringLiteral("이 학교 거래처을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「한빛초등학교」\r\n"
+                                       "고친 칸: 담당자 「이사서」\r\n"
+                                       "삭제하면 그 변경은 없어집니다. 그래도 삭제하시겠습니까?")
+                            .arg(idx);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(false);
+  form_->Button3Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, "삭제합니다?");
+  EXPECT_EQ(dialogs_.shown[1].text, asked);
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_TRUE(dialogs_.messages().isEmpty());  // no "삭제 완료"
+  EXPECT_EQ(count(idx), 1);
+  EXPECT_EQ(form_->loadedIdx(), idx);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  dialogs_.answer(true);
+  form_->Button3Click();
+  ASSERT_EQ(dialogs_.shown.size(), 3u);
+  EXPECT_EQ(dialogs_.shown[1].text, asked);
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제 완료");
+  EXPECT_EQ(count(idx), 0);
+  EXPECT_EQ(form_->loadedIdx(), "");
+
+  // Deleted at the other station after this panel loaded it: said so, nothing asked beyond the confirmation.
+  Add("나래고등학교", "narae01", "pw");
+  const QString narae = form_->loadedIdx();
+  station2.exec("delete from DLSMng where idx = :i", {{":i", narae}});
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button3Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("처리실패.\r\r삭제할 학교 거래처이(가) 없습니다: idx %1 「나래고등학교」. 이미 다른 곳에서 삭제되었습니다.")
+                .arg(narae));
 }
 
 // A password typed at one station is a change the other is asked about, by name only; a password box left

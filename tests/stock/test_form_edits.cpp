@@ -331,6 +331,31 @@ std::map<Table, Edit> Edits() {
       QStringLiteral("이 주문건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자」\r\n"
                      "고친 칸: 발주처 「예스24」, 사유1 「절판」\r\n"
                      "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  e[Table::Requests] = {
+      [](SqlConnection& db) {
+        db.exec("insert into FOLIOARK_Req_User (Request, Regdate, Complete) values ('엑셀 양식 추가', '2024-04-02', 'N')");
+        return db.scalar("select max(NO) from FOLIOARK_Req_User").toString();
+      },
+      [](SqlConnection& db, const QString& key) {
+        Form f;
+        FormEdit::LoadedRows listed;
+        for (const Row& r : OfficeStore::Requests(db, &listed))
+          if (r.value(0) == key) f.values = {{"Complete", r.value(3)}};
+        f.loaded = listed.value(key);
+        return f;
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return OfficeStore::SetRequestComplete(db, key, f.values["Complete"], f.loaded, ask);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select %1 from FOLIOARK_Req_User where NO = :k").arg(column), key);
+      },
+      // One column: the first station's mark, from the list read before, puts back what it showed.
+      {{"Complete", "Y"}},
+      {{"Complete", "N"}},
+      QStringLiteral("이 요청사항을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「엑셀 양식 추가」\r\n"
+                     "고친 칸: 등록여부 「Y」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
   return e;
 }
 
@@ -361,7 +386,8 @@ class FormEditsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     db_ = &StockTest::CleanDb();
-    TestDb::truncate({"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "USER_INFO_C", "OfficeCodeRetired"});
+    TestDb::truncate({"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "USER_INFO_C", "OfficeCodeRetired",
+                      "FOLIOARK_Req_User"});
     StockTest::LoginAs("ofcA");
   }
   SqlConnection& db() { return *db_; }
