@@ -81,16 +81,19 @@ void TfrmMakeMarc::Button1Click() {
   if (!act([&] { no = CellInt64(Trim(row_.no), QStringLiteral("Sno")); })) return;
   const QString gubun = GubunToStore(row_.kind, recordKind());
   bool stored = false;
+  QString version;
+  // A change the work bench stored itself (a row's apply) is named by the row that stored it.
+  const auto storedBy = [this, no](const QString& v) { return hostAlive_ ? host_->storedHereBy(no, v) : QString(); };
   if (!act([&] {
         stored = UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now(), row_.storedVersion,
-                                    MarcText::AskTheClerk(), row_.copy);
+                                    MarcText::AskTheClerk(), row_.copy, storedBy, &version);
       }))
     return;
   // The clerk kept the other station's change: nothing was stored.
   if (!stored) return;
   Dialogs::message(QStringLiteral("DB update Ok"));
   // The next save writes over what this one stored.
-  row_.storedVersion = MarcText::VersionOfText(record);
+  row_.storedVersion = version;
   row_.copy = false;
   if (hostAlive_) host_->recordStored(row_, record);
   // The row gets the record only once it is stored, so that it never shows what the table lacks.

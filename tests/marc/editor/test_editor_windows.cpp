@@ -369,7 +369,8 @@ TEST_F(EditorTest, NoConfirmationWithoutARowOfTheOffice) {
   bench.add(3, "7", kStored, "1");
   TfrmMakeMarc form(&bench);
   form.Button1Click();
-  EXPECT_EQ(dialogs_.messages(), QStringList({"NO 7: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다."}));
+  // The record is another office's, and the refusal says so (until issue 75 it said that none was there).
+  EXPECT_EQ(dialogs_.messages(), QStringList({"NO 7: 다른 업체(ofcB)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다."}));
   EXPECT_EQ(StoredText(db(), "NO = 7"), kStored);
 }
 

@@ -156,7 +156,12 @@ TEST_F(RowStateTest, TwoRowsOfOneRecordEachWriteOnlyOverWhatTheyRead) {
     if (c.edit == Edit::Memo) SetMemoText(memo, MemoText(memo).replace(Title(1), "고친 서명"));
     if (c.edit == Edit::Editor) SetMemoText(editor->Memo2, MemoText(editor->Memo2).replace(Title(1), "고친 서명"));
     const QString where = c.edit == Edit::Editor ? QStringLiteral("NO 1") : QStringLiteral("3행(NO 1)");
-    const QString asked = c.copy ? Asked::CopyChanged(where) : Asked::RecordChanged(where);
+    // Row 1 of this same window stored the change: the question names it (until issue 75 it spoke of
+    // another place, and of the copy on the project page).
+    const QString page = w->PageControl1->tabText(w->PageControl1->currentIndex());
+    const QString asked = c.edit == Edit::Editor
+                              ? Asked::RecordChangedHere(where, "마크다운로드 창의 " + page + " 탭 1행")
+                              : Asked::RecordChangedHere(where, "이 창의 1행");
 
     // 아니오: nothing is written; the edit stays where the clerk made it.
     dialogs_.clear();
@@ -207,8 +212,9 @@ TEST_F(RowStateTest, TwoRowsOfOneRecordEachWriteOnlyOverWhatTheyRead) {
     dialogs_.clear();
     dialogs_.answer(false);
     ApplyWithLine(w, 0, QStringLiteral("500  $a다시 넣은 주기%"));
-    // Row 1 stored its record itself: it asks as a row read from the table.
-    EXPECT_EQ(Questions(), Asked::RecordChanged("1행(NO 1)"));
+    // Row 3 (or the editor opened on it) stored the change row 1 would write over: the question names it.
+    EXPECT_EQ(Questions(), Asked::RecordChangedHere("1행(NO 1)", c.edit == Edit::Editor ? QStringLiteral("이 창에서 연 마크수정 창")
+                                                                                         : QStringLiteral("이 창의 3행")));
     EXPECT_EQ(StoredRecord(1), again);
     for (int k : {2, 3}) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
   }
@@ -239,7 +245,8 @@ TEST_F(RowStateTest, ARowsStateFollowsItThroughSortsRemovalsAndAList) {
   dialogs_.clear();
   dialogs_.answer(false);
   ApplyWithLine(w, 0, QStringLiteral("500  $a셋째 주기%"));
-  EXPECT_EQ(Questions(), Asked::RecordChanged("1행(NO 1)"));
+  // Row 2 of this window stored that change; the question names it where the sort and the removal left it.
+  EXPECT_EQ(Questions(), Asked::RecordChangedHere("1행(NO 1)", "이 창의 2행"));
   EXPECT_EQ(StoredRecord(1), stored);
 
   // Kept in a list and loaded again: the row as stored asks nothing, the row as read asks.
@@ -257,7 +264,9 @@ TEST_F(RowStateTest, ARowsStateFollowsItThroughSortsRemovalsAndAList) {
   dialogs_.clear();
   dialogs_.answer(false);
   ApplyWithLine(w, old, QStringLiteral("500  $a다섯째 주기%"));
-  EXPECT_EQ(Questions(), Asked::CopyChanged(QStringLiteral("%1행(NO 1)").arg(old + 1)));
+  // The list's other row stored the change in this window: named so, not as a change since the copy.
+  EXPECT_EQ(Questions(), Asked::RecordChangedHere(QStringLiteral("%1행(NO 1)").arg(old + 1),
+                                                  QStringLiteral("이 창의 %1행").arg(2 - old)));
   EXPECT_EQ(StoredRecord(1), fourth);
 }
 
