@@ -12,6 +12,7 @@
 #include "app/Panel.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/editor/MarcErrorCheck.h"
+#include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/Dialogs.h"
@@ -107,7 +108,10 @@ bool TfrmMakeMarc::writeBack(const QString& record) {
   return false;
 }
 
-void TfrmMakeMarc::Button10Click() { SetMemoText(Memo1, MarcErrorCheck(MemoText(Memo2))); }
+void TfrmMakeMarc::Button10Click() {
+  // A "$" or "%" typed among the on-screen marks is data, as the save takes it.
+  SetMemoText(Memo1, MarcErrorCheck(DisplayTypedToRawMarc(MemoText(Memo2))));
+}
 
 TfrmMakeMarc* TfrmMakeMarc::CreateForRow(TMarcRowHost* host, QSize size) {
   HourGlass wait;

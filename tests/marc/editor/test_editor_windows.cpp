@@ -290,6 +290,16 @@ TestKit::YazRun ExportedAndRead(const QString& record, MarcExport::DownFormat fo
 }
 }  // namespace
 
+// Keys as a clerk types them, the on-screen marks among them ("▼" from the input method's symbol table).
+static void TypeKeys(QWidget* w, const QString& keys) {
+  for (const QChar c : keys) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(w, c.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
 // Text typed after a field's end, as a cataloguer types it (End, then the keys), is saved inside that field,
 // also behind the record end the memo shows after a save: the memo shows the field as stored, a second
 // save writes over its own record without a question, and both exports are read whole. The check names
@@ -305,12 +315,13 @@ TEST_F(EditorTest, TextTypedAfterAFieldsEndIsSavedInsideTheField) {
     at.clearSelection();
     form.Memo2->setTextCursor(at);
     QTest::keyClick(form.Memo2, Qt::Key_End);
-    QTest::keyClicks(form.Memo2, keys);
+    TypeKeys(form.Memo2, keys);
   };
   typeAtEndOf("650 8", " 2");
-  typeAtEndOf("260  ", "$e2nd print");
+  // A subfield is typed with the on-screen mark "▼" (a "$" typed here is a dollar sign, issue 75).
+  typeAtEndOf("260  ", "▼e2nd print");
   EXPECT_EQ(SplitLines(MemoText(form.Memo2)).mid(2),
-            QStringList({"260  ▼a파주 :▼b창비,▼c2014.▲$e2nd print", "650 8▼a한국 소설▲ 2"}));
+            QStringList({"260  ▼a파주 :▼b창비,▼c2014.▲▼e2nd print", "650 8▼a한국 소설▲ 2"}));
   form.Button10Click();
   const QString report = form.Memo1->toPlainText();
   EXPECT_TRUE(report.contains("[Error] 9788936434120 Tag 260 => 3번째 줄의 필드 끝(%) 뒤에 내용이 있음!!")) << report.toStdString();
