@@ -14,7 +14,7 @@ inline QString RecordChanged(const QString& where) {
 }
 
 // A change the asking window stored itself, named by `by`: another of its rows ("이 창의 1행"), the editor opened
-// from it ("이 창에서 연 마크수정 창"), or, asked in the editor, a row of the window it was opened from.
+// from it ("이 창의 마크수정 창"), or, asked in the editor, a row of the window it was opened from.
 inline QString RecordChangedHere(const QString& where, const QString& by) {
   return QStringLiteral("%1: 이 마크를 읽은 뒤 %2에서 DB의 마크를 바꿔 저장했습니다. 저장하면 그 변경은 없어집니다.\r\n"
                         "그래도 이 마크로 덮어쓰시겠습니까?")

@@ -194,7 +194,7 @@ QString TStoredHere::by(qint64 no, const QString& version, const TRecordGrid* as
   const auto it = last_.constFind(no);
   if (it == last_.constEnd() || version.isEmpty() || it->version != version) return {};
   const QString here = asking ? QStringLiteral("이 창의 ") : window_ + QStringLiteral("의 ");
-  if (it->editor) return asking ? QStringLiteral("이 창에서 연 마크수정 창") : QStringLiteral("마크수정 창");
+  if (it->editor) return asking ? QStringLiteral("이 창의 마크수정 창") : QStringLiteral("마크수정 창");
   const int row = it->grid ? it->grid->rowOf(it->row) : -1;
   if (row < 0) return here + QStringLiteral("다른 행(지금은 목록에 없는 행)");
   const QString page = it->grid == asking || it->page.isEmpty() ? QString() : it->page + QStringLiteral(" 탭 ");

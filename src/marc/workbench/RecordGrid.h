@@ -93,8 +93,8 @@ class TStoredHere {
   // The record editor opened from the window stored record `no` in `version`.
   void noteEditor(qint64 no, const QString& version);
   // Who stored record `no` in `version`, as a row of `asking` names it ("이 창의 1행", "이 창의 상세검색 탭
-  // 2행", "이 창에서 연 마크수정 창"), or, with no grid, as the editor names it ("마크다운로드 창의 ISBN일괄검색
-  // 탭 1행"); empty when this window did not store that state last.
+  // 2행", "이 창의 마크수정 창"), or, with no grid, as the editor names it ("마크다운로드 창의 ISBN일괄검색 탭
+  // 1행"); empty when this window did not store that state last.
   QString by(qint64 no, const QString& version, const TRecordGrid* asking) const;
 
  private:

@@ -353,6 +353,91 @@ TEST_F(EditorTest, TextTypedAfterAFieldsEndIsSavedInsideTheField) {
   }
 }
 
+namespace {
+// Puts the text where the memo's cursor is, as a paste from the clipboard does.
+void Paste(QPlainTextEdit* memo, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  memo->paste();
+}
+// Selects the memo's line that begins so (the line break after it not included).
+void SelectLine(QPlainTextEdit* memo, const QString& lineStart) {
+  QTextCursor at = memo->document()->find(lineStart);
+  ASSERT_FALSE(at.isNull()) << lineStart.toStdString();
+  at.movePosition(QTextCursor::StartOfBlock);
+  at.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  memo->setTextCursor(at);
+}
+void CursorAtEnd(QPlainTextEdit* memo) {
+  QTextCursor end = memo->textCursor();
+  end.movePosition(QTextCursor::End);
+  memo->setTextCursor(end);
+}
+}  // namespace
+
+// In the two editors, where a field's end shows as "▲" and a subfield mark as "▼", a "%" or "$" typed or
+// pasted into a line is data, as the clerk of these windows reads it: stored as a typed cell stores it
+// ("％", "＄" in the text form), shown again as typed, never dropped, and written as "%" and "$" in both ISO
+// files, which yaz-marcdump reads whole. (Until issue 75 the "%" ended the field there and the save dropped
+// it without a word: "▼a50% off▲" was stored "$a50 off%".)
+TEST_F(EditorTest, APercentOrDollarTypedAmongTheOnScreenMarksIsData) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  auto form = std::make_unique<TfrmMakeMarc>(&bench);
+  // Typed: a note after the last line.
+  CursorAtEnd(form->Memo2);
+  QTest::keyClick(form->Memo2, Qt::Key_Return);
+  TypeKeys(form->Memo2, "500  ▼a50% off, $15▲");
+  // Pasted over the 260, with its line break (CR LF).
+  SelectLine(form->Memo2, "260  ");
+  Paste(form->Memo2, QStringLiteral("260  ▼a파주 :▼b창비,▼c2015, 50% off▲\r\n"));
+  form->Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  const QString saved = StoredText(db(), "NO = 7");
+  EXPECT_TRUE(saved.contains("\r\n260  $a파주 :$b창비,$c2015, 50％ off%\r\n500  $a50％ off, ＄15%\r\n650 8$a한국 소설%&\r\n"))
+      << saved.toStdString();
+  EXPECT_EQ(bench.pages[3].rows[0].record, saved);
+  // Shown as typed, in this editor after the save and in one opened on the row again.
+  const QStringList shown = {"260  ▼a파주 :▼b창비,▼c2015, 50% off▲", "500  ▼a50% off, $15▲", "650 8▼a한국 소설▲↔"};
+  EXPECT_EQ(SplitLines(MemoText(form->Memo2)).mid(2), shown);
+  form.reset();
+  form = std::make_unique<TfrmMakeMarc>(&bench);
+  EXPECT_EQ(SplitLines(MemoText(form->Memo2)).mid(2), shown);
+  // Saved again as it is shown: the same record, nothing asked.
+  form->Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok", "DB update Ok"}));
+  EXPECT_EQ(StoredText(db(), "NO = 7"), saved);
+  // The check reads them as data too: no field end inside a line.
+  form->Button10Click();
+  EXPECT_FALSE(form->Memo1->toPlainText().contains("필드 끝")) << form->Memo1->toPlainText().toStdString();
+
+  for (const auto format : {MarcExport::DownFormat::Ansi, MarcExport::DownFormat::Unicode}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const TestKit::YazRun yaz = ExportedAndRead(saved, format);
+    EXPECT_EQ(TestKit::YazProblems(yaz), "");
+    EXPECT_TRUE(yaz.out.contains("260    $a 파주 : $b 창비, $c 2015, 50% off\n")) << yaz.out.toStdString();
+    EXPECT_TRUE(yaz.out.contains("500    $a 50% off, $15\n")) << yaz.out.toStdString();
+  }
+
+  // The new-record form: typed and pasted, stored ("저장완료") as typed.
+  TfrmNewMarc fresh;
+  SetMemoText(fresh.Memo1, "020  ▼a9791162540640▲\r\n24500▼a할인의 기술 /▼d가나다 지음▲");
+  CursorAtEnd(fresh.Memo1);
+  QTest::keyClick(fresh.Memo1, Qt::Key_Return);
+  TypeKeys(fresh.Memo1, "260  ▼a서울 :▼b가나,▼c2015, 50% off▲");
+  Paste(fresh.Memo1, QStringLiteral("\r\n500  ▼a50% off, $15▲\r\n"));
+  dialogs_.clear();
+  fresh.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+  const QString made = StoredText(db(), "ISBN = '9791162540640'");
+  EXPECT_TRUE(made.contains("\r\n260  $a서울 :$b가나,$c2015, 50％ off%\r\n500  $a50％ off, ＄15%")) << made.toStdString();
+  EXPECT_EQ(SplitLines(MemoText(fresh.Memo1)).mid(2, 2),
+            QStringList({"260  ▼a서울 :▼b가나,▼c2015, 50% off▲", "500  ▼a50% off, $15▲↔"}));
+  const TestKit::YazRun yaz = ExportedAndRead(made, MarcExport::DownFormat::Ansi);
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("500    $a 50% off, $15\n")) << yaz.out.toStdString();
+}
+
 TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
   Store(7, kStored, "haneul");  // the maker's rows are open to every office
   auto bench = std::make_unique<FakeBench>();
