@@ -841,7 +841,8 @@ TEST_F(ProjectTest, TheDemoProjectsOpenAndTheDemoListRegisters) {
   w->AdvStringGrid6Click(0);
   EXPECT_EQ(w->AdvStringGrid7->rowCount(), 4);
   TRecordGrid* g = w->AdvStringGrid4;
-  EXPECT_EQ(Column(g, kTitle), QStringList({"어린 왕자", "엄마를 부탁해", "To kill a mockingbird", ""}));
+  // The demo's title columns as the program takes them from the records (since issue 75: 245 ▼a with ▼b).
+  EXPECT_EQ(Column(g, kTitle), QStringList({"어린 왕자", "엄마를 부탁해 신경숙 장편소설", "To kill a mockingbird", ""}));
   w->Button3->click();
   EXPECT_EQ(g->cell(3, kTitle), "");
   g->setCurrentCell(1, kTitle);
