@@ -1,12 +1,13 @@
 // The demo records of ./run.sh (db/demo/) are stored as the program stores a record: the columns beside each
 // record are those the program takes from it, and its text is the text an apply of it stores, so that an
 // apply of one added line changes that line only.
+#include <QLabel>
+
 #include "BenchTestUtil.h"
+#include "FakeRecordRows.h"
 #include "marc/record/MarcTextColumns.h"
-#include "marc/record/RecordDoor.h"
 #include "marc/record/RecordLines.h"
 #include "marc/workbench/BenchApply.h"
-#include "FakeRecordRows.h"
 
 using namespace Bench;
 using namespace BenchTest;
@@ -67,7 +68,7 @@ TEST_F(DemoTest, ADemoRecordAppliedWithOneAddedLineChangesThatLineOnly) {
   }
 }
 
-TEST_F(DemoTest, Record901ThroughTheWindow) {
+TEST_F(DemoTest, Record901AppliedOnPage1KeepsItsColumns) {
   TestDb::LoginAs("haneul", "9");
   const QStringList before = db().rows(QStringLiteral("select %1 from MARCTEXT where NO = 901").arg(kColumns)).value(0);
   TfrmMarcDown* w = bench();

@@ -4,6 +4,7 @@
 // key, and the stored ISBN column and a search for the corrected ISBN agree with the record. An ISBN
 // rewritten as its own other form asks nothing, and a row whose "Sno" was typed over writes only over the
 // state of the record it names now. A refusal for another office's record says so.
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <functional>
 #include <memory>
