@@ -637,7 +637,7 @@ void splitFields(Span<U> text, TextLayout<U>& lay) {
 
 // Whether the writer leaves the field out, and the blanks it puts in for missing indicators (TextField):
 // the units written before the field's mark (its inner marks left out, a full-width sign one unit) are
-// counted up to the first subfield mark.
+// counted up to the first subfield mark, at most two: a field's first units decide.
 template <class U>
 void shapeField(TextField<U>& f, Units units) {
   const Span<U> body = f.data.first(f.data.n - (f.addMark ? 0 : 1));
@@ -662,6 +662,7 @@ void shapeField(TextField<U>& f, Units units) {
     }
     if (sign) i += wide - 1;
     ++units_;
+    if (lead >= 0 || units_ >= 2) break;
   }
   if (lead < 0) lead = units_;
   f.leftOut = units_ == 0;
