@@ -318,7 +318,7 @@ TEST_F(EditorTest, TextTypedAfterAFieldsEndIsSavedInsideTheField) {
     TypeKeys(form.Memo2, keys);
   };
   typeAtEndOf("650 8", " 2");
-  // A subfield is typed with the on-screen mark "▼" (a "$" typed here is a dollar sign, issue 75).
+  // A subfield is typed with the on-screen mark "▼" (a "$" typed here is a dollar sign).
   typeAtEndOf("260  ", "▼e2nd print");
   EXPECT_EQ(SplitLines(MemoText(form.Memo2)).mid(2),
             QStringList({"260  ▼a파주 :▼b창비,▼c2014.▲▼e2nd print", "650 8▼a한국 소설▲ 2"}));
@@ -377,8 +377,7 @@ void CursorAtEnd(QPlainTextEdit* memo) {
 // In the two editors, where a field's end shows as "▲" and a subfield mark as "▼", a "%" or "$" typed or
 // pasted into a line is data, as the clerk of these windows reads it: stored as a typed cell stores it
 // ("％", "＄" in the text form), shown again as typed, never dropped, and written as "%" and "$" in both ISO
-// files, which yaz-marcdump reads whole. (Until issue 75 the "%" ended the field there and the save dropped
-// it without a word: "▼a50% off▲" was stored "$a50 off%".)
+// files, which yaz-marcdump reads whole: "▼a50% off▲" is never stored "$a50 off%".
 TEST_F(EditorTest, APercentOrDollarTypedAmongTheOnScreenMarksIsData) {
   Store(7, kStored, "ofcA");
   FakeBench bench;
@@ -465,7 +464,7 @@ TEST_F(EditorTest, NoConfirmationWithoutARowOfTheOffice) {
   bench.add(3, "7", kStored, "1");
   TfrmMakeMarc form(&bench);
   form.Button1Click();
-  // The record is another office's, and the refusal says so (until issue 75 it said that none was there).
+  // The record is another office's, and the refusal says so (not that none is there).
   EXPECT_EQ(dialogs_.messages(), QStringList({"NO 7: 다른 업체(ofcB)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다."}));
   EXPECT_EQ(StoredText(db(), "NO = 7"), kStored);
 }

@@ -1502,8 +1502,8 @@ TEST_F(MarcUploadWindowTest, TenCharactersAreStoredAsTheBookTheyName) {
 // its end, a subfield mark without a code, a control byte in the leader, a directory whose lengths and starts
 // do not add up, an oversize field), imported and stored, then exported: by this window's export and by the
 // writer of the work bench from the stored records, in ANSI and read back by yaz-marcdump without a complaint.
-// (Until issue 75 a field without data was written as one byte that a reader takes for an indicator: "(No
-// separator at end of field length=1)".)
+// A field without data is never written as one byte that a reader takes for an indicator ("(No separator at
+// end of field length=1)").
 TEST_F(MarcUploadWindowTest, RecordsOfBrokenFilesAreExportedWellFormed) {
   for (const char* name : {"broken_many_errors.mrc", "broken_oversize_bad_directory.mrc"}) {
     SCOPED_TRACE(name);

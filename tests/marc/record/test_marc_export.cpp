@@ -88,8 +88,8 @@ TEST(MarcExport, WholeFileOrNothing) {
 // data (a tag alone, a field end alone, a control field without data) is left out, a data field with fewer
 // than two units before its first subfield mark gets blanks for its missing indicators, and a leader code
 // that is no printable ASCII is written as a blank. yaz-marcdump reads each file without a complaint, the
-// fields with data whole. (Until issue 75 a field without data was written as its end alone, which a reader
-// takes for an indicator: "(No separator at end of field length=1)".)
+// fields with data whole: a field without data is never written as its end alone, which a reader takes for an
+// indicator ("(No separator at end of field length=1)").
 TEST(MarcExport, EveryIsoFileIsWellFormedWhateverTheRecordHolds) {
   const struct {
     const char* what;

@@ -84,7 +84,7 @@ TEST_F(ApplyTest, OnlyTheOwnOfficeChangesItsRecords) {
   const QString edited = Record("9788936434120", "소년이 왔다");
   SetMemoText(w->Memo7, edited);
   w->Btn_marcModUpdateClick();
-  // The refusal says the record is another office's (until issue 75 it said that none was there).
+  // The refusal says the record is another office's (not that none is there).
   EXPECT_EQ(dialogs_.messages(), QStringList({"1행(NO 50): 다른 업체(ofcB)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다."}));
   EXPECT_EQ(status(w), "앞의 상태");
   EXPECT_EQ(StoredRecord(50), Record("9788936434120", "소년이 온다"));
@@ -310,8 +310,7 @@ TEST_F(ApplyTest, ARowWithoutKeyAsksBeforeItStoresARecordOfAStoredIsbn) {
 }
 
 // An apply sorts the lines by tag alone: the 020s stay in the order the clerk left them, and the record keeps
-// its stored ISBN, so the ISBN search by the first ISBN finds it as before. (Until issue 75 the lines were
-// sorted as whole texts, which put "(pbk.)" first; the record's order is the clerk's now.) Only when the
+// its stored ISBN, so the ISBN search by the first ISBN finds it as before; "(pbk.)" does not move first. Only when the
 // record no longer holds that ISBN does the stored one follow the record's first.
 TEST_F(ApplyTest, AnApplyWithoutAnEditLeavesTheStoredIsbn) {
   const QStringList isbns = {"0914378287 (v. 1)", "0914378295", "0914378260 (pbk.)"};

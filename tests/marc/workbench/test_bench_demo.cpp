@@ -44,8 +44,7 @@ TEST_F(DemoTest, EveryDemoRecordIsStoredAsTheProgramStoresIt) {
 
 // Each demo record applied with one added line (through the apply step, as the office that owns it, level 9):
 // its stored text gains that line in its place and nothing else changes but the edit time. Record 901 the
-// same through page 1 of the window, as the issue found it (its title went from "소년이 온다" to "소년이 온다 한강
-// 장편소설" before the demo was stored as the program stores it).
+// same through page 1 of the window: its title stays "소년이 온다", as the program takes it from the record.
 TEST_F(DemoTest, ADemoRecordAppliedWithOneAddedLineChangesThatLineOnly) {
   const QString note = QStringLiteral("590  $a데모에서 넣은 주기%");
   for (const QStringList& before : Stored()) {

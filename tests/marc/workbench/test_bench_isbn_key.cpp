@@ -19,7 +19,7 @@ using namespace BenchTest;
 
 namespace {
 
-// The record of the issue: a hardback and its paperback, stored under the hardback's ISBN-10.
+// A hardback and its paperback, stored under the hardback's ISBN-10.
 QString Rainbow(const QString& first = QStringLiteral("0460000217"), const QString& second = QStringLiteral("0460010212")) {
   return JoinLines({"000nam a", "001ocm00005%", "020  $a" + first + " :$c15000%", "020  $a" + second + " (pbk.)%",
                     "24510$aThe rainbow /$cD.H. Lawrence.%", "260  $aLondon :$bDent,$c1976.%"});
@@ -63,9 +63,8 @@ class IsbnKeyTest : public ThreeRecords {
 // Record 5's first 020 (its stored key, 0460000217) corrected to 9788936433871 on page 1, on the project page
 // and in the record editor, with and without record 6 holding the paperback's ISBN: nothing is asked, the
 // record is stored under the corrected ISBN with its 020s in the clerk's order, the row shows that ISBN, and a
-// page-1 search for it finds the record. (Until issue 75 the apply sorted the lines as whole texts, the
-// paperback's 020 came first and became the key: the clerk was asked about record 6, and without it the record
-// was stored under the paperback's ISBN and the search for the corrected one found nothing.)
+// page-1 search for it finds the record. The paperback's 020 never comes first to become the key, so nobody is
+// asked about record 6.
 TEST_F(IsbnKeyTest, TheFirstOfTwoIsbnsCorrectedIsTheKey) {
   enum class Where { Page1, Project, Editor };
   for (const Where where : {Where::Page1, Where::Project, Where::Editor}) {
@@ -198,7 +197,7 @@ TEST_F(IsbnKeyTest, ARowWhoseSnoIsTypedOverWritesOnlyOverTheTypedRecordsState) {
 }
 
 // A station of office saebit applies a record of office haneul: refused, saying that the record is another
-// office's (until issue 75: "이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다", as if there were none).
+// office's, not as if there were none.
 TEST_F(IsbnKeyTest, AnotherOfficesRecordIsRefusedAsAnotherOffices) {
   Store(901, "9788936434120", "소년이 온다", "haneul");
   TestDb::LoginAs("saebit", "2");

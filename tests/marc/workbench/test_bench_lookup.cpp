@@ -92,7 +92,7 @@ TEST_F(LookupTest, ADoubleClickPutsThe650AmongTheSubjectFieldsOfTheActiveMemo) {
   w->StringGrid5DblClick();
   const QStringList lines = SplitLines(MemoText(w->Memo6));
   EXPECT_EQ(lines.first(), "000nam k");
-  // The lines sorted by tag alone (since issue 75; before, as whole texts): the fields of one tag in the
+  // The lines sorted by tag alone (not as whole texts): the fields of one tag in the
   // order the clerk left them (here the two 020s reversed), the heading after the record's own 650.
   const int at = static_cast<int>(lines.indexOf("650 1$aKorean fiction--21st century%"));
   ASSERT_GT(at, 0);

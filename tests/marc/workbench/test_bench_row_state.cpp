@@ -156,8 +156,8 @@ TEST_F(RowStateTest, TwoRowsOfOneRecordEachWriteOnlyOverWhatTheyRead) {
     if (c.edit == Edit::Memo) SetMemoText(memo, MemoText(memo).replace(Title(1), "고친 서명"));
     if (c.edit == Edit::Editor) SetMemoText(editor->Memo2, MemoText(editor->Memo2).replace(Title(1), "고친 서명"));
     const QString where = c.edit == Edit::Editor ? QStringLiteral("NO 1") : QStringLiteral("3행(NO 1)");
-    // Row 1 of this same window stored the change: the question names it (until issue 75 it spoke of
-    // another place, and of the copy on the project page).
+    // Row 1 of this same window stored the change: the question names it, not another place
+    // nor the copy on the project page.
     const QString page = w->PageControl1->tabText(w->PageControl1->currentIndex());
     const QString asked = c.edit == Edit::Editor
                               ? Asked::RecordChangedHere(where, "마크다운로드 창의 " + page + " 탭 1행")
@@ -440,7 +440,7 @@ TEST_F(RowStateTest, AnIsbnCorrectedToAnotherRecordsIsAskedAbout) {
 // The question names a change this same window stored, and which row of it: row 2 of a grid after row 1 of the
 // same record stored it, the record editor left open on row 1 while row 1's memo is applied, a row after the
 // editor's save, a row of page 1 after the project page's row stored it. A change another station stored
-// after the window's own is another place's again. Word for word. (Until issue 75 each said "다른 곳에서".)
+// after the window's own is another place's again. Word for word.
 TEST_F(RowStateTest, AChangeThisWindowStoredItselfIsNamedAsSuch) {
   SqlConnection station2(QStringLiteral("station2"), TestDb::params());
   TfrmMarcDown* w = Searched({1, 1});
