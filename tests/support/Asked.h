@@ -13,6 +13,14 @@ inline QString RecordChanged(const QString& where) {
       .arg(where);
 }
 
+// A change the asking window stored itself, named by `by`: another of its rows ("이 창의 1행"), the editor opened
+// from it ("이 창의 마크수정 창"), or, asked in the editor, a row of the window it was opened from.
+inline QString RecordChangedHere(const QString& where, const QString& by) {
+  return QStringLiteral("%1: 이 마크를 읽은 뒤 %2에서 DB의 마크를 바꿔 저장했습니다. 저장하면 그 변경은 없어집니다.\r\n"
+                        "그래도 이 마크로 덮어쓰시겠습니까?")
+      .arg(where, by);
+}
+
 // A row holding a copy kept in a named list or a project.
 inline QString CopyChanged(const QString& where) {
   return QStringLiteral("%1: 임시저장 목록이나 공동작업목록에 이 사본을 저장한 뒤 DB의 마크가 바뀌었습니다(이 사본으로 "

@@ -1,11 +1,13 @@
 // libFuzzer target: records built from arbitrary bytes, in every form and code page, must neither crash
-// nor read out of range, a record built from text must carry its own length in its leader and end with
-// a field mark and the record mark, and no text form may grow beyond a small multiple of what it was
-// read from.
+// nor read out of range, a record built from text must carry its own length in its leader, end every field
+// of its directory with a field mark (a data field after two indicators that are no marks) and end with the
+// record mark, and no text form may grow beyond a small multiple of what it was read from.
 #include <QFile>
+#include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "marc/record/MarcFile.h"
@@ -18,6 +20,30 @@ namespace {
 
 void check(bool ok) {
   if (!ok) abort();
+}
+
+// Every field the directory of an ISO record built from text names ends with its field mark; a data field
+// (tag not "00x") begins with two indicators that are no marks.
+template <class S>
+void wellFormed(const S& iso) {
+  const auto unit = [&](qsizetype i) -> unsigned {
+    if constexpr (std::is_same_v<S, QString>)
+      return iso.at(i).unicode();
+    else
+      return static_cast<unsigned char>(iso.at(i));
+  };
+  const qsizetype base = iso.mid(12, 5).toInt();
+  check(base >= 25 && base <= iso.size());
+  for (qsizetype at = 24; at + 12 <= base - 1; at += 12) {
+    const qsizetype length = iso.mid(at + 3, 4).toInt(), start = iso.mid(at + 7, 5).toInt();
+    check(length >= 1 && base + start + length <= iso.size());
+    check(unit(base + start + length - 1) == 0x1E);
+    const bool control = unit(at) == '0' && unit(at + 1) == '0';
+    if (!control) {
+      check(length >= 3);
+      for (qsizetype i = 0; i < 2; ++i) check(unit(base + start + i) != 0x1E && unit(base + start + i) != 0x1F);
+    }
+  }
 }
 
 template <class Record>
@@ -75,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(r.MarcStr().left(5).toInt() == r.MarcStr().size());
       // Every field ends with its mark, and the record mark follows the last one directly.
       check(r.MarcStr().endsWith("\x1e\x1d"));
+      wellFormed(r.MarcStr());
     }
     lookUps(RTMARC::CreateInsertTag(bytes, cp));
   }
@@ -85,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!t.MarcStr().isEmpty() && t.MarcStr() != text) {
       check(t.MarcStr().left(5).toInt() == t.MarcStr().size());
       check(t.MarcStr().endsWith(QStringLiteral("\x1e\x1d")));
+      wellFormed(t.MarcStr());
     }
     lookUps(ATMARC(text));
     lookUps(TMARC::CreateInsertTag(text));

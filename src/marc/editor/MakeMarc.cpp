@@ -12,6 +12,7 @@
 #include "app/Panel.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/editor/MarcErrorCheck.h"
+#include "marc/record/marcP.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/Dialogs.h"
@@ -81,16 +82,19 @@ void TfrmMakeMarc::Button1Click() {
   if (!act([&] { no = CellInt64(Trim(row_.no), QStringLiteral("Sno")); })) return;
   const QString gubun = GubunToStore(row_.kind, recordKind());
   bool stored = false;
+  QString version;
+  // A change the work bench stored itself (a row's apply) is named by the row that stored it.
+  const auto storedBy = [this, no](const QString& v) { return hostAlive_ ? host_->storedHereBy(no, v) : QString(); };
   if (!act([&] {
         stored = UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now(), row_.storedVersion,
-                                    MarcText::AskTheClerk(), row_.copy);
+                                    MarcText::AskTheClerk(), row_.copy, storedBy, &version);
       }))
     return;
   // The clerk kept the other station's change: nothing was stored.
   if (!stored) return;
   Dialogs::message(QStringLiteral("DB update Ok"));
   // The next save writes over what this one stored.
-  row_.storedVersion = MarcText::VersionOfText(record);
+  row_.storedVersion = version;
   row_.copy = false;
   if (hostAlive_) host_->recordStored(row_, record);
   // The row gets the record only once it is stored, so that it never shows what the table lacks.
@@ -104,7 +108,10 @@ bool TfrmMakeMarc::writeBack(const QString& record) {
   return false;
 }
 
-void TfrmMakeMarc::Button10Click() { SetMemoText(Memo1, MarcErrorCheck(MemoText(Memo2))); }
+void TfrmMakeMarc::Button10Click() {
+  // A "$" or "%" typed among the on-screen marks is data, as the save takes it.
+  SetMemoText(Memo1, MarcErrorCheck(DisplayTypedToRawMarc(MemoText(Memo2))));
+}
 
 TfrmMakeMarc* TfrmMakeMarc::CreateForRow(TMarcRowHost* host, QSize size) {
   HourGlass wait;

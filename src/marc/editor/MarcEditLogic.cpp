@@ -135,9 +135,9 @@ MemoView MemoOfImpl(const QString& raw, QString* lenientError) {
       if (!IsBoxField(tag)) v.hidden << t;
       continue;
     }
-    // Only the marks of subfields and fields: an "&" is data except at the end of the record.
-    v.lines << QString(t).replace(MarcMark::SubfieldText, MarcMark::SubfieldDisplay)
-                   .replace(MarcMark::FieldText, MarcMark::FieldDisplay);
+    // Only the marks of subfields and fields: an "&" is data except at the end of the record. A "$" or "%"
+    // of the data shows as typed (the text form holds it full-width); on screen it is no mark.
+    v.lines << RawMarcLineToDisplay(t, false);
   }
   if (!v.lines.isEmpty()) v.lines.last().replace(MarcMark::RecordText, MarcMark::RecordDisplay);
   return v;
@@ -209,7 +209,8 @@ Composition ComposeRecord(FixedBoxes& boxes, QStringList& memoLines, const QStri
   memoLines.removeIf([](const QString& l) { return Trim(l).isEmpty(); });
   QStringList work;
   work.reserve(memoLines.size() + hidden.size() + 4);
-  for (const QString& l : memoLines) work << DisplayToRawMarc(l);
+  // A "$" or "%" typed among the on-screen marks is data.
+  for (const QString& l : memoLines) work << DisplayTypedToRawMarc(l);
 
   QString dateEntered = DateEnteredOf(boxes[kDateEnteredBox]);
   if (dateEntered.isEmpty()) dateEntered = now.toString(QStringLiteral("yyMMdd"));

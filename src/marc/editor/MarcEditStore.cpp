@@ -42,11 +42,12 @@ namespace {
 // (or the record is gone, which the update itself says).
 QStringList OthersUnderNewIsbn(SqlConnection& db, const RecordDoor::Admitted& record, const RecordDoor::Update& u,
                                QString* isbn) {
-  const QVariant stored =
-      db.scalar(QStringLiteral("select ISBN from MARCTEXT where NO = :no"), {{QStringLiteral(":no"), u.no}});
-  if (!stored.isValid()) return {};
-  const QString now = stored.toString();
-  const QString after = RecordDoor::IsbnAfterUpdate(record, u, now);
+  const Rows stored =
+      db.rows(QStringLiteral("select ISBN, MARCFILE from MARCTEXT where NO = :no"), {{QStringLiteral(":no"), u.no}});
+  if (stored.isEmpty()) return {};
+  const QString now = stored[0].value(0);
+  // The ISBN the update writes: the one the clerk's correction gives, not an untouched 020 beside it.
+  const QString after = RecordDoor::IsbnAfterUpdate(record, u, now, stored[0].value(1));
   // Another form of the same book (its ISBN-10, a hyphen) is no other ISBN.
   if (after == now || IsbnLookupKeys(now).contains(IsbnKey(after))) return {};
   *isbn = after;
@@ -84,7 +85,8 @@ MarcText::Written UpdateAskingIsbn(SqlConnection& db, const RecordDoor::Admitted
 
 bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
                         const QString& gubun, const QDateTime& now, const QString& read,
-                        const MarcText::AskOverwrite& ask, bool readFromCopy) {
+                        const MarcText::AskOverwrite& ask, bool readFromCopy,
+                        const std::function<QString(const QString&)>& storedBy, QString* storedVersion) {
   RecordDoor::Update u;
   u.no = no;
   u.set = {{QStringLiteral(":EDITDATE"), Stamp(now)}, {QStringLiteral(":GUBUN"), BindText(gubun)}};
@@ -98,8 +100,11 @@ bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no
   u.where = QStringLiteral("NO %1").arg(no);
   u.missingText = QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다.").arg(no);
   u.ask = ask;
+  u.storedBy = storedBy;
   const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
-  return UpdateAskingIsbn(db, admitted, u) == MarcText::Written::Stored;
+  if (UpdateAskingIsbn(db, admitted, u) != MarcText::Written::Stored) return false;
+  if (storedVersion) *storedVersion = MarcText::VersionOf(admitted.bytes());
+  return true;
 }
 
 NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind) {

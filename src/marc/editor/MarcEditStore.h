@@ -2,6 +2,7 @@
 // What the MARC editors read and write in the database: the update of an edited record, the store of a
 // new record, and the DDC/LC/subject look-up.
 #include <QDateTime>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -29,10 +30,13 @@ MarcText::Written UpdateAskingIsbn(SqlConnection& db, const RecordDoor::Admitted
 // the maker's office, and only over the state `read` of it that the editor's row was read in (empty: not
 // known, whatever is stored; readFromCopy: kept with a copy in a list or a project); when another station
 // changed it meanwhile, ask decides, as it does before the record takes another record's ISBN
-// (UpdateAskingIsbn). Returns whether it was stored; throws AppError when no such row is there.
+// (UpdateAskingIsbn); a change the window that opened the editor stored itself is named by storedBy
+// (RecordDoor::Update::storedBy). Returns whether it was stored, and the state it stored in storedVersion;
+// throws AppError when no such row is there, or it is another office's (RecordDoor::OtherOfficeText).
 bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
                         const QString& gubun, const QDateTime& now, const QString& read = {},
-                        const MarcText::AskOverwrite& ask = {}, bool readFromCopy = false);
+                        const MarcText::AskOverwrite& ask = {}, bool readFromCopy = false,
+                        const std::function<QString(const QString&)>& storedBy = {}, QString* storedVersion = nullptr);
 
 // The columns a new record is stored with.
 struct NewRecordRow {

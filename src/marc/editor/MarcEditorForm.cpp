@@ -290,7 +290,7 @@ QString TMarcEditorForm::composeRecord(const ComposeOptions& options) {
 
 bool TMarcEditorForm::memoHoldsField() const {
   for (const QString& line : SplitLines(MarcTypedPieceToText(MemoText(recordMemo_))))
-    if (RecordDoor::HoldsData(DisplayToRawMarc(Trim(line)))) return true;
+    if (RecordDoor::HoldsData(DisplayTypedToRawMarc(Trim(line)))) return true;
   return false;
 }
 

@@ -31,10 +31,18 @@ class TMarcRowHost {
   // saved record into its record cell, refreshes the columns taken from the record, and puts the record into
   // the record memo of that page. False when the row is not there any more; nothing is written.
   virtual bool writeMarcRow(const MarcBenchRow& row, const QString& record) = 0;
-  // The record was stored over the row's stored record: the host's next store from that row writes over
-  // this state (the host's other rows of the record keep theirs).
+  // The record was stored over the row's stored record, in the state row.storedVersion: the host's next
+  // store from that row writes over this state (the host's other rows of the record keep theirs), and a row
+  // of the host asking about that change is told the editor made it.
   virtual void recordStored(const MarcBenchRow& row, const QString& record) {
     (void)row;
     (void)record;
+  }
+  // Who in the host stored record `no` in the state `version` (one of its rows), named as the editor's
+  // question names it ("마크다운로드 창의 ISBN일괄검색 탭 1행"); empty when the host did not.
+  virtual QString storedHereBy(qint64 no, const QString& version) {
+    (void)no;
+    (void)version;
+    return {};
   }
 };

@@ -100,6 +100,19 @@ Columns ColumnsOfRecord(const QString& record) {
   return ColumnsOfLines(ColumnLinesOf(m.RawMarc()));
 }
 
+QStringList StoredIsbnOfEachLine(const ColumnLines& lines) {
+  for (const char16_t code : {u'a', u'z'}) {
+    QStringList out;
+    bool any = false;
+    for (QStringView line : lines.isbn) {
+      out << StoredIsbn(Written(line, code).toString());
+      any = any || !out.last().isEmpty();
+    }
+    if (any) return out;
+  }
+  return QStringList(lines.isbn.size());
+}
+
 QStringList StoredIsbnsOfLines(const ColumnLines& lines) {
   QStringList out;
   for (const char16_t code : {u'a', u'z'}) {

@@ -51,6 +51,10 @@ Columns ColumnsOfRecord(const QString& record);
 // Every ISBN the record's lines could give the ISBN column (StoredIsbn of each 020 ▼a holding a whole
 // ISBN, or, when none does, of each such ▼z), in the record's order; the first is ColumnsOfLines' own.
 QStringList StoredIsbnsOfLines(const ColumnLines& lines);
+// The ISBN each 020 line could give the ISBN column, line by line in the record's order (empty for a line
+// that holds none): StoredIsbn of its ▼a, or of its ▼z where no line's ▼a holds a whole ISBN, as
+// StoredIsbnsOfLines takes them.
+QStringList StoredIsbnOfEachLine(const ColumnLines& lines);
 // The columns of values already taken (from a grid's cells or a bibliographic row): trimmed and cut as
 // ColumnsOfLines cuts them (the year only trimmed: a bibliographic row's date is kept whole), the title
 // key made from the title; the ISBN columns stay empty.

@@ -54,6 +54,12 @@ QString ChangedMeanwhileText(const QString& where) {
       .arg(where);
 }
 
+QString ChangedHereText(const QString& where, const QString& by) {
+  return QStringLiteral("%1: 이 마크를 읽은 뒤 %2에서 DB의 마크를 바꿔 저장했습니다. 저장하면 그 변경은 없어집니다.\r\n"
+                        "그래도 이 마크로 덮어쓰시겠습니까?")
+      .arg(where, by);
+}
+
 QString CopyChangedText(const QString& where) {
   return QStringLiteral("%1: 임시저장 목록이나 공동작업목록에 이 사본을 저장한 뒤 DB의 마크가 바뀌었습니다(이 사본으로 "
                         "적용해 저장한 것도 포함). 저장하면 그 변경은 없어집니다.\r\n"

@@ -29,6 +29,9 @@ QString ChangedMeanwhileText(const QString& where);
 // The same for a row holding a copy kept in a named list or a project: the record changed since the copy
 // was saved, which may be by an apply from the copy itself.
 QString CopyChangedText(const QString& where);
+// The same when the change now stored was stored by the asking window itself: `by` names where ("이 창의
+// 1행", "마크수정 창", "마크다운로드 창의 1행").
+QString ChangedHereText(const QString& where, const QString& by);
 
 // What became of a write over the state read.
 enum class Written { Stored, Declined };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/Unit4.h"
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcCore.h"
 #include "marc/record/marcP.h"
@@ -195,15 +196,25 @@ enum class ReadFrom { Table, Copy };
 // the record is there in another state, ask decides. With `alongside`, each try is one transaction with
 // it, and the question waits until that transaction has ended. With `stillWanted`, each try runs it and
 // the statement under the table's key lock, which is let go before anything is asked.
+// What a writer of MARCTEXT adds to each try: binds of the set part taken from the record as stored then
+// (eachTry), who in the window stored the state found (storedBy), and why no row met the condition
+// (whyMissing, when it can say more than missingText).
+struct TryHooks {
+  std::function<void(Binds&)> eachTry;
+  std::function<QString(const QString&)> storedBy;
+  std::function<QString()> whyMissing;
+};
+
 MarcText::Written UpdateOverRead(SqlConnection& db, Table table, const QString& set, const Binds& setBinds,
                                  const QString& where, const Binds& whereBinds, const QString& read,
                                  ReadFrom readFrom, const QString& named, const QString& missingText,
                                  const MarcText::AskOverwrite& ask, const std::function<void()>& alongside,
-                                 const std::function<bool()>& stillWanted = {}) {
+                                 const std::function<bool()>& stillWanted = {}, const TryHooks& hooks = {}) {
   QString expected = read;
   for (;;) {
     QString sql = QStringLiteral("update ") + TableName(table) + QStringLiteral(" set ") + set + where;
     Binds binds = setBinds;
+    if (hooks.eachTry) hooks.eachTry(binds);
     binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
     if (!expected.isEmpty()) {
       sql += QStringLiteral(" and ") + kVersionSql + QStringLiteral(" = :doorRead");
@@ -230,9 +241,16 @@ MarcText::Written UpdateOverRead(SqlConnection& db, Table table, const QString& 
     const QVariant now = db.scalar(QStringLiteral("select ") + kVersionSql + QStringLiteral(" from ") +
                                        TableName(table) + where,
                                    whereBinds);
-    if (!now.isValid() || expected.isEmpty()) throw AppError(missingText);
-    const QString question =
-        readFrom == ReadFrom::Copy ? MarcText::CopyChangedText(named) : MarcText::ChangedMeanwhileText(named);
+    if (!now.isValid()) {
+      const QString why = hooks.whyMissing ? hooks.whyMissing() : QString();
+      throw AppError(why.isEmpty() ? missingText : why);
+    }
+    if (expected.isEmpty()) throw AppError(missingText);
+    // A change this window stored itself (another of its rows, its editor) is named as such.
+    const QString by = hooks.storedBy ? hooks.storedBy(now.toString()) : QString();
+    const QString question = !by.isEmpty()                ? MarcText::ChangedHereText(named, by)
+                             : readFrom == ReadFrom::Copy ? MarcText::CopyChangedText(named)
+                                                          : MarcText::ChangedMeanwhileText(named);
     if (!ask || !ask(question)) return MarcText::Written::Declined;
     expected = now.toString();
   }
@@ -255,12 +273,34 @@ QString NewIsbn(const Admitted& record, const Update& u) {
 }
 }  // namespace
 
-QString IsbnAfterUpdate(const Admitted& record, const Update& u, const QString& stored) {
+QString IsbnAfterUpdate(const Admitted& record, const Update& u, const QString& stored, const QString& storedText) {
   // As the server compares the column: without regard to case or trailing blanks.
   const QString kept = TrimRight(stored).toUpper();
   for (const QString& isbn : record.isbns())
     if (TrimRight(isbn).toUpper() == kept) return stored;
+  // The clerk corrected the key: the 020 that replaced it is the key, not an untouched one beside it. The
+  // ISBNs the stored text did not hold are the corrections; the one on the line that held the key comes
+  // first, then a valid one, in the record's order.
+  const QString storedRaw = TMARC(storedText).RawMarc();
+  const QStringList before = MarcText::StoredIsbnOfEachLine(MarcText::ColumnLinesOf(storedRaw));
+  const QStringList after = MarcText::StoredIsbnOfEachLine(MarcText::ColumnLinesOf(record.text()));
+  const QStringList keyForms = IsbnLookupKeys(stored);
+  qsizetype keyLine = -1;
+  for (qsizetype i = 0; i < before.size() && keyLine < 0; ++i)
+    if (!before[i].isEmpty() && keyForms.contains(before[i])) keyLine = i;
+  QStringList corrected;
+  for (const QString& isbn : after)
+    if (!isbn.isEmpty() && !before.contains(isbn) && !corrected.contains(isbn)) corrected << isbn;
+  if (keyLine >= 0 && keyLine < after.size() && corrected.contains(after[keyLine])) return after[keyLine];
+  for (const QString& isbn : corrected)
+    if (IsValidIsbnKey(isbn)) return isbn;
+  if (!corrected.isEmpty()) return corrected.first();
   return NewIsbn(record, u);
+}
+
+QString OtherOfficeText(const QString& where, const QString& office) {
+  return QStringLiteral("%1: 다른 업체(%2)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다.")
+      .arg(where, Trim(office));
 }
 
 MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const Update& u) {
@@ -269,8 +309,25 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
   Binds setBinds = {{kRecordBind, QVariant(record.bytes())}};
   QString set = QStringLiteral("MARCFILE = ") + kRecordBind;
   // The stored ISBN stays while the record still holds it: an apply that only puts its 020s in another
-  // order, or adds one, leaves the key the record is found by.
-  const QString isbn = NewIsbn(record, u);
+  // order, or adds one, leaves the key the record is found by. Where the clerk corrected it, the 020 that
+  // replaced it is the key (IsbnAfterUpdate, taken from the record as stored at each try).
+  Binds whereBinds = {{QStringLiteral(":doorNo"), u.no}};
+  QString isbn = NewIsbn(record, u);
+  TryHooks hooks;
+  hooks.eachTry = [&](Binds& binds) {
+    const Rows now = db.rows(QStringLiteral("select ISBN, MARCFILE from MARCTEXT where NO = :doorNo"), {whereBinds.front()});
+    if (!now.isEmpty()) isbn = IsbnAfterUpdate(record, u, now[0].value(0), now[0].value(1));
+    for (auto& [name, value] : binds)
+      if (name == QLatin1String(":doorIsbn")) value = BindText(isbn);
+  };
+  hooks.storedBy = u.storedBy;
+  hooks.whyMissing = [&]() -> QString {
+    // The record is there but the condition keeps it: another office's.
+    const Rows there =
+        db.rows(QStringLiteral("select COMPANY from MARCTEXT where NO = :doorNo"), {whereBinds.front()});
+    if (there.isEmpty()) return {};
+    return OtherOfficeText(u.where.isEmpty() ? QStringLiteral("NO %1").arg(u.no) : u.where, there[0].value(0));
+  };
   setBinds.emplace_back(QStringLiteral(":doorIsbn"), BindText(isbn));
   if (record.isbns().isEmpty()) {
     set += QStringLiteral(", ISBN = :doorIsbn");
@@ -285,11 +342,13 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
     set += QStringLiteral(", ") + Assignments(u.set);
     setBinds.insert(setBinds.end(), u.set.begin(), u.set.end());
   }
-  Binds whereBinds = {{QStringLiteral(":doorNo"), u.no}};
   whereBinds.insert(whereBinds.end(), u.conditionBinds.begin(), u.conditionBinds.end());
-  return UpdateOverRead(db, Table::Text, set, setBinds, QStringLiteral(" where NO = :doorNo") + u.condition, whereBinds,
-                        u.read, u.readFromCopy ? ReadFrom::Copy : ReadFrom::Table, u.where, u.missingText, u.ask, {},
-                        u.stillWanted);
+  const MarcText::Written written =
+      UpdateOverRead(db, Table::Text, set, setBinds, QStringLiteral(" where NO = :doorNo") + u.condition, whereBinds,
+                     u.read, u.readFromCopy ? ReadFrom::Copy : ReadFrom::Table, u.where, u.missingText, u.ask, {},
+                     u.stillWanted, hooks);
+  if (written == MarcText::Written::Stored && u.isbnWritten) *u.isbnWritten = isbn;
+  return written;
 }
 
 qint64 InsertRecord(SqlConnection& db, const Admitted& record, const Binds& set, const std::function<bool()>& stillWanted) {

@@ -10,6 +10,7 @@
 //    into the field by the typed-text rule);
 //  - the columns MARCTEXT keeps beside the record come from it by the one columns routine, and its stored
 //    ISBN stays while it is still one of the record's 020s (an apply that only sorts them moves nothing);
+//    when the clerk corrected it, the 020 that replaced it is the record's ISBN;
 //  - an update of a record a window read writes only over the state the row or form it came from read (also
 //    where that row holds a copy kept from before, which carries the state of when it was taken), and asks,
 //    아니오 ready, when the record changed since.
@@ -111,6 +112,12 @@ struct Update {
   QString missingText;      // said when no row meets the condition
   MarcText::AskOverwrite ask;
   bool unusableIsbnAsZero = false;  // an 020 ▼a written that holds no whole ISBN is stored as "0"
+  // Who stored the record in the state given (MarcText::VersionOf), when it was the window that writes now
+  // (another of its rows, its editor): named so in the question (MarcText::ChangedHereText); empty when
+  // the window does not know that state as its own.
+  std::function<QString(const QString& version)> storedBy;
+  // Gets the ISBN the update stored (IsbnAfterUpdate), when it stored.
+  QString* isbnWritten = nullptr;
   // When given, runs right before each try of the write, under the lock every writer of MARCTEXT numbers
   // its keys under (so that no record is stored between what it looks at and the write): false writes
   // nothing and the update is Declined.
@@ -118,12 +125,17 @@ struct Update {
 };
 // Writes the record, the columns it gives and `set` over the stored record, only over the state read (in
 // the same statement): when another station changed it since, ask decides (no: Declined; yes writes over
-// the state just seen, and asks again should it change once more). The stored ISBN stays while it is one
-// of the record's (Admitted::isbns). Throws AppError(missingText) when no row meets the condition.
+// the state just seen, and asks again should it change once more). The stored ISBN is IsbnAfterUpdate's.
+// Throws AppError: OtherOfficeText when the record is there but another office's (the condition keeps it
+// from this one), missingText when it is not there.
 MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const Update& u);
-// The ISBN the update would store over a stored record whose ISBN column holds `stored`: that one while the
-// record holds it (Admitted::isbns), else the record's own.
-QString IsbnAfterUpdate(const Admitted& record, const Update& u, const QString& stored);
+// The ISBN the update would store over a stored record whose ISBN column holds `stored` and whose text is
+// `storedText`: that one while the record holds it (Admitted::isbns); else, when the clerk corrected it, the
+// ISBN of the 020 that replaced it (an ISBN the stored text does not hold, preferably on the line that held
+// the old one), so that an untouched 020 beside it never becomes the key; else the record's own.
+QString IsbnAfterUpdate(const Admitted& record, const Update& u, const QString& stored, const QString& storedText);
+// The refusal of an update of a record (where names the row) kept by the office named: it is another office's.
+QString OtherOfficeText(const QString& where, const QString& office);
 
 // Stores a new record numbered largest plus one, under the lock every writer of MARCTEXT numbers its keys
 // under, with the columns it gives and `set` (":REGDATE", ":GUBUN", ":COMPANY"; a column the record gives,

@@ -493,6 +493,13 @@ struct TextField {
   bool endTaken = false;     // closeField took a record-end sign off the line's end
   qsizetype inner = 0;       // units of the field left out by the writer (innerMarks)
   bool innerRecordEnd = false;  // a record-end sign among them
+  // Set by layoutText, for the writer: a field that writes nothing but its mark is left out of the ISO form
+  // (readers take a data field's first two units as its indicators, and a control field without data is
+  // none); a data field with fewer than two units before its first subfield mark gets blanks there, so
+  // that its indicators are two units and no mark.
+  bool leftOut = false;
+  qsizetype pad = 0;         // blanks put in after the first `lead` units written
+  qsizetype lead = 0;
 };
 
 // What a field line holds beyond its field is not written, so that every field of the record ends with
@@ -628,6 +635,43 @@ void splitFields(Span<U> text, TextLayout<U>& lay) {
         forEachInnerMark(f.data.first(f.data.n - (f.addMark ? 0 : 1)), [&f](qsizetype) { ++f.inner; });
 }
 
+// Whether the writer leaves the field out, and the blanks it puts in for missing indicators (TextField):
+// the units written before the field's mark (its inner marks left out, a full-width sign one unit) are
+// counted up to the first subfield mark, at most two: a field's first units decide.
+template <class U>
+void shapeField(TextField<U>& f, Units units) {
+  const Span<U> body = f.data.first(f.data.n - (f.addMark ? 0 : 1));
+  thread_local std::vector<char> skipped;
+  if (f.inner) {
+    skipped.assign(size_t(body.n), 0);
+    forEachInnerMark(body, [&](qsizetype i) { skipped[size_t(i)] = 1; });
+  }
+  const qsizetype wide = wideUnits(units);
+  qsizetype units_ = 0, lead = -1;
+  for (qsizetype i = 0; i < body.n; ++i) {
+    if (f.inner && skipped[size_t(i)]) continue;
+    const unsigned c = body[i];
+    if (lead < 0 && (c == '$' || c == 0x1F)) lead = units_;
+    bool sign = false;
+    if constexpr (std::is_same_v<U, char16_t>) {
+      sign = c - kWideFirst <= 2;
+    } else if (units == Units::Utf8) {
+      sign = c == 0xEF && i + 2 < body.n && body[i + 1] == 0xBC && body[i + 2] - 0x84u <= 2;
+    } else {
+      sign = c == 0xA3 && i + 1 < body.n && body[i + 1] - 0xA4u <= 2;
+    }
+    if (sign) i += wide - 1;
+    ++units_;
+    if (lead >= 0 || units_ >= 2) break;
+  }
+  if (lead < 0) lead = units_;
+  f.leftOut = units_ == 0;
+  // A control field ("00" and a third character) has no indicators.
+  const bool control = f.tag.n >= 2 && f.tag[0] == '0' && f.tag[1] == '0';
+  f.lead = std::min<qsizetype>(lead, 2);
+  f.pad = f.leftOut || control ? 0 : 2 - f.lead;
+}
+
 // Splits the tagged text into leader part and fields (splitFields), measures each field with `measure`
 // (UTF-16 units, bytes of a code page) and checks that every number fits its digits. On failure `error`
 // says why; `textOf` gives a tag's text for it.
@@ -649,10 +693,14 @@ bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>&
   const qint64 wideExtra = qint64(measure(sign)) - 1;
   const bool anyWide = countWide(text, units) > 0;  // most records hold none: one look at the whole
   qint64 total = 0;
+  qsizetype written = 0;
   for (TextField<U>& f : lay.fields) {
+    shapeField(f, units);
+    if (f.leftOut) continue;
+    ++written;
     f.wide = anyWide ? countWide(f.data, units) : 0;
-    // The marks left out are ASCII: one unit each, whatever the record counts.
-    f.length = measure(f.data) + (f.addMark ? 1 : 0) - f.wide * wideExtra - f.inner;
+    // The marks left out are ASCII: one unit each, whatever the record counts; so are the blanks put in.
+    f.length = measure(f.data) + (f.addMark ? 1 : 0) - f.wide * wideExtra - f.inner + f.pad;
     if (f.length > 9999) {
       error = QStringLiteral("%1 필드의 길이가 %2(으)로 9999를 넘어 ISO 2709 레코드를 만들 수 없습니다.")
                   .arg(textOf(f.tag))
@@ -661,7 +709,7 @@ bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>&
     }
     total += f.length;
   }
-  lay.base = 12 * qint64(lay.fields.size()) + 25;
+  lay.base = 12 * qint64(written) + 25;
   lay.recordLength = lay.base + total + 1;
   if (lay.recordLength > 99999) {
     error = QStringLiteral("레코드의 길이가 %1(으)로 99999를 넘어 ISO 2709 레코드를 만들 수 없습니다.")
@@ -688,14 +736,23 @@ void writeHeader(const TextLayout<U>& lay, U* p) {
   auto padded = [&](Span<U> s, qsizetype from, qsizetype count) {
     for (qsizetype i = from; i < from + count; ++i) *p++ = i < s.n ? s.p[i] : U(' ');
   };
+  // A leader position holds a printable ASCII code; anything else a broken record brought (a control
+  // character, a mark, a byte of another script) is written as a blank, the code of "not given".
+  auto code = [&](qsizetype from, qsizetype count) {
+    for (qsizetype i = from; i < from + count; ++i) {
+      const unsigned c = i < lay.leader.n ? lay.leader[i] : ' ';
+      *p++ = c >= 0x20 && c < 0x7F ? U(c) : U(' ');
+    }
+  };
   digits(lay.recordLength, 5);
-  padded(lay.leader, 0, 3);
+  code(0, 3);
   put("  22");
   digits(lay.base, 5);
-  padded(lay.leader, 3, 2);
+  code(3, 2);
   put(" 4500");
   qint64 pos = 0;
   for (const TextField<U>& f : lay.fields) {
+    if (f.leftOut) continue;
     padded(f.tag, 0, 3);
     digits(f.length, 4);
     digits(pos, 5);
@@ -704,8 +761,8 @@ void writeHeader(const TextLayout<U>& lay, U* p) {
   *p++ = U(0x1E);
 }
 
-// A record counted in bytes needs a leader and directory of one byte per character: the leader part's first
-// five characters and every tag must be ASCII.
+// A record counted in bytes needs a leader and directory of one byte per character: every tag must be ASCII
+// (the leader's codes are written as blanks where they are not, writeHeader).
 template <class U, class TextOf>
 bool headerIsAscii(const TextLayout<U>& lay, TextOf&& textOf, QString& error) {
   auto ascii = [](Span<U> s) {
@@ -713,12 +770,8 @@ bool headerIsAscii(const TextLayout<U>& lay, TextOf&& textOf, QString& error) {
       if (s[i] >= 0x80) return false;
     return true;
   };
-  if (!ascii(lay.leader.first(5))) {
-    error = QStringLiteral("리더 \"%1\"에 ASCII가 아닌 문자가 있어 ISO 2709 레코드를 만들 수 없습니다.")
-                .arg(textOf(lay.leader));
-    return false;
-  }
   for (const TextField<U>& f : lay.fields) {
+    if (f.leftOut) continue;
     if (!ascii(f.tag)) {
       error = QStringLiteral("태그 \"%1\"에 ASCII가 아닌 문자가 있어 ISO 2709 레코드를 만들 수 없습니다.")
                   .arg(textOf(f.tag));
@@ -741,16 +794,18 @@ Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& e
   const qsizetype wide = wideUnits(units);
   qsizetype size = lay.base + 1;
   for (const TextField<U>& f : lay.fields)
-    size += f.data.n - f.inner + (f.addMark ? 1 : 0) - f.wide * (wide - 1);
+    if (!f.leftOut) size += f.data.n - f.inner + (f.addMark ? 1 : 0) - f.wide * (wide - 1) + f.pad;
   Buffer<U> iso(size, Qt::Uninitialized);
   U* p = unitsOf<U>(iso);
   writeHeader(lay, p);
   const bool anyWide = std::any_of(lay.fields.begin(), lay.fields.end(), [](const TextField<U>& f) { return f.wide; });
-  U* const first = p;
-  if (anyWide) textToCtrl(p, lay.base);
+  // The leader and the directory are written as they are: only the fields' signs become marks.
   p += lay.base;
+  U* const first = p;
   Buffer<U> joined;
   for (const TextField<U>& f : lay.fields) {
+    if (f.leftOut) continue;
+    U* const fieldStart = p;
     Span<U> data = f.data;
     if (f.inner) {
       // Written as the field it joins: its marks inside left out.
@@ -764,6 +819,14 @@ Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& e
       std::memcpy(static_cast<void*>(p), data.p, data.n * sizeof(U));
       if (anyWide) textToCtrl(p, data.n);
       p += data.n;
+    }
+    if (f.pad) {
+      // The indicators the field lacks, as blanks after those it has (its closing mark, when written, moves
+      // along with the rest).
+      U* const at = fieldStart + f.lead;
+      std::memmove(static_cast<void*>(at + f.pad), at, (p - at) * sizeof(U));
+      for (qsizetype i = 0; i < f.pad; ++i) at[i] = U(' ');
+      p += f.pad;
     }
     if (f.addMark) *p++ = U(0x1E);
   }

@@ -117,6 +117,20 @@ QString DisplayToRawMarc(QString text) {
                      {{SubfieldDisplay, SubfieldText}, {FieldDisplay, FieldText}, {RecordDisplay, RecordText}});
 }
 
+QString DisplayTypedToRawMarc(QString text) {
+  using namespace MarcMark;
+  constexpr char16_t kWideDollar = MarcCore::kWideFirst, kWidePercent = MarcCore::kWideFirst + 1;
+  return DisplayToRawMarc(replaceEach(std::move(text), {{SubfieldText, kWideDollar}, {FieldText, kWidePercent}}));
+}
+
+QString RawMarcLineToDisplay(QString line, bool withRecordEnd) {
+  using namespace MarcMark;
+  line = replaceEach(std::move(line), {{SubfieldText, SubfieldDisplay}, {FieldText, FieldDisplay}});
+  if (withRecordEnd) line.replace(RecordText, RecordDisplay);
+  constexpr char16_t kWideDollar = MarcCore::kWideFirst, kWidePercent = MarcCore::kWideFirst + 1;
+  return replaceEach(std::move(line), {{kWideDollar, SubfieldText}, {kWidePercent, FieldText}});
+}
+
 QString MarcRecordText::GetTagItem(const QString& Tag, bool lOffSub) const {
   MarcCore::Span<char16_t> line;
   if (!MarcCore::findLine(MarcCore::span(FRawMarc), MarcCore::span(Tag), line)) return {};

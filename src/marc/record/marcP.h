@@ -44,6 +44,14 @@ QList<qsizetype> LinesWithFieldEndInside(QStringView text);
 QString RawMarcToDisplay(QString text);
 // "▼" -> "$", "▲" -> "%", "↔" -> "&".
 QString DisplayToRawMarc(QString text);
+// Text of the editors' on-screen form, where "▼" stands before each subfield code and "▲" at each field's
+// end, in the tagged text form: a "$" or "%" the clerk typed or pasted there is data (the clerk of these
+// windows sees them as a dollar and a percent sign), held as the full-width "＄", "％" as a typed cell holds
+// it (the ISO writers write them back as "$", "%"); then "▼", "▲", "↔" become "$", "%", "&".
+QString DisplayTypedToRawMarc(QString text);
+// A line of the tagged text form as the editors show it: the marks as "▼", "▲" (and a record end as "↔"
+// where withRecordEnd), the data's full-width "＄", "％" as the "$", "%" the clerk typed.
+QString RawMarcLineToDisplay(QString line, bool withRecordEnd);
 
 // What the text-based record classes share: both forms, the error of the ISO layout, and the field look-ups.
 class MarcRecordText {

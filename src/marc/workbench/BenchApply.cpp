@@ -128,11 +128,17 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     u.where = RowAndKeyText(row, no);
     u.missingText = QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다.").arg(no);
     u.ask = ask;
+    // A change another row of this window (or its editor) stored is named as such.
+    u.storedBy = [&rows, row, no](const QString& version) { return rows.storedHereBy(row, no, version); };
+    QString isbn;
+    u.isbnWritten = &isbn;
     const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
     if (MarcEdit::UpdateAskingIsbn(db, admitted, u) == MarcText::Written::Declined) {
       r.declined = true;
       return r;
     }
+    // The row shows the ISBN the record is stored under now.
+    rows.setCell(row, kIsbn, isbn);
     stored = MarcText::VersionOf(admitted.bytes());
     r.no = no;
     r.outcome = ApplyResult::Updated;
@@ -153,8 +159,10 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     r.outcome = ApplyResult::Inserted;
     stored = MarcText::VersionOf(admitted.bytes());
   }
-  // What the table holds now is what this row read of it; other rows of the record keep what they read.
+  // What the table holds now is what this row read of it; other rows of the record keep what they read, and
+  // are told this row stored it should they ask.
   rows.setReadState(row, {r.no, stored, false});
+  rows.noteStoredHere(row, r.no, stored);
   r.status = StoredText();
   return r;
 }

@@ -357,7 +357,8 @@ RecordEdit EditRecord(const QString& record, const QString& tag, QChar code, con
     }
     if (number >= 20) lines.removeAt(i);
   }
-  SortLines(lines);
+  // By tag alone: the fields of one tag keep their order, so a typed cell changes only what it carries.
+  MarcLines::SortByTag(lines);
   out.record = MarcLines::Join(lines);
   out.carried = true;
   return out;

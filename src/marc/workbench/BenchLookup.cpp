@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "marc/record/RecordLines.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 
@@ -12,8 +13,9 @@ namespace Bench {
 
 QString WithSubjectHeading(const QString& memoText, const QString& subject) {
   QStringList lines = SplitLines(memoText);
-  lines.insert(std::min<qsizetype>(1, lines.size()), QStringLiteral("650 1$a") + subject + u'%');
-  SortLines(lines);
+  // Sorted by tag alone (the fields of one tag keep the clerk's order), the heading after the record's own.
+  MarcLines::SortByTag(lines);
+  MarcLines::InsertField(lines, QStringLiteral("650 1$a") + subject + u'%');
   return JoinLines(lines);
 }
 

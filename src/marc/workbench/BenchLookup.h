@@ -8,9 +8,9 @@ class QWidget;
 
 namespace Bench {
 
-// The record text with the subject heading added as "650 1$a<subject>%" and its lines in record line
-// order (sorted as whole texts without regard to case, so the leader stays first and the 650 stands
-// among the 6xx fields); each line followed by CR LF.
+// The record text with the subject heading added as "650 1$a<subject>%" and its lines sorted by tag alone
+// (without regard to case, so the leader stays first; the fields of one tag keep their order, and the
+// heading comes after the record's own 650s); each line followed by CR LF.
 QString WithSubjectHeading(const QString& memoText, const QString& subject);
 
 // The result grid of the look-up: columns wide enough for a subject heading.

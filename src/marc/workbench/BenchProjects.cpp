@@ -477,9 +477,16 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     u.where = RowAndKeyText(row, no);
     u.missingText = QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice);
     u.ask = ask;
+    // A change another row of this window (or its editor) stored is named as such.
+    u.storedBy = [&rows, row, no](const QString& version) { return rows.storedHereBy(row, no, version); };
+    QString isbn;
+    u.isbnWritten = &isbn;
     const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
     if (MarcEdit::UpdateAskingIsbn(db, admitted, u) == MarcText::Written::Declined) return false;
+    // The row shows the ISBN the record is stored under now.
+    rows.setCell(row, kIsbn, isbn);
     rows.setReadState(row, {no, MarcText::VersionOf(admitted.bytes()), false});
+    rows.noteStoredHere(row, no, MarcText::VersionOf(admitted.bytes()));
   } else {
     const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, QStringLiteral("%1행").arg(row + 1));
     const qint64 no = InsertRecordOfRow(db, admitted,
@@ -491,6 +498,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     // The row keeps the new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(no));
     rows.setReadState(row, {no, MarcText::VersionOf(admitted.bytes()), false});
+    rows.noteStoredHere(row, no, MarcText::VersionOf(admitted.bytes()));
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "common/Unit4.h"
 #include "marc/record/MarcTextColumns.h"
+#include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
 #include "platform/TextUtil.h"
 
@@ -115,7 +116,8 @@ void RefreshRow(TRecordRows& rows, int row, const QString& record) {
 QString SortedRecordText(const QString& memoText) {
   QStringList lines = SplitLines(MarcTypedToText(memoText));
   lines.removeIf([](const QString& l) { return Trim(l).isEmpty(); });
-  SortLines(lines);
+  // By tag alone: the fields of one tag (two 020s, several 650s) stay in the order the clerk left them.
+  MarcLines::SortByTag(lines);
   return JoinLines(lines);
 }
 

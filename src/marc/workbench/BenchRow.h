@@ -45,8 +45,8 @@ void RefreshRow(TRecordRows& rows, int row, const QString& record);
 QString StoredIsbn(const QString& cell);
 
 // The memo's text as typed text enters the text form (MarcTypedToText), its lines that hold nothing but
-// blanks left out, the others sorted as whole texts, letters without regard to case, each followed by
-// CR LF.
+// blanks left out, the others sorted by their tag alone (letters without regard to case; the lines of one
+// tag in the order the clerk left them), each followed by CR LF.
 QString SortedRecordText(const QString& memoText);
 
 }  // namespace Bench

@@ -190,7 +190,8 @@ QWidget* TfrmMarcDown::buildRecordPage(int i, QWidget* top) {
     case 2: AdvStringGrid3 = grid; Memo8 = memo; break;
     default: AdvStringGrid4 = grid; Memo6 = memo; break;
   }
-  pages_[static_cast<size_t>(i)] = new TRecordPage(grid, memo);
+  const char* tabCaption[] = {"상세검색", "ISBN일괄검색", "공동작업등록", "공동작업목록조회"};
+  pages_[static_cast<size_t>(i)] = new TRecordPage(grid, memo, &storedHere_, QString::fromUtf8(tabCaption[i]));
 
   // The buttons, the file form and the choices.
   QWidget* tools = new QWidget(pageWidget);
@@ -761,14 +762,21 @@ bool TfrmMarcDown::currentMarcRow(MarcBenchRow& out) {
 }
 
 void TfrmMarcDown::recordStored(const MarcBenchRow& row, const QString& record) {
+  qint64 no = 0;
+  if (!TryStrToInt64(Trim(row.no), no)) return;
+  // The state the editor stored (as the table holds it), else that of its text.
+  const QString version = row.storedVersion.isEmpty() ? MarcText::VersionOfText(record) : row.storedVersion;
+  // A row asking about this change later is told the window's editor made it.
+  storedHere_.noteEditor(no, version);
   const BenchRowPlace place = row.place.value<BenchRowPlace>();
   TRecordPage* p = page(place.page);
   if (!p) return;
   // The row the editor was opened on; the other rows of the record keep what they read.
   const int r = p->grid()->rowOf(place.row);
-  qint64 no = 0;
-  if (r >= 0 && TryStrToInt64(Trim(row.no), no)) p->setReadState(r, {no, MarcText::VersionOfText(record), false});
+  if (r >= 0) p->setReadState(r, {no, version, false});
 }
+
+QString TfrmMarcDown::storedHereBy(qint64 no, const QString& version) { return storedHere_.by(no, version, nullptr); }
 
 bool TfrmMarcDown::writeMarcRow(const MarcBenchRow& row, const QString& record) {
   const BenchRowPlace place = row.place.value<BenchRowPlace>();

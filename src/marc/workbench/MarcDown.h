@@ -140,6 +140,7 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   bool currentMarcRow(MarcBenchRow& row) override;
   bool writeMarcRow(const MarcBenchRow& row, const QString& record) override;
   void recordStored(const MarcBenchRow& row, const QString& record) override;
+  QString storedHereBy(qint64 no, const QString& version) override;
 
   // ---- handlers of this window ----
   void FormCreate();
@@ -272,6 +273,8 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   // The list of the list grid's selected row; false for the empty row shown when there is none.
   bool selectedList(int& number, QString& name) const;
 
+  // What the window stored itself, row by row and by its editor; the pages name it in their questions.
+  TStoredHere storedHere_{QStringLiteral("마크다운로드 창")};
   std::array<TRecordPage*, 4> pages_{};
   int shownPage_ = 0;
   // Page 2's sheet as its records were looked up: the sheets loaded so far, the load the last look-up

@@ -1,4 +1,5 @@
 // Cell edits of the record grids carried into their records, and the tag sort of the ticked rows.
+#include "marc/record/RecordLines.h"
 #include "marc/workbench/BatchPass.h"
 #include "marc/workbench/BenchCellEdit.h"
 #include "marc/workbench/MarcDown.h"
@@ -69,5 +70,6 @@ void TfrmMarcDown::AdvGlassButton38Click() {
   TBatchPass pass(this);
   if (!pass.begin(ActiveRecordGrid())) return;
   // Lines only change places; none is removed, nothing is applied or stored.
-  pass.run([](TBatchRow& r) { SortLines(r.lines); }, QStringLiteral("태그 정렬 완료"), true);
+  // By tag alone: the fields of one tag (two 020s, several 650s) keep the cataloguer's order.
+  pass.run([](TBatchRow& r) { MarcLines::SortByTag(r.lines); }, QStringLiteral("태그 정렬 완료"), true);
 }

@@ -182,6 +182,25 @@ bool TRecordGrid::isForeign(int row) const {
   return false;
 }
 
+// ---- what the window stored itself ----
+
+void TStoredHere::noteRow(qint64 no, const QString& version, TRecordGrid* grid, int row, const QString& page) {
+  last_.insert(no, {version, false, grid, grid ? grid->rowHandle(row) : QPersistentModelIndex(), page});
+}
+
+void TStoredHere::noteEditor(qint64 no, const QString& version) { last_.insert(no, {version, true, nullptr, {}, {}}); }
+
+QString TStoredHere::by(qint64 no, const QString& version, const TRecordGrid* asking) const {
+  const auto it = last_.constFind(no);
+  if (it == last_.constEnd() || version.isEmpty() || it->version != version) return {};
+  const QString here = asking ? QStringLiteral("이 창의 ") : window_ + QStringLiteral("의 ");
+  if (it->editor) return asking ? QStringLiteral("이 창의 마크수정 창") : QStringLiteral("마크수정 창");
+  const int row = it->grid ? it->grid->rowOf(it->row) : -1;
+  if (row < 0) return here + QStringLiteral("다른 행(지금은 목록에 없는 행)");
+  const QString page = it->grid == asking || it->page.isEmpty() ? QString() : it->page + QStringLiteral(" 탭 ");
+  return here + page + QStringLiteral("%1행").arg(row + 1);
+}
+
 // ---- the page as the tools see it ----
 
 int TRecordPage::rowCount() const { return grid_->rowCount(); }
@@ -206,6 +225,15 @@ void TRecordPage::setCurrentRow(int row) {
 }
 
 QString TRecordPage::memoText() const { return memo_ ? MemoText(memo_) : QString(); }
+
+QString TRecordPage::storedHereBy(int row, qint64 no, const QString& version) const {
+  (void)row;
+  return storedHere_ ? storedHere_->by(no, version, grid_) : QString();
+}
+
+void TRecordPage::noteStoredHere(int row, qint64 no, const QString& version) {
+  if (storedHere_) storedHere_->noteRow(no, version, grid_, row, caption_);
+}
 
 void TRecordPage::setMemoText(const QString& text) {
   if (memo_) SetMemoText(memo_, text);

@@ -12,8 +12,10 @@
 // ISO record table) are marked foreign, so that nothing stores them under their number. Each row also
 // keeps the state its record was read in (readState), so that two rows of one record never speak for each
 // other.
+#include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
 #include <vector>
 
@@ -79,10 +81,40 @@ class TRecordGrid : public Grid {
   std::vector<TReadState> reads_;  // by row tag - 1
 };
 
-// A page of the work bench as its tools see it: the page's record grid and record memo.
+// What one window stored itself: for each stored record, the state it last stored it in and where from (a
+// row of one of its record grids, or the record editor opened from it), so that a row, or the editor, that
+// asks before it writes over a change can say the window made that change itself, and from which row.
+class TStoredHere {
+ public:
+  // The window's name, as the editor's question names it ("마크다운로드 창").
+  explicit TStoredHere(QString window) : window_(std::move(window)) {}
+  // Row `row` of `grid` (on the page captioned `page`) stored record `no` in `version`.
+  void noteRow(qint64 no, const QString& version, TRecordGrid* grid, int row, const QString& page);
+  // The record editor opened from the window stored record `no` in `version`.
+  void noteEditor(qint64 no, const QString& version);
+  // Who stored record `no` in `version`, as a row of `asking` names it ("이 창의 1행", "이 창의 상세검색 탭
+  // 2행", "이 창의 마크수정 창"), or, with no grid, as the editor names it ("마크다운로드 창의 ISBN일괄검색 탭
+  // 1행"); empty when this window did not store that state last.
+  QString by(qint64 no, const QString& version, const TRecordGrid* asking) const;
+
+ private:
+  struct Entry {
+    QString version;
+    bool editor = false;
+    QPointer<TRecordGrid> grid;
+    QPersistentModelIndex row;
+    QString page;
+  };
+  QString window_;
+  QHash<qint64, Entry> last_;
+};
+
+// A page of the work bench as its tools see it: the page's record grid and record memo, and the window's
+// note of what it stored itself (none: the page keeps none).
 class TRecordPage : public TRecordRows {
  public:
-  TRecordPage(TRecordGrid* grid, QPlainTextEdit* memo) : grid_(grid), memo_(memo) {}
+  TRecordPage(TRecordGrid* grid, QPlainTextEdit* memo, TStoredHere* storedHere = nullptr, QString caption = {})
+      : grid_(grid), memo_(memo), storedHere_(storedHere), caption_(std::move(caption)) {}
   TRecordGrid* grid() const { return grid_; }
   QPlainTextEdit* memo() const { return memo_; }
 
@@ -100,8 +132,12 @@ class TRecordPage : public TRecordRows {
   void repaintNow() override;
   TReadState readState(int row) const override { return grid_->readState(row); }
   void setReadState(int row, const TReadState& state) override { grid_->setReadState(row, state); }
+  QString storedHereBy(int row, qint64 no, const QString& version) const override;
+  void noteStoredHere(int row, qint64 no, const QString& version) override;
 
  private:
   TRecordGrid* grid_;
   QPlainTextEdit* memo_;
+  TStoredHere* storedHere_;
+  QString caption_;
 };

@@ -96,6 +96,21 @@ class TRecordRows {
   // The state the row read stored record `no` in; none when the row read another record (its "Sno" was
   // typed over since) or never read one, so that a store cannot tell a change by another station.
   TReadState readStateOf(int row, qint64 no) const;
+  // Who in this window stored record `no` in the state `version` (another of its rows, the record editor
+  // opened from it), named as the question of row `row` names it ("이 창의 1행"); empty when this window did
+  // not, or stored the record in another state since.
+  virtual QString storedHereBy(int row, qint64 no, const QString& version) const {
+    (void)row;
+    (void)no;
+    (void)version;
+    return {};
+  }
+  // Row `row` stored record `no` in the state `version`.
+  virtual void noteStoredHere(int row, qint64 no, const QString& version) {
+    (void)row;
+    (void)no;
+    (void)version;
+  }
 
   // The ticked rows, top to bottom.
   QList<int> tickedRows() const;

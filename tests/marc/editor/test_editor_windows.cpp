@@ -290,6 +290,16 @@ TestKit::YazRun ExportedAndRead(const QString& record, MarcExport::DownFormat fo
 }
 }  // namespace
 
+// Keys as a clerk types them, the on-screen marks among them ("▼" from the input method's symbol table).
+static void TypeKeys(QWidget* w, const QString& keys) {
+  for (const QChar c : keys) {
+    if (c.unicode() < 0x80)
+      QTest::keyClick(w, c.toLatin1());
+    else
+      QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
 // Text typed after a field's end, as a cataloguer types it (End, then the keys), is saved inside that field,
 // also behind the record end the memo shows after a save: the memo shows the field as stored, a second
 // save writes over its own record without a question, and both exports are read whole. The check names
@@ -305,12 +315,13 @@ TEST_F(EditorTest, TextTypedAfterAFieldsEndIsSavedInsideTheField) {
     at.clearSelection();
     form.Memo2->setTextCursor(at);
     QTest::keyClick(form.Memo2, Qt::Key_End);
-    QTest::keyClicks(form.Memo2, keys);
+    TypeKeys(form.Memo2, keys);
   };
   typeAtEndOf("650 8", " 2");
-  typeAtEndOf("260  ", "$e2nd print");
+  // A subfield is typed with the on-screen mark "▼" (a "$" typed here is a dollar sign).
+  typeAtEndOf("260  ", "▼e2nd print");
   EXPECT_EQ(SplitLines(MemoText(form.Memo2)).mid(2),
-            QStringList({"260  ▼a파주 :▼b창비,▼c2014.▲$e2nd print", "650 8▼a한국 소설▲ 2"}));
+            QStringList({"260  ▼a파주 :▼b창비,▼c2014.▲▼e2nd print", "650 8▼a한국 소설▲ 2"}));
   form.Button10Click();
   const QString report = form.Memo1->toPlainText();
   EXPECT_TRUE(report.contains("[Error] 9788936434120 Tag 260 => 3번째 줄의 필드 끝(%) 뒤에 내용이 있음!!")) << report.toStdString();
@@ -342,6 +353,90 @@ TEST_F(EditorTest, TextTypedAfterAFieldsEndIsSavedInsideTheField) {
   }
 }
 
+namespace {
+// Puts the text where the memo's cursor is, as a paste from the clipboard does.
+void Paste(QPlainTextEdit* memo, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  memo->paste();
+}
+// Selects the memo's line that begins so (the line break after it not included).
+void SelectLine(QPlainTextEdit* memo, const QString& lineStart) {
+  QTextCursor at = memo->document()->find(lineStart);
+  ASSERT_FALSE(at.isNull()) << lineStart.toStdString();
+  at.movePosition(QTextCursor::StartOfBlock);
+  at.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  memo->setTextCursor(at);
+}
+void CursorAtEnd(QPlainTextEdit* memo) {
+  QTextCursor end = memo->textCursor();
+  end.movePosition(QTextCursor::End);
+  memo->setTextCursor(end);
+}
+}  // namespace
+
+// In the two editors, where a field's end shows as "▲" and a subfield mark as "▼", a "%" or "$" typed or
+// pasted into a line is data, as the clerk of these windows reads it: stored as a typed cell stores it
+// ("％", "＄" in the text form), shown again as typed, never dropped, and written as "%" and "$" in both ISO
+// files, which yaz-marcdump reads whole: "▼a50% off▲" is never stored "$a50 off%".
+TEST_F(EditorTest, APercentOrDollarTypedAmongTheOnScreenMarksIsData) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  auto form = std::make_unique<TfrmMakeMarc>(&bench);
+  // Typed: a note after the last line.
+  CursorAtEnd(form->Memo2);
+  QTest::keyClick(form->Memo2, Qt::Key_Return);
+  TypeKeys(form->Memo2, "500  ▼a50% off, $15▲");
+  // Pasted over the 260, with its line break (CR LF).
+  SelectLine(form->Memo2, "260  ");
+  Paste(form->Memo2, QStringLiteral("260  ▼a파주 :▼b창비,▼c2015, 50% off▲\r\n"));
+  form->Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  const QString saved = StoredText(db(), "NO = 7");
+  EXPECT_TRUE(saved.contains("\r\n260  $a파주 :$b창비,$c2015, 50％ off%\r\n500  $a50％ off, ＄15%\r\n650 8$a한국 소설%&\r\n"))
+      << saved.toStdString();
+  EXPECT_EQ(bench.pages[3].rows[0].record, saved);
+  // Shown as typed, in this editor after the save and in one opened on the row again.
+  const QStringList shown = {"260  ▼a파주 :▼b창비,▼c2015, 50% off▲", "500  ▼a50% off, $15▲", "650 8▼a한국 소설▲↔"};
+  EXPECT_EQ(SplitLines(MemoText(form->Memo2)).mid(2), shown);
+  form.reset();
+  form = std::make_unique<TfrmMakeMarc>(&bench);
+  EXPECT_EQ(SplitLines(MemoText(form->Memo2)).mid(2), shown);
+  // Saved again as it is shown: the same record, nothing asked.
+  form->Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok", "DB update Ok"}));
+  EXPECT_EQ(StoredText(db(), "NO = 7"), saved);
+  // The check reads them as data too: no field end inside a line.
+  form->Button10Click();
+  EXPECT_FALSE(form->Memo1->toPlainText().contains("필드 끝")) << form->Memo1->toPlainText().toStdString();
+
+  for (const auto format : {MarcExport::DownFormat::Ansi, MarcExport::DownFormat::Unicode}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const TestKit::YazRun yaz = ExportedAndRead(saved, format);
+    EXPECT_EQ(TestKit::YazProblems(yaz), "");
+    EXPECT_TRUE(yaz.out.contains("260    $a 파주 : $b 창비, $c 2015, 50% off\n")) << yaz.out.toStdString();
+    EXPECT_TRUE(yaz.out.contains("500    $a 50% off, $15\n")) << yaz.out.toStdString();
+  }
+
+  // The new-record form: typed and pasted, stored ("저장완료") as typed.
+  TfrmNewMarc fresh;
+  SetMemoText(fresh.Memo1, "020  ▼a9791162540640▲\r\n24500▼a할인의 기술 /▼d가나다 지음▲");
+  CursorAtEnd(fresh.Memo1);
+  QTest::keyClick(fresh.Memo1, Qt::Key_Return);
+  TypeKeys(fresh.Memo1, "260  ▼a서울 :▼b가나,▼c2015, 50% off▲");
+  Paste(fresh.Memo1, QStringLiteral("\r\n500  ▼a50% off, $15▲\r\n"));
+  dialogs_.clear();
+  fresh.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+  const QString made = StoredText(db(), "ISBN = '9791162540640'");
+  EXPECT_TRUE(made.contains("\r\n260  $a서울 :$b가나,$c2015, 50％ off%\r\n500  $a50％ off, ＄15%")) << made.toStdString();
+  EXPECT_EQ(SplitLines(MemoText(fresh.Memo1)).mid(2, 2),
+            QStringList({"260  ▼a서울 :▼b가나,▼c2015, 50% off▲", "500  ▼a50% off, $15▲↔"}));
+  const TestKit::YazRun yaz = ExportedAndRead(made, MarcExport::DownFormat::Ansi);
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_TRUE(yaz.out.contains("500    $a 50% off, $15\n")) << yaz.out.toStdString();
+}
+
 TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
   Store(7, kStored, "haneul");  // the maker's rows are open to every office
   auto bench = std::make_unique<FakeBench>();
@@ -369,7 +464,8 @@ TEST_F(EditorTest, NoConfirmationWithoutARowOfTheOffice) {
   bench.add(3, "7", kStored, "1");
   TfrmMakeMarc form(&bench);
   form.Button1Click();
-  EXPECT_EQ(dialogs_.messages(), QStringList({"NO 7: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다."}));
+  // The record is another office's, and the refusal says so (not that none is there).
+  EXPECT_EQ(dialogs_.messages(), QStringList({"NO 7: 다른 업체(ofcB)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다."}));
   EXPECT_EQ(StoredText(db(), "NO = 7"), kStored);
 }
 

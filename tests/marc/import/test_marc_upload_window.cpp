@@ -1497,3 +1497,47 @@ TEST_F(MarcUploadWindowTest, TenCharactersAreStoredAsTheBookTheyName) {
   ASSERT_TRUE(search.find("8932917248", found));
   EXPECT_EQ(found.no, "1");
 }
+
+// The two broken files of tests/fixtures/marc (fields without data, a field of one indicator, a field without
+// its end, a subfield mark without a code, a control byte in the leader, a directory whose lengths and starts
+// do not add up, an oversize field), imported and stored, then exported: by this window's export and by the
+// writer of the work bench from the stored records, in ANSI and read back by yaz-marcdump without a complaint.
+// A field without data is never written as one byte that a reader takes for an indicator ("(No separator at
+// end of field length=1)").
+TEST_F(MarcUploadWindowTest, RecordsOfBrokenFilesAreExportedWellFormed) {
+  for (const char* name : {"broken_many_errors.mrc", "broken_oversize_bad_directory.mrc"}) {
+    SCOPED_TRACE(name);
+    TestDb::truncate({"MARCTEXT"});
+    dialogs_.clear();
+    QFile f(TestKit::SourcePath(QStringLiteral("tests/fixtures/marc/") + name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    Put(name, f.readAll());
+    Load(name, true);
+    ASSERT_EQ(grid()->rowCount(), 5);
+    grid()->setAllChecked(true);
+    dialogs_.clear();
+    form_->Adv_marcUpdateClick();
+    // Every record is stored but one whose directory gives a field no tag (refused by name, as before).
+    const int stored = Stored();
+    EXPECT_EQ(stored, QLatin1String(name) == "broken_many_errors.mrc" ? 5 : 4) << form_->LabelCounts->text().toStdString();
+    // No stored line holds a field end before its own.
+    for (const QStringList& r : db().rows("select MARCFILE from MARCTEXT order by NO"))
+      for (const QString& line : SplitLines(r.value(0))) EXPECT_FALSE(line.chopped(line.isEmpty() ? 0 : 1).contains(u'%')) << line.toStdString();
+
+    form_->RadioGroup5->setItemIndex(0);
+    dialogs_.answer(dir_ + "/again.mrc");
+    form_->advbtn_mrc_downClick();
+    EXPECT_TRUE(dialogs_.lastMessage().startsWith("다운로드 완료")) << dialogs_.lastMessage().toStdString();
+    const TestKit::YazRun again = TestKit::YazLines(dir_ + "/again.mrc");
+    EXPECT_EQ(TestKit::YazProblems(again), "");
+    QFile::remove(dir_ + "/again.mrc");
+
+    QStringList records;
+    for (const QStringList& r : db().rows("select MARCFILE from MARCTEXT order by NO")) records << r.value(0);
+    const QString written = dir_ + "/stored.mrc";
+    EXPECT_EQ(TestKit::YazProblemsOfWritten(written, IsoFile(records, DownFormat::Ansi).bytes, "cp949"), "");
+    // Every record is read, its fields with data among them.
+    const TestKit::YazRun yaz = TestKit::YazLines(written, "cp949");
+    EXPECT_EQ(yaz.out.count(QStringLiteral(" 4500\n")), stored) << yaz.out.toStdString();
+  }
+}

@@ -5,10 +5,14 @@
 #include <QTemporaryDir>
 
 #include "marc/record/MarcExport.h"
+#include "marc/record/marcP.h"
+#include "marc/record/marcPA.h"
+#include "marc/record/marcPR.h"
 #include "platform/AppError.h"
 #include "platform/TextCodec.h"
 #include "platform/WholeFile.h"
 #include "support/SmallDisk.h"
+#include "support/TestKit.h"
 
 using namespace MarcExport;
 
@@ -78,4 +82,55 @@ TEST(MarcExport, WholeFileOrNothing) {
   if (!got) GTEST_SKIP() << why.toStdString();
   EXPECT_EQ(*got, QStringList({QStringLiteral("\"%1\" 파일을 만들 수 없습니다: 디스크 공간이 부족합니다").arg(path), "old",
                               "목록.mrc"}));
+}
+
+// Whatever a record text holds, the ISO form every writer builds from it is well formed: a field without
+// data (a tag alone, a field end alone, a control field without data) is left out, a data field with fewer
+// than two units before its first subfield mark gets blanks for its missing indicators, and a leader code
+// that is no printable ASCII is written as a blank. yaz-marcdump reads each file without a complaint, the
+// fields with data whole: a field without data is never written as its end alone, which a reader takes for an
+// indicator ("(No separator at end of field length=1)").
+TEST(MarcExport, EveryIsoFileIsWellFormedWhateverTheRecordHolds) {
+  const struct {
+    const char* what;
+    QString text;
+    QString read;  // a line yaz-marcdump reads of the record ("" : none looked for)
+  } cases[] = {
+      {"a data field of its tag alone", "000nam k\r\n020\r\n24510$a제목%\r\n", "245 10 $a 제목"},
+      {"a data field of its end alone", "000nam k\r\n020%\r\n24510$a제목%\r\n", "245 10 $a 제목"},
+      {"a control field without data", "000nam k\r\n001\r\n005%\r\n24510$a제목%\r\n", "245 10 $a 제목"},
+      {"the last field without data, the record end after it", "000nam k\r\n24510$a제목%\r\n650&\r\n", "245 10 $a 제목"},
+      {"one indicator and the end", "000nam k\r\n1001%\r\n24510$a제목%\r\n", "100 1 "},
+      {"one indicator before a subfield", "000nam k\r\n2451$a제목%\r\n", "245 1  $a 제목"},
+      {"no indicator before a subfield", "000nam k\r\n245$a제목$b부제%\r\n", "245    $a 제목 $b 부제"},
+      {"a leader code that is a control character or a mark", QStringLiteral("000na\x01$%\r\n24510$a제목%\r\n"),
+       "245 10 $a 제목"},
+      {"only fields without data", "000nam k\r\n020\r\n245%\r\n", ""},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const DownFormat f : {DownFormat::Ansi, DownFormat::Unicode}) {
+      const QByteArray bytes = IsoFile({c.text}, f).bytes;
+      // The UNICODE file counts UTF-16 units; its records are read again as UTF-8 bytes counted anew.
+      const QByteArray read = f == DownFormat::Ansi ? bytes : RTMARC(QString(TMARC(c.text).RawMarc()).toUtf8(),
+                                                                      TextCodec::Encoding::Utf8).MarcStr();
+      const QString path = dir.filePath(QStringLiteral("record.mrc"));
+      EXPECT_EQ(TestKit::YazProblemsOfWritten(path, read, f == DownFormat::Ansi ? "cp949" : "utf-8"), "");
+      const TestKit::YazRun yaz = TestKit::YazLines(path, f == DownFormat::Ansi ? "cp949" : "utf-8");
+      if (!c.read.isEmpty()) EXPECT_TRUE(yaz.out.contains(c.read + "\n")) << yaz.out.toStdString();
+    }
+    // Built from the text, every field of the ISO form ends with its end, the record end right after the last
+    // (the ANSI form counted in its bytes).
+    for (const QByteArray& iso : {TMARC(c.text).MarcStr().toLatin1(), TextCodec::toAnsi(ATMARC(c.text).MarcStr())}) {
+      ASSERT_FALSE(iso.isEmpty());
+      const int base = iso.mid(12, 5).toInt();
+      for (int at = 24; at + 12 <= base - 1; at += 12) {
+        const int length = iso.mid(at + 3, 4).toInt(), start = iso.mid(at + 7, 5).toInt();
+        EXPECT_GE(length, 1);
+        EXPECT_EQ(iso.at(base + start + length - 1), '\x1E') << iso.toStdString();
+      }
+      EXPECT_TRUE(iso.endsWith("\x1E\x1D"));
+    }
+  }
 }

@@ -334,15 +334,17 @@ TEST(MarcRecord, MalformedRecordsNeverCrash) {
             TMARC(MarcCtrlToText(QString(good).replace(0, 5, "0006x"))).MarcStr());
 
   // Texts that do not follow the form still give a record a reader can cut.
-  // (Without a leader line the status is blank, so the result is not taken for an ISO text again.)
+  // (Without a leader line the status is blank, so the result is not taken for an ISO text again.) A line of
+  // a tag alone is a field without data: it is left out, since a reader takes a data field's first two units
+  // as its indicators.
   for (const QString& t : {QStringLiteral("24510$a제목%"), QStringLiteral("000na\r\n\r\n  \r\n1\r\n24510$a제목%\r\n")}) {
     const TMARC m(t);
     ASSERT_EQ(m.MarcStr().size(), m.MarcStr().left(5).toInt());
-    EXPECT_EQ(m.MarcStr().mid(12, 5).toInt(), 12 * (t.startsWith(u"000") ? 2 : 1) + 25);
+    EXPECT_EQ(m.MarcStr().mid(12, 5).toInt(), 12 + 25);
     EXPECT_EQ(m.MarcStr().mid(5, 3) + m.MarcStr().mid(17, 2), t.startsWith(u"000") ? "na   " : "     ");
   }
   EXPECT_EQ(TMARC(TMARC(QStringLiteral("000na\r\n1\r\n24510$a제목%")).MarcStr()).RawMarc(),
-            QStringLiteral("000na   \r\n1  %\r\n24510$a제목%\r\n"));
+            QStringLiteral("000na   \r\n24510$a제목%\r\n"));
 
   // Bytes of every kind: a multi-byte sequence cut in two, random noise behind a leader.
   QByteArray cut = RTMARC(kRich.toUtf8(), TextCodec::Encoding::Utf8).MarcStr();

@@ -84,7 +84,8 @@ TEST_F(ApplyTest, OnlyTheOwnOfficeChangesItsRecords) {
   const QString edited = Record("9788936434120", "소년이 왔다");
   SetMemoText(w->Memo7, edited);
   w->Btn_marcModUpdateClick();
-  EXPECT_EQ(dialogs_.messages(), QStringList({"NO 50: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다."}));
+  // The refusal says the record is another office's (not that none is there).
+  EXPECT_EQ(dialogs_.messages(), QStringList({"1행(NO 50): 다른 업체(ofcB)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다."}));
   EXPECT_EQ(status(w), "앞의 상태");
   EXPECT_EQ(StoredRecord(50), Record("9788936434120", "소년이 온다"));
   EXPECT_EQ(w->AdvStringGrid1->cell(0, kTitle), "소년이 왔다 부제");  // the row was refreshed all the same
@@ -92,7 +93,7 @@ TEST_F(ApplyTest, OnlyTheOwnOfficeChangesItsRecords) {
   TestDb::LoginAs("ofcA", "9");
   dialogs_.clear();
   w->Btn_marcModUpdateClick();
-  EXPECT_EQ(dialogs_.messages(), QStringList({"NO 50: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다."}));
+  EXPECT_EQ(dialogs_.messages(), QStringList({"1행(NO 50): 다른 업체(ofcB)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다."}));
   EXPECT_EQ(StoredRecord(50), Record("9788936434120", "소년이 온다"));
 
   TestDb::LoginAs("ofcB", "3");
@@ -308,9 +309,9 @@ TEST_F(ApplyTest, ARowWithoutKeyAsksBeforeItStoresARecordOfAStoredIsbn) {
   EXPECT_EQ(stored("NO, ISBN").last(), Row({"5", ""}));
 }
 
-// A record whose 020s an apply puts in another order (the lines are sorted) keeps its stored ISBN: the
-// ISBN search by the first ISBN finds it as before. Only when the record no longer holds that ISBN does
-// the stored one follow the record's first.
+// An apply sorts the lines by tag alone: the 020s stay in the order the clerk left them, and the record keeps
+// its stored ISBN, so the ISBN search by the first ISBN finds it as before; "(pbk.)" does not move first. Only when the
+// record no longer holds that ISBN does the stored one follow the record's first.
 TEST_F(ApplyTest, AnApplyWithoutAnEditLeavesTheStoredIsbn) {
   const QStringList isbns = {"0914378287 (v. 1)", "0914378295", "0914378260 (pbk.)"};
   QStringList lines = {"000cam a", "001ocm01234567%"};
@@ -327,18 +328,20 @@ TEST_F(ApplyTest, AnApplyWithoutAnEditLeavesTheStoredIsbn) {
     w->Chk_DBUP2->setChecked(true);
     w->Btn_marcModUpdateClick();
     EXPECT_EQ(status(w), StoredText());
-    // The apply sorted the 020s: "(pbk.)" comes first now.
-    EXPECT_TRUE(StoredRecord(1).contains("020  $a0914378260 (pbk.)%\r\n020  $a0914378287 (v. 1)%")) << StoredRecord(1).toStdString();
+    // The 020s as the clerk left them.
+    EXPECT_EQ(StoredRecord(1), record);
     EXPECT_EQ(stored("ISBN"), Rows({{"9780914378280"}}));
     EXPECT_EQ(searched({"0914378287"})->AdvStringGrid1->cell(0, kSno), "1");
   }
-  // The stored ISBN gone from the record: the key is the record's first ISBN.
+  // The stored ISBN gone from the record (its 020 removed, none corrected): the key is the record's first
+  // ISBN in the clerk's order.
   TfrmMarcDown* w = searched({"0914378287"});
   clickRow(w->AdvStringGrid1, 0);
   w->Chk_DBUP2->setChecked(true);
   SetMemoText(w->Memo7, MemoText(w->Memo7).remove("020  $a0914378287 (v. 1)%\r\n"));
   w->Btn_marcModUpdateClick();
-  EXPECT_EQ(stored("ISBN"), Rows({{"9780914378266"}}));
+  EXPECT_EQ(stored("ISBN"), Rows({{"9780914378297"}}));
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kIsbn), "9780914378297");
 }
 
 // A record without ISBN stored from one row is known again from another row without key (or from a reopened

@@ -92,14 +92,17 @@ TEST_F(LookupTest, ADoubleClickPutsThe650AmongTheSubjectFieldsOfTheActiveMemo) {
   w->StringGrid5DblClick();
   const QStringList lines = SplitLines(MemoText(w->Memo6));
   EXPECT_EQ(lines.first(), "000nam k");
+  // The lines sorted by tag alone (not as whole texts): the fields of one tag in the
+  // order the clerk left them (here the two 020s reversed), the heading after the record's own 650.
   const int at = static_cast<int>(lines.indexOf("650 1$aKorean fiction--21st century%"));
   ASSERT_GT(at, 0);
-  EXPECT_EQ(lines[at - 1], "500  $a" + QString(300, u'긴') + u'%');
-  EXPECT_EQ(lines[at + 1], "650 8$a한국 현대 소설%");
-  EXPECT_EQ(lines[at + 2], "7001 $a한강%");
+  EXPECT_EQ(lines[at - 1], "650 8$a한국 현대 소설%");
+  EXPECT_EQ(lines[at + 1], "7001 $a한강%");
   QStringList expected = SplitLines(record);
-  expected << "650 1$aKorean fiction--21st century%";
-  SortLines(expected);
+  expected.insert(expected.indexOf("650 8$a한국 현대 소설%") + 1, "650 1$aKorean fiction--21st century%");
+  const qsizetype first020 = expected.indexOf("020  $a9788936434120 :$c15000%");
+  expected.swapItemsAt(first020, first020 + 1);
+  expected.move(expected.indexOf("9500 $b\\15000%"), expected.size() - 1);  // Record() puts the 950 before the added lines
   EXPECT_EQ(MemoText(w->Memo6), JoinLines(expected));
   // The row is not touched: the record reaches it when the user applies the memo.
   EXPECT_EQ(w->AdvStringGrid4->cell(0, kRecord), "");

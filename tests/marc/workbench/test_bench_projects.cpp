@@ -761,9 +761,13 @@ TEST_F(ProjectTest, TheApplyWritesBackOnlyWhereItMayAndSaysSoWhenItCannot) {
   g->clearRows();
   g->appendRecordRows({WorkRow("1", "5", "9788901000005", "남의 책", ""), WorkRow("2", "6", "9788901000006", "본사 책", ""),
                        WorkRow("3", "", "", "", "")});
-  const QString edited = Record("9788901000006", "본사 책 고침");
-  QStringList shuffled = SplitLines(edited);
+  QStringList shuffled = SplitLines(Record("9788901000006", "본사 책 고침"));
   std::reverse(shuffled.begin(), shuffled.end());
+  // Sorted by tag alone (not as whole texts): the two 020s stay as the clerk left them.
+  QStringList sorted = SplitLines(Record("9788901000006", "본사 책 고침"));
+  sorted.swapItemsAt(5, 6);
+  ASSERT_TRUE(sorted[5].startsWith("020  $z"));
+  const QString edited = JoinLines(sorted);
 
   // Not stored unless asked: the row and the memo take the sorted record.
   g->setCurrentCell(1, kTitle);
@@ -793,7 +797,8 @@ TEST_F(ProjectTest, TheApplyWritesBackOnlyWhereItMayAndSaysSoWhenItCannot) {
   g->setCurrentCell(0, kTitle);
   SetMemoText(w->Memo6, Record("9788901000005", "남의 책 고침"));
   w->Button21->click();
-  EXPECT_EQ(dialogs_.lastMessage(), "Sno 5: 이 기관이나 haneul의 마크가 DB에 없어 저장하지 못했습니다.");
+  // It says the record is another office's (not that no record is there).
+  EXPECT_EQ(dialogs_.lastMessage(), "1행(NO 5): 다른 업체(ofcB)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다.");
   EXPECT_EQ(w->StatusPanel1->text(), "");
   EXPECT_EQ(StoredRecord(5), Record("9788901000005", "남의 책"));
 
@@ -836,7 +841,8 @@ TEST_F(ProjectTest, TheDemoProjectsOpenAndTheDemoListRegisters) {
   w->AdvStringGrid6Click(0);
   EXPECT_EQ(w->AdvStringGrid7->rowCount(), 4);
   TRecordGrid* g = w->AdvStringGrid4;
-  EXPECT_EQ(Column(g, kTitle), QStringList({"어린 왕자", "엄마를 부탁해", "To kill a mockingbird", ""}));
+  // The demo's title columns as the program takes them from the records (245 ▼a with ▼b).
+  EXPECT_EQ(Column(g, kTitle), QStringList({"어린 왕자", "엄마를 부탁해 신경숙 장편소설", "To kill a mockingbird", ""}));
   w->Button3->click();
   EXPECT_EQ(g->cell(3, kTitle), "");
   g->setCurrentCell(1, kTitle);

@@ -156,7 +156,12 @@ TEST_F(RowStateTest, TwoRowsOfOneRecordEachWriteOnlyOverWhatTheyRead) {
     if (c.edit == Edit::Memo) SetMemoText(memo, MemoText(memo).replace(Title(1), "고친 서명"));
     if (c.edit == Edit::Editor) SetMemoText(editor->Memo2, MemoText(editor->Memo2).replace(Title(1), "고친 서명"));
     const QString where = c.edit == Edit::Editor ? QStringLiteral("NO 1") : QStringLiteral("3행(NO 1)");
-    const QString asked = c.copy ? Asked::CopyChanged(where) : Asked::RecordChanged(where);
+    // Row 1 of this same window stored the change: the question names it, not another place
+    // nor the copy on the project page.
+    const QString page = w->PageControl1->tabText(w->PageControl1->currentIndex());
+    const QString asked = c.edit == Edit::Editor
+                              ? Asked::RecordChangedHere(where, "마크다운로드 창의 " + page + " 탭 1행")
+                              : Asked::RecordChangedHere(where, "이 창의 1행");
 
     // 아니오: nothing is written; the edit stays where the clerk made it.
     dialogs_.clear();
@@ -207,8 +212,9 @@ TEST_F(RowStateTest, TwoRowsOfOneRecordEachWriteOnlyOverWhatTheyRead) {
     dialogs_.clear();
     dialogs_.answer(false);
     ApplyWithLine(w, 0, QStringLiteral("500  $a다시 넣은 주기%"));
-    // Row 1 stored its record itself: it asks as a row read from the table.
-    EXPECT_EQ(Questions(), Asked::RecordChanged("1행(NO 1)"));
+    // Row 3 (or the editor opened on it) stored the change row 1 would write over: the question names it.
+    EXPECT_EQ(Questions(), Asked::RecordChangedHere("1행(NO 1)", c.edit == Edit::Editor ? QStringLiteral("이 창의 마크수정 창")
+                                                                                         : QStringLiteral("이 창의 3행")));
     EXPECT_EQ(StoredRecord(1), again);
     for (int k : {2, 3}) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
   }
@@ -239,7 +245,8 @@ TEST_F(RowStateTest, ARowsStateFollowsItThroughSortsRemovalsAndAList) {
   dialogs_.clear();
   dialogs_.answer(false);
   ApplyWithLine(w, 0, QStringLiteral("500  $a셋째 주기%"));
-  EXPECT_EQ(Questions(), Asked::RecordChanged("1행(NO 1)"));
+  // Row 2 of this window stored that change; the question names it where the sort and the removal left it.
+  EXPECT_EQ(Questions(), Asked::RecordChangedHere("1행(NO 1)", "이 창의 2행"));
   EXPECT_EQ(StoredRecord(1), stored);
 
   // Kept in a list and loaded again: the row as stored asks nothing, the row as read asks.
@@ -257,7 +264,9 @@ TEST_F(RowStateTest, ARowsStateFollowsItThroughSortsRemovalsAndAList) {
   dialogs_.clear();
   dialogs_.answer(false);
   ApplyWithLine(w, old, QStringLiteral("500  $a다섯째 주기%"));
-  EXPECT_EQ(Questions(), Asked::CopyChanged(QStringLiteral("%1행(NO 1)").arg(old + 1)));
+  // The list's other row stored the change in this window: named so, not as a change since the copy.
+  EXPECT_EQ(Questions(), Asked::RecordChangedHere(QStringLiteral("%1행(NO 1)").arg(old + 1),
+                                                  QStringLiteral("이 창의 %1행").arg(2 - old)));
   EXPECT_EQ(StoredRecord(1), fourth);
 }
 
@@ -426,4 +435,68 @@ TEST_F(RowStateTest, AnIsbnCorrectedToAnotherRecordsIsAskedAbout) {
     EXPECT_EQ(Questions(), "");
     EXPECT_EQ(StoredRecord(3), Record(Isbn(3), Title(3)));
   }
+}
+
+// The question names a change this same window stored, and which row of it: row 2 of a grid after row 1 of the
+// same record stored it, the record editor left open on row 1 while row 1's memo is applied, a row after the
+// editor's save, a row of page 1 after the project page's row stored it. A change another station stored
+// after the window's own is another place's again. Word for word.
+TEST_F(RowStateTest, AChangeThisWindowStoredItselfIsNamedAsSuch) {
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  TfrmMarcDown* w = Searched({1, 1});
+  TRecordGrid* g = w->AdvStringGrid1;
+  ApplyWithLine(w, 0, kNote);
+  ASSERT_EQ(Questions(), "");
+
+  dialogs_.clear();
+  dialogs_.answer(false);
+  ApplyWithLine(w, 1, QStringLiteral("500  $a둘째 행의 주기%"));
+  EXPECT_EQ(Questions(), QStringLiteral("2행(NO 1): 이 마크를 읽은 뒤 이 창의 1행에서 DB의 마크를 바꿔 저장했습니다. 저장하면 "
+                                        "그 변경은 없어집니다.\r\n그래도 이 마크로 덮어쓰시겠습니까?"));
+
+  // The editor opened on row 1, left open while row 1's memo is applied.
+  Click(g, 0);
+  TfrmMakeMarc editor(w);
+  ApplyWithLine(w, 0, QStringLiteral("500  $a메모에서 넣은 주기%"));
+  const QString applied = StoredRecord(1);
+  SetMemoText(editor.Memo2, MemoText(editor.Memo2).replace(Title(1), "편집기에서 고친 서명"));
+  dialogs_.clear();
+  dialogs_.answer(false);
+  editor.Button1Click();
+  EXPECT_EQ(Questions(), QStringLiteral("NO 1: 이 마크를 읽은 뒤 마크다운로드 창의 ISBN일괄검색 탭 1행에서 DB의 마크를 바꿔 "
+                                        "저장했습니다. 저장하면 그 변경은 없어집니다.\r\n그래도 이 마크로 덮어쓰시겠습니까?"));
+  EXPECT_EQ(StoredRecord(1), applied);
+
+  // The editor stores; row 2 asks about the editor's change.
+  dialogs_.clear();
+  dialogs_.answer(true);
+  editor.Button1Click();
+  ASSERT_TRUE(StoredRecord(1).contains("편집기에서 고친 서명"));
+  dialogs_.clear();
+  dialogs_.answer(false);
+  ApplyWithLine(w, 1, QStringLiteral("500  $a둘째 행의 주기%"));
+  EXPECT_EQ(Questions(), QStringLiteral("2행(NO 1): 이 마크를 읽은 뒤 이 창의 마크수정 창에서 DB의 마크를 바꿔 저장했습니다. "
+                                        "저장하면 그 변경은 없어집니다.\r\n그래도 이 마크로 덮어쓰시겠습니까?"));
+
+  // Another station changes the record after the window's own change: another place's.
+  station2.exec("update MARCTEXT set MARCFILE = concat(MARCFILE, :more) where NO = 1",
+                {{":more", QStringLiteral("590  $a다른 PC%\r\n").toUtf8()}});
+  dialogs_.clear();
+  dialogs_.answer(false);
+  ApplyWithLine(w, 1, QStringLiteral("500  $a둘째 행의 주기%"));
+  EXPECT_EQ(Questions(), Asked::RecordChanged("2행(NO 1)"));
+}
+
+// A row of the project page stores the record; the row of page 1 that read it before asks, naming the page.
+TEST_F(RowStateTest, AChangeStoredFromAnotherPageOfTheWindowNamesThatPage) {
+  TfrmMarcDown* w = Searched({2});
+  ASSERT_EQ(w->AdvStringGrid1->cell(0, kSno), "2");
+  ProjectOpened({2});
+  ApplyWithLine(w, 0, kNote);
+  ASSERT_TRUE(StoredRecord(2).contains(kNote));
+  w->PageControl1->setCurrentIndex(1);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  ApplyWithLine(w, 0, QStringLiteral("500  $a첫 쪽의 주기%"));
+  EXPECT_EQ(Questions(), Asked::RecordChangedHere("1행(NO 2)", "이 창의 공동작업목록조회 탭 1행"));
 }

@@ -1,0 +1,214 @@
+// A record is stored under the ISBN the clerk corrected: when the first of two 020s, the stored key, is
+// corrected, the corrected one is the key (not the untouched 020 beside it), the record's 020s stay in the
+// order the clerk left them, the question about another record's ISBN names only the ISBN that becomes the
+// key, and the stored ISBN column and a search for the corrected ISBN agree with the record. An ISBN
+// rewritten as its own other form asks nothing, and a row whose "Sno" was typed over writes only over the
+// state of the record it names now. A refusal for another office's record says so.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <functional>
+#include <memory>
+
+#include "BenchTestUtil.h"
+#include "marc/editor/MakeMarc.h"
+#include "marc/workbench/BenchApply.h"
+#include "support/Asked.h"
+
+using namespace Bench;
+using namespace BenchTest;
+
+namespace {
+
+// A hardback and its paperback, stored under the hardback's ISBN-10.
+QString Rainbow(const QString& first = QStringLiteral("0460000217"), const QString& second = QStringLiteral("0460010212")) {
+  return JoinLines({"000nam a", "001ocm00005%", "020  $a" + first + " :$c15000%", "020  $a" + second + " (pbk.)%",
+                    "24510$aThe rainbow /$cD.H. Lawrence.%", "260  $aLondon :$bDent,$c1976.%"});
+}
+const QString kCorrected = QStringLiteral("9788936433871");
+
+class IsbnKeyTest : public ThreeRecords {
+ protected:
+  // "수정Marc적용" of the project page, "수정Marc업데이트" of page 1.
+  static void Apply(TfrmMarcDown* w) { (w->PageControl1->currentIndex() == 3 ? w->Button21 : w->Button27)->click(); }
+  QString Questions() const {
+    QStringList q;
+    for (const auto& s : dialogs_.shown)
+      if (s.kind == "question") q << s.text;
+    return q.join("\n--\n");
+  }
+  QString StoredIsbnOf(qint64 no) { return db().scalar("select ISBN from MARCTEXT where NO = :no", {{":no", no}}).toString(); }
+  // Page 1 after a search for these ISBNs, "DB저장" ticked.
+  TfrmMarcDown* SearchedFor(const QStringList& isbns) {
+    TfrmMarcDown* w = bench();
+    w->PageControl1->setCurrentIndex(1);
+    SetMemoText(w->Memo1, isbns.join("\r\n"));
+    w->AdvSearchEXEClick();
+    w->Chk_DBUP2->setChecked(true);
+    return w;
+  }
+  // Page 3 with a project whose one work row holds record `no`.
+  TfrmMarcDown* ProjectOf(qint64 no, const QString& isbn, const QString& record) {
+    QStringList row(kWorkCols);
+    row[kNo] = "1";
+    row[kSno] = QString::number(no);
+    row[kIsbn] = isbn;
+    row[kTitle] = "The rainbow";
+    row[kRecord] = record;
+    return ProjectOpened({row}, "jt_isbn", "ISBN 고침", "ISBN 고침");
+  }
+};
+
+}  // namespace
+
+// Record 5's first 020 (its stored key, 0460000217) corrected to 9788936433871 on page 1, on the project page
+// and in the record editor, with and without record 6 holding the paperback's ISBN: nothing is asked, the
+// record is stored under the corrected ISBN with its 020s in the clerk's order, the row shows that ISBN, and a
+// page-1 search for it finds the record. The paperback's 020 never comes first to become the key, so nobody is
+// asked about record 6.
+TEST_F(IsbnKeyTest, TheFirstOfTwoIsbnsCorrectedIsTheKey) {
+  enum class Where { Page1, Project, Editor };
+  for (const Where where : {Where::Page1, Where::Project, Where::Editor}) {
+    for (const bool paperbackStored : {true, false}) {
+      SCOPED_TRACE(static_cast<int>(where) * 10 + paperbackStored);
+      StartAgain();
+      Store(5, "0460000217", "The rainbow", "ofcA", "20240101", Rainbow());
+      if (paperbackStored)
+        Store(6, "9780460010214", "The rainbow (pbk.)", "ofcA", "20240101",
+              JoinLines({"000nam a", "020  $a0460010212 (pbk.)%", "24510$aThe rainbow.%"}));
+      const QString paperback = paperbackStored ? StoredRecord(6) : QString();
+      TfrmMarcDown* w = where == Where::Project ? ProjectOf(5, "0460000217", Rainbow()) : SearchedFor({"0460000217"});
+      TRecordGrid* g = w->activePage()->grid();
+      ASSERT_EQ(g->cell(0, kSno), "5");
+      Click(g, 0);
+      dialogs_.clear();
+      if (where == Where::Editor) {
+        TfrmMakeMarc editor(w);
+        SetMemoText(editor.Memo2, MemoText(editor.Memo2).replace("0460000217", kCorrected));
+        editor.Button1Click();
+        EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+      } else {
+        QPlainTextEdit* memo = w->activePage()->memo();
+        SetMemoText(memo, MemoText(memo).replace("0460000217", kCorrected));
+        Apply(w);
+        EXPECT_TRUE(w->StatusPanel1->text().startsWith(StoredText())) << w->StatusPanel1->text().toStdString();
+      }
+      EXPECT_EQ(Questions(), "");
+      EXPECT_EQ(StoredIsbnOf(5), kCorrected);
+      EXPECT_TRUE(StoredRecord(5).contains("\r\n020  $a" + kCorrected + " :$c15000%\r\n020  $a0460010212 (pbk.)%\r\n"))
+          << StoredRecord(5).toStdString();
+      EXPECT_EQ(g->cell(0, kIsbn), kCorrected);
+      if (paperbackStored) EXPECT_EQ(StoredRecord(6), paperback);
+
+      // Found by the corrected ISBN, and no longer missed.
+      TfrmMarcDown* again = SearchedFor({kCorrected});
+      EXPECT_EQ(again->AdvStringGrid1->cell(0, kSno), "5");
+      EXPECT_EQ(MemoText(again->Memo3), "");
+    }
+  }
+}
+
+// The ISBN question names only the ISBN the record is stored under after the write: record 7 holds the
+// corrected ISBN, and the clerk is asked about it (아니오 stores nothing), never about the paperback's.
+TEST_F(IsbnKeyTest, TheQuestionAsksOnlyAboutTheIsbnThatBecomesTheKey) {
+  Store(5, "0460000217", "The rainbow", "ofcA", "20240101", Rainbow());
+  Store(6, "9780460010214", "The rainbow (pbk.)", "ofcA");
+  Store(7, kCorrected, "소년이 온다", "ofcA");
+  TfrmMarcDown* w = SearchedFor({"0460000217"});
+  Click(w->AdvStringGrid1, 0);
+  SetMemoText(w->Memo7, MemoText(w->Memo7).replace("0460000217", kCorrected));
+  dialogs_.answer(false);
+  Apply(w);
+  EXPECT_EQ(Questions(), Asked::IsbnOfOthers("1행(NO 5)", kCorrected, {"7"}));
+  EXPECT_EQ(StoredRecord(5), Rainbow());
+  EXPECT_EQ(StoredIsbnOf(5), "0460000217");
+}
+
+// A record stored under its second 020: the clerk corrects that one, and the correction is the key, not the
+// first 020 the record holds (a valid ISBN, first in the record's order).
+TEST_F(IsbnKeyTest, TheCorrectionReplacesTheKeyWhereverItsLineStands) {
+  Store(5, "9780460010214", "The rainbow", "ofcA", "20240101", Rainbow());
+  TfrmMarcDown* w = SearchedFor({"0460010212"});
+  ASSERT_EQ(w->AdvStringGrid1->cell(0, kSno), "5");
+  Click(w->AdvStringGrid1, 0);
+  SetMemoText(w->Memo7, MemoText(w->Memo7).replace("0460010212", "0679783261"));
+  Apply(w);
+  EXPECT_EQ(Questions(), "");
+  EXPECT_EQ(StoredIsbnOf(5), "9780679783268");
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kIsbn), "9780679783268");
+  EXPECT_EQ(StoredRecord(5), Rainbow("0460000217", "0679783261"));
+}
+
+// A record stored under its ISBN-10 (as earlier versions stored it), with another record of the same book
+// under its ISBN-13: the clerk rewrites the 020 as the ISBN-13, with hyphens, or as the ISBN-10 with hyphens,
+// or only adds a note: the book is the same and nothing is asked. (Taking out the rule that another form of
+// the same book is no other ISBN makes each of these ask about record 9.)
+TEST_F(IsbnKeyTest, AnIsbnRewrittenAsItsOwnOtherFormAsksNothing) {
+  const QString single = JoinLines({"000nam a", "020  $a0460000217 :$c15000%", "24510$aThe rainbow /$cD.H. Lawrence.%"});
+  const QString twin = JoinLines({"000nam a", "020  $a9780460000215%", "24510$aThe rainbow.%"});
+  for (const QString& written : {QStringLiteral("9780460000215"), QStringLiteral("978-0-460-00021-5"),
+                                 QStringLiteral("0-460-00021-7"), QStringLiteral("0460000217")}) {
+    SCOPED_TRACE(written.toStdString());
+    StartAgain();
+    Store(5, "0460000217", "The rainbow", "ofcA", "20240101", single);
+    Store(9, "9780460000215", "The rainbow", "ofcA", "20240101", twin);
+    TfrmMarcDown* w = SearchedFor({"0460000217"});
+    const int row = w->AdvStringGrid1->cell(0, kSno) == "5" ? 0 : 1;
+    ASSERT_EQ(w->AdvStringGrid1->cell(row, kSno), "5");
+    Click(w->AdvStringGrid1, row);
+    SetMemoText(w->Memo7, MemoText(w->Memo7).replace("$a0460000217", "$a" + written) + "500  $a주기%\r\n");
+    Apply(w);
+    EXPECT_EQ(Questions(), "");
+    EXPECT_TRUE(StoredRecord(5).contains("020  $a" + written + " :$c15000%")) << StoredRecord(5).toStdString();
+    EXPECT_TRUE(StoredRecord(5).contains("500  $a주기%"));
+    EXPECT_EQ(StoredRecord(9), twin);
+  }
+}
+
+// A clerk types record 2's number over row 1's "Sno" (row 1 read record 1) and puts record 2's text, corrected,
+// into the memo: the apply writes record 2 without a question, since the row read nothing of it, and record 1
+// stays. From then on the row writes only over the
+// state it stored record 2 in: another station's change of record 2 is asked about, 아니오 ready. (Taking out
+// the rule that a row's state is of the record it read makes the first apply ask, as if record 2 had changed
+// since row 1 read it.)
+TEST_F(IsbnKeyTest, ARowWhoseSnoIsTypedOverWritesOnlyOverTheTypedRecordsState) {
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  TfrmMarcDown* w = Searched({1, 2, 3});
+  TRecordGrid* g = w->AdvStringGrid1;
+  Click(g, 0);
+  g->setCell(0, kSno, "2");
+  const QString mine = StoredRecord(2).replace(Title(2), "옮겨 적은 서명");
+  SetMemoText(w->Memo7, mine);
+  Apply(w);
+  EXPECT_EQ(Questions(), "");
+  EXPECT_EQ(w->StatusPanel1->text(), StoredText());
+  EXPECT_EQ(StoredRecord(2), mine);
+  EXPECT_EQ(StoredRecord(1), Record(Isbn(1), Title(1)));
+
+  // Another station changes record 2: the row asks before writing over it.
+  station2.exec("update MARCTEXT set MARCFILE = concat(MARCFILE, :more) where NO = 2",
+                {{":more", QStringLiteral("590  $a다른 PC%\r\n").toUtf8()}});
+  const QString theirs = StoredRecord(2);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  SetMemoText(w->Memo7, MemoText(w->Memo7) + "500  $a주기%\r\n");
+  Apply(w);
+  EXPECT_EQ(Questions(), Asked::RecordChanged("1행(NO 2)"));
+  EXPECT_EQ(StoredRecord(2), theirs);
+}
+
+// A station of office saebit applies a record of office haneul: refused, saying that the record is another
+// office's, not as if there were none.
+TEST_F(IsbnKeyTest, AnotherOfficesRecordIsRefusedAsAnotherOffices) {
+  Store(901, "9788936434120", "소년이 온다", "haneul");
+  TestDb::LoginAs("saebit", "2");
+  TfrmMarcDown* w = SearchedFor({"9788936434120"});
+  ASSERT_EQ(w->AdvStringGrid1->cell(0, kSno), "901");
+  Click(w->AdvStringGrid1, 0);
+  SetMemoText(w->Memo7, MemoText(w->Memo7) + "500  $a주기%\r\n");
+  w->setStatusText("앞의 상태");
+  Apply(w);
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList({"1행(NO 901): 다른 업체(haneul)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다."}));
+  EXPECT_EQ(w->StatusPanel1->text(), "앞의 상태");
+  EXPECT_EQ(StoredRecord(901), Record("9788936434120", "소년이 온다"));
+}
