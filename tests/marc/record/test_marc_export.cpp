@@ -118,7 +118,9 @@ TEST(MarcExport, EveryIsoFileIsWellFormedWhateverTheRecordHolds) {
       const QString path = dir.filePath(QStringLiteral("record.mrc"));
       EXPECT_EQ(TestKit::YazProblemsOfWritten(path, read, f == DownFormat::Ansi ? "cp949" : "utf-8"), "");
       const TestKit::YazRun yaz = TestKit::YazLines(path, f == DownFormat::Ansi ? "cp949" : "utf-8");
-      if (!c.read.isEmpty()) EXPECT_TRUE(yaz.out.contains(c.read + "\n")) << yaz.out.toStdString();
+      if (!c.read.isEmpty()) {
+        EXPECT_TRUE(yaz.out.contains(c.read + "\n")) << yaz.out.toStdString();
+      }
     }
     // Built from the text, every field of the ISO form ends with its end, the record end right after the last
     // (the ANSI form counted in its bytes).

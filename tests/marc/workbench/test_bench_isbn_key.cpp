@@ -97,7 +97,9 @@ TEST_F(IsbnKeyTest, TheFirstOfTwoIsbnsCorrectedIsTheKey) {
       EXPECT_TRUE(StoredRecord(5).contains("\r\n020  $a" + kCorrected + " :$c15000%\r\n020  $a0460010212 (pbk.)%\r\n"))
           << StoredRecord(5).toStdString();
       EXPECT_EQ(g->cell(0, kIsbn), kCorrected);
-      if (paperbackStored) EXPECT_EQ(StoredRecord(6), paperback);
+      if (paperbackStored) {
+        EXPECT_EQ(StoredRecord(6), paperback);
+      }
 
       // Found by the corrected ISBN, and no longer missed.
       TfrmMarcDown* again = SearchedFor({kCorrected});
