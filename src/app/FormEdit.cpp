@@ -28,6 +28,17 @@ QList<Column> Services() {
   return c;
 }
 
+// An order line's three purchase attempts with their reasons, as the line grids title them.
+QList<Column> Attempts() {
+  return {col("odbaljucom", QStringLiteral("발주처")),   col("odbalju", QStringLiteral("발주")),
+          col("odbaljunum", QStringLiteral("발주번호")), col("odbaljucom2", QStringLiteral("발주처2")),
+          col("odbalju2", QStringLiteral("발주2차")),    col("odbaljucom3", QStringLiteral("발주처3")),
+          col("odbalju3", QStringLiteral("발주3차")),    col("odcause1", QStringLiteral("사유1")),
+          col("odcausememo1", QStringLiteral("메모1")),  col("odcause2", QStringLiteral("사유2")),
+          col("odcausememo2", QStringLiteral("메모2")),  col("odcause3", QStringLiteral("사유3")),
+          col("odcausememo3", QStringLiteral("메모3"))};
+}
+
 // Whether the office declaration keeps a clerk's edits of the table to the login office: a table an
 // office owns, unless the administration consoles keep every office's rows of it.
 bool KeptToOffice(const QString& table) {
@@ -120,40 +131,27 @@ std::map<Table, Rule> Declarations() {
                   col("maeip_rate", QStringLiteral("매입률")), col("maeip_price", QStringLiteral("매입가")),
                   col("price_unit", QStringLiteral("화폐단위")), col("cover", QStringLiteral("표지"))}));
   // Captioned as the line grids title them.
-  d.emplace(Table::PurchaseAttempts,
-            rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle",
-                 {col("odbaljucom", QStringLiteral("발주처")), col("odbalju", QStringLiteral("발주")),
-                  col("odbaljucom2", QStringLiteral("발주처2")), col("odbalju2", QStringLiteral("발주2차")),
-                  col("odbaljucom3", QStringLiteral("발주처3")), col("odbalju3", QStringLiteral("발주3차")),
-                  col("odbaljunum", QStringLiteral("발주번호")), col("odcause1", QStringLiteral("사유1")),
-                  col("odcausememo1", QStringLiteral("메모1")), col("odcause2", QStringLiteral("사유2")),
-                  col("odcausememo2", QStringLiteral("메모2")), col("odcause3", QStringLiteral("사유3")),
-                  col("odcausememo3", QStringLiteral("메모3")), col("odipgo", QStringLiteral("입고")),
-                  col("odpayment", QStringLiteral("입금액")), col("odpaymentdate", QStringLiteral("입금일자"))}));
+  QList<Column> attempts = Attempts();
+  attempts << col("odipgo", QStringLiteral("입고")) << col("odpayment", QStringLiteral("입금액"))
+           << col("odpaymentdate", QStringLiteral("입금일자"));
+  d.emplace(Table::PurchaseAttempts, rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle", attempts));
   // What a delete of a listed line would take with it: what the clerk ordered and what every step has done
   // to the line since (purchase attempts, reasons, receipt, release, payment).
-  d.emplace(Table::WholeOrderLines,
-            rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle",
-                 {col("odlistname", QStringLiteral("주문목록명")), col("odsuseonum", QStringLiteral("간지(관리)번호")),
-                  col("odjumuncom", QStringLiteral("주문처")), col("odgrade", QStringLiteral("등급(구분)")),
-                  col("odstocknum", QStringLiteral("재고번호")), col("odorderjong", QStringLiteral("주문수량(종수)")),
-                  col("odamount", QStringLiteral("(주문)권수")), col("odisbn", QStringLiteral("ISBN")),
-                  col("odtitle", QStringLiteral("서명")), col("odauthor", QStringLiteral("저자")),
-                  col("odpub", QStringLiteral("출판사")), col("odcover", QStringLiteral("커버")),
-                  col("odpubdate", QStringLiteral("출판년")), col("odprice_unit", QStringLiteral("화폐단위")),
-                  col("odprice", QStringLiteral("외화가격")), col("odprice_won", QStringLiteral("원화가격")),
-                  col("odcategory", QStringLiteral("분야")), col("odmaeip_rate", QStringLiteral("매입률")),
-                  col("odmaeip_price", QStringLiteral("매입가")), col("odemergency", QStringLiteral("긴급")),
-                  col("odbaljucom", QStringLiteral("발주처")), col("odbalju", QStringLiteral("발주")),
-                  col("odbaljunum", QStringLiteral("발주번호")), col("odbaljucom2", QStringLiteral("발주처2")),
-                  col("odbalju2", QStringLiteral("발주2차")), col("odbaljucom3", QStringLiteral("발주처3")),
-                  col("odbalju3", QStringLiteral("발주3차")), col("odcause1", QStringLiteral("사유1")),
-                  col("odcausememo1", QStringLiteral("메모1")), col("odcause2", QStringLiteral("사유2")),
-                  col("odcausememo2", QStringLiteral("메모2")), col("odcause3", QStringLiteral("사유3")),
-                  col("odcausememo3", QStringLiteral("메모3")), col("odipgo", QStringLiteral("입고")),
-                  col("odipgoamount", QStringLiteral("입고수량")), col("odchulgo", QStringLiteral("출고")),
-                  col("odchulgoamount", QStringLiteral("출고수량")), col("odpayment", QStringLiteral("입금액")),
-                  col("odpaymentdate", QStringLiteral("입금일자"))}));
+  QList<Column> whole{col("odlistname", QStringLiteral("주문목록명")), col("odsuseonum", QStringLiteral("간지(관리)번호")),
+                      col("odjumuncom", QStringLiteral("주문처")),     col("odgrade", QStringLiteral("등급(구분)")),
+                      col("odstocknum", QStringLiteral("재고번호")),   col("odorderjong", QStringLiteral("주문수량(종수)")),
+                      col("odamount", QStringLiteral("(주문)권수")),   col("odisbn", QStringLiteral("ISBN")),
+                      col("odtitle", QStringLiteral("서명")),          col("odauthor", QStringLiteral("저자")),
+                      col("odpub", QStringLiteral("출판사")),          col("odcover", QStringLiteral("커버")),
+                      col("odpubdate", QStringLiteral("출판년")),      col("odprice_unit", QStringLiteral("화폐단위")),
+                      col("odprice", QStringLiteral("외화가격")),      col("odprice_won", QStringLiteral("원화가격")),
+                      col("odcategory", QStringLiteral("분야")),       col("odmaeip_rate", QStringLiteral("매입률")),
+                      col("odmaeip_price", QStringLiteral("매입가")),  col("odemergency", QStringLiteral("긴급"))};
+  whole << Attempts();
+  whole << col("odipgo", QStringLiteral("입고")) << col("odipgoamount", QStringLiteral("입고수량"))
+        << col("odchulgo", QStringLiteral("출고")) << col("odchulgoamount", QStringLiteral("출고수량"))
+        << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"));
+  d.emplace(Table::WholeOrderLines, rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle", whole));
   d.emplace(Table::Requests, rule("FOLIOARK_Req_User", "NO", QStringLiteral("요청사항"), "Request",
                                   {col("Complete", QStringLiteral("등록여부"))}));
   return d;

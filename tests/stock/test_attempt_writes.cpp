@@ -186,21 +186,15 @@ TEST_F(AttemptWritesTest, ASupplierTypedOverALinePlacedMeanwhileIsAskedAbout) {
     int attempt;
     std::function<Window(int attempt)> open;
   };
+  const auto orderView = [](int a) {
+    auto* f = new TfrmOrderprocessMng;
+    f->AdvColumnGrid1Click(0);
+    using namespace OrderprocessMng;
+    return Window{f, f->AdvColumnGrid2, Stock::ByAttempt(a, kBaljucom, kBaljucom2, kBaljucom3), TimeColumn(a), {"발주처 업데이트 완료!"}};
+  };
   const Case cases[] = {
-      {"주문현황", 1,
-       [](int a) {
-         auto* f = new TfrmOrderprocessMng;
-         f->AdvColumnGrid1Click(0);
-         using namespace OrderprocessMng;
-         return Window{f, f->AdvColumnGrid2, Stock::ByAttempt(a, kBaljucom, kBaljucom2, kBaljucom3), TimeColumn(a), {"발주처 업데이트 완료!"}};
-       }},
-      {"주문현황", 3,
-       [](int a) {
-         auto* f = new TfrmOrderprocessMng;
-         f->AdvColumnGrid1Click(0);
-         using namespace OrderprocessMng;
-         return Window{f, f->AdvColumnGrid2, Stock::ByAttempt(a, kBaljucom, kBaljucom2, kBaljucom3), TimeColumn(a), {"발주처 업데이트 완료!"}};
-       }},
+      {"주문현황", 1, orderView},
+      {"주문현황", 3, orderView},
       {"발주관리", 2,
        [](int a) {
          auto* f = new TfrmBaljuProcessMng;
