@@ -19,6 +19,8 @@ namespace {
 
 Column col(const char* name, const QString& caption) { return {QString::fromLatin1(name), caption, false}; }
 Column secret(const char* name, const QString& caption) { return {QString::fromLatin1(name), caption, true}; }
+// A whole record: which record changed is named; its text (ISO 2709, whose first characters are counts) is not.
+Column record(const char* name, const QString& caption) { return {QString::fromLatin1(name), caption, true}; }
 
 // The nine service flags, each as its check item names it.
 QList<Column> Services() {
@@ -154,6 +156,22 @@ std::map<Table, Rule> Declarations() {
   d.emplace(Table::WholeOrderLines, rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle", whole));
   d.emplace(Table::Requests, rule("FOLIOARK_Req_User", "NO", QStringLiteral("요청사항"), "Request",
                                   {col("Complete", QStringLiteral("등록여부"))}));
+  // Captioned as the creator's list of stored records titles them.
+  d.emplace(Table::MarcSearchRows,
+            rule("MARCSCH", "NO", QStringLiteral("마크"), "TITLE",
+                 {col("ISBN", QStringLiteral("Isbn")), col("CHECKED", QStringLiteral("Checked")),
+                  col("TITLE", QStringLiteral("Title")), col("AUTHOR", QStringLiteral("Author")),
+                  col("PUBLISHER", QStringLiteral("Publisher")), col("PUBYEAR", QStringLiteral("Pubyear")),
+                  col("REGDATE", QStringLiteral("Regdate")), col("EDITDATE", QStringLiteral("Moditydate"))}));
+  d.emplace(Table::IsoRecords, rule("MARCFILE", "no", QStringLiteral("마크"), "isbn", {record("marcfile", QStringLiteral("마크"))}));
+  // Captioned as the download form's list titles them.
+  d.emplace(Table::SecondRecords, rule("MARCFILE", "NO", QStringLiteral("마크"), "ISBN",
+                                       {col("ISBN", QStringLiteral("ISBN")), record("MARCFILE", QStringLiteral("marcStr"))}));
+  // Captioned as the download form's search boxes name them.
+  d.emplace(Table::SecondSearchRows,
+            rule("MARCSCH", "NO", QStringLiteral("마크 검색행"), "TITLE",
+                 {col("TITLE", QStringLiteral("서명")), col("AUTHOR", QStringLiteral("저자")),
+                  col("PUBLISHER", QStringLiteral("출판사")), col("PUBYEAR", QStringLiteral("출판년"))}));
   return d;
 }
 
@@ -386,6 +404,7 @@ struct Try {
   Found found = Found::Stored;
   Loaded now;
   QStringList changes;  // when changed: each changed column as the question names it
+  QList<Loaded> alongNow;  // a row deleted with others (RowWrite::alongside): each of theirs, as now
 };
 
 // The columns a write compares: those of `values` the rule declares (stamps aside), or every declared
@@ -493,6 +512,67 @@ Outcome Single(SqlConnection& db, Table table, const TLoginContext* login, const
   return out;
 }
 
+// The state of a row whose every declared column is empty or NULL: what a list's outer join reads for a
+// row that is not there.
+QString EmptyState(const Rule& r) {
+  const QString none = QString::fromLatin1(QCryptographicHash::hash(QByteArray(), QCryptographicHash::Md5).toHex());
+  QStringList parts;
+  for (qsizetype i = 0; i < r.columns.size(); ++i) parts << none;
+  return parts.join(u',');
+}
+
+// A row kept in several declared tables under one key (RowWrite::alongside), deleted from all of them in the
+// caller's transaction: every part is read under its lock and compared with the state its list read first,
+// so that either all that is there goes or nothing does, with the changes of every part named together.
+Try DeleteTogether(SqlConnection& db, Table table, const TLoginContext* login, const RowWrite& w) {
+  QList<std::pair<Table, Loaded>> parts{{table, w.over}};
+  parts << w.alongside;
+  const QString key = KeyText(w.over.key);
+  if (key.isEmpty()) throw AppError(NotLoadedText(table));
+  QList<std::optional<Now>> now;
+  bool there = false;
+  for (auto& [t, over] : parts) {
+    const Rule& r = Of(t);
+    if (over.state.isEmpty()) over = {key, over.name, EmptyState(r)};
+    if (over.key != key || over.state.split(u',').size() != r.columns.size()) throw AppError(NotLoadedText(t));
+    now << ReadNow(db, r, key, login, true);
+    there = there || now.last().has_value();
+  }
+  Try out;
+  if (!there) {
+    out.found = Found::Gone;
+    return out;
+  }
+  for (qsizetype p = 0; p < parts.size(); ++p) {
+    const Loaded seen = now[p] ? now[p]->loaded : parts[p].second;
+    if (p == 0)
+      out.now = seen;
+    else
+      out.alongNow << seen;
+    if (!now[p]) continue;
+    const Rule& r = Of(parts[p].first);
+    const QStringList before = parts[p].second.state.split(u','), after = now[p]->loaded.state.split(u',');
+    for (qsizetype i = 0; i < r.columns.size(); ++i) {
+      if (before.value(i) == after.value(i)) continue;
+      const Column& c = r.columns[i];
+      out.changes << (c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(now[p]->values.value(i))));
+    }
+  }
+  if (!out.changes.isEmpty()) {
+    out.found = Found::Changed;
+    return out;
+  }
+  for (qsizetype p = 0; p < parts.size(); ++p) {
+    if (!now[p]) continue;
+    // Locked and found as read: the declaration's own compared delete takes it.
+    if (WriteOnce(db, parts[p].first, login, parts[p].second, key.toLongLong(), nullptr).found != Found::Stored)
+      throw AppError(NotLoadedText(parts[p].first));
+  }
+  out.now = {};
+  out.alongNow.clear();
+  return out;
+}
+
 }  // namespace
 
 Values ValuesOf(const Binds& binds) {
@@ -521,11 +601,16 @@ RowsOutcome SaveRows(SqlConnection& db, Table table, const TLoginContext* login,
     QList<int> changed;
     QList<ChangedRow> asked;
     QList<Loaded> seen;
+    QList<QList<Loaded>> seenAlong;
     InOwnTransaction(db, [&] {
       for (int i : pending) {
         RowWrite& w = rows[i];
-        const Try t = WriteOnce(db, table, login, w.over, w.over.key.toLongLong(), w.remove ? nullptr : &w.values,
-                                w.alsoCompared);
+        if (!w.alongside.isEmpty() && !w.remove)
+          throw AppError(QStringLiteral("%1: 다른 표와 함께 쓰는 것은 삭제뿐입니다.").arg(Of(table).table));
+        const Try t = w.alongside.isEmpty()
+                          ? WriteOnce(db, table, login, w.over, w.over.key.toLongLong(),
+                                      w.remove ? nullptr : &w.values, w.alsoCompared)
+                          : DeleteTogether(db, table, login, w);
         if (t.found == Found::Stored) {
           out.stored << i;
           w.over = t.now;
@@ -535,6 +620,7 @@ RowsOutcome SaveRows(SqlConnection& db, Table table, const TLoginContext* login,
         } else {
           changed << i;
           seen << t.now;
+          seenAlong << t.alongNow;
           asked << ChangedRow{w.over.key, w.over.name, t.changes};
         }
       }
@@ -549,7 +635,11 @@ RowsOutcome SaveRows(SqlConnection& db, Table table, const TLoginContext* login,
       break;
     }
     // Over what the clerk was just told of; a change after that is asked about again.
-    for (int k = 0; k < changed.size(); ++k) rows[changed[k]].over = seen[k];
+    for (int k = 0; k < changed.size(); ++k) {
+      RowWrite& w = rows[changed[k]];
+      w.over = seen[k];
+      for (qsizetype p = 0; p < w.alongside.size() && p < seenAlong[k].size(); ++p) w.alongside[p].second = seenAlong[k][p];
+    }
     pending = changed;
   }
   std::sort(out.stored.begin(), out.stored.end());
@@ -580,8 +670,6 @@ Written Save(Loaded& loaded, const Ask& ask, const std::function<Outcome(const L
 }
 
 const QList<Unshown>& UnshownWrites() {
-  // Not yet made over what the window showed: each stands until its window writes through the declaration.
-  const QString notYet = QStringLiteral("Not yet through the declaration: ");
   static const QList<Unshown> writes{
       // The login and the consoles.
       {"RehashPlainPassword", "folioark_user_prg",
@@ -648,8 +736,6 @@ const QList<Unshown>& UnshownWrites() {
       {"CreateMarc::UpdateStored", "MARCSCH",
        "The search row's marks (checked, edit date), written in the record door's transaction after the "
        "record's text was written over the state read."},
-      {"CreateMarc::DeleteStored", "MARCSCH", notYet + "the records named by number are deleted whatever they hold."},
-      {"CreateMarc::DeleteStored", "MARCFILE", notYet + "the records named by number are deleted whatever they hold."},
       {"MarcUpload::SaveTempGrid", "MARCTEMP",
        "The import's own parked grid of the login's user, replaced whole by the grid."},
       {"Bench::SaveList", "MARCTEMP",
@@ -664,8 +750,6 @@ const QList<Unshown>& UnshownWrites() {
       {"Bench::UpdateWorkRowsInOrder", "project_tmpMarc",
        "The ticked work rows written only while the rows stored are those the window read (compared under "
        "their locks in the same transaction)."},
-      {"MarcDownRk::DeleteRecord", "MARCFILE", notYet + "the ticked record is deleted by its number alone."},
-      {"MarcDownRk::DeleteRecord", "MARCSCH", notYet + "the ticked record's search row is deleted by its number alone."},
   };
   return writes;
 }

@@ -29,7 +29,8 @@ namespace FormEdit {
 struct Column {
   QString name;
   QString caption;      // as the clerk knows it from the form
-  bool secret = false;  // a password or a sealed value: named when changed, never shown
+  // A password or a sealed value, or a whole record no question could show: named when changed, never shown.
+  bool secret = false;
 };
 
 struct Rule {
@@ -63,6 +64,14 @@ enum class Table {
   // deletes of listed lines, and the payments.
   WholeOrderLines,
   Requests,        // FOLIOARK_Req_User: the office console's mark of a request as dealt with
+  // MARCSCH: the single-record creator's stored records as its list shows them, deleted with their record.
+  MarcSearchRows,
+  // MARCFILE: the record of such a search row, as the creator's memo shows it.
+  IsoRecords,
+  // MARCFILE of the second MARC database: a record as the download form there lists it.
+  SecondRecords,
+  // MARCSCH of the second MARC database: the search row the download form's ISBN search reads beside it.
+  SecondSearchRows,
 };
 QList<Table> Tables();
 const Rule& Of(Table table);
@@ -147,6 +156,13 @@ struct RowWrite {
   // Declared columns compared beside the written ones: what the list showed that the write stands on
   // (a supplier set over an attempt the list showed open).
   QStringList alsoCompared = {};
+  // With `remove`: the same row's parts in other declared tables under the same key (a record's search row
+  // beside the record), each with the state its list read. Every part, the row itself among them, is read
+  // under its lock and compared first; only when none changed since do they all go, in one transaction, and
+  // the changes of all are asked about together. A part whose state is empty was read as not there (as a
+  // list's outer join reads it): a row of it stored since is a change of each column it fills. A part not
+  // there now is passed over; the row is gone when no part is there.
+  QList<std::pair<Table, Loaded>> alongside = {};
 };
 struct RowsOutcome {
   QList<int> stored;    // indexes of the rows written (or deleted)

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "app/AccountStore.h"
 #include "app/FormEdit.h"
@@ -23,6 +24,7 @@
 #include "stock/PumjulMngLogic.h"
 #include "stock/RegBaljucomLogic.h"
 #include "stock/VorevAroLogic.h"
+#include "support/SecondDb.h"
 #include "support/TestDb.h"
 #include "OrderLinesFixture.h"
 #include "StockTestUtil.h"
@@ -55,6 +57,40 @@ QString StoredIn(SqlConnection& db, const QString& sql, const QString& key) {
 PortalKey::Station& Station() {
   static PortalKey::Station s = PortalKey::ThisStation();
   return s;
+}
+
+// The second MARC database as the station of `c` reaches it: the walk's second station has a connection
+// of its own there too.
+SqlConnection& SecondOf(SqlConnection& c) {
+  if (c.connectionName() != QStringLiteral("station2")) return SecondDb::ensure();
+  static std::unique_ptr<SqlConnection> station2;
+  if (!station2) {
+    SecondDb::ensure();
+    station2 = std::make_unique<SqlConnection>(QStringLiteral("station2_marc2"), SecondDb::params());
+    TestDb::atShutdown([] { station2.reset(); });
+  }
+  return *station2;
+}
+
+// A table its windows only delete rows of, from windows this program does not link: loaded by a plain
+// statement of the window's list (`select`, its key first, the state last), and edited by the declaration's
+// own update of every column loaded, so that the walk shows the state those deletes go over.
+Form ListedForm(SqlConnection& db, Table table, const QString& select, const QString& key) {
+  Form f;
+  Rows rows = db.rows(select + QStringLiteral(", ") + FormEdit::LoadedColumns(table, QStringLiteral("t")) +
+                          QStringLiteral(" from %1 t where t.%2 = :k").arg(FormEdit::Of(table).table, FormEdit::Of(table).key),
+                      {{":k", key}});
+  if (rows.isEmpty()) return f;
+  f.loaded = FormEdit::TakeLoaded(rows[0], 0);
+  f.values = ValuesOf(FormEdit::Columns(table), rows[0].mid(1));
+  return f;
+}
+FormEdit::Written DeclaredSave(SqlConnection& db, Table table, const QString& key, Form& f, const FormEdit::Ask& ask) {
+  return FormEdit::Save(f.loaded, ask, [&](const FormEdit::Loaded& over) {
+    FormEdit::Values values;
+    for (auto it = f.values.begin(); it != f.values.end(); ++it) values.emplace_back(it.key(), it.value());
+    return FormEdit::Update(db, table, nullptr, over, key.toLongLong(), values);
+  });
 }
 
 std::map<Table, Edit> Edits() {
@@ -356,6 +392,97 @@ std::map<Table, Edit> Edits() {
       {{"Complete", "N"}},
       QStringLiteral("이 요청사항을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「엑셀 양식 추가」\r\n"
                      "고친 칸: 등록여부 「Y」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  // The single-record creator's stored records (its list of search rows, and the record each stands for),
+  // which it deletes; the second MARC database's records and search rows, which its download form deletes.
+  e[Table::MarcSearchRows] = {
+      [](SqlConnection& db) {
+        db.exec("delete from MARCSCH where NO = 11");
+        db.exec("insert into MARCSCH (NO, ISBN, TITLE, ITITLE, AUTHOR, GUBUN, REGDATE) values "
+                "(11, '9788936434120', '바람의 정원', '바람의정원', '김하늘', '1', '20240607')");
+        return QStringLiteral("11");
+      },
+      [](SqlConnection& db, const QString& key) {
+        return ListedForm(db, Table::MarcSearchRows,
+                          "select t.no, t.isbn, t.checked, t.title, t.author, t.publisher, t.pubyear, t.regdate, t.editdate",
+                          key);
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return DeclaredSave(db, Table::MarcSearchRows, key, f, ask);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select coalesce(%1, '') from MARCSCH where NO = :k").arg(column), key);
+      },
+      {{"CHECKED", "y"}},
+      {{"EDITDATE", "20240610"}},
+      QStringLiteral("이 마크을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「바람의 정원」\r\n고친 칸: Checked 「y」\r\n"
+                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  e[Table::IsoRecords] = {
+      [](SqlConnection& db) {
+        db.exec("delete from MARCFILE where no = 11");
+        db.exec("insert into MARCFILE (no, isbn, gubun, regdate, marcfile) values "
+                "(11, '9788936434120', '1', '20240607', '00000nam  2200000 c 4500')");
+        return QStringLiteral("11");
+      },
+      [](SqlConnection& db, const QString& key) {
+        return ListedForm(db, Table::IsoRecords, "select t.no, t.marcfile", key);
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return DeclaredSave(db, Table::IsoRecords, key, f, ask);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(db, QStringLiteral("select %1 from MARCFILE where no = :k").arg(column), key);
+      },
+      {{"marcfile", "00000nam  2200000 c 4500 다른 곳"}},
+      {{"marcfile", "00000nam  2200000 c 4500 이곳"}},
+      // The record is named, never shown.
+      QStringLiteral("이 마크을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: no %1 「9788936434120」\r\n고친 칸: 마크\r\n"
+                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  e[Table::SecondRecords] = {
+      [](SqlConnection& db) {
+        SqlConnection& c = SecondOf(db);
+        c.exec("delete from MARCFILE where NO = 11");
+        c.exec("insert into MARCFILE (NO, ISBN, MARCFILE) values (11, '9788936434120', '00000nam  2200000 c 4500')");
+        return QStringLiteral("11");
+      },
+      [](SqlConnection& db, const QString& key) {
+        return ListedForm(SecondOf(db), Table::SecondRecords, "select t.NO, t.ISBN, t.MARCFILE", key);
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return DeclaredSave(SecondOf(db), Table::SecondRecords, key, f, ask);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(SecondOf(db), QStringLiteral("select %1 from MARCFILE where NO = :k").arg(column), key);
+      },
+      {{"ISBN", "9788936434137"}},
+      {{"MARCFILE", "00000nam  2200000 c 4500 이곳"}},
+      QStringLiteral("이 마크을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「9788936434120」\r\n"
+                     "고친 칸: ISBN 「9788936434137」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
+
+  e[Table::SecondSearchRows] = {
+      [](SqlConnection& db) {
+        SqlConnection& c = SecondOf(db);
+        c.exec("delete from MARCSCH where NO = 11");
+        c.exec("insert into MARCSCH (NO, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR) values "
+               "(11, '9788936434120', '바람의 정원', '김하늘', '한빛출판사', '2014')");
+        return QStringLiteral("11");
+      },
+      [](SqlConnection& db, const QString& key) {
+        return ListedForm(SecondOf(db), Table::SecondSearchRows, "select t.NO, t.TITLE, t.AUTHOR, t.PUBLISHER, t.PUBYEAR",
+                          key);
+      },
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+        return DeclaredSave(SecondOf(db), Table::SecondSearchRows, key, f, ask);
+      },
+      [](SqlConnection& db, const QString& key, const QString& column) {
+        return StoredIn(SecondOf(db), QStringLiteral("select %1 from MARCSCH where NO = :k").arg(column), key);
+      },
+      {{"AUTHOR", "이하늘"}},
+      {{"PUBYEAR", "2015"}},
+      QStringLiteral("이 마크 검색행을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: NO %1 「바람의 정원」\r\n"
+                     "고친 칸: 저자 「이하늘」\r\n저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
   return e;
 }
 
@@ -587,5 +714,58 @@ TEST_F(FormEditsTest, ABatchOverListedRowsAsksOnceAboutTheRowsChangedSince) {
                 FormEdit::Delete(db(), Table::Suppliers, &LoginContext, rows[2].over, keys[2].toLongLong());
               }),
               QStringLiteral("삭제할 거래처이(가) 없습니다: no %1 「교보문고」. 이미 다른 곳에서 삭제되었습니다.").arg(keys[2]));
+  }
+}
+
+// A row kept in two tables (a record and its search row) goes from both together or not at all: each part
+// over the state its list read, an outer join's empty part read as not there. A change of either part is
+// asked about in the one question, and 아니오 keeps both parts; a part gone since is passed over; a row
+// with no part left is named as deleted.
+TEST_F(FormEditsTest, ARowKeptInTwoTablesGoesFromBothOrNeither) {
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "예" : "아니오");
+    TestDb::truncate({"MARCSCH", "MARCFILE"});
+    for (int no : {21, 22, 23, 24, 25})
+      db().exec("insert into MARCSCH (NO, ISBN, TITLE) values (:no, '', :t)", {{":no", no}, {":t", QStringLiteral("책%1").arg(no)}});
+    for (int no : {21, 22, 24, 25})
+      db().exec("insert into MARCFILE (no, isbn, marcfile) values (:no, '', :m)", {{":no", no}, {":m", QStringLiteral("마크%1").arg(no)}});
+    // As a list reads them: the search rows, each record beside its row (23 has none yet).
+    Rows listed = db().rows("select s.NO, " + FormEdit::LoadedColumns(Table::MarcSearchRows, "s") + ", " +
+                            FormEdit::LoadedColumns(Table::IsoRecords, "f") +
+                            " from MARCSCH s left join MARCFILE f on f.no = s.NO order by s.NO");
+    const FormEdit::LoadedRows records = FormEdit::TakeLoaded(listed, 0);
+    const FormEdit::LoadedRows search = FormEdit::TakeLoaded(listed, 0);
+
+    station2.exec("update MARCSCH set TITLE = '고친 책' where NO = 22");
+    station2.exec("insert into MARCFILE (no, isbn, marcfile) values (23, '', '새 마크')");
+    station2.exec("delete from MARCFILE where no = 24");
+    station2.exec("delete from MARCSCH where NO = 25");
+    station2.exec("delete from MARCFILE where no = 25");
+
+    QList<FormEdit::RowWrite> rows;
+    for (const char* no : {"21", "22", "23", "24", "25"}) {
+      FormEdit::RowWrite w{search.value(QString::fromLatin1(no)), {}, true};
+      w.alongside = {{Table::IsoRecords, records.value(QString::fromLatin1(no))}};
+      rows << w;
+    }
+    Asker clerk;
+    clerk.answers = {yes};
+    const FormEdit::RowsOutcome out = FormEdit::SaveRows(db(), Table::MarcSearchRows, nullptr, rows, clerk.ask());
+    EXPECT_EQ(clerk.asked, QStringList{"이 마크 2건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                                       "NO 22 「책22」: Title 「고친 책」\r\nNO 23 「책23」: 마크\r\n"
+                                       "삭제하면 그 변경은 없어집니다. 그 2건도 삭제하시겠습니까?"});
+    EXPECT_EQ(out.stored, yes ? QList<int>({0, 1, 2, 3}) : QList<int>({0, 3}));
+    EXPECT_EQ(out.declined, yes ? QList<int>() : QList<int>({1, 2}));
+    EXPECT_EQ(out.gone, QList<int>({4}));
+    EXPECT_EQ(out.goneText, "마크이(가) 이미 다른 곳에서 삭제되었습니다: NO 25 「책25」");
+    const auto numbers = [&](const char* sql) {
+      QStringList n;
+      for (const Row& r : db().rows(sql)) n << r.value(0);
+      return n;
+    };
+    const QStringList kept = yes ? QStringList() : QStringList({"22", "23"});
+    EXPECT_EQ(numbers("select NO from MARCSCH order by NO"), kept);
+    EXPECT_EQ(numbers("select no from MARCFILE order by no"), kept);
   }
 }

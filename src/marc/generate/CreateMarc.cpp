@@ -279,7 +279,10 @@ void TfrmCreateMarc::wire() {
   on(Button10, &TfrmCreateMarc::Button10Click);
   connect(Button14, &QPushButton::clicked, Memo3, &QPlainTextEdit::clear);
   connect(Button15, &QPushButton::clicked, Memo5, &QPlainTextEdit::clear);
-  connect(Button16, &QPushButton::clicked, Memo7, &QPlainTextEdit::clear);
+  connect(Button16, &QPushButton::clicked, this, [this] {
+    Memo7->clear();
+    picked_.clear();
+  });
   connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3Click(); });
   // The grid and key handlers of the form, bound here.
   connect(DBGrid1, &Grid::cellClicked, this, [this] { actReported([&] { DBGrid1CellClick(); }); });
@@ -408,6 +411,11 @@ void TfrmCreateMarc::Button5Click() {
   if (saved == Saved::Duplicate) {
     if (!Dialogs::questionOkCancel(QStringLiteral("중복된 마크가 존재합니다. 업데이트할까요?"), {}, Dialogs::Default::No)) return;
     saved = SaveRecord(db, *built_, *record, today, true);
+    if (saved == Saved::Updated) {
+      QStringList rewritten;
+      for (const Row& r : Matching(db, built_->isbn)) rewritten << r.value(0);
+      relist(rewritten);
+    }
   }
   Dialogs::message(saved == Saved::Updated ? QStringLiteral("중복 업데이트 완료!") : QStringLiteral("신규 등록 완료!"));
 }
@@ -420,6 +428,7 @@ void TfrmCreateMarc::showNextStored() {
     const int row = DBGrid2->addRow();
     DBGrid2->setCells(row, sNo, stored_[i]);
     if (Trim(stored_[i].value(2)) == u"y") DBGrid2->setRowColor(row, kTeal);
+    listed_.insert(stored_[i].value(0), read_.value(stored_[i].value(0)));
   }
   storedShown_ = std::max(storedShown_, to);
   DBGrid2->numberRows(sSn);
@@ -432,7 +441,9 @@ void TfrmCreateMarc::searchStored(const StoredQuery& q, bool showCount) {
   SqlConnection& db = Db();
   Label9->setText(QString::number(CountStored(db, q)));
   if (showCount) Dialogs::message(ShownCount(q));
-  stored_ = Stored(db, q);
+  read_.clear();
+  listed_.clear();
+  stored_ = Stored(db, q, &read_);
   storedShown_ = 0;
   DBGrid2->clearRows();
   showNextStored();
@@ -443,7 +454,9 @@ void TfrmCreateMarc::Button13Click() { showNextStored(); }
 void TfrmCreateMarc::Button3Click() {
   Memo2->clear();
   shown_.reset();
-  stored_ = Matching(Db(), Edit4->text());
+  read_.clear();
+  listed_.clear();
+  stored_ = Matching(Db(), Edit4->text(), &read_);
   storedShown_ = 0;
   DBGrid2->clearRows();
   showNextStored();
@@ -508,6 +521,7 @@ bool TfrmCreateMarc::updateShown(bool complete) {
   if (UpdateStored(Db(), *shown_, *record, Clock::now().date(), complete, shownRead_, MarcText::AskTheClerk()) ==
       MarcText::Written::Declined)
     return false;
+  relist({QString::number(*shown_)});
   Dialogs::message(QStringLiteral("수정완료!"));
   Memo2->clear();
   shown_.reset();
@@ -523,7 +537,25 @@ void TfrmCreateMarc::Button11Click() {
 
 void TfrmCreateMarc::DBGrid2DblClick() {
   const QString no = Trim(DBGrid2->cell(DBGrid2->currentRowIndex(), sNo));
-  if (!no.isEmpty()) Memo7->appendPlainText(no);
+  if (no.isEmpty()) return;
+  Memo7->appendPlainText(no);
+  if (listed_.contains(no)) picked_.insert(no, listed_.value(no));
+}
+
+void TfrmCreateMarc::relist(const QStringList& numbers) {
+  ListedRecords now;
+  for (const Row& r : Stored(Db(), ByNumbers(numbers), &now)) {
+    const QString no = r.value(0);
+    for (Row& listed : stored_)
+      if (listed.value(0) == no) listed = r;
+    const int row = DBGrid2->findRow(sNo, no);
+    if (row >= 0) {
+      DBGrid2->setCells(row, sNo, r);
+      DBGrid2->setRowColor(row, Trim(r.value(2)) == u"y" ? kTeal : QColor());
+    }
+    for (ListedRecords* kept : {&read_, &listed_, &picked_})
+      if (kept->contains(no)) kept->insert(no, now.value(no));
+  }
 }
 
 void TfrmCreateMarc::Memo7Change() { Label9->setText(QString::number(LineCount(Memo7))); }
@@ -538,14 +570,22 @@ void TfrmCreateMarc::Button10Click() {
     Dialogs::message(QStringLiteral("취소!."));
     return;
   }
-  const int deleted = DeleteStored(Db(), numbers);
+  // What the clerk took from a list stands over what a later list shows of the same record.
+  ListedRecords shown = listed_;
+  for (auto it = picked_.cbegin(); it != picked_.cend(); ++it) shown.insert(it.key(), it.value());
+  const Deleted out = DeleteStored(Db(), numbers, shown, FormEdit::AskTheClerk());
   Label15->setText(QString::number(numbers.size()));
   // Said by what went: a number listed twice counts once, a number no record has counts as not deleted.
   QStringList meant;
   for (const QString& n : numbers)
     if (!Trim(n).isEmpty()) meant << Trim(n);
   meant.removeDuplicates();
-  Dialogs::message(StoredRows::DoneText(QStringLiteral("삭제완료!."), deleted, meant.size(), QStringLiteral("삭제")));
+  QString done = StoredRows::DoneText(QStringLiteral("삭제완료!."), out.deleted, meant.size(), QStringLiteral("삭제"));
+  if (!out.goneText.isEmpty()) done += QStringLiteral("\r\n") + out.goneText;
+  Dialogs::message(done);
   Button8Click();
-  Memo7->clear();
+  // The numbers the clerk kept on 아니오 stay to be deleted, over what was taken of them.
+  Memo7->setPlainText(out.declined.join(u'\n'));
+  for (const QString& no : picked_.keys())
+    if (!out.declined.contains(no)) picked_.remove(no);
 }

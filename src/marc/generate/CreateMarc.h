@@ -118,6 +118,9 @@ class TfrmCreateMarc : public WorkWindow {
   bool updateShown(bool complete);
   // The memo's text as the door lets a typed record in; refused, the clerk is told why (naming `where`).
   std::optional<RecordDoor::Admitted> typedRecord(const QPlainTextEdit* memo, const QString& where);
+  // After this window's own write of the records: their rows of the list, and what it keeps read of them,
+  // as stored now.
+  void relist(const QStringList& numbers);
 
   // The held row the record in Memo1 was built from: the save stores against it.
   std::optional<CreateMarc::SaveRow> built_;
@@ -125,7 +128,12 @@ class TfrmCreateMarc : public WorkWindow {
   std::optional<qint64> shown_;
   QString shownRead_;  // the state it was read in (MarcText::VersionOf)
   Rows stored_;
+  CreateMarc::ListedRecords read_;  // what the last search read of each of its records
   int storedShown_ = 0;
+  // What the list showed of each record shown in it, and of each number taken from it into the delete list
+  // (a later search does not change what the clerk took): a delete goes only over that.
+  CreateMarc::ListedRecords listed_;
+  CreateMarc::ListedRecords picked_;
 };
 
 extern QPointer<TfrmCreateMarc> frmCreateMarc;

@@ -211,22 +211,59 @@ QString ShownCount(const StoredQuery& q) {
   return text;
 }
 
+namespace {
+
+// The whole numbers among the texts, as the tables store them, each once.
+QStringList Numbers(const QStringList& texts) {
+  QStringList values;
+  for (const QString& n : texts) {
+    qint64 v = 0;
+    if (TryStrToInt64(Trim(n), v) && !values.contains(QString::number(v))) values << QString::number(v);
+  }
+  return values;
+}
+
+// The search rows that meet the condition (on MARCSCH's own columns), with the state of both rows of each
+// record read in the same statement.
+Rows ListedRows(SqlConnection& db, const QString& condition, const Binds& binds, ListedRecords* listed) {
+  using FormEdit::Table;
+  Rows rows = db.rows(QStringLiteral("select x.*, %1 from (select %2, %3 from MARCSCH where")
+                              .arg(FormEdit::LoadedColumns(Table::IsoRecords, QStringLiteral("f")), kStoredColumns,
+                                   FormEdit::LoadedColumns(Table::MarcSearchRows)) +
+                          condition + QStringLiteral(") x left join MARCFILE f on f.no = x.no order by x.no"),
+                      binds);
+  const FormEdit::LoadedRows records = FormEdit::TakeLoaded(rows, 0);
+  const FormEdit::LoadedRows search = FormEdit::TakeLoaded(rows, 0);
+  if (listed)
+    for (const FormEdit::Loaded& l : search) listed->insert(l.key, {l, records.value(l.key)});
+  return rows;
+}
+
+}  // namespace
+
+StoredQuery ByNumbers(const QStringList& numbers) {
+  StoredQuery q;
+  const QStringList values = Numbers(numbers);
+  q.condition = values.isEmpty() ? QStringLiteral(" 1 = 0")
+                                 : QStringLiteral(" no in (%1)").arg(InList(values, QStringLiteral("n"), q.binds));
+  return q;
+}
+
 int CountStored(SqlConnection& db, const StoredQuery& q) {
   return db.scalar(QStringLiteral("select count(*) as CNT from MARCSCH where") + q.condition, q.binds).toInt();
 }
 
-Rows Stored(SqlConnection& db, const StoredQuery& q) {
-  return db.rows(QStringLiteral("select %1 from MARCSCH where").arg(kStoredColumns) + q.condition +
-                     QStringLiteral(" order by no"),
-                 q.binds);
+Rows Stored(SqlConnection& db, const StoredQuery& q, ListedRecords* listed) {
+  return ListedRows(db, q.condition, q.binds, listed);
 }
 
-Rows Matching(SqlConnection& db, const QString& isbn) {
+Rows Matching(SqlConnection& db, const QString& isbn, ListedRecords* listed) {
   // Without a number the text finds nothing: an empty value would find every record stored without one.
   const QStringList keys = IsbnLookupKeys(isbn);
   if (keys.isEmpty()) return {};
-  return db.rows(QStringLiteral("select %1 from MARCSCH where isbn in (:first, :second) order by no").arg(kStoredColumns),
-                 {{QStringLiteral(":first"), keys.value(0)}, {QStringLiteral(":second"), keys.value(1, keys.value(0))}});
+  return ListedRows(db, QStringLiteral(" isbn in (:first, :second)"),
+                    {{QStringLiteral(":first"), keys.value(0)}, {QStringLiteral(":second"), keys.value(1, keys.value(0))}},
+                    listed);
 }
 
 QString StoredRecordText(SqlConnection& db, qint64 no, QString* read) {
@@ -250,20 +287,45 @@ MarcText::Written UpdateStored(SqlConnection& db, qint64 no, const RecordDoor::A
       });
 }
 
-int DeleteStored(SqlConnection& db, const QStringList& numbers) {
-  QStringList values;
-  for (const QString& n : numbers) {
-    qint64 v = 0;
-    if (TryStrToInt64(Trim(n), v)) values << QString::number(v);
+Deleted DeleteStored(SqlConnection& db, const QStringList& numbers, const ListedRecords& listed,
+                     const FormEdit::Ask& ask) {
+  using FormEdit::Table;
+  const QStringList values = Numbers(numbers);
+  // What is stored now of the numbers no list showed: of either table, since a record may have lost a row.
+  ListedRecords now;
+  QStringList unlisted;
+  for (const QString& n : values)
+    if (!listed.contains(n)) unlisted << n;
+  if (!unlisted.isEmpty()) {
+    Rows search = db.rowsIn(QStringLiteral("select NO, %1 from MARCSCH where NO in (%2)")
+                                .arg(FormEdit::LoadedColumns(Table::MarcSearchRows), QStringLiteral("%1")),
+                            {}, unlisted);
+    Rows records = db.rowsIn(QStringLiteral("select no, %1 from MARCFILE where no in (%2)")
+                                 .arg(FormEdit::LoadedColumns(Table::IsoRecords), QStringLiteral("%1")),
+                             {}, unlisted);
+    for (const FormEdit::Loaded& l : FormEdit::TakeLoaded(search, 0)) now[l.key].search = l;
+    for (const FormEdit::Loaded& l : FormEdit::TakeLoaded(records, 0)) now[l.key].record = l;
   }
-  if (values.isEmpty()) return 0;
-  Binds b;
-  const QString in = InList(values, QStringLiteral("n"), b);
-  TransactionGuard tx(db);
-  db.exec(QStringLiteral("delete from MARCSCH where no in (%1)").arg(in), b);
-  const int deleted = db.exec(QStringLiteral("delete from MARCFILE where no in (%1)").arg(in), b);
-  tx.commit();
-  return deleted;
+  QList<FormEdit::RowWrite> rows;
+  for (const QString& n : values) {
+    const bool shown = listed.contains(n);
+    if (!shown && !now.contains(n)) continue;
+    Listed l = shown ? listed.value(n) : now.value(n);
+    // A row the read found no part of is named by the number alone (its state empty: not there).
+    l.search.key = n;
+    l.record.key = n;
+    FormEdit::RowWrite w{l.search, {}, true};
+    w.alongside = {{Table::IsoRecords, l.record}};
+    rows << w;
+  }
+  Deleted out;
+  if (rows.isEmpty()) return out;
+  const FormEdit::RowsOutcome r = FormEdit::SaveRows(db, Table::MarcSearchRows, nullptr, rows, ask);
+  out.deleted = static_cast<int>(r.stored.size());
+  for (int i : r.declined) out.declined << rows[i].over.key;
+  for (int i : r.gone) out.gone << rows[i].over.key;
+  out.goneText = r.goneText;
+  return out;
 }
 
 }  // namespace CreateMarc

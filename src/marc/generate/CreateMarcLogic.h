@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/FormEdit.h"
 #include "marc/generate/GenRow.h"
 #include "marc/record/MarcTextVersion.h"
 #include "marc/record/RecordDoor.h"
@@ -69,11 +70,23 @@ StoredQuery ByKeyword(const QString& group, int kind, const QString& keyword);
 // The query as the user is shown it, values in quotes.
 QString ShownCount(const StoredQuery& q);
 
+// The records of the numbers (whole numbers as stored; other texts match none).
+StoredQuery ByNumbers(const QStringList& numbers);
+
+// What a list read of a stored record's two rows (FormEdit::Table::MarcSearchRows, IsoRecords): the
+// state a delete of the record compares. A row the list found no part of is read as not there.
+struct Listed {
+  FormEdit::Loaded search;  // MARCSCH
+  FormEdit::Loaded record;  // MARCFILE
+};
+using ListedRecords = QHash<QString, Listed>;  // by number
+
 int CountStored(SqlConnection& db, const StoredQuery& q);
-// No, ISBN, complete mark, title, author, publisher, year, registration and edit dates, by number.
-Rows Stored(SqlConnection& db, const StoredQuery& q);
+// No, ISBN, complete mark, title, author, publisher, year, registration and edit dates, by number;
+// `listed` gets what was read of each record.
+Rows Stored(SqlConnection& db, const StoredQuery& q, ListedRecords* listed = nullptr);
 // The stored records of an ISBN and its twin (the held row in hand).
-Rows Matching(SqlConnection& db, const QString& isbn);
+Rows Matching(SqlConnection& db, const QString& isbn, ListedRecords* listed = nullptr);
 
 // The stored record in tagged text form; AppError when there is none. `read` gets the state read
 // (MarcText::VersionOf of the stored bytes).
@@ -83,7 +96,19 @@ QString StoredRecordText(SqlConnection& db, qint64 no, QString* read = nullptr);
 // decides (no: Declined, nothing changes). AppError when the record is gone.
 MarcText::Written UpdateStored(SqlConnection& db, qint64 no, const RecordDoor::Admitted& record, const QDate& today,
                                bool complete = false, const QString& read = {}, const MarcText::AskOverwrite& ask = {});
-// Deletes the numbers from both tables; returns the records deleted. A text that is no number matches none.
-int DeleteStored(SqlConnection& db, const QStringList& numbers);
+// What a delete by numbers did.
+struct Deleted {
+  int deleted = 0;        // records of which a row went
+  QStringList declined;   // numbers changed since they were listed, kept on the clerk's 아니오
+  QStringList gone;       // numbers listed whose record another station deleted meanwhile
+  QString goneText;       // naming those
+};
+// Deletes the records of the numbers from both tables, each record's two rows in one transaction and only
+// over what `listed` holds of it: a record changed since is asked about (one question for all of them,
+// 아니오 ready; 아니오 deletes none of them). A number the list never showed is deleted as it stands when
+// the delete reads it, since the clerk saw nothing of it; one stored in neither table, or a text that is
+// no number, deletes nothing.
+Deleted DeleteStored(SqlConnection& db, const QStringList& numbers, const ListedRecords& listed,
+                     const FormEdit::Ask& ask);
 
 }  // namespace CreateMarc

@@ -287,9 +287,15 @@ void TfrmMarcDown_rk::DelRow() {
   if (r >= 0) StringGrid1->removeRow(r);
 }
 
-void TfrmMarcDown_rk::beginList() { StringGrid1->beginListing(); }
+void TfrmMarcDown_rk::beginList() {
+  StringGrid1->beginListing();
+  listed_.clear();
+  deletedHere_.clear();
+}
 
 void TfrmMarcDown_rk::listRow(const FoundRow& found) {
+  // The state read is kept, not the record a second time.
+  if (!listed_.contains(found.no)) listed_.insert(found.no, FoundRow{found.no, {}, {}, {}, found.read, found.searchRead});
   const int r = StringGrid1->listingRow();
   StringGrid1->setCells(r, 0, {QString::number(r + 1), QString(), found.no, found.isbn, found.searched, found.record});
 }
@@ -379,25 +385,31 @@ void TfrmMarcDown_rk::btnDelMarcClick() {
   }
   const QString failed = QStringLiteral("삭제중 에러발생. Data확인요망-");
   if (!act([&] { SQLConnection1.open(); }, {}, failed + QStringLiteral("%1"))) return;
-  int deleted = 0;
-  BatchRun batch(this);
-  batch.run(
-      static_cast<int>(numbers.size()),
-      [&](BatchRun& b) {
-        for (int i = 0; i < numbers.size(); ++i) {
-          b.row(i);
-          if (SQLConnection1.run([&](SqlConnection& c) { return DeleteRecord(c, numbers[i]); })) ++deleted;
-          b.done();
-        }
-      },
-      [&](const BatchTally& t) -> QString {
-        if (!t.error.isEmpty()) return failed + t.error;
-        if (t.stopped) return BatchRun::StoppedText(t);
-        // Records another station deleted meanwhile are not counted as deleted here.
-        if (deleted > 0)
-          return StoredRows::DoneText(QStringLiteral("삭제완료"), deleted, numbers.size(), QStringLiteral("삭제"));
-        return QStringLiteral("선택한 마크가 DB에 없습니다. 이미 삭제되었는지 확인하세요.");
-      });
+  QList<FoundRow> marked;
+  for (const QString& no : numbers) {
+    // Gone by this window's own deletion: nothing to delete, and no other station to name.
+    if (deletedHere_.contains(Trim(no))) continue;
+    // A row no search filled (AddRow's) holds no state read: its record, if stored, is asked about.
+    FoundRow row = listed_.value(Trim(no));
+    row.no = Trim(no);
+    marked << row;
+  }
+  FormEdit::RowsOutcome out;
+  if (!act([&] { out = SQLConnection1.run([&](SqlConnection& c) { return DeleteRecords(c, marked, FormEdit::AskTheClerk()); }); },
+           {}, failed + QStringLiteral("%1")))
+    return;
+  for (int i : out.stored) deletedHere_.insert(marked[i].no);
+  const int deleted = static_cast<int>(out.stored.size());
+  QStringList meant = numbers;
+  meant.removeDuplicates();
+  QString done;
+  if (deleted > 0 || !out.declined.isEmpty())
+    done = StoredRows::DoneText(QStringLiteral("삭제완료"), deleted, meant.size(), QStringLiteral("삭제"));
+  else if (out.goneText.isEmpty())
+    done = QStringLiteral("선택한 마크가 DB에 없습니다. 이미 삭제되었는지 확인하세요.");
+  // Records another station deleted meanwhile are named, not counted as deleted here.
+  if (!out.goneText.isEmpty()) done += (done.isEmpty() ? QString() : QStringLiteral("\r\n")) + out.goneText;
+  Dialogs::message(done);
 }
 
 // ---- the download ----

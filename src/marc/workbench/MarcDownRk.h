@@ -4,7 +4,9 @@
 // marked records into one ANSI ISO 2709 file (with the 040, 049 and 020 options on the way out), and
 // can delete the marked records from that database. Its connection is its own (TSecondDb, from the
 // settings section [database2]); the program's connection is never touched.
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include "app/WorkWindow.h"
@@ -99,6 +101,11 @@ class TfrmMarcDown_rk : public WorkWindow {
   // Starts a search: the list emptied to one row.
   void beginList();
   void listRow(const MarcDownRk::FoundRow& row);
+
+  // What the list read of each record it shows (FoundRow::read, searchRead), by number (the first listing of
+  // a record listed twice), and the numbers of those this window deleted since (the list stays as it was).
+  QHash<QString, MarcDownRk::FoundRow> listed_;
+  QSet<QString> deletedHere_;
 };
 
 extern QPointer<TfrmMarcDown_rk> frmMarcDown_rk;

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "common/Unit4.h"
 #include "marc/record/MarcExport.h"
@@ -23,6 +25,22 @@ QString RecordOf(const QVariant& v) {
   // The record column holds UTF-8 bytes here; a server of another make may hand it over as text.
   if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
   return CellText(v);
+}
+
+// What a search reads of each record beside the list's columns, last in its select list: the state of the
+// record (A) and of its search row (B), as the delete compares them.
+QString ReadColumns() {
+  return QStringLiteral(", ") + FormEdit::LoadedColumns(FormEdit::Table::SecondRecords, QStringLiteral("A")) +
+         QStringLiteral(", ") + FormEdit::LoadedColumns(FormEdit::Table::SecondSearchRows, QStringLiteral("B"));
+}
+
+// Takes them off the end of a row read with them (the record's number first in it).
+void TakeRead(QSqlQuery& r, FoundRow& row) {
+  const int n = r.record().count();
+  Row read{CellText(r.value(0))};
+  for (int i = n - 4; i < n; ++i) read << CellText(r.value(i));
+  row.searchRead = FormEdit::TakeLoaded(read, 0);
+  row.read = FormEdit::TakeLoaded(read, 0);
 }
 
 }  // namespace
@@ -113,9 +131,12 @@ void AddIsbn(Statement& st, const QString& isbn, const QString& column) {
 }
 }  // namespace
 
-Statement DetailStatement(const DetailQuery& q) {
+namespace {
+// `read` and `join` add what the delete compares to the statement the query log shows.
+Statement DetailStatement(const DetailQuery& q, const QString& read, const QString& join) {
   Statement st;
-  st.sql = QStringLiteral("SELECT A.NO , A.ISBN, A.MARCFILE  FROM MARCFILE A  where 1=1  ");
+  st.sql = QStringLiteral("SELECT A.NO , A.ISBN, A.MARCFILE") + read + QStringLiteral("  FROM MARCFILE A ") + join +
+           QStringLiteral(" where 1=1  ");
   if (!q.isbn.isEmpty()) AddIsbn(st, q.isbn, QStringLiteral("A.ISBN"));
   auto like = [&st](const QString& text, const char* column, const char* name) {
     if (text.isEmpty()) return;
@@ -137,15 +158,19 @@ Statement DetailStatement(const DetailQuery& q) {
   st.binds.emplace_back(QStringLiteral(":gubun"), q.foreign ? QStringLiteral("2") : QStringLiteral("1"));
   return st;
 }
+}  // namespace
+
+Statement DetailStatement(const DetailQuery& q) { return DetailStatement(q, {}, {}); }
 
 QList<FoundRow> DetailRows(SqlConnection& c, const DetailQuery& q, int cap) {
-  const Statement st = DetailStatement(q);
+  const Statement st = DetailStatement(q, ReadColumns(), QStringLiteral(" left join MARCSCH B on A.NO = B.NO "));
   QSqlQuery r = c.query(st.sql, st.binds);
   QList<FoundRow> out;
   // The cap is ours: the statement stays plain SQL, and the rows past it are never fetched.
   while (out.size() < cap && r.next()) {
     FoundRow row{CellText(r.value(0)), CellText(r.value(1)), {}, RecordOf(r.value(2))};
     row.searched = q.isbn.isEmpty() ? row.isbn : q.isbn;
+    TakeRead(r, row);
     out << row;
   }
   return out;
@@ -153,9 +178,8 @@ QList<FoundRow> DetailRows(SqlConnection& c, const DetailQuery& q, int cap) {
 
 Statement IsbnStatement(const QString& isbn) {
   Statement st;
-  st.sql = QStringLiteral(
-      "select A.NO , A.ISBN, B.TITLE, B.AUTHOR, B.PUBLISHER, B.PUBYEAR, A.MARCFILE from MARCFILE A   left join "
-      "MARCSCH B  on A.NO=B.NO   where 1=1 ");
+  st.sql = QStringLiteral("select A.NO , A.ISBN, B.TITLE, B.AUTHOR, B.PUBLISHER, B.PUBYEAR, A.MARCFILE") +
+           ReadColumns() + QStringLiteral(" from MARCFILE A   left join MARCSCH B  on A.NO=B.NO   where 1=1 ");
   AddIsbn(st, isbn, QStringLiteral("A.ISBN"));
   return st;
 }
@@ -167,19 +191,36 @@ QList<FoundRow> IsbnRows(SqlConnection& c, const QString& line) {
   const Statement st = IsbnStatement(isbn);
   QSqlQuery r = c.query(st.sql, st.binds);
   QList<FoundRow> out;
-  while (r.next()) out << FoundRow{CellText(r.value(0)), CellText(r.value(1)), isbn, RecordOf(r.value(6))};
+  while (r.next()) {
+    FoundRow row{CellText(r.value(0)), CellText(r.value(1)), isbn, RecordOf(r.value(6))};
+    TakeRead(r, row);
+    out << row;
+  }
   return out;
 }
 
-bool DeleteRecord(SqlConnection& c, const QString& sno) {
-  const QString no = Trim(sno);
-  // An empty number is no value; bound to the number column it would read as 0.
-  if (no.isEmpty()) return false;
-  TransactionGuard t(c);
-  const int files = c.exec(QStringLiteral("delete from MARCFILE WHERE NO=:SNO"), {{QStringLiteral(":SNO"), no}});
-  const int rows = c.exec(QStringLiteral("delete from MARCSCH WHERE NO=:SNO"), {{QStringLiteral(":SNO"), no}});
-  t.commit();
-  return files + rows > 0;
+FormEdit::RowsOutcome DeleteRecords(SqlConnection& c, const QList<FoundRow>& rows, const FormEdit::Ask& ask) {
+  QList<FormEdit::RowWrite> writes;
+  QList<int> of;  // the row of `rows` each write is
+  QStringList numbers;
+  for (int i = 0; i < rows.size(); ++i) {
+    const QString no = Trim(rows[i].no);
+    // An empty number is no value; bound to the number column it would read as 0.
+    if (no.isEmpty() || numbers.contains(no)) continue;
+    numbers << no;
+    FormEdit::RowWrite w{rows[i].read, {}, true};
+    w.alongside = {{FormEdit::Table::SecondSearchRows, rows[i].searchRead}};
+    writes << w;
+    of << i;
+  }
+  FormEdit::RowsOutcome out;
+  if (writes.isEmpty()) return out;
+  const FormEdit::RowsOutcome done = FormEdit::SaveRows(c, FormEdit::Table::SecondRecords, nullptr, writes, ask);
+  for (int i : done.stored) out.stored << of[i];
+  for (int i : done.declined) out.declined << of[i];
+  for (int i : done.gone) out.gone << of[i];
+  out.goneText = done.goneText;
+  return out;
 }
 
 // ---- the download ----

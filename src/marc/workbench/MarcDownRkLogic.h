@@ -4,9 +4,10 @@
 // agency (040), registration number (049) and ISBN (020) options.
 //
 // The statements keep to plain SQL and bind every value, so that a site can point the connection at a
-// server of another make through the ODBC driver. What the form relies on of the server it was made
-// for is done here: an empty text is no value there (a search for it finds nothing, a delete by it
-// deletes nothing), and the detail search lists at most 19 rows.
+// server of another make through the ODBC driver; the state a listed record is read in and deleted over
+// is the form-edit declaration's, which asks the server for MD5 and CONCAT_WS (MariaDB/MySQL have them).
+// What the form relies on of the server it was made for is done here: an empty text is no value there (a
+// search for it finds nothing, a delete by it deletes nothing), and the detail search lists at most 19 rows.
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/FormEdit.h"
 #include "platform/SqlConnection.h"
 
 namespace MarcDownRk {
@@ -70,6 +72,10 @@ struct FoundRow {
   QString isbn;      // ISBN of MARCFILE
   QString searched;  // the ISBN searched for
   QString record;    // the record as stored (ISO 2709)
+  // What the search read of the record's two rows (FormEdit::Table::SecondRecords, SecondSearchRows): a
+  // delete goes only over that.
+  FormEdit::Loaded read = {};
+  FormEdit::Loaded searchRead = {};
 };
 
 // A statement with its values, and how the form's query log shows it.
@@ -96,9 +102,12 @@ QList<FoundRow> DetailRows(SqlConnection& c, const DetailQuery& q, int cap = kDe
 Statement IsbnStatement(const QString& isbn);
 QList<FoundRow> IsbnRows(SqlConnection& c, const QString& line);
 
-// Deletes a record from MARCFILE and its search row from MARCSCH in one transaction, so that neither
-// goes without the other. An empty number deletes nothing and asks nothing. Returns whether a row went.
-bool DeleteRecord(SqlConnection& c, const QString& sno);
+// Deletes the records of the rows from MARCFILE with their search rows from MARCSCH, each record's two
+// rows in one transaction (neither goes without the other) and only over what the search read of them:
+// the records another station changed since are asked about in one question, 아니오 ready (아니오: none
+// of them goes); the others go either way. Rows without a number, and a record listed twice after the
+// first, are passed over. The outcome's indexes are those of `rows`.
+FormEdit::RowsOutcome DeleteRecords(SqlConnection& c, const QList<FoundRow>& rows, const FormEdit::Ask& ask);
 
 // ---- the download ----
 

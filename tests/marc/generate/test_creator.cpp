@@ -282,9 +282,9 @@ TEST_F(CreatorTest, DeleteRemovesWhatExistsOfTheNumbers) {
   dialogs_.clear();
   dialogs_.answer(true);
   form_->Button10Click();
-  // Said by what went: of four numbers, one had a record.
+  // Said by what went: of four numbers, two had a record (1 its record alone, 3 its search row alone).
   EXPECT_EQ(dialogs_.messages(),
-            QStringList({"삭제완료!.\r\n4건 중 1건을 삭제했습니다.", "검색할 Isbn을 최소 1개, 최대 100개까지 검색하세요."}));
+            QStringList({"삭제완료!.\r\n4건 중 2건을 삭제했습니다.", "검색할 Isbn을 최소 1개, 최대 100개까지 검색하세요."}));
   EXPECT_EQ(tableRows("select no from MARCFILE order by no"), QStringList({"2"}));
   EXPECT_EQ(tableRows("select NO from MARCSCH order by NO"), QStringList({"2"}));
   EXPECT_EQ(form_->Label15->text(), "4");
@@ -305,6 +305,107 @@ TEST_F(CreatorTest, DeleteRemovesWhatExistsOfTheNumbers) {
   dialogs_.clear();
   form_->Button10Click();
   EXPECT_EQ(dialogs_.messages(), QStringList({"삭제할 Marc 레코드 no를 최소 1개, 최대 500개까지 검색하세요."}));
+}
+
+// The questions a test was asked (yes/no and OK/Cancel), in order.
+QStringList Questions(const ScriptedDialogs& d) {
+  QStringList out;
+  for (const auto& s : d.shown)
+    if (s.kind == u"question" || s.kind == u"okcancel") out << s.text;
+  return out;
+}
+
+// Two stations: records taken from the list into the delete list go only over what the list showed of
+// them. Those the other station changed since (a search row's mark, a record's text alone) are named in one
+// question, 아니오 ready: 아니오 keeps both rows of each and their numbers in the delete list, 예 deletes
+// them; the unchanged one goes either way, and so does one this window rewrote itself since. A record
+// deleted meanwhile is named as such.
+TEST_F(CreatorTest, ADeleteFromTheListAsksAboutTheRecordsAnotherStationChangedSince) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "예" : "아니오");
+    TestDb::truncate({"MARCFILE", "MARCSCH"});
+    form_->Memo7->clear();
+    const auto iso = [](int no, const QString& title) {
+      return StoredIso(QStringLiteral("000nam a\n001%1%\n00520240607102030%\n020  $a97889000%2%\n245  $a%3%\n"
+                                      "260  $a서울%\n300  $a100 p.%\n500  $a주기%\n650  $a주제%\n700  $a저자%")
+                           .arg(no)
+                           .arg(no, 5, 10, QChar(u'0'))
+                           .arg(title));
+    };
+    for (int no = 1; no <= 6; ++no) {
+      const QString isbn = QStringLiteral("97889000%1").arg(no, 5, 10, QChar(u'0'));
+      db().exec("insert into MARCSCH (NO, ISBN, TITLE, ITITLE, GUBUN, REGDATE) values (:no, :isbn, :t, :t, '1', '20240607')",
+                {{":no", no}, {":isbn", isbn}, {":t", QStringLiteral("책%1").arg(no)}});
+      db().exec("insert into MARCFILE (no, isbn, gubun, regdate, marcfile) values (:no, :isbn, '1', '20240607', :m)",
+                {{":no", no}, {":isbn", isbn}, {":m", iso(no, QStringLiteral("책%1").arg(no))}});
+    }
+    form_->DateTimePicker1->setDate(QDate(2024, 6, 7));
+    form_->DateTimePicker2->setDate(QDate(2024, 6, 7));
+    form_->Button7Click();
+    ASSERT_EQ(form_->DBGrid2->rowCount(), 6);
+    for (int row : {0, 1, 2, 4}) {
+      form_->DBGrid2->setCurrentCell(row, TfrmCreateMarc::sTitle);
+      form_->DBGrid2DblClick();
+    }
+    EXPECT_EQ(form_->Memo7->toPlainText(), "1\n2\n3\n5");
+
+    // Record 5 is rewritten and marked complete in this window: its row shows what was stored.
+    form_->DBGrid2->setCurrentCell(4, TfrmCreateMarc::sTitle);
+    form_->DBGrid2CellClick();
+    form_->Memo2->setPlainText(form_->Memo2->toPlainText().replace("책5", "이 창이 고친 책"));
+    dialogs_.clear();
+    form_->Button11Click();
+    ASSERT_EQ(dialogs_.messages(), QStringList({"수정완료!", "체크 / 마크 업데이트 완료!"}));
+    EXPECT_EQ(form_->DBGrid2->cell(4, TfrmCreateMarc::sChecked), "y");
+    EXPECT_EQ(form_->DBGrid2->cell(4, TfrmCreateMarc::sEditdate), "20240607");
+
+    // A later search does not change what was taken from the list.
+    form_->Memo5->setPlainText("9788900000004");
+    form_->Button8Click();
+
+    SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+    station2.exec("update MARCSCH set CHECKED = 'y' where NO = 1");
+    station2.exec("update MARCFILE set marcfile = :m where no = 2", {{":m", iso(2, "다른 PC가 고친 책")}});
+
+    dialogs_.clear();
+    dialogs_.answer(true);  // 정말로 삭제하겠습니까?
+    dialogs_.answer(yes);
+    form_->Button10Click();
+    const QStringList asked = Questions(dialogs_);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1], "이 마크 2건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                        "NO 1 「책1」: Checked 「y」\r\nNO 2 「책2」: 마크\r\n"
+                        "삭제하면 그 변경은 없어집니다. 그 2건도 삭제하시겠습니까?");
+    EXPECT_TRUE(dialogs_.shown.at(1).defaultNo);
+    EXPECT_EQ(dialogs_.messages().value(0), yes ? "삭제완료!." : "삭제완료!.\r\n4건 중 2건을 삭제했습니다.");
+    const QStringList kept = yes ? QStringList({"4", "6"}) : QStringList({"1", "2", "4", "6"});
+    EXPECT_EQ(tableRows("select no from MARCFILE order by no"), kept);
+    EXPECT_EQ(tableRows("select NO from MARCSCH order by NO"), kept);
+    if (!yes) {
+      EXPECT_EQ(tableRows("select CHECKED from MARCSCH where NO = 1"), QStringList({"y"}));
+      EXPECT_TRUE(CreateMarc::StoredRecordText(db(), 2).contains("245  $a다른 PC가 고친 책%"));
+    }
+    // What the clerk kept stays to be deleted.
+    EXPECT_EQ(form_->Memo7->toPlainText(), yes ? "" : "1\n2");
+
+    // Record 4, deleted at the other station after the list showed it, is named; record 6 goes.
+    form_->Button7Click();
+    form_->Memo7->clear();
+    for (const char* no : {"4", "6"}) {
+      form_->DBGrid2->setCurrentCell(form_->DBGrid2->findRow(TfrmCreateMarc::sNo, no), TfrmCreateMarc::sTitle);
+      form_->DBGrid2DblClick();
+    }
+    station2.exec("delete from MARCSCH where NO = 4");
+    station2.exec("delete from MARCFILE where no = 4");
+    dialogs_.clear();
+    dialogs_.answer(true);
+    form_->Button10Click();
+    EXPECT_EQ(Questions(dialogs_), QStringList({"정말로 삭제하겠습니까?"}));
+    EXPECT_EQ(dialogs_.messages().value(0), "삭제완료!.\r\n2건 중 1건을 삭제했습니다.\r\n"
+                                            "마크이(가) 이미 다른 곳에서 삭제되었습니다: NO 4 「책4」");
+    EXPECT_TRUE(tableRows("select no from MARCFILE where no in (4, 6)").isEmpty());
+    EXPECT_TRUE(tableRows("select NO from MARCSCH where NO in (4, 6)").isEmpty());
+  }
 }
 
 }  // namespace

@@ -614,7 +614,7 @@ TEST_F(RkTest, DeleteRemovesBothRowsOfEachMarkedRecord) {
   // The list stays as it was.
   EXPECT_EQ(Column(w->StringGrid1, Col::kSno), QStringList({"1", "2"}));
 
-  // Deleted meanwhile by another station: nothing to confirm.
+  // Deleted already by this window: nothing to delete, and no other station to name.
   dialogs_.clear();
   dialogs_.answer(true);
   w->btnDelMarcClick();
@@ -630,8 +630,61 @@ TEST_F(RkTest, DeleteRemovesBothRowsOfEachMarkedRecord) {
   dialogs_.clear();
   dialogs_.answer(true);
   w->btnDelMarcClick();
-  EXPECT_EQ(dialogs_.messages(), QStringList{"삭제완료\r\n2건 중 1건을 삭제했습니다."});
+  EXPECT_EQ(dialogs_.messages(), QStringList{"삭제완료\r\n2건 중 1건을 삭제했습니다.\r\n"
+                                             "마크이(가) 이미 다른 곳에서 삭제되었습니다: NO 4 「9788936434137」"});
   EXPECT_EQ(Count("MARCFILE", 3), 0);
+}
+
+// Two stations: the marked records go only over what the search read of them. Those the other station
+// changed since (the record, its search row) are named in one question, 아니오 ready: 아니오 keeps both rows
+// of each, 예 deletes them; the unchanged one goes either way. A record deleted meanwhile is named as such.
+TEST_F(RkTest, ADeleteAsksAboutTheRecordsAnotherStationChangedSinceTheSearch) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "예" : "아니오");
+    SecondDb::truncate();
+    Store(1, "9788936434120");
+    Store(2, "9788937462733");
+    Store(3, "9788970123455");
+    Store(4, "9788936434137");
+    TfrmMarcDown_rk* w = form();
+    SetMemoText(w->Memo1, "9788936434120\r\n9788937462733\r\n9788970123455");
+    w->Button1Click();
+    ASSERT_EQ(Column(w->StringGrid1, Col::kSno), QStringList({"1", "2", "3"}));
+    w->AllCheckClick();
+
+    c2().exec("update MARCFILE set MARCFILE = :m where NO = 1", {{":m", Iso(Lines("9788936434120", "고친 정원")).toUtf8()}});
+    c2().exec("update MARCSCH set TITLE = '바람의 정원 (개정판)' where NO = 2");
+    dialogs_.clear();
+    dialogs_.answer(true);  // 삭제할까요?.
+    dialogs_.answer(yes);
+    w->btnDelMarcClick();
+    ASSERT_EQ(dialogs_.shown.size(), 3u);
+    EXPECT_EQ(dialogs_.shown[1].text, "이 마크 2건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                                      "NO 1 「9788936434120」: marcStr\r\n"
+                                      "NO 2 「9788937462733」: 서명 「바람의 정원 (개정판)」\r\n"
+                                      "삭제하면 그 변경은 없어집니다. 그 2건도 삭제하시겠습니까?");
+    EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+    EXPECT_EQ(dialogs_.messages(), QStringList{yes ? "삭제완료" : "삭제완료\r\n3건 중 1건을 삭제했습니다."});
+    for (qint64 no : {1, 2}) {
+      EXPECT_EQ(Count("MARCFILE", no), yes ? 0 : 1) << no;
+      EXPECT_EQ(Count("MARCSCH", no), yes ? 0 : 1) << no;
+    }
+    EXPECT_EQ(Count("MARCFILE", 3) + Count("MARCSCH", 3), 0);
+    if (!yes) {
+      EXPECT_EQ(c2().scalar("select TITLE from MARCSCH where NO = 2").toString(), "바람의 정원 (개정판)");
+    }
+
+    // Deleted at the other station after the search: named, with what this deletion took counted.
+    SetMemoText(w->Memo1, "9788936434137");
+    w->Button1Click();
+    w->AllCheckClick();
+    c2().exec("delete from MARCSCH where NO = 4");
+    c2().exec("delete from MARCFILE where NO = 4");
+    dialogs_.clear();
+    dialogs_.answer(true);
+    w->btnDelMarcClick();
+    EXPECT_EQ(dialogs_.messages(), QStringList{"마크이(가) 이미 다른 곳에서 삭제되었습니다: NO 4 「9788936434137」"});
+  }
 }
 
 TEST_F(RkTest, AFailedSecondDeleteKeepsTheRecordWhole) {
@@ -650,8 +703,9 @@ TEST_F(RkTest, AFailedSecondDeleteKeepsTheRecordWhole) {
   dialogs_.answer(true);
   w->btnDelMarcClick();
   EXPECT_EQ(dialogs_.messages(), QStringList{"삭제중 에러발생. Data확인요망-데이터베이스 오류 1644: \"refused by the catalogue\""});
-  // The record before the failure is gone; the failing one keeps both rows; the one after is untouched.
-  EXPECT_EQ(Count("MARCFILE", 1) + Count("MARCSCH", 1), 0);
+  // The deletion is one transaction: the record before the failure keeps both rows too, and so does the
+  // failing one; the one after is untouched.
+  EXPECT_EQ(Count("MARCFILE", 1) + Count("MARCSCH", 1), 2);
   EXPECT_EQ(Count("MARCFILE", 2), 1);
   EXPECT_EQ(Count("MARCSCH", 2), 1);
   EXPECT_EQ(Count("MARCFILE", 3) + Count("MARCSCH", 3), 2);
