@@ -54,6 +54,11 @@ struct WorkWindowDelivery {
     return s;
   }
 
+  // Every receiver passes here, also objects of libraries built without type information (the embedded
+  // browser's): the sanitizer's check of their dynamic type cannot apply to them.
+#if defined(__GNUC__)
+  __attribute__((no_sanitize("vptr")))
+#endif
   static WorkWindow* ownerOf(QObject* receiver) {
     for (QObject* o = receiver; o; o = o->parent())
       if (auto* w = qobject_cast<WorkWindow*>(o)) return w;
@@ -91,6 +96,12 @@ WorkWindow::WorkWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     return true;
   }();
   (void)hooked;
+}
+
+WorkWindow::~WorkWindow() {
+  // The widgets go after the window's own part: the last signals they send as they go (a box that loses
+  // the focus when the window is taken down) must not reach handlers of a window that is no more.
+  for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
 }
 
 WorkWindow::Command::Command(WorkWindow* window) : window_(window) {

@@ -28,6 +28,7 @@ class WorkWindow : public QWidget {
   Q_OBJECT
  public:
   explicit WorkWindow(QWidget* parent = nullptr);
+  ~WorkWindow() override;
 
   // A command of the window's own runs while one lives. Every event delivered to the window, or to a
   // widget or object inside it, counts as one; work that runs otherwise (a popup filled by the window

@@ -52,13 +52,14 @@ QStringList TfrmChulgo::matchRow(int r, const QString& scan) const {
 }
 
 bool TfrmChulgo::confirm(int row) {
-  Grid* source = sourceLines();
-  if (!source) return true;  // the stock window is gone: nothing to act on
+  if (!sourceLines()) return true;  // the stock window is gone: nothing to act on
   const QString idx = Trim(AdvColumnGrid4->cell(row, kIdx));
   int stock = 0;
   if (!act([&] { stock = Book::ReleaseOneCopy(Db(), LoginContext, idx); }, {}, QStringLiteral("출고처리실패.\r\r%1")))
     return false;
   // Stored: the stock window's row of the stock book shows it, wherever sorting has put it.
+  Grid* source = sourceLines();
+  if (!source) return true;
   const int r = sourceRow(Book::kIdx, idx);
   if (r < 0) return true;
   source->setCell(r, Book::kStock, QString::number(stock));
