@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -60,6 +61,13 @@ int RunTests(int argc, char** argv, void (*atEnd)()) {
     QCoreApplication::exit(0);
   });
   app.exec();
+  // As the program does when its main window closes: what was closed and not yet freed goes, and so do the
+  // windows the tests left open, before the database and the application.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QList<QPointer<QWidget>> open;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!w->parent()) open << w;
+  for (const QPointer<QWidget>& w : open) delete w.data();
   if (atEnd) atEnd();
   return rc;
 }
