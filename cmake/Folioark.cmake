@@ -9,6 +9,26 @@ list(FILTER FOLIOARK_QT_WIDGETS_DIR INCLUDE REGEX "QtWidgets$")
 set(FOLIOARK_QT_PRINT_DIR ${Qt6PrintSupport_INCLUDE_DIRS})
 list(FILTER FOLIOARK_QT_PRINT_DIR INCLUDE REGEX "QtPrintSupport$")
 
+# With FOLIOARK_SANITIZE, every target compiles and links with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and any error they find ends the program (-fno-sanitize-recover; a leak the
+# leak checker finds at exit fails it too). The libraries are optimised lightly (-O1, as the sanitizers
+# advise: faster to build, reports that follow the source) and carry line tables (-g1), so that a report
+# names the file and line. The tests run with FOLIOARK_SANITIZER_ENV: stacks printed, and the leaks that
+# libraries keep on their own account (tests/sanitizer/lsan.supp) left out.
+function(folioark_sanitize)
+  if(NOT FOLIOARK_SANITIZE)
+    set(FOLIOARK_SANITIZER_ENV "" PARENT_SCOPE)
+    return()
+  endif()
+  set(_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${_flags} -O1 -g1)
+  add_link_options(${_flags})
+  set(FOLIOARK_SANITIZER_ENV
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1"
+    PARENT_SCOPE)
+endfunction()
+
 # A file added to a folder must re-run moc, which the generated build only notices for headers it
 # already knew: forget the target's moc stamp whenever its file list changes.
 function(folioark_refresh_autogen target sources)
@@ -184,6 +204,6 @@ function(folioark_test dir)
   set_property(GLOBAL APPEND PROPERTY FOLIOARK_TEST_PROGRAMS ${_target})
   add_test(NAME ${_target} COMMAND ${_target})
   set_tests_properties(${_target} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FOLIOARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};FOLIOARK_BIN_DIR=${CMAKE_BINARY_DIR}/programs"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FOLIOARK_SOURCE_DIR=${CMAKE_SOURCE_DIR};FOLIOARK_BIN_DIR=${CMAKE_BINARY_DIR}/programs;${FOLIOARK_SANITIZER_ENV}"
     TIMEOUT 900)
 endfunction()

@@ -12,9 +12,11 @@
 #include <QSet>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "app/BatchRun.h"
 #include "platform/AppError.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
 
@@ -44,7 +46,92 @@ QString placeName(const QWidget* w, const QString& variant) {
 }
 }  // namespace
 
-WorkWindow::WorkWindow(QWidget* parent) : QWidget(parent, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose); }
+// Counts the events delivered to each work window (and to what lies inside it) as its running commands.
+struct WorkWindowDelivery {
+  // The window of each delivery under way, innermost last (null where no work window's).
+  static std::vector<QPointer<WorkWindow>>& under() {
+    static std::vector<QPointer<WorkWindow>> s;
+    return s;
+  }
+
+  // Every receiver passes here, also objects of libraries built without type information (the embedded
+  // browser's): the sanitizer's check of their dynamic type cannot apply to them.
+#if defined(__GNUC__)
+  __attribute__((no_sanitize("vptr")))
+#endif
+  static WorkWindow* ownerOf(QObject* receiver) {
+    for (QObject* o = receiver; o; o = o->parent())
+      if (auto* w = qobject_cast<WorkWindow*>(o)) return w;
+    return nullptr;
+  }
+
+  static void enter(QObject* receiver, QEvent* event) {
+    WorkWindow* w = nullptr;
+    switch (event->type()) {
+      // The close, the activation and the delete ask whether a command runs; they are none.
+      case QEvent::Close:
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate:
+      case QEvent::ActivationChange:
+      case QEvent::DeferredDelete:
+        break;
+      default:
+        w = ownerOf(receiver);
+    }
+    under().emplace_back(w);
+    if (w) ++w->commands_;
+  }
+
+  static void leave() {
+    const QPointer<WorkWindow> w = under().back();
+    under().pop_back();
+    if (w) w->commandEnded();
+  }
+};
+
+WorkWindow::WorkWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  static const bool hooked = [] {
+    FolioarkApplication::setDeliveryHooks({&WorkWindowDelivery::enter, &WorkWindowDelivery::leave});
+    return true;
+  }();
+  (void)hooked;
+}
+
+WorkWindow::~WorkWindow() {
+  // The widgets go after the window's own part: the last signals they send as they go (a box that loses
+  // the focus when the window is taken down) must not reach handlers of a window that is no more.
+  for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
+}
+
+WorkWindow::Command::Command(WorkWindow* window) : window_(window) {
+  if (window_) ++window_->commands_;
+}
+
+WorkWindow::Command::~Command() {
+  if (window_) window_->commandEnded();
+}
+
+void WorkWindow::commandEnded() {
+  if (--commands_ > 0) return;
+  // What waited runs in a command of its own, so that it too waits for nothing it sets off.
+  try {
+    if (state_ == State::CloseWaits) {
+      activationWaits_ = false;
+      close();
+    } else if (activationWaits_) {
+      activationWaits_ = false;
+      if (isVisible()) activated();
+    }
+  } catch (const std::exception& e) {
+    ShowUnhandledError(e);
+  }
+}
+
+void WorkWindow::activated() {
+  const Command running(this);
+  FormActivate();
+}
 
 bool WorkWindow::act(const std::function<void()>& work, const QString& okText, const QString& failText) {
   try {
@@ -190,9 +277,14 @@ bool WorkWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) {
     const bool back = leftForOtherWindow_;
     leftForOtherWindow_ = false;
-    if (!activatedOnce_ || back) {
+    if ((!activatedOnce_ || back) && !closing()) {
       activatedOnce_ = true;
-      FormActivate();
+      // Within a command of its own (a box it shows delivers the activation), the handler would run
+      // over the command's work: it runs when the command has returned.
+      if (commands_ > 0)
+        activationWaits_ = true;
+      else
+        activated();
     }
   }
   return handled;
@@ -201,6 +293,8 @@ bool WorkWindow::event(QEvent* e) {
 void WorkWindow::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (e->spontaneous()) return;
+  // Shown again after a close that hid it.
+  if (state_ == State::Closed) state_ = State::Open;
   if (!centred_) {
     centred_ = true;
     if (!restorePlace()) centreBelowStrip(this);
@@ -210,15 +304,36 @@ void WorkWindow::showEvent(QShowEvent* e) {
 }
 
 void WorkWindow::closeEvent(QCloseEvent* e) {
-  if (batch_) {
-    batch_->requestClose();
-    e->ignore();
-    return;
+  switch (state_) {
+    case State::Closed:
+      // Closed once already: a second close changes nothing.
+      QWidget::closeEvent(e);
+      return;
+    case State::CloseWaits:
+      if (commands_ > 0) {
+        e->ignore();
+        return;
+      }
+      break;
+    case State::Open:
+      if (batch_) {
+        batch_->requestClose();
+        e->ignore();
+        return;
+      }
+      if (!FormClose()) {
+        e->ignore();
+        return;
+      }
+      rememberPlace();
+      if (commands_ > 0) {
+        // Agreed to: the window goes when its command has returned, and is never freed under it.
+        state_ = State::CloseWaits;
+        e->ignore();
+        return;
+      }
+      break;
   }
-  if (!FormClose()) {
-    e->ignore();
-    return;
-  }
-  rememberPlace();
+  state_ = State::Closed;
   QWidget::closeEvent(e);
 }

@@ -9,9 +9,15 @@
 //   FormShow()      every time the window is shown
 //   FormActivate()  on the first activation and whenever the user comes back to it from another window
 //                   of the program (not when a dialog or message box of its own closes)
-//   FormClose()     when it closes; return false to keep it open
+//   FormClose()     when it is asked to close; return false to keep it open
+//
+// A window is never freed while a command of its own runs (see Command): a close asked for meanwhile,
+// once FormClose has agreed, takes effect when the command has returned, and an activation that comes
+// meanwhile (delivered by the loop of a message box the command shows) is handled then, unless the
+// window has closed.
 #include <QRect>
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -22,6 +28,24 @@ class WorkWindow : public QWidget {
   Q_OBJECT
  public:
   explicit WorkWindow(QWidget* parent = nullptr);
+  ~WorkWindow() override;
+
+  // A command of the window's own runs while one lives. Every event delivered to the window, or to a
+  // widget or object inside it, counts as one; work that runs otherwise (a popup filled by the window
+  // that opens it, a handler called directly) holds one of these.
+  class Command {
+   public:
+    explicit Command(WorkWindow* window);
+    ~Command();
+    Command(const Command&) = delete;
+    Command& operator=(const Command&) = delete;
+
+   private:
+    QPointer<WorkWindow> window_;
+  };
+  bool commandRunning() const { return commands_ > 0; }
+  // A close has been agreed to: it went through, or waits for the running command.
+  bool closing() const { return state_ != State::Open; }
 
   // Runs work. When it throws, the failure is shown through Dialogs, with the error icon: failText with
   // "%1" replaced by the error's text (the error alone when failText is empty, or when the outcome is
@@ -65,6 +89,11 @@ class WorkWindow : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  friend struct WorkWindowDelivery;
+  // The last running command has returned: a close agreed to meanwhile takes effect, else an activation
+  // that came meanwhile is handled.
+  void commandEnded();
+  void activated();
   void wrapInScrollArea();
   bool restorePlace();
   void rememberPlace() const;
@@ -75,4 +104,8 @@ class WorkWindow : public QWidget {
   bool activatedOnce_ = false;
   bool leftForOtherWindow_ = false;
   QString placeVariant_;
+  enum class State { Open, CloseWaits, Closed };
+  State state_ = State::Open;
+  int commands_ = 0;
+  bool activationWaits_ = false;
 };

@@ -5,6 +5,7 @@
 #endif
 
 #include <QLibraryInfo>
+#include <QThread>
 #include <QLocale>
 #include <QTranslator>
 
@@ -33,9 +34,33 @@ bool InstallKoreanTranslations(QCoreApplication& app) {
   return true;
 }
 
+namespace {
+DeliveryHooks g_hooks;
+
+// Tells the hooks of one delivery on the main thread.
+class HookedDelivery {
+ public:
+  HookedDelivery(QObject* receiver, QEvent* event)
+      : told_(g_hooks.enter && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (told_) g_hooks.enter(receiver, event);
+  }
+  ~HookedDelivery() {
+    if (told_) g_hooks.leave();
+  }
+  HookedDelivery(const HookedDelivery&) = delete;
+  HookedDelivery& operator=(const HookedDelivery&) = delete;
+
+ private:
+  bool told_;
+};
+}  // namespace
+
+void FolioarkApplication::setDeliveryHooks(const DeliveryHooks& hooks) { g_hooks = hooks; }
+
 bool FolioarkApplication::notify(QObject* receiver, QEvent* event) {
   // Statements of handlers that run while a transaction is open are told apart by this count.
   const TransactionGate::Delivery delivery;
+  const HookedDelivery hooked(receiver, event);
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {

@@ -251,6 +251,9 @@ HttpResponse send(const HttpRequest& request) {
     }
   }
   curl_easy_setopt(h, CURLOPT_COOKIELIST, "ALL");
+  // The list of cookie files the session's "" started goes too: a reset of the handle would lose it
+  // without freeing it.
+  if (request.cookies) curl_easy_setopt(h, CURLOPT_COOKIEFILE, nullptr);
 
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

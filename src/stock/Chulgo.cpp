@@ -52,8 +52,7 @@ QStringList TfrmChulgo::matchRow(int r, const QString& scan) const {
 }
 
 bool TfrmChulgo::confirm(int row) {
-  Grid* source = sourceLines();
-  if (!source) return true;  // the stock window is gone: nothing to act on
+  if (!sourceLines()) return true;  // the stock window is gone: nothing to act on
   const QString idx = Trim(AdvColumnGrid4->cell(row, kIdx));
   int stock = 0;
   FormEdit::Loaded before, after;
@@ -61,6 +60,8 @@ bool TfrmChulgo::confirm(int row) {
            QStringLiteral("출고처리실패.\r\r%1")))
     return false;
   // Stored: the stock window's row of the stock book shows it, wherever sorting has put it.
+  Grid* source = sourceLines();
+  if (!source) return true;
   const int r = sourceRow(Book::kIdx, idx);
   if (r < 0) return true;
   source->setCell(r, Book::kStock, QString::number(stock));

@@ -62,8 +62,7 @@ QStringList TfrmChulgo2::matchRow(int r, const QString& scan) const {
 
 bool TfrmChulgo2::confirm(int row) {
   Grid* g = AdvColumnGrid4;
-  Grid* source = sourceLines();
-  if (!source) return true;  // the release window is gone: nothing to act on
+  if (!sourceLines()) return true;  // the release window is gone: nothing to act on
   const QDateTime time = Clock::now();
   const Stock::LineRef line{Trim(g->cell(row, kKey)), Trim(g->cell(row, kIdx))};
   int copies = 0;
@@ -80,6 +79,9 @@ bool TfrmChulgo2::confirm(int row) {
   if (!release(false)) return false;
   // Released meanwhile (another station, or this list shown before it was): only when the clerk says so.
   if (!released && Dialogs::questionDefaultNo(Lines::ReleasedBeforeQuestion(releasedOn)) && !release(true)) return false;
+  // The release window is read after the question: it may have gone while the question stood.
+  Grid* source = sourceLines();
+  if (!source) return true;
   const int r = sourceRow(Lines::kIdx, line.idx);
   if (!released) {
     // Left as it was: the release window's row shows the release stored.

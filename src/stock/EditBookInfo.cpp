@@ -24,7 +24,14 @@ TfrmEditBookInfo::TfrmEditBookInfo(QWidget* parent) : WorkWindow(parent) {
   build();
   resize(578, 286);
   connect(Button1, &QPushButton::clicked, this, &TfrmEditBookInfo::Button1Click);
+  shown_ = boxTexts();
 }
+
+QStringList TfrmEditBookInfo::boxTexts() const {
+  return {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text()};
+}
+
+bool TfrmEditBookInfo::unsaved() const { return boxTexts() != shown_; }
 
 void TfrmEditBookInfo::build() {
   auto edit = [this] { return new QLineEdit(this); };
@@ -59,7 +66,8 @@ void TfrmEditBookInfo::build() {
 void TfrmEditBookInfo::setSourceGrid(Grid* lines) { source_ = lines; }
 
 void TfrmEditBookInfo::FormActivate() {
-  if (!source_) return;
+  // Boxes the clerk has changed stay as typed, on their own line, until saved or the editor closes.
+  if (!source_ || unsaved()) return;
   const int r = source_->currentRowIndex();
   if (r < 0) return;
   Label7->setText(source_->cell(r, kIdx));
@@ -79,13 +87,15 @@ void TfrmEditBookInfo::FormActivate() {
     stored = StoredBook(Db(), LoginContext, Label7->text(), &loaded_);
   } catch (const std::exception&) {
   }
-  if (!stored) return;
-  Edit1->setText(stored->title);
-  Edit2->setText(stored->author);
-  Edit3->setText(stored->pub);
-  Edit4->setText(stored->pubdate);
-  Edit5->setText(stored->price);
-  Edit6->setText(stored->isbn);
+  if (stored) {
+    Edit1->setText(stored->title);
+    Edit2->setText(stored->author);
+    Edit3->setText(stored->pub);
+    Edit4->setText(stored->pubdate);
+    Edit5->setText(stored->price);
+    Edit6->setText(stored->isbn);
+  }
+  shown_ = boxTexts();
 }
 
 int TfrmEditBookInfo::targetRow() const {

@@ -30,15 +30,20 @@ class TfrmEditBookInfo : public WorkWindow {
   void setSourceGrid(Grid* lines);
   Grid* sourceGrid() const { return source_; }
 
+  // Fills the boxes from the receipt window's current line, unless a box holds a change not yet saved.
   void FormActivate() override;
   void Button1Click();
+  // A box differs from what the editor was filled with.
+  bool unsaved() const;
 
  private:
   void build();
   int targetRow() const;
+  QStringList boxTexts() const;
 
   QPointer<Grid> source_;
   FormEdit::Loaded loaded_;  // the line as the boxes were filled from it: a save writes only over that
+  QStringList shown_;        // the boxes as filled: what the clerk has not changed
 };
 
 extern QPointer<TfrmEditBookInfo> frmEditBookInfo;

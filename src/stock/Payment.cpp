@@ -279,7 +279,10 @@ void TfrmPayment::Button2Click() {
 
 bool TfrmPayment::eventFilter(QObject* watched, QEvent* event) {
   // The panel is dragged by a press of the left button on it, as by a caption.
-  if (watched == AdvPanel1 || watched->parent() == AdvPanel1) {
+  const QEvent::Type type = event->type();
+  const bool mouse =
+      type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+  if (mouse && (watched == AdvPanel1 || watched->parent() == AdvPanel1)) {
     auto* m = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
       dragging_ = true;

@@ -36,7 +36,7 @@ ScanPopup::ScanPopup(const QString& caption, const QStringList& titles, QWidget*
 
 void ScanPopup::FormActivate() {
   // A popup closed by its own fill may still see the activation queued when it was shown.
-  if (isVisible()) fill();
+  if (isVisible() && !closing()) fill();
 }
 
 void ScanPopup::arrange(QList<QStringList>&) const {}
@@ -50,6 +50,8 @@ QString ScanPopup::priceText(const QString& cell) {
 }
 
 void ScanPopup::fill() {
+  if (closing()) return;
+  const Command running(this);
   Grid* source = sourceLines();
   if (!source || !scanBox()) {
     close();
@@ -63,6 +65,8 @@ void ScanPopup::fill() {
   }
   arrange(rows);
   Grid* g = AdvColumnGrid4;
+  // The same lines as listed: filled again, the list would only lose what the clerk ticked and typed.
+  if (listsAlready(rows)) return;
   g->clearRows();
   if (rows.isEmpty()) {
     g->resetRows();
@@ -75,6 +79,15 @@ void ScanPopup::fill() {
   g->setCurrentCell(0, firstEditableColumn());
 }
 
+bool ScanPopup::listsAlready(const QList<QStringList>& rows) const {
+  const Grid* g = AdvColumnGrid4;
+  if (rows.isEmpty() || g->rowCount() != rows.size()) return false;
+  for (int r = 0; r < rows.size(); ++r)
+    for (int c = 1; c < g->colCount(); ++c)
+      if (!g->isColumnEditable(c) && g->cell(r, c) != rows[r].value(c - 1)) return false;
+  return true;
+}
+
 int ScanPopup::firstEditableColumn() const {
   for (int c = 1; c < AdvColumnGrid4->colCount(); ++c)
     if (AdvColumnGrid4->isColumnEditable(c)) return c;
@@ -82,6 +95,8 @@ int ScanPopup::firstEditableColumn() const {
 }
 
 void ScanPopup::AdvGlassButton3Click() {
+  if (closing()) return;
+  const Command running(this);
   if (!AdvColumnGrid4->commitEdit()) return;
   const QList<int> ticked = AdvColumnGrid4->checkedRows();
   if (ticked.size() > 1) {

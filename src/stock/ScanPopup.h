@@ -21,11 +21,13 @@ class ScanPopup : public WorkWindow {
   QPushButton* AdvGlassButton3;  // 확    인
   QPushButton* AdvGlassButton4;  // 취     소
 
-  // Lists the opener's matching lines anew from the first popup row on; with none, says so, hands
-  // the scan box back and closes.
+  // Lists the opener's matching lines anew from the first popup row on (where it lists them already,
+  // the ticks and typed copies stay); with none, says so, hands the scan box back and closes. Runs as a
+  // command of the popup's own.
   void fill();
   // Acts on the one ticked line: two or more ticked are refused; none ticked hands the scan box back
-  // and closes.
+  // and closes. Runs as a command of the popup's own: an activation that a question of it delivers
+  // does not fill the popup over the line it has just stored.
   void AdvGlassButton3Click();
   void AdvGlassButton4Click();
 
@@ -34,8 +36,8 @@ class ScanPopup : public WorkWindow {
   // popup already active, not at all).
   template <class Popup>
   static Popup* open(QPointer<Popup>& global, QSize size) {
-    // One that has just closed itself may not be freed yet: it is not shown again.
-    Popup* popup = global && global->isVisible() ? global.data() : nullptr;
+    // One that has just closed itself (or will, once its command returns) is not shown again.
+    Popup* popup = global && global->isVisible() && !global->closing() ? global.data() : nullptr;
     if (popup) {
       BringForward(popup);
     } else {
@@ -69,6 +71,8 @@ class ScanPopup : public WorkWindow {
   // scan box back and closes); false keeps it open.
   virtual bool confirm(int row) = 0;
 
+  // The popup lists these rows already, apart from the cells the clerk may type into.
+  bool listsAlready(const QList<QStringList>& rows) const;
   // The cell the first row opens on: the first editable column (the copies to act on).
   int firstEditableColumn() const;
   // Empties and focuses the opener's scan box and closes the popup.

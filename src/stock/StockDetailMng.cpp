@@ -55,6 +55,7 @@ TfrmStockDetailMng::TfrmStockDetailMng(QWidget* parent) : WorkWindow(parent) {
   resize(792, 610);
   buildFields();
   wire();
+  shown_ = binding_.save();
 }
 
 void TfrmStockDetailMng::buildFields() {
@@ -101,8 +102,11 @@ void TfrmStockDetailMng::wire() {
 
 QLineEdit* TfrmStockDetailMng::field(const QString& column) const { return fields_.value(column); }
 
+bool TfrmStockDetailMng::unsaved() const { return binding_.save() != shown_; }
+
 void TfrmStockDetailMng::FormActivate() {
-  if (!frmVorevAro) return;
+  // Fields the clerk has changed stay as typed, on their own row, until stored or the editor closes.
+  if (!frmVorevAro || unsaved()) return;
   const Grid* g = frmVorevAro->AdvColumnGrid2;
   const int r = g->currentRowIndex();
   if (r < 0) return;
@@ -122,6 +126,7 @@ void TfrmStockDetailMng::FormActivate() {
   }
   binding_.load(v);
   loaded_ = v;
+  shown_ = binding_.save();
 }
 
 void TfrmStockDetailMng::showInGrid(const ColumnValues& values) {

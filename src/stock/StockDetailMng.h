@@ -24,8 +24,11 @@ class TfrmStockDetailMng : public WorkWindow {
   // The field of a stored column (mngcode, title, stock, ...).
   QLineEdit* field(const QString& column) const;
 
+  // Loads the stock window's current row, unless a field holds a change not yet stored.
   void FormActivate() override;
   void Button2Click();
+  // A field differs from what the editor loaded.
+  bool unsaved() const;
 
  private:
   void buildFields();
@@ -35,6 +38,7 @@ class TfrmStockDetailMng : public WorkWindow {
   PanelBinding binding_;
   QMap<QString, QLineEdit*> fields_;
   ColumnValues loaded_;        // what the fields showed when loaded
+  ColumnValues shown_;         // the fields as loaded, read back: what the clerk has not changed
   FormEdit::Loaded stored_;    // the row as stored when loaded: a save writes only over that
 };
 

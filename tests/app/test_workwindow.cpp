@@ -8,10 +8,13 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
+#include <QTest>
+#include <QTimer>
 
 #include "app/WorkWindow.h"
 #include "platform/AppError.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowEvents.h"
 
 namespace {
 
@@ -39,6 +42,99 @@ class SmallWindow : public WorkWindow {
  public:
   SmallWindow() { new QGridLayout(this); }
 };
+
+// A window whose button asks a question, as a handler that shows a box and then goes on does.
+class AskingWindow : public WorkWindow {
+  Q_OBJECT
+ public:
+  AskingWindow() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    button = new QPushButton(QStringLiteral("확인"), this);
+    connect(button, &QPushButton::clicked, this, &AskingWindow::Ask);
+  }
+  QPushButton* button;
+  std::function<void()> whileAsked = [] {};
+  int activations = 0, closes = 0;
+  // What the handler found when the question had been answered.
+  bool shownAfter = false;
+  int activationsAfter = -1;
+
+  void Ask() {
+    QTimer::singleShot(0, this, [this] { whileAsked(); });
+    Dialogs::question(QStringLiteral("계속할까요?"));
+    shownAfter = isVisible();
+    activationsAfter = activations;
+  }
+
+ protected:
+  void FormActivate() override { ++activations; }
+  bool FormClose() override { return ++closes, true; }
+};
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Closed while its handler's question stands (a handler of the activation the question's loop delivers
+// does so), the window agrees at once but goes, and is freed, only when the handler has returned.
+TEST(WorkWindowCommands, ACloseAskedDuringAHandlerWaitsForIt) {
+  ScriptedDialogs dialogs;
+  dialogs.answer(true);
+  QPointer<AskingWindow> w = new AskingWindow;
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->whileAsked = [&] { w->close(); };
+  QTest::mouseClick(w->button, Qt::LeftButton);
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->shownAfter);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(w->closes, 1);
+  w->close();  // closed already: FormClose is not asked again
+  EXPECT_EQ(w->closes, 1);
+  flushDeletes();
+  EXPECT_TRUE(w.isNull());
+
+  // A handler called otherwise holds a command of its own.
+  dialogs.answer(true);
+  w = new AskingWindow;
+  w->show();
+  w->whileAsked = [&] { w->close(); };
+  {
+    const WorkWindow::Command running(w);
+    w->Ask();
+    EXPECT_TRUE(w->shownAfter);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->closing());
+  }
+  EXPECT_FALSE(w->isVisible());
+  flushDeletes();
+  EXPECT_TRUE(w.isNull());
+}
+
+// The first activation of a window shown without it comes when the next loop runs: within a handler's
+// question, the activation handler runs once the handler has returned, and not at all for a window that
+// closed meanwhile.
+TEST(WorkWindowCommands, AnActivationDuringAHandlerWaitsForIt) {
+  ScriptedDialogs dialogs;
+  AskingWindow* w = new AskingWindow;
+  w->show();  // activated when a loop runs next: the question's
+  WindowEvents events(w);
+  dialogs.answer(true);
+  QTest::mouseClick(w->button, Qt::LeftButton);
+  EXPECT_TRUE(events.seen.contains("activate"));
+  EXPECT_EQ(w->activationsAfter, 0);
+  EXPECT_EQ(w->activations, 1);
+  delete w;
+
+  const QPointer<AskingWindow> closing = new AskingWindow;
+  closing->show();
+  dialogs.answer(true);
+  closing->whileAsked = [&] { closing->close(); };
+  QTest::mouseClick(closing->button, Qt::LeftButton);
+  EXPECT_EQ(closing->activations, 0);
+  EXPECT_EQ(closing->closes, 1);
+  flushDeletes();
+  EXPECT_TRUE(closing.isNull());
+}
 
 bool onScreen(const QWidget* w) { return w->screen()->availableGeometry().contains(w->frameGeometry()); }
 

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
+#include <QPrinter>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "platform/Dialogs.h"
 #include "platform/FileErrors.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedPrinting.h"
+#include "support/WindowEvents.h"
 
 namespace {
 
@@ -84,6 +90,59 @@ TEST(ScriptedDialogsCheck, FileDialogsRememberTheLastFolderPerWindow) {
   EXPECT_EQ(d.shown[2].dir, dir.filePath("a/out.xls"));
   EXPECT_EQ(d.shown[3].dir, dir.filePath("b"));
   EXPECT_EQ(d.shown[4].dir, dir.filePath("b"));
+}
+
+// The scripted boxes stand for the windows as real modal boxes do: the active window gives the activation
+// to the box while it stands and gets it back when it closes; an activation a window asked for earlier is
+// delivered while the box stands, and so is what is posted meanwhile (a window closed then is freed
+// there); a box that comes up over another is answered first.
+TEST(ScriptedDialogsCheck, BoxesActivateTheWindowsAsModalBoxesDo) {
+  ScriptedDialogs d;
+  QWidget beneath;
+  beneath.show();
+  beneath.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&beneath));
+  WindowEvents beneathEvents(&beneath);
+  d.answer(true);
+  EXPECT_TRUE(Dialogs::question(QStringLiteral("계속할까요?")));
+  EXPECT_EQ(beneathEvents.seen, QStringList({"deactivate", "activate"}));
+  EXPECT_EQ(QApplication::activeWindow(), &beneath);
+  // The printing dialogs too.
+  ScriptedPrinting printing;
+  QPrinter printer;
+  EXPECT_TRUE(printing.preview(printer, QStringLiteral("Print overview"), {}, &beneath));
+  EXPECT_EQ(beneathEvents.seen, QStringList({"deactivate", "activate", "deactivate", "activate"}));
+
+  // Shown, not yet activated: the box's loop activates it, the box takes the activation, and gives it back.
+  QWidget later;
+  WindowEvents laterEvents(&later);
+  later.show();
+  beneathEvents.seen.clear();
+  Dialogs::message(QStringLiteral("저장완료"));
+  EXPECT_EQ(laterEvents.seen, QStringList({"show", "activate", "deactivate", "activate"}));
+  EXPECT_EQ(beneathEvents.seen, QStringList{"deactivate"});
+  EXPECT_EQ(QApplication::activeWindow(), &later);
+
+  // A window that closes itself while the box stands is freed before the box is answered.
+  auto* closing = new QWidget;
+  closing->setAttribute(Qt::WA_DeleteOnClose);
+  closing->show();
+  const QPointer<QWidget> gone = closing;
+  QTimer::singleShot(0, closing, &QWidget::close);
+  Dialogs::message(QStringLiteral("닫힘"));
+  EXPECT_TRUE(gone.isNull());
+
+  // The box on top is answered first.
+  d.clear();
+  d.answer(false);
+  d.answer(true);
+  bool upper = true;
+  QTimer::singleShot(0, [&] { upper = Dialogs::question(QStringLiteral("위")); });
+  EXPECT_TRUE(Dialogs::question(QStringLiteral("아래")));
+  EXPECT_FALSE(upper);
+  ASSERT_EQ(d.shown.size(), 2u);
+  EXPECT_EQ(d.shown[0].text, "아래");
+  EXPECT_EQ(d.shown[1].text, "위");
 }
 
 TEST(FileErrorsTest, ReasonsInKorean) {

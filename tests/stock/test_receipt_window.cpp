@@ -19,6 +19,7 @@
 #include "stock/kumsuListLogic.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrinting.h"
+#include "support/WindowEvents.h"
 #include "OrderLinesFixture.h"
 #include "ReceiptFixture.h"
 #include "FailingPrinting.h"
@@ -406,6 +407,96 @@ TEST_F(ReceiptWindowTest, PrintFailureAfterTheReceiptOffersAReprint) {
   EXPECT_EQ(dialogs_.shown.size(), 1u);
   ASSERT_EQ(printing.jobs.size(), 4);
   EXPECT_TRUE(ScriptedPrinting::pdfText(printing.jobs[3]).contains("S-3"));
+}
+
+// The print question of a receipt stands while the popup gets an activation it asked for earlier: its
+// first (a desktop that holds new windows back gives it when the clerk clicks), or its return from the
+// receipt window. The popup is not filled again over the line it has just received: whatever the answer,
+// the program goes on, the line is received once, and the popup closes once, without "검색된 결과가
+// 없습니다." over the receipt.
+TEST_F(ReceiptWindowTest, AnActivationWhileThePrintQuestionStandsLeavesTheReceiptAlone) {
+  struct Case {
+    bool backFromTheList;  // else its first activation
+    bool printAgain;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(QString("back %1, again %2").arg(c.backFromTheList).arg(c.printAgain).toStdString());
+    // The one copy of the science book, not received.
+    db().exec("update OrderDetailMng_2 set odamount = 1, odipgo = null, odipgoamount = 0, odchulgo = null, "
+              " odchulgoamount = 0 where idx = :i",
+              {{":i", idx_[1]}});
+    LoadSpring();
+    StockTest::FailingPrinting printing;
+    printing.failures = 1;
+    dialogs_.clear();
+    const QPointer<TfrmIpGo> popup = Scan(kScience);
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->AdvColumnGrid4->rowCount(), 1);
+    if (c.backFromTheList) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+      form_->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+      popup->activateWindow();  // given only when a loop runs next: the question's
+    }
+    WindowEvents events(popup);
+    dialogs_.answer(c.printAgain);
+    QTest::mouseClick(popup->AdvGlassButton3, Qt::LeftButton);
+    EXPECT_TRUE(events.seen.contains("activate"));
+    EXPECT_EQ(events.count("hide"), 1);
+    EXPECT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_FALSE(dialogs_.messages().contains("검색된 결과가 없습니다."));
+    EXPECT_EQ(Value(1, "odipgoamount"), "1");
+    EXPECT_EQ(lines()->cell(RowOf(1), kIpgoAmount), "1");
+    EXPECT_EQ(printing.jobs.size(), c.printAgain ? 2 : 1);
+    EXPECT_EQ(form_->Edit2->text(), "");
+    FreePopup();
+    EXPECT_TRUE(popup.isNull());
+    // The window goes on: the next scan offers the next line.
+    EXPECT_EQ(Scan(kPrince)->AdvColumnGrid4->rowCount(), 2);
+    frmIpGo->close();
+    FreePopup();
+  }
+}
+
+// The book editor is filled again whenever it is activated. With nothing typed it follows the list's
+// current line; what the clerk typed stays, on the line it was typed for, while the clerk works in the
+// list behind it (and picks another line there), and the save stores it on that line.
+TEST_F(ReceiptWindowTest, TheBookEditorKeepsTypedEntriesAcrossAnActivation) {
+  LoadSpring();
+  const auto activate = [](QWidget* w) {
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+  };
+  lines()->setCurrentCell(RowOf(1), kTitle);
+  form_->N1Click();
+  const QPointer<TfrmEditBookInfo> editor = frmEditBookInfo;
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(activate(editor));
+  EXPECT_EQ(editor->Label7->text(), idx_[1]);
+  ASSERT_TRUE(activate(form_));
+  lines()->setCurrentCell(RowOf(0), kTitle);
+  ASSERT_TRUE(activate(editor));
+  EXPECT_EQ(editor->Label7->text(), idx_[0]);
+  EXPECT_EQ(editor->Edit6->text(), kPrince);
+
+  const QString price = Value(0, "odprice");
+  editor->Edit5->clear();
+  QTest::keyClicks(editor->Edit5, "15000");
+  ASSERT_TRUE(activate(form_));
+  lines()->setCurrentCell(RowOf(1), kTitle);
+  ASSERT_TRUE(activate(editor));
+  EXPECT_EQ(editor->Edit5->text(), "15000");
+  EXPECT_EQ(editor->Label7->text(), idx_[0]);
+  EXPECT_EQ(editor->Edit6->text(), kPrince);
+  EXPECT_EQ(editor->Edit1->text(), "어린 왕자");
+  EXPECT_EQ(Value(0, "odprice"), price);  // nothing stored by the activations
+
+  const QString science = Value(1, "odprice");
+  QTest::mouseClick(editor->Button1, Qt::LeftButton);
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+  EXPECT_EQ(StockTest::LineValue(db(), idx_[0], "odprice").toDouble(), 15000.0);
+  EXPECT_EQ(Value(1, "odprice"), science);
+  EXPECT_EQ(lines()->cell(RowOf(0), kPrice), "15000");
 }
 
 TEST_F(ReceiptWindowTest, BatchReceiptAndCancelOfTheTickedLines) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/RadioGroup.h"
@@ -15,6 +16,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "support/ScriptedPrinting.h"
+#include "support/WindowEvents.h"
 #include "FailingPrinting.h"
 #include "OrderLinesFixture.h"
 #include "StockBookFixture.h"
@@ -325,6 +327,50 @@ TEST_F(ReleaseWindowTest, PopupReleasesTheTickedStockLineAndPrintsItsSheet) {
   FreePopup();
   EXPECT_FALSE(frmChulgo2);
   EXPECT_EQ(Value(idx_[2], "odchulgo"), "");
+}
+
+// The print question of a release stands while the popup gets an activation it asked for earlier (its
+// first, or its return from the release window): the popup is not filled again over the line it has just
+// released; whatever the answer, the program goes on, the line is released once and the popup closes once.
+TEST_F(ReleaseWindowTest, AnActivationWhileThePrintQuestionStandsLeavesTheReleaseAlone) {
+  struct Case {
+    bool backFromTheList;  // else its first activation
+    bool printAgain;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(QString("back %1, again %2").arg(c.backFromTheList).arg(c.printAgain).toStdString());
+    // One line of the book left to release.
+    db().exec("update OrderDetailMng_2 set odchulgo = null, odchulgoamount = 0 where idx = :i", {{":i", idx_[0]}});
+    db().exec("update OrderDetailMng_2 set odchulgo = '2024-03-04 11:00:00', odchulgoamount = 3 where idx = :i",
+              {{":i", idx_[1]}});
+    LoadSpring();
+    StockTest::FailingPrinting printing;
+    printing.failures = 1;
+    dialogs_.clear();
+    const QPointer<TfrmChulgo2> popup = Scan(kPrince);
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->AdvColumnGrid4->rowCount(), 1);
+    if (c.backFromTheList) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+      form_->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+      popup->activateWindow();  // given only when a loop runs next: the question's
+    }
+    WindowEvents events(popup);
+    dialogs_.answer(c.printAgain);
+    QTest::mouseClick(popup->AdvGlassButton3, Qt::LeftButton);
+    EXPECT_TRUE(events.seen.contains("activate"));
+    EXPECT_EQ(events.count("hide"), 1);
+    EXPECT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_FALSE(dialogs_.messages().contains("검색된 결과가 없습니다."));
+    EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "1");
+    EXPECT_EQ(lines()->cell(lines()->findRow(kIdx, idx_[0]), kChulgoAmount), "1");
+    EXPECT_EQ(printing.jobs.size(), c.printAgain ? 2 : 1);
+    EXPECT_EQ(form_->Edit2->text(), "");
+    FreePopup();
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_TRUE(form_->isVisible());
+  }
 }
 
 TEST_F(ReleaseWindowTest, PrintFailureAfterTheReleaseOffersAReprint) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -316,6 +317,45 @@ TEST_F(StockWindowTest, AnIsbn10WhoseCheckIsWrongIsNoIsbnAndElevenIsA978Book) {
             QStringLiteral("입력실패.\r\r%1행 ISBN13 칸의 '89-364-3426-X'은(는) ISBN이 아닙니다: 끝자리(검사 문자)가 맞지 않습니다.")
                 .arg(row + 1));
   EXPECT_EQ(Stored(almond, "isbn"), "9788936434267");
+}
+
+// The row editor is loaded again whenever it is activated. With nothing typed it follows the stock
+// window's current row; what the clerk typed stays, on the row it was typed for, while the clerk works in
+// the stock window (and picks another row there), and the update stores it on that row.
+TEST_F(StockWindowTest, TheEditorKeepsTypedEntriesAcrossAnActivation) {
+  form_->Button2Click();
+  const auto activate = [](QWidget* w) {
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+  };
+  const int princeRow = grid()->findRow(kIdx, prince_), cloudRow = grid()->findRow(kIdx, cloud_);
+  grid()->setCurrentCell(princeRow, kTitle);
+  form_->AdvColumnGrid2DblClickCell(princeRow, kTitle);
+  const QPointer<TfrmStockDetailMng> editor = frmStockDetailMng;
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(activate(editor));
+  EXPECT_EQ(editor->lbIdx->text(), prince_);
+  ASSERT_TRUE(activate(form_));
+  grid()->setCurrentCell(cloudRow, kTitle);
+  ASSERT_TRUE(activate(editor));
+  EXPECT_EQ(editor->lbIdx->text(), cloud_);
+  EXPECT_EQ(editor->field("title")->text(), "구름빵");
+
+  editor->field("stock")->clear();
+  QTest::keyClicks(editor->field("stock"), "7");
+  ASSERT_TRUE(activate(form_));
+  grid()->setCurrentCell(princeRow, kTitle);
+  ASSERT_TRUE(activate(editor));
+  EXPECT_EQ(editor->field("stock")->text(), "7");
+  EXPECT_EQ(editor->lbIdx->text(), cloud_);
+  EXPECT_EQ(editor->lbRow->text(), QString::number(cloudRow + 1));
+  EXPECT_EQ(editor->field("title")->text(), "구름빵");
+
+  QTest::mouseClick(editor->Button2, Qt::LeftButton);
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  EXPECT_EQ(Stored(cloud_, "stock"), "7");
+  EXPECT_EQ(Stored(prince_, "stock"), "3");
+  EXPECT_EQ(grid()->cell(cloudRow, kStock), "7");
 }
 
 // An edit that gives a stock row the book of another row of the office (by its key or twin) is asked

@@ -46,7 +46,22 @@ qint64 DataMemoryBytes() {
   return -1;
 }
 
+namespace {
+// Under AddressSanitizer every block carries red zones, freed blocks wait in a quarantine (256 MB) before
+// they are used again, and every access is checked: the caps allow for that much more, so that they still
+// tell a reader that streams from one that takes the whole file. The build without it keeps them as given.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kMemoryTimes = 3, kMemoryMore = 320;
+constexpr int kTimeTimes = 6;
+#else
+constexpr qint64 kMemoryTimes = 1, kMemoryMore = 0;
+constexpr int kTimeTimes = 1;
+#endif
+}  // namespace
+
 QString InChildWithin(qint64 megabytes, int seconds, const std::function<QString()>& work) {
+  megabytes = megabytes * kMemoryTimes + kMemoryMore;
+  seconds *= kTimeTimes;
   const auto end = RunInChild([&] {
     const rlimit memory{static_cast<rlim_t>(DataMemoryBytes() + (megabytes << 20)), RLIM_INFINITY};
     const rlimit time{static_cast<rlim_t>(seconds), static_cast<rlim_t>(seconds) + 1};

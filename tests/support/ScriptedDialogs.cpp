@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include "support/ModalStandIn.h"
+
 namespace {
 // Stands in when no test installed its own: a real box would wait offscreen for a click that never
 // comes, so the run would hang until its time-out instead of failing where the box was shown.
@@ -90,21 +92,29 @@ QString ScriptedDialogs::lastMessage() const {
   return m.isEmpty() ? QString() : m.last();
 }
 
-QVariant ScriptedDialogs::next(const QString& kind, const QString& text, const QString& caption, bool defaultNo) {
-  shown.push_back({kind, text, caption, defaultNo, {}});
-  if (answers.empty()) {
-    ADD_FAILURE() << "unscripted dialog (" << kind.toStdString() << "): " << text.toStdString();
-    return {};
-  }
-  QVariant v = answers.front();
-  answers.pop_front();
+QVariant ScriptedDialogs::next(const QString& kind, const QString& text, const QString& caption, bool defaultNo,
+                               const QString& dir) {
+  shown.push_back({kind, text, caption, defaultNo, dir});
+  QVariant v;
+  // The box stands until the clerk answers it; one that comes up over it meanwhile is answered first.
+  ModalStandIn::Stand([&] {
+    if (answers.empty()) {
+      ADD_FAILURE() << "unscripted dialog (" << kind.toStdString() << "): " << text.toStdString();
+      return;
+    }
+    v = answers.front();
+    answers.pop_front();
+  });
   return v;
 }
 
-void ScriptedDialogs::message(const QString& text, const QString& caption) {
-  shown.push_back({"message", text, caption, false, {}});
+void ScriptedDialogs::inform(const QString& kind, const QString& text, const QString& caption) {
+  shown.push_back({kind, text, caption, false, {}});
+  ModalStandIn::Stand([] {});
 }
-void ScriptedDialogs::error(const QString& text, const QString& caption) { shown.push_back({"error", text, caption, false, {}}); }
+
+void ScriptedDialogs::message(const QString& text, const QString& caption) { inform("message", text, caption); }
+void ScriptedDialogs::error(const QString& text, const QString& caption) { inform("error", text, caption); }
 bool ScriptedDialogs::question(const QString& text, const QString& caption, Dialogs::Default def) {
   return next("question", text, caption, def == Dialogs::Default::No).toBool();
 }
@@ -116,24 +126,16 @@ int ScriptedDialogs::questionYesNoCancel(const QString& text, const QString& cap
   return v.isValid() ? v.toInt() : -1;
 }
 QString ScriptedDialogs::openFileName(const QString& caption, const QString& dir, const QString&) {
-  const QVariant v = next("open", caption);
-  shown.back().dir = dir;
-  return v.toString();
+  return next("open", caption, {}, false, dir).toString();
 }
 QStringList ScriptedDialogs::openFileNames(const QString& caption, const QString& dir, const QString&) {
-  const QVariant v = next("opens", caption);
-  shown.back().dir = dir;
-  return v.toStringList();
+  return next("opens", caption, {}, false, dir).toStringList();
 }
 QString ScriptedDialogs::saveFileName(const QString& caption, const QString& dir, const QString&) {
-  const QVariant v = next("save", caption);
-  shown.back().dir = dir;
-  return v.toString();
+  return next("save", caption, {}, false, dir).toString();
 }
 QString ScriptedDialogs::folderName(const QString& caption, const QString& dir) {
-  const QVariant v = next("folder", caption);
-  shown.back().dir = dir;
-  return v.toString();
+  return next("folder", caption, {}, false, dir).toString();
 }
 bool ScriptedDialogs::inputText(const QString& caption, const QString& prompt, QString& value) {
   const QVariant v = next("input", caption + u'|' + prompt);

@@ -1,5 +1,7 @@
 #pragma once
-// A Dialogs backend for tests: records every text it was shown and answers from a queue.
+// A Dialogs backend for tests: records every text it was shown and answers from a queue. Each box stands
+// as a real modal one does for the windows (see ModalStandIn): the window beneath loses the activation
+// while it stands and gets it back when it closes, and what is pending meanwhile is delivered.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,8 +34,9 @@ class ScriptedDialogs : public DialogBackend {
   // words, say).
   void allowEnglish(const QString& pattern) { allowed_ << pattern; }
 
-  // Answers, taken in order: bool for questions, int for yes/no/cancel, QString for file/folder/input
-  // (an invalid QVariant cancels), QStringList for several files.
+  // Answers, taken in the order the clerk gives them: bool for questions, int for yes/no/cancel, QString
+  // for file/folder/input (an invalid QVariant cancels), QStringList for several files. A box that comes
+  // up over another one while that one stands is answered first.
   void answer(const QVariant& v) { answers.push_back(v); }
   QStringList messages() const;  // texts of message and error boxes, in order
   QString lastMessage() const;
@@ -54,6 +57,8 @@ class ScriptedDialogs : public DialogBackend {
   bool inputText(const QString& caption, const QString& prompt, QString& value) override;
 
  private:
-  QVariant next(const QString& kind, const QString& text, const QString& caption = {}, bool defaultNo = false);
+  QVariant next(const QString& kind, const QString& text, const QString& caption = {}, bool defaultNo = false,
+                const QString& dir = {});
+  void inform(const QString& kind, const QString& text, const QString& caption);
   QStringList allowed_;
 };

@@ -3,6 +3,8 @@
 #include <QPrinter>
 #include <QProcess>
 
+#include "support/ModalStandIn.h"
+
 ScriptedPrinting::ScriptedPrinting() { Printing::install(this); }
 ScriptedPrinting::~ScriptedPrinting() { Printing::install(nullptr); }
 
@@ -19,13 +21,19 @@ bool ScriptedPrinting::preview(QPrinter& printer, const QString& title, const st
                                QWidget*) {
   previewTitles << title;
   previewOrientations.push_back(printer.pageLayout().orientation());
-  return take(previewAnswers);
+  bool confirmed = false;
+  ModalStandIn::Stand([&] { confirmed = take(previewAnswers); });
+  return confirmed;
 }
 
 bool ScriptedPrinting::printerSetup(QPrinter& printer, QWidget*) {
   ++setupDialogs;
-  if (chosenOrientation) printer.setPageOrientation(*chosenOrientation);
-  return take(setupAnswers);
+  bool confirmed = false;
+  ModalStandIn::Stand([&] {
+    if (chosenOrientation) printer.setPageOrientation(*chosenOrientation);
+    confirmed = take(setupAnswers);
+  });
+  return confirmed;
 }
 
 void ScriptedPrinting::prepare(QPrinter& printer) {

@@ -1,6 +1,7 @@
 #pragma once
 // A Printing backend for tests: confirms (or refuses) the preview and printer dialogs from queues,
-// records what was asked, and prints every job to its own PDF file in a temporary folder.
+// records what was asked, and prints every job to its own PDF file in a temporary folder. The dialogs stand
+// as real modal ones do for the windows (see ModalStandIn).
 #include <QPageLayout>
 #include <QStringList>
 #include <QTemporaryDir>

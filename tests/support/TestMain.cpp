@@ -6,10 +6,24 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include "platform/Application.h"
 #include "support/ScriptedDialogs.h"
+
+namespace {
+// A window that ends the program (the main form's close) asks the application to quit: in a test run the
+// tests go on, and the loops that later boxes run must not be told to end.
+class KeepRunning : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return watched == QCoreApplication::instance() && event->type() == QEvent::Quit;
+  }
+};
+}  // namespace
 
 int RunTests(int argc, char** argv, void (*atEnd)()) {
   // Each run of a test program writes into a folder of its own: tests name their files plainly, and
@@ -37,7 +51,24 @@ int RunTests(int argc, char** argv, void (*atEnd)()) {
   FolioarkApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ScriptedDialogs::installStrayGuard();
-  const int rc = RUN_ALL_TESTS();
+  KeepRunning keepRunning;
+  app.installEventFilter(&keepRunning);
+  // The tests run inside the application's event loop, as the program's handlers run inside its own: a
+  // window a test closes is freed when the test flushes the deletes or returns to the loop, not by the loop
+  // of the next box (which frees what was closed outside every loop).
+  int rc = 1;
+  QTimer::singleShot(0, &app, [&rc] {
+    rc = RUN_ALL_TESTS();
+    QCoreApplication::exit(0);
+  });
+  app.exec();
+  // As the program does when its main window closes: what was closed and not yet freed goes, and so do the
+  // windows the tests left open, before the database and the application.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QList<QPointer<QWidget>> open;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!w->parent()) open << w;
+  for (const QPointer<QWidget>& w : open) delete w.data();
   if (atEnd) atEnd();
   return rc;
 }

@@ -307,7 +307,15 @@ TEST_F(AladinWindowTest, AnXlsNameTypedWithoutExtensionAsksBeforeWritingOver) {
 TEST_F(AladinWindowTest, ClosingDuringTheSaveStopsAfterTheRow) {
   Rows3();
   dialogs_.answer(true);
-  QTimer::singleShot(0, form_, &QWidget::close);
+  // The clerk closes the window once the save runs (the question's box, while it stands, holds the close
+  // back).
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, form_, [&] {
+    if (form_->Panel1->isHidden()) return;
+    closer.stop();
+    form_->close();
+  });
+  closer.start(0);
   form_->AdvGlassButton2Click();
   EXPECT_EQ(db().rows("select isbn from BookMng"), Rows{QStringList{"9788932917245"}});
   EXPECT_FALSE(form_.isNull());
