@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QWidget>
+#include <QtTest/QTest>
 
 class WindowEvents : public QObject {
  public:
@@ -25,3 +26,14 @@ class WindowEvents : public QObject {
     return false;
   }
 };
+
+// Leaves `window` with an activation asked for but not yet given: the clerk went to `below` and back, and
+// the window manager delivers the activation only when an event loop runs next (a question's, say).
+// False when either activation did not come.
+inline bool PendActivation(QWidget* window, QWidget* below) {
+  if (!QTest::qWaitForWindowActive(window)) return false;
+  below->activateWindow();
+  if (!QTest::qWaitForWindowActive(below)) return false;
+  window->activateWindow();
+  return true;
+}
