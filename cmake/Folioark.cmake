@@ -9,20 +9,26 @@ list(FILTER FOLIOARK_QT_WIDGETS_DIR INCLUDE REGEX "QtWidgets$")
 set(FOLIOARK_QT_PRINT_DIR ${Qt6PrintSupport_INCLUDE_DIRS})
 list(FILTER FOLIOARK_QT_PRINT_DIR INCLUDE REGEX "QtPrintSupport$")
 
-# With FOLIOARK_SANITIZE, every target compiles and links with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and any error they find ends the program (-fno-sanitize-recover; a leak the
-# leak checker finds at exit fails it too). The libraries are optimised lightly (-O1, as the sanitizers
-# advise: faster to build, reports that follow the source) and carry line tables (-g1), so that a report
-# names the file and line. The tests run with FOLIOARK_SANITIZER_ENV: stacks printed, and the leaks that
-# libraries keep on their own account (tests/sanitizer/lsan.supp) left out.
+# With FOLIOARK_SANITIZE, the libraries and programs compile with AddressSanitizer and
+# UndefinedBehaviorSanitizer, every target links their runtimes, and any error they find ends the program
+# (-fno-sanitize-recover; a leak the leak checker finds at exit fails it too), with line tables (-g1) so
+# that a report names the file and line. The sanitizers nearly double a file's build and the optimiser
+# takes as much again, more than it gives back in the tests' run, except in the libraries that read and
+# write files and grids in bulk (FOLIOARK_SANITIZE_OPTIMIZED, lightly optimised as the sanitizers
+# advise); the others are built unoptimised. The tests' own sources are not instrumented (they would
+# cost as much again to build): every access the program's code makes is checked all the same. The tests
+# run with FOLIOARK_SANITIZER_ENV: stacks printed, and the leaks that libraries keep on their own account
+# (tests/sanitizer/lsan.supp) left out.
+set(FOLIOARK_SANITIZE_OPTIMIZED folioark_platform folioark_common folioark_marc_record)
 function(folioark_sanitize)
   if(NOT FOLIOARK_SANITIZE)
     set(FOLIOARK_SANITIZER_ENV "" PARENT_SCOPE)
     return()
   endif()
   set(_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_compile_options(${_flags} -O1 -g1)
+  add_compile_options(${_flags} -O0 -g1)
   add_link_options(${_flags})
+  set(FOLIOARK_TEST_OPTIMIZE ${FOLIOARK_TEST_OPTIMIZE} -fno-sanitize=all PARENT_SCOPE)
   set(FOLIOARK_SANITIZER_ENV
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1"
@@ -168,6 +174,9 @@ function(folioark_library target dir)
   target_include_directories(${target} PUBLIC ${_root})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(FOLIOARK_SANITIZE AND target IN_LIST FOLIOARK_SANITIZE_OPTIMIZED)
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
   folioark_use_pch(${target})
 endfunction()
 

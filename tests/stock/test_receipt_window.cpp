@@ -432,7 +432,9 @@ TEST_F(ReceiptWindowTest, AnActivationWhileThePrintQuestionStandsLeavesTheReceip
     const QPointer<TfrmIpGo> popup = Scan(kScience);
     ASSERT_TRUE(popup);
     ASSERT_EQ(popup->AdvColumnGrid4->rowCount(), 1);
-    if (c.backFromTheList) ASSERT_TRUE(PendActivation(popup, form_));
+    if (c.backFromTheList) {
+      ASSERT_TRUE(PendActivation(popup, form_));
+    }
     WindowEvents events(popup);
     dialogs_.answer(c.printAgain);
     QTest::mouseClick(popup->AdvGlassButton3, Qt::LeftButton);

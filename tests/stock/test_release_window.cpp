@@ -350,7 +350,9 @@ TEST_F(ReleaseWindowTest, AnActivationWhileThePrintQuestionStandsLeavesTheReleas
     const QPointer<TfrmChulgo2> popup = Scan(kPrince);
     ASSERT_TRUE(popup);
     ASSERT_EQ(popup->AdvColumnGrid4->rowCount(), 1);
-    if (c.backFromTheList) ASSERT_TRUE(PendActivation(popup, form_));
+    if (c.backFromTheList) {
+      ASSERT_TRUE(PendActivation(popup, form_));
+    }
     WindowEvents events(popup);
     dialogs_.answer(c.printAgain);
     QTest::mouseClick(popup->AdvGlassButton3, Qt::LeftButton);
