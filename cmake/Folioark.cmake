@@ -28,7 +28,8 @@ function(folioark_sanitize)
   set(_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${_flags} -O0 -g1)
   add_link_options(${_flags})
-  set(FOLIOARK_TEST_OPTIMIZE ${FOLIOARK_TEST_OPTIMIZE} -fno-sanitize=all PARENT_SCOPE)
+  # The tests learn from FOLIOARK_SANITIZED that they run under the runtime their own code is not built with.
+  set(FOLIOARK_TEST_FLAGS ${FOLIOARK_TEST_FLAGS} -fno-sanitize=all -DFOLIOARK_SANITIZED=1 PARENT_SCOPE)
   set(FOLIOARK_SANITIZER_ENV
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1"
@@ -136,13 +137,13 @@ endfunction()
 # optimiser, and what they test (the libraries) keeps the project's flags. Their precompiled
 # header adds GoogleTest and Qt Test, which nearly every test file parses, and is built the same way,
 # since one built with other optimisation is refused.
-set(FOLIOARK_TEST_OPTIMIZE -O0)
+set(FOLIOARK_TEST_FLAGS -O0)
 
 function(folioark_test_pch_target)
   add_library(folioark_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
   target_link_libraries(folioark_test_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport
     Qt6::Test GTest::gtest)
-  target_compile_options(folioark_test_pch PRIVATE ${FOLIOARK_TEST_OPTIMIZE})
+  target_compile_options(folioark_test_pch PRIVATE ${FOLIOARK_TEST_FLAGS})
   if(FOLIOARK_PCH)
     target_precompile_headers(folioark_test_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch_test.h)
   endif()
@@ -150,7 +151,7 @@ endfunction()
 
 # The flags and the precompiled header of a test program or a test support library.
 function(folioark_test_build target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra ${FOLIOARK_TEST_OPTIMIZE})
+  target_compile_options(${target} PRIVATE -Wall -Wextra ${FOLIOARK_TEST_FLAGS})
   folioark_use_pch(${target} FROM folioark_test_pch)
 endfunction()
 

@@ -50,7 +50,7 @@ namespace {
 // Under AddressSanitizer every block carries red zones, freed blocks wait in a quarantine (256 MB) before
 // they are used again, and every access is checked: the caps allow for that much more, so that they still
 // tell a reader that streams from one that takes the whole file. The build without it keeps them as given.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(FOLIOARK_SANITIZED)
 constexpr qint64 kMemoryTimes = 3, kMemoryMore = 320;
 constexpr int kTimeTimes = 6;
 #else
