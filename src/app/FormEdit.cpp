@@ -396,6 +396,23 @@ QString NotLoadedText(Table table) {
   return QStringLiteral("저장할 %1을(를) 불러오지 않았습니다. 다시 불러온 뒤 저장해 주세요.").arg(Of(table).caption);
 }
 
+QString NotLoadedBeforeDeleteText(Table table) {
+  return QStringLiteral("삭제할 %1을(를) 불러오지 않았습니다. 목록에서 불러온 뒤 삭제해 주세요.").arg(Of(table).caption);
+}
+
+QString OtherRowText(Table table, const QString& shown, const Loaded& loaded, bool remove) {
+  const Rule& r = Of(table);
+  return QStringLiteral("창에 보이는 %1 %2 %3은(는) 불러온 %1 %4이(가) 아닙니다. 아무것도 %5하지 않았습니다. "
+                        "목록에서 다시 불러온 뒤 %5해 주세요.")
+      .arg(r.caption, r.key, Trim(shown), RowName(r, loaded.key, loaded.name),
+           remove ? QStringLiteral("삭제") : QStringLiteral("저장"));
+}
+
+void RefuseOtherRow(Table table, const QString& shown, const Loaded& loaded, bool remove) {
+  if (loaded.isEmpty() || KeyText(shown) == loaded.key) return;
+  throw AppError(OtherRowText(table, shown, loaded, remove));
+}
+
 namespace {
 
 enum class Found { Stored, Changed, Gone };

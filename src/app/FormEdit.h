@@ -197,6 +197,13 @@ QString GoneText(Table table, const QString& key, const QString& name);
 QString GoneBeforeDeleteText(Table table, const QString& key, const QString& name);
 // A save from a form that loaded no row, or not this one.
 QString NotLoadedText(Table table);
+// The same for a delete.
+QString NotLoadedBeforeDeleteText(Table table);
+// A save (or a delete, `remove`) from a panel that names the row keyed `shown` while the row it loaded is
+// another: refused (AppError), naming both. A panel that loaded nothing passes: the write itself refuses
+// it, or names its row gone.
+void RefuseOtherRow(Table table, const QString& shown, const Loaded& loaded, bool remove = false);
+QString OtherRowText(Table table, const QString& shown, const Loaded& loaded, bool remove = false);
 
 // A write of a stored row that puts back nothing a window showed, so compares nothing: a relative change
 // (stock = stock - 1), a change conditioned in its own statement on the state before it (a receipt of a
