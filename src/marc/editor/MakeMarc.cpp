@@ -65,7 +65,7 @@ void TfrmMakeMarc::Button1Click() {
     return;
   }
   const QString record = composeRecord({});
-  if (record.isEmpty()) return;
+  if (record.isEmpty() || !agreedToDataOutsideSubfields(record)) return;
   if (!act([&] { showRecord(record); })) return;
   if (!hasRow_) {
     Dialogs::message(QStringLiteral("마크다운로드 창의 행에서 연 마크가 아니어서 DB에 저장할 곳이 없습니다."));
@@ -109,8 +109,9 @@ bool TfrmMakeMarc::writeBack(const QString& record) {
 }
 
 void TfrmMakeMarc::Button10Click() {
-  // A "$" or "%" typed among the on-screen marks is data, as the save takes it.
-  SetMemoText(Memo1, MarcErrorCheck(DisplayTypedToRawMarc(MemoText(Memo2))));
+  // The memo read as the save reads it: a "$" or "%" typed among the on-screen marks is data, a line copied
+  // from the work bench's memo is read in its own notation.
+  SetMemoText(Memo1, MarcErrorCheckOfText(DisplayTypedToRawMarc(MarcTypedPieceToText(MemoText(Memo2)))));
 }
 
 TfrmMakeMarc* TfrmMakeMarc::CreateForRow(TMarcRowHost* host, QSize size) {

@@ -38,7 +38,7 @@ void TfrmNewMarc::Button1Click() {
     return;
   }
   const QString record = composeRecord({.timeIn005 = true, .sortAgain = true});
-  if (record.isEmpty()) return;
+  if (record.isEmpty() || !agreedToDataOutsideSubfields(record)) return;
   if (!act([&] { showRecord(record); })) return;
 
   const NewRecordRow row = NewRecordRowOf(record, recordKind());
