@@ -340,8 +340,9 @@ TEST_F(IsbnKeyTest, TheIsbnQuestionTakesTheKeysLineNotTheFirst020) {
 // one 020 that the clerk rewrites (a note added beside it); record 9, where given, holds `holder`, which the
 // clerk is asked about should the program take the rewritten 020 for another book. The same book in another
 // form keeps the key as stored and asks nothing: an ISBN-10 and its 978 ISBN-13 (also ten digits beginning
-// "11"), hyphens. Another book moves the key to it and asks about record 9: no 979 ISBN has an ISBN-10, and an
-// ISBN-10 whose check character is wrong names no book but itself.
+// "11"), hyphens. Another book moves the key to it and asks about record 9: ten digits cut from a 979 ISBN
+// name a 978 book (no 979 ISBN has an ISBN-10), and an ISBN-10 whose check character is wrong names no book
+// but itself.
 TEST_F(IsbnKeyTest, TheKeyIsTheBookInEitherForm) {
   const struct {
     const char* what;
@@ -353,10 +354,10 @@ TEST_F(IsbnKeyTest, TheKeyIsTheBookInEitherForm) {
        false, "0460000217"},
       {"an ISBN-13 key, the 020 rewritten as its ISBN-10 with hyphens", "9780460000215", "9780460000215", "0-460-00021-7",
        "", false, "9780460000215"},
-      {"an ISBN-10 beginning 11 names a 978 book", "1118008189", "1118008189", "9781118008188", "9781118008188", false,
-       "1118008189"},
-      {"a 979 ISBN has no ISBN-10", "9791162540640", "9791162540640", "1162540648", "9781162540641", true,
-       "9781162540641"},
+      {"an ISBN-10 beginning 11 names a 978 book", "9781118008188", "9781118008188", "1118008189", "", false,
+       "9781118008188"},
+      {"a 979 ISBN has no ISBN-10: ten digits cut from one name another book", "1162540648", "1162540648",
+       "9791162540640", "9791162540640", true, "9791162540640"},
       {"a wrong check character names no book", "8932917249", "8932917249", "9788932917245", "9788932917245", true,
        "9788932917245"},
   };
@@ -381,6 +382,28 @@ TEST_F(IsbnKeyTest, TheKeyIsTheBookInEitherForm) {
     EXPECT_TRUE(StoredRecord(5).contains("020  $a" + c.rewritten + " :$c15000%")) << StoredRecord(5).toStdString();
     if (!c.asked) dialogs_.answers.clear();
   }
+}
+
+// A key an earlier version stored with hyphens ("978-0-460-00021-5") names the book of the record's 020 all the
+// same: the update's statement compares the column without them, so a note added on page 0 keeps the key as
+// stored.
+TEST_F(IsbnKeyTest, AKeyStoredWithHyphensStaysWhileTheRecordHoldsItsBook) {
+  const QString record = JoinLines({"000nam a", "020  $a9780460000215 :$c15000%", "24510$aThe rainbow /$cD.H. Lawrence.%"});
+  Store(5, "978-0-460-00021-5", "The rainbow", "ofcA", "20240101", record);
+  TfrmMarcDown* w = bench();
+  w->PageControl1->setCurrentIndex(0);
+  w->Edit2->setText("rainbow");
+  w->AdvSearch2EXEClick();
+  ASSERT_EQ(w->AdvStringGrid2->cell(0, kSno), "5");
+  w->Chk_DBUP->setChecked(true);
+  Click(w->AdvStringGrid2, 0);
+  SetMemoText(w->Memo2, MemoText(w->Memo2) + "\r\n500  $a주기%\r\n");
+  w->Btn_marcModUpdate->click();
+  EXPECT_EQ(Questions(), "");
+  EXPECT_EQ(w->StatusPanel1->text(), StoredText());
+  EXPECT_TRUE(StoredRecord(5).contains("\r\n500  $a주기%"));
+  EXPECT_EQ(StoredIsbnOf(5), "978-0-460-00021-5");
+  EXPECT_EQ(w->AdvStringGrid2->cell(0, kIsbn), "978-0-460-00021-5");
 }
 
 // The record editor opened on a project's work row corrects the key, the second 020 of record 5: the row
