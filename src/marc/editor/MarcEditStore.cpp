@@ -165,10 +165,10 @@ namespace {
 // "NO 7 「소년이 온다」".
 QString Named(const RecordOfIsbn& r) { return QStringLiteral("NO %1 「%2」").arg(r.no).arg(Trim(r.title)); }
 
-QString NamedList(const QList<RecordOfIsbn>& records, const QString& joint = QStringLiteral(", ")) {
+QString NamedList(const QList<RecordOfIsbn>& records) {
   QStringList named;
   for (const RecordOfIsbn& r : records) named << Named(r);
-  return named.join(joint);
+  return named.join(QStringLiteral(", "));
 }
 
 const RecordOfIsbn* Find(const QList<RecordOfIsbn>& records, qint64 no) {

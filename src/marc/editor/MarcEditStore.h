@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 #include "marc/editor/MarcEditLogic.h"
 #include "marc/record/MarcTextVersion.h"
