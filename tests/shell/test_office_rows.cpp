@@ -474,7 +474,8 @@ std::map<QString, Walk> Walks() {
        }},
       {"새 마크 (같은 ISBN 덮어쓰기)", "src/marc/editor/MarcEditStore.cpp",
        [record](auto& db, auto& c, auto&) {
-         MarcEdit::UpdateByIsbn(db, c, MarcEdit::NewRecordRowOf(record, MarcEdit::kKormarc), kTime);
+         const MarcEdit::NewRecordRow row = MarcEdit::NewRecordRowOf(record, MarcEdit::kKormarc);
+         MarcEdit::ReplaceRecordsOfIsbn(db, c, row, MarcEdit::RecordsOfIsbn(db, c, row.isbn), kTime);
        }},
       {"작업대 적용", "src/marc/workbench/BenchApply.cpp",
        [record](auto& db, auto& c, auto& t) {

@@ -88,6 +88,16 @@ QString StoredText(SqlConnection& db, const QString& where, const Binds& b = {})
   return QString::fromUtf8(db.scalar("select MARCFILE from MARCTEXT where " + where, b).toByteArray());
 }
 
+// The new-record form's question, as the clerk reads it: the records it would replace ("NO 1 「제목」", with
+// what the form says of one changed or stored since the save began), then the other offices' it leaves.
+QString ReplaceAsked(const QStringList& replaced, const QString& others = {}) {
+  QString text = QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?\r\n예를 누르면 이 마크로 바꾸는 마크 %1건:")
+                     .arg(replaced.size());
+  for (const QString& r : replaced) text += QStringLiteral("\r\n  ") + r;
+  if (!others.isEmpty()) text += QStringLiteral("\r\n다른 업체의 마크는 바꾸지 않습니다: ") + others;
+  return text;
+}
+
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -616,7 +626,7 @@ TEST_F(EditorTest, ALineInTheBenchsNotationIsStoredAsTheFieldsItSpells) {
 }
 
 TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
-  Store(7, kStored, "haneul");  // the maker's rows are open to every office
+  Store(7, kStored, "ofcA");
   auto bench = std::make_unique<FakeBench>();
   bench->add(3, "7", kStored, "1");
   TfrmMakeMarc form(bench.get());
@@ -818,7 +828,7 @@ TEST_F(EditorTest, NewRecordOverTheRowsWithItsIsbnWhenConfirmed) {
   dialogs_.answer(false);
   form.Button1Click();
   EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"2"}));
-  EXPECT_EQ(dialogs_.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown.back().text, ReplaceAsked({"NO 1 「제목」"}, "NO 2 「제목」(업체 ofcB)"));
   EXPECT_EQ(StoredText(db(), "NO = 1"), kStored);
 
   dialogs_.clear();
@@ -833,11 +843,11 @@ TEST_F(EditorTest, NewRecordOverTheRowsWithItsIsbnWhenConfirmed) {
   // Another office's record of the ISBN stays as it was.
   EXPECT_EQ(StoredText(db(), "NO = 2"), kStored);
 
-  // Only another office's record holds the ISBN: refused by name.
+  // Only another office's record holds the ISBN: refused by name, nothing asked.
   db().exec("delete from MARCTEXT where NO = 1");
   dialogs_.clear();
-  dialogs_.answer(true);
   form.Button1Click();
+  EXPECT_EQ(dialogs_.shown.size(), 3u);
   EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("ISBN 9788936434120: 다른 업체의 마크는 수정할 수 없습니다. 아무것도 "
                                                    "수정하지 않았습니다: NO 2 (업체 ofcB)"));
   EXPECT_EQ(StoredText(db(), "NO = 2"), kStored);
@@ -1004,7 +1014,7 @@ TEST_F(EditorTest, NewRecordFindsItsIsbnInEitherFormAndOneStoredMeanwhile) {
   dialogs_.answer(false);
   form.Button1Click();
   EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"1"}));
-  EXPECT_EQ(dialogs_.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown.back().text, ReplaceAsked({"NO 1 「제목」"}));
   EXPECT_TRUE(dialogs_.shown.back().defaultNo);
   EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 1);
   dialogs_.clear();
@@ -1025,13 +1035,14 @@ TEST_F(EditorTest, NewRecordFindsItsIsbnInEitherFormAndOneStoredMeanwhile) {
   dialogs.onMessage = [&](const QString& text) {
     if (text == "0")
       station2.exec("insert into MARCTEXT (NO, ISBN, TITLE, REGDATE, GUBUN, MARCFILE, COMPANY) "
-                    "values (9, '9791162540640', '다른 곳의 책', '20240101', '1', 'x', 'ofcB')");
+                    "values (9, '9791162540640', '다른 곳의 책', '20240101', '1', 'x', 'ofcA')");
   };
   SetMemoText(form.Memo1, "020  ▼a9791162540640▲\n24500▼a979-11 책▲");
   dialogs.answer(false);
   form.Button1Click();
   EXPECT_EQ(dialogs.messages().mid(1), QStringList({"0"}));
-  EXPECT_EQ(dialogs.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_EQ(dialogs.shown.back().text,
+            ReplaceAsked({"NO 9 「다른 곳의 책」 - 저장을 누른 뒤 다른 곳에서 저장된 마크입니다"}));
   EXPECT_EQ(db().rows("select NO, TITLE from MARCTEXT where ISBN = '9791162540640'"), Rows({{"9", "다른 곳의 책"}}));
 }
 
@@ -1099,4 +1110,63 @@ TEST_F(EditorTest, AnIsbnOfAnotherRecordIsAskedAboutAlsoWhenOneIsStoredMeanwhile
   EXPECT_EQ(dialogs.messages(), QStringList({"DB update Ok"}));
   EXPECT_EQ(db().scalar("select ISBN from MARCTEXT where NO = 1").toString(), "9788932917245");
   EXPECT_TRUE(StoredText(db(), "NO = 1").contains("020  $a9788932917245 :$c13000%"));
+}
+
+// Records 5 and 7 of the office and record 2 of another office hold the ISBN a new record is saved under.
+// Another station changes record 7 after the save began: the question names the office's two records by number
+// and title, record 7 as changed elsewhere since, and the other office's as left alone, 아니오 ready; 아니오
+// stores nothing. Saved again, another station changes record 7 while the question stands: 예 replaces record 5,
+// and record 7 is asked about by name before that change is written over; 아니오 keeps it, and the clerk is told
+// which record was replaced and which was not.
+TEST_F(EditorTest, TheNewRecordFormNamesEachRecordItWouldReplace) {
+  const QString isbn = QStringLiteral("9788936434120");
+  Store(5, kStored, "ofcA", isbn);
+  Store(7, kStored, "ofcA", isbn);
+  Store(2, kStored, "ofcB", isbn);
+  db().exec("update MARCTEXT set TITLE = case NO when 7 then '소년이 온다 (개정판)' else '소년이 온다' end");
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  const auto noteAtStation2 = [&](const QString& note) {
+    station2.exec("update MARCTEXT set MARCFILE = concat(MARCFILE, :more) where NO = 7", {{":more", note.toUtf8()}});
+  };
+  TfrmNewMarc form;
+  SetMemoText(form.Memo1, "020  ▼a8936434128 :▼c13000▲\n24500▼a새 마크 /▼d한강 지음▲\n260  ▼a파주 :▼b창비,▼c2014.▲");
+
+  StationDialogs dialogs;
+  dialogs.onMessage = [&](const QString& text) {
+    if (text == "3") noteAtStation2(QStringLiteral("590  $a다른 PC의 주기%\r\n"));
+  };
+  dialogs.answer(false);
+  form.Button1Click();
+  EXPECT_EQ(dialogs.messages().mid(1), QStringList({"3"}));
+  ASSERT_EQ(dialogs.shown.back().kind, "question");
+  EXPECT_EQ(dialogs.shown.back().text,
+            ReplaceAsked({"NO 5 「소년이 온다」", "NO 7 「소년이 온다 (개정판)」 - 저장을 누른 뒤 다른 곳에서 바뀐 마크입니다"},
+                         "NO 2 「소년이 온다」(업체 ofcB)"));
+  EXPECT_TRUE(dialogs.shown.back().defaultNo);
+  const QString theirs = StoredText(db(), "NO = 7");
+  EXPECT_TRUE(theirs.endsWith("590  $a다른 PC의 주기%\r\n"));
+  EXPECT_EQ(StoredText(db(), "NO = 5"), kStored);
+
+  dialogs.clear();
+  dialogs.onMessage = {};
+  dialogs.onQuestion = [&](const QString& text) {
+    if (text.startsWith("중복 마크가 존재합니다.")) noteAtStation2(QStringLiteral("590  $a또 다른 주기%\r\n"));
+  };
+  dialogs.answer(true);
+  dialogs.answer(false);
+  form.Button1Click();
+  QStringList asked;
+  for (const auto& shown : dialogs.shown)
+    if (shown.kind == "question") asked << shown.text;
+  EXPECT_EQ(asked, QStringList({ReplaceAsked({"NO 5 「소년이 온다」", "NO 7 「소년이 온다 (개정판)」"}, "NO 2 「소년이 온다」(업체 ofcB)"),
+                                Asked::RecordChanged("NO 7 「소년이 온다 (개정판)」")}));
+  EXPECT_EQ(dialogs.lastMessage(), "업데이트완료: NO 5 「소년이 온다」\r\n바꾸지 않은 마크(다른 곳에서 바뀌었거나 지워짐): NO 7 "
+                                   "「소년이 온다 (개정판)」");
+  const QString mine = StoredText(db(), "NO = 5");
+  EXPECT_TRUE(mine.contains("\r\n24500$a새 마크 /$d한강 지음%\r\n")) << mine.toStdString();
+  EXPECT_EQ(StoredText(db(), "NO = 7"), theirs + "590  $a또 다른 주기%\r\n");
+  EXPECT_EQ(StoredText(db(), "NO = 2"), kStored);
+  EXPECT_EQ(db().rows("select NO, TITLE, COMPANY, REGDATE from MARCTEXT order by NO"),
+            Rows({{"2", "소년이 온다", "ofcB", "20240101"}, {"5", "새 마크", "ofcA", "20240101"},
+                  {"7", "소년이 온다 (개정판)", "ofcA", "20240101"}}));
 }

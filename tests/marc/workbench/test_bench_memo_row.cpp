@@ -442,7 +442,7 @@ TEST_F(MemoRowTest, AnEmptyMemoIsRefusedNamingItsRow) {
     ApplyOnPageShowing(w);
 
     EXPECT_EQ(dialogs_.messages(), QStringList({EmptyMemoText(c.row)}));
-    EXPECT_EQ(w->StatusPanel1->text(), "앞의 상태");
+    EXPECT_EQ(w->StatusPanel1->text(), EmptyMemoText(c.row));
     EXPECT_EQ(g->rowTexts(c.row), rowBefore);
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
     EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 3);
@@ -497,7 +497,7 @@ TEST_F(MemoRowTest, AMemoWithoutAFieldIsRefusedAndALineWithoutATagIsNamed) {
       const QString said = m.taglessLine < 0 ? EmptyMemoText(1)
                                              : TaglessLineText(1, m.taglessLine, SplitLines(m.memo)[m.taglessLine]);
       EXPECT_EQ(dialogs_.messages(), QStringList({said}));
-      EXPECT_EQ(w->StatusPanel1->text(), "앞의 상태");
+      EXPECT_EQ(w->StatusPanel1->text(), said);
       EXPECT_EQ(g->rowTexts(1), rowBefore);
       for (int k = 1; k <= 3; ++k) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
       EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 3);
