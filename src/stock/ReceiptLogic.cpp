@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "app/FormEdit.h"
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
 #include "common/Unit4.h"
@@ -65,11 +66,15 @@ StockRow ReadStock(SqlConnection& db, const TLoginContext& login, const QString&
   return s;
 }
 
-// Adds copies (negative: takes them) to the office's stock row.
+// Adds copies (negative: takes them) to the office's stock row. The station's open forms and lists that hold
+// the row follow the change as the receipt's, or its cancel's.
 void ChangeStock(SqlConnection& db, const TLoginContext& login, const StockRow& row, int copies) {
+  FormEdit::OwnWrite changed(db, FormEdit::Table::Stock, copies < 0 ? QStringLiteral("입고처리") : QStringLiteral("입고취소"));
+  changed.before({QString::number(row.idx)}, {QStringLiteral("stock")});
   Binds b{{QStringLiteral(":stock"), copies}, {QStringLiteral(":idx"), row.idx}};
   const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b);
   db.exec(QStringLiteral("update VorevAro set stock = stock + :stock where idx = :idx") + own, b);
+  changed.after();
 }
 
 // The line update must change the one line that was read; anything else undoes the transaction.
