@@ -77,8 +77,6 @@ QString TfrmEditBookInfo::leaveQuestion() const {
 }
 
 void TfrmEditBookInfo::ownWork(const FormEdit::OwnWork& work) {
-  const QStringList moved = FormEdit::MoveOn(loaded_, FormEdit::Table::OrderLineBooks, work, typed());
-  if (moved.isEmpty()) return;
   // As the editor shows a stored line; where it cannot be read now, as the work stored it.
   std::optional<BookInfo> now;
   try {
@@ -86,12 +84,18 @@ void TfrmEditBookInfo::ownWork(const FormEdit::OwnWork& work) {
   } catch (const std::exception&) {
   }
   QLineEdit* boxes[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6};
-  for (const QString& column : moved) {
+  const auto stored = [&](int i) { return now ? TextsOf(*now)[i] : work.change(BoxColumns()[i])->value; };
+  // An entry the work stored as it stands is the clerk's no longer.
+  QStringList entries;
+  for (const QString& column : typed()) {
+    const int i = static_cast<int>(BoxColumns().indexOf(column));
+    if (!work.change(column) || Trim(boxes[i]->text()) != Trim(stored(i))) entries << column;
+  }
+  for (const QString& column : FormEdit::MoveOn(loaded_, FormEdit::Table::OrderLineBooks, work, entries)) {
     const int i = static_cast<int>(BoxColumns().indexOf(column));
     if (i < 0) continue;
-    const QString value = now ? TextsOf(*now)[i] : work.change(column)->value;
-    boxes[i]->setText(value);
-    shown_[i] = value;
+    boxes[i]->setText(stored(i));
+    shown_[i] = stored(i);
   }
 }
 

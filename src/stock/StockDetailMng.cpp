@@ -164,17 +164,19 @@ void TfrmStockDetailMng::loadRow(int r) {
 }
 
 void TfrmStockDetailMng::ownWork(const FormEdit::OwnWork& work) {
-  const QStringList moved = FormEdit::MoveOn(stored_, FormEdit::Table::Stock, work, typed());
-  if (moved.isEmpty()) return;
   // As the editor shows a stored row; where it cannot be read now, as the work stored it.
   std::optional<ColumnValues> now;
   try {
     now = StoredRow(Db(), LoginContext, lbIdx->text());
   } catch (const std::exception&) {
   }
-  for (const QString& column : moved) {
-    const FormEdit::OwnChange* c = work.change(column);
-    const QString value = now ? now->value(column) : c->value;
+  const auto stored = [&](const QString& column) { return now ? now->value(column) : work.change(column)->value; };
+  // An entry the work stored as it stands is the clerk's no longer.
+  QStringList entries;
+  for (const QString& column : typed())
+    if (!work.change(column) || Trim(fields_.value(column)->text()) != Trim(stored(column))) entries << column;
+  for (const QString& column : FormEdit::MoveOn(stored_, FormEdit::Table::Stock, work, entries)) {
+    const QString value = stored(column);
     if (QLineEdit* f = fields_.value(column)) f->setText(value);
     loaded_[column] = value;
     shown_[column] = value;

@@ -232,31 +232,32 @@ void TfrmVorevAro::ownWork(const FormEdit::OwnWork& work) {
   Kept& k = *it;
   Grid* g = AdvColumnGrid2;
   const int r = g->findRow(kIdx, work.key);
-  // A cell the clerk changed since keeps the entry and its state: the upload of it asks, naming this
-  // station's work.
-  QStringList typed;
-  for (const FormEdit::OwnChange& c : work.changes) {
-    const int col = GridColumnOf(c.column);
-    if (col >= 0 && r >= 0 && Trim(g->cell(r, col)) != Trim(k.shown.value(col))) typed << c.column;
-  }
-  overOf(k, work.key);
-  FormEdit::MoveOn(k.over, FormEdit::Table::Stock, work, typed);
-  // The other cells show what the work stored. One another station had changed before stays changed in the
-  // state kept: its upload still asks about that change.
-  QList<int> show;
-  for (const FormEdit::OwnChange& c : work.changes) {
-    const int col = GridColumnOf(c.column);
-    if (col >= 0 && !typed.contains(c.column, Qt::CaseInsensitive)) show << col;
-  }
-  if (show.isEmpty()) return;
+  // As the lists show a stored row; where it cannot be read now, as the work stored it.
   std::optional<Row> now;
   try {
     now = ListedRow(Db(), LoginContext, work.key);
   } catch (const std::exception&) {
   }
+  const auto stored = [&](int col) { return now ? now->value(col - kMngcode) : work.change(ColumnName(col))->value; };
+  // A cell the clerk changed since keeps the entry and its state: the upload of it asks, naming this
+  // station's work. An entry the work stored as it stands is the clerk's no longer.
+  QStringList typed;
+  QList<int> show;
+  for (const FormEdit::OwnChange& c : work.changes) {
+    const int col = GridColumnOf(c.column);
+    if (col < 0) continue;
+    const QString cell = r >= 0 ? Trim(g->cell(r, col)) : QString();
+    if (r >= 0 && cell != Trim(k.shown.value(col)) && cell != Trim(stored(col)))
+      typed << c.column;
+    else
+      show << col;
+  }
+  overOf(k, work.key);
+  FormEdit::MoveOn(k.over, FormEdit::Table::Stock, work, typed);
+  // The other cells show what the work stored. One another station had changed before stays changed in the
+  // state kept: its upload still asks about that change.
   for (int col : show) {
-    const FormEdit::OwnChange* c = work.change(ColumnName(col));
-    const QString value = now ? now->value(col - kMngcode) : c->value;
+    const QString value = stored(col);
     if (k.shown.size() <= col) k.shown.resize(kColumnCount);
     k.shown[col] = value;
     if (r >= 0) g->setCell(r, col, value);
@@ -348,13 +349,15 @@ void TfrmVorevAro::ReadSheet(const QString& fileName) {
 
 namespace {
 // The corrected cells an upload of listed rows did not store, a row a line, and where they are stored.
-QString NotStoredCellsText(const Grid& g, const QMap<int, QList<int>>& cells, UploadMode mode) {
+// Each a grid row's corrected cells: their columns and entries.
+using CellEntries = QList<std::pair<int, QString>>;
+QString NotStoredCellsText(const Grid& g, const QMap<int, CellEntries>& cells, UploadMode mode) {
   constexpr int kRowsNamed = 10;
   QStringList lines;
   for (auto it = cells.begin(); it != cells.end() && lines.size() < kRowsNamed; ++it) {
     QStringList named;
-    for (int c : *it) {
-      QString v = Trim(g.cell(it.key(), c));
+    for (const auto& [c, entry] : *it) {
+      QString v = Trim(entry);
       if (v.size() > 30) v = v.left(30) + QStringLiteral("…");
       named << QStringLiteral("%1 「%2」").arg(Titles()[c], v);
     }
@@ -428,7 +431,7 @@ void TfrmVorevAro::btnElxupupdateClick() {
   UploadCounts listedCounts;
   QString gone;
   // Cells the clerk corrected in listed rows that their upload does not store, by grid row.
-  QMap<int, QList<int>> notStoredCells;
+  QMap<int, CellEntries> notStoredCells;
   // This window keeps what it writes itself: it is not told of its own upload.
   const FormEdit::OwnWorkWatch::Mute writing(*watch_);
   if (!listedRows.isEmpty()) {
@@ -457,7 +460,7 @@ void TfrmVorevAro::btnElxupupdateClick() {
       const int r = keyed[i];
       Kept& k = kept_[Trim(g->cell(r, kIdx))];
       for (int c = kMngcode; c < kIdx; ++c)
-        if (!stores.contains(c) && Trim(g->cell(r, c)) != Trim(k.shown.value(c))) notStoredCells[r] << c;
+        if (!stores.contains(c) && Trim(g->cell(r, c)) != Trim(k.shown.value(c))) notStoredCells[r] << std::pair{c, g->cell(r, c)};
       k.over = listed[i].over;
       k.shown[kStock] = listed[i].stock;
       k.shown[kMngcode] = g->cell(r, kMngcode);
