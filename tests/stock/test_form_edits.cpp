@@ -902,6 +902,26 @@ std::vector<Step> StepsOf(Table table, const Edit& edit) {
                      },
                      {"mngcode"}});
   }
+  if (table == Table::OrderLineBooks || table == Table::PurchaseAttempts || table == Table::WholeOrderLines) {
+    // The line's receipt (the book not stocked, it is released with it) and its cancel: no form of the line
+    // writes a receipt back, so neither is asked about, at this station or another.
+    const QString listKey = StockTest::LineSpec{}.key;
+    const QStringList kept = table == Table::OrderLineBooks ? QStringList() : QStringList{"odipgo"};
+    steps.push_back({QStringLiteral("입고처리"),
+                     [listKey](SqlConnection& station, const QString& idx) {
+                       EXPECT_EQ(Receipt::ReceiveLine(station, LoginContext, {listKey, idx}, 1, StockTest::FixedTime()).outcome,
+                                 Receipt::Outcome::Done);
+                     },
+                     kept, false});
+    steps.push_back({QStringLiteral("입고취소"),
+                     [listKey](SqlConnection& station, const QString& idx) {
+                       EXPECT_EQ(Receipt::CancelReceipt(station, LoginContext, {listKey, idx}).outcome, Receipt::Outcome::Done);
+                     },
+                     kept, false,
+                     [listKey](SqlConnection& db, const QString& idx) {
+                       Receipt::ReceiveLine(db, LoginContext, {listKey, idx}, 1, StockTest::FixedTime());
+                     }});
+  }
   if (table == Table::ProgramUsers)
     // The login's own password rewritten as its hash; the console's first entry is a new password, which
     // is the clerk's to store.
