@@ -77,10 +77,16 @@ void ChangeStock(SqlConnection& db, const TLoginContext& login, const StockRow& 
   changed.after();
 }
 
-// The line update must change the one line that was read; anything else undoes the transaction.
-void UpdateLine(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& set, Binds b) {
+// The line update must change the one line that was read; anything else undoes the transaction. The
+// station's open lists that hold the line are told of it as `what`.
+void UpdateLine(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& set, Binds b,
+                const QString& what) {
+  FormEdit::OwnWrite changed(db, FormEdit::Table::WholeOrderLines, what);
+  changed.before({line.idx}, {QStringLiteral("odipgo"), QStringLiteral("odipgoamount"), QStringLiteral("odchulgo"),
+                              QStringLiteral("odchulgoamount")});
   const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
   if (db.exec(set + where, b) != 1) throw AppError(NoLineChangedText());
+  changed.after();
 }
 
 Result Stored(const StoredLine& s, Outcome outcome, const StockRow& stock) {
@@ -125,7 +131,7 @@ Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const LineRef&
       s.releaseTime = time;
       s.releasedCopies = copies;
     }
-    UpdateLine(db, login, line, set, b);
+    UpdateLine(db, login, line, set, b, QStringLiteral("입고처리"));
     if (taken > 0) ChangeStock(db, login, before, -taken);
     s.receiptTime = time;
     s.receivedCopies = copies;
@@ -150,7 +156,8 @@ Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const LineRe
     UpdateLine(db, login, line,
                QStringLiteral("update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0, odipgostock = NULL, "
                               " odchulgo = :ODCHULGO, odchulgoamount = 0 "),
-               {{QStringLiteral(":ODIPGO"), NullTime()}, {QStringLiteral(":ODCHULGO"), NullTime()}});
+               {{QStringLiteral(":ODIPGO"), NullTime()}, {QStringLiteral(":ODCHULGO"), NullTime()}},
+               QStringLiteral("입고취소"));
     if (giveBack != 0) {
       const StockRow row = ReadStock(db, login, s.isbn, true);
       if (row.exists) ChangeStock(db, login, row, giveBack);
