@@ -348,9 +348,9 @@ void TfrmVorevAro::ReadSheet(const QString& fileName) {
 }
 
 namespace {
-// The corrected cells an upload of listed rows did not store, a row a line, and where they are stored.
-// Each a grid row's corrected cells: their columns and entries.
+// A grid row's corrected cells: their columns and the entries as typed.
 using CellEntries = QList<std::pair<int, QString>>;
+// The corrected cells an upload of listed rows did not store, a row a line, and where they are stored.
 QString NotStoredCellsText(const Grid& g, const QMap<int, CellEntries>& cells, UploadMode mode) {
   constexpr int kRowsNamed = 10;
   QStringList lines;
