@@ -807,7 +807,8 @@ TEST_F(StockWindowTest, TakesTheSmallerSizeAndRendersWithoutCrashOrStrayDialog) 
 }
 
 // The station's own work on the row the editor holds, with entries the clerk typed not yet stored: a copy
-// received through 입고관리-검수, a copy released from stock, this window's upload of the listed row. The
+// received through 입고관리-검수, a copy released from stock, this window's upload of the listed row and of
+// a sheet naming the book. The
 // fields the clerk did not change follow what the work stored; the update asks nothing and stores the
 // clerk's entries beside it, and the stock window shows the row as stored.
 TEST_F(StockWindowTest, TheEditorWithTypedEntriesFollowsTheStationsOwnReceiptReleaseAndUpload) {
@@ -843,6 +844,15 @@ TEST_F(StockWindowTest, TheEditorWithTypedEntriesFollowsTheStationsOwnReceiptRel
          grid()->setChecked(row, false);
        },
        "2", "S-1"},
+      {"엑셀 재고 업로드",
+       "memo1", "ALA 수상작",
+       [&] {
+         form_->ReadSheet(WriteSheet("구름빵.xlsx", {{"S-7", "4", cloud, "구름빵"}}));
+         grid()->setAllChecked(true);
+         form_->btnElxupupdateClick();
+         EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+       },
+       "4", "S-7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -866,8 +876,11 @@ TEST_F(StockWindowTest, TheEditorWithTypedEntriesFollowsTheStationsOwnReceiptRel
     EXPECT_EQ(Stored(cloud_, "stock"), c.stock);
     EXPECT_EQ(Stored(cloud_, "mngcode"), c.mngcode);
     EXPECT_EQ(Stored(cloud_, c.column), c.typed);
-    EXPECT_EQ(grid()->cell(row, kStock), c.stock);
-    EXPECT_EQ(grid()->cell(row, kMngcode), c.mngcode);
+    // The stock window's row of it shows it as stored, listed or uploaded from the sheet.
+    const int shown = grid()->findRow(kIdx, cloud_);
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(grid()->cell(shown, kStock), c.stock);
+    EXPECT_EQ(grid()->cell(shown, kMngcode), c.mngcode);
     FreePopup();
   }
 }
