@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "app/FormEdit.h"
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
 #include "common/Unit4.h"
@@ -65,17 +66,27 @@ StockRow ReadStock(SqlConnection& db, const TLoginContext& login, const QString&
   return s;
 }
 
-// Adds copies (negative: takes them) to the office's stock row.
+// Adds copies (negative: takes them) to the office's stock row. The station's open forms and lists that hold
+// the row follow the change as the receipt's, or its cancel's.
 void ChangeStock(SqlConnection& db, const TLoginContext& login, const StockRow& row, int copies) {
+  FormEdit::OwnWrite changed(db, FormEdit::Table::Stock, copies < 0 ? QStringLiteral("입고처리") : QStringLiteral("입고취소"));
+  changed.before({QString::number(row.idx)}, {QStringLiteral("stock")});
   Binds b{{QStringLiteral(":stock"), copies}, {QStringLiteral(":idx"), row.idx}};
   const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b);
   db.exec(QStringLiteral("update VorevAro set stock = stock + :stock where idx = :idx") + own, b);
+  changed.after();
 }
 
-// The line update must change the one line that was read; anything else undoes the transaction.
-void UpdateLine(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& set, Binds b) {
+// The line update must change the one line that was read; anything else undoes the transaction. The
+// station's open lists that hold the line are told of it as `what`.
+void UpdateLine(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& set, Binds b,
+                const QString& what) {
+  FormEdit::OwnWrite changed(db, FormEdit::Table::WholeOrderLines, what);
+  changed.before({line.idx}, {QStringLiteral("odipgo"), QStringLiteral("odipgoamount"), QStringLiteral("odchulgo"),
+                              QStringLiteral("odchulgoamount")});
   const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
   if (db.exec(set + where, b) != 1) throw AppError(NoLineChangedText());
+  changed.after();
 }
 
 Result Stored(const StoredLine& s, Outcome outcome, const StockRow& stock) {
@@ -120,7 +131,7 @@ Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const LineRef&
       s.releaseTime = time;
       s.releasedCopies = copies;
     }
-    UpdateLine(db, login, line, set, b);
+    UpdateLine(db, login, line, set, b, QStringLiteral("입고처리"));
     if (taken > 0) ChangeStock(db, login, before, -taken);
     s.receiptTime = time;
     s.receivedCopies = copies;
@@ -145,7 +156,8 @@ Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const LineRe
     UpdateLine(db, login, line,
                QStringLiteral("update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0, odipgostock = NULL, "
                               " odchulgo = :ODCHULGO, odchulgoamount = 0 "),
-               {{QStringLiteral(":ODIPGO"), NullTime()}, {QStringLiteral(":ODCHULGO"), NullTime()}});
+               {{QStringLiteral(":ODIPGO"), NullTime()}, {QStringLiteral(":ODCHULGO"), NullTime()}},
+               QStringLiteral("입고취소"));
     if (giveBack != 0) {
       const StockRow row = ReadStock(db, login, s.isbn, true);
       if (row.exists) ChangeStock(db, login, row, giveBack);
