@@ -344,7 +344,7 @@ std::map<Table, Edit> Edits() {
       [](SqlConnection& db) { return StockTest::AddLine(db, StockTest::LineSpec{}); },
       [](SqlConnection& db, const QString& key) {
         Form f;
-        FormEdit::LoadedRows listed;
+        FormEdit::ListedRows listed;
         using namespace BaljuProcess;
         for (const Row& r : LinesOfList(db, LoginContext, StockTest::LineSpec{}.key, &listed))
           if (r.value(kIdx - kIsbn) == key)
