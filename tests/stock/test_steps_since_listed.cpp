@@ -298,10 +298,10 @@ TEST_F(StepsSinceListedTest, APurchaseCancelFromAnOlderListKeepsLinesReceivedRel
   }
 }
 
-// A supplier set over ticked lines from an older list, in 발주관리 and in 주문현황: a line received since and
-// a line paid since are named and keep their supplier, as received or paid; the third line takes the new one.
-// Nothing is asked beyond the window's own confirmation.
-TEST_F(StepsSinceListedTest, ASupplierSetOverTickedLinesPassesOverLinesReceivedOrPaidSince) {
+// A supplier set over ticked lines from an older list, in 발주관리 and in 주문현황: lines received, paid and
+// released since are named and keep their supplier, as received, paid or released; the fourth line takes the
+// new one. Nothing is asked beyond the window's own confirmation.
+TEST_F(StepsSinceListedTest, ASupplierSetOverTickedLinesPassesOverLinesReceivedReleasedOrPaidSince) {
   struct Case {
     const char* name;
     std::function<Grid*()> open;
@@ -341,20 +341,21 @@ TEST_F(StepsSinceListedTest, ASupplierSetOverTickedLinesPassesOverLinesReceivedO
     PlacedBefore({1});
     Grid* g = c.open();
     ASSERT_EQ(g->rowCount(), 4);
-    for (int r = 0; r < 3; ++r) g->setChecked(r, true);
+    g->setAllChecked(true);
     Receive(Where::Elsewhere, 0, 1);
     Pay(Where::Elsewhere, "bj240301100000000", "9,800");
+    Release(Where::Elsewhere, 2, 1);
     dialogs_.answer(true);  // the window's confirmation
     c.press();
     EXPECT_EQ(Questions().size(), 1);
     EXPECT_EQ(dialogs_.lastMessage(),
-              "발주처 업데이트 완료!\r\n3건 중 1건을 수정했습니다.\r\n2 건은 목록을 불러온 뒤에 다른 곳에서 입고, 출고 "
+              "발주처 업데이트 완료!\r\n4건 중 1건을 수정했습니다.\r\n3 건은 목록을 불러온 뒤에 다른 곳에서 입고, 출고 "
               "또는 입금되어 수정하지 않았습니다. 다시 불러와 확인해 주세요:\r\n" +
                   Named(0, "입고 「" + kSinceText + "」, 입고수량 「1」") + "\r\n" +
-                  Named(1, "입금액 「9800」, 입금일자 「2024-03-05 00:00:00」"));
-    EXPECT_EQ(Value(0, "odbaljucom"), "인터파크");
-    EXPECT_EQ(Value(1, "odbaljucom"), "인터파크");
-    EXPECT_EQ(Value(2, "odbaljucom"), "예스24");
+                  Named(1, "입금액 「9800」, 입금일자 「2024-03-05 00:00:00」") + "\r\n" +
+                  Named(2, "출고 「" + kSinceText + "」, 출고수량 「1」"));
+    for (int line : {0, 1, 2}) EXPECT_EQ(Value(line, "odbaljucom"), "인터파크") << line;
+    EXPECT_EQ(Value(3, "odbaljucom"), "예스24");
     EXPECT_EQ(g->cell(0, BaljuProcess::kBaljucom), "인터파크");
     Clear();
   }
