@@ -356,13 +356,14 @@ ListedColumns::ListedColumns(Table table, const QStringList& selected, const QSt
   const Rule& r = Of(table);
   QStringList names;
   for (const QString& e : selected) names << SelectedName(e);
-  // Read after the list's own columns: each, once, where the list lacks it.
+  // Read after the list's own columns: each, once, where the list lacks it; as the server writes it out (a
+  // time as "yyyy-mm-dd hh:nn:ss"), the text its state is made of, which costs no conversion on the way.
   auto place = [&](const QString& column) {
     int at = IndexOfName(names, column);
     if (at < 0) {
       at = static_cast<int>(names.size());
       names << column;
-      added_ << Qualified(alias, column);
+      added_ << QStringLiteral("cast(%1 as char) %2").arg(Qualified(alias, column), column);
     }
     return at;
   };
@@ -377,14 +378,17 @@ ListedRows ListedColumns::take(Rows& rows) const {
   ListedRows listed(table_);
   const qsizetype own = selected_.size(), all = own + added_.size();
   listed.rows_.reserve(rows.size());
+  listed.values_.reserve(rows.size() * at_.size());
   for (Row& row : rows) {
     if (row.size() < all) continue;
-    const QString key = KeyText(row.at(keyAt_));
+    // The key column as read is its number already; anything else is made one as a form's key is.
+    const QString& read = row.at(keyAt_);
+    const bool number = !read.isEmpty() && read.size() < 19 && read.front() != u'0' &&
+                        std::all_of(read.cbegin(), read.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const QString key = number ? read : KeyText(read);
     if (!key.isEmpty()) {
-      ListedRows::Shown shown{row.at(nameAt_), {}, false};
-      shown.parts.reserve(at_.size());
-      for (int at : at_) shown.parts << row.at(at);
-      listed.rows_.insert(key, std::move(shown));
+      listed.rows_.insert(key, ListedRows::Shown{row.at(nameAt_), listed.values_.size(), {}});
+      for (int at : at_) listed.values_ << row.at(at);
     }
     row.resize(own);
   }
@@ -394,10 +398,11 @@ ListedRows ListedColumns::take(Rows& rows) const {
 Loaded ListedRows::value(const QString& key) const {
   const auto it = rows_.constFind(key);
   if (it == rows_.constEnd()) return {};
-  if (it->hashed) return {key, it->name, it->parts.join(u',')};
+  if (it->at < 0) return {key, it->name, it->state.join(u',')};
+  const qsizetype n = Of(table_).columns.size();
   QStringList states;
-  states.reserve(it->parts.size());
-  for (const QString& v : it->parts) states << Md5Of(v);
+  states.reserve(n);
+  for (qsizetype i = 0; i < n; ++i) states << Md5Of(values_.value(it->at + i));
   return {key, it->name, states.join(u',')};
 }
 
@@ -406,7 +411,7 @@ void ListedRows::insert(const QString& key, const Loaded& shown) {
     rows_.remove(key);
     return;
   }
-  rows_.insert(key, Shown{shown.name, shown.state.split(u','), true});
+  rows_.insert(key, Shown{shown.name, -1, shown.state.split(u',')});
 }
 
 void ListedRows::moveOn(const QString& key, const Loaded& now, const QStringList& columns) {
@@ -416,7 +421,16 @@ void ListedRows::moveOn(const QString& key, const Loaded& now, const QStringList
 
 void ListedRows::unite(const ListedRows& other) {
   table_ = other.table_;
-  for (auto it = other.rows_.constBegin(); it != other.rows_.constEnd(); ++it) rows_.insert(it.key(), it.value());
+  const qsizetype n = Of(table_).columns.size();
+  for (auto it = other.rows_.constBegin(); it != other.rows_.constEnd(); ++it) {
+    Shown shown = it.value();
+    if (shown.at >= 0) {
+      const qsizetype from = shown.at;
+      shown.at = values_.size();
+      values_ << other.values_.mid(from, n);
+    }
+    rows_.insert(it.key(), shown);
+  }
 }
 
 Loaded StoredNow(SqlConnection& db, Table table, const QString& key, const TLoginContext* login) {

@@ -145,11 +145,12 @@ class ListedRows {
   friend class ListedColumns;
   struct Shown {
     QString name;
-    QStringList parts;    // each column's value as read, or its state once hashed
-    bool hashed = false;
+    qsizetype at = -1;  // where its values as read start in values_; -1 once a state was set instead
+    QStringList state;  // each column's state, when set
   };
   Table table_ = Table::PurchaseAttempts;
   QHash<QString, Shown> rows_;
+  QStringList values_;  // the rule's columns of each row as read, one row after another
 };
 
 // The row as stored now, as a load would read it: after a window stored a new row, the state its form
