@@ -376,42 +376,73 @@ QString ListedColumns::select() const { return (selected_ + added_).join(QString
 
 ListedRows ListedColumns::take(Rows& rows) const {
   ListedRows listed(table_);
-  const qsizetype own = selected_.size(), all = own + added_.size();
-  listed.rows_.reserve(rows.size());
-  listed.values_.reserve(rows.size() * at_.size());
+  const qsizetype own = selected_.size(), added = added_.size();
+  listed.own_ = own;
+  listed.addedPerRow_ = added;
+  listed.at_ = at_;
+  listed.keyAt_ = keyAt_;
+  listed.nameAt_ = nameAt_;
+  listed.added_.reserve(rows.size() * added);
   for (Row& row : rows) {
-    if (row.size() < all) continue;
-    // The key column as read is its number already; anything else is made one as a form's key is.
-    const QString& read = row.at(keyAt_);
-    const bool number = !read.isEmpty() && read.size() < 19 && read.front() != u'0' &&
-                        std::all_of(read.cbegin(), read.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    const QString key = number ? read : KeyText(read);
-    if (!key.isEmpty()) {
-      listed.rows_.insert(key, ListedRows::Shown{row.at(nameAt_), listed.values_.size(), {}});
-      for (int at : at_) listed.values_ << row.at(at);
-    }
-    row.resize(own);
+    // Moved out, last first: the values of a row's added columns stand in added_ in reverse.
+    for (qsizetype i = 0; i < added; ++i) listed.added_ << (row.size() > own ? row.takeLast() : QString());
+    if (row.size() > own) row.resize(own);
   }
+  // Shared, not copied: the rows stay as the list reads them.
+  listed.rows_ = rows;
   return listed;
 }
 
+const QString& ListedRows::readValue(qsizetype r, int column) const {
+  static const QString none;
+  if (column < own_) return r < rows_.size() && column < rows_.at(r).size() ? rows_.at(r).at(column) : none;
+  const qsizetype at = r * addedPerRow_ + (addedPerRow_ - 1 - (column - own_));
+  return column - own_ < addedPerRow_ && at < added_.size() ? added_.at(at) : none;
+}
+
+qsizetype ListedRows::rowOf(const QString& key) const {
+  if (index_.isEmpty() && !rows_.isEmpty()) {
+    index_.reserve(rows_.size());
+    for (qsizetype r = 0; r < rows_.size(); ++r) {
+      // The key column as read is its number already; anything else is made one as a form's key is.
+      const QString& read = readValue(r, keyAt_);
+      const bool number = !read.isEmpty() && read.size() < 19 && read.front() != u'0' &&
+                          std::all_of(read.cbegin(), read.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+      const QString k = number ? read : KeyText(read);
+      if (!k.isEmpty()) index_.insert(k, r);
+    }
+  }
+  return index_.value(key, -1);
+}
+
+bool ListedRows::contains(const QString& key) const {
+  if (const auto it = written_.constFind(key); it != written_.constEnd()) return !it->isEmpty();
+  return rowOf(key) >= 0;
+}
+
+qsizetype ListedRows::size() const {
+  rowOf(QString());
+  qsizetype n = index_.size();
+  for (auto it = written_.constBegin(); it != written_.constEnd(); ++it) {
+    const bool read = index_.contains(it.key());
+    if (read && it->isEmpty()) --n;
+    if (!read && !it->isEmpty()) ++n;
+  }
+  return n;
+}
+
 Loaded ListedRows::value(const QString& key) const {
-  const auto it = rows_.constFind(key);
-  if (it == rows_.constEnd()) return {};
-  if (it->at < 0) return {key, it->name, it->state.join(u',')};
-  const qsizetype n = Of(table_).columns.size();
+  if (const auto it = written_.constFind(key); it != written_.constEnd()) return *it;
+  const qsizetype r = rowOf(key);
+  if (r < 0) return {};
   QStringList states;
-  states.reserve(n);
-  for (qsizetype i = 0; i < n; ++i) states << Md5Of(values_.value(it->at + i));
-  return {key, it->name, states.join(u',')};
+  states.reserve(at_.size());
+  for (int at : at_) states << Md5Of(readValue(r, at));
+  return {key, readValue(r, nameAt_), states.join(u',')};
 }
 
 void ListedRows::insert(const QString& key, const Loaded& shown) {
-  if (shown.isEmpty()) {
-    rows_.remove(key);
-    return;
-  }
-  rows_.insert(key, Shown{shown.name, -1, shown.state.split(u',')});
+  written_.insert(key, shown.isEmpty() ? Loaded{} : shown);
 }
 
 void ListedRows::moveOn(const QString& key, const Loaded& now, const QStringList& columns) {
@@ -420,17 +451,25 @@ void ListedRows::moveOn(const QString& key, const Loaded& now, const QStringList
 }
 
 void ListedRows::unite(const ListedRows& other) {
-  table_ = other.table_;
-  const qsizetype n = Of(table_).columns.size();
-  for (auto it = other.rows_.constBegin(); it != other.rows_.constEnd(); ++it) {
-    Shown shown = it.value();
-    if (shown.at >= 0) {
-      const qsizetype from = shown.at;
-      shown.at = values_.size();
-      values_ << other.values_.mid(from, n);
-    }
-    rows_.insert(it.key(), shown);
+  if (rows_.isEmpty() && written_.isEmpty()) {
+    *this = other;
+    return;
   }
+  // A row read again stands as read now.
+  other.rowOf(QString());
+  for (auto it = other.index_.constBegin(); it != other.index_.constEnd(); ++it) written_.remove(it.key());
+  if (other.at_ == at_ && other.own_ == own_ && other.addedPerRow_ == addedPerRow_ && other.keyAt_ == keyAt_ &&
+      other.nameAt_ == nameAt_) {
+    rows_ << other.rows_;
+    added_ << other.added_;
+    index_.clear();
+  } else {
+    // Read otherwise: its rows are kept as their states.
+    other.rowOf(QString());
+    for (auto it = other.index_.constBegin(); it != other.index_.constEnd(); ++it)
+      written_.insert(it.key(), other.value(it.key()));
+  }
+  for (auto it = other.written_.constBegin(); it != other.written_.constEnd(); ++it) written_.insert(it.key(), it.value());
 }
 
 Loaded StoredNow(SqlConnection& db, Table table, const QString& key, const TLoginContext* login) {

@@ -129,8 +129,8 @@ class ListedRows {
  public:
   ListedRows() = default;
   explicit ListedRows(Table table) : table_(table) {}
-  bool contains(const QString& key) const { return rows_.contains(key); }
-  qsizetype size() const { return rows_.size(); }
+  bool contains(const QString& key) const;
+  qsizetype size() const;
   // The row as the list showed it, as a form holds what it loaded; empty for a row the list does not hold.
   Loaded value(const QString& key) const;
   // The row as the list shows it after a write of its own (the state as the write left it).
@@ -143,14 +143,24 @@ class ListedRows {
 
  private:
   friend class ListedColumns;
-  struct Shown {
-    QString name;
-    qsizetype at = -1;  // where its values as read start in values_; -1 once a state was set instead
-    QStringList state;  // each column's state, when set
-  };
+  // The row of the values read under that key; -1 for none. The index is made at the first look-up: most
+  // lists are read and never written from.
+  qsizetype rowOf(const QString& key) const;
+
+  // A declared column's value in row r as read.
+  const QString& readValue(qsizetype r, int column) const;
+
   Table table_ = Table::PurchaseAttempts;
-  QHash<QString, Shown> rows_;
-  QStringList values_;  // the rule's columns of each row as read, one row after another
+  // The rows as the list read them (shared with the list's own, not copied), and the values of the columns
+  // read after the list's own, row after row; where each declared column, the key and the name stand in them.
+  Rows rows_;
+  QStringList added_;
+  qsizetype own_ = 0, addedPerRow_ = 0;
+  QList<int> at_;
+  int keyAt_ = -1;
+  int nameAt_ = -1;
+  mutable QHash<QString, qsizetype> index_;
+  QHash<QString, Loaded> written_;  // rows as the list's own writes left them (an empty state: not held)
 };
 
 // The row as stored now, as a load would read it: after a window stored a new row, the state its form
