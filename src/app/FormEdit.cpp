@@ -140,8 +140,9 @@ std::map<Table, Rule> Declarations() {
                   col("price_unit", QStringLiteral("화폐단위")), col("cover", QStringLiteral("표지"))}));
   // Captioned as the line grids title them.
   QList<Column> attempts = Attempts();
-  attempts << col("odipgo", QStringLiteral("입고")) << col("odpayment", QStringLiteral("입금액"))
-           << col("odpaymentdate", QStringLiteral("입금일자"));
+  attempts << col("odipgo", QStringLiteral("입고")) << col("odipgoamount", QStringLiteral("입고수량"))
+           << col("odchulgo", QStringLiteral("출고")) << col("odchulgoamount", QStringLiteral("출고수량"))
+           << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"));
   d.emplace(Table::PurchaseAttempts, rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle", attempts));
   // What a delete of a listed line would take with it: what the clerk ordered and what every step has done
   // to the line since (purchase attempts, reasons, receipt, release, payment).
@@ -196,6 +197,12 @@ QString StateSql(const QList<Column>& columns, const QString& alias) {
   QStringList parts;
   for (const Column& c : columns) parts << QStringLiteral("md5(coalesce(%1, ''))").arg(Qualified(alias, c.name));
   return QStringLiteral("concat_ws(',', %1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+// A column's state as StateSql has the server make it, of the value a list read of it (NULL read as the
+// empty text): the MD5 of its bytes, the tables holding UTF-8.
+QString Md5Of(const QString& value) {
+  return QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 const QString kStateName = QStringLiteral("formstate");
@@ -474,6 +481,142 @@ Loaded TakeLoaded(ColumnValues& values, const QString& key) {
   return l;
 }
 
+namespace {
+// The name a select expression gives its column: the word that ends it, without a table's alias.
+QString SelectedName(const QString& expression) {
+  QString name = expression.trimmed();
+  name = name.mid(name.lastIndexOf(QRegularExpression(QStringLiteral("\\s"))) + 1);
+  return name.mid(name.lastIndexOf(u'.') + 1);
+}
+
+int IndexOfName(const QStringList& names, const QString& name) {
+  for (int i = 0; i < names.size(); ++i)
+    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+}  // namespace
+
+ListedColumns::ListedColumns(Table table, const QStringList& selected, const QString& alias)
+    : table_(table), selected_(selected) {
+  const Rule& r = Of(table);
+  QStringList names;
+  for (const QString& e : selected) names << SelectedName(e);
+  // Read after the list's own columns: each, once, where the list lacks it; as the server writes it out (a
+  // time as "yyyy-mm-dd hh:nn:ss"), the text its state is made of, which costs no conversion on the way.
+  auto place = [&](const QString& column) {
+    int at = IndexOfName(names, column);
+    if (at < 0) {
+      at = static_cast<int>(names.size());
+      names << column;
+      added_ << QStringLiteral("cast(%1 as char) %2").arg(Qualified(alias, column), column);
+    }
+    return at;
+  };
+  for (const Column& c : r.columns) at_ << place(c.name);
+  keyAt_ = place(r.key);
+  nameAt_ = place(r.nameColumn);
+}
+
+QString ListedColumns::select() const { return (selected_ + added_).join(QStringLiteral(", ")); }
+
+ListedRows ListedColumns::take(Rows& rows) const {
+  ListedRows listed(table_);
+  const qsizetype own = selected_.size(), added = added_.size();
+  listed.own_ = own;
+  listed.addedPerRow_ = added;
+  listed.at_ = at_;
+  listed.keyAt_ = keyAt_;
+  listed.nameAt_ = nameAt_;
+  listed.added_.reserve(rows.size() * added);
+  for (Row& row : rows) {
+    // Moved out, last first: the values of a row's added columns stand in added_ in reverse.
+    for (qsizetype i = 0; i < added; ++i) listed.added_ << (row.size() > own ? row.takeLast() : QString());
+    if (row.size() > own) row.resize(own);
+  }
+  // Shared, not copied: the rows stay as the list reads them.
+  listed.rows_ = rows;
+  return listed;
+}
+
+const QString& ListedRows::readValue(qsizetype r, int column) const {
+  static const QString none;
+  if (column < own_) return r < rows_.size() && column < rows_.at(r).size() ? rows_.at(r).at(column) : none;
+  const qsizetype at = r * addedPerRow_ + (addedPerRow_ - 1 - (column - own_));
+  return column - own_ < addedPerRow_ && at < added_.size() ? added_.at(at) : none;
+}
+
+qsizetype ListedRows::rowOf(const QString& key) const {
+  if (index_.isEmpty() && !rows_.isEmpty()) {
+    index_.reserve(rows_.size());
+    for (qsizetype r = 0; r < rows_.size(); ++r) {
+      // The key column as read is its number already; anything else is made one as a form's key is.
+      const QString& read = readValue(r, keyAt_);
+      const bool number = !read.isEmpty() && read.size() < 19 && read.front() != u'0' &&
+                          std::all_of(read.cbegin(), read.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+      const QString k = number ? read : KeyText(read);
+      if (!k.isEmpty()) index_.insert(k, r);
+    }
+  }
+  return index_.value(key, -1);
+}
+
+bool ListedRows::contains(const QString& key) const {
+  if (const auto it = written_.constFind(key); it != written_.constEnd()) return !it->isEmpty();
+  return rowOf(key) >= 0;
+}
+
+qsizetype ListedRows::size() const {
+  rowOf(QString());
+  qsizetype n = index_.size();
+  for (auto it = written_.constBegin(); it != written_.constEnd(); ++it) {
+    const bool read = index_.contains(it.key());
+    if (read && it->isEmpty()) --n;
+    if (!read && !it->isEmpty()) ++n;
+  }
+  return n;
+}
+
+Loaded ListedRows::value(const QString& key) const {
+  if (const auto it = written_.constFind(key); it != written_.constEnd()) return *it;
+  const qsizetype r = rowOf(key);
+  if (r < 0) return {};
+  QStringList states;
+  states.reserve(at_.size());
+  for (int at : at_) states << Md5Of(readValue(r, at));
+  return {key, readValue(r, nameAt_), states.join(u',')};
+}
+
+void ListedRows::insert(const QString& key, const Loaded& shown) {
+  written_.insert(key, shown.isEmpty() ? Loaded{} : shown);
+}
+
+void ListedRows::moveOn(const QString& key, const Loaded& now, const QStringList& columns) {
+  if (!contains(key)) return;
+  insert(key, MovedOn(table_, value(key), now, columns));
+}
+
+void ListedRows::unite(const ListedRows& other) {
+  if (rows_.isEmpty() && written_.isEmpty()) {
+    *this = other;
+    return;
+  }
+  // A row read again stands as read now.
+  other.rowOf(QString());
+  for (auto it = other.index_.constBegin(); it != other.index_.constEnd(); ++it) written_.remove(it.key());
+  if (other.at_ == at_ && other.own_ == own_ && other.addedPerRow_ == addedPerRow_ && other.keyAt_ == keyAt_ &&
+      other.nameAt_ == nameAt_) {
+    rows_ << other.rows_;
+    added_ << other.added_;
+    index_.clear();
+  } else {
+    // Read otherwise: its rows are kept as their states.
+    other.rowOf(QString());
+    for (auto it = other.index_.constBegin(); it != other.index_.constEnd(); ++it)
+      written_.insert(it.key(), other.value(it.key()));
+  }
+  for (auto it = other.written_.constBegin(); it != other.written_.constEnd(); ++it) written_.insert(it.key(), it.value());
+}
+
 Loaded StoredNow(SqlConnection& db, Table table, const QString& key, const TLoginContext* login) {
   const std::optional<Now> now = ReadNow(db, Of(table), key, login, false);
   return now ? now->loaded : Loaded{};
@@ -485,14 +628,10 @@ void MoveOn(Loaded& loaded, Table table, const QString& key, const QString& colu
   if (loaded.isEmpty() || loaded.key != KeyText(key)) return;
   QStringList parts = loaded.state.split(u',');
   if (parts.size() != r.columns.size()) return;
-  // As StateSql has the server make it: the MD5 of the column's bytes (the tables hold UTF-8).
-  const auto md5 = [](const QString& v) {
-    return QString::fromLatin1(QCryptographicHash::hash(v.toUtf8(), QCryptographicHash::Md5).toHex());
-  };
   for (int i = 0; i < r.columns.size(); ++i) {
     if (r.columns[i].name.compare(column, Qt::CaseInsensitive) != 0) continue;
-    if (parts[i] != md5(before)) return;
-    parts[i] = md5(after);
+    if (parts[i] != Md5Of(before)) return;
+    parts[i] = Md5Of(after);
     loaded.state = parts.join(u',');
     return;
   }
@@ -893,32 +1032,37 @@ const QList<Unshown>& UnshownWrites() {
        "Not sent: the receipt list shows the clerk the statement a typed supplier is stored with; the write goes "
        "through the declaration (Stock::SetLineSupplier)."},
       {"Receipt::ChangeStock", "VorevAro", "A relative change of the stock row: copies received or given back."},
-      {"Receipt::ReceiveLine", "OrderDetailMng_2",
+      {"Receipt::ReceiveLocked", "OrderDetailMng_2",
        "A receipt of a line still open: the line is read under its lock in the same transaction and written "
-       "only while no receipt stands; it sets the receipt's own columns."},
+       "only while no receipt stands (from a list, only while its receipt, release and payment are as the list "
+       "showed them, compared through the declaration); it sets the receipt's own columns, and the release of a "
+       "book the office keeps no stock of only while no release stands."},
       {"Receipt::CancelReceipt", "OrderDetailMng_2",
-       "The receipt stored on the line, read under its lock in the same transaction, is cleared and its copies "
-       "go back to stock as stored; nothing the window showed is written back."},
+       "The receipt and release stored on the line are cleared only while they and the payment are as the list "
+       "showed them (read under the line's lock and compared through the declaration in the same transaction); "
+       "the copies the receipt took and that were not released go back to stock."},
       {"ReleaseMng::ReleaseLines", "OrderDetailMng_2",
-       "A release, written only while the line is unreleased (the statement's condition), or again over a "
-       "release the table showed and the clerk confirmed: the release's time and the copies typed for it."},
+       "A release, written only while the line is unreleased (the statement's condition), or again only over "
+       "the release the table showed when the clerk confirmed (its time, in the statement's condition): the "
+       "release's time and the copies typed for it."},
       {"ReleaseMng::ReleaseOne", "OrderDetailMng_2",
-       "A release, written only while the line is unreleased (the statement's condition), or again when the "
-       "clerk was told of the release stored and confirmed: the release's time and the copies typed for it."},
-      {"ReleaseMng::CancelReleases", "OrderDetailMng_2",
-       "A release cancelled, only on a line still released (the statement's condition)."},
+       "A release, written only while the line is unreleased (the statement's condition), or again only over "
+       "the release the clerk was told of and confirmed (its time, in the statement's condition): the release's "
+       "time and the copies typed for it."},
       {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
        QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock "
                       "(or is added to it), whatever the table held; no window showed the stored row")},
       {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
        QStringLiteral("a stock sheet's row stored by itself, as updateAll stores a chunk")},
       {QStringLiteral("StockBook::DeleteAll"), QStringLiteral("VorevAro"),
-       QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so")},
+       QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so "
+                      "and how many rows go, and only while the office holds that many (counted under their locks "
+                      "in the delete's transaction)")},
       {QStringLiteral("StockBook::ReleaseOneCopy"), QStringLiteral("VorevAro"),
        QStringLiteral("a relative change: one copy off the stock as it stands (stock = stock - 1)")},
       // The bibliographic searches.
       {"AladinSearch::SaveCatalogueRow", "BookMng",
-       "Categories filled in only where the catalogue row has none (the statement's condition)."},
+       "Categories filled in only where the catalogue row has none of the three (the statement's condition)."},
       {"BookSearch::LoadStoredWords", "NOT_SEARCHTALVERN",
        "The program's own queue of words no search found: a word taken into the window is marked taken."},
       {"BookSearch::PurgeStoredWords", "not_searchtalvern",

@@ -621,9 +621,11 @@ void TfrmVorevAro::Button3Click() {
 }
 
 void TfrmVorevAro::Button4Click() {
-  if (!Dialogs::questionDefaultNo(QStringLiteral("재고목록을 일괄 삭제합니다. 삭제할까요?"))) return;
+  int told = 0;
+  if (!act([&] { told = OfficeRowCount(Db(), LoginContext); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
+  if (!Dialogs::questionDefaultNo(DeleteAllQuestion(told))) return;
   int deleted = 0;
-  if (!act([&] { deleted = DeleteAll(Db(), LoginContext); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
+  if (!act([&] { deleted = DeleteAll(Db(), LoginContext, told); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
   AdvColumnGrid2->resetRows();
   kept_.clear();
   // An office without stock rows had nothing to delete: said so.

@@ -625,10 +625,35 @@ FormEdit::RowsOutcome DeleteRows(SqlConnection& db, const TLoginContext& login, 
   return FormEdit::SaveRows(db, FormEdit::Table::Stock, &login, rows, ask);
 }
 
-int DeleteAll(SqlConnection& db, const TLoginContext& login) {
+int OfficeRowCount(SqlConnection& db, const TLoginContext& login) {
   Binds b;
   const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b, {}, QStringLiteral(":OFFICECODE"));
-  return db.exec(QStringLiteral("delete from vorevaro where 1=1") + own, b);
+  return db.scalar(QStringLiteral("select count(*) from vorevaro where 1=1") + own, b).toInt();
+}
+
+QString DeleteAllQuestion(int rows) {
+  return QStringLiteral("재고목록을 일괄 삭제합니다.\r\n이 사무실의 재고 %1 건을 모두 삭제합니다. "
+                        "목록에 보이지 않는 재고도 함께 삭제됩니다.\r\n삭제할까요?")
+      .arg(rows);
+}
+
+int DeleteAll(SqlConnection& db, const TLoginContext& login, int told) {
+  int deleted = 0;
+  Stock::InTransaction(db, [&] {
+    Binds b;
+    const QString own =
+        OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b, {}, QStringLiteral(":OFFICECODE"));
+    const int now = static_cast<int>(
+        db.rows(QStringLiteral("select idx from vorevaro where 1=1") + own + QStringLiteral(" for update"), b).size());
+    // Rows stored or deleted elsewhere since the question: the clerk was told of another number.
+    if (now != told)
+      throw AppError(QStringLiteral("그 사이에 다른 곳에서 재고가 바뀌어 이 사무실의 재고가 %1 건이 아니라 %2 건입니다. "
+                                    "아무것도 삭제하지 않았습니다. 다시 삭제해 주세요.")
+                         .arg(told)
+                         .arg(now));
+    deleted = db.exec(QStringLiteral("delete from vorevaro where 1=1") + own, b);
+  });
+  return deleted;
 }
 
 const QStringList& EditedColumns() {

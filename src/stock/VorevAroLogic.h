@@ -146,8 +146,14 @@ FormEdit::RowsOutcome UploadListed(SqlConnection& db, const TLoginContext& login
 // Deletes the login office's stock rows, each over the state its list showed, as UploadListed writes them.
 FormEdit::RowsOutcome DeleteRows(SqlConnection& db, const TLoginContext& login, QList<FormEdit::RowWrite>& rows,
                                  const FormEdit::Ask& ask = {});
-// Every stock row of the login office; the number deleted (each statement by itself).
-int DeleteAll(SqlConnection& db, const TLoginContext& login);
+// How many stock rows the login office holds, listed or not.
+int OfficeRowCount(SqlConnection& db, const TLoginContext& login);
+// The wipe's question: how many of the office's rows go, and that rows the list does not show go too.
+QString DeleteAllQuestion(int rows);
+// Every stock row of the login office, in one transaction, only while the office holds the `told` rows the
+// clerk was asked about (counted under their locks); otherwise nothing is deleted and AppError says how many
+// it holds now. The number deleted.
+int DeleteAll(SqlConnection& db, const TLoginContext& login, int told);
 
 // --- Stock row editor.
 // The columns the editor writes, in the order of its update.

@@ -346,7 +346,7 @@ std::map<Table, Edit> Edits() {
       [](SqlConnection& db) { return StockTest::AddLine(db, StockTest::LineSpec{}); },
       [](SqlConnection& db, const QString& key) {
         Form f;
-        FormEdit::LoadedRows listed;
+        FormEdit::ListedRows listed;
         using namespace BaljuProcess;
         for (const Row& r : LinesOfList(db, LoginContext, StockTest::LineSpec{}.key, &listed))
           if (r.value(kIdx - kIsbn) == key)
@@ -868,7 +868,7 @@ std::vector<Step> StepsOf(Table table, const Edit& edit) {
     const auto received = std::make_shared<QString>();
     steps.push_back({QStringLiteral("입고취소"),
                      [received](SqlConnection& station, const QString&) {
-                       EXPECT_EQ(Receipt::CancelReceipt(station, LoginContext, {QStringLiteral("od-walk-out"), *received}).outcome,
+                       EXPECT_EQ(Receipt::CancelReceipt(station, LoginContext, {{QStringLiteral("od-walk-out"), *received}, StockTest::LoadedNow(station, Table::PurchaseAttempts, *received)}).outcome,
                                  Receipt::Outcome::Done);
                      },
                      {"stock"}, true,
@@ -915,7 +915,7 @@ std::vector<Step> StepsOf(Table table, const Edit& edit) {
                      kept, false});
     steps.push_back({QStringLiteral("입고취소"),
                      [listKey](SqlConnection& station, const QString& idx) {
-                       EXPECT_EQ(Receipt::CancelReceipt(station, LoginContext, {listKey, idx}).outcome, Receipt::Outcome::Done);
+                       EXPECT_EQ(Receipt::CancelReceipt(station, LoginContext, {{listKey, idx}, StockTest::LoadedNow(station, Table::PurchaseAttempts, idx)}).outcome, Receipt::Outcome::Done);
                      },
                      kept, false,
                      [listKey](SqlConnection& db, const QString& idx) {
@@ -1044,4 +1044,47 @@ TEST_F(FormEditsTest, TheStationsOwnWorkBetweenALoadAndASaveIsKeptAndNeverAskedA
     EXPECT_TRUE(nobody.asked.isEmpty());
   }
   EXPECT_GE(walked, static_cast<int>(edits.size()) + 7);
+}
+
+// A list keeps what it showed as the values it read of the declared columns: the state made of them for a
+// row is the one the server gives a form (Korean and long texts, line breaks, times and numbers, NULLs),
+// whether a column is read among the list's own (a time read as a time) or added after them. The added
+// columns are taken off the rows, which stay as the list reads them; a list made of two reads holds both.
+TEST(ListedColumns, TheStateOfTheValuesReadIsTheOneTheServerGives) {
+  SqlConnection& db = StockTest::CleanDb();
+  StockTest::LoginAs("ofcA");
+  StockTest::LineSpec s;
+  const QString plain = StockTest::AddLine(db, s);
+  s.title = QStringLiteral("긴 제목 ") + QString(300, u'가');
+  const QString worked = StockTest::AddLine(db, s);
+  db.exec("update OrderDetailMng_2 set odbalju = '2024-03-05 07:08:09', odbaljunum = 'bj240305070809045', "
+          " odcausememo1 = :memo, odipgo = '2024-03-06 10:00:00', odipgoamount = 3, odpayment = '37500', "
+          " odpaymentdate = '2024-03-08 00:00:00' where idx = :i",
+          {{":memo", QStringLiteral("재입고 문의\r\n4월 예정 ")}, {":i", worked}});
+  const FormEdit::ListedColumns columns(Table::PurchaseAttempts,
+                                        {"A.idx", "A.odtitle", "A.odbalju", "A.odipgoamount", "format(A.odprice,2) odprice"},
+                                        "A");
+  EXPECT_TRUE(columns.select().startsWith("A.idx, A.odtitle, A.odbalju, A.odipgoamount, format(A.odprice,2) odprice, "
+                                          "cast(A.odbaljucom as char) odbaljucom, "));
+  EXPECT_TRUE(columns.select().contains("cast(A.odpaymentdate as char) odpaymentdate"));
+  EXPECT_FALSE(columns.select().contains("cast(A.odbalju as char)"));
+  auto read = [&](const QString& idx, FormEdit::ListedRows& listed) {
+    Rows rows = db.rows("select " + columns.select() + " from OrderDetailMng_2 A where A.idx = :i", {{":i", idx}});
+    listed = columns.take(rows);
+    return rows;
+  };
+  FormEdit::ListedRows first, second;
+  EXPECT_EQ(read(worked, first), (Rows{{worked, s.title, "2024-03-05 07:08:09", "3", "0.00"}}));
+  EXPECT_EQ(read(plain, second), (Rows{{plain, "어린 왕자", "", "0", "0.00"}}));
+  first.unite(second);
+  ASSERT_EQ(first.size(), 2);
+  for (const QString& idx : {plain, worked})
+    EXPECT_EQ(first.value(idx), StockTest::LoadedNow(db, Table::PurchaseAttempts, idx)) << idx.toStdString();
+  EXPECT_TRUE(first.value("99999").isEmpty());
+  // A write of the list's own moves the state it keeps of the columns written, and of those only.
+  db.exec("update OrderDetailMng_2 set odbaljucom = '알라딘', odcause1 = '품절' where idx = :i", {{":i", plain}});
+  first.moveOn(plain, StockTest::LoadedNow(db, Table::PurchaseAttempts, plain), {"odbaljucom"});
+  EXPECT_EQ(FormEdit::ChangedSince(db, Table::PurchaseAttempts, &LoginContext, first.value(plain),
+                                   FormEdit::Columns(Table::PurchaseAttempts)),
+            QStringList{"사유1 「품절」"});
 }

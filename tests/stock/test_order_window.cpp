@@ -452,7 +452,8 @@ TEST_F(OrderWindowTest, DeletesOfListedLinesAskAboutWhatChangedSince) {
     EXPECT_EQ(db().scalar("select stock from VorevAro").toInt(), 3);
 
     // The receipt cancelled gives the copy back and leaves the line as it was listed: nothing to ask.
-    Receipt::CancelReceipt(station2, LoginContext, {spec.key, a});
+    Receipt::CancelReceipt(station2, LoginContext,
+                           {{spec.key, a}, StockTest::LoadedNow(station2, FormEdit::Table::PurchaseAttempts, a)});
     dialogs_.clear();
     d.press(std::nullopt);
     EXPECT_EQ(Lines(), 0);

@@ -451,7 +451,7 @@ TEST_F(StockLogicTest, DeletesNameTheLoginOffice) {
   EXPECT_EQ(DeleteRows(db(), LoginContext, rows).gone, QList<int>{0});
   EXPECT_EQ(StockTest::StockRowCount(db()), 2);
   StockTest::LoginAs("ofcB");
-  EXPECT_EQ(DeleteAll(db(), LoginContext), 2);
+  EXPECT_EQ(DeleteAll(db(), LoginContext, OfficeRowCount(db(), LoginContext)), 2);
   EXPECT_EQ(StockTest::StockRowCount(db()), 0);
 }
 

@@ -525,7 +525,8 @@ TEST_F(StockWindowTest, DeletesTickedRowsAndTheWholeStock) {
   StockTest::LoginAs("ofcB");
   dialogs_.answer(false);
   form_->Button4Click();
-  EXPECT_EQ(dialogs_.shown.back().text, "재고목록을 일괄 삭제합니다. 삭제할까요?");
+  EXPECT_EQ(dialogs_.shown.back().text, "재고목록을 일괄 삭제합니다.\r\n이 사무실의 재고 1 건을 모두 삭제합니다. "
+                                         "목록에 보이지 않는 재고도 함께 삭제됩니다.\r\n삭제할까요?");
   EXPECT_EQ(StockTest::StockRowCount(db()), 1);
   dialogs_.answer(true);
   form_->Button4Click();
