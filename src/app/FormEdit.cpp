@@ -287,11 +287,6 @@ QString Shown(const QString& value) {
 
 // --- The station's own work.
 
-// The state of one value as StateSql has the server make it: the MD5 of its bytes (the tables hold UTF-8).
-QString Md5Of(const QString& text) {
-  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
 // A column a state leaves out: the window that holds the state did not show it.
 bool NotShown(const QString& part) { return part.isEmpty(); }
 
