@@ -26,6 +26,74 @@ TfrmPumjulMng::TfrmPumjulMng(QWidget* parent) : WorkWindow(parent) {
   resize(642, 406);
   build();
   wire();
+  // Follows the station's own writes of its line (a supplier typed in a line grid, a receipt, a release, a
+  // purchase order), as the other editors do.
+  const auto held = [this](const QString& table, const QString& key) {
+    return !line_.loaded.isEmpty() && table.compare(QStringLiteral("OrderDetailMng_2"), Qt::CaseInsensitive) == 0 &&
+           key == line_.loaded.key;
+  };
+  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
+      held,
+      [this, held](const QString& table) {
+        return held(table, line_.loaded.key) ? QStringList{line_.loaded.key} : QStringList();
+      },
+      [this](const FormEdit::OwnWork& work) { ownWork(work); });
+}
+
+namespace {
+// The boxes' columns, attempt after attempt: supplier, reason, memo; in the order of boxValues().
+const QStringList& BoxColumns() {
+  static const QStringList c = [] {
+    QStringList columns;
+    for (int n = 1; n <= Stock::kAttempts; ++n) {
+      const QStringList written = ReasonColumns(n);  // reason, memo, supplier
+      columns << written.at(2) << written.at(0) << written.at(1);
+    }
+    return columns;
+  }();
+  return c;
+}
+// What a reason box shows: its reason, or this for a stored reason the list lacks (nothing selected).
+const QString kNoReason(QChar(1));
+}  // namespace
+
+QStringList TfrmPumjulMng::boxValues() const {
+  QStringList values;
+  for (int n = 1; n <= Stock::kAttempts; ++n) {
+    const int reason = reasonCombo(n)->currentIndex();
+    values << supplierEdit(n)->text() << (reason < 0 ? kNoReason : Reasons().at(reason)) << memoEdit(n)->text();
+  }
+  return values;
+}
+
+QStringList TfrmPumjulMng::typed() const {
+  const QStringList now = boxValues();
+  QStringList columns;
+  for (int i = 0; i < now.size(); ++i)
+    if (now[i] != shown_.value(i)) columns << BoxColumns()[i];
+  return columns;
+}
+
+void TfrmPumjulMng::ownWork(const FormEdit::OwnWork& work) {
+  const QStringList now = boxValues();
+  // An entry the work stored as it stands is the clerk's no longer.
+  QStringList entries;
+  for (const QString& column : typed()) {
+    const FormEdit::OwnChange* c = work.change(column);
+    if (!c || Trim(now[BoxColumns().indexOf(column)]) != Trim(c->value)) entries << column;
+  }
+  for (const QString& column : FormEdit::MoveOn(line_.loaded, FormEdit::Table::PurchaseAttempts, work, entries)) {
+    const int i = static_cast<int>(BoxColumns().indexOf(column));
+    if (i < 0) continue;
+    const int attempt = i / 3 + 1;
+    const QString stored = work.change(column)->value;
+    switch (i % 3) {
+      case 0: supplierEdit(attempt)->setText(stored); break;
+      case 1: reasonCombo(attempt)->setCurrentIndex(Reasons().indexOf(stored)); break;
+      default: memoEdit(attempt)->setText(stored); break;
+    }
+    shown_[i] = boxValues().at(i);
+  }
 }
 
 void TfrmPumjulMng::build() {
@@ -81,6 +149,7 @@ void TfrmPumjulMng::openOn(const LineValues& line) {
     reasonCombo(n)->setCurrentIndex(Reasons().indexOf(v.reason));
     memoEdit(n)->setText(v.memo);
   }
+  shown_ = boxValues();
 }
 
 void TfrmPumjulMng::save(int attempt) {
@@ -89,6 +158,8 @@ void TfrmPumjulMng::save(int attempt) {
   const QString supplier = supplierEdit(attempt)->text();
   FormEdit::Written written = FormEdit::Written::Declined;
   if (!act([&] {
+        // What it writes it keeps itself, below.
+        const FormEdit::OwnWorkWatch::Mute saving(*watch_);
         written = SaveReason(Db(), LoginContext, line_.ref, attempt, reason, memo, supplier, line_.loaded,
                              FormEdit::AskTheClerk());
       },
@@ -99,6 +170,8 @@ void TfrmPumjulMng::save(int attempt) {
   // The boxes show what was stored (trimmed).
   memoEdit(attempt)->setText(Trim(memo));
   supplierEdit(attempt)->setText(Trim(supplier));
+  const QStringList stored = boxValues();
+  for (int i = (attempt - 1) * 3; i < attempt * 3; ++i) shown_[i] = stored[i];
   // The purchase-order window shows what was stored, on the line this window was opened on, when it
   // is still open and still lists that line.
   if (frmBaljuProcessMng) {

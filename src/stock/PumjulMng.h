@@ -2,6 +2,8 @@
 // Out-of-stock reasons: why a purchase attempt of one order line failed or is held, with a memo, and
 // the attempt's corrected supplier. Opened from the purchase-order window on the line under the mouse.
 #include <QPointer>
+#include <QStringList>
+#include <memory>
 
 #include "app/WorkWindow.h"
 #include "stock/PumjulMngLogic.h"
@@ -40,11 +42,18 @@ class TfrmPumjulMng : public WorkWindow {
   void build();
   void wire();
   void save(int attempt);
+  // The station's own write of the line, stored: the boxes the clerk did not change show what it stored.
+  void ownWork(const FormEdit::OwnWork& work);
+  // Each box's column with what it shows now, and which of them differ from what was filled or stored.
+  QStringList boxValues() const;
+  QStringList typed() const;
   QLineEdit* supplierEdit(int attempt) const;
   QComboBox* reasonCombo(int attempt) const;
   QLineEdit* memoEdit(int attempt) const;
 
   PumjulMng::LineValues line_;
+  QStringList shown_;  // boxValues() as filled, or as last stored
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_;
 };
 
 extern QPointer<TfrmPumjulMng> frmPumjulMng;

@@ -25,6 +25,7 @@ FormEdit::Written SaveReason(SqlConnection& db, const TLoginContext& login, cons
   if (reasonIndex < 0 || reasonIndex >= Reasons().size())
     throw AppError(QStringLiteral("사유%1 이(가) 선택되지 않았습니다.").arg(attempt));
   const QStringList columns = ReasonColumns(attempt);
+  const FormEdit::WorkName work(QStringLiteral("품절/사유수정"));
   return Stock::WriteAttempt(db, login, line, loaded,
                              {{columns[0], BindText(Reasons().at(reasonIndex))},
                               {columns[1], BindText(Trim(memo))},

@@ -190,6 +190,7 @@ QString WrittenText(const QString& okText, const Marked& marked, qsizetype meant
 FormEdit::Written SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                                   const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
                                   const FormEdit::Ask& ask) {
+  const FormEdit::WorkName work(QStringLiteral("발주처 수정"));
   return WriteAttempt(db, login, line, loaded, SupplierValues(attempt, supplier, time), ask);
 }
 

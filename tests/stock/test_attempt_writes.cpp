@@ -148,27 +148,102 @@ TEST_F(AttemptWritesTest, TheReasonsWindowSavesOverWhatItShowed) {
   EXPECT_EQ(Value(1, "odbaljucom"), "알라딘");
 }
 
-// The same station changes the line's supplier in the purchase-order grid while the reasons window shows it:
-// the reasons window's save is asked about that change too, and 아니오 keeps it in the table and the grid.
-TEST_F(AttemptWritesTest, TheReasonsWindowAsksAboutASupplierChosenMeanwhileInTheGrid) {
+// A supplier of the line chosen in a line grid while the reasons window shows it: the station's own (the
+// purchase-order grid, the receipt list's grid) is taken into the reasons window's box, and its save asks
+// nothing and keeps it; another station's is asked about as made elsewhere, and 아니오 keeps it.
+TEST_F(AttemptWritesTest, TheReasonsWindowFollowsTheStationsOwnSupplierAndAsksAboutAnothers) {
+  struct Case {
+    const char* name;
+    std::function<void(TfrmBaljuProcessMng* orders)> choose;  // 교보문고 for attempt 1 of line 1
+    bool own;
+  };
+  const Case cases[] = {
+      {"발주관리", [](TfrmBaljuProcessMng* orders) {
+         QAbstractItemModel* m = orders->AdvColumnGrid2->model();
+         ASSERT_TRUE(m->setData(m->index(1, BaljuProcess::kBaljucom), "교보문고", Qt::EditRole));
+       }, true},
+      {"입고관리-검수", [this](TfrmBaljuProcessMng*) {
+         TfrmkumsuList receipts;
+         receipts.Edit1->setText("봄");
+         receipts.btnOrderSearchClick();
+         receipts.AdvColumnGrid1Click(0);
+         Grid* g = receipts.AdvColumnGrid2;
+         const int r = g->findRow(KumsuList::kIdx, idx_[1]);
+         ASSERT_GE(r, 0);
+         ASSERT_TRUE(g->model()->setData(g->model()->index(r, KumsuList::SupplierColumn(1)), "교보문고", Qt::EditRole));
+         EXPECT_EQ(dialogs_.lastMessage(), "발주처 변경됨");
+       }, true},
+      {"다른 자리", [this](TfrmBaljuProcessMng*) {
+         FormEdit::Loaded listed = StockTest::LoadedNow(*station2_, FormEdit::Table::PurchaseAttempts, idx_[1]);
+         ASSERT_EQ(Stock::SetLineSupplier(*station2_, LoginContext, {kList, idx_[1]}, 1, "교보문고", kElsewhere, listed, {}),
+                   FormEdit::Written::Stored);
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    dialogs_.clear();
+    TfrmBaljuProcessMng* orders = PurchaseWindow();
+    orders->AdvColumnGrid2->setCurrentCell(1, BaljuProcess::kTitle);
+    orders->N1Click();
+    ASSERT_TRUE(frmPumjulMng);
+    TfrmPumjulMng* reasons = frmPumjulMng;
+    reasons->ComboBox1->setCurrentText("품절");
+    reasons->Edit4->setText("재입고 문의");
+    c.choose(orders);
+    dialogs_.clear();
+    dialogs_.answer(false);
+    reasons->Button1Click();
+    if (c.own) {
+      EXPECT_TRUE(Questions().isEmpty()) << Questions().join(" / ").toStdString();
+      EXPECT_EQ(dialogs_.lastMessage(), "사유1 메모1 업데이트!");
+      EXPECT_EQ(reasons->Edit1->text(), "교보문고");
+      EXPECT_EQ(Value(1, "odcause1"), "품절");
+      EXPECT_EQ(Value(1, "odcausememo1"), "재입고 문의");
+    } else {
+      EXPECT_EQ(Questions(), QStringList{LineChanged(idx_[1], "발주처 「교보문고」")});
+      EXPECT_TRUE(dialogs_.messages().isEmpty());
+      EXPECT_EQ(reasons->Edit1->text(), "인터파크");
+      EXPECT_EQ(Value(1, "odcause1"), "");
+    }
+    EXPECT_EQ(Value(1, "odbaljucom"), "교보문고");
+    EXPECT_EQ(orders->AdvColumnGrid2->cell(1, BaljuProcess::kBaljucom), c.own ? "교보문고" : "인터파크");
+    delete frmPumjulMng.data();
+    delete frmBaljuProcessMng.data();
+  }
+}
+
+// A supplier the clerk typed into the reasons window, and the station's own choice of another in the grid
+// meanwhile: the save asks, naming the change as this station's work, 아니오 ready; 예 writes the clerk's.
+TEST_F(AttemptWritesTest, TheReasonsWindowNamesTheStationsOwnChangeOfASupplierTypedThere) {
   TfrmBaljuProcessMng* orders = PurchaseWindow();
   Grid* g = orders->AdvColumnGrid2;
-  using namespace BaljuProcess;
-  g->setCurrentCell(1, kTitle);
+  g->setCurrentCell(1, BaljuProcess::kTitle);
   orders->N1Click();
   TfrmPumjulMng* reasons = frmPumjulMng;
+  reasons->Edit1->setText("반디");
   QAbstractItemModel* m = g->model();
-  ASSERT_TRUE(m->setData(m->index(1, kBaljucom), "교보문고", Qt::EditRole));
-  EXPECT_EQ(dialogs_.lastMessage(), "발주처 수정");
+  ASSERT_TRUE(m->setData(m->index(1, BaljuProcess::kBaljucom), "교보문고", Qt::EditRole));
+  EXPECT_EQ(reasons->Edit1->text(), "반디");  // the clerk's entry stays
 
-  reasons->ComboBox1->setCurrentText("품절");
+  dialogs_.clear();
   dialogs_.answer(false);
   reasons->Button1Click();
-  EXPECT_EQ(Questions(), QStringList{LineChanged(idx_[1], "발주처 「교보문고」")});
+  const QString asked = QStringLiteral("이 주문건을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다: idx %1 「어린 왕자」\r\n"
+                                       "바뀐 칸: 발주처 「교보문고」(이 자리의 발주처 수정)\r\n"
+                                       "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                            .arg(idx_[1]);
+  EXPECT_EQ(Questions(), QStringList{asked});
+  EXPECT_TRUE(dialogs_.shown.back().defaultNo);
   EXPECT_EQ(Value(1, "odbaljucom"), "교보문고");
-  EXPECT_EQ(Value(1, "odcause1"), "");
-  EXPECT_EQ(g->cell(1, kBaljucom), "교보문고");
-  EXPECT_EQ(reasons->Edit1->text(), "인터파크");
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  reasons->Button1Click();
+  EXPECT_EQ(Questions(), QStringList{asked});
+  EXPECT_EQ(dialogs_.lastMessage(), "사유1 메모1 업데이트!");
+  EXPECT_EQ(Value(1, "odbaljucom"), "반디");
+  EXPECT_EQ(g->cell(1, BaljuProcess::kBaljucom), "반디");
 }
 
 // A supplier typed into a grid cell (or chosen from its list) of a line station 2 placed meanwhile: each
