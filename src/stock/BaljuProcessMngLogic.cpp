@@ -171,6 +171,7 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
     RefuseOtherOfficesLines(db, login, refs, QStringLiteral("발주"));
   }
   using FormEdit::Table;
+  const FormEdit::WorkName work(QStringLiteral("발주처리"));
   Placed placed;
   placed.time = time;
   // Only attempt 1 gives the lines a purchase-order number; the lines hold the time it was made from, which
@@ -234,6 +235,7 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
     RefuseOtherOfficesLines(db, login, refs, QStringLiteral("발주 취소"));
   }
   using FormEdit::Table;
+  const FormEdit::WorkName work(QStringLiteral("발주취소"));
   const QString timeColumn = AttemptTimeColumn(attempt), supplierColumn = AttemptSupplierColumn(attempt);
   // What the cancel goes by: the attempt as listed, and the steps that followed it.
   const QStringList watched = AttemptColumns(attempt) + StepColumns();
@@ -280,6 +282,7 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
 Stock::Marked SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
                                   std::vector<ListedLine>& lines, const QString& supplier, const QDateTime& time,
                                   const FormEdit::Ask& ask) {
+  const FormEdit::WorkName work(QStringLiteral("발주처일괄수정"));
   return WriteAttempts(db, login, lines, SupplierValues(attempt, supplier, time), ask);
 }
 

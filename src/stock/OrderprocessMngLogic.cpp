@@ -106,6 +106,7 @@ Stock::Marked SetFirstSupplier(SqlConnection& db, const TLoginContext& login, st
                                const QString& supplier, const FormEdit::Ask& ask) {
   // The supplier alone is set; the attempt's time and number tell whether the line was placed since under
   // the supplier the list showed.
+  const FormEdit::WorkName work(QStringLiteral("발주처일괄수정"));
   return WriteAttempts(db, login, lines, {{AttemptSupplierColumn(1), BindText(supplier)}}, ask,
                        {AttemptTimeColumn(1), QStringLiteral("odbaljunum")});
 }

@@ -151,6 +151,7 @@ FormEdit::RowsOutcome Pay(SqlConnection& db, const TLoginContext& login, PaidLin
   if (paid.baljunum.trimmed().isEmpty()) throw AppError(QStringLiteral("발주번호가 없는 주문은 입금처리할 수 없습니다."));
   const QString stored = PaidAmount(amount);
   if (paid.lines.isEmpty()) throw AppError(NoLineChangedText());
+  const FormEdit::WorkName work(QStringLiteral("입금처리"));
   QList<FormEdit::RowWrite> rows;
   for (const FormEdit::Loaded& line : paid.lines)
     rows << FormEdit::RowWrite{line,

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "app/FormEdit.h"
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
 #include "common/Unit4.h"
@@ -85,6 +86,8 @@ int ReleasedCopies(const QString& typed, int row = 0) {
 const QString kReleaseSet =
     QStringLiteral("update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT ");
 const QString kUnreleasedLine = QStringLiteral(" and odchulgo is null ");
+// What the station's open forms and lists that hold a line are told a release of it is.
+const QString kReleaseWork = QStringLiteral("출고");
 }  // namespace
 
 Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name) {
@@ -213,7 +216,10 @@ int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vecto
       } else if (lines[i].again) {
         stands.clear();
       }
+      FormEdit::OwnWrite released(db, FormEdit::Table::PurchaseAttempts, kReleaseWork);
+      released.before({lines[i].ref.idx}, ReleaseColumns());
       n = db.exec(kReleaseSet + LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b) + stands, b);
+      released.after();
       if (n > 0) now = LineNow(db, login, lines[i].ref);
     });
     changed += n;
@@ -229,6 +235,7 @@ Stock::ListedBatch CancelReleases(SqlConnection& db, const TLoginContext& login,
     for (const ListedLine& line : lines) refs.push_back(line.ref);
     RefuseOtherOfficesLines(db, login, refs, QStringLiteral("출고 취소"));
   }
+  const FormEdit::WorkName work(QStringLiteral("출고취소"));
   Stock::ListedBatch batch;
   for (size_t i = 0; i < lines.size(); ++i) {
     const ListedLine& line = lines[i];
@@ -286,7 +293,10 @@ bool ReleaseOne(SqlConnection& db, const TLoginContext& login, const LineRef& li
   bool released = false;
   QString on;
   InTransaction(db, [&] {
+    FormEdit::OwnWrite own(db, FormEdit::Table::PurchaseAttempts, kReleaseWork);
+    own.before({line.idx}, ReleaseColumns());
     released = db.exec(kReleaseSet + where + stands, b) > 0;
+    own.after();
     if (released) {
       if (now) *now = LineNow(db, login, line);
       return;

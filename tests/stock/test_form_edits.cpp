@@ -25,6 +25,7 @@
 #include "stock/PumjulMngLogic.h"
 #include "stock/ReceiptLogic.h"
 #include "stock/RegBaljucomLogic.h"
+#include "stock/ReleaseMngLogic.h"
 #include "stock/VorevAroLogic.h"
 #include "support/SecondDb.h"
 #include "support/TestDb.h"
@@ -921,6 +922,38 @@ std::vector<Step> StepsOf(Table table, const Edit& edit) {
                      [listKey](SqlConnection& db, const QString& idx) {
                        Receipt::ReceiveLine(db, LoginContext, {listKey, idx}, 1, StockTest::FixedTime());
                      }});
+    // The release window's release and its cancel, and the purchase-order window's order of attempt 2 and
+    // its cancel: none of the forms writes them back.
+    const auto release = [listKey](SqlConnection& station, const QString& idx) {
+      EXPECT_EQ(
+          ReleaseMng::ReleaseLines(station, LoginContext, {{{listKey, idx}, QStringLiteral("1")}}, StockTest::FixedTime()),
+          1);
+    };
+    const auto place = [listKey](SqlConnection& station, const QString& idx) {
+      EXPECT_EQ(BaljuProcess::PurchaseOrder(station, LoginContext, 2,
+                                            {{{listKey, idx}, QStringLiteral("교보문고"),
+                                              StockTest::LoadedNow(station, Table::PurchaseAttempts, idx)}},
+                                            StockTest::FixedTime())
+                    .changed,
+                1);
+    };
+    const auto listed = [listKey](SqlConnection& station, const QString& idx) {
+      return Stock::ListedLine{{listKey, idx}, StockTest::LoadedNow(station, Table::PurchaseAttempts, idx)};
+    };
+    const QStringList released = table == Table::OrderLineBooks ? QStringList() : QStringList{"odchulgo"};
+    const QStringList placed = table == Table::OrderLineBooks ? QStringList() : QStringList{"odbaljucom2"};
+    steps.push_back({QStringLiteral("출고"), release, released, false});
+    steps.push_back({QStringLiteral("출고취소"),
+                     [listed](SqlConnection& station, const QString& idx) {
+                       EXPECT_EQ(ReleaseMng::CancelReleases(station, LoginContext, {listed(station, idx)}).done, 1);
+                     },
+                     released, false, release});
+    steps.push_back({QStringLiteral("발주처리"), place, placed, false});
+    steps.push_back({QStringLiteral("발주취소"),
+                     [listed](SqlConnection& station, const QString& idx) {
+                       EXPECT_EQ(BaljuProcess::CancelOrder(station, LoginContext, 2, {listed(station, idx)}).done, 1);
+                     },
+                     placed, false, place});
   }
   if (table == Table::ProgramUsers)
     // The login's own password rewritten as its hash; the console's first entry is a new password, which

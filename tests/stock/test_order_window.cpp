@@ -10,7 +10,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/DM.h"
 #include "platform/Grid.h"
@@ -19,6 +21,7 @@
 #include "stock/BaljuProcessMngLogic.h"
 #include "stock/OrderMngLogic.h"
 #include "stock/ReceiptLogic.h"
+#include "stock/ReleaseMngLogic.h"
 #include "stock/RegBaljucom.h"
 #include "support/ScriptedDialogs.h"
 #include "OrderLinesFixture.h"
@@ -698,4 +701,92 @@ TEST_F(OrderWindowTest, ADeleteNamesTheStationsOwnReceiptOfAListedLineAsItsOwn) 
                              .arg(a));
   EXPECT_TRUE(asked->defaultNo);
   EXPECT_EQ(Lines(), 1);
+}
+
+// The release window's and the purchase-order window's writes of a listed line since the list was read: the
+// delete still asks about them, naming each as this station's own work; the same from another station is
+// named as made elsewhere.
+TEST_F(OrderWindowTest, ADeleteNamesTheStationsOwnReleaseAndPurchaseWritesAsItsOwn) {
+  using Step = std::function<void(SqlConnection& station, const Stock::LineRef& line)>;
+  const auto listed = [](SqlConnection& s, const Stock::LineRef& line) {
+    return Stock::ListedLine{line, StockTest::LoadedNow(s, FormEdit::Table::PurchaseAttempts, line.idx)};
+  };
+  const Step release = [](SqlConnection& s, const Stock::LineRef& line) {
+    ASSERT_EQ(ReleaseMng::ReleaseLines(s, LoginContext, {{line, QStringLiteral("1")}}, StockTest::FixedTime()), 1);
+  };
+  const Step place = [](SqlConnection& s, const Stock::LineRef& line) {
+    ASSERT_EQ(BaljuProcess::PurchaseOrder(s, LoginContext, 1,
+                                          {{line, QStringLiteral("인터파크"),
+                                            StockTest::LoadedNow(s, FormEdit::Table::PurchaseAttempts, line.idx)}},
+                                          StockTest::FixedTime())
+                  .changed,
+              1);
+  };
+  struct Case {
+    const char* what;
+    Step before;  // done before the list is read
+    Step work;
+  };
+  const Case cases[] = {
+      {"출고", {}, release},
+      {"출고",
+       {},
+       [](SqlConnection& s, const Stock::LineRef& line) {
+         ASSERT_TRUE(ReleaseMng::ReleaseOne(s, LoginContext, line, "2", StockTest::FixedTime(), false, nullptr, nullptr));
+       }},
+      {"출고취소", release,
+       [&](SqlConnection& s, const Stock::LineRef& line) {
+         ASSERT_EQ(ReleaseMng::CancelReleases(s, LoginContext, {listed(s, line)}).done, 1);
+       }},
+      {"발주처리", {}, place},
+      {"발주취소", place,
+       [&](SqlConnection& s, const Stock::LineRef& line) {
+         ASSERT_EQ(BaljuProcess::CancelOrder(s, LoginContext, 1, {listed(s, line)}).done, 1);
+       }},
+      {"발주처일괄수정",
+       {},
+       [&](SqlConnection& s, const Stock::LineRef& line) {
+         std::vector<Stock::ListedLine> lines{listed(s, line)};
+         ASSERT_EQ(BaljuProcess::SetSupplierForLines(s, LoginContext, 1, lines, "교보문고", StockTest::FixedTime(), {})
+                       .out.stored.size(),
+                   1);
+       }},
+  };
+  SqlConnection station2("station2", TestDb::params());
+  for (const Case& c : cases) {
+    for (SqlConnection* station : {&db(), &station2}) {
+      const bool own = station == &db();
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.what, own ? "이 자리" : "다른 자리").toStdString());
+      db().exec("delete from OrderDetailMng_2");
+      StockTest::LineSpec spec;
+      const Stock::LineRef line{spec.key, StockTest::AddLine(db(), spec)};
+      if (c.before) c.before(db(), line);
+      form_->edOrderName->setText("봄");
+      form_->AdvGlassButton1Click();
+      ASSERT_EQ(grid()->rowCount(), 1);
+      c.work(*station, line);
+      dialogs_.clear();
+      dialogs_.answer(false);
+      grid()->setAllChecked(true);
+      form_->AdvGlassButton2Click();
+      const auto asked = std::find_if(dialogs_.shown.begin(), dialogs_.shown.end(),
+                                      [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; });
+      ASSERT_NE(asked, dialogs_.shown.end());
+      const QString text = asked->text;
+      if (own) {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다:\r\n"
+                                                   "idx %1 「어린 왕자」: ")
+                                        .arg(line.idx)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("(이 자리의 %1)").arg(c.what))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("다른 곳에서"))) << text.toStdString();
+      } else {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("이 자리"))) << text.toStdString();
+      }
+      EXPECT_TRUE(asked->defaultNo);
+      EXPECT_EQ(Lines(), 1);
+    }
+  }
 }
