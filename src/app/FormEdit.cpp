@@ -560,6 +560,19 @@ bool ListedRows::contains(const QString& key) const {
   return rowOf(key) >= 0;
 }
 
+QStringList ListedRows::keys() const {
+  rowOf(QString());
+  QStringList out;
+  out.reserve(index_.size());
+  for (auto it = index_.constBegin(); it != index_.constEnd(); ++it) {
+    const auto w = written_.constFind(it.key());
+    if (w == written_.constEnd() || !w->isEmpty()) out << it.key();
+  }
+  for (auto it = written_.constBegin(); it != written_.constEnd(); ++it)
+    if (!it->isEmpty() && !index_.contains(it.key())) out << it.key();
+  return out;
+}
+
 qsizetype ListedRows::size() const {
   rowOf(QString());
   qsizetype n = index_.size();
@@ -1088,13 +1101,19 @@ const QList<Unshown>& UnshownWrites() {
 
 QStringList ChangedSince(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over,
                          const QStringList& columns) {
+  return ChangedRowSince(db, table, login, over, columns).changes;
+}
+
+ChangedRow ChangedRowSince(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over,
+                           const QStringList& columns) {
   const Rule& r = Of(table);
   const QList<int> at = IndexesOf(r, columns);
   if (over.isEmpty()) throw AppError(NotLoadedText(table));
   const std::optional<Now> now = ReadNow(db, r, over.key, login, true);
   if (!now) throw AppError(GoneText(table, over.key, over.name));
   if (PickedState(r, over.state, at).isEmpty()) throw AppError(NotLoadedText(table));
-  return ChangesOf(db, r, over.key, over.state, now->loaded.state, now->values, at).texts;
+  const Changes c = ChangesOf(db, r, over.key, over.state, now->loaded.state, now->values, at);
+  return {over.key, over.name, c.texts, c.own, c.other};
 }
 
 Loaded MovedOn(Table table, const Loaded& shown, const Loaded& now, const QStringList& columns) {

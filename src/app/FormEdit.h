@@ -131,6 +131,8 @@ class ListedRows {
   explicit ListedRows(Table table) : table_(table) {}
   bool contains(const QString& key) const;
   qsizetype size() const;
+  // The keys of the rows it holds.
+  QStringList keys() const;
   // The row as the list showed it, as a form holds what it loaded; empty for a row the list does not hold.
   Loaded value(const QString& key) const;
   // The row as the list shows it after a write of its own (the state as the write left it).
@@ -291,6 +293,10 @@ const QList<Unshown>& UnshownWrites();
 // not write. Throws AppError(GoneText) for a row gone and NotLoadedText for a state of another row.
 QStringList ChangedSince(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over,
                          const QStringList& columns);
+// The same as the row a question names (over's key and name), with whose the changes are: a list that refuses
+// the row names a change of the station's own as such, never as made elsewhere.
+ChangedRow ChangedRowSince(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over,
+                           const QStringList& columns);
 
 // The state a list keeps of a row after a write of `columns` of it: theirs as `now` has them, the others as
 // `shown` (what the list still shows of them, which a later write of them goes by). `now` when the list

@@ -3,10 +3,12 @@
 // purchase-order number; attempts are cancelled, suppliers set for many lines, the list printed and
 // exported, and the out-of-stock reasons of a line opened.
 #include <QPointer>
+#include <memory>
 
 #include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
+#include "stock/PurchaseAttempts.h"
 
 class Grid;
 class QCheckBox;
@@ -95,6 +97,8 @@ class TfrmBaljuProcessMng : public WorkWindow {
   int showLines(const Rows& rows, FormEdit::ListedRows listed);
 
   FormEdit::ListedRows listed_;
+  // The station's own writes of the listed lines are kept as its own (named so when a write is refused).
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = Stock::WatchListedLines(listed_);
 };
 
 extern QPointer<TfrmBaljuProcessMng> frmBaljuProcessMng;

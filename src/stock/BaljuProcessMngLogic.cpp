@@ -186,8 +186,8 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
     FormEdit::Loaded now = line.over;
     bool changed = false;
     InTransaction(db, [&] {
-      const std::optional<QStringList> changes = ChangedSinceListed(db, login, {line.ref, line.over}, watched);
-      const FormEdit::ChangedRow named{line.over.key, line.over.name, changes.value_or(QStringList())};
+      const std::optional<FormEdit::ChangedRow> changes = ChangedSinceListed(db, login, {line.ref, line.over}, watched);
+      const FormEdit::ChangedRow named = changes.value_or(FormEdit::ChangedRow{line.over.key, line.over.name, {}});
       if (!changes) {
         placed.gone << named;
         return;
@@ -208,7 +208,7 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
         placed.taken << named;
         return;
       }
-      if (!changes->isEmpty()) {
+      if (!changes->changes.isEmpty()) {
         placed.refused << named;
         return;
       }
@@ -245,15 +245,15 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
     FormEdit::Loaded now = line.over;
     bool cleared = false;
     InTransaction(db, [&] {
-      const std::optional<QStringList> changes = ChangedSinceListed(db, login, line, watched);
-      const FormEdit::ChangedRow named{line.over.key, line.over.name, changes.value_or(QStringList())};
+      const std::optional<FormEdit::ChangedRow> changes = ChangedSinceListed(db, login, line, watched);
+      const FormEdit::ChangedRow named = changes.value_or(FormEdit::ChangedRow{line.over.key, line.over.name, {}});
       if (!changes) {
         cancelled.gone << named;
         return;
       }
       // An attempt placed or changed elsewhere since the grid listed it, or a line received, released or
       // paid since, is not cleared: that would undo what was done without a word.
-      if (!changes->isEmpty()) {
+      if (!changes->changes.isEmpty()) {
         cancelled.changed << named;
         return;
       }
@@ -296,8 +296,10 @@ QString PurchaseSummary(int requested, const Placed& placed) {
   QStringList named;
   for (const QString& part :
        {LinesText(QStringLiteral("이미 발주된 주문건이라 처리하지 않았습니다"), placed.taken),
-        LinesText(QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 처리하지 않았습니다. 다시 불러와 확인해 주세요"),
-                  placed.refused),
+        ChangedLinesText(
+            QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 처리하지 않았습니다. 다시 불러와 확인해 주세요"),
+            QStringLiteral("목록을 불러온 뒤에 이 자리에서 한 작업으로 바뀌어 처리하지 않았습니다. 다시 불러와 확인해 주세요"),
+            placed.refused, QStringLiteral("\r\r")),
         LinesText(QStringLiteral("다른 곳에서 삭제되어 처리하지 않았습니다"), placed.gone)})
     if (!part.isEmpty()) named << part + QStringLiteral("\r\r");
   return QStringLiteral("%1 건 발주 요청건중 .\r\r--------------------------\r\r%2 건 발주처리함.\r\r")

@@ -3,10 +3,12 @@
 // not yet ordered, the lines of one list or those a search finds, takes typed suppliers of the three
 // purchase attempts and one first supplier for many lines, and exports and prints the lines.
 #include <QPointer>
+#include <memory>
 
 #include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
+#include "stock/PurchaseAttempts.h"
 
 class Grid;
 class QCheckBox;
@@ -57,6 +59,8 @@ class TfrmOrderprocessMng : public WorkWindow {
   void showLines(const Rows& rows, FormEdit::ListedRows listed);
 
   FormEdit::ListedRows listed_;  // what the grid showed of each line's purchase attempts and steps
+  // The station's own writes of the listed lines are kept as its own (named so when a write is refused).
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = Stock::WatchListedLines(listed_);
 };
 
 extern QPointer<TfrmOrderprocessMng> frmOrderprocessMng;

@@ -78,11 +78,22 @@ bool OrderStands(const QString& number, const QString& time) {
   return number.mid(2, 12) == made;
 }
 
-std::optional<QStringList> ChangedSinceListed(SqlConnection& db, const TLoginContext& login, const ListedLine& line,
-                                              const QStringList& columns) {
+std::unique_ptr<FormEdit::OwnWorkWatch> WatchListedLines(const FormEdit::ListedRows& listed) {
+  const auto lines = [](const QString& table) {
+    return table.compare(QStringLiteral("OrderDetailMng_2"), Qt::CaseInsensitive) == 0;
+  };
+  const FormEdit::ListedRows* held = &listed;
+  return std::make_unique<FormEdit::OwnWorkWatch>(
+      [held, lines](const QString& table, const QString& key) { return lines(table) && held->contains(key); },
+      [held, lines](const QString& table) { return lines(table) ? held->keys() : QStringList(); },
+      [](const FormEdit::OwnWork&) {});
+}
+
+std::optional<FormEdit::ChangedRow> ChangedSinceListed(SqlConnection& db, const TLoginContext& login,
+                                                       const ListedLine& line, const QStringList& columns) {
   if (!LockOrderLine(db, login, line.ref)) return std::nullopt;
   RefuseUnlisted(line);
-  return FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, line.over, columns);
+  return FormEdit::ChangedRowSince(db, FormEdit::Table::PurchaseAttempts, &login, line.over, columns);
 }
 
 FormEdit::Loaded LineNow(SqlConnection& db, const TLoginContext& login, const LineRef& line) {
@@ -96,11 +107,23 @@ QString LinesText(const QString& why, const QList<FormEdit::ChangedRow>& rows) {
       .arg(why, FormEdit::RowsText(FormEdit::Table::PurchaseAttempts, rows));
 }
 
+QString ChangedLinesText(const QString& elsewhere, const QString& here, const QList<FormEdit::ChangedRow>& rows,
+                         const QString& between) {
+  QList<FormEdit::ChangedRow> others, own;
+  for (const FormEdit::ChangedRow& row : rows) (row.own && !row.other ? own : others) << row;
+  QStringList parts;
+  for (const QString& part : {LinesText(elsewhere, others), LinesText(here, own)})
+    if (!part.isEmpty()) parts << part;
+  return parts.join(between);
+}
+
 QString PassedOverText(const ListedBatch& batch, const QString& verb, const QString& idleWhy) {
   QStringList parts;
   for (const QString& part :
-       {LinesText(QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 %1하지 않았습니다. 다시 불러와 확인해 주세요").arg(verb),
-                  batch.changed),
+       {ChangedLinesText(
+            QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 %1하지 않았습니다. 다시 불러와 확인해 주세요").arg(verb),
+            QStringLiteral("목록을 불러온 뒤에 이 자리에서 한 작업으로 바뀌어 %1하지 않았습니다. 다시 불러와 확인해 주세요").arg(verb),
+            batch.changed),
         LinesText(idleWhy, batch.idle),
         LinesText(QStringLiteral("다른 곳에서 삭제되어 %1하지 않았습니다").arg(verb), batch.gone)})
     if (!part.isEmpty()) parts << part;
@@ -155,9 +178,9 @@ Marked WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<
   QList<int> open;
   InTransaction(db, [&] {
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-      const std::optional<QStringList> changes = ChangedSinceListed(db, login, lines[i], StepColumns());
-      if (changes && !changes->isEmpty())
-        marked.refused << FormEdit::ChangedRow{lines[i].over.key, lines[i].over.name, *changes};
+      const std::optional<FormEdit::ChangedRow> changes = ChangedSinceListed(db, login, lines[i], StepColumns());
+      if (changes && !changes->changes.isEmpty())
+        marked.refused << *changes;
       else
         open << i;
     }
@@ -180,9 +203,10 @@ Marked WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<
 QString WrittenText(const QString& okText, const Marked& marked, qsizetype meant) {
   QString text = StoredRows::DoneText(okText, marked.out.stored.size(), meant, QStringLiteral("수정"));
   if (!marked.out.goneText.isEmpty()) text += QStringLiteral("\r\n") + marked.out.goneText;
-  const QString refused = LinesText(
+  const QString refused = ChangedLinesText(
       QStringLiteral("목록을 불러온 뒤에 다른 곳에서 입고, 출고 또는 입금되어 수정하지 않았습니다. 다시 불러와 확인해 주세요"),
-      marked.refused);
+      QStringLiteral("목록을 불러온 뒤에 이 자리에서 입고, 출고 또는 입금되어 수정하지 않았습니다. 다시 불러와 확인해 주세요"),
+      marked.refused, QStringLiteral("\r\n"));
   if (!refused.isEmpty()) text += QStringLiteral("\r\n") + refused;
   return text;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,12 @@ struct ListedLine {
   FormEdit::Loaded over;
 };
 
+// The watch of a line grid over the lines it lists (by row key, as `listed` holds them while the grid lives):
+// the station's own writes of them are kept as its own, so that a step it did since the list was read is named
+// as this station's when a write from the grid is refused or asked about. The grid does not follow them: it
+// still shows, and goes by, what it read.
+std::unique_ptr<FormEdit::OwnWorkWatch> WatchListedLines(const FormEdit::ListedRows& listed);
+
 // Refuses (NotLoadedText) a write from a grid that holds no listed state of the line, or another line's.
 void RefuseUnlisted(const ListedLine& line);
 
@@ -57,10 +64,10 @@ QStringList ReleaseColumns();
 bool OrderStands(const QString& number, const QString& time);
 
 // In the caller's transaction: locks the listed line and tells what changed of `columns` since the list read
-// it (empty when nothing did), each named as the questions name it; nullopt for a line its keys no longer
-// find. Refuses (NotLoadedText) a line the list holds no state of.
-std::optional<QStringList> ChangedSinceListed(SqlConnection& db, const TLoginContext& login, const ListedLine& line,
-                                              const QStringList& columns);
+// it (no changes when nothing did), each named as the questions name it, and whose the changes are; nullopt
+// for a line its keys no longer find. Refuses (NotLoadedText) a line the list holds no state of.
+std::optional<FormEdit::ChangedRow> ChangedSinceListed(SqlConnection& db, const TLoginContext& login,
+                                                       const ListedLine& line, const QStringList& columns);
 // The line's purchase attempts and steps as stored now (as a list would read them), for the list that wrote it.
 FormEdit::Loaded LineNow(SqlConnection& db, const TLoginContext& login, const LineRef& line);
 
@@ -76,6 +83,11 @@ struct ListedBatch {
 QString PassedOverText(const ListedBatch& batch, const QString& verb, const QString& idleWhy);
 // The paragraph of one kind of lines passed over.
 QString LinesText(const QString& why, const QList<FormEdit::ChangedRow>& rows);
+// The paragraphs of lines passed over for a step done since the list read them: those another station
+// changed (elsewhere), then those only this station's own work changed (here), each change of its own named
+// as such; joined by `between`.
+QString ChangedLinesText(const QString& elsewhere, const QString& here, const QList<FormEdit::ChangedRow>& rows,
+                         const QString& between = QStringLiteral("\r\r"));
 
 // The order line of the login office by its keys, locked until the caller's transaction ends; false when
 // there is none (gone, or its list key is another).

@@ -113,7 +113,10 @@ Result ReceiveLocked(SqlConnection& db, const TLoginContext& login, const LineRe
   if (!s.found) return result;
   if (over) {
     RefuseUnlisted({line, *over});
-    result.changes = FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, *over, StepColumns());
+    const FormEdit::ChangedRow since =
+        FormEdit::ChangedRowSince(db, FormEdit::Table::PurchaseAttempts, &login, *over, StepColumns());
+    result.changes = since.changes;
+    result.changedHere = since.own && !since.other;
     if (!result.changes.isEmpty()) {
       result.outcome = Outcome::Changed;
       return result;
@@ -169,7 +172,10 @@ Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const Listed
     if (!s.found) return;
     RefuseUnlisted(line);
     // A receipt, release or payment done since the list read the line is not undone unasked.
-    result.changes = FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, line.over, StepColumns());
+    const FormEdit::ChangedRow since =
+        FormEdit::ChangedRowSince(db, FormEdit::Table::PurchaseAttempts, &login, line.over, StepColumns());
+    result.changes = since.changes;
+    result.changedHere = since.own && !since.other;
     if (!result.changes.isEmpty()) {
       result.outcome = Outcome::Changed;
       return;
@@ -203,7 +209,7 @@ Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const Listed
 namespace {
 // Counts a line's outcome into the batch: done, or passed over by name.
 void Count(Stock::ListedBatch& batch, const ListedLine& line, const Result& r) {
-  const FormEdit::ChangedRow named{line.over.key, line.over.name, r.changes};
+  const FormEdit::ChangedRow named{line.over.key, line.over.name, r.changes, r.changedHere, !r.changedHere};
   switch (r.outcome) {
     case Outcome::Done: ++batch.done; break;
     case Outcome::AlreadyDone: batch.idle << named; break;

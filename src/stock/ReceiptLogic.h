@@ -45,6 +45,7 @@ struct Result {
   // changed since).
   FormEdit::Loaded now;
   QStringList changes;  // Outcome::Changed: what was done since the list read the line, as the summary names it
+  bool changedHere = false;  // and all of it this station's own work (named as such in changes)
 };
 
 // Whether a receipt takes the copies from the office's stock row.

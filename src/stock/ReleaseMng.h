@@ -3,10 +3,12 @@
 // released in a batch with the copies typed per line, or cancelled; a scanned ISBN opens the release
 // popup, which releases one line and prints its insert sheet.
 #include <QPointer>
+#include <memory>
 
 #include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
+#include "stock/PurchaseAttempts.h"
 
 class Grid;
 class QCheckBox;
@@ -67,6 +69,8 @@ class TfrmReleaseMng : public WorkWindow {
   void showLines(const Rows& rows, FormEdit::ListedRows listed, bool sayNothingFound);
 
   FormEdit::ListedRows listed_;  // what the grid showed of each line's purchase attempts and steps
+  // The station's own writes of the listed lines are kept as its own (named so when a write is refused).
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = Stock::WatchListedLines(listed_);
 };
 
 extern QPointer<TfrmReleaseMng> frmReleaseMng;

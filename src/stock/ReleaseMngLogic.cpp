@@ -244,13 +244,13 @@ Stock::ListedBatch CancelReleases(SqlConnection& db, const TLoginContext& login,
     InTransaction(db, [&] {
       // A release made (or cancelled) since the list read the line, or a receipt or payment since, is not
       // undone unasked: the line is passed over, named with what was done.
-      const std::optional<QStringList> changes = ChangedSinceListed(db, login, line, StepColumns());
-      const FormEdit::ChangedRow named{line.over.key, line.over.name, changes.value_or(QStringList())};
+      const std::optional<FormEdit::ChangedRow> changes = ChangedSinceListed(db, login, line, StepColumns());
+      const FormEdit::ChangedRow named = changes.value_or(FormEdit::ChangedRow{line.over.key, line.over.name, {}});
       if (!changes) {
         batch.gone << named;
         return;
       }
-      if (!changes->isEmpty()) {
+      if (!changes->changes.isEmpty()) {
         batch.changed << named;
         return;
       }

@@ -4,6 +4,7 @@
 // batch, receipts cancelled, the suppliers of the three purchase attempts changed in the list, and
 // the list exported and printed.
 #include <QPointer>
+#include <memory>
 #include <vector>
 
 #include "app/FormEdit.h"
@@ -89,6 +90,8 @@ class TfrmkumsuList : public WorkWindow {
   std::vector<Stock::ListedLine> listedLines(const std::vector<Stock::LineRef>& refs) const;
 
   FormEdit::ListedRows listed_;  // what the grid showed of each line's purchase attempts and steps
+  // The station's own writes of the listed lines are kept as its own (named so when a write is refused).
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = Stock::WatchListedLines(listed_);
 };
 
 extern QPointer<TfrmkumsuList> frmkumsuList;

@@ -172,10 +172,13 @@ TEST_F(StepsSinceListedTest, AReceiptCancelFromAnOlderListKeepsAReleaseMadeSince
     dialogs_.clear();
     g->setChecked(row, true);
     f->AdvGlassButton7Click();
+    // This station's release is named as its own, never as made elsewhere.
+    const QString by = w == Where::Here ? QStringLiteral("(이 자리의 출고)") : QString();
     EXPECT_EQ(dialogs_.lastMessage(),
-              "0 건 입고 취소.\r\r1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. 다시 불러와 확인해 "
-              "주세요:\r\n" +
-                  Named(0, "출고 「" + kSinceText + "」, 출고수량 「2」"));
+              QStringLiteral("0 건 입고 취소.\r\r1 건은 목록을 불러온 뒤에 %1 취소하지 않았습니다. 다시 불러와 확인해 "
+                             "주세요:\r\n")
+                      .arg(w == Where::Here ? "이 자리에서 한 작업으로 바뀌어" : "다른 곳에서 고쳐져") +
+                  Named(0, "출고 「" + kSinceText + "」" + by + ", 출고수량 「2」" + by));
     EXPECT_TRUE(Questions().isEmpty());
     EXPECT_EQ(Value(0, "odipgoamount"), "2");
     EXPECT_EQ(Value(0, "odchulgo"), kSinceText);
@@ -280,11 +283,17 @@ TEST_F(StepsSinceListedTest, APurchaseCancelFromAnOlderListKeepsLinesReceivedRel
     dialogs_.clear();
     g->setChecked(0, false);
     f->AdvGlassButton5Click();
-    const QString receipt = "입고 「" + kSinceText + "」, 입고수량 「1」, 출고 「" + kSinceText + "」, 출고수량 「1」, ";
-    const QString paid = "입금액 「39200」, 입금일자 「2024-03-05 00:00:00」";
+    // This station's steps are named as its own, never as made elsewhere.
+    const auto by = [w](const char* what) {
+      return w == Where::Here ? QStringLiteral("(이 자리의 %1)").arg(what) : QString();
+    };
+    const QString receipt = "입고 「" + kSinceText + "」" + by("입고처리") + ", 입고수량 「1」" + by("입고처리") + ", 출고 「" +
+                            kSinceText + "」" + by("출고") + ", 출고수량 「1」" + by("출고") + ", ";
+    const QString paid = "입금액 「39200」" + by("입금처리") + ", 입금일자 「2024-03-05 00:00:00」" + by("입금처리");
     EXPECT_EQ(dialogs_.lastMessage(),
-              "3 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r"
-              "3 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. 다시 불러와 확인해 주세요:\r\n" +
+              QStringLiteral("3 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r"
+                             "3 건은 목록을 불러온 뒤에 %1 취소하지 않았습니다. 다시 불러와 확인해 주세요:\r\n")
+                      .arg(w == Where::Here ? "이 자리에서 한 작업으로 바뀌어" : "다른 곳에서 고쳐져") +
                   Named(1, receipt + paid) + "\r\n" + Named(2, paid) + "\r\n" + Named(3, paid) + "\r\r");
     EXPECT_TRUE(Questions().isEmpty());
     for (int line = 0; line < 4; ++line) {
@@ -357,6 +366,77 @@ TEST_F(StepsSinceListedTest, ASupplierSetOverTickedLinesPassesOverLinesReceivedR
     for (int line : {0, 1, 2}) EXPECT_EQ(Value(line, "odbaljucom"), "인터파크") << line;
     EXPECT_EQ(Value(3, "odbaljucom"), "예스24");
     EXPECT_EQ(g->cell(0, BaljuProcess::kBaljucom), "인터파크");
+    Clear();
+  }
+}
+
+// A step this station did in another of its windows since a list was read: the list's cancel or batch
+// mark still passes the line over by name, but names the step as this station's own, never as made
+// elsewhere; the other lines are done.
+TEST_F(StepsSinceListedTest, AStepThisStationDidSinceTheListIsNamedAsItsOwn) {
+  const QString received = "입고 「" + kSinceText + "」(이 자리의 입고처리), 입고수량 「1」(이 자리의 입고처리)";
+  const QString here = QStringLiteral("목록을 불러온 뒤에 이 자리에서 한 작업으로 바뀌어 ");
+  const QString again = QStringLiteral(" 다시 불러와 확인해 주세요:\r\n");
+  struct Case {
+    const char* name;
+    std::function<void()> run;  // lists, does the step here, ticks and presses
+    std::function<QString()> said;
+  };
+  const Case cases[] = {
+      {"출고관리 출고취소",
+       [&] {
+         TfrmReleaseMng* f = ReleaseList();
+         Release(Where::Here, 0, 2);
+         f->AdvColumnGrid2->setChecked(f->AdvColumnGrid2->findRow(ReleaseMng::kIdx, idx_[0]), true);
+         f->AdvGlassButton3Click();
+       },
+       [&] {
+         return "0 건 출고 취소.\r\r1 건은 " + here + "취소하지 않았습니다." + again +
+                Named(0, "출고 「" + kSinceText + "」(이 자리의 출고), 출고수량 「2」(이 자리의 출고)");
+       }},
+      {"입고관리-검수 일괄입고",
+       [&] {
+         TfrmkumsuList* f = ReceiptList();
+         Receive(Where::Here, 0, 1);
+         Grid* g = f->AdvColumnGrid2;
+         g->setChecked(g->findRow(KumsuList::kIdx, idx_[0]), true);
+         g->setChecked(g->findRow(KumsuList::kIdx, idx_[1]), true);
+         dialogs_.answer(true);
+         f->AdvGlassButton1Click();
+       },
+       [&] { return "일괄입고 1 건 처리 완료!\r\r1 건은 " + here + "입고하지 않았습니다." + again + Named(0, received); }},
+      {"발주관리 발주처일괄수정",
+       [&] {
+         TfrmBaljuProcessMng* f = PurchaseList(1);
+         f->AdvColumnGrid2->setAllChecked(true);
+         Receive(Where::Here, 0, 1);
+         f->Edit2->setText("예스24");
+         dialogs_.answer(true);
+         f->btnbatchbaljueditClick();
+       },
+       [&] {
+         return "발주처 업데이트 완료!\r\n4건 중 3건을 수정했습니다.\r\n1 건은 목록을 불러온 뒤에 이 자리에서 입고, 출고 "
+                "또는 입금되어 수정하지 않았습니다." +
+                again + Named(0, received);
+       }},
+      {"발주관리 발주처리",
+       [&] {
+         TfrmBaljuProcessMng* f = PurchaseList(1);
+         f->AdvColumnGrid2->setChecked(0, true);
+         Receive(Where::Here, 0, 1);
+         f->AdvGlassButton3Click();
+       },
+       [&] {
+         return "1 건 발주 요청건중 .\r\r--------------------------\r\r0 건 발주처리함.\r\r1 건은 " + here +
+                "처리하지 않았습니다." + again + Named(0, received) + "\r\r";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.run();
+    EXPECT_EQ(dialogs_.lastMessage(), c.said());
+    EXPECT_FALSE(dialogs_.lastMessage().contains(QStringLiteral("다른 곳에서")));
     Clear();
   }
 }
