@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "app/AccountStore.h"
 #include "app/DM.h"
@@ -230,19 +231,37 @@ void TfrmAdmin::save(bool isNew) {
   }
   // Over the account as the panel loaded it: another station's change since is asked about first.
   FormEdit::Written written = FormEdit::Written::Stored;
+  qint64 added = 0;
   const bool saved = act(
       [&] {
-        if (isNew)
-          AccountStore::Insert(Db(), v);
-        else
+        if (isNew) {
+          added = AccountStore::Insert(Db(), v);
+        } else {
+          FormEdit::RefuseOtherRow(FormEdit::Table::Accounts, Label28->text(), loaded_);
           written = AccountStore::Update(Db(), StrToInt64(Label28->text()), v, loaded_, FormEdit::AskTheClerk());
+        }
       },
       {}, FailureText(QStringLiteral("%1")));
   if (!saved || written == FormEdit::Written::Declined) return;
   // The typed password leaves the box once stored; only the mask says one is stored.
   if (!Edit3->text().isEmpty()) ShowStoredPassword(Edit3, kPasswordMask);
-  if (!isNew) showStored(Label28->text());
+  if (isNew)
+    showNew(added);
+  else
+    showStored(Label28->text());
   Dialogs::message(isNew ? QStringLiteral("insert ok!") : QStringLiteral("update ok!"));
+}
+
+void TfrmAdmin::showNew(qint64 no) {
+  // The panel names the account just stored, and loaded nothing until it is read: a 수정 never reaches
+  // the account clicked before.
+  Label28->setText(QString::number(no));
+  loaded_ = {};
+  std::optional<ColumnValues> found;
+  FormEdit::Loaded stored;
+  if (!act([&] { found = AccountStore::Load(Db(), QString::number(no), &stored); }) || !found) return;
+  panel_.load(*found);
+  loaded_ = stored;
 }
 
 void TfrmAdmin::Button1Click() { save(false); }

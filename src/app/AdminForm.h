@@ -67,6 +67,8 @@ class TfrmAdmin : public WorkWindow {
   void save(bool isNew);
   // After the clerk's own save, the account's list row is the account as stored.
   void showStored(const QString& no);
+  // After the clerk's own 신규저장, the panel is the account as stored and names it.
+  void showNew(qint64 no);
 
   PanelBinding panel_;
   FormEdit::Loaded loaded_;  // the account as the panel loaded it

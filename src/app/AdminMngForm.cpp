@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
+#include <optional>
 
 #include "app/AdminShared.h"
 #include "app/ConsoleLinks.h"
@@ -319,6 +321,13 @@ void TfrmAdminMng::listOffices(Fetch fetch) {
   }
   listedOffices_ = list.loaded;
   if (const int n = AdvColumnGrid1->fill(list.rows); n > 0) Label1->setText(QString::number(n));
+  // Each row keeps the key it was listed with: a key typed into its cell goes into the panel, but the
+  // state the panel writes over stays that of the office listed there.
+  for (int r = 0; r < AdvColumnGrid1->rowCount(); ++r) {
+    qint64 no = 0;
+    const bool key = TryStrToInt64(Trim(AdvColumnGrid1->cell(r, OfficeStore::kOfficeNo)), no);
+    if (key && no > 0 && no <= std::numeric_limits<quint32>::max()) AdvColumnGrid1->setRowTag(r, static_cast<quint32>(no));
+  }
   Label35->setText(QString::number(list.totalPay) + QStringLiteral(" 만원"));
 }
 
@@ -342,7 +351,8 @@ void TfrmAdminMng::AdvColumnGrid1Click() { loadOffice(qMax(0, AdvColumnGrid1->cu
 
 void TfrmAdminMng::loadOffice(int row) {
   office_.load(ValuesOf(OfficeStore::OfficeColumns(), AdvColumnGrid1->rowTexts(row)));
-  officeLoaded_ = listedOffices_.value(Trim(AdvColumnGrid1->cell(row, OfficeStore::kOfficeNo)));
+  const quint32 listed = AdvColumnGrid1->rowTag(row);
+  officeLoaded_ = listed > 0 ? listedOffices_.value(QString::number(listed)) : FormEdit::Loaded{};
   user_.clear();
   userLoaded_ = {};
 
@@ -392,6 +402,7 @@ void TfrmAdminMng::Button1Click() {
   // Over the office as the panel loaded it: another station's change since is asked about first.
   FormEdit::Written written = FormEdit::Written::Declined;
   if (act([&] {
+        FormEdit::RefuseOtherRow(FormEdit::Table::Offices, Label28->text(), officeLoaded_);
         written = OfficeStore::UpdateOffice(Db(), StrToInt64(Label28->text()), values, officeLoaded_,
                                             FormEdit::AskTheClerk());
       },
@@ -419,7 +430,22 @@ void TfrmAdminMng::Button2Click() {
     Dialogs::message(problem);
     return;
   }
-  act([&] { OfficeStore::InsertOffice(Db(), values); }, QStringLiteral("insert ok!"), FailureText(QStringLiteral("%1")));
+  qint64 no = 0;
+  if (!act([&] { no = OfficeStore::InsertOffice(Db(), values); }, {}, FailureText(QStringLiteral("%1")))) return;
+  showNewOffice(no);
+  Dialogs::message(QStringLiteral("insert ok!"));
+}
+
+void TfrmAdminMng::showNewOffice(qint64 no) {
+  // The panel names the office just stored, and loaded nothing until it is read: a 수정 or 삭제 never
+  // reaches the office clicked before.
+  Label28->setText(QString::number(no));
+  officeLoaded_ = {};
+  std::optional<Row> row;
+  FormEdit::Loaded stored;
+  if (!act([&] { row = OfficeStore::OfficeRow(Db(), no, &stored); }) || !row) return;
+  office_.load(ValuesOf(OfficeStore::OfficeColumns(), *row));
+  officeLoaded_ = stored;
 }
 
 void TfrmAdminMng::Button7Click() {
@@ -430,8 +456,12 @@ void TfrmAdminMng::Button7Click() {
   }
   // The logins that go with the office are named and counted, and what stays under its code is said.
   OfficeStore::DeletePlan plan;
-  if (!act([&] { plan = OfficeStore::PlanDelete(Db(), StrToInt64(Label28->text()), officeLoaded_.name); }, {},
-           FailureText(QStringLiteral("%1"))))
+  if (!act(
+          [&] {
+            FormEdit::RefuseOtherRow(FormEdit::Table::Offices, Label28->text(), officeLoaded_, true);
+            plan = OfficeStore::PlanDelete(Db(), StrToInt64(Label28->text()), officeLoaded_.name);
+          },
+          {}, FailureText(QStringLiteral("%1"))))
     return;
   if (!Dialogs::questionDefaultNo(OfficeStore::DeleteQuestion(plan))) return;
   // Over the office as the panel loaded it: another station's change since is asked about first.
@@ -454,6 +484,7 @@ void TfrmAdminMng::Button3Click() {
   }
   FormEdit::Written written = FormEdit::Written::Declined;
   if (act([&] {
+        FormEdit::RefuseOtherRow(FormEdit::Table::ProgramUsers, Label31->text(), userLoaded_);
         written = OfficeStore::UpdateUser(Db(), StrToInt64(Label31->text()), values, userLoaded_,
                                           FormEdit::AskTheClerk());
       },
@@ -471,13 +502,29 @@ void TfrmAdminMng::Button4Click() {
     Dialogs::message(problem);
     return;
   }
-  if (act([&] { OfficeStore::InsertUser(Db(), values); }, {}, FailureText(QStringLiteral("%1")))) {
-    passwordSaved(Edit3);
-    Dialogs::message(QStringLiteral("insert ok!"));
-  }
+  qint64 no = 0;
+  if (!act([&] { no = OfficeStore::InsertUser(Db(), values); }, {}, FailureText(QStringLiteral("%1")))) return;
+  passwordSaved(Edit3);
+  showNewUser(no);
+  Dialogs::message(QStringLiteral("insert ok!"));
+}
+
+void TfrmAdminMng::showNewUser(qint64 no) {
+  // As showNewOffice: the panel names the program user just stored, never the one clicked before. The list
+  // shows the new user when the office is clicked again.
+  Label31->setText(QString::number(no));
+  userLoaded_ = {};
+  std::optional<Row> row;
+  FormEdit::Loaded stored;
+  if (!act([&] { row = OfficeStore::UserRow(Db(), no, &stored); }) || !row) return;
+  user_.load(ValuesOf(OfficeStore::UserColumns(), *row));
+  userLoaded_ = stored;
 }
 
 void TfrmAdminMng::Button6Click() {
+  if (!act([&] { FormEdit::RefuseOtherRow(FormEdit::Table::ProgramUsers, Label31->text(), userLoaded_, true); }, {},
+           FailureText(QStringLiteral("%1"))))
+    return;
   if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 프로그램을 삭제할까요?."))) return;
   // Over the user as the panel loaded it: another station's change since is asked about first.
   FormEdit::Written written = FormEdit::Written::Declined;

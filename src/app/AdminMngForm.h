@@ -117,6 +117,9 @@ class TfrmAdminMng : public WorkWindow {
   void loadUser(int row);
   // After the clerk's own save, the office's list row and its state as listed are the office as stored.
   void showStoredOffice(qint64 no);
+  // After the clerk's own 신규저장, the panel is the row as stored and names it.
+  void showNewOffice(qint64 no);
+  void showNewUser(qint64 no);
 
   PanelBinding office_;
   PanelBinding user_;

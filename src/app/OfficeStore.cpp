@@ -22,6 +22,13 @@ const QString kOfficeListColumns = QStringLiteral(
     " A.GRADE, A.ADMIN_LEVEL, A.REGDATE, A.MONTHLY_PAY, A.MENU1, A.MENU2, A.MENU3, A.MENU4, A.MENU5, A.MENU6,"
     " A.MENU7, A.MENU8, A.MENU9, A.MEMO, A.STATE, A.CONTRACT_UNIT");
 
+// The program-user list's columns, in its order, with each user as listed.
+QString UserSelect() {
+  return QStringLiteral("select NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE, TOOLNAME, PRG_REGDATE,"
+                        " LASTLOGIN, REMARK, ") +
+         FormEdit::LoadedColumns(FormEdit::Table::ProgramUsers) + QStringLiteral(" from FOLIOARK_USER_PRG");
+}
+
 OfficeStore::OfficeList listOffices(SqlConnection& db, const QString& conditions, const Binds& binds) {
   const QString& cols = kOfficeListColumns;
   // Every office, also one with no program user yet (its first user is made from its row); a condition
@@ -205,15 +212,22 @@ std::optional<Row> OfficeRow(SqlConnection& db, qint64 no, FormEdit::Loaded* loa
 }
 
 Rows Users(SqlConnection& db, const QString& officeCode, FormEdit::LoadedRows* loaded) {
-  Rows rows = db.rows(QStringLiteral("select NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, EMAIL, HANDPHONE,"
-                                     " TOOLNAME, PRG_REGDATE, LASTLOGIN, REMARK, ") +
-                          FormEdit::LoadedColumns(FormEdit::Table::ProgramUsers) +
-                          QStringLiteral(" from FOLIOARK_USER_PRG where OFFICECODE = :code"),
+  Rows rows = db.rows(UserSelect() + QStringLiteral(" where OFFICECODE = :code"),
                       {{":code", officeCode}});
   const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, kUserNo);
   if (loaded) *loaded = listed;
   for (Row& row : rows) row[kUserPassword] = AdminShared::MaskedPassword(row[kUserPassword]);
   return rows;
+}
+
+std::optional<Row> UserRow(SqlConnection& db, qint64 no, FormEdit::Loaded* loaded) {
+  Rows rows = db.rows(UserSelect() + QStringLiteral(" where NO = :no"),
+                      {{":no", no}});
+  if (rows.isEmpty()) return std::nullopt;
+  const FormEdit::Loaded read = FormEdit::TakeLoaded(rows.first(), kUserNo);
+  if (loaded) *loaded = read;
+  rows.first()[kUserPassword] = AdminShared::MaskedPassword(rows.first()[kUserPassword]);
+  return rows.first();
 }
 
 Rows Notes(SqlConnection& db, const QString& officeCode) {

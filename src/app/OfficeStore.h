@@ -49,6 +49,9 @@ OfficeList InState(SqlConnection& db, const QString& state);
 std::optional<Row> OfficeRow(SqlConnection& db, qint64 no, FormEdit::Loaded* loaded = nullptr);
 // An office's program users, in UserColumns() order, the password masked; with loaded, each as listed.
 Rows Users(SqlConnection& db, const QString& officeCode, FormEdit::LoadedRows* loaded = nullptr);
+// One program user as the list shows it, by its key, with its state as listed (loaded); empty when there is
+// none.
+std::optional<Row> UserRow(SqlConnection& db, qint64 no, FormEdit::Loaded* loaded = nullptr);
 // An office's notes, newest first: NO, INSDATE, HISTORY.
 Rows Notes(SqlConnection& db, const QString& officeCode);
 // Requests not yet dealt with first, then newest first: NO, Request, Regdate, Complete; with loaded, each

@@ -24,8 +24,8 @@ const std::vector<Table>& All() {
        QStringLiteral("납품처: 주문받은 업체가 납품할 주문을 봅니다")},
       {"DLSMng", "officecode", "idx", "school", QStringLiteral("학교 거래처"), {}, {}},
       {"BookMng", "officecode", "idx", "title", QStringLiteral("신간 목록 도서"), {}, {}},
-      // The maker's records are the common catalogue that the editor and the projects let every office
-      // correct; a record stored without an office (a project's new record) is nobody's.
+      // Each office corrects its own records (the maker's office too keeps to its own); a record stored
+      // without an office is nobody's, and every office may correct it.
       {"MARCTEXT", "COMPANY", "NO", "TITLE", QStringLiteral("마크"), {}, {}, true, true},
       // The import window parks a person's grid by login id alone; the named lists carry the office.
       {"MARCTEMP", "OFFICECODE", "LISTNUM", "LISTNAME", QStringLiteral("마크 목록"), {}, {}, false, true},
@@ -64,18 +64,11 @@ QString ConditionOn(Scope scope, const TLoginContext& login, const QString& colu
 }
 
 // What a row's office must be for a clerk of the login office to change it, as a condition.
-QString Reached(const Table& t, const TLoginContext& login, Binds& binds, const QString& alias, const QString& param,
-                Reach reach) {
+QString Reached(const Table& t, const TLoginContext& login, Binds& binds, const QString& alias, const QString& param) {
   binds.emplace_back(param, BindText(login.OfficeCode));
   QStringList any{QStringLiteral("%1 = %2").arg(Qualified(alias, t.officeColumn), param)};
   if (!t.secondColumn.isEmpty()) any << QStringLiteral("%1 = %2").arg(Qualified(alias, t.secondColumn), param);
-  if (t.sharedRows) {
-    any << QStringLiteral("coalesce(%1, '') = ''").arg(Qualified(alias, t.officeColumn));
-    if (reach == Reach::Shared) {
-      binds.emplace_back(param + QStringLiteral("maker"), kMakerOffice);
-      any << QStringLiteral("%1 = %2maker").arg(Qualified(alias, t.officeColumn), param);
-    }
-  }
+  if (t.sharedRows) any << QStringLiteral("coalesce(%1, '') = ''").arg(Qualified(alias, t.officeColumn));
   return QStringLiteral("(") + any.join(QStringLiteral(" or ")) + u')';
 }
 }  // namespace
@@ -102,12 +95,12 @@ QString SecondCondition(Scope scope, const TLoginContext& login, const QString& 
 }
 
 QString WriteCondition(const TLoginContext& login, const QString& table, Binds& binds, const QString& alias,
-                       const QString& param, Reach reach) {
-  return QStringLiteral(" and ") + Reached(Of(table), login, binds, alias, param, reach) + u' ';
+                       const QString& param) {
+  return QStringLiteral(" and ") + Reached(Of(table), login, binds, alias, param) + u' ';
 }
 
 std::vector<OtherRow> OthersAmong(SqlConnection& db, const TLoginContext& login, const QString& table,
-                                  const QStringList& keys, Reach reach) {
+                                  const QStringList& keys) {
   const Table& t = Of(table);
   QHash<QString, QList<int>> at;
   QStringList asked;
@@ -121,7 +114,7 @@ std::vector<OtherRow> OthersAmong(SqlConnection& db, const TLoginContext& login,
   std::vector<OtherRow> others;
   if (asked.isEmpty()) return others;
   Binds b;
-  const QString reached = Reached(t, login, b, {}, QStringLiteral(":officecode"), reach);
+  const QString reached = Reached(t, login, b, {}, QStringLiteral(":officecode"));
   const Rows rows = db.rowsIn(QStringLiteral("select %1, %2, %3 from %4 where %1 in (%5) and not %6")
                                   .arg(t.key, t.rowName, t.officeColumn, t.name, QStringLiteral("%1"), reached),
                               b, asked);
@@ -150,8 +143,8 @@ QString OthersText(const QString& table, const std::vector<OtherRow>& rows, cons
 }
 
 void RefuseOthers(SqlConnection& db, const TLoginContext& login, const QString& table, const QStringList& keys,
-                  const QString& verb, const QStringList& labels, Reach reach) {
-  const std::vector<OtherRow> others = OthersAmong(db, login, table, keys, reach);
+                  const QString& verb, const QStringList& labels) {
+  const std::vector<OtherRow> others = OthersAmong(db, login, table, keys);
   if (!others.empty()) throw AppError(OthersText(table, others, verb, labels));
 }
 

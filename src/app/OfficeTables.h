@@ -24,9 +24,8 @@ struct Table {
   // A second office that may reach a row, and why; empty where none may.
   QString secondColumn;
   QString secondWhy;
-  // Rows its writers stored without an office belong to none: every office may correct them. Where a
-  // Part lets every office correct the maker's rows too (the common records), Reach::Shared reaches
-  // them.
+  // Rows its writers stored without an office belong to none: every office may correct them. The maker's
+  // rows are its own, as any office's are.
   bool sharedRows = false;
   // Rows without an office are stored by design (the writers that set none); elsewhere such a row is
   // one that lost its office.
@@ -72,13 +71,11 @@ QString Condition(Scope scope, const TLoginContext& login, const QString& table,
 // The same over the table's second column (a list of the rows a second office may reach).
 QString SecondCondition(Scope scope, const TLoginContext& login, const QString& table, Binds& binds,
                         const QString& alias = {}, const QString& param = QStringLiteral(":secondoffice"));
-// What a clerk's update or delete reaches besides the login office's rows (and those of no office, where
-// the table has such rows): the rows its second column names for the login office, and, with Shared, the
-// maker's rows of a table that shares them.
-enum class Reach { Own, Shared };
-// The condition of a clerk's update or delete (the maker's office too keeps to its own rows here).
+// The condition of a clerk's update or delete: the login office's rows, those of no office where the table
+// has such rows, and the rows its second column names for the login office. The maker's office too keeps
+// to its own rows here, and its rows are another office's to every other office.
 QString WriteCondition(const TLoginContext& login, const QString& table, Binds& binds, const QString& alias = {},
-                       const QString& param = QStringLiteral(":officecode"), Reach reach = Reach::Own);
+                       const QString& param = QStringLiteral(":officecode"));
 
 // A row a clerk reached by a tick or a key that belongs to another office.
 struct OtherRow {
@@ -90,14 +87,14 @@ struct OtherRow {
 // Among the row keys (texts; one that is no number or names no row is left out), the rows a clerk of the
 // login office may not change.
 std::vector<OtherRow> OthersAmong(SqlConnection& db, const TLoginContext& login, const QString& table,
-                                  const QStringList& keys, Reach reach = Reach::Own);
+                                  const QStringList& keys);
 // "다른 업체의 <caption>은(는) <verb>할 수 없습니다. 아무것도 <verb>하지 않았습니다: ..." naming each row by its
 // label (labels[at], as the clerk counts rows, where given), key, name and office.
 QString OthersText(const QString& table, const std::vector<OtherRow>& rows, const QString& verb,
                    const QStringList& labels = {});
 // Throws AppError(OthersText) when any of the keys names another office's row.
 void RefuseOthers(SqlConnection& db, const TLoginContext& login, const QString& table, const QStringList& keys,
-                  const QString& verb, const QStringList& labels = {}, Reach reach = Reach::Own);
+                  const QString& verb, const QStringList& labels = {});
 // The same for the ticked rows of a grid, their keys in keyColumn, each named "N행" as the clerk counts rows.
 void RefuseOthersTicked(SqlConnection& db, const TLoginContext& login, const QString& table, const Grid& grid,
                         int keyColumn, const QString& verb);

@@ -1,5 +1,6 @@
 #include "app/SalesNoteStore.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include "app/SameRow.h"
@@ -132,6 +133,16 @@ FormEdit::Written Remove(SqlConnection& db, const QString& no, FormEdit::Loaded&
   return FormEdit::Save(listed, ask, [&](const FormEdit::Loaded& over) {
     return FormEdit::Delete(db, FormEdit::Table::SalesNotes, nullptr, over, key);
   });
+}
+
+QString DeleteShownNoteQuestion(const FormEdit::Loaded& note, const QString& text) {
+  // The note's first line, cut short.
+  constexpr int kShown = 30;
+  QString first = text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
+  if (first.size() > kShown || first.size() < text.size()) first = first.left(kShown) + QStringLiteral("…");
+  return QStringLiteral("목록에서 선택한 줄이 아니라 메모에 보이는 영업 메모를 삭제합니다: NO %1 「%2」 「%3」\r\n"
+                        "삭제하시겠습니까?")
+      .arg(note.key, Trim(note.name), first);
 }
 
 }  // namespace SalesNoteStore

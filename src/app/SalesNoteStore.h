@@ -42,9 +42,12 @@ FormEdit::Written Edit(SqlConnection& db, const QString& no, const QString& text
                        const FormEdit::Ask& ask = {}, const QString& officeCode = {},
                        std::optional<bool> sameSeen = std::nullopt);
 QString StoredMeanwhileText();
-// Deletes the note, only over the note as its list showed it (listed; FormEdit::Save: another station's
-// change since is asked about, ask). Throws AppError when no note has the number
+// Deletes the note, only over the note as the window showed it (listed: as its memo loaded it;
+// FormEdit::Save: another station's change since is asked about, ask). Throws AppError when no note has the number
 // (FormEdit::GoneBeforeDeleteText).
 FormEdit::Written Remove(SqlConnection& db, const QString& no, FormEdit::Loaded& listed, const FormEdit::Ask& ask = {});
+// The question before a delete of the note a memo shows (loaded, with its text as stored) while the list's
+// current row is another note or none.
+QString DeleteShownNoteQuestion(const FormEdit::Loaded& note, const QString& text);
 
 }  // namespace SalesNoteStore

@@ -135,14 +135,16 @@ void TfrmYoungUpMng::AdvColumnGrid1Click() {
   const int row = AdvColumnGrid1->currentRowIndex();
   if (row < 0 || AdvColumnGrid1->cell(row, kOfficeDept).isEmpty()) return;
   SetMemoText(Memo1, AdvColumnGrid1->cell(row, kHistory));
-  memoIs(listed_.value(Trim(AdvColumnGrid1->cell(row, kNo))), AdvColumnGrid1->cell(row, kOfficeCode));
+  memoIs(listed_.value(Trim(AdvColumnGrid1->cell(row, kNo))), AdvColumnGrid1->cell(row, kOfficeCode),
+         AdvColumnGrid1->cell(row, kHistory));
   Label1->setText(AdvColumnGrid1->cell(row, kOfficeDept));
   Label2->setText(AdvColumnGrid1->cell(row, kOfficeCode));
 }
 
-void TfrmYoungUpMng::memoIs(const FormEdit::Loaded& note, const QString& officeCode) {
+void TfrmYoungUpMng::memoIs(const FormEdit::Loaded& note, const QString& officeCode, const QString& text) {
   loaded_ = note;
   loadedOffice_ = note.isEmpty() ? QString() : officeCode;
+  loadedText_ = note.isEmpty() ? QString() : text;
 }
 
 void TfrmYoungUpMng::showStored(const QString& no) {
@@ -175,7 +177,7 @@ void TfrmYoungUpMng::Button1Click() {
   for (int r = 0; r < AdvColumnGrid1->rowCount(); ++r)
     if (AdvColumnGrid1->cell(r, SalesNoteStore::kNo) == QString::number(no)) AdvColumnGrid1->setCurrentCell(r, 0);
   // The memo now holds the note filed: a correction goes to it.
-  memoIs(listed_.value(QString::number(no)), Label2->text());
+  memoIs(listed_.value(QString::number(no)), Label2->text(), text);
   Dialogs::message(QStringLiteral("insert ok!"));
 }
 
@@ -213,21 +215,28 @@ void TfrmYoungUpMng::Button3Click() {
           {}, FailureText(QStringLiteral("%1"))) ||
       written == FormEdit::Written::Declined)
     return;
+  loadedText_ = text;
   showStored(no);
   Dialogs::message(QStringLiteral("update ok!"));
 }
 
 void TfrmYoungUpMng::Button4Click() {
-  // The list's current row, over the note as the list showed it: another station's change since is asked
-  // about first. The row stays listed as it was read, so that a second press names it as deleted.
+  // The note the memo shows goes, as "수정" writes it, not the list's current row: that row moves with the
+  // arrow keys and is lost by a new listing. When the current row is not that note, the clerk is asked,
+  // naming it, 아니오 ready.
+  if (loaded_.isEmpty()) {
+    Dialogs::message(FailureText(FormEdit::NotLoadedBeforeDeleteText(FormEdit::Table::SalesNotes)));
+    return;
+  }
+  if (Trim(CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo)) != loaded_.key &&
+      !Dialogs::questionDefaultNo(SalesNoteStore::DeleteShownNoteQuestion(loaded_, loadedText_)))
+    return;
+  // Over the note as the memo loaded it: another station's change since is asked about first. The memo keeps
+  // naming the note, so that a second press names it as deleted.
+  FormEdit::Loaded over = loaded_;
   FormEdit::Written written = FormEdit::Written::Declined;
-  if (act(
-          [&] {
-            const QString no = CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo);
-            FormEdit::Loaded shown = listed_.value(Trim(no));
-            written = SalesNoteStore::Remove(Db(), no, shown, FormEdit::AskTheClerk());
-          },
-          {}, FailureText(QStringLiteral("%1"))) &&
+  if (act([&] { written = SalesNoteStore::Remove(Db(), loaded_.key, over, FormEdit::AskTheClerk()); }, {},
+          FailureText(QStringLiteral("%1"))) &&
       written == FormEdit::Written::Stored)
     Dialogs::message(QStringLiteral("Delete ok!"));
 }

@@ -51,8 +51,9 @@ class TfrmYoungUpMng : public WorkWindow {
   bool askSameNote(const QString& officeCode, const QString& text, const QString& self, const QString& again,
                    bool* seen);
 
-  // Makes the memo's text the note's: the note it was loaded from, filed as or saved into, and its office.
-  void memoIs(const FormEdit::Loaded& note, const QString& officeCode);
+  // Makes the memo's text the note's: the note it was loaded from, filed as or saved into, its office and
+  // its text as stored.
+  void memoIs(const FormEdit::Loaded& note, const QString& officeCode, const QString& text);
   // After the clerk's own save, the note's list row and its state as listed are the note as stored.
   void showStored(const QString& no);
 
@@ -61,6 +62,7 @@ class TfrmYoungUpMng : public WorkWindow {
   FormEdit::LoadedRows listed_;
   FormEdit::Loaded loaded_;
   QString loadedOffice_;
+  QString loadedText_;
 };
 
 extern QPointer<TfrmYoungUpMng> frmYoungUpMng;

@@ -95,7 +95,8 @@ TEST_F(AccountConsoleTest, NewAccountsTakeLargestKeyPlusOne) {
   form->Edit3->setText("pw");
   form->Button2Click();
   EXPECT_EQ(Stored("ID", 11), "next");
-  EXPECT_TRUE(form->Label28->text().isEmpty());
+  // The panel names the account just stored.
+  EXPECT_EQ(form->Label28->text(), "11");
 }
 
 TEST_F(AccountConsoleTest, AFeeIsStoredOnlyAsAWholeNumber) {

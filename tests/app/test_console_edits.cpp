@@ -13,6 +13,7 @@
 #include "app/AccountStore.h"
 #include "app/AdminForm.h"
 #include "app/AdminMngForm.h"
+#include "app/Login.h"
 #include "app/OfficeStore.h"
 #include "app/SalesNoteStore.h"
 #include "app/YoungUpMngForm.h"
@@ -414,6 +415,7 @@ TEST_F(ConsoleEditsTest, TheSalesNoteDeleteIsAskedAbout) {
   form->FormActivate();
   ASSERT_EQ(form->AdvColumnGrid1->cell(0, SalesNoteStore::kNo), QString::number(no));
   Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
 
   FormEdit::Loaded there = LoadedNow(station2(), FormEdit::Table::SalesNotes, no);
   ASSERT_EQ(SalesNoteStore::Edit(station2(), QString::number(no), QStringLiteral("5월에 방문, 견적 요청"), there),
@@ -438,6 +440,7 @@ TEST_F(ConsoleEditsTest, TheSalesNoteDeleteIsAskedAbout) {
   // Deleted at the other station after the list read it: said so, nothing asked.
   station2().exec("delete from FOLIOARK_USER_HISTORY where NO = :no", {{":no", other}});
   Click(form->AdvColumnGrid1, 1);
+  form->AdvColumnGrid1Click();
   dialogs.clear();
   form->Button4Click();
   EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("\"삭제할 영업 메모이(가) 없습니다: NO %1 「바다서점」. 이미 다른 "
@@ -489,6 +492,150 @@ TEST_F(ConsoleEditsTest, TheRequestsMarkIsAskedAbout) {
   EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
   EXPECT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(Stored("select Complete from FOLIOARK_Req_User where NO = :no", 1), "Y");
+}
+
+// A clerk adds a row by clicking an existing one and typing over it: after "신규저장" the panel names and
+// shows the row just stored, so "수정" corrects that row; the row clicked before keeps what it held, its
+// login and password too.
+TEST_F(ConsoleEditsTest, AfterANewOfficeOrUserIsStoredItsPanelCorrectsIt) {
+  db().exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, PHONE, GRADE, ADMIN_LEVEL, STATE, CONTRACT_UNIT, MEMO) "
+            "values (3, 'hanbit', '한빛서점', '02-1', 'G', '2', '계약', 'YEAR', '오래된 거래처')");
+  db().exec("insert into FOLIOARK_USER_PRG (NO, ID, NAME, PASSWORD, OFFICECODE, OFFICEDEPT, TOOLNAME, HANDPHONE) values "
+            "(4, 'kim', '김철수', 'kim-pass', 'hanbit', '한빛서점', 'S', '010-1')");
+  frmAdminMng = new TfrmAdminMng();
+  TfrmAdminMng* form = frmAdminMng;
+  form->Com_Select->setCurrentIndex(1);
+  form->Ed_Keyword->setText("hanbit");
+  form->Btn_SrhClick();
+  Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
+  ASSERT_EQ(form->Label28->text(), "3");
+  const auto office = [](int no) {
+    const Rows r = db().rows("select OFFICECODE, OFFICEDEPT, PHONE, MEMO, REGDATE from FOLIOARK_USER where NO = :no",
+                             {{":no", no}});
+    return r.isEmpty() ? QStringList{} : r[0];
+  };
+
+  form->Edit5->setText(QStringLiteral("새빛서점"));
+  form->Edit6->setText("saebt");
+  form->Edit14->setText("02-9");
+  form->Memo2->setPlainText(QStringLiteral("신규 계약"));
+  form->Button2Click();
+  ASSERT_EQ(dialogs.messages(), QStringList{"insert ok!"});
+  EXPECT_EQ(form->Label28->text(), "4");
+  EXPECT_EQ(form->Edit25->text(), "20240506");  // 등록일, as stored
+  form->Edit6->setText("saebit");
+  dialogs.clear();
+  form->Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  // Another box corrected next: the office's own code is no other office's.
+  form->Edit14->setText("02-99");
+  dialogs.clear();
+  form->Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(office(3), (QStringList{"hanbit", QStringLiteral("한빛서점"), "02-1", QStringLiteral("오래된 거래처"), ""}));
+  EXPECT_EQ(office(4), (QStringList{"saebit", QStringLiteral("새빛서점"), "02-99", QStringLiteral("신규 계약"), "20240506"}));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 2);
+
+  // The program-user panel: kim clicked, a new user typed over it and stored, then its id corrected.
+  form->Com_Select->setCurrentIndex(1);
+  form->Ed_Keyword->setText("hanbit");
+  form->Btn_SrhClick();
+  Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
+  Click(form->AdvColumnGrid2, 0);
+  form->AdvColumnGrid2Click();
+  ASSERT_EQ(form->Label31->text(), "4");
+  form->Edit1->setText("le");
+  form->Edit2->setText(QStringLiteral("이영희"));
+  form->Edit3->setText("lee-pass");
+  form->Edit15->setText("010-2");
+  dialogs.clear();
+  form->Button4Click();
+  ASSERT_EQ(dialogs.messages(), QStringList{"insert ok!"});
+  EXPECT_EQ(form->Label31->text(), "5");
+  EXPECT_EQ(form->Edit7->text(), "20240506");  // 최초등록일, as stored
+  EXPECT_TRUE(form->Edit3->text().isEmpty());
+  form->Edit1->setText("lee");
+  dialogs.clear();
+  form->Button3Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  const auto user = [](int no) {
+    const Rows r = db().rows("select ID, NAME, HANDPHONE, OFFICECODE from FOLIOARK_USER_PRG where NO = :no", {{":no", no}});
+    return r.isEmpty() ? QStringList{} : r[0];
+  };
+  EXPECT_EQ(user(4), (QStringList{"kim", QStringLiteral("김철수"), "010-1", "hanbit"}));
+  EXPECT_EQ(user(5), (QStringList{"lee", QStringLiteral("이영희"), "010-2", "hanbit"}));
+  // Each logs in with the password stored for it, and with no other.
+  EXPECT_TRUE(CheckLogin(db(), "kim", "kim-pass").ok);
+  EXPECT_TRUE(CheckLogin(db(), "lee", "lee-pass").ok);
+  EXPECT_FALSE(CheckLogin(db(), "lee", "kim-pass").ok);
+  EXPECT_FALSE(CheckLogin(db(), "le", "lee-pass").ok);
+}
+
+TEST_F(ConsoleEditsTest, AfterANewAccountIsStoredItsPanelCorrectsIt) {
+  db().exec("insert into USER_INFO_C (NO, ID, NAME, PASSWORD, OFFICEDEPT, OFFICECODE, GRADE, ADMIN_LEVEL, MONTHLY_PAY, "
+            "REMARK) values (1, 'lib1', '김사서', 'lib1-pass', '하늘도서관', 'haneul', 'G', '3', '10', '첫 계정')");
+  frmAdmin = new TfrmAdmin();
+  TfrmAdmin* form = frmAdmin;
+  form->Com_Select->setCurrentIndex(3);
+  form->Ed_Keyword->setText("lib1");
+  form->Btn_SrhClick();
+  Click(form->SMDBGrid1, 0);
+  form->SMDBGrid1CellClick();
+  ASSERT_EQ(form->Label28->text(), "1");
+
+  form->Edit1->setText("lb2");
+  form->Edit2->setText(QStringLiteral("박사서"));
+  form->Edit3->setText("lib2-pass");
+  form->Edit11->setText("1,200");
+  form->Memo1->setPlainText(QStringLiteral("둘째 계정"));
+  form->Button2Click();
+  ASSERT_EQ(dialogs.messages(), QStringList{"insert ok!"});
+  EXPECT_EQ(form->Label28->text(), "2");
+  EXPECT_EQ(form->Edit11->text(), "1200");  // as stored
+  form->Edit1->setText("lib2");
+  dialogs.clear();
+  form->Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  const auto account = [](int no) {
+    const Rows r = db().rows("select ID, NAME, PASSWORD, MONTHLY_PAY, REMARK from USER_INFO_C where NO = :no",
+                             {{":no", no}});
+    return r.isEmpty() ? QStringList{} : r[0];
+  };
+  EXPECT_EQ(account(1), (QStringList{"lib1", QStringLiteral("김사서"), "lib1-pass", "10", QStringLiteral("첫 계정")}));
+  EXPECT_EQ(account(2), (QStringList{"lib2", QStringLiteral("박사서"), "lib2-pass", "1200", QStringLiteral("둘째 계정")}));
+  EXPECT_EQ(db().scalar("select count(*) from USER_INFO_C").toInt(), 2);
+}
+
+// A key typed into the office list's cell goes into the panel on the click, but the panel loaded the
+// office listed there: its "수정" and "삭제" are refused, naming both, and nothing is written or asked.
+TEST_F(ConsoleEditsTest, APanelNamingAnotherOfficeThanItLoadedWritesNothing) {
+  db().exec("insert into FOLIOARK_USER (NO, OFFICECODE, OFFICEDEPT, PHONE) values "
+            "(3, 'hanbit', '한빛서점', '02-1'), (5, 'bada', '바다서점', '051-1')");
+  frmAdminMng = new TfrmAdminMng();
+  TfrmAdminMng* form = frmAdminMng;
+  form->Com_Select->setCurrentIndex(0);
+  form->Ed_Keyword->setText(QStringLiteral("서점"));
+  form->Btn_SrhClick();
+  const int row = Column(form->AdvColumnGrid1, OfficeStore::kOfficeCode).indexOf("hanbit");
+  ASSERT_GE(row, 0);
+  form->AdvColumnGrid1->setCell(row, OfficeStore::kOfficeNo, "5");
+  Click(form->AdvColumnGrid1, row);
+  form->AdvColumnGrid1Click();
+  ASSERT_EQ(form->Label28->text(), "5");
+  form->Edit6->setText("hanbit2");
+  form->Edit14->setText("02-2");
+  dialogs.clear();
+  form->Button1Click();
+  form->Button7Click();
+  const QString refused = QStringLiteral("\"창에 보이는 업체 NO 5은(는) 불러온 업체 NO 3 「한빛서점」이(가) 아닙니다. "
+                                         "아무것도 %1하지 않았습니다. 목록에서 다시 불러온 뒤 %1해 주세요.\" 오류 발생");
+  EXPECT_EQ(dialogs.messages(), (QStringList{refused.arg(QStringLiteral("저장")), refused.arg(QStringLiteral("삭제"))}));
+  EXPECT_EQ(dialogs.shown.size(), 2u);
+  const Rows stored = db().rows("select NO, OFFICECODE, PHONE from FOLIOARK_USER order by NO");
+  EXPECT_EQ(stored, (Rows{{"3", "hanbit", "02-1"}, {"5", "bada", "051-1"}}));
 }
 
 }  // namespace

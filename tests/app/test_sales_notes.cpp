@@ -136,14 +136,19 @@ TEST_F(SalesNotesTest, AddsEditsAndDeletesNotes) {
                                                   "삭제되었습니다.\" 오류 발생")
                                        .arg(no));
 
-  // The empty row of an empty list has no number.
-  form->Label2->setText("none");
-  form->FormActivate();
+  // A memo loaded from no note deletes nothing, whatever row is current (the empty row of an empty list
+  // has no number): said in words.
+  QPointer<TfrmYoungUpMng> fresh = new TfrmYoungUpMng();
+  fresh->Label2->setText("none");
+  fresh->FormActivate();
   EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("검색결과가 없습니다. "));
-  Click(form->AdvColumnGrid1, 0);
-  form->Button4Click();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"'' is not a valid integer value\" 오류 발생"));
+  Click(fresh->AdvColumnGrid1, 0);
+  dialogs.clear();
+  fresh->Button4Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("\"삭제할 영업 메모을(를) 불러오지 않았습니다. 목록에서 "
+                                                           "불러온 뒤 삭제해 주세요.\" 오류 발생")});
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY").toInt(), 3);
+  delete fresh.data();
 }
 
 TEST_F(SalesNotesTest, ANoteFiledAgainIsAskedAboutAndTheNewNoteIsTheOneEdited) {
@@ -272,6 +277,61 @@ TEST_F(SalesNotesTest, TheMemoIsWrittenIntoTheNoteItWasLoadedFrom) {
                                                   "주세요.\" 오류 발생"));
   EXPECT_EQ(stored(), (QStringList{"a newest", "a new", "b note", QStringLiteral("a old, 견적 보냄")}));
   delete fresh.data();
+}
+
+// "삭제" takes the note the memo shows, as "수정" does: with the list's current row moved off it by the arrow
+// keys (onto another office's note), or lost by a new listing, the clerk is asked, naming the memo's note,
+// 아니오 ready; 아니오 deletes nothing, 예 that note and no other.
+TEST_F(SalesNotesTest, DeleteTakesTheNoteTheMemoShows) {
+  auto stored = [] {
+    QStringList texts;
+    for (const Row& r : db().rows("select HISTORY from FOLIOARK_USER_HISTORY order by INSDATE desc")) texts << r[0];
+    return texts;
+  };
+  const auto noOf = [](const char* text) {
+    return db().scalar("select NO from FOLIOARK_USER_HISTORY where HISTORY = :h", {{":h", text}}).toString();
+  };
+  const QString asked =
+      QStringLiteral("목록에서 선택한 줄이 아니라 메모에 보이는 영업 메모를 삭제합니다: NO %1 「A」 「%2」\r\n삭제하시겠습니까?");
+  form->FormActivate();
+  ASSERT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a new", "b note", "a old"}));
+  Click(form->AdvColumnGrid1, 2);
+  form->AdvColumnGrid1Click();
+  ASSERT_EQ(form->Memo1->toPlainText(), "a old");
+  QTest::keyClick(form->AdvColumnGrid1, Qt::Key_Up);  // the clerk reads the note above
+  ASSERT_EQ(form->AdvColumnGrid1->cell(form->AdvColumnGrid1->currentRowIndex(), 3), "b note");
+  dialogs.answer(false);
+  form->Button4Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, asked.arg(noOf("a old"), "a old"));
+  EXPECT_TRUE(dialogs.shown[0].defaultNo);
+  EXPECT_EQ(stored(), (QStringList{"a new", "b note", "a old"}));
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button4Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"Delete ok!"});
+  EXPECT_EQ(stored(), (QStringList{"a new", "b note"}));
+
+  // Another station files a note of the office and the window lists again: the memo's note goes, no other.
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  station2.exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY, INSDATE) values "
+                "('A', 'a', 'a newest', '2024-04-01 09:00:00')");
+  form->FormActivate();
+  ASSERT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a newest", "a new"}));
+  Click(form->AdvColumnGrid1, 1);
+  form->AdvColumnGrid1Click();
+  ASSERT_EQ(form->Memo1->toPlainText(), "a new");
+  const QString aNew = noOf("a new");
+  form->FormActivate();
+  ASSERT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a newest", "a new"}));
+  ASSERT_NE(Trim(form->AdvColumnGrid1->cell(form->AdvColumnGrid1->currentRowIndex(), 0)), aNew);
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button4Click();
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].text, asked.arg(aNew, "a new"));
+  EXPECT_EQ(dialogs.messages(), QStringList{"Delete ok!"});
+  EXPECT_EQ(stored(), (QStringList{"a newest", "b note"}));
 }
 
 TEST_F(SalesNotesTest, SearchesTextWithAQuoteInTheChosenOrder) {

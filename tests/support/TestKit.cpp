@@ -16,6 +16,7 @@
 
 #include "platform/AppError.h"
 #include "platform/StyleManager.h"
+#include "platform/TextCodec.h"
 #include "platform/TextUtil.h"
 
 namespace TestKit {
@@ -70,6 +71,74 @@ QString YazProblemsOfWritten(const QString& path, const QByteArray& bytes, const
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QStringLiteral("not written");
   f.close();
   return YazProblems(YazLines(path, encoding));
+}
+
+MarcRecordRun MarcRecordLines(const QString& isoFile, const QString& encoding) {
+  MarcRecordRun r;
+  const QString perl = QStandardPaths::findExecutable(QStringLiteral("perl"));
+  if (perl.isEmpty()) {
+    r.problems << QStringLiteral("perl is missing");
+    return r;
+  }
+  // Every record of the file, every warning: the record's own, a field refused (MARC::Field croaks), Perl's.
+  static const char* const kScript = R"perl(
+use strict;
+use warnings;
+my @problems;
+$SIG{__WARN__} = sub { my $w = shift; chomp $w; push @problems, "perl: $w"; };
+binmode STDOUT;
+my $file = MARC::File::USMARC->in($ARGV[0]) or die "cannot open $ARGV[0]
+";
+my $n = 0;
+while (1) {
+  my $r = eval { $file->next };
+  if ($@) { my $e = $@; chomp $e; push @problems, "record " . ($n + 1) . ": $e"; last; }
+  last unless $r;
+  ++$n;
+  for my $w ($r->warnings) { chomp $w; push @problems, "record $n: $w"; }
+  for my $f ($r->fields) {
+    if ($f->is_control_field) {
+      print $f->tag, " ", $f->data, "
+";
+    } else {
+      print $f->tag, " ", $f->indicator(1), $f->indicator(2);
+      print " \$", $_->[0], " ", $_->[1] for $f->subfields;
+      print "
+";
+    }
+  }
+}
+for my $w ($file->warnings) { chomp $w; push @problems, "file: $w"; }
+print "RECORDS $n
+";
+print STDERR "$_
+" for @problems;
+exit(@problems ? 1 : 0);
+)perl";
+  QProcess p;
+  p.start(perl, {QStringLiteral("-MMARC::Record"), QStringLiteral("-MMARC::File::USMARC"), QStringLiteral("-e"),
+                 QString::fromUtf8(kScript), isoFile});
+  if (!p.waitForFinished(30000)) {
+    p.kill();
+    p.waitForFinished();
+    r.problems << QStringLiteral("perl has not ended after 30 s");
+    return r;
+  }
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  // What the module prints of the data is the file's bytes.
+  const bool utf8 = encoding.compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0;
+  const auto text = [utf8](const QByteArray& b) { return utf8 ? QString::fromUtf8(b) : TextCodec::fromAnsi(b); };
+  r.out = text(p.readAllStandardOutput());
+  const qsizetype at = r.out.lastIndexOf(QStringLiteral("RECORDS "));
+  if (at >= 0) r.records = r.out.mid(at + 8).trimmed().toInt();
+  for (const QString& line : text(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts)) r.problems << line;
+  return r;
+}
+
+QString MarcRecordProblems(const MarcRecordRun& run) {
+  QStringList problems = run.problems;
+  if (run.exitCode != 0 && problems.isEmpty()) problems << QStringLiteral("exit code %1").arg(run.exitCode);
+  return problems.join(u'\n');
 }
 
 ScopedClock::ScopedClock(const QDateTime& fixed) { set(fixed); }

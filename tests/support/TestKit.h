@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <ostream>
@@ -71,6 +72,22 @@ YazRun YazLines(const QString& isoFile, const QString& encoding = QStringLiteral
 QString YazProblems(const YazRun& run);
 // Writes the bytes to path and returns YazProblems of the file ("not written" when it could not be).
 QString YazProblemsOfWritten(const QString& path, const QByteArray& bytes, const QString& encoding);
+
+// What Perl's MARC::Record (Debian package libmarc-record-perl) reads of an ISO 2709 file, through
+// MARC::File::USMARC: each field a line ("245 10 $a 제목 $b 부제", a control field "001 data"; the bytes
+// decoded from CP949, or UTF-8 when named), and every warning it gives: a record's warnings (an invalid
+// indicator, a field without subfield data, ...), a field it refuses ("Invalid tag", which ends the read),
+// Perl's own warnings. exitCode -1, with the reason in problems, when perl or the module is missing.
+struct MarcRecordRun {
+  int exitCode = -1;
+  int records = 0;
+  QString out;
+  QStringList problems;
+};
+MarcRecordRun MarcRecordLines(const QString& isoFile, const QString& encoding = QStringLiteral("CP949"));
+// Everything wrong with the file by MARC::Record's reading: a failed run and each warning; empty when every
+// record reads without one.
+QString MarcRecordProblems(const MarcRecordRun& run);
 
 // Where pictures go: build/screens/ (or $FOLIOARK_SCREENS_DIR).
 QString ScreensDir();

@@ -1,8 +1,11 @@
 // libFuzzer target: records built from arbitrary bytes, in every form and code page, must neither crash
 // nor read out of range, a record built from text must carry its own length in its leader, end every field
-// of its directory with a field mark (a data field after two indicators that are no marks) and end with the
-// record mark, and no text form may grow beyond a small multiple of what it was read from.
+// of its directory with a field mark (under a tag of three letters or digits; a data field after two
+// indicators of letters, digits or blanks and a subfield, no subfield mark without a code) and end with the
+// record mark, no text form may grow beyond a small multiple of what it was read from, and every line shows
+// in the editors' on-screen form as a line that reads back as it was.
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +26,7 @@ void check(bool ok) {
 }
 
 // Every field the directory of an ISO record built from text names ends with its field mark; a data field
-// (tag not "00x") begins with two indicators that are no marks.
+// (tag not "00" and a digit) begins with two indicators readers take and a subfield.
 template <class S>
 void wellFormed(const S& iso) {
   const auto unit = [&](qsizetype i) -> unsigned {
@@ -38,10 +41,20 @@ void wellFormed(const S& iso) {
     const qsizetype length = iso.mid(at + 3, 4).toInt(), start = iso.mid(at + 7, 5).toInt();
     check(length >= 1 && base + start + length <= iso.size());
     check(unit(base + start + length - 1) == 0x1E);
-    const bool control = unit(at) == '0' && unit(at + 1) == '0';
+    const auto alnum = [](unsigned c) {
+      return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    };
+    for (qsizetype i = 0; i < 3; ++i) check(alnum(unit(at + i)));
+    const bool control = unit(at) == '0' && unit(at + 1) == '0' && unit(at + 2) >= '0' && unit(at + 2) <= '9';
     if (!control) {
-      check(length >= 3);
-      for (qsizetype i = 0; i < 2; ++i) check(unit(base + start + i) != 0x1E && unit(base + start + i) != 0x1F);
+      // Two indicators readers take, then a subfield; no subfield mark without its code.
+      check(length >= 4);
+      for (qsizetype i = 0; i < 2; ++i) check(unit(base + start + i) == ' ' || alnum(unit(base + start + i)));
+      check(unit(base + start + 2) == 0x1F);
+      for (qsizetype i = 2; i + 1 < length; ++i) {
+        const unsigned next = unit(base + start + i + 1);
+        if (unit(base + start + i) == 0x1F) check(next != 0x1F && next != 0x1E);
+      }
     }
   }
 }
@@ -118,6 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lookUps(TMARC::CreateInsertTag(text));
     (void)CountMarcRecords(QStringView(text));
     (void)DisplayToRawMarc(RawMarcToDisplay(text));
+    // Every line of the text form shows as an on-screen line that reads back as it was.
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+      for (bool last : {false, true}) check(DisplayLineToRawMarc(RawMarcLineToDisplay(line, last)) == line);
+    (void)DisplayTypedToRawMarc(text);
+    (void)DisplayLinesToRawMarc(text);
+    (void)RawMarcLinesToDisplay(text);
   }
   // Lines are found in bytes by memchr and in units one by one: both must cut the same lines.
   const QString latin = QString::fromLatin1(bytes);

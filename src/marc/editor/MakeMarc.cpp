@@ -65,7 +65,7 @@ void TfrmMakeMarc::Button1Click() {
     return;
   }
   const QString record = composeRecord({});
-  if (record.isEmpty()) return;
+  if (record.isEmpty() || !agreedToDataOutsideSubfields(record)) return;
   if (!act([&] { showRecord(record); })) return;
   if (!hasRow_) {
     Dialogs::message(QStringLiteral("마크다운로드 창의 행에서 연 마크가 아니어서 DB에 저장할 곳이 없습니다."));
@@ -83,11 +83,12 @@ void TfrmMakeMarc::Button1Click() {
   const QString gubun = GubunToStore(row_.kind, recordKind());
   bool stored = false;
   QString version;
+  QString isbn;
   // A change the work bench stored itself (a row's apply) is named by the row that stored it.
   const auto storedBy = [this, no](const QString& v) { return hostAlive_ ? host_->storedHereBy(no, v) : QString(); };
   if (!act([&] {
         stored = UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now(), row_.storedVersion,
-                                    MarcText::AskTheClerk(), row_.copy, storedBy, &version);
+                                    MarcText::AskTheClerk(), row_.copy, storedBy, &version, &isbn);
       }))
     return;
   // The clerk kept the other station's change: nothing was stored.
@@ -96,6 +97,8 @@ void TfrmMakeMarc::Button1Click() {
   // The next save writes over what this one stored.
   row_.storedVersion = version;
   row_.copy = false;
+  // The row shows the ISBN the record is kept under, which need not be its first 020.
+  row_.storedIsbn = isbn;
   if (hostAlive_) host_->recordStored(row_, record);
   // The row gets the record only once it is stored, so that it never shows what the table lacks.
   writeBack(record);
@@ -109,8 +112,9 @@ bool TfrmMakeMarc::writeBack(const QString& record) {
 }
 
 void TfrmMakeMarc::Button10Click() {
-  // A "$" or "%" typed among the on-screen marks is data, as the save takes it.
-  SetMemoText(Memo1, MarcErrorCheck(DisplayTypedToRawMarc(MemoText(Memo2))));
+  // The memo read as the save reads it: a "$" or "%" typed among the on-screen marks is data, a line copied
+  // from the work bench's memo is read in its own notation.
+  SetMemoText(Memo1, MarcErrorCheckOfText(DisplayTypedToRawMarc(MarcTypedPieceToText(MemoText(Memo2)))));
 }
 
 TfrmMakeMarc* TfrmMakeMarc::CreateForRow(TMarcRowHost* host, QSize size) {

@@ -135,11 +135,12 @@ MemoView MemoOfImpl(const QString& raw, QString* lenientError) {
       if (!IsBoxField(tag)) v.hidden << t;
       continue;
     }
-    // Only the marks of subfields and fields: an "&" is data except at the end of the record. A "$" or "%"
-    // of the data shows as typed (the text form holds it full-width); on screen it is no mark.
-    v.lines << RawMarcLineToDisplay(t, false);
+    v.lines << t;
   }
-  if (!v.lines.isEmpty()) v.lines.last().replace(MarcMark::RecordText, MarcMark::RecordDisplay);
+  // The marks of subfields and fields, and the record's end at the end of the last line; an "&" elsewhere is
+  // data. A "$" or "%" of the data shows as typed (the text form holds it full-width), a "▼", "▲", "↔" of
+  // the data apart from the marks (RawMarcLineToDisplay).
+  for (qsizetype i = 0; i < v.lines.size(); ++i) v.lines[i] = RawMarcLineToDisplay(v.lines[i], i + 1 == v.lines.size());
   return v;
 }
 
@@ -209,7 +210,8 @@ Composition ComposeRecord(FixedBoxes& boxes, QStringList& memoLines, const QStri
   memoLines.removeIf([](const QString& l) { return Trim(l).isEmpty(); });
   QStringList work;
   work.reserve(memoLines.size() + hidden.size() + 4);
-  // A "$" or "%" typed among the on-screen marks is data.
+  // A "$" or "%" typed among the on-screen marks is data; a line that spells a field in the tagged text form
+  // (copied from the work bench's memo) is read in it.
   for (const QString& l : memoLines) work << DisplayTypedToRawMarc(l);
 
   QString dateEntered = DateEnteredOf(boxes[kDateEnteredBox]);
@@ -252,7 +254,7 @@ Composition ComposeRecord(FixedBoxes& boxes, QStringList& memoLines, const QStri
 }
 
 QStringList WithSubjectHeading(QStringList memoLines, const QString& subject) {
-  memoLines << QStringLiteral("650 1▼a") + subject + QStringLiteral("▲");
+  memoLines << RawMarcLineToDisplay(QStringLiteral("650 1$a") + MarcDataToText(subject) + u'%', false);
   MarcLines::SortByTag(memoLines);
   return memoLines;
 }

@@ -50,8 +50,8 @@ inline constexpr int kControlNumberBox = 26;
 
 // What the memo shows of a record, and what it sets aside.
 struct MemoView {
-  QStringList lines;   // fields of tag 020 and above, on-screen marks, trimmed; the last line's "&" as "↔"; the
-                       // data's full-width "＄", "％" as the "$", "%" typed (RawMarcLineToDisplay)
+  QStringList lines;   // fields of tag 020 and above, trimmed, in the on-screen form (RawMarcLineToDisplay): the
+                       // record's end ending the last line as "↔", the data's "＄", "％" as the "$", "%" typed
   QStringList hidden;  // fields below 020 other than leader, 001, 005 and 008, as stored (trimmed)
 };
 // The memo's view of a record in tagged text form. A line whose first three characters are no whole

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QSet>
+#include <QSqlQuery>
+#include <QVariant>
+
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
 #include "app/SameRow.h"
@@ -86,21 +90,23 @@ MarcText::Written UpdateAskingIsbn(SqlConnection& db, const RecordDoor::Admitted
 bool UpdateEditedRecord(SqlConnection& db, const TLoginContext& login, qint64 no, const QString& record,
                         const QString& gubun, const QDateTime& now, const QString& read,
                         const MarcText::AskOverwrite& ask, bool readFromCopy,
-                        const std::function<QString(const QString&)>& storedBy, QString* storedVersion) {
+                        const std::function<QString(const QString&)>& storedBy, QString* storedVersion,
+                        QString* storedIsbn) {
   RecordDoor::Update u;
   u.no = no;
   u.set = {{QStringLiteral(":EDITDATE"), Stamp(now)}, {QStringLiteral(":GUBUN"), BindText(gubun)}};
   // The columns as a new record of the editor takes them ("0" for an ISBN written that is none).
   u.unusableIsbnAsZero = true;
-  // The office's own records, the maker's common ones and those of no office.
+  // The office's own records and those of no office; the maker's are another office's, as in every window.
   u.condition = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), u.conditionBinds, {},
-                                             QStringLiteral(":userCom"), OfficeTables::Reach::Shared);
+                                             QStringLiteral(":userCom"));
   u.read = read;
   u.readFromCopy = readFromCopy;
   u.where = QStringLiteral("NO %1").arg(no);
   u.missingText = QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 없어 저장하지 못했습니다.").arg(no);
   u.ask = ask;
   u.storedBy = storedBy;
+  u.isbnWritten = storedIsbn;
   const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
   if (UpdateAskingIsbn(db, admitted, u) != MarcText::Written::Stored) return false;
   if (storedVersion) *storedVersion = MarcText::VersionOf(admitted.bytes());
@@ -155,24 +161,119 @@ qint64 InsertNewRecord(SqlConnection& db, const TLoginContext& login, const NewR
   return RecordDoor::InsertRecord(db, record, set, [&] { return CountByIsbn(db, row.isbn) == 0; });
 }
 
-void UpdateByIsbn(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row, const QDateTime& now) {
+namespace {
+// "NO 7 「소년이 온다」".
+QString Named(const RecordOfIsbn& r) { return QStringLiteral("NO %1 「%2」").arg(r.no).arg(Trim(r.title)); }
+
+QString NamedList(const QList<RecordOfIsbn>& records) {
+  QStringList named;
+  for (const RecordOfIsbn& r : records) named << Named(r);
+  return named.join(QStringLiteral(", "));
+}
+
+const RecordOfIsbn* Find(const QList<RecordOfIsbn>& records, qint64 no) {
+  for (const RecordOfIsbn& r : records)
+    if (r.no == no) return &r;
+  return nullptr;
+}
+}  // namespace
+
+QList<RecordOfIsbn> RecordsOfIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn) {
+  Binds b;
+  const QString of = IsbnCondition(isbn, b);
+  Binds mine = b;
+  const QString own = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), mine);
+  QSet<qint64> ownNos;
+  for (const Row& r : db.rows(QStringLiteral("select NO from MARCTEXT where") + of + own, mine))
+    ownNos.insert(r.value(0).toLongLong());
+  QList<RecordOfIsbn> out;
+  QSqlQuery q =
+      db.query(QStringLiteral("select NO, TITLE, COMPANY, MARCFILE from MARCTEXT where") + of + QStringLiteral(" order by NO"), b);
+  while (q.next()) {
+    RecordOfIsbn x;
+    x.no = q.value(0).toLongLong();
+    x.title = q.value(1).toString();
+    x.office = q.value(2).toString();
+    x.version = MarcText::VersionOf(q.value(3).toByteArray());
+    x.own = ownNos.contains(x.no);
+    out << x;
+  }
+  return out;
+}
+
+QString ReplaceQuestionText(const QList<RecordOfIsbn>& now, const QList<RecordOfIsbn>& seen) {
+  QStringList lines{QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?")};
+  QList<RecordOfIsbn> own, others;
+  for (const RecordOfIsbn& r : now) (r.own ? own : others) << r;
+  lines << QStringLiteral("예를 누르면 이 마크로 바꾸는 마크 %1건:").arg(own.size());
+  for (const RecordOfIsbn& r : own) {
+    const RecordOfIsbn* before = Find(seen, r.no);
+    QString line = QStringLiteral("  ") + Named(r);
+    if (!before)
+      line += QStringLiteral(" - 저장을 누른 뒤 다른 곳에서 저장된 마크입니다");
+    else if (before->version != r.version)
+      line += QStringLiteral(" - 저장을 누른 뒤 다른 곳에서 바뀐 마크입니다");
+    lines << line;
+  }
+  if (!others.isEmpty()) {
+    QStringList named;
+    for (const RecordOfIsbn& r : others) named << Named(r) + QStringLiteral("(업체 %1)").arg(Trim(r.office));
+    lines << QStringLiteral("다른 업체의 마크는 바꾸지 않습니다: ") + named.join(QStringLiteral(", "));
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+QString OthersOnlyText(const QString& isbn, const QList<RecordOfIsbn>& others) {
+  QStringList named;
+  for (const RecordOfIsbn& r : others) named << QStringLiteral("NO %1 (업체 %2)").arg(r.no).arg(r.office);
+  return QStringLiteral("ISBN %1: 다른 업체의 마크는 수정할 수 없습니다. 아무것도 수정하지 않았습니다: %2")
+      .arg(isbn, named.join(QStringLiteral(", ")));
+}
+
+Replaced ReplaceRecordsOfIsbn(SqlConnection& db, const TLoginContext& login, const NewRecordRow& row,
+                              const QList<RecordOfIsbn>& named, const QDateTime& now, const MarcText::AskOverwrite& ask) {
   const RecordDoor::Admitted record =
       RecordDoor::Admit(row.record, RecordDoor::Source::Typed, QStringLiteral("ISBN %1").arg(row.isbn));
-  Binds set = TitleColumns(row);
-  set.emplace_back(QStringLiteral(":EDITDATE"), Stamp(now));
-  // The office's records of the ISBN (and those of no office); another office's stay as they are.
-  Binds office;
-  const QString condition = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), office);
-  if (RecordDoor::UpdateByIsbn(db, record, IsbnLookupKeys(row.isbn), set, condition, office) > 0) return;
-  Binds k;
-  QStringList others;
-  for (const Row& r : db.rows(QStringLiteral("select NO, COMPANY from MARCTEXT where") + IsbnCondition(row.isbn, k) +
-                                  QStringLiteral(" order by NO"),
-                              k))
-    others << QStringLiteral("NO %1 (업체 %2)").arg(r.value(0), r.value(1));
-  if (others.isEmpty()) throw AppError(QStringLiteral("ISBN %1: 업데이트할 마크가 없습니다.").arg(row.isbn));
-  throw AppError(QStringLiteral("ISBN %1: 다른 업체의 마크는 수정할 수 없습니다. 아무것도 수정하지 않았습니다: %2")
-                     .arg(row.isbn, others.join(QStringLiteral(", "))));
+  Replaced out;
+  for (const RecordOfIsbn& r : named) {
+    if (!r.own) continue;
+    RecordDoor::Update u;
+    u.no = r.no;
+    u.set = {{QStringLiteral(":EDITDATE"), Stamp(now)}, {QStringLiteral(":GUBUN"), KindCode(row.kind)}};
+    // The office's records of the ISBN (and those of no office); another office's stay as they are.
+    u.condition = OfficeTables::WriteCondition(login, QStringLiteral("MARCTEXT"), u.conditionBinds, {},
+                                               QStringLiteral(":userCom"));
+    // Only over the state the question named it in: another station's change since is asked about.
+    u.read = r.version;
+    u.where = Named(r);
+    u.missingText = Named(r) + QStringLiteral(": 다른 곳에서 지워져 바꾸지 못했습니다.");
+    u.ask = ask;
+    bool stored = false;
+    try {
+      stored = RecordDoor::UpdateRecord(db, record, u) == MarcText::Written::Stored;
+    } catch (const SqlError&) {
+      throw;
+    } catch (const AppError& e) {
+      // Gone or given to another office meanwhile: the others are replaced all the same.
+      if (e.outcomeUnknown()) throw;
+    }
+    (stored ? out.done : out.kept) << r;
+  }
+  for (const RecordOfIsbn& r : RecordsOfIsbn(db, login, row.isbn))
+    if (r.own && !Find(named, r.no)) out.arrived << r;
+  return out;
+}
+
+QString ReplacedText(const Replaced& r) {
+  if (r.kept.isEmpty() && r.arrived.isEmpty()) return QStringLiteral("업데이트완료");
+  QStringList lines;
+  lines << (r.done.isEmpty() ? QStringLiteral("아무 마크도 업데이트하지 않았습니다.")
+                             : QStringLiteral("업데이트완료: ") + NamedList(r.done));
+  if (!r.kept.isEmpty())
+    lines << QStringLiteral("바꾸지 않은 마크(다른 곳에서 바뀌었거나 지워짐): ") + NamedList(r.kept);
+  if (!r.arrived.isEmpty())
+    lines << QStringLiteral("질문한 뒤 다른 곳에서 저장되어 바꾸지 않은 마크: ") + NamedList(r.arrived);
+  return lines.join(QStringLiteral("\r\n"));
 }
 
 const QStringList& PanelTitles() {

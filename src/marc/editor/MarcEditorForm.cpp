@@ -89,7 +89,7 @@ class TypingLimit : public QValidator {
 }  // namespace
 
 TMarcEditorForm::TMarcEditorForm(Editor editor, QWidget* parent) : WorkWindow(parent), editor_(editor) {
-  recordMemo_ = new TRecordMemo(this);
+  recordMemo_ = new TRecordMemo(this, TRecordMemo::Notation::OnScreen);
   recordMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   recordMemo_->setFont(RecordFont());
   recordMemo_->setTabChangesFocus(false);
@@ -286,6 +286,19 @@ QString TMarcEditorForm::composeRecord(const ComposeOptions& options) {
     return {};
   }
   return c.record;
+}
+
+bool TMarcEditorForm::agreedToDataOutsideSubfields(const QString& record) {
+  const QStringList lines = SplitLines(record);
+  QStringList named;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (MarcLines::DataOutsideSubfields(lines[i]) != MarcLines::Outside::None)
+      named << RawMarcLineToDisplay(Trim(lines[i]), i + 1 == lines.size());
+  if (named.isEmpty()) return true;
+  return Dialogs::questionDefaultNo(
+      QStringLiteral("서브필드(▼)가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있습니다:\r\n") +
+      named.join(QStringLiteral("\r\n")) +
+      QStringLiteral("\r\n\r\nISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. 이대로 저장하시겠습니까?"));
 }
 
 bool TMarcEditorForm::memoHoldsField() const {

@@ -69,6 +69,10 @@ class TMarcEditorForm : public WorkWindow {
   // Composes the record from the boxes and the memo as a save does, leaving the boxes and the memo as the
   // composition made them. A box that does not fit shows its message, and the result is empty.
   QString composeRecord(const MarcEdit::ComposeOptions& options);
+  // Before a composed record is stored: when a field of it holds data outside its subfields
+  // (MarcLines::DataOutsideSubfields), asks, 아니오 ready, naming each such field as the memo shows it.
+  // True when there is none or the clerk agreed.
+  bool agreedToDataOutsideSubfields(const QString& record);
   // Shows a composed record in the memo, and keeps aside what the memo does not show. A line whose tag is no
   // number throws AppError and leaves the memo as it was.
   void showRecord(const QString& record);

@@ -205,7 +205,9 @@ class Report {
   QStringList lines_;
 };
 
-void CheckLine(const TagRule& rule, QString line, Report& report) {
+// Returns whether a required subfield was missing from the line.
+bool CheckLine(const TagRule& rule, QString line, Report& report) {
+  bool missing = false;
   const QString ind = line.size() >= 5 ? line.mid(3, 2) : QString();
   if (ind.isEmpty() || !rule.indicators.contains(ind)) report.add(rule.indSeverity, rule.indMessage);
 
@@ -222,6 +224,7 @@ void CheckLine(const TagRule& rule, QString line, Report& report) {
     const Severity presence = s.required ? kError : kWarning;
     if (at < 0) {
       if (s.required) report.add(kError, s.label + QStringLiteral("서브필드 ") + mark + QStringLiteral(" 누락!"));
+      missing = missing || s.required;
       continue;
     }
     const QString value = Trim(MarcCore::subfieldValue(ownLine, rule.tag, QString(s.code), false));
@@ -236,6 +239,7 @@ void CheckLine(const TagRule& rule, QString line, Report& report) {
   }
   if (CountSubStr(line, QStringLiteral("%"), 1) >= 2) report.add(kWarning, rule.fieldMarkMessage);
   if (CountSubStr(line, QStringLiteral("&"), 1) >= 2) report.add(kWarning, rule.recordMarkMessage);
+  return missing;
 }
 
 }  // namespace
@@ -247,8 +251,9 @@ int CountSubStr(const QString& Text, const QString& SubStr, int Start) {
   return count;
 }
 
-QString MarcErrorCheck(const QString& recordText) {
-  const QString text = DisplayToRawMarc(recordText);
+QString MarcErrorCheck(const QString& recordText) { return MarcErrorCheckOfText(DisplayToRawMarc(recordText)); }
+
+QString MarcErrorCheckOfText(const QString& text) {
   const TMARC record(text);
   Report report(Trim(record.GetTagItem(QStringLiteral("020"), QStringLiteral("a"), false)));
 
@@ -271,10 +276,22 @@ QString MarcErrorCheck(const QString& recordText) {
     if (endInside.contains(i) && textAfterEnd(line))
       report.add(kError, QStringLiteral(" Tag %1 => %2번째 줄의 필드 끝(%) 뒤에 내용이 있음!!").arg(tag).arg(i + 1));
     const TagRule* rule = RuleOf(tag);
-    if (!rule) continue;
-    for (size_t i = 0; i < kRequiredTags.size(); ++i)
-      if (tag == QLatin1String(kRequiredTags[i])) pending[i] = false;
-    CheckLine(*rule, line, report);
+    bool missing = false;
+    if (rule) {
+      for (size_t i = 0; i < kRequiredTags.size(); ++i)
+        if (tag == QLatin1String(kRequiredTags[i])) pending[i] = false;
+      missing = CheckLine(*rule, line, report);
+    }
+    // Data outside the subfields, whatever the tag, unless the tag's own rules named a subfield missing.
+    switch (MarcLines::DataOutsideSubfields(line)) {
+      case MarcLines::Outside::None: break;
+      case MarcLines::Outside::NoSubfield:
+        if (!missing) report.add(kError, QStringLiteral(" Tag %1 => %2번째 줄의 필드에 서브필드가 없음!!").arg(tag).arg(i + 1));
+        break;
+      case MarcLines::Outside::BeforeFirstSubfield:
+        report.add(kError, QStringLiteral(" Tag %1 => %2번째 줄의 첫 서브필드 앞에 데이터가 있음!!").arg(tag).arg(i + 1));
+        break;
+    }
   }
   for (size_t i = 0; i < kRequiredTags.size(); ++i)
     if (pending[i])

@@ -11,6 +11,11 @@
 // report ends with the required tags (020, 056, 082, 090, 245, 260, 300) the record lacks. Returns the
 // empty text when there is no finding. Changes nothing.
 QString MarcErrorCheck(const QString& recordText);
+// The same check of a record in the tagged text form as it stands: no "▼", "▲" or "↔" in it is taken for a
+// mark (the editors and the work bench read their memos into this form first). A data field with data
+// outside its subfields (MarcLines::DataOutsideSubfields) is named by its tag and line, a field without a
+// subfield only when its tag's own rules name no subfield missing.
+QString MarcErrorCheckOfText(const QString& text);
 
 // How often SubStr occurs in Text from the 1-based position Start on, overlapping occurrences counted.
 // An empty SubStr or Text, or a Start outside Text, gives 0.

@@ -18,6 +18,9 @@ struct MarcBenchRow {
   QString storedVersion = QString();
   // That state was kept with a copy (a named list, a project's work row): the question says so.
   bool copy = false;
+  // After the editor stored the record: the ISBN the table keeps it under (the row's ISBN cell shows it);
+  // empty while nothing was stored.
+  QString storedIsbn = QString();
 };
 
 class TMarcRowHost {
@@ -28,8 +31,8 @@ class TMarcRowHost {
   // The current row of the record grid of the active page; false when there is none.
   virtual bool currentMarcRow(MarcBenchRow& row) = 0;
   // Finds the row again where it was read (sorts and removals of other rows do not lose it), writes the
-  // saved record into its record cell, refreshes the columns taken from the record, and puts the record into
-  // the record memo of that page. False when the row is not there any more; nothing is written.
+  // saved record into its record cell, refreshes the columns taken from the record (the ISBN cell with
+  // row.storedIsbn where the record was stored), and puts the record into the record memo of that page. False when the row is not there any more; nothing is written.
   virtual bool writeMarcRow(const MarcBenchRow& row, const QString& record) = 0;
   // The record was stored over the row's stored record, in the state row.storedVersion: the host's next
   // store from that row writes over this state (the host's other rows of the record keep theirs), and a row

@@ -38,7 +38,7 @@ void TfrmNewMarc::Button1Click() {
     return;
   }
   const QString record = composeRecord({.timeIn005 = true, .sortAgain = true});
-  if (record.isEmpty()) return;
+  if (record.isEmpty() || !agreedToDataOutsideSubfields(record)) return;
   if (!act([&] { showRecord(record); })) return;
 
   const NewRecordRow row = NewRecordRowOf(record, recordKind());
@@ -56,10 +56,12 @@ void TfrmNewMarc::Button1Click() {
   // A text without a number is no ISBN: the record could never be found by it.
   if (IsbnLookupKeys(row.isbn).isEmpty()) return;
 
-  int count = 0;
-  if (!act([&] { count = CountByIsbn(Db(), row.isbn); })) return;
-  Dialogs::message(QString::number(count));
-  if (count < 1) {
+  // What the table holds of the ISBN when the save begins: a record changed or stored elsewhere before the
+  // question is named as such in it.
+  QList<RecordOfIsbn> seen;
+  if (!act([&] { seen = RecordsOfIsbn(Db(), LoginContext, row.isbn); })) return;
+  Dialogs::message(QString::number(seen.size()));
+  if (seen.isEmpty()) {
     qint64 no = 0;
     if (!act([&] { no = InsertNewRecord(Db(), LoginContext, row, Clock::now()); })) return;
     if (no > 0) {
@@ -68,8 +70,22 @@ void TfrmNewMarc::Button1Click() {
     }
     // Another station stored a record of this ISBN since it was counted.
   }
-  if (!Dialogs::questionDefaultNo(QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?"))) return;
-  act([&] { UpdateByIsbn(Db(), LoginContext, row, Clock::now()); }, QStringLiteral("업데이트완료"));
+  QList<RecordOfIsbn> now;
+  if (!act([&] { now = RecordsOfIsbn(Db(), LoginContext, row.isbn); })) return;
+  QList<RecordOfIsbn> own;
+  for (const RecordOfIsbn& r : now)
+    if (r.own) own << r;
+  if (own.isEmpty()) {
+    // Nothing this office may replace: refused by name, nothing asked.
+    Dialogs::message(OthersOnlyText(row.isbn, now));
+    return;
+  }
+  // The question names every record it would replace; each is replaced only over the state it named.
+  if (!Dialogs::questionDefaultNo(ReplaceQuestionText(now, seen))) return;
+  Replaced replaced;
+  if (!act([&] { replaced = ReplaceRecordsOfIsbn(Db(), LoginContext, row, own, Clock::now(), MarcText::AskTheClerk()); }))
+    return;
+  Dialogs::message(ReplacedText(replaced));
 }
 
 TfrmNewMarc* TfrmNewMarc::CreateNew(QSize size) {

@@ -369,5 +369,5 @@ void TfrmGetMarc::AdvGlassButton1Click() {
                                                    QStringLiteral("파일이 이미 존재합니다. 덮어쓰시겠습니까?"));
   if (path.isEmpty()) return;
   if (!act([&] { WholeFile::write(path, out.bytes); })) return;
-  Dialogs::message(MarcUpload::DownloadDoneText(out.unmappable));
+  Dialogs::message(MarcUpload::DownloadDoneText(out));
 }

@@ -888,7 +888,7 @@ void TfrmMarcUpload::writeExport(const ExportBytes& out, const QString& filter, 
   QString path;
   if (!chooseFile(filter, suffix, existsQuestion, path)) return;
   if (!actReported([&] { WholeFile::write(path, out.bytes); })) return;
-  Dialogs::message(DownloadDoneText(out.unmappable));
+  Dialogs::message(DownloadDoneText(out));
 }
 
 void TfrmMarcUpload::advbtn_mrc_downClick() {

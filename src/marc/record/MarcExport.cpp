@@ -30,10 +30,13 @@ ExportBytes IsoFile(const QStringList& records, DownFormat format, const QList<i
   QString text;
   for (qsizetype i = 0; i < records.size(); ++i) {
     if (records[i].isEmpty()) continue;
+    const int row = i < rowNumbers.size() ? rowNumbers[i] : static_cast<int>(i + 1);
     auto refuse = [&](const QString& why) {
-      const int row = i < rowNumbers.size() ? rowNumbers[i] : static_cast<int>(i + 1);
       throw AppError(QStringLiteral("%1번 행: %2").arg(row).arg(
           why.isEmpty() ? QStringLiteral("ISO 2709 레코드를 만들 수 없습니다.") : why));
+    };
+    auto noted = [&](const QStringList& notes) {
+      for (const QString& n : notes) out.fieldNotes << QStringLiteral("%1번 행: %2").arg(row).arg(n);
     };
     if (format == DownFormat::Ansi) {
       const ATMARC r(records[i]);
@@ -41,10 +44,12 @@ ExportBytes IsoFile(const QStringList& records, DownFormat format, const QList<i
       int missing = 0;
       out.bytes += TextCodec::toAnsi(r.MarcStr(), &missing);
       out.unmappable += missing;
+      noted(r.IsoNotes());
     } else {
       const TMARC r(records[i]);
       if (r.MarcStr().isEmpty()) refuse(r.IsoError());
       text += r.MarcStr();
+      noted(r.IsoNotes());
     }
   }
   if (format == DownFormat::Ansi) {
@@ -76,6 +81,12 @@ ExportBytes EncodeText(const QString& text, DownFormat format) {
   return out;
 }
 
+QString FieldNotesText(const QStringList& fieldNotes) {
+  if (fieldNotes.isEmpty()) return {};
+  return QStringLiteral("읽는 프로그램이 받아들이지 않는 필드는 다음과 같이 썼습니다:\r\n") +
+         fieldNotes.join(QStringLiteral("\r\n"));
+}
+
 QString UnmappableNote(int unmappable) {
   if (unmappable <= 0) return {};
   return QStringLiteral("ANSI(CP949)에 없는 문자 %1자는 \"?\"로 저장되었습니다.").arg(unmappable);
@@ -84,6 +95,11 @@ QString UnmappableNote(int unmappable) {
 QString DownloadDoneText(int unmappable) {
   const QString note = UnmappableNote(unmappable);
   return QStringLiteral("다운로드 완료") + (note.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + note);
+}
+
+QString DownloadDoneText(const ExportBytes& out) {
+  const QString notes = FieldNotesText(out.fieldNotes);
+  return DownloadDoneText(out.unmappable) + (notes.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + notes);
 }
 
 QString WithSuffix(const QString& name, const QString& suffix) {

@@ -18,12 +18,15 @@ QString DownFormatMessage(DownFormat format);
 struct ExportBytes {
   QByteArray bytes;
   int unmappable = 0;  // characters CP949 lacks, written as "?"
+  // What the ISO records hold otherwise than their texts (IsoNotes), each after its row ("3번 행: ...").
+  QStringList fieldNotes;
 };
 
 // The records (tagged text or ISO form) as one ISO 2709 file, one record after another: with ANSI the
 // directories count CP949 bytes, otherwise UTF-16 units. An empty record is left out. With finalLineEnd
 // a CR LF follows the last record. A record that cannot be laid out throws AppError naming its grid row
-// (rowNumbers[i], else its place in the list).
+// (rowNumbers[i], else its place in the list). A field no reader would take is written as the record
+// builders write it (IsoNotes), and said in fieldNotes.
 ExportBytes IsoFile(const QStringList& records, DownFormat format, const QList<int>& rowNumbers = {},
                     bool finalLineEnd = false);
 
@@ -39,10 +42,16 @@ struct ProofSheetOptions {
 QString ProofSheet(const QStringList& records, const ProofSheetOptions& options = {});
 ExportBytes EncodeText(const QString& text, DownFormat format);
 
+// What is told after a written ISO file of the fields it holds otherwise than the records' texts; empty for
+// none.
+QString FieldNotesText(const QStringList& fieldNotes);
+
 // The note added to "다운로드 완료" when characters could not be written in CP949; empty for none.
 QString UnmappableNote(int unmappable);
 // "다운로드 완료", with the note on characters CP949 lacks when there were any.
 QString DownloadDoneText(int unmappable);
+// The same, and after it what the ISO file holds otherwise than the records' texts (FieldNotesText).
+QString DownloadDoneText(const ExportBytes& out);
 // The name with the suffix (".mrc") appended unless it already ends in it (any case).
 QString WithSuffix(const QString& name, const QString& suffix);
 // The file the user picks in the save dialog (in folder, with filter), with the suffix, once the user

@@ -1,6 +1,8 @@
 #include "marc/record/RecordDoor.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 #include "common/Unit4.h"
 #include "marc/record/RecordLines.h"
@@ -271,31 +273,105 @@ QString NewIsbn(const Admitted& record, const Update& u) {
   const MarcText::Columns& c = record.columns();
   return u.unusableIsbnAsZero && c.isbnUnusable ? QStringLiteral("0") : c.isbn;
 }
+
+// An 020 line as the key's rule sees it: the ISBN it gives the column, and the line without that number (its
+// qualifier, price and other subfields), by which a corrected line is known again.
+struct IsbnLine {
+  QString isbn;
+  QString rest;
+};
+
+// The line with the number its ▼a (else ▼z) begins with left out: digits, a final X and the hyphens and blanks
+// written between and after them.
+QString WithoutNumber(QStringView line) {
+  for (const char16_t code : {u'a', u'z'}) {
+    qsizetype at = -1;
+    for (qsizetype i = 3; i + 1 < line.size() && at < 0; ++i)
+      if (line[i] == MarcLines::kSubfield && line[i + 1] == QChar(code)) at = i + 2;
+    if (at < 0) continue;
+    qsizetype end = at;
+    while (end < line.size()) {
+      const QChar c = line[end];
+      if (!c.isDigit() && c != u'X' && c != u'x' && c != u'-' && !IsBlank(c.unicode())) break;
+      ++end;
+    }
+    return line.left(at).toString() + line.mid(end).toString();
+  }
+  return line.toString();
+}
+
+QList<IsbnLine> IsbnLinesOf(const QString& text) {
+  const MarcText::ColumnLines lines = MarcText::ColumnLinesOf(text);
+  const QStringList isbns = MarcText::StoredIsbnOfEachLine(lines);
+  QList<IsbnLine> out;
+  for (qsizetype i = 0; i < lines.isbn.size(); ++i) out.append({isbns.value(i), WithoutNumber(lines.isbn[i])});
+  return out;
+}
+
+bool NamesABookOf(const QString& isbn, const QList<IsbnLine>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [&](const IsbnLine& l) { return SameIsbn(l.isbn, isbn); });
+}
+
+// How alike two lines are once their numbers are left out: the same rest above all, else the characters
+// they share at their start and at their end.
+qsizetype Likeness(const QString& a, const QString& b) {
+  if (a == b) return std::numeric_limits<qsizetype>::max();
+  const qsizetype shorter = std::min(a.size(), b.size());
+  qsizetype front = 0;
+  while (front < shorter && a[front] == b[front]) ++front;
+  qsizetype back = 0;
+  while (back < shorter - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+  return front + back;
+}
 }  // namespace
 
-QString IsbnAfterUpdate(const Admitted& record, const Update& u, const QString& stored, const QString& storedText) {
-  // As the server compares the column: without regard to case or trailing blanks.
-  const QString kept = TrimRight(stored).toUpper();
-  for (const QString& isbn : record.isbns())
-    if (TrimRight(isbn).toUpper() == kept) return stored;
-  // The clerk corrected the key: the 020 that replaced it is the key, not an untouched one beside it. The
-  // ISBNs the stored text did not hold are the corrections; the one on the line that held the key comes
-  // first, then a valid one, in the record's order.
-  const QString storedRaw = TMARC(storedText).RawMarc();
-  const QStringList before = MarcText::StoredIsbnOfEachLine(MarcText::ColumnLinesOf(storedRaw));
-  const QStringList after = MarcText::StoredIsbnOfEachLine(MarcText::ColumnLinesOf(record.text()));
-  const QStringList keyForms = IsbnLookupKeys(stored);
+bool KeepsKey(const Admitted& record, const QString& stored) {
+  return std::any_of(record.isbns().begin(), record.isbns().end(),
+                     [&](const QString& isbn) { return SameIsbn(isbn, stored); });
+}
+
+QString KeyReplacement(const Admitted& record, const Update& u, const QString& stored, const QString& storedText) {
+  const QList<IsbnLine> before = IsbnLinesOf(TMARC(storedText).RawMarc());
+  const QList<IsbnLine> after = IsbnLinesOf(record.text());
+  // The lines that still name a book of the stored record are its own lines, whatever their place; the others,
+  // with an ISBN the stored record did not hold, are corrections or new lines.
+  QList<qsizetype> candidates;
+  for (qsizetype j = 0; j < after.size(); ++j)
+    if (!after[j].isbn.isEmpty() && !NamesABookOf(after[j].isbn, before)) candidates << j;
+  if (candidates.isEmpty()) return NewIsbn(record, u);
+  // The line that held the key, found by the book it named.
   qsizetype keyLine = -1;
   for (qsizetype i = 0; i < before.size() && keyLine < 0; ++i)
-    if (!before[i].isEmpty() && keyForms.contains(before[i])) keyLine = i;
-  QStringList corrected;
-  for (const QString& isbn : after)
-    if (!isbn.isEmpty() && !before.contains(isbn) && !corrected.contains(isbn)) corrected << isbn;
-  if (keyLine >= 0 && keyLine < after.size() && corrected.contains(after[keyLine])) return after[keyLine];
-  for (const QString& isbn : corrected)
-    if (IsValidIsbnKey(isbn)) return isbn;
-  if (!corrected.isEmpty()) return corrected.first();
-  return NewIsbn(record, u);
+    if (!before[i].isbn.isEmpty() && SameIsbn(before[i].isbn, stored)) keyLine = i;
+  if (keyLine < 0) {
+    // The stored key is on no line of the stored record: a valid correction first, in the record's order.
+    for (qsizetype j : candidates)
+      if (IsValidIsbnKey(after[j].isbn)) return after[j].isbn;
+    return after[candidates.first()].isbn;
+  }
+  // The key's line, corrected, is the candidate most like it outside the number; between lines alike, the
+  // one standing where the key's line stood among the lines whose book is gone.
+  qsizetype keyRank = 0;
+  for (qsizetype i = 0; i < keyLine; ++i)
+    if (!before[i].isbn.isEmpty() && !NamesABookOf(before[i].isbn, after)) ++keyRank;
+  qsizetype best = -1, bestLikeness = -1, bestDistance = 0;
+  for (qsizetype rank = 0; rank < candidates.size(); ++rank) {
+    const qsizetype likeness = Likeness(before[keyLine].rest, after[candidates[rank]].rest);
+    const qsizetype distance = std::abs(rank - keyRank);
+    if (likeness > bestLikeness || (likeness == bestLikeness && distance < bestDistance)) {
+      best = candidates[rank];
+      bestLikeness = likeness;
+      bestDistance = distance;
+    }
+  }
+  return after[best].isbn;
+}
+
+QString IsbnAfterUpdate(const Admitted& record, const Update& u, const QString& stored, const QString& storedText) {
+  // The key is the book: while the record holds it, in whichever form and on whichever line, it stays as
+  // stored.
+  if (KeepsKey(record, stored)) return stored;
+  return KeyReplacement(record, u, stored, storedText);
 }
 
 QString OtherOfficeText(const QString& where, const QString& office) {
@@ -308,15 +384,18 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
   const MarcText::Columns& c = record.columns();
   Binds setBinds = {{kRecordBind, QVariant(record.bytes())}};
   QString set = QStringLiteral("MARCFILE = ") + kRecordBind;
-  // The stored ISBN stays while the record still holds it: an apply that only puts its 020s in another
-  // order, or adds one, leaves the key the record is found by. Where the clerk corrected it, the 020 that
-  // replaced it is the key (IsbnAfterUpdate, taken from the record as stored at each try).
+  // The stored ISBN stays while the record still holds its book, in whatever form (an ISBN-10 key of a record
+  // whose 020s are ISBN-13s, hyphens) and on whatever line: the statement itself compares the column as the
+  // book it names. Where the clerk corrected it, the 020 that replaced it is the key (KeyReplacement, taken
+  // from the record as stored at each try).
   Binds whereBinds = {{QStringLiteral(":doorNo"), u.no}};
-  QString isbn = NewIsbn(record, u);
   TryHooks hooks;
   hooks.eachTry = [&](Binds& binds) {
     const Rows now = db.rows(QStringLiteral("select ISBN, MARCFILE from MARCTEXT where NO = :doorNo"), {whereBinds.front()});
-    if (!now.isEmpty()) isbn = IsbnAfterUpdate(record, u, now[0].value(0), now[0].value(1));
+    // Where the record keeps the stored key's book the statement keeps the column, whatever is bound here.
+    const QString isbn = now.isEmpty() || KeepsKey(record, now[0].value(0))
+                             ? NewIsbn(record, u)
+                             : KeyReplacement(record, u, now[0].value(0), now[0].value(1));
     for (auto& [name, value] : binds)
       if (name == QLatin1String(":doorIsbn")) value = BindText(isbn);
   };
@@ -328,12 +407,17 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
     if (there.isEmpty()) return {};
     return OtherOfficeText(u.where.isEmpty() ? QStringLiteral("NO %1").arg(u.no) : u.where, there[0].value(0));
   };
-  setBinds.emplace_back(QStringLiteral(":doorIsbn"), BindText(isbn));
-  if (record.isbns().isEmpty()) {
+  setBinds.emplace_back(QStringLiteral(":doorIsbn"), BindText(NewIsbn(record, u)));
+  QStringList kept;  // every form of every book the record holds: its key and the key's twin
+  for (const QString& isbn : record.isbns())
+    for (const QString& form : IsbnLookupKeys(isbn))
+      if (!kept.contains(form)) kept << form;
+  if (kept.isEmpty()) {
     set += QStringLiteral(", ISBN = :doorIsbn");
   } else {
-    set += QStringLiteral(", ISBN = case when ISBN in (%1) then ISBN else :doorIsbn end")
-               .arg(ValueList(QStringLiteral("doorKept"), record.isbns(), setBinds));
+    // The column as a key: without the hyphens and blanks it may have been written with.
+    set += QStringLiteral(", ISBN = case when replace(replace(ISBN, '-', ''), ' ', '') in (%1) then ISBN else :doorIsbn end")
+               .arg(ValueList(QStringLiteral("doorKept"), kept, setBinds));
   }
   const Binds columns = ColumnBinds(c);
   set += QStringLiteral(", ") + Assignments(columns);
@@ -347,7 +431,9 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
       UpdateOverRead(db, Table::Text, set, setBinds, QStringLiteral(" where NO = :doorNo") + u.condition, whereBinds,
                      u.read, u.readFromCopy ? ReadFrom::Copy : ReadFrom::Table, u.where, u.missingText, u.ask, {},
                      u.stillWanted, hooks);
-  if (written == MarcText::Written::Stored && u.isbnWritten) *u.isbnWritten = isbn;
+  // What the statement kept or wrote, as the table holds it now.
+  if (written == MarcText::Written::Stored && u.isbnWritten)
+    *u.isbnWritten = db.scalar(QStringLiteral("select ISBN from MARCTEXT where NO = :doorNo"), {whereBinds.front()}).toString();
   return written;
 }
 

@@ -116,7 +116,7 @@ struct Update {
   // (another of its rows, its editor): named so in the question (MarcText::ChangedHereText); empty when
   // the window does not know that state as its own.
   std::function<QString(const QString& version)> storedBy;
-  // Gets the ISBN the update stored (IsbnAfterUpdate), when it stored.
+  // Gets the ISBN the record is stored under after the update (as the table holds it), when it stored.
   QString* isbnWritten = nullptr;
   // When given, runs right before each try of the write, under the lock every writer of MARCTEXT numbers
   // its keys under (so that no record is stored between what it looks at and the write): false writes
@@ -129,10 +129,17 @@ struct Update {
 // Throws AppError: OtherOfficeText when the record is there but another office's (the condition keeps it
 // from this one), missingText when it is not there.
 MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const Update& u);
-// The ISBN the update would store over a stored record whose ISBN column holds `stored` and whose text is
-// `storedText`: that one while the record holds it (Admitted::isbns); else, when the clerk corrected it, the
-// ISBN of the 020 that replaced it (an ISBN the stored text does not hold, preferably on the line that held
-// the old one), so that an untouched 020 beside it never becomes the key; else the record's own.
+// Whether the record still holds the book a stored key names: the same key, or its twin (SameIsbn), on any
+// of its 020s. An ISBN-10 whose check character is wrong names no book but itself.
+bool KeepsKey(const Admitted& record, const QString& stored);
+// The ISBN the record is stored under when it no longer holds the book of the stored key `stored` (its text as
+// stored `storedText`): the ISBN of the line that held the key, as the clerk corrected it, found by what the
+// line holds besides its number (the line is known by the book it named, not by its place among the 020s);
+// else, when no line of the stored text held the key, the first valid ISBN the stored text did not hold; else
+// the record's own. An 020 whose book the stored text held already never becomes the key.
+QString KeyReplacement(const Admitted& record, const Update& u, const QString& stored, const QString& storedText);
+// The ISBN the update would store over a stored record whose ISBN column holds `stored`: that one while the
+// record holds its book (KeepsKey), else KeyReplacement.
 QString IsbnAfterUpdate(const Admitted& record, const Update& u, const QString& stored, const QString& storedText);
 // The refusal of an update of a record (where names the row) kept by the office named: it is another office's.
 QString OtherOfficeText(const QString& where, const QString& office);

@@ -48,6 +48,28 @@ bool IsFieldLine(QStringView line) {
   return false;
 }
 
+Outside DataOutsideSubfields(QStringView line) {
+  qsizetype from = 0, to = line.size();
+  while (from < to && line[from].unicode() <= 0x20) ++from;
+  line = line.sliced(from);
+  if (!StartsWithTag(line) || TagOf(line) == u"000") return Outside::None;
+  if (line[0] == u'0' && line[1] == u'0' && line[2] >= u'0' && line[2] <= u'9') return Outside::None;
+  to = line.size();
+  while (to > 3 && (line[to - 1].unicode() <= 0x20 || line[to - 1] == kFieldEnd || line[to - 1] == kRecordEnd)) --to;
+  const QStringView body = line.sliced(3, to - 3);
+  const qsizetype sub = body.indexOf(kSubfield);
+  qsizetype indicators = 0;
+  bool readable = true;
+  for (; indicators < 2 && indicators < body.size() && indicators != sub; ++indicators) {
+    const char16_t c = body[indicators].unicode();
+    readable = readable && (c == u' ' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'));
+  }
+  const QStringView between = body.sliced(indicators, (sub < 0 ? body.size() : sub) - indicators);
+  const bool text = std::any_of(between.begin(), between.end(), [](QChar c) { return c.unicode() > 0x20; });
+  if (sub < 0) return text || !readable ? Outside::NoSubfield : Outside::None;
+  return text ? Outside::BeforeFirstSubfield : Outside::None;
+}
+
 namespace {
 
 bool HasTag(QStringView line, QStringView tag, TagRead read) {

@@ -36,6 +36,14 @@ bool StartsWithTag(QStringView line);
 // field and record end marks).
 bool IsFieldLine(QStringView line);
 
+// Data of a data field that stands in no subfield, which no ISO file can hold as it stands: the field has
+// no "$" at all while it holds more than two indicators that are ASCII letters, digits or blanks, or text
+// other than blanks stands between its indicators (the first two characters after the tag, at most, before
+// its first "$") and its first "$". The leader line, a control field (001 to 009) and a line without a
+// tag have none. The field's end marks and the blanks around the line are no data.
+enum class Outside { None, NoSubfield, BeforeFirstSubfield };
+Outside DataOutsideSubfields(QStringView line);
+
 enum class TagRead { AsItStands, Trimmed };
 // The first and the last line with the tag; -1 when there is none.
 qsizetype FirstLine(const QStringList& lines, QStringView tag, TagRead read = TagRead::AsItStands);

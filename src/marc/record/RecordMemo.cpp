@@ -10,6 +10,7 @@ void TRecordMemo::insertFromMimeData(const QMimeData* source) {
     return;
   }
   QMimeData typed;
-  typed.setText(MarcTypedPieceToText(source->text()));
+  const QString piece = MarcTypedPieceToText(source->text());
+  typed.setText(notation_ == Notation::OnScreen ? RawMarcLinesToDisplay(piece) : DisplayLinesToRawMarc(piece));
   QPlainTextEdit::insertFromMimeData(&typed);
 }

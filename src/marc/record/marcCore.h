@@ -493,13 +493,21 @@ struct TextField {
   bool endTaken = false;     // closeField took a record-end sign off the line's end
   qsizetype inner = 0;       // units of the field left out by the writer (innerMarks)
   bool innerRecordEnd = false;  // a record-end sign among them
-  // Set by layoutText, for the writer: a field that writes nothing but its mark is left out of the ISO form
-  // (readers take a data field's first two units as its indicators, and a control field without data is
-  // none); a data field with fewer than two units before its first subfield mark gets blanks there, so
-  // that its indicators are two units and no mark.
+  // Set by layoutText (shapeField), for the writer: whether the field is left out of the ISO form, and the
+  // blanks a data field with fewer than two units before its first subfield mark gets there, so that its
+  // indicators are two units and no mark.
   bool leftOut = false;
   qsizetype pad = 0;         // blanks put in after the first `lead` units written
   qsizetype lead = 0;
+};
+
+// What the writer could not write of a field as the text holds it, so that every reader takes the record
+// without a warning; the writer of a file tells the user (FieldNoteText).
+enum class FieldNote : unsigned char {
+  BadTag,            // a tag that is not three ASCII letters or digits: the field is left out
+  NoSubfield,        // a data field whose data stands in no subfield: left out
+  OutsideSubfields,  // text between a data field's indicators and its first subfield: left out of it
+  Indicators,        // an indicator that is no ASCII letter, digit or blank: written as a blank
 };
 
 // What a field line holds beyond its field is not written, so that every field of the record ends with
@@ -586,6 +594,9 @@ struct TextLayout {
   std::vector<TextField<U>> fields;
   qint64 base = 0;
   qint64 recordLength = 0;
+  // Fields the writer writes otherwise than the text holds them, each written into a copy of its own
+  // (shapeField); a field's data then lies in one of these.
+  std::vector<Buffer<U>> shaped;
 };
 
 // Splits the tagged text into its leader part and its fields as the writer takes them (closeField), each
@@ -635,23 +646,66 @@ void splitFields(Span<U> text, TextLayout<U>& lay) {
         forEachInnerMark(f.data.first(f.data.n - (f.addMark ? 0 : 1)), [&f](qsizetype) { ++f.inner; });
 }
 
-// Whether the writer leaves the field out, and the blanks it puts in for missing indicators (TextField):
-// the units written before the field's mark (its inner marks left out, a full-width sign one unit) are
-// counted up to the first subfield mark, at most two: a field's first units decide.
+// A tag every reader takes: three ASCII letters or digits.
 template <class U>
-void shapeField(TextField<U>& f, Units units) {
-  const Span<U> body = f.data.first(f.data.n - (f.addMark ? 0 : 1));
-  thread_local std::vector<char> skipped;
+bool readableTag(Span<U> tag) {
+  if (tag.n != 3) return false;
+  for (qsizetype i = 0; i < 3; ++i) {
+    const unsigned c = tag[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return true;
+}
+
+// Whether an indicator unit is one readers take: an ASCII letter, digit or blank.
+inline bool readableIndicator(unsigned c) {
+  return c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+template <class U>
+Span<U> spanOf(const Buffer<U>& b) {
+  return {reinterpret_cast<const U*>(b.constData()), b.size()};
+}
+
+// How the writer writes a field (TextField: leftOut, lead, pad; or a copy of its own in `shaped`), so that
+// every reader takes it without a warning:
+//  - a field whose tag is no three ASCII letters or digits is left out (noted);
+//  - a field's inner marks are left out (forEachInnerMark);
+//  - a control field (001 to 009) is left out when it has no data;
+//  - a data field's indicators are the units before its first subfield mark, at most two (a full-width sign
+//    one unit); missing ones are blanks, one that is no ASCII letter, digit or blank is written as a blank
+//    (noted); text between them and the first subfield mark is left out (noted when it is more than blanks);
+//    a subfield mark with no code behind it (before another mark or the field's end) is left out;
+//  - a data field with no subfield (a mark with its code) is left out (noted when it holds more than
+//    indicators readers take; MarcLines::DataOutsideSubfields tells such a field, and one with text before
+//    its first subfield).
+// `note(kind, what)` is called with each thing noted and the units it concerns.
+template <class U, class Note>
+void shapeField(TextField<U>& f, Units units, std::vector<Buffer<U>>& shaped, Note&& note) {
+  f.leftOut = false;
+  f.lead = 0;
+  f.pad = 0;
+  if (!readableTag(f.tag)) {
+    f.leftOut = true;
+    note(FieldNote::BadTag, f.data.first(f.data.n - (f.addMark ? 0 : 1)));
+    return;
+  }
   if (f.inner) {
-    skipped.assign(size_t(body.n), 0);
-    forEachInnerMark(body, [&](qsizetype i) { skipped[size_t(i)] = 1; });
+    Buffer<U> b(f.data.n - f.inner, Qt::Uninitialized);
+    putWithoutInnerMarks(unitsOf<U>(b), f);
+    shaped.push_back(std::move(b));
+    f.data = spanOf<U>(shaped.back());
+    f.inner = 0;
+  }
+  const Span<U> body = f.data.first(f.data.n - (f.addMark ? 0 : 1));
+  if (f.tag[0] == '0' && f.tag[1] == '0' && f.tag[2] >= '0' && f.tag[2] <= '9') {
+    f.leftOut = body.n == 0;
+    return;
   }
   const qsizetype wide = wideUnits(units);
-  qsizetype units_ = 0, lead = -1;
-  for (qsizetype i = 0; i < body.n; ++i) {
-    if (f.inner && skipped[size_t(i)]) continue;
+  auto isMark = [&](qsizetype i) { return body[i] == '$' || body[i] == 0x1F; };
+  auto unitsAt = [&](qsizetype i) -> qsizetype {
     const unsigned c = body[i];
-    if (lead < 0 && (c == '$' || c == 0x1F)) lead = units_;
     bool sign = false;
     if constexpr (std::is_same_v<U, char16_t>) {
       sign = c - kWideFirst <= 2;
@@ -660,25 +714,73 @@ void shapeField(TextField<U>& f, Units units) {
     } else {
       sign = c == 0xA3 && i + 1 < body.n && body[i + 1] - 0xA4u <= 2;
     }
-    if (sign) i += wide - 1;
-    ++units_;
-    if (lead >= 0 || units_ >= 2) break;
+    return sign ? wide : 1;
+  };
+  qsizetype afterIndicators = 0, lead = 0;
+  bool indicatorsRead = true;
+  while (afterIndicators < body.n && lead < 2 && !isMark(afterIndicators)) {
+    const qsizetype n = unitsAt(afterIndicators);
+    indicatorsRead = indicatorsRead && n == 1 && readableIndicator(body[afterIndicators]);
+    afterIndicators += n;
+    ++lead;
   }
-  if (lead < 0) lead = units_;
-  f.leftOut = units_ == 0;
-  // A control field ("00" and a third character) has no indicators.
-  const bool control = f.tag.n >= 2 && f.tag[0] == '0' && f.tag[1] == '0';
-  f.lead = std::min<qsizetype>(lead, 2);
-  f.pad = f.leftOut || control ? 0 : 2 - f.lead;
+  qsizetype first = afterIndicators;
+  bool textBefore = false;
+  for (; first < body.n && !isMark(first); ++first) textBefore = textBefore || body[first] > 0x20;
+  auto emptyMark = [&](qsizetype i) { return isMark(i) && (i + 1 == body.n || isMark(i + 1)); };
+  // A subfield is a mark with its code; marks without one are no subfields.
+  bool coded = false, empty = false;
+  for (qsizetype i = first; i < body.n; ++i) {
+    if (!isMark(i)) continue;
+    const bool e = emptyMark(i);
+    coded = coded || !e;
+    empty = empty || e;
+  }
+  if (!coded) {
+    f.leftOut = true;
+    // Indicators that readers take and blanks alone are no data: such a field is simply not written.
+    if (textBefore || !indicatorsRead) note(FieldNote::NoSubfield, body);
+    return;
+  }
+  if (indicatorsRead && first == afterIndicators && !empty) {
+    f.lead = lead;
+    f.pad = 2 - lead;
+    return;
+  }
+  if (!indicatorsRead) note(FieldNote::Indicators, body.first(afterIndicators));
+  if (textBefore) note(FieldNote::OutsideSubfields, body.from(afterIndicators).first(first - afterIndicators));
+  Buffer<U> b(2 + body.n - first + 1, Qt::Uninitialized);
+  U* const start = unitsOf<U>(b);
+  U* d = start;
+  for (qsizetype i = 0; i < afterIndicators;) {
+    const qsizetype n = unitsAt(i);
+    *d++ = n == 1 && readableIndicator(body[i]) ? body.p[i] : U(' ');
+    i += n;
+  }
+  while (d - start < 2) *d++ = U(' ');
+  for (qsizetype i = first; i < body.n; ++i)
+    if (!emptyMark(i)) *d++ = body.p[i];
+  *d++ = U('%');
+  b.resize(d - start);
+  shaped.push_back(std::move(b));
+  f.data = spanOf<U>(shaped.back());
+  f.addMark = false;
+  f.lead = 2;
 }
 
-// Splits the tagged text into leader part and fields (splitFields), measures each field with `measure`
+// What the user is told of a field the writer wrote otherwise than the text holds it (shapeField): its tag,
+// what it concerns.
+QString FieldNoteText(FieldNote note, const QString& tag, const QString& what);
+
+// Splits the tagged text into leader part and fields (splitFields), shapes each as the writer writes it
+// (shapeField; with `notes`, what it noted goes there as FieldNoteText), measures each field with `measure`
 // (UTF-16 units, bytes of a code page) and checks that every number fits its digits. On failure `error`
 // says why; `textOf` gives a tag's text for it.
 template <class U, class Measure, class TextOf>
 bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>& lay, QString& error,
-                Units units) {
+                Units units, QStringList* notes = nullptr) {
   splitFields(text, lay);
+  lay.shaped.clear();
   // What a full-width sign counts beyond the one unit of the ASCII sign it is written as.
   units = unitsFor<U>(units);
   Span<U> sign;
@@ -695,12 +797,14 @@ bool layoutText(Span<U> text, Measure&& measure, TextOf&& textOf, TextLayout<U>&
   qint64 total = 0;
   qsizetype written = 0;
   for (TextField<U>& f : lay.fields) {
-    shapeField(f, units);
+    shapeField(f, units, lay.shaped, [&](FieldNote kind, Span<U> what) {
+      if (notes) notes->append(FieldNoteText(kind, textOf(f.tag), textOf(what)));
+    });
     if (f.leftOut) continue;
     ++written;
     f.wide = anyWide ? countWide(f.data, units) : 0;
-    // The marks left out are ASCII: one unit each, whatever the record counts; so are the blanks put in.
-    f.length = measure(f.data) + (f.addMark ? 1 : 0) - f.wide * wideExtra - f.inner + f.pad;
+    // The blanks put in are ASCII: one unit each, whatever the record counts.
+    f.length = measure(f.data) + (f.addMark ? 1 : 0) - f.wide * wideExtra + f.pad;
     if (f.length > 9999) {
       error = QStringLiteral("%1 필드의 길이가 %2(으)로 9999를 넘어 ISO 2709 레코드를 만들 수 없습니다.")
                   .arg(textOf(f.tag))
@@ -783,18 +887,19 @@ bool headerIsAscii(const TextLayout<U>& lay, TextOf&& textOf, QString& error) {
 
 // The ISO form of a tagged text in the record's units, whose directory counts what `measure` counts; empty
 // with `error` set when the numbers do not fit (or, with `asciiHeader`, a tag or the leader is not ASCII).
-// Full-width signs of the field data (in `units`) are written as the ASCII signs.
+// Full-width signs of the field data (in `units`) are written as the ASCII signs. Fields are written as
+// shapeField shapes them; with `notes`, what it noted goes there.
 template <class U, class Measure, class TextOf>
 Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& error, bool asciiHeader,
-                    Units units = Units::Utf16) {
+                    Units units = Units::Utf16, QStringList* notes = nullptr) {
   thread_local TextLayout<U> lay;
   units = unitsFor<U>(units);
-  if (!layoutText(text, measure, textOf, lay, error, units)) return {};
+  if (!layoutText(text, measure, textOf, lay, error, units, notes)) return {};
   if (asciiHeader && !headerIsAscii(lay, textOf, error)) return {};
   const qsizetype wide = wideUnits(units);
   qsizetype size = lay.base + 1;
   for (const TextField<U>& f : lay.fields)
-    if (!f.leftOut) size += f.data.n - f.inner + (f.addMark ? 1 : 0) - f.wide * (wide - 1) + f.pad;
+    if (!f.leftOut) size += f.data.n + (f.addMark ? 1 : 0) - f.wide * (wide - 1) + f.pad;
   Buffer<U> iso(size, Qt::Uninitialized);
   U* p = unitsOf<U>(iso);
   writeHeader(lay, p);
@@ -802,17 +907,10 @@ Buffer<U> textToIso(Span<U> text, Measure&& measure, TextOf&& textOf, QString& e
   // The leader and the directory are written as they are: only the fields' signs become marks.
   p += lay.base;
   U* const first = p;
-  Buffer<U> joined;
   for (const TextField<U>& f : lay.fields) {
     if (f.leftOut) continue;
     U* const fieldStart = p;
-    Span<U> data = f.data;
-    if (f.inner) {
-      // Written as the field it joins: its marks inside left out.
-      joined = Buffer<U>(f.data.n - f.inner, Qt::Uninitialized);
-      putWithoutInnerMarks(unitsOf<U>(joined), f);
-      data = {unitsOf<U>(joined), f.data.n - f.inner};
-    }
+    const Span<U> data = f.data;
     if (anyWide && f.wide) {
       p = putIsoField(p, data, units);
     } else {

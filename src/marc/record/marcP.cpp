@@ -66,7 +66,9 @@ QString MarcTypedPieceToText(QStringView text) {
   return out;
 }
 
-QString MarcTypedToText(QStringView text) { return JoinFieldEnds(MarcTypedPieceToText(text)); }
+QString MarcTypedToText(QStringView text) {
+  return JoinFieldEnds(MarcTypedPieceToText(DisplayLinesToRawMarc(text.toString())));
+}
 
 QString JoinFieldEnds(const QString& text) {
   thread_local MarcCore::TextLayout<char16_t> lay;
@@ -117,18 +119,175 @@ QString DisplayToRawMarc(QString text) {
                      {{SubfieldDisplay, SubfieldText}, {FieldDisplay, FieldText}, {RecordDisplay, RecordText}});
 }
 
-QString DisplayTypedToRawMarc(QString text) {
+namespace {
+
+constexpr char16_t kEscape = u'\\';
+constexpr char16_t kWideDollar = MarcCore::kWideFirst, kWidePercent = MarcCore::kWideFirst + 1;
+
+bool IsDisplaySign(char16_t c) {
   using namespace MarcMark;
-  constexpr char16_t kWideDollar = MarcCore::kWideFirst, kWidePercent = MarcCore::kWideFirst + 1;
-  return DisplayToRawMarc(replaceEach(std::move(text), {{SubfieldText, kWideDollar}, {FieldText, kWidePercent}}));
+  return c == SubfieldDisplay || c == FieldDisplay || c == RecordDisplay;
 }
+
+// The line without the blanks around it (units up to U+0020).
+QStringView Trimmed(QStringView line) {
+  qsizetype from = 0, to = line.size();
+  while (from < to && line[from].unicode() <= 0x20) ++from;
+  while (to > from && line[to - 1].unicode() <= 0x20) --to;
+  return line.sliced(from, to - from);
+}
+
+// Three ASCII letters or digits begin the line.
+bool StartsWithTag(QStringView line) {
+  if (line.size() < 3) return false;
+  for (qsizetype i = 0; i < 3; ++i) {
+    const char16_t c = line[i].unicode();
+    if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))) return false;
+  }
+  return true;
+}
+
+bool IsControlTag(QStringView line) {
+  return line[0] == u'0' && line[1] == u'0' && line[2] >= u'0' && line[2] <= u'9';
+}
+
+// Where the first of the two units stands after the tag, -1 when neither does; an escaped "▼" is data.
+qsizetype FirstOf(QStringView line, char16_t a, char16_t b) {
+  for (qsizetype i = 3; i < line.size(); ++i) {
+    const char16_t c = line[i].unicode();
+    if (c == kEscape && i + 1 < line.size() && (IsDisplaySign(line[i + 1].unicode()) || line[i + 1] == kEscape)) {
+      ++i;
+      continue;
+    }
+    if (c == a || c == b) return i;
+  }
+  return -1;
+}
+
+// Each line of the text (line breaks as they are) mapped by f.
+template <class F>
+QString MapLines(const QString& text, F&& f) {
+  QString out;
+  out.reserve(text.size());
+  qsizetype from = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+    out += f(QStringView(text).sliced(from, i - from));
+    if (i < text.size()) out += text[i];
+    from = i + 1;
+  }
+  return out;
+}
+
+}  // namespace
 
 QString RawMarcLineToDisplay(QString line, bool withRecordEnd) {
   using namespace MarcMark;
-  line = replaceEach(std::move(line), {{SubfieldText, SubfieldDisplay}, {FieldText, FieldDisplay}});
-  if (withRecordEnd) line.replace(RecordText, RecordDisplay);
-  constexpr char16_t kWideDollar = MarcCore::kWideFirst, kWidePercent = MarcCore::kWideFirst + 1;
-  return replaceEach(std::move(line), {{kWideDollar, SubfieldText}, {kWidePercent, FieldText}});
+  const qsizetype n = line.size();
+  const qsizetype recordEnd = withRecordEnd && line.endsWith(RecordText) ? n - 1 : -1;
+  // Whether what a unit shows as begins with a sign the reading takes apart: a mark, an escaped sign or "\".
+  auto marked = [&](qsizetype i) {
+    const char16_t c = line[i].unicode();
+    return c == SubfieldText || c == FieldText || i == recordEnd || IsDisplaySign(c) || c == kEscape;
+  };
+  QString out;
+  out.reserve(n + 4);
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = line[i].unicode();
+    if (c == SubfieldText) {
+      out += SubfieldDisplay;
+    } else if (c == FieldText) {
+      out += FieldDisplay;
+    } else if (i == recordEnd) {
+      out += RecordDisplay;
+    } else if (c == kWideDollar) {
+      out += SubfieldText;
+    } else if (c == kWidePercent) {
+      out += FieldText;
+    } else if (IsDisplaySign(c)) {
+      out += kEscape;
+      out += QChar(c);
+    } else if (c == kEscape && i + 1 < n && marked(i + 1)) {
+      out += kEscape;
+      out += kEscape;
+    } else {
+      out += QChar(c);
+    }
+  }
+  return out;
+}
+
+QString DisplayLineToRawMarc(QStringView line) {
+  using namespace MarcMark;
+  QString out;
+  out.reserve(line.size());
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const char16_t c = line[i].unicode();
+    if (c == kEscape && i + 1 < line.size() && (IsDisplaySign(line[i + 1].unicode()) || line[i + 1] == kEscape)) {
+      out += line[++i];
+    } else if (c == SubfieldDisplay) {
+      out += SubfieldText;
+    } else if (c == FieldDisplay) {
+      out += FieldText;
+    } else if (c == RecordDisplay) {
+      out += RecordText;
+    } else if (c == SubfieldText) {
+      out += QChar(kWideDollar);
+    } else if (c == FieldText) {
+      out += QChar(kWidePercent);
+    } else {
+      out += QChar(c);
+    }
+  }
+  return out;
+}
+
+bool SpellsRawMarcLine(QStringView line) {
+  using namespace MarcMark;
+  line = Trimmed(line);
+  if (!StartsWithTag(line) || line.startsWith(u"000")) return false;
+  QStringView body = line;
+  if (body.endsWith(RecordText)) body.chop(1);
+  if (!body.endsWith(FieldText) || body.count(FieldText) != 1) return false;
+  if (IsControlTag(line)) return true;
+  const qsizetype sub = FirstOf(line, SubfieldText, SubfieldDisplay);
+  return sub >= 3 && sub <= 5 && line[sub] == SubfieldText && sub + 1 < body.size() - 1;
+}
+
+bool SpellsDisplayLine(QStringView line) {
+  using namespace MarcMark;
+  line = Trimmed(line);
+  if (!StartsWithTag(line) || line.startsWith(u"000")) return false;
+  if (line.endsWith(FieldText) || line.endsWith(u"%&")) return false;
+  if (IsControlTag(line)) {
+    QStringView body = line;
+    if (body.endsWith(RecordDisplay) && !(body.size() > 1 && body[body.size() - 2] == kEscape)) body.chop(1);
+    return body.endsWith(FieldDisplay) && !(body.size() > 1 && body[body.size() - 2] == kEscape);
+  }
+  const qsizetype sub = FirstOf(line, SubfieldText, SubfieldDisplay);
+  return sub >= 3 && sub <= 5 && line[sub] == SubfieldDisplay;
+}
+
+QString DisplayTypedToRawMarc(QString text) {
+  return MapLines(text, [](QStringView line) {
+    return SpellsRawMarcLine(line) ? line.toString() : DisplayLineToRawMarc(line);
+  });
+}
+
+QString DisplayLinesToRawMarc(const QString& text) {
+  // Most texts hold no on-screen mark at all.
+  if (!text.contains(MarcMark::SubfieldDisplay) && !text.contains(MarcMark::FieldDisplay)) return text;
+  return MapLines(text, [](QStringView line) {
+    return SpellsDisplayLine(line) ? DisplayLineToRawMarc(line) : line.toString();
+  });
+}
+
+QString RawMarcLinesToDisplay(const QString& text) {
+  return MapLines(text, [](QStringView line) {
+    if (!SpellsRawMarcLine(line)) return line.toString();
+    const QString field = Trimmed(line).toString();
+    return RawMarcLineToDisplay(field, field.endsWith(MarcMark::RecordText));
+  });
 }
 
 QString MarcRecordText::GetTagItem(const QString& Tag, bool lOffSub) const {
@@ -153,7 +312,7 @@ void MarcRecordText::build(const QString& text, qsizetype (*measure)(QStringView
     } else {
       FRawMarc = MarcCtrlToText(text);
       auto units = [&](MarcCore::Span<char16_t> s) { return measure(MarcCore::view(s)); };
-      FMarcStr = MarcCore::textToIso(v, units, unitsText, FIsoError, asciiHeader);
+      FMarcStr = MarcCore::textToIso(v, units, unitsText, FIsoError, asciiHeader, MarcCore::Units::Utf16, &FIsoNotes);
     }
   } catch (...) {
   }
@@ -184,6 +343,20 @@ TMARC TMARC::CreateInsertTag(const QString& cStr) {
 }
 
 namespace MarcCore {
+
+QString FieldNoteText(FieldNote note, const QString& tag, const QString& what) {
+  switch (note) {
+    case FieldNote::BadTag:
+      return QStringLiteral("「%1%2」: 태그가 세 자리 숫자나 영문자가 아니어서 이 필드를 넣지 않았습니다.").arg(tag, what);
+    case FieldNote::NoSubfield:
+      return QStringLiteral("%1 필드 「%1%2」: 서브필드가 없어 이 필드를 넣지 않았습니다.").arg(tag, what);
+    case FieldNote::OutsideSubfields:
+      return QStringLiteral("%1 필드: 지시기호와 첫 서브필드 사이의 「%2」를 넣지 않았습니다.").arg(tag, what);
+    case FieldNote::Indicators:
+      return QStringLiteral("%1 필드: 지시기호 「%2」 가운데 숫자, 영문자, 공백이 아닌 것은 공백으로 썼습니다.").arg(tag, what);
+  }
+  return {};
+}
 
 QString lineWithoutSubfieldMarks(QStringView line) {
   const bool iso = line.contains(QChar(0x1F));

@@ -2,6 +2,7 @@
 // One bibliographic record held in its ISO 2709 form (MarcStr) and its tagged text form (RawMarc) at once.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // The three structural marks in their three written forms.
@@ -27,9 +28,10 @@ QString MarcDataToText(QStringView value);
 // "%", "&" and its line breaks stay as they were typed, and every stretch between them enters as data
 // does (MarcDataToText): no control character, each line or paragraph separator a "|".
 QString MarcTypedPieceToText(QStringView text);
-// A record text as a clerk typed or pasted it (the work bench's memo, the editors' memo, a record cell):
-// entered as a piece (MarcTypedPieceToText), its lines then joined at their field ends (JoinFieldEnds),
-// since the text after a field's end is what the clerk typed into that field.
+// A record text as a clerk typed or pasted it where the tagged text form is used (the work bench's memo, a
+// record cell): its lines in the editors' on-screen form read in it (DisplayLinesToRawMarc), entered as a
+// piece (MarcTypedPieceToText), its lines then joined at their field ends (JoinFieldEnds), since the text
+// after a field's end is what the clerk typed into that field.
 QString MarcTypedToText(QStringView text);
 // A field's end is the end of its line. A line whose field holds a field end "%" with text after it (typed
 // behind the end, pasted with it, or a line ending in several ends) has that text joined into the field
@@ -44,14 +46,41 @@ QList<qsizetype> LinesWithFieldEndInside(QStringView text);
 QString RawMarcToDisplay(QString text);
 // "▼" -> "$", "▲" -> "%", "↔" -> "&".
 QString DisplayToRawMarc(QString text);
-// Text of the editors' on-screen form, where "▼" stands before each subfield code and "▲" at each field's
-// end, in the tagged text form: a "$" or "%" the clerk typed or pasted there is data (the clerk of these
-// windows sees them as a dollar and a percent sign), held as the full-width "＄", "％" as a typed cell holds
-// it (the ISO writers write them back as "$", "%"); then "▼", "▲", "↔" become "$", "%", "&".
-QString DisplayTypedToRawMarc(QString text);
-// A line of the tagged text form as the editors show it: the marks as "▼", "▲" (and a record end as "↔"
-// where withRecordEnd), the data's full-width "＄", "％" as the "$", "%" the clerk typed.
+
+// ---- the two notations a clerk types records in ----
+// The tagged text form, as the work bench's memos and the record cells show it: "$" before each subfield
+// code, "%" at a field's end, "&" at the record's end; a "$", "%", "&" of the data is the full-width "＄",
+// "％", "＆", and "▼", "▲", "↔" are data.
+// The on-screen form of the editors: "▼" before each subfield code, "▲" at a field's end, "↔" at the
+// record's end; a "$" or "%" there is data (the text form's "＄", "％"), and so is an "&" (kept as it is). A
+// "▼", "▲" or "↔" of the data is shown after a "\" ("\▲"), and so is a "\" of the data that stands right
+// before a mark or another such pair ("\\"); any other "\" is shown as it is. So every text form line
+// shows as one on-screen line that reads back as it was.
+
+// A line of the tagged text form as the editors show it; withRecordEnd: an "&" that ends the line is the
+// record's end ("↔").
 QString RawMarcLineToDisplay(QString line, bool withRecordEnd);
+// A line of the on-screen form in the tagged text form.
+QString DisplayLineToRawMarc(QStringView line);
+// Whether a line (blanks around it aside) spells a field in the tagged text form: a tag, then for a data
+// field at most two indicators and "$" with a code, and a single "%" that ends the line (an "&" may follow
+// it). Such a line typed or pasted where the on-screen form is used is read in the tagged text form.
+bool SpellsRawMarcLine(QStringView line);
+// Whether a line (blanks around it aside) spells a field in the on-screen form: a tag, then for a data
+// field at most two indicators and "▼" (no "$" before it), or for a control field (001 to 009) a "▲" at its
+// end; and no "%" ending it, as the text form's lines end. Such a line typed or pasted where the tagged text
+// form is used is read in the on-screen form.
+bool SpellsDisplayLine(QStringView line);
+// The text of the editors' memo in the tagged text form, line by line, line breaks as they are: a line
+// that spells a field in the tagged text form (SpellsRawMarcLine: pasted from the work bench's memo) as it
+// stands, every other line read in the on-screen form (DisplayLineToRawMarc).
+QString DisplayTypedToRawMarc(QString text);
+// Text typed or pasted where the tagged text form is used, line by line: a line that spells a field in the
+// on-screen form (SpellsDisplayLine: pasted from an editor) read in it, every other line as it stands.
+QString DisplayLinesToRawMarc(const QString& text);
+// Text pasted into an editor's memo, line by line: a line that spells a field in the tagged text form shown
+// in the on-screen form (its "&" at the end as the record's end), every other line as it stands.
+QString RawMarcLinesToDisplay(const QString& text);
 
 // What the text-based record classes share: both forms, the error of the ISO layout, and the field look-ups.
 class MarcRecordText {
@@ -62,6 +91,11 @@ class MarcRecordText {
   // Why a record given as text has no ISO form (a field or the record too long for the directory's
   // digits, ...): a text to show the user; empty when the ISO form was built.
   const QString& IsoError() const { return FIsoError; }
+  // What the ISO form built from text holds otherwise than the text, so that every reader takes it without
+  // a warning: a field left out (a tag that is no three letters or digits, a data field without subfield),
+  // text before a data field's first subfield, an indicator written as a blank. One text to show the user
+  // for each; a field without data, left out too, is not named.
+  const QStringList& IsoNotes() const { return FIsoNotes; }
 
   // The first line of the tag, whole; with lOffSub its data with each subfield mark and code as one blank.
   QString GetTagItem(const QString& Tag, bool lOffSub) const;
@@ -80,6 +114,7 @@ class MarcRecordText {
   QString FMarcStr;
   QString FRawMarc;
   QString FIsoError;
+  QStringList FIsoNotes;
 };
 
 // Lengths and positions of the ISO form count UTF-16 code units.

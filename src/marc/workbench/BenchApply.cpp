@@ -55,6 +55,12 @@ QString AppliedRecordText(const QString& memoText, int row) {
   return SortedRecordText(memoText);
 }
 
+QString NotAppliedStatusText(int row, const QString& why) {
+  QString line = SplitLines(Trim(why)).join(u' ');
+  const QString named = QStringLiteral("%1행").arg(row + 1);
+  return line.startsWith(named) ? line : named + QStringLiteral(": ") + line;
+}
+
 QString RowAndKeyText(int row, qint64 no) { return QStringLiteral("%1행(NO %2)").arg(row + 1).arg(no); }
 
 QString StoreAgainText(int row, const QString& isbn, int stored, bool bySecond) {

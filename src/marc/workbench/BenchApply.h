@@ -37,6 +37,9 @@ QString TaglessLineText(int row, int line, const QString& text);
 // (MarcTypedToText), lines empty but for blanks left out, the rest sorted. Throws AppError before anything
 // changes: EmptyMemoText when no line is a field, TaglessLineText for the first line without a tag.
 QString AppliedRecordText(const QString& memoText, int row);
+// What the status panel says after an apply of row `row` (counted from 0) was refused or failed: why, on one
+// line, naming the row ("3행: …") where why does not begin with it already.
+QString NotAppliedStatusText(int row, const QString& why);
 // How the row is named where a stored record is asked about: "3행(NO 7)".
 QString RowAndKeyText(int row, qint64 no);
 

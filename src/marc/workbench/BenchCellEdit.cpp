@@ -291,6 +291,20 @@ QString NoRecordToEditText() {
   return QStringLiteral("이 행에는 마크가 없어 셀에 입력한 값을 마크에 반영하지 못했습니다.");
 }
 
+QString TypedIsbnRefusedText(int row, const QString& typed) {
+  return QStringLiteral("%1행: ISBN 칸에 입력한 %2은(는) 마크에 반영되지 않아 저장하지 않고 되돌렸습니다. ISBN은 메모에서 "
+                        "마크의 020 $a를 고친 뒤 적용해 바꾸세요.")
+      .arg(row + 1)
+      .arg(typed);
+}
+
+QString TypedWorkRowIsbnText(int row, const QString& typed) {
+  return QStringLiteral("%1행: ISBN을 %2(으)로 고쳤습니다. 마크가 없는 작업목록 행이어서 작업목록을 등록하거나 저장할 때 "
+                        "이 ISBN이 저장됩니다.")
+      .arg(row + 1)
+      .arg(typed);
+}
+
 QString IllustrationCodes(const QString& value) {
   static const struct {
     QList<const char16_t*> words;

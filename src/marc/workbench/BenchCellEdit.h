@@ -29,6 +29,12 @@ QString PartNameNeedsPartNoText();
 // Said when the row holds no record to edit.
 QString NoRecordToEditText();
 
+// Said when an ISBN typed into the ISBN cell of row `row` (counted from 0) is put back: the cell shows the
+// ISBN the record is stored under, which its 020 gives.
+QString TypedIsbnRefusedText(int row, const QString& typed);
+// Said when an ISBN typed into a project's work row without a record is kept for the work list.
+QString TypedWorkRowIsbnText(int row, const QString& typed);
+
 // The 008/18-21 codes of illustration words: one code for each group of words found anywhere in the
 // value, in the groups' order, padded with blanks to four characters and cut there; four blanks when
 // none is found.

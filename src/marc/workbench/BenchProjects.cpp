@@ -466,16 +466,16 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     RecordDoor::Update u;
     u.no = no;
     u.set = {{QStringLiteral(":EDITDATE"), stamp}};
-    // The office's own records, the maker's common ones and those of no office.
+    // The office's own records and those of no office; the maker's are another office's, as in every window.
     TLoginContext office = login;
     office.OfficeCode = Trim(login.OfficeCode);
     u.condition = OfficeTables::WriteCondition(office, QStringLiteral("MARCTEXT"), u.conditionBinds, {},
-                                               QStringLiteral(":userCom"), OfficeTables::Reach::Shared);
+                                               QStringLiteral(":userCom"));
     const TReadState read = rows.readStateOf(row, no);
     u.read = read.version;
     u.readFromCopy = read.copy;
     u.where = RowAndKeyText(row, no);
-    u.missingText = QStringLiteral("Sno %1: 이 기관이나 %2의 마크가 DB에 없어 저장하지 못했습니다.").arg(no).arg(kMakerOffice);
+    u.missingText = QStringLiteral("Sno %1: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다.").arg(no);
     u.ask = ask;
     // A change another row of this window (or its editor) stored is named as such.
     u.storedBy = [&rows, row, no](const QString& version) { return rows.storedHereBy(row, no, version); };

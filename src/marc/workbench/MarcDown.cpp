@@ -621,9 +621,14 @@ void TfrmMarcDown::wirePage(int i) {
   // even when a click on another page ended it.
   connect(grid, &Grid::cellEdited, this, [this, grid, i](int row, int col) {
     const QPersistentModelIndex edited = grid->rowHandle(row);
-    QTimer::singleShot(0, this, [this, grid, i, edited, col] {
+    const QString before = grid->textBeforeEdit();
+    QTimer::singleShot(0, this, [this, grid, i, edited, col, before] {
       const int r = grid->rowOf(edited);
-      if (r >= 0) cellEditOn(i, r, col);
+      if (r < 0) return;
+      if (col == kIsbn)
+        isbnTypedOn(i, r, before);
+      else
+        cellEditOn(i, r, col);
     });
   });
 
@@ -785,6 +790,7 @@ bool TfrmMarcDown::writeMarcRow(const MarcBenchRow& row, const QString& record) 
   const int r = p->grid()->rowOf(place.row);
   if (r < 0) return false;
   RefreshRow(*p, r, record);
+  if (!row.storedIsbn.isEmpty()) p->setCell(r, kIsbn, row.storedIsbn);
   // The memo shows the record where it went, so that an apply right after writes it there too.
   p->setCurrentRow(r);
   return true;
@@ -1062,11 +1068,17 @@ bool TfrmMarcDown::applyOnPage(int pageIndex, int row, const QString& record, bo
   if (!p || row < 0 || row >= p->rowCount()) return false;
   QCheckBox* store = storeBox(pageIndex);
   return actReported([&] {
-    const ApplyResult r = ApplyRecord(Db(), LoginContext, *p, row, record, mayStore && store && store->isChecked(),
-                                      p->grid()->isForeign(row), Clock::now(), MarcText::AskTheClerk());
-    if (declined) *declined = r.declined;
-    p->grid()->viewport()->repaint();
-    setStatusText(r.status);
-    if (!r.notice.isEmpty()) Dialogs::message(r.notice);
+    try {
+      const ApplyResult r = ApplyRecord(Db(), LoginContext, *p, row, record, mayStore && store && store->isChecked(),
+                                        p->grid()->isForeign(row), Clock::now(), MarcText::AskTheClerk());
+      if (declined) *declined = r.declined;
+      p->grid()->viewport()->repaint();
+      setStatusText(r.status);
+      if (!r.notice.isEmpty()) Dialogs::message(r.notice);
+    } catch (const std::exception& e) {
+      // The status says what this apply did, never what an earlier one did.
+      setStatusText(NotAppliedStatusText(row, ExceptionMessage(e)));
+      throw;
+    }
   });
 }

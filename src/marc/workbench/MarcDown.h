@@ -187,6 +187,9 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   QString marcEditOn(int pageIndex, const QString& tag, QChar code, int row, const QString& value,
                      bool* applied = nullptr, bool mayStore = true, bool* declined = nullptr);
   void cellEditOn(int pageIndex, int row, int col);
+  // An ISBN typed into the ISBN cell of a row (before: what the cell showed): kept where the row's work list
+  // stores it, put back elsewhere with a message; the status says which.
+  void isbnTypedOn(int pageIndex, int row, const QString& before);
 
   // ---- operations whose work is still to come; each does nothing yet ----
   void advbtn_kyoYulgi_downClick();

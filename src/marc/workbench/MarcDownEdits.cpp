@@ -12,7 +12,29 @@ void TfrmMarcDown::AdvStringGrid1EditCellDone(TRecordGrid* grid, int row, int co
   int index = PageControl1->currentIndex();
   for (int i = 0; i < 4; ++i)
     if (grid && page(i)->grid() == grid) index = i;
+  if (col == kIsbn && grid) {
+    isbnTypedOn(index, row, grid->textBeforeEdit());
+    return;
+  }
   cellEditOn(index, row, col);
+}
+
+void TfrmMarcDown::isbnTypedOn(int pageIndex, int row, const QString& before) {
+  TRecordPage* p = page(pageIndex);
+  if (!p || row < 0 || row >= p->rowCount()) return;
+  const QString typed = p->cell(row, kIsbn);
+  // A work row of a project without a record has no key but this cell: the work list stores it (registered
+  // or saved), and the record is looked up by it.
+  if ((pageIndex == 2 || pageIndex == 3) && Trim(p->record(row)).isEmpty()) {
+    setStatusText(TypedWorkRowIsbnText(row, Trim(typed)));
+    return;
+  }
+  // Elsewhere the cell shows the ISBN the record is stored under, which comes from its 020: a number typed
+  // into it would be stored nowhere, so it goes back and the clerk is told where an ISBN is changed.
+  p->setCell(row, kIsbn, before);
+  const QString refused = TypedIsbnRefusedText(row, Trim(typed));
+  setStatusText(refused);
+  Dialogs::message(refused);
 }
 
 void TfrmMarcDown::cellEditOn(int pageIndex, int row, int col) {

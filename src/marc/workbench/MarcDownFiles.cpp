@@ -8,6 +8,7 @@
 #include "app/Panel.h"
 #include "app/RadioGroup.h"
 #include "marc/editor/MarcErrorCheck.h"
+#include "marc/record/marcP.h"
 #include "marc/workbench/BenchFiles.h"
 #include "marc/workbench/MarcDown.h"
 #include "platform/AppError.h"
@@ -116,7 +117,7 @@ void TfrmMarcDown::writeExport(const ExportBytes& out, const QString& suffix, co
   const QString path = ChooseExportFile(QString(), ExportFilter(), suffix, existsQuestion);
   if (path.isEmpty()) return;
   if (!actReported([&] { WholeFile::write(path, out.bytes); })) return;
-  const QString done = DownloadDoneText(out.unmappable);
+  const QString done = DownloadDoneText(out);
   Dialogs::message(leftOut.isEmpty() ? done : done + QStringLiteral("\r\n\r\n") + leftOut);
 }
 
@@ -149,7 +150,9 @@ void TfrmMarcDown::advbtn_error_checkClick() {
   Memo5->clear();
   TRecordPage* p = activePage();
   if (!p) return;
-  SetMemoText(Memo5, MarcErrorCheck(p->memoText()));
+  // The memo read as its apply reads it: the tagged text form, a line copied from an editor in its own
+  // notation; a "▼", "▲" or "↔" of the data is no mark.
+  SetMemoText(Memo5, MarcErrorCheckOfText(DisplayLinesToRawMarc(MarcTypedPieceToText(p->memoText()))));
 }
 
 void TfrmMarcDown::Button10Click() { advbtn_error_checkClick(); }

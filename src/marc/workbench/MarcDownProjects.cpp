@@ -278,9 +278,15 @@ void TfrmMarcDown::Button21Click() {
   const int row = memoRowOf(p);
   if (row < 0) return;
   actReported([&] {
-    const bool stored = ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(), Chk_DBUP4->isChecked(),
-                                           Clock::now(), MarcText::AskTheClerk());
-    setStatusText(stored ? ProjectStoredText() : RowOnlyText());
+    try {
+      const bool stored = ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(), Chk_DBUP4->isChecked(),
+                                             Clock::now(), MarcText::AskTheClerk());
+      setStatusText(stored ? ProjectStoredText() : RowOnlyText());
+    } catch (const std::exception& e) {
+      // The status says what this apply did, never what an earlier one did.
+      setStatusText(NotAppliedStatusText(row, ExceptionMessage(e)));
+      throw;
+    }
   });
 }
 

@@ -261,7 +261,8 @@ TEST(MarcRecordView, MissingLinesAndTheRecordEnd) {
   EXPECT_EQ(v.boxes[26], "");
   EXPECT_EQ(v.boxes[20], "");
   EXPECT_EQ(v.boxes[15], "");
-  EXPECT_EQ(v.memo.lines, QStringList({"245  ▼a제목▲", "653  ▼a역사 ↔ 문화▲↔"}));
+  // Only the record's end shows as "↔": an "&" of the data stays one.
+  EXPECT_EQ(v.memo.lines, QStringList({"245  ▼a제목▲", "653  ▼a역사 & 문화▲↔"}));
 }
 
 TEST(MarcRecordView, ALineWithoutANumericTag) {

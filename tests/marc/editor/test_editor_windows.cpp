@@ -88,6 +88,16 @@ QString StoredText(SqlConnection& db, const QString& where, const Binds& b = {})
   return QString::fromUtf8(db.scalar("select MARCFILE from MARCTEXT where " + where, b).toByteArray());
 }
 
+// The new-record form's question, as the clerk reads it: the records it would replace ("NO 1 「제목」", with
+// what the form says of one changed or stored since the save began), then the other offices' it leaves.
+QString ReplaceAsked(const QStringList& replaced, const QString& others = {}) {
+  QString text = QStringLiteral("중복 마크가 존재합니다. 업데이트하시겠습니까?\r\n예를 누르면 이 마크로 바꾸는 마크 %1건:")
+                     .arg(replaced.size());
+  for (const QString& r : replaced) text += QStringLiteral("\r\n  ") + r;
+  if (!others.isEmpty()) text += QStringLiteral("\r\n다른 업체의 마크는 바꾸지 않습니다: ") + others;
+  return text;
+}
+
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -437,8 +447,186 @@ TEST_F(EditorTest, APercentOrDollarTypedAmongTheOnScreenMarksIsData) {
   EXPECT_TRUE(yaz.out.contains("500    $a 50% off, $15\n")) << yaz.out.toStdString();
 }
 
+namespace {
+// A record as the editors store it (005 of kNow's day, or with its time as the new-record form writes it;
+// the record end after the last field), with the lines given after its 245.
+QString EditorsRecord(const QStringList& lines, const QString& l005 = QStringLiteral("00520240305000000%")) {
+  return JoinLines(QStringList{"000nam k", "001KMO7%", l005, "007ta%", "008140519s2014    ulk           000 f kor  %",
+                               "020  $a9788936434120 :$c13000%", "24500$a소년이 온다 /$d한강 지음%"} +
+                   lines);
+}
+// What MARC::Record reads of a record exported in the format, as ExportedAndRead gives it to yaz-marcdump.
+TestKit::MarcRecordRun ExportedAndReadByMarcRecord(const QString& record, MarcExport::DownFormat format) {
+  QTemporaryDir dir;
+  QByteArray bytes = MarcExport::IsoFile({record}, format).bytes;
+  if (format != MarcExport::DownFormat::Ansi) {
+    QString units = TextCodec::decode(bytes, TextCodec::Encoding::Utf16LE);
+    if (units.startsWith(QChar(0xFEFF))) units.remove(0, 1);
+    QString why;
+    bytes = TextCodec::toAnsi(StoredRecord::Cp949Counted(units, StoredRecord::Count::Utf16Units, why));
+    EXPECT_EQ(why, "");
+  }
+  QFile f(dir.filePath("record.mrc"));
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+  f.close();
+  return TestKit::MarcRecordLines(dir.filePath("record.mrc"));
+}
+}  // namespace
+
+// A stored record opened in an editor and saved without an edit is stored byte for byte as it was, whatever
+// its data hold: the on-screen marks "▼", "▲", "↔" (shown after a "\" so that they are told from the marks),
+// the text form's "＄", "％", "＆" (shown "$", "%", "＆"), "&", and backslashes (a price, one before a sign
+// of the data or before a field's end). The new-record form stores the record it was shown as it was too.
+TEST_F(EditorTest, ARecordOpenedAndSavedWithoutAnEditIsStoredByteForByte) {
+  const struct {
+    const char* what;
+    QStringList lines;
+    QString shown;  // a line the memo shows ("" : none looked for)
+  } cases[] = {
+      {"a ↔ of a series title", {"44000$a한↔영 대역 총서%", "650 8$a한국 소설%&"}, "44000▼a한\\↔영 대역 총서▲"},
+      {"a ↔ between words", {"44000$a한국어↔영어 사전%", "650 8$a사전%&"}, "44000▼a한국어\\↔영어 사전▲"},
+      {"a ▲ opening a note", {"500  $a▲ 표시는 개정된 항목%", "650 8$a한국 소설%&"}, "500  ▼a\\▲ 표시는 개정된 항목▲"},
+      {"a ▼ before digits", {"500  $a가격 ▼10％ 인하%", "650 8$a한국 소설%&"}, "500  ▼a가격 \\▼10% 인하▲"},
+      {"the data's ％, ＄, & and ＆", {"500  $a50％ off, price ＄12, R&D ＆ more%", "650 8$a한국 소설%&"},
+       "500  ▼a50% off, price $12, R&D ＆ more▲"},
+      {"backslashes", {"500  $a역슬래시 \\▲ 끝 \\%", "650 8$a한국 소설%", "9500 $b\\15000%&"},
+       "500  ▼a역슬래시 \\\\\\▲ 끝 \\\\▲"},
+      {"a ↔ of the data ending the last field", {"650 8$a끝 ↔%&"}, "650 8▼a끝 \\↔▲↔"},
+      {"an & of the data ending the last field", {"650 8$aR&%&"}, "650 8▼aR&▲↔"},
+      {"all of them in one field", {"500  $a↔▲▼ ＄％＆& \\▼ \\%&"}, "500  ▼a\\↔\\▲\\▼ $%＆& \\\\\\▼ \\\\▲↔"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDb::truncate({"MARCTEXT"});
+    dialogs_.clear();
+    const QString record = EditorsRecord(c.lines);
+    Store(7, record, "ofcA");
+    FakeBench bench;
+    bench.add(3, "7", record, "1");
+    TfrmMakeMarc form(&bench);
+    const QStringList shown = SplitLines(MemoText(form.Memo2));
+    EXPECT_TRUE(shown.contains(c.shown)) << MemoText(form.Memo2).toStdString();
+    form.Button1Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+    EXPECT_EQ(StoredText(db(), "NO = 7"), record);
+    EXPECT_EQ(bench.pages[3].rows[0].record, record);
+    EXPECT_EQ(SplitLines(MemoText(form.Memo2)), shown);
+    // Saved again as the memo now shows it: the same.
+    form.Button1Click();
+    EXPECT_EQ(StoredText(db(), "NO = 7"), record);
+
+    // The new-record form shown the record (005 with the time it writes), stored as a new one.
+    TestDb::truncate({"MARCTEXT"});
+    const QString made = EditorsRecord(c.lines, QStringLiteral("00520240305070809%"));
+    TfrmNewMarc fresh;
+    fresh.setBoxTexts(ReadRecord(made).boxes);
+    fresh.showRecord(made);
+    EXPECT_EQ(SplitLines(MemoText(fresh.Memo1)), shown);
+    fresh.Button1Click();
+    EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+    EXPECT_EQ(StoredText(db(), "NO = 1"), made);
+  }
+
+  // A field stored without subfield (as a paste in the work bench's notation used to store it) is asked
+  // about, 아니오 ready; on 예 the record is stored as it was.
+  TestDb::truncate({"MARCTEXT"});
+  dialogs_.clear();
+  const QString record = EditorsRecord({"500  ＄a다른 마크에서 옮긴 주기％%", "650 8$a한국 소설%&"});
+  Store(7, record, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", record, "1");
+  TfrmMakeMarc form(&bench);
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2))[2], "500  $a다른 마크에서 옮긴 주기%▲");
+  dialogs_.answer(true);
+  form.Button1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2);
+  EXPECT_EQ(dialogs_.shown[0].text, "서브필드(▼)가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있습니다:\r\n"
+                                    "500  $a다른 마크에서 옮긴 주기%▲\r\n\r\n"
+                                    "ISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. 이대로 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  EXPECT_EQ(StoredText(db(), "NO = 7"), record);
+}
+
+// A line in the work bench's notation ("$" before a subfield code, "%" at the field's end), pasted or typed
+// into an editor, is stored as the fields it spells: a pasted one is shown in the editor's notation at once,
+// the check reads it so, and the export is read whole by yaz-marcdump and MARC::Record. A line that spells
+// no field in either notation is a field without subfield: the check names it and the save asks, 아니오
+// ready, before storing it.
+TEST_F(EditorTest, ALineInTheBenchsNotationIsStoredAsTheFieldsItSpells) {
+  Store(7, kStored, "ofcA");
+  FakeBench bench;
+  bench.add(3, "7", kStored, "1");
+  TfrmMakeMarc form(&bench);
+  CursorAtEnd(form.Memo2);
+  // Copied from the work bench's memo, whose data hold "＄", "％" (a "$" and a "%") and a "▲".
+  Paste(form.Memo2, QStringLiteral("\r\n500  $a다른 마크에서 옮긴 주기%\r\n590  $a50％ off, ＄12 ▲ 표시%"));
+  QTest::keyClick(form.Memo2, Qt::Key_Return);
+  TypeKeys(form.Memo2, "653  $a다른 마크%");
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2)).mid(4),
+            QStringList({"500  ▼a다른 마크에서 옮긴 주기▲", "590  ▼a50% off, $12 \\▲ 표시▲", "653  $a다른 마크%"}));
+  form.Button10Click();
+  QString report = form.Memo1->toPlainText();
+  for (const char* said : {"Tag 500", "Tag 590", "Tag 653", "서브필드가 없음"})
+    EXPECT_FALSE(report.contains(QString::fromUtf8(said))) << report.toStdString();
+
+  form.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  const QString saved = StoredText(db(), "NO = 7");
+  EXPECT_TRUE(saved.endsWith("\r\n500  $a다른 마크에서 옮긴 주기%\r\n590  $a50％ off, ＄12 ▲ 표시%\r\n"
+                             "650 8$a한국 소설%\r\n653  $a다른 마크%&\r\n"))
+      << saved.toStdString();
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2)).mid(3),
+            QStringList({"500  ▼a다른 마크에서 옮긴 주기▲", "590  ▼a50% off, $12 \\▲ 표시▲", "650 8▼a한국 소설▲",
+                         "653  ▼a다른 마크▲↔"}));
+  for (const auto format : {MarcExport::DownFormat::Ansi, MarcExport::DownFormat::Unicode}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    const TestKit::YazRun yaz = ExportedAndRead(saved, format);
+    EXPECT_EQ(TestKit::YazProblems(yaz), "");
+    EXPECT_TRUE(yaz.out.contains("500    $a 다른 마크에서 옮긴 주기\n")) << yaz.out.toStdString();
+    EXPECT_TRUE(yaz.out.contains("590    $a 50% off, $12 ▲ 표시\n")) << yaz.out.toStdString();
+    const TestKit::MarcRecordRun perl = ExportedAndReadByMarcRecord(saved, format);
+    EXPECT_EQ(TestKit::MarcRecordProblems(perl), "");
+    EXPECT_TRUE(perl.out.contains("500    $a 다른 마크에서 옮긴 주기\n")) << perl.out.toStdString();
+  }
+
+  // Typed with no mark of either notation: a field without subfield.
+  CursorAtEnd(form.Memo2);
+  QTest::keyClick(form.Memo2, Qt::Key_Return);
+  TypeKeys(form.Memo2, "500  다른 마크의 주기");
+  form.Button10Click();
+  report = form.Memo1->toPlainText();
+  EXPECT_TRUE(report.contains("[Error] 9788936434120 Tag 500 => 8번째 줄의 필드에 서브필드가 없음!!")) << report.toStdString();
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form.Button1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1);
+  EXPECT_EQ(dialogs_.shown[0].text, "서브필드(▼)가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있습니다:\r\n"
+                                    "500  다른 마크의 주기▲\r\n\r\n"
+                                    "ISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. 이대로 저장하시겠습니까?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(StoredText(db(), "NO = 7"), saved);
+  EXPECT_EQ(SplitLines(MemoText(form.Memo2)).last(), "500  다른 마크의 주기");
+
+  // The new-record form: the lines pasted in the work bench's notation, its record end among them.
+  TfrmNewMarc fresh;
+  SetMemoText(fresh.Memo1, "");
+  Paste(fresh.Memo1, QStringLiteral("020  $a9791162540640%\r\n24500$a옮긴 마크 /$d가나다 지음%\r\n"
+                                    "500  $a다른 마크에서 옮긴 주기%&"));
+  EXPECT_EQ(SplitLines(MemoText(fresh.Memo1)),
+            QStringList({"020  ▼a9791162540640▲", "24500▼a옮긴 마크 /▼d가나다 지음▲", "500  ▼a다른 마크에서 옮긴 주기▲↔"}));
+  dialogs_.clear();
+  fresh.Button1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "저장완료");
+  const QString made = StoredText(db(), "ISBN = '9791162540640'");
+  EXPECT_TRUE(made.endsWith("\r\n020  $a9791162540640%\r\n24500$a옮긴 마크 /$d가나다 지음%\r\n"
+                            "500  $a다른 마크에서 옮긴 주기%&\r\n"))
+      << made.toStdString();
+}
+
 TEST_F(EditorTest, ABenchOrRowGoneMeanwhileLeavesOnlyTheTableToUpdate) {
-  Store(7, kStored, "haneul");  // the maker's rows are open to every office
+  Store(7, kStored, "ofcA");
   auto bench = std::make_unique<FakeBench>();
   bench->add(3, "7", kStored, "1");
   TfrmMakeMarc form(bench.get());
@@ -640,7 +828,7 @@ TEST_F(EditorTest, NewRecordOverTheRowsWithItsIsbnWhenConfirmed) {
   dialogs_.answer(false);
   form.Button1Click();
   EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"2"}));
-  EXPECT_EQ(dialogs_.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown.back().text, ReplaceAsked({"NO 1 「제목」"}, "NO 2 「제목」(업체 ofcB)"));
   EXPECT_EQ(StoredText(db(), "NO = 1"), kStored);
 
   dialogs_.clear();
@@ -655,11 +843,11 @@ TEST_F(EditorTest, NewRecordOverTheRowsWithItsIsbnWhenConfirmed) {
   // Another office's record of the ISBN stays as it was.
   EXPECT_EQ(StoredText(db(), "NO = 2"), kStored);
 
-  // Only another office's record holds the ISBN: refused by name.
+  // Only another office's record holds the ISBN: refused by name, nothing asked.
   db().exec("delete from MARCTEXT where NO = 1");
   dialogs_.clear();
-  dialogs_.answer(true);
   form.Button1Click();
+  EXPECT_EQ(dialogs_.shown.size(), 3u);
   EXPECT_EQ(dialogs_.lastMessage(), QStringLiteral("ISBN 9788936434120: 다른 업체의 마크는 수정할 수 없습니다. 아무것도 "
                                                    "수정하지 않았습니다: NO 2 (업체 ofcB)"));
   EXPECT_EQ(StoredText(db(), "NO = 2"), kStored);
@@ -826,7 +1014,7 @@ TEST_F(EditorTest, NewRecordFindsItsIsbnInEitherFormAndOneStoredMeanwhile) {
   dialogs_.answer(false);
   form.Button1Click();
   EXPECT_EQ(dialogs_.messages().mid(1), QStringList({"1"}));
-  EXPECT_EQ(dialogs_.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_EQ(dialogs_.shown.back().text, ReplaceAsked({"NO 1 「제목」"}));
   EXPECT_TRUE(dialogs_.shown.back().defaultNo);
   EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 1);
   dialogs_.clear();
@@ -847,13 +1035,14 @@ TEST_F(EditorTest, NewRecordFindsItsIsbnInEitherFormAndOneStoredMeanwhile) {
   dialogs.onMessage = [&](const QString& text) {
     if (text == "0")
       station2.exec("insert into MARCTEXT (NO, ISBN, TITLE, REGDATE, GUBUN, MARCFILE, COMPANY) "
-                    "values (9, '9791162540640', '다른 곳의 책', '20240101', '1', 'x', 'ofcB')");
+                    "values (9, '9791162540640', '다른 곳의 책', '20240101', '1', 'x', 'ofcA')");
   };
   SetMemoText(form.Memo1, "020  ▼a9791162540640▲\n24500▼a979-11 책▲");
   dialogs.answer(false);
   form.Button1Click();
   EXPECT_EQ(dialogs.messages().mid(1), QStringList({"0"}));
-  EXPECT_EQ(dialogs.shown.back().text, "중복 마크가 존재합니다. 업데이트하시겠습니까?");
+  EXPECT_EQ(dialogs.shown.back().text,
+            ReplaceAsked({"NO 9 「다른 곳의 책」 - 저장을 누른 뒤 다른 곳에서 저장된 마크입니다"}));
   EXPECT_EQ(db().rows("select NO, TITLE from MARCTEXT where ISBN = '9791162540640'"), Rows({{"9", "다른 곳의 책"}}));
 }
 
@@ -921,4 +1110,63 @@ TEST_F(EditorTest, AnIsbnOfAnotherRecordIsAskedAboutAlsoWhenOneIsStoredMeanwhile
   EXPECT_EQ(dialogs.messages(), QStringList({"DB update Ok"}));
   EXPECT_EQ(db().scalar("select ISBN from MARCTEXT where NO = 1").toString(), "9788932917245");
   EXPECT_TRUE(StoredText(db(), "NO = 1").contains("020  $a9788932917245 :$c13000%"));
+}
+
+// Records 5 and 7 of the office and record 2 of another office hold the ISBN a new record is saved under.
+// Another station changes record 7 after the save began: the question names the office's two records by number
+// and title, record 7 as changed elsewhere since, and the other office's as left alone, 아니오 ready; 아니오
+// stores nothing. Saved again, another station changes record 7 while the question stands: 예 replaces record 5,
+// and record 7 is asked about by name before that change is written over; 아니오 keeps it, and the clerk is told
+// which record was replaced and which was not.
+TEST_F(EditorTest, TheNewRecordFormNamesEachRecordItWouldReplace) {
+  const QString isbn = QStringLiteral("9788936434120");
+  Store(5, kStored, "ofcA", isbn);
+  Store(7, kStored, "ofcA", isbn);
+  Store(2, kStored, "ofcB", isbn);
+  db().exec("update MARCTEXT set TITLE = case NO when 7 then '소년이 온다 (개정판)' else '소년이 온다' end");
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  const auto noteAtStation2 = [&](const QString& note) {
+    station2.exec("update MARCTEXT set MARCFILE = concat(MARCFILE, :more) where NO = 7", {{":more", note.toUtf8()}});
+  };
+  TfrmNewMarc form;
+  SetMemoText(form.Memo1, "020  ▼a8936434128 :▼c13000▲\n24500▼a새 마크 /▼d한강 지음▲\n260  ▼a파주 :▼b창비,▼c2014.▲");
+
+  StationDialogs dialogs;
+  dialogs.onMessage = [&](const QString& text) {
+    if (text == "3") noteAtStation2(QStringLiteral("590  $a다른 PC의 주기%\r\n"));
+  };
+  dialogs.answer(false);
+  form.Button1Click();
+  EXPECT_EQ(dialogs.messages().mid(1), QStringList({"3"}));
+  ASSERT_EQ(dialogs.shown.back().kind, "question");
+  EXPECT_EQ(dialogs.shown.back().text,
+            ReplaceAsked({"NO 5 「소년이 온다」", "NO 7 「소년이 온다 (개정판)」 - 저장을 누른 뒤 다른 곳에서 바뀐 마크입니다"},
+                         "NO 2 「소년이 온다」(업체 ofcB)"));
+  EXPECT_TRUE(dialogs.shown.back().defaultNo);
+  const QString theirs = StoredText(db(), "NO = 7");
+  EXPECT_TRUE(theirs.endsWith("590  $a다른 PC의 주기%\r\n"));
+  EXPECT_EQ(StoredText(db(), "NO = 5"), kStored);
+
+  dialogs.clear();
+  dialogs.onMessage = {};
+  dialogs.onQuestion = [&](const QString& text) {
+    if (text.startsWith("중복 마크가 존재합니다.")) noteAtStation2(QStringLiteral("590  $a또 다른 주기%\r\n"));
+  };
+  dialogs.answer(true);
+  dialogs.answer(false);
+  form.Button1Click();
+  QStringList asked;
+  for (const auto& shown : dialogs.shown)
+    if (shown.kind == "question") asked << shown.text;
+  EXPECT_EQ(asked, QStringList({ReplaceAsked({"NO 5 「소년이 온다」", "NO 7 「소년이 온다 (개정판)」"}, "NO 2 「소년이 온다」(업체 ofcB)"),
+                                Asked::RecordChanged("NO 7 「소년이 온다 (개정판)」")}));
+  EXPECT_EQ(dialogs.lastMessage(), "업데이트완료: NO 5 「소년이 온다」\r\n바꾸지 않은 마크(다른 곳에서 바뀌었거나 지워짐): NO 7 "
+                                   "「소년이 온다 (개정판)」");
+  const QString mine = StoredText(db(), "NO = 5");
+  EXPECT_TRUE(mine.contains("\r\n24500$a새 마크 /$d한강 지음%\r\n")) << mine.toStdString();
+  EXPECT_EQ(StoredText(db(), "NO = 7"), theirs + "590  $a또 다른 주기%\r\n");
+  EXPECT_EQ(StoredText(db(), "NO = 2"), kStored);
+  EXPECT_EQ(db().rows("select NO, TITLE, COMPANY, REGDATE from MARCTEXT order by NO"),
+            Rows({{"2", "소년이 온다", "ofcB", "20240101"}, {"5", "새 마크", "ofcA", "20240101"},
+                  {"7", "소년이 온다 (개정판)", "ofcA", "20240101"}}));
 }

@@ -243,7 +243,11 @@ TEST(Builders, MarksAndLineBreaksInCellsStayData) {
       // The ANSI export holds the cell as it was typed (line breaks aside) and reads back field by field.
       const QByteArray iso = MarcExport::IsoFile({JoinLines(lines)}, MarcExport::DownFormat::Ansi, {}, true).bytes;
       EXPECT_TRUE(iso.contains(TextCodec::toAnsi(QString(QChar(0x1F)) + "a" + c.iso + " /"))) << iso.toStdString();
-      EXPECT_EQ(SplitLines(RTMARC(iso.chopped(2), TextCodec::Encoding::Ansi).RawMarcText()), lines);
+      // Text before a field's first subfield (the " ;" the held builder leaves before the ▼c of a 300 without
+      // extent) is no data a reader takes: the file leaves it out.
+      QStringList written = lines;
+      written.replaceInStrings(QStringLiteral("300   ;$c"), QStringLiteral("300  $c"));
+      EXPECT_EQ(SplitLines(RTMARC(iso.chopped(2), TextCodec::Encoding::Ansi).RawMarcText()), written);
       const QString path = dir.filePath(QStringLiteral("%1.mrc").arg(++n));
       QFile f(path);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -252,6 +256,7 @@ TEST(Builders, MarksAndLineBreaksInCellsStayData) {
       const TestKit::YazRun yaz = TestKit::YazLines(path);
       EXPECT_EQ(TestKit::YazProblems(yaz), "");
       EXPECT_TRUE(yaz.out.contains("$a " + c.iso + " / $d 홍길동\n")) << yaz.out.toStdString();
+      EXPECT_EQ(TestKit::MarcRecordProblems(TestKit::MarcRecordLines(path)), "");
     }
   }
 }

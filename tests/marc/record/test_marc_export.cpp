@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "marc/record/MarcExport.h"
+#include "marc/record/StoredRecord.h"
 #include "marc/record/marcP.h"
 #include "marc/record/marcPA.h"
 #include "marc/record/marcPR.h"
@@ -100,7 +101,7 @@ TEST(MarcExport, EveryIsoFileIsWellFormedWhateverTheRecordHolds) {
       {"a data field of its end alone", "000nam k\r\n020%\r\n24510$a제목%\r\n", "245 10 $a 제목"},
       {"a control field without data", "000nam k\r\n001\r\n005%\r\n24510$a제목%\r\n", "245 10 $a 제목"},
       {"the last field without data, the record end after it", "000nam k\r\n24510$a제목%\r\n650&\r\n", "245 10 $a 제목"},
-      {"one indicator and the end", "000nam k\r\n1001%\r\n24510$a제목%\r\n", "100 1 "},
+      {"one indicator and the end: no data, left out", "000nam k\r\n1001%\r\n24510$a제목%\r\n", "245 10 $a 제목"},
       {"one indicator before a subfield", "000nam k\r\n2451$a제목%\r\n", "245 1  $a 제목"},
       {"no indicator before a subfield", "000nam k\r\n245$a제목$b부제%\r\n", "245    $a 제목 $b 부제"},
       {"a leader code that is a control character or a mark", QStringLiteral("000na\x01$%\r\n24510$a제목%\r\n"),
@@ -117,6 +118,7 @@ TEST(MarcExport, EveryIsoFileIsWellFormedWhateverTheRecordHolds) {
                                                                       TextCodec::Encoding::Utf8).MarcStr();
       const QString path = dir.filePath(QStringLiteral("record.mrc"));
       EXPECT_EQ(TestKit::YazProblemsOfWritten(path, read, f == DownFormat::Ansi ? "cp949" : "utf-8"), "");
+      EXPECT_EQ(TestKit::MarcRecordProblems(TestKit::MarcRecordLines(path, f == DownFormat::Ansi ? "CP949" : "UTF-8")), "");
       const TestKit::YazRun yaz = TestKit::YazLines(path, f == DownFormat::Ansi ? "cp949" : "utf-8");
       if (!c.read.isEmpty()) {
         EXPECT_TRUE(yaz.out.contains(c.read + "\n")) << yaz.out.toStdString();
@@ -135,4 +137,71 @@ TEST(MarcExport, EveryIsoFileIsWellFormedWhateverTheRecordHolds) {
       EXPECT_TRUE(iso.endsWith("\x1E\x1D"));
     }
   }
+}
+
+namespace {
+// The file as both readers take it: the ANSI file as written; the UNICODE one, whose directory counts UTF-16
+// units, with its numbers counted again in CP949 bytes (its marks and data as written).
+QByteArray ReadableBytes(const ExportBytes& out, DownFormat format) {
+  if (format == DownFormat::Ansi) return out.bytes;
+  QString units = TextCodec::decode(out.bytes, TextCodec::Encoding::Utf16LE);
+  if (units.startsWith(QChar(0xFEFF))) units.remove(0, 1);
+  QString why;
+  const QString counted = StoredRecord::Cp949Counted(units, StoredRecord::Count::Utf16Units, why);
+  EXPECT_EQ(why, "");
+  return TextCodec::toAnsi(counted);
+}
+}  // namespace
+
+// Fields a reader of ISO 2709 would refuse or warn about: a field without data ("500  %") is left out, a tag
+// that is no three ASCII letters or digits ("5$a") and a data field whose data stands in no subfield are left
+// out and said, text before a field's first subfield is left out of it and said, an indicator that is no
+// letter, digit or blank is written as a blank and said, and a subfield mark without a code goes. Both
+// yaz-marcdump and Perl's MARC::Record read every file whole, without a warning.
+TEST(MarcExport, FieldsNoReaderTakesAreLeftOutOrMendedAndSaid) {
+  const QString record = QStringLiteral(
+      "000nam k\r\n"
+      "020  $a9788936434120%\r\n"
+      "24510$a제목 /$d홍길동 지음%\r\n"
+      "500  %\r\n"
+      "5$a다른 마크의 주기%\r\n"
+      "500  다른 마크의 주기%\r\n"
+      "500  ＄a다른 마크에서 옮긴 주기％%\r\n"
+      "500  주기 $a본문%\r\n"
+      "500#.$a지시기호%\r\n"
+      "500  $a빈 서브필드$$b뒤$%\r\n"
+      "가나다  $a한글 태그%\r\n"
+      "650 8$a한국 소설%&\r\n");
+  const QStringList notes = {
+      "1번 행: 「5$a다른 마크의 주기」: 태그가 세 자리 숫자나 영문자가 아니어서 이 필드를 넣지 않았습니다.",
+      "1번 행: 500 필드 「500  다른 마크의 주기」: 서브필드가 없어 이 필드를 넣지 않았습니다.",
+      "1번 행: 500 필드 「500  ＄a다른 마크에서 옮긴 주기％」: 서브필드가 없어 이 필드를 넣지 않았습니다.",
+      "1번 행: 500 필드: 지시기호와 첫 서브필드 사이의 「주기 」를 넣지 않았습니다.",
+      "1번 행: 500 필드: 지시기호 「#.」 가운데 숫자, 영문자, 공백이 아닌 것은 공백으로 썼습니다.",
+      "1번 행: 「가나다  $a한글 태그」: 태그가 세 자리 숫자나 영문자가 아니어서 이 필드를 넣지 않았습니다.",
+  };
+  const QStringList read = {"020    $a 9788936434120", "245 10 $a 제목 / $d 홍길동 지음", "500    $a 본문",
+                            "500    $a 지시기호", "500    $a 빈 서브필드 $b 뒤", "650  8 $a 한국 소설"};
+  QTemporaryDir dir;
+  for (const DownFormat f : {DownFormat::Ansi, DownFormat::Unicode}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    const ExportBytes out = IsoFile({record}, f);
+    EXPECT_EQ(out.fieldNotes, notes);
+    EXPECT_EQ(DownloadDoneText(out), "다운로드 완료\r\n\r\n읽는 프로그램이 받아들이지 않는 필드는 다음과 같이 썼습니다:\r\n" +
+                                         notes.join("\r\n"));
+    const QString path = dir.filePath(QStringLiteral("fields.mrc"));
+    EXPECT_EQ(TestKit::YazProblemsOfWritten(path, ReadableBytes(out, f), "cp949"), "");
+    const TestKit::YazRun yaz = TestKit::YazLines(path);
+    const TestKit::MarcRecordRun perl = TestKit::MarcRecordLines(path);
+    EXPECT_EQ(TestKit::MarcRecordProblems(perl), "");
+    EXPECT_EQ(perl.records, 1);
+    QStringList yazFields = yaz.out.split(u'\n', Qt::SkipEmptyParts).mid(1);
+    EXPECT_EQ(yazFields, read) << yaz.out.toStdString();
+    QStringList perlFields = perl.out.split(u'\n', Qt::SkipEmptyParts);
+    perlFields.removeLast();  // the count
+    EXPECT_EQ(perlFields, read) << perl.out.toStdString();
+  }
+  // A record of sound fields keeps every field and is said nothing of.
+  EXPECT_EQ(IsoFile({kTwo}, DownFormat::Ansi).fieldNotes, QStringList());
+  EXPECT_EQ(DownloadDoneText(IsoFile({kTwo}, DownFormat::Ansi)), "다운로드 완료");
 }

@@ -238,8 +238,12 @@ TEST(MarcRecord, TooLongForTheDirectoryIsRefusedWithAReason) {
   EXPECT_TRUE(u.MarcStr().isEmpty());
   EXPECT_FALSE(u.IsoError().isEmpty());
 
-  // A tag of Hangul letters cannot lie in a byte-counted directory.
-  EXPECT_FALSE(ATMARC(QStringLiteral("000nam k\r\n가나다  $a1%")).IsoError().isEmpty());
+  // A tag of Hangul letters is no tag a reader takes: the field is left out, and said.
+  const ATMARC hangulTag(QStringLiteral("000nam k\r\n가나다  $a1%\r\n24510$a제목%"));
+  EXPECT_EQ(hangulTag.IsoError(), "");
+  EXPECT_EQ(hangulTag.MarcStr(), ATMARC(QStringLiteral("000nam k\r\n24510$a제목%")).MarcStr());
+  EXPECT_EQ(hangulTag.IsoNotes(),
+            QStringList({"「가나다  $a1」: 태그가 세 자리 숫자나 영문자가 아니어서 이 필드를 넣지 않았습니다."}));
 }
 
 TEST(MarcRecord, ByteRecordKeepsUnicodeAndCutsByBytes) {

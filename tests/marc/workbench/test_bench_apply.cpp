@@ -86,7 +86,8 @@ TEST_F(ApplyTest, OnlyTheOwnOfficeChangesItsRecords) {
   w->Btn_marcModUpdateClick();
   // The refusal says the record is another office's (not that none is there).
   EXPECT_EQ(dialogs_.messages(), QStringList({"1행(NO 50): 다른 업체(ofcB)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다."}));
-  EXPECT_EQ(status(w), "앞의 상태");
+  // The status says what this apply did, not what stood there before.
+  EXPECT_EQ(status(w), dialogs_.lastMessage());
   EXPECT_EQ(StoredRecord(50), Record("9788936434120", "소년이 온다"));
   EXPECT_EQ(w->AdvStringGrid1->cell(0, kTitle), "소년이 왔다 부제");  // the row was refreshed all the same
 
@@ -101,8 +102,8 @@ TEST_F(ApplyTest, OnlyTheOwnOfficeChangesItsRecords) {
   EXPECT_EQ(status(w), "수정 및 DB업데이트 완료.");
   EXPECT_EQ(StoredRecord(50), edited);
 
-  // A database refusal is said as the database says it; the status keeps its text. (A title too long for
-  // its column is cut as every writer cuts it, so the refusal comes from a trigger here.)
+  // A database refusal is said as the database says it, and the status names the row with it. (A title too
+  // long for its column is cut as every writer cuts it, so the refusal comes from a trigger here.)
   db().exec("create trigger refuse_title before update on MARCTEXT for each row begin if new.TITLE like '거절%' "
             "then signal sqlstate '45000' set message_text = 'TITLE refused'; end if; end");
   const auto dropTrigger = qScopeGuard([&] { db().exec("drop trigger if exists refuse_title"); });
@@ -110,7 +111,7 @@ TEST_F(ApplyTest, OnlyTheOwnOfficeChangesItsRecords) {
   SetMemoText(w->Memo7, Record("9788936434120", "거절"));
   w->Btn_marcModUpdateClick();
   EXPECT_TRUE(dialogs_.lastMessage().contains("TITLE")) << dialogs_.lastMessage().toStdString();
-  EXPECT_EQ(status(w), "앞의 상태");
+  EXPECT_TRUE(status(w).startsWith("1행: ") && status(w).contains("TITLE refused")) << status(w).toStdString();
   EXPECT_EQ(StoredRecord(50), edited);
 
   // A key that is no number stops after the row was refreshed.

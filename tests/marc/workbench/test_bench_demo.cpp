@@ -89,3 +89,43 @@ TEST_F(DemoTest, Record901AppliedOnPage1KeepsItsColumns) {
   // The row shows the title it showed.
   EXPECT_EQ(w->AdvStringGrid1->cell(0, kTitle), title);
 }
+
+// Each demo project's work rows are copies of its own office's records, so a clerk of that office stores every
+// one of them: each row applied unchanged on the project page is stored, and nobody is refused.
+TEST_F(DemoTest, EachDemoProjectHoldsItsOwnOfficesRecords) {
+  const Rows projects = db().rows("select projectCode, companycode from projectMng order by no");
+  ASSERT_EQ(projects.size(), 2);
+  EXPECT_EQ(db().rows("select t.projectcode, t.no, m.COMPANY, p.companycode from project_tmpMarc t "
+                      "join projectMng p on p.projectCode = t.projectcode join MARCTEXT m on m.NO = t.sno "
+                      "where m.COMPANY <> p.companycode"),
+            Rows());
+  for (const QStringList& project : projects) {
+    SCOPED_TRACE(project.join(u' ').toStdString());
+    TestKit::DeleteWindows<WorkWindow>();
+    TestDb::LoginAs(project[1], project[1] == "haneul" ? "9" : "2");
+    TfrmMarcDown* w = bench();
+    w->PageControl1->setCurrentIndex(3);
+    w->Edit12->setText("목록");
+    w->Button13->click();
+    int at = -1;
+    for (int r = 0; r < w->AdvStringGrid6->rowCount(); ++r)
+      if (w->AdvStringGrid6->cell(r, 2) == project[0]) at = r;
+    ASSERT_GE(at, 0);
+    w->AdvStringGrid6Click(at);
+    w->Chk_DBUP4->setChecked(true);
+    TRecordGrid* g = w->AdvStringGrid4;
+    int stored = 0;
+    for (int r = 0; r < g->rowCount(); ++r) {
+      if (g->cell(r, kRecord).isEmpty()) continue;
+      dialogs_.clear();
+      g->setCurrentCell(r, kTitle);
+      g->showInMemo(r);
+      w->setStatusText(QString());
+      w->Button21->click();
+      EXPECT_EQ(dialogs_.messages(), QStringList()) << r;
+      EXPECT_EQ(w->StatusPanel1->text(), ProjectStoredText()) << r;
+      ++stored;
+    }
+    EXPECT_GE(stored, 2);
+  }
+}

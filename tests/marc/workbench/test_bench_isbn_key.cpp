@@ -199,7 +199,7 @@ TEST_F(IsbnKeyTest, ARowWhoseSnoIsTypedOverWritesOnlyOverTheTypedRecordsState) {
 }
 
 // A station of office saebit applies a record of office haneul: refused, saying that the record is another
-// office's, not as if there were none.
+// office's, not as if there were none; the status line says so too, not what stood there before.
 TEST_F(IsbnKeyTest, AnotherOfficesRecordIsRefusedAsAnotherOffices) {
   Store(901, "9788936434120", "소년이 온다", "haneul");
   TestDb::LoginAs("saebit", "2");
@@ -211,6 +211,220 @@ TEST_F(IsbnKeyTest, AnotherOfficesRecordIsRefusedAsAnotherOffices) {
   Apply(w);
   EXPECT_EQ(dialogs_.messages(),
             QStringList({"1행(NO 901): 다른 업체(haneul)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다."}));
-  EXPECT_EQ(w->StatusPanel1->text(), "앞의 상태");
+  EXPECT_EQ(w->StatusPanel1->text(), dialogs_.lastMessage());
   EXPECT_EQ(StoredRecord(901), Record("9788936434120", "소년이 온다"));
+}
+
+namespace {
+
+// The hardback of The rainbow stored as a record of its own.
+const QString kHardback = JoinLines({"000nam a", "020  $a0460000217%", "24510$aThe rainbow.%"});
+
+// A line of the bench memo inserted before line `at` of a record's text.
+QString WithLine(const QString& record, qsizetype at, const QString& line) {
+  QStringList lines = SplitLines(record);
+  lines.insert(at, line);
+  return JoinLines(lines);
+}
+
+}  // namespace
+
+// Record 5 is stored, as an earlier version stored keys, under the ISBN-10 of its second 020 (the paperback,
+// 0460010212). The clerk only adds a note, on page 1, on the project page or in the record editor, with and
+// without record 8 holding the hardback of its first 020: the book is the same, so nothing is asked, the key
+// stays as stored, the row shows it, and a search for it still finds the record. (Comparing the key with the
+// record's ISBN-13s letter for letter in the program asks about record 8; doing so in the update's statement
+// stores the record under the hardback's ISBN.)
+TEST_F(IsbnKeyTest, ANoteAddedKeepsTheIsbn10KeyOfTheSecond020) {
+  enum class Where { Page1, Project, Editor };
+  for (const Where where : {Where::Page1, Where::Project, Where::Editor}) {
+    for (const bool hardbackStored : {true, false}) {
+      SCOPED_TRACE(static_cast<int>(where) * 10 + hardbackStored);
+      StartAgain();
+      Store(5, "0460010212", "The rainbow", "ofcA", "20240101", Rainbow());
+      if (hardbackStored) Store(8, "9780460000215", "The rainbow", "ofcA", "20240101", kHardback);
+      TfrmMarcDown* w = where == Where::Project ? ProjectOf(5, "0460010212", Rainbow()) : SearchedFor({"0460010212"});
+      TRecordGrid* g = w->activePage()->grid();
+      ASSERT_EQ(g->cell(0, kSno), "5");
+      Click(g, 0);
+      dialogs_.clear();
+      if (where == Where::Editor) {
+        TfrmMakeMarc editor(w);
+        SetMemoText(editor.Memo2, MemoText(editor.Memo2) + "\r\n590  ▼a교사용 추천 도서▲");
+        editor.Button1Click();
+        EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+      } else {
+        QPlainTextEdit* memo = w->activePage()->memo();
+        SetMemoText(memo, MemoText(memo) + "\r\n590  $a교사용 추천 도서%\r\n");
+        Apply(w);
+        EXPECT_TRUE(w->StatusPanel1->text().startsWith(StoredText())) << w->StatusPanel1->text().toStdString();
+      }
+      EXPECT_EQ(Questions(), "");
+      EXPECT_TRUE(StoredRecord(5).contains("\r\n590  $a교사용 추천 도서%")) << StoredRecord(5).toStdString();
+      EXPECT_EQ(StoredIsbnOf(5), "0460010212");
+      EXPECT_EQ(g->cell(0, kIsbn), "0460010212");
+
+      TfrmMarcDown* again = SearchedFor({"0460010212"});
+      EXPECT_EQ(again->AdvStringGrid1->cell(0, kSno), "5");
+      EXPECT_EQ(MemoText(again->Memo3), "");
+    }
+  }
+}
+
+// Record 5 keyed by its first 020 (0460000217): the clerk corrects that line to 9788936433871 and types a new
+// 020 above it, between the two, below them or at the end of the memo. The line that held the key is the
+// corrected one wherever the new line stands: the record is stored under the correction, never under the new
+// 020, and a search for the correction finds it.
+TEST_F(IsbnKeyTest, ANew020TypedAboveOrBelowTheCorrectedKeyNeverBecomesTheKey) {
+  const QString added = QStringLiteral("020  $a0679783261%");
+  const struct {
+    const char* where;
+    qsizetype at;  // the memo line the new 020 goes before (the record's lines: leader, 001, the two 020s, …)
+  } cases[] = {{"above the corrected line", 2}, {"between the two", 3}, {"below both", 4}, {"at the end", 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    StartAgain();
+    Store(5, "0460000217", "The rainbow", "ofcA", "20240101", Rainbow());
+    TfrmMarcDown* w = SearchedFor({"0460000217"});
+    ASSERT_EQ(w->AdvStringGrid1->cell(0, kSno), "5");
+    Click(w->AdvStringGrid1, 0);
+    dialogs_.clear();
+    SetMemoText(w->Memo7, WithLine(MemoText(w->Memo7).replace("0460000217", kCorrected), c.at, added));
+    Apply(w);
+    EXPECT_EQ(Questions(), "");
+    EXPECT_EQ(w->StatusPanel1->text(), StoredText());
+    EXPECT_EQ(StoredIsbnOf(5), kCorrected);
+    EXPECT_EQ(w->AdvStringGrid1->cell(0, kIsbn), kCorrected);
+    EXPECT_TRUE(StoredRecord(5).contains(added)) << StoredRecord(5).toStdString();
+
+    TfrmMarcDown* again = SearchedFor({kCorrected});
+    EXPECT_EQ(again->AdvStringGrid1->cell(0, kSno), "5");
+    EXPECT_EQ(MemoText(again->Memo3), "");
+  }
+}
+
+// Record 5 keyed by its second 020 (the paperback): the clerk corrects both 020s. The correction on the key's
+// own line is the key, not the first valid correction in the record's order.
+TEST_F(IsbnKeyTest, WhenBoth020sAreCorrectedTheKeysOwnLineGivesTheKey) {
+  Store(5, "9780460010214", "The rainbow", "ofcA", "20240101", Rainbow());
+  TfrmMarcDown* w = SearchedFor({"0460010212"});
+  ASSERT_EQ(w->AdvStringGrid1->cell(0, kSno), "5");
+  Click(w->AdvStringGrid1, 0);
+  SetMemoText(w->Memo7, MemoText(w->Memo7).replace("0460000217", kCorrected).replace("0460010212", "0679783261"));
+  Apply(w);
+  EXPECT_EQ(Questions(), "");
+  EXPECT_EQ(StoredIsbnOf(5), "9780679783268");
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kIsbn), "9780679783268");
+  EXPECT_EQ(StoredRecord(5), Rainbow(kCorrected, "0679783261"));
+}
+
+// Record 5 keyed by its second 020; record 8 holds the hardback of its first, record 7 the ISBN the clerk
+// corrects the second to. The question asks about the ISBN of the key's line (record 7), never about the
+// first 020's (record 8); 아니오 stores nothing.
+TEST_F(IsbnKeyTest, TheIsbnQuestionTakesTheKeysLineNotTheFirst020) {
+  Store(5, "9780460010214", "The rainbow", "ofcA", "20240101", Rainbow());
+  Store(7, kCorrected, "소년이 온다", "ofcA");
+  Store(8, "9780460000215", "The rainbow", "ofcA", "20240101", kHardback);
+  TfrmMarcDown* w = SearchedFor({"0460010212"});
+  ASSERT_EQ(w->AdvStringGrid1->cell(0, kSno), "5");
+  Click(w->AdvStringGrid1, 0);
+  SetMemoText(w->Memo7, MemoText(w->Memo7).replace("0460010212", kCorrected));
+  dialogs_.answer(false);
+  Apply(w);
+  EXPECT_EQ(Questions(), Asked::IsbnOfOthers("1행(NO 5)", kCorrected, {"7"}));
+  EXPECT_EQ(StoredRecord(5), Rainbow());
+  EXPECT_EQ(StoredIsbnOf(5), "9780460010214");
+}
+
+// The key is the book, in the program and in the update's statement. Record 5, stored under `stored`, holds
+// one 020 that the clerk rewrites (a note added beside it); record 9, where given, holds `holder`, which the
+// clerk is asked about should the program take the rewritten 020 for another book. The same book in another
+// form keeps the key as stored and asks nothing: an ISBN-10 and its 978 ISBN-13 (also ten digits beginning
+// "11"), hyphens. Another book moves the key to it and asks about record 9: ten digits cut from a 979 ISBN
+// name a 978 book (no 979 ISBN has an ISBN-10), and an ISBN-10 whose check character is wrong names no book
+// but itself.
+TEST_F(IsbnKeyTest, TheKeyIsTheBookInEitherForm) {
+  const struct {
+    const char* what;
+    QString stored, written, rewritten, holder;
+    bool asked;
+    QString key;  // the ISBN column afterwards
+  } cases[] = {
+      {"an ISBN-10 key, the 020 rewritten as its ISBN-13", "0460000217", "0460000217", "9780460000215", "9780460000215",
+       false, "0460000217"},
+      {"an ISBN-13 key, the 020 rewritten as its ISBN-10 with hyphens", "9780460000215", "9780460000215", "0-460-00021-7",
+       "", false, "9780460000215"},
+      {"an ISBN-10 beginning 11 names a 978 book", "9781118008188", "9781118008188", "1118008189", "", false,
+       "9781118008188"},
+      {"a 979 ISBN has no ISBN-10: ten digits cut from one name another book", "1162540648", "1162540648",
+       "9791162540640", "9791162540640", true, "9791162540640"},
+      {"a wrong check character names no book", "8932917249", "8932917249", "9788932917245", "9788932917245", true,
+       "9788932917245"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartAgain();
+    const QString record = JoinLines({"000nam a", "020  $a" + c.written + " :$c15000%", "24510$aThe book /$dHong.%"});
+    Store(5, c.stored, "The book", "ofcA", "20240101", record);
+    if (!c.holder.isEmpty())
+      Store(9, c.holder, "Another", "ofcA", "20240101", JoinLines({"000nam a", "020  $a" + c.holder + "%", "24510$aAnother.%"}));
+    TfrmMarcDown* w = SearchedFor({c.stored});
+    const int row = w->AdvStringGrid1->cell(0, kSno) == "5" ? 0 : 1;
+    ASSERT_EQ(w->AdvStringGrid1->cell(row, kSno), "5");
+    Click(w->AdvStringGrid1, row);
+    dialogs_.clear();
+    dialogs_.answer(true);
+    SetMemoText(w->Memo7, MemoText(w->Memo7).replace("$a" + c.written, "$a" + c.rewritten) + "\r\n500  $a주기%\r\n");
+    Apply(w);
+    EXPECT_EQ(Questions(), c.asked ? Asked::IsbnOfOthers(QStringLiteral("%1행(NO 5)").arg(row + 1), c.key, {"9"}) : QString());
+    EXPECT_EQ(StoredIsbnOf(5), c.key);
+    EXPECT_EQ(w->AdvStringGrid1->cell(row, kIsbn), c.key);
+    EXPECT_TRUE(StoredRecord(5).contains("020  $a" + c.rewritten + " :$c15000%")) << StoredRecord(5).toStdString();
+    if (!c.asked) dialogs_.answers.clear();
+  }
+}
+
+// A key an earlier version stored with hyphens ("978-0-460-00021-5") names the book of the record's 020 all the
+// same: the update's statement compares the column without them, so a note added on page 0 keeps the key as
+// stored.
+TEST_F(IsbnKeyTest, AKeyStoredWithHyphensStaysWhileTheRecordHoldsItsBook) {
+  const QString record = JoinLines({"000nam a", "020  $a9780460000215 :$c15000%", "24510$aThe rainbow /$cD.H. Lawrence.%"});
+  Store(5, "978-0-460-00021-5", "The rainbow", "ofcA", "20240101", record);
+  TfrmMarcDown* w = bench();
+  w->PageControl1->setCurrentIndex(0);
+  w->Edit2->setText("rainbow");
+  w->AdvSearch2EXEClick();
+  ASSERT_EQ(w->AdvStringGrid2->cell(0, kSno), "5");
+  w->Chk_DBUP->setChecked(true);
+  Click(w->AdvStringGrid2, 0);
+  SetMemoText(w->Memo2, MemoText(w->Memo2) + "\r\n500  $a주기%\r\n");
+  w->Btn_marcModUpdate->click();
+  EXPECT_EQ(Questions(), "");
+  EXPECT_EQ(w->StatusPanel1->text(), StoredText());
+  EXPECT_TRUE(StoredRecord(5).contains("\r\n500  $a주기%"));
+  EXPECT_EQ(StoredIsbnOf(5), "978-0-460-00021-5");
+  EXPECT_EQ(w->AdvStringGrid2->cell(0, kIsbn), "978-0-460-00021-5");
+}
+
+// The record editor opened on a project's work row corrects the key, the second 020 of record 5: the row
+// shows the ISBN the record is stored under (not its first 020), and the work list updated from the ticked row
+// keeps that ISBN.
+TEST_F(IsbnKeyTest, TheRowAndTheProjectShowTheKeyTheEditorStored) {
+  Store(5, "9780460010214", "The rainbow", "ofcA", "20240101", Rainbow());
+  TfrmMarcDown* w = ProjectOf(5, "9780460010214", Rainbow());
+  TRecordGrid* g = w->AdvStringGrid4;
+  Click(g, 0);
+  {
+    TfrmMakeMarc editor(w);
+    SetMemoText(editor.Memo2, MemoText(editor.Memo2).replace("0460010212", kCorrected));
+    editor.Button1Click();
+  }
+  EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+  EXPECT_EQ(StoredIsbnOf(5), kCorrected);
+  EXPECT_EQ(g->cell(0, kIsbn), kCorrected);
+  ASSERT_TRUE(g->isChecked(0));
+  dialogs_.answer(true);
+  w->Button35Click();
+  EXPECT_EQ(w->Label40->text(), "업데이트완료");
+  EXPECT_EQ(db().scalar("select isbn from project_tmpMarc where projectcode = 'jt_isbn' and no = 1").toString(), kCorrected);
 }

@@ -442,7 +442,7 @@ TEST_F(MemoRowTest, AnEmptyMemoIsRefusedNamingItsRow) {
     ApplyOnPageShowing(w);
 
     EXPECT_EQ(dialogs_.messages(), QStringList({EmptyMemoText(c.row)}));
-    EXPECT_EQ(w->StatusPanel1->text(), "앞의 상태");
+    EXPECT_EQ(w->StatusPanel1->text(), EmptyMemoText(c.row));
     EXPECT_EQ(g->rowTexts(c.row), rowBefore);
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
     EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 3);
@@ -497,7 +497,7 @@ TEST_F(MemoRowTest, AMemoWithoutAFieldIsRefusedAndALineWithoutATagIsNamed) {
       const QString said = m.taglessLine < 0 ? EmptyMemoText(1)
                                              : TaglessLineText(1, m.taglessLine, SplitLines(m.memo)[m.taglessLine]);
       EXPECT_EQ(dialogs_.messages(), QStringList({said}));
-      EXPECT_EQ(w->StatusPanel1->text(), "앞의 상태");
+      EXPECT_EQ(w->StatusPanel1->text(), said);
       EXPECT_EQ(g->rowTexts(1), rowBefore);
       for (int k = 1; k <= 3; ++k) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
       EXPECT_EQ(db().scalar("select count(*) from MARCTEXT").toInt(), 3);
@@ -557,6 +557,61 @@ TEST_F(MemoRowTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
   EXPECT_TRUE(yaz.out.contains("650  8 $a 바다|이야기\n")) << yaz.out.toStdString();
 }
 
+// A line in an editor's notation ("▼" before a subfield code, "▲" at the field's end, a "$" or "%" of the data
+// as typed, a "▲" of the data after a "\"), pasted or typed into the memo, is stored as the fields it spells;
+// a pasted one shows in the memo's own notation at once. A line of the memo's own notation whose data hold a
+// "▲" stays as it is, and so does the check's reading of it. The row's ISO file is read whole by
+// yaz-marcdump and MARC::Record.
+TEST_F(MemoRowTest, ALineInTheEditorsNotationIsStoredAsTheFieldsItSpells) {
+  TfrmMarcDown* w = Searched({1, 2, 3});
+  TRecordGrid* g = w->AdvStringGrid1;
+  Click(g, 1);
+  const QString longNote = "500  $a" + QString(300, u'긴') + "%";
+  QTextCursor at = w->Memo7->document()->find(longNote);
+  ASSERT_FALSE(at.isNull());
+  at.clearSelection();
+  w->Memo7->setTextCursor(at);
+  QGuiApplication::clipboard()->setText(QStringLiteral("\n500  ▼a다른 마크에서 옮긴 주기▲\r\n590  ▼a50% off, $12 \\▲ 표시▲"));
+  w->Memo7->paste();
+  EXPECT_TRUE(MemoText(w->Memo7).contains(longNote + "\r\n500  $a다른 마크에서 옮긴 주기%\r\n590  $a50％ off, ＄12 ▲ 표시%\r\n"))
+      << MemoText(w->Memo7).toStdString();
+  // Typed in the editor's notation, and a line of the memo's own notation whose data hold a "▲".
+  QString typed = MemoText(w->Memo7);
+  typed.replace("9500 $b", QStringLiteral("653  ▼a다른 마크▲\r\n653  $a▲ 표시는 그대로%\r\n9500 $b"));
+  SetMemoText(w->Memo7, typed);
+  w->advbtn_error_checkClick();
+  const QString report = w->Memo5->toPlainText();
+  for (const char* said : {"Tag 500 =>", "Tag 590", "Tag 653", "서브필드가 없음"})
+    EXPECT_FALSE(report.contains(QString::fromUtf8(said))) << report.toStdString();
+  w->Button27->click();
+
+  QStringList lines = SplitLines(Record(Isbn(2), Title(2)));
+  for (const char* line : {"500  $a다른 마크에서 옮긴 주기%", "590  $a50％ off, ＄12 ▲ 표시%", "653  $a다른 마크%",
+                           "653  $a▲ 표시는 그대로%"})
+    lines.insert(lines.size() - 1, QString::fromUtf8(line));
+  const QString expected = JoinLines(lines);
+  EXPECT_EQ(dialogs_.messages(), QStringList());
+  EXPECT_EQ(StoredRecord(2), expected);
+  EXPECT_EQ(g->cell(1, kRecord), expected);
+
+  QTemporaryDir dir;
+  g->setAllChecked(false);
+  g->setChecked(1, true);
+  w->RadioGroup3->setItemIndex(0);
+  dialogs_.answer(dir.filePath("typed"));
+  w->BtnMarcDownClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "다운로드 완료");
+  const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("typed.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  const TestKit::MarcRecordRun perl = TestKit::MarcRecordLines(dir.filePath("typed.mrc"));
+  EXPECT_EQ(TestKit::MarcRecordProblems(perl), "");
+  for (const char* field : {"500    $a 다른 마크에서 옮긴 주기\n", "590    $a 50% off, $12 ▲ 표시\n", "653    $a 다른 마크\n",
+                            "653    $a ▲ 표시는 그대로\n"}) {
+    EXPECT_TRUE(yaz.out.contains(QString::fromUtf8(field))) << yaz.out.toStdString();
+    EXPECT_TRUE(perl.out.contains(QString::fromUtf8(field))) << perl.out.toStdString();
+  }
+}
+
 namespace {
 // What yaz-marcdump reads of an ISO file the bench wrote: an ANSI file as written; a UNICODE one, whose
 // directories count UTF-16 units, with its numbers counted again in bytes (its marks as written).
@@ -582,6 +637,42 @@ TestKit::YazRun ReadByYaz(const QString& path, bool unicode) {
   return TestKit::YazLines(path);
 }
 }  // namespace
+
+// A stored record holding a field without data ("500  %") and a line whose tag is "5$a": the row's ISO files,
+// ANSI and UNICODE, leave both out, the done message names the second, and yaz-marcdump and MARC::Record read
+// each file whole without a warning.
+TEST_F(MemoRowTest, FieldsNoReaderTakesAreLeftOutOfTheRowsIsoFile) {
+  QStringList lines = SplitLines(Record(Isbn(2), Title(2)));
+  lines.insert(lines.size() - 1, "500  %");
+  lines.insert(lines.size() - 1, "5$a다른 마크의 주기%");
+  db().exec("update MARCTEXT set MARCFILE = :m where NO = 2", {{":m", JoinLines(lines).toUtf8()}});
+  TfrmMarcDown* w = Searched({1, 2, 3});
+  TRecordGrid* g = w->AdvStringGrid1;
+  g->setAllChecked(false);
+  g->setChecked(1, true);
+  QTemporaryDir dir;
+  for (const int format : {0, 1}) {
+    SCOPED_TRACE(format == 0 ? "ANSI" : "UNICODE");
+    w->RadioGroup3->setItemIndex(format);
+    const QString name = dir.filePath(format == 0 ? "ansi" : "unicode");
+    dialogs_.answer(name);
+    w->BtnMarcDownClick();
+    EXPECT_EQ(dialogs_.lastMessage(),
+              "다운로드 완료\r\n\r\n읽는 프로그램이 받아들이지 않는 필드는 다음과 같이 썼습니다:\r\n"
+              "2번 행: 「5$a다른 마크의 주기」: 태그가 세 자리 숫자나 영문자가 아니어서 이 필드를 넣지 않았습니다.");
+    const TestKit::YazRun yaz = ReadByYaz(name + ".mrc", format == 1);
+    EXPECT_EQ(TestKit::YazProblems(yaz), "");
+    const TestKit::MarcRecordRun perl = TestKit::MarcRecordLines(format == 1 ? name + ".mrc.cp949" : name + ".mrc");
+    EXPECT_EQ(TestKit::MarcRecordProblems(perl), "");
+    EXPECT_EQ(perl.records, 1);
+    for (const QString& read : {yaz.out, perl.out}) {
+      EXPECT_TRUE(read.contains("500    $a " + QString(300, u'긴') + "\n")) << read.toStdString();
+      EXPECT_TRUE(read.contains("950 0  $b \\15000\n")) << read.toStdString();
+      EXPECT_FALSE(read.contains("5$a")) << read.toStdString();
+      EXPECT_FALSE(read.contains("500   \n")) << read.toStdString();
+    }
+  }
+}
 
 // A cataloguer's ordinary day: End on a line of the memo, then typing. What is typed after a field's end
 // (a subfield behind 260, a second end behind 440, a word behind the last line) goes into that field: the

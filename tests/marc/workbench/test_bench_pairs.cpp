@@ -140,9 +140,8 @@ TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeAfterEveryWriter) {
   MarcEdit::NewRecordRow e = MarcEdit::NewRecordRowOf(Record("9788901234567", "어린 왕자의 별", "생텍쥐페리"), MarcEdit::kKormarc);
   const qint64 no = MarcEdit::InsertNewRecord(db(), LoginContext, e, kNow);
   EXPECT_TRUE(titled("왕자의").contains(QString::number(no)));
-  e.title = "Harry 와 a_b";
-  e.author = "가";
-  MarcEdit::UpdateByIsbn(db(), LoginContext, e, kNow);
+  e = MarcEdit::NewRecordRowOf(Record("9788901234567", "Harry 와 a_b", "가"), MarcEdit::kKormarc);
+  MarcEdit::ReplaceRecordsOfIsbn(db(), LoginContext, e, MarcEdit::RecordsOfIsbn(db(), LoginContext, e.isbn), kNow);
   EXPECT_EQ(titled("왕자의"), QStringList());
   expectSameAsPlainLike("editor");
 

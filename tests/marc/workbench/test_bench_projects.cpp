@@ -751,11 +751,11 @@ TEST_F(ProjectTest, TheLookUpAgainFillsOnlyRowsWithoutTitle) {
 TEST_F(ProjectTest, TheApplyWritesBackOnlyWhereItMayAndSaysSoWhenItCannot) {
   TfrmMarcDown* w = OpenProject();
   Store(5, "9788901000005", "남의 책", "ofcB");
-  Store(6, "9788901000006", "본사 책", "haneul");
+  Store(6, "9788901000006", "본사 책", "ofcA");
   TRecordGrid* g = w->AdvStringGrid4;
   g->clearRows();
   g->appendRecordRows({WorkRow("1", "5", "9788901000005", "남의 책", ""), WorkRow("2", "6", "9788901000006", "본사 책", ""),
-                       WorkRow("3", "", "", "", "")});
+                       WorkRow("3", "", "", "", ""), WorkRow("4", "3", "9780060935467", "To kill a mockingbird", "")});
   QStringList shuffled = SplitLines(Record("9788901000006", "본사 책 고침"));
   std::reverse(shuffled.begin(), shuffled.end());
   // Sorted by tag alone (not as whole texts): the two 020s stay as the clerk left them.
@@ -776,7 +776,7 @@ TEST_F(ProjectTest, TheApplyWritesBackOnlyWhereItMayAndSaysSoWhenItCannot) {
   EXPECT_TRUE(g->isChecked(1));
   EXPECT_EQ(StoredRecord(6), Record("9788901000006", "본사 책"));
 
-  // The maker's office's record is written back.
+  // The office's own record is written back.
   w->Chk_DBUP4->setChecked(true);
   w->Button21->click();
   EXPECT_EQ(w->StatusPanel1->text(), "수정 및 DB업데이트 완료. ");
@@ -787,15 +787,20 @@ TEST_F(ProjectTest, TheApplyWritesBackOnlyWhereItMayAndSaysSoWhenItCannot) {
   EXPECT_EQ(db().rows("select ISBN, TITLE, ITITLE, AUTHOR, PUBLISHER, PUBYEAR from MARCTEXT where NO = 6"),
             Rows({{c.isbn, "본사 책 고침 부제", c.titleKey, c.author, c.publisher, c.pubyear}}));
 
-  // Another office's record is not, and the user is told.
-  w->setStatusText(QString());
+  // Another office's record is not, the maker's office's too, and the user is told; so is the status line.
   g->setCurrentCell(0, kTitle);
   SetMemoText(w->Memo6, Record("9788901000005", "남의 책 고침"));
   w->Button21->click();
   // It says the record is another office's (not that no record is there).
   EXPECT_EQ(dialogs_.lastMessage(), "1행(NO 5): 다른 업체(ofcB)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다.");
-  EXPECT_EQ(w->StatusPanel1->text(), "");
+  EXPECT_EQ(w->StatusPanel1->text(), dialogs_.lastMessage());
   EXPECT_EQ(StoredRecord(5), Record("9788901000005", "남의 책"));
+  g->setCurrentCell(3, kTitle);
+  SetMemoText(w->Memo6, Record("9780060935467", "To kill a mockingbird, revised"));
+  w->Button21->click();
+  EXPECT_EQ(dialogs_.lastMessage(), "4행(NO 3): 다른 업체(haneul)의 마크여서 이 업체에서는 수정할 수 없습니다. 저장하지 않았습니다.");
+  EXPECT_EQ(w->StatusPanel1->text(), dialogs_.lastMessage());
+  EXPECT_EQ(StoredRecord(3), Record("9780060935467", "To kill a mockingbird"));
 
   // A row without key stores a new record of the office once; the next apply updates it.
   g->setCurrentCell(2, kTitle);
@@ -837,7 +842,7 @@ TEST_F(ProjectTest, TheDemoProjectsOpenAndTheDemoListRegisters) {
   EXPECT_EQ(w->AdvStringGrid7->rowCount(), 4);
   TRecordGrid* g = w->AdvStringGrid4;
   // The demo's title columns as the program takes them from the records (245 ▼a with ▼b).
-  EXPECT_EQ(Column(g, kTitle), QStringList({"어린 왕자", "엄마를 부탁해 신경숙 장편소설", "To kill a mockingbird", ""}));
+  EXPECT_EQ(Column(g, kTitle), QStringList({"어린 왕자", "소년이 온다 한강 장편소설", "To kill a mockingbird", ""}));
   w->Button3->click();
   EXPECT_EQ(g->cell(3, kTitle), "");
   g->setCurrentCell(1, kTitle);
