@@ -206,6 +206,38 @@ TEST(CellEditRecord, ReplaceRemoveAndAdd) {
   }
 }
 
+// The field an edit empties goes, and so does a field of nothing but its tag and indicators; a field
+// without subfield that holds data (stored so before) stays for the apply to ask about, since dropped its
+// data would be lost unseen. Punctuation the edit itself leaves before a field's first subfield is told apart
+// from what the field held before.
+TEST(CellEditRecord, FieldsWithoutSubfieldAndWhatTheEditMakes) {
+  const struct {
+    QStringList before;
+    const char* tag;
+    char16_t code;
+    const char* value;
+    QStringList after;
+    const char* made;
+  } cases[] = {
+      {{"090  $a813.6%", "500  %", "590  ＄a옮긴 주기％%", "24510$a제목%"}, "090", u'a', "",
+       {"24510$a제목%", "590  ＄a옮긴 주기％%"}, ""},
+      {{"24510$a제목%", "590  다른 마크의 주기%"}, "082", u'a', "895.7",
+       {"082  $a895.7%", "24510$a제목%", "590  다른 마크의 주기%"}, ""},
+      {{"24510$a제목%"}, "440", u'v', "3", {"24510$a제목%", "44000;$v3%"}, "44000;$v3%"},
+      {{"300  $a123 p. :$b삽화%"}, "300", u'a', "", {"300  :$b삽화%"}, "300  :$b삽화%"},
+      {{"300  ;$c23 cm%"}, "300", u'a', "150", {"300  $a150 p. ;$c23 cm%"}, ""},
+      {{"300  ;$c23 cm%"}, "300", u'c', "26", {"300  ;$c26 cm%"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before.join(" | ").toStdString());
+    const RecordEdit e = EditRecord(JoinLines(QStringList{"000nam k"} + c.before), QString::fromLatin1(c.tag),
+                                    QChar(c.code), QString::fromUtf8(c.value));
+    EXPECT_TRUE(e.carried);
+    EXPECT_EQ(e.record, JoinLines(QStringList{"000nam k"} + c.after));
+    EXPECT_EQ(e.madeOutside, QString::fromUtf8(c.made));
+  }
+}
+
 TEST(CellEditRecord, IllustrationCodes) {
   const struct {
     const char* value;
