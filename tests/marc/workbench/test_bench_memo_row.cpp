@@ -1008,3 +1008,57 @@ TEST_F(MemoRowTest, ATypedCellAsksAboutAFieldWithoutSubfieldBeforeItStoresIt) {
   EXPECT_EQ(StoredRecord(1), QString(Record(Isbn(1), Title(1))).replace("44000$a역사 총서 ;$v3%", "44000;$v3%"));
 }
 
+// The batch "추가" form reads a content in the editors' notation as the editors read a memo line: a "$" or
+// "%" there is data, a "\▲", "\↔", "\▼" a sign of the data; the rows get the field it spells, and their ISO
+// file is read whole with the data as typed. A content that spells no subfield (in either notation) or has
+// text before its first is asked about, 아니오 ready, before any record changes.
+TEST_F(MemoRowTest, TheBatchAddReadsItsContentAsTheEditorsReadAMemoLine) {
+  TfrmMarcDown* w = Searched({1, 2, 3});
+  TRecordGrid* g = w->AdvStringGrid1;
+  g->setAllChecked(true);
+  TfrmBatchICCD f;
+  f.PrepareGrids();
+  f.RadioButton1->click();
+  f.StringGrid1->setCell(0, 0, "590");
+  const struct {
+    QString content, shown;
+  } asked[] = {
+      {"다른 마크의 주기", "590  다른 마크의 주기▲"},
+      {"$a50% 할인▲", "590  $a50% 할인▲"},
+      {"옮긴 ▼a주기", "590  옮긴 ▼a주기▲"},
+  };
+  for (const auto& a : asked) {
+    SCOPED_TRACE(a.content.toStdString());
+    f.StringGrid1->setCell(0, 3, a.content);
+    dialogs_.clear();
+    dialogs_.answer(false);
+    f.Button1Click();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].text, "서브필드(▼)가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있습니다:\r\n" + a.shown +
+                                          "\r\n\r\nISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. 이대로 추가하시겠습니까?");
+    EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(g->cell(k - 1, kRecord), Record(Isbn(k), Title(k))) << k;
+  }
+
+  f.StringGrid1->setCell(0, 3, "▼a50% off, $12 \\▲ 표시, 한\\↔영 \\▼10▲");
+  dialogs_.clear();
+  f.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"일괄-태그 추가 완료"}));
+  for (int k = 1; k <= 3; ++k) {
+    QStringList lines = SplitLines(Record(Isbn(k), Title(k)));
+    lines.insert(lines.size() - 1, "590  $a50％ off, ＄12 ▲ 표시, 한↔영 ▼10%");
+    EXPECT_EQ(g->cell(k - 1, kRecord), JoinLines(lines)) << k;
+  }
+
+  QTemporaryDir dir;
+  w->RadioGroup3->setItemIndex(0);
+  dialogs_.answer(dir.filePath("added"));
+  w->BtnMarcDownClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "다운로드 완료");
+  const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("added.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_EQ(yaz.out.count("590    $a 50% off, $12 ▲ 표시, 한↔영 ▼10\n"), 3) << yaz.out.toStdString();
+  const TestKit::MarcRecordRun perl = TestKit::MarcRecordLines(dir.filePath("added.mrc"));
+  EXPECT_EQ(TestKit::MarcRecordProblems(perl), "");
+  EXPECT_EQ(perl.out.count("590    $a 50% off, $12 ▲ 표시, 한↔영 ▼10\n"), 3) << perl.out.toStdString();
+}
