@@ -1,5 +1,6 @@
 // Cell edits of the record grids carried into their records, and the tag sort of the ticked rows.
 #include "marc/record/RecordLines.h"
+#include "marc/record/marcP.h"
 #include "marc/workbench/BatchPass.h"
 #include "marc/workbench/BenchCellEdit.h"
 #include "marc/workbench/MarcDown.h"
@@ -40,6 +41,14 @@ void TfrmMarcDown::isbnTypedOn(int pageIndex, int row, const QString& before) {
 void TfrmMarcDown::cellEditOn(int pageIndex, int row, int col, const QString& before) {
   TRecordPage* p = page(pageIndex);
   if (!p || row < 0 || row >= p->rowCount()) return;
+  if (col == kRecord) {
+    // A record typed or pasted into its own cell is read as one typed into the memo: a line in the editors'
+    // notation spells its fields, and text after a field's end joins that field.
+    const QString typed = p->record(row);
+    const QString entered = MarcTypedToText(typed);
+    if (entered != typed) p->setRecord(row, entered);
+    return;
+  }
   const CellEditPlan plan = CellEditFor(Trim(p->title(col)));
   if (plan.steps.isEmpty()) return;
   if (plan.needsPartNo && Trim(p->cell(row, kPartNo)).isEmpty()) {

@@ -301,6 +301,18 @@ TEST_F(CellEditTest, AnEditTheRecordCannotTakeLeavesItAndSaysWhy) {
   EXPECT_EQ(g0->cell(0, kSeries), "새총서");
 }
 
+// A record typed or pasted into the record cell itself is read as one typed into the memo: a line in the
+// editors' notation spells its fields (a "$" or "%" there, and a "▲" after a "\", data), a line of the cell's
+// own notation stays as it is, and nothing else changes.
+TEST_F(CellEditTest, ARecordTypedIntoItsCellIsReadAsTheMemoReadsIt) {
+  TfrmMarcDown* w = withRow(Lines({"000nam k", "24510$a제목%"}));
+  TRecordGrid* g = w->AdvStringGrid1;
+  Type(w, g, "마크", Lines({"000nam k", "24510▼a제목 /▼d홍길동▲", "500  ▼a50% 할인, $12 \\▲ 표시▲", "590  $a▲ 표시%"}));
+  EXPECT_EQ(g->cell(0, kRecord), Lines({"000nam k", "24510$a제목 /$d홍길동%", "500  $a50％ 할인, ＄12 ▲ 표시%", "590  $a▲ 표시%"}));
+  EXPECT_EQ(dialogs_.shown.size(), 0u);
+  EXPECT_FALSE(g->isChecked(0));  // not applied
+}
+
 // Typed into the grid with "DB저장" ticked: the stored record takes both edits of the price, and stays one.
 TEST_F(CellEditTest, TheApplyStepStoresTheEdit) {
   Store(7, "9788936434120", "소년이 온다", "ofcA");
