@@ -24,6 +24,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/FormEdit.h"
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
 #include "marc/editor/MarcEditStore.h"
@@ -65,6 +66,13 @@ struct Search {
 };
 
 Rows OneCell(qint64 n) { return {Row{QString::number(n)}}; }
+
+// What a line window keeps of the lines it lists, which its writes go by: each search keeps it as the window
+// does (the last search's, as the window keeps its last list).
+FormEdit::ListedRows* Kept() {
+  static FormEdit::ListedRows kept;
+  return &kept;
+}
 Rows Column(const QStringList& values) {
   Rows rows;
   for (const QString& v : values) rows << Row{v};
@@ -82,12 +90,12 @@ std::vector<Search> Searches(SqlConnection& db, const TLoginContext& login, cons
 
   add("purchase", "supplier names of the lines", [&] { return Column(BaljuProcess::SupplierNamesInLines(db, login)); });
   add("purchase", "not-ordered lists", [&] { return BaljuProcess::NotOrderedLists(db, login); });
-  add("purchase", "lines of a list", [&] { return BaljuProcess::LinesOfList(db, login, t.odkey); });
+  add("purchase", "lines of a list", [&] { return BaljuProcess::LinesOfList(db, login, t.odkey, Kept()); });
   auto balju = [&](auto set) {
     return [&db, &login, set] {
       BaljuProcess::Criteria c;
       set(c);
-      return BaljuProcess::Search(db, login, c);
+      return BaljuProcess::Search(db, login, c, Kept());
     };
   };
   add("purchase", "by title", balju([&t](BaljuProcess::Criteria& c) { c.byTitle = true, c.title = t.rareTitle; }));
@@ -105,12 +113,12 @@ std::vector<Search> Searches(SqlConnection& db, const TLoginContext& login, cons
       }));
 
   add("order processing", "not-ordered lists", [&] { return OrderprocessMng::NotOrderedLists(db, login); });
-  add("order processing", "lines of a list", [&] { return OrderprocessMng::LinesOfList(db, login, t.odkey); });
+  add("order processing", "lines of a list", [&] { return OrderprocessMng::LinesOfList(db, login, t.odkey, Kept()); });
   auto process = [&](auto set) {
     return [&db, &login, set] {
       OrderprocessMng::Criteria c;
       set(c);
-      return OrderprocessMng::Search(db, login, c);
+      return OrderprocessMng::Search(db, login, c, Kept());
     };
   };
   add("order processing", "by ISBN-10 (and its twin)", process([&t](OrderprocessMng::Criteria& c) { c.byIsbn = true, c.isbn = t.isbn10; }));
@@ -122,18 +130,18 @@ std::vector<Search> Searches(SqlConnection& db, const TLoginContext& login, cons
   add("receipt", "lists by name", [&] { return KumsuList::OrderLists(db, login, t.listName, false); });
   add("receipt", "lists by name, received ones included (a year)",
       [&] { return KumsuList::OrderLists(db, login, t.broadListName, true); });
-  add("receipt", "lines of a list", [&] { return KumsuList::LinesOfList(db, login, t.odkey, false); });
-  add("receipt", "lines not fully received", [&] { return KumsuList::NotFullyReceived(db, login); });
-  add("receipt", "lines of named lists", [&] { return KumsuList::LinesOfListsNamed(db, login, t.listName, false); });
-  add("receipt", "lines by title (rare word)", [&] { return KumsuList::LinesWithTitle(db, login, t.rareTitle); });
-  add("receipt", "lines by title (common word)", [&] { return KumsuList::LinesWithTitle(db, login, t.commonTitle); });
+  add("receipt", "lines of a list", [&] { return KumsuList::LinesOfList(db, login, t.odkey, false, Kept()); });
+  add("receipt", "lines not fully received", [&] { return KumsuList::NotFullyReceived(db, login, Kept()); });
+  add("receipt", "lines of named lists", [&] { return KumsuList::LinesOfListsNamed(db, login, t.listName, false, Kept()); });
+  add("receipt", "lines by title (rare word)", [&] { return KumsuList::LinesWithTitle(db, login, t.rareTitle, Kept()); });
+  add("receipt", "lines by title (common word)", [&] { return KumsuList::LinesWithTitle(db, login, t.commonTitle, Kept()); });
 
   add("release", "lists by name", [&] { return ReleaseMng::OrderLists(db, login, t.listName); });
-  add("release", "lines of a list", [&] { return ReleaseMng::LinesOfList(db, login, t.odkey, false); });
-  add("release", "by customer", [&] { return ReleaseMng::ByCustomer(db, login, t.customer); });
-  add("release", "by ISBN", [&] { return ReleaseMng::ByIsbn(db, login, t.isbn13, QString(), true); });
-  add("release", "by title or ISBN: a title", [&] { return ReleaseMng::ByTitleOrIsbn(db, login, t.rareTitle); });
-  add("release", "by title or ISBN: an ISBN", [&] { return ReleaseMng::ByTitleOrIsbn(db, login, t.isbn13); });
+  add("release", "lines of a list", [&] { return ReleaseMng::LinesOfList(db, login, t.odkey, false, Kept()); });
+  add("release", "by customer", [&] { return ReleaseMng::ByCustomer(db, login, t.customer, Kept()); });
+  add("release", "by ISBN", [&] { return ReleaseMng::ByIsbn(db, login, t.isbn13, QString(), true, Kept()); });
+  add("release", "by title or ISBN: a title", [&] { return ReleaseMng::ByTitleOrIsbn(db, login, t.rareTitle, Kept()); });
+  add("release", "by title or ISBN: an ISBN", [&] { return ReleaseMng::ByTitleOrIsbn(db, login, t.isbn13, Kept()); });
 
   add("stock", "list all", [&] { return StockBook::ListAll(db, login); });
   auto stock = [&](auto set) {

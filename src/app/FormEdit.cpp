@@ -1,12 +1,18 @@
 #include "app/FormEdit.h"
 
 #include <QCryptographicHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <deque>
+#include <exception>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "app/AdminShared.h"
+#include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
 #include "platform/AppError.h"
@@ -134,8 +140,9 @@ std::map<Table, Rule> Declarations() {
                   col("price_unit", QStringLiteral("화폐단위")), col("cover", QStringLiteral("표지"))}));
   // Captioned as the line grids title them.
   QList<Column> attempts = Attempts();
-  attempts << col("odipgo", QStringLiteral("입고")) << col("odpayment", QStringLiteral("입금액"))
-           << col("odpaymentdate", QStringLiteral("입금일자"));
+  attempts << col("odipgo", QStringLiteral("입고")) << col("odipgoamount", QStringLiteral("입고수량"))
+           << col("odchulgo", QStringLiteral("출고")) << col("odchulgoamount", QStringLiteral("출고수량"))
+           << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"));
   d.emplace(Table::PurchaseAttempts, rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle", attempts));
   // What a delete of a listed line would take with it: what the clerk ordered and what every step has done
   // to the line since (purchase attempts, reasons, receipt, release, payment).
@@ -190,6 +197,12 @@ QString StateSql(const QList<Column>& columns, const QString& alias) {
   QStringList parts;
   for (const Column& c : columns) parts << QStringLiteral("md5(coalesce(%1, ''))").arg(Qualified(alias, c.name));
   return QStringLiteral("concat_ws(',', %1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+// A column's state as StateSql has the server make it, of the value a list read of it (NULL read as the
+// empty text): the MD5 of its bytes, the tables holding UTF-8.
+QString Md5Of(const QString& value) {
+  return QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 const QString kStateName = QStringLiteral("formstate");
@@ -272,6 +285,140 @@ QString Shown(const QString& value) {
   return cut ? v + QStringLiteral("…") : v;
 }
 
+// --- The station's own work.
+
+// A column a state leaves out: the window that holds the state did not show it.
+bool NotShown(const QString& part) { return part.isEmpty(); }
+
+QString& CurrentWorkName() {
+  static QString name;
+  return name;
+}
+
+std::vector<OwnWorkWatch*>& Watches() {
+  static std::vector<OwnWorkWatch*> watches;
+  return watches;
+}
+
+// What the station's own writes changed, column by column, of the rows a form or list held when they were
+// written: a change a save then finds is named as the station's own work when these lead from the state the
+// form loaded to the state found.
+// Kept while a form or list told of it holds the row: a form that loads the row later loaded what it left.
+struct OwnEntry {
+  const SqlConnection* db;
+  QString table;  // lower case
+  QString key;
+  QString column;  // lower case
+  QString before, after, what;
+  QList<quint64> told;  // the watches told of it
+};
+std::deque<OwnEntry>& Journal() {
+  static std::deque<OwnEntry> journal;
+  return journal;
+}
+constexpr size_t kJournalSize = 4000;
+
+// Whether a watch told of the entry still lives and holds its row.
+bool StillHeld(SqlConnection& db, const OwnEntry& e) {
+  for (const OwnWorkWatch* w : Watches())
+    if (e.told.contains(w->serial()) && w->holds(db, e.table, e.key, true)) return true;
+  return false;
+}
+
+void Record(SqlConnection& db, const OwnWork& work, const QList<quint64>& told) {
+  std::deque<OwnEntry>& j = Journal();
+  for (const OwnChange& c : work.changes)
+    j.push_back({&db, work.table.toLower(), work.key, c.column.toLower(), c.before, c.after, work.what, told});
+  while (j.size() > kJournalSize) j.pop_front();
+}
+
+// The station's own works that took the column from `from` to `to`, as the clerk knows them; empty when
+// another station's change is among what lies between.
+QString OwnWorkBetween(SqlConnection& db, const QString& table, const QString& key, const QString& column,
+                       const QString& from, const QString& to) {
+  if (from == to) return {};
+  const QString t = table.toLower(), c = column.toLower();
+  QString at = from;
+  QStringList what;
+  for (const OwnEntry& e : Journal()) {
+    if (e.db != &db || e.key != key || e.table != t || e.column != c || e.before != at || !StillHeld(db, e)) continue;
+    at = e.after;
+    if (!what.contains(e.what)) what << e.what;
+    if (at == to) return what.join(QStringLiteral(", "));
+  }
+  return {};
+}
+
+// Tells the station's forms and lists, once stored.
+void Tell(SqlConnection& db, const QList<OwnWork>& works) {
+  for (const OwnWork& w : works) {
+    if (w.changes.isEmpty()) continue;
+    QList<quint64> told;
+    for (const OwnWorkWatch* watch : Watches())
+      if (watch->holds(db, w.table, w.key)) told << watch->serial();
+    if (told.isEmpty()) continue;
+    Record(db, w, told);
+    // A form told may close, and its watch go, meanwhile.
+    for (quint64 serial : told) {
+      for (const OwnWorkWatch* watch : Watches()) {
+        if (watch->serial() != serial) continue;
+        watch->tell(db, w);
+        break;
+      }
+    }
+  }
+}
+
+void TellWhenStored(SqlConnection& db, QList<OwnWork> works) {
+  if (works.isEmpty()) return;
+  SqlConnection* c = &db;
+  db.afterCommit([c, works] { Tell(*c, works); });
+}
+
+QString WorkNameOf(const Rule& r) {
+  return CurrentWorkName().isEmpty() ? r.caption + QStringLiteral(" 저장") : CurrentWorkName();
+}
+
+// Whose the changes a question names are.
+enum class Whose { Other, Own, Both };
+Whose WhoseOf(bool own, bool other) { return own ? (other ? Whose::Both : Whose::Own) : Whose::Other; }
+
+// One changed column as a question names it, the station's own work named after it.
+QString ChangeText(const Column& c, const QString& value, const QString& ownWork) {
+  QString text = c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(value));
+  if (!ownWork.isEmpty()) text += QStringLiteral("(이 자리의 %1)").arg(ownWork);
+  return text;
+}
+
+QString WhoseText(Whose whose) {
+  switch (whose) {
+    case Whose::Own: return QStringLiteral("이 자리에서 한 작업으로 바뀌었습니다");
+    case Whose::Both: return QStringLiteral("다른 곳에서 고쳤고, 이 자리에서 한 작업으로도 바뀌었습니다");
+    case Whose::Other: break;
+  }
+  return QStringLiteral("다른 곳에서 고쳤습니다");
+}
+
+// The changes between the state `before` and the row as read now, of the columns at: each as the questions
+// name it. A column `before` leaves out is no change.
+struct Changes {
+  QStringList texts;
+  bool own = false;
+  bool other = false;
+};
+Changes ChangesOf(SqlConnection& db, const Rule& r, const QString& key, const QString& before, const QString& after,
+                  const QStringList& values, const QList<int>& at) {
+  Changes out;
+  const QStringList b = before.split(u','), a = after.split(u',');
+  for (int i : at) {
+    if (NotShown(b.value(i)) || b.value(i) == a.value(i)) continue;
+    const QString own = OwnWorkBetween(db, r.table, key, r.columns[i].name, b.value(i), a.value(i));
+    (own.isEmpty() ? out.other : out.own) = true;
+    out.texts << ChangeText(r.columns[i], values.value(i), own);
+  }
+  return out;
+}
+
 }  // namespace
 
 QList<Table> Tables() {
@@ -329,6 +476,142 @@ Loaded TakeLoaded(ColumnValues& values, const QString& key) {
   return l;
 }
 
+namespace {
+// The name a select expression gives its column: the word that ends it, without a table's alias.
+QString SelectedName(const QString& expression) {
+  QString name = expression.trimmed();
+  name = name.mid(name.lastIndexOf(QRegularExpression(QStringLiteral("\\s"))) + 1);
+  return name.mid(name.lastIndexOf(u'.') + 1);
+}
+
+int IndexOfName(const QStringList& names, const QString& name) {
+  for (int i = 0; i < names.size(); ++i)
+    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+}  // namespace
+
+ListedColumns::ListedColumns(Table table, const QStringList& selected, const QString& alias)
+    : table_(table), selected_(selected) {
+  const Rule& r = Of(table);
+  QStringList names;
+  for (const QString& e : selected) names << SelectedName(e);
+  // Read after the list's own columns: each, once, where the list lacks it; as the server writes it out (a
+  // time as "yyyy-mm-dd hh:nn:ss"), the text its state is made of, which costs no conversion on the way.
+  auto place = [&](const QString& column) {
+    int at = IndexOfName(names, column);
+    if (at < 0) {
+      at = static_cast<int>(names.size());
+      names << column;
+      added_ << QStringLiteral("cast(%1 as char) %2").arg(Qualified(alias, column), column);
+    }
+    return at;
+  };
+  for (const Column& c : r.columns) at_ << place(c.name);
+  keyAt_ = place(r.key);
+  nameAt_ = place(r.nameColumn);
+}
+
+QString ListedColumns::select() const { return (selected_ + added_).join(QStringLiteral(", ")); }
+
+ListedRows ListedColumns::take(Rows& rows) const {
+  ListedRows listed(table_);
+  const qsizetype own = selected_.size(), added = added_.size();
+  listed.own_ = own;
+  listed.addedPerRow_ = added;
+  listed.at_ = at_;
+  listed.keyAt_ = keyAt_;
+  listed.nameAt_ = nameAt_;
+  listed.added_.reserve(rows.size() * added);
+  for (Row& row : rows) {
+    // Moved out, last first: the values of a row's added columns stand in added_ in reverse.
+    for (qsizetype i = 0; i < added; ++i) listed.added_ << (row.size() > own ? row.takeLast() : QString());
+    if (row.size() > own) row.resize(own);
+  }
+  // Shared, not copied: the rows stay as the list reads them.
+  listed.rows_ = rows;
+  return listed;
+}
+
+const QString& ListedRows::readValue(qsizetype r, int column) const {
+  static const QString none;
+  if (column < own_) return r < rows_.size() && column < rows_.at(r).size() ? rows_.at(r).at(column) : none;
+  const qsizetype at = r * addedPerRow_ + (addedPerRow_ - 1 - (column - own_));
+  return column - own_ < addedPerRow_ && at < added_.size() ? added_.at(at) : none;
+}
+
+qsizetype ListedRows::rowOf(const QString& key) const {
+  if (index_.isEmpty() && !rows_.isEmpty()) {
+    index_.reserve(rows_.size());
+    for (qsizetype r = 0; r < rows_.size(); ++r) {
+      // The key column as read is its number already; anything else is made one as a form's key is.
+      const QString& read = readValue(r, keyAt_);
+      const bool number = !read.isEmpty() && read.size() < 19 && read.front() != u'0' &&
+                          std::all_of(read.cbegin(), read.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+      const QString k = number ? read : KeyText(read);
+      if (!k.isEmpty()) index_.insert(k, r);
+    }
+  }
+  return index_.value(key, -1);
+}
+
+bool ListedRows::contains(const QString& key) const {
+  if (const auto it = written_.constFind(key); it != written_.constEnd()) return !it->isEmpty();
+  return rowOf(key) >= 0;
+}
+
+qsizetype ListedRows::size() const {
+  rowOf(QString());
+  qsizetype n = index_.size();
+  for (auto it = written_.constBegin(); it != written_.constEnd(); ++it) {
+    const bool read = index_.contains(it.key());
+    if (read && it->isEmpty()) --n;
+    if (!read && !it->isEmpty()) ++n;
+  }
+  return n;
+}
+
+Loaded ListedRows::value(const QString& key) const {
+  if (const auto it = written_.constFind(key); it != written_.constEnd()) return *it;
+  const qsizetype r = rowOf(key);
+  if (r < 0) return {};
+  QStringList states;
+  states.reserve(at_.size());
+  for (int at : at_) states << Md5Of(readValue(r, at));
+  return {key, readValue(r, nameAt_), states.join(u',')};
+}
+
+void ListedRows::insert(const QString& key, const Loaded& shown) {
+  written_.insert(key, shown.isEmpty() ? Loaded{} : shown);
+}
+
+void ListedRows::moveOn(const QString& key, const Loaded& now, const QStringList& columns) {
+  if (!contains(key)) return;
+  insert(key, MovedOn(table_, value(key), now, columns));
+}
+
+void ListedRows::unite(const ListedRows& other) {
+  if (rows_.isEmpty() && written_.isEmpty()) {
+    *this = other;
+    return;
+  }
+  // A row read again stands as read now.
+  other.rowOf(QString());
+  for (auto it = other.index_.constBegin(); it != other.index_.constEnd(); ++it) written_.remove(it.key());
+  if (other.at_ == at_ && other.own_ == own_ && other.addedPerRow_ == addedPerRow_ && other.keyAt_ == keyAt_ &&
+      other.nameAt_ == nameAt_) {
+    rows_ << other.rows_;
+    added_ << other.added_;
+    index_.clear();
+  } else {
+    // Read otherwise: its rows are kept as their states.
+    other.rowOf(QString());
+    for (auto it = other.index_.constBegin(); it != other.index_.constEnd(); ++it)
+      written_.insert(it.key(), other.value(it.key()));
+  }
+  for (auto it = other.written_.constBegin(); it != other.written_.constEnd(); ++it) written_.insert(it.key(), it.value());
+}
+
 Loaded StoredNow(SqlConnection& db, Table table, const QString& key, const TLoginContext* login) {
   const std::optional<Now> now = ReadNow(db, Of(table), key, login, false);
   return now ? now->loaded : Loaded{};
@@ -340,14 +623,10 @@ void MoveOn(Loaded& loaded, Table table, const QString& key, const QString& colu
   if (loaded.isEmpty() || loaded.key != KeyText(key)) return;
   QStringList parts = loaded.state.split(u',');
   if (parts.size() != r.columns.size()) return;
-  // As StateSql has the server make it: the MD5 of the column's bytes (the tables hold UTF-8).
-  const auto md5 = [](const QString& v) {
-    return QString::fromLatin1(QCryptographicHash::hash(v.toUtf8(), QCryptographicHash::Md5).toHex());
-  };
   for (int i = 0; i < r.columns.size(); ++i) {
     if (r.columns[i].name.compare(column, Qt::CaseInsensitive) != 0) continue;
-    if (parts[i] != md5(before)) return;
-    parts[i] = md5(after);
+    if (parts[i] != Md5Of(before)) return;
+    parts[i] = Md5Of(after);
     loaded.state = parts.join(u',');
     return;
   }
@@ -358,28 +637,41 @@ Ask AskTheClerk() {
   return [](const QString& question) { return Dialogs::questionDefaultNo(question); };
 }
 
+namespace {
+// A single row's question, by whose the changes are: "고친 칸" for another station's, "바뀐 칸" for this
+// station's own work alone.
+QString RowQuestion(Table table, const QString& key, const QString& name, const QStringList& changes, Whose whose,
+                    bool remove) {
+  return QStringLiteral("이 %1을(를) 불러온 뒤에 %2: %3\r\n%4: %5\r\n%6")
+      .arg(Of(table).caption, WhoseText(whose), RowName(Of(table), key, name),
+           whose == Whose::Own ? QStringLiteral("바뀐 칸") : QStringLiteral("고친 칸"), changes.join(QStringLiteral(", ")),
+           remove ? QStringLiteral("삭제하면 그 변경은 없어집니다. 그래도 삭제하시겠습니까?")
+                  : QStringLiteral("저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?"));
+}
+}  // namespace
+
 QString ChangedText(Table table, const QString& key, const QString& name, const QStringList& changes) {
-  return QStringLiteral("이 %1을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: %2\r\n고친 칸: %3\r\n"
-                        "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
-      .arg(Of(table).caption, RowName(Of(table), key, name), changes.join(QStringLiteral(", ")));
+  return RowQuestion(table, key, name, changes, Whose::Other, false);
 }
 
 QString ChangedBeforeDeleteText(Table table, const QString& key, const QString& name, const QStringList& changes) {
-  return QStringLiteral("이 %1을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: %2\r\n고친 칸: %3\r\n"
-                        "삭제하면 그 변경은 없어집니다. 그래도 삭제하시겠습니까?")
-      .arg(Of(table).caption, RowName(Of(table), key, name), changes.join(QStringLiteral(", ")));
+  return RowQuestion(table, key, name, changes, Whose::Other, true);
 }
 
 QString ChangedRowsText(Table table, const QList<ChangedRow>& rows, bool remove) {
   QStringList lines;
-  for (const ChangedRow& r : rows)
+  bool own = false, other = false;
+  for (const ChangedRow& r : rows) {
     lines << QStringLiteral("%1: %2").arg(RowName(Of(table), r.key, r.name), r.changes.join(QStringLiteral(", ")));
+    own = own || r.own;
+    other = other || r.other;
+  }
   const QString verb = remove ? QStringLiteral("삭제") : QStringLiteral("저장");
-  return QStringLiteral("이 %1 %2건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n%3\r\n"
+  return QStringLiteral("이 %1 %2건을(를) 불러온 뒤에 %5:\r\n%3\r\n"
                         "%4하면 그 변경은 없어집니다. 그 %2건도 %4하시겠습니까?")
       .arg(Of(table).caption)
       .arg(rows.size())
-      .arg(lines.join(QStringLiteral("\r\n")), verb);
+      .arg(lines.join(QStringLiteral("\r\n")), verb, WhoseText(WhoseOf(own, other || !own)));
 }
 
 QString GoneText(Table table, const QString& key, const QString& name) {
@@ -421,6 +713,8 @@ struct Try {
   Found found = Found::Stored;
   Loaded now;
   QStringList changes;  // when changed: each changed column as the question names it
+  bool own = false;     // some of them are the station's own work
+  bool other = false;   // some are another station's
   QList<Loaded> alongNow;  // a row deleted with others (RowWrite::alongside): each of theirs, as now
 };
 
@@ -447,7 +741,17 @@ QList<int> ComparedOf(const Rule& r, const Values* values, const QStringList& al
 Try WriteOnce(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
               const Values* values, const QStringList& also = {}) {
   const Rule& r = Of(table);
-  const QList<int> at = ComparedOf(r, values, also);
+  QList<int> at = ComparedOf(r, values, also);
+  // A column the state leaves out was not shown: a delete does not compare it, and nothing writes it unseen.
+  const QStringList overParts = over.state.split(u',');
+  if (overParts.size() == r.columns.size()) {
+    for (qsizetype n = at.size() - 1; n >= 0; --n) {
+      if (!NotShown(overParts[at[n]])) continue;
+      if (values) throw AppError(NotLoadedText(table));
+      at.removeAt(n);
+    }
+    if (at.isEmpty()) throw AppError(QStringLiteral("%1: 비교할 칸이 없는 쓰기입니다.").arg(r.table));
+  }
   const QString expected = PickedState(r, over.state, at);
   if (expected.isEmpty() || over.key != QString::number(key)) {
     // A row gone is said as such, whatever the form holds.
@@ -483,7 +787,17 @@ Try WriteOnce(SqlConnection& db, Table table, const TLoginContext* login, const 
   // Read under the row's lock: the state written, or the row another station left.
   const std::optional<Now> now = ReadNow(db, r, over.key, login, true);
   if (written) {
-    if (now) out.now = now->loaded;
+    if (!now) return out;
+    out.now = now->loaded;
+    // The station's forms and lists that hold the row follow what it wrote, once stored.
+    if (values && Held(db, r.table, over.key)) {
+      OwnWork work{r.table, over.key, WorkNameOf(r), {}};
+      const QStringList after = now->loaded.state.split(u',');
+      for (int i : at)
+        if (overParts.value(i) != after.value(i))
+          work.changes << OwnChange{r.columns[i].name, overParts.value(i), after.value(i), now->values.value(i)};
+      TellWhenStored(db, {work});
+    }
     return out;
   }
   if (!now) {
@@ -491,12 +805,10 @@ Try WriteOnce(SqlConnection& db, Table table, const TLoginContext* login, const 
     return out;
   }
   out.now = now->loaded;
-  const QStringList before = over.state.split(u','), after = now->loaded.state.split(u',');
-  for (int i : at) {
-    if (before.value(i) == after.value(i)) continue;
-    const Column& c = r.columns[i];
-    out.changes << (c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(now->values.value(i))));
-  }
+  const Changes changes = ChangesOf(db, r, over.key, over.state, now->loaded.state, now->values, at);
+  out.changes = changes.texts;
+  out.own = changes.own;
+  out.other = changes.other;
   // The statement's own conditions left the row out, not a change of the compared columns.
   out.found = out.changes.isEmpty() ? Found::Gone : Found::Changed;
   return out;
@@ -522,9 +834,7 @@ Outcome Single(SqlConnection& db, Table table, const TLoginContext* login, const
       throw AppError(values ? GoneText(table, over.key, over.name) : GoneBeforeDeleteText(table, over.key, over.name));
     out.now = t.now;
     out.stored = t.found == Found::Stored;
-    if (!out.stored)
-      out.question = values ? ChangedText(table, over.key, over.name, t.changes)
-                            : ChangedBeforeDeleteText(table, over.key, over.name, t.changes);
+    if (!out.stored) out.question = RowQuestion(table, over.key, over.name, t.changes, WhoseOf(t.own, t.other), !values);
   });
   return out;
 }
@@ -568,12 +878,12 @@ Try DeleteTogether(SqlConnection& db, Table table, const TLoginContext* login, c
       out.alongNow << seen;
     if (!now[p]) continue;
     const Rule& r = Of(parts[p].first);
-    const QStringList before = parts[p].second.state.split(u','), after = now[p]->loaded.state.split(u',');
-    for (qsizetype i = 0; i < r.columns.size(); ++i) {
-      if (before.value(i) == after.value(i)) continue;
-      const Column& c = r.columns[i];
-      out.changes << (c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(now[p]->values.value(i))));
-    }
+    QList<int> all;
+    for (int i = 0; i < r.columns.size(); ++i) all << i;
+    const Changes changes = ChangesOf(db, r, key, parts[p].second.state, now[p]->loaded.state, now[p]->values, all);
+    out.changes << changes.texts;
+    out.own = out.own || changes.own;
+    out.other = out.other || changes.other;
   }
   if (!out.changes.isEmpty()) {
     out.found = Found::Changed;
@@ -638,7 +948,7 @@ RowsOutcome SaveRows(SqlConnection& db, Table table, const TLoginContext* login,
           changed << i;
           seen << t.now;
           seenAlong << t.alongNow;
-          asked << ChangedRow{w.over.key, w.over.name, t.changes};
+          asked << ChangedRow{w.over.key, w.over.name, t.changes, t.own, t.other};
         }
       }
     });
@@ -717,32 +1027,37 @@ const QList<Unshown>& UnshownWrites() {
        "Not sent: the receipt list shows the clerk the statement a typed supplier is stored with; the write goes "
        "through the declaration (Stock::SetLineSupplier)."},
       {"Receipt::ChangeStock", "VorevAro", "A relative change of the stock row: copies received or given back."},
-      {"Receipt::ReceiveLine", "OrderDetailMng_2",
+      {"Receipt::ReceiveLocked", "OrderDetailMng_2",
        "A receipt of a line still open: the line is read under its lock in the same transaction and written "
-       "only while no receipt stands; it sets the receipt's own columns."},
+       "only while no receipt stands (from a list, only while its receipt, release and payment are as the list "
+       "showed them, compared through the declaration); it sets the receipt's own columns, and the release of a "
+       "book the office keeps no stock of only while no release stands."},
       {"Receipt::CancelReceipt", "OrderDetailMng_2",
-       "The receipt stored on the line, read under its lock in the same transaction, is cleared and its copies "
-       "go back to stock as stored; nothing the window showed is written back."},
+       "The receipt and release stored on the line are cleared only while they and the payment are as the list "
+       "showed them (read under the line's lock and compared through the declaration in the same transaction); "
+       "the copies the receipt took and that were not released go back to stock."},
       {"ReleaseMng::ReleaseLines", "OrderDetailMng_2",
-       "A release, written only while the line is unreleased (the statement's condition), or again over a "
-       "release the table showed and the clerk confirmed: the release's time and the copies typed for it."},
+       "A release, written only while the line is unreleased (the statement's condition), or again only over "
+       "the release the table showed when the clerk confirmed (its time, in the statement's condition): the "
+       "release's time and the copies typed for it."},
       {"ReleaseMng::ReleaseOne", "OrderDetailMng_2",
-       "A release, written only while the line is unreleased (the statement's condition), or again when the "
-       "clerk was told of the release stored and confirmed: the release's time and the copies typed for it."},
-      {"ReleaseMng::CancelReleases", "OrderDetailMng_2",
-       "A release cancelled, only on a line still released (the statement's condition)."},
+       "A release, written only while the line is unreleased (the statement's condition), or again only over "
+       "the release the clerk was told of and confirmed (its time, in the statement's condition): the release's "
+       "time and the copies typed for it."},
       {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
        QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock "
                       "(or is added to it), whatever the table held; no window showed the stored row")},
       {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
        QStringLiteral("a stock sheet's row stored by itself, as updateAll stores a chunk")},
       {QStringLiteral("StockBook::DeleteAll"), QStringLiteral("VorevAro"),
-       QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so")},
+       QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so "
+                      "and how many rows go, and only while the office holds that many (counted under their locks "
+                      "in the delete's transaction)")},
       {QStringLiteral("StockBook::ReleaseOneCopy"), QStringLiteral("VorevAro"),
        QStringLiteral("a relative change: one copy off the stock as it stands (stock = stock - 1)")},
       // The bibliographic searches.
       {"AladinSearch::SaveCatalogueRow", "BookMng",
-       "Categories filled in only where the catalogue row has none (the statement's condition)."},
+       "Categories filled in only where the catalogue row has none of the three (the statement's condition)."},
       {"BookSearch::LoadStoredWords", "NOT_SEARCHTALVERN",
        "The program's own queue of words no search found: a word taken into the window is marked taken."},
       {"BookSearch::PurgeStoredWords", "not_searchtalvern",
@@ -779,14 +1094,7 @@ QStringList ChangedSince(SqlConnection& db, Table table, const TLoginContext* lo
   const std::optional<Now> now = ReadNow(db, r, over.key, login, true);
   if (!now) throw AppError(GoneText(table, over.key, over.name));
   if (PickedState(r, over.state, at).isEmpty()) throw AppError(NotLoadedText(table));
-  const QStringList before = over.state.split(u','), after = now->loaded.state.split(u',');
-  QStringList changes;
-  for (int i : at) {
-    if (before.value(i) == after.value(i)) continue;
-    const Column& c = r.columns[i];
-    changes << (c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(now->values.value(i))));
-  }
-  return changes;
+  return ChangesOf(db, r, over.key, over.state, now->loaded.state, now->values, at).texts;
 }
 
 Loaded MovedOn(Table table, const Loaded& shown, const Loaded& now, const QStringList& columns) {
@@ -806,6 +1114,177 @@ QString RowsText(Table table, const QList<ChangedRow>& rows) {
     lines << line;
   }
   return lines.join(QStringLiteral("\r\n"));
+}
+
+QStringList OwnWork::columns() const {
+  QStringList c;
+  for (const OwnChange& ch : changes) c << ch.column;
+  return c;
+}
+
+const OwnChange* OwnWork::change(const QString& column) const {
+  for (const OwnChange& ch : changes)
+    if (ch.column.compare(column, Qt::CaseInsensitive) == 0) return &ch;
+  return nullptr;
+}
+
+OwnWorkWatch::OwnWorkWatch(Holds holds, Keys keys, Told told, SqlConnection* station)
+    : holds_(std::move(holds)), keys_(std::move(keys)), told_(std::move(told)), station_(station) {
+  static quint64 made = 0;
+  serial_ = ++made;
+  Watches().push_back(this);
+}
+
+OwnWorkWatch::~OwnWorkWatch() {
+  std::vector<OwnWorkWatch*>& w = Watches();
+  w.erase(std::remove(w.begin(), w.end(), this), w.end());
+}
+
+OwnWorkWatch::Mute::Mute(OwnWorkWatch& watch) : watch_(watch) { ++watch_.muted_; }
+OwnWorkWatch::Mute::~Mute() { --watch_.muted_; }
+
+bool OwnWorkWatch::mine(const SqlConnection& db, bool evenMuted) const {
+  if (muted_ > 0 && !evenMuted) return false;
+  const SqlConnection* station = station_ ? station_ : (DataModule2 ? DataModule2->SQLConnection1 : nullptr);
+  return station == &db;
+}
+
+bool OwnWorkWatch::holds(SqlConnection& db, const QString& table, const QString& key, bool evenMuted) const {
+  return mine(db, evenMuted) && holds_ && holds_(table, KeyText(key));
+}
+
+QStringList OwnWorkWatch::keys(SqlConnection& db, const QString& table) const {
+  return mine(db) && keys_ ? keys_(table) : QStringList();
+}
+
+void OwnWorkWatch::tell(SqlConnection& db, const OwnWork& work) const {
+  if (!holds(db, work.table, work.key) || !told_) return;
+  // What a form does with it is its own: a failure there leaves its state as it was, and its save asks.
+  try {
+    told_(work);
+  } catch (const std::exception&) {
+  }
+}
+
+bool Held(SqlConnection& db, const QString& table, const QString& key) {
+  for (const OwnWorkWatch* w : Watches())
+    if (w->holds(db, table, key)) return true;
+  return false;
+}
+
+QStringList HeldKeys(SqlConnection& db, const QString& table) {
+  QStringList keys;
+  for (const OwnWorkWatch* w : Watches())
+    for (const QString& k : w->keys(db, table))
+      if (!keys.contains(KeyText(k))) keys << KeyText(k);
+  return keys;
+}
+
+QStringList MoveOn(Loaded& loaded, Table table, const OwnWork& work, const QStringList& typed) {
+  const Rule& r = Of(table);
+  QStringList moved;
+  if (loaded.isEmpty() || r.table.compare(work.table, Qt::CaseInsensitive) != 0 || loaded.key != KeyText(work.key))
+    return moved;
+  QStringList parts = loaded.state.split(u',');
+  if (parts.size() != r.columns.size()) return moved;
+  for (int i = 0; i < r.columns.size(); ++i) {
+    const OwnChange* c = work.change(r.columns[i].name);
+    if (!c || typed.contains(r.columns[i].name, Qt::CaseInsensitive)) continue;
+    // As the work found it: anything else is another station's change before the work, still to be asked.
+    if (NotShown(parts[i]) || parts[i] != c->before) continue;
+    parts[i] = c->after;
+    moved << r.columns[i].name;
+  }
+  loaded.state = parts.join(u',');
+  return moved;
+}
+
+OwnWrite::OwnWrite(SqlConnection& db, Table table, QString what) : db_(db), table_(table), what_(std::move(what)) {}
+
+namespace {
+// Each key's columns as stored now: their states and values, by key.
+QHash<QString, QList<OwnChange>> OwnStates(SqlConnection& db, const Rule& r, const QStringList& keys,
+                                           const QStringList& columns) {
+  QHash<QString, QList<OwnChange>> out;
+  if (keys.isEmpty()) return out;
+  QStringList select;
+  for (const QString& c : columns)
+    select << QStringLiteral("md5(coalesce(%1, ''))").arg(c) << c;
+  // Locked: what is read is what the write changes, and what it left.
+  const Rows rows = db.rowsIn(QStringLiteral("select %1, %2 from %3 where %1 in (%4) for update")
+                                  .arg(r.key, select.join(QStringLiteral(", ")), r.table, QStringLiteral("%1")),
+                              {}, keys);
+  for (const Row& row : rows) {
+    QList<OwnChange> states;
+    for (int i = 0; i < columns.size(); ++i)
+      states << OwnChange{columns[i], row.value(1 + 2 * i), row.value(1 + 2 * i), row.value(2 + 2 * i)};
+    out.insert(KeyText(row.value(0)), states);
+  }
+  return out;
+}
+}  // namespace
+
+void OwnWrite::before(const QStringList& keys, const QStringList& columns) {
+  const Rule& r = Of(table_);
+  QStringList held;
+  for (const QString& k : keys)
+    if (!KeyText(k).isEmpty() && Held(db_, r.table, k)) held << KeyText(k);
+  if (held.isEmpty()) return;
+  // Declared columns only, as the declaration names them.
+  columns_.clear();
+  for (int i : IndexesOf(r, columns)) columns_ << r.columns[i].name;
+  const QHash<QString, QList<OwnChange>> now = OwnStates(db_, r, held, columns_);
+  for (auto it = now.begin(); it != now.end(); ++it) before_.insert(it.key(), it.value());
+}
+
+void OwnWrite::after() {
+  if (before_.isEmpty()) return;
+  const Rule& r = Of(table_);
+  const QHash<QString, QList<OwnChange>> now = OwnStates(db_, r, before_.keys(), columns_);
+  QList<OwnWork> works;
+  for (auto it = before_.begin(); it != before_.end(); ++it) {
+    const QList<OwnChange> after = now.value(it.key());
+    if (after.size() != it->size()) continue;  // gone
+    OwnWork w{r.table, it.key(), what_, {}};
+    for (int i = 0; i < after.size(); ++i)
+      if ((*it)[i].before != after[i].before)
+        w.changes << OwnChange{after[i].column, (*it)[i].before, after[i].before, after[i].value};
+    if (!w.changes.isEmpty()) works << w;
+  }
+  before_.clear();
+  TellWhenStored(db_, works);
+}
+
+WorkName::WorkName(const QString& name) : previous_(CurrentWorkName()) { CurrentWorkName() = name; }
+WorkName::~WorkName() { CurrentWorkName() = previous_; }
+
+Loaded StateOf(Table table, const QString& key, const QString& name, const QHash<QString, QVariant>& values) {
+  const Rule& r = Of(table);
+  QStringList parts;
+  for (const Column& c : r.columns) {
+    QString text;
+    bool shown = false;
+    for (auto it = values.begin(); it != values.end() && !shown; ++it) {
+      if (it.key().compare(c.name, Qt::CaseInsensitive) != 0) continue;
+      const QVariant& v = it.value();
+      switch (v.typeId()) {
+        case QMetaType::Double: {
+          // As the server writes a double: its shortest digits, in plain notation for ordinary numbers only.
+          const double d = v.toDouble();
+          if (std::isfinite(d) && (d == 0 || (std::fabs(d) >= 1e-4 && std::fabs(d) < 1e15))) {
+            text = QString::number(d, 'f', QLocale::FloatingPointShortest);
+            shown = true;
+          }
+          break;
+        }
+        default:
+          text = v.isNull() ? QString() : v.toString();
+          shown = true;
+      }
+    }
+    parts << (shown ? Md5Of(text) : QString());
+  }
+  return {KeyText(key), name, parts.join(u',')};
 }
 
 }  // namespace FormEdit

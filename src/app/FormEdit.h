@@ -57,8 +57,8 @@ enum class Table {
   OrderLineBooks,  // OrderDetailMng_2: the order line's book details editor
   Stock,           // VorevAro: the stock row editor, and the stock rows a list uploads or deletes
   // OrderDetailMng_2: an order line's purchase attempts as the order desk's line grids list them (the
-  // suppliers and times typed or set there, the reasons window's reasons and memos), with the receipt and
-  // payment a purchase order is placed over.
+  // suppliers and times typed or set there, the reasons window's reasons and memos), with the steps that
+  // follow them (receipt, release, payment), which the lists' cancels and batch marks go over too.
   PurchaseAttempts,
   // OrderDetailMng_2: the whole order line, its order and every step's marks: the order registration's
   // deletes of listed lines, and the payments.
@@ -99,6 +99,69 @@ Loaded TakeLoaded(Row& row, int keyAt);
 LoadedRows TakeLoaded(Rows& rows, int keyAt);
 // Takes them out of values read by name (formstate, formname).
 Loaded TakeLoaded(ColumnValues& values, const QString& key);
+
+class ListedRows;
+
+// How a list of many rows reads what it shows of a rule's columns: as their values, most of which it
+// reads for its own cells anyway, not as their state (LoadedColumns has the server hash every column of
+// every row). The state a write compares is made of the values only for the rows written.
+class ListedColumns {
+ public:
+  // selected: the list's own select expressions, each named by the word that ends it ("A.odbalju",
+  // "format(odprice,2) odprice"); the rule's columns among them are read from there.
+  ListedColumns(Table table, const QStringList& selected, const QString& alias = {});
+  // The select list: the list's own expressions, then the rule's columns they lack (qualified by alias).
+  QString select() const;
+  // Takes the columns select() added off each row read with it, keeping what each row showed (by key).
+  ListedRows take(Rows& rows) const;
+
+ private:
+  Table table_;
+  QStringList selected_;
+  QStringList added_;  // qualified
+  QList<int> at_;      // each declared column's place in a row read by select()
+  int keyAt_ = -1;
+  int nameAt_ = -1;
+};
+
+// What a list showed of each row it lists, by key: what its writes over those rows go by.
+class ListedRows {
+ public:
+  ListedRows() = default;
+  explicit ListedRows(Table table) : table_(table) {}
+  bool contains(const QString& key) const;
+  qsizetype size() const;
+  // The row as the list showed it, as a form holds what it loaded; empty for a row the list does not hold.
+  Loaded value(const QString& key) const;
+  // The row as the list shows it after a write of its own (the state as the write left it).
+  void insert(const QString& key, const Loaded& shown);
+  // After a write of `columns` of a listed row: those as `now` has them, the others as the list shows
+  // them (MovedOn). Nothing for a row the list does not hold.
+  void moveOn(const QString& key, const Loaded& now, const QStringList& columns);
+  // Adds the rows of another list read alongside (a list made of several searches).
+  void unite(const ListedRows& other);
+
+ private:
+  friend class ListedColumns;
+  // The row of the values read under that key; -1 for none. The index is made at the first look-up: most
+  // lists are read and never written from.
+  qsizetype rowOf(const QString& key) const;
+
+  // A declared column's value in row r as read.
+  const QString& readValue(qsizetype r, int column) const;
+
+  Table table_ = Table::PurchaseAttempts;
+  // The rows as the list read them (shared with the list's own, not copied), and the values of the columns
+  // read after the list's own, row after row; where each declared column, the key and the name stand in them.
+  Rows rows_;
+  QStringList added_;
+  qsizetype own_ = 0, addedPerRow_ = 0;
+  QList<int> at_;
+  int keyAt_ = -1;
+  int nameAt_ = -1;
+  mutable QHash<QString, qsizetype> index_;
+  QHash<QString, Loaded> written_;  // rows as the list's own writes left them (an empty state: not held)
+};
 
 // The row as stored now, as a load would read it: after a window stored a new row, the state its form
 // now shows. Empty when there is no such row (of the login office, for a table of an office).
@@ -189,6 +252,10 @@ struct ChangedRow {
   QString key;
   QString name;
   QStringList changes;
+  // Some of the changes are this station's own work (named as such in them): the question says so.
+  bool own = false;
+  // And some are another station's.
+  bool other = true;
 };
 QString ChangedRowsText(Table table, const QList<ChangedRow>& rows, bool remove);
 // A row deleted since it was loaded.
@@ -232,5 +299,126 @@ Loaded MovedOn(Table table, const Loaded& shown, const Loaded& now, const QStrin
 
 // Rows as the questions name them, each with what changed of it, one a line: "idx 3 「…」: 발주처 「예스24」".
 QString RowsText(Table table, const QList<ChangedRow>& rows);
+
+// --- The station's own work.
+// A station is a connection: whatever window of the program wrote a row on its connection, the write is the
+// station's own; a write on another connection is another station's, also within one process.
+
+// One column a write of the station's own changed: its state before and after it, as a load reads them, and
+// its value after it as stored (CellText).
+struct OwnChange {
+  QString column;
+  QString before;
+  QString after;
+  QString value;
+};
+// A write of the station's own of one stored row, with what the clerk knows the work as ("입고처리").
+struct OwnWork {
+  QString table;  // as the declaration names it
+  QString key;
+  QString what;
+  QList<OwnChange> changes;
+  QStringList columns() const;
+  // The change of that column, or null.
+  const OwnChange* change(const QString& column) const;
+};
+
+// An open form or list of the station that keeps loaded states of stored rows. While it lives it is told
+// of each write the station makes of a row it holds, once the write is stored (committed), so that it moves
+// its state and what it shows for the columns the clerk did not type into (MoveOn): its next save then asks
+// nothing about the station's own work, and puts no older value back over it. A column the clerk typed
+// keeps its state: the save asks, naming the station's work as such.
+class OwnWorkWatch {
+ public:
+  using Holds = std::function<bool(const QString& table, const QString& key)>;
+  using Keys = std::function<QStringList(const QString& table)>;  // every key of the table it holds
+  using Told = std::function<void(const OwnWork& work)>;
+  // station: the connection whose writes are the station's own; null for the program's one connection.
+  OwnWorkWatch(Holds holds, Keys keys, Told told, SqlConnection* station = nullptr);
+  ~OwnWorkWatch();
+  OwnWorkWatch(const OwnWorkWatch&) = delete;
+  OwnWorkWatch& operator=(const OwnWorkWatch&) = delete;
+
+  // While one lives the watch holds nothing: a window writing rows itself, which keeps what it wrote, is
+  // not told of that write, and nothing is read around the write for it.
+  class Mute {
+   public:
+    explicit Mute(OwnWorkWatch& watch);
+    ~Mute();
+    Mute(const Mute&) = delete;
+    Mute& operator=(const Mute&) = delete;
+
+   private:
+    OwnWorkWatch& watch_;
+  };
+
+  // Whether it holds the row of the station of db (while muted, only when asked `evenMuted`).
+  bool holds(SqlConnection& db, const QString& table, const QString& key, bool evenMuted = false) const;
+  QStringList keys(SqlConnection& db, const QString& table) const;
+  void tell(SqlConnection& db, const OwnWork& work) const;
+  // Tells this watch apart from every other, also from one made later at the same place.
+  quint64 serial() const { return serial_; }
+
+ private:
+  bool mine(const SqlConnection& db, bool evenMuted = false) const;
+  Holds holds_;
+  Keys keys_;
+  Told told_;
+  SqlConnection* station_;
+  int muted_ = 0;
+  quint64 serial_;
+};
+
+// Whether an open form or list of the station of `db` holds the row: a write reads the states around it for
+// such rows only.
+bool Held(SqlConnection& db, const QString& table, const QString& key);
+// The keys of the table's rows the station's open forms and lists hold.
+QStringList HeldKeys(SqlConnection& db, const QString& table);
+
+// Moves `loaded` (a row of the rule's table as a form or list holds it) by the station's own work: each
+// declared column the work changed whose state `loaded` holds as the work found it takes the state the work
+// left, unless `typed` names it (the clerk's entry: its save asks, naming the work). A column another
+// station changed before the work, or that `loaded` does not hold, stays as it is. The columns moved, in
+// the rule's order; none for a work of another row.
+QStringList MoveOn(Loaded& loaded, Table table, const OwnWork& work, const QStringList& typed = {});
+
+// A write of the station's own outside the declaration (among UnshownWrites) of rows of a declared table:
+// the states of the columns it may change are read just before it and just after it, in its transaction with
+// the rows locked, for the rows an open form or list holds only; the forms and lists are told once the
+// transaction is committed (at once outside one).
+class OwnWrite {
+ public:
+  OwnWrite(SqlConnection& db, Table table, QString what);
+  // Before the write, with the rows locked: the rows it may change, and the columns.
+  void before(const QStringList& keys, const QStringList& columns);
+  // After it, before the commit.
+  void after();
+
+ private:
+  SqlConnection& db_;
+  Table table_;
+  QString what_;
+  QStringList columns_;
+  QHash<QString, QList<OwnChange>> before_;  // by key: each column's state and value before
+};
+
+// While one lives, a declared write (Update, SaveRows) is told to the forms and lists as this work; without
+// one it is the caption's "저장" ("재고 도서 저장").
+class WorkName {
+ public:
+  explicit WorkName(const QString& name);
+  ~WorkName();
+  WorkName(const WorkName&) = delete;
+  WorkName& operator=(const WorkName&) = delete;
+
+ private:
+  QString previous_;
+};
+
+// A state made by the program itself of the values it wrote into a row (each declared column's value as the
+// table stores it, by column name): the state a load would read of those columns. A column left out, or
+// whose value cannot be told as the server would (a number far from ordinary), is not shown by it: a
+// delete over the state does not compare it, and an update that writes it is refused.
+Loaded StateOf(Table table, const QString& key, const QString& name, const QHash<QString, QVariant>& values);
 
 }  // namespace FormEdit

@@ -10,6 +10,7 @@
 
 #include "platform/AppError.h"
 #include "app/DM.h"
+#include "app/FormEdit.h"
 #include "platform/Dialogs.h"
 #include "app/GlobalVar.h"
 #include "platform/LaunchTokens.h"
@@ -90,11 +91,15 @@ LoginCheck CheckLogin(SqlConnection& c, const QString& typedId, const QString& t
 
 void RehashPlainPassword(SqlConnection& c, const LoginRow& row, const QString& password) {
   if (PasswordHash::isHash(row.password)) return;
+  // A console of this station that holds the login's row takes the hash as the same password.
+  FormEdit::OwnWrite rehashed(c, FormEdit::Table::ProgramUsers, QStringLiteral("로그인"));
+  rehashed.before({QString::number(row.no)}, {QStringLiteral("PASSWORD")});
   c.exec(QStringLiteral("update folioark_user_prg set password = :hash"
                         " where no = :no and toolname = 'S' and password = :old"),
          {{QStringLiteral(":hash"), PasswordHash::hash(password)},
           {QStringLiteral(":no"), row.no},
           {QStringLiteral(":old"), row.password}});
+  rehashed.after();
 }
 
 bool SwapWaitingUpdater(const QString& programDir) {

@@ -120,6 +120,8 @@ void SqlConnection::close() {
 void SqlConnection::setInTransaction(bool on) {
   if (!on) endedByDeadlock_ = false;
   if (on == inTransaction_) return;
+  // Work of a transaction that ends without a commit is not stored: what waited for it goes.
+  afterCommit_.clear();
   inTransaction_ = on;
   if (on)
     TransactionGate::opened(this);
@@ -333,6 +335,8 @@ void SqlConnection::commit() {
   QSqlDatabase d = QSqlDatabase::database(name_, false);
   const bool wasIn = inTransaction_;
   const bool ended = endedByDeadlock_;
+  std::vector<std::function<void()>> stored = std::move(afterCommit_);
+  afterCommit_.clear();
   setInTransaction(false);
   // The server would answer COMMIT, having nothing left to commit.
   if (wasIn && ended) {
@@ -357,7 +361,18 @@ void SqlConnection::commit() {
     if (e.code() == kServerGone) throw SqlError(kLostInTransaction, e.code(), false);
     throw SqlError(CommitUnknownText(), e.code(), true, true);
   }
-  if (!releaseHeldLocks()) throw AppError(LockGoneText());
+  const bool locksHeld = releaseHeldLocks();
+  // Stored: what waited for it runs, also when a lock turns out to have gone meanwhile.
+  for (const std::function<void()>& done : stored) done();
+  if (!locksHeld) throw AppError(LockGoneText());
+}
+
+void SqlConnection::afterCommit(std::function<void()> done) {
+  if (!inTransaction_) {
+    done();
+    return;
+  }
+  afterCommit_.push_back(std::move(done));
 }
 
 QString SqlConnection::LockLostText() {

@@ -157,6 +157,10 @@ class SqlConnection {
   void commit();
   void rollback();
   bool inTransaction() const { return inTransaction_; }
+  // Runs `done` once what runs now on this connection is stored: at once outside a transaction, else when
+  // the open transaction commits. A transaction rolled back, or whose commit failed or was not answered,
+  // drops it.
+  void afterCommit(std::function<void()> done);
 
   // While one lives, the client goes on with its own work while the server runs this connection's
   // multi-row inserts and rawRows() statements, instead of waiting idle: step is called again and again
@@ -251,6 +255,8 @@ class SqlConnection {
   // Named locks kept until the transaction ends, and the epoch they were taken at.
   QStringList heldLocks_;
   quint64 heldLocksEpoch_ = 0;
+  // What waits for the open transaction's commit (afterCommit).
+  std::vector<std::function<void()>> afterCommit_;
 };
 
 // Runs `work` and, when the server ended it to break a deadlock with another connection (it kept nothing

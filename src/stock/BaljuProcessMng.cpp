@@ -248,22 +248,21 @@ void TfrmBaljuProcessMng::FormActivate() {
   AdvColumnGrid1->fill(rows, kListKey, kListNo);
 }
 
-int TfrmBaljuProcessMng::showLines(const Rows& rows, const FormEdit::LoadedRows& listed) {
-  listed_ = listed;
+int TfrmBaljuProcessMng::showLines(const Rows& rows, FormEdit::ListedRows listed) {
+  listed_ = std::move(listed);
   return AdvColumnGrid2->fill(rows, kIsbn, kNo);
 }
 
 void TfrmBaljuProcessMng::lineWritten(const QString& idx, const QStringList& columns, const FormEdit::Loaded& now) {
-  if (listed_.contains(idx))
-    listed_[idx] = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, listed_.value(idx), now, columns);
+  listed_.moveOn(idx, now, columns);
 }
 
 void TfrmBaljuProcessMng::AdvColumnGrid1Click(int row) {
   const QString key = AdvColumnGrid1->cell(row, kListKey);
   Rows rows;
-  FormEdit::LoadedRows listed;
+  FormEdit::ListedRows listed;
   if (!act([&] { rows = LinesOfList(Db(), LoginContext, key, &listed); })) return;
-  showLines(rows, listed);
+  showLines(rows, std::move(listed));
 }
 
 void TfrmBaljuProcessMng::RadioGroup1Click() {
@@ -311,9 +310,9 @@ void TfrmBaljuProcessMng::Button2Click() {
     return;
   }
   Rows rows;
-  FormEdit::LoadedRows listed;
+  FormEdit::ListedRows listed;
   if (!act([&] { rows = Search(Db(), LoginContext, c, &listed); })) return;
-  Label5->setText(QString::number(showLines(rows, listed)));
+  Label5->setText(QString::number(showLines(rows, std::move(listed))));
 }
 
 void TfrmBaljuProcessMng::AdvGlassButton3Click() {
@@ -332,10 +331,10 @@ void TfrmBaljuProcessMng::AdvGlassButton3Click() {
       static_cast<int>(lines.size()),
       [&](BatchRun& b) {
         placed = PurchaseOrder(Db(), LoginContext, a, lines, time,
-                               [&](int i, bool rowChanged, const FormEdit::Loaded& now) {
+                               [&](int i, bool rowChanged, const FormEdit::Loaded& now, const QDateTime& at) {
                                  if (rowChanged) {
-                                   g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
-                                   listed_[lines[i].ref.idx] = now;
+                                   g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(at));
+                                   listed_.insert(lines[i].ref.idx, now);
                                  }
                                  b.progress(i + 1);
                                });
@@ -362,7 +361,7 @@ void TfrmBaljuProcessMng::AdvGlassButton5Click() {
           if (cleared) {
             g->setCell(ticked[i], SupplierColumn(a), QString());
             g->setCell(ticked[i], TimeColumn(a), QString());
-            listed_[lines[i].ref.idx] = now;
+            listed_.insert(lines[i].ref.idx, now);
           }
           b.progress(i + 1);
         });
@@ -388,7 +387,7 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
   std::vector<Stock::ListedLine> lines;
   for (const Stock::LineRef& line : t.lines) lines.push_back({line, listed_.value(line.idx)});
   const QDateTime time = Clock::now();
-  FormEdit::RowsOutcome out;
+  Stock::Marked out;
   BatchRun batch(this);
   // The lines show the new supplier before the end message.
   batch.run(
@@ -398,10 +397,10 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
         AdvCircularProgress1->repaint();
         out = SetSupplierForLines(Db(), LoginContext, a, lines, supplier, time, FormEdit::AskTheClerk());
         AdvCircularProgress1->hide();
-        for (int i : out.stored) {
+        for (int i : out.out.stored) {
           g->setCell(ticked[i], SupplierColumn(a), supplier);
           g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
-          listed_[lines[i].ref.idx] = lines[i].over;
+          listed_.insert(lines[i].ref.idx, lines[i].over);
         }
       },
       [&](const BatchTally& tally) {
@@ -438,7 +437,7 @@ void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {
   }
   // Declined: the line keeps what another station stored, the cell what the clerk chose.
   if (written == FormEdit::Written::Declined) return;
-  listed_[line.idx] = loaded;
+  listed_.insert(line.idx, loaded);
   g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 수정"));
 }

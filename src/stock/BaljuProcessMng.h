@@ -92,9 +92,9 @@ class TfrmBaljuProcessMng : public WorkWindow {
   void buildLayout();
   void wire();
   void loadSupplierNames();
-  int showLines(const Rows& rows, const FormEdit::LoadedRows& listed);
+  int showLines(const Rows& rows, FormEdit::ListedRows listed);
 
-  FormEdit::LoadedRows listed_;
+  FormEdit::ListedRows listed_;
 };
 
 extern QPointer<TfrmBaljuProcessMng> frmBaljuProcessMng;

@@ -41,25 +41,32 @@ const QStringList& SupplierEntries() { return DesignSupplierList(); }
 namespace {
 const QString kCashEntry = QStringLiteral("현매");
 
-// The line columns in the grid's order, kIsbn to kOffice, and then the line as listed.
-const QString kLineSelect = QStringLiteral(
-    "select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, odauthor, odpub, "
-    " odpubdate, odprice_unit, format(odprice,2) odprice, odprice_won, odamount, odemergency, odregdate, odbalju, "
-    " odbalju2, odbalju3, odipgo, odipgoamount, odchulgo, odchulgoamount, idx, odkey, odmaeip_rate, odmaeip_price, "
-    " odcause1, odcausememo1, odcause2, odcausememo2, odcause3, odcausememo3, odofficecode, ");
+// The line columns in the grid's order, kIsbn to kOffice, and then what else the list keeps of the line.
+const FormEdit::ListedColumns& LineColumns() {
+  static const FormEdit::ListedColumns columns(
+      FormEdit::Table::PurchaseAttempts,
+      {QStringLiteral("odisbn"), QStringLiteral("odjumuncom"), QStringLiteral("odbaljucom"), QStringLiteral("odbaljucom2"),
+       QStringLiteral("odbaljucom3"), QStringLiteral("odsuseonum"), QStringLiteral("odtitle"), QStringLiteral("odauthor"),
+       QStringLiteral("odpub"), QStringLiteral("odpubdate"), QStringLiteral("odprice_unit"),
+       QStringLiteral("format(odprice,2) odprice"), QStringLiteral("odprice_won"), QStringLiteral("odamount"),
+       QStringLiteral("odemergency"), QStringLiteral("odregdate"), QStringLiteral("odbalju"), QStringLiteral("odbalju2"),
+       QStringLiteral("odbalju3"), QStringLiteral("odipgo"), QStringLiteral("odipgoamount"), QStringLiteral("odchulgo"),
+       QStringLiteral("odchulgoamount"), QStringLiteral("idx"), QStringLiteral("odkey"), QStringLiteral("odmaeip_rate"),
+       QStringLiteral("odmaeip_price"), QStringLiteral("odcause1"), QStringLiteral("odcausememo1"),
+       QStringLiteral("odcause2"), QStringLiteral("odcausememo2"), QStringLiteral("odcause3"),
+       QStringLiteral("odcausememo3"), QStringLiteral("odofficecode")});
+  return columns;
+}
 
-// The lines read, with their purchase attempts as listed taken off the rows.
-Rows Listed(SqlConnection& db, const QString& sql, const Binds& b, FormEdit::LoadedRows* loaded) {
+// The lines read, with what the list keeps of them taken off the rows.
+Rows Listed(SqlConnection& db, const QString& sql, const Binds& b, FormEdit::ListedRows* listed) {
   Rows rows = db.rows(sql, b);
-  const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, kIdx - kIsbn);
-  if (loaded) *loaded = listed;
+  FormEdit::ListedRows kept = LineColumns().take(rows);
+  if (listed) *listed = std::move(kept);
   return rows;
 }
 
-QString LineSelect() {
-  return kLineSelect + FormEdit::LoadedColumns(FormEdit::Table::PurchaseAttempts) +
-         QStringLiteral(" from OrderDetailMng_2 ");
-}
+QString LineSelect() { return QStringLiteral("select ") + LineColumns().select() + QStringLiteral(" from OrderDetailMng_2 "); }
 
 QString Scoped(const TLoginContext& login, Binds& b) {
   return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b);
@@ -88,11 +95,11 @@ Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login) {
                  b);
 }
 
-Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, FormEdit::LoadedRows* loaded) {
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, FormEdit::ListedRows* listed) {
   Binds b{{QStringLiteral(":odkey"), BindText(odkey)}};
   const QString office = Scoped(login, b);
   return Listed(db, LineSelect() + QStringLiteral(" where odkey = :odkey ") + office + QStringLiteral(" order by idx"),
-                b, loaded);
+                b, listed);
 }
 
 std::optional<Problem> CheckCriteria(const Criteria& c) {
@@ -109,7 +116,7 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
   return std::nullopt;
 }
 
-Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* loaded) {
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::ListedRows* listed) {
   Binds b;
   // Suppliers alone: the open lines are read through the index that holds their three suppliers, so
   // that only the chosen suppliers' lines are fetched (the server would rather read every line).
@@ -153,56 +160,58 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, Fo
   if (c.byTitle)
     sql += ContainsCondition(db, GramText::Title, QStringLiteral("odtitle"), QStringLiteral(":title"), Trim(c.title),
                              QStringLiteral("idx"), b);
-  return Listed(db, sql + QStringLiteral(" order by idx"), b, loaded);
+  return Listed(db, sql + QStringLiteral(" order by idx"), b, listed);
 }
 
 Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
-                     const QDateTime& time, const LineDone& done) {
+                     const QDateTime& time, const PlacedDone& done) {
   {
     std::vector<LineRef> refs;
     for (const Line& line : lines) refs.push_back(line.ref);
     RefuseOtherOfficesLines(db, login, refs, QStringLiteral("발주"));
   }
   using FormEdit::Table;
-  // Only attempt 1 gives the lines a purchase-order number.
-  const QString number = attempt == 1 ? IssueClockNumber(db, ClockNumber::PurchaseOrder, time) : QString();
-  const QString timeColumn = AttemptTimeColumn(attempt);
-  // What the purchase order goes by: the attempt as listed, and the receipt and payment it is placed over.
-  QStringList watched{AttemptSupplierColumn(attempt), timeColumn};
-  if (attempt == 1) watched << QStringLiteral("odbaljunum");
-  watched << QStringLiteral("odipgo") << QStringLiteral("odpayment") << QStringLiteral("odpaymentdate");
   Placed placed;
+  placed.time = time;
+  // Only attempt 1 gives the lines a purchase-order number; the lines hold the time it was made from, which
+  // tells that the order stands.
+  const QString number = attempt == 1 ? IssueClockNumber(db, ClockNumber::PurchaseOrder, time) : QString();
+  if (attempt == 1) placed.time = PurchaseOrderTime(number);
+  const QString timeColumn = AttemptTimeColumn(attempt);
+  // What the purchase order goes by: the attempt as listed, and the steps it is placed over.
+  const QStringList watched = AttemptColumns(attempt) + StepColumns();
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
     FormEdit::Loaded now = line.over;
     bool changed = false;
     InTransaction(db, [&] {
-      if (!LockOrderLine(db, login, line.ref)) return;
-      RefuseUnlisted({line.ref, line.over});
-      const Row stored = db.rows(QStringLiteral("select odbaljunum <> '' and odbalju is not null, %1 is not null "
-                                                " from OrderDetailMng_2 where idx = :idx")
+      const std::optional<QStringList> changes = ChangedSinceListed(db, login, {line.ref, line.over}, watched);
+      const FormEdit::ChangedRow named{line.over.key, line.over.name, changes.value_or(QStringList())};
+      if (!changes) {
+        placed.gone << named;
+        return;
+      }
+      const Row stored = db.rows(QStringLiteral("select odbaljunum, odbalju, %1 is not null from OrderDetailMng_2 "
+                                                " where idx = :idx")
                                      .arg(timeColumn),
                                  {{QStringLiteral(":idx"), StrToInt(line.ref.idx)}})
                              .value(0);
-      const QStringList changes = FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, watched);
-      // Attempt 1 is placed once: a number with a time is a purchase order already sent, seen or not (a
-      // supplier chosen from a list sets the time but gives no number). Attempts 2 and 3 carry no number: one
-      // given a time since the list was placed elsewhere.
+      // Attempt 1 is placed once while its order stands, seen or not (a cancel clears the time and keeps the
+      // number; a supplier chosen since sets a time the number was not made from). Attempts 2 and 3 carry no
+      // number: one given a time since the list was placed elsewhere.
       const bool taken =
-          attempt == 1
-              ? stored.value(0) == QStringLiteral("1")
-              : stored.value(1) == QStringLiteral("1") &&
-                    !FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, {timeColumn}).isEmpty();
-      const FormEdit::ChangedRow named{line.over.key, line.over.name, changes};
+          attempt == 1 ? OrderStands(stored.value(0), stored.value(1))
+                       : stored.value(2) == QStringLiteral("1") &&
+                             !FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, {timeColumn}).isEmpty();
       if (taken) {
         placed.taken << named;
         return;
       }
-      if (!changes.isEmpty()) {
+      if (!changes->isEmpty()) {
         placed.refused << named;
         return;
       }
-      FormEdit::Values values{{timeColumn, time}, {AttemptSupplierColumn(attempt), BindText(line.supplier)}};
+      FormEdit::Values values{{timeColumn, placed.time}, {AttemptSupplierColumn(attempt), BindText(line.supplier)}};
       if (attempt == 1) values.emplace_back(QStringLiteral("odbaljunum"), number);
       const FormEdit::Outcome o =
           FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
@@ -212,7 +221,7 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
       changed = true;
     });
     if (changed) ++placed.changed;
-    if (done) done(static_cast<int>(i), changed, now);
+    if (done) done(static_cast<int>(i), changed, now, placed.time);
   }
   return placed;
 }
@@ -226,19 +235,24 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
   }
   using FormEdit::Table;
   const QString timeColumn = AttemptTimeColumn(attempt), supplierColumn = AttemptSupplierColumn(attempt);
+  // What the cancel goes by: the attempt as listed, and the steps that followed it.
+  const QStringList watched = AttemptColumns(attempt) + StepColumns();
   Cancelled cancelled;
   for (size_t i = 0; i < lines.size(); ++i) {
     const ListedLine& line = lines[i];
     FormEdit::Loaded now = line.over;
     bool cleared = false;
     InTransaction(db, [&] {
-      if (!LockOrderLine(db, login, line.ref)) return;
-      RefuseUnlisted(line);
-      // An attempt placed or changed elsewhere since the grid listed it is not cleared from it.
-      const QStringList changes =
-          FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, {supplierColumn, timeColumn});
-      if (!changes.isEmpty()) {
-        cancelled.refused << FormEdit::ChangedRow{line.over.key, line.over.name, changes};
+      const std::optional<QStringList> changes = ChangedSinceListed(db, login, line, watched);
+      const FormEdit::ChangedRow named{line.over.key, line.over.name, changes.value_or(QStringList())};
+      if (!changes) {
+        cancelled.gone << named;
+        return;
+      }
+      // An attempt placed or changed elsewhere since the grid listed it, or a line received, released or
+      // paid since, is not cleared: that would undo what was done without a word.
+      if (!changes->isEmpty()) {
+        cancelled.changed << named;
         return;
       }
       cleared = true;
@@ -247,23 +261,25 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
       if (db.scalar(QStringLiteral("select %1 is null and %2 = '' from OrderDetailMng_2 where idx = :idx")
                         .arg(timeColumn, supplierColumn),
                     b)
-              .toInt() == 1)
+              .toInt() == 1) {
+        cancelled.idle << named;
         return;
+      }
       const FormEdit::Values values{{timeColumn, NullTime()}, {supplierColumn, QStringLiteral("")}};
       const FormEdit::Outcome o =
           FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
       if (!o.stored) throw AppError(o.question);
       now = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
-      ++cancelled.changed;
+      ++cancelled.done;
     });
     if (done) done(static_cast<int>(i), cleared, now);
   }
   return cancelled;
 }
 
-FormEdit::RowsOutcome SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
-                                          std::vector<ListedLine>& lines, const QString& supplier,
-                                          const QDateTime& time, const FormEdit::Ask& ask) {
+Stock::Marked SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
+                                  std::vector<ListedLine>& lines, const QString& supplier, const QDateTime& time,
+                                  const FormEdit::Ask& ask) {
   return WriteAttempts(db, login, lines, SupplierValues(attempt, supplier, time), ask);
 }
 
@@ -273,30 +289,27 @@ FormEdit::Written SetSupplierOfLine(SqlConnection& db, const TLoginContext& logi
   return SetLineSupplier(db, login, line, attempt, supplier, time, loaded, ask);
 }
 
-namespace {
-QString Named(const QString& what, const QList<FormEdit::ChangedRow>& rows) {
-  if (rows.isEmpty()) return {};
-  return QStringLiteral("%1 건은 %2:\r\n%3\r\r")
-      .arg(rows.size())
-      .arg(what, FormEdit::RowsText(FormEdit::Table::PurchaseAttempts, rows));
-}
-}  // namespace
-
 QString PurchaseSummary(int requested, const Placed& placed) {
+  QStringList named;
+  for (const QString& part :
+       {LinesText(QStringLiteral("이미 발주된 주문건이라 처리하지 않았습니다"), placed.taken),
+        LinesText(QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 처리하지 않았습니다. 다시 불러와 확인해 주세요"),
+                  placed.refused),
+        LinesText(QStringLiteral("다른 곳에서 삭제되어 처리하지 않았습니다"), placed.gone)})
+    if (!part.isEmpty()) named << part + QStringLiteral("\r\r");
   return QStringLiteral("%1 건 발주 요청건중 .\r\r--------------------------\r\r%2 건 발주처리함.\r\r")
              .arg(requested)
              .arg(placed.changed) +
-         Named(QStringLiteral("이미 발주된 주문건이라 처리하지 않았습니다"), placed.taken) +
-         Named(QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 처리하지 않았습니다. 다시 불러와 확인해 주세요"),
-               placed.refused);
+         named.join(QString());
 }
 
 QString CancelSummary(int requested, const Cancelled& cancelled) {
+  const QString named =
+      PassedOverText(cancelled, QStringLiteral("취소"), QStringLiteral("발주되지 않은 주문건이라 취소할 것이 없었습니다"));
   return QStringLiteral("%1 건 발주 취소요청건중 .\r\r--------------------------\r\r%2 건 발주 취소처리함.\r\r")
              .arg(requested)
-             .arg(cancelled.changed) +
-         Named(QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. 다시 불러와 확인해 주세요"),
-               cancelled.refused);
+             .arg(cancelled.done) +
+         (named.isEmpty() ? QString() : named + QStringLiteral("\r\r"));
 }
 
 }  // namespace BaljuProcess

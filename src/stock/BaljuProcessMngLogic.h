@@ -47,10 +47,10 @@ QStringList SupplierNamesInLines(SqlConnection& db, const TLoginContext& login);
 // Order lists with lines neither released nor ordered, per list and supplier, newest first: rows of
 // key, supplier, count (from kListKey on).
 Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login);
-// Every scoped line of one order list, rows from kIsbn on; with loaded, each line's purchase attempts as
-// listed (by row key), which the grid's writes go by.
+// Every scoped line of one order list, rows from kIsbn on; with listed, what the list showed of each line's
+// purchase attempts and steps (by row key), which the grid's writes go by.
 Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey,
-                 FormEdit::LoadedRows* loaded = nullptr);
+                 FormEdit::ListedRows* listed = nullptr);
 
 struct Criteria {
   bool bySupplier = false;
@@ -77,8 +77,8 @@ struct Problem {
 };
 // The first criterion ticked without its input, in the window's order.
 std::optional<Problem> CheckCriteria(const Criteria& c);
-// Scoped lines not yet released that meet the criteria, rows from kIsbn on, by key; loaded as LinesOfList.
-Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* loaded = nullptr);
+// Scoped lines not yet released that meet the criteria, rows from kIsbn on, by key; listed as LinesOfList.
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::ListedRows* listed = nullptr);
 
 // A ticked line, the supplier its row shows for the attempt, and the line as the grid listed it.
 struct Line {
@@ -94,37 +94,41 @@ using LineDone = std::function<void(int index, bool changed, const FormEdit::Loa
 // the grid listed it.
 struct Placed {
   int changed = 0;
-  // Placed already: attempt 1 with its purchase-order number, attempts 2 and 3 since the list.
+  QDateTime time;  // the purchase time stored: attempt 1's is the time its number was made from
+  // Placed already: attempt 1 whose purchase order stands, attempts 2 and 3 placed since the list.
   QList<FormEdit::ChangedRow> taken;
-  // Changed elsewhere since the list otherwise: the attempt's supplier, the receipt or the payment.
+  // Changed elsewhere since the list otherwise: the attempt, the receipt, the release or the payment.
   QList<FormEdit::ChangedRow> refused;
+  QList<FormEdit::ChangedRow> gone;  // deleted since the list
 };
 // The purchase order of one attempt, each line in its own transaction, all with the one purchase time;
-// attempt 1 also gives every line the purchase-order number made from that time. A line is placed only
-// over the attempt, receipt and payment the grid listed, and attempt 1 only while it is open (no number
-// yet, or its order cancelled); other lines are refused by name and not changed. Only lines of the login
-// office change: another office's are refused by name before any change (AppError). Lines committed
-// before a failure stay; the failure is thrown.
+// attempt 1 also gives every line the purchase-order number made from that time (and the time the number
+// was made from, should another station have taken that millisecond's). A line is placed only over the
+// attempt and the steps the grid listed, and attempt 1 only while no purchase order of it stands (none
+// placed, or its order cancelled: the number kept is then replaced by the new one); other lines are refused
+// by name and not changed. Only lines of the login office change: another office's are refused by name
+// before any change (AppError). Lines committed before a failure stay; the failure is thrown.
+// done is called as each line is committed, with the purchase time it holds.
+using PlacedDone = std::function<void(int index, bool changed, const FormEdit::Loaded& now, const QDateTime& time)>;
 Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
-                     const QDateTime& time, const LineDone& done = {});
-// What a cancel did: lines changed, and lines refused because another station changed the attempt since
-// the grid listed it (named with what changed).
-struct Cancelled {
-  int changed = 0;
-  QList<FormEdit::ChangedRow> refused;
-};
+                     const QDateTime& time, const PlacedDone& done = {});
+// What a cancel did: lines cancelled (done), and the lines passed over, named: those whose attempt, receipt,
+// release or payment changed since the grid listed them (with what was done), those without the attempt,
+// and those deleted since.
+using Cancelled = Stock::ListedBatch;
 // Clears the attempt's supplier and time (the purchase-order number stays), each line in its own
-// transaction, only over the attempt as the grid listed it. The login office's lines only: another
-// office's are refused by name before any change (AppError). A line already without the attempt is not
-// counted; done tells whether the line is stored without the attempt now.
+// transaction, only over the attempt and the steps as the grid listed them: a line changed since is left as
+// it is. The login office's lines only: another office's are refused by name before any change (AppError).
+// done tells whether the line is stored without the attempt now, and its state as the grid keeps it.
 Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt,
                       const std::vector<Stock::ListedLine>& lines, const LineDone& done = {});
 // One supplier and one purchase time for the attempt of every line, each over the attempt as the grid
-// listed it (FormEdit::SaveRows: lines changed since are named in one question, ask). A stored line's
-// state moves on. Lines of other offices are refused by name before any change (AppError).
-FormEdit::RowsOutcome SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
-                                          std::vector<Stock::ListedLine>& lines, const QString& supplier,
-                                          const QDateTime& time, const FormEdit::Ask& ask);
+// listed it (Stock::WriteAttempts: lines received, released or paid since are passed over by name, lines
+// whose attempt changed since are named in one question, ask). A stored line's state moves on. Lines of
+// other offices are refused by name before any change (AppError).
+Stock::Marked SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
+                                  std::vector<Stock::ListedLine>& lines, const QString& supplier, const QDateTime& time,
+                                  const FormEdit::Ask& ask);
 // The supplier of one line chosen from a drop-down list, with the time as purchase time, in one
 // transaction over the attempt as the grid listed it (Stock::SetLineSupplier).
 FormEdit::Written SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt,

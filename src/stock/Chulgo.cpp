@@ -54,18 +54,14 @@ QStringList TfrmChulgo::matchRow(int r, const QString& scan) const {
 bool TfrmChulgo::confirm(int row) {
   if (!sourceLines()) return true;  // the stock window is gone: nothing to act on
   const QString idx = Trim(AdvColumnGrid4->cell(row, kIdx));
-  int stock = 0;
-  FormEdit::Loaded before, after;
-  if (!act([&] { stock = Book::ReleaseOneCopy(Db(), LoginContext, idx, &before, &after); }, {},
-           QStringLiteral("출고처리실패.\r\r%1")))
+  // The stock window, which holds the row, is told of the copy taken: its row shows the stock now stored,
+  // wherever sorting has put it (a count the clerk typed there stays typed).
+  if (!act([&] { Book::ReleaseOneCopy(Db(), LoginContext, idx); }, {}, QStringLiteral("출고처리실패.\r\r%1")))
     return false;
-  // Stored: the stock window's row of the stock book shows it, wherever sorting has put it.
   Grid* source = sourceLines();
   if (!source) return true;
   const int r = sourceRow(Book::kIdx, idx);
   if (r < 0) return true;
-  source->setCell(r, Book::kStock, QString::number(stock));
-  frmVorevAro->rowStored(idx, after, before);
   const Stock::StockSheet sheet{source->cell(r, Book::kIsbn), source->cell(r, Book::kAuthor),
                                 source->cell(r, Book::kGrade), source->cell(r, Book::kCategory),
                                 source->cell(r, Book::kTitle)};

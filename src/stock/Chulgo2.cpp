@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "app/DM.h"
+#include "app/FormEdit.h"
 #include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
 #include "common/Unit4.h"
@@ -68,11 +69,13 @@ bool TfrmChulgo2::confirm(int row) {
   int copies = 0;
   bool released = false;
   QString releasedOn;
+  FormEdit::Loaded now;
   const auto release = [&](bool again) {
     return act(
         [&] {
           copies = CellGroupedInt(g->cell(row, kCopies), CellPlace(row + 1, g->title(kCopies)));
-          released = Lines::ReleaseOne(Db(), LoginContext, line, QString::number(copies), time, again, &releasedOn);
+          released =
+              Lines::ReleaseOne(Db(), LoginContext, line, QString::number(copies), time, again, &releasedOn, &now);
         },
         {}, QStringLiteral("출고처리실패.\r\r%1"));
   };
@@ -88,7 +91,9 @@ bool TfrmChulgo2::confirm(int row) {
     if (r >= 0) source->setCell(r, Lines::kChulgo, releasedOn);
     return true;
   }
-  // Stored: the release window's row of the line shows it, wherever sorting has put it.
+  // Stored: the release window's row of the line shows it, wherever sorting has put it, and its later writes
+  // go by it.
+  frmReleaseMng->lineReleased(line.idx, now);
   if (r < 0) return true;
   source->setCell(r, Lines::kChulgo, Stock::TimeCell(time));
   source->setCell(r, Lines::kChulgoAmount, QString::number(copies));

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/FormEdit.h"
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
 #include "app/SameRow.h"
@@ -236,11 +237,15 @@ PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, con
     binds.emplace_back(QStringLiteral(":clear"), r.value(2));
     // Only the clear value read above is replaced: a password changed meanwhile stays, also one changed in
     // letter case or trailing blanks only, which the column's collation would call equal.
+    // A form of this station that holds the school takes the sealed password as the same one.
+    FormEdit::OwnWrite sealedWrite(db, FormEdit::Table::Schools, QStringLiteral("포털 비밀번호 봉인"));
+    sealedWrite.before({idx}, {QStringLiteral("dls_pass")});
     const bool replaced =
         db.exec(QStringLiteral("update DLSMng set dls_pass = :sealed  where idx = :idx and cast(dls_pass as binary) "
                                "= cast(:clear as binary)") +
                     office,
                 binds) > 0;
+    sealedWrite.after();
     sealing->done();
     if (replaced && shown)
       FormEdit::MoveOn(*shown, FormEdit::Table::Schools, idx, QStringLiteral("dls_pass"), r.value(2), sealed);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "app/DM.h"
@@ -13,6 +14,7 @@
 #include "common/Unit4.h"
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
+#include "platform/TextUtil.h"
 #include "stock/EditBookInfoLogic.h"
 
 QPointer<TfrmEditBookInfo> frmEditBookInfo;
@@ -25,13 +27,77 @@ TfrmEditBookInfo::TfrmEditBookInfo(QWidget* parent) : WorkWindow(parent) {
   resize(578, 286);
   connect(Button1, &QPushButton::clicked, this, &TfrmEditBookInfo::Button1Click);
   shown_ = boxTexts();
+  const auto held = [this](const QString& table, const QString& key) {
+    return !loaded_.isEmpty() && table.compare(QStringLiteral("OrderDetailMng_2"), Qt::CaseInsensitive) == 0 &&
+           key == loaded_.key;
+  };
+  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
+      held, [this, held](const QString& table) { return held(table, loaded_.key) ? QStringList{loaded_.key} : QStringList(); },
+      [this](const FormEdit::OwnWork& work) { ownWork(work); });
 }
+
+namespace {
+// The boxes' columns and captions, in the order of boxTexts().
+const QStringList& BoxColumns() {
+  static const QStringList c{QStringLiteral("odtitle"), QStringLiteral("odauthor"), QStringLiteral("odpub"),
+                             QStringLiteral("odpubdate"), QStringLiteral("odprice"), QStringLiteral("odisbn")};
+  return c;
+}
+const QStringList& BoxCaptions() {
+  static const QStringList c{QStringLiteral("도서명"), QStringLiteral("저자"), QStringLiteral("출판사"),
+                             QStringLiteral("출판일"), QStringLiteral("가격"), QStringLiteral("ISBN")};
+  return c;
+}
+QStringList TextsOf(const BookInfo& b) { return {b.title, b.author, b.pub, b.pubdate, b.price, b.isbn}; }
+}  // namespace
 
 QStringList TfrmEditBookInfo::boxTexts() const {
   return {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text()};
 }
 
 bool TfrmEditBookInfo::unsaved() const { return boxTexts() != shown_; }
+
+QStringList TfrmEditBookInfo::typed() const {
+  const QStringList now = boxTexts();
+  QStringList columns;
+  for (int i = 0; i < now.size(); ++i)
+    if (now[i] != shown_.value(i)) columns << BoxColumns()[i];
+  return columns;
+}
+
+QString TfrmEditBookInfo::leaveQuestion() const {
+  const QStringList now = boxTexts();
+  QStringList changed;
+  for (int i = 0; i < now.size(); ++i)
+    if (now[i] != shown_.value(i)) changed << QStringLiteral("%1 「%2」").arg(BoxCaptions()[i], Trim(now[i]));
+  return QStringLiteral("도서정보 수정에 저장하지 않은 입력이 있습니다: idx %1 「%2」\r\n고친 칸: %3\r\n"
+                        "저장한 뒤 다른 주문건을 여시겠습니까?\r\n"
+                        "[예] 저장한 뒤 열기,  [아니오] 입력을 버리고 열기,  [취소] 그대로 두기")
+      .arg(Trim(Label7->text()), Trim(shown_.value(0)), changed.join(QStringLiteral(", ")));
+}
+
+void TfrmEditBookInfo::ownWork(const FormEdit::OwnWork& work) {
+  // As the editor shows a stored line; where it cannot be read now, as the work stored it.
+  std::optional<BookInfo> now;
+  try {
+    now = StoredBook(Db(), LoginContext, Label7->text());
+  } catch (const std::exception&) {
+  }
+  QLineEdit* boxes[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6};
+  const auto stored = [&](int i) { return now ? TextsOf(*now)[i] : work.change(BoxColumns()[i])->value; };
+  // An entry the work stored as it stands is the clerk's no longer.
+  QStringList entries;
+  for (const QString& column : typed()) {
+    const int i = static_cast<int>(BoxColumns().indexOf(column));
+    if (!work.change(column) || Trim(boxes[i]->text()) != Trim(stored(i))) entries << column;
+  }
+  for (const QString& column : FormEdit::MoveOn(loaded_, FormEdit::Table::OrderLineBooks, work, entries)) {
+    const int i = static_cast<int>(BoxColumns().indexOf(column));
+    if (i < 0) continue;
+    boxes[i]->setText(stored(i));
+    shown_[i] = stored(i);
+  }
+}
 
 void TfrmEditBookInfo::build() {
   auto edit = [this] { return new QLineEdit(this); };
@@ -68,8 +134,11 @@ void TfrmEditBookInfo::setSourceGrid(Grid* lines) { source_ = lines; }
 void TfrmEditBookInfo::FormActivate() {
   // Boxes the clerk has changed stay as typed, on their own line, until saved or the editor closes.
   if (!source_ || unsaved()) return;
-  const int r = source_->currentRowIndex();
-  if (r < 0) return;
+  fillRow(source_->currentRowIndex());
+}
+
+void TfrmEditBookInfo::fillRow(int r) {
+  if (!source_ || r < 0 || r >= source_->rowCount()) return;
   Label7->setText(source_->cell(r, kIdx));
   Label8->setText(QString::number(r + 1));
   Edit1->setText(source_->cell(r, kTitle));
@@ -107,26 +176,34 @@ int TfrmEditBookInfo::targetRow() const {
 }
 
 void TfrmEditBookInfo::Button1Click() {
+  if (store()) close();
+}
+
+bool TfrmEditBookInfo::store() {
   const BookInfo b{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text()};
   if (const auto problem = Check(b)) {
     Dialogs::message(problem->message);
     QLineEdit* boxes[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6};
     boxes[static_cast<int>(problem->field)]->setFocus();
-    return;
+    return false;
   }
   // A new ISBN that makes the line another line of the customer's for that book is asked first, as the
   // order registration's save asks.
   int same = 0;
   if (!act([&] { same = SameLines(Db(), LoginContext, Label7->text(), b); }, {}, QStringLiteral("저장실패.\r\r%1")))
-    return;
-  if (same > 0 && !Dialogs::questionDefaultNo(SameLinesQuestion(b, same))) return;
+    return false;
+  if (same > 0 && !Dialogs::questionDefaultNo(SameLinesQuestion(b, same))) return false;
   // Over the line as the boxes were filled: another station's change since is asked about first, and the
   // boxes keep what the clerk typed when the answer is 아니오.
   FormEdit::Written written = FormEdit::Written::Declined;
-  if (!act([&] { written = Save(Db(), LoginContext, Label7->text(), b, loaded_, FormEdit::AskTheClerk(), same > 0); },
-           {}, QStringLiteral("저장실패.\r\r%1")) ||
+  if (!act(
+          [&] {
+            const FormEdit::OwnWorkWatch::Mute saving(*watch_);
+            written = Save(Db(), LoginContext, Label7->text(), b, loaded_, FormEdit::AskTheClerk(), same > 0);
+          },
+          {}, QStringLiteral("저장실패.\r\r%1")) ||
       written == FormEdit::Written::Declined)
-    return;
+    return false;
   if (const int r = targetRow(); r >= 0 && !Label7->text().isEmpty()) {
     source_->setCell(r, kTitle, b.title);
     source_->setCell(r, kAuthor, b.author);
@@ -135,11 +212,33 @@ void TfrmEditBookInfo::Button1Click() {
     source_->setCell(r, kPrice, b.price);
     source_->setCell(r, kIsbn, IsbnKey(b.isbn));  // as stored: the scan and the stock match by it
   }
+  // Saved: the boxes hold nothing unsaved.
+  shown_ = boxTexts();
   Dialogs::message(QStringLiteral("저장완료"));
-  close();
+  return true;
 }
 
 TfrmEditBookInfo* ShowEditBookInfo(Grid* receiptLines) {
+  TfrmEditBookInfo* open = frmEditBookInfo;
+  const int r = receiptLines ? receiptLines->currentRowIndex() : -1;
+  if (open && !open->closing() && open->unsaved() && r >= 0 &&
+      Trim(receiptLines->cell(r, kIdx)) != Trim(open->Label7->text())) {
+    switch (Dialogs::questionYesNoCancel(open->leaveQuestion(), {}, Dialogs::Default::No)) {
+      case 1:
+        // Saved first; a save that did not store keeps the entries on their line.
+        if (!open->store()) {
+          BringForward(open);
+          return open;
+        }
+        break;
+      case 0: break;
+      default:
+        BringForward(open);
+        return open;
+    }
+    open->setSourceGrid(receiptLines);
+    open->fillRow(r);
+  }
   const auto source = [receiptLines](TfrmEditBookInfo* f) { f->setSourceGrid(receiptLines); };
   TfrmEditBookInfo* f = ShowOrCreate<TfrmEditBookInfo>(frmEditBookInfo, {}, source);
   source(f);

@@ -2,6 +2,7 @@
 // The order-line book details editor: corrects title, author, publisher, publication date, price and
 // ISBN of the receipt window's current line and shows them in that line.
 #include <QPointer>
+#include <memory>
 
 #include "app/FormEdit.h"
 #include "app/WorkWindow.h"
@@ -35,18 +36,32 @@ class TfrmEditBookInfo : public WorkWindow {
   void Button1Click();
   // A box differs from what the editor was filled with.
   bool unsaved() const;
+  // Fills the boxes from the receipt window's line `row`, dropping what they hold.
+  void fillRow(int row);
+  // Saves the boxes as 저장 does, without closing; whether they were saved.
+  bool store();
+  // What a command to open another line asks while boxes hold entries not yet saved (예: save them first,
+  // 아니오: drop them, 취소: stay).
+  QString leaveQuestion() const;
 
  private:
   void build();
   int targetRow() const;
   QStringList boxTexts() const;
+  // The columns whose boxes the clerk changed.
+  QStringList typed() const;
+  // A write of this station's own of the line: the boxes the clerk did not change follow it.
+  void ownWork(const FormEdit::OwnWork& work);
 
   QPointer<Grid> source_;
   FormEdit::Loaded loaded_;  // the line as the boxes were filled from it: a save writes only over that
   QStringList shown_;        // the boxes as filled: what the clerk has not changed
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_;
 };
 
 extern QPointer<TfrmEditBookInfo> frmEditBookInfo;
 
-// The receipt window's "도서정보수정": shows the open editor again or creates one, on that grid.
+// The receipt window's "도서정보수정": shows the open editor again or creates one, on that grid. An editor
+// holding entries not yet saved for another line asks first whether to save them, drop them, or stay on its
+// line (then it is shown again on its own line).
 TfrmEditBookInfo* ShowEditBookInfo(Grid* receiptLines);

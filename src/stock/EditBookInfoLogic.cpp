@@ -77,6 +77,7 @@ FormEdit::Written Save(SqlConnection& db, const TLoginContext& login, const QStr
                        FormEdit::Loaded& loaded, const FormEdit::Ask& ask, std::optional<bool> sameSeen) {
   const int idx = StrToInt(idxText);
   const double price = PriceValue(b.price);
+  const FormEdit::WorkName work(QStringLiteral("도서정보 수정"));
   return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
     // An edit the clerk was told makes no line the same as another holds so in the office's saving turn.
     std::optional<NamedLock> turn;

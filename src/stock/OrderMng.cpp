@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "app/BatchRun.h"
 #include "app/DM.h"
@@ -38,6 +39,13 @@ TfrmOrderMng::TfrmOrderMng(QWidget* parent) : WorkWindow(parent) {
   buildGrid();
   buildLayout();
   wire();
+  const auto lines = [](const QString& table) {
+    return table.compare(QStringLiteral("OrderDetailMng_2"), Qt::CaseInsensitive) == 0;
+  };
+  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
+      [this, lines](const QString& table, const QString& key) { return lines(table) && listed_.contains(key); },
+      [this, lines](const QString& table) { return lines(table) ? listed_.keys() : QStringList(); },
+      [](const FormEdit::OwnWork&) {});
 }
 
 void TfrmOrderMng::buildButtons() {

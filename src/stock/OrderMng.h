@@ -1,6 +1,7 @@
 #pragma once
 // Order registration: a customer's order sheet becomes the order lines of one order list.
 #include <QPointer>
+#include <memory>
 
 #include "app/FormEdit.h"
 #include "app/WorkWindow.h"
@@ -54,6 +55,9 @@ class TfrmOrderMng : public WorkWindow {
   // Each stored line the grid shows, as the search listed it or this window's save stored it: a delete
   // writes over that.
   FormEdit::LoadedRows listed_;
+  // The station's own work on a listed line is named as such when a delete asks about it; the list keeps
+  // what it showed, so that a step done since is still named.
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_;
 };
 
 extern QPointer<TfrmOrderMng> frmOrderMng;

@@ -154,8 +154,8 @@ void TfrmOrderprocessMng::FormCreate() {
 
 bool TfrmOrderprocessMng::FormClose() { return isEnabled(); }
 
-void TfrmOrderprocessMng::showLines(const Rows& rows, const FormEdit::LoadedRows& listed) {
-  listed_ = listed;
+void TfrmOrderprocessMng::showLines(const Rows& rows, FormEdit::ListedRows listed) {
+  listed_ = std::move(listed);
   const int n = AdvColumnGrid2->fill(rows, kIsbn, kNo);
   Label1->setText(n > 0 ? QString::number(n) : QString());
 }
@@ -164,9 +164,9 @@ void TfrmOrderprocessMng::AdvColumnGrid1Click(int row) {
   const QString key = AdvColumnGrid1->cell(row, kListKey);
   Label1->clear();
   Rows rows;
-  FormEdit::LoadedRows listed;
+  FormEdit::ListedRows listed;
   if (!act([&] { rows = LinesOfList(Db(), LoginContext, key, &listed); })) return;
-  showLines(rows, listed);
+  showLines(rows, std::move(listed));
 }
 
 void TfrmOrderprocessMng::Button1Click() {
@@ -184,9 +184,9 @@ void TfrmOrderprocessMng::Button1Click() {
     return;
   }
   Rows rows;
-  FormEdit::LoadedRows listed;
+  FormEdit::ListedRows listed;
   if (!act([&] { rows = Search(Db(), LoginContext, c, &listed); })) return;
-  showLines(rows, listed);
+  showLines(rows, std::move(listed));
 }
 
 void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
@@ -211,7 +211,7 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
   }
   // Declined: the line keeps what another station stored, the cell what the clerk typed.
   if (written == FormEdit::Written::Declined) return;
-  listed_[line.idx] = loaded;
+  listed_.insert(line.idx, loaded);
   g->setCell(row, TimeColumn(a), supplier.isEmpty() ? QString() : Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 업데이트 완료!"));
 }
@@ -229,7 +229,7 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
   const QList<int>& ticked = t.rows;
   std::vector<Stock::ListedLine> lines;
   for (const Stock::LineRef& line : t.lines) lines.push_back({line, listed_.value(line.idx)});
-  FormEdit::RowsOutcome out;
+  Stock::Marked out;
   BatchRun batch(this);
   batch.run(
       static_cast<int>(lines.size()),
@@ -239,9 +239,9 @@ void TfrmOrderprocessMng::btnbatchbaljueditClick() {
         AdvCircularProgress1->show();
         AdvCircularProgress1->repaint();
         out = SetFirstSupplier(Db(), LoginContext, lines, supplier, FormEdit::AskTheClerk());
-        for (int i : out.stored) {
+        for (int i : out.out.stored) {
           g->setCell(ticked[i], kBaljucom, supplier);
-          listed_[lines[i].ref.idx] = lines[i].over;
+          listed_.insert(lines[i].ref.idx, lines[i].over);
           AdvCircularProgress1->setValue(ticked[i] + 1);
           AdvCircularProgress1->repaint();
           b.progress(i + 1);

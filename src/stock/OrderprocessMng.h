@@ -54,9 +54,9 @@ class TfrmOrderprocessMng : public WorkWindow {
   void buildLayout();
   void wire();
   void FormCreate();
-  void showLines(const Rows& rows, const FormEdit::LoadedRows& listed);
+  void showLines(const Rows& rows, FormEdit::ListedRows listed);
 
-  FormEdit::LoadedRows listed_;  // each listed line's purchase attempts as the grid shows them, by row key
+  FormEdit::ListedRows listed_;  // what the grid showed of each line's purchase attempts and steps
 };
 
 extern QPointer<TfrmOrderprocessMng> frmOrderprocessMng;

@@ -34,20 +34,28 @@ const QStringList& ListTitles() {
 }
 
 namespace {
-// The line columns in the grid's order, kIsbn to kOffice, and then the line as listed.
-QString LineSelect() {
-  return QStringLiteral(
-             "select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, odauthor, odpub, "
-             " odpubdate, odprice, odamount, odemergency, odregdate, odbalju, odbalju2, odbalju3, odipgo, odipgoamount, "
-             " odchulgo, odchulgoamount, idx, odkey, odofficecode, ") +
-         FormEdit::LoadedColumns(FormEdit::Table::PurchaseAttempts) + QStringLiteral(" from OrderDetailMng_2 where 1=1 ");
+// The line columns in the grid's order, kIsbn to kOffice, and then what else the list keeps of the line.
+const FormEdit::ListedColumns& LineColumns() {
+  static const FormEdit::ListedColumns columns(
+      FormEdit::Table::PurchaseAttempts,
+      {QStringLiteral("odisbn"), QStringLiteral("odjumuncom"), QStringLiteral("odbaljucom"), QStringLiteral("odbaljucom2"),
+       QStringLiteral("odbaljucom3"), QStringLiteral("odsuseonum"), QStringLiteral("odtitle"), QStringLiteral("odauthor"),
+       QStringLiteral("odpub"), QStringLiteral("odpubdate"), QStringLiteral("odprice"), QStringLiteral("odamount"),
+       QStringLiteral("odemergency"), QStringLiteral("odregdate"), QStringLiteral("odbalju"), QStringLiteral("odbalju2"),
+       QStringLiteral("odbalju3"), QStringLiteral("odipgo"), QStringLiteral("odipgoamount"), QStringLiteral("odchulgo"),
+       QStringLiteral("odchulgoamount"), QStringLiteral("idx"), QStringLiteral("odkey"), QStringLiteral("odofficecode")});
+  return columns;
 }
 
-// The lines read, with their purchase attempts as listed taken off the rows.
-Rows Listed(SqlConnection& db, const QString& sql, const Binds& b, FormEdit::LoadedRows* loaded) {
+QString LineSelect() {
+  return QStringLiteral("select ") + LineColumns().select() + QStringLiteral(" from OrderDetailMng_2 where 1=1 ");
+}
+
+// The lines read, with what the list keeps of them taken off the rows.
+Rows Listed(SqlConnection& db, const QString& sql, const Binds& b, FormEdit::ListedRows* listed) {
   Rows rows = db.rows(sql, b);
-  const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, kIdx - kIsbn);
-  if (loaded) *loaded = listed;
+  FormEdit::ListedRows kept = LineColumns().take(rows);
+  if (listed) *listed = std::move(kept);
   return rows;
 }
 
@@ -64,11 +72,11 @@ Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login) {
                  b);
 }
 
-Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, FormEdit::LoadedRows* loaded) {
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, FormEdit::ListedRows* listed) {
   Binds b{{QStringLiteral(":odkey"), BindText(odkey)}};
   const QString office = Scoped(login, b);
   return Listed(db, LineSelect() + QStringLiteral(" and odkey = :odkey ") + office + QStringLiteral(" order by idx"),
-                b, loaded);
+                b, listed);
 }
 
 std::optional<Problem> CheckCriteria(const Criteria& c) {
@@ -77,7 +85,7 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
   return std::nullopt;
 }
 
-Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* loaded) {
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::ListedRows* listed) {
   Binds b;
   QString sql = LineSelect() + Scoped(login, b);
   if (c.byIsbn) sql += IsbnTwinCondition(QStringLiteral("odisbn"), c.isbn, b);
@@ -85,7 +93,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, Fo
     sql += ContainsCondition(db, GramText::Customer, QStringLiteral("odjumuncom"), QStringLiteral(":customer"),
                              Trim(c.customer), QStringLiteral("odkey"), b);
   if (c.byRegDate) sql += DateRangeCondition(QStringLiteral("odregdate"), c.from, c.to, QStringLiteral(":reg"), b);
-  return Listed(db, sql + QStringLiteral(" order by idx"), b, loaded);
+  return Listed(db, sql + QStringLiteral(" order by idx"), b, listed);
 }
 
 FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
@@ -94,8 +102,8 @@ FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login
   return SetLineSupplier(db, login, line, attempt, supplier, supplier.isEmpty() ? QDateTime() : time, loaded, ask);
 }
 
-FormEdit::RowsOutcome SetFirstSupplier(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
-                                       const QString& supplier, const FormEdit::Ask& ask) {
+Stock::Marked SetFirstSupplier(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
+                               const QString& supplier, const FormEdit::Ask& ask) {
   // The supplier alone is set; the attempt's time and number tell whether the line was placed since under
   // the supplier the list showed.
   return WriteAttempts(db, login, lines, {{AttemptSupplierColumn(1), BindText(supplier)}}, ask,

@@ -36,10 +36,10 @@ const QStringList& ListTitles();
 // Scoped order lists, once per customer, that have lines without an attempt-1 purchase time: rows
 // of key, list name, customer (from kListKey on).
 Rows NotOrderedLists(SqlConnection& db, const TLoginContext& login);
-// Every scoped line of one order list, rows from kIsbn on, by key; with loaded, each line's purchase
-// attempts as listed (by row key), which the grid's writes go by.
+// Every scoped line of one order list, rows from kIsbn on, by key; with listed, what the list showed of
+// each line's purchase attempts and steps (by row key), which the grid's writes go by.
 Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey,
-                 FormEdit::LoadedRows* loaded = nullptr);
+                 FormEdit::ListedRows* listed = nullptr);
 
 struct Criteria {
   bool byIsbn = false;
@@ -56,8 +56,8 @@ struct Problem {
 };
 std::optional<Problem> CheckCriteria(const Criteria& c);
 // Scoped lines that meet the criteria (all the office's lines when none is ticked), rows from kIsbn on;
-// loaded as LinesOfList.
-Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* loaded = nullptr);
+// listed as LinesOfList.
+Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::ListedRows* listed = nullptr);
 
 // The supplier typed into an attempt's column, stored as typed, with the time as purchase time (NULL
 // for an empty supplier), in one transaction over the attempt as the grid listed it (Stock::SetLineSupplier:
@@ -67,11 +67,10 @@ FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login
                                    FormEdit::Loaded& loaded, const FormEdit::Ask& ask);
 
 // The attempt-1 supplier of every line (purchase times untouched), each over that supplier as the grid
-// listed it (FormEdit::SaveRows: lines changed since are named in one question, ask, and lines deleted
-// meanwhile in goneText). A stored line's state moves on. Lines of other offices are refused by name
-// before any change (AppError).
-FormEdit::RowsOutcome SetFirstSupplier(SqlConnection& db, const TLoginContext& login,
-                                       std::vector<Stock::ListedLine>& lines, const QString& supplier,
-                                       const FormEdit::Ask& ask);
+// listed it (Stock::WriteAttempts: lines received, released or paid since are passed over by name, lines
+// whose attempt changed since are named in one question, ask, and lines deleted meanwhile in goneText). A
+// stored line's state moves on. Lines of other offices are refused by name before any change (AppError).
+Stock::Marked SetFirstSupplier(SqlConnection& db, const TLoginContext& login, std::vector<Stock::ListedLine>& lines,
+                               const QString& supplier, const FormEdit::Ask& ask);
 
 }  // namespace OrderprocessMng

@@ -55,6 +55,58 @@ void RefuseUnlisted(const ListedLine& line) {
     throw AppError(FormEdit::NotLoadedText(FormEdit::Table::PurchaseAttempts));
 }
 
+QStringList AttemptColumns(int attempt) {
+  QStringList c{AttemptSupplierColumn(attempt), AttemptTimeColumn(attempt)};
+  if (attempt == 1) c << QStringLiteral("odbaljunum");
+  return c;
+}
+
+QStringList ReceiptColumns() {
+  return {QStringLiteral("odipgo"), QStringLiteral("odipgoamount"), QStringLiteral("odchulgo"),
+          QStringLiteral("odchulgoamount")};
+}
+
+QStringList ReleaseColumns() { return {QStringLiteral("odchulgo"), QStringLiteral("odchulgoamount")}; }
+
+QStringList StepColumns() { return ReceiptColumns() << QStringLiteral("odpayment") << QStringLiteral("odpaymentdate"); }
+
+bool OrderStands(const QString& number, const QString& time) {
+  // "bj" yymmddhhnnss zzz, and the time as a list reads it: yyyy-mm-dd hh:nn:ss.
+  const QString t = Trim(time);
+  if (!number.startsWith(QStringLiteral("bj")) || number.size() < 14 || t.size() != 19) return false;
+  const QString made = t.mid(2, 2) + t.mid(5, 2) + t.mid(8, 2) + t.mid(11, 2) + t.mid(14, 2) + t.mid(17, 2);
+  return number.mid(2, 12) == made;
+}
+
+std::optional<QStringList> ChangedSinceListed(SqlConnection& db, const TLoginContext& login, const ListedLine& line,
+                                              const QStringList& columns) {
+  if (!LockOrderLine(db, login, line.ref)) return std::nullopt;
+  RefuseUnlisted(line);
+  return FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, line.over, columns);
+}
+
+FormEdit::Loaded LineNow(SqlConnection& db, const TLoginContext& login, const LineRef& line) {
+  return FormEdit::StoredNow(db, FormEdit::Table::PurchaseAttempts, line.idx, &login);
+}
+
+QString LinesText(const QString& why, const QList<FormEdit::ChangedRow>& rows) {
+  if (rows.isEmpty()) return {};
+  return QStringLiteral("%1 건은 %2:\r\n%3")
+      .arg(rows.size())
+      .arg(why, FormEdit::RowsText(FormEdit::Table::PurchaseAttempts, rows));
+}
+
+QString PassedOverText(const ListedBatch& batch, const QString& verb, const QString& idleWhy) {
+  QStringList parts;
+  for (const QString& part :
+       {LinesText(QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 %1하지 않았습니다. 다시 불러와 확인해 주세요").arg(verb),
+                  batch.changed),
+        LinesText(idleWhy, batch.idle),
+        LinesText(QStringLiteral("다른 곳에서 삭제되어 %1하지 않았습니다").arg(verb), batch.gone)})
+    if (!part.isEmpty()) parts << part;
+  return parts.join(QStringLiteral("\r\r"));
+}
+
 bool LockOrderLine(SqlConnection& db, const TLoginContext& login, const LineRef& line) {
   Binds b;
   const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
@@ -91,26 +143,47 @@ FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, co
   return w;
 }
 
-FormEdit::RowsOutcome WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
-                                    const FormEdit::Values& values, const FormEdit::Ask& ask,
-                                    const QStringList& alsoCompared) {
+Marked WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
+                     const FormEdit::Values& values, const FormEdit::Ask& ask, const QStringList& alsoCompared) {
   std::vector<LineRef> refs;
   for (const ListedLine& line : lines) refs.push_back(line.ref);
   RefuseOtherOfficesLines(db, login, refs, QStringLiteral("수정"));
   for (const ListedLine& line : lines) RefuseUnlisted(line);
+  Marked marked;
+  // A line received, released or paid since the list read it keeps its supplier as it was received or paid:
+  // named, not written.
+  QList<int> open;
+  InTransaction(db, [&] {
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+      const std::optional<QStringList> changes = ChangedSinceListed(db, login, lines[i], StepColumns());
+      if (changes && !changes->isEmpty())
+        marked.refused << FormEdit::ChangedRow{lines[i].over.key, lines[i].over.name, *changes};
+      else
+        open << i;
+    }
+  });
   QList<FormEdit::RowWrite> rows;
-  for (const ListedLine& line : lines) rows << FormEdit::RowWrite{line.over, values, false, alsoCompared};
-  const FormEdit::RowsOutcome out = FormEdit::SaveRows(db, FormEdit::Table::PurchaseAttempts, &login, rows, ask);
-  for (int i : out.stored)
+  // The steps are compared in the write too: one done between that look and the write is asked about.
+  for (int i : open) rows << FormEdit::RowWrite{lines[i].over, values, false, alsoCompared + StepColumns()};
+  FormEdit::RowsOutcome out = FormEdit::SaveRows(db, FormEdit::Table::PurchaseAttempts, &login, rows, ask);
+  for (int k : out.stored)
     // The clerk was told of the compared columns too: the next write stands on them as they are now.
-    lines[i].over = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, lines[i].over, rows[i].over,
-                                      ColumnsOf(values) + alsoCompared);
-  return out;
+    lines[open[k]].over = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, lines[open[k]].over, rows[k].over,
+                                            ColumnsOf(values) + alsoCompared);
+  // By the lines' own indexes.
+  for (QList<int>* indexes : {&out.stored, &out.declined, &out.gone})
+    for (int& k : *indexes) k = open[k];
+  marked.out = out;
+  return marked;
 }
 
-QString WrittenText(const QString& okText, const FormEdit::RowsOutcome& out, qsizetype meant) {
-  QString text = StoredRows::DoneText(okText, out.stored.size(), meant, QStringLiteral("수정"));
-  if (!out.goneText.isEmpty()) text += QStringLiteral("\r\n") + out.goneText;
+QString WrittenText(const QString& okText, const Marked& marked, qsizetype meant) {
+  QString text = StoredRows::DoneText(okText, marked.out.stored.size(), meant, QStringLiteral("수정"));
+  if (!marked.out.goneText.isEmpty()) text += QStringLiteral("\r\n") + marked.out.goneText;
+  const QString refused = LinesText(
+      QStringLiteral("목록을 불러온 뒤에 다른 곳에서 입고, 출고 또는 입금되어 수정하지 않았습니다. 다시 불러와 확인해 주세요"),
+      marked.refused);
+  if (!refused.isEmpty()) text += QStringLiteral("\r\n") + refused;
   return text;
 }
 

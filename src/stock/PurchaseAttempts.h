@@ -2,7 +2,10 @@
 // The three purchase attempts of an order line: each has its own supplier, purchase time, reason and
 // memo column. Column names come from these fixed lists only.
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "app/FormEdit.h"
@@ -41,6 +44,39 @@ struct ListedLine {
 // Refuses (NotLoadedText) a write from a grid that holds no listed state of the line, or another line's.
 void RefuseUnlisted(const ListedLine& line);
 
+// The declared columns of one attempt: its supplier and time, and for attempt 1 its purchase-order number.
+QStringList AttemptColumns(int attempt);
+// The steps that follow the purchase: the receipt, the release and the payment.
+QStringList StepColumns();
+// The receipt and the release, as a receipt or its cancel writes them; the release alone.
+QStringList ReceiptColumns();
+QStringList ReleaseColumns();
+
+// Whether attempt 1's purchase order stands: a number made from the purchase time the line holds. A cancel
+// clears the time (the number stays), and a supplier chosen since sets a time the number was not made from.
+bool OrderStands(const QString& number, const QString& time);
+
+// In the caller's transaction: locks the listed line and tells what changed of `columns` since the list read
+// it (empty when nothing did), each named as the questions name it; nullopt for a line its keys no longer
+// find. Refuses (NotLoadedText) a line the list holds no state of.
+std::optional<QStringList> ChangedSinceListed(SqlConnection& db, const TLoginContext& login, const ListedLine& line,
+                                              const QStringList& columns);
+// The line's purchase attempts and steps as stored now (as a list would read them), for the list that wrote it.
+FormEdit::Loaded LineNow(SqlConnection& db, const TLoginContext& login, const LineRef& line);
+
+// What a batch over listed lines did: how many it changed, and the lines it passed over, each named.
+struct ListedBatch {
+  int done = 0;
+  QList<FormEdit::ChangedRow> changed;  // a step done since the list read them, named with what was done
+  QList<FormEdit::ChangedRow> idle;     // nothing to do: done already, or nothing to undo
+  QList<FormEdit::ChangedRow> gone;     // deleted since the list read them
+};
+// The lines passed over, each kind in a paragraph of its own ("1 건은 …:\r\nidx 3 「…」: 출고 「…」"),
+// joined by two carriage returns; empty when none were. verb: what the batch does ("취소", "입고").
+QString PassedOverText(const ListedBatch& batch, const QString& verb, const QString& idleWhy);
+// The paragraph of one kind of lines passed over.
+QString LinesText(const QString& why, const QList<FormEdit::ChangedRow>& rows);
+
 // The order line of the login office by its keys, locked until the caller's transaction ends; false when
 // there is none (gone, or its list key is another).
 bool LockOrderLine(SqlConnection& db, const TLoginContext& login, const LineRef& line);
@@ -52,15 +88,22 @@ bool LockOrderLine(SqlConnection& db, const TLoginContext& login, const LineRef&
 // longer find is a failure (NoLineChangedText).
 FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, const LineRef& line,
                                FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask);
-// The same for many lines at once (FormEdit::SaveRows: lines changed since are named in one question, ask,
-// and lines deleted meanwhile in goneText); a stored line's `over` moves on for the columns written.
-// alsoCompared: what the list showed of the attempt beside the written columns, which the write stands on.
-FormEdit::RowsOutcome WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
-                                    const FormEdit::Values& values, const FormEdit::Ask& ask,
-                                    const QStringList& alsoCompared = {});
+// What a batch mark over listed lines did: the lines written (by index), and those a step was done on since
+// the list read them, passed over.
+struct Marked {
+  FormEdit::RowsOutcome out;
+  QList<FormEdit::ChangedRow> refused;
+};
+// The same for many lines at once. A line whose receipt, release or payment was done since the list read it
+// is passed over, named with what was done; the others go through FormEdit::SaveRows (lines whose attempt
+// changed since are named in one question, ask, and lines deleted meanwhile in goneText); a stored line's
+// `over` moves on for the columns written. alsoCompared: what the list showed of the attempt beside the
+// written columns, which the write stands on.
+Marked WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
+                     const FormEdit::Values& values, const FormEdit::Ask& ask, const QStringList& alsoCompared = {});
 // What a batch of WriteAttempts says when it ends: okText when every line meant was written, else how many
-// were (StoredRows::DoneText), and the lines deleted meanwhile.
-QString WrittenText(const QString& okText, const FormEdit::RowsOutcome& out, qsizetype meant);
+// were (StoredRows::DoneText), the lines deleted meanwhile and the lines passed over.
+QString WrittenText(const QString& okText, const Marked& marked, qsizetype meant);
 // The supplier and purchase time of one attempt (a null time stores NULL), as WriteAttempt writes them.
 FormEdit::Written SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                                   const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,

@@ -2,7 +2,9 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
+#include "app/FormEdit.h"
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
 #include "common/Unit4.h"
@@ -65,17 +67,27 @@ StockRow ReadStock(SqlConnection& db, const TLoginContext& login, const QString&
   return s;
 }
 
-// Adds copies (negative: takes them) to the office's stock row.
+// Adds copies (negative: takes them) to the office's stock row. The station's open forms and lists that hold
+// the row follow the change as the receipt's, or its cancel's.
 void ChangeStock(SqlConnection& db, const TLoginContext& login, const StockRow& row, int copies) {
+  FormEdit::OwnWrite changed(db, FormEdit::Table::Stock, copies < 0 ? QStringLiteral("입고처리") : QStringLiteral("입고취소"));
+  changed.before({QString::number(row.idx)}, {QStringLiteral("stock")});
   Binds b{{QStringLiteral(":stock"), copies}, {QStringLiteral(":idx"), row.idx}};
   const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b);
   db.exec(QStringLiteral("update VorevAro set stock = stock + :stock where idx = :idx") + own, b);
+  changed.after();
 }
 
-// The line update must change the one line that was read; anything else undoes the transaction.
-void UpdateLine(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& set, Binds b) {
+// The line update must change the one line that was read; anything else undoes the transaction. The
+// station's open lists that hold the line are told of it as `what`.
+void UpdateLine(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& set, Binds b,
+                const QString& what) {
+  FormEdit::OwnWrite changed(db, FormEdit::Table::WholeOrderLines, what);
+  changed.before({line.idx}, {QStringLiteral("odipgo"), QStringLiteral("odipgoamount"), QStringLiteral("odchulgo"),
+                              QStringLiteral("odchulgoamount")});
   const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
   if (db.exec(set + where, b) != 1) throw AppError(NoLineChangedText());
+  changed.after();
 }
 
 Result Stored(const StoredLine& s, Outcome outcome, const StockRow& stock) {
@@ -91,6 +103,53 @@ Result Stored(const StoredLine& s, Outcome outcome, const StockRow& stock) {
 
 }  // namespace
 
+namespace {
+
+// Receives the line in the caller's transaction; over: what its list showed, which the receipt goes by.
+Result ReceiveLocked(SqlConnection& db, const TLoginContext& login, const LineRef& line, const FormEdit::Loaded* over,
+                     int copies, const QDateTime& time, StockMode mode) {
+  Result result;
+  StoredLine s = LockLine(db, login, line);
+  if (!s.found) return result;
+  if (over) {
+    RefuseUnlisted({line, *over});
+    result.changes = FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, *over, StepColumns());
+    if (!result.changes.isEmpty()) {
+      result.outcome = Outcome::Changed;
+      return result;
+    }
+  }
+  if (!s.receiptTime.isNull()) {
+    result = Stored(s, Outcome::AlreadyDone, ReadStock(db, login, s.isbn, false));
+    result.now = LineNow(db, login, line);
+    return result;
+  }
+  const StockRow before = ReadStock(db, login, s.isbn, true);
+  const int taken = before.exists && mode == StockMode::Lower ? copies : 0;
+  Binds b{{QStringLiteral(":ODIPGO"), time},
+          {QStringLiteral(":ODIPGOAMOUNT"), copies},
+          {QStringLiteral(":ODIPGOSTOCK"), taken}};
+  QString set = QStringLiteral(
+      "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = :ODIPGOAMOUNT, odipgostock = :ODIPGOSTOCK ");
+  // A book the office does not stock goes straight on to the customer; a release that stands stays.
+  if (!before.exists && s.releaseTime.isNull()) {
+    set += QStringLiteral(", odchulgo = :odchulgo, odchulgoamount = :odchulgoamount ");
+    b.emplace_back(QStringLiteral(":odchulgo"), time);
+    b.emplace_back(QStringLiteral(":odchulgoamount"), copies);
+    s.releaseTime = time;
+    s.releasedCopies = copies;
+  }
+  UpdateLine(db, login, line, set, b, QStringLiteral("입고처리"));
+  if (taken > 0) ChangeStock(db, login, before, -taken);
+  s.receiptTime = time;
+  s.receivedCopies = copies;
+  result = Stored(s, Outcome::Done, ReadStock(db, login, s.isbn, false));
+  result.now = LineNow(db, login, line);
+  return result;
+}
+
+}  // namespace
+
 Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const LineRef& line, int copies,
                    const QDateTime& at, StockMode mode) {
   if (copies < 1) throw AppError(QStringLiteral("입고수량은 1 이상이어야 합니다."));
@@ -98,86 +157,90 @@ Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const LineRef&
   const QDateTime time = at.addMSecs(-at.time().msec());
   RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("입고"));
   Result result;
-  InTransaction(db, [&] {
-    StoredLine s = LockLine(db, login, line);
-    if (!s.found) return;
-    if (!s.receiptTime.isNull()) {
-      result = Stored(s, Outcome::AlreadyDone, ReadStock(db, login, s.isbn, false));
-      return;
-    }
-    const StockRow before = ReadStock(db, login, s.isbn, true);
-    const int taken = before.exists && mode == StockMode::Lower ? copies : 0;
-    Binds b{{QStringLiteral(":ODIPGO"), time},
-            {QStringLiteral(":ODIPGOAMOUNT"), copies},
-            {QStringLiteral(":ODIPGOSTOCK"), taken}};
-    QString set = QStringLiteral(
-        "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = :ODIPGOAMOUNT, odipgostock = :ODIPGOSTOCK ");
-    if (!before.exists) {
-      // A book the office does not stock goes straight on to the customer.
-      set += QStringLiteral(", odchulgo = :odchulgo, odchulgoamount = :odchulgoamount ");
-      b.emplace_back(QStringLiteral(":odchulgo"), time);
-      b.emplace_back(QStringLiteral(":odchulgoamount"), copies);
-      s.releaseTime = time;
-      s.releasedCopies = copies;
-    }
-    UpdateLine(db, login, line, set, b);
-    if (taken > 0) ChangeStock(db, login, before, -taken);
-    s.receiptTime = time;
-    s.receivedCopies = copies;
-    result = Stored(s, Outcome::Done, ReadStock(db, login, s.isbn, false));
-  });
+  InTransaction(db, [&] { result = ReceiveLocked(db, login, line, nullptr, copies, time, mode); });
   return result;
 }
 
-Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const LineRef& line) {
-  RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("입고 취소"));
+Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const ListedLine& line) {
+  RefuseOtherOfficesLines(db, login, {line.ref}, QStringLiteral("입고 취소"));
   Result result;
   InTransaction(db, [&] {
-    StoredLine s = LockLine(db, login, line);
+    StoredLine s = LockLine(db, login, line.ref);
     if (!s.found) return;
-    if (s.receiptTime.isNull() && s.releaseTime.isNull()) {
-      result = Stored(s, Outcome::AlreadyDone, ReadStock(db, login, s.isbn, false));
+    RefuseUnlisted(line);
+    // A receipt, release or payment done since the list read the line is not undone unasked.
+    result.changes = FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, line.over, StepColumns());
+    if (!result.changes.isEmpty()) {
+      result.outcome = Outcome::Changed;
       return;
     }
-    // What the receipt took; a receipt that did not record it took its copies from a stock row.
-    int giveBack = 0;
-    if (!s.receiptTime.isNull()) giveBack = s.takenFromStock.isNull() ? s.receivedCopies : s.takenFromStock.toInt();
-    UpdateLine(db, login, line,
+    if (s.receiptTime.isNull() && s.releaseTime.isNull()) {
+      result = Stored(s, Outcome::AlreadyDone, ReadStock(db, login, s.isbn, false));
+      result.now = LineNow(db, login, line.ref);
+      return;
+    }
+    // What the receipt took (a receipt that did not record it took its copies from a stock row), less the
+    // copies released since, which left with the customer.
+    int taken = 0;
+    if (!s.receiptTime.isNull()) taken = s.takenFromStock.isNull() ? s.receivedCopies : s.takenFromStock.toInt();
+    const int giveBack = std::max(0, taken - (s.releaseTime.isNull() ? 0 : s.releasedCopies));
+    UpdateLine(db, login, line.ref,
                QStringLiteral("update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0, odipgostock = NULL, "
                               " odchulgo = :ODCHULGO, odchulgoamount = 0 "),
-               {{QStringLiteral(":ODIPGO"), NullTime()}, {QStringLiteral(":ODCHULGO"), NullTime()}});
+               {{QStringLiteral(":ODIPGO"), NullTime()}, {QStringLiteral(":ODCHULGO"), NullTime()}},
+               QStringLiteral("입고취소"));
     if (giveBack != 0) {
       const StockRow row = ReadStock(db, login, s.isbn, true);
       if (row.exists) ChangeStock(db, login, row, giveBack);
     }
     StoredLine after;
     result = Stored(after, Outcome::Done, ReadStock(db, login, s.isbn, false));
+    result.now = LineNow(db, login, line.ref);
   });
   return result;
 }
 
-int ReceiveLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
-                 const QDateTime& time, StockMode mode, const LineDone& done) {
-  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("입고"));
-  int received = 0;
+namespace {
+// Counts a line's outcome into the batch: done, or passed over by name.
+void Count(Stock::ListedBatch& batch, const ListedLine& line, const Result& r) {
+  const FormEdit::ChangedRow named{line.over.key, line.over.name, r.changes};
+  switch (r.outcome) {
+    case Outcome::Done: ++batch.done; break;
+    case Outcome::AlreadyDone: batch.idle << named; break;
+    case Outcome::NotFound: batch.gone << named; break;
+    case Outcome::Changed: batch.changed << named; break;
+  }
+}
+}  // namespace
+
+Stock::ListedBatch ReceiveLines(SqlConnection& db, const TLoginContext& login, const std::vector<ListedLine>& lines,
+                                const QDateTime& at, StockMode mode, const LineDone& done) {
+  std::vector<LineRef> refs;
+  for (const ListedLine& line : lines) refs.push_back(line.ref);
+  RefuseOtherOfficesLines(db, login, refs, QStringLiteral("입고"));
+  const QDateTime time = at.addMSecs(-at.time().msec());
+  Stock::ListedBatch batch;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const Result r = ReceiveLine(db, login, lines[i], 1, time, mode);
-    if (r.outcome == Outcome::Done) ++received;
+    Result r;
+    InTransaction(db, [&] { r = ReceiveLocked(db, login, lines[i].ref, &lines[i].over, 1, time, mode); });
+    Count(batch, lines[i], r);
     if (done) done(static_cast<int>(i), r);
   }
-  return received;
+  return batch;
 }
 
-int CancelLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
-                const LineDone& done) {
-  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("입고 취소"));
-  int cancelled = 0;
+Stock::ListedBatch CancelLines(SqlConnection& db, const TLoginContext& login, const std::vector<ListedLine>& lines,
+                               const LineDone& done) {
+  std::vector<LineRef> refs;
+  for (const ListedLine& line : lines) refs.push_back(line.ref);
+  RefuseOtherOfficesLines(db, login, refs, QStringLiteral("입고 취소"));
+  Stock::ListedBatch batch;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Result r = CancelReceipt(db, login, lines[i]);
-    if (r.outcome == Outcome::Done) ++cancelled;
+    Count(batch, lines[i], r);
     if (done) done(static_cast<int>(i), r);
   }
-  return cancelled;
+  return batch;
 }
 
 QString BatchReceiptQuestion() {
@@ -186,8 +249,21 @@ QString BatchReceiptQuestion() {
       "여부를 체크확인해 주세요. 진행할까요? ");
 }
 
-QString BatchReceiptSummary(int received) { return QStringLiteral("일괄입고 %1 건 처리 완료!").arg(received); }
+namespace {
+QString WithPassedOver(const QString& text, const QString& passed) {
+  return passed.isEmpty() ? text : text + QStringLiteral("\r\r") + passed;
+}
+}  // namespace
 
-QString CancelSummary(int cancelled) { return QStringLiteral("%1 건 입고 취소.").arg(cancelled); }
+QString BatchReceiptSummary(const Stock::ListedBatch& batch) {
+  return WithPassedOver(QStringLiteral("일괄입고 %1 건 처리 완료!").arg(batch.done),
+                        PassedOverText(batch, QStringLiteral("입고"), QStringLiteral("이미 입고된 주문건이라 입고하지 않았습니다")));
+}
+
+QString CancelSummary(const Stock::ListedBatch& batch) {
+  return WithPassedOver(QStringLiteral("%1 건 입고 취소.").arg(batch.done),
+                        PassedOverText(batch, QStringLiteral("취소"),
+                                       QStringLiteral("입고도 출고도 되지 않은 주문건이라 취소할 것이 없었습니다")));
+}
 
 }  // namespace Receipt

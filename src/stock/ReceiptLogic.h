@@ -5,9 +5,12 @@
 // office is touched (the maker's office too changes only its own lines and stock).
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
+#include "app/FormEdit.h"
+#include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
 class SqlConnection;
@@ -19,6 +22,7 @@ enum class Outcome {
   Done,         // received (or its receipt cancelled)
   AlreadyDone,  // received before (for a cancel: neither received nor released): nothing changed
   NotFound,     // no line of the login office with that key and row key: nothing changed
+  Changed,      // a step done on the line since its list read it (Result::changes): nothing changed
 };
 
 // The office's stock row of the line's ISBN after the change (the first, should there be several).
@@ -37,36 +41,45 @@ struct Result {
   QDateTime releaseTime;  // null when not released
   int releasedCopies = 0;
   StockRow stock;
+  // The line's attempts and steps as stored afterwards, for the list that shows it (empty when not found or
+  // changed since).
+  FormEdit::Loaded now;
+  QStringList changes;  // Outcome::Changed: what was done since the list read the line, as the summary names it
 };
 
 // Whether a receipt takes the copies from the office's stock row.
 enum class StockMode { Lower, Keep };
 
 // Receives copies of one line at the time: receipt time and copies; the office's stock row of the
-// line's stored ISBN (its key or its twin) loses the copies (StockMode::Lower), or, when the office keeps no stock row of
-// it, the line is released at the same time with the same copies. Throws AppError for fewer than one
-// copy (before any statement) and when a statement fails (nothing is kept).
+// line's stored ISBN (its key or its twin) loses the copies (StockMode::Lower), or, when the office keeps no
+// stock row of it, the line is released at the same time with the same copies (unless a release stands
+// already, which stays as it is). A line received already is left as it is. Throws AppError for fewer than
+// one copy (before any statement) and when a statement fails (nothing is kept).
 Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int copies,
                    const QDateTime& time, StockMode mode = StockMode::Lower);
 
-// Cancels the receipt and the release of one line: both times NULL, both quantities 0, and the stock
-// row gets back what the receipt took from it. Throws AppError when a statement fails (nothing is kept).
-Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line);
+// Cancels the receipt and the release of one line as its list showed them: both times NULL, both quantities
+// 0, and the stock row gets back the copies the receipt took from it that are still there (not released).
+// A line whose receipt, release or payment changed since the list read it is left as it is (Changed).
+// Throws AppError when a statement fails (nothing is kept).
+Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const Stock::ListedLine& line);
 
 // Called after each line's transaction: its index among the lines and what became of it.
 using LineDone = std::function<void(int index, const Result& result)>;
 
-// The batch receipt: one copy of each line, each line in its own transaction, all at one time. Lines
-// committed before a failure stay; the failure is thrown. Returns the number of lines received.
-int ReceiveLines(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
-                 const QDateTime& time, StockMode mode, const LineDone& done = {});
-// The batch cancel, each line in its own transaction. Returns the number of lines cancelled.
-int CancelLines(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
-                const LineDone& done = {});
+// The batch receipt: one copy of each line, each line in its own transaction, all at one time, only over the
+// steps its list showed (a line changed since is passed over, named). Lines committed before a failure stay;
+// the failure is thrown.
+Stock::ListedBatch ReceiveLines(SqlConnection& db, const TLoginContext& login,
+                                const std::vector<Stock::ListedLine>& lines, const QDateTime& time, StockMode mode,
+                                const LineDone& done = {});
+// The batch cancel, each line in its own transaction (CancelReceipt).
+Stock::ListedBatch CancelLines(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::ListedLine>& lines,
+                               const LineDone& done = {});
 
-// The messages of the receipt window.
+// The messages of the receipt window: the count done, then the lines passed over, named.
 QString BatchReceiptQuestion();
-QString BatchReceiptSummary(int received);
-QString CancelSummary(int cancelled);
+QString BatchReceiptSummary(const Stock::ListedBatch& batch);
+QString CancelSummary(const Stock::ListedBatch& batch);
 
 }  // namespace Receipt

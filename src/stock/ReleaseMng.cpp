@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "app/BatchRun.h"
 #include "app/DM.h"
@@ -175,7 +176,8 @@ bool TfrmReleaseMng::FormClose() {
   return true;
 }
 
-void TfrmReleaseMng::showLines(const Rows& rows, bool sayNothingFound) {
+void TfrmReleaseMng::showLines(const Rows& rows, FormEdit::ListedRows listed, bool sayNothingFound) {
+  listed_ = std::move(listed);
   const int n = AdvColumnGrid2->fill(rows, kIsbn, kNo,
                                      sayNothingFound ? Grid::WhenEmpty::SayNothingFound : Grid::WhenEmpty::KeepEmptyRow);
   Label1->setText(QString::number(n));
@@ -198,8 +200,9 @@ void TfrmReleaseMng::AdvColumnGrid1Click(int row) {
   const QString key = AdvColumnGrid1->cell(row, kOrderListKey);
   if (key.isEmpty()) return;  // the empty row of an empty list
   Rows rows;
-  if (!act([&] { rows = LinesOfList(Db(), LoginContext, key, cbKichulgo->isChecked()); })) return;
-  showLines(rows, true);
+  FormEdit::ListedRows listed;
+  if (!act([&] { rows = LinesOfList(Db(), LoginContext, key, cbKichulgo->isChecked(), &listed); })) return;
+  showLines(rows, std::move(listed), true);
 }
 
 void TfrmReleaseMng::Edit3KeyDown() {
@@ -210,8 +213,9 @@ void TfrmReleaseMng::Edit3KeyDown() {
   }
   Label1->clear();
   Rows rows;
-  if (!act([&] { rows = ByCustomer(Db(), LoginContext, Edit3->text()); })) return;
-  showLines(rows, true);
+  FormEdit::ListedRows listed;
+  if (!act([&] { rows = ByCustomer(Db(), LoginContext, Edit3->text(), &listed); })) return;
+  showLines(rows, std::move(listed), true);
 }
 
 void TfrmReleaseMng::Button1Click() {
@@ -228,14 +232,17 @@ void TfrmReleaseMng::Button1Click() {
   AdvColumnGrid2->resetRows();
   ProgressBar1->setRange(0, std::max(0, static_cast<int>(isbns.size()) - 1));
   Rows rows;
+  FormEdit::ListedRows listed;
   act([&] {
     for (int i = 0; i < isbns.size(); ++i) {
-      rows += ByIsbn(Db(), LoginContext, isbns[i], Edit3->text(), cbKichulgo->isChecked());
+      FormEdit::ListedRows found;
+      rows += ByIsbn(Db(), LoginContext, isbns[i], Edit3->text(), cbKichulgo->isChecked(), &found);
+      listed.unite(found);
       ProgressBar1->setValue(i);
     }
   });
   // What was found before a failure is shown.
-  showLines(rows, false);
+  showLines(rows, std::move(listed), false);
 }
 
 void TfrmReleaseMng::Edit4KeyDown() {
@@ -247,8 +254,9 @@ void TfrmReleaseMng::Edit4KeyDown() {
   }
   Label1->clear();
   Rows rows;
-  if (!act([&] { rows = ByTitleOrIsbn(Db(), LoginContext, text); })) return;
-  showLines(rows, true);
+  FormEdit::ListedRows listed;
+  if (!act([&] { rows = ByTitleOrIsbn(Db(), LoginContext, text, &listed); })) return;
+  showLines(rows, std::move(listed), true);
 }
 
 void TfrmReleaseMng::Edit2KeyDown() { ScanPopup::open(frmChulgo2, QSize(1450, 359)); }
@@ -260,7 +268,9 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
   // Lines released already keep their release unless the clerk says to release them again: the table
   // tells, whichever window or station released them.
   QList<int> released;
-  if (!act([&] { released = ReleasedLines(Db(), LoginContext, t.lines); }, {}, QStringLiteral("출고처리실패.\r\r%1")))
+  QStringList releasedOn;
+  if (!act([&] { released = ReleasedLines(Db(), LoginContext, t.lines, &releasedOn); }, {},
+           QStringLiteral("출고처리실패.\r\r%1")))
     return;
   QList<int> all;
   for (int i = 0; i < t.rows.size(); ++i) all << i;
@@ -273,7 +283,8 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
   std::vector<ReleaseLine> lines;
   for (int i : chosen) {
     ticked << t.rows[i];
-    lines.push_back({t.lines[i], g->cell(t.rows[i], kChulgoAmount), t.rows[i] + 1, released.contains(i)});
+    const qsizetype r = released.indexOf(i);
+    lines.push_back({t.lines[i], g->cell(t.rows[i], kChulgoAmount), t.rows[i] + 1, r >= 0, releasedOn.value(r)});
   }
   const QDateTime time = Clock::now();
   ProgressBar1->setRange(0, std::max(0, static_cast<int>(ticked.size())));
@@ -283,12 +294,13 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
   const bool ok = batch.run(
       static_cast<int>(ticked.size()),
       [&](BatchRun& b) {
-        releasedNow = ReleaseLines(Db(), LoginContext, lines, time, [&](int i, bool changed) {
+        releasedNow = ReleaseLines(Db(), LoginContext, lines, time, [&](int i, bool changed, const FormEdit::Loaded& now) {
           next = i + 1;
           ProgressBar1->setValue(next);
           if (changed) {
             g->setCell(ticked[i], kChulgo, Stock::TimeCell(time));
             g->setCell(ticked[i], kChulgoAmount, QString::number(GroupedInt(lines[i].copies)));
+            listed_.moveOn(lines[i].ref.idx, now, Stock::ReleaseColumns());
           }
           b.progress(next);
         });
@@ -310,20 +322,27 @@ void TfrmReleaseMng::AdvGlassButton3Click() {
   Grid* g = AdvColumnGrid2;
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
   if (!Stock::AnyTicked(t.rows)) return;
-  int cancelled = 0;
+  std::vector<Stock::ListedLine> lines;
+  for (const Stock::LineRef& line : t.lines) lines.push_back({line, listed_.value(line.idx)});
+  Stock::ListedBatch cancelled;
   BatchRun batch(this);
   batch.run(
-      static_cast<int>(t.lines.size()),
+      static_cast<int>(lines.size()),
       [&](BatchRun& b) {
-        cancelled = CancelReleases(Db(), LoginContext, t.lines, [&](int i, bool changed) {
+        cancelled = CancelReleases(Db(), LoginContext, lines, [&](int i, bool changed, const FormEdit::Loaded& now) {
           if (changed) {
             g->setCell(t.rows[i], kChulgo, QString());
             g->setCell(t.rows[i], kChulgoAmount, QStringLiteral("0"));
+            listed_.insert(lines[i].ref.idx, now);
           }
           b.progress(i + 1);
         });
       },
       [&](const BatchTally& t) { return BatchRun::Texts(CancelSummary(cancelled), QStringLiteral("출고취소처리실패.\r\r%1"))(t); });
+}
+
+void TfrmReleaseMng::lineReleased(const QString& idx, const FormEdit::Loaded& now) {
+  listed_.moveOn(idx, now, Stock::ReleaseColumns());
 }
 
 void TfrmReleaseMng::AdvGlassButton2Click() {

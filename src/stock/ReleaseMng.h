@@ -4,6 +4,7 @@
 // popup, which releases one line and prints its insert sheet.
 #include <QPointer>
 
+#include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
 
@@ -50,6 +51,10 @@ class TfrmReleaseMng : public WorkWindow {
   void AdvGlassButton2Click();
   void AdvGlassButton6Click();
 
+  // A line of the list released by the release popup: its state as stored now, which the list's later
+  // writes go by.
+  void lineReleased(const QString& idx, const FormEdit::Loaded& now);
+
  protected:
   bool FormClose() override;
 
@@ -59,7 +64,9 @@ class TfrmReleaseMng : public WorkWindow {
   void buildGrids();
   void buildLayout();
   void wire();
-  void showLines(const Rows& rows, bool sayNothingFound);
+  void showLines(const Rows& rows, FormEdit::ListedRows listed, bool sayNothingFound);
+
+  FormEdit::ListedRows listed_;  // what the grid showed of each line's purchase attempts and steps
 };
 
 extern QPointer<TfrmReleaseMng> frmReleaseMng;

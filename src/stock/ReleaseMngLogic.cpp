@@ -1,6 +1,6 @@
 #include "stock/ReleaseMngLogic.h"
 
-#include <QSet>
+#include <QHash>
 
 #include "app/GlobalVar.h"
 #include "app/OfficeTables.h"
@@ -36,19 +36,34 @@ const QStringList& ListTitles() {
 }
 
 namespace {
-// The line columns in the grid's order, kIsbn to kListName (the stock cells filled afterwards), and the
-// line's office.
-const QString kLineSelect = QStringLiteral(
-    "select A.odisbn, A.odjumuncom, A.odbaljucom, A.odbaljucom2, A.odbaljucom3, A.odsuseonum, A.odipgo, "
-    " A.odipgoamount, A.odchulgo, A.odchulgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, "
-    " A.odpubdate, A.odprice_unit, format(A.odprice,2) odprice, A.odprice_won, A.odcover, A.odamount, "
-    " '' mngcode, '' stock, A.odemergency, A.odregdate, A.odbalju, A.odbalju2, A.odbalju3, A.idx, A.odkey, "
-    " A.odmaeip_rate, A.odmaeip_price, A.odlistname, A.odofficecode from OrderDetailMng_2 A ");
+// The line columns in the grid's order, kIsbn to kListName (the stock cells filled afterwards), the line's
+// office, and then what else the list keeps of the line.
+const FormEdit::ListedColumns& LineColumns() {
+  static const FormEdit::ListedColumns columns(
+      FormEdit::Table::PurchaseAttempts,
+      {QStringLiteral("A.odisbn"), QStringLiteral("A.odjumuncom"), QStringLiteral("A.odbaljucom"),
+       QStringLiteral("A.odbaljucom2"), QStringLiteral("A.odbaljucom3"), QStringLiteral("A.odsuseonum"),
+       QStringLiteral("A.odipgo"), QStringLiteral("A.odipgoamount"), QStringLiteral("A.odchulgo"),
+       QStringLiteral("A.odchulgoamount"), QStringLiteral("A.odgrade"), QStringLiteral("A.odcategory"),
+       QStringLiteral("A.odtitle"), QStringLiteral("A.odauthor"), QStringLiteral("A.odpub"), QStringLiteral("A.odpubdate"),
+       QStringLiteral("A.odprice_unit"), QStringLiteral("format(A.odprice,2) odprice"), QStringLiteral("A.odprice_won"),
+       QStringLiteral("A.odcover"), QStringLiteral("A.odamount"), QStringLiteral("'' mngcode"), QStringLiteral("'' stock"),
+       QStringLiteral("A.odemergency"), QStringLiteral("A.odregdate"), QStringLiteral("A.odbalju"),
+       QStringLiteral("A.odbalju2"), QStringLiteral("A.odbalju3"), QStringLiteral("A.idx"), QStringLiteral("A.odkey"),
+       QStringLiteral("A.odmaeip_rate"), QStringLiteral("A.odmaeip_price"), QStringLiteral("A.odlistname"),
+       QStringLiteral("A.odofficecode")},
+      QStringLiteral("A"));
+  return columns;
+}
 
 const QString kUnreleased = QStringLiteral(" and A.odchulgo is null ");
 
-Rows Lines(SqlConnection& db, const QString& where, const Binds& b) {
-  Rows rows = db.rows(kLineSelect + where, b);
+Rows Lines(SqlConnection& db, const QString& where, const Binds& b, FormEdit::ListedRows* listed) {
+  Rows rows = db.rows(QStringLiteral("select ") + LineColumns().select() + QStringLiteral(" from OrderDetailMng_2 A ") +
+                          where,
+                      b);
+  FormEdit::ListedRows kept = LineColumns().take(rows);
+  if (listed) *listed = std::move(kept);
   ShowStockOf(db, rows, 0, kStockNo - kIsbn, kStock - kIsbn);
   return rows;
 }
@@ -82,25 +97,27 @@ Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& na
                  b);
 }
 
-Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool withReleased) {
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool withReleased,
+                 FormEdit::ListedRows* listed) {
   Binds b{{QStringLiteral(":Ordercode"), BindText(odkey)}};
   const QString office = Scoped(login, b);
   return Lines(db,
                QStringLiteral(" where A.odkey = :Ordercode ") + office + (withReleased ? QString() : kUnreleased) +
                    QStringLiteral(" order by A.idx"),
-               b);
+               b, listed);
 }
 
-Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer) {
+Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer, FormEdit::ListedRows* listed) {
   Binds b;
   const QString office = Scoped(login, b);
   const QString customers = ContainsCondition(db, GramText::Customer, QStringLiteral("A.odjumuncom"),
                                               QStringLiteral(":customer"), Trim(customer), QStringLiteral("A.odkey"), b);
-  return Lines(db, QStringLiteral(" where 1=1 ") + office + kUnreleased + customers + QStringLiteral(" order by A.idx"), b);
+  return Lines(db, QStringLiteral(" where 1=1 ") + office + kUnreleased + customers + QStringLiteral(" order by A.idx"), b,
+               listed);
 }
 
 Rows ByIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn, const QString& customer,
-            bool withReleased) {
+            bool withReleased, FormEdit::ListedRows* listed) {
   // The ISBN's key and its twin: however the memo line writes it, the lines of its book.
   const QStringList keys = IsbnLookupKeys(isbn);
   if (keys.isEmpty()) return {};
@@ -110,10 +127,10 @@ Rows ByIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn, 
     where += QStringLiteral(" and A.odjumuncom like :customer ");
     b.emplace_back(QStringLiteral(":customer"), Like(Trim(customer)));
   }
-  return Lines(db, where + QStringLiteral(" and A.odisbn in (:isbn, :twin) order by A.idx"), b);
+  return Lines(db, where + QStringLiteral(" and A.odisbn in (:isbn, :twin) order by A.idx"), b, listed);
 }
 
-Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString& text) {
+Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString& text, FormEdit::ListedRows* listed) {
   const QString t = Trim(text);
   Binds b{{QStringLiteral(":title"), Like(t)}};
   // A whole ISBN finds the lines of its key and its twin, never a longer number that begins with it; a
@@ -142,10 +159,11 @@ Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString&
   return Lines(db,
                QStringLiteral(" where ((A.odtitle like :title) or (") + isbnTest.arg(QStringLiteral("A")) +
                    QStringLiteral(")) ") + candidates + office + QStringLiteral(" order by A.idx"),
-               b);
+               b, listed);
 }
 
-QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines) {
+QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
+                         QStringList* on) {
   QVariantList b;
   const QString own = OfficeTables::Condition(OfficeScope::LoginOffice, login, QStringLiteral("OrderDetailMng_2"), b);
   QStringList marks;
@@ -156,15 +174,20 @@ QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const st
     b << idx;
   }
   QList<int> released;
+  if (on) on->clear();
   if (marks.isEmpty()) return released;
-  QSet<QString> found;
-  for (const Row& r : db.rowsPositional(QStringLiteral("select idx, odkey from OrderDetailMng_2 where 1=1") + own +
-                                            QStringLiteral(" and odchulgo is not null and idx in (") +
+  QHash<QString, QString> found;
+  for (const Row& r : db.rowsPositional(QStringLiteral("select idx, odkey, odchulgo from OrderDetailMng_2 where 1=1") +
+                                            own + QStringLiteral(" and odchulgo is not null and idx in (") +
                                             marks.join(u',') + u')',
                                         b))
-    found.insert(r.value(0) + u'\t' + r.value(1));
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (found.contains(Trim(lines[i].idx) + u'\t' + lines[i].odkey)) released << static_cast<int>(i);
+    found.insert(r.value(0) + u'\t' + r.value(1), r.value(2));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto it = found.constFind(Trim(lines[i].idx) + u'\t' + lines[i].odkey);
+    if (it == found.constEnd()) continue;
+    released << static_cast<int>(i);
+    if (on) *on << it.value();
+  }
   return released;
 }
 
@@ -178,53 +201,102 @@ int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vecto
   int changed = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     int n = 0;
+    FormEdit::Loaded now;
     InTransaction(db, [&] {
       Binds b{{QStringLiteral(":ODCHULGO"), time},
               {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(lines[i].copies, lines[i].row)}};
-      n = db.exec(kReleaseSet + LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b) +
-                      (lines[i].again ? QString() : kUnreleasedLine),
-                  b);
+      // Again only over the release the clerk was told of: one made since stays.
+      QString stands = kUnreleasedLine;
+      if (lines[i].again && !lines[i].releasedOn.isEmpty()) {
+        stands = QStringLiteral(" and odchulgo = :releasedOn ");
+        b.emplace_back(QStringLiteral(":releasedOn"), lines[i].releasedOn);
+      } else if (lines[i].again) {
+        stands.clear();
+      }
+      n = db.exec(kReleaseSet + LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b) + stands, b);
+      if (n > 0) now = LineNow(db, login, lines[i].ref);
     });
     changed += n;
-    if (done) done(static_cast<int>(i), n > 0);
+    if (done) done(static_cast<int>(i), n > 0, now);
   }
   return changed;
 }
 
-int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
-                   const LineDone& done) {
-  RefuseOtherOfficesLines(db, login, lines, QStringLiteral("출고 취소"));
-  int changed = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    int n = 0;
-    InTransaction(db, [&] {
-      Binds b{{QStringLiteral(":ODCHULGO"), NullTime()}, {QStringLiteral(":ODCHULGOAMOUNT"), 0}};
-      // Only a released line has a release to cancel: the count says what was cancelled.
-      n = db.exec(kReleaseSet + LineCondition(lines[i], OfficeScope::LoginOffice, login, b) +
-                      QStringLiteral(" and odchulgo is not null "),
-                  b);
-    });
-    changed += n;
-    if (done) done(static_cast<int>(i), n > 0);
+Stock::ListedBatch CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vector<ListedLine>& lines,
+                                  const LineDone& done) {
+  {
+    std::vector<LineRef> refs;
+    for (const ListedLine& line : lines) refs.push_back(line.ref);
+    RefuseOtherOfficesLines(db, login, refs, QStringLiteral("출고 취소"));
   }
-  return changed;
+  Stock::ListedBatch batch;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const ListedLine& line = lines[i];
+    bool changed = false;
+    FormEdit::Loaded now;
+    InTransaction(db, [&] {
+      // A release made (or cancelled) since the list read the line, or a receipt or payment since, is not
+      // undone unasked: the line is passed over, named with what was done.
+      const std::optional<QStringList> changes = ChangedSinceListed(db, login, line, StepColumns());
+      const FormEdit::ChangedRow named{line.over.key, line.over.name, changes.value_or(QStringList())};
+      if (!changes) {
+        batch.gone << named;
+        return;
+      }
+      if (!changes->isEmpty()) {
+        batch.changed << named;
+        return;
+      }
+      Binds b;
+      if (db.scalar(QStringLiteral("select odchulgo is null from OrderDetailMng_2 ") +
+                        LineCondition(line.ref, OfficeScope::LoginOffice, login, b),
+                    b)
+              .toInt() == 1) {
+        batch.idle << named;
+        return;
+      }
+      const FormEdit::Outcome o =
+          FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx),
+                           {{QStringLiteral("odchulgo"), NullTime()}, {QStringLiteral("odchulgoamount"), 0}});
+      // Locked and compared above: the write stores.
+      if (!o.stored) throw AppError(o.question);
+      now = o.now;
+      changed = true;
+      ++batch.done;
+    });
+    if (done) done(static_cast<int>(i), changed, now);
+  }
+  return batch;
 }
 
 bool ReleaseOne(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& copies,
-                const QDateTime& time, bool again, QString* releasedOn) {
+                const QDateTime& time, bool again, QString* releasedOn, FormEdit::Loaded* now) {
   Binds b{{QStringLiteral(":ODCHULGO"), time}, {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(copies)}};
   RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("출고"));
   const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
-  if (again) {
-    db.execOne(kReleaseSet + where, b, NoLineChangedText());
-    return true;
+  // The update itself tells whether the line is still unreleased (two stations never both release it), or,
+  // again, still released as the clerk was told.
+  QString stands = kUnreleasedLine;
+  if (again && releasedOn && !releasedOn->isEmpty()) {
+    stands = QStringLiteral(" and odchulgo = :releasedOn ");
+    b.emplace_back(QStringLiteral(":releasedOn"), *releasedOn);
+  } else if (again) {
+    stands.clear();
   }
-  // The update itself tells whether the line is still unreleased: two stations never both release it.
-  if (db.exec(kReleaseSet + where + kUnreleasedLine, b) > 0) return true;
-  Binds find;
-  const QString on = CellText(db.scalar(QStringLiteral("select odchulgo from OrderDetailMng_2 ") +
-                                            LineCondition(line, OfficeScope::LoginOffice, login, find),
-                                        find));
+  bool released = false;
+  QString on;
+  InTransaction(db, [&] {
+    released = db.exec(kReleaseSet + where + stands, b) > 0;
+    if (released) {
+      if (now) *now = LineNow(db, login, line);
+      return;
+    }
+    Binds find;
+    on = CellText(db.scalar(QStringLiteral("select odchulgo from OrderDetailMng_2 ") +
+                                LineCondition(line, OfficeScope::LoginOffice, login, find),
+                            find));
+  });
+  if (released) return true;
   if (on.isEmpty()) throw AppError(NoLineChangedText());
   if (releasedOn) *releasedOn = on;
   return false;
@@ -235,6 +307,11 @@ QString ReleasedBeforeQuestion(const QString& releasedOn) {
 }
 
 QString ReleaseSummary(int released) { return QString::number(released) + QStringLiteral(" 건 출고."); }
-QString CancelSummary(int cancelled) { return QString::number(cancelled) + QStringLiteral(" 건 출고 취소."); }
+QString CancelSummary(const Stock::ListedBatch& cancelled) {
+  const QString passed =
+      PassedOverText(cancelled, QStringLiteral("취소"), QStringLiteral("출고되지 않은 주문건이라 취소할 것이 없었습니다"));
+  return QString::number(cancelled.done) + QStringLiteral(" 건 출고 취소.") +
+         (passed.isEmpty() ? QString() : QStringLiteral("\r\r") + passed);
+}
 
 }  // namespace ReleaseMng

@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "app/FormEdit.h"
 #include "platform/Rows.h"
+#include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
 class SqlConnection;
@@ -33,52 +35,66 @@ const QStringList& ListTitles();
 // Order lists whose name contains the text and that still have unreleased lines (scoped): rows of
 // name, count of those lines, key (from kOrderListName on).
 Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name);
+// The line lists, rows from kIsbn on. With listed, what the list showed of each line's purchase attempts
+// and steps (by row key), which the grid's writes go by.
 // The lines of one order list (scoped, as the list of lists it is picked from), unreleased ones only
-// unless released ones are asked for too. Rows from kIsbn on.
-Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool withReleased);
+// unless released ones are asked for too.
+Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool withReleased,
+                 FormEdit::ListedRows* listed = nullptr);
 // Unreleased scoped lines whose customer contains the text.
-Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer);
+Rows ByCustomer(SqlConnection& db, const TLoginContext& login, const QString& customer,
+                FormEdit::ListedRows* listed = nullptr);
 // Scoped lines whose ISBN is the memo line's key or its twin, optionally of a customer; none for a
 // line that holds no number.
 Rows ByIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn, const QString& customer,
-            bool withReleased);
+            bool withReleased, FormEdit::ListedRows* listed = nullptr);
 // Scoped lines of every list, released ones too, whose title contains the text or whose ISBN is the
 // text's key or its twin (a whole ISBN typed) or begins with its digits (a part of one).
-Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString& text);
+Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString& text,
+                   FormEdit::ListedRows* listed = nullptr);
 
 // A ticked line and the copies its row shows as released ("출고수량").
 struct ReleaseLine {
   Stock::LineRef ref;
   QString copies;
   int row = 0;         // the grid row as the user counts rows, which a message names
-  bool again = false;  // released again, new time and copies, when the table shows it released already
+  // Released again, new time and copies, when the table shows it released already: only over the release
+  // the clerk was told of (its time, as the table showed it then).
+  bool again = false;
+  QString releasedOn = {};
 };
-// Called after each line's transaction: its index among the lines and whether the server changed it.
-using LineDone = std::function<void(int index, bool changed)>;
+// Called after each line's transaction: its index among the lines, whether the server changed it, and the
+// line's attempts and steps as stored now (for the list that shows it; empty when not changed).
+using LineDone = std::function<void(int index, bool changed, const FormEdit::Loaded& now)>;
 
-// The lines (by index) that the login office's table shows released.
-QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines);
+// The lines (by index) that the login office's table shows released; with on, each one's release time.
+QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
+                         QStringList* on = nullptr);
 // The batch release: every line of the login office gets the one release time and its own copies,
 // each line in its own transaction; a line released already (by another station meanwhile too) is left
-// as it is unless it is marked to be released again. Copies that are no whole number, or fewer than one,
-// fail their line. Lines committed before a failure stay; the failure is thrown. Returns the number of
-// lines changed.
+// as it is unless it is marked to be released again over the release it holds. Copies that are no whole
+// number, or fewer than one, fail their line. Lines committed before a failure stay; the failure is thrown.
+// Returns the number of lines changed.
 int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
                  const QDateTime& time, const LineDone& done = {});
-// Clears the release time (NULL) and the released copies (0) of the login office's released lines,
-// each in its own transaction. Returns the number of lines changed.
-int CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
-                   const LineDone& done = {});
+// Clears the release time (NULL) and the released copies (0) of the login office's lines, each in its own
+// transaction, only over the receipt, release and payment its list showed: a line changed since is passed
+// over, named with what was done, and so is a line not released.
+Stock::ListedBatch CancelReleases(SqlConnection& db, const TLoginContext& login,
+                                  const std::vector<Stock::ListedLine>& lines, const LineDone& done = {});
 // Releases the copies of one scanned line at the time (the stock row is left as it is). A line that
 // is not the login office's, or is gone, is a failure, and so are fewer than one copy. Unless again,
 // a line released already (by another station meanwhile) is left as it is: false, and releasedOn gets
-// its release time.
+// its release time. Again, it is released over the release *releasedOn names (false, with the release it
+// holds now, when that changed meanwhile). now: the line's attempts and steps as stored afterwards.
 bool ReleaseOne(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, const QString& copies,
-                const QDateTime& time, bool again = false, QString* releasedOn = nullptr);
+                const QDateTime& time, bool again = false, QString* releasedOn = nullptr,
+                FormEdit::Loaded* now = nullptr);
 // What the popup asks before releasing again a line released at releasedOn.
 QString ReleasedBeforeQuestion(const QString& releasedOn);
 
 QString ReleaseSummary(int released);  // "n 건 출고."
-QString CancelSummary(int cancelled);  // "n 건 출고 취소."
+// "n 건 출고 취소.", then the lines passed over, named.
+QString CancelSummary(const Stock::ListedBatch& cancelled);
 
 }  // namespace ReleaseMng

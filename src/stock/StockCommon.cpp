@@ -18,6 +18,12 @@ QString OrderListKey(const QDateTime& t) { return FormatDateTime(QStringLiteral(
 
 QString PurchaseOrderNumber(const QDateTime& t) { return FormatDateTime(QStringLiteral("'bj'yymmddhhnnsszzz"), t); }
 
+QDateTime PurchaseOrderTime(const QString& number) {
+  if (!number.startsWith(QStringLiteral("bj")) || number.size() != 17) return {};
+  const QDateTime t = QDateTime::fromString(QStringLiteral("20") + number.mid(2), QStringLiteral("yyyyMMddHHmmsszzz"));
+  return t.isValid() ? t : QDateTime();
+}
+
 QString NewBookOrderNumber(const QDateTime& t) { return FormatDateTime(QStringLiteral("'HD'yy-mmdd-hhnnsszzz"), t); }
 
 QString IssueClockNumber(SqlConnection& db, ClockNumber kind, const QDateTime& t) {

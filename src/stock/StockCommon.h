@@ -25,6 +25,8 @@ namespace Stock {
 QString OrderListKey(const QDateTime& t);
 // "bj" yymmddhhnnsszzz
 QString PurchaseOrderNumber(const QDateTime& t);
+// The time a purchase-order number was made from; a null time for a text that is none.
+QDateTime PurchaseOrderTime(const QString& number);
 // "HD" yy "-" mmdd "-" hhnnsszzz
 QString NewBookOrderNumber(const QDateTime& t);
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
@@ -56,6 +58,12 @@ TfrmStockDetailMng::TfrmStockDetailMng(QWidget* parent) : WorkWindow(parent) {
   buildFields();
   wire();
   shown_ = binding_.save();
+  const auto held = [this](const QString& table, const QString& key) {
+    return !stored_.isEmpty() && table.compare(QStringLiteral("VorevAro"), Qt::CaseInsensitive) == 0 && key == stored_.key;
+  };
+  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
+      held, [this, held](const QString& table) { return held(table, stored_.key) ? QStringList{stored_.key} : QStringList(); },
+      [this](const FormEdit::OwnWork& work) { ownWork(work); });
 }
 
 void TfrmStockDetailMng::buildFields() {
@@ -104,12 +112,38 @@ QLineEdit* TfrmStockDetailMng::field(const QString& column) const { return field
 
 bool TfrmStockDetailMng::unsaved() const { return binding_.save() != shown_; }
 
+QStringList TfrmStockDetailMng::typed() const {
+  QStringList columns;
+  const ColumnValues now = binding_.save();
+  for (auto it = now.begin(); it != now.end(); ++it)
+    if (it.value() != shown_.value(it.key())) columns << it.key();
+  return columns;
+}
+
+QString TfrmStockDetailMng::leaveQuestion() const {
+  QStringList changed;
+  const QStringList columns = typed();
+  for (const FieldSpec& f : kFields) {
+    const QString column = ColumnName(f.gridCol);
+    if (columns.contains(column))
+      changed << QStringLiteral("%1 「%2」").arg(QString::fromUtf8(f.label), Trim(fields_.value(column)->text()));
+  }
+  return QStringLiteral("상품상세정보에 저장하지 않은 입력이 있습니다: idx %1 「%2」\r\n고친 칸: %3\r\n"
+                        "저장한 뒤 다른 도서를 여시겠습니까?\r\n"
+                        "[예] 저장한 뒤 열기,  [아니오] 입력을 버리고 열기,  [취소] 그대로 두기")
+      .arg(lbIdx->text(), Trim(loaded_.value(QStringLiteral("title"))), changed.join(QStringLiteral(", ")));
+}
+
 void TfrmStockDetailMng::FormActivate() {
   // Fields the clerk has changed stay as typed, on their own row, until stored or the editor closes.
   if (!frmVorevAro || unsaved()) return;
+  loadRow(frmVorevAro->AdvColumnGrid2->currentRowIndex());
+}
+
+void TfrmStockDetailMng::loadRow(int r) {
+  if (!frmVorevAro) return;
   const Grid* g = frmVorevAro->AdvColumnGrid2;
-  const int r = g->currentRowIndex();
-  if (r < 0) return;
+  if (r < 0 || r >= g->rowCount()) return;
   lbRow->setText(QString::number(r + 1));
   lbIdx->setText(Trim(g->cell(r, kIdx)));
   ColumnValues v;
@@ -129,16 +163,31 @@ void TfrmStockDetailMng::FormActivate() {
   shown_ = binding_.save();
 }
 
-void TfrmStockDetailMng::showInGrid(const ColumnValues& values) {
-  if (!frmVorevAro) return;  // nothing to show it in
-  Grid* g = frmVorevAro->AdvColumnGrid2;
-  const int r = g->findRow(kIdx, lbIdx->text());
-  if (r < 0) return;
-  for (int c = kMngcode; c < kIdx; ++c)
-    if (values.contains(ColumnName(c))) g->setCell(r, c, values.value(ColumnName(c)));
+void TfrmStockDetailMng::ownWork(const FormEdit::OwnWork& work) {
+  // As the editor shows a stored row; where it cannot be read now, as the work stored it.
+  std::optional<ColumnValues> now;
+  try {
+    now = StoredRow(Db(), LoginContext, lbIdx->text());
+  } catch (const std::exception&) {
+  }
+  const auto stored = [&](const QString& column) { return now ? now->value(column) : work.change(column)->value; };
+  // An entry the work stored as it stands is the clerk's no longer.
+  QStringList entries;
+  for (const QString& column : typed())
+    if (!work.change(column) || Trim(fields_.value(column)->text()) != Trim(stored(column))) entries << column;
+  for (const QString& column : FormEdit::MoveOn(stored_, FormEdit::Table::Stock, work, entries)) {
+    const QString value = stored(column);
+    if (QLineEdit* f = fields_.value(column)) f->setText(value);
+    loaded_[column] = value;
+    shown_[column] = value;
+  }
 }
 
 void TfrmStockDetailMng::Button2Click() {
+  if (store()) close();
+}
+
+bool TfrmStockDetailMng::store() {
   const QString idx = lbIdx->text();
   const ColumnValues values = binding_.save();
   // Given the ISBN of a book another row of the office holds, the row would be a second one of that book:
@@ -148,29 +197,29 @@ void TfrmStockDetailMng::Button2Click() {
   if (!StockIsbn(isbn).isEmpty() && !SameIsbn(isbn, loaded_.value(QStringLiteral("isbn")))) {
     bool found = false;
     if (!act([&] { found = OtherRowHoldsIsbn(Db(), LoginContext, idx, isbn); }, {}, QStringLiteral("입력실패.\r\r%1")))
-      return;
-    if (found && !Dialogs::questionDefaultNo(SameIsbnQuestion(isbn))) return;
+      return false;
+    if (found && !Dialogs::questionDefaultNo(SameIsbnQuestion(isbn))) return false;
     same = found;
   }
   // Over the row as the editor loaded it: another station's change since is asked about first, and the
   // fields keep what the clerk typed when the answer is 아니오.
   FormEdit::Written written = FormEdit::Written::Declined;
   std::optional<ColumnValues> stored;
-  FormEdit::Loaded shown;
   const bool ok = act(
       [&] {
+        // The stock window shows what the save stored (it is told of it); this editor keeps it itself.
+        const FormEdit::OwnWorkWatch::Mute saving(*watch_);
         written = SaveRow(Db(), LoginContext, idx, stored_, values, lbRow->text().toInt(), same, FormEdit::AskTheClerk());
-        if (written == FormEdit::Written::Stored) stored = StoredRow(Db(), LoginContext, idx, &shown);
+        if (written == FormEdit::Written::Stored) stored = StoredRow(Db(), LoginContext, idx);
       },
       {}, QStringLiteral("입력실패.\r\r%1"));
-  if (!ok || written == FormEdit::Written::Declined) return;
-  // The grid shows the row as stored, so that a later edit compares like with like, and the stock window
-  // writes the row over that from now on.
+  if (!ok || written == FormEdit::Written::Declined) return false;
+  // The fields show the row as stored, and hold nothing unsaved.
   if (stored) {
-    showInGrid(*stored);
+    binding_.load(*stored);
     loaded_ = *stored;
-    if (frmVorevAro) frmVorevAro->rowStored(idx, shown);
+    shown_ = binding_.save();
   }
   Dialogs::message(QStringLiteral("업데이트 완료"));
-  close();
+  return true;
 }

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
@@ -86,6 +89,72 @@ SupplierForm::SupplierForm(QWidget* parent, const QString& caption, const QStrin
   connect(Button2, &QPushButton::clicked, this, &SupplierForm::Button2Click);
 
   FormCreate();
+  const auto suppliers = [](const QString& table) { return table.compare(QStringLiteral("BALJUCOM"), Qt::CaseInsensitive) == 0; };
+  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
+      [this, suppliers](const QString& table, const QString& key) {
+        return suppliers(table) && (listed_.contains(key) || (!loaded_.isEmpty() && loaded_.key == key));
+      },
+      [this, suppliers](const QString& table) {
+        QStringList keys;
+        if (!suppliers(table)) return keys;
+        keys = listed_.keys();
+        if (!loaded_.isEmpty() && !keys.contains(loaded_.key)) keys << loaded_.key;
+        return keys;
+      },
+      [this](const FormEdit::OwnWork& work) { ownWork(work); });
+}
+
+void SupplierForm::ownWork(const FormEdit::OwnWork& work) {
+  struct Box {
+    int col;
+    const char* column;
+    std::function<QString()> text;  // as the grid shows the stored value
+    std::function<void(const QString&)> show;
+  };
+  const auto edit = [](QLineEdit* e) {
+    return std::pair<std::function<QString()>, std::function<void(const QString&)>>{
+        [e] { return e->text(); }, [e](const QString& v) { e->setText(v); }};
+  };
+  const auto [t1, s1] = edit(Edit1);
+  const auto [t7, s7] = edit(Edit7);
+  const auto [t5, s5] = edit(Edit5);
+  const auto [t2, s2] = edit(Edit2);
+  const auto [t6, s6] = edit(Edit6);
+  const auto [t3, s3] = edit(Edit3);
+  const auto [t4, s4] = edit(Edit4);
+  const auto [t8, s8] = edit(Edit8);
+  const Box boxes[] = {
+      {kBaljucom, "baljucom", t1, s1},
+      {kCash, "checkcachebuy", [this] { return CheckBox1->isChecked() ? QStringLiteral("y") : QString(); },
+       [this](const QString& v) { CheckBox1->setChecked(v == QStringLiteral("y")); }},
+      {kOperator, "operator", t7, s7}, {kTel, "tel", t5, s5},      {kFax, "fax", t2, s2},
+      {kEmail, "email", t6, s6},       {kBank, "banknumber", t3, s3}, {kComment, "comment", t4, s4},
+      {kDiscount, "discountpercent", t8, s8},
+  };
+  Grid* g = AdvStringGrid1;
+  const int r = g->findRow(kNo, work.key);
+  // The edit area, by the row it was loaded from: an entry the clerk changed stays, and its update asks.
+  if (!loaded_.isEmpty() && loaded_.key == work.key) {
+    QStringList typed;
+    for (const Box& b : boxes) {
+      const FormEdit::OwnChange* c = work.change(QString::fromLatin1(b.column));
+      if (!c) continue;
+      const QString shown = r >= 0 ? g->cell(r, b.col) : QString();
+      const bool cash = b.col == kCash;
+      const auto same = [cash](const QString& x, const QString& y) {
+        return cash ? (x == QStringLiteral("y")) == (y == QStringLiteral("y")) : x == y;
+      };
+      if (r < 0 || (!same(b.text(), shown) && !same(b.text(), c->value))) typed << QString::fromLatin1(b.column);
+    }
+    for (const QString& column : FormEdit::MoveOn(loaded_, FormEdit::Table::Suppliers, work, typed))
+      for (const Box& b : boxes)
+        if (column == QLatin1String(b.column)) b.show(work.change(column)->value);
+  }
+  const auto listed = listed_.find(work.key);
+  if (listed == listed_.end()) return;
+  for (const QString& column : FormEdit::MoveOn(*listed, FormEdit::Table::Suppliers, work))
+    for (const Box& b : boxes)
+      if (r >= 0 && column == QLatin1String(b.column)) g->setCell(r, b.col, work.change(column)->value);
 }
 
 void SupplierForm::FormCreate() { LoadList(); }
@@ -163,8 +232,13 @@ void SupplierForm::Button1Click() {
   // Over the supplier as the edit area loaded it: another station's change since is asked about first, and
   // the edit area keeps what the clerk typed when the answer is 아니오.
   FormEdit::Written written = FormEdit::Written::Declined;
-  if (!act([&] { written = UpdateSupplier(Db(), LoginContext, Label8->text(), s, loaded_, FormEdit::AskTheClerk(), same); },
-           {}, QStringLiteral("처리실패.\r\r%1")))
+  if (!act(
+          [&] {
+            // This window lists the suppliers anew after its update.
+            const FormEdit::OwnWorkWatch::Mute updating(*watch_);
+            written = UpdateSupplier(Db(), LoginContext, Label8->text(), s, loaded_, FormEdit::AskTheClerk(), same);
+          },
+          {}, QStringLiteral("처리실패.\r\r%1")))
     return;
   if (written == FormEdit::Written::Declined) {
     Dialogs::message(QStringLiteral("사용자 취소를 했습니다."));

@@ -2,6 +2,8 @@
 // The supplier editor that the supplier register and the quotation setup share: the office's
 // suppliers of BALJUCOM in a grid, one edited at a time in the edit area below it. What differs
 // between the two windows (captions, the names stored, the confirmation) comes from the derived class.
+#include <memory>
+
 #include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 
@@ -56,10 +58,14 @@ class SupplierForm : public WorkWindow {
   // Fills the grid with the office's suppliers.
   void LoadList();
   RegBaljucom::Supplier FromEdits() const;
+  // A write of this station's own of a supplier the window holds (the other supplier window's update): the
+  // list and the edit area follow it, but for the entries the clerk changed.
+  void ownWork(const FormEdit::OwnWork& work);
 
   QHBoxLayout* buttons_ = nullptr;
   // Each listed supplier as the list read it, and the one the edit area was loaded from: an update writes
   // only over that.
   FormEdit::LoadedRows listed_;
   FormEdit::Loaded loaded_;
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_;
 };

@@ -7,13 +7,17 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "app/DM.h"
 #include "app/FormUtil.h"
@@ -46,6 +50,11 @@ TfrmVorevAro::TfrmVorevAro(QWidget* parent) : WorkWindow(parent) {
   buildGrid();
   buildLayout();
   wire();
+  const auto stock = [](const QString& table) { return table.compare(QStringLiteral("VorevAro"), Qt::CaseInsensitive) == 0; };
+  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
+      [this, stock](const QString& table, const QString& key) { return stock(table) && kept_.contains(key); },
+      [this, stock](const QString& table) { return stock(table) ? kept_.keys() : QStringList(); },
+      [this](const FormEdit::OwnWork& work) { ownWork(work); });
 }
 
 void TfrmVorevAro::buildSearch() {
@@ -196,19 +205,63 @@ void TfrmVorevAro::showRows(const Rows& rows, const FormEdit::LoadedRows& listed
   kept_.clear();
   for (const Row& r : rows) {
     const FormEdit::Loaded& l = listed.value(Trim(r.value(kIdx - kMngcode)));
-    if (!l.isEmpty()) kept_.insert(l.key, Kept{l, true, r.value(kStock - kMngcode)});
+    if (!l.isEmpty()) kept_.insert(l.key, Kept{l, true, Row{QString(), QString()} + r});
   }
   // The sheet's count goes with the sheet's rows.
   Label10->hide();
 }
 
-void TfrmVorevAro::rowStored(const QString& idx, const FormEdit::Loaded& now, const FormEdit::Loaded& before) {
-  const auto it = kept_.find(Trim(idx));
-  if (it == kept_.end() || now.isEmpty()) return;
-  if (!before.isEmpty() && before != it->over) return;
-  it->over = now;
-  const int r = AdvColumnGrid2->findRow(kIdx, Trim(idx));
-  if (r >= 0) it->stock = Trim(AdvColumnGrid2->cell(r, kStock));
+namespace {
+// The grid column that shows a stored column; -1 for none.
+int GridColumnOf(const QString& column) {
+  for (int c = kMngcode; c < kIdx; ++c)
+    if (ColumnName(c).compare(column, Qt::CaseInsensitive) == 0) return c;
+  return -1;
+}
+}  // namespace
+
+const FormEdit::Loaded& TfrmVorevAro::overOf(Kept& k, const QString& idx) {
+  if (k.over.isEmpty() && !k.listed)
+    k.over = UploadedState(k.shown, idx.toLongLong(), k.inserted, static_cast<UploadMode>(k.mode), LoginContext);
+  return k.over;
+}
+
+void TfrmVorevAro::ownWork(const FormEdit::OwnWork& work) {
+  const auto it = kept_.find(work.key);
+  if (it == kept_.end()) return;
+  Kept& k = *it;
+  Grid* g = AdvColumnGrid2;
+  const int r = g->findRow(kIdx, work.key);
+  // As the lists show a stored row; where it cannot be read now, as the work stored it.
+  std::optional<Row> now;
+  try {
+    now = ListedRow(Db(), LoginContext, work.key);
+  } catch (const std::exception&) {
+  }
+  const auto stored = [&](int col) { return now ? now->value(col - kMngcode) : work.change(ColumnName(col))->value; };
+  // A cell the clerk changed since keeps the entry and its state: the upload of it asks, naming this
+  // station's work. An entry the work stored as it stands is the clerk's no longer.
+  QStringList typed;
+  QList<int> show;
+  for (const FormEdit::OwnChange& c : work.changes) {
+    const int col = GridColumnOf(c.column);
+    if (col < 0) continue;
+    const QString cell = r >= 0 ? Trim(g->cell(r, col)) : QString();
+    if (r >= 0 && cell != Trim(k.shown.value(col)) && cell != Trim(stored(col)))
+      typed << c.column;
+    else
+      show << col;
+  }
+  overOf(k, work.key);
+  FormEdit::MoveOn(k.over, FormEdit::Table::Stock, work, typed);
+  // The other cells show what the work stored. One another station had changed before stays changed in the
+  // state kept: its upload still asks about that change.
+  for (int col : show) {
+    const QString value = stored(col);
+    if (k.shown.size() <= col) k.shown.resize(kColumnCount);
+    k.shown[col] = value;
+    if (r >= 0) g->setCell(r, col, value);
+  }
 }
 
 void TfrmVorevAro::Button1Click() {
@@ -294,6 +347,32 @@ void TfrmVorevAro::ReadSheet(const QString& fileName) {
   if (!unnumbered.isEmpty()) Dialogs::message(UnnumberedText(unnumbered));
 }
 
+namespace {
+// A grid row's corrected cells: their columns and the entries as typed.
+using CellEntries = QList<std::pair<int, QString>>;
+// The corrected cells an upload of listed rows did not store, a row a line, and where they are stored.
+QString NotStoredCellsText(const Grid& g, const QMap<int, CellEntries>& cells, UploadMode mode) {
+  constexpr int kRowsNamed = 10;
+  QStringList lines;
+  for (auto it = cells.begin(); it != cells.end() && lines.size() < kRowsNamed; ++it) {
+    QStringList named;
+    for (const auto& [c, entry] : *it) {
+      QString v = Trim(entry);
+      if (v.size() > 30) v = v.left(30) + QStringLiteral("…");
+      named << QStringLiteral("%1 「%2」").arg(Titles()[c], v);
+    }
+    lines << QStringLiteral("%1번째 행 (idx %2): %3")
+                 .arg(it.key() + 1)
+                 .arg(Trim(g.cell(it.key(), kIdx)), named.join(QStringLiteral(", ")));
+  }
+  if (cells.size() > kRowsNamed) lines << QStringLiteral("외 %1행").arg(cells.size() - kRowsNamed);
+  return QStringLiteral("목록에서 고친 다음 칸은 저장하지 않았습니다. 재고 업로드는 불러온 행의 %1 저장합니다. "
+                        "행을 더블클릭하여 상품상세정보에서 고쳐 주세요.\r\n%2")
+      .arg(mode == UploadMode::NumberOnly ? QStringLiteral("재고번호만") : QStringLiteral("재고번호와 재고수량만"),
+           lines.join(QStringLiteral("\r\n")));
+}
+}  // namespace
+
 void TfrmVorevAro::btnElxupupdateClick() {
   Grid* g = AdvColumnGrid2;
   const QList<int> ticked = g->checkedRows();
@@ -351,6 +430,10 @@ void TfrmVorevAro::btnElxupupdateClick() {
   auto unstored = [&](int r) { (IsbnKey(g->cell(r, kIsbn)).isEmpty() ? noIsbn : notIsbn) << r; };
   UploadCounts listedCounts;
   QString gone;
+  // Cells the clerk corrected in listed rows that their upload does not store, by grid row.
+  QMap<int, CellEntries> notStoredCells;
+  // This window keeps what it writes itself: it is not told of its own upload.
+  const FormEdit::OwnWorkWatch::Mute writing(*watch_);
   if (!listedRows.isEmpty()) {
     QList<int> keyed;
     Rows rows;
@@ -364,18 +447,23 @@ void TfrmVorevAro::btnElxupupdateClick() {
       const Kept& k = kept_[Trim(g->cell(r, kIdx))];
       keyed << r;
       rows << g->rowTexts(r);
-      listed << Listed{k.over, k.stock};
+      listed << Listed{k.over, k.shown.value(kStock)};
     }
     FormEdit::RowsOutcome out;
     if (!act([&] { out = UploadListed(Db(), LoginContext, rows, listed, mode, FormEdit::AskTheClerk()); }, {},
              QStringLiteral("입력실패.\r\r%1")))
       return;
-    // Each row written shows what it stored, and is written over that next time.
+    // Each row written shows what it stored, and is written over that next time. What else the clerk
+    // corrected in it is not stored, and is named.
+    const QList<int> stores = StoredColumns(mode);
     for (int i : out.stored) {
       const int r = keyed[i];
       Kept& k = kept_[Trim(g->cell(r, kIdx))];
+      for (int c = kMngcode; c < kIdx; ++c)
+        if (!stores.contains(c) && Trim(g->cell(r, c)) != Trim(k.shown.value(c))) notStoredCells[r] << std::pair{c, g->cell(r, c)};
       k.over = listed[i].over;
-      k.stock = listed[i].stock;
+      k.shown[kStock] = listed[i].stock;
+      k.shown[kMngcode] = g->cell(r, kMngcode);
       g->setCell(r, kStock, listed[i].stock);
     }
     listedCounts.updated = static_cast<int>(out.stored.size());
@@ -383,7 +471,12 @@ void TfrmVorevAro::btnElxupupdateClick() {
   }
   // What the upload stored and left, with the rows never stored named by their grid rows.
   auto doneText = [&](const UploadCounts& counts) {
-    QString text = StoredRows::DoneText(QStringLiteral("재고저장완료!"), counts.inserted + counts.updated, chosen.size());
+    // A correction the grid still shows is no "완료": what was stored is said, and what was not.
+    const QString ok = notStoredCells.isEmpty()             ? QStringLiteral("재고저장완료!")
+                       : mode == UploadMode::NumberOnly ? QStringLiteral("재고번호를 저장했습니다.")
+                                                        : QStringLiteral("재고번호와 재고수량을 저장했습니다.");
+    QString text = StoredRows::DoneText(ok, counts.inserted + counts.updated, chosen.size());
+    if (!notStoredCells.isEmpty()) text += QStringLiteral("\r\n") + NotStoredCellsText(*g, notStoredCells, mode);
     std::sort(noIsbn.begin(), noIsbn.end());
     std::sort(notIsbn.begin(), notIsbn.end());
     if (!noIsbn.isEmpty())
@@ -449,11 +542,11 @@ void TfrmVorevAro::btnElxupupdateClick() {
       });
   if (!ok) return;  // after a failure the bar stays where the upload stopped
   AdvProgressBar1->hide();
-  showStored(sheetRows, counts.idx, counts.states);
+  showStored(sheetRows, std::move(rows), counts.idx, counts.insertedRow, static_cast<int>(mode));
 }
 
-void TfrmVorevAro::showStored(const QList<int>& gridRows, const std::vector<qint64>& idx,
-                              const FormEdit::LoadedRows& states) {
+void TfrmVorevAro::showStored(const QList<int>& gridRows, Rows rows, const std::vector<qint64>& idx,
+                              const std::vector<bool>& inserted, int mode) {
   // Each stored row carries the key of the stock row it went into, and the ISBN as stored, so that the
   // deletes and the editor reach it. The sheet's other values stay as they were read: an add pressed
   // again adds the sheet's copies, not the total.
@@ -461,11 +554,16 @@ void TfrmVorevAro::showStored(const QList<int>& gridRows, const std::vector<qint
   for (int i = 0; i < gridRows.size(); ++i) {
     if (idx[i] <= 0) continue;
     const QString key = QString::number(idx[i]);
+    const QString isbn = IsbnKey(g->cell(gridRows[i], kIsbn));
     g->setCell(gridRows[i], kIdx, key);
-    g->setCell(gridRows[i], kIsbn, IsbnKey(g->cell(gridRows[i], kIsbn)));
-    // What a delete of the row writes over; uploaded again, it stays a sheet's row.
-    const FormEdit::Loaded& state = states.value(key);
-    if (!state.isEmpty()) kept_.insert(key, Kept{state, false, {}});
+    g->setCell(gridRows[i], kIsbn, isbn);
+    // What a delete of the row writes over, made from what the upload wrote when first needed; uploaded
+    // again, it stays a sheet's row.
+    Row& shown = rows[i];
+    if (shown.size() < kColumnCount) shown.resize(kColumnCount);
+    shown[kIdx] = key;
+    shown[kIsbn] = isbn;
+    kept_.insert(key, Kept{{}, false, std::move(shown), inserted[i], mode});
   }
 }
 
@@ -490,7 +588,8 @@ void TfrmVorevAro::Button3Click() {
       continue;
     }
     stored << r;
-    rows << FormEdit::RowWrite{kept_.value(idx).over, {}, true};
+    const auto k = kept_.find(idx);
+    rows << FormEdit::RowWrite{k == kept_.end() ? FormEdit::Loaded{} : overOf(*k, idx), {}, true};
   }
   FormEdit::RowsOutcome out;
   if (!rows.isEmpty() &&
@@ -522,9 +621,11 @@ void TfrmVorevAro::Button3Click() {
 }
 
 void TfrmVorevAro::Button4Click() {
-  if (!Dialogs::questionDefaultNo(QStringLiteral("재고목록을 일괄 삭제합니다. 삭제할까요?"))) return;
+  int told = 0;
+  if (!act([&] { told = OfficeRowCount(Db(), LoginContext); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
+  if (!Dialogs::questionDefaultNo(DeleteAllQuestion(told))) return;
   int deleted = 0;
-  if (!act([&] { deleted = DeleteAll(Db(), LoginContext); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
+  if (!act([&] { deleted = DeleteAll(Db(), LoginContext, told); }, {}, QStringLiteral("삭제실패.\r\r%1"))) return;
   AdvColumnGrid2->resetRows();
   kept_.clear();
   // An office without stock rows had nothing to delete: said so.
@@ -536,7 +637,29 @@ void TfrmVorevAro::AdvColumnGrid2DblClickCell(int row, int) {
     Dialogs::message(QStringLiteral("저장된 도서가 아니므로 상세정보를 보여줄 수 없습니다.\r\n먼저 목록을 업데이트 해주세요."));
     return;
   }
+  if (!editorMayLeave(row)) return;
   ShowOrCreate(frmStockDetailMng);
+}
+
+bool TfrmVorevAro::editorMayLeave(int row) {
+  TfrmStockDetailMng* editor = frmStockDetailMng;
+  if (!editor || editor->closing() || !editor->unsaved() || editor->lbIdx->text() == Trim(AdvColumnGrid2->cell(row, kIdx)))
+    return true;
+  switch (Dialogs::questionYesNoCancel(editor->leaveQuestion(), {}, Dialogs::Default::No)) {
+    case 1:
+      // Stored first; a save that did not store keeps the entries on their row.
+      if (!editor->store()) {
+        BringForward(editor);
+        return false;
+      }
+      break;
+    case 0: break;
+    default:
+      BringForward(editor);
+      return false;
+  }
+  editor->loadRow(row);
+  return true;
 }
 
 void TfrmVorevAro::Edit5KeyDown() { ScanPopup::open(frmChulgo, QSize(1409, 335)); }

@@ -5,6 +5,7 @@
 // editor, the scanner field the release from stock.
 #include <QHash>
 #include <QPointer>
+#include <memory>
 #include <vector>
 
 #include "app/FormEdit.h"
@@ -61,11 +62,9 @@ class TfrmVorevAro : public WorkWindow {
   void Edit5KeyDown();
   void AdvGlassButton2Click();
 
-  // The stock row `idx` as a write of this station's own left it, once the grid row shows it (the editor's
-  // save, a release from stock): what an upload or a delete of the row writes over from now on. With
-  // before (the row as that write found it), a change another station made before it, which the grid does
-  // not show, stays to be asked about.
-  void rowStored(const QString& idx, const FormEdit::Loaded& now, const FormEdit::Loaded& before = {});
+  // Whether a double click on `row` may open the editor there: an editor holding entries not yet stored on
+  // another row asks first whether to store them, drop them, or stay on its row.
+  bool editorMayLeave(int row);
 
  protected:
   bool FormClose() override;
@@ -77,17 +76,26 @@ class TfrmVorevAro : public WorkWindow {
   void buildLayout();
   void wire();
   void showRows(const Rows& rows, const FormEdit::LoadedRows& listed);
-  // Gives the grid rows the upload stored their keys: idx holds each one's stock row (0: not stored).
-  void showStored(const QList<int>& gridRows, const std::vector<qint64>& idx, const FormEdit::LoadedRows& states);
+  // Gives the grid rows the upload stored their keys: rows as uploaded, idx holding each one's stock row (0:
+  // not stored), inserted whether it inserted it, in the upload's mode.
+  void showStored(const QList<int>& gridRows, Rows rows, const std::vector<qint64>& idx,
+                  const std::vector<bool>& inserted, int mode);
+  // A write of this station's own of a row the grid shows: the grid and what it keeps of the row follow it.
+  void ownWork(const FormEdit::OwnWork& work);
 
   // Each stored row the grid shows, by its key: as a list read it from the table (listed: an upload writes
   // it back by its key), or as this window's upload of a sheet left it; a delete writes over that.
   struct Kept {
-    FormEdit::Loaded over;
+    FormEdit::Loaded over;  // a sheet's row: made from what the upload wrote when first needed
     bool listed = false;
-    QString stock;  // its stock, as stored in that state
+    Row shown;              // the row's cells, by grid column, as they stand for the stored row
+    bool inserted = false;  // a sheet's row: the upload inserted its stock row (else updated it)
+    int mode = 0;           // a sheet's row: the upload's mode
   };
   QHash<QString, Kept> kept_;
+  // The state a write of the row goes over, made first for a sheet's row.
+  const FormEdit::Loaded& overOf(Kept& k, const QString& idx);
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_;
 };
 
 extern QPointer<TfrmVorevAro> frmVorevAro;

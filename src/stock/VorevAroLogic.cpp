@@ -109,6 +109,16 @@ Rows ListAll(SqlConnection& db, const TLoginContext& login, FormEdit::LoadedRows
   return Listing(db, RowSelect() + QStringLiteral(" where 1=1 ") + office + QStringLiteral(" order by title"), b, listed);
 }
 
+std::optional<Row> ListedRow(SqlConnection& db, const TLoginContext& login, const QString& idx) {
+  qint64 key = 0;
+  if (!TryStrToInt64(Trim(idx), key)) return std::nullopt;
+  Binds b{{QStringLiteral(":idx"), key}};
+  const QString office = Scoped(login, b);
+  const Rows rows = Listing(db, RowSelect() + QStringLiteral(" where idx = :idx ") + office, b, nullptr);
+  if (rows.isEmpty()) return std::nullopt;
+  return rows.first();
+}
+
 Rows ReadStockSheet(const QString& fileName, const SheetProgress& progress, QList<int>* unnumbered) {
   SheetReader sheet(fileName);
   // The used rows, but none past the last holding a management code, a title or an ISBN: a book line
@@ -496,6 +506,7 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
                     std::optional<int> inStockSeen) {
   UploadCounts counts;
   counts.idx.assign(rows.size(), 0);
+  counts.insertedRow.assign(rows.size(), false);
   // Two stations uploading into one office's stock take turns: each one's presence tests see what the
   // other stored. Held from before the transaction until after it ends.
   NamedLock lock(db, QStringLiteral("folioark_stk_") + login.OfficeCode.left(50));
@@ -504,6 +515,9 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
   else
     for (int seconds = 0; !lock.tryTake(seconds); seconds = 1) waiting();
   InTransaction(db, [&] {
+    // The stock rows the station's open forms and lists hold follow what the upload writes of them.
+    FormEdit::OwnWrite own(db, FormEdit::Table::Stock, QStringLiteral("재고 업로드"));
+    own.before(FormEdit::HeldKeys(db, QStringLiteral("VorevAro")), {QStringLiteral("stock"), QStringLiteral("mngcode")});
     Uploader uploader(db, login, mode, time);
     std::vector<bool> skipped;
     // Under the lock: what the clerk was told is in stock still is all of it.
@@ -512,7 +526,10 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
       end = std::min<int>(start + (start == 0 ? kFirstUploadChunk : kUploadChunk), rows.size());
       std::vector<UploadItem> items = ItemsOf(rows, start, end, skipped);
       if (!items.empty()) uploader.store(rows, items);
-      for (const UploadItem& it : items) counts.idx[it.index] = it.idx;
+      for (const UploadItem& it : items) {
+        counts.idx[it.index] = it.idx;
+        counts.insertedRow[it.index] = !it.inStock;
+      }
       // The counts as they stood after each row, in the rows' order.
       size_t next = 0;
       for (int i = start; i < end; ++i) {
@@ -524,19 +541,28 @@ UploadCounts Upload(SqlConnection& db, const TLoginContext& login, const Rows& r
         if (progress) progress(i, counts);
       }
     }
-    // The stock rows as this upload leaves them, before anyone else may change them.
-    QStringList keys;
-    for (qint64 k : counts.idx)
-      if (k > 0) keys << QString::number(k);
-    if (!keys.isEmpty()) {
-      Rows stored = db.rowsIn(QStringLiteral("select idx, ") + FormEdit::LoadedColumns(FormEdit::Table::Stock) +
-                                  QStringLiteral(" from VorevAro where idx in (%1)"),
-                              {}, keys);
-      counts.states = FormEdit::TakeLoaded(stored, 0);
-    }
+    own.after();
   });
   lock.release();
   return counts;
+}
+
+FormEdit::Loaded UploadedState(const Row& row, qint64 idx, bool inserted, UploadMode mode, const TLoginContext& login) {
+  QHash<QString, QVariant> written;
+  if (inserted) {
+    const QVariantList values = InsertValues(row, StockIsbn(row.value(kIsbn)), login, QDateTime());
+    for (int c = 0; c < values.size(); ++c) written.insert(InsertColumns()[c], values[c]);
+    // The foreign price as its column keeps it: two decimals.
+    written.insert(QStringLiteral("price"), QString::number(written.value(QStringLiteral("price")).toDouble(), 'f', 2));
+  } else {
+    written.insert(QStringLiteral("mngcode"), BindText(row.value(kMngcode)));
+    if (mode == UploadMode::Replace) written.insert(QStringLiteral("stock"), CopiesValue(row.value(kStock)));
+  }
+  return FormEdit::StateOf(FormEdit::Table::Stock, QString::number(idx), Trim(row.value(kTitle)), written);
+}
+
+QList<int> StoredColumns(UploadMode mode) {
+  return mode == UploadMode::NumberOnly ? QList<int>{kMngcode} : QList<int>{kMngcode, kStock};
 }
 
 SameRow::Found InStock(SqlConnection& db, const TLoginContext& login, const Rows& rows) {
@@ -582,6 +608,7 @@ FormEdit::RowsOutcome UploadListed(SqlConnection& db, const TLoginContext& login
     if (mode != UploadMode::NumberOnly) values.emplace_back(QStringLiteral("stock"), stock.last().toInt());
     writes << FormEdit::RowWrite{listed[i].over, values};
   }
+  const FormEdit::WorkName work(QStringLiteral("재고 업로드"));
   const FormEdit::RowsOutcome out = FormEdit::SaveRows(db, FormEdit::Table::Stock, &login, writes, ask);
   for (int i : out.stored) listed[i] = {writes[i].over, stock[i]};
   return out;
@@ -598,10 +625,35 @@ FormEdit::RowsOutcome DeleteRows(SqlConnection& db, const TLoginContext& login, 
   return FormEdit::SaveRows(db, FormEdit::Table::Stock, &login, rows, ask);
 }
 
-int DeleteAll(SqlConnection& db, const TLoginContext& login) {
+int OfficeRowCount(SqlConnection& db, const TLoginContext& login) {
   Binds b;
   const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b, {}, QStringLiteral(":OFFICECODE"));
-  return db.exec(QStringLiteral("delete from vorevaro where 1=1") + own, b);
+  return db.scalar(QStringLiteral("select count(*) from vorevaro where 1=1") + own, b).toInt();
+}
+
+QString DeleteAllQuestion(int rows) {
+  return QStringLiteral("재고목록을 일괄 삭제합니다.\r\n이 사무실의 재고 %1 건을 모두 삭제합니다. "
+                        "목록에 보이지 않는 재고도 함께 삭제됩니다.\r\n삭제할까요?")
+      .arg(rows);
+}
+
+int DeleteAll(SqlConnection& db, const TLoginContext& login, int told) {
+  int deleted = 0;
+  Stock::InTransaction(db, [&] {
+    Binds b;
+    const QString own =
+        OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b, {}, QStringLiteral(":OFFICECODE"));
+    const int now = static_cast<int>(
+        db.rows(QStringLiteral("select idx from vorevaro where 1=1") + own + QStringLiteral(" for update"), b).size());
+    // Rows stored or deleted elsewhere since the question: the clerk was told of another number.
+    if (now != told)
+      throw AppError(QStringLiteral("그 사이에 다른 곳에서 재고가 바뀌어 이 사무실의 재고가 %1 건이 아니라 %2 건입니다. "
+                                    "아무것도 삭제하지 않았습니다. 다시 삭제해 주세요.")
+                         .arg(told)
+                         .arg(now));
+    deleted = db.exec(QStringLiteral("delete from vorevaro where 1=1") + own, b);
+  });
+  return deleted;
 }
 
 const QStringList& EditedColumns() {
@@ -685,6 +737,7 @@ FormEdit::Written SaveRow(SqlConnection& db, const TLoginContext& login, const Q
       bound = BindText(v);
     b.emplace_back(col, bound);
   }
+  const FormEdit::WorkName work(QStringLiteral("상품상세정보 업데이트"));
   return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
     // An edit the clerk was told makes no second row of a book holds so in the office's upload turn.
     std::optional<NamedLock> turn;
@@ -699,21 +752,18 @@ FormEdit::Written SaveRow(SqlConnection& db, const TLoginContext& login, const Q
   });
 }
 
-int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx, FormEdit::Loaded* before,
-                   FormEdit::Loaded* after) {
+int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx) {
   OfficeTables::RefuseOthers(db, login, QStringLiteral("VorevAro"), {idx}, QStringLiteral("출고"));
   int stock = 0;
   InTransaction(db, [&] {
     Binds b{{QStringLiteral(":IDX"), StrToInt(Trim(idx))}};
     const QString own = OfficeTables::WriteCondition(login, QStringLiteral("VorevAro"), b);
-    if (before) {
-      // Locked first, so that what is read is what the release changes.
-      db.rows(QStringLiteral("select idx from VorevAro where idx = :IDX") + own + QStringLiteral(" for update"), b);
-      *before = FormEdit::StoredNow(db, FormEdit::Table::Stock, idx, &login);
-    }
+    // The station's open forms and lists that hold the row follow the copy taken.
+    FormEdit::OwnWrite released(db, FormEdit::Table::Stock, QStringLiteral("출고처리"));
+    released.before({Trim(idx)}, {QStringLiteral("stock")});
     db.execOne(QStringLiteral("update VorevAro set stock = stock - 1 where idx = :IDX ") + own, b, NoStockRowText());
     stock = db.scalar(QStringLiteral("select stock from VorevAro where idx = :IDX") + own, b).toInt();
-    if (after) *after = FormEdit::StoredNow(db, FormEdit::Table::Stock, idx, &login);
+    released.after();
   });
   return stock;
 }

@@ -53,6 +53,8 @@ std::optional<Problem> CheckCriteria(const Criteria& c);
 Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::LoadedRows* listed = nullptr);
 // Every scoped stock row, by title.
 Rows ListAll(SqlConnection& db, const TLoginContext& login, FormEdit::LoadedRows* listed = nullptr);
+// The scoped stock row idx as the lists show it (rows from kMngcode on); nothing when there is none.
+std::optional<Row> ListedRow(SqlConnection& db, const TLoginContext& login, const QString& idx);
 
 // --- Sheet.
 // Grid rows of a stock sheet (titles in row 1): sheet rows without a stock number in column 1 are
@@ -82,14 +84,15 @@ struct UploadCounts {
   int updated = 0;
   int skipped = 0;           // rows without ISBN
   std::vector<qint64> idx;  // by row: the key of the stock row it inserted or updated; 0 when skipped
-  FormEdit::LoadedRows states;  // each of those stock rows as the upload left it, by its key
+  std::vector<bool> insertedRow;  // by row: it inserted its stock row (else updated one, or was skipped)
 };
 QString CountsText(const UploadCounts& c);  // "신규 n / 업데이트 n / skip n 건"
 // Called after each row that had an ISBN: its index among the rows and the counts so far.
 using UploadProgress = std::function<void(int index, const UploadCounts& counts)>;
 // Uploads the rows into the login office's stock, in one transaction: an ISBN the office keeps (under its
 // key or the key's twin) is updated as the mode says, any other inserted under its key with the upload
-// time; a row without a StockIsbn is skipped. A number that cannot be stored fails the whole
+// time; a row without a StockIsbn is skipped. The station's open forms and lists that hold an updated stock
+// row are told of it ("재고 업로드"). A number that cannot be stored fails the whole
 // upload, naming its row's running number; nothing of it stays. Uploads into one office run one at a
 // time: behind another station's upload, waiting is called at once and after each further try of a
 // second (it stops the wait by throwing); without it, the upload is refused after a minute. With
@@ -117,12 +120,20 @@ double PriceValue(const QString& field, const QString& text);
 // The stock row editor keeps a sign: the stored stock goes below 0 when receipts take more than it held.
 int CopiesValue(const QString& text);
 
+// What the upload wrote of a sheet's row into its stock row (rows[i] with counts.idx[i] and
+// counts.insertedRow[i]), as a load of those columns would read it: every column of a row it inserted; the
+// stock number, and in Replace the stock, of a row it updated. What a delete of the uploaded row compares.
+FormEdit::Loaded UploadedState(const Row& row, qint64 idx, bool inserted, UploadMode mode, const TLoginContext& login);
+
 // --- Rows listed from the table.
 // A grid row a list read from the stock table: the row as listed, and its stock as listed.
 struct Listed {
   FormEdit::Loaded over;
   QString stock;
 };
+// The grid columns an upload of a listed row stores in the mode: the stock number, and the stock (but in
+// NumberOnly).
+QList<int> StoredColumns(UploadMode mode);
 // Uploads rows a list read from the table (rows[i] listed as listed[i]) into their own stock rows, by key,
 // each over the state its list read (FormEdit::SaveRows), as the mode says: the stock number and, in
 // Replace, the row's stock, in Add, the listed stock and the row's (NumberOnly writes no stock). Rows
@@ -135,8 +146,14 @@ FormEdit::RowsOutcome UploadListed(SqlConnection& db, const TLoginContext& login
 // Deletes the login office's stock rows, each over the state its list showed, as UploadListed writes them.
 FormEdit::RowsOutcome DeleteRows(SqlConnection& db, const TLoginContext& login, QList<FormEdit::RowWrite>& rows,
                                  const FormEdit::Ask& ask = {});
-// Every stock row of the login office; the number deleted (each statement by itself).
-int DeleteAll(SqlConnection& db, const TLoginContext& login);
+// How many stock rows the login office holds, listed or not.
+int OfficeRowCount(SqlConnection& db, const TLoginContext& login);
+// The wipe's question: how many of the office's rows go, and that rows the list does not show go too.
+QString DeleteAllQuestion(int rows);
+// Every stock row of the login office, in one transaction, only while the office holds the `told` rows the
+// clerk was asked about (counted under their locks); otherwise nothing is deleted and AppError says how many
+// it holds now. The number deleted.
+int DeleteAll(SqlConnection& db, const TLoginContext& login, int told);
 
 // --- Stock row editor.
 // The columns the editor writes, in the order of its update.
@@ -166,9 +183,8 @@ QString NoIsbnText(const QString& where, const QString& text);
 
 // --- Release from stock.
 // Takes one copy from the login office's stock row, in one transaction; returns the stock now
-// stored (it may go below 0). A row that is not the login office's is a failure. With before and after,
-// the row as it stood under the release's lock, and as the release left it.
-int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx,
-                   FormEdit::Loaded* before = nullptr, FormEdit::Loaded* after = nullptr);
+// stored (it may go below 0). A row that is not the login office's is a failure. The station's open forms
+// and lists that hold the row are told of it ("출고처리").
+int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx);
 
 }  // namespace StockBook

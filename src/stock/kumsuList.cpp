@@ -248,8 +248,8 @@ void TfrmkumsuList::btnOrderSearchClick() {
   AdvColumnGrid1->fill(rows, kListsName, kListsNo);
 }
 
-void TfrmkumsuList::showLines(const Rows& rows, const FormEdit::LoadedRows& listed) {
-  listed_ = listed;
+void TfrmkumsuList::showLines(const Rows& rows, FormEdit::ListedRows listed) {
+  listed_ = std::move(listed);
   Label6->setText(QString::number(AdvColumnGrid2->fill(rows, kIsbn, kNo)));
 }
 
@@ -257,30 +257,30 @@ void TfrmkumsuList::AdvColumnGrid1Click(int row) {
   const QString key = AdvColumnGrid1->cell(row, kListsKey);
   Rows rows;
   QStringList names;
-  FormEdit::LoadedRows listed;
+  FormEdit::ListedRows listed;
   if (!act([&] {
         names = SupplierNames(Db());
         rows = LinesOfList(Db(), LoginContext, key, CheckBox2->isChecked(), &listed);
       }))
     return;
   AdvColumnGrid2->setColumnItems(kBaljucom, SupplierChoices(names, rows));
-  showLines(rows, listed);
+  showLines(rows, std::move(listed));
 }
 
 void TfrmkumsuList::AdvGlassButton3Click() {
   Rows rows;
-  FormEdit::LoadedRows listed;
+  FormEdit::ListedRows listed;
   if (!act([&] { rows = NotFullyReceived(Db(), LoginContext, &listed); })) return;
-  showLines(rows, listed);
+  showLines(rows, std::move(listed));
 }
 
 void TfrmkumsuList::AdvGlassButton4Click() {
   if (!listNameGiven()) return;
   Rows rows;
-  FormEdit::LoadedRows listed;
+  FormEdit::ListedRows listed;
   if (!act([&] { rows = LinesOfListsNamed(Db(), LoginContext, Edit1->text(), CheckBox1->isChecked(), &listed); }))
     return;
-  showLines(rows, listed);
+  showLines(rows, std::move(listed));
 }
 
 void TfrmkumsuList::Edit4Enter() {
@@ -290,9 +290,9 @@ void TfrmkumsuList::Edit4Enter() {
     return;
   }
   Rows rows;
-  FormEdit::LoadedRows listed;
+  FormEdit::ListedRows listed;
   if (!act([&] { rows = LinesWithTitle(Db(), LoginContext, Edit4->text(), &listed); })) return;
-  showLines(rows, listed);
+  showLines(rows, std::move(listed));
 }
 
 void TfrmkumsuList::Edit2Enter() { ScanPopup::open(frmIpGo, QSize(1450, 359)); }
@@ -323,7 +323,7 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   }
   // Declined: the line keeps what another station stored, the cell what the clerk typed.
   if (written == FormEdit::Written::Declined) return;
-  listed_[line.idx] = loaded;
+  listed_.insert(line.idx, loaded);
   g->setCell(row, col, supplier);  // as stored, trimmed
   g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 변경됨"));
@@ -351,8 +351,12 @@ void TfrmkumsuList::showResult(int row, const Receipt::Result& r) {
 }
 
 void TfrmkumsuList::showLine(const QString& idx, const Receipt::Result& result) {
-  if (idx.isEmpty()) return;
-  if (const int row = AdvColumnGrid2->findRow(kIdx, idx); row >= 0) showResult(row, result);
+  if (idx.isEmpty() || result.now.isEmpty()) return;
+  const int row = AdvColumnGrid2->findRow(kIdx, idx);
+  if (row < 0) return;
+  showResult(row, result);
+  // The row shows the receipt and release as stored: the list's later writes go by them.
+  listed_.moveOn(idx, result.now, Stock::ReceiptColumns());
 }
 
 void TfrmkumsuList::AdvGlassButton1Click() {
@@ -361,13 +365,14 @@ void TfrmkumsuList::AdvGlassButton1Click() {
   if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
   if (!Dialogs::question(Receipt::BatchReceiptQuestion())) return;
   const Receipt::StockMode mode = CheckBox3->isChecked() ? Receipt::StockMode::Keep : Receipt::StockMode::Lower;
-  int received = 0;
+  const std::vector<Stock::ListedLine> lines = listedLines(t.lines);
+  Stock::ListedBatch received;
   BatchRun batch(this);
   batch.run(
-      static_cast<int>(t.lines.size()),
+      static_cast<int>(lines.size()),
       [&](BatchRun& b) {
-        received = Receipt::ReceiveLines(Db(), LoginContext, t.lines, time, mode, [&](int i, const Receipt::Result& r) {
-          if (r.outcome != Receipt::Outcome::NotFound) showResult(t.rows[i], r);
+        received = Receipt::ReceiveLines(Db(), LoginContext, lines, time, mode, [&](int i, const Receipt::Result& r) {
+          showLine(lines[i].ref.idx, r);
           b.progress(i + 1);
         });
       },
@@ -379,19 +384,26 @@ void TfrmkumsuList::AdvGlassButton1Click() {
 void TfrmkumsuList::AdvGlassButton7Click() {
   const Stock::TickedLines t = Stock::Ticked(AdvColumnGrid2, kKey, kIdx);
   if (!Stock::AnyTicked(t.rows) || !Stock::AllStoredLines(t)) return;
-  int cancelled = 0;
+  const std::vector<Stock::ListedLine> lines = listedLines(t.lines);
+  Stock::ListedBatch cancelled;
   BatchRun batch(this);
   batch.run(
-      static_cast<int>(t.lines.size()),
+      static_cast<int>(lines.size()),
       [&](BatchRun& b) {
-        cancelled = Receipt::CancelLines(Db(), LoginContext, t.lines, [&](int i, const Receipt::Result& r) {
-          if (r.outcome != Receipt::Outcome::NotFound) showResult(t.rows[i], r);
+        cancelled = Receipt::CancelLines(Db(), LoginContext, lines, [&](int i, const Receipt::Result& r) {
+          showLine(lines[i].ref.idx, r);
           b.progress(i + 1);
         });
       },
       [&](const BatchTally& tally) {
         return BatchRun::Texts(Receipt::CancelSummary(cancelled), QStringLiteral("입고취소처리실패.\r\r%1"))(tally);
       });
+}
+
+std::vector<Stock::ListedLine> TfrmkumsuList::listedLines(const std::vector<Stock::LineRef>& refs) const {
+  std::vector<Stock::ListedLine> lines;
+  for (const Stock::LineRef& ref : refs) lines.push_back({ref, listed_.value(ref.idx)});
+  return lines;
 }
 
 void TfrmkumsuList::AdvGlassButton2Click() {

@@ -4,10 +4,12 @@
 // batch, receipts cancelled, the suppliers of the three purchase attempts changed in the list, and
 // the list exported and printed.
 #include <QPointer>
+#include <vector>
 
 #include "app/FormEdit.h"
 #include "app/WorkWindow.h"
 #include "platform/Rows.h"
+#include "stock/PurchaseAttempts.h"
 #include "stock/ReceiptLogic.h"
 
 class Grid;
@@ -64,7 +66,8 @@ class TfrmkumsuList : public WorkWindow {
   void AdvGlassButton6Click();
   void N1Click();
 
-  // Shows what became of a line in its grid row (found by the line's row key).
+  // Shows what became of a line in its grid row (found by the line's row key), which the list's later
+  // writes then go by.
   void showLine(const QString& idx, const Receipt::Result& result);
 
  protected:
@@ -80,10 +83,12 @@ class TfrmkumsuList : public WorkWindow {
   void wire();
   // The order-list name is needed; without it, says so and puts the focus there.
   bool listNameGiven();
-  void showLines(const Rows& rows, const FormEdit::LoadedRows& listed);
+  void showLines(const Rows& rows, FormEdit::ListedRows listed);
   void showResult(int row, const Receipt::Result& result);
+  // The ticked lines with what the list showed of each.
+  std::vector<Stock::ListedLine> listedLines(const std::vector<Stock::LineRef>& refs) const;
 
-  FormEdit::LoadedRows listed_;  // each listed line's purchase attempts as the grid shows them, by row key
+  FormEdit::ListedRows listed_;  // what the grid showed of each line's purchase attempts and steps
 };
 
 extern QPointer<TfrmkumsuList> frmkumsuList;

@@ -40,19 +40,37 @@ const QStringList& ListTitles() {
 
 namespace {
 
-// The line columns in the grid's order, kIsbn to kOffice (the stock cells filled afterwards), and then the
-// line as listed; %1 is the price column, %2 an index the lines are read through.
-QString LineSelect(const QString& price, const QString& index = QString()) {
-  return QStringLiteral(
-             "select A.odisbn, A.odjumuncom, A.odbaljucom, A.odbaljucom2, A.odbaljucom3, A.odsuseonum, A.odipgo, "
-             " A.odipgoamount, A.odgrade, A.odcategory, A.odtitle, A.odauthor, A.odpub, A.odpubdate, A.odcover, "
-             " A.odprice_unit, %1, A.odprice_won, A.odorderjong, A.odamount, A.odemergency, A.odregdate, A.odbalju, "
-             " A.odbalju2, A.odbalju3, A.odchulgo, A.odchulgoamount, A.idx, A.odkey, A.odmaeip_rate, A.odmaeip_price, "
-             " A.odlistname, '' mngcode, '' stock, A.odofficecode, %3 from OrderDetailMng_2 A %2 ")
-      .arg(price, index, FormEdit::LoadedColumns(FormEdit::Table::PurchaseAttempts, QStringLiteral("A")));
+// The line columns in the grid's order, kIsbn to kOffice (the stock cells filled afterwards), and then what
+// else the list keeps of the line; price is the price column.
+QStringList LineColumns(const QString& price) {
+  return {QStringLiteral("A.odisbn"), QStringLiteral("A.odjumuncom"), QStringLiteral("A.odbaljucom"),
+          QStringLiteral("A.odbaljucom2"), QStringLiteral("A.odbaljucom3"), QStringLiteral("A.odsuseonum"),
+          QStringLiteral("A.odipgo"), QStringLiteral("A.odipgoamount"), QStringLiteral("A.odgrade"),
+          QStringLiteral("A.odcategory"), QStringLiteral("A.odtitle"), QStringLiteral("A.odauthor"),
+          QStringLiteral("A.odpub"), QStringLiteral("A.odpubdate"), QStringLiteral("A.odcover"),
+          QStringLiteral("A.odprice_unit"), price, QStringLiteral("A.odprice_won"), QStringLiteral("A.odorderjong"),
+          QStringLiteral("A.odamount"), QStringLiteral("A.odemergency"), QStringLiteral("A.odregdate"),
+          QStringLiteral("A.odbalju"), QStringLiteral("A.odbalju2"), QStringLiteral("A.odbalju3"),
+          QStringLiteral("A.odchulgo"), QStringLiteral("A.odchulgoamount"), QStringLiteral("A.idx"),
+          QStringLiteral("A.odkey"), QStringLiteral("A.odmaeip_rate"), QStringLiteral("A.odmaeip_price"),
+          QStringLiteral("A.odlistname"), QStringLiteral("'' mngcode"), QStringLiteral("'' stock"),
+          QStringLiteral("A.odofficecode")};
 }
 
-const QString kFormattedPrice = QStringLiteral("format(A.odprice,2) odprice");
+const FormEdit::ListedColumns& Shape(bool formattedPrice) {
+  static const FormEdit::ListedColumns formatted(FormEdit::Table::PurchaseAttempts,
+                                                 LineColumns(QStringLiteral("format(A.odprice,2) odprice")),
+                                                 QStringLiteral("A"));
+  static const FormEdit::ListedColumns stored(FormEdit::Table::PurchaseAttempts, LineColumns(QStringLiteral("A.odprice")),
+                                              QStringLiteral("A"));
+  return formattedPrice ? formatted : stored;
+}
+
+// The select of the lines, read through index when one is named.
+QString LineSelect(bool formattedPrice, const QString& index = QString()) {
+  return QStringLiteral("select ") + Shape(formattedPrice).select() + QStringLiteral(" from OrderDetailMng_2 A ") + index +
+         u' ';
+}
 
 QString Scoped(const TLoginContext& login, Binds& b) {
   return OfficeCondition(OfficeScope::Scoped, login, QStringLiteral("OrderDetailMng_2"), b, QStringLiteral("A"));
@@ -60,10 +78,10 @@ QString Scoped(const TLoginContext& login, Binds& b) {
 
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
 
-Rows Lines(SqlConnection& db, const QString& sql, const Binds& b, FormEdit::LoadedRows* loaded) {
+Rows Lines(SqlConnection& db, bool formattedPrice, const QString& sql, const Binds& b, FormEdit::ListedRows* listed) {
   Rows rows = db.rows(sql + QStringLiteral(" order by A.idx"), b);
-  const FormEdit::LoadedRows listed = FormEdit::TakeLoaded(rows, kIdx - kIsbn);
-  if (loaded) *loaded = listed;
+  FormEdit::ListedRows kept = Shape(formattedPrice).take(rows);
+  if (listed) *listed = std::move(kept);
   ShowStockOf(db, rows, 0, kStockStatus - kIsbn, kStockCount - kIsbn);
   return rows;
 }
@@ -82,37 +100,37 @@ Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& na
 }
 
 Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool includeReceived,
-                 FormEdit::LoadedRows* loaded) {
+                 FormEdit::ListedRows* listed) {
   Binds b{{QStringLiteral(":Ordercode"), BindText(odkey)}};
-  QString sql = LineSelect(kFormattedPrice) + QStringLiteral(" where A.odkey = :Ordercode ");
+  QString sql = LineSelect(true) + QStringLiteral(" where A.odkey = :Ordercode ");
   if (!includeReceived) sql += QStringLiteral(" and A.odipgo is null ");
-  return Lines(db, sql + Scoped(login, b), b, loaded);
+  return Lines(db, true, sql + Scoped(login, b), b, listed);
 }
 
-Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login, FormEdit::LoadedRows* loaded) {
+Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login, FormEdit::ListedRows* listed) {
   Binds b;
   // The office's lines in key order with their copies beside them: only the lines not fully received
   // are read, and nothing is sorted (the server would rather read every line of the office).
-  const QString sql = LineSelect(kFormattedPrice, QStringLiteral("force index (idx_od_office_received)")) +
+  const QString sql = LineSelect(true, QStringLiteral("force index (idx_od_office_received)")) +
                       QStringLiteral(" where (A.odamount <> A.odipgoamount) and A.odkey <> '' ") + Scoped(login, b);
-  return Lines(db, sql, b, loaded);
+  return Lines(db, true, sql, b, listed);
 }
 
 Rows LinesOfListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name, bool onlyFullyReceived,
-                       FormEdit::LoadedRows* loaded) {
+                       FormEdit::ListedRows* listed) {
   Binds b;
-  QString sql = LineSelect(QStringLiteral("A.odprice")) + QStringLiteral(" where A.odkey <> '' ") +
+  QString sql = LineSelect(false) + QStringLiteral(" where A.odkey <> '' ") +
                 ContainsCondition(db, GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":name"),
                                   Trim(name), QStringLiteral("A.odkey"), b);
   if (onlyFullyReceived) sql += QStringLiteral(" and (A.odamount = A.odipgoamount) ");
-  return Lines(db, sql + Scoped(login, b), b, loaded);
+  return Lines(db, false, sql + Scoped(login, b), b, listed);
 }
 
-Rows LinesWithTitle(SqlConnection& db, const TLoginContext& login, const QString& title, FormEdit::LoadedRows* loaded) {
+Rows LinesWithTitle(SqlConnection& db, const TLoginContext& login, const QString& title, FormEdit::ListedRows* listed) {
   Binds b{{QStringLiteral(":title"), Like(title)}};
-  const QString sql = LineSelect(kFormattedPrice) + QStringLiteral(" where A.odtitle like :title ") +
+  const QString sql = LineSelect(true) + QStringLiteral(" where A.odtitle like :title ") +
                       GramCondition(db, GramText::Title, Like(title), QStringLiteral("A.idx"), b) + Scoped(login, b);
-  return Lines(db, sql, b, loaded);
+  return Lines(db, true, sql, b, listed);
 }
 
 QStringList SupplierNames(SqlConnection& db) {

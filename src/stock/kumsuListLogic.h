@@ -37,20 +37,20 @@ const QStringList& ListTitles();
 Rows OrderLists(SqlConnection& db, const TLoginContext& login, const QString& name, bool includeReceived);
 
 // The line lists, rows from kIsbn on, by row key. The stock-number and count columns show the
-// office's stock row of the line's exact ISBN, or the not-in-stock mark. With loaded, each line's purchase
-// attempts as listed (by row key), which the grid's supplier changes go by.
+// office's stock row of the line's exact ISBN, or the not-in-stock mark. With listed, what the list showed of
+// each line's purchase attempts and steps (by row key), which the grid's writes go by.
 // A: the scoped lines of one order list; only those not received unless includeReceived.
 Rows LinesOfList(SqlConnection& db, const TLoginContext& login, const QString& odkey, bool includeReceived,
-                 FormEdit::LoadedRows* loaded = nullptr);
+                 FormEdit::ListedRows* listed = nullptr);
 // B: scoped lines of any order list whose received copies differ from the ordered copies.
-Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login, FormEdit::LoadedRows* loaded = nullptr);
+Rows NotFullyReceived(SqlConnection& db, const TLoginContext& login, FormEdit::ListedRows* listed = nullptr);
 // C: scoped lines of the order lists whose name contains the trimmed text; only the fully received
 // ones with onlyFullyReceived. The price is shown as stored, without thousands separators.
 Rows LinesOfListsNamed(SqlConnection& db, const TLoginContext& login, const QString& name, bool onlyFullyReceived,
-                       FormEdit::LoadedRows* loaded = nullptr);
+                       FormEdit::ListedRows* listed = nullptr);
 // D: scoped lines whose title contains the trimmed text.
 Rows LinesWithTitle(SqlConnection& db, const TLoginContext& login, const QString& title,
-                    FormEdit::LoadedRows* loaded = nullptr);
+                    FormEdit::ListedRows* listed = nullptr);
 
 // The suppliers of every office in the order they were entered.
 QStringList SupplierNames(SqlConnection& db);

@@ -207,11 +207,13 @@ Saved SaveCatalogueRow(SqlConnection& db, const TLoginContext& login, const QStr
       Binds b = categories;
       b.insert(b.end(), isbnBinds.begin(), isbnBinds.end());
       b.push_back({QStringLiteral(":n"), QStringLiteral("")});
-      // Only the office's own catalogue rows take the categories.
+      // Only the office's own catalogue rows take the categories, and only those that hold none of the
+      // three: a second or third category stored elsewhere stays.
       const QString office = OfficeTables::WriteCondition(login, QStringLiteral("BookMng"), b);
       if (OnceMoreOnDeadlock(db, [&] {
             return db.exec(QStringLiteral("update BookMng set category1 = :CATEGORY1, category2 = :CATEGORY2 , category3 = :CATEGORY3 ") +
                                QStringLiteral(" WHERE isbn in ") + inKeys + QStringLiteral(" and (category1 is null or category1= :n) ") +
+                               QStringLiteral(" and (category2 is null or category2 = :n) and (category3 is null or category3 = :n) ") +
                                office,
                            b);
           }) > 0)

@@ -140,6 +140,10 @@ FormEdit::Loaded OwnersForm(SqlConnection& db, FormEdit::Table table, const Targ
   return FormEdit::StoredNow(db, table, t.key, &owner);
 }
 Stock::LineRef Ref(const Target& t) { return {t.odkey, t.key}; }
+// The line as its owner's list shows it.
+Stock::ListedLine Listed(SqlConnection& db, const Target& t) {
+  return {Ref(t), OwnersForm(db, FormEdit::Table::PurchaseAttempts, t)};
+}
 void Ordered(SqlConnection& db, const Target& t) {
   db.exec("update OrderDetailMng_2 set odbaljunum = :n, odbalju = '2024-03-02 10:00:00' where idx = :i",
           {{":n", kBaljunum}, {":i", t.key}});
@@ -216,12 +220,12 @@ std::map<QString, Walk> Walks() {
        }},
       {"입고", receipt, [](auto& db, auto& c, auto& t) { Receipt::ReceiveLine(db, c, Ref(t), 1, kTime); }},
       {"일괄입고", receipt,
-       [](auto& db, auto& c, auto& t) { Receipt::ReceiveLines(db, c, {Ref(t)}, kTime, Receipt::StockMode::Lower); }},
-      {"입고 취소", receipt, [](auto& db, auto& c, auto& t) { Receipt::CancelReceipt(db, c, Ref(t)); }, received},
-      {"일괄 입고 취소", receipt, [](auto& db, auto& c, auto& t) { Receipt::CancelLines(db, c, {Ref(t)}); }, received},
+       [](auto& db, auto& c, auto& t) { Receipt::ReceiveLines(db, c, {Listed(db, t)}, kTime, Receipt::StockMode::Lower); }},
+      {"입고 취소", receipt, [](auto& db, auto& c, auto& t) { Receipt::CancelReceipt(db, c, Listed(db, t)); }, received},
+      {"일괄 입고 취소", receipt, [](auto& db, auto& c, auto& t) { Receipt::CancelLines(db, c, {Listed(db, t)}); }, received},
       {"출고", release, [](auto& db, auto& c, auto& t) { ReleaseMng::ReleaseLines(db, c, {{Ref(t), "1"}}, kTime); }},
       {"스캔 출고", release, [](auto& db, auto& c, auto& t) { ReleaseMng::ReleaseOne(db, c, Ref(t), "1", kTime); }},
-      {"출고 취소", release, [](auto& db, auto& c, auto& t) { ReleaseMng::CancelReleases(db, c, {Ref(t)}); }, released},
+      {"출고 취소", release, [](auto& db, auto& c, auto& t) { ReleaseMng::CancelReleases(db, c, {Listed(db, t)}); }, released},
       {"도서정보 수정", "src/stock/EditBookInfoLogic.cpp",
        [](auto& db, auto& c, auto& t) {
          FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::OrderLineBooks, t);
@@ -294,7 +298,8 @@ std::map<QString, Walk> Walks() {
          QList<StockBook::Listed> listed{{OwnersForm(db, FormEdit::Table::Stock, t), "5"}};
          StockBook::UploadListed(db, c, {r}, listed, StockBook::UploadMode::Replace);
        }},
-      {"재고 전체 삭제", stockFile, [](auto& db, auto& c, auto&) { StockBook::DeleteAll(db, c); }},
+      {"재고 전체 삭제", stockFile,
+       [](auto& db, auto& c, auto&) { StockBook::DeleteAll(db, c, StockBook::OfficeRowCount(db, c)); }},
       {"재고 수정", stockFile,
        [](auto& db, auto& c, auto& t) {
          FormEdit::Loaded state;

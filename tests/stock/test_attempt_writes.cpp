@@ -411,7 +411,7 @@ TEST_F(AttemptWritesTest, APurchaseOrderOverALineChangedSinceTheListIsRefusedByN
          station2_->exec("update OrderDetailMng_2 set odipgo = '2024-03-02 10:00:00', odipgoamount = 1 where idx = :i",
                            {{":i", idx_[0]}});
        },
-       changed, "입고 「2024-03-02 10:00:00」"},
+       changed, "입고 「2024-03-02 10:00:00」, 입고수량 「1」"},
       {"입금", 1,
        [this] {
          station2_->exec("update OrderDetailMng_2 set odpayment = '3000', odpaymentdate = '2024-03-02 00:00:00' "
@@ -470,8 +470,9 @@ TEST_F(AttemptWritesTest, ACancelFromAnOlderListLeavesAnAttemptPlacedSince) {
     EXPECT_EQ(dialogs_.lastMessage(),
               QStringLiteral("1 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r"
                              "1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. 다시 불러와 확인해 주세요:\r\n"
-                             "idx %1 「어린 왕자」: %2 「예스24」, %3 「2024-03-02 10:00:00」\r\r")
-                  .arg(idx_[0], supplier, time));
+                             "idx %1 「어린 왕자」: %2 「예스24」, %3 「2024-03-02 10:00:00」%4\r\r")
+                  .arg(idx_[0], supplier, time,
+                       attempt == 1 ? QStringLiteral(", 발주번호 「bj240302100000000」") : QString()));
     EXPECT_EQ(Value(0, Stock::AttemptSupplierColumn(attempt)), "예스24");
     EXPECT_EQ(Value(0, Stock::AttemptTimeColumn(attempt)), "2024-03-02 10:00:00");
 

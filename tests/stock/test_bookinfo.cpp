@@ -331,3 +331,53 @@ TEST_F(BookInfoTest, AChangeOfEachColumnTheEditorWritesIsAskedAbout) {
               QString(c.column) == "odpub" ? "저자" : "출판사");
   }
 }
+
+// 도서정보수정 on another line while the editor holds entries not yet saved asks first, 취소 ready: 취소 keeps
+// the editor on its line with them; 아니오 drops them and fills the boxes from the line chosen; 예 saves
+// them to their own line first, then opens the other. On the line it holds, the entries stay unasked.
+TEST_F(BookInfoTest, OpeningAnotherLineAsksBeforeTheEditorDropsItsEntries) {
+  receipt_.setCurrentCell(0, kTitle);
+  TfrmEditBookInfo* f = ShowEditBookInfo(&receipt_);
+  ASSERT_TRUE(f);
+  f->FormActivate();
+  f->Edit5->setText("15000");
+  EXPECT_EQ(ShowEditBookInfo(&receipt_), f);
+  EXPECT_TRUE(dialogs_.shown.empty());
+
+  receipt_.setCurrentCell(1, kTitle);
+  const QString question = QStringLiteral("도서정보 수정에 저장하지 않은 입력이 있습니다: idx %1 「어린 왕자」\r\n"
+                                          "고친 칸: 가격 「15000」\r\n저장한 뒤 다른 주문건을 여시겠습니까?\r\n"
+                                          "[예] 저장한 뒤 열기,  [아니오] 입력을 버리고 열기,  [취소] 그대로 두기")
+                               .arg(idx_[0]);
+  dialogs_.answer(-1);
+  EXPECT_EQ(ShowEditBookInfo(&receipt_), f);
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question3");
+  EXPECT_EQ(dialogs_.shown[0].text, question);
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  f->FormActivate();
+  EXPECT_EQ(f->Label7->text(), idx_[0]);
+  EXPECT_EQ(f->Edit5->text(), "15000");
+
+  dialogs_.clear();
+  dialogs_.answer(0);
+  EXPECT_EQ(ShowEditBookInfo(&receipt_), f);
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(f->Label7->text(), idx_[1]);
+  EXPECT_EQ(f->Edit5->text(), "12.50");
+  EXPECT_FALSE(f->unsaved());
+  EXPECT_DOUBLE_EQ(StockTest::LineValue(db(), idx_[0], "odprice").toDouble(), 12.5);
+
+  f->Edit5->setText("4");
+  receipt_.setCurrentCell(0, kTitle);
+  dialogs_.clear();
+  dialogs_.answer(1);
+  EXPECT_EQ(ShowEditBookInfo(&receipt_), f);
+  EXPECT_EQ(dialogs_.messages(), QStringList{"저장완료"});
+  EXPECT_DOUBLE_EQ(StockTest::LineValue(db(), idx_[1], "odprice").toDouble(), 4.0);
+  EXPECT_DOUBLE_EQ(StockTest::LineValue(db(), idx_[0], "odprice").toDouble(), 12.5);
+  EXPECT_EQ(receipt_.cell(1, kPrice), "4");
+  EXPECT_EQ(f->Label7->text(), idx_[0]);
+  EXPECT_EQ(f->Edit5->text(), "12.50");
+  EXPECT_TRUE(f->isVisible());
+}

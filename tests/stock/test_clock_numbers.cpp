@@ -115,12 +115,15 @@ TEST_F(ClockNumberTest, ListsPurchaseOrdersAndPaymentsOfTwoStationsInOneMillisec
             QStringList({"userA", "userA"}));
 
   // The receipt window lists A's list with A's lines only, and its batch receipt receives only them.
-  const Rows listed = KumsuList::LinesOfList(db(), clerkA, keyA, false);
+  FormEdit::ListedRows shown;
+  const Rows listed = KumsuList::LinesOfList(db(), clerkA, keyA, false, &shown);
   ASSERT_EQ(listed.size(), 2);
-  std::vector<Stock::LineRef> linesA;
-  for (const Row& r : listed)
-    linesA.push_back({r.value(KumsuList::kKey - KumsuList::kIsbn), r.value(KumsuList::kIdx - KumsuList::kIsbn)});
-  EXPECT_EQ(Receipt::ReceiveLines(db(), clerkA, linesA, t, Receipt::StockMode::Lower), 2);
+  std::vector<Stock::ListedLine> linesA;
+  for (const Row& r : listed) {
+    const QString idx = r.value(KumsuList::kIdx - KumsuList::kIsbn);
+    linesA.push_back({{r.value(KumsuList::kKey - KumsuList::kIsbn), idx}, shown.value(idx)});
+  }
+  EXPECT_EQ(Receipt::ReceiveLines(db(), clerkA, linesA, t, Receipt::StockMode::Lower).done, 2);
   EXPECT_EQ(Column(db(), "select odid from OrderDetailMng_2 where odipgo is not null order by idx"),
             QStringList({"userA", "userA"}));
 

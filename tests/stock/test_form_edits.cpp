@@ -13,6 +13,7 @@
 
 #include "app/AccountStore.h"
 #include "app/FormEdit.h"
+#include "app/Login.h"
 #include "app/OfficeStore.h"
 #include "app/SalesNoteStore.h"
 #include "platform/AppError.h"
@@ -22,6 +23,7 @@
 #include "stock/PaymentLogic.h"
 #include "stock/PortalKey.h"
 #include "stock/PumjulMngLogic.h"
+#include "stock/ReceiptLogic.h"
 #include "stock/RegBaljucomLogic.h"
 #include "stock/VorevAroLogic.h"
 #include "support/SecondDb.h"
@@ -344,7 +346,7 @@ std::map<Table, Edit> Edits() {
       [](SqlConnection& db) { return StockTest::AddLine(db, StockTest::LineSpec{}); },
       [](SqlConnection& db, const QString& key) {
         Form f;
-        FormEdit::LoadedRows listed;
+        FormEdit::ListedRows listed;
         using namespace BaljuProcess;
         for (const Row& r : LinesOfList(db, LoginContext, StockTest::LineSpec{}.key, &listed))
           if (r.value(kIdx - kIsbn) == key)
@@ -768,4 +770,321 @@ TEST_F(FormEditsTest, ARowKeptInTwoTablesGoesFromBothOrNeither) {
     EXPECT_EQ(numbers("select NO from MARCSCH order by NO"), kept);
     EXPECT_EQ(numbers("select no from MARCFILE order by no"), kept);
   }
+}
+
+namespace {
+
+// The connection a table's rows are written on by a station: the second MARC database's own for its tables.
+SqlConnection& StationOf(Table table, SqlConnection& db) {
+  return table == Table::SecondRecords || table == Table::SecondSearchRows ? SecondOf(db) : db;
+}
+
+// The name a form's value has for a declared column (the book details editor names its boxes its own way).
+QString ValueNameOf(Table table, const Form& f, const QString& column) {
+  if (table == Table::OrderLineBooks) {
+    const std::map<QString, QString> named{{"odisbn", "isbn"},     {"odtitle", "title"},  {"odauthor", "author"},
+                                           {"odpub", "pub"},       {"odpubdate", "pubdate"}, {"odprice", "price"}};
+    const auto it = named.find(column.toLower());
+    return it == named.end() ? QString() : it->second;
+  }
+  for (auto it = f.values.begin(); it != f.values.end(); ++it)
+    if (it.key().compare(column, Qt::CaseInsensitive) == 0) return it.key();
+  return {};
+}
+
+// A form as a window of the station holds it: told of the station's own writes of its row, it moves its state
+// for the columns the clerk did not change (FormEdit::MoveOn) and shows them as stored, as a load shows them.
+struct HeldForm {
+  HeldForm(SqlConnection& db, Table table, const Edit& edit, const QString& key)
+      : form(edit.load(db, key)), shown(form.values) {
+    const QString name = FormEdit::Of(table).table;
+    const auto holds = [this, name](const QString& t, const QString& k) {
+      return t.compare(name, Qt::CaseInsensitive) == 0 && k == form.loaded.key;
+    };
+    watch = std::make_unique<FormEdit::OwnWorkWatch>(
+        holds, [this, holds](const QString& t) { return holds(t, form.loaded.key) ? QStringList{form.loaded.key} : QStringList(); },
+        [this, table, &edit, &db, key](const FormEdit::OwnWork& work) {
+          QStringList typed;
+          for (const QString& c : FormEdit::Columns(table)) {
+            const QString v = ValueNameOf(table, form, c);
+            if (!v.isEmpty() && form.values.value(v) != shown.value(v)) typed << c;
+          }
+          const QStringList moved = FormEdit::MoveOn(form.loaded, table, work, typed);
+          const Form fresh = edit.load(db, key);
+          for (const QString& c : moved) {
+            const QString v = ValueNameOf(table, form, c);
+            if (v.isEmpty()) continue;
+            form.values[v] = fresh.values.value(v);
+            shown[v] = fresh.values.value(v);
+          }
+          ++told;
+        },
+        &StationOf(table, db));
+  }
+  void type(const ColumnValues& change) { form = Changed(form, change); }
+
+  Form form;
+  ColumnValues shown;  // the values as loaded or followed: what the clerk has not changed
+  int told = 0;
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch;
+};
+
+// A write a station makes of the walked row between a form's load and its save.
+struct Step {
+  QString name;
+  std::function<void(SqlConnection& station, const QString& key)> write;
+  QStringList kept;  // the values it changes that a save of the form's own entries leaves as it wrote them
+  bool askedFromAnother = true;  // the form's save compares what it changes: another station's is asked about
+  std::function<void(SqlConnection& db, const QString& key)> prepare = {};  // before the form loads the row
+};
+
+// Each write this station can make of a row of the table: the table's save from another form, and the
+// writes that put back nothing shown (FormEdit::UnshownWrites) of its declared columns.
+std::vector<Step> StepsOf(Table table, const Edit& edit) {
+  QStringList secondKept;
+  for (auto it = edit.second.begin(); it != edit.second.end(); ++it)
+    if (!edit.first.contains(it.key())) secondKept << it.key();
+  std::vector<Step> steps{{QStringLiteral("다른 창의 저장"),
+                           [&edit](SqlConnection& station, const QString& key) {
+                             Asker nobody;
+                             Form other = Changed(edit.load(station, key), edit.second);
+                             ASSERT_EQ(edit.save(station, key, other, nobody.ask()), FormEdit::Written::Stored);
+                           },
+                           secondKept}};
+  if (table == Table::Stock) {
+    const QString isbn = QStringLiteral("9791162540640");
+    const auto receive = [isbn](SqlConnection& station, const QString& lineKey) {
+      StockTest::LineSpec l;
+      l.isbn = isbn;
+      l.key = lineKey;
+      const QString line = StockTest::AddLine(station, l);
+      EXPECT_EQ(Receipt::ReceiveLine(station, LoginContext, {l.key, line}, 1, StockTest::FixedTime()).outcome,
+                Receipt::Outcome::Done);
+      return line;
+    };
+    steps.push_back({QStringLiteral("입고처리"),
+                     [receive](SqlConnection& station, const QString&) { receive(station, QStringLiteral("od-walk-in")); },
+                     {"stock"}});
+    const auto received = std::make_shared<QString>();
+    steps.push_back({QStringLiteral("입고취소"),
+                     [received](SqlConnection& station, const QString&) {
+                       EXPECT_EQ(Receipt::CancelReceipt(station, LoginContext, {{QStringLiteral("od-walk-out"), *received}, StockTest::LoadedNow(station, Table::PurchaseAttempts, *received)}).outcome,
+                                 Receipt::Outcome::Done);
+                     },
+                     {"stock"}, true,
+                     [receive, received](SqlConnection& db, const QString&) { *received = receive(db, QStringLiteral("od-walk-out")); }});
+    steps.push_back({QStringLiteral("출고처리"),
+                     [](SqlConnection& station, const QString& key) { StockBook::ReleaseOneCopy(station, LoginContext, key); },
+                     {"stock"}});
+    steps.push_back({QStringLiteral("엑셀 재고 업로드"),
+                     [isbn](SqlConnection& station, const QString&) {
+                       Row r(StockBook::kColumnCount);
+                       r[StockBook::kMngcode] = QStringLiteral("S-7");
+                       r[StockBook::kStock] = QStringLiteral("4");
+                       r[StockBook::kIsbn] = isbn;
+                       r[StockBook::kTitle] = QStringLiteral("구름빵");
+                       StockBook::Upload(station, LoginContext, {r}, StockBook::UploadMode::Replace, StockTest::FixedTime());
+                     },
+                     {"stock", "mngcode"}});
+    steps.push_back({QStringLiteral("목록 재고 업로드"),
+                     [](SqlConnection& station, const QString& key) {
+                       FormEdit::LoadedRows listed;
+                       for (const Row& r : StockBook::ListAll(station, LoginContext, &listed)) {
+                         if (r.value(StockBook::kIdx - StockBook::kMngcode) != key) continue;
+                         Row grid = Row{QString(), QString()} + r;
+                         grid[StockBook::kMngcode] = QStringLiteral("L-9");
+                         QList<StockBook::Listed> l{{listed.value(key), grid[StockBook::kStock]}};
+                         Asker nobody;
+                         const FormEdit::RowsOutcome out =
+                             StockBook::UploadListed(station, LoginContext, {grid}, l, StockBook::UploadMode::Replace, nobody.ask());
+                         EXPECT_EQ(out.stored, QList<int>{0});
+                       }
+                     },
+                     {"mngcode"}});
+  }
+  if (table == Table::OrderLineBooks || table == Table::PurchaseAttempts || table == Table::WholeOrderLines) {
+    // The line's receipt (the book not stocked, it is released with it) and its cancel: no form of the line
+    // writes a receipt back, so neither is asked about, at this station or another.
+    const QString listKey = StockTest::LineSpec{}.key;
+    const QStringList kept = table == Table::OrderLineBooks ? QStringList() : QStringList{"odipgo"};
+    steps.push_back({QStringLiteral("입고처리"),
+                     [listKey](SqlConnection& station, const QString& idx) {
+                       EXPECT_EQ(Receipt::ReceiveLine(station, LoginContext, {listKey, idx}, 1, StockTest::FixedTime()).outcome,
+                                 Receipt::Outcome::Done);
+                     },
+                     kept, false});
+    steps.push_back({QStringLiteral("입고취소"),
+                     [listKey](SqlConnection& station, const QString& idx) {
+                       EXPECT_EQ(Receipt::CancelReceipt(station, LoginContext, {{listKey, idx}, StockTest::LoadedNow(station, Table::PurchaseAttempts, idx)}).outcome, Receipt::Outcome::Done);
+                     },
+                     kept, false,
+                     [listKey](SqlConnection& db, const QString& idx) {
+                       Receipt::ReceiveLine(db, LoginContext, {listKey, idx}, 1, StockTest::FixedTime());
+                     }});
+  }
+  if (table == Table::ProgramUsers)
+    // The login's own password rewritten as its hash; the console's first entry is a new password, which
+    // is the clerk's to store.
+    steps.push_back({QStringLiteral("로그인"),
+                     [](SqlConnection& station, const QString& key) {
+                       LoginRow row;
+                       row.no = key.toLongLong();
+                       row.password = QStringLiteral("pw0");
+                       RehashPlainPassword(station, row, QStringLiteral("pw0"));
+                     },
+                     {}, true,
+                     [](SqlConnection& db, const QString& key) {
+                       db.exec("update FOLIOARK_USER_PRG set TOOLNAME = 'S' where NO = :k", {{":k", key}});
+                     }});
+  if (table == Table::Schools)
+    // A portal password kept in clear, sealed by the station's DLS Work; the register's password box shows only
+    // the mask, and left empty writes no password.
+    steps.push_back({QStringLiteral("DLS Work"),
+                     [](SqlConnection& station, const QString& key) {
+                       EXPECT_EQ(DlsMng::PortalAccountOf(station, LoginContext, key, Station()).password,
+                                 QStringLiteral("clear-pw"));
+                     },
+                     {"dls_pass"}, false,
+                     [](SqlConnection& db, const QString& key) {
+                       db.exec("update DLSMng set dls_pass = 'clear-pw' where idx = :k", {{":k", key}});
+                     }});
+  return steps;
+}
+
+}  // namespace
+
+// Between a form's load and its save, each write this station can make of the row is made: the form follows
+// it, and its save (of the form's own entries) asks nothing and keeps what the write stored. The same write
+// from another station is asked about, 아니오 ready, wherever the save compares what it changed. A column
+// the clerk typed, changed since by this station's own save from another form, is asked about naming this
+// station's work, never as another station's; 예 stores the clerk's entry.
+TEST_F(FormEditsTest, TheStationsOwnWorkBetweenALoadAndASaveIsKeptAndNeverAskedAboutAsAnotherStations) {
+  const std::map<Table, Edit> edits = Edits();
+  SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+  const auto fresh = [] {
+    StockTest::CleanDb();
+    TestDb::truncate({"FOLIOARK_USER", "FOLIOARK_USER_PRG", "FOLIOARK_USER_HISTORY", "USER_INFO_C",
+                      "OfficeCodeRetired", "FOLIOARK_Req_User"});
+  };
+  int walked = 0;
+  for (Table table : FormEdit::Tables()) {
+    const Edit& edit = edits.at(table);
+    const QString name = FormEdit::Of(table).table;
+    const auto storedNow = [&](const QString& key, const QStringList& values) {
+      ColumnValues now;
+      for (const QString& v : values) now[v] = edit.stored(db(), key, v);
+      return now;
+    };
+    for (const Step& step : StepsOf(table, edit)) {
+      SCOPED_TRACE((name + QStringLiteral(" / ") + step.name).toStdString());
+      // At this station.
+      fresh();
+      QString key = edit.add(db());
+      if (step.prepare) step.prepare(db(), key);
+      {
+        HeldForm held(db(), table, edit, key);
+        ASSERT_FALSE(held.form.loaded.isEmpty());
+        step.write(db(), key);
+        const ColumnValues written = storedNow(key, step.kept);
+        const ColumnValues firstBefore = storedNow(key, edit.first.keys());
+        held.type(edit.first);
+        Asker nobody;
+        EXPECT_EQ(edit.save(db(), key, held.form, nobody.ask()), FormEdit::Written::Stored);
+        EXPECT_TRUE(nobody.asked.isEmpty());
+        EXPECT_EQ(storedNow(key, step.kept), written);
+        EXPECT_NE(storedNow(key, edit.first.keys()), firstBefore);
+      }
+      // The same write at another station.
+      fresh();
+      key = edit.add(db());
+      if (step.prepare) step.prepare(db(), key);
+      {
+        HeldForm held(db(), table, edit, key);
+        step.write(station2, key);
+        EXPECT_EQ(held.told, 0);
+        held.type(edit.first);
+        Asker clerk;
+        if (step.askedFromAnother) clerk.answers = {false};
+        const FormEdit::Written w = edit.save(db(), key, held.form, clerk.ask());
+        if (step.askedFromAnother) {
+          ASSERT_EQ(clerk.asked.size(), 1);
+          EXPECT_TRUE(clerk.asked[0].contains(QStringLiteral("불러온 뒤에 다른 곳에서 고쳤습니다"))) << clerk.asked[0].toStdString();
+          EXPECT_FALSE(clerk.asked[0].contains(QStringLiteral("이 자리"))) << clerk.asked[0].toStdString();
+          EXPECT_EQ(w, FormEdit::Written::Declined);
+        } else {
+          EXPECT_TRUE(clerk.asked.isEmpty());
+          EXPECT_EQ(w, FormEdit::Written::Stored);
+        }
+      }
+      ++walked;
+    }
+
+    // A column the clerk typed, which this station's save from another form changed since.
+    SCOPED_TRACE(name.toStdString());
+    fresh();
+    const QString key = edit.add(db());
+    HeldForm held(db(), table, edit, key);
+    // The clerk's entry, and the other form's save of the same: the first's columns (with the second's
+    // values where the walk has them, so that each is a change).
+    ColumnValues change = edit.first;
+    for (auto it = change.begin(); it != change.end(); ++it)
+      if (edit.second.contains(it.key())) it.value() = edit.second.value(it.key());
+    held.type(change);
+    Asker nobody;
+    Form other = Changed(edit.load(db(), key), change);
+    ASSERT_EQ(edit.save(db(), key, other, nobody.ask()), FormEdit::Written::Stored);
+    Asker yes;
+    yes.answers = {true};
+    EXPECT_EQ(edit.save(db(), key, held.form, yes.ask()), FormEdit::Written::Stored);
+    ASSERT_EQ(yes.asked.size(), 1);
+    EXPECT_TRUE(yes.asked[0].contains(QStringLiteral("불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다")))
+        << yes.asked[0].toStdString();
+    EXPECT_TRUE(yes.asked[0].contains(QStringLiteral("(이 자리의 "))) << yes.asked[0].toStdString();
+    EXPECT_FALSE(yes.asked[0].contains(QStringLiteral("다른 곳에서"))) << yes.asked[0].toStdString();
+    EXPECT_TRUE(nobody.asked.isEmpty());
+  }
+  EXPECT_GE(walked, static_cast<int>(edits.size()) + 7);
+}
+
+// A list keeps what it showed as the values it read of the declared columns: the state made of them for a
+// row is the one the server gives a form (Korean and long texts, line breaks, times and numbers, NULLs),
+// whether a column is read among the list's own (a time read as a time) or added after them. The added
+// columns are taken off the rows, which stay as the list reads them; a list made of two reads holds both.
+TEST(ListedColumns, TheStateOfTheValuesReadIsTheOneTheServerGives) {
+  SqlConnection& db = StockTest::CleanDb();
+  StockTest::LoginAs("ofcA");
+  StockTest::LineSpec s;
+  const QString plain = StockTest::AddLine(db, s);
+  s.title = QStringLiteral("긴 제목 ") + QString(300, u'가');
+  const QString worked = StockTest::AddLine(db, s);
+  db.exec("update OrderDetailMng_2 set odbalju = '2024-03-05 07:08:09', odbaljunum = 'bj240305070809045', "
+          " odcausememo1 = :memo, odipgo = '2024-03-06 10:00:00', odipgoamount = 3, odpayment = '37500', "
+          " odpaymentdate = '2024-03-08 00:00:00' where idx = :i",
+          {{":memo", QStringLiteral("재입고 문의\r\n4월 예정 ")}, {":i", worked}});
+  const FormEdit::ListedColumns columns(Table::PurchaseAttempts,
+                                        {"A.idx", "A.odtitle", "A.odbalju", "A.odipgoamount", "format(A.odprice,2) odprice"},
+                                        "A");
+  EXPECT_TRUE(columns.select().startsWith("A.idx, A.odtitle, A.odbalju, A.odipgoamount, format(A.odprice,2) odprice, "
+                                          "cast(A.odbaljucom as char) odbaljucom, "));
+  EXPECT_TRUE(columns.select().contains("cast(A.odpaymentdate as char) odpaymentdate"));
+  EXPECT_FALSE(columns.select().contains("cast(A.odbalju as char)"));
+  auto read = [&](const QString& idx, FormEdit::ListedRows& listed) {
+    Rows rows = db.rows("select " + columns.select() + " from OrderDetailMng_2 A where A.idx = :i", {{":i", idx}});
+    listed = columns.take(rows);
+    return rows;
+  };
+  FormEdit::ListedRows first, second;
+  EXPECT_EQ(read(worked, first), (Rows{{worked, s.title, "2024-03-05 07:08:09", "3", "0.00"}}));
+  EXPECT_EQ(read(plain, second), (Rows{{plain, "어린 왕자", "", "0", "0.00"}}));
+  first.unite(second);
+  ASSERT_EQ(first.size(), 2);
+  for (const QString& idx : {plain, worked})
+    EXPECT_EQ(first.value(idx), StockTest::LoadedNow(db, Table::PurchaseAttempts, idx)) << idx.toStdString();
+  EXPECT_TRUE(first.value("99999").isEmpty());
+  // A write of the list's own moves the state it keeps of the columns written, and of those only.
+  db.exec("update OrderDetailMng_2 set odbaljucom = '알라딘', odcause1 = '품절' where idx = :i", {{":i", plain}});
+  first.moveOn(plain, StockTest::LoadedNow(db, Table::PurchaseAttempts, plain), {"odbaljucom"});
+  EXPECT_EQ(FormEdit::ChangedSince(db, Table::PurchaseAttempts, &LoginContext, first.value(plain),
+                                   FormEdit::Columns(Table::PurchaseAttempts)),
+            QStringList{"사유1 「품절」"});
 }

@@ -452,7 +452,8 @@ TEST_F(OrderWindowTest, DeletesOfListedLinesAskAboutWhatChangedSince) {
     EXPECT_EQ(db().scalar("select stock from VorevAro").toInt(), 3);
 
     // The receipt cancelled gives the copy back and leaves the line as it was listed: nothing to ask.
-    Receipt::CancelReceipt(station2, LoginContext, {spec.key, a});
+    Receipt::CancelReceipt(station2, LoginContext,
+                           {{spec.key, a}, StockTest::LoadedNow(station2, FormEdit::Table::PurchaseAttempts, a)});
     dialogs_.clear();
     d.press(std::nullopt);
     EXPECT_EQ(Lines(), 0);
@@ -669,4 +670,32 @@ TEST_F(OrderWindowTest, ASheetReadOnlyInPartLeavesNothingToSave) {
   form_->Edit1->setText("반쪽");
   form_->btnElxupupdateClick();
   EXPECT_EQ(Lines(), 0);
+}
+
+// A listed line received at this station since the list was read: its delete still asks about the receipt,
+// naming it as this station's own, never as another station's.
+TEST_F(OrderWindowTest, ADeleteNamesTheStationsOwnReceiptOfAListedLineAsItsOwn) {
+  StockTest::LineSpec spec;
+  spec.isbn = QStringLiteral("9788936434120");  // a book the office does not stock: released with its receipt
+  const QString a = StockTest::AddLine(db(), spec);
+  form_->edOrderName->setText("봄");
+  form_->AdvGlassButton1Click();
+  ASSERT_EQ(grid()->rowCount(), 1);
+  ASSERT_EQ(Receipt::ReceiveLine(db(), LoginContext, {spec.key, a}, 1, StockTest::FixedTime()).outcome,
+            Receipt::Outcome::Done);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  grid()->setAllChecked(true);
+  form_->AdvGlassButton2Click();
+  const auto asked = std::find_if(dialogs_.shown.begin(), dialogs_.shown.end(),
+                                  [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; });
+  ASSERT_NE(asked, dialogs_.shown.end());
+  EXPECT_EQ(asked->text, QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다:\r\n"
+                                        "idx %1 「어린 왕자」: 입고 「2024-03-05 07:08:09」(이 자리의 입고처리), "
+                                        "입고수량 「1」(이 자리의 입고처리), 출고 「2024-03-05 07:08:09」(이 자리의 입고처리), "
+                                        "출고수량 「1」(이 자리의 입고처리)\r\n"
+                                        "삭제하면 그 변경은 없어집니다. 그 1건도 삭제하시겠습니까?")
+                             .arg(a));
+  EXPECT_TRUE(asked->defaultNo);
+  EXPECT_EQ(Lines(), 1);
 }

@@ -55,7 +55,7 @@ TEST_F(PurchaseLogicTest, AttemptOneSharesTimeAndNumberAttemptTwoKeepsIt) {
   std::vector<std::pair<int, bool>> reported;
   const int changed = PurchaseOrder(db(), LoginContext, 1,
                                     {Ordered(a, "인터파크"), Ordered(b, "교보문고"), Ordered(c, "인터파크")}, kTime,
-                                    [&](int i, bool ch, const FormEdit::Loaded&) { reported.emplace_back(i, ch); })
+                                    [&](int i, bool ch, const FormEdit::Loaded&, const QDateTime&) { reported.emplace_back(i, ch); })
                           .changed;
   EXPECT_EQ(changed, 3);
   EXPECT_EQ(reported, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, true}}));
@@ -81,7 +81,7 @@ TEST_F(PurchaseLogicTest, AttemptOneSharesTimeAndNumberAttemptTwoKeepsIt) {
   EXPECT_EQ(Value(b, "odcause1"), "품절");
 
   // The cancel empties the attempt and keeps the number, so the list stays ordered.
-  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a)}).changed, 1);
+  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a)}).done, 1);
   EXPECT_TRUE(IsNull(a, "odbalju"));
   EXPECT_EQ(Value(a, "odbaljucom"), "");
   EXPECT_EQ(Value(a, "odbaljunum"), "bj240305070809045");
@@ -125,11 +125,11 @@ TEST_F(PurchaseLogicTest, OtherOfficesLinesAreRefusedByName) {
     EXPECT_FALSE(IsNull(a, "odbalju"));
   }
   StockTest::LoginAs("ofcA");
-  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a)}).changed, 1);
+  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a)}).done, 1);
   EXPECT_TRUE(IsNull(a, "odbalju"));
   EXPECT_EQ(Value(a, "odbaljucom"), "");
   // A wrong list key names no line, whatever the office.
-  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a, "od24-0301-999999999")}).changed, 0);
+  EXPECT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a, "od24-0301-999999999")}).done, 0);
 }
 
 TEST_F(PurchaseLogicTest, TwoStationsPlacingAttemptOneOfALineGiveItOneNumber) {
@@ -186,7 +186,7 @@ TEST_F(PurchaseLogicTest, TwoStationsPlacingAttemptOneOfALineGiveItOneNumber) {
   const QString c = AddLine(db(), Spec("ofcA", "9788936434120"));
   FormEdit::Loaded listedC = Listed(c);
   SetSupplierOfLine(db(), LoginContext, 1, {"od24-0301-100000000", c}, "알라딘", kTime, listedC, {});
-  ASSERT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a)}).changed, 1);
+  ASSERT_EQ(CancelOrder(db(), LoginContext, 1, {Cancel(a)}).done, 1);
   const Placed again = PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "알라딘"), Ordered(c, "알라딘")}, kTime.addDays(1));
   EXPECT_EQ(again.changed, 2);
   EXPECT_TRUE(again.taken.isEmpty());
@@ -200,7 +200,7 @@ TEST_F(PurchaseLogicTest, PerLineTransactionsKeepWhatWasDoneBeforeAFailure) {
   int reported = 0;
   try {
     PurchaseOrder(db(), LoginContext, 1, {Ordered(a, "교보문고"), Ordered("", "교보문고"), Ordered(b, "교보문고")},
-                  kTime, [&](int, bool, const FormEdit::Loaded&) { ++reported; });
+                  kTime, [&](int, bool, const FormEdit::Loaded&, const QDateTime&) { ++reported; });
     FAIL() << "an empty key must fail";
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), "'' is not a valid integer value");
@@ -217,7 +217,7 @@ TEST_F(PurchaseLogicTest, SupplierForManyLinesIsOneTransaction) {
   const QString c = AddLine(db(), Spec("ofcA", "9788936434120"));
   std::vector<Stock::ListedLine> lines{Cancel(a), Cancel(b), Cancel(c)};
   db().exec("delete from OrderDetailMng_2 where idx = :i", {{":i", b}});  // gone meanwhile
-  const FormEdit::RowsOutcome out = SetSupplierForLines(db(), LoginContext, 3, lines, "예스24", kTime, {});
+  const FormEdit::RowsOutcome out = SetSupplierForLines(db(), LoginContext, 3, lines, "예스24", kTime, {}).out;
   EXPECT_EQ(out.stored, QList<int>({0, 2}));
   EXPECT_EQ(out.goneText, QStringLiteral("주문건이(가) 다른 곳에서 삭제되어 쓰지 않았습니다: idx %1 「어린 왕자」").arg(b));
   EXPECT_EQ(Value(a, "odbaljucom3"), "예스24");
@@ -236,7 +236,7 @@ TEST_F(PurchaseLogicTest, SupplierForManyLinesIsOneTransaction) {
             notLoaded);
   EXPECT_EQ(Value(a, "odbaljucom2"), "");
   std::vector<Stock::ListedLine> gone{lines[1]};
-  EXPECT_TRUE(SetSupplierForLines(db(), LoginContext, 2, gone, "알라딘", kTime, {}).stored.isEmpty());
+  EXPECT_TRUE(SetSupplierForLines(db(), LoginContext, 2, gone, "알라딘", kTime, {}).out.stored.isEmpty());
   EXPECT_THROW(SetSupplierForLines(db(), LoginContext, 4, lines, "알라딘", kTime, {}), AppError);
 }
 
@@ -402,7 +402,9 @@ TEST(PurchaseChecks, CriteriaInTheWindowsOrder) {
 }
 
 TEST(PurchaseTexts, Summaries) {
-  EXPECT_EQ(PurchaseSummary(3, Placed{2, {}, {}}),
+  Placed placed;
+  placed.changed = 2;
+  EXPECT_EQ(PurchaseSummary(3, placed),
             "3 건 발주 요청건중 .\r\r--------------------------\r\r2 건 발주처리함.\r\r");
   EXPECT_EQ(CancelSummary(1, Cancelled{}),
             "1 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r");

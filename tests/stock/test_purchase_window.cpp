@@ -241,10 +241,13 @@ TEST_F(PurchaseWindowTest, CancelAndBatchSayWhatTheyChanged) {
   form_->AdvGlassButton5Click();
   EXPECT_EQ(dialogs_.lastMessage(),
             "2 건 발주 취소요청건중 .\r\r--------------------------\r\r2 건 발주 취소처리함.\r\r");
-  // Pressed again: nothing was left to cancel.
+  // Pressed again: nothing was left to cancel, and the lines are named.
   form_->AdvGlassButton5Click();
   EXPECT_EQ(dialogs_.lastMessage(),
-            "2 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r");
+            QStringLiteral("2 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r"
+                           "2 건은 발주되지 않은 주문건이라 취소할 것이 없었습니다:\r\nidx %1 「어린 왕자」\r\n"
+                           "idx %2 「어린 왕자」\r\r")
+                .arg(idx_[0], idx_[1]));
   EXPECT_EQ(lines()->cell(0, kBaljucom), "");
   EXPECT_EQ(Value(idx_[0], "odbaljucom"), "");
 

@@ -8,6 +8,7 @@
 #include "platform/AppError.h"
 #include "stock/EditBookInfoLogic.h"
 #include "stock/ReceiptLogic.h"
+#include "stock/ReleaseMngLogic.h"
 #include "stock/kumsuListLogic.h"
 #include "support/TestDb.h"
 #include "OrderLinesFixture.h"
@@ -48,6 +49,15 @@ class ReceiptLogicTest : public ::testing::Test {
   SqlConnection& db() { return *db_; }
   QString Value(const QString& idx, const char* column) { return CellText(StockTest::LineValue(db(), idx, column)); }
   Stock::LineRef Ref(const QString& idx) { return {kKey, idx}; }
+  // The line as a list read now shows it.
+  Stock::ListedLine Listed(const QString& idx) {
+    return {Ref(idx), StockTest::LoadedNow(db(), FormEdit::Table::PurchaseAttempts, idx)};
+  }
+  std::vector<Stock::ListedLine> Listed(const QStringList& idx) {
+    std::vector<Stock::ListedLine> lines;
+    for (const QString& i : idx) lines.push_back(Listed(i));
+    return lines;
+  }
 
   SqlConnection* db_ = nullptr;
   QString stockLine_, freeLine_, otherLine_, ownStock_, makerStock_, otherStock_, twinStock_;
@@ -121,10 +131,24 @@ TEST_F(ReceiptLogicTest, AStockRowUnderTheOtherFormOfTheIsbnIsTheSameBook) {
     const QString expected = idx == thirteen ? "A-0002" : idx == ten ? "A-0001" : idx == freeLine_ ? "재고아님" : status;
     EXPECT_EQ(status, expected) << idx.toStdString();
   }
-  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(thirteen)).stock.count, "4");
-  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(ten)).stock.count, "5");
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Listed(thirteen)).stock.count, "4");
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Listed(ten)).stock.count, "5");
   EXPECT_EQ(StockOf(db(), twinStock_), 4);
   EXPECT_EQ(StockOf(db(), ownStock_), 5);
+}
+
+// A book the office keeps no stock of, released at the other station before it was received here (the
+// release popup takes any listed line): the receipt keeps that release, its time and its copies.
+TEST_F(ReceiptLogicTest, AReceiptKeepsAReleaseMadeBeforeIt) {
+  SqlConnection station2("station2", TestDb::params());
+  ASSERT_EQ(ReleaseMng::ReleaseLines(station2, LoginContext, {{Ref(freeLine_), "2"}}, t_.addSecs(-3600)), 1);
+  const Result r = ReceiveLine(db(), LoginContext, Ref(freeLine_), 1, t_);
+  EXPECT_EQ(r.outcome, Outcome::Done);
+  EXPECT_EQ(r.releasedCopies, 2);
+  EXPECT_EQ(Value(freeLine_, "odipgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(Value(freeLine_, "odipgoamount"), "1");
+  EXPECT_EQ(Value(freeLine_, "odchulgo"), "2024-03-05 06:08:09");
+  EXPECT_EQ(Value(freeLine_, "odchulgoamount"), "2");
 }
 
 TEST_F(ReceiptLogicTest, OnlyLinesAndStockOfTheLoginOffice) {
@@ -133,7 +157,7 @@ TEST_F(ReceiptLogicTest, OnlyLinesAndStockOfTheLoginOffice) {
   EXPECT_TRUE(TestKit::ErrorOf([&] { ReceiveLine(db(), LoginContext, Ref(otherLine_), 1, t_); })
                   .startsWith(QStringLiteral("다른 업체의 주문건은(는) 입고할 수 없습니다. 아무것도 입고하지 않았습니다: idx %1 ")
                                   .arg(otherLine_)));
-  EXPECT_TRUE(TestKit::ErrorOf([&] { CancelReceipt(db(), LoginContext, Ref(stockLine_)); })
+  EXPECT_TRUE(TestKit::ErrorOf([&] { CancelReceipt(db(), LoginContext, Listed(stockLine_)); })
                   .startsWith(QStringLiteral("다른 업체의 주문건은(는) 입고 취소할 수 없습니다.")));
   EXPECT_TRUE(StockTest::LineValue(db(), otherLine_, "odipgo").isNull());
   EXPECT_EQ(StockOf(db(), makerStock_), 9);
@@ -222,27 +246,37 @@ TEST_F(ReceiptLogicTest, BatchReceiptThenCancelRestoresTheStock) {
   const QString second = AddLine(db(), LineSpec{});  // another line of the same stock book
   // Another office's line among them stops the batch before anything is received.
   EXPECT_TRUE(TestKit::ErrorOf([&] {
-                ReceiveLines(db(), LoginContext, {Ref(stockLine_), Ref(otherLine_)}, t_, StockMode::Lower);
+                ReceiveLines(db(), LoginContext, Listed(QStringList{stockLine_, otherLine_}), t_, StockMode::Lower);
               }).contains(QStringLiteral("idx %1").arg(otherLine_)));
   EXPECT_TRUE(StockTest::LineValue(db(), stockLine_, "odipgo").isNull());
   // A line deleted meanwhile is not found; the others are received.
   const QString gone = AddLine(db(), LineSpec{});
+  const std::vector<Stock::ListedLine> listed = Listed(QStringList{stockLine_, freeLine_, gone, second});
   db().exec("delete from OrderDetailMng_2 where idx = :i", {{":i", gone}});
-  const std::vector<Stock::LineRef> lines{Ref(stockLine_), Ref(freeLine_), Ref(gone), Ref(second)};
   std::vector<Outcome> seen;
   const auto record = [&](int, const Result& r) { seen.push_back(r.outcome); };
-  EXPECT_EQ(ReceiveLines(db(), LoginContext, lines, t_, StockMode::Lower, record), 3);
+  Stock::ListedBatch b = ReceiveLines(db(), LoginContext, listed, t_, StockMode::Lower, record);
+  EXPECT_EQ(b.done, 3);
+  ASSERT_EQ(b.gone.size(), 1);
+  EXPECT_EQ(b.gone[0].key, gone);
   EXPECT_EQ(seen, (std::vector<Outcome>{Outcome::Done, Outcome::Done, Outcome::NotFound, Outcome::Done}));
   EXPECT_EQ(StockOf(db(), ownStock_), 3);
   EXPECT_EQ(Value(stockLine_, "odipgoamount"), "1");
   EXPECT_EQ(Value(freeLine_, "odchulgoamount"), "1");
 
-  // Received lines are not received again by a second batch.
-  EXPECT_EQ(ReceiveLines(db(), LoginContext, lines, t_, StockMode::Lower), 0);
+  // Received lines are not received again: from the same list they were received since it was read, from a
+  // list read now they are received already; each is named.
+  b = ReceiveLines(db(), LoginContext, listed, t_, StockMode::Lower);
+  EXPECT_EQ(b.done, 0);
+  EXPECT_EQ(b.changed.size(), 3);
+  b = ReceiveLines(db(), LoginContext, Listed(QStringList{stockLine_, freeLine_, gone, second}), t_, StockMode::Lower);
+  EXPECT_EQ(b.done, 0);
+  EXPECT_EQ(b.idle.size(), 3);
   EXPECT_EQ(StockOf(db(), ownStock_), 3);
 
   seen.clear();
-  EXPECT_EQ(CancelLines(db(), LoginContext, lines, record), 3);
+  const std::vector<Stock::ListedLine> received = Listed(QStringList{stockLine_, freeLine_, gone, second});
+  EXPECT_EQ(CancelLines(db(), LoginContext, received, record).done, 3);
   EXPECT_EQ(seen, (std::vector<Outcome>{Outcome::Done, Outcome::Done, Outcome::NotFound, Outcome::Done}));
   EXPECT_EQ(StockOf(db(), ownStock_), 5);
   EXPECT_EQ(StockOf(db(), makerStock_), 9);
@@ -253,17 +287,19 @@ TEST_F(ReceiptLogicTest, BatchReceiptThenCancelRestoresTheStock) {
     EXPECT_EQ(Value(idx, "odchulgoamount"), "0");
     EXPECT_TRUE(StockTest::LineValue(db(), idx, "odipgostock").isNull());
   }
-  // Nothing left to cancel: nothing counted, the stock stays.
-  EXPECT_EQ(CancelLines(db(), LoginContext, lines), 0);
+  // Nothing left to cancel: nothing counted, each named, the stock stays.
+  b = CancelLines(db(), LoginContext, Listed(QStringList{stockLine_, freeLine_, second}));
+  EXPECT_EQ(b.done, 0);
+  EXPECT_EQ(b.idle.size(), 3);
   EXPECT_EQ(StockOf(db(), ownStock_), 5);
 }
 
 TEST_F(ReceiptLogicTest, CancelGivesBackWhatTheReceiptTook) {
   // Received without touching the stock: the cancel gives nothing back either.
-  EXPECT_EQ(ReceiveLines(db(), LoginContext, {Ref(stockLine_)}, t_, StockMode::Keep), 1);
+  EXPECT_EQ(ReceiveLines(db(), LoginContext, Listed(QStringList{stockLine_}), t_, StockMode::Keep).done, 1);
   EXPECT_EQ(StockOf(db(), ownStock_), 5);
   EXPECT_EQ(Value(stockLine_, "odipgostock"), "0");
-  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).outcome, Outcome::Done);
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Listed(stockLine_)).outcome, Outcome::Done);
   EXPECT_EQ(StockOf(db(), ownStock_), 5);
 
   // The stored quantity counts, not what a list shows; a receipt stored without the copies it took
@@ -271,16 +307,27 @@ TEST_F(ReceiptLogicTest, CancelGivesBackWhatTheReceiptTook) {
   db().exec("update OrderDetailMng_2 set odipgo = '2024-03-01 09:00:00', odipgoamount = 2, odipgostock = NULL "
             " where idx = :i",
             {{":i", stockLine_}});
-  const Result r = CancelReceipt(db(), LoginContext, Ref(stockLine_));
+  const Result r = CancelReceipt(db(), LoginContext, Listed(stockLine_));
   EXPECT_EQ(r.stock.count, "7");
   EXPECT_EQ(StockOf(db(), ownStock_), 7);
 
-  // A release made in the release window is cancelled with the receipt; no receipt gives nothing back.
+  // A release the list shows is cancelled with the receipt; no receipt gives nothing back.
   db().exec("update OrderDetailMng_2 set odchulgo = '2024-03-02 09:00:00', odchulgoamount = 1 where idx = :i",
             {{":i", stockLine_}});
-  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).outcome, Outcome::Done);
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Listed(stockLine_)).outcome, Outcome::Done);
   EXPECT_TRUE(StockTest::LineValue(db(), stockLine_, "odchulgo").isNull());
   EXPECT_EQ(StockOf(db(), ownStock_), 7);
+
+  // Three copies taken, one of them released since to the school: two come back to the shelf.
+  ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 3, t_).stock.count, "4");
+  db().exec("update OrderDetailMng_2 set odchulgo = '2024-03-06 09:00:00', odchulgoamount = 1 where idx = :i",
+            {{":i", stockLine_}});
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Listed(stockLine_)).stock.count, "6");
+  // Released whole: none comes back.
+  ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_).stock.count, "4");
+  db().exec("update OrderDetailMng_2 set odchulgo = '2024-03-06 09:00:00', odchulgoamount = 2 where idx = :i",
+            {{":i", stockLine_}});
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Listed(stockLine_)).stock.count, "4");
 }
 
 TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
@@ -307,7 +354,7 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   EXPECT_EQ(Value(stockLine_, "odisbn"), kInStock);
 
   // The cancel gives the copies back to the row they came from; then the ISBN may change.
-  EXPECT_EQ(CancelReceipt(db(), LoginContext, Ref(stockLine_)).stock.count, "5");
+  EXPECT_EQ(CancelReceipt(db(), LoginContext, Listed(stockLine_)).stock.count, "5");
   EXPECT_EQ(StockOf(db(), otherBook), 10);
   b.isbn = otherIsbn;
   EditBookInfo::Save(editor, LoginContext, stockLine_, b, loaded);
@@ -327,6 +374,16 @@ TEST(ReceiptTexts, Messages) {
   EXPECT_EQ(BatchReceiptQuestion(),
             "일괄 입고처리 합니다.\r\n\r\n일괄입고처리시 재고수량을 MINUS(-) 업데이트 할것인지 \r\n\r\n"
             "여부를 체크확인해 주세요. 진행할까요? ");
-  EXPECT_EQ(BatchReceiptSummary(3), "일괄입고 3 건 처리 완료!");
-  EXPECT_EQ(CancelSummary(0), "0 건 입고 취소.");
+  Stock::ListedBatch b;
+  b.done = 3;
+  EXPECT_EQ(BatchReceiptSummary(b), "일괄입고 3 건 처리 완료!");
+  b.done = 0;
+  EXPECT_EQ(CancelSummary(b), "0 건 입고 취소.");
+  b.changed << FormEdit::ChangedRow{"7", "어린 왕자", {"출고 「2024-03-06 09:00:00」", "출고수량 「2」"}};
+  b.idle << FormEdit::ChangedRow{"8", "구름빵", {}} << FormEdit::ChangedRow{"9", "", {}};
+  EXPECT_EQ(CancelSummary(b),
+            "0 건 입고 취소.\r\r"
+            "1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. 다시 불러와 확인해 주세요:\r\n"
+            "idx 7 「어린 왕자」: 출고 「2024-03-06 09:00:00」, 출고수량 「2」\r\r"
+            "2 건은 입고도 출고도 되지 않은 주문건이라 취소할 것이 없었습니다:\r\nidx 8 「구름빵」\r\nidx 9");
 }

@@ -512,10 +512,13 @@ TEST_F(ReceiptWindowTest, BatchReceiptAndCancelOfTheTickedLines) {
   }
   EXPECT_EQ(lines()->cell(RowOf(1), kChulgoAmount), "1");
   EXPECT_EQ(lines()->cell(RowOf(0), kChulgo), "");
-  // Ordered 2, received 1: still not fully received.
+  // Ordered 2, received 1: still not fully received, but received once; the lines are named.
   dialogs_.answer(true);
   form_->AdvGlassButton1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "일괄입고 0 건 처리 완료!");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("일괄입고 0 건 처리 완료!\r\r3 건은 이미 입고된 주문건이라 입고하지 않았습니다:\r\n"
+                           "idx %1 「어린 왕자」\r\nidx %2 「과학 탐험대」\r\nidx %3 「어린 왕자」")
+                .arg(lines()->cell(0, kIdx), lines()->cell(1, kIdx), lines()->cell(2, kIdx)));
   EXPECT_EQ(StockOf(db(), stock_), 3);
 
   form_->AdvGlassButton7Click();

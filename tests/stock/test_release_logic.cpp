@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/FormEdit.h"
 #include "app/OfficeTables.h"
 #include "platform/AppError.h"
 #include "support/TestDb.h"
+#include "stock/PurchaseAttempts.h"
 #include "stock/ReleaseMngLogic.h"
 #include "OrderLinesFixture.h"
 #include "StockBookFixture.h"
@@ -49,6 +51,10 @@ class ReleaseLogicTest : public ::testing::Test {
   }
   SqlConnection& db() { return *db_; }
   QString Value(const QString& idx, const char* column) { return CellText(StockTest::LineValue(db(), idx, column)); }
+  // The line as a list read now shows it.
+  Stock::ListedLine Listed(const QString& key, const QString& idx) {
+    return {{key, idx}, StockTest::LoadedNow(db(), FormEdit::Table::PurchaseAttempts, idx)};
+  }
   void Release(const QString& idx) {
     db().exec("update OrderDetailMng_2 set odchulgo = '2024-03-04 10:00:00', odchulgoamount = 1 where idx = :i",
               {{":i", idx}});
@@ -144,7 +150,7 @@ TEST_F(ReleaseLogicTest, BatchReleaseStoresOneTimeAndTheTypedCopies) {
   const QDateTime t = StockTest::FixedTime();
   std::vector<int> done;
   const int n = ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, " 2 "}, {{"od24-0301-100000000", a2_}, "1"}},
-                             t, [&](int i, bool changed) { done.push_back(changed ? i : -1); });
+                             t, [&](int i, bool changed, const FormEdit::Loaded&) { done.push_back(changed ? i : -1); });
   EXPECT_EQ(n, 2);
   EXPECT_EQ(done, (std::vector<int>{0, 1}));
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
@@ -167,7 +173,7 @@ TEST_F(ReleaseLogicTest, BatchReleaseStoresOneTimeAndTheTypedCopies) {
   const QDateTime later = t.addSecs(60);
   done.clear();
   EXPECT_THROW(ReleaseLines(db(), LoginContext, {{{"od24-0302-100000000", a3_}, "3"}, {{"od24-0301-100000000", a1_}, "두 권"}},
-                            later, [&](int i, bool) { done.push_back(i); }),
+                            later, [&](int i, bool, const FormEdit::Loaded&) { done.push_back(i); }),
                AppError);
   EXPECT_EQ(done, (std::vector<int>{0}));
   EXPECT_EQ(Value(a3_, "odchulgoamount"), "3");
@@ -207,13 +213,27 @@ TEST_F(ReleaseLogicTest, ALineReleasedAlreadyIsReleasedAgainOnlyWhenAsked) {
   const QDateTime later = t.addSecs(60);
   std::vector<bool> changed;
   EXPECT_EQ(ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, "3"}, {{"od24-0301-100000000", a2_}, "1"}},
-                         later, [&](int, bool c) { changed.push_back(c); }),
+                         later, [&](int, bool c, const FormEdit::Loaded&) { changed.push_back(c); }),
             1);
   EXPECT_EQ(changed, (std::vector<bool>{false, true}));
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
+  // Again only over the release the clerk was told of: one made meanwhile stays.
+  QStringList on;
+  ASSERT_EQ(ReleasedLines(db(), LoginContext, {refs[0]}, &on), QList<int>{0});
+  EXPECT_EQ(on, QStringList{"2024-03-05 07:08:09"});
   ReleaseLine again{{"od24-0301-100000000", a1_}, "3"};
   again.again = true;
+  again.releasedOn = on[0];
+  {
+    SqlConnection station2("station2", TestDb::params());
+    ReleaseLine there{{"od24-0301-100000000", a1_}, "5", 0, true, on[0]};
+    EXPECT_EQ(ReleaseLines(station2, LoginContext, {there}, t.addSecs(30)), 1);
+  }
+  EXPECT_EQ(ReleaseLines(db(), LoginContext, {again}, later), 0);
+  EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:39");
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "5");
+  again.releasedOn = "2024-03-05 07:08:39";
   EXPECT_EQ(ReleaseLines(db(), LoginContext, {again}, later), 1);
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:09:09");
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "3");
@@ -241,30 +261,54 @@ TEST_F(ReleaseLogicTest, AScannedLineReleasedByAnotherStationMeanwhileIsLeftAsIt
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "1");
   EXPECT_EQ(ReleasedBeforeQuestion(on),
             "이 주문건은 이미 2024-03-05 07:08:09 에 출고되었습니다.\r\n출고일과 출고수량을 새로 저장하시겠습니까?");
-  // Told so by the clerk, it is released again.
-  EXPECT_TRUE(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "2", StockTest::FixedTime().addSecs(60), true));
+  // Released once more by the other station while the question stood: told so again, not released over it.
+  {
+    SqlConnection station2("station2", TestDb::params());
+    QString there = on;
+    EXPECT_TRUE(ReleaseOne(station2, LoginContext, {"od24-0301-100000000", a1_}, "3", StockTest::FixedTime().addSecs(30),
+                           true, &there));
+  }
+  QString asked = on;
+  EXPECT_FALSE(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "2", StockTest::FixedTime().addSecs(60), true,
+                          &asked));
+  EXPECT_EQ(asked, "2024-03-05 07:08:39");
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "3");
+  // Told so by the clerk, it is released again over the release the clerk was told of.
+  FormEdit::Loaded now;
+  EXPECT_TRUE(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "2", StockTest::FixedTime().addSecs(60), true,
+                         &asked, &now));
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:09:09");
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
+  EXPECT_EQ(now, StockTest::LoadedNow(db(), FormEdit::Table::PurchaseAttempts, a1_));
 }
 
 TEST_F(ReleaseLogicTest, CancelListsTheLineAgain) {
-  // A line never released has no release to cancel: the count says so.
-  EXPECT_EQ(CancelReleases(db(), LoginContext, {{"od24-0301-100000000", a1_}}), 0);
-  EXPECT_EQ(CancelSummary(0), "0 건 출고 취소.");
+  // A line never released has no release to cancel: the count says so, and names it.
+  Stock::ListedBatch b = CancelReleases(db(), LoginContext, {Listed("od24-0301-100000000", a1_)});
+  EXPECT_EQ(b.done, 0);
+  EXPECT_EQ(CancelSummary(b), QStringLiteral("0 건 출고 취소.\r\r1 건은 출고되지 않은 주문건이라 취소할 것이 없었습니다:\r\n"
+                                             "idx %1 「어린 왕자」")
+                                  .arg(a1_));
   ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, "1"}}, StockTest::FixedTime());
   EXPECT_EQ(LinesOfList(db(), LoginContext, "od24-0301-100000000", false).size(), 1);
   // Another office's line among them stops the cancel before anything changes.
   EXPECT_EQ(TestKit::ErrorOf([&] {
-              CancelReleases(db(), LoginContext, {{"od24-0301-100000000", a1_}, {"od24-0303-100000000", b1_}});
+              CancelReleases(db(), LoginContext,
+                             {Listed("od24-0301-100000000", a1_), Listed("od24-0303-100000000", b1_)});
             }),
             OfficeTables::OthersText("OrderDetailMng_2", {{1, b1_, QStringLiteral("어린 왕자"), "ofcB"}},
                                      QStringLiteral("출고 취소")));
   EXPECT_FALSE(StockTest::LineValue(db(), a1_, "odchulgo").isNull());
-  const int n = CancelReleases(db(), LoginContext, {{"od24-0301-100000000", a1_}, {"od24-0301-100000000", a2_}});
-  EXPECT_EQ(n, 1);
-  EXPECT_EQ(CancelSummary(n), "1 건 출고 취소.");
+  std::vector<FormEdit::Loaded> now;
+  b = CancelReleases(db(), LoginContext, {Listed("od24-0301-100000000", a1_), Listed("od24-0301-100000000", a2_)},
+                     [&](int, bool, const FormEdit::Loaded& n) { now.push_back(n); });
+  EXPECT_EQ(b.done, 1);
+  EXPECT_EQ(b.idle.size(), 1);
   EXPECT_TRUE(StockTest::LineValue(db(), a1_, "odchulgo").isNull());
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "0");
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(now[0], StockTest::LoadedNow(db(), FormEdit::Table::PurchaseAttempts, a1_));
+  EXPECT_TRUE(now[1].isEmpty());
   EXPECT_EQ(LinesOfList(db(), LoginContext, "od24-0301-100000000", false).size(), 2);
   EXPECT_EQ(OrderLists(db(), LoginContext, "봄")[0].value(1), "2");
 }

@@ -226,12 +226,20 @@ TEST_F(ReleaseWindowTest, ReleasingLinesReleasedAlreadyAsksFirst) {
   EXPECT_EQ(Value(idx_[0], "odchulgo"), "2024-03-06 09:00:00");
   EXPECT_EQ(Value(idx_[0], "odchulgoamount"), "5");
 
-  // A cancel counts the releases it cancelled: none for a line never released.
+  // A cancel counts the releases it cancelled: none for a release cancelled elsewhere since the list showed it
+  // (named as changed since), and none for a line the list shows never released (named as such).
   db().exec("update OrderDetailMng_2 set odchulgo = null, odchulgoamount = 0 where idx = :i", {{":i", idx_[1]}});
   lines()->setAllChecked(false);
   lines()->setChecked(1, true);
   form_->AdvGlassButton3Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "0 건 출고 취소.");
+  const QString line = QStringLiteral("idx %1 「%2」").arg(idx_[1], lines()->cell(1, kTitle));
+  EXPECT_EQ(dialogs_.lastMessage(), "0 건 출고 취소.\r\r1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. "
+                                    "다시 불러와 확인해 주세요:\r\n" +
+                                        line + ": 출고 「」, 출고수량 「0」");
+  LoadSpring();
+  lines()->setChecked(lines()->findRow(kIdx, idx_[1]), true);
+  form_->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "0 건 출고 취소.\r\r1 건은 출고되지 않은 주문건이라 취소할 것이 없었습니다:\r\n" + line);
 }
 
 TEST_F(ReleaseWindowTest, APopupLineReleasedByAnotherStationMeanwhileIsAskedAbout) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/FormEdit.h"
 #include "platform/AppError.h"
 #include "platform/SheetWriter.h"
 #include "stock/VorevAroLogic.h"
@@ -450,7 +451,7 @@ TEST_F(StockLogicTest, DeletesNameTheLoginOffice) {
   EXPECT_EQ(DeleteRows(db(), LoginContext, rows).gone, QList<int>{0});
   EXPECT_EQ(StockTest::StockRowCount(db()), 2);
   StockTest::LoginAs("ofcB");
-  EXPECT_EQ(DeleteAll(db(), LoginContext), 2);
+  EXPECT_EQ(DeleteAll(db(), LoginContext, OfficeRowCount(db(), LoginContext)), 2);
   EXPECT_EQ(StockTest::StockRowCount(db()), 0);
 }
 
@@ -605,4 +606,52 @@ TEST_F(StockLogicTest, ASheetNamingAnIsbnTwiceStoresItOnceThenUpdatesIt) {
     EXPECT_EQ(e.message(), "no 1101 : (\\)매입가 칸에는 숫자만 넣을 수 있습니다: 팔천");
   }
   EXPECT_EQ(StockTest::StockRowCount(db()), 0);
+}
+
+// What the upload wrote of a sheet's row, made without reading the row back, is the state a load reads of
+// those columns: every column of a row it inserted (cut and trimmed texts, numbers as the columns keep them),
+// the stock number and (in the replacing mode) the stock of a row it updated; nothing else of that row.
+TEST_F(StockLogicTest, TheStateMadeOfWhatTheUploadWroteIsWhatALoadReads) {
+  const QString prince = StockSpec{}.isbn;
+  AddStock(db(), StockSpec{});  // updated below
+  Row odd = GridRow("1", "N-1", "1,204", " 9780747532699 ", QString(250, QChar(u'가')));
+  odd[kAuthor] = " J. K. Rowling ";
+  odd[kPublisher] = QString(60, 'B');
+  odd[kMemo] = " ALA수상작 \r\n2판 ";
+  odd[kCover] = "SC ";
+  odd[kPriceUnit] = " USD";
+  odd[kPrice] = "1,234.5";
+  odd[kPriceKrw] = "12345.678";
+  odd[kKrwRatio] = "1300.25";
+  odd[kMaeipRate] = "0.00005";
+  odd[kMaeipPrice] = "2000000000000000";
+  Row plain = GridRow("2", "N-2", "0", "8936434128", "과학 탐험대");
+  plain[kPrice] = "";
+  plain[kPriceKrw] = "9800";
+  plain[kMaeipRate] = "70";
+  const Row held = GridRow("3", " H-7 ", "6", prince, "어린 왕자 (시트)");
+  for (const UploadMode mode : {UploadMode::Replace, UploadMode::Add, UploadMode::NumberOnly}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    db().exec("delete from VorevAro where isbn <> :i", {{":i", prince}});
+    const Rows rows{odd, plain, held};
+    const UploadCounts counts = Upload(db(), LoginContext, rows, mode, StockTest::FixedTime());
+    ASSERT_EQ(counts.insertedRow, (std::vector<bool>{true, true, false}));
+    for (int i = 0; i < rows.size(); ++i) {
+      const FormEdit::Loaded made = UploadedState(rows[i], counts.idx[i], counts.insertedRow[i], mode, LoginContext);
+      const FormEdit::Loaded read = FormEdit::StoredNow(db(), FormEdit::Table::Stock, QString::number(counts.idx[i]), &LoginContext);
+      ASSERT_EQ(made.key, read.key);
+      const QStringList m = made.state.split(u','), r = read.state.split(u',');
+      ASSERT_EQ(m.size(), r.size());
+      QStringList shown;
+      for (int c = 0; c < m.size(); ++c) {
+        if (m[c].isEmpty()) continue;
+        shown << FormEdit::Columns(FormEdit::Table::Stock)[c];
+        EXPECT_EQ(m[c], r[c]) << FormEdit::Columns(FormEdit::Table::Stock)[c].toStdString();
+      }
+      QStringList expected = FormEdit::Columns(FormEdit::Table::Stock);
+      if (i == 0) expected.removeOne("maeip_rate"), expected.removeOne("maeip_price");  // numbers far from ordinary
+      if (i == 2) expected = mode == UploadMode::Replace ? QStringList{"mngcode", "stock"} : QStringList{"mngcode"};
+      EXPECT_EQ(shown, expected) << i;
+    }
+  }
 }

@@ -14,10 +14,12 @@
 #include "platform/Grid.h"
 #include "platform/SheetWriter.h"
 #include "stock/Chulgo.h"
+#include "stock/IpGo.h"
 #include "stock/ReceiptLogic.h"
 #include "stock/StockDetailMng.h"
 #include "stock/VorevAro.h"
 #include "stock/VorevAroLogic.h"
+#include "stock/kumsuList.h"
 #include "support/HostileSheets.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrinting.h"
@@ -69,12 +71,43 @@ class StockWindowTest : public ::testing::Test {
   void TearDown() override {
     delete frmStockDetailMng.data();
     delete frmChulgo.data();
+    delete frmIpGo.data();
+    delete frmkumsuList.data();
     delete form_;
   }
   SqlConnection& db() { return *db_; }
   Grid* grid() { return form_->AdvColumnGrid2; }
   QString Stored(const QString& idx, const char* column) { return StockTest::StockValue(db(), idx, column); }
   void FreePopup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  // A copy of the book received at this station, as the clerk does it: 입고관리-검수, the order list loaded,
+  // the book scanned and the receipt confirmed.
+  void ReceiveInTheReceiptWindow(const QString& isbn, const QString& title) {
+    StockTest::LineSpec line;
+    line.key = QStringLiteral("od24-0401-100000000");
+    line.listName = QStringLiteral("구름 주문");
+    line.isbn = isbn;
+    line.title = title;
+    StockTest::AddLine(db(), line);
+    if (!frmkumsuList) {
+      frmkumsuList = new TfrmkumsuList;
+      frmkumsuList->show();
+    }
+    TfrmkumsuList* receipt = frmkumsuList;
+    receipt->Edit1->setText(line.listName);
+    receipt->btnOrderSearchClick();
+    receipt->AdvColumnGrid1Click(0);
+    receipt->Edit2->setText(isbn);
+    QTest::keyClick(receipt->Edit2, Qt::Key_Return);
+    ASSERT_TRUE(frmIpGo);
+    frmIpGo->AdvGlassButton3Click();
+    FreePopup();
+  }
+  TfrmStockDetailMng* OpenEditor(int row) {
+    grid()->setCurrentCell(row, kTitle);
+    form_->AdvColumnGrid2DblClickCell(row, kTitle);
+    if (frmStockDetailMng) frmStockDetailMng->FormActivate();
+    return frmStockDetailMng;
+  }
 
   SqlConnection* db_ = nullptr;
   TfrmVorevAro* form_ = nullptr;
@@ -492,7 +525,8 @@ TEST_F(StockWindowTest, DeletesTickedRowsAndTheWholeStock) {
   StockTest::LoginAs("ofcB");
   dialogs_.answer(false);
   form_->Button4Click();
-  EXPECT_EQ(dialogs_.shown.back().text, "재고목록을 일괄 삭제합니다. 삭제할까요?");
+  EXPECT_EQ(dialogs_.shown.back().text, "재고목록을 일괄 삭제합니다.\r\n이 사무실의 재고 1 건을 모두 삭제합니다. "
+                                         "목록에 보이지 않는 재고도 함께 삭제됩니다.\r\n삭제할까요?");
   EXPECT_EQ(StockTest::StockRowCount(db()), 1);
   dialogs_.answer(true);
   form_->Button4Click();
@@ -771,4 +805,293 @@ TEST_F(StockWindowTest, TakesTheSmallerSizeAndRendersWithoutCrashOrStrayDialog) 
   QCoreApplication::processEvents();
   EXPECT_EQ(form_->size(), QSize(996, 590));
   TestKit::SavePicture(form_, "TfrmVorevAro");
+}
+
+// The station's own work on the row the editor holds, with entries the clerk typed not yet stored: a copy
+// received through 입고관리-검수, a copy released from stock, this window's upload of the listed row and of
+// a sheet naming the book. The
+// fields the clerk did not change follow what the work stored; the update asks nothing and stores the
+// clerk's entries beside it, and the stock window shows the row as stored.
+TEST_F(StockWindowTest, TheEditorWithTypedEntriesFollowsTheStationsOwnReceiptReleaseAndUpload) {
+  ScriptedPrinting printing;
+  const QString cloud = QStringLiteral("9791162540640");
+  const struct {
+    const char* name;
+    const char* column;  // the field the clerk typed into
+    const char* typed;
+    std::function<void()> work;
+    const char* stock;    // stored after the update
+    const char* mngcode;
+  } cases[] = {
+      {"입고", "mngcode", "H-0099", [&] { ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵")); }, "1", "H-0099"},
+      {"재고 출고",
+       "mngcode", "H-0099",
+       [&] {
+         form_->Edit5->setText(cloud);
+         form_->Edit5KeyDown();
+         ASSERT_TRUE(frmChulgo);
+         frmChulgo->AdvGlassButton3Click();
+         FreePopup();
+       },
+       "1", "H-0099"},
+      {"목록의 재고 업로드",
+       "memo1", "ALA 수상작",
+       [&] {
+         const int row = grid()->findRow(kIdx, cloud_);
+         grid()->setCell(row, kMngcode, "S-1");
+         grid()->setChecked(row, true);
+         form_->btnElxupupdateClick();
+         EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+         grid()->setChecked(row, false);
+       },
+       "2", "S-1"},
+      {"엑셀 재고 업로드",
+       "memo1", "ALA 수상작",
+       [&] {
+         form_->ReadSheet(WriteSheet("구름빵.xlsx", {{"S-7", "4", cloud, "구름빵"}}));
+         grid()->setAllChecked(true);
+         form_->btnElxupupdateClick();
+         EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+       },
+       "4", "S-7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db().exec("update VorevAro set stock = 2, mngcode = 'A-0002', memo1 = '' where idx = :i", {{":i", cloud_}});
+    form_->Button2Click();
+    const int row = grid()->findRow(kIdx, cloud_);
+    TfrmStockDetailMng* editor = OpenEditor(row);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->field("stock")->text(), "2");
+    editor->field(c.column)->setText(c.typed);
+    c.work();
+    editor->FormActivate();
+    EXPECT_EQ(editor->lbIdx->text(), cloud_);
+    EXPECT_EQ(editor->field(c.column)->text(), c.typed);
+    EXPECT_EQ(editor->field("stock")->text(), c.stock);
+    EXPECT_EQ(editor->field("mngcode")->text(), c.column == QLatin1String("mngcode") ? c.typed : c.mngcode);
+    dialogs_.clear();
+    editor->Button2Click();
+    EXPECT_EQ(dialogs_.messages(), QStringList{"업데이트 완료"});
+    EXPECT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(Stored(cloud_, "stock"), c.stock);
+    EXPECT_EQ(Stored(cloud_, "mngcode"), c.mngcode);
+    EXPECT_EQ(Stored(cloud_, c.column), c.typed);
+    // The stock window's row of it shows it as stored, listed or uploaded from the sheet.
+    const int shown = grid()->findRow(kIdx, cloud_);
+    ASSERT_GE(shown, 0);
+    EXPECT_EQ(grid()->cell(shown, kStock), c.stock);
+    EXPECT_EQ(grid()->cell(shown, kMngcode), c.mngcode);
+    FreePopup();
+  }
+}
+
+// With another station's change of the row besides the station's own receipt, the update asks about that
+// change alone, and 예 keeps the received copy out. Where the clerk typed the very count the receipt changed,
+// the question names this station's receipt, 아니오 ready: 아니오 keeps the receipt's count, 예 the clerk's.
+TEST_F(StockWindowTest, TheEditorAsksAboutAnotherStationsChangeAloneAndNamesTheStationsOwnReceipt) {
+  ScriptedPrinting printing;
+  const QString cloud = QStringLiteral("9791162540640");
+  db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", cloud_}});
+  form_->Button2Click();
+  TfrmStockDetailMng* editor = OpenEditor(grid()->findRow(kIdx, cloud_));
+  ASSERT_TRUE(editor);
+  editor->field("mngcode")->setText("H-0099");
+  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ASSERT_EQ(Stored(cloud_, "stock"), "1");
+  SqlConnection station2("station2", TestDb::params());
+  station2.exec("update VorevAro set title = '구름빵 (양장)' where idx = :i", {{":i", cloud_}});
+  dialogs_.clear();
+  dialogs_.answer(true);
+  editor->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("이 재고 도서을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「구름빵」\r\n"
+                                                   "고친 칸: 서명 「구름빵 (양장)」\r\n"
+                                                   "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                                        .arg(cloud_));
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  EXPECT_EQ(Stored(cloud_, "stock"), "1");
+  EXPECT_EQ(Stored(cloud_, "mngcode"), "H-0099");
+  EXPECT_EQ(Stored(cloud_, "title"), "구름빵");
+  FreePopup();
+
+  editor = OpenEditor(grid()->findRow(kIdx, cloud_));
+  ASSERT_TRUE(editor);
+  editor->field("stock")->setText("7");
+  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ASSERT_EQ(Stored(cloud_, "stock"), "0");
+  EXPECT_EQ(editor->field("stock")->text(), "7");
+  const QString own = QStringLiteral("이 재고 도서을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다: idx %1 「구름빵」\r\n"
+                                     "바뀐 칸: 재고수량 「0」(이 자리의 입고처리)\r\n"
+                                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                          .arg(cloud_);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  editor->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, own);
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Stored(cloud_, "stock"), "0");
+  EXPECT_EQ(editor->field("stock")->text(), "7");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.shown[0].text, own);
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  EXPECT_EQ(Stored(cloud_, "stock"), "7");
+}
+
+// A listed row uploaded after the station's own receipt of its book: nothing asked, the received copy stays
+// out (the row's count followed the receipt) and the stock number typed in goes in. A count the clerk typed
+// over the row is asked about, naming the station's receipt, 아니오 ready.
+TEST_F(StockWindowTest, AListedRowUploadedAfterTheStationsOwnReceiptAsksNothing) {
+  ScriptedPrinting printing;
+  const QString cloud = QStringLiteral("9791162540640");
+  form_->Button2Click();
+  const int row = grid()->findRow(kIdx, cloud_);
+  grid()->setCell(row, kMngcode, "S-9");
+  grid()->setChecked(row, true);
+  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  EXPECT_EQ(grid()->cell(row, kStock), "2");
+  EXPECT_EQ(grid()->cell(row, kMngcode), "S-9");
+  dialogs_.clear();
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"재고저장완료!"});
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(Stored(cloud_, "stock"), "2");
+  EXPECT_EQ(Stored(cloud_, "mngcode"), "S-9");
+
+  grid()->setCell(row, kStock, "5");
+  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  EXPECT_EQ(grid()->cell(row, kStock), "5");
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("이 재고 도서 1건을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다:\r\n"
+                                                   "idx %1 「구름빵」: 재고수량 「1」(이 자리의 입고처리)\r\n"
+                                                   "저장하면 그 변경은 없어집니다. 그 1건도 저장하시겠습니까?")
+                                        .arg(cloud_));
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.lastMessage(), "저장된 행이 없습니다.");
+  EXPECT_EQ(Stored(cloud_, "stock"), "1");
+}
+
+// A double click on another row while the editor holds entries not yet stored asks first, 취소 ready: 취소
+// keeps the editor on its row with the entries; 아니오 drops them and opens the row clicked; 예 stores them
+// on their own row, then opens the other. On the row the editor holds, the entries stay unasked.
+TEST_F(StockWindowTest, ADoubleClickOnAnotherRowAsksBeforeTheEditorDropsItsEntries) {
+  form_->Button2Click();
+  const int prince = grid()->findRow(kIdx, prince_), cloud = grid()->findRow(kIdx, cloud_);
+  TfrmStockDetailMng* editor = OpenEditor(prince);
+  ASSERT_TRUE(editor);
+  editor->field("stock")->setText("7");
+  dialogs_.clear();
+  OpenEditor(prince);
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(editor->field("stock")->text(), "7");
+
+  const QString question = QStringLiteral("상품상세정보에 저장하지 않은 입력이 있습니다: idx %1 「어린 왕자」\r\n"
+                                          "고친 칸: 재고수량 「7」\r\n저장한 뒤 다른 도서를 여시겠습니까?\r\n"
+                                          "[예] 저장한 뒤 열기,  [아니오] 입력을 버리고 열기,  [취소] 그대로 두기")
+                               .arg(prince_);
+  dialogs_.answer(-1);
+  EXPECT_EQ(OpenEditor(cloud), editor);
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question3");
+  EXPECT_EQ(dialogs_.shown[0].text, question);
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(editor->lbIdx->text(), prince_);
+  EXPECT_EQ(editor->field("stock")->text(), "7");
+
+  dialogs_.clear();
+  dialogs_.answer(0);
+  EXPECT_EQ(OpenEditor(cloud), editor);
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(editor->lbIdx->text(), cloud_);
+  EXPECT_EQ(editor->field("title")->text(), "구름빵");
+  EXPECT_EQ(editor->field("stock")->text(), "3");
+  EXPECT_EQ(Stored(prince_, "stock"), "3");
+
+  editor->field("stock")->setText("4");
+  dialogs_.clear();
+  dialogs_.answer(1);
+  EXPECT_EQ(OpenEditor(prince), editor);
+  EXPECT_EQ(dialogs_.messages(), QStringList{"업데이트 완료"});
+  EXPECT_EQ(Stored(cloud_, "stock"), "4");
+  EXPECT_EQ(Stored(prince_, "stock"), "3");
+  EXPECT_EQ(grid()->cell(cloud, kStock), "4");
+  EXPECT_EQ(editor->lbIdx->text(), prince_);
+  EXPECT_EQ(editor->field("stock")->text(), "3");
+  EXPECT_FALSE(editor->unsaved());
+}
+
+// A listed row's corrected ISBN is not stored by the upload, which stores the stock number and count of the
+// rows a list read: the message names the cells of the rows it did not store and where they are changed,
+// and says no "완료"; the grid keeps the clerk's entries. The stock row editor stores the ISBN.
+TEST_F(StockWindowTest, AnUploadOfAListedRowNamesTheCorrectedCellsItDidNotStore) {
+  form_->Button2Click();
+  const int row = grid()->findRow(kIdx, cloud_);
+  ASSERT_EQ(row, 0);
+  grid()->setCell(row, kIsbn, "9788936434120");
+  grid()->setCell(row, kMngcode, "S-5");
+  grid()->setChecked(row, true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("재고번호와 재고수량을 저장했습니다.\r\n목록에서 고친 다음 칸은 저장하지 않았습니다. 재고 업로드는 "
+                           "불러온 행의 재고번호와 재고수량만 저장합니다. 행을 더블클릭하여 상품상세정보에서 고쳐 주세요.\r\n"
+                           "1번째 행 (idx %1): ISBN13 「9788936434120」")
+                .arg(cloud_));
+  EXPECT_EQ(Stored(cloud_, "isbn"), "9791162540640");
+  EXPECT_EQ(Stored(cloud_, "mngcode"), "S-5");
+  EXPECT_EQ(grid()->cell(row, kIsbn), "9788936434120");
+
+  form_->RadioGroup1->setItemIndex(static_cast<int>(UploadMode::NumberOnly));
+  grid()->setCell(row, kStock, "9");
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("재고번호를 저장했습니다.\r\n목록에서 고친 다음 칸은 저장하지 않았습니다. 재고 업로드는 불러온 행의 "
+                           "재고번호만 저장합니다. 행을 더블클릭하여 상품상세정보에서 고쳐 주세요.\r\n"
+                           "1번째 행 (idx %1): 재고수량 「9」, ISBN13 「9788936434120」")
+                .arg(cloud_));
+  EXPECT_EQ(Stored(cloud_, "stock"), "3");
+
+  // Where the message says: the editor stores the corrected ISBN.
+  grid()->setCell(row, kStock, "3");
+  TfrmStockDetailMng* editor = OpenEditor(row);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->field("isbn")->text(), "9791162540640");
+  editor->field("isbn")->setText("9788936434120");
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  EXPECT_EQ(Stored(cloud_, "isbn"), "9788936434120");
+  // The stored ISBN is the row's own now: uploaded again, nothing is left unstored.
+  form_->RadioGroup1->setItemIndex(0);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+}
+
+// A delete of rows this window's upload stored goes over what the upload wrote of them: another station's
+// change of that since is asked about, 아니오 ready; a column the upload did not write, of a row it updated,
+// was never shown by the window and is not compared.
+TEST_F(StockWindowTest, UploadedRowsAreDeletedOverWhatTheUploadWroteOfThem) {
+  form_->ReadSheet(WriteSheet("재고삭제.xlsx", {{"S-1", "2", kPrince, "어린 왕자"}, {"S-2", "4", "9788936434120", "과학 탐험대"}}));
+  grid()->setAllChecked(true);
+  form_->btnElxupupdateClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+  const QString science = db().scalar("select idx from VorevAro where isbn = '9788936434120'").toString();
+  SqlConnection station2("station2", TestDb::params());
+  station2.exec("update VorevAro set title = '어린 왕자 (양장)' where idx = :i", {{":i", prince_}});
+  station2.exec("update VorevAro set memo1 = '파본' where idx = :i", {{":i", science}});
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->Button3Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("이 재고 도서 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                                                   "idx %1 「과학 탐험대」: 비고 「파본」\r\n"
+                                                   "삭제하면 그 변경은 없어집니다. 그 1건도 삭제하시겠습니까?")
+                                        .arg(science));
+  EXPECT_EQ(dialogs_.lastMessage(), "삭제완료!\r\n2건 중 1건을 삭제했습니다.");
+  EXPECT_EQ(Stored(prince_, "idx"), "");
+  EXPECT_EQ(Stored(science, "memo1"), "파본");
 }

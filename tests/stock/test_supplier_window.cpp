@@ -6,10 +6,14 @@
 #include <QPushButton>
 #include <memory>
 
+#include "app/FormEdit.h"
+#include "app/GlobalVar.h"
 #include "platform/Grid.h"
 #include "stock/RegBaljucom.h"
 #include "stock/RegBaljucomLogic.h"
+#include "stock/kyunjukSet.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
 #include "StockTestUtil.h"
 
 using namespace RegBaljucom;
@@ -219,18 +223,23 @@ TEST_F(SupplierWindowTest, ShowsItsCaptionsAndTitles) {
 // the 20 and the first's typing in its edit area; 예 writes the first's edit area over it. Loaded afresh,
 // a save asks nothing more than its confirmation.
 TEST_F(SupplierWindowTest, AnEditFromAnAreaLoadedBeforeAnotherStationsSaveAsksAndKeepsTheirDiscount) {
-  auto second = std::make_unique<TfrmRegBaljucom>();
   form_->AdvStringGrid1ClickCell(0, 1);
-  second->AdvStringGrid1ClickCell(0, 1);
   const QString no = form_->Label8->text();
   auto stored = [&](const char* column) {
     return db().scalar(QStringLiteral("select %1 from BALJUCOM where no = :n").arg(column), {{":n", no}}).toString();
   };
 
-  second->Edit8->setText("20");
-  dialogs_.answer(true);
-  second->Button1Click();
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  // The other station's supplier register, on its own connection.
+  {
+    SqlConnection station2("station2", TestDb::params());
+    FormEdit::LoadedRows listed;
+    Supplier s;
+    for (const Row& r : LoadSuppliers(station2, LoginContext, &listed))
+      if (r.value(kNo) == no) s = Supplier{r.value(kBaljucom), false, r.value(kOperator), r.value(kTel), r.value(kFax),
+                                           r.value(kEmail), r.value(kBank), r.value(kComment), QStringLiteral("20")};
+    FormEdit::Loaded loaded = listed.value(no);
+    ASSERT_EQ(UpdateSupplier(station2, LoginContext, no, s, loaded), FormEdit::Written::Stored);
+  }
   EXPECT_EQ(stored("discountpercent"), "20");
 
   form_->Edit7->setText("김구매");
@@ -261,8 +270,8 @@ TEST_F(SupplierWindowTest, AnEditFromAnAreaLoadedBeforeAnotherStationsSaveAsksAn
   EXPECT_EQ(stored("discountpercent"), "15");
   EXPECT_EQ(grid()->cell(0, kOperator), "김구매");  // reloaded after the update
 
-  // The second station's list is older than this save; loaded again from a fresh list, it asks nothing.
-  second = std::make_unique<TfrmRegBaljucom>();
+  // A window loaded from a fresh list asks nothing.
+  auto second = std::make_unique<TfrmRegBaljucom>();
   second->AdvStringGrid1ClickCell(0, 1);
   second->Edit5->setText("1600");
   dialogs_.clear();
@@ -324,4 +333,34 @@ TEST_F(SupplierWindowTest, AChangeOfEachColumnTheUpdateWritesIsAskedAbout) {
                   .toString(),
               comment ? "최구매" : "");
   }
+}
+
+// The supplier register and the quotation setup open on the same supplier at this station: an update from
+// one is this station's own work, which the other's edit area and list follow. Its update then asks
+// nothing and keeps the first one's discount beside the clerk's own entry.
+TEST_F(SupplierWindowTest, AnUpdateFromTheOtherSupplierWindowOfTheStationIsNotAskedAbout) {
+  auto quotation = std::make_unique<TfrmkyunjukSet>();
+  form_->AdvStringGrid1ClickCell(0, 1);
+  quotation->AdvStringGrid1ClickCell(0, 1);
+  const QString no = form_->Label8->text();
+  auto stored = [&](const char* column) {
+    return db().scalar(QStringLiteral("select %1 from BALJUCOM where no = :n").arg(column), {{":n", no}}).toString();
+  };
+  form_->Edit7->setText("김구매");
+  quotation->Edit8->setText("20");
+  dialogs_.answer(true);
+  quotation->Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"업데이트 완료."});
+  EXPECT_EQ(stored("discountpercent"), "20");
+  EXPECT_EQ(form_->Edit8->text(), "20");
+  EXPECT_EQ(form_->Edit7->text(), "김구매");
+  EXPECT_EQ(grid()->cell(0, kDiscount), "20");
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button1Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "업데이트합니다.");
+  EXPECT_EQ(stored("operator"), "김구매");
+  EXPECT_EQ(stored("discountpercent"), "20");
 }

@@ -186,3 +186,31 @@ TEST_F(TwoStationsTest, PaymentsAtTheSameMomentPayEachPurchaseOrderOnce) {
                 .toInt(),
             numbers.size());
 }
+
+// The stock wipe is asked about with how many rows the office holds, listed or not; a row stored at another
+// station while the question stands stops it, naming both counts, and nothing is deleted.
+TEST_F(TwoStationsTest, TheStockWipeDeletesOnlyTheRowsItWasConfirmedFor) {
+  StockTest::StockSpec s;
+  StockTest::AddStock(db(), s);
+  s.isbn = "9791162540640";
+  s.mngcode = "A-0002";
+  StockTest::AddStock(db(), s);
+  s.office = "ofcB";
+  s.mngcode = "B-0001";
+  StockTest::AddStock(db(), s);
+  const int told = StockBook::OfficeRowCount(db(), LoginContext);
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(StockBook::DeleteAllQuestion(told), "재고목록을 일괄 삭제합니다.\r\n이 사무실의 재고 2 건을 모두 삭제합니다. "
+                                                "목록에 보이지 않는 재고도 함께 삭제됩니다.\r\n삭제할까요?");
+  SqlConnection station2("station2", TestDb::params());
+  s.office = "ofcA";
+  s.isbn = "9788936434120";
+  s.mngcode = "A-0003";
+  StockTest::AddStock(station2, s);
+  EXPECT_EQ(TestKit::ErrorOf([&] { StockBook::DeleteAll(db(), LoginContext, told); }),
+            "그 사이에 다른 곳에서 재고가 바뀌어 이 사무실의 재고가 2 건이 아니라 3 건입니다. 아무것도 삭제하지 "
+            "않았습니다. 다시 삭제해 주세요.");
+  EXPECT_EQ(StockTest::StockRowCount(db()), 4);
+  EXPECT_EQ(StockBook::DeleteAll(db(), LoginContext, 3), 3);
+  EXPECT_EQ(StockTest::StockRowCount(db()), 1);  // the other office's row
+}

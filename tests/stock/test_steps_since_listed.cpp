@@ -1,0 +1,406 @@
+// A cancel or a batch mark from a list goes only over what the list showed of each line's steps (its
+// purchase attempt, receipt, release and payment). The windows list the lines; then a step is done on some
+// of them, at another station (its own connection) or at this one in another of its windows, and the list's
+// command is pressed: the lines changed since are named with what was done and left as they are, the others
+// are done, and the summary counts what was done. Read anew, the list does what it shows.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "app/RadioGroup.h"
+#include "platform/Grid.h"
+#include "stock/BaljuProcessMng.h"
+#include "stock/BaljuProcessMngLogic.h"
+#include "stock/OrderprocessMng.h"
+#include "stock/OrderprocessMngLogic.h"
+#include "stock/PaymentLogic.h"
+#include "stock/PurchaseAttempts.h"
+#include "stock/ReceiptLogic.h"
+#include "stock/ReleaseMng.h"
+#include "stock/ReleaseMngLogic.h"
+#include "stock/kumsuList.h"
+#include "stock/kumsuListLogic.h"
+#include "support/ScriptedDialogs.h"
+#include "OrderLinesFixture.h"
+#include "ReceiptFixture.h"
+#include "StockTestUtil.h"
+
+namespace {
+
+const QString kList = QStringLiteral("od24-0301-100000000");
+const QString kBook = QStringLiteral("9788932917245");
+// When the step since the list is done.
+const QDateTime kSince(QDate(2024, 3, 5), QTime(9, 30, 0));
+const QString kSinceText = QStringLiteral("2024-03-05 09:30:00");
+
+// Who does the step since the list: this station in another of its windows, or the other station.
+enum class Where { Here, Elsewhere };
+
+class StepsSinceListedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Clear();
+    db_ = &StockTest::CleanDb();
+    StockTest::LoginAs("ofcA");
+    station2_.reset();
+    station2_ = std::make_unique<SqlConnection>(QStringLiteral("station2"), TestDb::params());
+    idx_.clear();
+    StockTest::LineSpec s;
+    s.key = kList;
+    s.listName = "하늘초 봄";
+    s.isbn = kBook;
+    for (int i = 0; i < 4; ++i) idx_ << StockTest::AddLine(db(), s);
+    stock_ = StockTest::AddStock(db(), "ofcA", kBook, 10, "A-0001");
+    dialogs_.clear();
+  }
+  void TearDown() override { Clear(); }
+  void Clear() {
+    delete frmkumsuList.data();
+    delete frmReleaseMng.data();
+    delete frmBaljuProcessMng.data();
+    owned_.reset();
+  }
+  SqlConnection& db() { return *db_; }
+  SqlConnection& At(Where w) { return w == Where::Here ? db() : *station2_; }
+  QString Value(int line, const QString& column) { return CellText(StockTest::LineValue(db(), idx_[line], column)); }
+  Stock::LineRef Ref(int line) { return {kList, idx_[line]}; }
+  QStringList Questions() const {
+    QStringList q;
+    for (const ScriptedDialogs::Shown& s : dialogs_.shown)
+      if (s.kind == "question") q << s.text;
+    return q;
+  }
+  // The rows a command names as passed over: "idx 7 「어린 왕자」: …".
+  QString Named(int line, const QString& changes = {}) const {
+    return QStringLiteral("idx %1 「어린 왕자」").arg(idx_[line]) + (changes.isEmpty() ? QString() : ": " + changes);
+  }
+
+  // The steps, each through the routine its window calls, on the station's connection.
+  void Receive(Where w, int line, int copies) {
+    ASSERT_EQ(Receipt::ReceiveLine(At(w), LoginContext, Ref(line), copies, kSince).outcome, Receipt::Outcome::Done);
+  }
+  void Release(Where w, int line, int copies) {
+    ASSERT_EQ(ReleaseMng::ReleaseLines(At(w), LoginContext, {{Ref(line), QString::number(copies)}}, kSince), 1);
+  }
+  void Pay(Where w, const QString& number, const QString& amount) {
+    Payment::PaidLines paid = Payment::LoadPaid(At(w), LoginContext, number);
+    ASSERT_EQ(Payment::Pay(At(w), LoginContext, paid, amount, QDateTime(kSince.date(), QTime())).stored.size(),
+              paid.lines.size());
+  }
+  // Attempt 1 placed before the lists are read, under the purchase-order number of 1 March.
+  void PlacedBefore(const QList<int>& lines) {
+    for (int line : lines)
+      db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240301100000000', odbalju = '2024-03-01 10:00:00' "
+                " where idx = :i",
+                {{":i", idx_[line]}});
+  }
+
+  TfrmkumsuList* ReceiptList() {
+    auto* f = new TfrmkumsuList;
+    frmkumsuList = f;
+    f->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->CheckBox2->setChecked(true);  // received and released lines too
+    f->Edit1->setText("봄");
+    f->btnOrderSearchClick();
+    f->AdvColumnGrid1Click(0);
+    return f;
+  }
+  TfrmReleaseMng* ReleaseList() {
+    auto* f = new TfrmReleaseMng;
+    frmReleaseMng = f;
+    f->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->cbKichulgo->setChecked(true);
+    f->Edit1->setText("봄");
+    f->btnOrderSearchClick();
+    f->AdvColumnGrid1Click(0);
+    return f;
+  }
+  TfrmBaljuProcessMng* PurchaseList(int attempt) {
+    auto* f = new TfrmBaljuProcessMng;
+    frmBaljuProcessMng = f;
+    f->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->RadioGroup2->setItemIndex(attempt - 1);
+    f->Edit1->setText("봄");
+    f->CheckBox1->setChecked(true);
+    f->Button2Click();
+    return f;
+  }
+
+  SqlConnection* db_ = nullptr;
+  std::unique_ptr<SqlConnection> station2_;
+  std::unique_ptr<QWidget> owned_;
+  QStringList idx_;
+  QString stock_;
+  ScriptedDialogs dialogs_;
+  StockTest::FixedClock clock_;
+};
+
+// A line received with two copies from the shelf (10 → 8) is listed in 입고관리-검수; then it is released
+// (both copies leave for the school). The cancel from the list read before refuses it by name: the release
+// stays and the two copies that left do not come back to the shelf. Read anew, the list cancels the receipt
+// and the release it shows, and the shelf still does not get the released copies back.
+TEST_F(StepsSinceListedTest, AReceiptCancelFromAnOlderListKeepsAReleaseMadeSince) {
+  for (Where w : {Where::Elsewhere, Where::Here}) {
+    SCOPED_TRACE(w == Where::Here ? "출고관리 of this station" : "another station");
+    SetUp();
+    Receive(Where::Here, 0, 2);
+    ASSERT_EQ(StockTest::StockOf(db(), stock_), 8);
+    TfrmkumsuList* f = ReceiptList();
+    Grid* g = f->AdvColumnGrid2;
+    const int row = g->findRow(KumsuList::kIdx, idx_[0]);
+    ASSERT_GE(row, 0);
+    if (w == Where::Here) {
+      TfrmReleaseMng* release = ReleaseList();
+      const int r = release->AdvColumnGrid2->findRow(ReleaseMng::kIdx, idx_[0]);
+      release->AdvColumnGrid2->setCell(r, ReleaseMng::kChulgoAmount, "2");
+      release->AdvColumnGrid2->setChecked(r, true);
+      clock_.set(kSince);
+      release->AdvGlassButton1Click();
+      ASSERT_EQ(dialogs_.lastMessage(), "1 건 출고.");
+    } else {
+      Release(w, 0, 2);
+    }
+    dialogs_.clear();
+    g->setChecked(row, true);
+    f->AdvGlassButton7Click();
+    EXPECT_EQ(dialogs_.lastMessage(),
+              "0 건 입고 취소.\r\r1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. 다시 불러와 확인해 "
+              "주세요:\r\n" +
+                  Named(0, "출고 「" + kSinceText + "」, 출고수량 「2」"));
+    EXPECT_TRUE(Questions().isEmpty());
+    EXPECT_EQ(Value(0, "odipgoamount"), "2");
+    EXPECT_EQ(Value(0, "odchulgo"), kSinceText);
+    EXPECT_EQ(Value(0, "odchulgoamount"), "2");
+    EXPECT_EQ(StockTest::StockOf(db(), stock_), 8);
+    EXPECT_EQ(g->cell(row, KumsuList::kIpgoAmount), "2");
+
+    // Read anew: the list shows the release, and its cancel goes with the receipt; the copies are with the
+    // school, not on the shelf.
+    f->AdvColumnGrid1Click(0);
+    g->setChecked(g->findRow(KumsuList::kIdx, idx_[0]), true);
+    f->AdvGlassButton7Click();
+    EXPECT_EQ(dialogs_.lastMessage(), "1 건 입고 취소.");
+    EXPECT_TRUE(StockTest::LineValue(db(), idx_[0], "odipgo").isNull());
+    EXPECT_TRUE(StockTest::LineValue(db(), idx_[0], "odchulgo").isNull());
+    EXPECT_EQ(StockTest::StockOf(db(), stock_), 8);
+    Clear();
+  }
+}
+
+// The batch receipt from an older list: a line received since is named, not received twice, and the other
+// ticked line is received.
+TEST_F(StepsSinceListedTest, ABatchReceiptFromAnOlderListNamesALineReceivedSince) {
+  TfrmkumsuList* f = ReceiptList();
+  Grid* g = f->AdvColumnGrid2;
+  Receive(Where::Elsewhere, 0, 1);
+  g->setChecked(g->findRow(KumsuList::kIdx, idx_[0]), true);
+  g->setChecked(g->findRow(KumsuList::kIdx, idx_[1]), true);
+  dialogs_.answer(true);
+  f->AdvGlassButton1Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "일괄입고 1 건 처리 완료!\r\r1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 입고하지 않았습니다. 다시 불러와 "
+            "확인해 주세요:\r\n" +
+                Named(0, "입고 「" + kSinceText + "」, 입고수량 「1」"));
+  EXPECT_EQ(Value(0, "odipgo"), kSinceText);
+  EXPECT_EQ(Value(1, "odipgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(StockTest::StockOf(db(), stock_), 8);
+  // Its own receipt is what the list shows now: its cancel asks nothing and names nothing.
+  g->setChecked(g->findRow(KumsuList::kIdx, idx_[0]), false);
+  f->AdvGlassButton7Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 입고 취소.");
+  EXPECT_EQ(StockTest::StockOf(db(), stock_), 9);
+}
+
+// 출고관리 lists two lines unreleased; the other station releases one. The cancel of both names that line
+// with its release, which stays, and the other, which had nothing to cancel. A release made from the list
+// itself is what it shows: its cancel goes through.
+TEST_F(StepsSinceListedTest, AReleaseCancelFromAnOlderListKeepsAReleaseMadeSince) {
+  TfrmReleaseMng* f = ReleaseList();
+  Grid* g = f->AdvColumnGrid2;
+  const int a = g->findRow(ReleaseMng::kIdx, idx_[0]), b = g->findRow(ReleaseMng::kIdx, idx_[1]);
+  Release(Where::Elsewhere, 0, 2);
+  g->setChecked(a, true);
+  g->setChecked(b, true);
+  f->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "0 건 출고 취소.\r\r1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. 다시 불러와 확인해 "
+            "주세요:\r\n" +
+                Named(0, "출고 「" + kSinceText + "」, 출고수량 「2」") +
+                "\r\r1 건은 출고되지 않은 주문건이라 취소할 것이 없었습니다:\r\n" + Named(1));
+  EXPECT_EQ(Value(0, "odchulgo"), kSinceText);
+  EXPECT_EQ(Value(0, "odchulgoamount"), "2");
+  EXPECT_EQ(g->cell(a, ReleaseMng::kChulgo), "");
+
+  g->setChecked(a, false);
+  g->setCell(b, ReleaseMng::kChulgoAmount, "1");
+  f->AdvGlassButton1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고.");
+  f->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고 취소.");
+  EXPECT_TRUE(StockTest::LineValue(db(), idx_[1], "odchulgo").isNull());
+  EXPECT_TRUE(Questions().isEmpty());
+}
+
+// 발주관리 places four lines of an attempt; they stay ticked. Since then two were received and released and
+// all four paid (attempt 1 in this station's other windows, attempts 2 and 3 at the other station). The
+// cancel of three of them from the same list cancels none: each is named with what was done, and keeps its
+// supplier and purchase time.
+TEST_F(StepsSinceListedTest, APurchaseCancelFromAnOlderListKeepsLinesReceivedReleasedOrPaidSince) {
+  for (int attempt : {1, 2, 3}) {
+    SCOPED_TRACE(attempt);
+    SetUp();
+    const Where w = attempt == 1 ? Where::Here : Where::Elsewhere;
+    if (attempt > 1) PlacedBefore({0, 1, 2, 3});
+    TfrmBaljuProcessMng* f = PurchaseList(attempt);
+    Grid* g = f->AdvColumnGrid2;
+    ASSERT_EQ(g->rowCount(), 4);
+    const int supplier = BaljuProcess::SupplierColumn(attempt);
+    for (int r = 0; r < 4; ++r) {
+      g->setChecked(r, true);
+      g->setCell(r, supplier, "교보문고");
+    }
+    f->AdvGlassButton3Click();
+    ASSERT_EQ(dialogs_.lastMessage(), "4 건 발주 요청건중 .\r\r--------------------------\r\r4 건 발주처리함.\r\r");
+    const QString number = attempt == 1 ? QStringLiteral("bj240305070809045") : QStringLiteral("bj240301100000000");
+    for (int line : {0, 1}) {
+      Receive(w, line, 1);
+      Release(w, line, 1);
+    }
+    Pay(w, number, "39,200");
+
+    dialogs_.clear();
+    g->setChecked(0, false);
+    f->AdvGlassButton5Click();
+    const QString receipt = "입고 「" + kSinceText + "」, 입고수량 「1」, 출고 「" + kSinceText + "」, 출고수량 「1」, ";
+    const QString paid = "입금액 「39200」, 입금일자 「2024-03-05 00:00:00」";
+    EXPECT_EQ(dialogs_.lastMessage(),
+              "3 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r"
+              "3 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. 다시 불러와 확인해 주세요:\r\n" +
+                  Named(1, receipt + paid) + "\r\n" + Named(2, paid) + "\r\n" + Named(3, paid) + "\r\r");
+    EXPECT_TRUE(Questions().isEmpty());
+    for (int line = 0; line < 4; ++line) {
+      EXPECT_EQ(Value(line, Stock::AttemptSupplierColumn(attempt)), "교보문고") << line;
+      EXPECT_EQ(Value(line, Stock::AttemptTimeColumn(attempt)), "2024-03-05 07:08:09") << line;
+      EXPECT_EQ(g->cell(line, supplier), "교보문고");
+    }
+    // 주문현황 lists no order list among those not yet ordered.
+    EXPECT_TRUE(OrderprocessMng::NotOrderedLists(db(), LoginContext).isEmpty());
+    Clear();
+  }
+}
+
+// A supplier set over ticked lines from an older list, in 발주관리 and in 주문현황: lines received, paid and
+// released since are named and keep their supplier, as received, paid or released; the fourth line takes the
+// new one. Nothing is asked beyond the window's own confirmation.
+TEST_F(StepsSinceListedTest, ASupplierSetOverTickedLinesPassesOverLinesReceivedReleasedOrPaidSince) {
+  struct Case {
+    const char* name;
+    std::function<Grid*()> open;
+    std::function<void()> press;
+  };
+  TfrmBaljuProcessMng* orders = nullptr;
+  TfrmOrderprocessMng* view = nullptr;
+  const Case cases[] = {
+      {"발주관리",
+       [&] {
+         orders = PurchaseList(1);
+         return orders->AdvColumnGrid2;
+       },
+       [&] {
+         orders->Edit2->setText("예스24");
+         orders->btnbatchbaljueditClick();
+       }},
+      {"주문현황",
+       [&] {
+         view = new TfrmOrderprocessMng;
+         owned_.reset(view);
+         view->show();
+         EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+         view->CheckBox2->setChecked(true);
+         view->Edit2->setText("하늘초");
+         view->Button1Click();
+         return view->AdvColumnGrid2;
+       },
+       [&] {
+         view->cbselectbaljulist->setCurrentIndex(view->cbselectbaljulist->findText("예스24"));
+         view->btnbatchbaljueditClick();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    PlacedBefore({1});
+    Grid* g = c.open();
+    ASSERT_EQ(g->rowCount(), 4);
+    g->setAllChecked(true);
+    Receive(Where::Elsewhere, 0, 1);
+    Pay(Where::Elsewhere, "bj240301100000000", "9,800");
+    Release(Where::Elsewhere, 2, 1);
+    dialogs_.answer(true);  // the window's confirmation
+    c.press();
+    EXPECT_EQ(Questions().size(), 1);
+    EXPECT_EQ(dialogs_.lastMessage(),
+              "발주처 업데이트 완료!\r\n4건 중 1건을 수정했습니다.\r\n3 건은 목록을 불러온 뒤에 다른 곳에서 입고, 출고 "
+              "또는 입금되어 수정하지 않았습니다. 다시 불러와 확인해 주세요:\r\n" +
+                  Named(0, "입고 「" + kSinceText + "」, 입고수량 「1」") + "\r\n" +
+                  Named(1, "입금액 「9800」, 입금일자 「2024-03-05 00:00:00」") + "\r\n" +
+                  Named(2, "출고 「" + kSinceText + "」, 출고수량 「1」"));
+    for (int line : {0, 1, 2}) EXPECT_EQ(Value(line, "odbaljucom"), "인터파크") << line;
+    EXPECT_EQ(Value(3, "odbaljucom"), "예스24");
+    EXPECT_EQ(g->cell(0, BaljuProcess::kBaljucom), "인터파크");
+    Clear();
+  }
+}
+
+// One station, one grid: a supplier picked in attempt 1's cell, the line placed, the order cancelled (its
+// number kept), another supplier picked and the line placed again: a new number and time with the new
+// supplier, nothing asked. Pressed once more, the order that stands is refused by name.
+TEST_F(StepsSinceListedTest, ACancelledAttemptIsPlacedAgainFromTheSameGrid) {
+  TfrmBaljuProcessMng* f = PurchaseList(1);
+  Grid* g = f->AdvColumnGrid2;
+  QAbstractItemModel* m = g->model();
+  ASSERT_TRUE(m->setData(m->index(0, BaljuProcess::kBaljucom), "예스24", Qt::EditRole));
+  EXPECT_EQ(dialogs_.lastMessage(), "발주처 수정");
+  g->setChecked(0, true);
+  f->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 발주 요청건중 .\r\r--------------------------\r\r1 건 발주처리함.\r\r");
+  EXPECT_EQ(Value(0, "odbaljunum"), "bj240305070809045");
+  EXPECT_EQ(Value(0, "odbaljucom"), "예스24");
+
+  f->AdvGlassButton5Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 발주 취소요청건중 .\r\r--------------------------\r\r1 건 발주 취소처리함.\r\r");
+  EXPECT_EQ(Value(0, "odbaljucom"), "");
+  EXPECT_TRUE(StockTest::LineValue(db(), idx_[0], "odbalju").isNull());
+  EXPECT_EQ(Value(0, "odbaljunum"), "bj240305070809045");
+
+  clock_.set(QDateTime(QDate(2024, 3, 5), QTime(7, 9, 10, 120)));
+  ASSERT_TRUE(m->setData(m->index(0, BaljuProcess::kBaljucom), "알라딘", Qt::EditRole));
+  EXPECT_EQ(dialogs_.lastMessage(), "발주처 수정");
+  clock_.set(QDateTime(QDate(2024, 3, 5), QTime(7, 10, 11, 7)));
+  f->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 발주 요청건중 .\r\r--------------------------\r\r1 건 발주처리함.\r\r");
+  EXPECT_EQ(Value(0, "odbaljucom"), "알라딘");
+  EXPECT_EQ(Value(0, "odbaljunum"), "bj240305071011007");
+  EXPECT_EQ(Value(0, "odbalju"), "2024-03-05 07:10:11");
+  EXPECT_EQ(g->cell(0, BaljuProcess::kBalju), "2024-03-05 07:10:11");
+  EXPECT_TRUE(Questions().isEmpty());
+
+  clock_.set(QDateTime(QDate(2024, 3, 5), QTime(7, 11, 0)));
+  f->AdvGlassButton3Click();
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "1 건 발주 요청건중 .\r\r--------------------------\r\r0 건 발주처리함.\r\r"
+            "1 건은 이미 발주된 주문건이라 처리하지 않았습니다:\r\n" +
+                Named(0) + "\r\r");
+  EXPECT_EQ(Value(0, "odbaljunum"), "bj240305071011007");
+}
+
+}  // namespace
