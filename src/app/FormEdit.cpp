@@ -1006,8 +1006,9 @@ const QList<Unshown>& UnshownWrites() {
       {"TLogin::OKBtnClick", "folioark_user_prg", "The login's own last-login time, a mark the program keeps.",
        "update folioark_user_prg set lastlogin = :uLlogin"},
       {"VersionStore::Write", "VERSION",
-       "The release version the updater reads, a mark of the program set by the version console.",
-       "update VERSION set version=:ver where TARGET = :t"},
+       "The release version the updaters read, typed in the version console: written only while the row holds "
+       "the version the console showed (compared in the statement); one stored since is asked about first.",
+       "update VERSION set version=:ver where TARGET = :t and coalesce(version, '') = :shown"},
       {"refuseRetiredCode", "OfficeCodeRetired",
        "The program's own record of a deleted office's code, taken away once no row holds the code (read just "
        "before).",
