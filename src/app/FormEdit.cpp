@@ -1108,7 +1108,8 @@ const QList<Unshown>& UnshownWrites() {
        "change).",
        "update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID"},
       {"Bench::DeleteList", "MARCTEMP",
-       "The user's own temporary list, checked by number and name in the same transaction.",
+       "The user's own temporary list, only while the list at that number carries the name and the rows the "
+       "list grid showed (compared under the lists' lock in the same transaction).",
        "delete from MARCTEMP where USERID = :UserID"},
       {"Bench::DeleteList", "MARCTEMP",
        "The numbers of the user's own temporary lists after the one deleted move down by one (a relative "
