@@ -1098,7 +1098,9 @@ const QList<Unshown>& UnshownWrites() {
        "written over the state read.",
        "update MARCSCH set editdate = :editdate where no = :no"},
       {"MarcUpload::SaveTempGrid", "MARCTEMP",
-       "The import's own parked grid of the login's user, replaced whole by the grid.",
+       "The import's own parked grid of the login's user, replaced whole by the grid; one the window loaded or "
+       "stored is replaced only in the state it saw (compared under the MARCTEMP lock in the same transaction), "
+       "one parked at another station since is asked about first.",
        "delete from MARCTEMP where USERID = :UserID and LISTNUM is null"},
       {"Bench::SaveList", "MARCTEMP",
        "The user's own temporary lists: the oldest goes when they are full.",
