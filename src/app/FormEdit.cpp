@@ -1062,10 +1062,14 @@ const QList<Unshown>& UnshownWrites() {
        "update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT"},
       {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
        QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock "
-                      "(or is added to it), whatever the table held; no window showed the stored row"),
+                      "(or is added to it, after the clerk was told which books the office keeps and asked), "
+                      "whatever the table holds. The values written are the sheet's, not a list's of the table "
+                      "(rows a list read go over what it showed, through the declaration); a sheet's row uploaded "
+                      "again keeps the sheet's meaning"),
        QStringLiteral("update vorevaro v join (")},
       {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
-       QStringLiteral("a stock sheet's row stored by itself, as updateAll stores a chunk"),
+       QStringLiteral("a stock sheet's row stored by itself (its chunk names one book twice), as updateAll stores "
+                      "a chunk"),
        QStringLiteral("update vorevaro set")},
       {QStringLiteral("StockBook::DeleteAll"), QStringLiteral("VorevAro"),
        QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so "
