@@ -1006,8 +1006,9 @@ const QList<Unshown>& UnshownWrites() {
       {"TLogin::OKBtnClick", "folioark_user_prg", "The login's own last-login time, a mark the program keeps.",
        "update folioark_user_prg set lastlogin = :uLlogin"},
       {"VersionStore::Write", "VERSION",
-       "The release version the updater reads, a mark of the program set by the version console.",
-       "update VERSION set version=:ver where TARGET = :t"},
+       "The release version the updaters read, typed in the version console: written only while the row holds "
+       "the version the console showed (compared in the statement); one stored since is asked about first.",
+       "update VERSION set version=:ver where TARGET = :t and coalesce(version, '') = :shown"},
       {"refuseRetiredCode", "OfficeCodeRetired",
        "The program's own record of a deleted office's code, taken away once no row holds the code (read just "
        "before).",
@@ -1061,10 +1062,14 @@ const QList<Unshown>& UnshownWrites() {
        "update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT"},
       {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
        QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock "
-                      "(or is added to it), whatever the table held; no window showed the stored row"),
+                      "(or is added to it, after the clerk was told which books the office keeps and asked), "
+                      "whatever the table holds. The values written are the sheet's, not a list's of the table "
+                      "(rows a list read go over what it showed, through the declaration); a sheet's row uploaded "
+                      "again keeps the sheet's meaning"),
        QStringLiteral("update vorevaro v join (")},
       {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
-       QStringLiteral("a stock sheet's row stored by itself, as updateAll stores a chunk"),
+       QStringLiteral("a stock sheet's row stored by itself (its chunk names one book twice), as updateAll stores "
+                      "a chunk"),
        QStringLiteral("update vorevaro set")},
       {QStringLiteral("StockBook::DeleteAll"), QStringLiteral("VorevAro"),
        QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so "
@@ -1097,7 +1102,9 @@ const QList<Unshown>& UnshownWrites() {
        "written over the state read.",
        "update MARCSCH set editdate = :editdate where no = :no"},
       {"MarcUpload::SaveTempGrid", "MARCTEMP",
-       "The import's own parked grid of the login's user, replaced whole by the grid.",
+       "The import's own parked grid of the login's user, replaced whole by the grid; one the window loaded or "
+       "stored is replaced only in the state it saw (compared under the MARCTEMP lock in the same transaction), "
+       "one parked at another station since is asked about first.",
        "delete from MARCTEMP where USERID = :UserID and LISTNUM is null"},
       {"Bench::SaveList", "MARCTEMP",
        "The user's own temporary lists: the oldest goes when they are full.",
@@ -1107,7 +1114,8 @@ const QList<Unshown>& UnshownWrites() {
        "change).",
        "update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID"},
       {"Bench::DeleteList", "MARCTEMP",
-       "The user's own temporary list, checked by number and name in the same transaction.",
+       "The user's own temporary list, only while the list at that number carries the name and the rows the "
+       "list grid showed (compared under the lists' lock in the same transaction).",
        "delete from MARCTEMP where USERID = :UserID"},
       {"Bench::DeleteList", "MARCTEMP",
        "The numbers of the user's own temporary lists after the one deleted move down by one (a relative "

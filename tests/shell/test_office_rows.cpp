@@ -520,7 +520,10 @@ std::map<QString, Walk> Walks() {
   };
   marcLists.changes = {
       {"목록 삭제", "src/marc/workbench/BenchLists.cpp",
-       [](auto& db, auto& c, auto&) { Bench::DeleteList(db, c, 1, "다온 목록 " + kMark); }},
+       [](auto& db, auto& c, auto&) {
+         // As the clerk's own list grid shows the list (another office's grid shows none of it).
+         Bench::DeleteList(db, c, 1, "다온 목록 " + kMark, Bench::ListState(db, c, 1));
+       }},
       {"목록 저장 (열 개째에 가장 오래된 목록 지움)", "src/marc/workbench/BenchLists.cpp",
        [](auto& db, auto& c, auto&) {
          for (int i = 0; i < 10; ++i)

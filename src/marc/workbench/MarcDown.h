@@ -4,6 +4,7 @@
 // the grid cells and the record editor, and applies them back to the rows and to MARCTEXT. Its tools
 // (batch forms, registration numbers, exports, the editor) reach the page that is showing through
 // ActiveRecordGrid() (see RecordRows.h); the editor through TMarcRowHost.
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -288,6 +289,8 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   void showSavedLists();
   // The list of the list grid's selected row; false for the empty row shown when there is none.
   bool selectedList(int& number, QString& name) const;
+  // The state of each list the list grid shows, by its number as shown.
+  QHash<QString, QString> listStates_;
 
   // What the window stored itself, row by row and by its editor; the pages name it in their questions.
   TStoredHere storedHere_{QStringLiteral("마크다운로드 창")};
