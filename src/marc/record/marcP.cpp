@@ -2,7 +2,6 @@
 
 #include "platform/AppError.h"
 #include "platform/TextUtil.h"
-#include "marc/record/RecordLines.h"
 #include "marc/record/marcCore.h"
 
 namespace {
@@ -138,6 +137,16 @@ QStringView Trimmed(QStringView line) {
   return line.sliced(from, to - from);
 }
 
+// Three ASCII letters or digits begin the line.
+bool StartsWithTag(QStringView line) {
+  if (line.size() < 3) return false;
+  for (qsizetype i = 0; i < 3; ++i) {
+    const char16_t c = line[i].unicode();
+    if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))) return false;
+  }
+  return true;
+}
+
 bool IsControlTag(QStringView line) {
   return line[0] == u'0' && line[1] == u'0' && line[2] >= u'0' && line[2] <= u'9';
 }
@@ -236,7 +245,7 @@ QString DisplayLineToRawMarc(QStringView line) {
 bool SpellsRawMarcLine(QStringView line) {
   using namespace MarcMark;
   line = Trimmed(line);
-  if (!MarcLines::StartsWithTag(line) || line.startsWith(u"000")) return false;
+  if (!StartsWithTag(line) || line.startsWith(u"000")) return false;
   QStringView body = line;
   if (body.endsWith(RecordText)) body.chop(1);
   if (!body.endsWith(FieldText) || body.count(FieldText) != 1) return false;
@@ -248,7 +257,7 @@ bool SpellsRawMarcLine(QStringView line) {
 bool SpellsDisplayLine(QStringView line) {
   using namespace MarcMark;
   line = Trimmed(line);
-  if (!MarcLines::StartsWithTag(line) || line.startsWith(u"000")) return false;
+  if (!StartsWithTag(line) || line.startsWith(u"000")) return false;
   if (line.endsWith(FieldText) || line.endsWith(u"%&")) return false;
   if (IsControlTag(line)) {
     QStringView body = line;
