@@ -26,4 +26,5 @@ export TMPDIR=$tmp/tmp
 export QT_QPA_PLATFORM=offscreen
 
 cd "$FOLIOARK_BUILD_DIR"
-ctest --output-on-failure -j"${FOLIOARK_JOBS:-$(nproc)}" "$@"
+# A selection (-R, -L, ...) that matches no test fails: a run that ran nothing tells nothing.
+ctest --output-on-failure --no-tests=error -j"${FOLIOARK_JOBS:-$(nproc)}" "$@"

@@ -17,8 +17,9 @@ list(FILTER FOLIOARK_QT_PRINT_DIR INCLUDE REGEX "QtPrintSupport$")
 # write files and grids in bulk (FOLIOARK_SANITIZE_OPTIMIZED, lightly optimised as the sanitizers
 # advise); the others are built unoptimised. The tests' own sources are not instrumented (they would
 # cost as much again to build): every access the program's code makes is checked all the same. The tests
-# run with FOLIOARK_SANITIZER_ENV: stacks printed, and the leaks that libraries keep on their own account
-# (tests/sanitizer/lsan.supp) left out.
+# run with FOLIOARK_SANITIZER_ENV: stacks printed, and the leaks that the libraries named in
+# tests/sanitizer/lsan.supp keep on their own account left out by the test programs themselves
+# (tests/support/LibraryLeaks: a leak with a frame of the program's code on its stack always counts).
 set(FOLIOARK_SANITIZE_OPTIMIZED folioark_platform folioark_common folioark_marc_record)
 function(folioark_sanitize)
   if(NOT FOLIOARK_SANITIZE)
@@ -31,7 +32,8 @@ function(folioark_sanitize)
   # The tests learn from FOLIOARK_SANITIZED that they run under the runtime their own code is not built with.
   set(FOLIOARK_TEST_FLAGS ${FOLIOARK_TEST_FLAGS} -fno-sanitize=all -DFOLIOARK_SANITIZED=1 PARENT_SCOPE)
   set(FOLIOARK_SANITIZER_ENV
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0"
+    "LSAN_OPTIONS=report_objects=1"
+    "FOLIOARK_LIBRARY_LEAKS=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp"
     "UBSAN_OPTIONS=print_stacktrace=1"
     PARENT_SCOPE)
 endfunction()

@@ -38,7 +38,7 @@ qint64 FetchItems::size() const { return count_ < 0 ? list_.size() : count_; }
 
 QString FetchItems::at(qint64 i) const { return count_ < 0 ? list_.at(i) : make_(first_ + i); }
 
-FetchJob::FetchJob(QObject* parent) : QObject(parent) {}
+FetchJob::FetchJob(QObject* owner) : QObject(owner) {}
 
 FetchJob::~FetchJob() {
   cancel();

@@ -85,7 +85,11 @@ class FetchJob : public QObject {
     QString error;
   };
 
-  explicit FetchJob(QObject* parent = nullptr);
+  // owner: the window whose handlers the job's results run (or an object inside it). The job is its child,
+  // so that each result it hands over, and each signal it sends, runs as a command of that window (see
+  // WorkWindow::Command): the window is never freed under it. A window that keeps the job in a member
+  // frees it before its children go.
+  explicit FetchJob(QObject* owner);
   ~FetchJob() override;
 
   // Walks items (n counts from 1) with the source, which the job owns from here on. False, with

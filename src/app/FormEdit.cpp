@@ -1014,87 +1014,134 @@ const QList<Unshown>& UnshownWrites() {
       // The login and the consoles.
       {"RehashPlainPassword", "folioark_user_prg",
        "A login's plain password rewritten as its hash, only while the row still holds that plain password "
-       "(compared in the statement): the same password in its stored form."},
-      {"TLogin::OKBtnClick", "folioark_user_prg", "The login's own last-login time, a mark the program keeps."},
+       "(compared in the statement): the same password in its stored form.",
+       "update folioark_user_prg set password = :hash where no = :no"},
+      {"TLogin::OKBtnClick", "folioark_user_prg", "The login's own last-login time, a mark the program keeps.",
+       "update folioark_user_prg set lastlogin = :uLlogin"},
       {"VersionStore::Write", "VERSION",
-       "The release version the updater reads, a mark of the program set by the version console."},
+       "The release version the updaters read, typed in the version console: written only while the row holds "
+       "the version the console showed (compared in the statement); one stored since is asked about first.",
+       "update VERSION set version=:ver where TARGET = :t and coalesce(version, '') = :shown"},
       {"refuseRetiredCode", "OfficeCodeRetired",
        "The program's own record of a deleted office's code, taken away once no row holds the code (read just "
-       "before)."},
+       "before).",
+       "delete from OfficeCodeRetired where OFFICECODE = :code"},
       {"OfficeStore::DeleteOffice", "FOLIOARK_USER_PRG",
        "The office's logins go with it: exactly those the clerk was asked about, compared under the office "
-       "lock in the same transaction."},
+       "lock in the same transaction.",
+       "delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE"},
       {"OfficeStore::DeleteOffice", "OfficeCodeRetired",
-       "The program's own record that a deleted office's code still has rows under it."},
+       "The program's own record that a deleted office's code still has rows under it.",
+       "replace into OfficeCodeRetired (OFFICECODE, OFFICEDEPT, RETIRED)"},
       // The order desk.
       {"DlsMng::PortalAccountOf", "DLSMng",
        "The station seals a portal password kept in clear, only while the row still holds that clear value "
-       "(compared in the statement): the same password, sealed."},
+       "(compared in the statement): the same password, sealed.",
+       "update DLSMng set dls_pass = :sealed where idx = :idx and cast(dls_pass as binary) = cast(:clear as binary)"},
       {"PortalKey::Record", "SealingKey",
        "The program's own record of the installation's sealing key (its fingerprint and the station that made "
-       "it)."},
+       "it).",
+       "replace into SealingKey (name, fingerprint, station, settings_file, made)"},
       {"Stock::AttemptSupplierStatement", "OrderDetailMng_2",
        "Not sent: the statement a typed supplier of attempts 2 and 3 is stored with, as the receipt list shows it "
-       "to the clerk first; the write itself goes through the declaration (Stock::WriteAttempt)."},
+       "to the clerk first; the write itself goes through the declaration (Stock::WriteAttempt).",
+       "update OrderDetailMng_2 set «AttemptSupplierColumn(...)» = :ODBALJUCOM"},
       {"TfrmkumsuList::AdvColumnGrid2EditCellDone", "OrderDetailMng_2",
        "Not sent: the receipt list shows the clerk the statement a typed supplier is stored with; the write goes "
-       "through the declaration (Stock::SetLineSupplier)."},
-      {"Receipt::ChangeStock", "VorevAro", "A relative change of the stock row: copies received or given back."},
+       "through the declaration (Stock::SetLineSupplier).",
+       "update OrderDetailMng_2 set «AttemptSupplierColumn(...)» = :ODBALJUCOM"},
+      {"Receipt::ChangeStock", "VorevAro", "A relative change of the stock row: copies received or given back.",
+       "update VorevAro set stock = stock + :stock where idx = :idx"},
       {"Receipt::ReceiveLocked", "OrderDetailMng_2",
        "A receipt of a line still open: the line is read under its lock in the same transaction and written "
        "only while no receipt stands (from a list, only while its receipt, release and payment are as the list "
        "showed them, compared through the declaration); it sets the receipt's own columns, and the release of a "
-       "book the office keeps no stock of only while no release stands."},
+       "book the office keeps no stock of only while no release stands.",
+       "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = :ODIPGOAMOUNT"},
       {"Receipt::CancelReceipt", "OrderDetailMng_2",
        "The receipt and release stored on the line are cleared only while they and the payment are as the list "
        "showed them (read under the line's lock and compared through the declaration in the same transaction); "
-       "the copies the receipt took and that were not released go back to stock."},
+       "the copies the receipt took and that were not released go back to stock.",
+       "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0"},
       {"ReleaseMng::ReleaseLines", "OrderDetailMng_2",
        "A release, written only while the line is unreleased (the statement's condition), or again only over "
        "the release the table showed when the clerk confirmed (its time, in the statement's condition): the "
-       "release's time and the copies typed for it."},
+       "release's time and the copies typed for it.",
+       "update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT"},
       {"ReleaseMng::ReleaseOne", "OrderDetailMng_2",
        "A release, written only while the line is unreleased (the statement's condition), or again only over "
        "the release the clerk was told of and confirmed (its time, in the statement's condition): the release's "
-       "time and the copies typed for it."},
+       "time and the copies typed for it.",
+       "update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT"},
       {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
        QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock "
-                      "(or is added to it), whatever the table held; no window showed the stored row")},
+                      "(or is added to it, after the clerk was told which books the office keeps and asked), "
+                      "whatever the table holds. The values written are the sheet's, not a list's of the table "
+                      "(rows a list read go over what it showed, through the declaration); a sheet's row uploaded "
+                      "again keeps the sheet's meaning"),
+       QStringLiteral("update vorevaro v join (")},
       {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
-       QStringLiteral("a stock sheet's row stored by itself, as updateAll stores a chunk")},
+       QStringLiteral("a stock sheet's row stored by itself (its chunk names one book twice), as updateAll stores "
+                      "a chunk"),
+       QStringLiteral("update vorevaro set")},
       {QStringLiteral("StockBook::DeleteAll"), QStringLiteral("VorevAro"),
        QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so "
                       "and how many rows go, and only while the office holds that many (counted under their locks "
-                      "in the delete's transaction)")},
+                      "in the delete's transaction)"),
+       QStringLiteral("delete from vorevaro where 1=1")},
       {QStringLiteral("StockBook::ReleaseOneCopy"), QStringLiteral("VorevAro"),
-       QStringLiteral("a relative change: one copy off the stock as it stands (stock = stock - 1)")},
+       QStringLiteral("a relative change: one copy off the stock as it stands (stock = stock - 1)"),
+       QStringLiteral("update VorevAro set stock = stock - 1 where idx = :IDX")},
       // The bibliographic searches.
       {"AladinSearch::SaveCatalogueRow", "BookMng",
-       "Categories filled in only where the catalogue row has none of the three (the statement's condition)."},
+       "Categories filled in only where the catalogue row has none of the three (the statement's condition).",
+       "update BookMng set category1 = :CATEGORY1, category2 = :CATEGORY2 , category3 = :CATEGORY3"},
       {"BookSearch::LoadStoredWords", "NOT_SEARCHTALVERN",
-       "The program's own queue of words no search found: a word taken into the window is marked taken."},
+       "The program's own queue of words no search found: a word taken into the window is marked taken.",
+       "update NOT_SEARCHTALVERN set chk=:chk where no =:cno"},
       {"BookSearch::PurgeStoredWords", "not_searchtalvern",
-       "The program's own queue of words no search found: the words marked taken are deleted."},
+       "The program's own queue of words no search found: the words marked taken are deleted.",
+       "delete from not_searchtalvern where chk=:ck"},
       // The MARC work.
       {"CreateMarc::SaveRecord", "MARCSCH",
-       "The search row's edit date, stamped in the transaction that writes its record."},
+       "The search row's edit date, stamped in the transaction that writes its record.",
+       "update MARCSCH set EDITDATE = :modidate"},
       {"CreateMarc::UpdateStored", "MARCSCH",
-       "The search row's marks (checked, edit date), written in the record door's transaction after the "
-       "record's text was written over the state read."},
+       "The search row's checked mark, written in the record door's transaction after the record's text was "
+       "written over the state read.",
+       "update MARCSCH set checked = 'y' where no = :no"},
+      {"CreateMarc::UpdateStored", "MARCSCH",
+       "The search row's edit date, written in the record door's transaction after the record's text was "
+       "written over the state read.",
+       "update MARCSCH set editdate = :editdate where no = :no"},
       {"MarcUpload::SaveTempGrid", "MARCTEMP",
-       "The import's own parked grid of the login's user, replaced whole by the grid."},
+       "The import's own parked grid of the login's user, replaced whole by the grid; one the window loaded or "
+       "stored is replaced only in the state it saw (compared under the MARCTEMP lock in the same transaction), "
+       "one parked at another station since is asked about first.",
+       "delete from MARCTEMP where USERID = :UserID and LISTNUM is null"},
       {"Bench::SaveList", "MARCTEMP",
-       "The user's own temporary lists: the oldest goes when they are full, and the others' numbers move down "
-       "by one (a relative change)."},
+       "The user's own temporary lists: the oldest goes when they are full.",
+       "delete from MARCTEMP where USERID = :UserID"},
+      {"Bench::SaveList", "MARCTEMP",
+       "The user's own temporary lists: when the oldest went, the others' numbers move down by one (a relative "
+       "change).",
+       "update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID"},
       {"Bench::DeleteList", "MARCTEMP",
-       "The user's own temporary list, checked by number and name in the same transaction, and the numbers "
-       "after it moved down by one (a relative change)."},
+       "The user's own temporary list, only while the list at that number carries the name and the rows the "
+       "list grid showed (compared under the lists' lock in the same transaction).",
+       "delete from MARCTEMP where USERID = :UserID"},
+      {"Bench::DeleteList", "MARCTEMP",
+       "The numbers of the user's own temporary lists after the one deleted move down by one (a relative "
+       "change).",
+       "update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID"},
       {"Bench::SaveWorkList", "project_tmpMarc",
        "The project's work list replaced whole by the grid's rows, only while the rows stored are those the "
-       "window read (compared under their locks in the same transaction)."},
+       "window read (compared under their locks in the same transaction).",
+       "delete from project_tmpMarc where projectcode = :projectcode"},
       {"Bench::UpdateWorkRowsInOrder", "project_tmpMarc",
        "The ticked work rows written only while the rows stored are those the window read (compared under "
-       "their locks in the same transaction)."},
+       "their locks in the same transaction).",
+       "update project_tmpMarc set isbn = :isbn, title = :title"},
   };
   return writes;
 }

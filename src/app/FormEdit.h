@@ -278,12 +278,17 @@ QString OtherRowText(Table table, const QString& shown, const Loaded& loaded, bo
 // (stock = stock - 1), a change conditioned in its own statement on the state before it (a receipt of a
 // line still open), a mark the program keeps itself (a last login, a program's version). Named by the
 // function that holds the statement, as the sources name it ("Stock::ReleaseOneCopy"), or by the routine
-// that sends it when it is handed to one, and the table. A write that still puts back what a window showed
+// that sends it when it is handed to one, the table, and the statement itself: its text from the start, far
+// enough to tell it from the function's other statements ("update VorevAro set stock = stock - 1"; blanks
+// and letter case aside; a table model, which sends no statement of its own, is named "setTable"). Each
+// entry names one statement of the sources: another write in the function, or in another of its name, is
+// not declared by it. A write that still puts back what a window showed
 // stands here too until its window goes through the declaration, its why saying so.
 struct Unshown {
   QString function;
   QString table;
   QString why;
+  QString statement;
 };
 const QList<Unshown>& UnshownWrites();
 

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/Dialogs.h"
+
 // Keeps the hour-glass up while it lives; the cursor before it comes back also when creation fails.
 class HourGlass {
  public:
@@ -28,6 +30,22 @@ inline void BringForward(QWidget* w) {
   w->show();
   w->raise();
   w->activateWindow();
+}
+
+// An editor holding entries not stored is asked to show another row: 예 stores them first, 아니오 drops
+// them, 취소 stays. True when it may take the other row; otherwise it is brought forward as it stands (also
+// when its store did not store, its entries kept on their row).
+template <class Editor>
+bool EditorMayLeave(Editor* editor) {
+  switch (Dialogs::questionYesNoCancel(editor->leaveQuestion(), {}, Dialogs::Default::No)) {
+    case 1:
+      if (editor->store()) return true;
+      break;
+    case 0: return true;
+    default: break;
+  }
+  BringForward(editor);
+  return false;
 }
 
 // The first open top-level window that is a T (hidden ones included), or null.

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "app/AdminShared.h"
 #include "app/DM.h"
@@ -51,9 +52,11 @@ void TfrmVersion::FormCreate() {
     return;
   Edit1->setText(marc);
   Edit2->setText(dupchk);
+  shown_.insert(VersionStore::kMarc, marc);
+  shown_.insert(VersionStore::kDupChk, dupchk);
 }
 
-void TfrmVersion::save(const QString& target, QLineEdit* edit, const QString& emptyMessage) {
+void TfrmVersion::save(const QString& target, const QString& program, QLineEdit* edit, const QString& emptyMessage) {
   if (Trim(edit->text()).isEmpty()) {
     Dialogs::message(emptyMessage);
     return;
@@ -64,14 +67,25 @@ void TfrmVersion::save(const QString& target, QLineEdit* edit, const QString& em
     edit->setFocus();
     return;
   }
-  act([&] { VersionStore::Write(Db(), target, edit->text()); }, QStringLiteral("update ok!"),
-      AdminShared::FailureText(QStringLiteral("%1")));
+  QString over = shown_.value(target);
+  for (;;) {
+    std::optional<QString> changed;
+    if (!act([&] { changed = VersionStore::Write(Db(), target, edit->text(), over); }, {},
+             AdminShared::FailureText(QStringLiteral("%1"))))
+      return;
+    if (!changed) break;
+    // Over what the clerk was just told of; a change after that is asked about again.
+    if (!Dialogs::questionDefaultNo(VersionStore::ChangedText(program, over, *changed))) return;
+    over = *changed;
+  }
+  shown_.insert(target, Trim(edit->text()));
+  Dialogs::message(QStringLiteral("update ok!"));
 }
 
 void TfrmVersion::Button1Click() {
-  save(VersionStore::kMarc, Edit1, QStringLiteral("마크프로그램 버전 입력란이 비었습니다!"));
+  save(VersionStore::kMarc, QStringLiteral("마크프로그램"), Edit1, QStringLiteral("마크프로그램 버전 입력란이 비었습니다!"));
 }
 
 void TfrmVersion::Button2Click() {
-  save(VersionStore::kDupChk, Edit2, QStringLiteral("복본검색프로그램 버전 입력란이 비었습니다!"));
+  save(VersionStore::kDupChk, QStringLiteral("복본검색프로그램"), Edit2, QStringLiteral("복본검색프로그램 버전 입력란이 비었습니다!"));
 }

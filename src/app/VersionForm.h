@@ -1,6 +1,8 @@
 #pragma once
 // The version console: the current release versions of the two sibling programs.
+#include <QHash>
 #include <QPointer>
+#include <QString>
 
 #include "app/WorkWindow.h"
 
@@ -24,7 +26,9 @@ class TfrmVersion : public WorkWindow {
  private:
   void build();
   void wire();
-  void save(const QString& target, QLineEdit* edit, const QString& emptyMessage);
+  void save(const QString& target, const QString& program, QLineEdit* edit, const QString& emptyMessage);
+  // The version each box showed as stored: a save goes over it.
+  QHash<QString, QString> shown_;
 };
 
 extern QPointer<TfrmVersion> frmVersion;

@@ -1,6 +1,7 @@
 #pragma once
 // The versions of the sibling programs' current releases (table VERSION).
 #include <QString>
+#include <optional>
 
 class SqlConnection;
 
@@ -16,6 +17,10 @@ bool IsComparable(const QString& version);
 // The refusal of a version that is not comparable.
 QString NotComparableText(const QString& version);
 
-// Stores the trimmed version; throws AppError when the program has no row.
-void Write(SqlConnection& db, const QString& target, const QString& version);
+// Stores the trimmed version over the one the console showed (`shown`, as Read gave it). When another
+// station stored another version since, nothing is written and that version is returned; nothing when
+// the version was stored (or the row holds it already). Throws AppError when the program has no row.
+std::optional<QString> Write(SqlConnection& db, const QString& target, const QString& version, const QString& shown);
+// The question when the stored version changed since the console showed it.
+QString ChangedText(const QString& program, const QString& shown, const QString& now);
 }  // namespace VersionStore

@@ -31,8 +31,10 @@ class WorkWindow : public QWidget {
   ~WorkWindow() override;
 
   // A command of the window's own runs while one lives. Every event delivered to the window, or to a
-  // widget or object inside it, counts as one; work that runs otherwise (a popup filled by the window
-  // that opens it, a handler called directly) holds one of these.
+  // widget or object inside it (its children and theirs), counts as one; work that runs otherwise (a popup
+  // filled by the window that opens it, a handler called directly) holds one of these. So an object that
+  // drives the window's handlers from the event loop (a fetch job, a timer, a watcher) is made a child of
+  // the window: one without a parent runs them uncounted, and the window may be freed under them.
   class Command {
    public:
     explicit Command(WorkWindow* window);

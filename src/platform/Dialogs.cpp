@@ -7,7 +7,7 @@
 
 
 namespace {
-QWidget* activeParent() { return QApplication::activeWindow(); }
+QWidget* activeParent() { return Dialogs::boxParent(); }
 
 QString captionOr(const QString& caption) {
   return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
@@ -69,5 +69,6 @@ DialogBackend* g_backend = nullptr;
 namespace Dialogs {
 void install(DialogBackend* backend) { g_backend = backend; }
 DialogBackend& backend() { return g_backend ? *g_backend : widgetDialogs(); }
+QWidget* boxParent() { return QApplication::activeWindow(); }
 
 }  // namespace Dialogs

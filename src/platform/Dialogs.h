@@ -34,6 +34,8 @@ namespace Dialogs {
 // The backend in force; the widget one unless a test installed its own. Not owned.
 void install(DialogBackend* backend);
 DialogBackend& backend();
+// The window a box stands over and is a child of: the active window (none: a box of its own).
+QWidget* boxParent();
 
 inline void message(const QString& text, const QString& caption = {}) { backend().message(text, caption); }
 inline void error(const QString& text, const QString& caption = {}) { backend().error(text, caption); }

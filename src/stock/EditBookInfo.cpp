@@ -223,19 +223,7 @@ TfrmEditBookInfo* ShowEditBookInfo(Grid* receiptLines) {
   const int r = receiptLines ? receiptLines->currentRowIndex() : -1;
   if (open && !open->closing() && open->unsaved() && r >= 0 &&
       Trim(receiptLines->cell(r, kIdx)) != Trim(open->Label7->text())) {
-    switch (Dialogs::questionYesNoCancel(open->leaveQuestion(), {}, Dialogs::Default::No)) {
-      case 1:
-        // Saved first; a save that did not store keeps the entries on their line.
-        if (!open->store()) {
-          BringForward(open);
-          return open;
-        }
-        break;
-      case 0: break;
-      default:
-        BringForward(open);
-        return open;
-    }
+    if (!EditorMayLeave(open)) return open;
     open->setSourceGrid(receiptLines);
     open->fillRow(r);
   }

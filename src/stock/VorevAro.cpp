@@ -645,19 +645,7 @@ bool TfrmVorevAro::editorMayLeave(int row) {
   TfrmStockDetailMng* editor = frmStockDetailMng;
   if (!editor || editor->closing() || !editor->unsaved() || editor->lbIdx->text() == Trim(AdvColumnGrid2->cell(row, kIdx)))
     return true;
-  switch (Dialogs::questionYesNoCancel(editor->leaveQuestion(), {}, Dialogs::Default::No)) {
-    case 1:
-      // Stored first; a save that did not store keeps the entries on their row.
-      if (!editor->store()) {
-        BringForward(editor);
-        return false;
-      }
-      break;
-    case 0: break;
-    default:
-      BringForward(editor);
-      return false;
-  }
+  if (!EditorMayLeave(editor)) return false;
   editor->loadRow(row);
   return true;
 }

@@ -264,7 +264,7 @@ void TBookSearchForm::resetRun() {
 bool TBookSearchForm::startRun(std::unique_ptr<FetchSource> source, const QStringList& lines, std::function<void()> done) {
   if (isRunning()) return false;
   if (!job_) {
-    job_ = std::make_unique<FetchJob>();
+    job_ = std::make_unique<FetchJob>(this);
     connect(job_.get(), &FetchJob::itemStarted, this, [this](int n) {
       Panel1->setText(QString::number(n) + QStringLiteral(" 번째 검색중......"));
       Panel1->repaint();

@@ -164,7 +164,7 @@ void TfrmBookinfoExt::Button2Click() {
     rows << QString::number(r);
   }
   if (!job_) {
-    job_ = std::make_unique<FetchJob>();
+    job_ = std::make_unique<FetchJob>(this);
     // A failed row ends the run there, and the log says why.
     connect(job_.get(), &FetchJob::itemFailed, this, [this](int n, const QString&, const QString& error) {
       Memo1->appendPlainText(QStringLiteral("%1번째 자료 검색실패 : ").arg(n) + error);

@@ -131,7 +131,7 @@ void TfrmChildLibraryBook::putRecord(int row, const QStringList& cells) {
 void TfrmChildLibraryBook::startJob(std::unique_ptr<FetchSource> source, const FetchItems& items,
                                     std::function<void(bool cancelled)> done) {
   if (!job_) {
-    job_ = std::make_unique<FetchJob>();
+    job_ = std::make_unique<FetchJob>(this);
     connect(job_.get(), &FetchJob::itemFailed, this, [this](int, const QString&, const QString& error) {
       failure_ = error;
       job_->cancel();

@@ -67,7 +67,7 @@ void TCoverPreview::load(const QString& url) {
   Image->clear();
   // A new address replaces the one still loading.
   if (!job_ || job_->isRunning()) {
-    job_ = std::make_unique<FetchJob>();
+    job_ = std::make_unique<FetchJob>(this);
     connect(job_.get(), &FetchJob::itemFailed, this,
             [this](int, const QString&, const QString& error) { Image->setText(error); });
   }

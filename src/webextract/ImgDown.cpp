@@ -158,7 +158,7 @@ void TImgDownForm::BtnImgDownClick() {
   if (!act([&] { source = ImgDown::MakeSource(config_.store, folder, std::move(sink)); })) return;
 
   if (!job_) {
-    job_ = std::make_unique<FetchJob>();
+    job_ = std::make_unique<FetchJob>(this);
     connect(job_.get(), &FetchJob::itemFinished, this, [this](int n) {
       Gauge2->setValue(n);
       Label7->setText(QString::number(n) + QStringLiteral(" / ") + QString::number(total_));

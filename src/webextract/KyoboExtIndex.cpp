@@ -309,7 +309,7 @@ void TfrmKyoboExtIndex::start(const PageChoices& p, const QStringList& isbns, bo
   if (!act([&] { source = MakeTextJob(Rdo_Target->itemIndex(), settings, std::move(sink)); })) return;
 
   if (!job_) {
-    job_ = std::make_unique<FetchJob>();
+    job_ = std::make_unique<FetchJob>(this);
     connect(job_.get(), &FetchJob::itemFinished, this, [this](int n) { Gauge1->setValue(n); });
     // An ISBN whose page or file fails ends the run there; the user is told which.
     connect(job_.get(), &FetchJob::itemFailed, this, [this](int n, const QString& item, const QString& error) {

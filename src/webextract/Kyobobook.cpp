@@ -304,7 +304,7 @@ void TfrmKyobobook::runCommand(const std::function<void()>& work, const QString&
 
 void TfrmKyobobook::fetchPages(const FetchItems& addresses, const std::function<void(const QString&)>& onPage) {
   if (addresses.size() == 0) return;
-  if (!job_) job_ = std::make_unique<FetchJob>();
+  if (!job_) job_ = std::make_unique<FetchJob>(this);
   QString error;
   QEventLoop loop;
   const auto failed = connect(job_.get(), &FetchJob::itemFailed, this, [&](int, const QString& item, const QString& e) {

@@ -42,6 +42,15 @@ class ConsoleEditsTest : public ::testing::Test {
   // The other station: its own connection and its own panel's load.
   SqlConnection& station2() { return *station2_; }
 
+  // The office console lists office hanbit and shows it in the office panel.
+  static void ShowHanbit(TfrmAdminMng* form) {
+    form->Com_Select->setCurrentIndex(1);
+    form->Ed_Keyword->setText("hanbit");
+    form->Btn_SrhClick();
+    Click(form->AdvColumnGrid1, 0);
+    form->AdvColumnGrid1Click();
+  }
+
   TestKit::ScopedClock clock{AdminTest::kFixedTime};
   ScriptedDialogs dialogs;
   std::unique_ptr<SqlConnection> station2_;
@@ -54,11 +63,7 @@ TEST_F(ConsoleEditsTest, TheOfficeConsolesOfficeAndUserAreAskedAbout) {
             "(4, 'kim', '김철수', 'pw', 'hanbit', '한빛서점', 'M')");
   frmAdminMng = new TfrmAdminMng();
   TfrmAdminMng* form = frmAdminMng;
-  form->Com_Select->setCurrentIndex(1);
-  form->Ed_Keyword->setText("hanbit");
-  form->Btn_SrhClick();
-  Click(form->AdvColumnGrid1, 0);
-  form->AdvColumnGrid1Click();
+  ShowHanbit(form);
   Click(form->AdvColumnGrid2, 0);
   form->AdvColumnGrid2Click();
   ASSERT_EQ(form->Label28->text(), "3");
@@ -344,11 +349,7 @@ TEST_F(ConsoleEditsTest, TheOfficeConsolesDeletesAreAskedAbout) {
             "(4, 'kim', '김철수', 'pw', 'hanbit', '한빛서점', 'M'), (5, 'lee', '이영희', 'pw', 'hanbit', '한빛서점', 'M')");
   frmAdminMng = new TfrmAdminMng();
   TfrmAdminMng* form = frmAdminMng;
-  form->Com_Select->setCurrentIndex(1);
-  form->Ed_Keyword->setText("hanbit");
-  form->Btn_SrhClick();
-  Click(form->AdvColumnGrid1, 0);
-  form->AdvColumnGrid1Click();
+  ShowHanbit(form);
   Click(form->AdvColumnGrid2, Column(form->AdvColumnGrid2, OfficeStore::kUserId).indexOf("kim"));
   form->AdvColumnGrid2Click();
   ASSERT_EQ(form->Label31->text(), "4");
@@ -504,11 +505,7 @@ TEST_F(ConsoleEditsTest, AfterANewOfficeOrUserIsStoredItsPanelCorrectsIt) {
             "(4, 'kim', '김철수', 'kim-pass', 'hanbit', '한빛서점', 'S', '010-1')");
   frmAdminMng = new TfrmAdminMng();
   TfrmAdminMng* form = frmAdminMng;
-  form->Com_Select->setCurrentIndex(1);
-  form->Ed_Keyword->setText("hanbit");
-  form->Btn_SrhClick();
-  Click(form->AdvColumnGrid1, 0);
-  form->AdvColumnGrid1Click();
+  ShowHanbit(form);
   ASSERT_EQ(form->Label28->text(), "3");
   const auto office = [](int no) {
     const Rows r = db().rows("select OFFICECODE, OFFICEDEPT, PHONE, MEMO, REGDATE from FOLIOARK_USER where NO = :no",
@@ -539,11 +536,7 @@ TEST_F(ConsoleEditsTest, AfterANewOfficeOrUserIsStoredItsPanelCorrectsIt) {
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 2);
 
   // The program-user panel: kim clicked, a new user typed over it and stored, then its id corrected.
-  form->Com_Select->setCurrentIndex(1);
-  form->Ed_Keyword->setText("hanbit");
-  form->Btn_SrhClick();
-  Click(form->AdvColumnGrid1, 0);
-  form->AdvColumnGrid1Click();
+  ShowHanbit(form);
   Click(form->AdvColumnGrid2, 0);
   form->AdvColumnGrid2Click();
   ASSERT_EQ(form->Label31->text(), "4");

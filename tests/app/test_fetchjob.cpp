@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 #include <atomic>
 #include <limits>
 #include <memory>
 
 #include "app/FetchJob.h"
+#include "app/WorkWindow.h"
+#include "platform/Dialogs.h"
 #include "support/FixtureHttp.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestKit.h"
 
 namespace {
@@ -44,11 +48,48 @@ class PathSource : public FetchSource {
   bool wait_;
 };
 
+// Hands `work` to the main thread for each item and waits until it has run there.
+class HandingSource : public FetchSource {
+ public:
+  explicit HandingSource(std::function<void()> work) : work_(std::move(work)) {}
+  void fetch(int, const QString&, FetchContext& ctx) override { ctx.postAndWait(work_); }
+
+ private:
+  std::function<void()> work_;
+};
+
 }  // namespace
+
+// What a job hands over runs as a command of the window that owns it: a close asked for meanwhile waits
+// until the handler has returned, so a box the handler shows (whose loop delivers the close's delete)
+// never has the window freed under it.
+TEST_F(FetchJobTest, WhatItHandsOverRunsAsACommandOfItsWindow) {
+  ScriptedDialogs dialogs;
+  QPointer<WorkWindow> w = new WorkWindow;
+  w->show();
+  bool counted = false, aliveAfterTheBox = false, finished = false;
+  auto* job = new FetchJob(w);
+  QObject::connect(job, &FetchJob::finished, [&] { finished = true; });
+  ASSERT_TRUE(job->start(std::make_unique<HandingSource>([&] {
+                           counted = w->commandRunning();
+                           w->close();
+                           Dialogs::message(QStringLiteral("1건 완료"));
+                           aliveAfterTheBox = !w.isNull() && w->isVisible();
+                         }),
+                         {QStringLiteral("a")}));
+  ASSERT_TRUE(WaitFor([&] { return finished || w.isNull(); }));
+  EXPECT_TRUE(counted);
+  EXPECT_TRUE(aliveAfterTheBox);
+  // Closed once the handler returned, the window goes, and its job with it.
+  ASSERT_TRUE(WaitFor([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w.isNull();
+  }));
+}
 
 TEST_F(FetchJobTest, WalksTheItemsInOrderAndCountsFailures) {
   QStringList log;
-  FetchJob job;
+  FetchJob job(nullptr);
   QObject::connect(&job, &FetchJob::itemStarted, [&](int n, const QString& item) { log << QStringLiteral("start %1 %2").arg(n).arg(item); });
   QObject::connect(&job, &FetchJob::itemFinished, [&](int n) { log << QStringLiteral("end %1").arg(n); });
   QObject::connect(&job, &FetchJob::itemFailed,
@@ -85,7 +126,7 @@ TEST_F(FetchJobTest, WalksTheItemsInOrderAndCountsFailures) {
 
 TEST_F(FetchJobTest, CancelStopsTheRequestUnderWayAndDeliversNothingMore) {
   QStringList log;
-  FetchJob job;
+  FetchJob job(nullptr);
   int finished = 0;
   bool wasCancelled = false;
   QObject::connect(&job, &FetchJob::finished, [&](bool c) {
@@ -105,7 +146,7 @@ TEST_F(FetchJobTest, CancelStopsTheRequestUnderWayAndDeliversNothingMore) {
 
 TEST_F(FetchJobTest, DestroyingARunningJobWaitsForItsWorker) {
   QStringList log;
-  auto job = std::make_unique<FetchJob>();
+  auto job = std::make_unique<FetchJob>(nullptr);
   bool finished = false;
   QObject::connect(job.get(), &FetchJob::finished, [&] { finished = true; });
   ASSERT_TRUE(job->start(std::make_unique<PathSource>(web()->base(QStringLiteral("http")), &log),
@@ -123,7 +164,7 @@ TEST_F(FetchJobTest, ARangeIsMadeOneItemAtATime) {
   // and a stop after the third costs three.
   QStringList log;
   std::atomic<int> made{0};
-  FetchJob job;
+  FetchJob job(nullptr);
   int finished = 0;
   QObject::connect(&job, &FetchJob::itemFinished, [&](int n) {
     if (n == 3) job.cancel();

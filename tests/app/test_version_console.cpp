@@ -68,4 +68,55 @@ TEST_F(VersionConsoleTest, MissingRowIsNotReportedAsUpdated) {
   EXPECT_EQ(db().scalar("select count(*) from VERSION").toInt(), 1);
 }
 
+// Two stations: B stores a version after A's console showed the rows. A's save of a box, changed or not,
+// asks before it puts its version over B's (아니오 ready, B's kept); 예 writes, and a save after that goes
+// over what A stored. A version B stored that A types too is simply stored.
+TEST_F(VersionConsoleTest, AVersionStoredElsewhereSinceIsAskedAbout) {
+  db().exec("insert into VERSION (TARGET, version) values ('marc', '1.2'), ('dupchk', '3.4')");
+  TfrmVersion form;
+  SqlConnection stationB(QStringLiteral("stationB"), TestDb::params());
+  stationB.exec("update VERSION set version = '1.5' where TARGET = 'marc'");
+  stationB.exec("update VERSION set version = '3.6' where TARGET = 'dupchk'");
+
+  form.Edit1->setText("1.3");
+  dialogs.answer(false);
+  form.Button1Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "question");
+  EXPECT_TRUE(dialogs.shown[0].defaultNo);
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("이 창이 마크프로그램 버전을 불러온 뒤에 다른 곳에서 고쳤습니다: "
+                                                  "「1.2」 → 「1.5」\r\n저장하면 그 변경은 없어집니다. 그래도 "
+                                                  "저장하시겠습니까?"));
+  EXPECT_EQ(Stored("marc"), "1.5");
+
+  // The box as loaded, pressed unchanged: B's version is not put back unasked either.
+  dialogs.clear();
+  dialogs.answer(false);
+  form.Button2Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(dialogs.shown[0].text.contains(QStringLiteral("복본검색프로그램 버전") + QStringLiteral(
+                                                 "을 불러온 뒤에 다른 곳에서 고쳤습니다: 「3.4」 → 「3.6」")));
+  EXPECT_EQ(Stored("dupchk"), "3.6");
+
+  dialogs.clear();
+  dialogs.answer(true);
+  form.Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList({"update ok!"}));
+  EXPECT_EQ(Stored("marc"), "1.3");
+  dialogs.clear();
+  form.Edit1->setText("1.4");
+  form.Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList({"update ok!"}));
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(Stored("marc"), "1.4");
+
+  stationB.exec("update VERSION set version = '1.6' where TARGET = 'marc'");
+  dialogs.clear();
+  form.Edit1->setText("1.6");
+  form.Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList({"update ok!"}));
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(Stored("marc"), "1.6");
+}
+
 }  // namespace

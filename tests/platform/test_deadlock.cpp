@@ -2,7 +2,6 @@
 // its own and no commit reports work that is gone. A lock wait that timed out ends only its statement.
 #include <gtest/gtest.h>
 
-#include <QThread>
 #include <functional>
 #include <thread>
 
@@ -33,8 +32,11 @@ class DeadlockTest : public ::testing::Test {
     return out;
   }
   // The other station takes rows 2 to 200 of the probe, then waits for row 1, which `c` holds. Its
-  // transaction is the heavier one, so the server picks `c`'s to end. Returns once it waits.
-  std::thread OtherStationWaitsForRowOne(QString* outcome) {
+  // transaction is the heavier one, so the server picks `c`'s to end. Returns once its wait is in InnoDB's
+  // lock tables: `c` must ask for its lock after that, or both waits may start together and the server
+  // end the other's by its time-out instead of finding the deadlock.
+  std::thread OtherStationWaitsForRowOne(SqlConnection& c, QString* outcome) {
+    const qint64 holder = TestDb::connectionId(c);
     std::thread t([outcome] {
       try {
         SqlConnection o(QStringLiteral("other station"), TestDb::params());
@@ -47,12 +49,11 @@ class DeadlockTest : public ::testing::Test {
         *outcome = ExceptionMessage(e);
       }
     });
-    SqlConnection watcher(QStringLiteral("watcher"), TestDb::params());
-    EXPECT_TRUE(TestKit::WaitUntil([&] {
-      return watcher.scalar("select count(*) from information_schema.processlist where info like "
-                            "'update deadlock_probe%id = 1'")
-                 .toInt() > 0;
-    }));
+    if (TestDb::waitForRowLockWaiters(holder, 1) != 1) {
+      c.rollback();  // lets the other station go on
+      t.join();
+      return {};
+    }
     return t;
   }
 };
@@ -82,7 +83,8 @@ TEST_F(DeadlockTest, ADeadlockInsideATransactionEndsItUntilRolledBack) {
       keys.insert({"keyed"});
       c.exec("update deadlock_probe set n = n + 1 where id = 1");
       QString outcome;
-      std::thread other = OtherStationWaitsForRowOne(&outcome);
+      std::thread other = OtherStationWaitsForRowOne(c, &outcome);
+      ASSERT_TRUE(other.joinable()) << "the other station never waited for row 1";
       int code = 0;
       try {
         k.meetsTheOther(c);

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -143,6 +144,44 @@ TEST(ScriptedDialogsCheck, BoxesActivateTheWindowsAsModalBoxesDo) {
   ASSERT_EQ(d.shown.size(), 2u);
   EXPECT_EQ(d.shown[0].text, "아래");
   EXPECT_EQ(d.shown[1].text, "위");
+}
+
+// A box is a child of the window it stands over, as the program's are (the active window's; the grid's for
+// the print dialogs): a window freed while its own box stands takes the box with it, which ends the program,
+// and fails the test. Freed once its box has closed, it is fine.
+TEST(ScriptedDialogsCheck, AWindowFreedUnderItsOwnBoxFailsTheTest) {
+  ScriptedDialogs d;
+  ScriptedPrinting printing;
+  QPrinter printer;
+  const char* const freed = "a window was freed while its own box stood over it";
+  auto window = [] {
+    auto* w = new QWidget;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    return w;
+  };
+  QWidget* w = window();
+  QPointer<QWidget> gone = w;
+  QTimer::singleShot(0, w, &QWidget::close);
+  EXPECT_NONFATAL_FAILURE(Dialogs::message(QStringLiteral("닫힘")), freed);
+  EXPECT_TRUE(gone.isNull());
+
+  w = window();
+  auto* grid = new QLabel(w);
+  gone = w;
+  QTimer::singleShot(0, w, &QWidget::close);
+  EXPECT_NONFATAL_FAILURE(printing.preview(printer, QStringLiteral("Print overview"), {}, grid), freed);
+  EXPECT_TRUE(gone.isNull());
+
+  // Closed by the clerk's answer's aftermath, once the box is gone.
+  w = window();
+  gone = w;
+  d.answer(true);
+  if (Dialogs::question(QStringLiteral("닫을까요?"))) w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
 }
 
 TEST(FileErrorsTest, ReasonsInKorean) {

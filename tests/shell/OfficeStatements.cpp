@@ -118,11 +118,22 @@ std::vector<Problem> Problems(const QJsonArray& statements, const std::vector<Ex
       if (text.value(QStringLiteral("sink")).toString().isEmpty() && text.value(QStringLiteral("covered")).toBool())
         continue;
       const int line = text.value(QStringLiteral("line")).toInt();
+      const bool sent = !text.value(QStringLiteral("sink")).toString().isEmpty();
       for (const QJsonValue& vv : text.value(QStringLiteral("variants")).toArray()) {
         const QJsonObject variant = vv.toObject();
         const QString sql = variant.value(QStringLiteral("sql")).toString().simplified().left(200);
         const QJsonArray tables = variant.value(QStringLiteral("tables")).toArray();
         const QJsonArray offices = variant.value(QStringLiteral("offices")).toArray();
+        const QJsonArray unread = variant.value(QStringLiteral("unread")).toArray();
+        if (sent && !unread.isEmpty()) {
+          // Made in a way the reader does not follow (a stream, a macro with parameters): any table, any
+          // condition.
+          QStringList ways;
+          for (const QJsonValue& w : unread) ways << w.toString();
+          refuse(line, QStringLiteral("sends a statement made by %1, which cannot be read: %2")
+                           .arg(ways.join(QStringLiteral(", ")), sql));
+          continue;
+        }
         for (const QJsonValue& xv : tables) {
           const QJsonObject t = xv.toObject();
           if (!Writes(t)) continue;

@@ -36,7 +36,8 @@ std::vector<QJsonArray> ReadCases(const QJsonArray& cases);
 
 // Each statement that changes rows of a declared table (also through another declared table, or the
 // payments' view of the order lines) without a condition of the declaration on that table that keeps a
-// clerk's change to the login office, whose table or condition cannot be read, that writes an office
+// clerk's change to the login office, whose table or condition cannot be read (also a statement sent whose
+// text is made in a way the reader does not follow: a stream, a macro with parameters), that writes an office
 // condition by hand, that changes them inside a stored procedure (no condition reaches into one), or that
 // sets a table model on one; the exempt statements left out. writes, when given, receives (file, owning table) of
 // every statement that changes rows of a declared table; used, the index of each exempt entry that left a

@@ -16,8 +16,12 @@ namespace WriteStatements {
 
 // Each statement that writes over a stored row (update, delete, replace, an insert that updates the row of
 // its key, truncate, a load that replaces, a call of a procedure that writes one, a table model) and is
-// none of the above; a write whose table, or whose procedure, cannot be read is one. used, when given,
-// receives the index of each unshown entry that left a statement out.
+// none of the above; a write whose table, or whose procedure, cannot be read is one, and so is every
+// statement sent whose text is made in a way the reader does not follow (a stream, a macro with parameters,
+// an edit in place other than appending or replacing a literal). An entry of the unshown writes declares
+// the one statement of its function and table whose text begins with the entry's statement (the longest
+// such entry, where several do); an entry that would name more than one declares none of them. used, when
+// given, receives the index of each unshown entry that left a statement out.
 std::vector<OfficeStatements::Problem> Problems(const QJsonArray& statements, const QList<FormEdit::Unshown>& unshown,
                                                 std::set<qsizetype>* used = nullptr);
 

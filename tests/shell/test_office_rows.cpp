@@ -520,7 +520,10 @@ std::map<QString, Walk> Walks() {
   };
   marcLists.changes = {
       {"목록 삭제", "src/marc/workbench/BenchLists.cpp",
-       [](auto& db, auto& c, auto&) { Bench::DeleteList(db, c, 1, "다온 목록 " + kMark); }},
+       [](auto& db, auto& c, auto&) {
+         // As the clerk's own list grid shows the list (another office's grid shows none of it).
+         Bench::DeleteList(db, c, 1, "다온 목록 " + kMark, Bench::ListState(db, c, 1));
+       }},
       {"목록 저장 (열 개째에 가장 오래된 목록 지움)", "src/marc/workbench/BenchLists.cpp",
        [](auto& db, auto& c, auto&) {
          for (int i = 0; i < 10; ++i)
@@ -842,6 +845,18 @@ TEST(OfficeStatementCheck, RefusesEveryWayOfWritingAnUnscopedStatement) {
       {"a statement put together by asprintf", added,
        head + "void Sneak(SqlConnection& db) {\n"
               "  db.exec(QString::asprintf(\"delete from %s where idx = %d\", \"VorevAro\", 7));\n}"},
+      {"a statement appended to in steps", added,
+       head + "void Sneak(SqlConnection& db) {\n  QString sql;\n  sql.append(QStringLiteral(\"update VorevAro \"));\n"
+              "  sql.append(QStringLiteral(\"set stock = 0 where idx = :i\"));\n  db.exec(sql);\n}"},
+      {"a statement written by a stream", added,
+       head + "#include <QTextStream>\nvoid Sneak(SqlConnection& db) {\n  QString sql;\n  QTextStream out(&sql);\n"
+              "  out << \"delete from VorevAro where idx = \" << 7;\n  db.exec(sql);\n}"},
+      {"a statement of a macro", added,
+       head + "#define SNEAK_DELETE \"delete from VorevAro \" \\\n  \"where idx = :i\"\n"
+              "void Sneak(SqlConnection& db) { db.exec(QStringLiteral(SNEAK_DELETE)); }"},
+      {"a statement of a macro with parameters", added,
+       head + "#define SNEAK_FROM(t) \"delete from \" t\n"
+              "void Sneak(SqlConnection& db) { db.exec(QStringLiteral(SNEAK_FROM(\"VorevAro\"))); }"},
       {"a load of a file over stored rows", added,
        head + "void Sneak(SqlConnection& db) {\n"
               "  db.exec(QStringLiteral(\"load data local infile '/tmp/s.txt' replace into table VorevAro\"));\n}"},
@@ -862,6 +877,11 @@ TEST(OfficeStatementCheck, RefusesEveryWayOfWritingAnUnscopedStatement) {
        head + "void Fine(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
               "  db.exec(QStringLiteral(\"delete from VorevAro where idx = :i\") %\n"
               "              OfficeTables::WriteCondition(login, QStringLiteral(\"VorevAro\"), b), b);\n}",
+       false},
+      {"the declaration's condition appended in steps", added,
+       head + "void Fine(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"
+              "  QString sql = QStringLiteral(\"delete from VorevAro\");\n  sql.append(QStringLiteral(\" where idx = :i\"));\n"
+              "  sql.append(OfficeTables::WriteCondition(login, QStringLiteral(\"VorevAro\"), b));\n  db.exec(sql, b);\n}",
        false},
       {"the declaration's condition after asprintf", added,
        head + "void Fine(SqlConnection& db, const TLoginContext& login) {\n  Binds b;\n"

@@ -22,15 +22,21 @@ TEST(WriteStatements, EveryWriteOverAStoredRowIsDeclared) {
   const QList<FormEdit::Unshown>& unshown = FormEdit::UnshownWrites();
   for (qsizetype i = 0; i < unshown.size(); ++i) {
     const FormEdit::Unshown& u = unshown[i];
-    EXPECT_TRUE(used.count(i)) << "no such statement: " << u.function.toStdString() << " " << u.table.toStdString();
+    EXPECT_TRUE(used.count(i)) << "no such statement: " << u.function.toStdString() << " " << u.table.toStdString()
+                               << " \"" << u.statement.toStdString() << "\"";
     EXPECT_FALSE(u.why.trimmed().isEmpty()) << u.function.toStdString();
   }
 }
 
 // Each way of writing over a stored row, added to a window's file on a copy of src/, is refused; new rows,
-// reads, the declaration's own write and a write declared as unshown pass.
+// reads, the declaration's own write and a write declared as unshown pass. A statement built in steps or by a
+// macro is read as the program builds it; one a stream writes or a macro with parameters makes is refused by
+// that name. An entry of the unshown writes declares the one statement it names, not the others of its
+// function, nor those of another function of the same name.
 TEST(WriteStatementCheck, RefusesANewWindowsUndeclaredWrite) {
   const QString window = QStringLiteral("src/stock/ReleaseMng.cpp");
+  const QString receipt = QStringLiteral("src/stock/ReceiptLogic.cpp");
+  const QString stock = QStringLiteral("src/stock/VorevAroLogic.cpp");
   const QString head = QStringLiteral("\nnamespace {\n");
   const QString tail = QStringLiteral("\n}  // namespace\n");
   struct Case {
@@ -38,6 +44,7 @@ TEST(WriteStatementCheck, RefusesANewWindowsUndeclaredWrite) {
     QString text;
     bool refused = true;
     QJsonArray also = {};  // further changes read with it: a procedure added to the schema
+    QString file = {};     // the window's file, or this one (the text stands as it is)
   };
   const std::vector<Case> cases{
       {"an update of a typed cell by the row's key",
@@ -111,20 +118,67 @@ TEST(WriteStatementCheck, RefusesANewWindowsUndeclaredWrite) {
        "void SneakDeclared(SqlConnection& db) { db.exec(QStringLiteral(\"update BookOrder set status = '취소' where "
        "idx = 1\")); }",
        false},
+      {"a write declared as unshown, built in steps",
+       "void SneakDeclared(SqlConnection& db) {\n  QString sql = QStringLiteral(\"update BookOrder \");\n"
+       "  sql.append(QStringLiteral(\"set status = '취소' \"));\n  sql.append(\"where idx = 1\");\n  db.exec(sql);\n}",
+       false},
+      {"another statement in a function whose write is declared",
+       "void SneakDeclared(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"update BookOrder set status = '취소' where idx = 1\"));\n"
+       "  db.exec(QStringLiteral(\"update BookOrder set orderamount = 0 where idx = 1\"));\n}"},
+      {"the declared statement twice in its function",
+       "void SneakDeclared(SqlConnection& db, bool again) {\n"
+       "  db.exec(QStringLiteral(\"update BookOrder set status = '취소' where idx = 1\"));\n"
+       "  if (again) db.exec(QStringLiteral(\"update BookOrder set status = '취소' where idx = 2\"));\n}"},
+      {"an absolute write in an overload of a routine whose relative write is declared",
+       "namespace Receipt {\nvoid ChangeStock(SqlConnection& db, const QString& idx, int stock, bool) {\n"
+       "  db.exec(QStringLiteral(\"update VorevAro set stock = :s where idx = :idx\"),\n"
+       "          {{QStringLiteral(\":s\"), stock}, {QStringLiteral(\":idx\"), idx}});\n}\n}  // namespace Receipt",
+       true, {}, receipt},
+      {"the declared relative write once more in an overload of its routine",
+       "namespace Receipt {\nvoid ChangeStock(SqlConnection& db, const QString& idx, bool) {\n"
+       "  db.exec(QStringLiteral(\"update VorevAro set stock = stock + :stock where idx = :idx\"),\n"
+       "          {{QStringLiteral(\":stock\"), 1}, {QStringLiteral(\":idx\"), idx}});\n}\n}  // namespace Receipt",
+       true, {}, receipt},
+      {"another write in a routine whose delete is declared",
+       "namespace StockBook {\nvoid DeleteAll(SqlConnection& db, const QString& idx) {\n"
+       "  db.exec(QStringLiteral(\"update VorevAro set stock = :s where idx = :idx\"), {{QStringLiteral(\":idx\"), idx}});\n"
+       "}\n}  // namespace StockBook",
+       true, {}, stock},
+      {"a statement appended to in steps",
+       "void SneakAppend(SqlConnection& db) {\n  QString sql = QStringLiteral(\"update \");\n"
+       "  sql.append(QStringLiteral(\"BALJUCOM set tel = :t\"));\n  sql.append(\" where no = :n\");\n  db.exec(sql);\n}"},
+      {"a statement written by a stream",
+       "void SneakStream(SqlConnection& db) {\n  QString sql;\n  QTextStream out(&sql);\n"
+       "  out << \"update BALJUCOM set tel = '' where no = \" << 7;\n  db.exec(sql);\n}"},
+      {"a statement a stream gives",
+       "void SneakStream(SqlConnection& db) {\n  std::ostringstream out;\n  out << \"delete from BALJUCOM\";\n"
+       "  db.exec(QString::fromStdString(out.str()));\n}"},
+      {"a statement of a macro",
+       "#define SNEAK_TEL \"update BALJUCOM set tel = :t \" \\\n  \"where no = :n\"\n"
+       "void SneakDefine(SqlConnection& db) { db.exec(QStringLiteral(SNEAK_TEL)); }"},
+      {"a statement of a macro with parameters",
+       "#define SNEAK_CLEAR(table) \"update \" table \" set tel = ''\"\n"
+       "void SneakMacro(SqlConnection& db) { db.exec(QStringLiteral(SNEAK_CLEAR(\"BALJUCOM\"))); }"},
+      {"a statement changed in place",
+       "void SneakInsert(SqlConnection& db) {\n  QString sql = QStringLiteral(\"update  set tel = ''\");\n"
+       "  sql.insert(7, QStringLiteral(\"BALJUCOM\"));\n  db.exec(sql);\n}"},
   };
   // The case's own entry beside the declaration's.
   QList<FormEdit::Unshown> unshown = FormEdit::UnshownWrites();
-  unshown << FormEdit::Unshown{QStringLiteral("SneakDeclared"), QStringLiteral("BookOrder"), QStringLiteral("a case")};
+  unshown << FormEdit::Unshown{QStringLiteral("SneakDeclared"), QStringLiteral("BookOrder"), QStringLiteral("a case"),
+                               QStringLiteral("update BookOrder set status = '취소'")};
   QJsonArray asked;
   for (const Case& c : cases)
-    asked.append(QJsonObject{{"file", window}, {"text", head + c.text + tail}, {"also", c.also}});
+    asked.append(c.file.isEmpty() ? QJsonObject{{"file", window}, {"text", head + c.text + tail}, {"also", c.also}}
+                                  : QJsonObject{{"file", c.file}, {"text", c.text}, {"also", c.also}});
   const std::vector<QJsonArray> read = OfficeStatements::ReadCases(asked);
   ASSERT_EQ(read.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].what);
     QStringList found;
     for (const OfficeStatements::Problem& p : WriteStatements::Problems(read[i], unshown))
-      if (p.file == window) found << OfficeStatements::Text(p);
+      if (p.file == (cases[i].file.isEmpty() ? window : cases[i].file)) found << OfficeStatements::Text(p);
     if (cases[i].refused)
       EXPECT_FALSE(found.isEmpty()) << "not refused";
     else

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QString>
-#include <QThread>
 #include <functional>
 #include <ostream>
 
@@ -66,18 +65,10 @@ inline QDateTime FixedTime() { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9
 // Where rendered windows go for a person to look at, beside the other screens.
 inline QString PngPath(const QString& name) { return TestKit::ScreenPath(name); }
 
-// Waits (up to 30 s) until `count` statements of other connections are running, and says how many were:
-// while holder's transaction holds rows, those are the statements waiting on its locks.
+// Waits (up to 60 s) until `count` connections wait for a row lock behind holder's transaction (directly,
+// or behind another that waits), and says how many did.
 inline int WaitForWaitingStatements(SqlConnection& holder, int count) {
-  int waiting = 0;
-  for (int i = 0; i < 600 && waiting < count; ++i) {
-    QThread::msleep(50);
-    waiting = holder
-                  .scalar("select count(*) from information_schema.processlist where command in ('Query', 'Execute') "
-                          " and id <> connection_id() and info is not null")
-                  .toInt();
-  }
-  return waiting;
+  return TestDb::waitForRowLockWaiters(TestDb::connectionId(holder), count);
 }
 
 struct FixedClock : TestKit::ScopedClock {

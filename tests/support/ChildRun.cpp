@@ -1,6 +1,7 @@
 #include "support/ChildRun.h"
 
 #include <signal.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,9 +79,16 @@ QString InChildWithin(qint64 megabytes, int seconds, const std::function<QString
   });
   if (!end) return QStringLiteral("no child");
   if (end->status == -1) return QStringLiteral("lost the child");
-  if (WIFSIGNALED(end->status))
-    return WTERMSIG(end->status) == SIGXCPU || WTERMSIG(end->status) == SIGKILL ? QStringLiteral("out of time")
-                                                                                : QStringLiteral("out of memory");
+  if (WIFSIGNALED(end->status)) {
+    // The processor time cap ends the child by SIGXCPU, and by SIGKILL at its hard limit a second later.
+    const int signal = WTERMSIG(end->status);
+    if (signal == SIGXCPU || signal == SIGKILL) return QStringLiteral("out of time");
+    const char* name = sigabbrev_np(signal);
+    return QStringLiteral("ended by SIG%1").arg(name ? QString::fromLatin1(name) : QString::number(signal));
+  }
+  // The sanitizers end a process whose memory ran out, or that went wrong, by an exit of their own.
+  if (WIFEXITED(end->status) && WEXITSTATUS(end->status) != 0)
+    return QStringLiteral("exited with status %1").arg(WEXITSTATUS(end->status));
   return QString::fromUtf8(end->output);
 }
 

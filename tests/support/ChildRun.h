@@ -22,8 +22,9 @@ qint64 DataMemoryBytes();
 
 // Runs work in a child process that may take at most `megabytes` more data memory than this process
 // holds now and `seconds` of processor time, and returns what work gave back: its text, the message
-// of an AppError it threw, "out of memory" (std::bad_alloc, or the child ended by the cap) or
-// "out of time". Under AddressSanitizer the caps are larger (see ChildRun.cpp).
+// of an AppError it threw, "out of memory" (std::bad_alloc), "out of time" (the processor time cap), or
+// how the child ended otherwise: "ended by SIGSEGV" (the signal's name), "exited with status 1". Under
+// AddressSanitizer the caps are larger (see ChildRun.cpp).
 QString InChildWithin(qint64 megabytes, int seconds, const std::function<QString()>& work);
 
 }  // namespace TestKit

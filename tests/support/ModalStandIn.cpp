@@ -1,5 +1,7 @@
 #include "support/ModalStandIn.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -50,7 +52,7 @@ void Settle() {
 
 struct Box {
   std::function<void()> standAndClose;
-  QPointer<QObject> target;  // what the answer is posted to
+  QObject* target = nullptr;  // what the answer is posted to: apart from the box, which its parent may take
   bool answered = false;
   bool waiting = false;  // its turn came while another box stood over it
 };
@@ -79,18 +81,19 @@ void post(QObject* target, Box* b) {
 
 }  // namespace
 
-void Stand(const std::function<void()>& answer) {
+void Stand(const std::function<void()>& answer, QWidget* parent) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || QThread::currentThread() != qApp->thread() ||
       getpid() != g_mainProcess) {
     answer();
     return;
   }
-  // No parent: a window freed while the box stands must not take the box with it.
-  QPointer<QDialog> box = new QDialog(nullptr);
+  const QPointer<QWidget> over = parent;
+  QPointer<QDialog> box = new QDialog(parent);
   box->setObjectName(QStringLiteral("ScriptedModalBox"));
   box->setWindowTitle(QStringLiteral("scripted box"));
   box->resize(240, 120);
   Deactivations taken(box);
+  QObject turn;
   Box self;
   self.standAndClose = [&] {
     Settle();
@@ -101,11 +104,14 @@ void Stand(const std::function<void()>& answer) {
     Settle();
   };
   standing().push_back(&self);
-  post(box, &self);
+  post(&turn, &self);
   box->exec();
   // A loop that could not run (the application was told to end) still answers.
   if (!self.answered) self.standAndClose();
   standing().pop_back();
+  if (parent && !over)
+    ADD_FAILURE() << "a window was freed while its own box stood over it: the box, its child, went with it, "
+                     "which ends the program";
   delete box.data();
   // The box beneath is answered now, if its turn came while this one stood.
   if (!standing().empty() && standing().back()->waiting) {

@@ -104,13 +104,13 @@ QVariant ScriptedDialogs::next(const QString& kind, const QString& text, const Q
     }
     v = answers.front();
     answers.pop_front();
-  });
+  }, Dialogs::boxParent());
   return v;
 }
 
 void ScriptedDialogs::inform(const QString& kind, const QString& text, const QString& caption) {
   shown.push_back({kind, text, caption, false, {}});
-  ModalStandIn::Stand([] {});
+  ModalStandIn::Stand([] {}, Dialogs::boxParent());
 }
 
 void ScriptedDialogs::message(const QString& text, const QString& caption) { inform("message", text, caption); }

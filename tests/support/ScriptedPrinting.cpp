@@ -18,21 +18,21 @@ bool take(std::deque<bool>& q) {
 }  // namespace
 
 bool ScriptedPrinting::preview(QPrinter& printer, const QString& title, const std::function<void(QPrinter*)>&,
-                               QWidget*) {
+                               QWidget* parent) {
   previewTitles << title;
   previewOrientations.push_back(printer.pageLayout().orientation());
   bool confirmed = false;
-  ModalStandIn::Stand([&] { confirmed = take(previewAnswers); });
+  ModalStandIn::Stand([&] { confirmed = take(previewAnswers); }, parent);
   return confirmed;
 }
 
-bool ScriptedPrinting::printerSetup(QPrinter& printer, QWidget*) {
+bool ScriptedPrinting::printerSetup(QPrinter& printer, QWidget* parent) {
   ++setupDialogs;
   bool confirmed = false;
   ModalStandIn::Stand([&] {
     if (chosenOrientation) printer.setPageOrientation(*chosenOrientation);
     confirmed = take(setupAnswers);
-  });
+  }, parent);
   return confirmed;
 }
 

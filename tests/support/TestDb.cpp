@@ -57,21 +57,27 @@ QString randomPassword() {
   return pw;
 }
 
+// The account that reads the server's lock tables (PROCESS), named after the test database.
+QString lockReader(const QString& db) { return db + QStringLiteral("_locks"); }
+
 struct State {
   QString db, password;
   std::vector<std::function<void()>> atEnd;
   std::unique_ptr<QTemporaryDir> dir;
   std::unique_ptr<TDataModule2> dm;
+  std::unique_ptr<SqlConnection> locks;
   void release() {
     while (!atEnd.empty()) {
       const std::function<void()> work = std::move(atEnd.back());
       atEnd.pop_back();
       try { work(); } catch (...) {}
     }
+    locks.reset();
     dm.reset();
     if (!db.isEmpty()) {
       QString sql = QStringLiteral("drop database if exists `%1`;").arg(db);
       for (const char* host : kHosts) sql += QStringLiteral("drop user if exists '%1'@'%2';").arg(db, QLatin1String(host));
+      sql += QStringLiteral("drop user if exists '%1'@'localhost';").arg(lockReader(db));
       try { runClient({}, sql.toUtf8()); } catch (...) {}
     }
     db.clear();
@@ -168,6 +174,48 @@ SqlConnection& ensure() {
   Settings::reload();
   s.dm = std::make_unique<TDataModule2>(params());
   return *s.dm->SQLConnection1;
+}
+
+qint64 connectionId(SqlConnection& c) { return c.scalar(QStringLiteral("select connection_id()")).toLongLong(); }
+
+int waitForRowLockWaiters(qint64 holder, int count) {
+  State& s = state();
+  if (!s.locks) {
+    // The test database's own account must not see the whole process list (other programs' connections
+    // would count in its waits), so the lock tables are read by an account of their own.
+    const QString user = lockReader(s.db), password = randomPassword();
+    runClient({}, QStringLiteral("drop user if exists '%1'@'localhost'; create user '%1'@'localhost' identified by '%2';"
+                                 " grant process on *.* to '%1'@'localhost';")
+                      .arg(user, password)
+                      .toUtf8());
+    DbParams p = params();
+    p.user = user;
+    p.password = password;
+    p.database.clear();
+    s.locks = std::make_unique<SqlConnection>(QStringLiteral("lock tables"), p);
+  }
+  // InnoDB's lock tables are a copy, taken anew only when nobody has read it for 0.1 s: read more often,
+  // it never changes. So they are read at uneven intervals of more than that (other programs of the run
+  // read them too), and a waiter counts only while its connection runs a statement, as the process list
+  // shows it now: a copy taken before may still show a wait of a connection an earlier test closed.
+  const QString sql = QStringLiteral(
+      "with recursive waits as ("
+      "  select r.trx_mysql_thread_id as waiter, b.trx_mysql_thread_id as holder"
+      "  from information_schema.innodb_lock_waits w"
+      "  join information_schema.innodb_trx r on r.trx_id = w.requesting_trx_id"
+      "  join information_schema.innodb_trx b on b.trx_id = w.blocking_trx_id),"
+      " behind as (select waiter from waits where holder = :holder"
+      "  union select w.waiter from waits w join behind on w.holder = behind.waiter)"
+      " select count(*) from behind join information_schema.processlist p on p.id = behind.waiter"
+      " where p.info is not null");
+  QElapsedTimer t;
+  t.start();
+  int waiting = 0;
+  do {
+    QThread::msleep(120 + QRandomGenerator::global()->bounded(180));
+    waiting = s.locks->scalar(sql, {{QStringLiteral(":holder"), holder}}).toInt();
+  } while (waiting < count && t.elapsed() < 60000);
+  return waiting;
 }
 
 int waitForLockWaiters(SqlConnection& watcher, int count) {

@@ -28,6 +28,13 @@ void LoginAs(const QString& office, const QString& level = QStringLiteral("3"),
              const QString& user = QStringLiteral("user1"));
 // Runs statements with the command-line client as the server's root, on the named database (none: "").
 void runSql(const QString& database, const QByteArray& sql);
+// The server's id of the connection (its thread in the process list and the lock tables).
+qint64 connectionId(SqlConnection& c);
+// Waits (up to 60 s) until `count` connections wait for a row lock behind the transaction of connection
+// `holder` (a connectionId), directly or behind another that waits, as InnoDB's own lock tables show them;
+// returns how many did. A statement's text in the process list is no such wait: it shows there before the
+// statement asks for its lock.
+int waitForRowLockWaiters(qint64 holder, int count);
 // Waits (up to 10 s) until `count` other connections wait for a named lock; returns how many did.
 int waitForLockWaiters(SqlConnection& watcher, int count);
 // Work for the end of the program, before the database and DataModule2 go (the last added runs first).

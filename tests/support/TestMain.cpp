@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/Application.h"
+#include "support/LibraryLeaks.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -26,6 +27,7 @@ class KeepRunning : public QObject {
 }  // namespace
 
 int RunTests(int argc, char** argv, void (*atEnd)()) {
+  LibraryLeaks::LeaveOutAtExit();
   // Each run of a test program writes into a folder of its own: tests name their files plainly, and
   // another program of the run, or an earlier run of this one, must not have left one of that name.
   QTemporaryDir runTmp(QDir::tempPath() + u'/' + QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() +

@@ -5,10 +5,14 @@ For every C++ statement it gives the texts the program builds in it, each as the
 adjacent, "+"-joined and "%"-joined (Qt's string builder) literals (QStringLiteral, QLatin1String, u"", raw
 strings) over any number of lines, ".arg(...)" and QString::asprintf filled in, a list of texts the sources
 spell out joined (QStringList{...}.join(' '), a local list added to with "<<" or append), the constants of
-the file and of the headers it includes, the locals of the function (an appended "+=" clause, a text chosen
-by "?:" or in a branch: every choice is a variant), and the text a function of the sources returns (its
-parameters bound to the call's arguments). Whatever cannot be told from the sources stays a visible HOLE: a
-table, column or clause made at run time (a printf mark left unfilled, %s, is one). The office conditions
+the file and of the headers it includes (a macro without parameters among them), the locals of the function
+(an appended "+=" clause, a text appended to in steps with append or prepend, a literal replaced or removed,
+a text chosen by "?:" or in a branch: every choice is a variant), and the text a function of the sources
+returns (its parameters bound to the call's arguments). Whatever cannot be told from the sources stays a
+visible HOLE: a table, column or clause made at run time (a printf mark left unfilled, %s, is one). A text
+made in a way the reader does not follow is an UNREAD hole that names the way: one a stream writes
+(QTextStream s(&sql), std::ostringstream), one a macro with parameters makes, one changed in place otherwise
+(insert, chop, ...); a statement sent with one lists it ("unread"). The office conditions
 of the office declaration (OfficeTables::Condition, WriteCondition, SecondCondition) are holes of their own
 that name their table, alias and scope.
 
@@ -82,9 +86,13 @@ class Tok:
         return self.t
 
 
+_DEFINE = re.compile(r'\s*#\s*define\s+([A-Za-z_]\w*)(\([^)]*\))?(.*)', re.S)
+
+
 def lex(text, file_id):
-    """The tokens of a source text (comments and preprocessor lines left out) and its quoted includes."""
-    toks, includes = [], []
+    """The tokens of a source text (comments and preprocessor lines left out), its quoted includes and its
+    macros: (name, parameters or None, body, line) of each #define."""
+    toks, includes, defines = [], [], []
     append = toks.append
     line = 1
     prev_end = -1
@@ -114,6 +122,9 @@ def lex(text, file_id):
             inc = re.match(r'\s*#\s*include\s*"([^"]+)"', g)
             if inc:
                 includes.append(inc.group(1))
+            define = _DEFINE.match(re.sub(r'\\\r?\n', " ", g))
+            if define:
+                defines.append((define.group(1), define.group(2), define.group(3), line))
             line += g.count("\n")
             continue
         else:  # a string literal, raw or not
@@ -129,7 +140,7 @@ def lex(text, file_id):
             line += g.count("\n")
         append(last)
         prev_end = m.end()
-    return toks, includes
+    return toks, includes, defines
 
 
 # ----------------------------------------------------------------------------------------------------------
@@ -412,7 +423,9 @@ def parse(toks, file):
 
 class Hole:
     """What the sources do not tell: kind "hole" (made at run time), "office" (a condition of the office
-    declaration: routine, table, alias, scope, param) or "param" (a parameter of the function read)."""
+    declaration: routine, table, alias, scope, param), "param" (a parameter of the function read) or "unread"
+    (a text made in a way the reader does not follow: a stream writes it, a macro with parameters makes it, it
+    is changed in place other than by appending; `what` names the way)."""
     __slots__ = ("kind", "what", "routine", "table", "alias", "scope", "param", "key")
 
     def __init__(self, kind, what, routine=None, table=None, alias=None, scope=None, param=None):
@@ -629,6 +642,9 @@ GENERIC = {
     "InsertWithNextNo": (1, "insert", 3),
     "StoreInChunks": (1, "insert", 5),
 }
+# Functions whose texts name statements instead of making them: the declaration of the writes that put back
+# nothing a window showed names each by its text.
+NAMING = {("src/app/FormEdit.cpp", "FormEdit::UnshownWrites")}
 # Where the generic routines' own statements stand: (file, function as the reader names it).
 GENERIC_HOMES = {
     ("src/platform/SqlLocks.cpp", "SqlConnection::insertWithNextKey"),
@@ -660,14 +676,30 @@ SAME_TEXT = {"toUtf8", "toLatin1", "toLocal8Bit", "constData", "data", "toStdStr
              "toLower", "trimmed", "simplified"}
 # Methods that add to a list.
 APPENDS = {"append", "push_back", "emplace_back", "prepend", "push_front"}
+# Methods that change a text in place: appending is read as "+=" is, the others leave the text unread.
+TEXT_EDITS = {"append", "push_back", "prepend", "push_front", "insert", "replace", "remove", "chop", "truncate",
+              "fill", "resize", "swap", "setNum", "setRawData", "setUnicode", "erase", "assign", "clear"}
+# Types that write into a text they are handed ("QTextStream s(&sql)"): what they write is not read.
+STREAMS = {"QTextStream", "QDataStream", "QDebug", "QBuffer", "ostringstream", "stringstream", "ostream"}
 
 
 class Source:
     def __init__(self, rel, text):
         self.rel, self.text = rel, text
-        self.toks, self.includes = lex(text, rel)
+        self.toks, self.includes, defines = lex(text, rel)
         self.stmts, self.funcs = parse(self.toks, rel)
         self.constants = {}  # name -> initializer tokens (file level)
+        # A macro without parameters is read as the constant its body makes; one with parameters is not read,
+        # and a statement made with it is refused by its name.
+        self.macros = set()
+        for name, params, body, line in defines:
+            if params is None:
+                body_toks = lex(body, rel + "#define " + name)[0]
+                for t in body_toks:
+                    t.ln = line
+                self.constants[name] = body_toks
+            else:
+                self.macros.add(name)
         self.values = {}     # name -> Val, once read
         self.protos = []     # Func of each declaration without a body
         self.proto_stmts = set()
@@ -843,6 +875,10 @@ class Reader:
                         break
         self._visible[rel] = order
         return order
+
+    def is_macro(self, rel, name):
+        """Whether name is a macro with parameters that the file sees."""
+        return any(name in self.sources[r].macros for r in self.visible(rel))
 
     def constant(self, rel, name):
         for r in self.visible(rel):
@@ -1244,6 +1280,10 @@ class Eval:
 
     def called(self, name, qual, args, toks, at):
         line = toks[at].ln
+        if not qual and self.r.is_macro(self.rel, name):
+            for a in args:
+                self.note(a, line=line)
+            return Val.hole("#define %s(...)" % name, "unread", texty=True)
         if name in LISTS:
             # QStringList{"a", "b"}, QStringList({"a", "b"}), QStringList(other): the list.
             braced = toks[at].t == "{"
@@ -1280,6 +1320,12 @@ class Eval:
         return Val.hole("::".join(qual + [name]) + "(...)")
 
     def method(self, obj, member, args, line):
+        unread = _unread(obj)
+        if unread is not None and member not in SINKS:
+            # What a stream or an unread text gives is unread too ("s.readAll()", "sql.toUtf8()").
+            for a in args:
+                self.note(a, line=line)
+            return Val.hole(unread, "unread", texty=True)
         if member == "arg" and obj is not None and obj.texty:
             return arg(obj, args)
         if member == "join" and obj is not None and obj.items is not None:
@@ -1289,6 +1335,10 @@ class Eval:
             return joined
         if member in SAME_TEXT and not args and obj is not None and (obj.texty or obj.literal() is not None):
             return Val(obj.alts, True, obj.cut)
+        if member in TEXT_EDITS and obj is not None and obj.items is None and (obj.texty or obj.literal() is not None):
+            for a in args:
+                self.note(a, line=line)
+            return edited(obj, member, args)
         if member in ("asprintf", "sprintf") and args:
             return printf(args[0], args[1:])
         if member in SINKS and args:
@@ -1307,6 +1357,37 @@ class Eval:
         if member in ("fromUtf8", "fromLatin1") and len(args) == 1:
             return args[0]
         return Val.hole("." + member + "(...)", texty=False)
+
+
+def edited(val, edit, args):
+    """A text changed in place as QString's edits change it: appended to or cleared, or a literal replaced by
+    another or removed throughout (in each literal piece); an edit of another kind leaves it unread."""
+    def literal(v):
+        return v.literal() if v is not None and (v.texty or v.literal() is not None) else None
+    if edit == "clear" and not args:
+        return Val.text("")
+    if edit in ("append", "push_back", "prepend", "push_front") and len(args) == 1 and (
+            args[0].texty or args[0].literal() is not None):
+        return concat(val, args[0]) if edit in ("append", "push_back") else concat(args[0], val)
+    if edit in ("replace", "remove") and len(args) == (2 if edit == "replace" else 1):
+        before = literal(args[0])
+        after = literal(args[1]) if edit == "replace" else ""
+        if before and after is not None:
+            alts = tuple(tuple(p if isinstance(p, Hole) else (p[0].replace(before, after), p[1]) for p in a)
+                         for a in val.alts)
+            return Val(alts, True, val.cut)
+    return Val.hole("QString::" + edit, "unread", texty=True)
+
+
+def _unread(val):
+    """What made a value unread (the `what` of its unread hole), or None."""
+    if val is None:
+        return None
+    for a in val.alts:
+        for p in a:
+            if isinstance(p, Hole) and p.kind == "unread":
+                return p.what
+    return None
 
 
 def _enumerator(val):
@@ -1409,11 +1490,49 @@ def run_function(reader, f, env, record, out=None):
     return choice(texty)
 
 
+def _texty_local(env, name):
+    old = env.get(name)
+    return old is not None and old[0] is not None and old[0].items is None and (
+        old[0].texty or old[0].literal() is not None)
+
+
+def _written_through(toks, env):
+    """The local texts whose address a statement hands on ("QTextStream s(&sql)", "s.setString(&sql)",
+    "fill(&sql)"), each with what it is handed to: what is written there is not read."""
+    out = {}
+    for k in range(1, len(toks) - 1):
+        if toks[k].t != "&" or toks[k - 1].t not in ("(", ",", "{") or toks[k + 1].k != "id":
+            continue
+        if k + 2 < len(toks) and toks[k + 2].t not in (")", ",", "}"):
+            continue
+        name = toks[k + 1].t
+        if not _texty_local(env, name):
+            continue
+        streams = [t.t for t in toks if t.t in STREAMS]
+        if streams:
+            out[name] = streams[0]
+            continue
+        depth, o = 0, k - 1
+        while o >= 0:
+            if toks[o].t in (")", "}"):
+                depth += 1
+            elif toks[o].t in ("(", "{"):
+                if depth == 0:
+                    break
+                depth -= 1
+            o -= 1
+        callee = toks[o - 1].t if o > 0 and toks[o - 1].k == "id" else "a call"
+        out[name] = "&%s handed to %s" % (name, callee)
+    return out
+
+
 def exec_statement(ev, toks, env, depth):
     """Reads one statement, keeps its locals in env; returns the value of a return statement, if any."""
     toks, nested = _strip_control(ev, toks)
     if not toks:
         return None
+    for name, what in _written_through(toks, env).items():
+        env[name] = (Val.hole(what, "unread", texty=True), env[name][1])
     if toks[0].t == "return":
         v = ev.expr_all(toks[1:]) if len(toks) > 1 else None
         if v is not None:
@@ -1430,8 +1549,28 @@ def exec_statement(ev, toks, env, depth):
         # "QStringList words;": an empty list.
         env[stripped[-1].t] = (as_list([]), depth + 1 if nested else depth)
         return None
+    if d is None and len(stripped) == 2 and stripped[0].t in ("QString", "QByteArray") and stripped[1].k == "id" and \
+            ev.func is not None:
+        # "QString sql;": an empty text, which edits may add to.
+        env[stripped[1].t] = (Val.text(""), depth + 1 if nested else depth)
+        return None
+    if d is None and len(stripped) >= 2 and stripped[-1].k == "id" and ev.func is not None and \
+            any(x.t in STREAMS for x in stripped[:-1]) and \
+            all(x.k == "id" or x.t in ("::", "<", ">", ",") for x in stripped[:-1]):
+        # "std::ostringstream os;": what the stream gives is not read.
+        env[stripped[-1].t] = (Val.hole(next(x.t for x in stripped if x.t in STREAMS), "unread", texty=True),
+                               depth + 1 if nested else depth)
+        return None
     if d is not None:
         name, init, kind = d
+        at_name = next(k for k, x in enumerate(stripped) if x.t == name)
+        stream = next((x.t for x in stripped[:at_name] if x.t in STREAMS), None)
+        if stream is not None and ev.func is not None:
+            # A stream: what it gives ("s.readAll()", "*s.string()") is not read.
+            if init:
+                ev.scan(init)
+            env[name] = (Val.hole(stream, "unread", texty=True), depth + 1 if nested else depth)
+            return None
         if kind == "(" and init and any(x.t in ("&", "*") for x in init[:3]):
             ev.scan(init)
             return None
@@ -1480,6 +1619,22 @@ def exec_statement(ev, toks, env, depth):
             items = added + old[0].items if toks[2].t in ("prepend", "push_front") else old[0].items + added
             env[name] = (as_list(items), old[1])
             return None
+    # A local text changed in place: "sql.append(x)" reads as "sql += x" does, a change of another kind leaves
+    # it unread.
+    if toks[0].k == "id" and len(toks) > 3 and toks[1].t in (".", "->") and toks[2].t in TEXT_EDITS and \
+            toks[3].t == "(" and _texty_local(env, toks[0].t):
+        name, old = toks[0].t, env[toks[0].t]
+        edit = toks[2].t
+        vals, after = ev.args(toks, 3)
+        for x in vals:
+            ev.note(x, line=toks[0].ln)
+        if after < len(toks):
+            # Edits chained one after the other are not followed.
+            ev.scan(toks[after:])
+            env[name] = (Val.hole("QString::" + edit, "unread", texty=True), old[1])
+        else:
+            env[name] = (edited(old[0], edit, vals), old[1])
+        return None
     # Assignments to a local ("x = ...", "x += ...", "u.condition = ...").
     k = 0
     while k + 2 < len(toks) and toks[k].k == "id" and toks[k + 1].t in (".", "->"):
@@ -2087,6 +2242,8 @@ def read_sources(root, only=None, reuse=None):
         if only is not None and rel not in only:
             continue
         for f in source.funcs:
+            if (rel, f.qualname) in NAMING:
+                continue
             home = (rel, f.qualname) in GENERIC_HOMES
             for s, ev in reader.run(f):
                 texts = [TextRead(t) for t in ev.texts]
@@ -2142,9 +2299,11 @@ def as_json(statements):
             for v in t.variants:
                 r = v.sql_read()
                 offices = [h.json() for h in v.holes if h.kind == "office"]
-                if not (_holds_sql(r) or offices):
+                unread = sorted({h.what for h in v.holes if h.kind == "unread"}) if t.sink else []
+                if not (_holds_sql(r) or offices or unread):
                     continue
                 variants.append({
+                    "unread": unread,
                     "sql": v.shown,
                     "tables": [{k: x.get(k) for k in ("name", "alias", "hole", "role", "by_select", "upsert", "copied",
                                                       "what", "procedure")

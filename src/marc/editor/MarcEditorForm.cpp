@@ -295,10 +295,8 @@ bool TMarcEditorForm::agreedToDataOutsideSubfields(const QString& record) {
     if (MarcLines::DataOutsideSubfields(lines[i]) != MarcLines::Outside::None)
       named << RawMarcLineToDisplay(Trim(lines[i]), i + 1 == lines.size());
   if (named.isEmpty()) return true;
-  return Dialogs::questionDefaultNo(
-      QStringLiteral("서브필드(▼)가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있습니다:\r\n") +
-      named.join(QStringLiteral("\r\n")) +
-      QStringLiteral("\r\n\r\nISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. 이대로 저장하시겠습니까?"));
+  return Dialogs::questionDefaultNo(RecordDoor::DataOutsideQuestion(
+      {}, named, MarcMark::SubfieldDisplay, QStringLiteral("이대로 저장하시겠습니까?")));
 }
 
 bool TMarcEditorForm::memoHoldsField() const {

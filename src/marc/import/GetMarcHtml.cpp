@@ -272,7 +272,7 @@ void TfrmGetMarc::Button1Click() {
   sink.isbnDone = [this](bool found) { lastFound_ = found; };
 
   if (!job_) {
-    job_ = std::make_unique<FetchJob>();
+    job_ = std::make_unique<FetchJob>(this);
     connect(job_.get(), &FetchJob::itemFinished, this, [this](int n) {
       Label8->setText(QString::number(n));
       Gauge1->setValue(n);

@@ -831,8 +831,21 @@ void TfrmMarcUpload::AdvTmpsaveClick() {
     Dialogs::message(QStringLiteral("저장할 데이타가 없습니다."));
     return;
   }
+  // A parked grid this window showed or stored is replaced only as it saw it: one the user parked at
+  // another station since is asked about, 아니오 ready. Never seen here, it is replaced as ever.
+  QString seen = parkedSeen_.value_or(QString());
+  for (;;) {
+    std::optional<ParkedNow> meanwhile;
+    if (!actReported([&] {
+          meanwhile = SaveTempGrid(Db(), LoginContext, rows, Clock::now().date(), parkedSeen_ ? &seen : nullptr);
+        }))
+      return;
+    if (!meanwhile) break;
+    if (!Dialogs::questionDefaultNo(ParkedMeanwhileText(*meanwhile))) return;
+    seen = meanwhile->state;
+  }
+  parkedSeen_ = seen;
   if (!actReported([&] {
-        SaveTempGrid(Db(), LoginContext, rows, Clock::now().date());
         appendLog({ProcessLogLine(Clock::now(), Edit2->text() + QStringLiteral(", ") + QString::number(rows.size()) +
                                                     QStringLiteral("건 임시저장"))});
       }))
@@ -844,7 +857,9 @@ void TfrmMarcUpload::AdvTmpsaveClick() {
 void TfrmMarcUpload::AdvTmpopenClick() {
   if (busy()) return;
   Rows rows;
-  if (!actReported([&] { rows = LoadTempGrid(Db(), LoginContext); })) return;
+  QString state;
+  if (!actReported([&] { rows = LoadTempGrid(Db(), LoginContext, &state); })) return;
+  parkedSeen_ = state;
   if (rows.isEmpty()) {
     Dialogs::message(QStringLiteral("임시저장한 내용이 없습니다."));
     return;

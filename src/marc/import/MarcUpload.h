@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/CommandSwitch.h"
 #include "app/ProgressPacer.h"
@@ -204,6 +205,8 @@ class TfrmMarcUpload : public WorkWindow {
   // The record of the loaded file from which on it was not read (counted from 1), 0 when it was read whole:
   // such rows are shown but never stored.
   qsizetype unreadFrom_ = 0;
+  // The parked grid's state as this window last loaded or stored it; none before either.
+  std::optional<QString> parkedSeen_;
 };
 
 extern QPointer<TfrmMarcUpload> frmMarcUpload;

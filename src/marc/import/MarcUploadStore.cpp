@@ -301,7 +301,30 @@ bool GridHasData(const Rows& gridRows) {
   return false;
 }
 
-void SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gridRows, const QDate& today) {
+namespace {
+// The user's parked grid as one value, whatever order the server reads its rows in; empty for none.
+QString ParkedState(SqlConnection& db, const QString& user) {
+  const QString row = QStringLiteral(
+      "md5(concat_ws(char(31), coalesce(NO, ''), coalesce(ISBN, ''), coalesce(GUBUN, ''), coalesce(TITLE, ''), "
+      "coalesce(AUTHOR, ''), coalesce(PUBLISHER, ''), coalesce(PUBYEAR, ''), md5(coalesce(MARCFILE, '')), "
+      "coalesce(FILELEN, ''), coalesce(DDC, ''), coalesce(KDC, ''), coalesce(LAN1, ''), coalesce(LAN2, ''), "
+      "coalesce(PAGE, ''), coalesce(TOTTITLE, ''), coalesce(REGDATE, '')))");
+  return CellText(db.scalar(QStringLiteral("select md5(group_concat(%1 order by %1 separator '')) from MARCTEMP "
+                                           "where USERID = :UserID and LISTNUM is null")
+                                .arg(row),
+                            {{QStringLiteral(":UserID"), BindText(user)}}));
+}
+}  // namespace
+
+QString ParkedMeanwhileText(const ParkedNow& now) {
+  return QStringLiteral("이 창이 임시저장 내용을 불러오거나 저장한 뒤에 다른 곳에서 임시저장했습니다: %1건 (%2)\r\n"
+                        "저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?")
+      .arg(now.rows)
+      .arg(now.regdate);
+}
+
+std::optional<ParkedNow> SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gridRows,
+                                      const QDate& today, QString* seen) {
   static const QStringList columns{
       QStringLiteral("NO"),     QStringLiteral("ISBN"),     QStringLiteral("GUBUN"),  QStringLiteral("TITLE"),
       QStringLiteral("AUTHOR"), QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"), QStringLiteral("MARCFILE"),
@@ -327,20 +350,39 @@ void SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gri
   lock.take(30, QStringLiteral("다른 자리에서 임시저장하는 중이라 기다리다 멈췄습니다. 저장된 내용은 그대로입니다. "
                                "잠시 뒤 다시 실행하세요."));
   TransactionGuard tx(db);
+  if (seen) {
+    if (const QString now = ParkedState(db, user); now != *seen) {
+      const Rows parked = db.rows(QStringLiteral("select count(*), max(REGDATE) from MARCTEMP where USERID = :UserID "
+                                                 "and LISTNUM is null"),
+                                  {{QStringLiteral(":UserID"), BindText(user)}});
+      return ParkedNow{now, parked.value(0).value(0).toInt(), parked.value(0).value(1)};
+    }
+  }
   db.exec(QStringLiteral("delete from MARCTEMP where USERID = :UserID and LISTNUM is null"),
           {{QStringLiteral(":UserID"), BindText(user)}});
   constexpr qsizetype kPerStatement = 500;
   for (qsizetype from = 0; from < values.size(); from += kPerStatement)
     db.insertRows(QStringLiteral("MARCTEMP"), columns, values.mid(from, kPerStatement));
+  const QString stored = seen ? ParkedState(db, user) : QString();
   tx.commit();
   lock.release();
+  if (seen) *seen = stored;
+  return std::nullopt;
 }
 
-Rows LoadTempGrid(SqlConnection& db, const TLoginContext& login) {
-  return db.rows(QStringLiteral("select NO, ISBN, GUBUN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE, FILELEN, DDC, KDC, "
+Rows LoadTempGrid(SqlConnection& db, const TLoginContext& login, QString* state) {
+  // The state in the same read as the rows.
+  std::optional<TransactionGuard> tx;
+  if (state) tx.emplace(db);
+  Rows rows = db.rows(QStringLiteral("select NO, ISBN, GUBUN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE, FILELEN, DDC, KDC, "
                                 "LAN1, LAN2, PAGE, TOTTITLE from MARCTEMP where USERID = :UserID and LISTNUM is null "
                                 "order by NO"),
                  {{QStringLiteral(":UserID"), BindText(Trim(login.UserId))}});
+  if (state) {
+    *state = ParkedState(db, Trim(login.UserId));
+    tx->commit();
+  }
+  return rows;
 }
 
 // ---- MARCFILE in ISO form ----

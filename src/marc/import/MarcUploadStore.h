@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -120,12 +121,24 @@ RowKeys RowKeysOf(const Grid& grid, int row);
 
 // The grid has something to park: a row whose cells from column 2 on are not all empty.
 bool GridHasData(const Rows& gridRows);
+// What stands parked of the user when a save finds another than the one its window saw.
+struct ParkedNow {
+  QString state;  // as ParkedState would read it
+  int rows = 0;
+  QString regdate;
+};
 // Replaces the user's parked grid (the MARCTEMP rows without a list number) with these grid rows, in one
 // transaction, after checking every row number (one that is no number is named by its row and column).
-// Throws AppError; nothing is changed then.
-void SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gridRows, const QDate& today);
-// The user's parked grid in row-number order, as grid rows from column 1 to 15.
-Rows LoadTempGrid(SqlConnection& db, const TLoginContext& login);
+// Throws AppError; nothing is changed then. With `seen` (the parked grid's state as the window last loaded
+// or stored it, empty for none), a parked grid in another state (the user parked at another station
+// since) is not replaced: it is returned, and *seen becomes the state stored after a save.
+std::optional<ParkedNow> SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gridRows,
+                                      const QDate& today, QString* seen = nullptr);
+// The question before a parked grid another station stored since is replaced.
+QString ParkedMeanwhileText(const ParkedNow& now);
+// The user's parked grid in row-number order, as grid rows from column 1 to 15; `state` gets its state,
+// read with it.
+Rows LoadTempGrid(SqlConnection& db, const TLoginContext& login, QString* state = nullptr);
 
 // MARCFILE rows of one GUBUN, rebuilt in ISO form with character counts, each by its own statement.
 // Stops with AppError at a record that cannot be read or rebuilt, leaving it as it is.

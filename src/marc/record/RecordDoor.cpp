@@ -112,6 +112,20 @@ QString RefusedText(const Inspection& i, const QString& where, const QString& do
   return {};
 }
 
+QStringList FieldsWithDataOutside(const QString& text) {
+  QStringList fields;
+  for (const QString& line : SplitLines(text))
+    if (MarcLines::DataOutsideSubfields(line) != MarcLines::Outside::None) fields << Trim(line);
+  return fields;
+}
+
+QString DataOutsideQuestion(const QString& where, const QStringList& shown, QChar subfieldMark, const QString& asked) {
+  const QString at = where.isEmpty() ? QString() : where + QStringLiteral(": ");
+  return at + QStringLiteral("서브필드(%1)가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있습니다:\r\n").arg(subfieldMark) +
+         shown.join(QStringLiteral("\r\n")) +
+         QStringLiteral("\r\n\r\nISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. ") + asked;
+}
+
 Admitted Admit(const Inspection& inspection, const QString& where) {
   if (!inspection.ok()) throw AppError(RefusedText(inspection, where));
   Admitted a;

@@ -66,6 +66,14 @@ Inspection Inspect(const QString& record, Source source);
 QString RefusedText(const Inspection& inspection, const QString& where,
                     const QString& done = QStringLiteral("저장하지 않았습니다."));
 
+// The fields of a record in the tagged text form whose data stands outside their subfields
+// (MarcLines::DataOutsideSubfields), each trimmed, in the record's order. No ISO file holds that data.
+QStringList FieldsWithDataOutside(const QString& text);
+// The question asked, 아니오 ready, before a record holding such fields is stored or applied: after where (e.g.
+// "3행") when it is not empty, the fields as the window shows them (`shown`), named by the mark the window
+// shows before a subfield code, ending with what is asked ("이대로 저장하시겠습니까?").
+QString DataOutsideQuestion(const QString& where, const QStringList& shown, QChar subfieldMark, const QString& asked);
+
 // A record the door let in: its text as the tables keep it, and the columns it gives MARCTEXT.
 class Admitted {
  public:

@@ -144,6 +144,10 @@ void TfrmBatchICCD::Button1Click() {
     Dialogs::message(message);
     return;
   }
+  if (c.op == TFieldEdits::kAdd) {
+    const QString question = TFieldEdits::AddOutsideQuestion(c.source);
+    if (!question.isEmpty() && !Dialogs::questionDefaultNo(question)) return;
+  }
   TRecordRows* rows = pass.rows();
   const QString done = TFieldEdits::DoneText(c.op);
   if (c.op == TFieldEdits::kDls) {

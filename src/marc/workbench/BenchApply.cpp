@@ -55,6 +55,27 @@ QString AppliedRecordText(const QString& memoText, int row) {
   return SortedRecordText(memoText);
 }
 
+QString DataOutsideQuestionText(int row, const QStringList& fields, bool store) {
+  return RecordDoor::DataOutsideQuestion(QStringLiteral("%1행").arg(row + 1), fields, MarcMark::SubfieldText,
+                                         store ? QStringLiteral("이대로 저장하시겠습니까?")
+                                               : QStringLiteral("이대로 행에 적용하시겠습니까?"));
+}
+
+QString DataOutsideDeclinedText(int row) {
+  return QStringLiteral("%1행: 서브필드가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있어 적용하지 않았습니다. 행의 마크와 "
+                        "DB의 마크는 그대로입니다.")
+      .arg(row + 1);
+}
+
+bool AgreedToDataOutside(int row, const QString& record, bool store, const QStringList& unasked, QStringList* agreed) {
+  QStringList fields = RecordDoor::FieldsWithDataOutside(record);
+  for (const QString& f : unasked) fields.removeOne(Trim(f));
+  if (fields.isEmpty()) return true;
+  if (!Dialogs::questionDefaultNo(DataOutsideQuestionText(row, fields, store))) return false;
+  if (agreed) *agreed = fields;
+  return true;
+}
+
 QString NotAppliedStatusText(int row, const QString& why) {
   QString line = SplitLines(Trim(why)).join(u' ');
   const QString named = QStringLiteral("%1행").arg(row + 1);
@@ -107,10 +128,16 @@ qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, 
 
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, bool foreign, const QDateTime& now,
-                        const MarcText::AskOverwrite& ask) {
+                        const MarcText::AskOverwrite& ask, const QStringList& unasked) {
   const QString record = AppliedRecordText(memoText, row);
-  RefreshRow(rows, row, record);
   ApplyResult r;
+  // Asked before anything changes: no leaves the row, its memo and the table as they were.
+  if (!AgreedToDataOutside(row, record, store && !foreign, unasked, &r.agreed)) {
+    r.outcome = ApplyResult::NotApplied;
+    r.status = DataOutsideDeclinedText(row);
+    return r;
+  }
+  RefreshRow(rows, row, record);
   r.status = RowOnlyText();
   if (!store) return r;
   if (foreign) {

@@ -4,6 +4,7 @@
 // new one is stored and its key written into the row, so that the next apply updates it.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "marc/record/MarcTextVersion.h"
 #include "marc/record/RecordDoor.h"
@@ -15,11 +16,14 @@ struct TLoginContext;
 namespace Bench {
 
 struct ApplyResult {
-  enum Outcome { RowOnly, Updated, Inserted } outcome = RowOnly;
+  // NotApplied: the clerk said no to a record holding data outside its subfields; the row and the table
+  // keep what they had.
+  enum Outcome { RowOnly, Updated, Inserted, NotApplied } outcome = RowOnly;
   qint64 no = 0;     // the stored record's key (Updated, Inserted)
   QString status;    // for the status panel
   QString notice;    // said to the user as well, when not empty
   bool declined = false;  // asked before storing, the clerk said no: only the row took the record
+  QStringList agreed;     // the fields with data outside their subfields the clerk agreed to
 };
 
 // "수정처리, but DB업데이트는 안됨. " and "수정 및 DB업데이트 완료.".
@@ -37,6 +41,16 @@ QString TaglessLineText(int row, int line, const QString& text);
 // (MarcTypedToText), lines empty but for blanks left out, the rest sorted. Throws AppError before anything
 // changes: EmptyMemoText when no line is a field, TaglessLineText for the first line without a tag.
 QString AppliedRecordText(const QString& memoText, int row);
+// The question, 아니오 ready, before row `row` (counted from 0) takes a record holding fields whose data stands
+// outside their subfields (named as the memo shows them): stored with it (store), or put into the row.
+QString DataOutsideQuestionText(int row, const QStringList& fields, bool store);
+// What the status panel says when the clerk said no to it.
+QString DataOutsideDeclinedText(int row);
+// Asks (DataOutsideQuestionText) when the record (tagged text form) holds fields whose data stands outside
+// their subfields, other than those of `unasked` (one each: agreed to before, or made by the window itself).
+// True when there is none or the clerk agreed; *agreed, when given, gets the fields agreed to.
+bool AgreedToDataOutside(int row, const QString& record, bool store, const QStringList& unasked = {},
+                         QStringList* agreed = nullptr);
 // What the status panel says after an apply of row `row` (counted from 0) was refused or failed: why, on one
 // line, naming the row ("3행: …") where why does not begin with it already.
 QString NotAppliedStatusText(int row, const QString& why);
@@ -57,7 +71,9 @@ QString StoreUnfindableText(int row);
 // (StoreUnfindableText).
 qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, const Binds& set, int row);
 
-// Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. With store, the
+// Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. A record holding fields
+// whose data stands outside their subfields (but those of `unasked`) is asked about first
+// (AgreedToDataOutside); no changes nothing (NotApplied). With store, the
 // row's stored record is written: updated by column 2 (level 9 any office's, else the login office's
 // only), inserted when column 2 is empty or "0" (InsertRecordOfRow: when the clerk declines, the row
 // alone takes the record, as without store). The update writes only over the stored record as this row
@@ -70,6 +86,6 @@ qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, 
 // column), an update that found no row it may change, a database error.
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, bool foreign, const QDateTime& now,
-                        const MarcText::AskOverwrite& ask = {});
+                        const MarcText::AskOverwrite& ask = {}, const QStringList& unasked = {});
 
 }  // namespace Bench

@@ -334,7 +334,8 @@ RecordEdit EditRecord(const QString& record, const QString& tag, QChar code, con
   const QString n = MarcDataToText(Trim(value));
   const bool codes008 = tag == u"008";
   QStringList lines = MarcLines::Split(record);
-  const qsizetype at = MarcLines::FirstLine(lines, tag);
+  qsizetype at = MarcLines::FirstLine(lines, tag);
+  const QString edited = at >= 0 ? lines[at] : QString();
   if (at >= 0) {
     QString& line = lines[at];
     if (codes008) {
@@ -358,8 +359,14 @@ RecordEdit EditRecord(const QString& record, const QString& tag, QChar code, con
       return out;
     }
     lines << NewField(tag, code, n);
+    at = lines.size() - 1;
   }
-  // Data fields left without a subfield go; control fields and the leader stay.
+  const auto outside = [](const QString& line) { return MarcLines::DataOutsideSubfields(line) != MarcLines::Outside::None; };
+  if (at >= 0 && lines[at].contains(MarcLines::kSubfield) && outside(lines[at]) && (edited.isEmpty() || !outside(edited)))
+    out.madeOutside = Trim(lines[at]);
+  // The data field the edit left without a subfield goes, and so does one that holds nothing; control
+  // fields and the leader stay. One that holds data (stored so before) stays: dropped, its data would be
+  // lost unseen.
   for (qsizetype i = lines.size() - 1; i >= 0; --i) {
     if (lines[i].contains(MarcLines::kSubfield)) continue;
     int number = 0;
@@ -369,7 +376,7 @@ RecordEdit EditRecord(const QString& record, const QString& tag, QChar code, con
                     .arg(lines[i]);
       return out;
     }
-    if (number >= 20) lines.removeAt(i);
+    if (number >= 20 && (i == at || !outside(lines[i]))) lines.removeAt(i);
   }
   // By tag alone: the fields of one tag keep their order, so a typed cell changes only what it carries.
   MarcLines::SortByTag(lines);

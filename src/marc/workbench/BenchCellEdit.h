@@ -44,13 +44,19 @@ struct RecordEdit {
   bool carried = false;  // false: the record stays as it was and `why` says why
   QString record;        // the new record text (the old one when not carried)
   QString why;
+  // The edited field as it now stands, when the edit put data outside its subfields where there was none
+  // (the punctuation a new 300 ▼b or 440 ▼v field begins with, what a removal leaves before the next
+  // subfield); empty otherwise.
+  QString madeOutside;
 };
 
 // Sets the subfield `code` of the first field `tag` to value (trimmed; empty removes it), or the
-// illustration codes of 008 for code " ". Then drops data fields left without subfields and sorts the
-// lines as whole texts, letters without regard to case, each line followed by CR LF. Not carried: a
-// value the record has no place for (no 008 for the codes, an 008 too short for them, a 245 with
-// nothing to put a part before), or a line without subfields whose tag is no number.
+// illustration codes of 008 for code " ". Then drops the edited field when the edit left it without
+// subfield, and any other data field without subfield that holds nothing (tag and indicators alone), and
+// sorts the lines by tag, each line followed by CR LF. A data field without subfield that holds data stays
+// (the apply asks about it). Not carried: a value the record has no place for (no 008 for the codes, an 008
+// too short for them, a 245 with nothing to put a part before), or a line without subfields whose tag is
+// no number.
 RecordEdit EditRecord(const QString& record, const QString& tag, QChar code, const QString& value);
 
 }  // namespace Bench

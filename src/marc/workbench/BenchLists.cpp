@@ -128,15 +128,34 @@ int SaveList(SqlConnection& db, const TLoginContext& login, const QString& name,
   return number;
 }
 
+namespace {
+// A list's rows as one value, whatever order the server reads them in.
+QString ListStateColumn() {
+  const QString row = QStringLiteral(
+      "md5(concat_ws(char(31), coalesce(NUM, ''), coalesce(SNO, ''), coalesce(ISBN, ''), coalesce(SRH_ISBN, ''), "
+      "md5(coalesce(MARCFILE, '')), coalesce(SNOVER, ''), coalesce(REGDATE, '')))");
+  return QStringLiteral("md5(group_concat(%1 order by %1 separator ''))").arg(row);
+}
+}  // namespace
+
 QList<SavedList> SavedLists(SqlConnection& db, const TLoginContext& login) {
   QList<SavedList> out;
   Binds owner;
   const QString own = Owner(login, owner);
-  const Rows rows = db.rows(QStringLiteral("select LISTNUM,LISTNAME,REGDATE from MARCTEMP") + own +
+  const Rows rows = db.rows(QStringLiteral("select LISTNUM,LISTNAME,REGDATE,") + ListStateColumn() +
+                                QStringLiteral(" from MARCTEMP") + own +
                                 QStringLiteral(" group by LISTNAME, LISTNUM ,REGDATE  order by LISTNUM desc"),
                             owner);
-  for (const Row& r : rows) out << SavedList{r.value(0), r.value(1), r.value(2)};
+  for (const Row& r : rows) out << SavedList{r.value(0), r.value(1), r.value(2), r.value(3)};
   return out;
+}
+
+QString ListState(SqlConnection& db, const TLoginContext& login, int number) {
+  Binds owner;
+  const QString own = Owner(login, owner);
+  return CellText(db.scalar(QStringLiteral("select ") + ListStateColumn() + QStringLiteral(" from MARCTEMP") + own +
+                                QStringLiteral(" and LISTNUM = :LISTNUM"),
+                            With(owner, QStringLiteral(":LISTNUM"), number)));
 }
 
 QStringList LoadedRow(const QString& num, const QString& sno, const QString& isbn, const QString& searchIsbn,
@@ -189,7 +208,8 @@ Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QSt
   return out;
 }
 
-void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const QString& name, int lockWaitSeconds) {
+void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const QString& name, const QString& state,
+                int lockWaitSeconds) {
   Binds owner;
   const QString own = Owner(login, owner);
   const Binds list = With(owner, QStringLiteral(":LISTNUM"), number);
@@ -197,11 +217,12 @@ void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const
   NamedLock lock(db, kLockName);
   lock.take(lockWaitSeconds, ListsBusyText());
   TransactionGuard txn(db);
-  const qint64 rows = db.scalar(QStringLiteral("select count(*) from MARCTEMP") + own +
-                                    QStringLiteral(" and LISTNUM = :LISTNUM and LISTNAME = :LISTNAME"),
-                                With(list, QStringLiteral(":LISTNAME"), BindText(name)))
-                          .toLongLong();
-  if (rows == 0)
+  // The list shown, by its number, its name and its rows: lists renumbered since may have moved another
+  // list of the same name into its place.
+  const Rows shown = db.rows(QStringLiteral("select count(*), ") + ListStateColumn() + QStringLiteral(" from MARCTEMP") +
+                                 own + QStringLiteral(" and LISTNUM = :LISTNUM and LISTNAME = :LISTNAME"),
+                             With(list, QStringLiteral(":LISTNAME"), BindText(name)));
+  if (shown.isEmpty() || shown[0].value(0).toLongLong() == 0 || shown[0].value(1) != state)
     throw AppError(QStringLiteral("%1번 목록 \"%2\"이(가) 그 사이에 바뀌어 삭제하지 않았습니다. 목록을 다시 확인하세요.")
                        .arg(number)
                        .arg(name));

@@ -28,6 +28,8 @@ struct ListRow {
 
 struct SavedList {
   QString number, name, regdate;
+  // The state of the list's rows as read (see ListState): a delete goes only over the list shown.
+  QString state = QString();
 };
 
 // The ticked rows as list rows, top to bottom, each with the state of its stored record the row read.
@@ -60,10 +62,14 @@ Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QSt
 QStringList LoadedRow(const QString& num, const QString& sno, const QString& isbn, const QString& searchIsbn,
                       const QString& record);
 
+// The state of the rows of list `number`, of every column the list keeps; empty when there is none.
+QString ListState(SqlConnection& db, const TLoginContext& login, int number);
+
 // Deletes list `number` and moves the lists above it down by one, in one transaction under the same
-// lock. Throws AppError, deleting nothing, when that list no longer carries `name` (another station
-// changed the lists since they were shown).
-void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const QString& name,
+// lock. Throws AppError, deleting nothing, when that list no longer carries `name` or its rows are no
+// longer in `state` (another station changed the lists since they were shown: lists renumbered by a
+// delete below them, a list of the same name moved into the place).
+void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const QString& name, const QString& state,
                 int lockWaitSeconds = 30);
 
 }  // namespace Bench

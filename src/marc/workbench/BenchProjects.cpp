@@ -447,16 +447,18 @@ QString ProjectBusyText() {
   return QStringLiteral("다른 PC에서 이 공동작업목록을 저장하는 중이어서 저장하지 못했습니다. 잠시 뒤 다시 저장하세요.");
 }
 
-bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
-                        const QString& memoText, bool store, const QDateTime& now, const MarcText::AskOverwrite& ask) {
+ProjectApplied ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
+                                  const QString& memoText, bool store, const QDateTime& now,
+                                  const MarcText::AskOverwrite& ask) {
   const QString record = AppliedRecordText(memoText, row);
+  if (!AgreedToDataOutside(row, record, store)) return ProjectApplied::NotApplied;
   for (const auto& [col, text] : AppliedColumns(record)) rows.setCell(row, col, text);
   rows.setCell(row, kSearchIsbn, QString());
   rows.setCell(row, kKind, QString());
   rows.setChecked(row, true);
   rows.setMemoText(record);
   rows.repaintNow();
-  if (!store) return false;
+  if (!store) return ProjectApplied::RowOnly;
 
   const QString stamp = now.toString(QStringLiteral("yyyyMMddHHmmss"));
   const QString key = Trim(rows.cell(row, kSno));
@@ -482,7 +484,7 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     QString isbn;
     u.isbnWritten = &isbn;
     const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);
-    if (MarcEdit::UpdateAskingIsbn(db, admitted, u) == MarcText::Written::Declined) return false;
+    if (MarcEdit::UpdateAskingIsbn(db, admitted, u) == MarcText::Written::Declined) return ProjectApplied::RowOnly;
     // The row shows the ISBN the record is stored under now.
     rows.setCell(row, kIsbn, isbn);
     rows.setReadState(row, {no, MarcText::VersionOf(admitted.bytes()), false});
@@ -494,13 +496,13 @@ bool ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
                                          {QStringLiteral(":GUBUN"), BindText(admitted.columns().nationalClass)},
                                          {QStringLiteral(":COMPANY"), BindText(Trim(login.OfficeCode))}},
                                         row);
-    if (no == 0) return false;
+    if (no == 0) return ProjectApplied::RowOnly;
     // The row keeps the new key: the next apply updates this record instead of storing another.
     rows.setCell(row, kSno, QString::number(no));
     rows.setReadState(row, {no, MarcText::VersionOf(admitted.bytes()), false});
     rows.noteStoredHere(row, no, MarcText::VersionOf(admitted.bytes()));
   }
-  return true;
+  return ProjectApplied::Stored;
 }
 
 // ---- saving ----

@@ -41,6 +41,18 @@ QString ContentProblem(const QString& table, const QString& content, bool endAll
   return {};
 }
 
+// A typed content in the notation it is written in. One holding a sign of the editors' on-screen form ("▼",
+// "▲", "↔", after a "\" or not) is read in that form as the editors read a memo line: there a "$" or "%"
+// is data, and a "\▼" is a "▼" of the data. One without is the tagged text form as typed. Controls and ISO
+// marks stay out either way.
+QString ContentOf(const QString& typed) {
+  const QString piece = MarcTypedPieceToText(Trim(typed));
+  using namespace MarcMark;
+  const bool onScreen =
+      piece.contains(SubfieldDisplay) || piece.contains(FieldDisplay) || piece.contains(RecordDisplay);
+  return Trim(onScreen ? DisplayLineToRawMarc(piece) : piece);
+}
+
 bool IsMainEntry(const QString& tag) { return tag == u"100" || tag == u"110" || tag == u"111"; }
 
 // A typed tag that is no number is named by the entry table it was typed in, as the form labels it.
@@ -51,8 +63,8 @@ int TargetTag(const QString& tag) { return CellInt(tag, QStringLiteral("[대상]
 
 TFieldEdits::Entry TFieldEdits::EntryOf(const QString& tag, const QString& ind1, const QString& ind2,
                                         const QString& content) {
-  // Typed text enters as a record typed into the editor does: "▼" and "▲" are the marks they show, and
-  // what the text form cannot hold as data (controls, ISO marks, line breaks) is left out.
+  // Typed text enters as a record typed into the editor does (ContentOf), and what the text form cannot
+  // hold as data (controls, ISO marks) is left out.
   const auto indicator = [](const QString& typed) {
     const QString i = MarcDataToText(Trim(typed));
     return i.isEmpty() ? QStringLiteral(" ") : i;
@@ -61,8 +73,15 @@ TFieldEdits::Entry TFieldEdits::EntryOf(const QString& tag, const QString& ind1,
   e.tag = Trim(tag);
   e.ind1 = indicator(ind1);
   e.ind2 = indicator(ind2);
-  e.content = Trim(MarcTypedPieceToText(DisplayToRawMarc(Trim(content))));
+  e.content = ContentOf(content);
   return e;
+}
+
+QString TFieldEdits::AddOutsideQuestion(const Entry& e) {
+  const QString line = AddedLine(e);
+  if (MarcLines::DataOutsideSubfields(line) == MarcLines::Outside::None) return {};
+  return RecordDoor::DataOutsideQuestion({}, {RawMarcLineToDisplay(line, false)}, MarcMark::SubfieldDisplay,
+                                         QStringLiteral("이대로 추가하시겠습니까?"));
 }
 
 QString TFieldEdits::AddedLine(const Entry& e) {

@@ -18,11 +18,18 @@ class TFieldEdits {
   };
   enum class Outcome { Written, Skipped };
 
-  // An entry from the texts of its four cells, as typed text enters a record: "▼" and "▲" read as the
-  // subfield mark and the field end (as the editor reads them), controls and ISO marks left out.
+  // An entry from the texts of its four cells, as typed text enters a record, controls and ISO marks left
+  // out. A content holding a "▼", "▲" or "↔" is read in the editors' on-screen form, as the editors read a
+  // memo line: "▼" and "▲" are the subfield mark and the field end, a "$" or "%" is data, a "\▼", "\▲",
+  // "\↔" (and "\\" before a mark) a sign of the data. Any other content is the tagged text form as typed
+  // ("$a색인수록"), where "▼" would be data.
   static Entry EntryOf(const QString& tag, const QString& ind1, const QString& ind2, const QString& content);
   // The field the add puts into every record: tag, indicators, content and the field end.
   static QString AddedLine(const Entry& e);
+  // The question, 아니오 ready, before the add puts a field whose data stands outside its subfields (no
+  // subfield, or text before the first) into every record, naming it as the editors show it; "" when the
+  // field has none.
+  static QString AddOutsideQuestion(const Entry& e);
   static QString DoneText(Op op);
   static QString HelpText(Op op);
   // The message of the first check the choice fails (after the ticked rows were counted), or "". A content

@@ -628,7 +628,7 @@ void TfrmMarcDown::wirePage(int i) {
       if (col == kIsbn)
         isbnTypedOn(i, r, before);
       else
-        cellEditOn(i, r, col);
+        cellEditOn(i, r, col, before);
     });
   });
 
@@ -1063,15 +1063,19 @@ int TfrmMarcDown::memoRowOf(TRecordPage* p) {
   return row;
 }
 
-bool TfrmMarcDown::applyOnPage(int pageIndex, int row, const QString& record, bool mayStore, bool* declined) {
+bool TfrmMarcDown::applyOnPage(int pageIndex, int row, const QString& record, ApplyHow* how) {
   TRecordPage* p = page(pageIndex);
   if (!p || row < 0 || row >= p->rowCount()) return false;
   QCheckBox* store = storeBox(pageIndex);
+  ApplyHow plain;
+  if (!how) how = &plain;
+  how->result = {};
   return actReported([&] {
     try {
-      const ApplyResult r = ApplyRecord(Db(), LoginContext, *p, row, record, mayStore && store && store->isChecked(),
-                                        p->grid()->isForeign(row), Clock::now(), MarcText::AskTheClerk());
-      if (declined) *declined = r.declined;
+      const ApplyResult r = ApplyRecord(Db(), LoginContext, *p, row, record,
+                                        how->mayStore && store && store->isChecked(), p->grid()->isForeign(row),
+                                        Clock::now(), MarcText::AskTheClerk(), how->unasked);
+      how->result = r;
       p->grid()->viewport()->repaint();
       setStatusText(r.status);
       if (!r.notice.isEmpty()) Dialogs::message(r.notice);

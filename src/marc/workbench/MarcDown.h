@@ -4,12 +4,15 @@
 // the grid cells and the record editor, and applies them back to the rows and to MARCTEXT. Its tools
 // (batch forms, registration numbers, exports, the editor) reach the page that is showing through
 // ActiveRecordGrid() (see RecordRows.h); the editor through TMarcRowHost.
+#include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 #include "app/WorkWindow.h"
 #include "marc/editor/MarcRowHost.h"
+#include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchProjects.h"
 #include "marc/workbench/RecordGrid.h"
 #include "marc/workbench/RecordRows.h"
@@ -170,9 +173,17 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   // Applies the active memo to the row its record came from; false when it failed or there is no such
   // row (and said why).
   bool Btn_marcModUpdateClick();
-  // Applies a record to a row of the page with this index, whatever page is showing; mayStore false keeps
-  // it out of the table whatever "DB저장" says. *declined tells whether the clerk said no to storing it.
-  bool applyOnPage(int pageIndex, int row, const QString& record, bool mayStore = true, bool* declined = nullptr);
+  // How an apply goes that the window makes of a record it wrote into a row (a typed cell's edits).
+  struct ApplyHow {
+    bool mayStore = true;   // false keeps it out of the table whatever "DB저장" says
+    // Fields with data outside their subfields not asked about again: agreed to by the clerk in an earlier
+    // apply of the same typed cell, or made by its edits (the punctuation a new field begins with).
+    QStringList unasked;
+    Bench::ApplyResult result;  // what the apply did
+  };
+  // Applies a record to a row of the page with this index, whatever page is showing; false when it failed
+  // (and said why).
+  bool applyOnPage(int pageIndex, int row, const QString& record, ApplyHow* how = nullptr);
   // The row the page's memo record came from; -1, and the user told so, when there is none.
   int memoRowOf(TRecordPage* p);
   QCheckBox* storeBox(int pageIndex);
@@ -182,11 +193,14 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   // the active grid with Str (empty: removes it), shows the record in the memo and applies it. Returns
   // why the record could not take the edit (column 21 then stays as it was); empty when it did.
   QString MarcEdit(const QString& Tag, QChar Sub, int sRow, const QString& Str);
-  // The same on the page with this index; *applied tells whether the apply step that followed succeeded,
-  // *declined whether the clerk said no to storing it; mayStore false applies it to the row only.
+  // The same on the page with this index; *applied tells whether the apply step that followed succeeded.
+  // how (in and out) as for applyOnPage, with the fields the edit made added to how->unasked; when the
+  // clerk said no to the record (NotApplied), column 21 and the memo are put back as they were.
   QString marcEditOn(int pageIndex, const QString& tag, QChar code, int row, const QString& value,
-                     bool* applied = nullptr, bool mayStore = true, bool* declined = nullptr);
-  void cellEditOn(int pageIndex, int row, int col);
+                     bool* applied = nullptr, ApplyHow* how = nullptr);
+  // A value typed into a cell of a row (before: what the cell showed), carried into its record; when the
+  // clerk said no to the record, the cell is put back too.
+  void cellEditOn(int pageIndex, int row, int col, const QString& before = {});
   // An ISBN typed into the ISBN cell of a row (before: what the cell showed): kept where the row's work list
   // stores it, put back elsewhere with a message; the status says which.
   void isbnTypedOn(int pageIndex, int row, const QString& before);
@@ -275,6 +289,8 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   void showSavedLists();
   // The list of the list grid's selected row; false for the empty row shown when there is none.
   bool selectedList(int& number, QString& name) const;
+  // The state of each list the list grid shows, by its number as shown.
+  QHash<QString, QString> listStates_;
 
   // What the window stored itself, row by row and by its editor; the pages name it in their questions.
   TStoredHere storedHere_{QStringLiteral("마크다운로드 창")};

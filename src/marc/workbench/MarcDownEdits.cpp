@@ -1,5 +1,6 @@
 // Cell edits of the record grids carried into their records, and the tag sort of the ticked rows.
 #include "marc/record/RecordLines.h"
+#include "marc/record/marcP.h"
 #include "marc/workbench/BatchPass.h"
 #include "marc/workbench/BenchCellEdit.h"
 #include "marc/workbench/MarcDown.h"
@@ -16,7 +17,7 @@ void TfrmMarcDown::AdvStringGrid1EditCellDone(TRecordGrid* grid, int row, int co
     isbnTypedOn(index, row, grid->textBeforeEdit());
     return;
   }
-  cellEditOn(index, row, col);
+  cellEditOn(index, row, col, grid ? grid->textBeforeEdit() : QString());
 }
 
 void TfrmMarcDown::isbnTypedOn(int pageIndex, int row, const QString& before) {
@@ -37,9 +38,17 @@ void TfrmMarcDown::isbnTypedOn(int pageIndex, int row, const QString& before) {
   Dialogs::message(refused);
 }
 
-void TfrmMarcDown::cellEditOn(int pageIndex, int row, int col) {
+void TfrmMarcDown::cellEditOn(int pageIndex, int row, int col, const QString& before) {
   TRecordPage* p = page(pageIndex);
   if (!p || row < 0 || row >= p->rowCount()) return;
+  if (col == kRecord) {
+    // A record typed or pasted into its own cell is read as one typed into the memo: a line in the editors'
+    // notation spells its fields, and text after a field's end joins that field.
+    const QString typed = p->record(row);
+    const QString entered = MarcTypedToText(typed);
+    if (entered != typed) p->setRecord(row, entered);
+    return;
+  }
   const CellEditPlan plan = CellEditFor(Trim(p->title(col)));
   if (plan.steps.isEmpty()) return;
   if (plan.needsPartNo && Trim(p->cell(row, kPartNo)).isEmpty()) {
@@ -53,13 +62,19 @@ void TfrmMarcDown::cellEditOn(int pageIndex, int row, int col) {
   // Read once: the apply after the first edit takes the row's columns again from the record.
   const QString value = p->cell(row, plan.valueCol);
   QStringList why;
-  // Once the clerk said no to storing the edit, its further fields go into the row alone: one question.
-  bool declined = false;
+  // Once the clerk said no to storing the edit, its further fields go into the row alone, and what the clerk
+  // agreed to is not asked about again: one question each.
+  ApplyHow how;
   for (const CellEditStep& step : plan.steps) {
     bool applied = true;
-    bool saidNo = false;
-    const QString notCarried = marcEditOn(pageIndex, step.tag, step.code, row, value, &applied, !declined, &saidNo);
-    declined = declined || saidNo;
+    const QString notCarried = marcEditOn(pageIndex, step.tag, step.code, row, value, &applied, &how);
+    if (how.result.outcome == ApplyResult::NotApplied) {
+      // The record stays as it was, and so does the cell that would have changed it.
+      if (plan.valueCol >= 0) p->setCell(row, plan.valueCol, before);
+      break;
+    }
+    if (how.result.declined) how.mayStore = false;
+    how.unasked += how.result.agreed;
     if (!notCarried.isEmpty()) why << notCarried;
     // The apply said what went wrong; the next edit would only say it again.
     if (!applied) break;
@@ -72,18 +87,28 @@ QString TfrmMarcDown::MarcEdit(const QString& Tag, QChar Sub, int sRow, const QS
 }
 
 QString TfrmMarcDown::marcEditOn(int pageIndex, const QString& tag, QChar code, int row, const QString& value,
-                                 bool* applied, bool mayStore, bool* declined) {
+                                 bool* applied, ApplyHow* how) {
   if (applied) *applied = true;
-  if (declined) *declined = false;
+  ApplyHow plain;
+  if (!how) how = &plain;
+  how->result = {};
   TRecordPage* p = page(pageIndex);
   if (!p || row < 0 || row >= p->rowCount()) return {};
-  const RecordEdit edit = EditRecord(p->record(row), tag, code, value);
+  const QString before = p->record(row);
+  const RecordEdit edit = EditRecord(before, tag, code, value);
   if (!edit.carried) return edit.why;
+  // The punctuation a new field begins with is the edit's own, not the clerk's: not asked about.
+  if (!edit.madeOutside.isEmpty()) how->unasked << edit.madeOutside;
   p->setRecord(row, edit.record);
   // An edit ended by a click on another row is taken up after that row became current: the memo stays
   // with the current row's record.
-  if (row == p->currentRow()) p->grid()->showInMemo(row);
-  const bool ok = applyOnPage(pageIndex, row, edit.record, mayStore, declined);
+  const bool current = row == p->currentRow();
+  if (current) p->grid()->showInMemo(row);
+  const bool ok = applyOnPage(pageIndex, row, edit.record, how);
+  if (how->result.outcome == ApplyResult::NotApplied) {
+    p->setRecord(row, before);
+    if (current) p->grid()->showInMemo(row);
+  }
   if (applied) *applied = ok;
   return {};
 }

@@ -69,8 +69,12 @@ void TfrmMarcDown::AdvGlassButton47Click() {
 
 void TfrmMarcDown::showSavedLists() {
   Rows rows;
+  listStates_.clear();
   actReported([&] {
-    for (const SavedList& l : SavedLists(Db(), LoginContext)) rows << Row{l.number, l.name, l.regdate};
+    for (const SavedList& l : SavedLists(Db(), LoginContext)) {
+      rows << Row{l.number, l.name, l.regdate};
+      listStates_.insert(Trim(l.number), l.state);
+    }
   });
   AdvColumnGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
 }
@@ -109,7 +113,8 @@ void TfrmMarcDown::Button7Click() {
     return;
   }
   if (!Dialogs::questionOkCancel(QStringLiteral("선택한 목록을 삭제할까요?"), {}, Dialogs::Default::No)) return;
-  const bool deleted = actReported([&] { DeleteList(Db(), LoginContext, number, name); });
+  const QString state = listStates_.value(QString::number(number));
+  const bool deleted = actReported([&] { DeleteList(Db(), LoginContext, number, name, state); });
   if (deleted) Dialogs::message(QStringLiteral("삭제완료"));
   showSavedLists();
 }

@@ -279,9 +279,11 @@ void TfrmMarcDown::Button21Click() {
   if (row < 0) return;
   actReported([&] {
     try {
-      const bool stored = ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(), Chk_DBUP4->isChecked(),
-                                             Clock::now(), MarcText::AskTheClerk());
-      setStatusText(stored ? ProjectStoredText() : RowOnlyText());
+      const ProjectApplied applied = ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(),
+                                                        Chk_DBUP4->isChecked(), Clock::now(), MarcText::AskTheClerk());
+      setStatusText(applied == ProjectApplied::Stored       ? ProjectStoredText()
+                    : applied == ProjectApplied::NotApplied ? DataOutsideDeclinedText(row)
+                                                            : RowOnlyText());
     } catch (const std::exception& e) {
       // The status says what this apply did, never what an earlier one did.
       setStatusText(NotAppliedStatusText(row, ExceptionMessage(e)));

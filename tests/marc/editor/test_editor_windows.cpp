@@ -280,9 +280,10 @@ TEST_F(EditorTest, MarksTypedOrPastedIntoTheMemoStayOutOfTheRecord) {
 }
 
 namespace {
-// What yaz-marcdump reads of a record exported in the format: the ANSI file as written; the UNICODE file,
-// whose directory counts UTF-16 units, with its numbers counted again in bytes (its marks as written).
-TestKit::YazRun ExportedAndRead(const QString& record, MarcExport::DownFormat format) {
+// What `read` makes of a record exported in the format: the ANSI file as written; the UNICODE file, whose
+// directory counts UTF-16 units, with its numbers counted again in bytes (its marks as written).
+template <typename Read>
+auto ExportedAndReadBy(const QString& record, MarcExport::DownFormat format, Read read) {
   QTemporaryDir dir;
   QByteArray bytes = MarcExport::IsoFile({record}, format).bytes;
   if (format != MarcExport::DownFormat::Ansi) {
@@ -296,7 +297,12 @@ TestKit::YazRun ExportedAndRead(const QString& record, MarcExport::DownFormat fo
   EXPECT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
   f.close();
-  return TestKit::YazLines(dir.filePath("record.mrc"));
+  return read(dir.filePath("record.mrc"));
+}
+
+// What yaz-marcdump reads of a record exported in the format.
+TestKit::YazRun ExportedAndRead(const QString& record, MarcExport::DownFormat format) {
+  return ExportedAndReadBy(record, format, [](const QString& file) { return TestKit::YazLines(file); });
 }
 }  // namespace
 
@@ -457,20 +463,7 @@ QString EditorsRecord(const QStringList& lines, const QString& l005 = QStringLit
 }
 // What MARC::Record reads of a record exported in the format, as ExportedAndRead gives it to yaz-marcdump.
 TestKit::MarcRecordRun ExportedAndReadByMarcRecord(const QString& record, MarcExport::DownFormat format) {
-  QTemporaryDir dir;
-  QByteArray bytes = MarcExport::IsoFile({record}, format).bytes;
-  if (format != MarcExport::DownFormat::Ansi) {
-    QString units = TextCodec::decode(bytes, TextCodec::Encoding::Utf16LE);
-    if (units.startsWith(QChar(0xFEFF))) units.remove(0, 1);
-    QString why;
-    bytes = TextCodec::toAnsi(StoredRecord::Cp949Counted(units, StoredRecord::Count::Utf16Units, why));
-    EXPECT_EQ(why, "");
-  }
-  QFile f(dir.filePath("record.mrc"));
-  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-  f.close();
-  return TestKit::MarcRecordLines(dir.filePath("record.mrc"));
+  return ExportedAndReadBy(record, format, [](const QString& file) { return TestKit::MarcRecordLines(file); });
 }
 }  // namespace
 

@@ -445,6 +445,51 @@ TEST_F(MarcUploadWindowTest, ParkedGridComesBackAlone) {
   EXPECT_EQ(dialogs_.lastMessage(), "임시저장한 내용이 없습니다.");
 }
 
+// The same user parks at station B after this window parked: this window's next park asks before it
+// replaces B's (아니오 ready, B's kept); 예 replaces it, and a park after that asks nothing.
+TEST_F(MarcUploadWindowTest, AGridParkedElsewhereSinceIsAskedAbout) {
+  Put("k.mrc", FileBytes({KoreanLines(), EnglishLines(), Numbered(3, "9791162540640")}, Encoding::Ansi));
+  Load("k.mrc", false);
+  form_->AdvTmpsaveClick();
+  ASSERT_EQ(dialogs_.lastMessage(), "임시저장 완료");
+  {
+    SqlConnection stationB(QStringLiteral("stationB"), TestDb::params());
+    Rows parked;
+    for (int i = 1; i <= 2; ++i) {
+      QStringList r(kColumnCount);
+      r[kNo] = QString::number(i);
+      r[kIsbn] = QStringLiteral("979116254064%1").arg(i);
+      r[kTitle] = QStringLiteral("다른 자리의 목록 %1").arg(i);
+      parked << r;
+    }
+    SaveTempGrid(stationB, LoginContext, parked, QDate(2024, 3, 6));
+  }
+  const auto titles = [this] {
+    return db().rows("select TITLE from MARCTEMP where USERID = :u and LISTNUM is null order by NO",
+                     {{":u", Trim(LoginContext.UserId)}});
+  };
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->AdvTmpsaveClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text, "이 창이 임시저장 내용을 불러오거나 저장한 뒤에 다른 곳에서 임시저장했습니다: 2건 "
+                                    "(20240306)\r\n저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
+  ASSERT_EQ(titles().size(), 2);
+  EXPECT_EQ(titles()[1].value(0), "다른 자리의 목록 2");
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->AdvTmpsaveClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
+  EXPECT_EQ(titles().size(), 3);
+  dialogs_.clear();
+  form_->AdvTmpsaveClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+}
+
 TEST_F(MarcUploadWindowTest, RowsAreAddedAndDeleted) {
   Put("five.mrc", FileBytes({Numbered(1, "1"), Numbered(2, "2"), Numbered(3, "3"), Numbered(4, "4"), Numbered(5, "5")},
                             Encoding::Ansi));

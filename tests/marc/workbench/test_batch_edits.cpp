@@ -233,6 +233,33 @@ TEST(FieldEdits, AddCopyRenameDelete) {
   });
 }
 
+// A content in the editors' notation is read as the editors read a memo line ("$" and "%" data, a sign after a
+// "\" data); one without their signs is the tagged text form as typed. The add asks about a field whose data
+// stands outside its subfields, naming it as the editors show it.
+TEST(FieldEdits, ContentsAreReadInTheNotationTheyAreWrittenIn) {
+  const struct {
+    const char* typed;
+    const char* content;
+  } cases[] = {
+      {"▼a색인수록▲", "$a색인수록%"},
+      {"$a색인수록", "$a색인수록"},
+      {"▼a50% off, $12 \\▲ 표시, 한\\↔영 \\▼10▲", "$a50％ off, ＄12 ▲ 표시, 한↔영 ▼10%"},
+      {"▼a경로 C:\\\\▼b뒤", "$a경로 C:\\$b뒤"},
+      {"$a경로 C:\\dir ▲ 표시", "＄a경로 C:\\dir % 표시"},
+      {"$a경로 C:\\dir", "$a경로 C:\\dir"},
+      {":▼c", ":$c"},
+      {"$c", "$c"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(E("500", QString::fromUtf8(c.typed)).content, QString::fromUtf8(c.content)) << c.typed;
+
+  EXPECT_EQ(TFieldEdits::AddOutsideQuestion(E("590", "다른 마크의 주기")),
+            "서브필드(▼)가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있습니다:\r\n590  다른 마크의 주기▲\r\n\r\n"
+            "ISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. 이대로 추가하시겠습니까?");
+  EXPECT_EQ(TFieldEdits::AddOutsideQuestion(E("590", "▼a주기")), "");
+  EXPECT_EQ(TFieldEdits::AddOutsideQuestion(E("001", "KMO7")), "");
+}
+
 TEST(FieldEdits, Checks) {
   const QString kNothingToAdd = "추가할 필드에 태그, 지시기호, 식별기호와 빈칸 말고는 내용이 없습니다. 내용을 넣으세요.";
   struct {

@@ -206,6 +206,38 @@ TEST(CellEditRecord, ReplaceRemoveAndAdd) {
   }
 }
 
+// The field an edit empties goes, and so does a field of nothing but its tag and indicators; a field
+// without subfield that holds data (stored so before) stays for the apply to ask about, since dropped its
+// data would be lost unseen. Punctuation the edit itself leaves before a field's first subfield is told apart
+// from what the field held before.
+TEST(CellEditRecord, FieldsWithoutSubfieldAndWhatTheEditMakes) {
+  const struct {
+    QStringList before;
+    const char* tag;
+    char16_t code;
+    const char* value;
+    QStringList after;
+    const char* made;
+  } cases[] = {
+      {{"090  $a813.6%", "500  %", "590  ＄a옮긴 주기％%", "24510$a제목%"}, "090", u'a', "",
+       {"24510$a제목%", "590  ＄a옮긴 주기％%"}, ""},
+      {{"24510$a제목%", "590  다른 마크의 주기%"}, "082", u'a', "895.7",
+       {"082  $a895.7%", "24510$a제목%", "590  다른 마크의 주기%"}, ""},
+      {{"24510$a제목%"}, "440", u'v', "3", {"24510$a제목%", "44000;$v3%"}, "44000;$v3%"},
+      {{"300  $a123 p. :$b삽화%"}, "300", u'a', "", {"300  :$b삽화%"}, "300  :$b삽화%"},
+      {{"300  ;$c23 cm%"}, "300", u'a', "150", {"300  $a150 p. ;$c23 cm%"}, ""},
+      {{"300  ;$c23 cm%"}, "300", u'c', "26", {"300  ;$c26 cm%"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before.join(" | ").toStdString());
+    const RecordEdit e = EditRecord(JoinLines(QStringList{"000nam k"} + c.before), QString::fromLatin1(c.tag),
+                                    QChar(c.code), QString::fromUtf8(c.value));
+    EXPECT_TRUE(e.carried);
+    EXPECT_EQ(e.record, JoinLines(QStringList{"000nam k"} + c.after));
+    EXPECT_EQ(e.madeOutside, QString::fromUtf8(c.made));
+  }
+}
+
 TEST(CellEditRecord, IllustrationCodes) {
   const struct {
     const char* value;
@@ -267,6 +299,18 @@ TEST_F(CellEditTest, AnEditTheRecordCannotTakeLeavesItAndSaysWhy) {
   Type(w, g0, "총서명", "새총서");
   EXPECT_EQ(g0->cell(0, kRecord), Lines({"000nam k", "44000$a역사 총서 ;$v3%"}));
   EXPECT_EQ(g0->cell(0, kSeries), "새총서");
+}
+
+// A record typed or pasted into the record cell itself is read as one typed into the memo: a line in the
+// editors' notation spells its fields (a "$" or "%" there, and a "▲" after a "\", data), a line of the cell's
+// own notation stays as it is, and nothing else changes.
+TEST_F(CellEditTest, ARecordTypedIntoItsCellIsReadAsTheMemoReadsIt) {
+  TfrmMarcDown* w = withRow(Lines({"000nam k", "24510$a제목%"}));
+  TRecordGrid* g = w->AdvStringGrid1;
+  Type(w, g, "마크", Lines({"000nam k", "24510▼a제목 /▼d홍길동▲", "500  ▼a50% 할인, $12 \\▲ 표시▲", "590  $a▲ 표시%"}));
+  EXPECT_EQ(g->cell(0, kRecord), Lines({"000nam k", "24510$a제목 /$d홍길동%", "500  $a50％ 할인, ＄12 ▲ 표시%", "590  $a▲ 표시%"}));
+  EXPECT_EQ(dialogs_.shown.size(), 0u);
+  EXPECT_FALSE(g->isChecked(0));  // not applied
 }
 
 // Typed into the grid with "DB저장" ticked: the stored record takes both edits of the price, and stays one.

@@ -174,7 +174,7 @@ TEST_F(ListsTest, DeletingAListClosesItsGap) {
   w->AdvColumnGrid1->setCurrentCell(0, 1);
   {
     SqlConnection other(QStringLiteral("station2"), TestDb::params());
-    DeleteList(other, LoginContext, 1, QStringLiteral("목록1"));
+    DeleteList(other, LoginContext, 1, QStringLiteral("목록1"), ListState(other, LoginContext, 1));
   }
   dialogs_.clear();
   dialogs_.answer(true);
@@ -183,6 +183,40 @@ TEST_F(ListsTest, DeletingAListClosesItsGap) {
             QStringList({"3번 목록 \"목록4\"이(가) 그 사이에 바뀌어 삭제하지 않았습니다. 목록을 다시 확인하세요."}));
   EXPECT_EQ(ListsSeenByAnother(), QStringList({"2 목록4 1", "1 목록2 1"}));
   EXPECT_EQ(ListGrid(w).first(), "2 목록4 20240228");
+}
+
+// Lists of one name saved the same day look alike in the list grid: another station's delete below them
+// renumbers them, and the one now at the number shown is not the one the clerk picked. It stays; the list
+// shown again is deleted.
+TEST_F(ListsTest, ALookAlikeListMovedIntoThePlaceShownStays) {
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(SaveList(db(), LoginContext, QStringLiteral("봄 목록"), {Item(i)}, kToday, 1, i - 1), i);
+  TfrmMarcDown* w = bench();
+  w->AdvGlassButton47->click();
+  ASSERT_EQ(ListGrid(w), QStringList({"3 봄 목록 20240305", "2 봄 목록 20240305", "1 봄 목록 20240305"}));
+  w->AdvColumnGrid1->setCurrentCell(1, 1);
+  {
+    SqlConnection stationB(QStringLiteral("station2"), TestDb::params());
+    DeleteList(stationB, LoginContext, 1, QStringLiteral("봄 목록"), ListState(stationB, LoginContext, 1));
+  }
+  dialogs_.answer(true);
+  w->Button7->click();
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList({"2번 목록 \"봄 목록\"이(가) 그 사이에 바뀌어 삭제하지 않았습니다. 목록을 다시 확인하세요."}));
+  const auto sno = [this](int number) {
+    return db().scalar("select SNO from MARCTEMP where LISTNUM = :n", {{":n", number}}).toString();
+  };
+  EXPECT_EQ(sno(1), "2");
+  EXPECT_EQ(sno(2), "3");
+
+  // Shown again, the picked list (its row 2) is list 1 now, and goes.
+  ASSERT_EQ(ListGrid(w), QStringList({"2 봄 목록 20240305", "1 봄 목록 20240305"}));
+  w->AdvColumnGrid1->setCurrentCell(1, 1);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->Button7->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"삭제완료"}));
+  EXPECT_EQ(ListsSeenByAnother(), QStringList({"1 봄 목록 1"}));
+  EXPECT_EQ(sno(1), "3");
 }
 
 TEST_F(ListsTest, AFailingRowLeavesEveryListAsItWas) {

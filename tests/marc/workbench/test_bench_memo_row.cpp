@@ -53,15 +53,22 @@ class MemoRowTest : public ThreeRecords {
     const QRect r = g->visualRect(g->model()->index(row, kCheck));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
   }
-  // Types the value into the cell as a clerk does and ends the edit by clicking another row.
+  // Types the value into the cell as a clerk does (an empty one deletes what the cell held) and ends the edit
+  // by clicking another row.
   static void TypeThenClick(TRecordGrid* g, int row, const QString& title, const QString& value, int clicked) {
     const int col = static_cast<int>(g->titles().indexOf(title));
     Click(g, row, col);
     g->edit(g->model()->index(row, col));
-    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    // The editor open now: one of an earlier edit may still wait to be deleted.
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
     ASSERT_TRUE(editor);
     editor->selectAll();
-    QTest::keyClicks(editor, value);
+    if (value.isEmpty())
+      QTest::keyClick(editor, Qt::Key_Delete);
+    else
+      QTest::keyClicks(editor, value);
     Click(g, clicked);
   }
   static int KeyOf(TRecordGrid* g, int row) { return g->cell(row, kSno).toInt(); }
@@ -899,4 +906,159 @@ TEST_F(MemoRowTest, TheBatchAddReadsTheEditorsMarksAndRefusesAFieldOfNothing) {
   const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("added.mrc"));
   EXPECT_EQ(TestKit::YazProblems(yaz), "");
   EXPECT_EQ(yaz.out.count("500    $a 색인수록\n"), 3) << yaz.out.toStdString();
+}
+
+// A line typed into the memo in neither notation ("500  다른 마크의 주기%": a field without subfield) or with text
+// before its first subfield is asked about before the apply, naming both lines as the memo shows them, 아니오
+// ready, on the ISBN list page and on the project page. No leaves the row, its memo and every stored record as
+// they were and the status says so; yes stores the record as typed. Without "DB저장" the question is about the
+// row alone.
+TEST_F(MemoRowTest, AFieldWithoutSubfieldIsAskedAboutBeforeTheApply) {
+  const QStringList outside = {"500  다른 마크의 주기%", "590  옮긴 $a주기%"};
+  EXPECT_EQ(DataOutsideQuestionText(1, outside, true),
+            "2행: 서브필드($)가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있습니다:\r\n"
+            "500  다른 마크의 주기%\r\n590  옮긴 $a주기%\r\n\r\n"
+            "ISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. 이대로 저장하시겠습니까?");
+  EXPECT_EQ(DataOutsideDeclinedText(1),
+            "2행: 서브필드가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있어 적용하지 않았습니다. 행의 마크와 DB의 마크는 "
+            "그대로입니다.");
+  QStringList lines = SplitLines(Record(Isbn(2), Title(2)));
+  for (const QString& l : outside) lines.insert(lines.size() - 1, l);
+  const QString typed = JoinLines(lines);
+  for (int page : {1, 3}) {
+    for (bool store : {true, false}) {
+      if (page == 3 && !store) continue;
+      SCOPED_TRACE(std::string(page == 1 ? "ISBN list page" : "project page") + (store ? "" : ", row only"));
+      StartAgain();
+      TfrmMarcDown* w = page == 1 ? Searched({1, 2, 3}) : ProjectOpened();
+      if (!store) w->Chk_DBUP2->setChecked(false);
+      TRecordGrid* g = w->activePage()->grid();
+      Click(g, 1);
+      SetMemoText(w->activePage()->memo(), typed);
+      const QStringList rowBefore = g->rowTexts(1);
+      w->setStatusText("앞의 상태");
+      dialogs_.answer(false);
+      ApplyOnPageShowing(w);
+
+      ASSERT_EQ(dialogs_.shown.size(), 1u);
+      EXPECT_EQ(dialogs_.shown[0].kind, "question");
+      EXPECT_EQ(dialogs_.shown[0].text,
+                store ? DataOutsideQuestionText(1, outside, true)
+                      : QString(DataOutsideQuestionText(1, outside, true)).replace("저장하시겠습니까?", "행에 적용하시겠습니까?"));
+      EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+      EXPECT_EQ(w->StatusPanel1->text(), DataOutsideDeclinedText(1));
+      EXPECT_EQ(g->rowTexts(1), rowBefore);
+      EXPECT_EQ(MemoText(w->activePage()->memo()), typed);
+      for (int k = 1; k <= 3; ++k) EXPECT_EQ(StoredRecord(k), Record(Isbn(k), Title(k))) << k;
+
+      dialogs_.clear();
+      dialogs_.answer(true);
+      ApplyOnPageShowing(w);
+      EXPECT_EQ(dialogs_.shown.size(), 1u);
+      EXPECT_EQ(dialogs_.messages(), QStringList());
+      EXPECT_EQ(g->cell(1, kRecord), typed);
+      EXPECT_EQ(StoredRecord(2), store ? typed : Record(Isbn(2), Title(2)));
+      EXPECT_EQ(w->StatusPanel1->text(), !store ? RowOnlyText() : page == 1 ? StoredText() : ProjectStoredText());
+    }
+  }
+}
+
+// A record stored with a field without subfield (as a paste in the bench's notation into an editor used to
+// store it): a price typed into its row asks once for both of the price's fields, naming that field, 아니오
+// ready. No leaves the record, the price cell and the stored record as they were; yes stores the price with
+// the field kept, never dropped unseen. The punctuation an edit itself puts before a field's first subfield (a
+// series title cleared before its number) is not asked about.
+TEST_F(MemoRowTest, ATypedCellAsksAboutAFieldWithoutSubfieldBeforeItStoresIt) {
+  const QString field = "590  ＄a다른 마크에서 옮긴 주기％%";
+  QStringList lines = SplitLines(Record(Isbn(2), Title(2)));
+  lines.insert(lines.size() - 1, field);
+  const QString stored = JoinLines(lines);
+  db().exec("update MARCTEXT set MARCFILE = :m where NO = 2", {{":m", stored.toUtf8()}});
+  TfrmMarcDown* w = Searched({1, 2, 3});
+  TRecordGrid* g = w->AdvStringGrid1;
+  const QStringList rowBefore = g->rowTexts(1);
+  w->setStatusText("앞의 상태");
+  dialogs_.answer(false);
+  TypeThenClick(g, 1, "가격", "20000", 0);
+  ASSERT_TRUE(TestKit::WaitUntil([&] { return w->StatusPanel1->text() != "앞의 상태"; }));
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, DataOutsideQuestionText(1, {field}, true));
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(w->StatusPanel1->text(), DataOutsideDeclinedText(1));
+  EXPECT_EQ(g->rowTexts(1), rowBefore);
+  EXPECT_EQ(StoredRecord(2), stored);
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  TypeThenClick(g, 1, "가격", "20000", 0);
+  ASSERT_TRUE(TestKit::WaitUntil([&] { return StoredRecord(2).contains("9500 $b\\20000%"); }));
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.messages(), QStringList());
+  lines.replace(lines.indexOf("020  $a" + Isbn(2) + " :$c15000%"), "020  $a" + Isbn(2) + ":$c\\20000%");
+  lines.last() = "9500 $b\\20000%";
+  EXPECT_EQ(StoredRecord(2), JoinLines(lines));
+  EXPECT_EQ(g->cell(1, kRecord), JoinLines(lines));
+  EXPECT_EQ(g->cell(1, kPrice), "20000");
+
+  // Row 1's series title cleared: "44000;$v3%" is the edit's own, and nothing is asked.
+  dialogs_.clear();
+  TypeThenClick(g, 0, "440 a(총서명)", "", 2);
+  ASSERT_TRUE(TestKit::WaitUntil([&] { return StoredRecord(1).contains("44000;$v3%"); }));
+  EXPECT_EQ(dialogs_.shown.size(), 0u);
+  EXPECT_EQ(StoredRecord(1), QString(Record(Isbn(1), Title(1))).replace("44000$a역사 총서 ;$v3%", "44000;$v3%"));
+}
+
+// The batch "추가" form reads a content in the editors' notation as the editors read a memo line: a "$" or
+// "%" there is data, a "\▲", "\↔", "\▼" a sign of the data; the rows get the field it spells, and their ISO
+// file is read whole with the data as typed. A content that spells no subfield (in either notation) or has
+// text before its first is asked about, 아니오 ready, before any record changes.
+TEST_F(MemoRowTest, TheBatchAddReadsItsContentAsTheEditorsReadAMemoLine) {
+  TfrmMarcDown* w = Searched({1, 2, 3});
+  TRecordGrid* g = w->AdvStringGrid1;
+  g->setAllChecked(true);
+  TfrmBatchICCD f;
+  f.PrepareGrids();
+  f.RadioButton1->click();
+  f.StringGrid1->setCell(0, 0, "590");
+  const struct {
+    QString content, shown;
+  } asked[] = {
+      {"다른 마크의 주기", "590  다른 마크의 주기▲"},
+      {"$a50% 할인▲", "590  $a50% 할인▲"},
+      {"옮긴 ▼a주기", "590  옮긴 ▼a주기▲"},
+  };
+  for (const auto& a : asked) {
+    SCOPED_TRACE(a.content.toStdString());
+    f.StringGrid1->setCell(0, 3, a.content);
+    dialogs_.clear();
+    dialogs_.answer(false);
+    f.Button1Click();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].text, "서브필드(▼)가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있습니다:\r\n" + a.shown +
+                                          "\r\n\r\nISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. 이대로 추가하시겠습니까?");
+    EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(g->cell(k - 1, kRecord), Record(Isbn(k), Title(k))) << k;
+  }
+
+  f.StringGrid1->setCell(0, 3, "▼a50% off, $12 \\▲ 표시, 한\\↔영 \\▼10▲");
+  dialogs_.clear();
+  f.Button1Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"일괄-태그 추가 완료"}));
+  for (int k = 1; k <= 3; ++k) {
+    QStringList lines = SplitLines(Record(Isbn(k), Title(k)));
+    lines.insert(lines.size() - 1, "590  $a50％ off, ＄12 ▲ 표시, 한↔영 ▼10%");
+    EXPECT_EQ(g->cell(k - 1, kRecord), JoinLines(lines)) << k;
+  }
+
+  QTemporaryDir dir;
+  w->RadioGroup3->setItemIndex(0);
+  dialogs_.answer(dir.filePath("added"));
+  w->BtnMarcDownClick();
+  EXPECT_EQ(dialogs_.lastMessage(), "다운로드 완료");
+  const TestKit::YazRun yaz = TestKit::YazLines(dir.filePath("added.mrc"));
+  EXPECT_EQ(TestKit::YazProblems(yaz), "");
+  EXPECT_EQ(yaz.out.count("590    $a 50% off, $12 ▲ 표시, 한↔영 ▼10\n"), 3) << yaz.out.toStdString();
+  const TestKit::MarcRecordRun perl = TestKit::MarcRecordLines(dir.filePath("added.mrc"));
+  EXPECT_EQ(TestKit::MarcRecordProblems(perl), "");
+  EXPECT_EQ(perl.out.count("590    $a 50% off, $12 ▲ 표시, 한↔영 ▼10\n"), 3) << perl.out.toStdString();
 }

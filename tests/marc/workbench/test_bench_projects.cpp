@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QComboBox>
-#include <QThread>
 #include <algorithm>
 #include <barrier>
 #include <thread>
@@ -400,9 +399,12 @@ class SaveDeadlockTest : public ProjectTest {
     db().exec("create trigger probe_lock after insert on project_tmpMarc for each row "
               "update lock_probe set n = n + 1 where id = NEW.no");
   }
-  // The other station: rows 2 to 200 of the probe, then row 1, which the save holds; it returns once it
-  // waits for that row. Its outcome is written when its transaction ends.
+  // The other station: rows 2 to 200 of the probe, then row 1, which the save holds; it returns once that
+  // wait stands in InnoDB's lock tables, so that the save asks for row 2 only after it (asked together, the
+  // server may end the other's wait by its time-out instead of finding the deadlock). Its outcome is written
+  // when its transaction ends.
   std::thread OtherStationWaits(int number, QString* outcome) {
+    const qint64 saver = TestDb::connectionId(db());
     std::thread t([number, outcome] {
       try {
         SqlConnection c(QStringLiteral("other station %1").arg(number), TestDb::params());
@@ -415,14 +417,7 @@ class SaveDeadlockTest : public ProjectTest {
         *outcome = ExceptionMessage(e);
       }
     });
-    SqlConnection watcher(QStringLiteral("watcher"), TestDb::params());
-    for (int i = 0; i < 1200; ++i) {
-      // Its second statement runs only after the first took its rows; it then waits for row 1.
-      if (watcher.scalar("select count(*) from information_schema.processlist where info like 'update lock_probe%id = 1'")
-              .toInt() > 0)
-        break;
-      QThread::msleep(25);
-    }
+    EXPECT_EQ(TestDb::waitForRowLockWaiters(saver, 1), 1) << "the other station never waited for row 1";
     return t;
   }
 };
