@@ -60,10 +60,7 @@ class AttemptWritesTest : public ::testing::Test {
   SqlConnection& db() { return *db_; }
   QString Value(int line, const QString& column) { return CellText(StockTest::LineValue(db(), idx_[line], column)); }
   QStringList Questions() const {
-    QStringList q;
-    for (const ScriptedDialogs::Shown& s : dialogs_.shown)
-      if (s.kind == "question") q << s.text;
-    return q;
+    return dialogs_.questions();
   }
   // Station 2 places the attempt of a line as its own purchase-order window lists it now.
   void PlacedElsewhere(int line, int attempt, const QString& supplier) {

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -427,9 +426,8 @@ TEST_F(OrderWindowTest, DeletesOfListedLinesAskAboutWhatChangedSince) {
 
     dialogs_.clear();
     d.press(false);
-    const auto asked = std::find_if(dialogs_.shown.begin(), dialogs_.shown.end(),
-                                    [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; });
-    ASSERT_NE(asked, dialogs_.shown.end());
+    const ScriptedDialogs::Shown* asked = dialogs_.firstQuestion();
+    ASSERT_TRUE(asked);
     EXPECT_EQ(asked->text, QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
                                           "idx %1 「어린 왕자」: 발주처 「예스24」, 발주 「2024-03-05 07:08:09」, "
                                           "발주번호 「bj240305070809045」\r\n"
@@ -448,9 +446,7 @@ TEST_F(OrderWindowTest, DeletesOfListedLinesAskAboutWhatChangedSince) {
                                                                 "idx %1 「어린 왕자」\r\n"
                                                                 "입고취소로 재고를 돌려놓은 뒤 삭제해 주세요.")
                                                      .arg(a));
-    EXPECT_EQ(std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(),
-                            [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; }),
-              0);
+    EXPECT_TRUE(dialogs_.questions().isEmpty());
     EXPECT_EQ(Lines(), 1);
     EXPECT_EQ(db().scalar("select stock from VorevAro").toInt(), 3);
 
@@ -461,9 +457,7 @@ TEST_F(OrderWindowTest, DeletesOfListedLinesAskAboutWhatChangedSince) {
     d.press(std::nullopt);
     EXPECT_EQ(Lines(), 0);
     EXPECT_EQ(db().scalar("select stock from VorevAro").toInt(), 4);
-    EXPECT_EQ(std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(),
-                            [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; }),
-              0);
+    EXPECT_TRUE(dialogs_.questions().isEmpty());
   }
 }
 
@@ -690,9 +684,8 @@ TEST_F(OrderWindowTest, ADeleteNamesTheStationsOwnReceiptOfAListedLineAsItsOwn) 
   dialogs_.answer(false);
   grid()->setAllChecked(true);
   form_->AdvGlassButton2Click();
-  const auto asked = std::find_if(dialogs_.shown.begin(), dialogs_.shown.end(),
-                                  [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; });
-  ASSERT_NE(asked, dialogs_.shown.end());
+  const ScriptedDialogs::Shown* asked = dialogs_.firstQuestion();
+  ASSERT_TRUE(asked);
   EXPECT_EQ(asked->text, QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다:\r\n"
                                         "idx %1 「어린 왕자」: 입고 「2024-03-05 07:08:09」(이 자리의 입고처리), "
                                         "입고수량 「1」(이 자리의 입고처리), 출고 「2024-03-05 07:08:09」(이 자리의 입고처리), "
@@ -769,9 +762,8 @@ TEST_F(OrderWindowTest, ADeleteNamesTheStationsOwnReleaseAndPurchaseWritesAsItsO
       dialogs_.answer(false);
       grid()->setAllChecked(true);
       form_->AdvGlassButton2Click();
-      const auto asked = std::find_if(dialogs_.shown.begin(), dialogs_.shown.end(),
-                                      [](const ScriptedDialogs::Shown& s) { return s.kind == "question"; });
-      ASSERT_NE(asked, dialogs_.shown.end());
+      const ScriptedDialogs::Shown* asked = dialogs_.firstQuestion();
+      ASSERT_TRUE(asked);
       const QString text = asked->text;
       if (own) {
         EXPECT_TRUE(text.startsWith(QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다:\r\n"

@@ -71,10 +71,7 @@ class StepsSinceListedTest : public ::testing::Test {
   QString Value(int line, const QString& column) { return CellText(StockTest::LineValue(db(), idx_[line], column)); }
   Stock::LineRef Ref(int line) { return {kList, idx_[line]}; }
   QStringList Questions() const {
-    QStringList q;
-    for (const ScriptedDialogs::Shown& s : dialogs_.shown)
-      if (s.kind == "question") q << s.text;
-    return q;
+    return dialogs_.questions();
   }
   // The rows a command names as passed over: "idx 7 「어린 왕자」: …".
   QString Named(int line, const QString& changes = {}) const {

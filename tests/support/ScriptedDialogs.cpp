@@ -87,6 +87,19 @@ QStringList ScriptedDialogs::messages() const {
   return out;
 }
 
+QStringList ScriptedDialogs::questions() const {
+  QStringList out;
+  for (const auto& s : shown)
+    if (s.kind == u"question") out << s.text;
+  return out;
+}
+
+const ScriptedDialogs::Shown* ScriptedDialogs::firstQuestion() const {
+  for (const auto& s : shown)
+    if (s.kind == u"question") return &s;
+  return nullptr;
+}
+
 QString ScriptedDialogs::lastMessage() const {
   const QStringList m = messages();
   return m.isEmpty() ? QString() : m.last();

@@ -39,6 +39,8 @@ class ScriptedDialogs : public DialogBackend {
   // up over another one while that one stands is answered first.
   void answer(const QVariant& v) { answers.push_back(v); }
   QStringList messages() const;  // texts of message and error boxes, in order
+  QStringList questions() const;  // texts of the 예/아니오 questions, in order
+  const Shown* firstQuestion() const;  // the first of them, or null
   QString lastMessage() const;
   void clear() { shown.clear(); answers.clear(); }
 

@@ -1148,9 +1148,7 @@ TEST_F(EditorTest, TheNewRecordFormNamesEachRecordItWouldReplace) {
   dialogs.answer(true);
   dialogs.answer(false);
   form.Button1Click();
-  QStringList asked;
-  for (const auto& shown : dialogs.shown)
-    if (shown.kind == "question") asked << shown.text;
+  const QStringList asked = dialogs.questions();
   EXPECT_EQ(asked, QStringList({ReplaceAsked({"NO 5 「소년이 온다」", "NO 7 「소년이 온다 (개정판)」"}, "NO 2 「소년이 온다」(업체 ofcB)"),
                                 Asked::RecordChanged("NO 7 「소년이 온다 (개정판)」")}));
   EXPECT_EQ(dialogs.lastMessage(), "업데이트완료: NO 5 「소년이 온다」\r\n바꾸지 않은 마크(다른 곳에서 바뀌었거나 지워짐): NO 7 "

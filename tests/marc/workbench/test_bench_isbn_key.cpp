@@ -31,10 +31,7 @@ class IsbnKeyTest : public ThreeRecords {
   // "수정Marc적용" of the project page, "수정Marc업데이트" of page 1.
   static void Apply(TfrmMarcDown* w) { (w->PageControl1->currentIndex() == 3 ? w->Button21 : w->Button27)->click(); }
   QString Questions() const {
-    QStringList q;
-    for (const auto& s : dialogs_.shown)
-      if (s.kind == "question") q << s.text;
-    return q.join("\n--\n");
+    return dialogs_.questions().join("\n--\n");
   }
   QString StoredIsbnOf(qint64 no) { return db().scalar("select ISBN from MARCTEXT where NO = :no", {{":no", no}}).toString(); }
   // Page 1 after a search for these ISBNs, "DB저장" ticked.

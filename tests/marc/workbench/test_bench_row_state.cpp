@@ -84,10 +84,7 @@ class RowStateTest : public ThreeRecords {
     Apply(w);
   }
   QString Questions() const {
-    QStringList q;
-    for (const auto& s : dialogs_.shown)
-      if (s.kind == "question") q << s.text;
-    return q.join("\n--\n");
+    return dialogs_.questions().join("\n--\n");
   }
   QString StoredIsbnOf(qint64 no) { return db().scalar("select ISBN from MARCTEXT where NO = :no", {{":no", no}}).toString(); }
 
