@@ -165,11 +165,7 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, Fo
 
 Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
                      const QDateTime& time, const PlacedDone& done) {
-  {
-    std::vector<LineRef> refs;
-    for (const Line& line : lines) refs.push_back(line.ref);
-    RefuseOtherOfficesLines(db, login, refs, QStringLiteral("발주"));
-  }
+  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("발주"));
   using FormEdit::Table;
   const FormEdit::WorkName work(QStringLiteral("발주처리"));
   Placed placed;
@@ -229,11 +225,7 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
 
 Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<ListedLine>& lines,
                       const LineDone& done) {
-  {
-    std::vector<LineRef> refs;
-    for (const ListedLine& line : lines) refs.push_back(line.ref);
-    RefuseOtherOfficesLines(db, login, refs, QStringLiteral("발주 취소"));
-  }
+  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("발주 취소"));
   using FormEdit::Table;
   const FormEdit::WorkName work(QStringLiteral("발주취소"));
   const QString timeColumn = AttemptTimeColumn(attempt), supplierColumn = AttemptSupplierColumn(attempt);

@@ -168,9 +168,7 @@ FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, co
 
 Marked WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
                      const FormEdit::Values& values, const FormEdit::Ask& ask, const QStringList& alsoCompared) {
-  std::vector<LineRef> refs;
-  for (const ListedLine& line : lines) refs.push_back(line.ref);
-  RefuseOtherOfficesLines(db, login, refs, QStringLiteral("수정"));
+  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("수정"));
   for (const ListedLine& line : lines) RefuseUnlisted(line);
   Marked marked;
   // A line received, released or paid since the list read it keeps its supplier as it was received or paid:

@@ -221,9 +221,7 @@ void Count(Stock::ListedBatch& batch, const ListedLine& line, const Result& r) {
 
 Stock::ListedBatch ReceiveLines(SqlConnection& db, const TLoginContext& login, const std::vector<ListedLine>& lines,
                                 const QDateTime& at, StockMode mode, const LineDone& done) {
-  std::vector<LineRef> refs;
-  for (const ListedLine& line : lines) refs.push_back(line.ref);
-  RefuseOtherOfficesLines(db, login, refs, QStringLiteral("입고"));
+  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("입고"));
   const QDateTime time = at.addMSecs(-at.time().msec());
   Stock::ListedBatch batch;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -237,9 +235,7 @@ Stock::ListedBatch ReceiveLines(SqlConnection& db, const TLoginContext& login, c
 
 Stock::ListedBatch CancelLines(SqlConnection& db, const TLoginContext& login, const std::vector<ListedLine>& lines,
                                const LineDone& done) {
-  std::vector<LineRef> refs;
-  for (const ListedLine& line : lines) refs.push_back(line.ref);
-  RefuseOtherOfficesLines(db, login, refs, QStringLiteral("입고 취소"));
+  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("입고 취소"));
   Stock::ListedBatch batch;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Result r = CancelReceipt(db, login, lines[i]);

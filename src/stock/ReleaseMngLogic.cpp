@@ -196,11 +196,7 @@ QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const st
 
 int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
                  const QDateTime& time, const LineDone& done) {
-  {
-    std::vector<LineRef> refs;
-    for (const ReleaseLine& line : lines) refs.push_back(line.ref);
-    RefuseOtherOfficesLines(db, login, refs, QStringLiteral("출고"));
-  }
+  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("출고"));
   int changed = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     int n = 0;
@@ -230,11 +226,7 @@ int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vecto
 
 Stock::ListedBatch CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vector<ListedLine>& lines,
                                   const LineDone& done) {
-  {
-    std::vector<LineRef> refs;
-    for (const ListedLine& line : lines) refs.push_back(line.ref);
-    RefuseOtherOfficesLines(db, login, refs, QStringLiteral("출고 취소"));
-  }
+  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("출고 취소"));
   const FormEdit::WorkName work(QStringLiteral("출고취소"));
   Stock::ListedBatch batch;
   for (size_t i = 0; i < lines.size(); ++i) {

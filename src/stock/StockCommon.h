@@ -102,6 +102,14 @@ QString LineCondition(const LineRef& line, OfficeScope scope, const TLoginContex
 // anything is changed: the maker's lists show every office's lines, its updates reach its own.
 void RefuseOtherOfficesLines(SqlConnection& db, const TLoginContext& login, const std::vector<LineRef>& lines,
                              const QString& verb);
+// The same for lines of any kind that carry their `ref` (listed lines, lines to release or place).
+template <class Lines>
+void RefuseOtherOfficesOf(SqlConnection& db, const TLoginContext& login, const Lines& lines, const QString& verb) {
+  std::vector<LineRef> refs;
+  refs.reserve(lines.size());
+  for (const auto& line : lines) refs.push_back(line.ref);
+  RefuseOtherOfficesLines(db, login, refs, verb);
+}
 // The failure of an update that a window would confirm but that found no line to change (a line of
 // another office, or one deleted meanwhile).
 QString NoLineChangedText();
