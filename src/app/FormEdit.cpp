@@ -1054,25 +1054,15 @@ const QList<Unshown>& UnshownWrites() {
        "update VorevAro set stock = stock + :stock where idx = :idx"},
       {"Receipt::ReceiveLocked", "OrderDetailMng_2",
        "A receipt of a line still open: the line is read under its lock in the same transaction and written "
-       "only while no receipt stands (from a list, only while its receipt, release and payment are as the list "
-       "showed them, compared through the declaration); it sets the receipt's own columns, and the release of a "
-       "book the office keeps no stock of only while no release stands.",
+       "only while no receipt stands (and only while the steps the receipt builds on are as its list showed "
+       "them, compared through the declaration, stock/LineSteps); it sets the receipt's own columns, and the "
+       "release of a book the office keeps no stock of only while no release stands.",
        "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = :ODIPGOAMOUNT"},
-      {"Receipt::CancelReceipt", "OrderDetailMng_2",
-       "The receipt and release stored on the line are cleared only while they and the payment are as the list "
-       "showed them (read under the line's lock and compared through the declaration in the same transaction); "
-       "the copies the receipt took and that were not released go back to stock.",
+      {"Receipt::CancelLocked", "OrderDetailMng_2",
+       "The receipt and release stored on the line are cleared only while the steps the cancel builds on are as "
+       "the list showed them (read under the line's lock and compared through the declaration in the same "
+       "transaction, stock/LineSteps); the copies the receipt took and that were not released go back to stock.",
        "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0"},
-      {"ReleaseMng::ReleaseLines", "OrderDetailMng_2",
-       "A release, written only while the line is unreleased (the statement's condition), or again only over "
-       "the release the table showed when the clerk confirmed (its time, in the statement's condition): the "
-       "release's time and the copies typed for it.",
-       "update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT"},
-      {"ReleaseMng::ReleaseOne", "OrderDetailMng_2",
-       "A release, written only while the line is unreleased (the statement's condition), or again only over "
-       "the release the clerk was told of and confirmed (its time, in the statement's condition): the release's "
-       "time and the copies typed for it.",
-       "update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT"},
       {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
        QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock "
                       "(or is added to it, after the clerk was told which books the office keeps and asked), "

@@ -1,6 +1,7 @@
 #include "stock/Chulgo2.h"
 
 #include <QLineEdit>
+#include <exception>
 
 #include "app/DM.h"
 #include "app/FormEdit.h"
@@ -13,6 +14,7 @@
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/InsertSheet.h"
+#include "stock/LineSteps.h"
 #include "stock/PrintRetry.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/ReleaseMng.h"
@@ -66,34 +68,41 @@ bool TfrmChulgo2::confirm(int row) {
   if (!sourceLines()) return true;  // the release window is gone: nothing to act on
   const QDateTime time = Clock::now();
   const Stock::LineRef line{Trim(g->cell(row, kKey)), Trim(g->cell(row, kIdx))};
+  // Over what the release list showed of the line; released since, the clerk is asked (by name) first.
+  FormEdit::Loaded listed = frmReleaseMng->listedLine(line.idx);
   int copies = 0;
-  bool released = false;
-  QString releasedOn;
-  FormEdit::Loaded now;
-  const auto release = [&](bool again) {
-    return act(
-        [&] {
-          copies = CellGroupedInt(g->cell(row, kCopies), CellPlace(row + 1, g->title(kCopies)));
-          released =
-              Lines::ReleaseOne(Db(), LoginContext, line, QString::number(copies), time, again, &releasedOn, &now);
-        },
-        {}, QStringLiteral("출고처리실패.\r\r%1"));
-  };
-  if (!release(false)) return false;
-  // Released meanwhile (another station, or this list shown before it was): only when the clerk says so.
-  if (!released && Dialogs::questionDefaultNo(Lines::ReleasedBeforeQuestion(releasedOn)) && !release(true)) return false;
+  LineSteps::Wrote wrote = LineSteps::Wrote::Declined;
+  FormEdit::ChangedRow passed;
+  if (!act(
+          [&] {
+            copies = CellGroupedInt(g->cell(row, kCopies), CellPlace(row + 1, g->title(kCopies)));
+            wrote = Lines::ReleaseOne(Db(), LoginContext, line, listed, QString::number(copies), time,
+                                      FormEdit::AskTheClerk(), &passed);
+          },
+          {}, QStringLiteral("출고처리실패.\r\r%1")))
+    return false;
+  if (wrote == LineSteps::Wrote::PassedOver) {
+    // Its purchase or receipt changed since the list: named, left as it is.
+    Dialogs::message(LineSteps::PassedOverText(passed, QStringLiteral("출고")));
+    return true;
+  }
   // The release window is read after the question: it may have gone while the question stood.
   Grid* source = sourceLines();
   if (!source) return true;
   const int r = sourceRow(Lines::kIdx, line.idx);
-  if (!released) {
-    // Left as it was: the release window's row shows the release stored.
-    if (r >= 0) source->setCell(r, Lines::kChulgo, releasedOn);
+  if (wrote == LineSteps::Wrote::Declined) {
+    // Left as it was: the release window's row shows the release stored, so that it is not offered again.
+    QStringList on;
+    try {
+      if (r >= 0 && !Lines::ReleasedLines(Db(), LoginContext, {line}, &on).isEmpty())
+        source->setCell(r, Lines::kChulgo, on.value(0));
+    } catch (const std::exception&) {
+    }
     return true;
   }
   // Stored: the release window's row of the line shows it, wherever sorting has put it, and its later writes
   // go by it.
-  frmReleaseMng->lineReleased(line.idx, now);
+  frmReleaseMng->lineReleased(line.idx, listed);
   if (r < 0) return true;
   source->setCell(r, Lines::kChulgo, Stock::TimeCell(time));
   source->setCell(r, Lines::kChulgoAmount, QString::number(copies));

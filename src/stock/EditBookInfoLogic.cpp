@@ -7,6 +7,7 @@
 #include "platform/CellValues.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
+#include "stock/LineSteps.h"
 #include "stock/OrderMngLogic.h"
 #include "stock/StockCommon.h"
 
@@ -77,6 +78,10 @@ FormEdit::Written Save(SqlConnection& db, const TLoginContext& login, const QStr
                        FormEdit::Loaded& loaded, const FormEdit::Ask& ask, std::optional<bool> sameSeen) {
   const int idx = StrToInt(idxText);
   const double price = PriceValue(b.price);
+  // The book's data, no step of the line.
+  const QStringList written{QStringLiteral("odisbn"), QStringLiteral("odtitle"), QStringLiteral("odauthor"),
+                            QStringLiteral("odpub"), QStringLiteral("odpubdate"), QStringLiteral("odprice")};
+  LineSteps::Refuse(LineSteps::Command::BookInfo, 0, written);
   const FormEdit::WorkName work(QStringLiteral("도서정보 수정"));
   return FormEdit::Save(loaded, ask, [&](const FormEdit::Loaded& over) {
     // An edit the clerk was told makes no line the same as another holds so in the office's saving turn.
@@ -108,13 +113,11 @@ FormEdit::Written Save(SqlConnection& db, const TLoginContext& login, const QStr
       const bool sameBook = IsbnKey(before) == isbn || SameIsbn(before, b.isbn);
       if (!line.isEmpty() && !sameBook && line[0].value(1) == QStringLiteral("1") && line[0].value(2).toInt() > 0)
         throw AppError(ReceivedIsbnText());
-      outcome = FormEdit::Update(db, FormEdit::Table::OrderLineBooks, &login, over, idx,
-                                 {{QStringLiteral("odisbn"), BindText(isbn)},
-                                  {QStringLiteral("odtitle"), BindText(Trim(b.title))},
-                                  {QStringLiteral("odauthor"), BindText(Trim(b.author))},
-                                  {QStringLiteral("odpub"), BindText(Trim(b.pub))},
-                                  {QStringLiteral("odpubdate"), BindText(Trim(b.pubdate))},
-                                  {QStringLiteral("odprice"), price}});
+      const QVariant values[] = {BindText(isbn),           BindText(Trim(b.title)),   BindText(Trim(b.author)),
+                                 BindText(Trim(b.pub)),    BindText(Trim(b.pubdate)), price};
+      FormEdit::Values set;
+      for (int i = 0; i < written.size(); ++i) set.emplace_back(written[i], values[i]);
+      outcome = FormEdit::Update(db, FormEdit::Table::OrderLineBooks, &login, over, idx, set);
     });
     if (turn) turn->release();
     return outcome;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/DM.h"
+#include "app/FormEdit.h"
 #include "app/GlobalVar.h"
 #include "app/RadioGroup.h"
 #include "common/Unit4.h"
@@ -75,18 +76,24 @@ void TfrmIpGo::arrange(QList<QStringList>& rows) const {
 bool TfrmIpGo::confirm(int row) {
   Grid* g = AdvColumnGrid4;
   const QDateTime time = Clock::now();
-  const Stock::LineRef line{Trim(g->cell(row, kKey)), Trim(g->cell(row, kIdx))};
+  const Stock::LineRef ref{Trim(g->cell(row, kKey)), Trim(g->cell(row, kIdx))};
+  // Over what the receipt list showed of the line.
+  const Stock::ListedLine line{ref, frmkumsuList ? frmkumsuList->listedLine(ref.idx) : FormEdit::Loaded{}};
   Receipt::Result r;
   const bool ok = act(
       [&] {
         const int copies = CellGroupedInt(g->cell(row, kCopies), CellPlace(row + 1, g->title(kCopies)));
         r = Receipt::ReceiveLine(Db(), LoginContext, line, copies, time);
-        if (r.outcome == Receipt::Outcome::NotFound) throw AppError(Stock::NoLineChangedText());
       },
       {}, QStringLiteral("입고처리실패.\r\r%1"));
   if (!ok) return false;
+  // Changed or deleted since the list: named, and left as it is; the list goes on showing what it read.
+  if (r.outcome == Receipt::Outcome::Changed || r.outcome == Receipt::Outcome::NotFound) {
+    Dialogs::message(Receipt::ScanPassedOverText(r));
+    return true;
+  }
   // Committed: the list shows the line as stored, whichever row it sits in now.
-  if (frmkumsuList) frmkumsuList->showLine(line.idx, r);
+  if (frmkumsuList) frmkumsuList->showLine(ref.idx, r);
   if (r.outcome == Receipt::Outcome::AlreadyDone) {
     Dialogs::message(QStringLiteral("이미 입고처리된 도서입니다."));
     return true;

@@ -9,6 +9,7 @@
 #include "app/OfficeTables.h"
 #include "platform/SqlConnection.h"
 #include "stock/LineGrams.h"
+#include "stock/LineSteps.h"
 #include "stock/StockCommon.h"
 #include "platform/TextUtil.h"
 
@@ -229,14 +230,17 @@ QString HoldingStockText(const QStringList& lines) {
 }
 
 Deleted DeleteLines(SqlConnection& db, const TLoginContext& login, QList<FormEdit::RowWrite>& lines,
-                    const FormEdit::Ask& ask) {
+                    const FormEdit::Ask& ask, LineSteps::Command command) {
   Deleted out;
   out.lines = static_cast<int>(lines.size());
+  // The line goes with every step it holds.
+  LineSteps::Refuse(command, 0, LineSteps::ColumnsOf(LineSteps::AllSteps()));
   if (lines.isEmpty()) return out;
   QStringList keys;
   for (FormEdit::RowWrite& w : lines) {
     // A line the window holds no listed state of was never shown as it is: it is listed again first.
     if (w.over.isEmpty()) throw AppError(FormEdit::NotLoadedText(FormEdit::Table::WholeOrderLines));
+    w.over = LineSteps::ComparedState(command, 0, FormEdit::Table::WholeOrderLines, w.over);
     w.remove = true;
     keys << w.over.key;
   }
@@ -278,7 +282,7 @@ Deleted DeleteList(SqlConnection& db, const TLoginContext& login, const QString&
     const FormEdit::Loaded shown = listed.value(key);
     lines << FormEdit::RowWrite{shown.isEmpty() ? now.value(key) : shown, {}, true};
   }
-  return DeleteLines(db, login, lines, ask);
+  return DeleteLines(db, login, lines, ask, LineSteps::Command::OrderDeleteList);
 }
 
 }  // namespace OrderMng

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/FormEdit.h"
+#include "stock/LineSteps.h"
 #include "app/SameRow.h"
 #include "platform/Rows.h"
 
@@ -99,9 +100,11 @@ struct Deleted {
 // on 아니오. Another office's line is refused by name, and so is a line holding stock copies
 // (HoldingStockText), before anything is deleted; one that a receipt took copies of while the clerk was
 // asked is named in `refused`, and none of the changed lines is deleted. A line's `over` moves on as
-// SaveRows says.
+// SaveRows says. What is compared of each line's steps is the command's (LineSteps::Command::OrderDeleteTicked,
+// or OrderDeleteList for a list's delete).
 Deleted DeleteLines(SqlConnection& db, const TLoginContext& login, QList<FormEdit::RowWrite>& lines,
-                    const FormEdit::Ask& ask = {});
+                    const FormEdit::Ask& ask = {},
+                    LineSteps::Command command = LineSteps::Command::OrderDeleteTicked);
 // Deletes the login office's lines of a list (the name trimmed), as DeleteLines: each over the state
 // `listed` holds of it where the window listed it, else as it is read now. No line of the list: nothing.
 Deleted DeleteList(SqlConnection& db, const TLoginContext& login, const QString& listName,

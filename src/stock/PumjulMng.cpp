@@ -15,6 +15,7 @@
 #include "platform/TextUtil.h"
 #include "stock/BaljuProcessMng.h"
 #include "stock/BaljuProcessMngLogic.h"
+#include "stock/LineSteps.h"
 #include "stock/PurchaseAttempts.h"
 
 QPointer<TfrmPumjulMng> frmPumjulMng;
@@ -156,17 +157,23 @@ void TfrmPumjulMng::save(int attempt) {
   const int reason = reasonCombo(attempt)->currentIndex();
   const QString memo = memoEdit(attempt)->text();
   const QString supplier = supplierEdit(attempt)->text();
-  FormEdit::Written written = FormEdit::Written::Declined;
+  LineSteps::Wrote written = LineSteps::Wrote::Declined;
+  FormEdit::ChangedRow passed;
   if (!act([&] {
         // What it writes it keeps itself, below.
         const FormEdit::OwnWorkWatch::Mute saving(*watch_);
         written = SaveReason(Db(), LoginContext, line_.ref, attempt, reason, memo, supplier, line_.loaded,
-                             FormEdit::AskTheClerk());
+                             FormEdit::AskTheClerk(), &passed);
       },
            {}, FailText(attempt)))
     return;
+  // The attempt was placed or cancelled since: named, nothing written, the boxes keep what the clerk entered.
+  if (written == LineSteps::Wrote::PassedOver) {
+    Dialogs::message(LineSteps::PassedOverText(passed, QStringLiteral("저장")));
+    return;
+  }
   // Declined: nothing is written, and the boxes keep what the clerk entered.
-  if (written == FormEdit::Written::Declined) return;
+  if (written == LineSteps::Wrote::Declined) return;
   // The boxes show what was stored (trimmed).
   memoEdit(attempt)->setText(Trim(memo));
   supplierEdit(attempt)->setText(Trim(supplier));

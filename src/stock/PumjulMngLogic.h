@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app/FormEdit.h"
+#include "stock/LineSteps.h"
 #include "stock/StockCommon.h"
 
 class SqlConnection;
@@ -31,12 +32,13 @@ struct LineValues {
 QStringList ReasonColumns(int attempt);
 
 // Saves the reason at reasonIndex of Reasons() (-1: none chosen, a failure), the memo and the
-// supplier, both trimmed, as attempt 1, 2 or 3 of the line, only over those columns as `loaded` holds them
-// (Stock::WriteAttempt: another station's change of them since is asked about, ask, and a stored save
+// supplier, both trimmed, as attempt 1, 2 or 3 of the line, only over the attempt as `loaded` holds it
+// (LineSteps::WriteLine for LineSteps::Command::Reasons: the attempt placed or cancelled since is passed over,
+// *passedOver naming it; another station's change of the columns written is asked about, ask; a stored save
 // moves `loaded` on for them). A line that is not the login office's is a failure.
-FormEdit::Written SaveReason(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int attempt,
-                             int reasonIndex, const QString& memo, const QString& supplier, FormEdit::Loaded& loaded,
-                             const FormEdit::Ask& ask = {});
+LineSteps::Wrote SaveReason(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int attempt,
+                            int reasonIndex, const QString& memo, const QString& supplier, FormEdit::Loaded& loaded,
+                            const FormEdit::Ask& ask = {}, FormEdit::ChangedRow* passedOver = nullptr);
 
 // "사유1 메모1 업데이트!" and its failure text (with "%1" for the error), per attempt.
 QString SavedText(int attempt);

@@ -10,6 +10,7 @@
 #include "common/Unit4.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
+#include "stock/LineSteps.h"
 #include "stock/PurchaseAttempts.h"
 
 using namespace Stock;
@@ -105,23 +106,12 @@ Result Stored(const StoredLine& s, Outcome outcome, const StockRow& stock) {
 
 namespace {
 
-// Receives the line in the caller's transaction; over: what its list showed, which the receipt goes by.
-Result ReceiveLocked(SqlConnection& db, const TLoginContext& login, const LineRef& line, const FormEdit::Loaded* over,
-                     int copies, const QDateTime& time, StockMode mode) {
+// Receives the line in the caller's transaction, which holds it locked and found as its list showed it.
+Result ReceiveLocked(SqlConnection& db, const TLoginContext& login, const LineRef& line, int copies,
+                     const QDateTime& time, StockMode mode) {
   Result result;
   StoredLine s = LockLine(db, login, line);
   if (!s.found) return result;
-  if (over) {
-    RefuseUnlisted({line, *over});
-    const FormEdit::ChangedRow since =
-        FormEdit::ChangedRowSince(db, FormEdit::Table::PurchaseAttempts, &login, *over, StepColumns());
-    result.changes = since.changes;
-    result.changedHere = since.own && !since.other;
-    if (!result.changes.isEmpty()) {
-      result.outcome = Outcome::Changed;
-      return result;
-    }
-  }
   if (!s.receiptTime.isNull()) {
     result = Stored(s, Outcome::AlreadyDone, ReadStock(db, login, s.isbn, false));
     result.now = LineNow(db, login, line);
@@ -151,98 +141,116 @@ Result ReceiveLocked(SqlConnection& db, const TLoginContext& login, const LineRe
   return result;
 }
 
+// Cancels the receipt in the caller's transaction, which holds the line locked and found as its list showed it.
+Result CancelLocked(SqlConnection& db, const TLoginContext& login, const LineRef& line) {
+  Result result;
+  StoredLine s = LockLine(db, login, line);
+  if (!s.found) return result;
+  if (s.receiptTime.isNull() && s.releaseTime.isNull()) {
+    result = Stored(s, Outcome::AlreadyDone, ReadStock(db, login, s.isbn, false));
+    result.now = LineNow(db, login, line);
+    return result;
+  }
+  // What the receipt took (a receipt that did not record it took its copies from a stock row), less the
+  // copies released since, which left with the customer.
+  int taken = 0;
+  if (!s.receiptTime.isNull()) taken = s.takenFromStock.isNull() ? s.receivedCopies : s.takenFromStock.toInt();
+  const int giveBack = std::max(0, taken - (s.releaseTime.isNull() ? 0 : s.releasedCopies));
+  UpdateLine(db, login, line,
+             QStringLiteral("update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0, odipgostock = NULL, "
+                            " odchulgo = :ODCHULGO, odchulgoamount = 0 "),
+             {{QStringLiteral(":ODIPGO"), NullTime()}, {QStringLiteral(":ODCHULGO"), NullTime()}},
+             QStringLiteral("입고취소"));
+  if (giveBack != 0) {
+    const StockRow row = ReadStock(db, login, s.isbn, true);
+    if (row.exists) ChangeStock(db, login, row, giveBack);
+  }
+  StoredLine after;
+  result = Stored(after, Outcome::Done, ReadStock(db, login, s.isbn, false));
+  result.now = LineNow(db, login, line);
+  return result;
+}
+
+// The line's result from the loop's outcome: passed over, its named row; gone, not found.
+void Passed(Result& r, LineSteps::Outcome outcome, const FormEdit::ChangedRow& named) {
+  if (outcome == LineSteps::Outcome::Changed) {
+    r = Result{};
+    r.outcome = Outcome::Changed;
+    r.changed = named;
+  } else if (outcome == LineSteps::Outcome::Gone) {
+    r = Result{};
+    r.changed = named;
+  }
+}
+
+// A line's work as the loop counts it.
+LineSteps::Outcome Did(const Result& r) {
+  return r.outcome == Outcome::Done ? LineSteps::Outcome::Done : LineSteps::Outcome::Idle;
+}
+
+// Runs the command over the lines, each line's result kept for done.
+Stock::ListedBatch Over(SqlConnection& db, const TLoginContext& login, LineSteps::Command command,
+                        const std::vector<ListedLine>& lines, const std::function<Result(const LineRef&)>& work,
+                        const LineDone& done) {
+  std::vector<Result> results(lines.size());
+  return LineSteps::OverLines(
+      db, login, command, 0, lines,
+      [&](int i) {
+        results[static_cast<size_t>(i)] = work(lines[static_cast<size_t>(i)].ref);
+        return Did(results[static_cast<size_t>(i)]);
+      },
+      [&](int i, LineSteps::Outcome outcome) {
+        Result& r = results[static_cast<size_t>(i)];
+        Passed(r, outcome, {});
+        if (done) done(i, r);
+      });
+}
+
 }  // namespace
 
-Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const LineRef& line, int copies,
+Result ReceiveLine(SqlConnection& db, const TLoginContext& login, const ListedLine& line, int copies,
                    const QDateTime& at, StockMode mode) {
   if (copies < 1) throw AppError(QStringLiteral("입고수량은 1 이상이어야 합니다."));
   // The time as the column keeps it, in whole seconds.
   const QDateTime time = at.addMSecs(-at.time().msec());
-  RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("입고"));
   Result result;
-  InTransaction(db, [&] { result = ReceiveLocked(db, login, line, nullptr, copies, time, mode); });
+  const Stock::ListedBatch batch = LineSteps::OverLines(
+      db, login, LineSteps::Command::ScanReceipt, 0, {line}, [&](int) {
+        result = ReceiveLocked(db, login, line.ref, copies, time, mode);
+        return Did(result);
+      });
+  if (!batch.changed.isEmpty()) Passed(result, LineSteps::Outcome::Changed, batch.changed.first());
+  if (!batch.gone.isEmpty()) Passed(result, LineSteps::Outcome::Gone, batch.gone.first());
   return result;
+}
+
+QString ScanPassedOverText(const Result& result) {
+  Stock::ListedBatch one;
+  if (result.outcome == Outcome::Changed) one.changed << result.changed;
+  if (result.outcome == Outcome::NotFound) one.gone << result.changed;
+  return PassedOverText(one, QStringLiteral("입고"), {});
 }
 
 Result CancelReceipt(SqlConnection& db, const TLoginContext& login, const ListedLine& line) {
-  RefuseOtherOfficesLines(db, login, {line.ref}, QStringLiteral("입고 취소"));
   Result result;
-  InTransaction(db, [&] {
-    StoredLine s = LockLine(db, login, line.ref);
-    if (!s.found) return;
-    RefuseUnlisted(line);
-    // A receipt, release or payment done since the list read the line is not undone unasked.
-    const FormEdit::ChangedRow since =
-        FormEdit::ChangedRowSince(db, FormEdit::Table::PurchaseAttempts, &login, line.over, StepColumns());
-    result.changes = since.changes;
-    result.changedHere = since.own && !since.other;
-    if (!result.changes.isEmpty()) {
-      result.outcome = Outcome::Changed;
-      return;
-    }
-    if (s.receiptTime.isNull() && s.releaseTime.isNull()) {
-      result = Stored(s, Outcome::AlreadyDone, ReadStock(db, login, s.isbn, false));
-      result.now = LineNow(db, login, line.ref);
-      return;
-    }
-    // What the receipt took (a receipt that did not record it took its copies from a stock row), less the
-    // copies released since, which left with the customer.
-    int taken = 0;
-    if (!s.receiptTime.isNull()) taken = s.takenFromStock.isNull() ? s.receivedCopies : s.takenFromStock.toInt();
-    const int giveBack = std::max(0, taken - (s.releaseTime.isNull() ? 0 : s.releasedCopies));
-    UpdateLine(db, login, line.ref,
-               QStringLiteral("update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0, odipgostock = NULL, "
-                              " odchulgo = :ODCHULGO, odchulgoamount = 0 "),
-               {{QStringLiteral(":ODIPGO"), NullTime()}, {QStringLiteral(":ODCHULGO"), NullTime()}},
-               QStringLiteral("입고취소"));
-    if (giveBack != 0) {
-      const StockRow row = ReadStock(db, login, s.isbn, true);
-      if (row.exists) ChangeStock(db, login, row, giveBack);
-    }
-    StoredLine after;
-    result = Stored(after, Outcome::Done, ReadStock(db, login, s.isbn, false));
-    result.now = LineNow(db, login, line.ref);
-  });
+  const Stock::ListedBatch batch = CancelLines(db, login, {line}, [&](int, const Result& r) { result = r; });
+  if (!batch.changed.isEmpty()) result.changed = batch.changed.first();
   return result;
 }
 
-namespace {
-// Counts a line's outcome into the batch: done, or passed over by name.
-void Count(Stock::ListedBatch& batch, const ListedLine& line, const Result& r) {
-  const FormEdit::ChangedRow named{line.over.key, line.over.name, r.changes, r.changedHere, !r.changedHere};
-  switch (r.outcome) {
-    case Outcome::Done: ++batch.done; break;
-    case Outcome::AlreadyDone: batch.idle << named; break;
-    case Outcome::NotFound: batch.gone << named; break;
-    case Outcome::Changed: batch.changed << named; break;
-  }
-}
-}  // namespace
-
 Stock::ListedBatch ReceiveLines(SqlConnection& db, const TLoginContext& login, const std::vector<ListedLine>& lines,
                                 const QDateTime& at, StockMode mode, const LineDone& done) {
-  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("입고"));
   const QDateTime time = at.addMSecs(-at.time().msec());
-  Stock::ListedBatch batch;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    Result r;
-    InTransaction(db, [&] { r = ReceiveLocked(db, login, lines[i].ref, &lines[i].over, 1, time, mode); });
-    Count(batch, lines[i], r);
-    if (done) done(static_cast<int>(i), r);
-  }
-  return batch;
+  return Over(
+      db, login, LineSteps::Command::BatchReceipt, lines,
+      [&](const LineRef& ref) { return ReceiveLocked(db, login, ref, 1, time, mode); }, done);
 }
 
 Stock::ListedBatch CancelLines(SqlConnection& db, const TLoginContext& login, const std::vector<ListedLine>& lines,
                                const LineDone& done) {
-  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("입고 취소"));
-  Stock::ListedBatch batch;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Result r = CancelReceipt(db, login, lines[i]);
-    Count(batch, lines[i], r);
-    if (done) done(static_cast<int>(i), r);
-  }
-  return batch;
+  return Over(
+      db, login, LineSteps::Command::ReceiptCancel, lines,
+      [&](const LineRef& ref) { return CancelLocked(db, login, ref); }, done);
 }
 
 QString BatchReceiptQuestion() {

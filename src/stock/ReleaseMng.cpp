@@ -24,6 +24,7 @@
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/Chulgo2.h"
+#include "stock/LineSteps.h"
 #include "stock/OrderWindowParts.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/ReleaseMngLogic.h"
@@ -265,15 +266,13 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
   Grid* g = AdvColumnGrid2;
   const Stock::TickedLines t = Stock::Ticked(g, kKey, kIdx);
   if (!Stock::AnyTicked(t.rows)) return;
-  // Lines released already keep their release unless the clerk says to release them again: the table
-  // tells, whichever window or station released them.
-  QList<int> released;
-  QStringList releasedOn;
-  if (!act([&] { released = ReleasedLines(Db(), LoginContext, t.lines, &releasedOn); }, {},
-           QStringLiteral("출고처리실패.\r\r%1")))
-    return;
-  QList<int> all;
-  for (int i = 0; i < t.rows.size(); ++i) all << i;
+  // Lines the list shows released keep their release unless the clerk says to release them again; a line
+  // released since the list is passed over by the batch, named.
+  QList<int> all, released;
+  for (int i = 0; i < t.rows.size(); ++i) {
+    all << i;
+    if (LineSteps::ShownDone(LineSteps::Step::Release, listed_.value(t.lines[i].idx))) released << i;
+  }
   StoredRows::TableCheck check;
   check.found.clear();
   check.verb = QStringLiteral("출고");
@@ -283,13 +282,12 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
   std::vector<ReleaseLine> lines;
   for (int i : chosen) {
     ticked << t.rows[i];
-    const qsizetype r = released.indexOf(i);
-    lines.push_back({t.lines[i], g->cell(t.rows[i], kChulgoAmount), t.rows[i] + 1, r >= 0, releasedOn.value(r)});
+    lines.push_back({t.lines[i], listed_.value(t.lines[i].idx), g->cell(t.rows[i], kChulgoAmount), t.rows[i] + 1});
   }
   const QDateTime time = Clock::now();
   ProgressBar1->setRange(0, std::max(0, static_cast<int>(ticked.size())));
   int next = 0;
-  int releasedNow = 0;
+  Stock::ListedBatch releasedNow;
   BatchRun batch(this);
   const bool ok = batch.run(
       static_cast<int>(ticked.size()),
@@ -306,11 +304,7 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
         });
       },
       [&](const BatchTally& t) {
-        QString text = ReleaseSummary(releasedNow);
-        if (releasedNow < static_cast<int>(lines.size()))
-          text += QStringLiteral("\r\r%1 건은 그 사이에 출고되었거나 이 사무실의 주문이 아니어서 출고하지 않았습니다.")
-                      .arg(lines.size() - releasedNow);
-        return BatchRun::Texts(text, QStringLiteral("출고처리실패.\r\r%1"))(t);
+        return BatchRun::Texts(ReleaseSummary(releasedNow), QStringLiteral("출고처리실패.\r\r%1"))(t);
       });
   if (!ok && !batch.tally().error.isEmpty() && next < ticked.size()) {
     g->setCell(ticked[next], kChulgo, QString());
@@ -340,6 +334,8 @@ void TfrmReleaseMng::AdvGlassButton3Click() {
       },
       [&](const BatchTally& t) { return BatchRun::Texts(CancelSummary(cancelled), QStringLiteral("출고취소처리실패.\r\r%1"))(t); });
 }
+
+FormEdit::Loaded TfrmReleaseMng::listedLine(const QString& idx) const { return listed_.value(idx); }
 
 void TfrmReleaseMng::lineReleased(const QString& idx, const FormEdit::Loaded& now) {
   listed_.moveOn(idx, now, Stock::ReleaseColumns());

@@ -53,6 +53,8 @@ class TfrmReleaseMng : public WorkWindow {
   void AdvGlassButton2Click();
   void AdvGlassButton6Click();
 
+  // What the list showed of the line (by row key): what a write from it goes by; empty for a line not listed.
+  FormEdit::Loaded listedLine(const QString& idx) const;
   // A line of the list released by the release popup: its state as stored now, which the list's later
   // writes go by.
   void lineReleased(const QString& idx, const FormEdit::Loaded& now);

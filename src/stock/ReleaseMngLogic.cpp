@@ -11,6 +11,7 @@
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/LineGrams.h"
+#include "stock/LineSteps.h"
 #include "stock/PurchaseAttempts.h"
 
 using namespace Stock;
@@ -83,9 +84,6 @@ int ReleasedCopies(const QString& typed, int row = 0) {
   return copies;
 }
 
-const QString kReleaseSet =
-    QStringLiteral("update OrderDetailMng_2 set odchulgo = :ODCHULGO , odchulgoamount = :ODCHULGOAMOUNT ");
-const QString kUnreleasedLine = QStringLiteral(" and odchulgo is null ");
 // What the station's open forms and lists that hold a line are told a release of it is.
 const QString kReleaseWork = QStringLiteral("출고");
 }  // namespace
@@ -194,121 +192,74 @@ QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const st
   return released;
 }
 
-int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
-                 const QDateTime& time, const LineDone& done) {
-  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("출고"));
-  int changed = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    int n = 0;
-    FormEdit::Loaded now;
-    InTransaction(db, [&] {
-      Binds b{{QStringLiteral(":ODCHULGO"), time},
-              {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(lines[i].copies, lines[i].row)}};
-      // Again only over the release the clerk was told of: one made since stays.
-      QString stands = kUnreleasedLine;
-      if (lines[i].again && !lines[i].releasedOn.isEmpty()) {
-        stands = QStringLiteral(" and odchulgo = :releasedOn ");
-        b.emplace_back(QStringLiteral(":releasedOn"), lines[i].releasedOn);
-      } else if (lines[i].again) {
-        stands.clear();
-      }
-      FormEdit::OwnWrite released(db, FormEdit::Table::PurchaseAttempts, kReleaseWork);
-      released.before({lines[i].ref.idx}, ReleaseColumns());
-      n = db.exec(kReleaseSet + LineCondition(lines[i].ref, OfficeScope::LoginOffice, login, b) + stands, b);
-      released.after();
-      if (n > 0) now = LineNow(db, login, lines[i].ref);
-    });
-    changed += n;
-    if (done) done(static_cast<int>(i), n > 0, now);
-  }
-  return changed;
+Stock::ListedBatch ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
+                                const QDateTime& time, const LineDone& done) {
+  const FormEdit::WorkName work(kReleaseWork);
+  std::vector<ListedLine> listed;
+  for (const ReleaseLine& line : lines) listed.push_back({line.ref, line.over});
+  std::vector<FormEdit::Loaded> now(lines.size());
+  return LineSteps::OverLines(
+      db, login, LineSteps::Command::BatchRelease, 0, listed,
+      [&](int i) {
+        const ReleaseLine& line = lines[static_cast<size_t>(i)];
+        const FormEdit::Values values{{QStringLiteral("odchulgo"), time},
+                                      {QStringLiteral("odchulgoamount"), ReleasedCopies(line.copies, line.row)}};
+        LineSteps::Refuse(LineSteps::Command::BatchRelease, 0, ColumnsOf(values));
+        const FormEdit::Outcome o =
+            FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
+        // Locked and compared as listed above: the write stores.
+        if (!o.stored) throw AppError(o.question);
+        now[static_cast<size_t>(i)] = o.now;
+        return LineSteps::Outcome::Done;
+      },
+      [&](int i, LineSteps::Outcome outcome) {
+        if (done) done(i, outcome == LineSteps::Outcome::Done, now[static_cast<size_t>(i)]);
+      });
 }
 
 Stock::ListedBatch CancelReleases(SqlConnection& db, const TLoginContext& login, const std::vector<ListedLine>& lines,
                                   const LineDone& done) {
-  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("출고 취소"));
   const FormEdit::WorkName work(QStringLiteral("출고취소"));
-  Stock::ListedBatch batch;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const ListedLine& line = lines[i];
-    bool changed = false;
-    FormEdit::Loaded now;
-    InTransaction(db, [&] {
-      // A release made (or cancelled) since the list read the line, or a receipt or payment since, is not
-      // undone unasked: the line is passed over, named with what was done.
-      const std::optional<FormEdit::ChangedRow> changes = ChangedSinceListed(db, login, line, StepColumns());
-      const FormEdit::ChangedRow named = changes.value_or(FormEdit::ChangedRow{line.over.key, line.over.name, {}});
-      if (!changes) {
-        batch.gone << named;
-        return;
-      }
-      if (!changes->changes.isEmpty()) {
-        batch.changed << named;
-        return;
-      }
-      Binds b;
-      if (db.scalar(QStringLiteral("select odchulgo is null from OrderDetailMng_2 ") +
-                        LineCondition(line.ref, OfficeScope::LoginOffice, login, b),
-                    b)
-              .toInt() == 1) {
-        batch.idle << named;
-        return;
-      }
-      const FormEdit::Outcome o =
-          FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx),
-                           {{QStringLiteral("odchulgo"), NullTime()}, {QStringLiteral("odchulgoamount"), 0}});
-      // Locked and compared above: the write stores.
-      if (!o.stored) throw AppError(o.question);
-      now = o.now;
-      changed = true;
-      ++batch.done;
-    });
-    if (done) done(static_cast<int>(i), changed, now);
-  }
-  return batch;
+  std::vector<FormEdit::Loaded> now(lines.size());
+  return LineSteps::OverLines(
+      db, login, LineSteps::Command::ReleaseCancel, 0, lines,
+      [&](int i) {
+        const ListedLine& line = lines[static_cast<size_t>(i)];
+        Binds b;
+        if (db.scalar(QStringLiteral("select odchulgo is null from OrderDetailMng_2 ") +
+                          LineCondition(line.ref, OfficeScope::LoginOffice, login, b),
+                      b)
+                .toInt() == 1)
+          return LineSteps::Outcome::Idle;
+        const FormEdit::Values values{{QStringLiteral("odchulgo"), NullTime()}, {QStringLiteral("odchulgoamount"), 0}};
+        LineSteps::Refuse(LineSteps::Command::ReleaseCancel, 0, ColumnsOf(values));
+        const FormEdit::Outcome o =
+            FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
+        // Locked and compared as listed above: the write stores.
+        if (!o.stored) throw AppError(o.question);
+        now[static_cast<size_t>(i)] = o.now;
+        return LineSteps::Outcome::Done;
+      },
+      [&](int i, LineSteps::Outcome outcome) {
+        if (done) done(i, outcome == LineSteps::Outcome::Done, now[static_cast<size_t>(i)]);
+      });
 }
 
-bool ReleaseOne(SqlConnection& db, const TLoginContext& login, const LineRef& line, const QString& copies,
-                const QDateTime& time, bool again, QString* releasedOn, FormEdit::Loaded* now) {
-  Binds b{{QStringLiteral(":ODCHULGO"), time}, {QStringLiteral(":ODCHULGOAMOUNT"), ReleasedCopies(copies)}};
-  RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("출고"));
-  const QString where = LineCondition(line, OfficeScope::LoginOffice, login, b);
-  // The update itself tells whether the line is still unreleased (two stations never both release it), or,
-  // again, still released as the clerk was told.
-  QString stands = kUnreleasedLine;
-  if (again && releasedOn && !releasedOn->isEmpty()) {
-    stands = QStringLiteral(" and odchulgo = :releasedOn ");
-    b.emplace_back(QStringLiteral(":releasedOn"), *releasedOn);
-  } else if (again) {
-    stands.clear();
-  }
-  bool released = false;
-  QString on;
-  InTransaction(db, [&] {
-    FormEdit::OwnWrite own(db, FormEdit::Table::PurchaseAttempts, kReleaseWork);
-    own.before({line.idx}, ReleaseColumns());
-    released = db.exec(kReleaseSet + where + stands, b) > 0;
-    own.after();
-    if (released) {
-      if (now) *now = LineNow(db, login, line);
-      return;
-    }
-    Binds find;
-    on = CellText(db.scalar(QStringLiteral("select odchulgo from OrderDetailMng_2 ") +
-                                LineCondition(line, OfficeScope::LoginOffice, login, find),
-                            find));
-  });
-  if (released) return true;
-  if (on.isEmpty()) throw AppError(NoLineChangedText());
-  if (releasedOn) *releasedOn = on;
-  return false;
+LineSteps::Wrote ReleaseOne(SqlConnection& db, const TLoginContext& login, const LineRef& line, FormEdit::Loaded& listed,
+                            const QString& copies, const QDateTime& time, const FormEdit::Ask& ask,
+                            FormEdit::ChangedRow* passedOver) {
+  const FormEdit::Values values{{QStringLiteral("odchulgo"), time},
+                                {QStringLiteral("odchulgoamount"), ReleasedCopies(copies)}};
+  const FormEdit::WorkName work(kReleaseWork);
+  return LineSteps::WriteLine(db, login, LineSteps::Command::ScanRelease, 0, line, listed, values, ask, passedOver);
 }
 
-QString ReleasedBeforeQuestion(const QString& releasedOn) {
-  return QStringLiteral("이 주문건은 이미 %1 에 출고되었습니다.\r\n출고일과 출고수량을 새로 저장하시겠습니까?").arg(releasedOn);
+QString ReleaseSummary(const Stock::ListedBatch& released) {
+  const QString passed = PassedOverText(released, QStringLiteral("출고"), {});
+  return QString::number(released.done) + QStringLiteral(" 건 출고.") +
+         (passed.isEmpty() ? QString() : QStringLiteral("\r\r") + passed);
 }
 
-QString ReleaseSummary(int released) { return QString::number(released) + QStringLiteral(" 건 출고."); }
 QString CancelSummary(const Stock::ListedBatch& cancelled) {
   const QString passed =
       PassedOverText(cancelled, QStringLiteral("취소"), QStringLiteral("출고되지 않은 주문건이라 취소할 것이 없었습니다"));

@@ -10,6 +10,7 @@
 
 #include "app/FormEdit.h"
 #include "platform/Rows.h"
+#include "stock/LineSteps.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
@@ -53,15 +54,12 @@ Rows ByIsbn(SqlConnection& db, const TLoginContext& login, const QString& isbn, 
 Rows ByTitleOrIsbn(SqlConnection& db, const TLoginContext& login, const QString& text,
                    FormEdit::ListedRows* listed = nullptr);
 
-// A ticked line and the copies its row shows as released ("출고수량").
+// A ticked line, what the list showed of it, and the copies its row shows as released ("출고수량").
 struct ReleaseLine {
   Stock::LineRef ref;
+  FormEdit::Loaded over;
   QString copies;
-  int row = 0;         // the grid row as the user counts rows, which a message names
-  // Released again, new time and copies, when the table shows it released already: only over the release
-  // the clerk was told of (its time, as the table showed it then).
-  bool again = false;
-  QString releasedOn = {};
+  int row = 0;  // the grid row as the user counts rows, which a message names
 };
 // Called after each line's transaction: its index among the lines, whether the server changed it, and the
 // line's attempts and steps as stored now (for the list that shows it; empty when not changed).
@@ -70,30 +68,31 @@ using LineDone = std::function<void(int index, bool changed, const FormEdit::Loa
 // The lines (by index) that the login office's table shows released; with on, each one's release time.
 QList<int> ReleasedLines(SqlConnection& db, const TLoginContext& login, const std::vector<Stock::LineRef>& lines,
                          QStringList* on = nullptr);
-// The batch release: every line of the login office gets the one release time and its own copies,
-// each line in its own transaction; a line released already (by another station meanwhile too) is left
-// as it is unless it is marked to be released again over the release it holds. Copies that are no whole
-// number, or fewer than one, fail their line. Lines committed before a failure stay; the failure is thrown.
-// Returns the number of lines changed.
-int ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
-                 const QDateTime& time, const LineDone& done = {});
+// The batch release: every line of the login office gets the one release time and its own copies, each line
+// in its own transaction, only over what its list showed of the steps the release builds on
+// (LineSteps::Command::BatchRelease: its purchase, its receipt and its release): a line changed since is
+// passed over, named with what was done, and so is a line deleted since. A line the list showed released is
+// released again, over that release. Copies that are no whole number, or fewer than one, fail their line.
+// Lines committed before a failure stay; the failure is thrown.
+Stock::ListedBatch ReleaseLines(SqlConnection& db, const TLoginContext& login, const std::vector<ReleaseLine>& lines,
+                                const QDateTime& time, const LineDone& done = {});
 // Clears the release time (NULL) and the released copies (0) of the login office's lines, each in its own
-// transaction, only over the receipt, release and payment its list showed: a line changed since is passed
-// over, named with what was done, and so is a line not released.
+// transaction, only over the steps its list showed (LineSteps::Command::ReleaseCancel: its receipt, release
+// and payment): a line changed since is passed over, named with what was done, and so is a line not released.
 Stock::ListedBatch CancelReleases(SqlConnection& db, const TLoginContext& login,
                                   const std::vector<Stock::ListedLine>& lines, const LineDone& done = {});
-// Releases the copies of one scanned line at the time (the stock row is left as it is). A line that
-// is not the login office's, or is gone, is a failure, and so are fewer than one copy. Unless again,
-// a line released already (by another station meanwhile) is left as it is: false, and releasedOn gets
-// its release time. Again, it is released over the release *releasedOn names (false, with the release it
-// holds now, when that changed meanwhile). now: the line's attempts and steps as stored afterwards.
-bool ReleaseOne(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, const QString& copies,
-                const QDateTime& time, bool again = false, QString* releasedOn = nullptr,
-                FormEdit::Loaded* now = nullptr);
-// What the popup asks before releasing again a line released at releasedOn.
-QString ReleasedBeforeQuestion(const QString& releasedOn);
+// Releases the copies of one scanned line at the time (the stock row is left as it is), over what its list
+// showed (LineSteps::Command::ScanRelease, through LineSteps::WriteLine): a line whose purchase or receipt
+// changed since is passed over (*passedOver names it and what was done); one released since is asked about
+// (ask, 아니오 ready), and 예 releases it over the release the clerk was told of. A stored release moves
+// `listed` on for the release. A line that is not the login office's, or is gone, is a failure, and so are
+// fewer than one copy.
+LineSteps::Wrote ReleaseOne(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line,
+                            FormEdit::Loaded& listed, const QString& copies, const QDateTime& time,
+                            const FormEdit::Ask& ask, FormEdit::ChangedRow* passedOver = nullptr);
 
-QString ReleaseSummary(int released);  // "n 건 출고."
+// "n 건 출고.", then the lines passed over, named.
+QString ReleaseSummary(const Stock::ListedBatch& released);
 // "n 건 출고 취소.", then the lines passed over, named.
 QString CancelSummary(const Stock::ListedBatch& cancelled);
 

@@ -14,6 +14,7 @@
 #include "platform/SheetReader.h"
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
+#include "stock/LineSteps.h"
 #include "stock/StockCommon.h"
 
 using namespace Stock;
@@ -753,6 +754,8 @@ FormEdit::Written SaveRow(SqlConnection& db, const TLoginContext& login, const Q
 }
 
 int ReleaseOneCopy(SqlConnection& db, const TLoginContext& login, const QString& idx) {
+  // A stock row's copy: no order line's step.
+  LineSteps::Refuse(LineSteps::Command::StockRelease, 0, {});
   OfficeTables::RefuseOthers(db, login, QStringLiteral("VorevAro"), {idx}, QStringLiteral("출고"));
   int stock = 0;
   InTransaction(db, [&] {

@@ -25,6 +25,7 @@
 #include "platform/TextUtil.h"
 #include "stock/EditBookInfo.h"
 #include "stock/IpGo.h"
+#include "stock/LineSteps.h"
 #include "stock/OrderWindowParts.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
@@ -312,17 +313,26 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   // A typed supplier shows the statement it is stored with first.
   if (a > 1) Dialogs::message(Stock::AttemptSupplierStatement(a));
   FormEdit::Loaded loaded = listed_.value(line.idx);
-  FormEdit::Written written = FormEdit::Written::Declined;
+  LineSteps::Wrote written = LineSteps::Wrote::Declined;
+  FormEdit::ChangedRow passed;
   if (!act([&] {
-        written = Stock::SetLineSupplier(Db(), LoginContext, line, a, supplier, time, loaded, FormEdit::AskTheClerk());
+        const FormEdit::WorkName work(QStringLiteral("발주처 수정"));
+        written = LineSteps::WriteLine(Db(), LoginContext, LineSteps::Command::ReceiptSupplierCell, a, line, loaded,
+                                       Stock::SupplierValues(a, supplier, time), FormEdit::AskTheClerk(), &passed);
       },
            {}, kSupplierFailText)) {
     // The line keeps what it had: so does the cell.
     g->setCell(row, col, stored);
     return;
   }
+  // The attempt was placed (or cancelled) since the list: named, and the line keeps it; the cell what the
+  // clerk typed.
+  if (written == LineSteps::Wrote::PassedOver) {
+    Dialogs::message(LineSteps::PassedOverText(passed, QStringLiteral("수정")));
+    return;
+  }
   // Declined: the line keeps what another station stored, the cell what the clerk typed.
-  if (written == FormEdit::Written::Declined) return;
+  if (written == LineSteps::Wrote::Declined) return;
   listed_.insert(line.idx, loaded);
   g->setCell(row, col, supplier);  // as stored, trimmed
   g->setCell(row, TimeColumn(a), Stock::TimeCell(time));

@@ -70,6 +70,8 @@ class TfrmkumsuList : public WorkWindow {
   // Shows what became of a line in its grid row (found by the line's row key), which the list's later
   // writes then go by.
   void showLine(const QString& idx, const Receipt::Result& result);
+  // What the list showed of the line (by row key): what a write from it goes by; empty for a line not listed.
+  FormEdit::Loaded listedLine(const QString& idx) const { return listed_.value(idx); }
 
  protected:
   void FormShow() override;

@@ -32,6 +32,7 @@
 #include "stock/BaljuProcessMngLogic.h"
 #include "stock/DlsMngLogic.h"
 #include "stock/EditBookInfoLogic.h"
+#include "stock/LineSteps.h"
 #include "stock/NewArrivalbookLogic.h"
 #include "stock/NewArrivalbookOrderViewLogic.h"
 #include "stock/OrderMngLogic.h"
@@ -206,7 +207,8 @@ std::map<QString, Walk> Walks() {
       {"검수 발주처 입력", "src/stock/kumsuList.cpp",
        [](auto& db, auto& c, auto& t) {
          FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::PurchaseAttempts, t);
-         Stock::SetLineSupplier(db, c, Ref(t), 2, "예스24", kTime, loaded, {});
+         LineSteps::WriteLine(db, c, LineSteps::Command::ReceiptSupplierCell, 2, Ref(t), loaded,
+                              Stock::SupplierValues(2, "예스24", kTime), {});
        }},
       {"품절 사유", "src/stock/PumjulMngLogic.cpp",
        [](auto& db, auto& c, auto& t) {
@@ -218,13 +220,18 @@ std::map<QString, Walk> Walks() {
          std::vector<Stock::ListedLine> lines{{Ref(t), OwnersForm(db, FormEdit::Table::PurchaseAttempts, t)}};
          OrderprocessMng::SetFirstSupplier(db, c, lines, "알라딘", {});
        }},
-      {"입고", receipt, [](auto& db, auto& c, auto& t) { Receipt::ReceiveLine(db, c, Ref(t), 1, kTime); }},
+      {"입고", receipt, [](auto& db, auto& c, auto& t) { Receipt::ReceiveLine(db, c, Listed(db, t), 1, kTime); }},
       {"일괄입고", receipt,
        [](auto& db, auto& c, auto& t) { Receipt::ReceiveLines(db, c, {Listed(db, t)}, kTime, Receipt::StockMode::Lower); }},
       {"입고 취소", receipt, [](auto& db, auto& c, auto& t) { Receipt::CancelReceipt(db, c, Listed(db, t)); }, received},
       {"일괄 입고 취소", receipt, [](auto& db, auto& c, auto& t) { Receipt::CancelLines(db, c, {Listed(db, t)}); }, received},
-      {"출고", release, [](auto& db, auto& c, auto& t) { ReleaseMng::ReleaseLines(db, c, {{Ref(t), "1"}}, kTime); }},
-      {"스캔 출고", release, [](auto& db, auto& c, auto& t) { ReleaseMng::ReleaseOne(db, c, Ref(t), "1", kTime); }},
+      {"출고", release,
+       [](auto& db, auto& c, auto& t) { ReleaseMng::ReleaseLines(db, c, {{Ref(t), Listed(db, t).over, "1"}}, kTime); }},
+      {"스캔 출고", release,
+       [](auto& db, auto& c, auto& t) {
+         FormEdit::Loaded listed = Listed(db, t).over;
+         ReleaseMng::ReleaseOne(db, c, Ref(t), listed, "1", kTime, {});
+       }},
       {"출고 취소", release, [](auto& db, auto& c, auto& t) { ReleaseMng::CancelReleases(db, c, {Listed(db, t)}); }, released},
       {"도서정보 수정", "src/stock/EditBookInfoLogic.cpp",
        [](auto& db, auto& c, auto& t) {
@@ -327,7 +334,8 @@ std::map<QString, Walk> Walks() {
          db.exec("insert into OrderDetailMng_2 (odkey, odisbn, odtitle, odamount, odofficecode) values (:k, :i, '책', 1, :o)",
                  {{":k", odkey}, {":i", t.isbn}, {":o", c.OfficeCode}});
          const QString idx = db.scalar("select max(idx) from OrderDetailMng_2").toString();
-         Receipt::ReceiveLine(db, c, {odkey, idx}, 1, kTime);
+         Receipt::ReceiveLine(db, c, {{odkey, idx}, FormEdit::StoredNow(db, FormEdit::Table::PurchaseAttempts, idx, &c)},
+                              1, kTime);
        }},
   };
   stock.lists = {

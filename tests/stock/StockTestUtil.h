@@ -14,6 +14,8 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
 #include "platform/TextUtil.h"
+#include "stock/PurchaseAttempts.h"
+#include "stock/StockCommon.h"
 
 namespace StockTest {
 
@@ -58,6 +60,11 @@ class WatchingDialogs : public ScriptedDialogs {
 // stored.
 inline FormEdit::Loaded LoadedNow(SqlConnection& db, FormEdit::Table table, const QString& key) {
   return FormEdit::StoredNow(db, table, key, &LoginContext);
+}
+
+// The line as a list read now shows it: a command from that list at once goes over what is stored.
+inline Stock::ListedLine ListedNow(SqlConnection& db, const Stock::LineRef& line) {
+  return {line, LoadedNow(db, FormEdit::Table::PurchaseAttempts, line.idx)};
 }
 
 inline QDateTime FixedTime() { return QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)); }

@@ -102,7 +102,7 @@ TEST_F(AttemptWritesTest, TheReasonsWindowSavesOverWhatItShowed) {
   FormEdit::Loaded listed2 = StockTest::LoadedNow(*station2_, FormEdit::Table::PurchaseAttempts, idx_[1]);
   ASSERT_EQ(PumjulMng::SaveReason(*station2_, LoginContext, {kList, idx_[1]}, 1, 2, "출판사 확인: 절판", "예스24",
                                   listed2),
-            FormEdit::Written::Stored);
+            LineSteps::Wrote::Stored);
 
   reasons->ComboBox1->setCurrentText("보류");
   reasons->Edit4->setText("재입고 문의");
@@ -198,8 +198,13 @@ TEST_F(AttemptWritesTest, TheReasonsWindowFollowsTheStationsOwnSupplierAndAsksAb
       EXPECT_EQ(Value(1, "odcause1"), "품절");
       EXPECT_EQ(Value(1, "odcausememo1"), "재입고 문의");
     } else {
-      EXPECT_EQ(Questions(), QStringList{LineChanged(idx_[1], "발주처 「교보문고」")});
-      EXPECT_TRUE(dialogs_.messages().isEmpty());
+      // The supplier picked elsewhere set attempt 1's time: the attempt the reason speaks of is another one now.
+      EXPECT_TRUE(Questions().isEmpty());
+      EXPECT_EQ(dialogs_.messages(),
+                QStringList{QStringLiteral("1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 저장하지 않았습니다. 다시 불러와 "
+                                           "확인해 주세요:\r\nidx %1 「어린 왕자」: 발주처 「교보문고」, 발주 「2024-03-02 "
+                                           "10:00:00」")
+                                .arg(idx_[1])});
       EXPECT_EQ(reasons->Edit1->text(), "인터파크");
       EXPECT_EQ(Value(1, "odcause1"), "");
     }
@@ -314,6 +319,19 @@ TEST_F(AttemptWritesTest, ASupplierTypedOverALinePlacedMeanwhileIsAskedAbout) {
     QAbstractItemModel* m = g->model();
     dialogs_.answer(false);
     ASSERT_TRUE(m->setData(m->index(0, w.supplier), "교보문고", Qt::EditRole));
+    if (QString(c.name) == "입고관리-검수" && c.attempt == 1) {
+      // The receipt list's cell goes over attempt 1 as listed, its purchase-order number too: an order placed
+      // since is named, never written over.
+      EXPECT_TRUE(Questions().isEmpty());
+      EXPECT_EQ(dialogs_.messages(),
+                QStringList{QStringLiteral("1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 수정하지 않았습니다. 다시 불러와 "
+                                           "확인해 주세요:\r\nidx %1 「어린 왕자」: 발주처 「예스24」, "
+                                           "발주 「2024-03-02 10:00:00」, 발주번호 「bj240302100000000」")
+                                .arg(idx_[0])});
+      EXPECT_EQ(Value(0, "odbaljucom"), "예스24");
+      EXPECT_EQ(g->cell(0, w.supplier), "교보문고");  // the clerk's text stays
+      continue;
+    }
     EXPECT_EQ(Questions(), QStringList{asked});
     EXPECT_EQ(Value(0, Stock::AttemptSupplierColumn(c.attempt)), "예스24");
     EXPECT_EQ(Value(0, Stock::AttemptTimeColumn(c.attempt)), placed);

@@ -20,6 +20,7 @@
 #include "stock/BaljuProcessMngLogic.h"
 #include "stock/DlsMngLogic.h"
 #include "stock/EditBookInfoLogic.h"
+#include "stock/LineSteps.h"
 #include "stock/PaymentLogic.h"
 #include "stock/PortalKey.h"
 #include "stock/PumjulMngLogic.h"
@@ -358,9 +359,14 @@ std::map<Table, Edit> Edits() {
         return f;
       },
       [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
-        return PumjulMng::SaveReason(db, LoginContext, {StockTest::LineSpec{}.key, key}, 1,
-                                     PumjulMng::Reasons().indexOf(f.values["odcause1"]), f.values["odcausememo1"],
-                                     f.values["odbaljucom"], f.loaded, ask);
+        FormEdit::ChangedRow passed;
+        const LineSteps::Wrote w =
+            PumjulMng::SaveReason(db, LoginContext, {StockTest::LineSpec{}.key, key}, 1,
+                                  PumjulMng::Reasons().indexOf(f.values["odcause1"]), f.values["odcausememo1"],
+                                  f.values["odbaljucom"], f.loaded, ask, &passed);
+        // Attempt 1 placed or cancelled since: the reason speaks of another attempt.
+        if (w == LineSteps::Wrote::PassedOver) throw AppError(LineSteps::PassedOverText(passed, QStringLiteral("저장")));
+        return w == LineSteps::Wrote::Stored ? FormEdit::Written::Stored : FormEdit::Written::Declined;
       },
       [](SqlConnection& db, const QString& key, const QString& column) {
         return StoredIn(db, QStringLiteral("select %1 from OrderDetailMng_2 where idx = :k").arg(column), key);
@@ -859,7 +865,9 @@ std::vector<Step> StepsOf(Table table, const Edit& edit) {
       l.isbn = isbn;
       l.key = lineKey;
       const QString line = StockTest::AddLine(station, l);
-      EXPECT_EQ(Receipt::ReceiveLine(station, LoginContext, {l.key, line}, 1, StockTest::FixedTime()).outcome,
+      EXPECT_EQ(Receipt::ReceiveLine(station, LoginContext, StockTest::ListedNow(station, {l.key, line}), 1,
+                                     StockTest::FixedTime())
+                    .outcome,
                 Receipt::Outcome::Done);
       return line;
     };
@@ -910,7 +918,9 @@ std::vector<Step> StepsOf(Table table, const Edit& edit) {
     const QStringList kept = table == Table::OrderLineBooks ? QStringList() : QStringList{"odipgo"};
     steps.push_back({QStringLiteral("입고처리"),
                      [listKey](SqlConnection& station, const QString& idx) {
-                       EXPECT_EQ(Receipt::ReceiveLine(station, LoginContext, {listKey, idx}, 1, StockTest::FixedTime()).outcome,
+                       EXPECT_EQ(Receipt::ReceiveLine(station, LoginContext, StockTest::ListedNow(station, {listKey, idx}), 1,
+                                                      StockTest::FixedTime())
+                                     .outcome,
                                  Receipt::Outcome::Done);
                      },
                      kept, false});
@@ -920,13 +930,16 @@ std::vector<Step> StepsOf(Table table, const Edit& edit) {
                      },
                      kept, false,
                      [listKey](SqlConnection& db, const QString& idx) {
-                       Receipt::ReceiveLine(db, LoginContext, {listKey, idx}, 1, StockTest::FixedTime());
+                       Receipt::ReceiveLine(db, LoginContext, StockTest::ListedNow(db, {listKey, idx}), 1, StockTest::FixedTime());
                      }});
     // The release window's release and its cancel, and the purchase-order window's order of attempt 2 and
     // its cancel: none of the forms writes them back.
     const auto release = [listKey](SqlConnection& station, const QString& idx) {
       EXPECT_EQ(
-          ReleaseMng::ReleaseLines(station, LoginContext, {{{listKey, idx}, QStringLiteral("1")}}, StockTest::FixedTime()),
+          ReleaseMng::ReleaseLines(station, LoginContext,
+                                   {{{listKey, idx}, StockTest::ListedNow(station, {listKey, idx}).over, QStringLiteral("1")}},
+                                   StockTest::FixedTime())
+              .done,
           1);
     };
     const auto place = [listKey](SqlConnection& station, const QString& idx) {

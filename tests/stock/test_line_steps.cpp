@@ -53,10 +53,10 @@ TEST(LineSteps, ColumnsAfterEachStep) {
        },
        {"bj240305070809045", at, "", "0", "", "0", "", "", "5"}},
       // Received: the office's stock row gives the copies.
-      {"receipt", [&] { Receipt::ReceiveLine(db, LoginContext, line, 3, t); },
+      {"receipt", [&] { Receipt::ReceiveLine(db, LoginContext, StockTest::ListedNow(db, line), 3, t); },
        {"bj240305070809045", at, at, "3", "", "0", "", "", "2"}},
       {"release",
-       [&] { ReleaseMng::ReleaseLines(db, LoginContext, {{line, "3"}}, t.addSecs(60)); },
+       [&] { ReleaseMng::ReleaseLines(db, LoginContext, {{line, StockTest::ListedNow(db, line).over, "3"}}, t.addSecs(60)); },
        {"bj240305070809045", at, at, "3", "2024-03-05 07:09:09", "3", "", "", "2"}},
       {"payment",
        [&] {

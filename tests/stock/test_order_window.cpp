@@ -438,7 +438,7 @@ TEST_F(OrderWindowTest, DeletesOfListedLinesAskAboutWhatChangedSince) {
     EXPECT_EQ(CellText(StockTest::LineValue(db(), a, "odbaljunum")), "bj240305070809045");
 
     list();
-    Receipt::ReceiveLine(station2, LoginContext, {spec.key, a}, 1, t);
+    Receipt::ReceiveLine(station2, LoginContext, StockTest::ListedNow(station2, {spec.key, a}), 1, t);
     ASSERT_EQ(db().scalar("select stock from VorevAro").toInt(), 3);
     dialogs_.clear();
     d.press(std::nullopt);
@@ -678,7 +678,8 @@ TEST_F(OrderWindowTest, ADeleteNamesTheStationsOwnReceiptOfAListedLineAsItsOwn) 
   form_->edOrderName->setText("봄");
   form_->AdvGlassButton1Click();
   ASSERT_EQ(grid()->rowCount(), 1);
-  ASSERT_EQ(Receipt::ReceiveLine(db(), LoginContext, {spec.key, a}, 1, StockTest::FixedTime()).outcome,
+  ASSERT_EQ(Receipt::ReceiveLine(db(), LoginContext, StockTest::ListedNow(db(), {spec.key, a}), 1, StockTest::FixedTime())
+                .outcome,
             Receipt::Outcome::Done);
   dialogs_.clear();
   dialogs_.answer(false);
@@ -705,7 +706,10 @@ TEST_F(OrderWindowTest, ADeleteNamesTheStationsOwnReleaseAndPurchaseWritesAsItsO
     return Stock::ListedLine{line, StockTest::LoadedNow(s, FormEdit::Table::PurchaseAttempts, line.idx)};
   };
   const Step release = [](SqlConnection& s, const Stock::LineRef& line) {
-    ASSERT_EQ(ReleaseMng::ReleaseLines(s, LoginContext, {{line, QStringLiteral("1")}}, StockTest::FixedTime()), 1);
+    ASSERT_EQ(ReleaseMng::ReleaseLines(s, LoginContext, {{line, StockTest::ListedNow(s, line).over, QStringLiteral("1")}},
+                                       StockTest::FixedTime())
+                  .done,
+              1);
   };
   const Step place = [](SqlConnection& s, const Stock::LineRef& line) {
     ASSERT_EQ(BaljuProcess::PurchaseOrder(s, LoginContext, 1,
@@ -725,7 +729,9 @@ TEST_F(OrderWindowTest, ADeleteNamesTheStationsOwnReleaseAndPurchaseWritesAsItsO
       {"출고",
        {},
        [](SqlConnection& s, const Stock::LineRef& line) {
-         ASSERT_TRUE(ReleaseMng::ReleaseOne(s, LoginContext, line, "2", StockTest::FixedTime(), false, nullptr, nullptr));
+         FormEdit::Loaded shown = StockTest::ListedNow(s, line).over;
+         ASSERT_EQ(ReleaseMng::ReleaseOne(s, LoginContext, line, shown, "2", StockTest::FixedTime(), {}),
+                   LineSteps::Wrote::Stored);
        }},
       {"출고취소", release,
        [&](SqlConnection& s, const Stock::LineRef& line) {

@@ -65,7 +65,7 @@ class ReceiptLogicTest : public ::testing::Test {
 };
 
 TEST_F(ReceiptLogicTest, StockBookLosesTheReceivedCopies) {
-  const Result r = ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_);
+  const Result r = ReceiveLine(db(), LoginContext, Listed(stockLine_), 2, t_);
   EXPECT_EQ(r.outcome, Outcome::Done);
   EXPECT_EQ(r.receiptTime, QDateTime(t_.date(), QTime(7, 8, 9)));
   EXPECT_EQ(r.receivedCopies, 2);
@@ -82,7 +82,7 @@ TEST_F(ReceiptLogicTest, StockBookLosesTheReceivedCopies) {
   EXPECT_TRUE(StockTest::LineValue(db(), stockLine_, "odchulgo").isNull());
 
   // Received once: a second receipt changes nothing and says what is stored.
-  const Result again = ReceiveLine(db(), LoginContext, Ref(stockLine_), 1, t_.addDays(1));
+  const Result again = ReceiveLine(db(), LoginContext, Listed(stockLine_), 1, t_.addDays(1));
   EXPECT_EQ(again.outcome, Outcome::AlreadyDone);
   EXPECT_EQ(again.receivedCopies, 2);
   EXPECT_EQ(again.receiptTime, r.receiptTime);
@@ -90,7 +90,7 @@ TEST_F(ReceiptLogicTest, StockBookLosesTheReceivedCopies) {
 }
 
 TEST_F(ReceiptLogicTest, BookNotInStockIsReleasedWithItsReceipt) {
-  const Result r = ReceiveLine(db(), LoginContext, Ref(freeLine_), 3, t_);
+  const Result r = ReceiveLine(db(), LoginContext, Listed(freeLine_), 3, t_);
   EXPECT_EQ(r.outcome, Outcome::Done);
   EXPECT_FALSE(r.stock.exists);
   EXPECT_EQ(r.releaseTime, r.receiptTime);
@@ -111,14 +111,14 @@ TEST_F(ReceiptLogicTest, AStockRowUnderTheOtherFormOfTheIsbnIsTheSameBook) {
   const QString thirteen = AddLine(db(), s);
   s.isbn = "89-329-1724-8";  // the stock row is written 9788932917245
   const QString ten = AddLine(db(), s);
-  Result r = ReceiveLine(db(), LoginContext, Ref(thirteen), 1, t_);
+  Result r = ReceiveLine(db(), LoginContext, Listed(thirteen), 1, t_);
   EXPECT_TRUE(r.stock.exists);
   EXPECT_EQ(r.stock.number, "A-0002");
   EXPECT_EQ(r.stock.count, "3");
   EXPECT_TRUE(r.releaseTime.isNull());
   EXPECT_EQ(StockOf(db(), twinStock_), 3);
   EXPECT_TRUE(StockTest::LineValue(db(), thirteen, "odchulgo").isNull());
-  r = ReceiveLine(db(), LoginContext, Ref(ten), 2, t_);
+  r = ReceiveLine(db(), LoginContext, Listed(ten), 2, t_);
   EXPECT_EQ(r.stock.number, "A-0001");
   EXPECT_TRUE(r.releaseTime.isNull());
   EXPECT_EQ(StockOf(db(), ownStock_), 3);
@@ -141,8 +141,11 @@ TEST_F(ReceiptLogicTest, AStockRowUnderTheOtherFormOfTheIsbnIsTheSameBook) {
 // release popup takes any listed line): the receipt keeps that release, its time and its copies.
 TEST_F(ReceiptLogicTest, AReceiptKeepsAReleaseMadeBeforeIt) {
   SqlConnection station2("station2", TestDb::params());
-  ASSERT_EQ(ReleaseMng::ReleaseLines(station2, LoginContext, {{Ref(freeLine_), "2"}}, t_.addSecs(-3600)), 1);
-  const Result r = ReceiveLine(db(), LoginContext, Ref(freeLine_), 1, t_);
+  ASSERT_EQ(ReleaseMng::ReleaseLines(station2, LoginContext, {{Ref(freeLine_), Listed(freeLine_).over, "2"}},
+                                     t_.addSecs(-3600))
+                .done,
+            1);
+  const Result r = ReceiveLine(db(), LoginContext, Listed(freeLine_), 1, t_);
   EXPECT_EQ(r.outcome, Outcome::Done);
   EXPECT_EQ(r.releasedCopies, 2);
   EXPECT_EQ(Value(freeLine_, "odipgo"), "2024-03-05 07:08:09");
@@ -154,7 +157,7 @@ TEST_F(ReceiptLogicTest, AReceiptKeepsAReleaseMadeBeforeIt) {
 TEST_F(ReceiptLogicTest, OnlyLinesAndStockOfTheLoginOffice) {
   // The maker's office sees every office's lines but receives only its own: another's is refused by name.
   StockTest::LoginAs("haneul");
-  EXPECT_TRUE(TestKit::ErrorOf([&] { ReceiveLine(db(), LoginContext, Ref(otherLine_), 1, t_); })
+  EXPECT_TRUE(TestKit::ErrorOf([&] { ReceiveLine(db(), LoginContext, Listed(otherLine_), 1, t_); })
                   .startsWith(QStringLiteral("다른 업체의 주문건은(는) 입고할 수 없습니다. 아무것도 입고하지 않았습니다: idx %1 ")
                                   .arg(otherLine_)));
   EXPECT_TRUE(TestKit::ErrorOf([&] { CancelReceipt(db(), LoginContext, Listed(stockLine_)); })
@@ -164,7 +167,8 @@ TEST_F(ReceiptLogicTest, OnlyLinesAndStockOfTheLoginOffice) {
   EXPECT_EQ(StockOf(db(), otherStock_), 7);
   // A key that does not go with the row key names no line either.
   StockTest::LoginAs("ofcA");
-  EXPECT_EQ(ReceiveLine(db(), LoginContext, {"od24-0302-100000000", stockLine_}, 1, t_).outcome, Outcome::NotFound);
+  EXPECT_EQ(ReceiveLine(db(), LoginContext, {{"od24-0302-100000000", stockLine_}, Listed(stockLine_).over}, 1, t_).outcome,
+            Outcome::NotFound);
   EXPECT_EQ(StockOf(db(), ownStock_), 5);
 }
 
@@ -172,13 +176,13 @@ TEST_F(ReceiptLogicTest, RefusesCopiesAndRowKeysThatAreNoNumberBeforeAnyChange) 
   const std::pair<int, QString> refused[] = {{0, "입고수량은 1 이상이어야 합니다."}, {-2, "입고수량은 1 이상이어야 합니다."}};
   for (const auto& [copies, message] : refused) {
     try {
-      ReceiveLine(db(), LoginContext, Ref(stockLine_), copies, t_);
+      ReceiveLine(db(), LoginContext, Listed(stockLine_), copies, t_);
       ADD_FAILURE() << copies;
     } catch (const AppError& e) {
       EXPECT_EQ(e.message(), message);
     }
   }
-  EXPECT_THROW(ReceiveLine(db(), LoginContext, Ref("x1"), 1, t_), AppError);
+  EXPECT_THROW(ReceiveLine(db(), LoginContext, Listed("x1"), 1, t_), AppError);
   EXPECT_TRUE(StockTest::LineValue(db(), stockLine_, "odipgo").isNull());
   EXPECT_EQ(StockOf(db(), ownStock_), 5);
 }
@@ -192,7 +196,7 @@ TEST_F(ReceiptLogicTest, AFailingStockUpdateLeavesTheLineUnreceived) {
     ~Drop() { QSqlQuery(db.db()).exec("drop trigger if exists vorevaro_refuses"); }
   } drop{db()};
   try {
-    ReceiveLine(db(), LoginContext, Ref(stockLine_), 1, t_);
+    ReceiveLine(db(), LoginContext, Listed(stockLine_), 1, t_);
     ADD_FAILURE();
   } catch (const AppError& e) {
     EXPECT_TRUE(e.message().contains("stock is locked")) << e.message().toStdString();
@@ -213,10 +217,12 @@ TEST_F(ReceiptLogicTest, TwoStationsReceivingOneLineLowerTheStockOnce) {
   QStringList failures;
   std::mutex failuresLock;
   const TLoginContext login = LoginContext;
+  // Both stations listed the line unreceived.
+  const Stock::ListedLine listed = Listed(stockLine_);
   auto station = [&](int n) {
     try {
       SqlConnection c(QStringLiteral("receipt-station-%1").arg(n), TestDb::params());
-      const Result r = ReceiveLine(c, login, {kKey, stockLine_}, 2, t_);
+      const Result r = ReceiveLine(c, login, listed, 2, t_);
       (r.outcome == Outcome::Done ? received : already)++;
     } catch (const std::exception& e) {
       std::lock_guard<std::mutex> g(failuresLock);
@@ -319,12 +325,12 @@ TEST_F(ReceiptLogicTest, CancelGivesBackWhatTheReceiptTook) {
   EXPECT_EQ(StockOf(db(), ownStock_), 7);
 
   // Three copies taken, one of them released since to the school: two come back to the shelf.
-  ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 3, t_).stock.count, "4");
+  ASSERT_EQ(ReceiveLine(db(), LoginContext, Listed(stockLine_), 3, t_).stock.count, "4");
   db().exec("update OrderDetailMng_2 set odchulgo = '2024-03-06 09:00:00', odchulgoamount = 1 where idx = :i",
             {{":i", stockLine_}});
   EXPECT_EQ(CancelReceipt(db(), LoginContext, Listed(stockLine_)).stock.count, "6");
   // Released whole: none comes back.
-  ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_).stock.count, "4");
+  ASSERT_EQ(ReceiveLine(db(), LoginContext, Listed(stockLine_), 2, t_).stock.count, "4");
   db().exec("update OrderDetailMng_2 set odchulgo = '2024-03-06 09:00:00', odchulgoamount = 2 where idx = :i",
             {{":i", stockLine_}});
   EXPECT_EQ(CancelReceipt(db(), LoginContext, Listed(stockLine_)).stock.count, "4");
@@ -337,7 +343,7 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   SqlConnection editor("bookinfo-station", TestDb::params());
   // A receipt changes none of the book details the editor loaded: its saves write over them unasked.
   FormEdit::Loaded loaded = StockTest::LoadedNow(editor, FormEdit::Table::OrderLineBooks, stockLine_);
-  ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_).stock.count, "3");
+  ASSERT_EQ(ReceiveLine(db(), LoginContext, Listed(stockLine_), 2, t_).stock.count, "3");
   EditBookInfo::BookInfo b{"어린 왕자 (개정판)", "생텍쥐페리", "열린책들", "2020", "9800", otherIsbn};
   try {
     EditBookInfo::Save(editor, LoginContext, stockLine_, b, loaded);
@@ -359,11 +365,11 @@ TEST_F(ReceiptLogicTest, AReceiptThatTookStockKeepsItsIsbnUntilCancelled) {
   b.isbn = otherIsbn;
   EditBookInfo::Save(editor, LoginContext, stockLine_, b, loaded);
   EXPECT_EQ(Value(stockLine_, "odisbn"), otherIsbn);
-  EXPECT_EQ(ReceiveLine(db(), LoginContext, Ref(stockLine_), 2, t_).stock.count, "8");
+  EXPECT_EQ(ReceiveLine(db(), LoginContext, Listed(stockLine_), 2, t_).stock.count, "8");
   EXPECT_EQ(StockOf(db(), ownStock_), 5);
 
   // A receipt that took nothing from the stock leaves the ISBN free.
-  ASSERT_EQ(ReceiveLine(db(), LoginContext, Ref(freeLine_), 1, t_).outcome, Outcome::Done);
+  ASSERT_EQ(ReceiveLine(db(), LoginContext, Listed(freeLine_), 1, t_).outcome, Outcome::Done);
   b.isbn = "8936434128";
   FormEdit::Loaded free = StockTest::LoadedNow(editor, FormEdit::Table::OrderLineBooks, freeLine_);
   EditBookInfo::Save(editor, LoginContext, freeLine_, b, free);

@@ -322,14 +322,19 @@ TEST_F(ReceiptWindowTest, PopupStaysOnItsLineAndRefusesNothingToDo) {
   popup = Scan(kScience);
   form_->AdvGlassButton3Click();
   lines()->sortRows(kIsbn, Qt::DescendingOrder);
-  // Received meanwhile at another station: told so, not received again.
+  // Received meanwhile at another station: named with what was done, not received again; the list goes on
+  // showing what it read.
   db().exec("update OrderDetailMng_2 set odipgo = '2024-03-04 09:00:00', odipgoamount = 1, odipgostock = 0, "
             " odchulgo = '2024-03-04 09:00:00', odchulgoamount = 1 where idx = :i",
             {{":i", idx_[1]}});
   ScriptedPrinting printing;
   popup->AdvGlassButton3Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "이미 입고처리된 도서입니다.");
-  EXPECT_EQ(lines()->cell(RowOf(1), kIpgo), "2024-03-04 09:00:00");
+  EXPECT_EQ(dialogs_.lastMessage(),
+            QStringLiteral("1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 입고하지 않았습니다. 다시 불러와 확인해 주세요:\r\n"
+                           "idx %1 「%2」: 입고 「2024-03-04 09:00:00」, 입고수량 「1」, 출고 「2024-03-04 09:00:00」, "
+                           "출고수량 「1」")
+                .arg(idx_[1], lines()->cell(RowOf(1), kTitle)));
+  EXPECT_EQ(lines()->cell(RowOf(1), kIpgo), "");
   EXPECT_TRUE(printing.jobs.isEmpty());
   EXPECT_FALSE(popup->isVisible());
   FreePopup();

@@ -4,6 +4,7 @@
 #include "app/OfficeTables.h"
 #include "platform/AppError.h"
 #include "support/TestDb.h"
+#include "stock/LineSteps.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/ReleaseMngLogic.h"
 #include "OrderLinesFixture.h"
@@ -55,6 +56,11 @@ class ReleaseLogicTest : public ::testing::Test {
   Stock::ListedLine Listed(const QString& key, const QString& idx) {
     return {{key, idx}, StockTest::LoadedNow(db(), FormEdit::Table::PurchaseAttempts, idx)};
   }
+  // A line to release as a list read now shows it, with the copies typed for it.
+  ReleaseLine Typed(const QString& key, const QString& idx, const QString& copies) {
+    return {{key, idx}, StockTest::LoadedNow(db(), FormEdit::Table::PurchaseAttempts, idx), copies};
+  }
+  FormEdit::Loaded Now(const QString& idx) { return StockTest::LoadedNow(db(), FormEdit::Table::PurchaseAttempts, idx); }
   void Release(const QString& idx) {
     db().exec("update OrderDetailMng_2 set odchulgo = '2024-03-04 10:00:00', odchulgoamount = 1 where idx = :i",
               {{":i", idx}});
@@ -149,21 +155,22 @@ TEST_F(ReleaseLogicTest, CustomerIsbnAndTitleSearches) {
 TEST_F(ReleaseLogicTest, BatchReleaseStoresOneTimeAndTheTypedCopies) {
   const QDateTime t = StockTest::FixedTime();
   std::vector<int> done;
-  const int n = ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, " 2 "}, {{"od24-0301-100000000", a2_}, "1"}},
-                             t, [&](int i, bool changed, const FormEdit::Loaded&) { done.push_back(changed ? i : -1); });
-  EXPECT_EQ(n, 2);
+  const Stock::ListedBatch b = ReleaseLines(
+      db(), LoginContext, {Typed("od24-0301-100000000", a1_, " 2 "), Typed("od24-0301-100000000", a2_, "1")}, t,
+      [&](int i, bool changed, const FormEdit::Loaded&) { done.push_back(changed ? i : -1); });
+  EXPECT_EQ(b.done, 2);
   EXPECT_EQ(done, (std::vector<int>{0, 1}));
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
   EXPECT_EQ(Value(a2_, "odchulgo"), "2024-03-05 07:08:09");
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
   EXPECT_EQ(Value(a2_, "odchulgoamount"), "1");
-  EXPECT_EQ(ReleaseSummary(n), "2 건 출고.");
+  EXPECT_EQ(ReleaseSummary(b), "2 건 출고.");
   // The stock row is not the release's business.
   EXPECT_EQ(StockTest::StockValue(db(), db().scalar("select min(idx) from VorevAro").toString(), "stock"), "5");
 
   // A line of another office is refused by name, also for the maker's office.
   StockTest::LoginAs(kMakerOffice);
-  EXPECT_EQ(TestKit::ErrorOf([&] { ReleaseLines(db(), LoginContext, {{{"od24-0303-100000000", b1_}, "1"}}, t); }),
+  EXPECT_EQ(TestKit::ErrorOf([&] { ReleaseLines(db(), LoginContext, {Typed("od24-0303-100000000", b1_, "1")}, t); }),
             OfficeTables::OthersText("OrderDetailMng_2", {{0, b1_, QStringLiteral("어린 왕자"), "ofcB"}},
                                      QStringLiteral("출고")));
   EXPECT_EQ(Value(b1_, "odchulgo"), "");
@@ -172,8 +179,9 @@ TEST_F(ReleaseLogicTest, BatchReleaseStoresOneTimeAndTheTypedCopies) {
   // Copies that are no whole number fail their line; the lines before stay released.
   const QDateTime later = t.addSecs(60);
   done.clear();
-  EXPECT_THROW(ReleaseLines(db(), LoginContext, {{{"od24-0302-100000000", a3_}, "3"}, {{"od24-0301-100000000", a1_}, "두 권"}},
-                            later, [&](int i, bool, const FormEdit::Loaded&) { done.push_back(i); }),
+  EXPECT_THROW(ReleaseLines(db(), LoginContext,
+                            {Typed("od24-0302-100000000", a3_, "3"), Typed("od24-0301-100000000", a1_, "두 권")}, later,
+                            [&](int i, bool, const FormEdit::Loaded&) { done.push_back(i); }),
                AppError);
   EXPECT_EQ(done, (std::vector<int>{0}));
   EXPECT_EQ(Value(a3_, "odchulgoamount"), "3");
@@ -185,7 +193,7 @@ TEST_F(ReleaseLogicTest, FewerThanOneCopyIsNoRelease) {
   // The batch and the scanned line alike; the line before a refused one in the batch stays released.
   for (const char* copies : {"0", "-7", " -3 "}) {
     try {
-      ReleaseLines(db(), LoginContext, {{{"od24-0302-100000000", a3_}, "1"}, {{"od24-0301-100000000", a1_}, copies}},
+      ReleaseLines(db(), LoginContext, {Typed("od24-0302-100000000", a3_, "1"), Typed("od24-0301-100000000", a1_, copies)},
                    StockTest::FixedTime());
       ADD_FAILURE() << copies << " released in the batch";
     } catch (const AppError& e) {
@@ -193,7 +201,8 @@ TEST_F(ReleaseLogicTest, FewerThanOneCopyIsNoRelease) {
     }
     EXPECT_EQ(Value(a3_, "odchulgoamount"), "1");
     try {
-      ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, copies, StockTest::FixedTime());
+      FormEdit::Loaded listed = Now(a1_);
+      ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, listed, copies, StockTest::FixedTime(), {});
       ADD_FAILURE() << copies << " released from the scan";
     } catch (const AppError& e) {
       EXPECT_EQ(e.message(), "출고수량은 1 이상이어야 합니다.");
@@ -203,83 +212,87 @@ TEST_F(ReleaseLogicTest, FewerThanOneCopyIsNoRelease) {
   }
 }
 
-TEST_F(ReleaseLogicTest, ALineReleasedAlreadyIsReleasedAgainOnlyWhenAsked) {
+// A line the list shows released is released again (the window asks the clerk first), over the release the
+// list showed; a release made since the list, by another station or again, is passed over and named.
+TEST_F(ReleaseLogicTest, ALineReleasedAgainGoesOnlyOverTheReleaseTheListShowed) {
   const QDateTime t = StockTest::FixedTime();
   const std::vector<Stock::LineRef> refs{{"od24-0301-100000000", a1_}, {"od24-0301-100000000", a2_}, {"x", "no"}};
   EXPECT_EQ(ReleasedLines(db(), LoginContext, refs), QList<int>());
-  ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, "2"}}, t);
-  EXPECT_EQ(ReleasedLines(db(), LoginContext, refs), QList<int>{0});
-  // Unmarked, the released line keeps its time and copies; marked, it takes the new ones.
+  ReleaseLines(db(), LoginContext, {Typed("od24-0301-100000000", a1_, "2")}, t);
+  QStringList on;
+  EXPECT_EQ(ReleasedLines(db(), LoginContext, refs, &on), QList<int>{0});
+  EXPECT_EQ(on, QStringList{"2024-03-05 07:08:09"});
+  EXPECT_TRUE(LineSteps::ShownDone(LineSteps::Step::Release, Now(a1_)));
+  EXPECT_FALSE(LineSteps::ShownDone(LineSteps::Step::Release, Now(a2_)));
+
+  // Listed released; another station releases it again before the clerk's second release.
+  const ReleaseLine again = Typed("od24-0301-100000000", a1_, "3");
+  const ReleaseLine second = Typed("od24-0301-100000000", a2_, "1");
+  {
+    SqlConnection station2("station2", TestDb::params());
+    EXPECT_EQ(ReleaseLines(station2, LoginContext, {Typed("od24-0301-100000000", a1_, "5")}, t.addSecs(30)).done, 1);
+  }
   const QDateTime later = t.addSecs(60);
   std::vector<bool> changed;
-  EXPECT_EQ(ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, "3"}, {{"od24-0301-100000000", a2_}, "1"}},
-                         later, [&](int, bool c, const FormEdit::Loaded&) { changed.push_back(c); }),
-            1);
+  Stock::ListedBatch b = ReleaseLines(db(), LoginContext, {again, second}, later,
+                                      [&](int, bool c, const FormEdit::Loaded&) { changed.push_back(c); });
   EXPECT_EQ(changed, (std::vector<bool>{false, true}));
-  EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
-  EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
-  // Again only over the release the clerk was told of: one made meanwhile stays.
-  QStringList on;
-  ASSERT_EQ(ReleasedLines(db(), LoginContext, {refs[0]}, &on), QList<int>{0});
-  EXPECT_EQ(on, QStringList{"2024-03-05 07:08:09"});
-  ReleaseLine again{{"od24-0301-100000000", a1_}, "3"};
-  again.again = true;
-  again.releasedOn = on[0];
-  {
-    SqlConnection station2("station2", TestDb::params());
-    ReleaseLine there{{"od24-0301-100000000", a1_}, "5", 0, true, on[0]};
-    EXPECT_EQ(ReleaseLines(station2, LoginContext, {there}, t.addSecs(30)), 1);
-  }
-  EXPECT_EQ(ReleaseLines(db(), LoginContext, {again}, later), 0);
+  EXPECT_EQ(ReleaseSummary(b),
+            QStringLiteral("1 건 출고.\r\r1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 출고하지 않았습니다. 다시 불러와 "
+                           "확인해 주세요:\r\nidx %1 「어린 왕자」: 출고 「2024-03-05 07:08:39」, 출고수량 「5」")
+                .arg(a1_));
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:39");
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "5");
-  again.releasedOn = "2024-03-05 07:08:39";
-  EXPECT_EQ(ReleaseLines(db(), LoginContext, {again}, later), 1);
+  // Listed anew, the release shown is released again with the new time and copies.
+  b = ReleaseLines(db(), LoginContext, {Typed("od24-0301-100000000", a1_, "3")}, later);
+  EXPECT_EQ(b.done, 1);
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:09:09");
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "3");
-  // Released by another station after this one looked: an unmarked release leaves it as it is.
-  {
-    SqlConnection station2("station2", TestDb::params());
-    EXPECT_EQ(ReleaseLines(station2, LoginContext, {{{"od24-0302-100000000", a3_}, "4"}}, t), 1);
-  }
-  EXPECT_EQ(ReleaseLines(db(), LoginContext, {{{"od24-0302-100000000", a3_}, "1"}}, later), 0);
-  EXPECT_EQ(Value(a3_, "odchulgoamount"), "4");
   // Another office's released line is none of the login office's.
   Release(b1_);
   EXPECT_EQ(ReleasedLines(db(), LoginContext, {{"od24-0303-100000000", b1_}}), QList<int>());
 }
 
-TEST_F(ReleaseLogicTest, AScannedLineReleasedByAnotherStationMeanwhileIsLeftAsItIs) {
+TEST_F(ReleaseLogicTest, AScannedLineReleasedByAnotherStationMeanwhileIsAskedAbout) {
   // Both stations list the line unreleased; the second one releases it first.
+  FormEdit::Loaded listed = Now(a1_);
   {
     SqlConnection station2("station2", TestDb::params());
-    EXPECT_TRUE(ReleaseOne(station2, LoginContext, {"od24-0301-100000000", a1_}, "1", StockTest::FixedTime()));
+    FormEdit::Loaded there = listed;
+    EXPECT_EQ(ReleaseOne(station2, LoginContext, {"od24-0301-100000000", a1_}, there, "1", StockTest::FixedTime(), {}),
+              LineSteps::Wrote::Stored);
   }
-  QString on;
-  EXPECT_FALSE(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "2", StockTest::FixedTime().addSecs(60), false, &on));
-  EXPECT_EQ(on, "2024-03-05 07:08:09");
+  QStringList asked;
+  const auto no = [&](const QString& q) {
+    asked << q;
+    return false;
+  };
+  EXPECT_EQ(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, listed, "2",
+                       StockTest::FixedTime().addSecs(60), no),
+            LineSteps::Wrote::Declined);
+  EXPECT_EQ(asked, QStringList{QStringLiteral("이 주문건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자」\r\n"
+                                              "고친 칸: 출고 「2024-03-05 07:08:09」, 출고수량 「1」\r\n"
+                                              "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                                   .arg(a1_)});
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "1");
-  EXPECT_EQ(ReleasedBeforeQuestion(on),
-            "이 주문건은 이미 2024-03-05 07:08:09 에 출고되었습니다.\r\n출고일과 출고수량을 새로 저장하시겠습니까?");
-  // Released once more by the other station while the question stood: told so again, not released over it.
-  {
-    SqlConnection station2("station2", TestDb::params());
-    QString there = on;
-    EXPECT_TRUE(ReleaseOne(station2, LoginContext, {"od24-0301-100000000", a1_}, "3", StockTest::FixedTime().addSecs(30),
-                           true, &there));
-  }
-  QString asked = on;
-  EXPECT_FALSE(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "2", StockTest::FixedTime().addSecs(60), true,
-                          &asked));
-  EXPECT_EQ(asked, "2024-03-05 07:08:39");
-  EXPECT_EQ(Value(a1_, "odchulgoamount"), "3");
-  // Told so by the clerk, it is released again over the release the clerk was told of.
-  FormEdit::Loaded now;
-  EXPECT_TRUE(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "2", StockTest::FixedTime().addSecs(60), true,
-                         &asked, &now));
+  // Released once more by the other station while the question stood: asked again, not released over it;
+  // told so by the clerk, it is released over the release the clerk was told of last.
+  int questions = 0;
+  const auto yes = [&](const QString&) {
+    if (++questions == 1) {
+      SqlConnection station2("station2", TestDb::params());
+      FormEdit::Loaded there = Now(a1_);
+      ReleaseOne(station2, LoginContext, {"od24-0301-100000000", a1_}, there, "3", StockTest::FixedTime().addSecs(30), {});
+    }
+    return true;
+  };
+  EXPECT_EQ(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, listed, "2",
+                       StockTest::FixedTime().addSecs(60), yes),
+            LineSteps::Wrote::Stored);
+  EXPECT_EQ(questions, 2);
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:09:09");
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
-  EXPECT_EQ(now, StockTest::LoadedNow(db(), FormEdit::Table::PurchaseAttempts, a1_));
+  EXPECT_EQ(listed, Now(a1_));
 }
 
 TEST_F(ReleaseLogicTest, CancelListsTheLineAgain) {
@@ -289,7 +302,7 @@ TEST_F(ReleaseLogicTest, CancelListsTheLineAgain) {
   EXPECT_EQ(CancelSummary(b), QStringLiteral("0 건 출고 취소.\r\r1 건은 출고되지 않은 주문건이라 취소할 것이 없었습니다:\r\n"
                                              "idx %1 「어린 왕자」")
                                   .arg(a1_));
-  ReleaseLines(db(), LoginContext, {{{"od24-0301-100000000", a1_}, "1"}}, StockTest::FixedTime());
+  ReleaseLines(db(), LoginContext, {Typed("od24-0301-100000000", a1_, "1")}, StockTest::FixedTime());
   EXPECT_EQ(LinesOfList(db(), LoginContext, "od24-0301-100000000", false).size(), 1);
   // Another office's line among them stops the cancel before anything changes.
   EXPECT_EQ(TestKit::ErrorOf([&] {
@@ -314,13 +327,18 @@ TEST_F(ReleaseLogicTest, CancelListsTheLineAgain) {
 }
 
 TEST_F(ReleaseLogicTest, OneScannedLine) {
-  ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "2", StockTest::FixedTime());
+  FormEdit::Loaded listed = Now(a1_);
+  EXPECT_EQ(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, listed, "2", StockTest::FixedTime(), {}),
+            LineSteps::Wrote::Stored);
   EXPECT_EQ(Value(a1_, "odchulgoamount"), "2");
   EXPECT_EQ(Value(a1_, "odchulgo"), "2024-03-05 07:08:09");
   EXPECT_EQ(db().scalar("select stock from VorevAro").toInt(), 5);
-  EXPECT_THROW(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, "x", StockTest::FixedTime()), AppError);
+  EXPECT_EQ(listed, Now(a1_));
+  EXPECT_THROW(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, listed, "x", StockTest::FixedTime(), {}),
+               AppError);
   try {
-    ReleaseOne(db(), LoginContext, {"od24-0303-100000000", b1_}, "1", StockTest::FixedTime());
+    FormEdit::Loaded other;
+    ReleaseOne(db(), LoginContext, {"od24-0303-100000000", b1_}, other, "1", StockTest::FixedTime(), {});
     ADD_FAILURE() << "another office's line released";
   } catch (const AppError& e) {
     EXPECT_EQ(e.message(), OfficeTables::OthersText("OrderDetailMng_2", {{0, b1_, QStringLiteral("어린 왕자"), "ofcB"}},

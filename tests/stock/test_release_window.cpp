@@ -252,13 +252,17 @@ TEST_F(ReleaseWindowTest, APopupLineReleasedByAnotherStationMeanwhileIsAskedAbou
   EXPECT_EQ(popup->AdvColumnGrid4->cell(0, TfrmChulgo2::kIdx), idx_[0]);
   {
     SqlConnection station2("station2", TestDb::params());
-    ReleaseLines(station2, LoginContext, {{{kSpring, idx_[0]}, "1"}}, StockTest::FixedTime());
+    ReleaseLines(station2, LoginContext, {{{kSpring, idx_[0]}, StockTest::ListedNow(station2, {kSpring, idx_[0]}).over, "1"}},
+                 StockTest::FixedTime());
   }
   clock_.set(QDateTime(QDate(2024, 3, 6), QTime(9, 0, 0)));
   dialogs_.answer(false);
   popup->AdvGlassButton3Click();
   EXPECT_EQ(dialogs_.shown.back().text,
-            "이 주문건은 이미 2024-03-05 07:08:09 에 출고되었습니다.\r\n출고일과 출고수량을 새로 저장하시겠습니까?");
+            QStringLiteral("이 주문건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자」\r\n"
+                           "고친 칸: 출고 「2024-03-05 07:08:09」, 출고수량 「1」\r\n"
+                           "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                .arg(idx_[0]));
   EXPECT_TRUE(dialogs_.shown.back().defaultNo);
   EXPECT_EQ(Value(idx_[0], "odchulgo"), "2024-03-05 07:08:09");
   EXPECT_EQ(lines()->cell(0, kChulgo), "2024-03-05 07:08:09");  // the list shows the release stored
@@ -271,7 +275,8 @@ TEST_F(ReleaseWindowTest, APopupLineReleasedByAnotherStationMeanwhileIsAskedAbou
   ASSERT_EQ(popup->AdvColumnGrid4->rowCount(), 1);
   {
     SqlConnection station2("station2", TestDb::params());
-    ReleaseLines(station2, LoginContext, {{{kSpring, idx_[1]}, "1"}}, StockTest::FixedTime());
+    ReleaseLines(station2, LoginContext, {{{kSpring, idx_[1]}, StockTest::ListedNow(station2, {kSpring, idx_[1]}).over, "1"}},
+                 StockTest::FixedTime());
   }
   dialogs_.answer(true);
   popup->AdvGlassButton3Click();

@@ -80,10 +80,15 @@ class StepsSinceListedTest : public ::testing::Test {
 
   // The steps, each through the routine its window calls, on the station's connection.
   void Receive(Where w, int line, int copies) {
-    ASSERT_EQ(Receipt::ReceiveLine(At(w), LoginContext, Ref(line), copies, kSince).outcome, Receipt::Outcome::Done);
+    ASSERT_EQ(Receipt::ReceiveLine(At(w), LoginContext, StockTest::ListedNow(At(w), Ref(line)), copies, kSince).outcome,
+              Receipt::Outcome::Done);
   }
   void Release(Where w, int line, int copies) {
-    ASSERT_EQ(ReleaseMng::ReleaseLines(At(w), LoginContext, {{Ref(line), QString::number(copies)}}, kSince), 1);
+    ASSERT_EQ(ReleaseMng::ReleaseLines(At(w), LoginContext,
+                                       {{Ref(line), StockTest::ListedNow(At(w), Ref(line)).over, QString::number(copies)}},
+                                       kSince)
+                  .done,
+              1);
   }
   void Pay(Where w, const QString& number, const QString& amount) {
     Payment::PaidLines paid = Payment::LoadPaid(At(w), LoginContext, number);

@@ -699,7 +699,8 @@ TEST_F(StockWindowTest, RowsListedAndUploadedAgainAskAboutAnotherStationsChangeS
       {"a receipt",
        [&] {
          const QString line = StockTest::AddLine(db(), StockTest::LineSpec{});
-         Receipt::ReceiveLine(station2, LoginContext, {StockTest::LineSpec{}.key, line}, 2, StockTest::FixedTime());
+         Receipt::ReceiveLine(station2, LoginContext, StockTest::ListedNow(station2, {StockTest::LineSpec{}.key, line}), 2,
+                              StockTest::FixedTime());
        },
        UploadMode::Add, "6"},
   };
