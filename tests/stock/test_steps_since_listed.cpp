@@ -8,15 +8,21 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/RadioGroup.h"
 #include "platform/Grid.h"
 #include "stock/BaljuProcessMng.h"
 #include "stock/BaljuProcessMngLogic.h"
+#include "stock/Chulgo2.h"
+#include "stock/IpGo.h"
+#include "stock/OrderMngLogic.h"
 #include "stock/OrderprocessMng.h"
 #include "stock/OrderprocessMngLogic.h"
 #include "stock/PaymentLogic.h"
@@ -27,6 +33,7 @@
 #include "stock/kumsuList.h"
 #include "stock/kumsuListLogic.h"
 #include "support/ScriptedDialogs.h"
+#include "support/ScriptedPrinting.h"
 #include "OrderLinesFixture.h"
 #include "ReceiptFixture.h"
 #include "StockTestUtil.h"
@@ -61,6 +68,8 @@ class StepsSinceListedTest : public ::testing::Test {
   }
   void TearDown() override { Clear(); }
   void Clear() {
+    delete frmIpGo.data();
+    delete frmChulgo2.data();
     delete frmkumsuList.data();
     delete frmReleaseMng.data();
     delete frmBaljuProcessMng.data();
@@ -486,3 +495,233 @@ TEST_F(StepsSinceListedTest, ACancelledAttemptIsPlacedAgainFromTheSameGrid) {
 }
 
 }  // namespace
+
+// 입고관리-검수 and 출고관리 hold lines received from the shelf (10 → 8); the receipt of one of them is cancelled
+// since the release list was read, at another station or in this station's 입고관리-검수, and its copy is back on
+// the shelf (9). 일괄출고처리 over both, and the scan release of that line, pass it over by name: it stays
+// neither received nor released, and the shelf keeps its copy. The other line is released.
+TEST_F(StepsSinceListedTest, AReleaseFromAnOlderListPassesOverALineWhoseReceiptWasCancelledSince) {
+  for (const bool scan : {false, true}) {
+    for (const Where w : {Where::Elsewhere, Where::Here}) {
+      SCOPED_TRACE(std::string(scan ? "출고 스캔" : "일괄출고처리") + (w == Where::Here ? ", 이 자리의 입고관리-검수" : ", 다른 자리"));
+      SetUp();
+      Receive(Where::Elsewhere, 0, 1);
+      Receive(Where::Elsewhere, 1, 1);
+      ASSERT_EQ(StockTest::StockOf(db(), stock_), 8);
+      TfrmReleaseMng* f = ReleaseList();
+      Grid* g = f->AdvColumnGrid2;
+      if (w == Where::Here) {
+        TfrmkumsuList* receipts = ReceiptList();
+        receipts->AdvColumnGrid2->setChecked(receipts->AdvColumnGrid2->findRow(KumsuList::kIdx, idx_[0]), true);
+        receipts->AdvGlassButton7Click();
+        ASSERT_EQ(dialogs_.lastMessage(), "1 건 입고 취소.");
+      } else {
+        ASSERT_EQ(Receipt::CancelLines(*station2_, LoginContext, {StockTest::ListedNow(*station2_, Ref(0))}).done, 1);
+      }
+      ASSERT_EQ(StockTest::StockOf(db(), stock_), 9);
+      dialogs_.clear();
+      const QString by = w == Where::Here ? QStringLiteral("(이 자리의 입고취소)") : QString();
+      const QString passed =
+          QStringLiteral("1 건은 목록을 불러온 뒤에 %1 출고하지 않았습니다. 다시 불러와 확인해 주세요:\r\n")
+              .arg(w == Where::Here ? "이 자리에서 한 작업으로 바뀌어" : "다른 곳에서 고쳐져") +
+          Named(0, "입고 「」" + by + ", 입고수량 「0」" + by);
+      ScriptedPrinting printing;
+      if (scan) {
+        for (int line : {0, 1}) {
+          f->Edit2->setText(kBook);
+          f->Edit2KeyDown();
+          ASSERT_TRUE(frmChulgo2);
+          Grid* popup = frmChulgo2->AdvColumnGrid4;
+          popup->setAllChecked(false);
+          popup->setChecked(popup->findRow(TfrmChulgo2::kIdx, idx_[line]), true);
+          frmChulgo2->AdvGlassButton3Click();
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          if (line == 0) {
+            EXPECT_EQ(dialogs_.lastMessage(), passed);
+          }
+        }
+        EXPECT_EQ(printing.jobs.size(), 1);
+      } else {
+        for (int line : {0, 1}) {
+          const int r = g->findRow(ReleaseMng::kIdx, idx_[line]);
+          g->setCell(r, ReleaseMng::kChulgoAmount, "1");
+          g->setChecked(r, true);
+        }
+        f->AdvGlassButton1Click();
+        EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고.\r\r" + passed);
+      }
+      EXPECT_TRUE(Questions().isEmpty());
+      EXPECT_TRUE(StockTest::LineValue(db(), idx_[0], "odipgo").isNull());
+      EXPECT_TRUE(StockTest::LineValue(db(), idx_[0], "odchulgo").isNull());
+      EXPECT_EQ(Value(0, "odchulgoamount"), "0");
+      EXPECT_EQ(g->cell(g->findRow(ReleaseMng::kIdx, idx_[0]), ReleaseMng::kChulgo), "");
+      EXPECT_EQ(Value(1, "odchulgo"), "2024-03-05 07:08:09");
+      EXPECT_EQ(Value(1, "odchulgoamount"), "1");
+      // One copy on the shelf more than after both receipts: the one whose receipt was cancelled.
+      EXPECT_EQ(StockTest::StockOf(db(), stock_), 9);
+      Clear();
+    }
+  }
+}
+
+// 입고관리-검수 lists two lines placed under one purchase order; attempt 1 of one of them is cancelled since, at
+// another station or in this station's 발주관리. 일괄입고처리 over both, and the scan receipt of that line, pass it
+// over by name: it stays unreceived, with no supplier and no purchase time, and the shelf keeps its copy. The
+// other line is received.
+TEST_F(StepsSinceListedTest, AReceiptFromAnOlderListPassesOverALineWhoseOrderWasCancelledSince) {
+  for (const bool scan : {false, true}) {
+    for (const Where w : {Where::Elsewhere, Where::Here}) {
+      SCOPED_TRACE(std::string(scan ? "입고 스캔" : "일괄입고처리") + (w == Where::Here ? ", 이 자리의 발주관리" : ", 다른 자리"));
+      SetUp();
+      PlacedBefore({0, 1});
+      TfrmkumsuList* f = ReceiptList();
+      Grid* g = f->AdvColumnGrid2;
+      if (w == Where::Here) {
+        TfrmBaljuProcessMng* orders = PurchaseList(1);
+        orders->AdvColumnGrid2->setChecked(orders->AdvColumnGrid2->findRow(BaljuProcess::kIdx, idx_[0]), true);
+        orders->AdvGlassButton5Click();
+        ASSERT_EQ(dialogs_.lastMessage(),
+                  "1 건 발주 취소요청건중 .\r\r--------------------------\r\r1 건 발주 취소처리함.\r\r");
+      } else {
+        ASSERT_EQ(BaljuProcess::CancelOrder(*station2_, LoginContext, 1, {StockTest::ListedNow(*station2_, Ref(0))}).done, 1);
+      }
+      dialogs_.clear();
+      const QString by = w == Where::Here ? QStringLiteral("(이 자리의 발주취소)") : QString();
+      const QString passed =
+          QStringLiteral("1 건은 목록을 불러온 뒤에 %1 입고하지 않았습니다. 다시 불러와 확인해 주세요:\r\n")
+              .arg(w == Where::Here ? "이 자리에서 한 작업으로 바뀌어" : "다른 곳에서 고쳐져") +
+          Named(0, "발주처 「」" + by + ", 발주 「」" + by);
+      ScriptedPrinting printing;
+      if (scan) {
+        for (int line : {0, 1}) {
+          f->Edit2->setText(kBook);
+          f->Edit2Enter();
+          ASSERT_TRUE(frmIpGo);
+          Grid* popup = frmIpGo->AdvColumnGrid4;
+          popup->setAllChecked(false);
+          popup->setChecked(popup->findRow(TfrmIpGo::kIdx, idx_[line]), true);
+          frmIpGo->AdvGlassButton3Click();
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          if (line == 0) {
+            EXPECT_EQ(dialogs_.lastMessage(), passed);
+          }
+        }
+        EXPECT_EQ(printing.jobs.size(), 1);
+      } else {
+        g->setChecked(g->findRow(KumsuList::kIdx, idx_[0]), true);
+        g->setChecked(g->findRow(KumsuList::kIdx, idx_[1]), true);
+        dialogs_.answer(true);  // the window's confirmation
+        f->AdvGlassButton1Click();
+        EXPECT_EQ(dialogs_.lastMessage(), "일괄입고 1 건 처리 완료!\r\r" + passed);
+      }
+      EXPECT_EQ(Questions().size(), scan ? 0 : 1);
+      EXPECT_TRUE(StockTest::LineValue(db(), idx_[0], "odipgo").isNull());
+      EXPECT_TRUE(StockTest::LineValue(db(), idx_[0], "odchulgo").isNull());
+      EXPECT_EQ(Value(0, "odbaljucom"), "");
+      EXPECT_TRUE(StockTest::LineValue(db(), idx_[0], "odbalju").isNull());
+      EXPECT_EQ(g->cell(g->findRow(KumsuList::kIdx, idx_[0]), KumsuList::kIpgo), "");
+      EXPECT_EQ(Value(1, "odipgo"), "2024-03-05 07:08:09");
+      EXPECT_EQ(Value(1, "odipgoamount"), "1");
+      EXPECT_EQ(StockTest::StockOf(db(), stock_), 9);
+      Clear();
+    }
+  }
+}
+
+// 출고관리 lists two lines; one of them is deleted since at the other station. 일괄출고처리 names it as deleted and
+// releases the other.
+TEST_F(StepsSinceListedTest, ABatchReleaseNamesALineDeletedSince) {
+  PlacedBefore({0, 1});
+  TfrmReleaseMng* f = ReleaseList();
+  Grid* g = f->AdvColumnGrid2;
+  QList<FormEdit::RowWrite> gone{
+      {StockTest::LoadedNow(*station2_, FormEdit::Table::WholeOrderLines, idx_[0]), {}, true}};
+  ASSERT_EQ(OrderMng::DeleteLines(*station2_, LoginContext, gone).deleted.size(), 1);
+  for (int line : {0, 1}) {
+    const int r = g->findRow(ReleaseMng::kIdx, idx_[line]);
+    g->setCell(r, ReleaseMng::kChulgoAmount, "1");
+    g->setChecked(r, true);
+  }
+  f->AdvGlassButton1Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고.\r\r1 건은 다른 곳에서 삭제되어 출고하지 않았습니다:\r\n" + Named(0));
+  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toInt(), 0);
+  EXPECT_EQ(Value(1, "odchulgo"), "2024-03-05 07:08:09");
+  EXPECT_EQ(g->cell(g->findRow(ReleaseMng::kIdx, idx_[1]), ReleaseMng::kChulgo), "2024-03-05 07:08:09");
+}
+
+// A stock book's line through every order of its receipt (two copies off the shelf), its release (one copy to
+// the school), their cancels and a receipt again, each from a list read just before: the office's stock row
+// counts what is on the shelf, the copies at the desk and with the school apart.
+TEST_F(StepsSinceListedTest, TheStockCountsTheShelfAfterEveryOrderOfReceiptReleaseAndTheirCancels) {
+  enum Op { Receive, Release, CancelReceipt, CancelRelease };
+  const char* names[] = {"입고", "출고", "입고취소", "출고취소"};
+  struct World {
+    bool received = false, released = false;
+    int desk = 0, school = 0;  // copies
+  };
+  // Every order of up to five steps, each where the windows offer it.
+  std::vector<std::vector<Op>> orders;
+  std::function<void(std::vector<Op>, World)> grow = [&](std::vector<Op> done, World w) {
+    if (!done.empty()) orders.push_back(done);
+    if (done.size() == 5) return;
+    for (Op op : {Receive, Release, CancelReceipt, CancelRelease}) {
+      World next = w;
+      switch (op) {
+        case Receive:
+          if (w.received) continue;
+          next.received = true;
+          break;
+        case Release:
+          if (!w.received || w.released) continue;
+          next.released = true;
+          break;
+        case CancelReceipt:
+          if (!w.received) continue;
+          next.received = next.released = false;
+          break;
+        case CancelRelease:
+          if (!w.released) continue;
+          next.released = false;
+          break;
+      }
+      std::vector<Op> more = done;
+      more.push_back(op);
+      grow(more, next);
+    }
+  };
+  grow({}, {});
+  ASSERT_EQ(orders.size(), 19u);
+  for (const std::vector<Op>& order : orders) {
+    SetUp();
+    World w;
+    QStringList trace;
+    for (Op op : order) {
+      trace << names[op];
+      SCOPED_TRACE(trace.join(" → ").toStdString());
+      const Stock::ListedLine line = StockTest::ListedNow(db(), Ref(0));
+      switch (op) {
+        case Receive:
+          ASSERT_EQ(Receipt::ReceiveLine(db(), LoginContext, line, 2, kSince).outcome, Receipt::Outcome::Done);
+          w.desk += 2;
+          break;
+        case Release:
+          ASSERT_EQ(ReleaseMng::ReleaseLines(db(), LoginContext, {{line.ref, line.over, "1"}}, kSince).done, 1);
+          w.desk -= 1;
+          w.school += 1;
+          break;
+        case CancelReceipt:
+          // What is at the desk goes back on the shelf; the school keeps what it was given.
+          ASSERT_EQ(Receipt::CancelLines(db(), LoginContext, {line}).done, 1);
+          w.desk = 0;
+          break;
+        case CancelRelease:
+          ASSERT_EQ(ReleaseMng::CancelReleases(db(), LoginContext, {line}).done, 1);
+          w.school -= 1;
+          w.desk += 1;
+          break;
+      }
+      EXPECT_EQ(StockTest::StockOf(db(), stock_), 10 - w.desk - w.school);
+    }
+    Clear();
+  }
+}
