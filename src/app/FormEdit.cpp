@@ -1044,11 +1044,11 @@ const QList<Unshown>& UnshownWrites() {
        "replace into SealingKey (name, fingerprint, station, settings_file, made)"},
       {"Stock::AttemptSupplierStatement", "OrderDetailMng_2",
        "Not sent: the statement a typed supplier of attempts 2 and 3 is stored with, as the receipt list shows it "
-       "to the clerk first; the write itself goes through the declaration (Stock::WriteAttempt).",
+       "to the clerk first; the write itself goes through the declaration (LineSteps::WriteLine).",
        "update OrderDetailMng_2 set «AttemptSupplierColumn(...)» = :ODBALJUCOM"},
       {"TfrmkumsuList::AdvColumnGrid2EditCellDone", "OrderDetailMng_2",
        "Not sent: the receipt list shows the clerk the statement a typed supplier is stored with; the write goes "
-       "through the declaration (Stock::SetLineSupplier).",
+       "through the declaration (LineSteps::WriteLine).",
        "update OrderDetailMng_2 set «AttemptSupplierColumn(...)» = :ODBALJUCOM"},
       {"Receipt::ChangeStock", "VorevAro", "A relative change of the stock row: copies received or given back.",
        "update VorevAro set stock = stock + :stock where idx = :idx"},

@@ -208,6 +208,24 @@ class StepsWalkTest : public ::testing::Test {
 
   void Walk(const Driver& d, Where where);
 
+  // Whether a text names the line with a change of the step ("idx 7 「어린 왕자」: 출고 「…」", or the name and
+  // the line after it, "고친 칸: 출고 「…」"), each column as the order line's declaration captions it.
+  bool NamedWithStep(const QStringList& texts, int line, Step step) const {
+    QStringList shown;
+    for (const FormEdit::Column& c : FormEdit::Of(FormEdit::Table::PurchaseAttempts).columns)
+      if (LineSteps::ColumnsOf(step).contains(c.name)) shown << c.caption + QStringLiteral(" 「");
+    for (const QString& t : texts) {
+      const QStringList parts = t.split(QStringLiteral("\r\n"));
+      for (int p = 0; p < parts.size(); ++p) {
+        if (!parts[p].contains(Named(line))) continue;
+        const QString about = parts[p].mid(parts[p].indexOf(Named(line))) + parts.value(p + 1);
+        for (const QString& caption : shown)
+          if (about.contains(caption)) return true;
+      }
+    }
+    return false;
+  }
+
   // The windows the drivers list the lines in.
   TfrmkumsuList* ReceiptList() {
     auto* f = new TfrmkumsuList;
@@ -299,10 +317,9 @@ void StepsWalkTest::Walk(const Driver& d, Where where) {
     SCOPED_TRACE(stepSince ? LineSteps::StepName(step).toStdString() : std::string("목록 그대로"));
     const QHash<QString, QString> now = Stored(i);
     if (stepSince && d.buildsOn.contains(step)) {
-      // Passed over or asked about by name, nothing stored over it.
+      // Passed over or asked about, named with what was done since; nothing stored over it.
       EXPECT_EQ(now, since[i]);
-      EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(Named(i)); }))
-          << texts.join(" / ").toStdString();
+      EXPECT_TRUE(NamedWithStep(texts, i, step)) << texts.join(" / ").toStdString();
       continue;
     }
     ++done;
@@ -510,7 +527,7 @@ TEST_F(StepsWalkTest, EachCommandPassesOverALineWhoseStepItBuildsOnWasDoneSince)
 }
 
 // The table and the walk cover each other: every command of the table is walked (or awaits its walk), and
-// every command walked is declared there.
+// every command walked, or awaiting its walk, is declared there.
 TEST(StepsTable, EveryCommandIsWalked) {
   std::set<std::pair<Command, int>> walked;
   for (const Driver& d : Drivers()) EXPECT_TRUE(walked.insert({d.command, d.attempt}).second) << Title(d).toStdString();
@@ -521,6 +538,7 @@ TEST(StepsTable, EveryCommandIsWalked) {
         << e.window.toStdString() << " " << e.name.toStdString();
   }
   for (const auto& w : walked) EXPECT_TRUE(declared.count(w)) << static_cast<int>(w.first) << " " << w.second;
+  for (const auto& a : AwaitingTheirWalk()) EXPECT_TRUE(declared.count(a)) << static_cast<int>(a.first) << " " << a.second;
 }
 
 // A command writes only steps it builds on; every step's columns are the order line's declared columns.
