@@ -10,12 +10,15 @@
 // or ask about it by name; nothing is stored over it. A step it does not build on is kept as it stands.
 // A command writes only steps it builds on.
 //
-// Every command reads what it compares from here:
-//   - a loop over ticked lines: OverLines (one transaction per line, the line locked and its steps compared
-//     before the command's own write for it);
+// Every command reads what it compares from here, in one of three ways:
+//   - a loop over ticked lines (a batch, a cancel, a purchase order): OverLines, with the command's own write
+//     for one line (FormEdit::Update over the line as listed, or a statement of its own); the loop refuses
+//     other offices' lines, locks each line in its own transaction and passes it over, named, when a step
+//     the command builds on changed since the list;
 //   - one line written from a form, a popup or a typed cell: WriteLine;
-//   - a write of its own made otherwise (FormEdit::SaveRows, a delete over a whole line): BuiltOnColumns,
-//     ComparedState and Refuse (what it writes that the entry does not declare) from here.
+//   - a write made otherwise (FormEdit::SaveRows over listed lines, a delete over a whole line): Refuse what
+//     the entry does not say it writes, and compare BuiltOnColumns (RowWrite::alsoCompared) or ComparedState.
+// A command switched to the table gets a row in the walk (tests/stock/test_steps_walk.cpp).
 #include <QList>
 #include <QString>
 #include <QStringList>
