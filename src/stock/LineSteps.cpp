@@ -246,11 +246,17 @@ Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, 
     if (!written.contains(c, Qt::CaseInsensitive)) standing << c;
   const FormEdit::Loaded shown = loaded;
   std::optional<FormEdit::ChangedRow> refused;
+  bool gone = false;
   FormEdit::Loaded wrote = loaded;
   const FormEdit::Written w = FormEdit::Save(wrote, ask, [&](const FormEdit::Loaded& over) {
     FormEdit::Outcome outcome;
     Stock::InTransaction(db, [&] {
-      if (!Stock::LockOrderLine(db, login, line)) throw AppError(Stock::NoLineChangedText());
+      if (!Stock::LockOrderLine(db, login, line)) {
+        gone = true;
+        outcome.stored = true;
+        outcome.now = over;
+        return;
+      }
       if (!standing.isEmpty()) {
         // Against what was shown, also after a question about the written columns.
         if (!FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, shown, standing).isEmpty()) {
@@ -266,6 +272,10 @@ Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, 
     });
     return outcome;
   });
+  if (gone) {
+    if (passedOver) *passedOver = FormEdit::ChangedRow{shown.key, shown.name, {}};
+    return Wrote::Gone;
+  }
   if (refused) {
     if (passedOver) *passedOver = *refused;
     return Wrote::PassedOver;
@@ -278,6 +288,12 @@ Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, 
 QString PassedOverText(const FormEdit::ChangedRow& row, const QString& verb) {
   Stock::ListedBatch one;
   one.changed << row;
+  return Stock::PassedOverText(one, verb, {});
+}
+
+QString GoneText(const FormEdit::ChangedRow& row, const QString& verb) {
+  Stock::ListedBatch one;
+  one.gone << row;
   return Stock::PassedOverText(one, verb, {});
 }
 

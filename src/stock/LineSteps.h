@@ -131,18 +131,20 @@ Stock::ListedBatch OverLines(SqlConnection& db, const TLoginContext& login, Comm
                              const LineDone& done = {});
 
 // What a write of one listed line did.
-enum class Wrote { Stored, Declined, PassedOver };
+enum class Wrote { Stored, Declined, PassedOver, Gone };
 // Writes `values` into one line in one transaction over the state `loaded` (what its list or form showed):
 // the line is locked first; a step the command builds on and does not write that changed since is not
 // written over (PassedOver, with *passedOver naming the line and what was done); a change since of what it
 // writes is asked about (ask, 아니오 ready: Declined on 아니오, and 예 writes over what the clerk was
 // told of). A stored write moves `loaded` on for the columns written. A line of another office is refused by
-// name (in the entry's verb), and a line its keys no longer find is a failure (NoLineChangedText), before
-// anything is written.
+// name (in the entry's verb) before anything is written; a line its keys no longer find is Gone (*passedOver
+// names it).
 Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, int attempt,
                 const Stock::LineRef& line, FormEdit::Loaded& loaded, const FormEdit::Values& values,
                 const FormEdit::Ask& ask, FormEdit::ChangedRow* passedOver = nullptr);
-// What a single line's command says when it passed the line over ("저장", "입고"): as the batches name theirs.
+// What a single line's command says when it passed the line over, or found it gone ("저장", "입고"): as the
+// batches name theirs.
 QString PassedOverText(const FormEdit::ChangedRow& row, const QString& verb);
+QString GoneText(const FormEdit::ChangedRow& row, const QString& verb);
 
 }  // namespace LineSteps

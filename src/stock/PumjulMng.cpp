@@ -167,9 +167,11 @@ void TfrmPumjulMng::save(int attempt) {
       },
            {}, FailText(attempt)))
     return;
-  // The attempt was placed or cancelled since: named, nothing written, the boxes keep what the clerk entered.
-  if (written == LineSteps::Wrote::PassedOver) {
-    Dialogs::message(LineSteps::PassedOverText(passed, QStringLiteral("저장")));
+  // The attempt was placed or cancelled since, or the line deleted: named, nothing written, the boxes keep
+  // what the clerk entered.
+  if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
+    Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("저장"))
+                                                       : LineSteps::PassedOverText(passed, QStringLiteral("저장")));
     return;
   }
   // Declined: nothing is written, and the boxes keep what the clerk entered.

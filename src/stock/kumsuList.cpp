@@ -325,10 +325,11 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
     g->setCell(row, col, stored);
     return;
   }
-  // The attempt was placed (or cancelled) since the list: named, and the line keeps it; the cell what the
-  // clerk typed.
-  if (written == LineSteps::Wrote::PassedOver) {
-    Dialogs::message(LineSteps::PassedOverText(passed, QStringLiteral("수정")));
+  // The attempt was placed (or cancelled) since the list, or the line deleted: named, and the line keeps what
+  // it holds; the cell what the clerk typed.
+  if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
+    Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("수정"))
+                                                       : LineSteps::PassedOverText(passed, QStringLiteral("수정")));
     return;
   }
   // Declined: the line keeps what another station stored, the cell what the clerk typed.

@@ -628,25 +628,48 @@ TEST_F(StepsSinceListedTest, AReceiptFromAnOlderListPassesOverALineWhoseOrderWas
   }
 }
 
-// 출고관리 lists two lines; one of them is deleted since at the other station. 일괄출고처리 names it as deleted and
-// releases the other.
-TEST_F(StepsSinceListedTest, ABatchReleaseNamesALineDeletedSince) {
-  PlacedBefore({0, 1});
-  TfrmReleaseMng* f = ReleaseList();
-  Grid* g = f->AdvColumnGrid2;
-  QList<FormEdit::RowWrite> gone{
-      {StockTest::LoadedNow(*station2_, FormEdit::Table::WholeOrderLines, idx_[0]), {}, true}};
-  ASSERT_EQ(OrderMng::DeleteLines(*station2_, LoginContext, gone).deleted.size(), 1);
-  for (int line : {0, 1}) {
-    const int r = g->findRow(ReleaseMng::kIdx, idx_[line]);
-    g->setCell(r, ReleaseMng::kChulgoAmount, "1");
-    g->setChecked(r, true);
+// 출고관리 lists two lines; one of them is deleted since at the other station. 일괄출고처리, and the scan release of
+// that line, name it as deleted; the other line is released.
+TEST_F(StepsSinceListedTest, AReleaseNamesALineDeletedSince) {
+  for (const bool scan : {false, true}) {
+    SCOPED_TRACE(scan ? "출고 스캔" : "일괄출고처리");
+    SetUp();
+    PlacedBefore({0, 1});
+    TfrmReleaseMng* f = ReleaseList();
+    Grid* g = f->AdvColumnGrid2;
+    QList<FormEdit::RowWrite> gone{
+        {StockTest::LoadedNow(*station2_, FormEdit::Table::WholeOrderLines, idx_[0]), {}, true}};
+    ASSERT_EQ(OrderMng::DeleteLines(*station2_, LoginContext, gone).deleted.size(), 1);
+    const QString deleted = "1 건은 다른 곳에서 삭제되어 출고하지 않았습니다:\r\n" + Named(0);
+    ScriptedPrinting printing;
+    if (scan) {
+      for (int line : {0, 1}) {
+        f->Edit2->setText(kBook);
+        f->Edit2KeyDown();
+        ASSERT_TRUE(frmChulgo2);
+        Grid* popup = frmChulgo2->AdvColumnGrid4;
+        popup->setAllChecked(false);
+        popup->setChecked(popup->findRow(TfrmChulgo2::kIdx, idx_[line]), true);
+        frmChulgo2->AdvGlassButton3Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (line == 0) {
+          EXPECT_EQ(dialogs_.lastMessage(), deleted);
+        }
+      }
+    } else {
+      for (int line : {0, 1}) {
+        const int r = g->findRow(ReleaseMng::kIdx, idx_[line]);
+        g->setCell(r, ReleaseMng::kChulgoAmount, "1");
+        g->setChecked(r, true);
+      }
+      f->AdvGlassButton1Click();
+      EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고.\r\r" + deleted);
+    }
+    EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toInt(), 0);
+    EXPECT_EQ(Value(1, "odchulgo"), "2024-03-05 07:08:09");
+    EXPECT_EQ(g->cell(g->findRow(ReleaseMng::kIdx, idx_[1]), ReleaseMng::kChulgo), "2024-03-05 07:08:09");
+    Clear();
   }
-  f->AdvGlassButton1Click();
-  EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고.\r\r1 건은 다른 곳에서 삭제되어 출고하지 않았습니다:\r\n" + Named(0));
-  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toInt(), 0);
-  EXPECT_EQ(Value(1, "odchulgo"), "2024-03-05 07:08:09");
-  EXPECT_EQ(g->cell(g->findRow(ReleaseMng::kIdx, idx_[1]), ReleaseMng::kChulgo), "2024-03-05 07:08:09");
 }
 
 // A stock book's line through every order of its receipt (two copies off the shelf), its release (one copy to
