@@ -554,6 +554,8 @@ void TfrmMarcDown::buildPanels() {
   AdvColumnGrid1 = Named(new Grid(Panel7), "AdvColumnGrid1");
   AdvColumnGrid1->setColumns({QStringLiteral("NO"), QStringLiteral("목록명"), QStringLiteral("등록일")});
   AdvColumnGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // One list at a time: its buttons act on the list picked.
+  AdvColumnGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   AdvColumnGrid1->resetRows();
   Button7 = Named(new QPushButton(QStringLiteral("선택목록삭제"), Panel7), "Button7");
   Button5 = Named(new QPushButton(QStringLiteral("창닫기"), Panel7), "Button5");

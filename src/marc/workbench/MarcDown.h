@@ -287,7 +287,8 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
                    const QString& leftOut = {});
   void removeTickedRows(bool renumber);
   void showSavedLists();
-  // The list of the list grid's selected row; false for the empty row shown when there is none.
+  // The list of the row the clerk picked in the list grid; false when none is picked, or the empty row shown
+  // when there is no list.
   bool selectedList(int& number, QString& name) const;
   // The state of each list the list grid shows, by its number as shown.
   QHash<QString, QString> listStates_;
