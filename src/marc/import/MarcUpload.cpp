@@ -832,16 +832,14 @@ void TfrmMarcUpload::AdvTmpsaveClick() {
     return;
   }
   // A parked grid this window showed or stored is replaced only as it saw it: one the user parked at
-  // another station since is asked about, 아니오 ready. Never seen here, it is replaced as ever.
+  // another station since is asked about, 아니오 ready. A window that never saw one saw none: a grid parked
+  // at all (at another station, or before this window opened) is named and asked about first.
   QString seen = parkedSeen_.value_or(QString());
-  for (;;) {
+  for (bool seenHere = parkedSeen_.has_value();; seenHere = true) {
     std::optional<ParkedNow> meanwhile;
-    if (!actReported([&] {
-          meanwhile = SaveTempGrid(Db(), LoginContext, rows, Clock::now().date(), parkedSeen_ ? &seen : nullptr);
-        }))
-      return;
+    if (!actReported([&] { meanwhile = SaveTempGrid(Db(), LoginContext, rows, Clock::now().date(), &seen); })) return;
     if (!meanwhile) break;
-    if (!Dialogs::questionDefaultNo(ParkedMeanwhileText(*meanwhile))) return;
+    if (!Dialogs::questionDefaultNo(seenHere ? ParkedMeanwhileText(*meanwhile) : ParkedUnseenText(*meanwhile))) return;
     seen = meanwhile->state;
   }
   parkedSeen_ = seen;

@@ -490,6 +490,57 @@ TEST_F(MarcUploadWindowTest, AGridParkedElsewhereSinceIsAskedAbout) {
   EXPECT_EQ(dialogs_.shown.size(), 1u);
 }
 
+// One user parks two rows at station B; at station A the import window, which never loaded that park, loads
+// three records and parks: it names what is parked and asks first, 아니오 ready (B's rows stay); 예 replaces
+// them. A window that loaded the park replaces it unasked.
+TEST_F(MarcUploadWindowTest, AParkThisWindowNeverLoadedIsNamedAndAskedAboutFirst) {
+  {
+    SqlConnection stationB(QStringLiteral("stationB"), TestDb::params());
+    Rows parked;
+    for (int i = 1; i <= 2; ++i) {
+      QStringList r(kColumnCount);
+      r[kNo] = QString::number(i);
+      r[kIsbn] = QStringLiteral("979116254064%1").arg(i);
+      r[kTitle] = QStringLiteral("B에서 임시저장한 %1").arg(i);
+      parked << r;
+    }
+    SaveTempGrid(stationB, LoginContext, parked, QDate(2024, 3, 4));
+  }
+  const auto titles = [this] {
+    return db().rows("select TITLE from MARCTEMP where USERID = :u and LISTNUM is null order by NO",
+                     {{":u", Trim(LoginContext.UserId)}});
+  };
+  Put("k.mrc", FileBytes({KoreanLines(), EnglishLines(), Numbered(3, "9791162540640")}, Encoding::Ansi));
+  Load("k.mrc", false);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->AdvTmpsaveClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text, "이 창에서 불러오지 않은 임시저장 내용이 있습니다: 2건 (20240304)\r\n"
+                                    "저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
+  EXPECT_EQ(titles(), Rows({{"B에서 임시저장한 1"}, {"B에서 임시저장한 2"}}));
+  EXPECT_EQ(form_->Edit2->text(), "k.mrc");
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->AdvTmpsaveClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
+  ASSERT_EQ(titles().size(), 3);
+  EXPECT_EQ(titles()[0].value(0), "한국의 역사 고대편");
+
+  // Another window loads the park and parks it again: nothing to ask.
+  delete form_.data();
+  Reopen();
+  form_->AdvTmpopenClick();
+  ASSERT_EQ(grid()->rowCount(), 3);
+  dialogs_.clear();
+  form_->AdvTmpsaveClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+}
+
 TEST_F(MarcUploadWindowTest, RowsAreAddedAndDeleted) {
   Put("five.mrc", FileBytes({Numbered(1, "1"), Numbered(2, "2"), Numbered(3, "3"), Numbered(4, "4"), Numbered(5, "5")},
                             Encoding::Ansi));
