@@ -29,6 +29,7 @@
 #include "marc/import/MarcUploadErrors.h"
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
+#include "marc/record/OwnRecordWork.h"
 #include "marc/record/RecordDoor.h"
 #include "marc/record/RecordMemo.h"
 #include "marc/record/marcP.h"
@@ -756,6 +757,8 @@ UploadResult TfrmMarcUpload::MarcUpdating(const QList<int>& rows, bool skipStore
   if (Label8->text() == u"Upload OK") Label8->clear();
   const auto rowAt = [&](int i) { return UploadRowOf(*AdvStringGrid1, rows[i]); };
   UploadResult result;
+  // Records it overwrites are followed by the station's windows that read them.
+  const MarcText::OwnRecordWork work(QStringLiteral("마크파일 파싱/업로드 창"));
   try {
     result = UploadRecords(
         Db(), LoginContext, static_cast<int>(rows.size()), rowAt, cb_Overwrite->isChecked(), Clock::now().date(),

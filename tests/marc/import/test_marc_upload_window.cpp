@@ -38,6 +38,7 @@
 #include "marc/record/marcP.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchSearch.h"
+#include "marc/workbench/MarcDown.h"
 #include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
@@ -793,6 +794,45 @@ TEST_F(MarcUploadWindowTest, RecordsStoredByAnyOfficeAreAskedAboutUnlessOverwrit
   EXPECT_TRUE(dialogs_.shown.empty());
   EXPECT_EQ(Stored(), 2);
   EXPECT_EQ(form_->LabelCounts->text(), "입력 0건, 수정 1건, 건너뜀 1건");
+}
+
+// The work bench lists NO 2; this station's import overwrites it ("중복마크 Overwrite"). The bench's row, which
+// holds no typing, shows the record as the import stored it, and a note applied to it stores without a
+// question, over the import's record.
+TEST_F(MarcUploadWindowTest, ARecordTheImportOverwroteIsFollowedByTheWorkBenchRowThatReadIt) {
+  const QString isbn = "9791162540640";
+  db().exec("insert into MARCTEXT (NO, ISBN, TITLE, MARCFILE, COMPANY) values (2, :isbn, '서명 2', :m, 'ofcA')",
+            {{":isbn", isbn}, {":m", Text(Numbered(2, isbn)).toUtf8()}});
+  auto* bench = new TfrmMarcDown;
+  frmMarcDown = bench;
+  const auto closeBench = qScopeGuard([bench] { delete bench; });
+  SetMemoText(bench->Memo1, isbn);
+  bench->AdvSearchEXEClick();
+  bench->Chk_DBUP2->setChecked(true);
+  TRecordPage* page = bench->page(1);
+  ASSERT_EQ(page->cell(0, Bench::kSno), "2");
+  page->setCurrentRow(0);
+
+  Put("k.mrc", FileBytes({Numbered(7, isbn)}, Encoding::Ansi));
+  Load("k.mrc", false);
+  grid()->setAllChecked(true);
+  form_->cb_Overwrite->setChecked(true);
+  dialogs_.clear();
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(form_->LabelCounts->text(), "입력 0건, 수정 1건, 건너뜀 0건");
+  const auto stored = [this] { return QString::fromUtf8(db().scalar("select MARCFILE from MARCTEXT where NO = 2").toByteArray()); };
+  const QString imported = stored();
+  ASSERT_TRUE(imported.contains("서명 7"));
+  EXPECT_EQ(page->cell(0, Bench::kRecord), imported);
+  EXPECT_EQ(MemoText(bench->Memo7), imported);
+
+  dialogs_.clear();
+  SetMemoText(bench->Memo7, MemoText(bench->Memo7) + "\r\n500  $a가져온 뒤 넣은 주기%");
+  bench->Button27->click();
+  EXPECT_EQ(dialogs_.questions(), QStringList());
+  EXPECT_TRUE(bench->StatusPanel1->text().startsWith("수정 및 DB업데이트 완료.")) << bench->StatusPanel1->text().toStdString();
+  EXPECT_TRUE(stored().contains("500  $a가져온 뒤 넣은 주기%")) << stored().toStdString();
+  EXPECT_TRUE(stored().contains("서명 7"));
 }
 
 // A batch run closed halfway and run again over the same files: the file that went in half asks first,
