@@ -8,6 +8,7 @@
 // another place's.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QObject;
