@@ -6,6 +6,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
+#include <iterator>
+#include <set>
+#include <vector>
 
 #include "OfficeStatements.h"
 #include "WriteStatements.h"
