@@ -1079,6 +1079,54 @@ TEST_F(FormEditsTest, TheStationsOwnWorkBetweenALoadAndASaveIsKeptAndNeverAskedA
   EXPECT_GE(walked, static_cast<int>(edits.size()) + 7);
 }
 
+// The station's forms are told of its own work once it is stored: a write rolled back with its transaction (a
+// declared save, or a write that puts back nothing shown) is told to none of them, so that no form takes up a
+// value never stored, to put it back on a later 예. Committed, the same write is told after the commit.
+TEST_F(FormEditsTest, TheStationsFormsAreToldOfItsWorkOnceStoredNeverOfWorkRolledBack) {
+  const std::map<Table, Edit> edits = Edits();
+  const Edit& edit = edits.at(Table::Stock);
+  const struct {
+    const char* name;
+    std::function<void(const QString& key, const FormEdit::Loaded& over)> write;
+  } writes[] = {
+      {"a declared save",
+       [&](const QString& key, const FormEdit::Loaded& over) {
+         EXPECT_TRUE(FormEdit::Update(db(), Table::Stock, &LoginContext, over, key.toLongLong(),
+                                      {{QStringLiteral("memo1"), QStringLiteral("ALA 수상작")}})
+                         .stored);
+       }},
+      {"a relative change of the stock",
+       [&](const QString& key, const FormEdit::Loaded&) {
+         FormEdit::OwnWrite own(db(), Table::Stock, QStringLiteral("입고처리"));
+         own.before({key}, {QStringLiteral("stock")});
+         db().exec("update VorevAro set stock = stock - 1 where idx = :k", {{":k", key}});
+         own.after();
+       }},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.name);
+    StockTest::CleanDb();
+    const QString key = edit.add(db());
+    HeldForm held(db(), Table::Stock, edit, key);
+    const Form loaded = held.form;
+    db().transaction();
+    w.write(key, held.form.loaded);
+    EXPECT_EQ(held.told, 0);
+    db().rollback();
+    EXPECT_EQ(held.told, 0);
+    EXPECT_EQ(held.form.loaded.state, loaded.loaded.state);
+    EXPECT_EQ(held.form.values, loaded.values);
+
+    db().transaction();
+    w.write(key, held.form.loaded);
+    EXPECT_EQ(held.told, 0);
+    db().commit();
+    EXPECT_EQ(held.told, 1);
+    EXPECT_NE(held.form.loaded.state, loaded.loaded.state);
+    EXPECT_EQ(held.form.loaded.state, edit.load(db(), key).loaded.state);
+  }
+}
+
 // A list keeps what it showed as the values it read of the declared columns: the state made of them for a
 // row is the one the server gives a form (Korean and long texts, line breaks, times and numbers, NULLs),
 // whether a column is read among the list's own (a time read as a time) or added after them. The added

@@ -941,6 +941,30 @@ TEST_F(StockWindowTest, TheEditorAsksAboutAnotherStationsChangeAloneAndNamesTheS
   EXPECT_EQ(Stored(cloud_, "stock"), "7");
 }
 
+// A count the clerk typed, which the station's own receipt then stored as it stands, is the clerk's entry no
+// longer: the field follows the next receipt as the untouched ones do, and the update asks nothing.
+TEST_F(StockWindowTest, ACountTheStationsReceiptStoredAsTypedIsTheClerksNoLonger) {
+  ScriptedPrinting printing;
+  const QString cloud = QStringLiteral("9791162540640");
+  db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", cloud_}});
+  form_->Button2Click();
+  TfrmStockDetailMng* editor = OpenEditor(grid()->findRow(kIdx, cloud_));
+  ASSERT_TRUE(editor);
+  editor->field("stock")->setText("1");
+  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ASSERT_EQ(Stored(cloud_, "stock"), "1");
+  EXPECT_EQ(editor->field("stock")->text(), "1");
+  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ASSERT_EQ(Stored(cloud_, "stock"), "0");
+  EXPECT_EQ(editor->field("stock")->text(), "0");
+  dialogs_.clear();
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"업데이트 완료"});
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(Stored(cloud_, "stock"), "0");
+  FreePopup();
+}
+
 // A listed row uploaded after the station's own receipt of its book: nothing asked, the received copy stays
 // out (the row's count followed the receipt) and the stock number typed in goes in. A count the clerk typed
 // over the row is asked about, naming the station's receipt, 아니오 ready.
