@@ -437,7 +437,7 @@ void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {
            {}, kFailText) ||
       found.kept) {
     // The line keeps what it had (its order's supplier, when the clerk kept that): so does the cell.
-    g->setCell(row, col, stored);
+    g->setCell(row, col, found.kept ? found.supplier : stored);
     return;
   }
   // Declined: the line keeps what another station stored, the cell what the clerk chose.

@@ -282,6 +282,7 @@ FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, co
     if (found) {
       found->placed = plan.placed;
       found->time = plan.now.time;
+      found->supplier = plan.now.supplier;
     }
     const bool correct = plan.kind == Planned::Correct;
     if (!correct && outcome.stored) {

@@ -116,6 +116,7 @@ struct AttemptFound {
   bool placed = false;  // its order stood: the purchase time stays as it was
   QString time;         // that purchase time, as a grid shows it
   bool kept = false;    // the clerk kept the order's supplier (아니오)
+  QString supplier;     // that supplier
 };
 
 // Writes `values` (declared columns of the line's purchase attempts) into a line of the login office in

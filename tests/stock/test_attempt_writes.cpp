@@ -334,7 +334,7 @@ TEST_F(AttemptWritesTest, ASupplierTypedOverALinePlacedMeanwhileIsAskedAboutAsAC
     EXPECT_EQ(Value(0, Stock::AttemptSupplierColumn(c.attempt)), "예스24");
     EXPECT_EQ(Value(0, Stock::AttemptTimeColumn(c.attempt)), placed);
     EXPECT_EQ(Value(0, Stock::AttemptPlacedColumn(c.attempt)), "y");
-    EXPECT_EQ(g->cell(0, w.supplier), before);  // the line keeps its supplier: so does the cell
+    EXPECT_EQ(g->cell(0, w.supplier), "예스24");  // the line keeps its order's supplier: so does the cell
     EXPECT_EQ(g->cell(0, w.time), "");
     EXPECT_NE(before, "교보문고");
     QStringList shown = dialogs_.messages();
