@@ -209,9 +209,10 @@ QStringList ToldColumns(int attempt) { return AttemptColumns(attempt) + StepColu
 
 // One line of a supplier write, in the caller's transaction with the line locked: what to write over which
 // state, or why not. The supplier of an attempt whose order stands is written alone (the order keeps its
-// time), and only once the clerk was told of the order as it is now (`told`, the state the question read).
+// time), and only once the clerk was told of the order as it is now (`told`, the state the question read);
+// the same supplier again is nothing to write.
 struct Planned {
-  enum Kind { Write, Correct, NotEmptied } kind = Write;
+  enum Kind { Write, Correct, NotEmptied, Nothing } kind = Write;
   FormEdit::Values values;
   FormEdit::Loaded over;  // what the write compares with
   QStringList told;       // the columns the correction question named, which the write stands on too
@@ -230,7 +231,11 @@ Planned Plan(SqlConnection& db, const TLoginContext& login, const QString& idx, 
   p.placed = p.now.placed;
   if (!p.placed) return p;
   p.values = Without(values, AttemptTimeColumn(a));
-  if (supplier == p.now.supplier) return p;
+  if (supplier == p.now.supplier) {
+    p.values = Without(p.values, AttemptSupplierColumn(a));
+    if (p.values.empty()) p.kind = Planned::Nothing;
+    return p;
+  }
   if (supplier.isEmpty()) {
     p.kind = Planned::NotEmptied;
     return p;
@@ -277,13 +282,15 @@ FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, co
       if (!LockOrderLine(db, login, line)) throw AppError(NoLineChangedText());
       plan = Plan(db, login, line.idx, over, values, told);
       if (plan.kind == Planned::NotEmptied) throw AppError(NotEmptiedText({OrderRow(over, plan.now)}));
-      if (plan.kind == Planned::Write) outcome = FormEdit::Update(db, Table::PurchaseAttempts, &login, plan.over, idx, plan.values);
+      if (plan.kind == Planned::Write)
+        outcome = FormEdit::Update(db, Table::PurchaseAttempts, &login, plan.over, idx, plan.values);
     });
     if (found) {
       found->placed = plan.placed;
       found->time = plan.now.time;
       found->supplier = plan.now.supplier;
     }
+    if (plan.kind == Planned::Nothing) return FormEdit::Written::Stored;
     const bool correct = plan.kind == Planned::Correct;
     if (!correct && outcome.stored) {
       loaded = FormEdit::MovedOn(Table::PurchaseAttempts, loaded, outcome.now, ColumnsOf(plan.values) + plan.told);
@@ -342,9 +349,18 @@ Marked WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<
           correctSeen << plan.now.state;
           continue;
         }
-        // An attempt placed since the list is read above; one whose order stood is compared as it was told.
-        QStringList compared = ColumnsOf(plan.values) + alsoCompared + plan.told;
-        if (attempt && !plan.placed) compared << AttemptPlacedColumn(attempt);
+        if (plan.kind == Planned::Nothing) {
+          marked.out.stored << i;
+          marked.placed.insert(i, plan.now.time);
+          continue;
+        }
+        // A line not placed is written over the attempt the list showed, while it stays unplaced; one whose
+        // order stands, over the order as the clerk was told of it.
+        QStringList compared = ColumnsOf(plan.values) + plan.told;
+        if (!plan.placed) {
+          compared << alsoCompared;
+          if (attempt) compared << AttemptPlacedColumn(attempt);
+        }
         const FormEdit::ChangedRow since =
             FormEdit::ChangedRowSince(db, Table::PurchaseAttempts, &login, plan.over, compared);
         if (!since.changes.isEmpty()) {
