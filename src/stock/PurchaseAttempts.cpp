@@ -210,7 +210,9 @@ QStringList ToldColumns(int attempt) { return AttemptColumns(attempt) + StepColu
 // One line of a supplier write, in the caller's transaction with the line locked: what to write over which
 // state, or why not. The supplier of an attempt whose order stands is written alone (the order keeps its
 // time), and only once the clerk was told of the order as it is now (`told`, the state the question read);
-// the same supplier again is nothing to write.
+// the same supplier again is nothing to write. Builds on: the written columns as the list showed them (with,
+// for a line not placed, whether it is placed), or the order and its steps as the question named them.
+// Writes: the supplier, and the time only of an attempt not placed.
 struct Planned {
   enum Kind { Write, Correct, NotEmptied, Nothing } kind = Write;
   FormEdit::Values values;
