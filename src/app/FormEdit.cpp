@@ -36,15 +36,23 @@ QList<Column> Services() {
   return c;
 }
 
-// An order line's three purchase attempts with their reasons, as the line grids title them.
+// An order line's three purchase attempts (whether each one's order stands among them) with their reasons,
+// as the line grids title them.
 QList<Column> Attempts() {
-  return {col("odbaljucom", QStringLiteral("발주처")),   col("odbalju", QStringLiteral("발주")),
-          col("odbaljunum", QStringLiteral("발주번호")), col("odbaljucom2", QStringLiteral("발주처2")),
-          col("odbalju2", QStringLiteral("발주2차")),    col("odbaljucom3", QStringLiteral("발주처3")),
-          col("odbalju3", QStringLiteral("발주3차")),    col("odcause1", QStringLiteral("사유1")),
-          col("odcausememo1", QStringLiteral("메모1")),  col("odcause2", QStringLiteral("사유2")),
-          col("odcausememo2", QStringLiteral("메모2")),  col("odcause3", QStringLiteral("사유3")),
-          col("odcausememo3", QStringLiteral("메모3"))};
+  return {col("odbaljucom", QStringLiteral("발주처")),      col("odbalju", QStringLiteral("발주")),
+          col("odbaljunum", QStringLiteral("발주번호")),    col("odbaljuplaced", QStringLiteral("발주완료")),
+          col("odbaljucom2", QStringLiteral("발주처2")),    col("odbalju2", QStringLiteral("발주2차")),
+          col("odbaljuplaced2", QStringLiteral("발주완료2")), col("odbaljucom3", QStringLiteral("발주처3")),
+          col("odbalju3", QStringLiteral("발주3차")),       col("odbaljuplaced3", QStringLiteral("발주완료3")),
+          col("odcause1", QStringLiteral("사유1")),         col("odcausememo1", QStringLiteral("메모1")),
+          col("odcause2", QStringLiteral("사유2")),         col("odcausememo2", QStringLiteral("메모2")),
+          col("odcause3", QStringLiteral("사유3")),         col("odcausememo3", QStringLiteral("메모3"))};
+}
+
+// The payment of an earlier purchase order a line carried when it was placed on a new one.
+QList<Column> PaidBefore() {
+  return {col("odprevbaljunum", QStringLiteral("이전발주번호")), col("odprevpayment", QStringLiteral("이전입금액")),
+          col("odprevpaymentdate", QStringLiteral("이전입금일자"))};
 }
 
 // Whether the office declaration keeps a clerk's edits of the table to the login office: a table an
@@ -142,7 +150,8 @@ std::map<Table, Rule> Declarations() {
   QList<Column> attempts = Attempts();
   attempts << col("odipgo", QStringLiteral("입고")) << col("odipgoamount", QStringLiteral("입고수량"))
            << col("odchulgo", QStringLiteral("출고")) << col("odchulgoamount", QStringLiteral("출고수량"))
-           << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"));
+           << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"))
+           << PaidBefore();
   d.emplace(Table::PurchaseAttempts, rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle", attempts));
   // What a delete of a listed line would take with it: what the clerk ordered and what every step has done
   // to the line since (purchase attempts, reasons, receipt, release, payment).
@@ -159,7 +168,8 @@ std::map<Table, Rule> Declarations() {
   whole << Attempts();
   whole << col("odipgo", QStringLiteral("입고")) << col("odipgoamount", QStringLiteral("입고수량"))
         << col("odchulgo", QStringLiteral("출고")) << col("odchulgoamount", QStringLiteral("출고수량"))
-        << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"));
+        << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"))
+        << PaidBefore();
   d.emplace(Table::WholeOrderLines, rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle", whole));
   d.emplace(Table::Requests, rule("FOLIOARK_Req_User", "NO", QStringLiteral("요청사항"), "Request",
                                   {col("Complete", QStringLiteral("등록여부"))}));

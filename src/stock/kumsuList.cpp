@@ -313,19 +313,23 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   if (a > 1) Dialogs::message(Stock::AttemptSupplierStatement(a));
   FormEdit::Loaded loaded = listed_.value(line.idx);
   FormEdit::Written written = FormEdit::Written::Declined;
+  Stock::AttemptFound found;
   if (!act([&] {
-        written = Stock::SetLineSupplier(Db(), LoginContext, line, a, supplier, time, loaded, FormEdit::AskTheClerk());
+        written = Stock::SetLineSupplier(Db(), LoginContext, line, a, supplier, time, loaded, FormEdit::AskTheClerk(),
+                                         &found);
       },
-           {}, kSupplierFailText)) {
-    // The line keeps what it had: so does the cell.
-    g->setCell(row, col, stored);
+           {}, kSupplierFailText) ||
+      found.kept) {
+    // The line keeps what it had (its order's supplier, when the clerk kept that): so does the cell.
+    g->setCell(row, col, found.kept ? found.supplier : stored);
     return;
   }
   // Declined: the line keeps what another station stored, the cell what the clerk typed.
   if (written == FormEdit::Written::Declined) return;
   listed_.insert(line.idx, loaded);
   g->setCell(row, col, supplier);  // as stored, trimmed
-  g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
+  // An order that stands keeps its purchase time, which the cell shows.
+  g->setCell(row, TimeColumn(a), found.placed ? found.time : Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 변경됨"));
 }
 

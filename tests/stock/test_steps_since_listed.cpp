@@ -93,8 +93,8 @@ class StepsSinceListedTest : public ::testing::Test {
   // Attempt 1 placed before the lists are read, under the purchase-order number of 1 March.
   void PlacedBefore(const QList<int>& lines) {
     for (int line : lines)
-      db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240301100000000', odbalju = '2024-03-01 10:00:00' "
-                " where idx = :i",
+      db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240301100000000', odbalju = '2024-03-01 10:00:00', "
+                " odbaljuplaced = 'y' where idx = :i",
                 {{":i", idx_[line]}});
   }
 
