@@ -43,6 +43,7 @@ class TfrmEditBookInfo : public WorkWindow {
   // What a command to open another line asks while boxes hold entries not yet saved (예: save them first,
   // 아니오: drop them, 취소: stay).
   QString leaveQuestion() const;
+  QString unsavedEntries() const override;
 
  private:
   void build();
@@ -50,6 +51,8 @@ class TfrmEditBookInfo : public WorkWindow {
   QStringList boxTexts() const;
   // The columns whose boxes the clerk changed.
   QStringList typed() const;
+  // Those boxes as the questions name them: "도서명 「…」, 가격 「…」".
+  QString typedText() const;
   // A write of this station's own of the line: the boxes the clerk did not change follow it.
   void ownWork(const FormEdit::OwnWork& work);
 
