@@ -68,7 +68,9 @@ class MainCloseTest : public ::testing::Test {
     frmMain->show();
   }
   void TearDown() override {
-    for (WorkWindow* w : WorkWindow::all()) delete w;
+    QList<QPointer<WorkWindow>> left;
+    for (WorkWindow* w : WorkWindow::all()) left << w;
+    for (const QPointer<WorkWindow>& w : left) delete w.data();
     delete frmMain.data();
   }
   static void Flush() {
@@ -188,4 +190,31 @@ TEST_F(MainCloseTest, WithNothingRunningTheProgramEndsAtOnce) {
   EXPECT_EQ(end.quits, 1);
   EXPECT_TRUE(end.closedFirst);
   EXPECT_EQ(end.closedWhileConnected, QStringList{QStringLiteral("출고관리")});
+}
+
+// A command of a window's own still running (a handler that shows a box, say) when the main window closes:
+// the window's close waits for it as its own close does, and so does the program's end.
+TEST_F(MainCloseTest, AWindowsRunningCommandIsWaitedFor) {
+  TypeACountInTheEditor();
+  frmStockDetailMng->close();
+  Flush();
+  QPointer<TfrmVorevAro> stock = frmVorevAro.data();
+  EndWatch end;
+  {
+    const WorkWindow::Command running(stock);
+    frmMain->close();
+    Flush();
+    EXPECT_TRUE(frmMain->isVisible());
+    ASSERT_TRUE(stock);
+    EXPECT_TRUE(stock->closing());
+    EXPECT_TRUE(Connected());
+    EXPECT_EQ(end.quits, 0);
+  }
+  Flush();
+  EXPECT_FALSE(stock);
+  EXPECT_FALSE(frmMain->isVisible());
+  EXPECT_FALSE(Connected());
+  EXPECT_EQ(end.quits, 1);
+  EXPECT_TRUE(end.closedFirst);
+  EXPECT_TRUE(dialogs_.shown.empty());
 }
