@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QList>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include "app/DM.h"
+#include "app/WorkWindow.h"
 #include "platform/Grid.h"
 #include "shell/MainForm.h"
 #include "stock/ReleaseMng.h"
