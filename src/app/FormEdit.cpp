@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
@@ -313,33 +313,69 @@ std::vector<OwnWorkWatch*>& Watches() {
 // What the station's own writes changed, column by column, of the rows a form or list held when they were
 // written: a change a save then finds is named as the station's own work when these lead from the state the
 // form loaded to the state found.
-// Kept while a form or list told of it holds the row: a form that loads the row later loaded what it left.
-struct OwnEntry {
-  const SqlConnection* db;
-  QString table;  // lower case
-  QString key;
-  QString column;  // lower case
+// A step is kept for as long as a form or list told of it holds its row, however many other writes the
+// station makes meanwhile; then it goes, since a form that loads the row later loaded what it left. So what
+// is kept is bounded by the rows the open forms and lists hold, and by the station's writes of those rows.
+struct OwnStep {
   QString before, after, what;
   QList<quint64> told;  // the watches told of it
 };
-std::deque<OwnEntry>& Journal() {
-  static std::deque<OwnEntry> journal;
+// The steps of one column of one row, as one station wrote them, in their order.
+struct OwnSteps {
+  const SqlConnection* db = nullptr;
+  QString table;  // lower case
+  QString key;
+  std::vector<OwnStep> steps;
+};
+struct OwnJournal {
+  QHash<QString, OwnSteps> columns;  // by StepsKey
+  qsizetype steps = 0;
+  // The steps are looked over once they reach this many: twice as many as were kept at the last look, so
+  // that the looks cost as much as the steps recorded.
+  qsizetype lookAt = 0;
+};
+constexpr qsizetype kFirstLook = 1024;
+
+OwnJournal& Journal() {
+  static OwnJournal journal;
   return journal;
 }
-constexpr size_t kJournalSize = 4000;
 
-// Whether a watch told of the entry still lives and holds its row.
-bool StillHeld(SqlConnection& db, const OwnEntry& e) {
+QString StepsKey(const SqlConnection* db, const QString& table, const QString& key, const QString& column) {
+  return QStringLiteral("%1\t%2\t%3\t%4")
+      .arg(QString::number(reinterpret_cast<quintptr>(db)), table.toLower(), key, column.toLower());
+}
+
+// Whether a watch told of the step still lives and holds its row.
+bool StillHeld(const OwnSteps& s, const OwnStep& step) {
   for (const OwnWorkWatch* w : Watches())
-    if (e.told.contains(w->serial()) && w->holds(db, e.table, e.key, true)) return true;
+    if (step.told.contains(w->serial()) && w->holds(*s.db, s.table, s.key, true)) return true;
   return false;
 }
 
+// Lets go of the steps of rows no watch told of them holds any more.
+void LookOver() {
+  OwnJournal& j = Journal();
+  j.steps = 0;
+  for (auto it = j.columns.begin(); it != j.columns.end();) {
+    std::vector<OwnStep>& steps = it->steps;
+    steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const OwnStep& step) { return !StillHeld(*it, step); }),
+                steps.end());
+    j.steps += static_cast<qsizetype>(steps.size());
+    it = steps.empty() ? j.columns.erase(it) : std::next(it);
+  }
+  j.lookAt = std::max(kFirstLook, 2 * j.steps);
+}
+
 void Record(SqlConnection& db, const OwnWork& work, const QList<quint64>& told) {
-  std::deque<OwnEntry>& j = Journal();
-  for (const OwnChange& c : work.changes)
-    j.push_back({&db, work.table.toLower(), work.key, c.column.toLower(), c.before, c.after, work.what, told});
-  while (j.size() > kJournalSize) j.pop_front();
+  OwnJournal& j = Journal();
+  for (const OwnChange& c : work.changes) {
+    OwnSteps& s = j.columns[StepsKey(&db, work.table, work.key, c.column)];
+    if (!s.db) s = {&db, work.table.toLower(), work.key, {}};
+    s.steps.push_back({c.before, c.after, work.what, told});
+    ++j.steps;
+  }
+  if (j.steps >= std::max(kFirstLook, j.lookAt)) LookOver();
 }
 
 // The station's own works that took the column from `from` to `to`, as the clerk knows them; empty when
@@ -347,13 +383,14 @@ void Record(SqlConnection& db, const OwnWork& work, const QList<quint64>& told) 
 QString OwnWorkBetween(SqlConnection& db, const QString& table, const QString& key, const QString& column,
                        const QString& from, const QString& to) {
   if (from == to) return {};
-  const QString t = table.toLower(), c = column.toLower();
+  const auto found = Journal().columns.constFind(StepsKey(&db, table, key, column));
+  if (found == Journal().columns.constEnd()) return {};
   QString at = from;
   QStringList what;
-  for (const OwnEntry& e : Journal()) {
-    if (e.db != &db || e.key != key || e.table != t || e.column != c || e.before != at || !StillHeld(db, e)) continue;
-    at = e.after;
-    if (!what.contains(e.what)) what << e.what;
+  for (const OwnStep& step : found->steps) {
+    if (step.before != at || !StillHeld(*found, step)) continue;
+    at = step.after;
+    if (!what.contains(step.what)) what << step.what;
     if (at == to) return what.join(QStringLiteral(", "));
   }
   return {};
@@ -1274,6 +1311,8 @@ OwnWorkWatch::OwnWorkWatch(Holds holds, Keys keys, Told told, SqlConnection* sta
 OwnWorkWatch::~OwnWorkWatch() {
   std::vector<OwnWorkWatch*>& w = Watches();
   w.erase(std::remove(w.begin(), w.end(), this), w.end());
+  // What only this form or list held goes with it.
+  if (Journal().steps > 0) LookOver();
 }
 
 OwnWorkWatch::Mute::Mute(OwnWorkWatch& watch) : watch_(watch) { ++watch_.muted_; }
@@ -1285,7 +1324,7 @@ bool OwnWorkWatch::mine(const SqlConnection& db, bool evenMuted) const {
   return station == &db;
 }
 
-bool OwnWorkWatch::holds(SqlConnection& db, const QString& table, const QString& key, bool evenMuted) const {
+bool OwnWorkWatch::holds(const SqlConnection& db, const QString& table, const QString& key, bool evenMuted) const {
   return mine(db, evenMuted) && holds_ && holds_(table, KeyText(key));
 }
 
@@ -1301,6 +1340,8 @@ void OwnWorkWatch::tell(SqlConnection& db, const OwnWork& work) const {
   } catch (const std::exception&) {
   }
 }
+
+qsizetype OwnStepsKept() { return Journal().steps; }
 
 bool Held(SqlConnection& db, const QString& table, const QString& key) {
   for (const OwnWorkWatch* w : Watches())

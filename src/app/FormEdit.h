@@ -366,7 +366,7 @@ class OwnWorkWatch {
   };
 
   // Whether it holds the row of the station of db (while muted, only when asked `evenMuted`).
-  bool holds(SqlConnection& db, const QString& table, const QString& key, bool evenMuted = false) const;
+  bool holds(const SqlConnection& db, const QString& table, const QString& key, bool evenMuted = false) const;
   QStringList keys(SqlConnection& db, const QString& table) const;
   void tell(SqlConnection& db, const OwnWork& work) const;
   // Tells this watch apart from every other, also from one made later at the same place.
@@ -381,6 +381,10 @@ class OwnWorkWatch {
   int muted_ = 0;
   quint64 serial_;
 };
+
+// How many column changes of the station's own work are remembered: each for as long as a form or list told
+// of it holds its row, so that its save names the change as the station's own however long the day.
+qsizetype OwnStepsKept();
 
 // Whether an open form or list of the station of `db` holds the row: a write reads the states around it for
 // such rows only.

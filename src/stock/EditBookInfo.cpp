@@ -44,15 +44,24 @@ QStringList TfrmEditBookInfo::boxTexts() const {
 
 bool TfrmEditBookInfo::unsaved() const { return boxTexts() != shown_; }
 
-QString TfrmEditBookInfo::leaveQuestion() const {
+QString TfrmEditBookInfo::typedText() const {
   const QStringList now = boxTexts();
   QStringList changed;
   for (int i = 0; i < now.size(); ++i)
     if (now[i] != shown_.value(i)) changed << QStringLiteral("%1 「%2」").arg(BoxCaptions()[i], Trim(now[i]));
+  return changed.join(QStringLiteral(", "));
+}
+
+QString TfrmEditBookInfo::leaveQuestion() const {
   return QStringLiteral("도서정보 수정에 저장하지 않은 입력이 있습니다: idx %1 「%2」\r\n고친 칸: %3\r\n"
                         "저장한 뒤 다른 주문건을 여시겠습니까?\r\n"
                         "[예] 저장한 뒤 열기,  [아니오] 입력을 버리고 열기,  [취소] 그대로 두기")
-      .arg(Trim(Label7->text()), Trim(shown_.value(0)), changed.join(QStringLiteral(", ")));
+      .arg(Trim(Label7->text()), Trim(shown_.value(0)), typedText());
+}
+
+QString TfrmEditBookInfo::unsavedEntries() const {
+  if (!unsaved()) return {};
+  return QStringLiteral("도서정보 수정 idx %1 「%2」: %3").arg(Trim(Label7->text()), Trim(shown_.value(0)), typedText());
 }
 
 void TfrmEditBookInfo::build() {

@@ -42,11 +42,14 @@ class TfrmEditBookInfo : public WorkWindow {
   // What a command to open another line asks while boxes hold entries not yet saved (예: save them first,
   // 아니오: drop them, 취소: stay).
   QString leaveQuestion() const;
+  QString unsavedEntries() const override;
 
  private:
   void build();
   int targetRow() const;
   QStringList boxTexts() const;
+  // The boxes the clerk changed, as the questions name them: "도서명 「…」, 가격 「…」".
+  QString typedText() const;
 
   QPointer<Grid> source_;
   FormEdit::Loaded loaded_;  // the line as the boxes were filled from it: a save writes only over that
