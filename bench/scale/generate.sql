@@ -151,7 +151,8 @@ FROM (
 INSERT INTO OrderDetailMng_2 (idx, odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odbaljucom2,
   odsuseonum, odtitle, odauthor, odpub, odpubdate, odprice, odprice_unit, odprice_won, odamount, odorderjong,
   odstocknum, odgrade, odcategory, odcover, odmaeip_rate, odmaeip_price, odbaljuamount, odbalju, odbalju2,
-  odbaljunum, odipgo, odipgoamount, odchulgo, odchulgoamount, odid, odofficecode, odpayment, odpaymentdate)
+  odbaljunum, odbaljuplaced, odbaljuplaced2, odipgo, odipgoamount, odchulgo, odchulgoamount, odid, odofficecode,
+  odpayment, odpaymentdate)
 SELECT s, odkey, listname, regdate,
        IF(r5 % 100 < 15, B.isbn10, B.isbn13),
        customer, IF(bought, supplier, ''), IF(bought AND r5 % 100 = 99, '알라딘', ''),
@@ -160,7 +161,7 @@ SELECT s, odkey, listname, regdate,
        ELT(1 + r5 % 3, '아동', '유아', '청소년'), ELT(1 + r4 % 5, '그림책', '동화', '과학', '역사', '문학'),
        IF(r4 % 2 = 0, 'HC', 'SC'), 70, B.price * 7 DIV 10, 0,
        IF(bought, bought_at, NULL), IF(bought AND r5 % 100 = 99, bought_at + INTERVAL 7 DAY, NULL),
-       IF(bought, baljunum, ''),
+       IF(bought, baljunum, ''), IF(bought, 'y', ''), IF(bought AND r5 % 100 = 99, 'y', ''),
        IF(received, bought_at + INTERVAL (2 + r2 % 10) DAY, NULL),
        IF(received, IF(amount > 1 AND r2 % 5 = 0, 1, amount), 0),
        IF(released, bought_at + INTERVAL (3 + r2 % 10 + r3 % 5) DAY, NULL),

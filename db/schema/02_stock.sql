@@ -36,6 +36,11 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng_2 (
   odbalju2 DATETIME NULL,
   odbalju3 DATETIME NULL,
   odbaljunum VARCHAR(40) NOT NULL DEFAULT '',
+  -- Whether the purchase order of attempt 1, 2, 3 stands ('y'): the purchase order sets it, its cancel
+  -- clears it, and nothing else changes it (a supplier chosen or corrected writes a time, not an order).
+  odbaljuplaced VARCHAR(1) NOT NULL DEFAULT '',
+  odbaljuplaced2 VARCHAR(1) NOT NULL DEFAULT '',
+  odbaljuplaced3 VARCHAR(1) NOT NULL DEFAULT '',
   odipgo DATETIME NULL,
   odipgoamount INT NOT NULL DEFAULT 0,
   -- Copies the receipt took from the office's stock row, so that its cancel gives back exactly
@@ -47,6 +52,11 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng_2 (
   odofficecode VARCHAR(50) NOT NULL DEFAULT '',
   odpayment VARCHAR(60) NOT NULL DEFAULT '',
   odpaymentdate DATETIME NULL,
+  -- The payment a line carried when it was placed on a new purchase order (of attempt 1): the earlier
+  -- order's number, amount and date, kept to be seen; the line's own payment is then the new order's.
+  odprevbaljunum VARCHAR(40) NOT NULL DEFAULT '',
+  odprevpayment VARCHAR(60) NOT NULL DEFAULT '',
+  odprevpaymentdate DATETIME NULL,
   oddc VARCHAR(200) NOT NULL DEFAULT '',
   odslip_no VARCHAR(200) NOT NULL DEFAULT '',
   odcause1 VARCHAR(30) NOT NULL DEFAULT '',
@@ -66,11 +76,43 @@ CREATE TABLE IF NOT EXISTS OrderDetailMng_2 (
   KEY idx_od_office_payment (odofficecode, odpaymentdate),
   KEY idx_od_office_baljucom (odofficecode, odbaljucom),
   KEY idx_od_office_received (odofficecode, idx, odamount, odipgoamount),
-  KEY idx_od_office_ordervalue (odofficecode, odbaljunum, odprice, odamount)
+  KEY idx_od_office_placedvalue (odofficecode, odbaljunum, odbaljuplaced, odprice, odamount)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Databases made before the receipt kept what it took from stock.
 ALTER TABLE OrderDetailMng_2 ADD COLUMN IF NOT EXISTS odipgostock INT NULL AFTER odipgoamount;
+
+-- Databases made before a line kept whether its purchase orders stand: the columns, filled once from
+-- what the lines held. Attempt 1 stands where its time is the time its number was made from ("bj" +
+-- yymmddhhnnss, then milliseconds; a supplier chosen since, or a cancel, left another time or none);
+-- attempts 2 and 3, which carry no number, where they hold a supplier and a purchase time.
+DELIMITER $$
+CREATE OR REPLACE PROCEDURE OrderLinesPlacedAdd()
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = DATABASE()
+                 AND table_name = 'OrderDetailMng_2' AND column_name = 'odbaljuplaced') THEN
+    ALTER TABLE OrderDetailMng_2
+      ADD COLUMN IF NOT EXISTS odbaljuplaced VARCHAR(1) NOT NULL DEFAULT '' AFTER odbaljunum,
+      ADD COLUMN IF NOT EXISTS odbaljuplaced2 VARCHAR(1) NOT NULL DEFAULT '' AFTER odbaljuplaced,
+      ADD COLUMN IF NOT EXISTS odbaljuplaced3 VARCHAR(1) NOT NULL DEFAULT '' AFTER odbaljuplaced2,
+      ADD COLUMN IF NOT EXISTS odprevbaljunum VARCHAR(40) NOT NULL DEFAULT '' AFTER odpaymentdate,
+      ADD COLUMN IF NOT EXISTS odprevpayment VARCHAR(60) NOT NULL DEFAULT '' AFTER odprevbaljunum,
+      ADD COLUMN IF NOT EXISTS odprevpaymentdate DATETIME NULL AFTER odprevpayment;
+    UPDATE OrderDetailMng_2
+       SET odbaljuplaced = IF(odbaljunum LIKE 'bj%' AND odbalju IS NOT NULL
+                              AND SUBSTRING(odbaljunum, 3, 12) = DATE_FORMAT(odbalju, '%y%m%d%H%i%s'), 'y', ''),
+           odbaljuplaced2 = IF(odbalju2 IS NOT NULL AND odbaljucom2 <> '', 'y', ''),
+           odbaljuplaced3 = IF(odbalju3 IS NOT NULL AND odbaljucom3 <> '', 'y', '');
+  END IF;
+  -- The payments window's view shows the columns the lines have now (a view keeps those it was made with).
+  IF EXISTS (SELECT 1 FROM information_schema.views WHERE table_schema = DATABASE()
+             AND table_name = 'OrderDetailMng') THEN
+    CREATE OR REPLACE VIEW OrderDetailMng AS SELECT * FROM OrderDetailMng_2;
+  END IF;
+END$$
+DELIMITER ;
+CALL OrderLinesPlacedAdd();
+DROP PROCEDURE OrderLinesPlacedAdd;
 
 -- The payments window names the order lines OrderDetailMng; nothing fills a table of that name,
 -- so it is a view onto the real lines (simple enough to be updatable).
@@ -81,7 +123,7 @@ CREATE VIEW IF NOT EXISTS OrderDetailMng AS SELECT * FROM OrderDetailMng_2;
 -- the office with the time of each step, so that an open step (NULL) or a date range is read within
 -- the office (the open releases with their suppliers, which the purchase search picks from); the
 -- supplier names the purchase window groups by; the copies beside the row key, for the lines not
--- fully received in key order; and the value of each purchase order's lines.
+-- fully received in key order; and the value of each purchase order's lines that stand on it.
 ALTER TABLE OrderDetailMng_2
   ADD INDEX IF NOT EXISTS idx_od_office_list (odofficecode, odkey, odlistname, odregdate, odipgo, odchulgo),
   ADD INDEX IF NOT EXISTS idx_od_office_balju (odofficecode, odbalju),
@@ -90,7 +132,8 @@ ALTER TABLE OrderDetailMng_2
   ADD INDEX IF NOT EXISTS idx_od_office_payment (odofficecode, odpaymentdate),
   ADD INDEX IF NOT EXISTS idx_od_office_baljucom (odofficecode, odbaljucom),
   ADD INDEX IF NOT EXISTS idx_od_office_received (odofficecode, idx, odamount, odipgoamount),
-  ADD INDEX IF NOT EXISTS idx_od_office_ordervalue (odofficecode, odbaljunum, odprice, odamount),
+  ADD INDEX IF NOT EXISTS idx_od_office_placedvalue (odofficecode, odbaljunum, odbaljuplaced, odprice, odamount),
+  DROP INDEX IF EXISTS idx_od_office_ordervalue,
   DROP INDEX IF EXISTS idx_od_office_key,
   DROP INDEX IF EXISTS idx_od_office_baljunum;
 

@@ -125,6 +125,7 @@ bool BatchRun::run(int total, const std::function<void(BatchRun&)>& work,
   }
   if (!text.isEmpty()) Dialogs::message(text);
   if (closeAtEnd_ && window_) window_->close();
+  WorkWindow::workEnded();
   return tally_.complete();
 }
 

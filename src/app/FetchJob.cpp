@@ -38,7 +38,10 @@ qint64 FetchItems::size() const { return count_ < 0 ? list_.size() : count_; }
 
 QString FetchItems::at(qint64 i) const { return count_ < 0 ? list_.at(i) : make_(first_ + i); }
 
-FetchJob::FetchJob(QObject* owner) : QObject(owner) {}
+FetchJob::FetchJob(QObject* owner) : QObject(owner) {
+  // Without one its results would run as no window's command, and the window could go under them.
+  if (!owner) throw AppError(QStringLiteral("결과를 받을 창이 없어 웹 작업을 시작하지 않았습니다."));
+}
 
 FetchJob::~FetchJob() {
   cancel();

@@ -88,7 +88,7 @@ class FetchJob : public QObject {
   // owner: the window whose handlers the job's results run (or an object inside it). The job is its child,
   // so that each result it hands over, and each signal it sends, runs as a command of that window (see
   // WorkWindow::Command): the window is never freed under it. A window that keeps the job in a member
-  // frees it before its children go.
+  // frees it before its children go. A job handed no owner is refused (AppError).
   explicit FetchJob(QObject* owner);
   ~FetchJob() override;
 

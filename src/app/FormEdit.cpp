@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
@@ -36,15 +36,23 @@ QList<Column> Services() {
   return c;
 }
 
-// An order line's three purchase attempts with their reasons, as the line grids title them.
+// An order line's three purchase attempts (whether each one's order stands among them) with their reasons,
+// as the line grids title them.
 QList<Column> Attempts() {
-  return {col("odbaljucom", QStringLiteral("발주처")),   col("odbalju", QStringLiteral("발주")),
-          col("odbaljunum", QStringLiteral("발주번호")), col("odbaljucom2", QStringLiteral("발주처2")),
-          col("odbalju2", QStringLiteral("발주2차")),    col("odbaljucom3", QStringLiteral("발주처3")),
-          col("odbalju3", QStringLiteral("발주3차")),    col("odcause1", QStringLiteral("사유1")),
-          col("odcausememo1", QStringLiteral("메모1")),  col("odcause2", QStringLiteral("사유2")),
-          col("odcausememo2", QStringLiteral("메모2")),  col("odcause3", QStringLiteral("사유3")),
-          col("odcausememo3", QStringLiteral("메모3"))};
+  return {col("odbaljucom", QStringLiteral("발주처")),      col("odbalju", QStringLiteral("발주")),
+          col("odbaljunum", QStringLiteral("발주번호")),    col("odbaljuplaced", QStringLiteral("발주완료")),
+          col("odbaljucom2", QStringLiteral("발주처2")),    col("odbalju2", QStringLiteral("발주2차")),
+          col("odbaljuplaced2", QStringLiteral("발주완료2")), col("odbaljucom3", QStringLiteral("발주처3")),
+          col("odbalju3", QStringLiteral("발주3차")),       col("odbaljuplaced3", QStringLiteral("발주완료3")),
+          col("odcause1", QStringLiteral("사유1")),         col("odcausememo1", QStringLiteral("메모1")),
+          col("odcause2", QStringLiteral("사유2")),         col("odcausememo2", QStringLiteral("메모2")),
+          col("odcause3", QStringLiteral("사유3")),         col("odcausememo3", QStringLiteral("메모3"))};
+}
+
+// The payment of an earlier purchase order a line carried when it was placed on a new one.
+QList<Column> PaidBefore() {
+  return {col("odprevbaljunum", QStringLiteral("이전발주번호")), col("odprevpayment", QStringLiteral("이전입금액")),
+          col("odprevpaymentdate", QStringLiteral("이전입금일자"))};
 }
 
 // Whether the office declaration keeps a clerk's edits of the table to the login office: a table an
@@ -142,7 +150,8 @@ std::map<Table, Rule> Declarations() {
   QList<Column> attempts = Attempts();
   attempts << col("odipgo", QStringLiteral("입고")) << col("odipgoamount", QStringLiteral("입고수량"))
            << col("odchulgo", QStringLiteral("출고")) << col("odchulgoamount", QStringLiteral("출고수량"))
-           << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"));
+           << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"))
+           << PaidBefore();
   d.emplace(Table::PurchaseAttempts, rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle", attempts));
   // What a delete of a listed line would take with it: what the clerk ordered and what every step has done
   // to the line since (purchase attempts, reasons, receipt, release, payment).
@@ -159,7 +168,8 @@ std::map<Table, Rule> Declarations() {
   whole << Attempts();
   whole << col("odipgo", QStringLiteral("입고")) << col("odipgoamount", QStringLiteral("입고수량"))
         << col("odchulgo", QStringLiteral("출고")) << col("odchulgoamount", QStringLiteral("출고수량"))
-        << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"));
+        << col("odpayment", QStringLiteral("입금액")) << col("odpaymentdate", QStringLiteral("입금일자"))
+        << PaidBefore();
   d.emplace(Table::WholeOrderLines, rule("OrderDetailMng_2", "idx", QStringLiteral("주문건"), "odtitle", whole));
   d.emplace(Table::Requests, rule("FOLIOARK_Req_User", "NO", QStringLiteral("요청사항"), "Request",
                                   {col("Complete", QStringLiteral("등록여부"))}));
@@ -303,33 +313,69 @@ std::vector<OwnWorkWatch*>& Watches() {
 // What the station's own writes changed, column by column, of the rows a form or list held when they were
 // written: a change a save then finds is named as the station's own work when these lead from the state the
 // form loaded to the state found.
-// Kept while a form or list told of it holds the row: a form that loads the row later loaded what it left.
-struct OwnEntry {
-  const SqlConnection* db;
-  QString table;  // lower case
-  QString key;
-  QString column;  // lower case
+// A step is kept for as long as a form or list told of it holds its row, however many other writes the
+// station makes meanwhile; then it goes, since a form that loads the row later loaded what it left. So what
+// is kept is bounded by the rows the open forms and lists hold, and by the station's writes of those rows.
+struct OwnStep {
   QString before, after, what;
   QList<quint64> told;  // the watches told of it
 };
-std::deque<OwnEntry>& Journal() {
-  static std::deque<OwnEntry> journal;
+// The steps of one column of one row, as one station wrote them, in their order.
+struct OwnSteps {
+  const SqlConnection* db = nullptr;
+  QString table;  // lower case
+  QString key;
+  std::vector<OwnStep> steps;
+};
+struct OwnJournal {
+  QHash<QString, OwnSteps> columns;  // by StepsKey
+  qsizetype steps = 0;
+  // The steps are looked over once they reach this many: twice as many as were kept at the last look, so
+  // that the looks cost as much as the steps recorded.
+  qsizetype lookAt = 0;
+};
+constexpr qsizetype kFirstLook = 1024;
+
+OwnJournal& Journal() {
+  static OwnJournal journal;
   return journal;
 }
-constexpr size_t kJournalSize = 4000;
 
-// Whether a watch told of the entry still lives and holds its row.
-bool StillHeld(SqlConnection& db, const OwnEntry& e) {
+QString StepsKey(const SqlConnection* db, const QString& table, const QString& key, const QString& column) {
+  return QStringLiteral("%1\t%2\t%3\t%4")
+      .arg(QString::number(reinterpret_cast<quintptr>(db)), table.toLower(), key, column.toLower());
+}
+
+// Whether a watch told of the step still lives and holds its row.
+bool StillHeld(const OwnSteps& s, const OwnStep& step) {
   for (const OwnWorkWatch* w : Watches())
-    if (e.told.contains(w->serial()) && w->holds(db, e.table, e.key, true)) return true;
+    if (step.told.contains(w->serial()) && w->holds(*s.db, s.table, s.key, true)) return true;
   return false;
 }
 
+// Lets go of the steps of rows no watch told of them holds any more.
+void LookOver() {
+  OwnJournal& j = Journal();
+  j.steps = 0;
+  for (auto it = j.columns.begin(); it != j.columns.end();) {
+    std::vector<OwnStep>& steps = it->steps;
+    steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const OwnStep& step) { return !StillHeld(*it, step); }),
+                steps.end());
+    j.steps += static_cast<qsizetype>(steps.size());
+    it = steps.empty() ? j.columns.erase(it) : std::next(it);
+  }
+  j.lookAt = std::max(kFirstLook, 2 * j.steps);
+}
+
 void Record(SqlConnection& db, const OwnWork& work, const QList<quint64>& told) {
-  std::deque<OwnEntry>& j = Journal();
-  for (const OwnChange& c : work.changes)
-    j.push_back({&db, work.table.toLower(), work.key, c.column.toLower(), c.before, c.after, work.what, told});
-  while (j.size() > kJournalSize) j.pop_front();
+  OwnJournal& j = Journal();
+  for (const OwnChange& c : work.changes) {
+    OwnSteps& s = j.columns[StepsKey(&db, work.table, work.key, c.column)];
+    if (!s.db) s = {&db, work.table.toLower(), work.key, {}};
+    s.steps.push_back({c.before, c.after, work.what, told});
+    ++j.steps;
+  }
+  if (j.steps >= std::max(kFirstLook, j.lookAt)) LookOver();
 }
 
 // The station's own works that took the column from `from` to `to`, as the clerk knows them; empty when
@@ -337,13 +383,14 @@ void Record(SqlConnection& db, const OwnWork& work, const QList<quint64>& told) 
 QString OwnWorkBetween(SqlConnection& db, const QString& table, const QString& key, const QString& column,
                        const QString& from, const QString& to) {
   if (from == to) return {};
-  const QString t = table.toLower(), c = column.toLower();
+  const auto found = Journal().columns.constFind(StepsKey(&db, table, key, column));
+  if (found == Journal().columns.constEnd()) return {};
   QString at = from;
   QStringList what;
-  for (const OwnEntry& e : Journal()) {
-    if (e.db != &db || e.key != key || e.table != t || e.column != c || e.before != at || !StillHeld(db, e)) continue;
-    at = e.after;
-    if (!what.contains(e.what)) what << e.what;
+  for (const OwnStep& step : found->steps) {
+    if (step.before != at || !StillHeld(*found, step)) continue;
+    at = step.after;
+    if (!what.contains(step.what)) what << step.what;
     if (at == to) return what.join(QStringLiteral(", "));
   }
   return {};
@@ -1015,9 +1062,10 @@ const QList<Unshown>& UnshownWrites() {
       {"RehashPlainPassword", "folioark_user_prg",
        "A login's plain password rewritten as its hash, only while the row still holds that plain password "
        "(compared in the statement): the same password in its stored form.",
-       "update folioark_user_prg set password = :hash where no = :no"},
+       "update folioark_user_prg set password = :hash where no = :no and toolname = 'S' and password = :old"},
       {"TLogin::OKBtnClick", "folioark_user_prg", "The login's own last-login time, a mark the program keeps.",
-       "update folioark_user_prg set lastlogin = :uLlogin"},
+       "update folioark_user_prg set lastlogin = :uLlogin "
+       "where id = :uID and toolname='S' and officecode = :uOfficecode"},
       {"VersionStore::Write", "VERSION",
        "The release version the updaters read, typed in the version console: written only while the row holds "
        "the version the console showed (compared in the statement); one stored since is asked about first.",
@@ -1032,60 +1080,94 @@ const QList<Unshown>& UnshownWrites() {
        "delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE"},
       {"OfficeStore::DeleteOffice", "OfficeCodeRetired",
        "The program's own record that a deleted office's code still has rows under it.",
-       "replace into OfficeCodeRetired (OFFICECODE, OFFICEDEPT, RETIRED)"},
+       "replace into OfficeCodeRetired (OFFICECODE, OFFICEDEPT, RETIRED) values (:code, :name, now())"},
       // The order desk.
       {"DlsMng::PortalAccountOf", "DLSMng",
        "The station seals a portal password kept in clear, only while the row still holds that clear value "
        "(compared in the statement): the same password, sealed.",
-       "update DLSMng set dls_pass = :sealed where idx = :idx and cast(dls_pass as binary) = cast(:clear as binary)"},
+       "update DLSMng set dls_pass = :sealed "
+       "where idx = :idx and cast(dls_pass as binary) = cast(:clear as binary)«OfficeTables::WriteCondition(DLSMng)»"},
       {"PortalKey::Record", "SealingKey",
        "The program's own record of the installation's sealing key (its fingerprint and the station that made "
        "it).",
-       "replace into SealingKey (name, fingerprint, station, settings_file, made)"},
+       "replace into SealingKey (name, fingerprint, station, settings_file, made) "
+       "values (:n, :f, :s, :file, now())"},
       {"Stock::AttemptSupplierStatement", "OrderDetailMng_2",
        "Not sent: the statement a typed supplier of attempts 2 and 3 is stored with, as the receipt list shows it "
        "to the clerk first; the write itself goes through the declaration (LineSteps::WriteLine).",
-       "update OrderDetailMng_2 set «AttemptSupplierColumn(...)» = :ODBALJUCOM"},
+       "update OrderDetailMng_2 set «AttemptSupplierColumn(...)» = :ODBALJUCOM , «AttemptTimeColumn(...)» = :chdate "
+       "where odkey = :ODKEY «OfficeTables::Condition(OrderDetailMng_2)» and idx = :IDX"},
       {"TfrmkumsuList::AdvColumnGrid2EditCellDone", "OrderDetailMng_2",
        "Not sent: the receipt list shows the clerk the statement a typed supplier is stored with; the write goes "
        "through the declaration (LineSteps::WriteLine).",
-       "update OrderDetailMng_2 set «AttemptSupplierColumn(...)» = :ODBALJUCOM"},
+       "update OrderDetailMng_2 set «AttemptSupplierColumn(...)» = :ODBALJUCOM , «AttemptTimeColumn(...)» = :chdate "
+       "where odkey = :ODKEY «OfficeTables::Condition(OrderDetailMng_2)» and idx = :IDX"},
       {"Receipt::ChangeStock", "VorevAro", "A relative change of the stock row: copies received or given back.",
-       "update VorevAro set stock = stock + :stock where idx = :idx"},
+       "update VorevAro set stock = stock + :stock where idx = :idx«OfficeTables::WriteCondition(VorevAro)»"},
       {"Receipt::ReceiveLocked", "OrderDetailMng_2",
        "A receipt of a line still open: the line is read under its lock in the same transaction and written "
        "only while no receipt stands (and only while the steps the receipt builds on are as its list showed "
        "them, compared through the declaration, stock/LineSteps); it sets the receipt's own columns, and the "
        "release of a book the office keeps no stock of only while no release stands.",
-       "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = :ODIPGOAMOUNT"},
+       "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = :ODIPGOAMOUNT, odipgostock = :ODIPGOSTOCK , "
+       "odchulgo = :odchulgo, odchulgoamount = :odchulgoamount "
+       "where odkey = :ODKEY «OfficeTables::Condition(OrderDetailMng_2)» and idx = :IDX"},
       {"Receipt::CancelLocked", "OrderDetailMng_2",
        "The receipt and release stored on the line are cleared only while the steps the cancel builds on are as "
        "the list showed them (read under the line's lock and compared through the declaration in the same "
        "transaction, stock/LineSteps); the copies the receipt took and that were not released go back to stock.",
-       "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0"},
+       "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0, odipgostock = NULL, "
+       "odchulgo = :ODCHULGO, odchulgoamount = 0 "
+       "where odkey = :ODKEY «OfficeTables::Condition(OrderDetailMng_2)» and idx = :IDX"},
+      // A stock sheet's upload, in each of its three modes: the sheet's count is the stock, or is added to it,
+      // or only the stock number is written.
       {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
-       QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock "
-                      "(or is added to it, after the clerk was told which books the office keeps and asked), "
+       QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock, "
                       "whatever the table holds. The values written are the sheet's, not a list's of the table "
                       "(rows a list read go over what it showed, through the declaration); a sheet's row uploaded "
                       "again keeps the sheet's meaning"),
-       QStringLiteral("update vorevaro v join (")},
+       QStringLiteral("update vorevaro v join («.join(...)») d on v.isbn = d.i set v.stock = d.s, v.mngcode = d.m "
+                      "where 1=1«OfficeTables::Condition(VorevAro)»")},
+      {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
+       QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is added to the "
+                      "stock (a relative change), after the clerk was told which books the office keeps and asked"),
+       QStringLiteral("update vorevaro v join («.join(...)») d on v.isbn = d.i set v.stock = v.stock + d.s, "
+                      "v.mngcode = d.m where 1=1«OfficeTables::Condition(VorevAro)»")},
+      {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
+       QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's stock number alone, "
+                      "whatever the table holds, as the sheet gives it"),
+       QStringLiteral("update vorevaro v join («.join(...)») d on v.isbn = d.i set v.mngcode = d.m "
+                      "where 1=1«OfficeTables::Condition(VorevAro)»")},
       {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
        QStringLiteral("a stock sheet's row stored by itself (its chunk names one book twice), as updateAll stores "
-                      "a chunk"),
-       QStringLiteral("update vorevaro set")},
+                      "a chunk: the sheet's count is the stock"),
+       QStringLiteral("update vorevaro set stock = :STOCK, mngcode = :MNGCODE "
+                      "where isbn in (:ISBN, :TWIN)«OfficeTables::Condition(VorevAro)»")},
+      {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
+       QStringLiteral("a stock sheet's row stored by itself (its chunk names one book twice), as updateAll stores "
+                      "a chunk: the sheet's count added to the stock"),
+       QStringLiteral("update vorevaro set stock = stock + :STOCK, mngcode = :MNGCODE "
+                      "where isbn in (:ISBN, :TWIN)«OfficeTables::Condition(VorevAro)»")},
+      {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
+       QStringLiteral("a stock sheet's row stored by itself (its chunk names one book twice), as updateAll stores "
+                      "a chunk: the stock number alone"),
+       QStringLiteral("update vorevaro set mngcode = :MNGCODE "
+                      "where isbn in (:ISBN, :TWIN)«OfficeTables::Condition(VorevAro)»")},
       {QStringLiteral("StockBook::DeleteAll"), QStringLiteral("VorevAro"),
        QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so "
                       "and how many rows go, and only while the office holds that many (counted under their locks "
                       "in the delete's transaction)"),
-       QStringLiteral("delete from vorevaro where 1=1")},
+       QStringLiteral("delete from vorevaro where 1=1«OfficeTables::WriteCondition(VorevAro)»")},
       {QStringLiteral("StockBook::ReleaseOneCopy"), QStringLiteral("VorevAro"),
        QStringLiteral("a relative change: one copy off the stock as it stands (stock = stock - 1)"),
-       QStringLiteral("update VorevAro set stock = stock - 1 where idx = :IDX")},
+       QStringLiteral("update VorevAro set stock = stock - 1 "
+                      "where idx = :IDX «OfficeTables::WriteCondition(VorevAro)»")},
       // The bibliographic searches.
       {"AladinSearch::SaveCatalogueRow", "BookMng",
        "Categories filled in only where the catalogue row has none of the three (the statement's condition).",
-       "update BookMng set category1 = :CATEGORY1, category2 = :CATEGORY2 , category3 = :CATEGORY3"},
+       "update BookMng set category1 = :CATEGORY1, category2 = :CATEGORY2 , category3 = :CATEGORY3 "
+       "WHERE isbn in (:ISBN«+») and (category1 is null or category1= :n) and (category2 is null or category2 = :n) "
+       "and (category3 is null or category3 = :n) «OfficeTables::WriteCondition(BookMng)»"},
       {"BookSearch::LoadStoredWords", "NOT_SEARCHTALVERN",
        "The program's own queue of words no search found: a word taken into the window is marked taken.",
        "update NOT_SEARCHTALVERN set chk=:chk where no =:cno"},
@@ -1095,7 +1177,7 @@ const QList<Unshown>& UnshownWrites() {
       // The MARC work.
       {"CreateMarc::SaveRecord", "MARCSCH",
        "The search row's edit date, stamped in the transaction that writes its record.",
-       "update MARCSCH set EDITDATE = :modidate"},
+       "update MARCSCH set EDITDATE = :modidate where isbn in (:isbn, :twin)"},
       {"CreateMarc::UpdateStored", "MARCSCH",
        "The search row's checked mark, written in the record door's transaction after the record's text was "
        "written over the state read.",
@@ -1111,19 +1193,20 @@ const QList<Unshown>& UnshownWrites() {
        "delete from MARCTEMP where USERID = :UserID and LISTNUM is null"},
       {"Bench::SaveList", "MARCTEMP",
        "The user's own temporary lists: the oldest goes when they are full.",
-       "delete from MARCTEMP where USERID = :UserID"},
+       "delete from MARCTEMP where USERID = :UserID «OfficeTables::Condition(MARCTEMP)» and LISTNUM = 1"},
       {"Bench::SaveList", "MARCTEMP",
        "The user's own temporary lists: when the oldest went, the others' numbers move down by one (a relative "
        "change).",
-       "update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID"},
+       "update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID «OfficeTables::Condition(MARCTEMP)»"},
       {"Bench::DeleteList", "MARCTEMP",
        "The user's own temporary list, only while the list at that number carries the name and the rows the "
        "list grid showed (compared under the lists' lock in the same transaction).",
-       "delete from MARCTEMP where USERID = :UserID"},
+       "delete from MARCTEMP where USERID = :UserID «OfficeTables::Condition(MARCTEMP)» and LISTNUM = :LISTNUM"},
       {"Bench::DeleteList", "MARCTEMP",
        "The numbers of the user's own temporary lists after the one deleted move down by one (a relative "
        "change).",
-       "update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID"},
+       "update MARCTEMP set LISTNUM = LISTNUM - 1 "
+       "where USERID = :UserID «OfficeTables::Condition(MARCTEMP)» and LISTNUM > :LISTNUM"},
       {"Bench::SaveWorkList", "project_tmpMarc",
        "The project's work list replaced whole by the grid's rows, only while the rows stored are those the "
        "window read (compared under their locks in the same transaction).",
@@ -1131,7 +1214,9 @@ const QList<Unshown>& UnshownWrites() {
       {"Bench::UpdateWorkRowsInOrder", "project_tmpMarc",
        "The ticked work rows written only while the rows stored are those the window read (compared under "
        "their locks in the same transaction).",
-       "update project_tmpMarc set isbn = :isbn, title = :title"},
+       "update project_tmpMarc set isbn = :isbn, title = :title, author = :author, publisher = :publisher, "
+       "pubyear = :pubyear, marctext = :marctext, modifyid = :modifyid, modifydate = :modifydate, snover = :snover "
+       "where no = :no and projectcode = :projectcode"},
   };
   return writes;
 }
@@ -1194,6 +1279,8 @@ OwnWorkWatch::OwnWorkWatch(Holds holds, Keys keys, Told told, SqlConnection* sta
 OwnWorkWatch::~OwnWorkWatch() {
   std::vector<OwnWorkWatch*>& w = Watches();
   w.erase(std::remove(w.begin(), w.end(), this), w.end());
+  // What only this form or list held goes with it.
+  if (Journal().steps > 0) LookOver();
 }
 
 OwnWorkWatch::Mute::Mute(OwnWorkWatch& watch) : watch_(watch) { ++watch_.muted_; }
@@ -1205,7 +1292,7 @@ bool OwnWorkWatch::mine(const SqlConnection& db, bool evenMuted) const {
   return station == &db;
 }
 
-bool OwnWorkWatch::holds(SqlConnection& db, const QString& table, const QString& key, bool evenMuted) const {
+bool OwnWorkWatch::holds(const SqlConnection& db, const QString& table, const QString& key, bool evenMuted) const {
   return mine(db, evenMuted) && holds_ && holds_(table, KeyText(key));
 }
 
@@ -1221,6 +1308,8 @@ void OwnWorkWatch::tell(SqlConnection& db, const OwnWork& work) const {
   } catch (const std::exception&) {
   }
 }
+
+qsizetype OwnStepsKept() { return Journal().steps; }
 
 bool Held(SqlConnection& db, const QString& table, const QString& key) {
   for (const OwnWorkWatch* w : Watches())

@@ -278,12 +278,14 @@ QString OtherRowText(Table table, const QString& shown, const Loaded& loaded, bo
 // (stock = stock - 1), a change conditioned in its own statement on the state before it (a receipt of a
 // line still open), a mark the program keeps itself (a last login, a program's version). Named by the
 // function that holds the statement, as the sources name it ("Stock::ReleaseOneCopy"), or by the routine
-// that sends it when it is handed to one, the table, and the statement itself: its text from the start, far
-// enough to tell it from the function's other statements ("update VorevAro set stock = stock - 1"; blanks
-// and letter case aside; a table model, which sends no statement of its own, is named "setTable"). Each
-// entry names one statement of the sources: another write in the function, or in another of its name, is
-// not declared by it. A write that still puts back what a window showed
-// stands here too until its window goes through the declaration, its why saying so.
+// that sends it when it is handed to one, the table, and the statement itself, whole, as the sources join it
+// ("update VorevAro set stock = stock - 1 where idx = :IDX «OfficeTables::WriteCondition(VorevAro)»": a part
+// made at run time as «what makes it»; blanks and letter case aside; each variant of a statement built in
+// branches is an entry of its own; a table model, which sends no statement of its own, is named "setTable").
+// Each entry names one statement of the sources, written once: the statement widened, another write in the
+// function, or the same statement in another function of its name, is not declared by it. A write that still
+// puts back what a window showed stands here too until its window goes through the declaration, its why
+// saying so.
 struct Unshown {
   QString function;
   QString table;
@@ -364,7 +366,7 @@ class OwnWorkWatch {
   };
 
   // Whether it holds the row of the station of db (while muted, only when asked `evenMuted`).
-  bool holds(SqlConnection& db, const QString& table, const QString& key, bool evenMuted = false) const;
+  bool holds(const SqlConnection& db, const QString& table, const QString& key, bool evenMuted = false) const;
   QStringList keys(SqlConnection& db, const QString& table) const;
   void tell(SqlConnection& db, const OwnWork& work) const;
   // Tells this watch apart from every other, also from one made later at the same place.
@@ -379,6 +381,10 @@ class OwnWorkWatch {
   int muted_ = 0;
   quint64 serial_;
 };
+
+// How many column changes of the station's own work are remembered: each for as long as a form or list told
+// of it holds its row, so that its save names the change as the station's own however long the day.
+qsizetype OwnStepsKept();
 
 // Whether an open form or list of the station of `db` holds the row: a write reads the states around it for
 // such rows only.

@@ -10,15 +10,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QVariant>
 #include <algorithm>
 
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
-
-namespace {
-const char* const kKeptValue = "folioarkKeptValue";
-}
 
 void AddField(QGridLayout* grid, int row, int column, const QString& caption, QWidget* widget, int span) {
   auto* label = new QLabel(caption, grid->parentWidget());
@@ -30,13 +25,13 @@ void AddField(QGridLayout* grid, int row, int column, const QString& caption, QW
 void SetComboValue(QComboBox* combo, const QString& value) {
   const int i = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
   combo->setCurrentIndex(i);
-  combo->setProperty(kKeptValue, i < 0 ? value : QString());
   if (i < 0) combo->setPlaceholderText(value);
 }
 
 QString ComboValue(const QComboBox* combo) {
   if (combo->currentIndex() >= 0) return combo->currentText();
-  return combo->property(kKeptValue).toString();
+  // No item chosen: the text the combo shows, a value kept from the row or the one it reads at start.
+  return combo->placeholderText();
 }
 
 QString MemoText(const QPlainTextEdit* memo) {

@@ -29,7 +29,8 @@ void AddField(QGridLayout* grid, int row, int column, const QString& caption, QW
 // A combo is set to the item equal to the value, or to no item when there is none; such a value is
 // kept and shown greyed, so that saving a panel never replaces it by an empty text.
 void SetComboValue(QComboBox* combo, const QString& value);
-// The chosen item, or the value kept when no item is chosen.
+// The chosen item; with none chosen, the text the combo shows (the value kept, or the text it reads at
+// start), so that a panel stores what it shows.
 QString ComboValue(const QComboBox* combo);
 
 // Memo text as stored (lines joined by CR LF; every other character as the memo holds it) and as a memo

@@ -46,6 +46,9 @@ QString StoredMeanwhileText();
 // FormEdit::Save: another station's change since is asked about, ask). Throws AppError when no note has the number
 // (FormEdit::GoneBeforeDeleteText).
 FormEdit::Written Remove(SqlConnection& db, const QString& no, FormEdit::Loaded& listed, const FormEdit::Ask& ask = {});
+// An edit (or, `remove`, a delete) after this window deleted the note itself: "수정할 영업 메모이(가) 없습니다:
+// NO 5 「한빛서점」. 이 자리에서 삭제했습니다. 아무것도 저장하지 않았습니다.".
+QString DeletedHereText(const FormEdit::Loaded& note, bool remove);
 // The question before a delete of the note a memo shows (loaded, with its text as stored) while the list's
 // current row is another note or none.
 QString DeleteShownNoteQuestion(const FormEdit::Loaded& note, const QString& text);

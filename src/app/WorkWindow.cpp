@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <vector>
 
@@ -38,6 +39,16 @@ QMargins frameOf(const QWidget* w) {
   const QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                    frame.bottom() - inner.bottom());
   return m.isNull() ? QMargins(4, 30, 4, 4) : m;
+}
+
+// What waits for every work window's work to end (WorkWindow::whenIdle).
+struct IdleWait {
+  QPointer<QObject> context;
+  std::function<void()> then;
+};
+std::vector<IdleWait>& idleWaits() {
+  static std::vector<IdleWait> w;
+  return w;
 }
 
 QString placeName(const QWidget* w, const QString& variant) {
@@ -126,6 +137,38 @@ void WorkWindow::commandEnded() {
   } catch (const std::exception& e) {
     ShowUnhandledError(e);
   }
+  workEnded();
+}
+
+QList<WorkWindow*> WorkWindow::all() {
+  QList<WorkWindow*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* work = qobject_cast<WorkWindow*>(w)) out << work;
+  return out;
+}
+
+void WorkWindow::whenIdle(QObject* context, std::function<void()> then) {
+  idleWaits().push_back({context, std::move(then)});
+  workEnded();
+}
+
+void WorkWindow::workEnded() {
+  if (idleWaits().empty()) return;
+  // Posted: the work's own handler returns first, and a wait begun inside it runs after it.
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    for (const WorkWindow* w : all())
+      if (w->working()) return;  // its end posts again
+    std::vector<IdleWait> waits;
+    waits.swap(idleWaits());
+    for (IdleWait& wait : waits) {
+      if (!wait.context) continue;
+      try {
+        wait.then();
+      } catch (const std::exception& e) {
+        ShowUnhandledError(e);
+      }
+    }
+  });
 }
 
 void WorkWindow::activated() {

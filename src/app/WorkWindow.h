@@ -15,6 +15,7 @@
 // once FormClose has agreed, takes effect when the command has returned, and an activation that comes
 // meanwhile (delivered by the loop of a message box the command shows) is handled then, unless the
 // window has closed.
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QPointer>
@@ -46,8 +47,19 @@ class WorkWindow : public QWidget {
     QPointer<WorkWindow> window_;
   };
   bool commandRunning() const { return commands_ > 0; }
+  // Work of the window's own runs: a command, or a batch (also one whose handler was called directly).
+  bool working() const { return commands_ > 0 || batch_ != nullptr; }
   // A close has been agreed to: it went through, or waits for the running command.
   bool closing() const { return state_ != State::Open; }
+
+  // What the clerk typed into the window and has not stored, in one line for the question asked before the
+  // program ends ("상품상세정보 idx 3 「구름빵」: 재고수량 「7」"); empty when nothing.
+  virtual QString unsavedEntries() const { return {}; }
+  // Every work window of the program, shown or hidden.
+  static QList<WorkWindow*> all();
+  // Runs `then` from the event loop once no work window has work running (at once, posted, when none has
+  // now); never once context has gone.
+  static void whenIdle(QObject* context, std::function<void()> then);
 
   // Runs work. When it throws, the failure is shown through Dialogs, with the error icon: failText with
   // "%1" replaced by the error's text (the error alone when failText is empty, or when the outcome is
@@ -95,6 +107,8 @@ class WorkWindow : public QWidget {
   // The last running command has returned: a close agreed to meanwhile takes effect, else an activation
   // that came meanwhile is handled.
   void commandEnded();
+  // Work of a window has ended: what waits for every window's work may run.
+  static void workEnded();
   void activated();
   void wrapInScrollArea();
   bool restorePlace();

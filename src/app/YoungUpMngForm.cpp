@@ -142,6 +142,7 @@ void TfrmYoungUpMng::AdvColumnGrid1Click() {
 }
 
 void TfrmYoungUpMng::memoIs(const FormEdit::Loaded& note, const QString& officeCode, const QString& text) {
+  deleted_ = {};
   loaded_ = note;
   loadedOffice_ = note.isEmpty() ? QString() : officeCode;
   loadedText_ = note.isEmpty() ? QString() : text;
@@ -209,7 +210,9 @@ void TfrmYoungUpMng::Button3Click() {
   FormEdit::Written written = FormEdit::Written::Declined;
   if (!act(
           [&] {
-            if (no.isEmpty()) throw AppError(FormEdit::NotLoadedText(FormEdit::Table::SalesNotes));
+            if (no.isEmpty())
+              throw AppError(deleted_.isEmpty() ? FormEdit::NotLoadedText(FormEdit::Table::SalesNotes)
+                                                : SalesNoteStore::DeletedHereText(deleted_, false));
             written = SalesNoteStore::Edit(Db(), no, text, loaded_, FormEdit::AskTheClerk(), loadedOffice_, seen);
           },
           {}, FailureText(QStringLiteral("%1"))) ||
@@ -225,20 +228,34 @@ void TfrmYoungUpMng::Button4Click() {
   // arrow keys and is lost by a new listing. When the current row is not that note, the clerk is asked,
   // naming it, 아니오 ready.
   if (loaded_.isEmpty()) {
-    Dialogs::message(FailureText(FormEdit::NotLoadedBeforeDeleteText(FormEdit::Table::SalesNotes)));
+    Dialogs::message(FailureText(deleted_.isEmpty() ? FormEdit::NotLoadedBeforeDeleteText(FormEdit::Table::SalesNotes)
+                                                    : SalesNoteStore::DeletedHereText(deleted_, true)));
     return;
   }
   if (Trim(CurrentCell(AdvColumnGrid1, SalesNoteStore::kNo)) != loaded_.key &&
       !Dialogs::questionDefaultNo(SalesNoteStore::DeleteShownNoteQuestion(loaded_, loadedText_)))
     return;
-  // Over the note as the memo loaded it: another station's change since is asked about first. The memo keeps
-  // naming the note, so that a second press names it as deleted.
+  // Over the note as the memo loaded it: another station's change since is asked about first.
   FormEdit::Loaded over = loaded_;
   FormEdit::Written written = FormEdit::Written::Declined;
-  if (act([&] { written = SalesNoteStore::Remove(Db(), loaded_.key, over, FormEdit::AskTheClerk()); }, {},
-          FailureText(QStringLiteral("%1"))) &&
-      written == FormEdit::Written::Stored)
-    Dialogs::message(QStringLiteral("Delete ok!"));
+  if (!act([&] { written = SalesNoteStore::Remove(Db(), loaded_.key, over, FormEdit::AskTheClerk()); }, {},
+           FailureText(QStringLiteral("%1"))) ||
+      written != FormEdit::Written::Stored)
+    return;
+  showDeleted(loaded_);
+  Dialogs::message(QStringLiteral("Delete ok!"));
+}
+
+void TfrmYoungUpMng::showDeleted(FormEdit::Loaded note) {
+  for (int r = AdvColumnGrid1->rowCount() - 1; r >= 0; --r)
+    if (Trim(AdvColumnGrid1->cell(r, SalesNoteStore::kNo)) == note.key) AdvColumnGrid1->removeRow(r);
+  // An empty list keeps its one empty row, as a listing leaves it.
+  if (AdvColumnGrid1->rowCount() == 0) AdvColumnGrid1->resetRows();
+  listed_.remove(note.key);
+  // Its text is no note's any more: a 등록 would file it again, a 수정 write it nowhere.
+  SetMemoText(Memo1, QString());
+  memoIs({}, {}, {});
+  deleted_ = note;
 }
 
 void ConsoleLinks::ShowSalesNotes() { ShowOrCreate<TfrmYoungUpMng>(frmYoungUpMng); }

@@ -56,6 +56,8 @@ class TfrmYoungUpMng : public WorkWindow {
   void memoIs(const FormEdit::Loaded& note, const QString& officeCode, const QString& text);
   // After the clerk's own save, the note's list row and its state as listed are the note as stored.
   void showStored(const QString& no);
+  // After the clerk's own delete: the note leaves the list and the memo, and is named as deleted here.
+  void showDeleted(FormEdit::Loaded note);
 
   // Each listed note as its list read it, and the note the memo's text belongs to: an edit writes that note
   // only, over that state, wherever the list's current row has moved since.
@@ -63,6 +65,8 @@ class TfrmYoungUpMng : public WorkWindow {
   FormEdit::Loaded loaded_;
   QString loadedOffice_;
   QString loadedText_;
+  // The note this window deleted last, while the memo holds no other: an edit or a delete then names it.
+  FormEdit::Loaded deleted_;
 };
 
 extern QPointer<TfrmYoungUpMng> frmYoungUpMng;

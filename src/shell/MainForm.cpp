@@ -7,11 +7,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QStringList>
 
 #include "platform/AppError.h"
 #include "app/DM.h"
 #include "platform/Dialogs.h"
 #include "app/GlobalVar.h"
+#include "app/WorkWindow.h"
 #include "platform/LaunchTokens.h"
 #include "shell/MainCommands.h"
 #include "shell/MenuLayout.h"
@@ -136,8 +139,8 @@ bool TfrmMain::RunCommand(const QString& handler) {
 }
 
 void TfrmMain::N39Click() {
-  if (DataModule2 && DataModule2->SQLConnection1 && DataModule2->SQLConnection1->connected())
-    DataModule2->SQLConnection1->close();
+  // The connection goes with the program's end (FormClose), after the windows: work still running in one
+  // would go on over a reopened connection.
   close();
 }
 
@@ -147,7 +150,51 @@ void TfrmMain::FormClose() {
   QCoreApplication::quit();
 }
 
+QString TfrmMain::EndWithUnsavedQuestion(const QStringList& entries) {
+  return QStringLiteral("저장하지 않은 입력이 있습니다.\r\n%1\r\n입력을 버리고 프로그램을 끝내시겠습니까?")
+      .arg(entries.join(QStringLiteral("\r\n")));
+}
+
+bool TfrmMain::closeWorkWindows() {
+  QList<QPointer<WorkWindow>> busy;
+  for (WorkWindow* w : WorkWindow::all())
+    if (w->working()) busy << w;
+  if (!busy.isEmpty()) {
+    if (!waitingForWork_) {
+      waitingForWork_ = true;
+      // As its own close does: a batch stops after its row and says so, a window closes once its command
+      // has returned.
+      for (const QPointer<WorkWindow>& w : busy)
+        if (w) w->close();
+      WorkWindow::whenIdle(this, [this] {
+        waitingForWork_ = false;
+        close();
+      });
+    }
+    return false;
+  }
+  waitingForWork_ = false;
+  QList<QPointer<WorkWindow>> open;
+  QStringList unsaved;
+  for (WorkWindow* w : WorkWindow::all()) {
+    if (!w->isVisible()) continue;
+    open << w;
+    if (const QString entries = w->unsavedEntries(); !entries.isEmpty()) unsaved << entries;
+  }
+  if (!unsaved.isEmpty() && !Dialogs::questionDefaultNo(EndWithUnsavedQuestion(unsaved))) return false;
+  for (const QPointer<WorkWindow>& w : open) {
+    if (!w) continue;  // went with a window closed before it
+    w->close();
+    if (w && w->isVisible() && !w->closing()) return false;
+  }
+  return true;
+}
+
 void TfrmMain::closeEvent(QCloseEvent* e) {
+  if (!closeWorkWindows()) {
+    e->ignore();
+    return;
+  }
   FormClose();
   QMainWindow::closeEvent(e);
 }

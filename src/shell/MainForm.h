@@ -36,13 +36,22 @@ class TfrmMain : public QMainWindow {
   // Ends the first process of that executable name among this user's; true when one was ended.
   static bool KillProcess(const QString& exeName);
   static QString GetFileVersionText(const QString& fileName);
+  // The question before the program ends while windows hold typed entries, one line each.
+  static QString EndWithUnsavedQuestion(const QStringList& entries);
 
  protected:
+  // The program ends with its main window, after its work windows: a command or batch running in one is
+  // stopped as closing that window stops it and waited for; then every window closes (asked first where
+  // one holds typed entries); the connection is closed last. A window kept open keeps the program running.
   void closeEvent(QCloseEvent* e) override;
 
  private:
   void BuildMenu();
+  // Closes the work windows; false while work of theirs runs (the main window is closed again once it has
+  // ended) or when one stays open.
+  bool closeWorkWindows();
   QString layout_;
+  bool waitingForWork_ = false;
   void ApplyMenuRights();
 };
 

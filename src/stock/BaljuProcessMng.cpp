@@ -399,7 +399,8 @@ void TfrmBaljuProcessMng::btnbatchbaljueditClick() {
         AdvCircularProgress1->hide();
         for (int i : out.out.stored) {
           g->setCell(ticked[i], SupplierColumn(a), supplier);
-          g->setCell(ticked[i], TimeColumn(a), Stock::TimeCell(time));
+          // An order that stands keeps its purchase time.
+          g->setCell(ticked[i], TimeColumn(a), out.placed.contains(i) ? out.placed.value(i) : Stock::TimeCell(time));
           listed_.insert(lines[i].ref.idx, lines[i].over);
         }
       },
@@ -429,16 +430,21 @@ void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {
   }
   FormEdit::Loaded loaded = listed_.value(line.idx);
   FormEdit::Written written = FormEdit::Written::Declined;
-  if (!act([&] { written = SetSupplierOfLine(Db(), LoginContext, a, line, supplier, time, loaded, FormEdit::AskTheClerk()); },
-           {}, kFailText)) {
-    // The line keeps what it had: so does the cell.
-    g->setCell(row, col, stored);
+  Stock::AttemptFound found;
+  if (!act([&] {
+        written = SetSupplierOfLine(Db(), LoginContext, a, line, supplier, time, loaded, FormEdit::AskTheClerk(), &found);
+      },
+           {}, kFailText) ||
+      found.kept) {
+    // The line keeps what it had (its order's supplier, when the clerk kept that): so does the cell.
+    g->setCell(row, col, found.kept ? found.supplier : stored);
     return;
   }
   // Declined: the line keeps what another station stored, the cell what the clerk chose.
   if (written == FormEdit::Written::Declined) return;
   listed_.insert(line.idx, loaded);
-  g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
+  // An order that stands keeps its purchase time, which the cell shows.
+  g->setCell(row, TimeColumn(a), found.placed ? found.time : Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 수정"));
 }
 

@@ -170,12 +170,12 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
   const FormEdit::WorkName work(QStringLiteral("발주처리"));
   Placed placed;
   placed.time = time;
-  // Only attempt 1 gives the lines a purchase-order number; the lines hold the time it was made from, which
-  // tells that the order stands.
+  // Only attempt 1 gives the lines a purchase-order number, made from the purchase time the lines hold.
   const QString number = attempt == 1 ? IssueClockNumber(db, ClockNumber::PurchaseOrder, time) : QString();
   if (attempt == 1) placed.time = PurchaseOrderTime(number);
-  const QString timeColumn = AttemptTimeColumn(attempt);
-  // What the purchase order goes by: the attempt as listed, and the steps it is placed over.
+  // Builds on: the attempt as listed (whether its order stands among it), and the steps it is placed over.
+  // Writes: the attempt (supplier, time, number, placed); for attempt 1 also the payment a line placed again
+  // carries from its earlier order, which moves beside it (PaidBeforeColumns), so that the new order is unpaid.
   const QStringList watched = AttemptColumns(attempt) + StepColumns();
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
@@ -188,19 +188,8 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
         placed.gone << named;
         return;
       }
-      const Row stored = db.rows(QStringLiteral("select odbaljunum, odbalju, %1 is not null from OrderDetailMng_2 "
-                                                " where idx = :idx")
-                                     .arg(timeColumn),
-                                 {{QStringLiteral(":idx"), StrToInt(line.ref.idx)}})
-                             .value(0);
-      // Attempt 1 is placed once while its order stands, seen or not (a cancel clears the time and keeps the
-      // number; a supplier chosen since sets a time the number was not made from). Attempts 2 and 3 carry no
-      // number: one given a time since the list was placed elsewhere.
-      const bool taken =
-          attempt == 1 ? OrderStands(stored.value(0), stored.value(1))
-                       : stored.value(2) == QStringLiteral("1") &&
-                             !FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, line.over, {timeColumn}).isEmpty();
-      if (taken) {
+      // An order that stands is placed once, seen or not: only its cancel unplaces it.
+      if (ReadAttempt(db, login, line.ref.idx, attempt).placed) {
         placed.taken << named;
         return;
       }
@@ -208,8 +197,27 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
         placed.refused << named;
         return;
       }
-      FormEdit::Values values{{timeColumn, placed.time}, {AttemptSupplierColumn(attempt), BindText(line.supplier)}};
-      if (attempt == 1) values.emplace_back(QStringLiteral("odbaljunum"), number);
+      if (Trim(line.supplier).isEmpty()) {
+        placed.noSupplier << named;
+        return;
+      }
+      FormEdit::Values values{{AttemptTimeColumn(attempt), placed.time},
+                              {AttemptSupplierColumn(attempt), BindText(line.supplier)},
+                              {AttemptPlacedColumn(attempt), QStringLiteral("y")}};
+      if (attempt == 1) {
+        values.emplace_back(QStringLiteral("odbaljunum"), number);
+        const Row paid = db.rows(QStringLiteral("select odbaljunum, odpayment, odpaymentdate from OrderDetailMng_2 "
+                                                " where idx = :idx"),
+                                 {{QStringLiteral(":idx"), StrToInt(line.ref.idx)}})
+                             .value(0);
+        if (!paid.value(1).isEmpty() || !paid.value(2).isEmpty())
+          values.insert(values.end(), {{QStringLiteral("odprevbaljunum"), BindText(paid.value(0))},
+                                       {QStringLiteral("odprevpayment"), BindText(paid.value(1))},
+                                       {QStringLiteral("odprevpaymentdate"),
+                                        paid.value(2).isEmpty() ? NullTime() : QVariant(paid.value(2))},
+                                       {QStringLiteral("odpayment"), QStringLiteral("")},
+                                       {QStringLiteral("odpaymentdate"), NullTime()}});
+      }
       const FormEdit::Outcome o =
           FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
       // Locked and compared above: the write stores.
@@ -228,8 +236,10 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
   RefuseOtherOfficesOf(db, login, lines, QStringLiteral("발주 취소"));
   using FormEdit::Table;
   const FormEdit::WorkName work(QStringLiteral("발주취소"));
-  const QString timeColumn = AttemptTimeColumn(attempt), supplierColumn = AttemptSupplierColumn(attempt);
-  // What the cancel goes by: the attempt as listed, and the steps that followed it.
+  const QString timeColumn = AttemptTimeColumn(attempt), supplierColumn = AttemptSupplierColumn(attempt),
+                placedColumn = AttemptPlacedColumn(attempt);
+  // Builds on: the attempt as listed, and the steps that followed it. Writes: the attempt's time, supplier and
+  // whether its order stands (the purchase-order number stays).
   const QStringList watched = AttemptColumns(attempt) + StepColumns();
   Cancelled cancelled;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -252,14 +262,15 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
       cleared = true;
       // Only a line with something to cancel counts as cancelled: pressed twice, the second press changes none.
       Binds b{{QStringLiteral(":idx"), StrToInt(line.ref.idx)}};
-      if (db.scalar(QStringLiteral("select %1 is null and %2 = '' from OrderDetailMng_2 where idx = :idx")
-                        .arg(timeColumn, supplierColumn),
+      if (db.scalar(QStringLiteral("select %1 is null and %2 = '' and %3 = '' from OrderDetailMng_2 where idx = :idx")
+                        .arg(timeColumn, supplierColumn, placedColumn),
                     b)
               .toInt() == 1) {
         cancelled.idle << named;
         return;
       }
-      const FormEdit::Values values{{timeColumn, NullTime()}, {supplierColumn, QStringLiteral("")}};
+      const FormEdit::Values values{
+          {timeColumn, NullTime()}, {supplierColumn, QStringLiteral("")}, {placedColumn, QStringLiteral("")}};
       const FormEdit::Outcome o =
           FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
       if (!o.stored) throw AppError(o.question);
@@ -280,14 +291,15 @@ Stock::Marked SetSupplierForLines(SqlConnection& db, const TLoginContext& login,
 
 FormEdit::Written SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const LineRef& line,
                                     const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
-                                    const FormEdit::Ask& ask) {
-  return SetLineSupplier(db, login, line, attempt, supplier, time, loaded, ask);
+                                    const FormEdit::Ask& ask, AttemptFound* found) {
+  return SetLineSupplier(db, login, line, attempt, supplier, time, loaded, ask, found);
 }
 
 QString PurchaseSummary(int requested, const Placed& placed) {
   QStringList named;
   for (const QString& part :
        {LinesText(QStringLiteral("이미 발주된 주문건이라 처리하지 않았습니다"), placed.taken),
+        LinesText(QStringLiteral("발주처가 없는 주문건이라 처리하지 않았습니다"), placed.noSupplier),
         ChangedLinesText(
             QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 처리하지 않았습니다. 다시 불러와 확인해 주세요"),
             QStringLiteral("목록을 불러온 뒤에 이 자리에서 한 작업으로 바뀌어 처리하지 않았습니다. 다시 불러와 확인해 주세요"),

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <exception>
-#include <memory>
 #include <optional>
 
 #include "app/DM.h"
@@ -26,29 +25,17 @@ TfrmEditBookInfo::TfrmEditBookInfo(QWidget* parent) : WorkWindow(parent) {
   build();
   resize(578, 286);
   connect(Button1, &QPushButton::clicked, this, &TfrmEditBookInfo::Button1Click);
+  // No other write of the station changes the columns it edits: it follows no work of the station's own.
   shown_ = boxTexts();
-  const auto held = [this](const QString& table, const QString& key) {
-    return !loaded_.isEmpty() && table.compare(QStringLiteral("OrderDetailMng_2"), Qt::CaseInsensitive) == 0 &&
-           key == loaded_.key;
-  };
-  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
-      held, [this, held](const QString& table) { return held(table, loaded_.key) ? QStringList{loaded_.key} : QStringList(); },
-      [this](const FormEdit::OwnWork& work) { ownWork(work); });
 }
 
 namespace {
-// The boxes' columns and captions, in the order of boxTexts().
-const QStringList& BoxColumns() {
-  static const QStringList c{QStringLiteral("odtitle"), QStringLiteral("odauthor"), QStringLiteral("odpub"),
-                             QStringLiteral("odpubdate"), QStringLiteral("odprice"), QStringLiteral("odisbn")};
-  return c;
-}
+// The boxes' captions, in the order of boxTexts().
 const QStringList& BoxCaptions() {
   static const QStringList c{QStringLiteral("도서명"), QStringLiteral("저자"), QStringLiteral("출판사"),
                              QStringLiteral("출판일"), QStringLiteral("가격"), QStringLiteral("ISBN")};
   return c;
 }
-QStringList TextsOf(const BookInfo& b) { return {b.title, b.author, b.pub, b.pubdate, b.price, b.isbn}; }
 }  // namespace
 
 QStringList TfrmEditBookInfo::boxTexts() const {
@@ -57,46 +44,24 @@ QStringList TfrmEditBookInfo::boxTexts() const {
 
 bool TfrmEditBookInfo::unsaved() const { return boxTexts() != shown_; }
 
-QStringList TfrmEditBookInfo::typed() const {
-  const QStringList now = boxTexts();
-  QStringList columns;
-  for (int i = 0; i < now.size(); ++i)
-    if (now[i] != shown_.value(i)) columns << BoxColumns()[i];
-  return columns;
-}
-
-QString TfrmEditBookInfo::leaveQuestion() const {
+QString TfrmEditBookInfo::typedText() const {
   const QStringList now = boxTexts();
   QStringList changed;
   for (int i = 0; i < now.size(); ++i)
     if (now[i] != shown_.value(i)) changed << QStringLiteral("%1 「%2」").arg(BoxCaptions()[i], Trim(now[i]));
+  return changed.join(QStringLiteral(", "));
+}
+
+QString TfrmEditBookInfo::leaveQuestion() const {
   return QStringLiteral("도서정보 수정에 저장하지 않은 입력이 있습니다: idx %1 「%2」\r\n고친 칸: %3\r\n"
                         "저장한 뒤 다른 주문건을 여시겠습니까?\r\n"
                         "[예] 저장한 뒤 열기,  [아니오] 입력을 버리고 열기,  [취소] 그대로 두기")
-      .arg(Trim(Label7->text()), Trim(shown_.value(0)), changed.join(QStringLiteral(", ")));
+      .arg(Trim(Label7->text()), Trim(shown_.value(0)), typedText());
 }
 
-void TfrmEditBookInfo::ownWork(const FormEdit::OwnWork& work) {
-  // As the editor shows a stored line; where it cannot be read now, as the work stored it.
-  std::optional<BookInfo> now;
-  try {
-    now = StoredBook(Db(), LoginContext, Label7->text());
-  } catch (const std::exception&) {
-  }
-  QLineEdit* boxes[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6};
-  const auto stored = [&](int i) { return now ? TextsOf(*now)[i] : work.change(BoxColumns()[i])->value; };
-  // An entry the work stored as it stands is the clerk's no longer.
-  QStringList entries;
-  for (const QString& column : typed()) {
-    const int i = static_cast<int>(BoxColumns().indexOf(column));
-    if (!work.change(column) || Trim(boxes[i]->text()) != Trim(stored(i))) entries << column;
-  }
-  for (const QString& column : FormEdit::MoveOn(loaded_, FormEdit::Table::OrderLineBooks, work, entries)) {
-    const int i = static_cast<int>(BoxColumns().indexOf(column));
-    if (i < 0) continue;
-    boxes[i]->setText(stored(i));
-    shown_[i] = stored(i);
-  }
+QString TfrmEditBookInfo::unsavedEntries() const {
+  if (!unsaved()) return {};
+  return QStringLiteral("도서정보 수정 idx %1 「%2」: %3").arg(Trim(Label7->text()), Trim(shown_.value(0)), typedText());
 }
 
 void TfrmEditBookInfo::build() {
@@ -197,10 +162,7 @@ bool TfrmEditBookInfo::store() {
   // boxes keep what the clerk typed when the answer is 아니오.
   FormEdit::Written written = FormEdit::Written::Declined;
   if (!act(
-          [&] {
-            const FormEdit::OwnWorkWatch::Mute saving(*watch_);
-            written = Save(Db(), LoginContext, Label7->text(), b, loaded_, FormEdit::AskTheClerk(), same > 0);
-          },
+          [&] { written = Save(Db(), LoginContext, Label7->text(), b, loaded_, FormEdit::AskTheClerk(), same > 0); },
           {}, QStringLiteral("저장실패.\r\r%1")) ||
       written == FormEdit::Written::Declined)
     return false;

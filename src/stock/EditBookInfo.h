@@ -2,7 +2,6 @@
 // The order-line book details editor: corrects title, author, publisher, publication date, price and
 // ISBN of the receipt window's current line and shows them in that line.
 #include <QPointer>
-#include <memory>
 
 #include "app/FormEdit.h"
 #include "app/WorkWindow.h"
@@ -43,20 +42,18 @@ class TfrmEditBookInfo : public WorkWindow {
   // What a command to open another line asks while boxes hold entries not yet saved (예: save them first,
   // 아니오: drop them, 취소: stay).
   QString leaveQuestion() const;
+  QString unsavedEntries() const override;
 
  private:
   void build();
   int targetRow() const;
   QStringList boxTexts() const;
-  // The columns whose boxes the clerk changed.
-  QStringList typed() const;
-  // A write of this station's own of the line: the boxes the clerk did not change follow it.
-  void ownWork(const FormEdit::OwnWork& work);
+  // The boxes the clerk changed, as the questions name them: "도서명 「…」, 가격 「…」".
+  QString typedText() const;
 
   QPointer<Grid> source_;
   FormEdit::Loaded loaded_;  // the line as the boxes were filled from it: a save writes only over that
   QStringList shown_;        // the boxes as filled: what the clerk has not changed
-  std::unique_ptr<FormEdit::OwnWorkWatch> watch_;
 };
 
 extern QPointer<TfrmEditBookInfo> frmEditBookInfo;

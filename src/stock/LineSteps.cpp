@@ -44,11 +44,11 @@ QList<Entry> Declarations() {
     entry(Command::ViewSupplierCell, n, AttemptName("발주처 칸", n), "주문현황", "수정", {an}, {an},
           "The typed supplier and its time over the attempt as the line showed it.");
     entry(Command::ReceiptSupplierCell, n, AttemptName("발주처 칸", n), "입고관리-검수", "수정", {an}, {an},
-          "The chosen or typed supplier and its time over the attempt as the line showed it: placed or cancelled "
-          "since, it is another order's supplier.");
+          "The chosen or typed supplier and its time over the attempt as the line showed it: cancelled since, it "
+          "would be another order's supplier; an order that stands (placed since too) is corrected only when asked.");
     entry(Command::Reasons, n, AttemptName("품절/사유 저장", n), "품절/사유수정", "수정", {an}, {an},
-          "The reason, its memo and the attempt's supplier speak of the attempt as the window showed it: placed or "
-          "cancelled since, the attempt is another.");
+          "The reason, its memo and the attempt's supplier speak of the attempt as the window showed it: cancelled "
+          "since, the attempt is another; the supplier of an order that stands is corrected only when asked.");
   }
   entry(Command::ViewSupplierBatch, 1, AttemptName("발주처일괄수정", 1), "주문현황", "수정",
         {A1, Receipt, Release, Payment}, {A1},
@@ -235,54 +235,80 @@ Stock::ListedBatch OverLines(SqlConnection& db, const TLoginContext& login, Comm
 
 Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, int attempt, const Stock::LineRef& line,
                 FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask,
-                FormEdit::ChangedRow* passedOver) {
-  const QStringList written = Stock::ColumnsOf(values);
-  Refuse(command, attempt, written);
+                FormEdit::ChangedRow* passedOver, Stock::AttemptFound* found) {
+  Refuse(command, attempt, Stock::ColumnsOf(values));
   Stock::RefuseOtherOfficesLines(db, login, {line}, Of(command, attempt).verb);
   Stock::RefuseUnlisted({line, loaded});
-  // The steps it stands on without writing them: a change since is passed over, never written under.
-  QStringList standing;
-  for (const QString& c : BuiltOnColumns(command, attempt))
-    if (!written.contains(c, Qt::CaseInsensitive)) standing << c;
+  const QStringList builtOn = BuiltOnColumns(command, attempt);
   const FormEdit::Loaded shown = loaded;
-  std::optional<FormEdit::ChangedRow> refused;
-  bool gone = false;
-  FormEdit::Loaded wrote = loaded;
-  const FormEdit::Written w = FormEdit::Save(wrote, ask, [&](const FormEdit::Loaded& over) {
+  // What the written columns are compared with (moved on when the clerk said 예 to a change since), and the
+  // state a correction question told the clerk of.
+  FormEdit::Loaded over = loaded, told;
+  for (;;) {
+    Stock::SupplierPlan plan;
     FormEdit::Outcome outcome;
+    bool gone = false;
+    std::optional<FormEdit::ChangedRow> refused;
     Stock::InTransaction(db, [&] {
       if (!Stock::LockOrderLine(db, login, line)) {
         gone = true;
-        outcome.stored = true;
-        outcome.now = over;
         return;
       }
-      if (!standing.isEmpty()) {
-        // Against what was shown, also after a question about the written columns.
-        if (!FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, shown, standing).isEmpty()) {
-          // Named with everything done since of the steps it builds on.
-          refused = FormEdit::ChangedRowSince(db, FormEdit::Table::PurchaseAttempts, &login, shown,
-                                              BuiltOnColumns(command, attempt));
-          outcome.stored = true;
-          outcome.now = over;
-          return;
-        }
+      plan = Stock::PlanSupplier(db, login, line.idx, over, values, told);
+      if (plan.kind == Stock::SupplierPlan::NotEmptied)
+        throw AppError(Stock::NotEmptiedText({Stock::OrderRow(over, plan.now)}));
+      if (plan.kind != Stock::SupplierPlan::Write) return;
+      // The steps it stands on without writing them, as shown (or as a correction question told of them): a
+      // change since is passed over, never written under.
+      const QStringList written = Stock::ColumnsOf(plan.values);
+      QStringList standing;
+      for (const QString& c : builtOn)
+        if (!written.contains(c, Qt::CaseInsensitive)) standing << c;
+      const FormEdit::Loaded basis =
+          plan.told.isEmpty() ? shown : FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, shown, told, plan.told);
+      if (!standing.isEmpty() &&
+          !FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, basis, standing).isEmpty()) {
+        // Named with everything done since of the steps it builds on.
+        refused = FormEdit::ChangedRowSince(db, FormEdit::Table::PurchaseAttempts, &login, basis, builtOn);
+        return;
       }
-      outcome = FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, over, StrToInt(line.idx), values);
+      outcome = FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, plan.over, StrToInt(line.idx),
+                                 plan.values);
     });
-    return outcome;
-  });
-  if (gone) {
-    if (passedOver) *passedOver = FormEdit::ChangedRow{shown.key, shown.name, {}};
-    return Wrote::Gone;
+    if (gone) {
+      if (passedOver) *passedOver = FormEdit::ChangedRow{shown.key, shown.name, {}};
+      return Wrote::Gone;
+    }
+    if (refused) {
+      if (passedOver) *passedOver = *refused;
+      return Wrote::PassedOver;
+    }
+    if (found) {
+      found->placed = plan.placed;
+      found->time = plan.now.time;
+      found->supplier = plan.now.supplier;
+    }
+    if (plan.kind == Stock::SupplierPlan::Nothing) return Wrote::Stored;
+    const bool correct = plan.kind == Stock::SupplierPlan::Correct;
+    if (!correct && outcome.stored) {
+      loaded = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, loaded, outcome.now,
+                                 Stock::ColumnsOf(plan.values) + plan.told);
+      return Wrote::Stored;
+    }
+    const QString question = correct
+                                 ? Stock::CorrectionQuestion({Stock::OrderRow(over, plan.now)}, Stock::SupplierOf(values))
+                                 : outcome.question;
+    if (!ask) throw AppError(question);
+    if (!ask(question)) {
+      if (found) found->kept = correct;
+      return Wrote::Declined;
+    }
+    // Over what the clerk was just told of; a change after that is asked about again.
+    if (correct)
+      told = plan.now.state;
+    else
+      over = outcome.now;
   }
-  if (refused) {
-    if (passedOver) *passedOver = *refused;
-    return Wrote::PassedOver;
-  }
-  if (w == FormEdit::Written::Declined) return Wrote::Declined;
-  loaded = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, loaded, wrote, written);
-  return Wrote::Stored;
 }
 
 QString PassedOverText(const FormEdit::ChangedRow& row, const QString& verb) {

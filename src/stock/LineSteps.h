@@ -136,12 +136,16 @@ enum class Wrote { Stored, Declined, PassedOver, Gone };
 // the line is locked first; a step the command builds on and does not write that changed since is not
 // written over (PassedOver, with *passedOver naming the line and what was done); a change since of what it
 // writes is asked about (ask, 아니오 ready: Declined on 아니오, and 예 writes over what the clerk was
-// told of). A stored write moves `loaded` on for the columns written. A line of another office is refused by
-// name (in the entry's verb) before anything is written; a line its keys no longer find is Gone (*passedOver
-// names it).
+// told of). A supplier of an attempt whose purchase order stands is a correction of that order
+// (Stock::PlanSupplier): asked about first, naming the order (Stock::CorrectionQuestion), and on 예 written
+// alone, the order keeping its time; an empty one is refused (Stock::NotEmptiedText); *found tells what the
+// write found of the attempt. A stored write moves `loaded` on for the columns written and those a question
+// named. A line of another office is refused by name (in the entry's verb) before anything is written; a
+// line its keys no longer find is Gone (*passedOver names it).
 Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, int attempt,
                 const Stock::LineRef& line, FormEdit::Loaded& loaded, const FormEdit::Values& values,
-                const FormEdit::Ask& ask, FormEdit::ChangedRow* passedOver = nullptr);
+                const FormEdit::Ask& ask, FormEdit::ChangedRow* passedOver = nullptr,
+                Stock::AttemptFound* found = nullptr);
 // What a single line's command says when it passed the line over, or found it gone ("저장", "입고"): as the
 // batches name theirs.
 QString PassedOverText(const FormEdit::ChangedRow& row, const QString& verb);

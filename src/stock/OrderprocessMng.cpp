@@ -203,16 +203,21 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
   }
   FormEdit::Loaded loaded = listed_.value(line.idx);
   FormEdit::Written written = FormEdit::Written::Declined;
-  if (!act([&] { written = SetTypedSupplier(Db(), LoginContext, line, a, supplier, time, loaded, FormEdit::AskTheClerk()); },
-           {}, kSupplierFailText)) {
-    // The line keeps what it had: so does the cell.
-    g->setCell(row, col, stored);
+  Stock::AttemptFound found;
+  if (!act([&] {
+        written = SetTypedSupplier(Db(), LoginContext, line, a, supplier, time, loaded, FormEdit::AskTheClerk(), &found);
+      },
+           {}, kSupplierFailText) ||
+      found.kept) {
+    // The line keeps what it had (its order's supplier, when the clerk kept that): so does the cell.
+    g->setCell(row, col, found.kept ? found.supplier : stored);
     return;
   }
   // Declined: the line keeps what another station stored, the cell what the clerk typed.
   if (written == FormEdit::Written::Declined) return;
   listed_.insert(line.idx, loaded);
-  g->setCell(row, TimeColumn(a), supplier.isEmpty() ? QString() : Stock::TimeCell(time));
+  // An order that stands keeps its purchase time, which the cell shows.
+  g->setCell(row, TimeColumn(a), found.placed ? found.time : supplier.isEmpty() ? QString() : Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 업데이트 완료!"));
 }
 

@@ -98,8 +98,9 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, Fo
 
 FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                                    const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
-                                   const FormEdit::Ask& ask) {
-  return SetLineSupplier(db, login, line, attempt, supplier, supplier.isEmpty() ? QDateTime() : time, loaded, ask);
+                                   const FormEdit::Ask& ask, AttemptFound* found) {
+  return SetLineSupplier(db, login, line, attempt, supplier, supplier.isEmpty() ? QDateTime() : time, loaded, ask,
+                         found);
 }
 
 Stock::Marked SetFirstSupplier(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,

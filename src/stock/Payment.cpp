@@ -79,11 +79,10 @@ void TfrmPayment::buildGrids() {
   Stock::SetUpLineGrid(g, Titles(),
                        {Lines::kNo, Lines::kIsbn, Lines::kTitle, Lines::kIdx, Lines::kKey,
                         {Lines::kRegdate, Lines::kBalju, Lines::kBalju2, Lines::kBalju3, Lines::kIpgo, Lines::kChulgo,
-                         kPaymentDate}},
+                         kPaymentDate, kPrevPaymentDate}},
                        true);
   // The payment is stored only through the panel.
-  g->setColumnEditable(kPayment, false);
-  g->setColumnEditable(kPaymentDate, false);
+  for (int c : {kPayment, kPaymentDate, kPrevBaljunum, kPrevPayment, kPrevPaymentDate}) g->setColumnEditable(c, false);
   g->setColumnItems(Lines::kEmergency, {QString(), QStringLiteral("긴급")});
   // The suppliers are picked from the names, which their title cells also filter by.
   for (int c : {Lines::kBaljucom, Lines::kBaljucom2, Lines::kBaljucom3, Lines::kEmergency}) g->setColumnEditor(c, Grid::Editor::List);
@@ -245,13 +244,13 @@ void TfrmPayment::Button2Click() {
   const QString shown = Stock::TimeCell(date);
   // Paid when the panel opened: the clerk is told what is stored and that 예 replaces it.
   if (!paying_.paidOn.isEmpty() && !Dialogs::questionDefaultNo(PaidBeforeQuestion(paying_, amount, shown))) return;
-  // Another station's payment since the panel opened is asked about before it is replaced.
-  FormEdit::RowsOutcome paid;
-  if (!act([&] { paid = Pay(Db(), LoginContext, paying_, amount, date, FormEdit::AskTheClerk()); }, {},
-           QStringLiteral("입금처리실패.\r\r%1")))
+  // A line cancelled, placed again or paid since the panel opened is passed over by name.
+  PayOutcome paid;
+  if (!act([&] { paid = Pay(Db(), LoginContext, paying_, amount, date); }, {}, QStringLiteral("입금처리실패.\r\r%1")))
     return;
+  const QString passed = PassedOverText(paid);
   if (paid.stored.isEmpty()) {
-    if (!paid.goneText.isEmpty()) Dialogs::message(paid.goneText);
+    if (!passed.isEmpty()) Dialogs::message(passed);
     return;  // the panel keeps what the clerk typed
   }
   // The purchase order's row and its listed lines show the payment where it went in.
@@ -272,7 +271,7 @@ void TfrmPayment::Button2Click() {
   }
   paying_.paidOn = shown;
   paying_.amount = amount;
-  if (!paid.goneText.isEmpty()) Dialogs::message(paid.goneText);
+  if (!passed.isEmpty()) Dialogs::message(passed);
   Dialogs::message(QStringLiteral("처리 완료"));
   AdvPanel1->hide();
 }

@@ -9,6 +9,7 @@
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/LineGrams.h"
+#include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
 using namespace Stock;
@@ -30,7 +31,9 @@ const QStringList& SummaryTitles() {
 
 const QStringList& Titles() {
   static const QStringList t =
-      OrderprocessMng::Titles() + QStringList{QStringLiteral("입금액"), QStringLiteral("입금일자")};
+      OrderprocessMng::Titles() + QStringList{QStringLiteral("입금액"), QStringLiteral("입금일자"),
+                                              QStringLiteral("이전발주번호"), QStringLiteral("이전입금액"),
+                                              QStringLiteral("이전입금일자")};
   return t;
 }
 
@@ -43,10 +46,17 @@ QString Own(const TLoginContext& login, Binds& b, const QString& alias = {}) {
   return OfficeTables::Condition(OfficeScope::LoginOffice, login, QStringLiteral("OrderDetailMng_2"), b, alias, kOffice);
 }
 
-// The lines of a purchase order of the login office: " where odbaljunum = :baljunum and odofficecode = ...".
+// A line stands on the purchase order its number names while that order stands (its cancel keeps the number);
+// a line never ordered stands under no number.
+QString OnOrder(const QString& alias = {}) {
+  const QString a = alias.isEmpty() ? QString() : alias + u'.';
+  return QStringLiteral(" and (%1odbaljuplaced = 'y' or %1odbaljunum = '') ").arg(a);
+}
+
+// The lines on a purchase order of the login office: " where odbaljunum = :baljunum and ... odofficecode = ...".
 QString OrderLines(const TLoginContext& login, const QString& baljunum, Binds& b) {
   b.emplace_back(QStringLiteral(":baljunum"), BindText(baljunum));
-  return QStringLiteral(" where odbaljunum = :baljunum ") + Own(login, b);
+  return QStringLiteral(" where odbaljunum = :baljunum ") + OnOrder() + Own(login, b);
 }
 
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
@@ -60,7 +70,7 @@ std::optional<Problem> CheckCriteria(const Criteria& c) {
 
 Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
   Binds b;
-  QString where = QStringLiteral(" where 1=1 ") + Own(login, b, QStringLiteral("A"));
+  QString where = QStringLiteral(" where 1=1 ") + Own(login, b, QStringLiteral("A")) + OnOrder(QStringLiteral("A"));
   if (c.byListName)
     where += ContainsCondition(db, GramText::ListName, QStringLiteral("A.odlistname"), QStringLiteral(":listname"),
                                Trim(c.listName), QStringLiteral("A.odkey"), b);
@@ -73,14 +83,14 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c) {
     b.emplace_back(QStringLiteral(":sup"), Like(c.supplier));
   }
   if (c.unpaid) where += QStringLiteral(" and A.odpaymentdate is null ");
-  if (c.ordered) where += QStringLiteral(" and A.odbalju is not null ");
+  if (c.ordered) where += QStringLiteral(" and A.odbaljuplaced = 'y' ");
   if (c.byPurchaseDate)
     where += DateRangeCondition(QStringLiteral("A.odbalju"), c.purchaseFrom, c.purchaseTo, QStringLiteral(":balju"), b);
   if (c.byOrderDate)
     where += DateRangeCondition(QStringLiteral("A.odregdate"), c.orderFrom, c.orderTo, QStringLiteral(":reg"), b);
   // The value of each purchase order counts all its lines of the office, whatever the filters; it is
   // summed for the purchase orders listed only.
-  const QString totalled = Own(login, b, QStringLiteral("T"));
+  const QString totalled = OnOrder(QStringLiteral("T")) + Own(login, b, QStringLiteral("T"));
   return db.rows(
       QStringLiteral("select A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, A.odbaljunum, "
                      " (select cast(cast(sum(T.odprice * T.odamount) as decimal(20,2)) as char) from OrderDetailMng T "
@@ -98,7 +108,8 @@ Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& balju
   return db.rows(QStringLiteral("select odisbn, odjumuncom, odbaljucom, odbaljucom2, odbaljucom3, odsuseonum, odtitle, "
                                 " odauthor, odpub, odpubdate, odprice, odamount, odemergency, odregdate, odbalju, "
                                 " odbalju2, odbalju3, odipgo, odipgoamount, odchulgo, odchulgoamount, idx, odkey, "
-                                " odofficecode, odpayment, odpaymentdate from OrderDetailMng ") +
+                                " odofficecode, odpayment, odpaymentdate, odprevbaljunum, odprevpayment, "
+                                " odprevpaymentdate from OrderDetailMng ") +
                      lines + QStringLiteral(" order by idx"),
                  b);
 }
@@ -145,20 +156,59 @@ QString PaidAmount(const QString& amount) {
   return QString::number(CellPositiveInt(amount, QStringLiteral("입금액")));
 }
 
-FormEdit::RowsOutcome Pay(SqlConnection& db, const TLoginContext& login, PaidLines& paid, const QString& amount,
-                          const QDateTime& date, const FormEdit::Ask& ask) {
+PayOutcome Pay(SqlConnection& db, const TLoginContext& login, PaidLines& paid, const QString& amount,
+               const QDateTime& date) {
   // Lines not yet on a purchase order share the empty number: paying it would pay all of them.
   if (paid.baljunum.trimmed().isEmpty()) throw AppError(QStringLiteral("발주번호가 없는 주문은 입금처리할 수 없습니다."));
   const QString stored = PaidAmount(amount);
   if (paid.lines.isEmpty()) throw AppError(NoLineChangedText());
   const FormEdit::WorkName work(QStringLiteral("입금처리"));
-  QList<FormEdit::RowWrite> rows;
-  for (const FormEdit::Loaded& line : paid.lines)
-    rows << FormEdit::RowWrite{line,
-                               {{QStringLiteral("odpayment"), BindText(stored)}, {QStringLiteral("odpaymentdate"), date}}};
-  const FormEdit::RowsOutcome out = FormEdit::SaveRows(db, FormEdit::Table::WholeOrderLines, &login, rows, ask);
-  for (int i = 0; i < rows.size(); ++i) paid.lines[i] = rows[i].over;
+  using FormEdit::Table;
+  // Builds on: the line's purchase attempt 1 as loaded (the order it stands on) and its payment. Writes: the
+  // payment.
+  const QStringList compared = AttemptColumns(1) + QStringList{QStringLiteral("odpayment"), QStringLiteral("odpaymentdate")};
+  const FormEdit::Values values{{QStringLiteral("odpayment"), BindText(stored)}, {QStringLiteral("odpaymentdate"), date}};
+  PayOutcome out;
+  QList<FormEdit::Loaded> now = paid.lines;
+  InTransaction(db, [&] {
+    for (int i = 0; i < paid.lines.size(); ++i) {
+      const FormEdit::Loaded& line = paid.lines[i];
+      Binds b{{QStringLiteral(":idx"), line.key.toLongLong()}};
+      const QString office = Own(login, b);
+      if (db.rows(QStringLiteral("select idx from OrderDetailMng_2 where idx = :idx ") + office + QStringLiteral(" for update"), b)
+              .isEmpty()) {
+        out.gone << FormEdit::ChangedRow{line.key, line.name, {}};
+        continue;
+      }
+      // A line cancelled from the order, placed again or paid since the panel loaded it is not this payment's.
+      const FormEdit::ChangedRow since = FormEdit::ChangedRowSince(db, Table::WholeOrderLines, &login, line, compared);
+      if (!since.changes.isEmpty()) {
+        out.changed << since;
+        continue;
+      }
+      const FormEdit::Outcome o =
+          FormEdit::Update(db, Table::WholeOrderLines, &login, line, line.key.toLongLong(), values);
+      // Locked and compared above: the write stores.
+      if (!o.stored) throw AppError(o.question);
+      now[i] = o.now;
+      out.stored << i;
+    }
+  });
+  paid.lines = now;
   return out;
+}
+
+QString PassedOverText(const PayOutcome& out) {
+  QStringList parts;
+  for (const QString& part :
+       {ChangedLinesText(QStringLiteral("입금창을 연 뒤에 다른 곳에서 발주가 바뀌었거나 입금되어 입금처리하지 않았습니다. "
+                                        "다시 불러와 확인해 주세요"),
+                         QStringLiteral("입금창을 연 뒤에 이 자리에서 한 작업으로 발주가 바뀌었거나 입금되어 입금처리하지 "
+                                        "않았습니다. 다시 불러와 확인해 주세요"),
+                         out.changed),
+        LinesText(QStringLiteral("다른 곳에서 삭제되어 입금처리하지 않았습니다"), out.gone)})
+    if (!part.isEmpty()) parts << part;
+  return parts.join(QStringLiteral("\r\r"));
 }
 
 }  // namespace Payment

@@ -25,8 +25,11 @@ enum SummaryColumn {
 const QStringList& SummaryTitles();
 
 // The detail grid: the lines of one purchase order in the columns of the order processing view
-// (OrderprocessMng::Column), then their payment.
-enum PaymentColumn { kPayment = OrderprocessMng::kColumnCount, kPaymentDate, kColumnCount };
+// (OrderprocessMng::Column), then their payment, and the payment of an earlier purchase order a line placed
+// again carries (that order's number, the amount and the date).
+enum PaymentColumn {
+  kPayment = OrderprocessMng::kColumnCount, kPaymentDate, kPrevBaljunum, kPrevPayment, kPrevPaymentDate, kColumnCount
+};
 const QStringList& Titles();
 
 struct Criteria {
@@ -40,7 +43,7 @@ struct Criteria {
   bool byOrderDate = false;
   QDate orderFrom, orderTo;
   bool unpaid = false;
-  bool ordered = false;  // attempt 1 placed
+  bool ordered = false;  // on a purchase order that stands
 };
 enum class Field { ListName, Supplier };
 struct Problem {
@@ -51,10 +54,12 @@ struct Problem {
 std::optional<Problem> CheckCriteria(const Criteria& c);
 // The login office's lines that meet the criteria, one row per list, order date, customer, payment,
 // payment date and purchase-order number, newest number first; each with the value (price times
-// copies, summed as decimals) of every line of its purchase order, whatever the filters. Rows from
-// kSumListName on.
+// copies, summed as decimals) of every line of its purchase order, whatever the filters. A line is on a
+// purchase order while that order stands (attempt 1 placed under its number): a line cancelled from it is
+// on none and not listed; lines never ordered are listed under no number. Rows from kSumListName on.
 Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c);
-// The login office's lines of one purchase order, rows from OrderprocessMng::kIsbn on.
+// The login office's lines on one purchase order (or, for no number, never ordered), rows from
+// OrderprocessMng::kIsbn on.
 Rows LinesOf(SqlConnection& db, const TLoginContext& login, const QString& baljunum);
 
 // What keeps an amount from being paid in: nothing typed, or no whole number of won of 1 or more
@@ -64,7 +69,7 @@ std::optional<QString> CheckAmount(const QString& amount);
 // CheckAmount's words.
 QString PaidAmount(const QString& amount);
 
-// The login office's lines of a purchase order as the payment panel loads them: each line as read (what a
+// The login office's lines on a purchase order as the payment panel loads them: each line as read (what a
 // payment writes over), and what was paid.
 struct PaidLines {
   QString baljunum;
@@ -76,12 +81,20 @@ PaidLines LoadPaid(SqlConnection& db, const TLoginContext& login, const QString&
 // The question asked before paying a purchase order again: what is stored, and that 예 replaces it with
 // the amount and date given.
 QString PaidBeforeQuestion(const PaidLines& paid, const QString& amount, const QString& date);
-// Stores the amount (PaidAmount) and the payment date on every loaded line of the purchase order, each over
-// the state it was loaded in (FormEdit::SaveRows): lines another station paid or changed since are named in
-// one question (ask), 아니오 ready, and none of them is written on 아니오. Each line's state moves on as
-// SaveRows says. Throws AppError when no line was loaded (another office's purchase order, one that has no
-// line), and for a purchase order without a number.
-FormEdit::RowsOutcome Pay(SqlConnection& db, const TLoginContext& login, PaidLines& paid, const QString& amount,
-                          const QDateTime& date, const FormEdit::Ask& ask = {});
+// What a payment did: the loaded lines it paid (by index), and those it passed over, each named: lines
+// cancelled from the purchase order, placed again or paid since the panel loaded them, and lines deleted.
+struct PayOutcome {
+  QList<int> stored;
+  QList<FormEdit::ChangedRow> changed;
+  QList<FormEdit::ChangedRow> gone;
+};
+// Stores the amount (PaidAmount) and the payment date on every loaded line of the purchase order, in one
+// transaction, each only while its purchase attempt 1 and its payment are as the panel loaded them; a line
+// changed since is passed over. A paid line's state moves on. Throws AppError when no line was loaded
+// (another office's purchase order, one that has no line), and for a purchase order without a number.
+PayOutcome Pay(SqlConnection& db, const TLoginContext& login, PaidLines& paid, const QString& amount,
+               const QDateTime& date);
+// The lines a payment passed over, each kind in a paragraph of its own; empty when none were.
+QString PassedOverText(const PayOutcome& out);
 
 }  // namespace Payment

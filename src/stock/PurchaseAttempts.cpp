@@ -1,5 +1,8 @@
 #include "stock/PurchaseAttempts.h"
 
+#include <QHash>
+#include <algorithm>
+
 #include "app/GlobalVar.h"
 #include "app/StoredRows.h"
 #include "platform/AppError.h"
@@ -33,6 +36,7 @@ int AttemptOf(int value, int first, int second, int third) {
 
 QString AttemptTimeColumn(int attempt) { return Pick(attempt, "odbalju", "odbalju2", "odbalju3"); }
 QString AttemptSupplierColumn(int attempt) { return Pick(attempt, "odbaljucom", "odbaljucom2", "odbaljucom3"); }
+QString AttemptPlacedColumn(int attempt) { return Pick(attempt, "odbaljuplaced", "odbaljuplaced2", "odbaljuplaced3"); }
 QString AttemptCauseColumn(int attempt) { return Pick(attempt, "odcause1", "odcause2", "odcause3"); }
 QString AttemptMemoColumn(int attempt) { return Pick(attempt, "odcausememo1", "odcausememo2", "odcausememo3"); }
 
@@ -58,7 +62,11 @@ void RefuseUnlisted(const ListedLine& line) {
 QStringList AttemptColumns(int attempt) {
   QStringList c{AttemptSupplierColumn(attempt), AttemptTimeColumn(attempt)};
   if (attempt == 1) c << QStringLiteral("odbaljunum");
-  return c;
+  return c << AttemptPlacedColumn(attempt);
+}
+
+QStringList PaidBeforeColumns() {
+  return {QStringLiteral("odprevbaljunum"), QStringLiteral("odprevpayment"), QStringLiteral("odprevpaymentdate")};
 }
 
 QStringList ReceiptColumns() {
@@ -70,12 +78,38 @@ QStringList ReleaseColumns() { return {QStringLiteral("odchulgo"), QStringLitera
 
 QStringList StepColumns() { return ReceiptColumns() << QStringLiteral("odpayment") << QStringLiteral("odpaymentdate"); }
 
-bool OrderStands(const QString& number, const QString& time) {
-  // "bj" yymmddhhnnss zzz, and the time as a list reads it: yyyy-mm-dd hh:nn:ss.
-  const QString t = Trim(time);
-  if (!number.startsWith(QStringLiteral("bj")) || number.size() < 14 || t.size() != 19) return false;
-  const QString made = t.mid(2, 2) + t.mid(5, 2) + t.mid(8, 2) + t.mid(11, 2) + t.mid(14, 2) + t.mid(17, 2);
-  return number.mid(2, 12) == made;
+namespace {
+// A column as the questions name it: its caption in the declaration, and the value.
+QString Named(const QString& column, const QString& value) {
+  for (const FormEdit::Column& c : FormEdit::Of(FormEdit::Table::PurchaseAttempts).columns)
+    if (c.name == column) return QStringLiteral("%1 「%2」").arg(c.caption, value);
+  throw AppError(QStringLiteral("OrderDetailMng_2: 선언하지 않은 칸입니다: %1").arg(column));
+}
+}  // namespace
+
+AttemptNow ReadAttempt(SqlConnection& db, const TLoginContext& login, const QString& idx, int attempt) {
+  const QString supplier = AttemptSupplierColumn(attempt), time = AttemptTimeColumn(attempt);
+  const Row r = db.rows(QStringLiteral("select %1, %2, %3, odbaljunum, odipgo, odipgoamount, odchulgo, odchulgoamount, "
+                                       " odpayment, odpaymentdate from OrderDetailMng_2 where idx = :idx")
+                            .arg(supplier, time, AttemptPlacedColumn(attempt)),
+                        {{QStringLiteral(":idx"), StrToInt(idx)}})
+                    .value(0);
+  AttemptNow now;
+  now.supplier = r.value(0);
+  now.time = r.value(1);
+  now.placed = r.value(2) == QStringLiteral("y");
+  QStringList order;
+  if (attempt == 1) order << Named(QStringLiteral("odbaljunum"), r.value(3));
+  order << Named(supplier, r.value(0)) << Named(time, r.value(1));
+  if (!r.value(4).isEmpty())
+    order << Named(QStringLiteral("odipgo"), r.value(4)) << Named(QStringLiteral("odipgoamount"), r.value(5));
+  if (!r.value(6).isEmpty())
+    order << Named(QStringLiteral("odchulgo"), r.value(6)) << Named(QStringLiteral("odchulgoamount"), r.value(7));
+  if (!r.value(9).isEmpty() || !r.value(8).isEmpty())
+    order << Named(QStringLiteral("odpayment"), r.value(8)) << Named(QStringLiteral("odpaymentdate"), r.value(9));
+  now.order = order.join(QStringLiteral(", "));
+  now.state = LineNow(db, login, {QString(), idx});
+  return now;
 }
 
 std::unique_ptr<FormEdit::OwnWorkWatch> WatchListedLines(const FormEdit::ListedRows& listed) {
@@ -148,53 +182,220 @@ FormEdit::Values SupplierValues(int attempt, const QString& supplier, const QDat
           {AttemptTimeColumn(attempt), time.isNull() ? NullTime() : QVariant(time)}};
 }
 
+namespace {
+using FormEdit::Table;
+
+// The attempt whose supplier a write sets, and that supplier; 0 when it sets none.
+int SupplierAttemptOf(const FormEdit::Values& values, QString* supplier = nullptr) {
+  for (const auto& [name, value] : values)
+    for (int a = 1; a <= kAttempts; ++a)
+      if (name == AttemptSupplierColumn(a)) {
+        if (supplier) *supplier = value.toString();
+        return a;
+      }
+  return 0;
+}
+
+FormEdit::Values Without(const FormEdit::Values& values, const QString& column) {
+  FormEdit::Values kept;
+  for (const auto& v : values)
+    if (v.first != column) kept.push_back(v);
+  return kept;
+}
+
+// What the correction question names of a line whose order stands, which 예 writes over: the attempt and
+// the steps that followed it.
+QStringList ToldColumns(int attempt) { return AttemptColumns(attempt) + StepColumns(); }
+
+}  // namespace
+
+SupplierPlan PlanSupplier(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                          const FormEdit::Loaded& over, const FormEdit::Values& values, const FormEdit::Loaded& told) {
+  SupplierPlan p;
+  p.values = values;
+  p.over = over;
+  QString supplier;
+  const int a = SupplierAttemptOf(values, &supplier);
+  if (a == 0) return p;
+  p.now = ReadAttempt(db, login, idx, a);
+  p.placed = p.now.placed;
+  if (!p.placed) return p;
+  p.values = Without(values, AttemptTimeColumn(a));
+  if (supplier == p.now.supplier) {
+    p.values = Without(p.values, AttemptSupplierColumn(a));
+    if (p.values.empty()) p.kind = SupplierPlan::Nothing;
+    return p;
+  }
+  if (supplier.isEmpty()) {
+    p.kind = SupplierPlan::NotEmptied;
+    return p;
+  }
+  if (told.isEmpty() || !FormEdit::ChangedSince(db, Table::PurchaseAttempts, &login, told, ToldColumns(a)).isEmpty()) {
+    p.kind = SupplierPlan::Correct;
+    return p;
+  }
+  p.told = ToldColumns(a);
+  p.over = FormEdit::MovedOn(Table::PurchaseAttempts, over, told, p.told);
+  return p;
+}
+
+FormEdit::ChangedRow OrderRow(const FormEdit::Loaded& over, const AttemptNow& now) {
+  return {over.key, over.name, {now.order}};
+}
+
+QString SupplierOf(const FormEdit::Values& values) {
+  QString supplier;
+  SupplierAttemptOf(values, &supplier);
+  return supplier;
+}
+
+QString CorrectionQuestion(const QList<FormEdit::ChangedRow>& rows, const QString& supplier) {
+  return QStringLiteral("발주된 주문건 %1건의 발주처를 「%2」(으)로 고칩니다:\r\n%3\r\n"
+                        "발주는 그대로 두고 발주처만 고칩니다(새로 발주하지 않습니다). 다른 발주처로 다시 발주하려면 "
+                        "먼저 발주취소하세요.\r\n발주처를 고치시겠습니까?")
+      .arg(rows.size())
+      .arg(supplier, FormEdit::RowsText(Table::PurchaseAttempts, rows));
+}
+
+QString NotEmptiedText(const QList<FormEdit::ChangedRow>& rows) {
+  return LinesText(QStringLiteral("발주된 주문건이라 발주처를 비우지 않았습니다. 발주를 취소하려면 발주취소를 누르세요"),
+                   rows);
+}
+
 FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, const LineRef& line,
-                               FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask) {
+                               FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask,
+                               AttemptFound* found) {
   RefuseOtherOfficesLines(db, login, {line}, QStringLiteral("수정"));
+  QString supplier;
+  SupplierAttemptOf(values, &supplier);
   const qint64 idx = StrToInt(line.idx);
-  FormEdit::Loaded written = loaded;
-  const FormEdit::Written w = FormEdit::Save(written, ask, [&](const FormEdit::Loaded& over) {
+  FormEdit::Loaded over = loaded, told;
+  for (;;) {
+    SupplierPlan plan;
     FormEdit::Outcome outcome;
     InTransaction(db, [&] {
       if (!LockOrderLine(db, login, line)) throw AppError(NoLineChangedText());
-      outcome = FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, over, idx, values);
+      plan = PlanSupplier(db, login, line.idx, over, values, told);
+      if (plan.kind == SupplierPlan::NotEmptied) throw AppError(NotEmptiedText({OrderRow(over, plan.now)}));
+      if (plan.kind == SupplierPlan::Write)
+        outcome = FormEdit::Update(db, Table::PurchaseAttempts, &login, plan.over, idx, plan.values);
     });
-    return outcome;
-  });
-  if (w == FormEdit::Written::Stored)
-    loaded = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, loaded, written, ColumnsOf(values));
-  return w;
+    if (found) {
+      found->placed = plan.placed;
+      found->time = plan.now.time;
+      found->supplier = plan.now.supplier;
+    }
+    if (plan.kind == SupplierPlan::Nothing) return FormEdit::Written::Stored;
+    const bool correct = plan.kind == SupplierPlan::Correct;
+    if (!correct && outcome.stored) {
+      loaded = FormEdit::MovedOn(Table::PurchaseAttempts, loaded, outcome.now, ColumnsOf(plan.values) + plan.told);
+      return FormEdit::Written::Stored;
+    }
+    const QString question = correct ? CorrectionQuestion({OrderRow(over, plan.now)}, supplier) : outcome.question;
+    if (!ask) throw AppError(question);
+    if (!ask(question)) {
+      if (found) found->kept = correct;
+      return FormEdit::Written::Declined;
+    }
+    // Over what the clerk was just told of; a change after that is asked about again.
+    (correct ? told : over) = correct ? plan.now.state : outcome.now;
+  }
 }
 
 Marked WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
                      const FormEdit::Values& values, const FormEdit::Ask& ask, const QStringList& alsoCompared) {
   RefuseOtherOfficesOf(db, login, lines, QStringLiteral("수정"));
   for (const ListedLine& line : lines) RefuseUnlisted(line);
+  QString supplier;
+  const int attempt = SupplierAttemptOf(values, &supplier);
   Marked marked;
-  // A line received, released or paid since the list read it keeps its supplier as it was received or paid:
-  // named, not written.
-  QList<int> open;
-  InTransaction(db, [&] {
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-      const std::optional<FormEdit::ChangedRow> changes = ChangedSinceListed(db, login, lines[i], StepColumns());
-      if (changes && !changes->changes.isEmpty())
-        marked.refused << *changes;
-      else
-        open << i;
-    }
-  });
-  QList<FormEdit::RowWrite> rows;
-  // The steps are compared in the write too: one done between that look and the write is asked about.
-  for (int i : open) rows << FormEdit::RowWrite{lines[i].over, values, false, alsoCompared + StepColumns()};
-  FormEdit::RowsOutcome out = FormEdit::SaveRows(db, FormEdit::Table::PurchaseAttempts, &login, rows, ask);
-  for (int k : out.stored)
-    // The clerk was told of the compared columns too: the next write stands on them as they are now.
-    lines[open[k]].over = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, lines[open[k]].over, rows[k].over,
-                                            ColumnsOf(values) + alsoCompared);
-  // By the lines' own indexes.
-  for (QList<int>* indexes : {&out.stored, &out.declined, &out.gone})
-    for (int& k : *indexes) k = open[k];
-  marked.out = out;
+  QList<FormEdit::ChangedRow> gone;
+  QHash<int, FormEdit::Loaded> told;  // by line: the state its correction question read, answered 예
+  QList<int> pending;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) pending << i;
+  while (!pending.isEmpty()) {
+    // Lines to ask about: whose order stands, and whose attempt changed since the list (each as now).
+    QList<int> correct, changed;
+    QList<FormEdit::ChangedRow> correctRows, changedRows;
+    QList<FormEdit::Loaded> correctSeen, changedSeen;
+    InTransaction(db, [&] {
+      for (int i : pending) {
+        ListedLine& line = lines[i];
+        // A line received, released or paid since the list read it keeps its supplier as it was received or
+        // paid: named, not written.
+        const std::optional<FormEdit::ChangedRow> steps = ChangedSinceListed(db, login, line, StepColumns());
+        if (!steps) {
+          marked.out.gone << i;
+          gone << FormEdit::ChangedRow{line.over.key, line.over.name, {}};
+          continue;
+        }
+        if (!steps->changes.isEmpty()) {
+          marked.refused << *steps;
+          continue;
+        }
+        const SupplierPlan plan = PlanSupplier(db, login, line.ref.idx, line.over, values, told.value(i));
+        if (plan.kind == SupplierPlan::NotEmptied) {
+          marked.notEmptied << OrderRow(line.over, plan.now);
+          continue;
+        }
+        if (plan.kind == SupplierPlan::Correct) {
+          correct << i;
+          correctRows << OrderRow(line.over, plan.now);
+          correctSeen << plan.now.state;
+          continue;
+        }
+        if (plan.kind == SupplierPlan::Nothing) {
+          marked.out.stored << i;
+          marked.placed.insert(i, plan.now.time);
+          continue;
+        }
+        // A line not placed is written over the attempt the list showed, while it stays unplaced; one whose
+        // order stands, over the order as the clerk was told of it.
+        QStringList compared = ColumnsOf(plan.values) + plan.told;
+        if (!plan.placed) {
+          compared << alsoCompared;
+          if (attempt) compared << AttemptPlacedColumn(attempt);
+        }
+        const FormEdit::ChangedRow since =
+            FormEdit::ChangedRowSince(db, Table::PurchaseAttempts, &login, plan.over, compared);
+        if (!since.changes.isEmpty()) {
+          changed << i;
+          changedRows << since;
+          changedSeen << LineNow(db, login, line.ref);
+          continue;
+        }
+        const FormEdit::Outcome o =
+            FormEdit::Update(db, Table::PurchaseAttempts, &login, plan.over, StrToInt(line.ref.idx), plan.values);
+        // Locked and compared above: the write stores.
+        if (!o.stored) throw AppError(o.question);
+        // The clerk was told of the compared columns too: the next write stands on them as they are now.
+        line.over = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, compared);
+        marked.out.stored << i;
+        if (plan.placed) marked.placed.insert(i, plan.now.time);
+      }
+    });
+    pending.clear();
+    const auto askAbout = [&](const QList<int>& rows, const QString& question, const QList<FormEdit::Loaded>& seen,
+                              bool correction) {
+      if (rows.isEmpty()) return;
+      if (!ask) throw AppError(question);
+      if (!ask(question)) {
+        marked.out.declined << rows;
+        return;
+      }
+      // Over what the clerk was just told of; a change after that is asked about again.
+      for (qsizetype k = 0; k < rows.size(); ++k) (correction ? told[rows[k]] : lines[rows[k]].over) = seen[k];
+      pending << rows;
+    };
+    askAbout(correct, CorrectionQuestion(correctRows, supplier), correctSeen, true);
+    askAbout(changed, FormEdit::ChangedRowsText(Table::PurchaseAttempts, changedRows, false), changedSeen, false);
+  }
+  std::sort(marked.out.stored.begin(), marked.out.stored.end());
+  if (!gone.isEmpty()) {
+    QStringList names;
+    for (const FormEdit::ChangedRow& g : gone) names << FormEdit::RowsText(Table::PurchaseAttempts, {g});
+    marked.out.goneText = QStringLiteral("주문건이(가) 다른 곳에서 삭제되어 쓰지 않았습니다: %1").arg(names.join(QStringLiteral(", ")));
+  }
   return marked;
 }
 
@@ -206,14 +407,15 @@ QString WrittenText(const QString& okText, const Marked& marked, qsizetype meant
       QStringLiteral("목록을 불러온 뒤에 이 자리에서 입고, 출고 또는 입금되어 수정하지 않았습니다. 다시 불러와 확인해 주세요"),
       marked.refused, QStringLiteral("\r\n"));
   if (!refused.isEmpty()) text += QStringLiteral("\r\n") + refused;
+  if (!marked.notEmptied.isEmpty()) text += QStringLiteral("\r\n") + NotEmptiedText(marked.notEmptied);
   return text;
 }
 
 FormEdit::Written SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                                   const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
-                                  const FormEdit::Ask& ask) {
+                                  const FormEdit::Ask& ask, AttemptFound* found) {
   const FormEdit::WorkName work(QStringLiteral("발주처 수정"));
-  return WriteAttempt(db, login, line, loaded, SupplierValues(attempt, supplier, time), ask);
+  return WriteAttempt(db, login, line, loaded, SupplierValues(attempt, supplier, time), ask, found);
 }
 
 }  // namespace Stock

@@ -2,6 +2,7 @@
 // The three purchase attempts of an order line: each has its own supplier, purchase time, reason and
 // memo column. Column names come from these fixed lists only.
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@ constexpr int kAttempts = 3;
 // Attempt 1, 2 or 3 (AppError for any other number).
 QString AttemptTimeColumn(int attempt);      // odbalju, odbalju2, odbalju3
 QString AttemptSupplierColumn(int attempt);  // odbaljucom, odbaljucom2, odbaljucom3
+// Whether the attempt's purchase order stands: 'y', or the empty text.
+QString AttemptPlacedColumn(int attempt);    // odbaljuplaced, odbaljuplaced2, odbaljuplaced3
 QString AttemptCauseColumn(int attempt);     // odcause1 ...
 QString AttemptMemoColumn(int attempt);      // odcausememo1 ...
 
@@ -51,17 +54,29 @@ std::unique_ptr<FormEdit::OwnWorkWatch> WatchListedLines(const FormEdit::ListedR
 // Refuses (NotLoadedText) a write from a grid that holds no listed state of the line, or another line's.
 void RefuseUnlisted(const ListedLine& line);
 
-// The declared columns of one attempt: its supplier and time, and for attempt 1 its purchase-order number.
+// The declared columns of one attempt: its supplier, its time, for attempt 1 its purchase-order number, and
+// whether its order stands.
 QStringList AttemptColumns(int attempt);
+// The payment of an earlier purchase order that a line placed again keeps beside its own (its number, amount
+// and date).
+QStringList PaidBeforeColumns();
 // The steps that follow the purchase: the receipt, the release and the payment.
 QStringList StepColumns();
 // The receipt and the release, as a receipt or its cancel writes them; the release alone.
 QStringList ReceiptColumns();
 QStringList ReleaseColumns();
 
-// Whether attempt 1's purchase order stands: a number made from the purchase time the line holds. A cancel
-// clears the time (the number stays), and a supplier chosen since sets a time the number was not made from.
-bool OrderStands(const QString& number, const QString& time);
+// The attempt of a line as it stands now, read in the caller's transaction (the line locked): whether its
+// purchase order stands, its supplier, and the order with what followed it as a question names them
+// ("발주번호 「bj…」, 발주처 「예스24」, 발주 「…」, 입고 「…」, 입고수량 「1」"); the line's state now.
+struct AttemptNow {
+  bool placed = false;
+  QString supplier;
+  QString time;  // as a grid shows it
+  QString order;
+  FormEdit::Loaded state;
+};
+AttemptNow ReadAttempt(SqlConnection& db, const TLoginContext& login, const QString& idx, int attempt);
 
 // In the caller's transaction: locks the listed line and tells what changed of `columns` since the list read
 // it (no changes when nothing did), each named as the questions name it, and whose the changes are; nullopt
@@ -93,24 +108,60 @@ QString ChangedLinesText(const QString& elsewhere, const QString& here, const QL
 // there is none (gone, or its list key is another).
 bool LockOrderLine(SqlConnection& db, const TLoginContext& login, const LineRef& line);
 
+// A supplier written to an attempt whose purchase order stands is a correction of that order: it is asked
+// about first (CorrectionQuestion, 아니오 ready), and on 예 only the supplier is written; the order stays
+// placed with its number and purchase time (only 발주취소 unplaces it). An order's supplier is never
+// emptied (NotEmptiedText). What a write found of the attempt:
+struct AttemptFound {
+  bool placed = false;  // its order stood: the purchase time stays as it was
+  QString time;         // that purchase time, as a grid shows it
+  bool kept = false;    // the clerk kept the order's supplier (아니오)
+  QString supplier;     // that supplier
+};
+
+// One line's write of `values`, planned in the caller's transaction with the line locked: what to write over
+// which state, or why not. The supplier of an attempt whose order stands is written alone (the order keeps its
+// time), and only once the clerk was told of the order as it is now (`told`, the state the correction question
+// read; empty: not yet asked); the same supplier again is nothing to write, and an empty one is refused. A
+// write that sets no attempt's supplier is written as it is.
+struct SupplierPlan {
+  enum Kind { Write, Correct, NotEmptied, Nothing } kind = Write;
+  FormEdit::Values values;  // what to write
+  FormEdit::Loaded over;    // what the written columns are compared with (moved onto what the question told)
+  QStringList told;         // the columns the correction question named, which the write stands on too
+  bool placed = false;      // the attempt's order stands
+  AttemptNow now;           // the attempt as it stands (read only for a write of its supplier)
+};
+SupplierPlan PlanSupplier(SqlConnection& db, const TLoginContext& login, const QString& idx,
+                          const FormEdit::Loaded& over, const FormEdit::Values& values, const FormEdit::Loaded& told);
+// The line as a correction question or a refusal names it: with its order as it stands.
+FormEdit::ChangedRow OrderRow(const FormEdit::Loaded& over, const AttemptNow& now);
+// The supplier a write sets (of whichever attempt); empty when it sets none.
+QString SupplierOf(const FormEdit::Values& values);
+
 // Writes `values` (declared columns of the line's purchase attempts) into a line of the login office in
-// one transaction, only over the line as `loaded` holds it (FormEdit::Save: another station's change of
-// those columns since is asked about, ask); a stored write moves `loaded` on for those columns (FormEdit::
-// MovedOn). A line of another office is refused by name before anything is written; a line its keys no
-// longer find is a failure (NoLineChangedText).
+// one transaction, only over the line as `loaded` holds it (another station's change of those columns since
+// is asked about, ask); a supplier of an attempt whose order stands is asked about as a correction first,
+// naming the order. A stored write moves `loaded` on for the columns written and those the questions named
+// (FormEdit::MovedOn). A line of another office is refused by name before anything is written; a line its
+// keys no longer find is a failure (NoLineChangedText).
 FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, const LineRef& line,
-                               FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask);
-// What a batch mark over listed lines did: the lines written (by index), and those a step was done on since
-// the list read them, passed over.
+                               FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask,
+                               AttemptFound* found = nullptr);
+// What a batch mark over listed lines did: the lines written (by index), those a step was done on since
+// the list read them, passed over, and the lines whose order stands that it would have emptied.
 struct Marked {
   FormEdit::RowsOutcome out;
   QList<FormEdit::ChangedRow> refused;
+  QList<FormEdit::ChangedRow> notEmptied;
+  QHash<int, QString> placed;  // written with their order standing: their purchase times, which stay
 };
-// The same for many lines at once. A line whose receipt, release or payment was done since the list read it
-// is passed over, named with what was done; the others go through FormEdit::SaveRows (lines whose attempt
-// changed since are named in one question, ask, and lines deleted meanwhile in goneText); a stored line's
-// `over` moves on for the columns written. alsoCompared: what the list showed of the attempt beside the
-// written columns, which the write stands on.
+// The same for many lines at once, in one transaction a round. A line whose receipt, release or payment was
+// done since the list read it is passed over, named with what was done; lines whose order stands are named
+// in one correction question (ask), and lines whose attempt changed since in another (FormEdit's, ask);
+// the others are written, each compared under its lock with the list's state of the written columns, of
+// alsoCompared (what the list showed of the attempt beside them, which the write stands on) and of whether
+// the order stands. A stored line's `over` moves on for the columns written and told.
 Marked WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
                      const FormEdit::Values& values, const FormEdit::Ask& ask, const QStringList& alsoCompared = {});
 // What a batch of WriteAttempts says when it ends: okText when every line meant was written, else how many
@@ -119,7 +170,12 @@ QString WrittenText(const QString& okText, const Marked& marked, qsizetype meant
 // The supplier and purchase time of one attempt (a null time stores NULL), as WriteAttempt writes them.
 FormEdit::Written SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                                   const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
-                                  const FormEdit::Ask& ask);
+                                  const FormEdit::Ask& ask, AttemptFound* found = nullptr);
+// The question before correcting the supplier of lines whose order stands (rows: each named with its order):
+// "발주된 주문건 1건의 발주처를 「알라딘」(으)로 고칩니다:\r\nidx 3 「…」: 발주번호 「bj…」, 발주처 「예스24」, …".
+QString CorrectionQuestion(const QList<FormEdit::ChangedRow>& rows, const QString& supplier);
+// The lines whose order stands that a write would have left without a supplier, named, refused.
+QString NotEmptiedText(const QList<FormEdit::ChangedRow>& rows);
 // The columns of the attempt's supplier and time with their values, as a supplier change writes them.
 FormEdit::Values SupplierValues(int attempt, const QString& supplier, const QDateTime& time);
 // The names of the columns a write sets.

@@ -120,7 +120,7 @@ QStringList TfrmStockDetailMng::typed() const {
   return columns;
 }
 
-QString TfrmStockDetailMng::leaveQuestion() const {
+QString TfrmStockDetailMng::typedText() const {
   QStringList changed;
   const QStringList columns = typed();
   for (const FieldSpec& f : kFields) {
@@ -128,10 +128,20 @@ QString TfrmStockDetailMng::leaveQuestion() const {
     if (columns.contains(column))
       changed << QStringLiteral("%1 「%2」").arg(QString::fromUtf8(f.label), Trim(fields_.value(column)->text()));
   }
+  return changed.join(QStringLiteral(", "));
+}
+
+QString TfrmStockDetailMng::leaveQuestion() const {
   return QStringLiteral("상품상세정보에 저장하지 않은 입력이 있습니다: idx %1 「%2」\r\n고친 칸: %3\r\n"
                         "저장한 뒤 다른 도서를 여시겠습니까?\r\n"
                         "[예] 저장한 뒤 열기,  [아니오] 입력을 버리고 열기,  [취소] 그대로 두기")
-      .arg(lbIdx->text(), Trim(loaded_.value(QStringLiteral("title"))), changed.join(QStringLiteral(", ")));
+      .arg(lbIdx->text(), Trim(loaded_.value(QStringLiteral("title"))), typedText());
+}
+
+QString TfrmStockDetailMng::unsavedEntries() const {
+  if (!unsaved()) return {};
+  return QStringLiteral("상품상세정보 idx %1 「%2」: %3")
+      .arg(lbIdx->text(), Trim(loaded_.value(QStringLiteral("title"))), typedText());
 }
 
 void TfrmStockDetailMng::FormActivate() {

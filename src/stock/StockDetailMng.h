@@ -37,12 +37,15 @@ class TfrmStockDetailMng : public WorkWindow {
   // What a command to open another row asks while fields hold entries not yet stored (예: store them
   // first, 아니오: drop them, 취소: stay).
   QString leaveQuestion() const;
+  QString unsavedEntries() const override;
 
  private:
   void buildFields();
   void wire();
   // The columns whose fields the clerk changed.
   QStringList typed() const;
+  // Those fields as the questions name them: "재고수량 「7」, 비고 「…」".
+  QString typedText() const;
   // A write of this station's own of the row: the fields the clerk did not change follow it.
   void ownWork(const FormEdit::OwnWork& work);
 

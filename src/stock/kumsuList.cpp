@@ -315,18 +315,21 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   FormEdit::Loaded loaded = listed_.value(line.idx);
   LineSteps::Wrote written = LineSteps::Wrote::Declined;
   FormEdit::ChangedRow passed;
+  Stock::AttemptFound found;
   if (!act([&] {
         const FormEdit::WorkName work(QStringLiteral("발주처 수정"));
         written = LineSteps::WriteLine(Db(), LoginContext, LineSteps::Command::ReceiptSupplierCell, a, line, loaded,
-                                       Stock::SupplierValues(a, supplier, time), FormEdit::AskTheClerk(), &passed);
+                                       Stock::SupplierValues(a, supplier, time), FormEdit::AskTheClerk(), &passed,
+                                       &found);
       },
-           {}, kSupplierFailText)) {
-    // The line keeps what it had: so does the cell.
-    g->setCell(row, col, stored);
+           {}, kSupplierFailText) ||
+      found.kept) {
+    // The line keeps what it had (its order's supplier, when the clerk kept that): so does the cell.
+    g->setCell(row, col, found.kept ? found.supplier : stored);
     return;
   }
-  // The attempt was placed (or cancelled) since the list, or the line deleted: named, and the line keeps what
-  // it holds; the cell what the clerk typed.
+  // The attempt's order was cancelled since the list, or the line deleted: named, and the line keeps what it
+  // holds; the cell what the clerk typed.
   if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
     Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("수정"))
                                                        : LineSteps::PassedOverText(passed, QStringLiteral("수정")));
@@ -336,7 +339,8 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   if (written == LineSteps::Wrote::Declined) return;
   listed_.insert(line.idx, loaded);
   g->setCell(row, col, supplier);  // as stored, trimmed
-  g->setCell(row, TimeColumn(a), Stock::TimeCell(time));
+  // An order that stands keeps its purchase time, which the cell shows.
+  g->setCell(row, TimeColumn(a), found.placed ? found.time : Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 변경됨"));
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/FetchJob.h"
 #include "app/WorkWindow.h"
+#include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "support/FixtureHttp.h"
 #include "support/ScriptedDialogs.h"
@@ -87,9 +88,20 @@ TEST_F(FetchJobTest, WhatItHandsOverRunsAsACommandOfItsWindow) {
   }));
 }
 
+// A job is always some window's: one handed no owner is refused before anything runs.
+TEST_F(FetchJobTest, AJobHandedNoOwnerIsRefused) {
+  try {
+    FetchJob job(nullptr);
+    ADD_FAILURE() << "a job with no owner was made";
+  } catch (const AppError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("결과를 받을 창이 없어 웹 작업을 시작하지 않았습니다."));
+  }
+}
+
 TEST_F(FetchJobTest, WalksTheItemsInOrderAndCountsFailures) {
   QStringList log;
-  FetchJob job(nullptr);
+  QObject owner;
+  FetchJob job(&owner);
   QObject::connect(&job, &FetchJob::itemStarted, [&](int n, const QString& item) { log << QStringLiteral("start %1 %2").arg(n).arg(item); });
   QObject::connect(&job, &FetchJob::itemFinished, [&](int n) { log << QStringLiteral("end %1").arg(n); });
   QObject::connect(&job, &FetchJob::itemFailed,
@@ -126,7 +138,8 @@ TEST_F(FetchJobTest, WalksTheItemsInOrderAndCountsFailures) {
 
 TEST_F(FetchJobTest, CancelStopsTheRequestUnderWayAndDeliversNothingMore) {
   QStringList log;
-  FetchJob job(nullptr);
+  QObject owner;
+  FetchJob job(&owner);
   int finished = 0;
   bool wasCancelled = false;
   QObject::connect(&job, &FetchJob::finished, [&](bool c) {
@@ -146,7 +159,8 @@ TEST_F(FetchJobTest, CancelStopsTheRequestUnderWayAndDeliversNothingMore) {
 
 TEST_F(FetchJobTest, DestroyingARunningJobWaitsForItsWorker) {
   QStringList log;
-  auto job = std::make_unique<FetchJob>(nullptr);
+  QObject owner;
+  auto job = std::make_unique<FetchJob>(&owner);
   bool finished = false;
   QObject::connect(job.get(), &FetchJob::finished, [&] { finished = true; });
   ASSERT_TRUE(job->start(std::make_unique<PathSource>(web()->base(QStringLiteral("http")), &log),
@@ -164,7 +178,8 @@ TEST_F(FetchJobTest, ARangeIsMadeOneItemAtATime) {
   // and a stop after the third costs three.
   QStringList log;
   std::atomic<int> made{0};
-  FetchJob job(nullptr);
+  QObject owner;
+  FetchJob job(&owner);
   int finished = 0;
   QObject::connect(&job, &FetchJob::itemFinished, [&](int n) {
     if (n == 3) job.cancel();

@@ -199,6 +199,31 @@ TEST_F(OfficeConsoleTest, AddsEditsAndDeletesOffices) {
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER where OFFICECODE = 'new'").toInt(), 1);
 }
 
+// 신규저장 stores what the panel shows: the contract state reads "테스트" at start with no item chosen, and a
+// state outside the list, kept from the office clicked, is stored as shown too.
+TEST_F(OfficeConsoleTest, ANewOfficeIsStoredAsThePanelShowsIt) {
+  ASSERT_EQ(form->ComboBox7->currentIndex(), -1);
+  ASSERT_EQ(form->ComboBox7->placeholderText(), QStringLiteral("테스트"));
+  form->Edit5->setText(QStringLiteral("새 도서관"));
+  form->Edit6->setText("new");
+  form->Button2Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"insert ok!"});
+  const int no = db().scalar("select NO from FOLIOARK_USER where OFFICECODE = 'new'").toInt();
+  EXPECT_EQ(Stored("select STATE from FOLIOARK_USER where NO = :no", no), QStringLiteral("테스트"));
+  EXPECT_EQ(Stored("select CONTRACT_UNIT from FOLIOARK_USER where NO = :no", no), "MONTHLY");
+  EXPECT_EQ(form->ComboBox7->currentText(), QStringLiteral("테스트"));
+
+  AddOffice(7, "old", "Old", "1", "2", QStringLiteral("보류"));
+  AddUser(1, "u", "old", "S", "p");
+  OpenOffice("old");
+  ASSERT_EQ(form->ComboBox7->currentIndex(), -1);
+  form->Edit6->setText("newer");
+  dialogs.clear();
+  form->Button2Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"insert ok!"});
+  EXPECT_EQ(db().scalar("select STATE from FOLIOARK_USER where OFFICECODE = 'newer'").toString(), QStringLiteral("보류"));
+}
+
 TEST_F(OfficeConsoleTest, TwoStationsAddingOneOfficeCodeStoreItOnce) {
   // The test holds the office table's key lock while both stations start, so that both have looked
   // for the code, or wait to, before either stores.

@@ -122,19 +122,33 @@ TEST_F(SalesNotesTest, AddsEditsAndDeletesNotes) {
   EXPECT_EQ(q.value(1).toDateTime(), QDateTime(QDate(2024, 5, 6), QTime(13, 14, 15)));
   EXPECT_EQ(q.value(2).toDateTime(), QDateTime(QDate(2024, 6, 1), QTime(8, 0, 0)));
 
+  dialogs.clear();
   form->Button4Click();
-  EXPECT_EQ(dialogs.lastMessage(), "Delete ok!");
+  EXPECT_EQ(dialogs.messages(), QStringList{"Delete ok!"});
   EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where NO = :no", {{":no", no}}).toInt(), 0);
-  EXPECT_EQ(form->AdvColumnGrid1->rowCount(), 1);  // the row stays until the next listing
+  // The note leaves the list (its one row: the empty row stays) and the memo.
+  ASSERT_EQ(form->AdvColumnGrid1->rowCount(), 1);
+  EXPECT_EQ(form->AdvColumnGrid1->rowTexts(0), QStringList(6, QString()));
+  EXPECT_EQ(form->Memo1->toPlainText(), "");
+  // 등록 has no deleted text to file again: an empty memo is asked about, 아니오 ready, and 아니오 files nothing.
+  dialogs.clear();
+  dialogs.answer(false);
+  form->Button1Click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            QStringLiteral("1건 중 1건은 내용이 없어 이미 저장되었는지 확인할 수 없습니다.\r\n이 1건도 저장하시겠습니까?"));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where OFFICECODE = 'new'").toInt(), 0);
 
-  // The row is gone from the table now: neither an edit nor a delete is confirmed.
+  // Neither an edit nor a delete is confirmed; each names the note as deleted here, not elsewhere.
+  form->Memo1->setPlainText("rewritten again");
   form->Button3Click();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 영업 메모이(가) 없습니다: NO %1 「새 업체」%2\" 오류 발생")
-                                       .arg(no, ". 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다."));
-  form->Button4Click();
-  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"삭제할 영업 메모이(가) 없습니다: NO %1 「새 업체」. 이미 다른 곳에서 "
-                                                  "삭제되었습니다.\" 오류 발생")
+  EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("\"수정할 영업 메모이(가) 없습니다: NO %1 「새 업체」. 이 자리에서 "
+                                                  "삭제했습니다. 아무것도 저장하지 않았습니다.\" 오류 발생")
                                        .arg(no));
+  form->Button4Click();
+  EXPECT_EQ(dialogs.lastMessage(),
+            QStringLiteral("\"삭제할 영업 메모이(가) 없습니다: NO %1 「새 업체」. 이미 이 자리에서 삭제했습니다.\" 오류 발생").arg(no));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where OFFICECODE = 'new'").toInt(), 0);
 
   // A memo loaded from no note deletes nothing, whatever row is current (the empty row of an empty list
   // has no number): said in words.
@@ -311,6 +325,10 @@ TEST_F(SalesNotesTest, DeleteTakesTheNoteTheMemoShows) {
   form->Button4Click();
   EXPECT_EQ(dialogs.messages(), QStringList{"Delete ok!"});
   EXPECT_EQ(stored(), (QStringList{"a new", "b note"}));
+  // Its row leaves the list, the row the clerk reads stays current, and the memo is emptied.
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), (QStringList{"a new", "b note"}));
+  EXPECT_EQ(form->AdvColumnGrid1->cell(form->AdvColumnGrid1->currentRowIndex(), 3), "b note");
+  EXPECT_EQ(form->Memo1->toPlainText(), "");
 
   // Another station files a note of the office and the window lists again: the memo's note goes, no other.
   SqlConnection station2(QStringLiteral("station2"), TestDb::params());
@@ -332,6 +350,7 @@ TEST_F(SalesNotesTest, DeleteTakesTheNoteTheMemoShows) {
   EXPECT_EQ(dialogs.shown[0].text, asked.arg(aNew, "a new"));
   EXPECT_EQ(dialogs.messages(), QStringList{"Delete ok!"});
   EXPECT_EQ(stored(), (QStringList{"a newest", "b note"}));
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 3), QStringList{"a newest"});
 }
 
 TEST_F(SalesNotesTest, SearchesTextWithAQuoteInTheChosenOrder) {

@@ -85,7 +85,13 @@ Rows Snapshot(SqlConnection& c) {
                           "select index_name from information_schema.statistics where table_schema = database() "
                           "and table_name = 'OrderDetailMng_2' and seq_in_index = 1 order by index_name",
                           "select column_name from information_schema.columns where table_schema = database() "
-                          "and table_name = 'OrderDetailMng_2' order by column_name"})
+                          "and table_name = 'OrderDetailMng_2' order by column_name",
+                          // The payments' view shows the lines' columns.
+                          "select column_name from information_schema.columns where table_schema = database() "
+                          "and table_name = 'OrderDetailMng' order by column_name",
+                          // Whether each line's purchase orders stand.
+                          "select odkey, odbaljunum, odbaljuplaced, odbaljuplaced2, odbaljuplaced3 from OrderDetailMng_2 "
+                          "order by idx"})
     out += c.rows(QString::fromLatin1(sql));
   return out;
 }
@@ -98,16 +104,27 @@ TEST(DbScript, UpgradeGivesAnOlderDatabaseWhatTheSchemaGainedAndKeepsItsRows) {
   TestDb::atShutdown([=] { TestDb::runSql({}, QStringLiteral("drop database if exists %1; drop database if exists %2;")
                                                   .arg(fresh, old).toUtf8()); });
   // Both loaded with the demo data; the older one then loses what later versions added, and each
-  // gets a line stored afterwards (by the older program, in the older one).
+  // gets lines stored afterwards (by the older program, in the older one): one not ordered, one whose
+  // purchase order stands (its time is its number's), and one whose supplier was chosen again after its
+  // order was cancelled (another time, the number kept), which the older program could tell apart only so.
   const QByteArray line = "insert into OrderDetailMng_2 (odkey, odlistname, odjumuncom, odtitle, odofficecode) values "
                           "('K9', '새 목록 2024', '한빛 학교', '나중에 온 책 제목', 'haneul');";
+  const QByteArray ordered =
+      "insert into OrderDetailMng_2 (odkey, odbaljucom, odbalju, odbaljunum, odofficecode) values "
+      "('K8', '예스24', '2024-03-05 07:08:09', 'bj240305070809045', 'haneul'), "
+      "('K7', '알라딘', '2024-03-05 07:09:10', 'bj240305070809045', 'haneul');";
   for (const QString& db : {fresh, old}) ASSERT_EQ(RunDbScript({"reset"}, {}, db, bin.path()), 0);
   TestDb::runSql(old,
                  "drop trigger OrderDetailMng_2_grams_insert; drop trigger OrderDetailMng_2_grams_update;"
                  "drop trigger OrderDetailMng_2_grams_delete; drop table OrderTitleGram, OrderListGram, OrderGramPos,"
-                 " OrderGramFill; alter table OrderDetailMng_2 drop index idx_od_office_received, drop column odipgostock;" +
-                     line);
-  TestDb::runSql(fresh, line);
+                 " OrderGramFill; alter table OrderDetailMng_2 drop index idx_od_office_received, drop column odipgostock,"
+                 " drop index idx_od_office_placedvalue, drop column odbaljuplaced, drop column odbaljuplaced2,"
+                 " drop column odbaljuplaced3, drop column odprevbaljunum, drop column odprevpayment,"
+                 " drop column odprevpaymentdate,"
+                 " add index idx_od_office_ordervalue (odofficecode, odbaljunum, odprice, odamount);"
+                 " create or replace view OrderDetailMng as select * from OrderDetailMng_2;" +
+                     line + ordered);
+  TestDb::runSql(fresh, line + ordered + "update OrderDetailMng_2 set odbaljuplaced = 'y' where odkey = 'K8';");
   for (const QString& db : {fresh, old})
     TestDb::runSql({}, QStringLiteral("grant all on `%1`.* to '%2'@'localhost';").arg(db, TestDb::name()).toUtf8());
   auto connect = [](const QString& db) {

@@ -147,8 +147,8 @@ TEST(ScriptedDialogsCheck, BoxesActivateTheWindowsAsModalBoxesDo) {
 }
 
 // A box is a child of the window it stands over, as the program's are (the active window's; the grid's for
-// the print dialogs): a window freed while its own box stands takes the box with it, which ends the program,
-// and fails the test. Freed once its box has closed, it is fine.
+// the print dialogs): a window freed while its own box stands (a message, a print preview, a question) takes
+// the box with it, which ends the program, and fails the test. Freed once its box has closed, it is fine.
 TEST(ScriptedDialogsCheck, AWindowFreedUnderItsOwnBoxFailsTheTest) {
   ScriptedDialogs d;
   ScriptedPrinting printing;
@@ -173,6 +173,13 @@ TEST(ScriptedDialogsCheck, AWindowFreedUnderItsOwnBoxFailsTheTest) {
   gone = w;
   QTimer::singleShot(0, w, &QWidget::close);
   EXPECT_NONFATAL_FAILURE(printing.preview(printer, QStringLiteral("Print overview"), {}, grid), freed);
+  EXPECT_TRUE(gone.isNull());
+
+  w = window();
+  gone = w;
+  QTimer::singleShot(0, w, &QWidget::close);
+  d.answer(true);
+  EXPECT_NONFATAL_FAILURE(Dialogs::question(QStringLiteral("닫힐까요?")), freed);
   EXPECT_TRUE(gone.isNull());
 
   // Closed by the clerk's answer's aftermath, once the box is gone.

@@ -2,6 +2,9 @@
 
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
+#include <map>
+#include <utility>
 
 namespace WriteStatements {
 
@@ -34,6 +37,103 @@ bool Overwrites(const QJsonObject& table) {
   return (role == u"insert" || role == u"load") && table.value(QStringLiteral("upsert")).toBool();
 }
 
+// One word of a statement as compared: a quoted text as it stands, anything else in lower case; blanks
+// between words are no part of it. from and to place it in the text it was read from.
+struct Word {
+  QString compared;
+  qsizetype from = 0, to = 0;
+};
+
+bool InWord(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u':' || c == u'$' || c == u'@' || c == u'.'; }
+
+// The words of a statement, as the reader spells it (a hole of the sources as one word: «...»).
+QList<Word> Words(const QString& sql) {
+  QList<Word> words;
+  qsizetype i = 0;
+  const qsizetype n = sql.size();
+  while (i < n) {
+    const QChar c = sql[i];
+    if (c.isSpace()) {
+      ++i;
+      continue;
+    }
+    qsizetype j = i + 1;
+    bool asItStands = false;
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      // To the closing quote (a doubled or escaped one stays inside).
+      while (j < n) {
+        if (sql[j] == u'\\' && j + 1 < n) {
+          j += 2;
+          continue;
+        }
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          ++j;
+          break;
+        }
+        ++j;
+      }
+      asItStands = c != u'`';
+    } else if (c == QChar(0x00AB)) {
+      while (j < n && sql[j - 1] != QChar(0x00BB)) ++j;
+    } else if (InWord(c)) {
+      while (j < n && InWord(sql[j])) ++j;
+    }
+    const QString word = sql.mid(i, j - i);
+    words.push_back({asItStands ? word : word.toLower(), i, j});
+    i = j;
+  }
+  return words;
+}
+
+bool SameWords(const QList<Word>& a, const QList<Word>& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a[i].compared != b[i].compared) return false;
+  return true;
+}
+
+// How far two statements agree: the words they share at the start, and at the end after those.
+std::pair<qsizetype, qsizetype> Agreement(const QList<Word>& a, const QList<Word>& b) {
+  qsizetype head = 0;
+  while (head < a.size() && head < b.size() && a[head].compared == b[head].compared) ++head;
+  qsizetype tail = 0;
+  while (tail < a.size() - head && tail < b.size() - head &&
+         a[a.size() - 1 - tail].compared == b[b.size() - 1 - tail].compared)
+    ++tail;
+  return {head, tail};
+}
+
+// The text of words [from, to) as the statement spells them; empty for none.
+QString Spelled(const QString& text, const QList<Word>& words, qsizetype from, qsizetype to) {
+  if (from >= to) return {};
+  return text.mid(words[from].from, words[to - 1].to - words[from].from);
+}
+
+// Where a statement differs from an entry's: what it has in place of what the entry has, and after what.
+QString Difference(const QString& sql, const QString& entry) {
+  const QList<Word> a = Words(sql), b = Words(entry);
+  auto [head, tail] = Agreement(a, b);
+  // Words one of them adds are said from where they begin: ", b" after "a", not "b ," after "a ,".
+  const QList<Word>& longer = a.size() > b.size() ? a : b;
+  if (std::min(a.size(), b.size()) == head + tail) {
+    while (head > 0 && longer[head - 1].compared == longer[longer.size() - tail - 1].compared) {
+      --head;
+      ++tail;
+    }
+  }
+  const QString has = Spelled(sql, a, head, a.size() - tail);
+  const QString instead = Spelled(entry, b, head, b.size() - tail);
+  const QString where = head > 0 ? QStringLiteral(" (after \"%1\")").arg(Spelled(sql, a, head - 1, head))
+                                 : QStringLiteral(" (at the start)");
+  if (instead.isEmpty()) return QStringLiteral("the statement has \"%1\" where the entry has nothing%2").arg(has, where);
+  if (has.isEmpty()) return QStringLiteral("the statement lacks the entry's \"%1\"%2").arg(instead, where);
+  return QStringLiteral("the statement has \"%1\" where the entry has \"%2\"%3").arg(has, instead, where);
+}
+
 }  // namespace
 
 std::vector<OfficeStatements::Problem> Problems(const QJsonArray& statements, const QList<FormEdit::Unshown>& unshown,
@@ -43,6 +143,7 @@ std::vector<OfficeStatements::Problem> Problems(const QJsonArray& statements, co
   struct Write {
     OfficeStatements::Problem at;  // where it stands, what is said if nothing declares it
     QString sender, table, sql;
+    QString procedure;             // the stored procedure it writes in, if any
     QString place;                 // the statement it is a variant of
     QString placeViaSender;        // the same, where an entry names the routine that sends it
   };
@@ -58,6 +159,7 @@ std::vector<OfficeStatements::Problem> Problems(const QJsonArray& statements, co
       const QString sink = text.value(QStringLiteral("sink")).toString();
       if (sink.isEmpty() && text.value(QStringLiteral("covered")).toBool()) continue;
       const int line = text.value(QStringLiteral("line")).toInt();
+      const bool cut = text.value(QStringLiteral("cut")).toBool();
       const QJsonObject sender = text.value(QStringLiteral("sender")).toObject();
       const QString sentIn = sender.isEmpty() ? file : sender.value(QStringLiteral("file")).toString();
       const QString sentBy = sender.isEmpty() ? function : sender.value(QStringLiteral("function")).toString();
@@ -89,14 +191,19 @@ std::vector<OfficeStatements::Problem> Problems(const QJsonArray& statements, co
             continue;
           }
           if (sentIn == kDoorFile && kRecordTables.contains(name, Qt::CaseInsensitive)) continue;
-          const QString procedure = t.value(QStringLiteral("procedure")).toString();
-          writes.push_back(
-              {{file, line, function,
-                QStringLiteral("writes over rows of %1%2 without the declaration, and FormEdit::UnshownWrites "
-                               "does not name it: %3")
-                    .arg(name, procedure.isEmpty() ? QString() : QStringLiteral(" (in the procedure %1)").arg(procedure),
-                         sql)},
-               sender.isEmpty() ? QString() : sentBy, name, sql, place, placeViaSender});
+          if (cut) {
+            refuse(line, QStringLiteral("writes over rows of %1 in more ways than the reader follows (its variants "
+                                        "were cut short): %2")
+                             .arg(name, sql));
+            continue;
+          }
+          writes.push_back({{file, line, function, {}},
+                            sender.isEmpty() ? QString() : sentBy,
+                            name,
+                            sql,
+                            t.value(QStringLiteral("procedure")).toString(),
+                            place,
+                            placeViaSender});
         }
       }
     }
@@ -130,42 +237,67 @@ std::vector<OfficeStatements::Problem> Problems(const QJsonArray& statements, co
     }
   }
 
-  // Each write is named by the entry of its function (or of the routine that sends it) and table whose
-  // statement its text begins with, the longest where several do.
+  // Each write is named by the entry of its function (or of the routine that sends it) and table that holds
+  // the same statement, whole: its table, columns and conditions, blanks and letter case aside.
+  std::vector<QList<Word>> entryWords;
+  for (const FormEdit::Unshown& u : unshown) entryWords.push_back(Words(u.statement));
   std::vector<qsizetype> namedBy(writes.size(), -1);
-  std::vector<std::set<QString>> places(unshown.size());
+  // The places each entry names, each with how it is said (file and line).
+  std::vector<std::map<QString, QString>> places(unshown.size());
   for (size_t w = 0; w < writes.size(); ++w) {
     const Write& x = writes[w];
-    qsizetype best = -1;
-    bool viaSender = false;
+    const QList<Word> words = Words(x.sql);
+    qsizetype near = -1;
+    std::pair<qsizetype, qsizetype> nearest{-1, -1};
     for (qsizetype i = 0; i < unshown.size(); ++i) {
       const FormEdit::Unshown& u = unshown[i];
-      const QString statement = u.statement.simplified();
       const bool byFunction = u.function == x.at.function, bySender = !x.sender.isEmpty() && u.function == x.sender;
-      if ((!byFunction && !bySender) || !Same(u.table, x.table) || statement.isEmpty() ||
-          !x.sql.startsWith(statement, Qt::CaseInsensitive))
-        continue;
-      if (best < 0 || statement.size() > unshown[best].statement.simplified().size()) {
-        best = i;
-        viaSender = !byFunction;
+      if ((!byFunction && !bySender) || !Same(u.table, x.table) || entryWords[i].isEmpty()) continue;
+      if (SameWords(words, entryWords[i])) {
+        namedBy[w] = i;
+        places[i].emplace(byFunction ? x.place : x.placeViaSender,
+                          QStringLiteral("%1:%2").arg(x.at.file).arg(x.at.line));
+        break;
+      }
+      const auto agreed = Agreement(words, entryWords[i]);
+      if (agreed.first + agreed.second > nearest.first + nearest.second) {
+        near = i;
+        nearest = agreed;
       }
     }
-    namedBy[w] = best;
-    if (best >= 0) places[best].insert(viaSender ? x.placeViaSender : x.place);
+    if (namedBy[w] >= 0) continue;
+    // Not named: said with the entry of its function and table nearest to it, and where the two differ.
+    OfficeStatements::Problem p = x.at;
+    const QString in = x.procedure.isEmpty() ? QString() : QStringLiteral(" (in the procedure %1)").arg(x.procedure);
+    if (near < 0)
+      p.what = QStringLiteral("writes over rows of %1%2 without the declaration, and FormEdit::UnshownWrites does "
+                              "not name it: %3")
+                   .arg(x.table, in, x.sql);
+    else
+      p.what = QStringLiteral("writes over rows of %1%2 without the declaration, and the entry of "
+                              "FormEdit::UnshownWrites for %3 and %4 declares another statement, \"%5\": %6: %7")
+                   .arg(x.table, in, unshown[near].function, unshown[near].table, unshown[near].statement,
+                        Difference(x.sql, unshown[near].statement), x.sql);
+    problems.push_back(p);
   }
+  // An entry declares one statement, written once: the same statement written again (in its function, or
+  // in another of the same name) is declared by none.
   for (size_t w = 0; w < writes.size(); ++w) {
-    OfficeStatements::Problem p = writes[w].at;
     const qsizetype i = namedBy[w];
-    if (i >= 0 && places[i].size() == 1) {
+    if (i < 0) continue;
+    if (places[i].size() == 1) {
       if (used) used->insert(i);
       continue;
     }
-    if (i >= 0)
-      p.what = QStringLiteral("FormEdit::UnshownWrites names it (%1, \"%2\"), and %3 other statements alike: each "
-                              "entry names one statement: %4")
-                   .arg(unshown[i].function, unshown[i].statement)
-                   .arg(places[i].size() - 1)
-                   .arg(writes[w].sql);
+    OfficeStatements::Problem p = writes[w].at;
+    QStringList where;
+    for (const auto& [place, said] : places[i])
+      if (!where.contains(said)) where << said;
+    p.what = QStringLiteral("the entry of FormEdit::UnshownWrites for %1 and %2 (\"%3\") names this statement and %4 "
+                            "more alike (%5): an entry declares one statement, written once: %6")
+                 .arg(unshown[i].function, unshown[i].table, unshown[i].statement)
+                 .arg(places[i].size() - 1)
+                 .arg(where.join(QStringLiteral(", ")), writes[w].sql);
     problems.push_back(p);
   }
   std::vector<OfficeStatements::Problem> once;

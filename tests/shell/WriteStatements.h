@@ -19,9 +19,11 @@ namespace WriteStatements {
 // none of the above; a write whose table, or whose procedure, cannot be read is one, and so is every
 // statement sent whose text is made in a way the reader does not follow (a stream, a macro with parameters,
 // an edit in place other than appending or replacing a literal). An entry of the unshown writes declares
-// the one statement of its function and table whose text begins with the entry's statement (the longest
-// such entry, where several do); an entry that would name more than one declares none of them. used, when
-// given, receives the index of each unshown entry that left a statement out.
+// the one statement of its function and table that is its statement whole (table, columns and conditions;
+// blanks and letter case aside, quoted texts as they stand): a statement widened in place is refused, named
+// with the entry and where the two differ, and so is the entry's statement written twice (in its function,
+// or in another of the same name). used, when given, receives the index of each unshown entry that left a
+// statement out.
 std::vector<OfficeStatements::Problem> Problems(const QJsonArray& statements, const QList<FormEdit::Unshown>& unshown,
                                                 std::set<qsizetype>* used = nullptr);
 

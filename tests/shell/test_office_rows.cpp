@@ -146,7 +146,8 @@ Stock::ListedLine Listed(SqlConnection& db, const Target& t) {
   return {Ref(t), OwnersForm(db, FormEdit::Table::PurchaseAttempts, t)};
 }
 void Ordered(SqlConnection& db, const Target& t) {
-  db.exec("update OrderDetailMng_2 set odbaljunum = :n, odbalju = '2024-03-02 10:00:00' where idx = :i",
+  db.exec("update OrderDetailMng_2 set odbaljunum = :n, odbalju = '2024-03-02 10:00:00', odbaljuplaced = 'y' "
+          " where idx = :i",
           {{":n", kBaljunum}, {":i", t.key}});
 }
 

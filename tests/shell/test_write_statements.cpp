@@ -6,6 +6,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
+#include <iterator>
+#include <set>
+#include <vector>
 
 #include "OfficeStatements.h"
 #include "WriteStatements.h"
@@ -31,8 +35,9 @@ TEST(WriteStatements, EveryWriteOverAStoredRowIsDeclared) {
 // Each way of writing over a stored row, added to a window's file on a copy of src/, is refused; new rows,
 // reads, the declaration's own write and a write declared as unshown pass. A statement built in steps or by a
 // macro is read as the program builds it; one a stream writes or a macro with parameters makes is refused by
-// that name. An entry of the unshown writes declares the one statement it names, not the others of its
-// function, nor those of another function of the same name.
+// that name. An entry of the unshown writes declares the one statement it names, whole and written once: not
+// the statement widened or cut short, not the same written twice, not the others of its function, nor those of
+// another function of the same name; blanks and letter case aside, a quoted text as it stands.
 TEST(WriteStatementCheck, RefusesANewWindowsUndeclaredWrite) {
   const QString window = QStringLiteral("src/stock/ReleaseMng.cpp");
   const QString receipt = QStringLiteral("src/stock/ReceiptLogic.cpp");
@@ -45,6 +50,7 @@ TEST(WriteStatementCheck, RefusesANewWindowsUndeclaredWrite) {
     bool refused = true;
     QJsonArray also = {};  // further changes read with it: a procedure added to the schema
     QString file = {};     // the window's file, or this one (the text stands as it is)
+    QString says = {};     // what a refusal says of it, where that matters
   };
   const std::vector<Case> cases{
       {"an update of a typed cell by the row's key",
@@ -126,20 +132,52 @@ TEST(WriteStatementCheck, RefusesANewWindowsUndeclaredWrite) {
        "void SneakDeclared(SqlConnection& db) {\n"
        "  db.exec(QStringLiteral(\"update BookOrder set status = '취소' where idx = 1\"));\n"
        "  db.exec(QStringLiteral(\"update BookOrder set orderamount = 0 where idx = 1\"));\n}"},
-      {"the declared statement twice in its function",
+      {"the declared statement once more in its function, for another row",
        "void SneakDeclared(SqlConnection& db, bool again) {\n"
        "  db.exec(QStringLiteral(\"update BookOrder set status = '취소' where idx = 1\"));\n"
        "  if (again) db.exec(QStringLiteral(\"update BookOrder set status = '취소' where idx = 2\"));\n}"},
+      {"the declared statement written twice in its function",
+       "void SneakDeclared(SqlConnection& db, bool again) {\n"
+       "  db.exec(QStringLiteral(\"update BookOrder set status = '취소' where idx = 1\"));\n"
+       "  if (again) db.exec(QStringLiteral(\"update BookOrder set status = '취소' where idx = 1\"));\n}",
+       true, {}, {}, "names this statement and 1 more alike"},
+      {"the declared statement with a condition more",
+       "void SneakDeclared(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"update BookOrder set status = '취소' where idx = 1 or idx > 0\"));\n}",
+       true, {}, {}, "the statement has \"or idx > 0\" where the entry has nothing (after \"1\")"},
+      {"the declared statement with a column more",
+       "void SneakDeclared(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"update BookOrder set status = '취소', orderamount = 0 where idx = 1\"));\n}",
+       true, {}, {}, "the statement has \", orderamount = 0\" where the entry has nothing (after \"'취소'\")"},
+      {"the declared statement cut short of its condition",
+       "void SneakDeclared(SqlConnection& db) { db.exec(QStringLiteral(\"update BookOrder set status = '취소'\")); }",
+       true, {}, {}, "the statement lacks the entry's \"where idx = 1\" (after \"'취소'\")"},
+      {"the declared statement with a condition more that a branch may clear",
+       "void SneakDeclared(SqlConnection& db, bool narrow) {\n"
+       "  QString more = QStringLiteral(\" or idx > 0\");\n  if (narrow) more.clear();\n"
+       "  db.exec(QStringLiteral(\"update BookOrder set status = '취소' where idx = 1\") + more);\n}",
+       true, {}, {}, "the statement has \"or idx > 0\" where the entry has nothing"},
+      {"the declared statement in other blanks and letter case",
+       "void SneakDeclared(SqlConnection& db) {\n"
+       "  db.exec(QStringLiteral(\"UPDATE  bookorder SET status='취소'\\n WHERE idx=1\"));\n}",
+       false},
+      {"the declared statement with another quoted text",
+       "void SneakDeclared(SqlConnection& db) { db.exec(QStringLiteral(\"update BookOrder set status = '취소 ' where "
+       "idx = 1\")); }",
+       true, {}, {}, "the statement has \"'취소 '\" where the entry has \"'취소'\""},
       {"an absolute write in an overload of a routine whose relative write is declared",
        "namespace Receipt {\nvoid ChangeStock(SqlConnection& db, const QString& idx, int stock, bool) {\n"
        "  db.exec(QStringLiteral(\"update VorevAro set stock = :s where idx = :idx\"),\n"
        "          {{QStringLiteral(\":s\"), stock}, {QStringLiteral(\":idx\"), idx}});\n}\n}  // namespace Receipt",
        true, {}, receipt},
       {"the declared relative write once more in an overload of its routine",
-       "namespace Receipt {\nvoid ChangeStock(SqlConnection& db, const QString& idx, bool) {\n"
-       "  db.exec(QStringLiteral(\"update VorevAro set stock = stock + :stock where idx = :idx\"),\n"
-       "          {{QStringLiteral(\":stock\"), 1}, {QStringLiteral(\":idx\"), idx}});\n}\n}  // namespace Receipt",
-       true, {}, receipt},
+       "namespace Receipt {\nvoid ChangeStock(SqlConnection& db, const TLoginContext& login, const QString& idx, "
+       "bool) {\n"
+       "  Binds b{{QStringLiteral(\":stock\"), 1}, {QStringLiteral(\":idx\"), idx}};\n"
+       "  const QString own = OfficeTables::WriteCondition(login, QStringLiteral(\"VorevAro\"), b);\n"
+       "  db.exec(QStringLiteral(\"update VorevAro set stock = stock + :stock where idx = :idx\") + own, b);\n"
+       "}\n}  // namespace Receipt",
+       true, {}, receipt, "names this statement and 1 more alike"},
       {"another write in a routine whose delete is declared",
        "namespace StockBook {\nvoid DeleteAll(SqlConnection& db, const QString& idx) {\n"
        "  db.exec(QStringLiteral(\"update VorevAro set stock = :s where idx = :idx\"), {{QStringLiteral(\":idx\"), idx}});\n"
@@ -167,7 +205,7 @@ TEST(WriteStatementCheck, RefusesANewWindowsUndeclaredWrite) {
   // The case's own entry beside the declaration's.
   QList<FormEdit::Unshown> unshown = FormEdit::UnshownWrites();
   unshown << FormEdit::Unshown{QStringLiteral("SneakDeclared"), QStringLiteral("BookOrder"), QStringLiteral("a case"),
-                               QStringLiteral("update BookOrder set status = '취소'")};
+                               QStringLiteral("update BookOrder set status = '취소' where idx = 1")};
   QJsonArray asked;
   for (const Case& c : cases)
     asked.append(c.file.isEmpty() ? QJsonObject{{"file", window}, {"text", head + c.text + tail}, {"also", c.also}}
@@ -183,6 +221,48 @@ TEST(WriteStatementCheck, RefusesANewWindowsUndeclaredWrite) {
       EXPECT_FALSE(found.isEmpty()) << "not refused";
     else
       EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    if (!cases[i].says.isEmpty())
+      EXPECT_FALSE(found.filter(cases[i].says).isEmpty()) << found.join(u'\n').toStdString();
+  }
+}
+
+// Each of the declared statements of the sources widened where it stands (a column cleared beside the receipt's
+// and its cancel's, a condition appended to a relative stock change, a column cleared beside the creator's
+// edit stamp) is refused, naming the function, its entry and what the statement has beyond it.
+TEST(WriteStatementCheck, RefusesADeclaredStatementWidenedInPlace) {
+  const struct {
+    const char* file;
+    const char* replace;
+    const char* by;
+    QStringList functions;  // each refused
+    const char* difference;
+  } cases[] = {
+      {"src/stock/ReceiptLogic.cpp", "odchulgoamount = 0 \"),", "odchulgoamount = 0 , odpayment = NULL \"),",
+       {"Receipt::CancelLocked"}, "the statement has \", odpayment = NULL\" where the entry has nothing (after \"0\")"},
+      {"src/stock/ReceiptLogic.cpp", "odipgostock = :ODIPGOSTOCK \");", "odipgostock = :ODIPGOSTOCK , odbaljucom = '' \");",
+       {"Receipt::ReceiveLocked"},
+       "the statement has \", odbaljucom = ''\" where the entry has nothing (after \":ODIPGOSTOCK\")"},
+      {"src/stock/ReceiptLogic.cpp", "where idx = :idx\") + own", "where idx = :idx or stock < 0\") + own",
+       {"Receipt::ChangeStock"}, "the statement has \"or stock < 0\" where the entry has nothing (after \":idx\")"},
+      {"src/marc/generate/CreateMarcLogic.cpp", "set EDITDATE = :modidate where", "set EDITDATE = :modidate, TITLE = '' where",
+       {"CreateMarc::SaveRecord"}, "the statement has \", TITLE = ''\" where the entry has nothing (after \":modidate\")"},
+  };
+  QJsonArray asked;
+  for (const auto& c : cases) asked.append(QJsonObject{{"file", c.file}, {"replace", c.replace}, {"by", c.by}});
+  const std::vector<QJsonArray> read = OfficeStatements::ReadCases(asked);
+  ASSERT_EQ(read.size(), std::size(cases));
+  for (size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(cases[i].by);
+    QStringList found;
+    for (const OfficeStatements::Problem& p : WriteStatements::Problems(read[i], FormEdit::UnshownWrites()))
+      if (p.file == QLatin1String(cases[i].file)) found << OfficeStatements::Text(p);
+    for (const QString& function : cases[i].functions) {
+      const QString named = QStringLiteral("[%1] writes over rows of ").arg(function);
+      EXPECT_EQ(found.filter(named).filter(QString::fromUtf8(cases[i].difference)).size(), found.filter(named).size())
+          << found.join(u'\n').toStdString();
+      EXPECT_FALSE(found.filter(named).isEmpty()) << "not refused: " << function.toStdString() << "\n"
+                                                  << found.join(u'\n').toStdString();
+    }
   }
 }
 

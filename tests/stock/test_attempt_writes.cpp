@@ -40,6 +40,23 @@ QString LineChanged(const QString& idx, const QString& changes) {
       .arg(idx, changes);
 }
 
+// The question before a supplier of lines whose purchase order stands is corrected, each line with its order.
+QString Correction(const QString& supplier, const QStringList& lines) {
+  return QStringLiteral("발주된 주문건 %1건의 발주처를 「%2」(으)로 고칩니다:\r\n%3\r\n"
+                        "발주는 그대로 두고 발주처만 고칩니다(새로 발주하지 않습니다). 다른 발주처로 다시 발주하려면 먼저 "
+                        "발주취소하세요.\r\n발주처를 고치시겠습니까?")
+      .arg(lines.size())
+      .arg(supplier, lines.join(QStringLiteral("\r\n")));
+}
+
+// A line with its order as placed elsewhere in attempt 1, 2 or 3 under 예스24.
+QString PlacedLine(const QString& idx, int attempt) {
+  const QString n = attempt == 1 ? QString() : QString::number(attempt);
+  return QStringLiteral("idx %1 「어린 왕자」: %2발주처%3 「예스24」, %4 「2024-03-02 10:00:00」")
+      .arg(idx, attempt == 1 ? QStringLiteral("발주번호 「bj240302100000000」, ") : QString(), n,
+           attempt == 1 ? QStringLiteral("발주") : QStringLiteral("발주%1차").arg(attempt));
+}
+
 class AttemptWritesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -249,9 +266,10 @@ TEST_F(AttemptWritesTest, TheReasonsWindowNamesTheStationsOwnChangeOfASupplierTy
 }
 
 // A supplier typed into a grid cell (or chosen from its list) of a line station 2 placed meanwhile: each
-// window asks, naming the supplier and time placed; 아니오 writes nothing and the cell keeps the clerk's
-// text, 예 writes it with the time of the edit.
-TEST_F(AttemptWritesTest, ASupplierTypedOverALinePlacedMeanwhileIsAskedAbout) {
+// window asks, naming the order placed, 아니오 ready; 아니오 writes nothing and the cell shows the supplier
+// again, 예 writes the supplier alone: the order stays placed with its time, which the grid then shows.
+// Every later correction of it asks again.
+TEST_F(AttemptWritesTest, ASupplierTypedOverALinePlacedMeanwhileIsAskedAboutAsACorrectionOfTheOrder) {
   struct Window {
     QWidget* window = nullptr;
     Grid* grid = nullptr;
@@ -311,31 +329,17 @@ TEST_F(AttemptWritesTest, ASupplierTypedOverALinePlacedMeanwhileIsAskedAbout) {
     PlacedElsewhere(0, c.attempt, "예스24");
     const QString placed = Value(0, Stock::AttemptTimeColumn(c.attempt));
     ASSERT_EQ(placed, "2024-03-02 10:00:00");
-    const QString asked =
-        LineChanged(idx_[0], QStringLiteral("%1 「예스24」, %2 「2024-03-02 10:00:00」")
-                                 .arg(g->title(w.supplier), c.attempt == 1 ? QStringLiteral("발주")
-                                                                             : QStringLiteral("발주%1차").arg(c.attempt)));
+    const QString line = PlacedLine(idx_[0], c.attempt);
 
     QAbstractItemModel* m = g->model();
     dialogs_.answer(false);
     ASSERT_TRUE(m->setData(m->index(0, w.supplier), "교보문고", Qt::EditRole));
-    if (QString(c.name) == "입고관리-검수" && c.attempt == 1) {
-      // The receipt list's cell goes over attempt 1 as listed, its purchase-order number too: an order placed
-      // since is named, never written over.
-      EXPECT_TRUE(Questions().isEmpty());
-      EXPECT_EQ(dialogs_.messages(),
-                QStringList{QStringLiteral("1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 수정하지 않았습니다. 다시 불러와 "
-                                           "확인해 주세요:\r\nidx %1 「어린 왕자」: 발주처 「예스24」, "
-                                           "발주 「2024-03-02 10:00:00」, 발주번호 「bj240302100000000」")
-                                .arg(idx_[0])});
-      EXPECT_EQ(Value(0, "odbaljucom"), "예스24");
-      EXPECT_EQ(g->cell(0, w.supplier), "교보문고");  // the clerk's text stays
-      continue;
-    }
-    EXPECT_EQ(Questions(), QStringList{asked});
+    EXPECT_EQ(Questions(), QStringList{Correction("교보문고", {line})});
+    EXPECT_TRUE(dialogs_.shown.back().defaultNo);
     EXPECT_EQ(Value(0, Stock::AttemptSupplierColumn(c.attempt)), "예스24");
     EXPECT_EQ(Value(0, Stock::AttemptTimeColumn(c.attempt)), placed);
-    EXPECT_EQ(g->cell(0, w.supplier), "교보문고");  // the clerk's text stays
+    EXPECT_EQ(Value(0, Stock::AttemptPlacedColumn(c.attempt)), "y");
+    EXPECT_EQ(g->cell(0, w.supplier), "예스24");  // the line keeps its order's supplier: so does the cell
     EXPECT_EQ(g->cell(0, w.time), "");
     EXPECT_NE(before, "교보문고");
     QStringList shown = dialogs_.messages();
@@ -345,24 +349,29 @@ TEST_F(AttemptWritesTest, ASupplierTypedOverALinePlacedMeanwhileIsAskedAbout) {
     dialogs_.clear();
     dialogs_.answer(true);
     ASSERT_TRUE(m->setData(m->index(0, w.supplier), "알라딘", Qt::EditRole));
-    EXPECT_EQ(Questions(), QStringList{asked});
+    EXPECT_EQ(Questions(), QStringList{Correction("알라딘", {line})});
     EXPECT_EQ(dialogs_.messages(), w.stored);
     EXPECT_EQ(Value(0, Stock::AttemptSupplierColumn(c.attempt)), "알라딘");
-    EXPECT_EQ(Value(0, Stock::AttemptTimeColumn(c.attempt)), "2024-03-05 07:08:09");
-    EXPECT_EQ(g->cell(0, w.time), "2024-03-05 07:08:09");
+    EXPECT_EQ(Value(0, Stock::AttemptTimeColumn(c.attempt)), placed);
+    EXPECT_EQ(Value(0, Stock::AttemptPlacedColumn(c.attempt)), "y");
+    EXPECT_EQ(Value(0, "odbaljunum"), c.attempt == 1 ? "bj240302100000000" : "");
+    EXPECT_EQ(g->cell(0, w.time), placed);
 
-    // What the grid shows now is what it writes over: asked nothing.
+    // The order still stands: corrected again, it is asked about again, naming the supplier it has now.
     dialogs_.clear();
+    dialogs_.answer(true);
     ASSERT_TRUE(m->setData(m->index(0, w.supplier), "반디", Qt::EditRole));
-    EXPECT_TRUE(Questions().isEmpty());
+    EXPECT_EQ(Questions(), QStringList{Correction("반디", {QString(line).replace("예스24", "알라딘")})});
     EXPECT_EQ(Value(0, Stock::AttemptSupplierColumn(c.attempt)), "반디");
+    EXPECT_EQ(Value(0, Stock::AttemptTimeColumn(c.attempt)), placed);
     dialogs_.clear();  // the statement a receipt list shows is no text of ours
   }
 }
 
 // A supplier set over ticked lines, one of which station 2 placed meanwhile: the batch writes the others and
-// names that line in one question; 아니오 leaves it as station 2 placed it (and its cell as it was), 예 writes
-// it too, and a batch over what the grid now shows asks nothing.
+// names that line with its order in one question; 아니오 leaves it as station 2 placed it (and its cell as it
+// was), 예 writes its supplier alone (the order stays placed with its time), and so does every later batch,
+// asking each time.
 TEST_F(AttemptWritesTest, ASupplierSetOverTickedLinesNamesTheLinesPlacedMeanwhile) {
   struct Window {
     QWidget* window = nullptr;
@@ -388,7 +397,7 @@ TEST_F(AttemptWritesTest, ASupplierSetOverTickedLinesNamesTheLinesPlacedMeanwhil
                          f->btnbatchbaljueditClick();
                        }};
        },
-       "발주처 「예스24」, 발주 「2024-03-02 10:00:00」, 발주번호 「bj240302100000000」"},
+       "발주번호 「bj240302100000000」, 발주처 「예스24」, 발주 「2024-03-02 10:00:00」"},
       {"발주관리", 2, BaljuProcess::kBaljucom2,
        [this] {
          auto* f = new TfrmBaljuProcessMng;
@@ -416,9 +425,8 @@ TEST_F(AttemptWritesTest, ASupplierSetOverTickedLinesNamesTheLinesPlacedMeanwhil
     g->setAllChecked(true);
     PlacedElsewhere(1, c.attempt, "예스24");
     const QString column = Stock::AttemptSupplierColumn(c.attempt);
-    const QString asked = QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\nidx %1 「어린 왕자」: %2\r\n"
-                                         "저장하면 그 변경은 없어집니다. 그 1건도 저장하시겠습니까?")
-                              .arg(idx_[1], c.changes);
+    const QString asked =
+        Correction("교보문고", {QStringLiteral("idx %1 「어린 왕자」: %2").arg(idx_[1], c.changes)});
 
     const QString shown = g->cell(1, c.supplierColumn);
     dialogs_.answer(true);  // the window's own confirmation
@@ -442,18 +450,24 @@ TEST_F(AttemptWritesTest, ASupplierSetOverTickedLinesNamesTheLinesPlacedMeanwhil
     EXPECT_EQ(Questions().value(1), asked);
     EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 완료!");
     EXPECT_EQ(Value(1, column), "교보문고");
+    EXPECT_EQ(Value(1, Stock::AttemptTimeColumn(c.attempt)), "2024-03-02 10:00:00");
+    EXPECT_EQ(Value(1, Stock::AttemptPlacedColumn(c.attempt)), "y");
     EXPECT_EQ(g->cell(1, c.supplierColumn), "교보문고");
+    // The lines not placed take the time of the batch where it writes one (발주관리); the order keeps its own.
+    EXPECT_EQ(Value(0, Stock::AttemptTimeColumn(c.attempt)), c.attempt == 1 ? "" : "2024-03-05 07:08:09");
 
     dialogs_.clear();
     dialogs_.answer(true);
+    dialogs_.answer(true);
     w.press();
-    EXPECT_EQ(Questions().size(), 1);  // the confirmation alone
+    EXPECT_EQ(Questions().size(), 1);  // the confirmation alone: the order has that supplier already
     EXPECT_EQ(dialogs_.lastMessage(), "발주처 업데이트 완료!");
+    EXPECT_EQ(Value(1, Stock::AttemptTimeColumn(c.attempt)), "2024-03-02 10:00:00");
   }
 }
 
 // 주문현황's batch sets the supplier alone: a line placed since under the very supplier the list showed is
-// still asked about, by its purchase time and number.
+// still asked about, naming its order by number and purchase time.
 TEST_F(AttemptWritesTest, ASupplierSetOverALinePlacedSinceUnderTheSameSupplierIsAskedAbout) {
   db().exec("update OrderDetailMng_2 set odbaljucom = '예스24' where idx = :i", {{":i", idx_[1]}});
   auto* f = new TfrmOrderprocessMng;
@@ -470,10 +484,7 @@ TEST_F(AttemptWritesTest, ASupplierSetOverALinePlacedSinceUnderTheSameSupplierIs
   f->cbselectbaljulist->setCurrentIndex(1);
   f->btnbatchbaljueditClick();
   ASSERT_EQ(Questions().size(), 2);
-  EXPECT_EQ(Questions()[1], QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
-                                           "idx %1 「어린 왕자」: 발주 「2024-03-02 10:00:00」, 발주번호 「bj240302100000000」\r\n"
-                                           "저장하면 그 변경은 없어집니다. 그 1건도 저장하시겠습니까?")
-                                .arg(idx_[1]));
+  EXPECT_EQ(Questions()[1], Correction("교보문고", {PlacedLine(idx_[1], 1)}));
   EXPECT_EQ(Value(1, "odbaljucom"), "예스24");
   EXPECT_EQ(Value(0, "odbaljucom"), "교보문고");
 }
@@ -493,9 +504,9 @@ TEST_F(AttemptWritesTest, APurchaseOrderOverALineChangedSinceTheListIsRefusedByN
   };
   const Case cases[] = {
       {"2차 발주", 2, [this] { PlacedElsewhere(0, 2, "예스24"); }, taken,
-       "발주처2 「예스24」, 발주2차 「2024-03-02 10:00:00」"},
+       "발주처2 「예스24」, 발주2차 「2024-03-02 10:00:00」, 발주완료2 「y」"},
       {"3차 발주", 3, [this] { PlacedElsewhere(0, 3, "예스24"); }, taken,
-       "발주처3 「예스24」, 발주3차 「2024-03-02 10:00:00」"},
+       "발주처3 「예스24」, 발주3차 「2024-03-02 10:00:00」, 발주완료3 「y」"},
       {"입고", 2,
        [this] {
          station2_->exec("update OrderDetailMng_2 set odipgo = '2024-03-02 10:00:00', odipgoamount = 1 where idx = :i",
@@ -560,9 +571,10 @@ TEST_F(AttemptWritesTest, ACancelFromAnOlderListLeavesAnAttemptPlacedSince) {
     EXPECT_EQ(dialogs_.lastMessage(),
               QStringLiteral("1 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r"
                              "1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 취소하지 않았습니다. 다시 불러와 확인해 주세요:\r\n"
-                             "idx %1 「어린 왕자」: %2 「예스24」, %3 「2024-03-02 10:00:00」%4\r\r")
+                             "idx %1 「어린 왕자」: %2 「예스24」, %3 「2024-03-02 10:00:00」%4, 발주완료%5 「y」\r\r")
                   .arg(idx_[0], supplier, time,
-                       attempt == 1 ? QStringLiteral(", 발주번호 「bj240302100000000」") : QString()));
+                       attempt == 1 ? QStringLiteral(", 발주번호 「bj240302100000000」") : QString(),
+                       attempt == 1 ? QString() : QString::number(attempt)));
     EXPECT_EQ(Value(0, Stock::AttemptSupplierColumn(attempt)), "예스24");
     EXPECT_EQ(Value(0, Stock::AttemptTimeColumn(attempt)), "2024-03-02 10:00:00");
 

@@ -41,6 +41,7 @@ using FormEdit::Table;
 struct Form {
   ColumnValues values;
   FormEdit::Loaded loaded;
+  QString said;  // what a save that passed the row over said of it
 };
 
 struct Edit {
@@ -51,6 +52,8 @@ struct Edit {
   ColumnValues second;  // what the second station changes
   ColumnValues first;   // what the first station changes, in a form loaded before the second's save
   QString question;     // what the first is asked; %1 is the key
+  // Or, for a command that passes a row changed since over by name rather than asking, what it says.
+  QString passedOver = {};
 };
 
 QString StoredIn(SqlConnection& db, const QString& sql, const QString& key) {
@@ -291,11 +294,13 @@ std::map<Table, Edit> Edits() {
       QStringLiteral("이 주문건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자」\r\n고친 칸: 가격 「12000」\r\n"
                      "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")};
 
-  // The order line as the payments panel loads it, and its payment.
+  // The order line as the payments panel loads it, and its payment: a line paid since the panel loaded it
+  // is passed over by name.
   e[Table::WholeOrderLines] = {
       [](SqlConnection& db) {
         const QString key = StockTest::AddLine(db, StockTest::LineSpec{});
-        db.exec("update OrderDetailMng_2 set odbaljunum = concat('bjwalk', idx) where idx = :k", {{":k", key}});
+        db.exec("update OrderDetailMng_2 set odbaljunum = concat('bjwalk', idx), odbaljuplaced = 'y' where idx = :k",
+                {{":k", key}});
         return key;
       },
       [](SqlConnection& db, const QString& key) {
@@ -305,11 +310,11 @@ std::map<Table, Edit> Edits() {
         f.values = {{"odpayment", paid.amount}};
         return f;
       },
-      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask& ask) {
+      [](SqlConnection& db, const QString& key, Form& f, const FormEdit::Ask&) {
         Payment::PaidLines paid{"bjwalk" + key, {f.loaded}, {}, {}};
-        const FormEdit::RowsOutcome out =
-            Payment::Pay(db, LoginContext, paid, f.values["odpayment"], StockTest::FixedTime(), ask);
+        const Payment::PayOutcome out = Payment::Pay(db, LoginContext, paid, f.values["odpayment"], StockTest::FixedTime());
         f.loaded = paid.lines[0];
+        f.said = Payment::PassedOverText(out);
         return out.stored.isEmpty() ? FormEdit::Written::Declined : FormEdit::Written::Stored;
       },
       [](SqlConnection& db, const QString& key, const QString& column) {
@@ -317,9 +322,9 @@ std::map<Table, Edit> Edits() {
       },
       {{"odpayment", "4000"}},
       {{"odpayment", "3000"}},
-      QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
-                     "idx %1 「어린 왕자」: 입금액 「4000」, 입금일자 「2024-03-05 07:08:09」\r\n"
-                     "저장하면 그 변경은 없어집니다. 그 1건도 저장하시겠습니까?")};
+      {},
+      QStringLiteral("1 건은 입금창을 연 뒤에 다른 곳에서 발주가 바뀌었거나 입금되어 입금처리하지 않았습니다. 다시 불러와 "
+                     "확인해 주세요:\r\nidx %1 「어린 왕자」: 입금액 「4000」, 입금일자 「2024-03-05 07:08:09」")};
 
   e[Table::Stock] = {
       [](SqlConnection& db) {
@@ -557,6 +562,24 @@ TEST_F(FormEditsTest, EveryEditOfAFormLoadedBeforeAnotherStationsSaveAsksAndKeep
     };
     const ColumnValues secondStored = storedNow(edit.second);
     const ColumnValues firstBefore = storedNow(edit.first);
+
+    if (!edit.passedOver.isEmpty()) {
+      // The first saves from the form it loaded before: nothing is asked or written, the row is named as
+      // passed over, and its form keeps what it loaded. Loaded afresh, it writes.
+      Form first = Changed(one, edit.first);
+      const FormEdit::Loaded loadedBefore = first.loaded;
+      EXPECT_EQ(edit.save(db(), key, first, nobody.ask()), FormEdit::Written::Declined);
+      EXPECT_EQ(first.said, edit.passedOver.arg(key));
+      EXPECT_EQ(storedNow(edit.second), secondStored);
+      EXPECT_EQ(storedNow(edit.first), firstBefore);
+      EXPECT_EQ(first.loaded, loadedBefore);
+      Form fresh = Changed(edit.load(db(), key), edit.first);
+      EXPECT_EQ(edit.save(db(), key, fresh, nobody.ask()), FormEdit::Written::Stored);
+      EXPECT_NE(storedNow(edit.first), firstBefore);
+      EXPECT_TRUE(nobody.asked.isEmpty());
+      ++walked;
+      continue;
+    }
 
     // The first saves from the form it loaded before: asked, word for word; 아니오 writes nothing and its
     // form keeps what it loaded.
@@ -1052,7 +1075,13 @@ TEST_F(FormEditsTest, TheStationsOwnWorkBetweenALoadAndASaveIsKeptAndNeverAskedA
         Asker clerk;
         if (step.askedFromAnother) clerk.answers = {false};
         const FormEdit::Written w = edit.save(db(), key, held.form, clerk.ask());
-        if (step.askedFromAnother) {
+        if (step.askedFromAnother && !edit.passedOver.isEmpty()) {
+          // Passed over by name instead, as made elsewhere.
+          EXPECT_TRUE(clerk.asked.isEmpty());
+          EXPECT_TRUE(held.form.said.contains(QStringLiteral("다른 곳에서"))) << held.form.said.toStdString();
+          EXPECT_FALSE(held.form.said.contains(QStringLiteral("이 자리"))) << held.form.said.toStdString();
+          EXPECT_EQ(w, FormEdit::Written::Declined);
+        } else if (step.askedFromAnother) {
           ASSERT_EQ(clerk.asked.size(), 1);
           EXPECT_TRUE(clerk.asked[0].contains(QStringLiteral("불러온 뒤에 다른 곳에서 고쳤습니다"))) << clerk.asked[0].toStdString();
           EXPECT_FALSE(clerk.asked[0].contains(QStringLiteral("이 자리"))) << clerk.asked[0].toStdString();
@@ -1081,6 +1110,15 @@ TEST_F(FormEditsTest, TheStationsOwnWorkBetweenALoadAndASaveIsKeptAndNeverAskedA
     ASSERT_EQ(edit.save(db(), key, other, nobody.ask()), FormEdit::Written::Stored);
     Asker yes;
     yes.answers = {true};
+    if (!edit.passedOver.isEmpty()) {
+      // Passed over by name instead, as this station's own work.
+      EXPECT_EQ(edit.save(db(), key, held.form, yes.ask()), FormEdit::Written::Declined);
+      EXPECT_TRUE(yes.asked.isEmpty());
+      EXPECT_TRUE(held.form.said.contains(QStringLiteral("이 자리에서 한 작업으로"))) << held.form.said.toStdString();
+      EXPECT_TRUE(held.form.said.contains(QStringLiteral("(이 자리의 "))) << held.form.said.toStdString();
+      EXPECT_FALSE(held.form.said.contains(QStringLiteral("다른 곳에서"))) << held.form.said.toStdString();
+      continue;
+    }
     EXPECT_EQ(edit.save(db(), key, held.form, yes.ask()), FormEdit::Written::Stored);
     ASSERT_EQ(yes.asked.size(), 1);
     EXPECT_TRUE(yes.asked[0].contains(QStringLiteral("불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다")))
@@ -1090,6 +1128,54 @@ TEST_F(FormEditsTest, TheStationsOwnWorkBetweenALoadAndASaveIsKeptAndNeverAskedA
     EXPECT_TRUE(nobody.asked.isEmpty());
   }
   EXPECT_GE(walked, static_cast<int>(edits.size()) + 7);
+}
+
+// The station's forms are told of its own work once it is stored: a write rolled back with its transaction (a
+// declared save, or a write that puts back nothing shown) is told to none of them, so that no form takes up a
+// value never stored, to put it back on a later 예. Committed, the same write is told after the commit.
+TEST_F(FormEditsTest, TheStationsFormsAreToldOfItsWorkOnceStoredNeverOfWorkRolledBack) {
+  const std::map<Table, Edit> edits = Edits();
+  const Edit& edit = edits.at(Table::Stock);
+  const struct {
+    const char* name;
+    std::function<void(const QString& key, const FormEdit::Loaded& over)> write;
+  } writes[] = {
+      {"a declared save",
+       [&](const QString& key, const FormEdit::Loaded& over) {
+         EXPECT_TRUE(FormEdit::Update(db(), Table::Stock, &LoginContext, over, key.toLongLong(),
+                                      {{QStringLiteral("memo1"), QStringLiteral("ALA 수상작")}})
+                         .stored);
+       }},
+      {"a relative change of the stock",
+       [&](const QString& key, const FormEdit::Loaded&) {
+         FormEdit::OwnWrite own(db(), Table::Stock, QStringLiteral("입고처리"));
+         own.before({key}, {QStringLiteral("stock")});
+         db().exec("update VorevAro set stock = stock - 1 where idx = :k", {{":k", key}});
+         own.after();
+       }},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.name);
+    StockTest::CleanDb();
+    const QString key = edit.add(db());
+    HeldForm held(db(), Table::Stock, edit, key);
+    const Form loaded = held.form;
+    db().transaction();
+    w.write(key, held.form.loaded);
+    EXPECT_EQ(held.told, 0);
+    db().rollback();
+    EXPECT_EQ(held.told, 0);
+    EXPECT_EQ(held.form.loaded.state, loaded.loaded.state);
+    EXPECT_EQ(held.form.values, loaded.values);
+
+    db().transaction();
+    w.write(key, held.form.loaded);
+    EXPECT_EQ(held.told, 0);
+    db().commit();
+    EXPECT_EQ(held.told, 1);
+    EXPECT_NE(held.form.loaded.state, loaded.loaded.state);
+    EXPECT_EQ(held.form.loaded.state, edit.load(db(), key).loaded.state);
+  }
 }
 
 // A list keeps what it showed as the values it read of the declared columns: the state made of them for a

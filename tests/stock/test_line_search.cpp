@@ -99,13 +99,15 @@ class LineSearchTest : public ::testing::Test {
       s.regdate = QStringLiteral("2024-03-0%1 10:00:00").arg(1 + i % 6);
       s.price = 10 + i * 1.25;
       idx << AddLine(db(), s);
-      // Every step somewhere: copies, purchase, receipt (some short), release, payment.
-      const bool bought = i % 2 == 0, received = i % 3 != 0;
-      db().exec("update OrderDetailMng_2 set odamount = :a, odbaljunum = :n, odbalju = :b, odipgo = :r, "
-                " odipgoamount = :ra, odchulgo = :c, odpaymentdate = :p, odpayment = :pa where idx = :i",
+      // Every step somewhere: copies, purchase (some cancelled since, their number kept), receipt (some
+      // short), release, payment.
+      const bool bought = i % 2 == 0, cancelled = bought && i % 8 == 4, received = i % 3 != 0;
+      db().exec("update OrderDetailMng_2 set odamount = :a, odbaljunum = :n, odbalju = :b, odbaljuplaced = :bp, "
+                " odipgo = :r, odipgoamount = :ra, odchulgo = :c, odpaymentdate = :p, odpayment = :pa where idx = :i",
                 {{":a", 1 + i % 2},
                  {":n", bought ? "bj" + QString(l.key).mid(2) : QString("")},
-                 {":b", bought ? QVariant("2024-03-10 10:00:00") : Stock::NullTime()},
+                 {":b", bought && !cancelled ? QVariant("2024-03-10 10:00:00") : Stock::NullTime()},
+                 {":bp", bought && !cancelled ? "y" : ""},
                  {":r", received ? QVariant("2024-03-12 10:00:00") : Stock::NullTime()},
                  {":ra", received ? (i % 4 == 0 ? 1 : 1 + i % 2) : 0},
                  {":c", i % 5 == 0 ? QVariant("2024-03-14 10:00:00") : Stock::NullTime()},
@@ -393,14 +395,17 @@ TEST_F(LineSearchTest, ReleaseListsCustomersAndTitleOrIsbn) {
 }
 
 TEST_F(LineSearchTest, PaymentsByListNameWithTheirTotals) {
-  // The statement as it was: every purchase order's value summed over the whole office.
+  // The statement as it was: every purchase order's value summed over the whole office, of the lines on it
+  // (a line cancelled from it is on no order and not listed; lines never ordered are under no number).
   auto plain = [&](const QString& where, Binds b) {
     b.emplace_back(":o", LoginContext.OfficeCode);
     return Plain("select A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, A.odbaljunum, "
                  " max(T.total) total from OrderDetailMng A "
                  " join (select odbaljunum, cast(cast(sum(odprice * odamount) as decimal(20,2)) as char) total "
-                 "       from OrderDetailMng where odofficecode = :o group by odbaljunum) T "
-                 "   on T.odbaljunum = A.odbaljunum where (A.odofficecode = :o) " +
+                 "       from OrderDetailMng where odofficecode = :o "
+                 "         and (odbaljuplaced = 'y' or odbaljunum = '') group by odbaljunum) T "
+                 "   on T.odbaljunum = A.odbaljunum where (A.odofficecode = :o) "
+                 "   and (A.odbaljuplaced = 'y' or A.odbaljunum = '') " +
                      where +
                      " group by A.odlistname, A.odregdate, A.odjumuncom, A.odpayment, A.odpaymentdate, "
                      " A.odofficecode, A.odbaljunum order by A.odbaljunum desc",

@@ -430,7 +430,7 @@ TEST_F(OrderWindowTest, DeletesOfListedLinesAskAboutWhatChangedSince) {
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->text, QStringLiteral("이 주문건 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
                                           "idx %1 「어린 왕자」: 발주처 「예스24」, 발주 「2024-03-05 07:08:09」, "
-                                          "발주번호 「bj240305070809045」\r\n"
+                                          "발주번호 「bj240305070809045」, 발주완료 「y」\r\n"
                                           "삭제하면 그 변경은 없어집니다. 그 1건도 삭제하시겠습니까?")
                                .arg(a));
     EXPECT_TRUE(asked->defaultNo);

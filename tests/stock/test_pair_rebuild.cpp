@@ -262,7 +262,8 @@ TEST(PairRebuild, SearchesSayTheirTablesAreBeingFilledDuringAndAfterAStoppedRebu
   const QString a = AddLine(db, s);
   s.title = "별 헤는 밤";
   const QString b = AddLine(db, s);
-  db.exec("update OrderDetailMng_2 set odbaljunum = 'bj240301100000', odbalju = '2024-03-02 10:00:00'");
+  db.exec("update OrderDetailMng_2 set odbaljunum = 'bj240301100000', odbalju = '2024-03-02 10:00:00', "
+          " odbaljuplaced = 'y'");
   std::vector<Rows> found;
   for (const Search& k : Searches()) {
     found.push_back(k.run(db));

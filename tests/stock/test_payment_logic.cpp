@@ -45,7 +45,7 @@ class PaymentLogicTest : public ::testing::Test {
     StockTest::LoginAs("ofcA");
   }
   void Order(const QString& idx, const char* number, const char* time, int copies) {
-    db().exec("update OrderDetailMng_2 set odbaljunum = :n, odbalju = :t, odamount = :a where idx = :i",
+    db().exec("update OrderDetailMng_2 set odbaljunum = :n, odbalju = :t, odbaljuplaced = 'y', odamount = :a where idx = :i",
               {{":n", number}, {":t", time}, {":a", copies}, {":i", idx}});
   }
   SqlConnection& db() { return *db_; }

@@ -35,10 +35,10 @@ class PaymentWindowTest : public ::testing::Test {
     s.listName = "하늘초 여름";
     s.supplier = "현매_서울서적";
     idx_ << AddLine(db(), s);
-    db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240302100000000', odbalju = '2024-03-02 10:00:00' "
-              " where odkey = 'od24-0301-100000000'");
+    db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240302100000000', odbalju = '2024-03-02 10:00:00', "
+              " odbaljuplaced = 'y' where odkey = 'od24-0301-100000000'");
     db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240306100000000', odbalju = '2024-03-06 10:00:00', "
-              " odamount = 2 where odkey = 'od24-0305-100000000'");
+              " odbaljuplaced = 'y', odamount = 2 where odkey = 'od24-0305-100000000'");
     StockTest::LoginAs("ofcA");
     form_ = new TfrmPayment;
     frmPayment = form_;
@@ -155,10 +155,10 @@ TEST_F(PaymentWindowTest, PaysAPurchaseOrderAndAsksBeforePayingAgain) {
   EXPECT_EQ(orders()->cell(0, kSumBaljunum), "bj240306100000000");
 }
 
-// Another station pays the purchase order after this panel opened on it unpaid: the save names the lines
-// with the amount and date stored, 아니오 ready; 아니오 keeps that payment and the panel with what the
-// clerk typed, 예 replaces it. Opened again, the panel says what is paid and that 예 replaces it.
-TEST_F(PaymentWindowTest, AnotherStationsPaymentSinceThePanelOpenedIsAskedAbout) {
+// Another station pays the purchase order after this panel opened on it unpaid: the save passes its lines
+// over, naming them with the amount and date stored, writes nothing and keeps the panel with what the clerk
+// typed. Opened again, the panel says what is paid and that 예 replaces it; 아니오 keeps it.
+TEST_F(PaymentWindowTest, AnotherStationsPaymentSinceThePanelOpenedIsNamedAndKept) {
   form_->Button1Click();
   form_->AdvColumnGrid1Click(1);
   form_->AdvColumnGrid1DblClick(1);
@@ -169,17 +169,15 @@ TEST_F(PaymentWindowTest, AnotherStationsPaymentSinceThePanelOpenedIsAskedAbout)
 
   form_->AdvDateTimePicker5->setDate(QDate(2024, 3, 12));
   form_->MoneyEdit1->setText("3,000");
-  const QString asked = QStringLiteral("이 주문건 2건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
-                                       "idx %1 「어린 왕자」: 입금액 「4000」, 입금일자 「2024-03-10 00:00:00」\r\n"
-                                       "idx %2 「어린 왕자」: 입금액 「4000」, 입금일자 「2024-03-10 00:00:00」\r\n"
-                                       "저장하면 그 변경은 없어집니다. 그 2건도 저장하시겠습니까?")
-                            .arg(idx_[0], idx_[1]);
   dialogs_.clear();
-  dialogs_.answer(false);
   form_->Button2Click();
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, asked);
-  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_TRUE(dialogs_.questions().isEmpty());
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList{QStringLiteral("2 건은 입금창을 연 뒤에 다른 곳에서 발주가 바뀌었거나 입금되어 입금처리하지 "
+                                       "않았습니다. 다시 불러와 확인해 주세요:\r\n"
+                                       "idx %1 「어린 왕자」: 입금액 「4000」, 입금일자 「2024-03-10 00:00:00」\r\n"
+                                       "idx %2 「어린 왕자」: 입금액 「4000」, 입금일자 「2024-03-10 00:00:00」")
+                            .arg(idx_[0], idx_[1])});
   for (int i : {0, 1}) {
     EXPECT_EQ(Value(idx_[i], "odpayment"), "4000");
     EXPECT_EQ(Value(idx_[i], "odpaymentdate"), "2024-03-10 00:00:00");
@@ -188,31 +186,29 @@ TEST_F(PaymentWindowTest, AnotherStationsPaymentSinceThePanelOpenedIsAskedAbout)
   EXPECT_EQ(form_->MoneyEdit1->text(), "3,000");
   EXPECT_EQ(orders()->cell(1, kSumPayment), "");
 
-  dialogs_.clear();
-  dialogs_.answer(true);
-  form_->Button2Click();
-  ASSERT_EQ(dialogs_.shown.size(), 2u);
-  EXPECT_EQ(dialogs_.shown[0].text, asked);
-  EXPECT_EQ(dialogs_.lastMessage(), "처리 완료");
-  for (int i : {0, 1}) {
-    EXPECT_EQ(Value(idx_[i], "odpayment"), "3000");
-    EXPECT_EQ(Value(idx_[i], "odpaymentdate"), "2024-03-12 00:00:00");
-  }
-  EXPECT_EQ(orders()->cell(1, kSumPayment), "3000");
-  EXPECT_EQ(lines()->cell(1, kPayment), "3000");
-
-  // Opened again: the payment stored is named, and what 예 puts in its place; 아니오 keeps it.
+  // Opened again: the payment stored is named, and what 예 puts in its place; 아니오 keeps it, 예 pays.
   form_->AdvColumnGrid1DblClick(1);
   form_->MoneyEdit1->setText("5,000");
   dialogs_.clear();
   dialogs_.answer(false);
   form_->Button2Click();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text, "선택한 도서는 이미  2024-03-12 00:00:00 일자 로 기입금처리 되었습니다.\r\r"
-                                    "저장된 입금액: 3000원, 입금일자: 2024-03-12 00:00:00\r\n"
+  EXPECT_EQ(dialogs_.shown[0].text, "선택한 도서는 이미  2024-03-10 00:00:00 일자 로 기입금처리 되었습니다.\r\r"
+                                    "저장된 입금액: 4000원, 입금일자: 2024-03-10 00:00:00\r\n"
                                     "예를 누르면 입금액 5000원, 입금일자 2024-03-12 00:00:00(으)로 바꿉니다.\r\r"
                                     "계속진행하시겠습니까?");
-  EXPECT_EQ(Value(idx_[0], "odpayment"), "3000");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(Value(idx_[0], "odpayment"), "4000");
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->Button2Click();
+  EXPECT_EQ(dialogs_.lastMessage(), "처리 완료");
+  for (int i : {0, 1}) {
+    EXPECT_EQ(Value(idx_[i], "odpayment"), "5000");
+    EXPECT_EQ(Value(idx_[i], "odpaymentdate"), "2024-03-12 00:00:00");
+  }
+  EXPECT_EQ(orders()->cell(1, kSumPayment), "5000");
+  EXPECT_EQ(lines()->cell(1, kPayment), "5000");
 }
 
 // The amount as a clerk types or pastes it: stored on the purchase order's lines as the number it reads

@@ -174,7 +174,7 @@ TEST_F(PurchaseLogicTest, TwoStationsPlacingAttemptOneOfALineGiveItOneNumber) {
   EXPECT_EQ(PurchaseSummary(static_cast<int>(winner == 0 ? 2 : 1), lost),
             QStringLiteral("%1 건 발주 요청건중 .\r\r--------------------------\r\r%2 건 발주처리함.\r\r"
                            "1 건은 이미 발주된 주문건이라 처리하지 않았습니다:\r\n"
-                           "idx %3 「어린 왕자」: %4발주 「%5」, 발주번호 「%6」\r\r")
+                           "idx %3 「어린 왕자」: %4발주 「%5」, 발주번호 「%6」, 발주완료 「y」\r\r")
                 .arg(winner == 0 ? 2 : 1)
                 .arg(winner == 0 ? 1 : 0)
                 .arg(a, winner == 0 ? "" : "발주처 「교보문고」, ",  // the first station kept the listed supplier

@@ -139,7 +139,7 @@ TEST_F(PurchaseWindowTest, ALinePlacedMeanwhileElsewhereKeepsItsNumberAndIsSaidS
   LoadFirstList();
   // Another station places the first line after this window listed it.
   db().exec("update OrderDetailMng_2 set odbalju = '2024-03-05 07:00:00', odbaljucom = '알라딘', "
-            " odbaljunum = 'bj240305070000000' where idx = :i",
+            " odbaljunum = 'bj240305070000000', odbaljuplaced = 'y' where idx = :i",
             {{":i", idx_[0]}});
   lines()->setChecked(0, true);
   lines()->setChecked(1, true);
@@ -147,7 +147,8 @@ TEST_F(PurchaseWindowTest, ALinePlacedMeanwhileElsewhereKeepsItsNumberAndIsSaidS
   EXPECT_EQ(dialogs_.lastMessage(),
             QStringLiteral("2 건 발주 요청건중 .\r\r--------------------------\r\r1 건 발주처리함.\r\r"
                            "1 건은 이미 발주된 주문건이라 처리하지 않았습니다:\r\n"
-                           "idx %1 「어린 왕자」: 발주처 「알라딘」, 발주 「2024-03-05 07:00:00」, 발주번호 「bj240305070000000」\r\r")
+                           "idx %1 「어린 왕자」: 발주처 「알라딘」, 발주 「2024-03-05 07:00:00」, 발주번호 「bj240305070000000」, "
+                           "발주완료 「y」\r\r")
                 .arg(idx_[0]));
   EXPECT_EQ(Value(idx_[0], "odbaljunum"), "bj240305070000000");
   EXPECT_EQ(Value(idx_[0], "odbaljucom"), "알라딘");

@@ -107,8 +107,8 @@ class StepsSinceListedTest : public ::testing::Test {
   // Attempt 1 placed before the lists are read, under the purchase-order number of 1 March.
   void PlacedBefore(const QList<int>& lines) {
     for (int line : lines)
-      db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240301100000000', odbalju = '2024-03-01 10:00:00' "
-                " where idx = :i",
+      db().exec("update OrderDetailMng_2 set odbaljunum = 'bj240301100000000', odbalju = '2024-03-01 10:00:00', "
+                " odbaljuplaced = 'y' where idx = :i",
                 {{":i", idx_[line]}});
   }
 
@@ -590,7 +590,7 @@ TEST_F(StepsSinceListedTest, AReceiptFromAnOlderListPassesOverALineWhoseOrderWas
       const QString passed =
           QStringLiteral("1 건은 목록을 불러온 뒤에 %1 입고하지 않았습니다. 다시 불러와 확인해 주세요:\r\n")
               .arg(w == Where::Here ? "이 자리에서 한 작업으로 바뀌어" : "다른 곳에서 고쳐져") +
-          Named(0, "발주처 「」" + by + ", 발주 「」" + by);
+          Named(0, "발주처 「」" + by + ", 발주 「」" + by + ", 발주완료 「」" + by);
       ScriptedPrinting printing;
       if (scan) {
         for (int line : {0, 1}) {

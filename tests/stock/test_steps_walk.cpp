@@ -57,6 +57,8 @@ const QString kBook = QStringLiteral("9788932917245");
 // When the steps since the list are done; the commands are pressed at the fixed clock's time.
 const QDateTime kSince(QDate(2024, 3, 5), QTime(9, 30, 0));
 const QString kPressed = QStringLiteral("2024-03-05 07:08:09");
+// When attempt 1 of every line was placed, before the list.
+const QString kPlacedBefore = QStringLiteral("2024-03-01 10:00:00");
 constexpr int kLines = 7;  // a line for each step done since, and one left as listed
 
 enum class Where { Elsewhere, Here };
@@ -67,8 +69,9 @@ enum class Shape {
   Released,  // placed, and released (a book the release window hands over unreceived)
 };
 
-// The boxes of the walk: each question about a change since the list is answered 아니오, a command's own
-// confirmation 예.
+// The boxes of the walk: each question about a change since the list, or naming a line whose step the
+// command builds on was done since (a correction of an order placed since), is answered 아니오; a command's
+// own confirmation, and a correction of an order the list showed, 예.
 class WalkDialogs : public ScriptedDialogs {
  public:
   bool question(const QString& text, const QString& caption, Dialogs::Default def) override {
@@ -84,9 +87,15 @@ class WalkDialogs : public ScriptedDialogs {
     for (const Shown& s : shown) t << s.text;
     return t;
   }
+  QStringList changedLines;  // the lines named "idx 7 「…」" whose step the command builds on was done since
 
  private:
-  static bool Since(const QString& text) { return text.contains(QStringLiteral("불러온 뒤에")); }
+  bool Since(const QString& text) const {
+    if (text.contains(QStringLiteral("불러온 뒤에"))) return true;
+    for (const QString& line : changedLines)
+      if (text.contains(line)) return true;
+    return false;
+  }
 };
 
 class StepsWalkTest;
@@ -121,8 +130,8 @@ class StepsWalkTest : public ::testing::Test {
     s.isbn = kBook;
     for (int i = 0; i < kLines; ++i) {
       idx_ << StockTest::AddLine(db(), s);
-      db().exec("update OrderDetailMng_2 set odbaljunum = :n, odbalju = '2024-03-01 10:00:00' where idx = :i",
-                {{":n", Number(i)}, {":i", idx_[i]}});
+      db().exec("update OrderDetailMng_2 set odbaljunum = :n, odbalju = :t, odbaljuplaced = 'y' where idx = :i",
+                {{":n", Number(i)}, {":t", kPlacedBefore}, {":i", idx_[i]}});
     }
     int shelf = 10;
     if (d.shape == Shape::Received) {
@@ -306,6 +315,9 @@ void StepsWalkTest::Walk(const Driver& d, Where where) {
   for (int i = 0; i < kLines; ++i) since.push_back(Stored(i));
   const int shelf = StockTest::StockOf(db(), stock_);
   dialogs_.clear();
+  dialogs_.changedLines.clear();
+  for (int i = 0; i < StepOfLine().size(); ++i)
+    if (d.buildsOn.contains(StepOfLine()[i])) dialogs_.changedLines << Named(i);
   d.press(*this);
   FreeClosed();
 
@@ -427,7 +439,8 @@ std::vector<Driver> Drivers() {
                  },
                  [n](A&, const QHash<QString, QString>& line) {
                    EXPECT_EQ(line.value(Stock::AttemptSupplierColumn(n)), "교보문고");
-                   EXPECT_EQ(line.value(Stock::AttemptTimeColumn(n)), kPressed);
+                   // Attempt 1's order stands as listed: its supplier corrected (asked), its time kept.
+                   EXPECT_EQ(line.value(Stock::AttemptTimeColumn(n)), n == 1 ? kPlacedBefore : kPressed);
                  }});
     d.push_back({Command::Reasons, n, {LineSteps::AttemptStep(n)}, Shape::Placed,
                  [](A& t) { t.PurchaseList(); },

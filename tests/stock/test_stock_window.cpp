@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/FormEdit.h"
 #include "app/OfficeTables.h"
 #include "app/RadioGroup.h"
 #include "platform/Grid.h"
@@ -16,6 +18,8 @@
 #include "stock/Chulgo.h"
 #include "stock/IpGo.h"
 #include "stock/ReceiptLogic.h"
+#include "stock/ReleaseMng.h"
+#include "stock/ReleaseMngLogic.h"
 #include "stock/StockDetailMng.h"
 #include "stock/VorevAro.h"
 #include "stock/VorevAroLogic.h"
@@ -69,6 +73,7 @@ class StockWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
   }
   void TearDown() override {
+    delete frmReleaseMng.data();
     delete frmStockDetailMng.data();
     delete frmChulgo.data();
     delete frmIpGo.data();
@@ -937,6 +942,97 @@ TEST_F(StockWindowTest, TheEditorAsksAboutAnotherStationsChangeAloneAndNamesTheS
   dialogs_.clear();
   dialogs_.answer(true);
   editor->Button2Click();
+  EXPECT_EQ(dialogs_.shown[0].text, own);
+  EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
+  EXPECT_EQ(Stored(cloud_, "stock"), "7");
+}
+
+// A count the clerk typed, which the station's own receipt then stored as it stands, is the clerk's entry no
+// longer: the field follows the next receipt as the untouched ones do, and the update asks nothing.
+TEST_F(StockWindowTest, ACountTheStationsReceiptStoredAsTypedIsTheClerksNoLonger) {
+  ScriptedPrinting printing;
+  const QString cloud = QStringLiteral("9791162540640");
+  db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", cloud_}});
+  form_->Button2Click();
+  TfrmStockDetailMng* editor = OpenEditor(grid()->findRow(kIdx, cloud_));
+  ASSERT_TRUE(editor);
+  editor->field("stock")->setText("1");
+  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ASSERT_EQ(Stored(cloud_, "stock"), "1");
+  EXPECT_EQ(editor->field("stock")->text(), "1");
+  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ASSERT_EQ(Stored(cloud_, "stock"), "0");
+  EXPECT_EQ(editor->field("stock")->text(), "0");
+  dialogs_.clear();
+  editor->Button2Click();
+  EXPECT_EQ(dialogs_.messages(), QStringList{"업데이트 완료"});
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(Stored(cloud_, "stock"), "0");
+  FreePopup();
+}
+
+// The station's own receipt stays its own however many other writes the station makes before the editor
+// stores: 2,050 lines released in 출고관리 with its list open between the receipt and the save. What is
+// remembered of the releases goes with the list that held the lines.
+TEST_F(StockWindowTest, TheStationsOwnReceiptStaysItsOwnAfterALongDayOfReleases) {
+  ScriptedPrinting printing;
+  const QString cloud = QStringLiteral("9791162540640");
+  db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", cloud_}});
+  form_->Button2Click();
+  TfrmStockDetailMng* editor = OpenEditor(grid()->findRow(kIdx, cloud_));
+  ASSERT_TRUE(editor);
+  editor->field("stock")->setText("7");
+  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ASSERT_EQ(Stored(cloud_, "stock"), "1");
+  const qsizetype keptBefore = FormEdit::OwnStepsKept();
+
+  constexpr int kLines = 2050;
+  db().exec("insert into OrderDetailMng_2 (odkey, odlistname, odregdate, odisbn, odjumuncom, odbaljucom, odtitle, "
+            " odamount, odipgo, odipgoamount, odid, odofficecode) "
+            "with recursive n (i) as (select 0 union all select i + 1 from n where i < 49) "
+            "select 'od24-0402-100000000', '긴 하루', '2024-04-02 10:00:00', '9788936434120', '하늘초등학교', "
+            " '인터파크', concat('과학 탐험대 ', a.i * 50 + b.i + 1), 1, '2024-04-02 11:00:00', 1, 'user1', 'ofcA' "
+            " from n a, n b where a.i * 50 + b.i < :lines",
+            {{":lines", kLines}});
+  QPointer<TfrmReleaseMng> release = new TfrmReleaseMng;
+  frmReleaseMng = release;
+  release->show();
+  release->Edit1->setText(QStringLiteral("긴 하루"));
+  release->btnOrderSearchClick();
+  release->AdvColumnGrid1Click(0);
+  ASSERT_EQ(release->AdvColumnGrid2->rowCount(), kLines);
+  release->AdvColumnGrid2->setAllChecked(true);
+  for (int r = 0; r < kLines; ++r) release->AdvColumnGrid2->setCell(r, ReleaseMng::kChulgoAmount, "1");
+  dialogs_.clear();
+  release->AdvGlassButton1Click();
+  ASSERT_EQ(dialogs_.messages(), QStringList{QStringLiteral("2050 건 출고.")});
+  EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2 where odlistname = '긴 하루' and odchulgo is not null")
+                .toInt(),
+            kLines);
+  // Each line's release time and copies, for as long as the list holds the line.
+  EXPECT_EQ(FormEdit::OwnStepsKept(), keptBefore + 2 * kLines);
+
+  const QString own = QStringLiteral("이 재고 도서을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다: idx %1 「구름빵」\r\n"
+                                     "바뀐 칸: 재고수량 「1」(이 자리의 입고처리)\r\n"
+                                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                          .arg(cloud_);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  editor->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, own);
+  EXPECT_EQ(Stored(cloud_, "stock"), "1");
+  EXPECT_EQ(editor->field("stock")->text(), "7");
+
+  // The list closed, what it held goes; the editor still holds its row, and its receipt is still its own.
+  release->close();
+  FreePopup();
+  ASSERT_FALSE(release);
+  EXPECT_EQ(FormEdit::OwnStepsKept(), keptBefore);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  editor->Button2Click();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
   EXPECT_EQ(dialogs_.shown[0].text, own);
   EXPECT_EQ(dialogs_.lastMessage(), "업데이트 완료");
   EXPECT_EQ(Stored(cloud_, "stock"), "7");

@@ -45,7 +45,8 @@ std::pair<QString, QString> TwoLinePurchaseOrder(SqlConnection& db) {
   s.price = 12000;
   const QString a = StockTest::AddLine(db, s);
   const QString b = StockTest::AddLine(db, s);
-  db.exec("update OrderDetailMng_2 set odbaljunum = 'bj240302100000000', odbalju = '2024-03-02 10:00:00'");
+  db.exec("update OrderDetailMng_2 set odbaljunum = 'bj240302100000000', odbalju = '2024-03-02 10:00:00', "
+          " odbaljuplaced = 'y'");
   return {a, b};
 }
 
@@ -73,55 +74,40 @@ TEST_F(TwoStationsTest, AnUploadWhoseConnectionBrokeAfterTakingTheOfficeLockIsRe
   EXPECT_TRUE(db().scalar("select is_used_lock('folioark_stk_ofcA')").isNull());
 }
 
-// The question a station is asked when the two lines of the purchase order were paid elsewhere since it
-// loaded them.
+// What a station is told when the two lines of the purchase order were paid elsewhere since it loaded them.
 QString PaidElsewhere(const QString& a, const QString& b, const QString& changes) {
-  return QStringLiteral("이 주문건 2건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
-                        "idx %1 「어린 왕자」: %3\r\nidx %2 「어린 왕자」: %3\r\n"
-                        "저장하면 그 변경은 없어집니다. 그 2건도 저장하시겠습니까?")
+  return QStringLiteral("2 건은 입금창을 연 뒤에 다른 곳에서 발주가 바뀌었거나 입금되어 입금처리하지 않았습니다. "
+                        "다시 불러와 확인해 주세요:\r\nidx %1 「어린 왕자」: %3\r\nidx %2 「어린 왕자」: %3")
       .arg(a, b, changes);
 }
 
-TEST_F(TwoStationsTest, TheSecondPaymentOfAPurchaseOrderIsAskedAbout) {
+// Both stations load the purchase order unpaid and pay it: the second's payment passes its lines over by
+// name and keeps the first payment; loaded again (paid, as the panel then says), it pays over it.
+TEST_F(TwoStationsTest, TheSecondPaymentOfAPurchaseOrderPassesItsLinesOverByName) {
   const auto [a, b] = TwoLinePurchaseOrder(db());
   SqlConnection station2("station2", TestDb::params());
   const QString number = "bj240302100000000";
-  // Both stations find the purchase order unpaid; the first pays.
   Payment::PaidLines seen1 = Payment::LoadPaid(db(), LoginContext, number);
   Payment::PaidLines seen2 = Payment::LoadPaid(station2, LoginContext, number);
   ASSERT_EQ(seen1.paidOn, "");
   ASSERT_EQ(seen2.lines, seen1.lines);
   EXPECT_EQ(Payment::Pay(db(), LoginContext, seen1, "24,000", QDateTime(QDate(2024, 3, 10), QTime())).stored.size(), 2);
-  const QString asked = PaidElsewhere(a, b, QStringLiteral("입금액 「24000」, 입금일자 「2024-03-10 00:00:00」"));
-  // With no one to ask, the question refuses it.
-  EXPECT_EQ(TestKit::ErrorOf([&] {
-              Payment::Pay(station2, LoginContext, seen2, "30,000", QDateTime(QDate(2024, 3, 11), QTime()));
-            }),
-            asked);
-  // 아니오 keeps the first payment.
-  QStringList questions;
-  bool answer = false;
-  const FormEdit::Ask ask = [&](const QString& q) {
-    questions << q;
-    return answer;
-  };
-  const FormEdit::RowsOutcome no =
-      Payment::Pay(station2, LoginContext, seen2, "30,000", QDateTime(QDate(2024, 3, 11), QTime()), ask);
-  EXPECT_EQ(no.declined, QList<int>({0, 1}));
-  EXPECT_EQ(questions, QStringList{asked});
+  const Payment::PayOutcome second =
+      Payment::Pay(station2, LoginContext, seen2, "30,000", QDateTime(QDate(2024, 3, 11), QTime()));
+  EXPECT_TRUE(second.stored.isEmpty());
+  EXPECT_EQ(Payment::PassedOverText(second),
+            PaidElsewhere(a, b, QStringLiteral("입금액 「24000」, 입금일자 「2024-03-10 00:00:00」")));
   for (const QString& idx : {a, b}) {
     EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpayment")), "24000");
     EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpaymentdate")), "2024-03-10 00:00:00");
   }
-  // 예 pays over it.
-  answer = true;
-  EXPECT_EQ(Payment::Pay(station2, LoginContext, seen2, "30,000", QDateTime(QDate(2024, 3, 11), QTime()), ask).stored.size(),
-            2);
-  EXPECT_EQ(questions, QStringList({asked, asked}));
+  seen2 = Payment::LoadPaid(station2, LoginContext, number);
+  EXPECT_EQ(seen2.paidOn, "2024-03-10 00:00:00");
+  EXPECT_EQ(Payment::Pay(station2, LoginContext, seen2, "30,000", QDateTime(QDate(2024, 3, 11), QTime())).stored.size(), 2);
   EXPECT_EQ(CellText(StockTest::LineValue(db(), a, "odpayment")), "30000");
 }
 
-TEST_F(TwoStationsTest, TwoStationsRepayingOnOneDayAreAskedAboutTheOthersAmount) {
+TEST_F(TwoStationsTest, TwoStationsRepayingOnOneDayPassOverTheOthersAmount) {
   const auto [a, b] = TwoLinePurchaseOrder(db());
   const QString number = "bj240302100000000";
   const QDateTime day(QDate(2024, 3, 10), QTime());
@@ -134,7 +120,7 @@ TEST_F(TwoStationsTest, TwoStationsRepayingOnOneDayAreAskedAboutTheOthersAmount)
   ASSERT_EQ(seen1.lines, seen2.lines);
   ASSERT_EQ(seen1.paidOn, "2024-03-10 00:00:00");
   EXPECT_EQ(Payment::Pay(db(), LoginContext, seen1, "25,000", day).stored.size(), 2);
-  EXPECT_EQ(TestKit::ErrorOf([&] { Payment::Pay(station2, LoginContext, seen2, "30,000", day); }),
+  EXPECT_EQ(Payment::PassedOverText(Payment::Pay(station2, LoginContext, seen2, "30,000", day)),
             PaidElsewhere(a, b, QStringLiteral("입금액 「25000」")));
   for (const QString& idx : {a, b}) EXPECT_EQ(CellText(StockTest::LineValue(db(), idx, "odpayment")), "25000");
 }
@@ -147,7 +133,8 @@ TEST_F(TwoStationsTest, PaymentsAtTheSameMomentPayEachPurchaseOrderOnce) {
     s.key = QStringLiteral("od24-0301-1000%1").arg(i, 5, 10, QLatin1Char('0'));
     const QString idx = StockTest::AddLine(db(), s);
     numbers << QStringLiteral("bj2403021000%1").arg(i, 5, 10, QLatin1Char('0'));
-    db().exec("update OrderDetailMng_2 set odbaljunum = :n where idx = :i", {{":n", numbers.back()}, {":i", idx}});
+    db().exec("update OrderDetailMng_2 set odbaljunum = :n, odbaljuplaced = 'y' where idx = :i",
+              {{":n", numbers.back()}, {":i", idx}});
   }
   const TLoginContext login = LoginContext;
   const DbParams params = TestDb::params();
@@ -165,14 +152,17 @@ TEST_F(TwoStationsTest, PaymentsAtTheSameMomentPayEachPurchaseOrderOnce) {
       while (looked.load() < 2) std::this_thread::yield();
       for (Payment::PaidLines& lines : seen) {
         try {
-          Payment::Pay(c, login, lines, QString::number(st + 1), QDateTime(QDate(2024, 3, 10 + st), QTime()));
-          ++paid[st];
-        } catch (const AppError& e) {
-          // Refused only for the other station's payment, which no one was asked to replace.
-          if (e.message().contains(QStringLiteral("입금액 「%1」, 입금일자 「2024-03-%2 00:00:00」").arg(2 - st).arg(11 - st)))
+          const Payment::PayOutcome out =
+              Payment::Pay(c, login, lines, QString::number(st + 1), QDateTime(QDate(2024, 3, 10 + st), QTime()));
+          if (!out.stored.isEmpty()) ++paid[st];
+          // Passed over only for the other station's payment, which it does not replace.
+          const QString passed = Payment::PassedOverText(out);
+          if (passed.contains(QStringLiteral("입금액 「%1」, 입금일자 「2024-03-%2 00:00:00」").arg(2 - st).arg(11 - st)))
             ++refused[st];
-          else
-            other[st] << e.message();
+          else if (!passed.isEmpty())
+            other[st] << passed;
+        } catch (const AppError& e) {
+          other[st] << e.message();
         }
       }
     });

@@ -1,13 +1,14 @@
-# Sourced by the fuzz scripts. Installs clang and libFuzzer's runtime (Debian's) when missing, unless
-# FUZZ_NO_INSTALL is set (then a missing one ends the script with status 77, "skipped"); and gives
-# fuzz_build, which compiles each source apart through ccache (when present) and links a target.
+# Sourced by the fuzz scripts. Installs clang and libFuzzer's runtime (Debian's, as scripts/packages.txt
+# names them) when missing, unless FUZZ_NO_INSTALL is set: then a missing one fails the script, naming the
+# packages, so that a test run without them says so instead of passing over the fuzzers. Gives fuzz_build,
+# which compiles each source apart through ccache (when present) and links a target.
 need=()
 command -v clang++ >/dev/null || need+=(clang)
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-dev)
 if [ ${#need[@]} -gt 0 ]; then
   if [ -n "${FUZZ_NO_INSTALL:-}" ]; then
-    echo "fuzzing skipped: ${need[*]} missing"
-    exit 77
+    echo "the fuzzers cannot be built: missing the Debian packages ${need[*]} (scripts/deps.sh installs them)" >&2
+    exit 1
   fi
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A short run of each fuzzer on its seeds, so that the fuzz targets keep building and starting: the
-# ctest entry "fuzz_smoke" of ./test.sh runs it where clang and libFuzzer's runtime are present.
+# ctest entry "fuzz_smoke" of ./test.sh runs it, and fails naming clang or libFuzzer's runtime where one is
+# missing (it installs nothing itself).
 #   tests/tools/fuzz_smoke.sh [WORK FOLDER]     (default build/fuzz)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -31,7 +31,8 @@ A routine's statement read at its call, whole, names the routine that sends it (
 
 Run as a program it prints the statements that hold SQL as JSON: python3 sql_reader.py SRC_DIR
 With --cases CASES.json (a list of {"file": "src/...", "text": "...", "also": [{"file": ..., "text": ...}]}:
-each text appended to its file, or the file made of it) it copies SRC_DIR and the schema beside it to a
+each text appended to its file, or the file made of it; or {"file": ..., "replace": "...", "by": "..."}: the
+one place of the file that holds the text changed in place) it copies SRC_DIR and the schema beside it to a
 temporary folder and reads each case there, one at a time, giving the statements of the case's file:
 {"cases": [{"file": ..., "statements": [...]}, ...]}.
 """
@@ -1633,7 +1634,11 @@ def exec_statement(ev, toks, env, depth):
             ev.scan(toks[after:])
             env[name] = (Val.hole("QString::" + edit, "unread", texty=True), old[1])
         else:
-            env[name] = (edited(old[0], edit, vals), old[1])
+            v = edited(old[0], edit, vals)
+            if (nested or depth > old[1]) and edit not in APPENDS:
+                # A text cleared or replaced in a branch is each of the two: what it held stays a variant.
+                v = choice([old[0], v])
+            env[name] = (v, old[1])
         return None
     # Assignments to a local ("x = ...", "x += ...", "u.condition = ...").
     k = 0
@@ -2333,8 +2338,8 @@ def as_json(statements):
 
 def read_cases(src, cases):
     """The statements of each case's file, each case read on a copy of src (and of the schema beside it)
-    with its change alone: its text appended to its file, and the text of each of its "also" entries to
-    theirs (a procedure added to a schema file, say)."""
+    with its change alone: its text appended to its file (or its one place of "replace" changed "by"), and
+    the text of each of its "also" entries to theirs (a procedure added to a schema file, say)."""
     out = []
     schema = os.path.join(os.path.dirname(src), "db", "schema")
     with tempfile.TemporaryDirectory() as tmp:
@@ -2353,9 +2358,17 @@ def read_cases(src, cases):
                         with open(path, encoding="utf-8") as fh:
                             original = fh.read()
                     originals.append((path, original))
+                    if "replace" in change:
+                        # A change in place: the one place of the file that holds the text.
+                        found = (original or "").count(change["replace"])
+                        if found != 1:
+                            raise SystemExit("%s holds %r %d times, not once" % (change["file"], change["replace"], found))
+                        text = original.replace(change["replace"], change["by"])
+                    else:
+                        text = (original + "\n" if original is not None else "") + change["text"] + "\n"
                     os.makedirs(os.path.dirname(path), exist_ok=True)
                     with open(path, "w", encoding="utf-8") as fh:
-                        fh.write((original + "\n" if original is not None else "") + change["text"] + "\n")
+                        fh.write(text)
                 statements, _ = read_sources(tmp, only={case["file"]}, reuse=reader)
                 out.append({"file": case["file"], "statements": as_json(statements)["statements"]})
             finally:

@@ -40,6 +40,31 @@ TfrmMakeMarc::TfrmMakeMarc(TMarcRowHost* host, QWidget* parent)
   connect(Button10, &QPushButton::clicked, this, &TfrmMakeMarc::Button10Click);
   if (host_) hostAlive_ = host_->rowHostObject();
   FormCreate();
+  noteShown();
+  origin_ = hostAlive_ ? hostAlive_.data() : this;
+  qint64 no = 0;
+  if (hasRow_ && !row_.foreign && TryStrToInt64(Trim(row_.no), no) && no > 0)
+    ownWork_ = std::make_unique<MarcText::OwnRecordWatch>(
+        Db(), origin_, [no](qint64 held) { return held == no; }, [] { return true; },
+        [this](const MarcText::OwnRecordWrite& write) { followOwnWrite(write); });
+}
+
+void TfrmMakeMarc::noteShown() { shown_ = {boxTexts(), MemoText(Memo2), ComboBox1->currentIndex(), hiddenFields()}; }
+
+bool TfrmMakeMarc::editedSinceShown() const {
+  return !(Shown{boxTexts(), MemoText(Memo2), ComboBox1->currentIndex(), hiddenFields()} == shown_);
+}
+
+void TfrmMakeMarc::followOwnWrite(const MarcText::OwnRecordWrite& write) {
+  if (write.before != row_.storedVersion || editedSinceShown()) return;
+  const RecordView view = ReadRecord(write.text);
+  setBoxTexts(view.boxes);
+  setHiddenFields(view.memo.hidden);
+  SetMemoText(Memo2, view.memo.lines.join(QStringLiteral("\r\n")));
+  row_.record = write.text;
+  row_.storedVersion = write.after;
+  row_.copy = false;
+  noteShown();
 }
 
 void TfrmMakeMarc::FormCreate() {
@@ -84,8 +109,13 @@ void TfrmMakeMarc::Button1Click() {
   bool stored = false;
   QString version;
   QString isbn;
-  // A change the work bench stored itself (a row's apply) is named by the row that stored it.
-  const auto storedBy = [this, no](const QString& v) { return hostAlive_ ? host_->storedHereBy(no, v) : QString(); };
+  // A change the work bench stored itself (a row's apply) is named by the row that stored it, and one the
+  // station's other windows stored since the editor read the record by their work.
+  const auto storedBy = [this, no, from = row_.storedVersion](const QString& v) {
+    const QString here = hostAlive_ ? host_->storedHereBy(no, v) : QString();
+    return here.isEmpty() ? MarcText::OwnWorkBy(Db(), no, from, v) : here;
+  };
+  const MarcText::OwnRecordWork work(QStringLiteral("마크수정 창"), origin_);
   if (!act([&] {
         stored = UpdateEditedRecord(Db(), LoginContext, no, record, gubun, Clock::now(), row_.storedVersion,
                                     MarcText::AskTheClerk(), row_.copy, storedBy, &version, &isbn);
@@ -102,6 +132,7 @@ void TfrmMakeMarc::Button1Click() {
   if (hostAlive_) host_->recordStored(row_, record);
   // The row gets the record only once it is stored, so that it never shows what the table lacks.
   writeBack(record);
+  noteShown();
 }
 
 bool TfrmMakeMarc::writeBack(const QString& record) {

@@ -3,9 +3,11 @@
 // into that row and into MARCTEXT.
 #include <QPointer>
 #include <QSize>
+#include <memory>
 
 #include "marc/editor/MarcEditorForm.h"
 #include "marc/editor/MarcRowHost.h"
+#include "marc/record/OwnRecordWork.h"
 
 class QPlainTextEdit;
 
@@ -34,10 +36,30 @@ class TfrmMakeMarc : public TMarcEditorForm {
   // Puts the saved record into the row it was opened on; says so when the row or its window is gone.
   bool writeBack(const QString& record);
 
+  // What the boxes and the memo show of the record as loaded or last stored, so that the clerk's typing since
+  // can be told apart.
+  void noteShown();
+  bool editedSinceShown() const;
+  // The station's update of the record in another window: taken, with its state, while the clerk typed
+  // nothing here; else kept as read, and the save asks, naming that work.
+  void followOwnWrite(const MarcText::OwnRecordWrite& write);
+
   TMarcRowHost* host_ = nullptr;
   QPointer<QObject> hostAlive_;
   bool hasRow_ = false;
   MarcBenchRow row_;  // the row the editor was opened on
+  struct Shown {
+    MarcEdit::FixedBoxes boxes;
+    QString memo;
+    int kind = -1;
+    QStringList hidden;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown shown_;
+  // The window whose stores of records the editor's are among: the work bench it was opened on, which names
+  // them row by row and is not told of them, else the editor itself.
+  const QObject* origin_ = nullptr;
+  std::unique_ptr<MarcText::OwnRecordWatch> ownWork_;
 };
 
 extern QPointer<TfrmMakeMarc> frmMakeMarc;

@@ -9,6 +9,7 @@
 #include "app/GlobalVar.h"
 #include "common/Unit4.h"
 #include "marc/editor/MarcEditStore.h"
+#include "marc/record/OwnRecordWork.h"
 #include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 
@@ -32,6 +33,8 @@ void TfrmNewMarc::FormCreate() {
 }
 
 void TfrmNewMarc::Button1Click() {
+  // Records it replaces are followed by the station's windows that read them.
+  const MarcText::OwnRecordWork work(QStringLiteral("신규마크생성 창"));
   if (!memoHoldsField()) {
     // Stored, the record would hold its control fields alone.
     Dialogs::message(QStringLiteral("메모에 마크가 없어 저장하지 않았습니다."));

@@ -21,6 +21,7 @@
 #include "app/DM.h"
 #include "app/GlobalVar.h"
 #include "app/Panel.h"
+#include "marc/record/OwnRecordWork.h"
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
 #include "platform/Dialogs.h"
@@ -293,6 +294,8 @@ void TfrmConvMarc::convert(const Selection& s) {
   };
   BatchRun batch(this);
   batch.onProgress(showCounts);
+  // Records it overwrites are followed by the station's windows that read them.
+  const MarcText::OwnRecordWork work(QStringLiteral("서지데이타를 Marc로 변환 창"));
   batch.run(
       total,
       [&](BatchRun& b) {

@@ -29,6 +29,7 @@
 #include "marc/import/MarcUploadErrors.h"
 #include "marc/import/MarcUploadFiles.h"
 #include "marc/import/MarcUploadGrid.h"
+#include "marc/record/OwnRecordWork.h"
 #include "marc/record/RecordDoor.h"
 #include "marc/record/RecordMemo.h"
 #include "marc/record/marcP.h"
@@ -756,6 +757,8 @@ UploadResult TfrmMarcUpload::MarcUpdating(const QList<int>& rows, bool skipStore
   if (Label8->text() == u"Upload OK") Label8->clear();
   const auto rowAt = [&](int i) { return UploadRowOf(*AdvStringGrid1, rows[i]); };
   UploadResult result;
+  // Records it overwrites are followed by the station's windows that read them.
+  const MarcText::OwnRecordWork work(QStringLiteral("마크파일 파싱/업로드 창"));
   try {
     result = UploadRecords(
         Db(), LoginContext, static_cast<int>(rows.size()), rowAt, cb_Overwrite->isChecked(), Clock::now().date(),
@@ -832,16 +835,14 @@ void TfrmMarcUpload::AdvTmpsaveClick() {
     return;
   }
   // A parked grid this window showed or stored is replaced only as it saw it: one the user parked at
-  // another station since is asked about, 아니오 ready. Never seen here, it is replaced as ever.
+  // another station since is asked about, 아니오 ready. A window that never saw one saw none: a grid parked
+  // at all (at another station, or before this window opened) is named and asked about first.
   QString seen = parkedSeen_.value_or(QString());
-  for (;;) {
+  for (bool seenHere = parkedSeen_.has_value();; seenHere = true) {
     std::optional<ParkedNow> meanwhile;
-    if (!actReported([&] {
-          meanwhile = SaveTempGrid(Db(), LoginContext, rows, Clock::now().date(), parkedSeen_ ? &seen : nullptr);
-        }))
-      return;
+    if (!actReported([&] { meanwhile = SaveTempGrid(Db(), LoginContext, rows, Clock::now().date(), &seen); })) return;
     if (!meanwhile) break;
-    if (!Dialogs::questionDefaultNo(ParkedMeanwhileText(*meanwhile))) return;
+    if (!Dialogs::questionDefaultNo(seenHere ? ParkedMeanwhileText(*meanwhile) : ParkedUnseenText(*meanwhile))) return;
     seen = meanwhile->state;
   }
   parkedSeen_ = seen;

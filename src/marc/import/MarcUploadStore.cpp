@@ -323,6 +323,13 @@ QString ParkedMeanwhileText(const ParkedNow& now) {
       .arg(now.regdate);
 }
 
+QString ParkedUnseenText(const ParkedNow& now) {
+  return QStringLiteral("이 창에서 불러오지 않은 임시저장 내용이 있습니다: %1건 (%2)\r\n"
+                        "저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?")
+      .arg(now.rows)
+      .arg(now.regdate);
+}
+
 std::optional<ParkedNow> SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gridRows,
                                       const QDate& today, QString* seen) {
   static const QStringList columns{

@@ -130,12 +130,15 @@ struct ParkedNow {
 // Replaces the user's parked grid (the MARCTEMP rows without a list number) with these grid rows, in one
 // transaction, after checking every row number (one that is no number is named by its row and column).
 // Throws AppError; nothing is changed then. With `seen` (the parked grid's state as the window last loaded
-// or stored it, empty for none), a parked grid in another state (the user parked at another station
-// since) is not replaced: it is returned, and *seen becomes the state stored after a save.
+// or stored it, empty for none, as a window that never did saw it), a parked grid in another state (the user
+// parked at another station since) is not replaced: it is returned, and *seen becomes the state stored after
+// a save.
 std::optional<ParkedNow> SaveTempGrid(SqlConnection& db, const TLoginContext& login, const Rows& gridRows,
                                       const QDate& today, QString* seen = nullptr);
 // The question before a parked grid another station stored since is replaced.
 QString ParkedMeanwhileText(const ParkedNow& now);
+// The question before a parked grid is replaced by a window that never loaded or stored one.
+QString ParkedUnseenText(const ParkedNow& now);
 // The user's parked grid in row-number order, as grid rows from column 1 to 15; `state` gets its state,
 // read with it.
 Rows LoadTempGrid(SqlConnection& db, const TLoginContext& login, QString* state = nullptr);

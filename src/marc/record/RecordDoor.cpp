@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "common/Unit4.h"
+#include "marc/record/OwnRecordWork.h"
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcCore.h"
 #include "marc/record/marcP.h"
@@ -219,6 +221,7 @@ struct TryHooks {
   std::function<void(Binds&)> eachTry;
   std::function<QString(const QString&)> storedBy;
   std::function<QString()> whyMissing;
+  QString* over = nullptr;  // gets the state the stored try compared with (empty: it compared none)
 };
 
 MarcText::Written UpdateOverRead(SqlConnection& db, Table table, const QString& set, const Binds& setBinds,
@@ -236,12 +239,16 @@ MarcText::Written UpdateOverRead(SqlConnection& db, Table table, const QString& 
       sql += QStringLiteral(" and ") + kVersionSql + QStringLiteral(" = :doorRead");
       binds.emplace_back(QStringLiteral(":doorRead"), expected);
     }
+    const auto stored = [&] {
+      if (hooks.over) *hooks.over = expected;
+      return MarcText::Written::Stored;
+    };
     if (alongside) {
       TransactionGuard tx(db);
       if (db.exec(sql, binds) > 0) {
         alongside();
         tx.commit();
-        return MarcText::Written::Stored;
+        return stored();
       }
     } else if (stillWanted) {
       NamedLock lock(db, SqlConnection::KeyLockName(TableName(table)));
@@ -250,9 +257,9 @@ MarcText::Written UpdateOverRead(SqlConnection& db, Table table, const QString& 
       if (!stillWanted()) return MarcText::Written::Declined;
       const int touched = db.exec(sql, binds);
       lock.release();
-      if (touched > 0) return MarcText::Written::Stored;
+      if (touched > 0) return stored();
     } else if (db.exec(sql, binds) > 0) {
-      return MarcText::Written::Stored;
+      return stored();
     }
     const QVariant now = db.scalar(QStringLiteral("select ") + kVersionSql + QStringLiteral(" from ") +
                                        TableName(table) + where,
@@ -275,6 +282,15 @@ MarcText::Written UpdateOverRead(SqlConnection& db, Table table, const QString& 
 void RefuseEmpty(const Admitted& record) {
   // Only Admit makes one; a record moved from is the one way to an empty text.
   if (record.text().isEmpty()) throw AppError(QStringLiteral("저장할 마크가 없습니다."));
+}
+
+// The windows of this station holding record `no` are told, once stored, that this update took it from the
+// state `before` to the record written.
+void TellHolders(SqlConnection& db, qint64 no, const QString& before, const Admitted& record, const QString& isbn) {
+  const QString after = MarcText::VersionOf(record.bytes());
+  if (before.isEmpty() || before == after || !MarcText::Held(db, no)) return;
+  MarcText::TellWhenStored(
+      db, {no, before, after, record.text(), isbn, MarcText::CurrentWork(), MarcText::CurrentOrigin()});
 }
 
 }  // namespace
@@ -441,6 +457,14 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
     setBinds.insert(setBinds.end(), u.set.begin(), u.set.end());
   }
   whereBinds.insert(whereBinds.end(), u.conditionBinds.begin(), u.conditionBinds.end());
+  // A window of this station holding the record is told what the write went over: the state compared, else
+  // the state read right before it.
+  QString over;
+  hooks.over = &over;
+  if (u.read.isEmpty() && MarcText::Held(db, u.no))
+    over = CellText(db.scalar(QStringLiteral("select ") + kVersionSql + QStringLiteral(" from MARCTEXT where NO = :doorNo"),
+                              {whereBinds.front()}));
+  const QString readBefore = over;
   const MarcText::Written written =
       UpdateOverRead(db, Table::Text, set, setBinds, QStringLiteral(" where NO = :doorNo") + u.condition, whereBinds,
                      u.read, u.readFromCopy ? ReadFrom::Copy : ReadFrom::Table, u.where, u.missingText, u.ask, {},
@@ -448,6 +472,9 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
   // What the statement kept or wrote, as the table holds it now.
   if (written == MarcText::Written::Stored && u.isbnWritten)
     *u.isbnWritten = db.scalar(QStringLiteral("select ISBN from MARCTEXT where NO = :doorNo"), {whereBinds.front()}).toString();
+  if (written == MarcText::Written::Stored && MarcText::Held(db, u.no))
+    TellHolders(db, u.no, over.isEmpty() ? readBefore : over, record,
+                db.scalar(QStringLiteral("select ISBN from MARCTEXT where NO = :doorNo"), {whereBinds.front()}).toString());
   return written;
 }
 
@@ -508,9 +535,24 @@ int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& i
   if (!set.empty()) sql += Assignments(set) + QStringLiteral(", ");
   sql += QStringLiteral("MARCFILE = ") + kRecordBind;
   binds.emplace_back(kRecordBind, QVariant(record.bytes()));
-  sql += QStringLiteral(" where ISBN in (%1)").arg(ValueList(QStringLiteral("doorIsbn"), isbns, binds)) + condition;
-  binds.insert(binds.end(), conditionBinds.begin(), conditionBinds.end());
-  return db.exec(sql, binds);
+  Binds whereBinds;
+  const QString where =
+      QStringLiteral(" where ISBN in (%1)").arg(ValueList(QStringLiteral("doorIsbn"), isbns, whereBinds)) + condition;
+  whereBinds.insert(whereBinds.end(), conditionBinds.begin(), conditionBinds.end());
+  sql += where;
+  binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
+  if (!MarcText::AnyHeld(db)) return db.exec(sql, binds);
+  // The records it writes over are read locked, with their states, in the write's transaction: the windows of
+  // this station holding one are told once it is stored.
+  std::optional<TransactionGuard> tx;
+  if (!db.inTransaction()) tx.emplace(db);
+  const Rows found = db.rows(QStringLiteral("select NO, ") + kVersionSql + QStringLiteral(", ISBN from MARCTEXT") + where +
+                                 QStringLiteral(" for update"),
+                             whereBinds);
+  const int touched = db.exec(sql, binds);
+  for (const Row& r : found) TellHolders(db, r.value(0).toLongLong(), r.value(1), record, r.value(2));
+  if (tx) tx->commit();
+  return touched;
 }
 
 // ---- the ISO record table ----

@@ -8,6 +8,7 @@
 #include "common/Unit4.h"
 #include "marc/editor/MarcEditStore.h"
 #include "marc/record/MarcTextColumns.h"
+#include "marc/record/OwnRecordWork.h"
 #include "marc/record/RecordDoor.h"
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
@@ -161,8 +162,12 @@ ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRo
     u.where = RowAndKeyText(row, no);
     u.missingText = QStringLiteral("NO %1: 이 기관에서 수정할 수 있는 마크가 DB에 없어 저장하지 못했습니다.").arg(no);
     u.ask = ask;
-    // A change another row of this window (or its editor) stored is named as such.
-    u.storedBy = [&rows, row, no](const QString& version) { return rows.storedHereBy(row, no, version); };
+    // A change another row of this window (or its editor) stored is named as such, and so is one the station's
+    // other windows stored since the row read the record.
+    u.storedBy = [&rows, &db, row, no, from = read.version](const QString& version) {
+      const QString here = rows.storedHereBy(row, no, version);
+      return here.isEmpty() ? MarcText::OwnWorkBy(db, no, from, version) : here;
+    };
     QString isbn;
     u.isbnWritten = &isbn;
     const RecordDoor::Admitted admitted = RecordDoor::Admit(record, RecordDoor::Source::Typed, u.where);

@@ -208,6 +208,30 @@ Rows ListGridRows(SqlConnection& db, const TLoginContext& login, int number, QSt
   return out;
 }
 
+QString ListChangedText(int number, const QString& name, const QString& done) {
+  return QStringLiteral("%1번 목록 \"%2\"이(가) 그 사이에 바뀌어 %3. 목록을 다시 확인하세요.").arg(number).arg(name, done);
+}
+
+QString DeleteListText(int number, const QString& name) {
+  return QStringLiteral("%1번 목록 「%2」을(를) 삭제할까요?").arg(number).arg(name);
+}
+
+Rows ShownListRows(SqlConnection& db, const TLoginContext& login, int number, const QString& name,
+                   const QString& state, QStringList* versions) {
+  Binds owner;
+  const QString own = Owner(login, owner);
+  // The list as shown and its rows from one snapshot: nothing stored between the look and the read.
+  TransactionGuard txn(db);
+  const QString now = CellText(db.scalar(QStringLiteral("select ") + ListStateColumn() + QStringLiteral(" from MARCTEMP") +
+                                             own + QStringLiteral(" and LISTNUM = :LISTNUM and LISTNAME = :LISTNAME"),
+                                         With(With(owner, QStringLiteral(":LISTNUM"), number),
+                                              QStringLiteral(":LISTNAME"), BindText(name))));
+  if (now.isEmpty() || now != state) throw AppError(ListChangedText(number, name, QStringLiteral("불러오지 않았습니다")));
+  Rows rows = ListGridRows(db, login, number, versions);
+  txn.commit();
+  return rows;
+}
+
 void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const QString& name, const QString& state,
                 int lockWaitSeconds) {
   Binds owner;
@@ -223,9 +247,7 @@ void DeleteList(SqlConnection& db, const TLoginContext& login, int number, const
                                  own + QStringLiteral(" and LISTNUM = :LISTNUM and LISTNAME = :LISTNAME"),
                              With(list, QStringLiteral(":LISTNAME"), BindText(name)));
   if (shown.isEmpty() || shown[0].value(0).toLongLong() == 0 || shown[0].value(1) != state)
-    throw AppError(QStringLiteral("%1번 목록 \"%2\"이(가) 그 사이에 바뀌어 삭제하지 않았습니다. 목록을 다시 확인하세요.")
-                       .arg(number)
-                       .arg(name));
+    throw AppError(ListChangedText(number, name, QStringLiteral("삭제하지 않았습니다")));
   db.exec(QStringLiteral("delete from MARCTEMP") + own + QStringLiteral(" and LISTNUM = :LISTNUM"), list);
   db.exec(QStringLiteral("update MARCTEMP set LISTNUM = LISTNUM - 1") + own + QStringLiteral(" and LISTNUM > :LISTNUM"),
           list);

@@ -65,6 +65,17 @@ QStringList LoadedRow(const QString& num, const QString& sno, const QString& isb
 // The state of the rows of list `number`, of every column the list keeps; empty when there is none.
 QString ListState(SqlConnection& db, const TLoginContext& login, int number);
 
+// ListGridRows of the list a row of the list grid showed: list `number` while it still carries `name` and its
+// rows are in `state` (SavedList::state), read in one snapshot with them. Throws AppError(ListChangedText),
+// reading nothing, when another station changed the lists since they were shown (a delete below it renumbered
+// it, a list of the same name moved into its place, the oldest dropped by an eleventh).
+Rows ShownListRows(SqlConnection& db, const TLoginContext& login, int number, const QString& name,
+                   const QString& state, QStringList* versions = nullptr);
+// "3번 목록 "봄 목록"이(가) 그 사이에 바뀌어 삭제하지 않았습니다. 목록을 다시 확인하세요." (`done`: what did not happen).
+QString ListChangedText(int number, const QString& name, const QString& done);
+// The question before a list is deleted: "3번 목록 「봄 목록」을(를) 삭제할까요?".
+QString DeleteListText(int number, const QString& name);
+
 // Deletes list `number` and moves the lists above it down by one, in one transaction under the same
 // lock. Throws AppError, deleting nothing, when that list no longer carries `name` or its rows are no
 // longer in `state` (another station changed the lists since they were shown: lists renumbered by a

@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "app/DM.h"
 #include "app/GlobalVar.h"
@@ -27,6 +29,7 @@
 #include "app/RadioGroup.h"
 #include "common/Unit4.h"
 #include "marc/editor/MakeMarc.h"
+#include "marc/record/OwnRecordWork.h"
 #include "marc/record/RecordMemo.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchLookup.h"
@@ -104,10 +107,29 @@ TfrmMarcDown::TfrmMarcDown(QWidget* parent) : WorkWindow(parent) {
   buildPanels();
   wire();
   FormCreate();
+  followOwnWork();
 }
 
 TfrmMarcDown::~TfrmMarcDown() {
+  ownWork_.reset();
   for (TRecordPage* p : pages_) delete p;
+}
+
+void TfrmMarcDown::followOwnWork() {
+  // Stored records written by this window and its editor are its own rows' to name (TStoredHere); the
+  // station's other windows' updates move the rows that read them. The project page's rows are the
+  // project's copies, which its save stores as they are: they only hold what they read, and their store
+  // names the work.
+  const std::array<TRecordGrid*, 4> grids{AdvStringGrid2, AdvStringGrid1, AdvStringGrid3, AdvStringGrid4};
+  ownWork_ = std::make_unique<MarcText::OwnRecordWatch>(
+      Db(), this,
+      [grids](qint64 no) {
+        return std::any_of(grids.begin(), grids.end(), [no](const TRecordGrid* g) { return g->holdsRecord(no); });
+      },
+      [grids] { return std::any_of(grids.begin(), grids.end(), [](const TRecordGrid* g) { return g->holdsAnyRecord(); }); },
+      [grids](const MarcText::OwnRecordWrite& write) {
+        for (int page = 0; page < 3; ++page) grids[static_cast<size_t>(page)]->followOwnWrite(write);
+      });
 }
 
 // ---- building ----
@@ -554,6 +576,8 @@ void TfrmMarcDown::buildPanels() {
   AdvColumnGrid1 = Named(new Grid(Panel7), "AdvColumnGrid1");
   AdvColumnGrid1->setColumns({QStringLiteral("NO"), QStringLiteral("목록명"), QStringLiteral("등록일")});
   AdvColumnGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // One list at a time: its buttons act on the list picked.
+  AdvColumnGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
   AdvColumnGrid1->resetRows();
   Button7 = Named(new QPushButton(QStringLiteral("선택목록삭제"), Panel7), "Button7");
   Button5 = Named(new QPushButton(QStringLiteral("창닫기"), Panel7), "Button5");
@@ -1066,6 +1090,7 @@ int TfrmMarcDown::memoRowOf(TRecordPage* p) {
 bool TfrmMarcDown::applyOnPage(int pageIndex, int row, const QString& record, ApplyHow* how) {
   TRecordPage* p = page(pageIndex);
   if (!p || row < 0 || row >= p->rowCount()) return false;
+  const MarcText::OwnRecordWork work(QStringLiteral("마크다운로드 창"), this);
   QCheckBox* store = storeBox(pageIndex);
   ApplyHow plain;
   if (!how) how = &plain;

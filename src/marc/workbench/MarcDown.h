@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 
 #include "app/WorkWindow.h"
 #include "marc/editor/MarcRowHost.h"
+#include "marc/record/OwnRecordWork.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchProjects.h"
 #include "marc/workbench/RecordGrid.h"
@@ -287,7 +289,8 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
                    const QString& leftOut = {});
   void removeTickedRows(bool renumber);
   void showSavedLists();
-  // The list of the list grid's selected row; false for the empty row shown when there is none.
+  // The list of the row the clerk picked in the list grid; false when none is picked, or the empty row shown
+  // when there is no list.
   bool selectedList(int& number, QString& name) const;
   // The state of each list the list grid shows, by its number as shown.
   QHash<QString, QString> listStates_;
@@ -306,6 +309,9 @@ class TfrmMarcDown : public WorkWindow, public TRecordBench, public TMarcRowHost
   int isbnListTotal_ = 0, isbnListDone_ = 0;
   // What page 3's work grid read of its project's stored rows, and since wrote there itself.
   Bench::WorkListRead workRead_;
+  // The station's updates of stored records the rows read, made in its other windows.
+  void followOwnWork();
+  std::unique_ptr<MarcText::OwnRecordWatch> ownWork_;
 };
 
 extern QPointer<TfrmMarcDown> frmMarcDown;

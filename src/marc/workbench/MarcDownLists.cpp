@@ -1,4 +1,5 @@
 // Named lists of the ISBN list page: saving the ticked rows, showing, loading and deleting lists.
+#include <QItemSelectionModel>
 #include <QLineEdit>
 
 #include "app/DM.h"
@@ -77,11 +78,17 @@ void TfrmMarcDown::showSavedLists() {
     }
   });
   AdvColumnGrid1->fill(rows, 0, -1, Grid::WhenEmpty::KeepEmptyRow);
+  // Shown anew, no list is picked: a button acts on a list only once the clerk picks one of these.
+  AdvColumnGrid1->clearSelection();
+  AdvColumnGrid1->setCurrentIndex(QModelIndex());
 }
 
 bool TfrmMarcDown::selectedList(int& number, QString& name) const {
-  int r = AdvColumnGrid1->currentRowIndex();
-  if (r < 0) r = 0;
+  // The row the clerk picked (highlighted), not the grid's current cell, which stands on the first row of
+  // a grid nobody clicked.
+  const QModelIndexList picked = AdvColumnGrid1->selectionModel()->selectedRows();
+  if (picked.size() != 1) return false;
+  const int r = picked.first().row();
   name = AdvColumnGrid1->cell(r, 1);
   // The empty row shown when there is no list names none.
   return TryStrToInt(Trim(AdvColumnGrid1->cell(r, 0)), number);
@@ -92,16 +99,22 @@ void TfrmMarcDown::AdvColumnGrid1DblClick() {
   QString name;
   if (!selectedList(number, name)) return;
   TRecordGrid* g = AdvStringGrid1;
-  g->resetToEmptyRow();
+  QStringList kept;
+  Rows rows;
   showBusy(true);
-  actReported([&] {
-    QStringList kept;
-    const Rows rows = ListGridRows(Db(), LoginContext, number, &kept);
-    // The rows hold the list's copies, each taken from its stored record in the state the list kept: a store
-    // from one asks when the record changed since.
-    g->noteCopies(g->appendInPlaceOfEmptyRow(rows), rows, kept);
+  // The list the row showed: renumbered or replaced since, it is not loaded, and the grid keeps its rows.
+  const bool read = actReported([&] {
+    rows = ShownListRows(Db(), LoginContext, number, name, listStates_.value(QString::number(number)), &kept);
   });
   showBusy(false);
+  if (!read) {
+    showSavedLists();
+    return;
+  }
+  g->resetToEmptyRow();
+  // The rows hold the list's copies, each taken from its stored record in the state the list kept: a store
+  // from one asks when the record changed since.
+  g->noteCopies(g->appendInPlaceOfEmptyRow(rows), rows, kept);
   Panel7->hide();
 }
 
@@ -112,7 +125,7 @@ void TfrmMarcDown::Button7Click() {
     Dialogs::message(QStringLiteral("삭제할 목록을 선택하세요."));
     return;
   }
-  if (!Dialogs::questionOkCancel(QStringLiteral("선택한 목록을 삭제할까요?"), {}, Dialogs::Default::No)) return;
+  if (!Dialogs::questionOkCancel(DeleteListText(number, name), {}, Dialogs::Default::No)) return;
   const QString state = listStates_.value(QString::number(number));
   const bool deleted = actReported([&] { DeleteList(Db(), LoginContext, number, name, state); });
   if (deleted) Dialogs::message(QStringLiteral("삭제완료"));

@@ -12,6 +12,7 @@
 #include "app/GlobalVar.h"
 #include "app/ProgressPacer.h"
 #include "marc/record/MarcTextVersion.h"
+#include "marc/record/OwnRecordWork.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchProjects.h"
 #include "marc/workbench/BenchSearch.h"
@@ -277,6 +278,7 @@ void TfrmMarcDown::Button21Click() {
   TRecordPage* p = page(3);
   const int row = memoRowOf(p);
   if (row < 0) return;
+  const MarcText::OwnRecordWork work(QStringLiteral("마크다운로드 창"), this);
   actReported([&] {
     try {
       const ProjectApplied applied = ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(),

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 #include "app/Panel.h"
 #include "marc/record/MarcTextVersion.h"
@@ -64,7 +65,21 @@ void TRecordGrid::showInMemo(int row) {
   memoRow_ = rowHandle(row);
   memoFromRow_ = true;
   memoRecord_ = cell(row, kRecord);
-  if (memo_) SetMemoText(memo_, MemoRecordText(memoRecord_));
+  showMemo(MemoRecordText(memoRecord_));
+}
+
+void TRecordGrid::showMemo(const QString& text) {
+  if (!memo_) return;
+  SetMemoText(memo_, text);
+  memoShown_ = MemoText(memo_);
+}
+
+void TRecordGrid::noteMemoShown() {
+  if (memo_) memoShown_ = MemoText(memo_);
+}
+
+bool TRecordGrid::memoTyped(int row) const {
+  return memo_ && memoFromRow_ && row >= 0 && row == memoRow() && MemoText(memo_) != memoShown_;
 }
 
 void TRecordGrid::followRecordWrite(const QModelIndex& from, const QModelIndex& to) {
@@ -82,9 +97,11 @@ void TRecordGrid::followRecordWrite(const QModelIndex& from, const QModelIndex& 
   if (SortedRecordText(typed) == MemoRecordText(record)) {
     const QString entered = MarcTypedToText(typed);
     if (entered != typed) SetMemoText(memo_, entered);
+    // The memo holds what the row now holds.
+    memoShown_ = MemoText(memo_);
     return;
   }
-  SetMemoText(memo_, MemoRecordText(record));
+  showMemo(MemoRecordText(record));
 }
 
 void TRecordGrid::followCurrentRow(int row) {
@@ -100,7 +117,7 @@ void TRecordGrid::clearMemo() {
   memoRow_ = QPersistentModelIndex();
   memoFromRow_ = false;
   memoRecord_.clear();
-  if (memo_) SetMemoText(memo_, QString());
+  showMemo(QString());
 }
 
 QString TRecordGrid::hintText() {
@@ -111,6 +128,27 @@ void TRecordGrid::resetToEmptyRow() {
   resetRows();
   foreign_.clear();
   reads_.clear();
+  held_.clear();
+}
+
+bool TRecordGrid::holdsAnyRecord() const {
+  return std::any_of(held_.begin(), held_.end(), [](int rows) { return rows > 0; });
+}
+
+void TRecordGrid::followOwnWrite(const MarcText::OwnRecordWrite& write) {
+  if (!holdsRecord(write.no)) return;
+  const QString key = QString::number(write.no);
+  for (int r = 0; r < rowCount(); ++r) {
+    const TReadState read = readState(r);
+    // Read in another state (another station's change before the work), holding another key typed over its
+    // own, or changed by the clerk: left as it is.
+    if (read.no != write.no || read.version != write.before || Trim(cell(r, kSno)) != key || isForeign(r)) continue;
+    if (MarcText::VersionOfText(cell(r, kRecord)) != read.version || memoTyped(r)) continue;
+    for (const auto& [col, text] : AppliedColumns(write.text))
+      if (col != kKind && col != kDone) setCell(r, col, text);
+    setCell(r, kIsbn, write.isbn);
+    setReadState(r, {write.no, write.after, false});
+  }
 }
 
 TReadState TRecordGrid::readState(int row) const {
@@ -120,8 +158,10 @@ TReadState TRecordGrid::readState(int row) const {
 
 void TRecordGrid::setReadState(int row, const TReadState& state) {
   if (row < 0 || row >= rowCount()) return;
+  ++held_[state.no];
   const quint32 tag = rowTag(row);
   if (tag > 0 && tag <= reads_.size()) {
+    if (--held_[reads_[tag - 1].no] <= 0) held_.remove(reads_[tag - 1].no);
     reads_[tag - 1] = state;
     return;
   }
@@ -237,6 +277,8 @@ void TRecordPage::noteStoredHere(int row, qint64 no, const QString& version) {
 
 void TRecordPage::setMemoText(const QString& text) {
   if (memo_) SetMemoText(memo_, text);
+  // What a tool puts into the memo is no typing of the clerk's.
+  grid_->noteMemoShown();
 }
 
 void TRecordPage::repaintNow() {

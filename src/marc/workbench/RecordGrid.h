@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "marc/record/OwnRecordWork.h"
 #include "marc/workbench/BenchRow.h"
 #include "marc/workbench/RecordRows.h"
 #include "platform/Grid.h"
@@ -60,6 +61,19 @@ class TRecordGrid : public Grid {
   // Rows of copies kept in a list or a project, from row `first` on, with the state each copy was kept with.
   void noteCopies(int first, const Rows& rows, const QStringList& versions);
 
+  // Whether a row read stored record `no` (its read state names it); whether any row read one.
+  bool holdsRecord(qint64 no) const { return held_.value(no) > 0; }
+  bool holdsAnyRecord() const;
+  // Whether the memo holds the row's record with what the clerk typed into it since and did not apply.
+  bool memoTyped(int row) const;
+  // The memo's text, as it stands, is no typing of the clerk's (a tool put it there).
+  void noteMemoShown();
+  // The station's own update of a stored record, made in another window: each row that read the record in the
+  // state the update found, and whose record the clerk changed neither in its cell nor (unapplied) in the memo,
+  // takes the record as stored (its view, its ISBN as stored, its state), and the memo follows it. The others
+  // keep what they read: their store asks, naming the work (MarcText::OwnWorkBy).
+  void followOwnWrite(const MarcText::OwnRecordWrite& write);
+
   QPersistentModelIndex rowHandle(int row) const;
   int rowOf(const QPersistentModelIndex& handle) const;
   void markForeign(int row);
@@ -72,13 +86,16 @@ class TRecordGrid : public Grid {
   // Shows a record written into the memo's row (cells from..to were written).
   void followRecordWrite(const QModelIndex& from, const QModelIndex& to);
   void clearMemo();
+  void showMemo(const QString& text);
 
   QPlainTextEdit* memo_ = nullptr;
   QPersistentModelIndex memoRow_;
   bool memoFromRow_ = false;  // the memo was given a row's record (memoRow_ turns invalid when the row goes)
   QString memoRecord_;        // the record of that row as the memo last took it
+  QString memoShown_;         // the memo's text as shown then (what the clerk typed since differs)
   QList<QPersistentModelIndex> foreign_;
   std::vector<TReadState> reads_;  // by row tag - 1
+  QHash<qint64, int> held_;        // the rows' read states by the record they name
 };
 
 // What one window stored itself: for each stored record, the state it last stored it in and where from (a

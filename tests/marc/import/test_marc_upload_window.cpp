@@ -38,6 +38,7 @@
 #include "marc/record/marcP.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchSearch.h"
+#include "marc/workbench/MarcDown.h"
 #include "platform/AppError.h"
 #include "platform/Grid.h"
 #include "platform/SheetReader.h"
@@ -490,6 +491,57 @@ TEST_F(MarcUploadWindowTest, AGridParkedElsewhereSinceIsAskedAbout) {
   EXPECT_EQ(dialogs_.shown.size(), 1u);
 }
 
+// One user parks two rows at station B; at station A the import window, which never loaded that park, loads
+// three records and parks: it names what is parked and asks first, 아니오 ready (B's rows stay); 예 replaces
+// them. A window that loaded the park replaces it unasked.
+TEST_F(MarcUploadWindowTest, AParkThisWindowNeverLoadedIsNamedAndAskedAboutFirst) {
+  {
+    SqlConnection stationB(QStringLiteral("stationB"), TestDb::params());
+    Rows parked;
+    for (int i = 1; i <= 2; ++i) {
+      QStringList r(kColumnCount);
+      r[kNo] = QString::number(i);
+      r[kIsbn] = QStringLiteral("979116254064%1").arg(i);
+      r[kTitle] = QStringLiteral("B에서 임시저장한 %1").arg(i);
+      parked << r;
+    }
+    SaveTempGrid(stationB, LoginContext, parked, QDate(2024, 3, 4));
+  }
+  const auto titles = [this] {
+    return db().rows("select TITLE from MARCTEMP where USERID = :u and LISTNUM is null order by NO",
+                     {{":u", Trim(LoginContext.UserId)}});
+  };
+  Put("k.mrc", FileBytes({KoreanLines(), EnglishLines(), Numbered(3, "9791162540640")}, Encoding::Ansi));
+  Load("k.mrc", false);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  form_->AdvTmpsaveClick();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].kind, "question");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.shown[0].text, "이 창에서 불러오지 않은 임시저장 내용이 있습니다: 2건 (20240304)\r\n"
+                                    "저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
+  EXPECT_EQ(titles(), Rows({{"B에서 임시저장한 1"}, {"B에서 임시저장한 2"}}));
+  EXPECT_EQ(form_->Edit2->text(), "k.mrc");
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->AdvTmpsaveClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
+  ASSERT_EQ(titles().size(), 3);
+  EXPECT_EQ(titles()[0].value(0), "한국의 역사 고대편");
+
+  // Another window loads the park and parks it again: nothing to ask.
+  delete form_.data();
+  Reopen();
+  form_->AdvTmpopenClick();
+  ASSERT_EQ(grid()->rowCount(), 3);
+  dialogs_.clear();
+  form_->AdvTmpsaveClick();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
+  EXPECT_EQ(dialogs_.shown.size(), 1u);
+}
+
 TEST_F(MarcUploadWindowTest, RowsAreAddedAndDeleted) {
   Put("five.mrc", FileBytes({Numbered(1, "1"), Numbered(2, "2"), Numbered(3, "3"), Numbered(4, "4"), Numbered(5, "5")},
                             Encoding::Ansi));
@@ -742,6 +794,45 @@ TEST_F(MarcUploadWindowTest, RecordsStoredByAnyOfficeAreAskedAboutUnlessOverwrit
   EXPECT_TRUE(dialogs_.shown.empty());
   EXPECT_EQ(Stored(), 2);
   EXPECT_EQ(form_->LabelCounts->text(), "입력 0건, 수정 1건, 건너뜀 1건");
+}
+
+// The work bench lists NO 2; this station's import overwrites it ("중복마크 Overwrite"). The bench's row, which
+// holds no typing, shows the record as the import stored it, and a note applied to it stores without a
+// question, over the import's record.
+TEST_F(MarcUploadWindowTest, ARecordTheImportOverwroteIsFollowedByTheWorkBenchRowThatReadIt) {
+  const QString isbn = "9791162540640";
+  db().exec("insert into MARCTEXT (NO, ISBN, TITLE, MARCFILE, COMPANY) values (2, :isbn, '서명 2', :m, 'ofcA')",
+            {{":isbn", isbn}, {":m", Text(Numbered(2, isbn)).toUtf8()}});
+  auto* bench = new TfrmMarcDown;
+  frmMarcDown = bench;
+  const auto closeBench = qScopeGuard([bench] { delete bench; });
+  SetMemoText(bench->Memo1, isbn);
+  bench->AdvSearchEXEClick();
+  bench->Chk_DBUP2->setChecked(true);
+  TRecordPage* page = bench->page(1);
+  ASSERT_EQ(page->cell(0, Bench::kSno), "2");
+  page->setCurrentRow(0);
+
+  Put("k.mrc", FileBytes({Numbered(7, isbn)}, Encoding::Ansi));
+  Load("k.mrc", false);
+  grid()->setAllChecked(true);
+  form_->cb_Overwrite->setChecked(true);
+  dialogs_.clear();
+  form_->Adv_marcUpdateClick();
+  ASSERT_EQ(form_->LabelCounts->text(), "입력 0건, 수정 1건, 건너뜀 0건");
+  const auto stored = [this] { return QString::fromUtf8(db().scalar("select MARCFILE from MARCTEXT where NO = 2").toByteArray()); };
+  const QString imported = stored();
+  ASSERT_TRUE(imported.contains("서명 7"));
+  EXPECT_EQ(page->cell(0, Bench::kRecord), imported);
+  EXPECT_EQ(MemoText(bench->Memo7), imported);
+
+  dialogs_.clear();
+  SetMemoText(bench->Memo7, MemoText(bench->Memo7) + "\r\n500  $a가져온 뒤 넣은 주기%");
+  bench->Button27->click();
+  EXPECT_EQ(dialogs_.questions(), QStringList());
+  EXPECT_TRUE(bench->StatusPanel1->text().startsWith("수정 및 DB업데이트 완료.")) << bench->StatusPanel1->text().toStdString();
+  EXPECT_TRUE(stored().contains("500  $a가져온 뒤 넣은 주기%")) << stored().toStdString();
+  EXPECT_TRUE(stored().contains("서명 7"));
 }
 
 // A batch run closed halfway and run again over the same files: the file that went in half asks first,

@@ -394,3 +394,102 @@ TEST_F(ListsTest, SavingUnderANameAListCarriesAsksFirst) {
   EXPECT_EQ(db().rows("select ISBN, SRH_ISBN from MARCTEMP where LISTNAME = '키' order by NUM"),
             Rows({{"9788936434120", "8936434128"}, {"없음", ""}}));
 }
+
+// The list grid's buttons act on the list the clerk picked, never on the row the grid happens to stand on:
+// with none picked nothing is deleted; the question names the list; shown again (after a delete, or after
+// another station's eleventh list made the picked one refused) no list is picked, so a second press deletes
+// nothing unasked.
+TEST_F(ListsTest, ADeleteActsOnlyOnTheListPickedAndNamesIt) {
+  StoreLists(10);
+  TfrmMarcDown* w = bench();
+  w->AdvGlassButton47->click();
+  ASSERT_EQ(ListGrid(w).first(), "10 목록10 20240305");
+
+  // Nothing picked: the newest list stays.
+  w->Button7->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"삭제할 목록을 선택하세요."}));
+  EXPECT_TRUE(dialogs_.questions().isEmpty());
+  EXPECT_EQ(ListsSeenByAnother().size(), 10);
+
+  // Picked: asked by its number and name, Cancel ready.
+  w->AdvColumnGrid1->setCurrentCell(7, 1);
+  dialogs_.clear();
+  dialogs_.answer(false);
+  w->Button7->click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, "3번 목록 「목록3」을(를) 삭제할까요?");
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(ListsSeenByAnother().size(), 10);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->Button7->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"삭제완료"}));
+  EXPECT_EQ(ListsSeenByAnother().size(), 9);
+  EXPECT_EQ(ListsSeenByAnother()[6], "3 목록4 1");
+  // Shown anew, nothing is picked.
+  dialogs_.clear();
+  w->Button7->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"삭제할 목록을 선택하세요."}));
+  EXPECT_EQ(ListsSeenByAnother().size(), 9);
+
+  // The user's other station saves a tenth and an eleventh list while "9 목록10" is picked here: the oldest
+  // went and the lists moved down, so the picked one is refused; shown again, nothing is picked and the second
+  // press deletes nothing.
+  ASSERT_EQ(w->AdvColumnGrid1->cell(0, 0), "9");
+  w->AdvColumnGrid1->setCurrentCell(0, 1);
+  {
+    SqlConnection stationB(QStringLiteral("station2"), TestDb::params());
+    SaveList(stationB, LoginContext, QStringLiteral("B의 열째"), {Item(60)}, kToday, 1);
+    SaveList(stationB, LoginContext, QStringLiteral("B의 열한째"), {Item(61)}, kToday, 1);
+  }
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->Button7->click();
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList({"9번 목록 \"목록10\"이(가) 그 사이에 바뀌어 삭제하지 않았습니다. 목록을 다시 확인하세요."}));
+  EXPECT_EQ(ListGrid(w).first(), "10 B의 열한째 20240305");
+  EXPECT_TRUE(w->AdvColumnGrid1->selectionModel()->selectedRows().isEmpty());
+  dialogs_.clear();
+  dialogs_.answer(true);
+  w->Button7->click();
+  EXPECT_EQ(dialogs_.messages(), QStringList({"삭제할 목록을 선택하세요."}));
+  EXPECT_TRUE(dialogs_.questions().isEmpty());
+  EXPECT_EQ(ListsSeenByAnother().first(), "10 B의 열한째 1");
+  EXPECT_EQ(ListsSeenByAnother().size(), 10);
+}
+
+// A double-click loads the list its row showed. Lists of one name look alike; another station's delete below
+// them moves another list into the number shown: it is not loaded, page 1 keeps its rows and the lists are
+// shown anew; the row double-clicked then loads its own list.
+TEST_F(ListsTest, ADoubleClickLoadsTheListItsRowShowed) {
+  for (int i = 1; i <= 3; ++i) ASSERT_EQ(SaveList(db(), LoginContext, QStringLiteral("봄 목록"), {Item(i)}, kToday, 1, i - 1), i);
+  TfrmMarcDown* w = bench();
+  FillPage1(w, {{"1", "77", Record("9788936434120", "지금 행"), false}});
+  w->AdvGlassButton47->click();
+  ASSERT_EQ(ListGrid(w), QStringList({"3 봄 목록 20240305", "2 봄 목록 20240305", "1 봄 목록 20240305"}));
+  const auto doubleClick = [w](int row) {
+    Grid* g = w->AdvColumnGrid1;
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 1)).center());
+  };
+  {
+    SqlConnection stationB(QStringLiteral("station2"), TestDb::params());
+    DeleteList(stationB, LoginContext, 1, QStringLiteral("봄 목록"), ListState(stationB, LoginContext, 1));
+  }
+  // Row 2 showed list 2 (key 2); list 2 is now the one that was 3.
+  doubleClick(1);
+  EXPECT_EQ(dialogs_.messages(),
+            QStringList({"2번 목록 \"봄 목록\"이(가) 그 사이에 바뀌어 불러오지 않았습니다. 목록을 다시 확인하세요."}));
+  EXPECT_TRUE(w->Panel7->isVisible());
+  ASSERT_EQ(w->AdvStringGrid1->rowCount(), 1);
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kSno), "77");
+  ASSERT_EQ(ListGrid(w), QStringList({"2 봄 목록 20240305", "1 봄 목록 20240305"}));
+  EXPECT_TRUE(w->AdvColumnGrid1->selectionModel()->selectedRows().isEmpty());
+
+  // Shown anew, row 2 is list 1, which holds key 2.
+  dialogs_.clear();
+  doubleClick(1);
+  EXPECT_EQ(dialogs_.messages(), QStringList());
+  EXPECT_FALSE(w->Panel7->isVisible());
+  ASSERT_EQ(w->AdvStringGrid1->rowCount(), 1);
+  EXPECT_EQ(w->AdvStringGrid1->cell(0, kSno), "2");
+}

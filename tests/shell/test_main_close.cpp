@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QList>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include "app/DM.h"
+#include "app/WorkWindow.h"
+#include "platform/Grid.h"
+#include "shell/MainForm.h"
+#include "stock/ReleaseMng.h"
+#include "stock/ReleaseMngLogic.h"
+#include "stock/StockDetailMng.h"
+#include "stock/VorevAro.h"
+#include "stock/VorevAroLogic.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestDb.h"
+#include "../stock/OrderLinesFixture.h"
+#include "../stock/StockBookFixture.h"
+
+namespace {
+
+bool Connected() { return DataModule2->SQLConnection1->connected(); }
+
+// What the program's end looked like: whether the connection was open as each work window closed, and
+// whether the application was asked to quit, with every work window closed and the connection closed by then.
+class EndWatch : public QObject {
+ public:
+  EndWatch() { qApp->installEventFilter(this); }
+  ~EndWatch() override { qApp->removeEventFilter(this); }
+  int quits = 0;
+  bool closedFirst = true;  // every work window was closed and the connection too, when the quit came
+  QStringList closedWhileConnected;  // the work windows closed while the connection was open, by title
+  QStringList closedAfterDisconnect;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == qApp && e->type() == QEvent::Quit) {
+      ++quits;
+      for (const WorkWindow* w : WorkWindow::all())
+        if (w->isVisible()) closedFirst = false;
+      if (Connected()) closedFirst = false;
+    }
+    if (e->type() == QEvent::Close)
+      if (auto* w = qobject_cast<WorkWindow*>(o); w && w->isVisible())
+        (Connected() ? closedWhileConnected : closedAfterDisconnect) << w->windowTitle();
+    return false;
+  }
+};
+
+class MainCloseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SqlConnection& db = TestDb::ensure();
+    TestDb::truncate({"OrderDetailMng_2", "VorevAro"});
+    StockTest::StockSpec s;
+    s.isbn = QStringLiteral("9791162540640");
+    s.title = QStringLiteral("구름빵");
+    s.stock = 2;
+    cloud_ = StockTest::AddStock(db, s);
+    StockTest::LineSpec line;
+    line.key = QStringLiteral("od24-0402-100000000");
+    line.listName = QStringLiteral("봄 출고");
+    for (int i = 0; i < 5; ++i) StockTest::AddLine(db, line);
+    db.exec("update OrderDetailMng_2 set odipgo = '2024-04-02 11:00:00', odipgoamount = 1");
+    TestDb::LoginAs(QStringLiteral("ofcA"));
+    frmMain = new TfrmMain;
+    frmMain->show();
+  }
+  void TearDown() override {
+    QList<QPointer<WorkWindow>> left;
+    for (WorkWindow* w : WorkWindow::all()) left << w;
+    for (const QPointer<WorkWindow>& w : left) delete w.data();
+    delete frmMain.data();
+  }
+  static void Flush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // The stock window lists the book and its row editor holds a count the clerk typed.
+  void TypeACountInTheEditor() {
+    frmVorevAro = new TfrmVorevAro;
+    frmVorevAro->show();
+    frmVorevAro->Button2Click();
+    const int row = frmVorevAro->AdvColumnGrid2->findRow(StockBook::kIdx, cloud_);
+    ASSERT_GE(row, 0);
+    frmVorevAro->AdvColumnGrid2->setCurrentCell(row, StockBook::kTitle);
+    frmVorevAro->AdvColumnGrid2DblClickCell(row, StockBook::kTitle);
+    ASSERT_TRUE(frmStockDetailMng);
+    frmStockDetailMng->FormActivate();
+    ASSERT_EQ(frmStockDetailMng->field("stock")->text(), "2");
+    frmStockDetailMng->field("stock")->setText("7");
+  }
+
+  // 출고관리 lists the five lines, each ticked with a copy typed.
+  void ListTheLines() {
+    frmReleaseMng = new TfrmReleaseMng;
+    frmReleaseMng->show();
+    frmReleaseMng->Edit1->setText(QStringLiteral("봄 출고"));
+    frmReleaseMng->btnOrderSearchClick();
+    frmReleaseMng->AdvColumnGrid1Click(0);
+    Grid* g = frmReleaseMng->AdvColumnGrid2;
+    ASSERT_EQ(g->rowCount(), 5);
+    g->setAllChecked(true);
+    for (int r = 0; r < g->rowCount(); ++r) g->setCell(r, ReleaseMng::kChulgoAmount, "1");
+    // (Opening, it said its supplier columns found no supplier to pick: none is stored here.)
+    dialogs_.clear();
+  }
+
+  static int Released() {
+    return DataModule2->SQLConnection1->scalar("select count(*) from OrderDetailMng_2 where odchulgo is not null").toInt();
+  }
+
+  QString cloud_;
+  ScriptedDialogs dialogs_;
+};
+
+}  // namespace
+
+// The main window closed while 출고관리 releases its lines: the batch stops after the line it is on and says
+// so, over the connection it began on; once it has returned, the editor's typed count is asked about, 아니오
+// ready, and 아니오 keeps the program running with every window as it was. Exit then, 예: every window closes
+// with the connection open, the connection is closed after them, and the program ends.
+TEST_F(MainCloseTest, ClosingTheMainWindowDuringABatchWaitsForItThenEndsTheProgram) {
+  TypeACountInTheEditor();
+  ListTheLines();
+  EndWatch end;
+  QPointer<TfrmReleaseMng> release = frmReleaseMng.data();
+  // The clerk closes the main window while the batch shows its progress.
+  QTimer::singleShot(0, frmMain, [] { frmMain->close(); });
+  dialogs_.answer(false);
+  {
+    // As the click on 출고 runs it: a command of the window's own.
+    const WorkWindow::Command click(release);
+    release->AdvGlassButton1Click();
+  }
+  EXPECT_EQ(dialogs_.messages(), QStringList{QStringLiteral("창을 닫아 작업을 멈췄습니다. 전체 5건 중 1건을 마쳤습니다.")});
+  EXPECT_EQ(Released(), 1);
+  EXPECT_TRUE(Connected());
+  EXPECT_EQ(end.quits, 0);
+  EXPECT_TRUE(frmMain->isVisible());
+
+  const QString question = QStringLiteral("저장하지 않은 입력이 있습니다.\r\n상품상세정보 idx %1 「구름빵」: 재고수량 「7」\r\n"
+                                          "입력을 버리고 프로그램을 끝내시겠습니까?")
+                               .arg(cloud_);
+  Flush();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[1].text, question);
+  EXPECT_TRUE(dialogs_.shown[1].defaultNo);
+  EXPECT_FALSE(release);  // its batch stopped, the window closed
+  EXPECT_TRUE(frmMain->isVisible());
+  ASSERT_TRUE(frmStockDetailMng);
+  EXPECT_TRUE(frmStockDetailMng->isVisible());
+  EXPECT_EQ(frmStockDetailMng->field("stock")->text(), "7");
+  ASSERT_TRUE(frmVorevAro);
+  EXPECT_TRUE(frmVorevAro->isVisible());
+  EXPECT_TRUE(Connected());
+  EXPECT_EQ(end.quits, 0);
+
+  dialogs_.clear();
+  dialogs_.answer(true);
+  end.closedWhileConnected.clear();
+  frmMain->N39Click();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, question);
+  EXPECT_FALSE(frmMain->isVisible());
+  EXPECT_FALSE(Connected());
+  EXPECT_EQ(end.quits, 1);
+  EXPECT_TRUE(end.closedFirst);
+  end.closedWhileConnected.sort();
+  EXPECT_EQ(end.closedWhileConnected, (QStringList{QStringLiteral("상품상세정보"), QStringLiteral("재고관리")}));
+  EXPECT_TRUE(end.closedAfterDisconnect.isEmpty());
+  Flush();
+  EXPECT_FALSE(frmStockDetailMng);
+  EXPECT_FALSE(frmVorevAro);
+  EXPECT_EQ(Released(), 1);
+  EXPECT_EQ(StockTest::StockValue(*DataModule2->SQLConnection1, cloud_, "stock"), "2");
+}
+
+// With nothing running and nothing typed, the main window's close ends the program at once, the windows
+// closed before the connection.
+TEST_F(MainCloseTest, WithNothingRunningTheProgramEndsAtOnce) {
+  ListTheLines();
+  EndWatch end;
+  frmMain->close();
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_FALSE(frmMain->isVisible());
+  EXPECT_FALSE(Connected());
+  EXPECT_EQ(end.quits, 1);
+  EXPECT_TRUE(end.closedFirst);
+  EXPECT_EQ(end.closedWhileConnected, QStringList{QStringLiteral("출고관리")});
+}
+
+// A command of a window's own still running (a handler that shows a box, say) when the main window closes:
+// the window's close waits for it as its own close does, and so does the program's end.
+TEST_F(MainCloseTest, AWindowsRunningCommandIsWaitedFor) {
+  TypeACountInTheEditor();
+  frmStockDetailMng->close();
+  Flush();
+  QPointer<TfrmVorevAro> stock = frmVorevAro.data();
+  EndWatch end;
+  {
+    const WorkWindow::Command running(stock);
+    frmMain->close();
+    Flush();
+    EXPECT_TRUE(frmMain->isVisible());
+    ASSERT_TRUE(stock);
+    EXPECT_TRUE(stock->closing());
+    EXPECT_TRUE(Connected());
+    EXPECT_EQ(end.quits, 0);
+  }
+  Flush();
+  EXPECT_FALSE(stock);
+  EXPECT_FALSE(frmMain->isVisible());
+  EXPECT_FALSE(Connected());
+  EXPECT_EQ(end.quits, 1);
+  EXPECT_TRUE(end.closedFirst);
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
