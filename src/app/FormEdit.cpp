@@ -886,10 +886,10 @@ void InOwnTransaction(SqlConnection& db, const F& run) {
 }
 
 Outcome Single(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
-               const Values* values) {
+               const Values* values, const QStringList& also = {}) {
   Outcome out;
   InOwnTransaction(db, [&] {
-    const Try t = WriteOnce(db, table, login, over, key, values);
+    const Try t = WriteOnce(db, table, login, over, key, values, also);
     if (t.found == Found::Gone)
       throw AppError(values ? GoneText(table, over.key, over.name) : GoneBeforeDeleteText(table, over.key, over.name));
     out.now = t.now;
@@ -969,8 +969,8 @@ Values ValuesOf(const Binds& binds) {
 }
 
 Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
-               const Values& values) {
-  return Single(db, table, login, over, key, &values);
+               const Values& values, const QStringList& alsoCompared) {
+  return Single(db, table, login, over, key, &values, alsoCompared);
 }
 
 Outcome Delete(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key) {

@@ -198,9 +198,10 @@ Values ValuesOf(const Binds& binds);
 // of exactly the written columns (stamps aside). When it matches no row, the row is read again: a row
 // changed since gives the outcome with the question; a row gone throws AppError(GoneText), naming it. Runs
 // in one transaction with the read of the state written (in the caller's, when one is open). Refuses
-// (AppError) a form that loaded nothing or another row, and a column the rule does not declare.
+// (AppError) a form that loaded nothing or another row, and a column the rule does not declare. alsoCompared:
+// declared columns compared beside the written ones, as RowWrite::alsoCompared.
 Outcome Update(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key,
-               const Values& values);
+               const Values& values, const QStringList& alsoCompared = {});
 // Deletes the row keyed `key` over the state `over` read of every declared column, as Update writes.
 // A stored outcome has an empty `now`.
 Outcome Delete(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over, qint64 key);

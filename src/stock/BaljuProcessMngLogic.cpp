@@ -5,6 +5,7 @@
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/LineGrams.h"
+#include "stock/LineSteps.h"
 #include "stock/PurchaseAttempts.h"
 
 using namespace Stock;
@@ -73,6 +74,20 @@ QString Scoped(const TLoginContext& login, Binds& b) {
 }
 
 QString Like(const QString& text) { return QStringLiteral("%") + Trim(text) + QStringLiteral("%"); }
+
+// A line that carries an earlier order's payment and is paid again, named with both payments (row: its number,
+// payment and payment date, then the earlier order's), each column as the declaration captions it.
+FormEdit::ChangedRow CarryingRow(const FormEdit::Loaded& over, const Row& row) {
+  const QStringList columns{QStringLiteral("odpayment"), QStringLiteral("odpaymentdate"),
+                            QStringLiteral("odprevbaljunum"), QStringLiteral("odprevpayment"),
+                            QStringLiteral("odprevpaymentdate")};
+  QStringList named;
+  for (int i = 0; i < columns.size(); ++i)
+    for (const FormEdit::Column& c : FormEdit::Of(FormEdit::Table::PurchaseAttempts).columns)
+      if (c.name == columns[i]) named << QStringLiteral("%1 「%2」").arg(c.caption, row.value(i + 1));
+  return {over.key, over.name, {named.join(QStringLiteral(", "))}};
+}
+
 }  // namespace
 
 QStringList SupplierNamesInLines(SqlConnection& db, const TLoginContext& login) {
@@ -165,7 +180,9 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, Fo
 
 Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
                      const QDateTime& time, const PlacedDone& done) {
-  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("발주"));
+  const LineSteps::Command command = LineSteps::Command::PurchaseOrder;
+  // Refused before a number is taken.
+  RefuseOtherOfficesOf(db, login, lines, LineSteps::Of(command, attempt).verb);
   using FormEdit::Table;
   const FormEdit::WorkName work(QStringLiteral("발주처리"));
   Placed placed;
@@ -173,126 +190,122 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
   // Only attempt 1 gives the lines a purchase-order number, made from the purchase time the lines hold.
   const QString number = attempt == 1 ? IssueClockNumber(db, ClockNumber::PurchaseOrder, time) : QString();
   if (attempt == 1) placed.time = PurchaseOrderTime(number);
-  // Builds on: the attempt as listed (whether its order stands among it), and the steps it is placed over.
-  // Writes: the attempt (supplier, time, number, placed); for attempt 1 also the payment a line placed again
-  // carries from its earlier order, which moves beside it (PaidBeforeColumns), so that the new order is unpaid.
-  const QStringList watched = AttemptColumns(attempt) + StepColumns();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
-    FormEdit::Loaded now = line.over;
-    bool changed = false;
-    InTransaction(db, [&] {
-      const std::optional<FormEdit::ChangedRow> changes = ChangedSinceListed(db, login, {line.ref, line.over}, watched);
-      const FormEdit::ChangedRow named = changes.value_or(FormEdit::ChangedRow{line.over.key, line.over.name, {}});
-      if (!changes) {
-        placed.gone << named;
-        return;
-      }
+  std::vector<ListedLine> listed;
+  listed.reserve(lines.size());
+  for (const Line& line : lines) listed.push_back({line.ref, line.over});
+  std::vector<FormEdit::Loaded> now;
+  for (const Line& line : lines) now.push_back(line.over);
+  const auto named = [&](size_t i) { return FormEdit::ChangedRow{lines[i].over.key, lines[i].over.name, {}}; };
+  const Stock::ListedBatch batch = LineSteps::OverLines(
+      db, login, command, attempt, listed,
+      [&](int n) {
+        const size_t i = static_cast<size_t>(n);
+        const Line& line = lines[i];
+        if (Trim(line.supplier).isEmpty()) {
+          placed.noSupplier << named(i);
+          return LineSteps::Outcome::Refused;
+        }
+        FormEdit::Values values{{AttemptTimeColumn(attempt), placed.time},
+                                {AttemptSupplierColumn(attempt), BindText(line.supplier)},
+                                {AttemptPlacedColumn(attempt), QStringLiteral("y")}};
+        if (attempt == 1) {
+          values.emplace_back(QStringLiteral("odbaljunum"), number);
+          // A payment the line carries from an earlier order moves beside it, so that the new order is unpaid;
+          // one that already keeps an earlier order's payment there would lose it: passed over, named with both.
+          const Row paid = db.rows(QStringLiteral("select odbaljunum, odpayment, odpaymentdate, odprevbaljunum, "
+                                                  " odprevpayment, odprevpaymentdate from OrderDetailMng_2 "
+                                                  " where idx = :idx"),
+                                   {{QStringLiteral(":idx"), StrToInt(line.ref.idx)}})
+                               .value(0);
+          const bool paidNow = !paid.value(1).isEmpty() || !paid.value(2).isEmpty();
+          if (paidNow && (!paid.value(4).isEmpty() || !paid.value(5).isEmpty())) {
+            placed.carrying << CarryingRow(line.over, paid);
+            return LineSteps::Outcome::Refused;
+          }
+          if (paidNow)
+            values.insert(values.end(), {{QStringLiteral("odprevbaljunum"), BindText(paid.value(0))},
+                                         {QStringLiteral("odprevpayment"), BindText(paid.value(1))},
+                                         {QStringLiteral("odprevpaymentdate"),
+                                          paid.value(2).isEmpty() ? NullTime() : QVariant(paid.value(2))},
+                                         {QStringLiteral("odpayment"), QStringLiteral("")},
+                                         {QStringLiteral("odpaymentdate"), NullTime()}});
+        }
+        LineSteps::Refuse(command, attempt, ColumnsOf(values));
+        const FormEdit::Outcome o =
+            FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
+        // Locked and compared as listed: the write stores.
+        if (!o.stored) throw AppError(o.question);
+        now[i] = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
+        return LineSteps::Outcome::Done;
+      },
+      [&](int n, LineSteps::Outcome outcome) {
+        if (done) done(n, outcome == LineSteps::Outcome::Done, now[static_cast<size_t>(n)], placed.time);
+      },
       // An order that stands is placed once, seen or not: only its cancel unplaces it.
-      if (ReadAttempt(db, login, line.ref.idx, attempt).placed) {
-        placed.taken << named;
-        return;
-      }
-      if (!changes->changes.isEmpty()) {
-        placed.refused << named;
-        return;
-      }
-      if (Trim(line.supplier).isEmpty()) {
-        placed.noSupplier << named;
-        return;
-      }
-      FormEdit::Values values{{AttemptTimeColumn(attempt), placed.time},
-                              {AttemptSupplierColumn(attempt), BindText(line.supplier)},
-                              {AttemptPlacedColumn(attempt), QStringLiteral("y")}};
-      if (attempt == 1) {
-        values.emplace_back(QStringLiteral("odbaljunum"), number);
-        const Row paid = db.rows(QStringLiteral("select odbaljunum, odpayment, odpaymentdate from OrderDetailMng_2 "
-                                                " where idx = :idx"),
-                                 {{QStringLiteral(":idx"), StrToInt(line.ref.idx)}})
-                             .value(0);
-        if (!paid.value(1).isEmpty() || !paid.value(2).isEmpty())
-          values.insert(values.end(), {{QStringLiteral("odprevbaljunum"), BindText(paid.value(0))},
-                                       {QStringLiteral("odprevpayment"), BindText(paid.value(1))},
-                                       {QStringLiteral("odprevpaymentdate"),
-                                        paid.value(2).isEmpty() ? NullTime() : QVariant(paid.value(2))},
-                                       {QStringLiteral("odpayment"), QStringLiteral("")},
-                                       {QStringLiteral("odpaymentdate"), NullTime()}});
-      }
-      const FormEdit::Outcome o =
-          FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
-      // Locked and compared above: the write stores.
-      if (!o.stored) throw AppError(o.question);
-      now = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
-      changed = true;
-    });
-    if (changed) ++placed.changed;
-    if (done) done(static_cast<int>(i), changed, now, placed.time);
-  }
+      [&](int n) { return ReadAttempt(db, login, lines[static_cast<size_t>(n)].ref.idx, attempt).placed; });
+  placed.changed = batch.done;
+  placed.taken = batch.idle;
+  placed.refused = batch.changed;
+  placed.gone = batch.gone;
   return placed;
 }
 
 Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<ListedLine>& lines,
                       const LineDone& done) {
-  RefuseOtherOfficesOf(db, login, lines, QStringLiteral("발주 취소"));
+  const LineSteps::Command command = LineSteps::Command::PurchaseCancel;
   using FormEdit::Table;
   const FormEdit::WorkName work(QStringLiteral("발주취소"));
   const QString timeColumn = AttemptTimeColumn(attempt), supplierColumn = AttemptSupplierColumn(attempt),
                 placedColumn = AttemptPlacedColumn(attempt);
-  // Builds on: the attempt as listed, and the steps that followed it. Writes: the attempt's time, supplier and
-  // whether its order stands (the purchase-order number stays).
-  const QStringList watched = AttemptColumns(attempt) + StepColumns();
-  Cancelled cancelled;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const ListedLine& line = lines[i];
-    FormEdit::Loaded now = line.over;
-    bool cleared = false;
-    InTransaction(db, [&] {
-      const std::optional<FormEdit::ChangedRow> changes = ChangedSinceListed(db, login, line, watched);
-      const FormEdit::ChangedRow named = changes.value_or(FormEdit::ChangedRow{line.over.key, line.over.name, {}});
-      if (!changes) {
-        cancelled.gone << named;
-        return;
-      }
-      // An attempt placed or changed elsewhere since the grid listed it, or a line received, released or
-      // paid since, is not cleared: that would undo what was done without a word.
-      if (!changes->changes.isEmpty()) {
-        cancelled.changed << named;
-        return;
-      }
-      cleared = true;
-      // Only a line with something to cancel counts as cancelled: pressed twice, the second press changes none.
-      Binds b{{QStringLiteral(":idx"), StrToInt(line.ref.idx)}};
-      if (db.scalar(QStringLiteral("select %1 is null and %2 = '' and %3 = '' from OrderDetailMng_2 where idx = :idx")
-                        .arg(timeColumn, supplierColumn, placedColumn),
-                    b)
-              .toInt() == 1) {
-        cancelled.idle << named;
-        return;
-      }
-      const FormEdit::Values values{
-          {timeColumn, NullTime()}, {supplierColumn, QStringLiteral("")}, {placedColumn, QStringLiteral("")}};
-      const FormEdit::Outcome o =
-          FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
-      if (!o.stored) throw AppError(o.question);
-      now = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
-      ++cancelled.done;
-    });
-    if (done) done(static_cast<int>(i), cleared, now);
-  }
-  return cancelled;
+  std::vector<FormEdit::Loaded> now;
+  for (const ListedLine& line : lines) now.push_back(line.over);
+  // A line changed since the grid listed it (its attempt placed or changed elsewhere, or the line received,
+  // released or paid) is not cleared: that would undo what was done without a word.
+  return LineSteps::OverLines(
+      db, login, command, attempt, lines,
+      [&](int n) {
+        const ListedLine& line = lines[static_cast<size_t>(n)];
+        // Only a line with something to cancel counts as cancelled: pressed twice, the second press changes none.
+        Binds b{{QStringLiteral(":idx"), StrToInt(line.ref.idx)}};
+        if (db.scalar(QStringLiteral("select %1 is null and %2 = '' and %3 = '' from OrderDetailMng_2 where idx = :idx")
+                          .arg(timeColumn, supplierColumn, placedColumn),
+                      b)
+                .toInt() == 1)
+          return LineSteps::Outcome::Idle;
+        const FormEdit::Values values{
+            {timeColumn, NullTime()}, {supplierColumn, QStringLiteral("")}, {placedColumn, QStringLiteral("")}};
+        LineSteps::Refuse(command, attempt, ColumnsOf(values));
+        const FormEdit::Outcome o =
+            FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
+        if (!o.stored) throw AppError(o.question);
+        now[static_cast<size_t>(n)] = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
+        return LineSteps::Outcome::Done;
+      },
+      [&](int n, LineSteps::Outcome outcome) {
+        // A line with nothing to cancel is without the attempt too.
+        if (done)
+          done(n, outcome == LineSteps::Outcome::Done || outcome == LineSteps::Outcome::Idle,
+               now[static_cast<size_t>(n)]);
+      });
 }
 
 Stock::Marked SetSupplierForLines(SqlConnection& db, const TLoginContext& login, int attempt,
                                   std::vector<ListedLine>& lines, const QString& supplier, const QDateTime& time,
                                   const FormEdit::Ask& ask) {
   const FormEdit::WorkName work(QStringLiteral("발주처일괄수정"));
-  return WriteAttempts(db, login, lines, SupplierValues(attempt, supplier, time), ask);
+  return LineSteps::WriteLines(db, login, LineSteps::Command::OrderSupplierBatch, attempt, lines,
+                               SupplierValues(attempt, supplier, time), ask);
 }
 
 FormEdit::Written SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const LineRef& line,
                                     const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
                                     const FormEdit::Ask& ask, AttemptFound* found) {
-  return SetLineSupplier(db, login, line, attempt, supplier, time, loaded, ask, found);
+  const FormEdit::WorkName work(QStringLiteral("발주처 수정"));
+  FormEdit::ChangedRow passed;
+  const LineSteps::Wrote wrote = LineSteps::WriteLine(db, login, LineSteps::Command::OrderSupplierCell, attempt, line,
+                                                      loaded, SupplierValues(attempt, supplier, time), ask, &passed,
+                                                      found);
+  return LineSteps::StoredOrDeclined(wrote, passed, LineSteps::Command::OrderSupplierCell, attempt);
 }
 
 QString PurchaseSummary(int requested, const Placed& placed) {
@@ -300,6 +313,9 @@ QString PurchaseSummary(int requested, const Placed& placed) {
   for (const QString& part :
        {LinesText(QStringLiteral("이미 발주된 주문건이라 처리하지 않았습니다"), placed.taken),
         LinesText(QStringLiteral("발주처가 없는 주문건이라 처리하지 않았습니다"), placed.noSupplier),
+        LinesText(QStringLiteral("입금과 이전 발주의 입금을 함께 지닌 주문건이라 처리하지 않았습니다. 다시 발주하면 그중 "
+                                 "하나가 없어집니다"),
+                  placed.carrying),
         ChangedLinesText(
             QStringLiteral("목록을 불러온 뒤에 다른 곳에서 고쳐져 처리하지 않았습니다. 다시 불러와 확인해 주세요"),
             QStringLiteral("목록을 불러온 뒤에 이 자리에서 한 작업으로 바뀌어 처리하지 않았습니다. 다시 불러와 확인해 주세요"),

@@ -100,16 +100,19 @@ struct Placed {
   // Changed elsewhere since the list otherwise: the attempt, the receipt, the release or the payment.
   QList<FormEdit::ChangedRow> refused;
   QList<FormEdit::ChangedRow> noSupplier;  // no supplier in the row for the attempt
+  // Paid, and already keeping an earlier order's payment beside its own: placed again, one would be lost.
+  QList<FormEdit::ChangedRow> carrying;
   QList<FormEdit::ChangedRow> gone;  // deleted since the list
 };
 // The purchase order of one attempt, each line in its own transaction, all with the one purchase time;
 // attempt 1 also gives every line the purchase-order number made from that time (and the time the number
 // was made from, should another station have taken that millisecond's). A line is placed only over the
-// attempt and the steps the grid listed, only while no purchase order of the attempt stands (none placed,
-// or its order cancelled: a number kept is then replaced by the new one, and a payment the line carries
-// from that earlier order moves beside it), and only to the supplier its row shows; other lines are refused
-// by name and not changed. Only lines of the login office change: another office's are refused by name
-// before any change (AppError). Lines committed before a failure stay; the failure is thrown.
+// attempt and the steps the grid listed (LineSteps::OverLines, LineSteps::Command::PurchaseOrder), only while
+// no purchase order of the attempt stands (none placed, or its order cancelled: a number kept is then
+// replaced by the new one, and a payment the line carries from that earlier order moves beside it, unless an
+// earlier order's payment is kept there already), and only to the supplier its row shows; other lines are
+// refused by name and not changed. Only lines of the login office change: another office's are refused by
+// name before any change (AppError). Lines committed before a failure stay; the failure is thrown.
 // done is called as each line is committed, with the purchase time it holds.
 using PlacedDone = std::function<void(int index, bool changed, const FormEdit::Loaded& now, const QDateTime& time)>;
 Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt, const std::vector<Line>& lines,
@@ -119,14 +122,14 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
 // and those deleted since.
 using Cancelled = Stock::ListedBatch;
 // Clears the attempt's supplier and time and unplaces its order (the purchase-order number stays), each line
-// in its own transaction, only over the attempt and the steps as the grid listed them: a line changed since
-// is left as it is. The login office's lines only: another office's are refused by name before any change
+// in its own transaction, only over the attempt and the steps as the grid listed them (LineSteps::OverLines,
+// LineSteps::Command::PurchaseCancel): a line changed since is left as it is. The login office's lines only: another office's are refused by name before any change
 // (AppError).
 // done tells whether the line is stored without the attempt now, and its state as the grid keeps it.
 Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt,
                       const std::vector<Stock::ListedLine>& lines, const LineDone& done = {});
 // One supplier and one purchase time for the attempt of every line, each over the attempt as the grid
-// listed it (Stock::WriteAttempts: lines received, released or paid since are passed over by name, lines
+// listed it (LineSteps::WriteLines: lines received, released or paid since are passed over by name, lines
 // whose order stands are asked about as corrections and keep their purchase time, lines whose attempt
 // changed since are named in one question, ask). A stored line's state moves on. Lines of other offices are
 // refused by name before any change (AppError).
@@ -135,7 +138,7 @@ Stock::Marked SetSupplierForLines(SqlConnection& db, const TLoginContext& login,
                                   const FormEdit::Ask& ask);
 // The supplier of one line chosen from a drop-down list, with the time as purchase time (unless its order
 // stands: a correction, asked about), in one transaction over the attempt as the grid listed it
-// (Stock::SetLineSupplier).
+// (LineSteps::WriteLine: a line gone is a failure).
 FormEdit::Written SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt,
                                     const Stock::LineRef& line, const QString& supplier, const QDateTime& time,
                                     FormEdit::Loaded& loaded, const FormEdit::Ask& ask,

@@ -1,5 +1,7 @@
 #include "stock/LineSteps.h"
 
+#include <QHash>
+#include <algorithm>
 #include <utility>
 
 #include "app/GlobalVar.h"
@@ -27,22 +29,27 @@ QList<Entry> Declarations() {
   // The purchase commands, each over the attempt its window works on.
   for (int n = 1; n <= Stock::kAttempts; ++n) {
     const Step an = AttemptStep(n);
+    // Attempt 1 gives the line a new purchase-order number: a payment it carries from an earlier order moves
+    // beside it (Stock::PaidBeforeColumns), so that the new order is unpaid.
     entry(Command::PurchaseOrder, n, AttemptName("발주처리", n), "발주관리", "발주", {an, Receipt, Release, Payment},
-          {an},
+          n == 1 ? Steps{an, Payment} : Steps{an},
           "The order goes to the supplier the list showed, on a line neither received, released nor paid since: an "
-          "order placed over those would order a book that is here, gone or paid for.");
+          "order placed over those would order a book that is here, gone or paid for. An order that stands is "
+          "placed once, whatever was done since.");
     entry(Command::PurchaseCancel, n, AttemptName("발주취소", n), "발주관리", "발주 취소",
           {an, Receipt, Release, Payment}, {an},
           "A cancel takes back the order the list showed; a line received, released or paid since is not unordered "
           "under them.");
     entry(Command::OrderSupplierCell, n, AttemptName("발주처 칸", n), "발주관리", "수정", {an}, {an},
-          "The supplier and its time over the attempt as the line showed it.");
+          "The supplier and its time over the attempt as the line showed it; an order that stands (placed since "
+          "too) is corrected only when asked.");
     entry(Command::OrderSupplierBatch, n, AttemptName("발주처일괄수정", n), "발주관리", "수정",
           {an, Receipt, Release, Payment}, {an},
-          "The supplier of ticked lines over the attempt as listed; a line received, released or paid since keeps "
-          "the supplier it was received or paid under.");
+          "The supplier of ticked lines over the attempt as listed (an order that stands is corrected only when "
+          "asked); a line received, released or paid since keeps the supplier it was received or paid under.");
     entry(Command::ViewSupplierCell, n, AttemptName("발주처 칸", n), "주문현황", "수정", {an}, {an},
-          "The typed supplier and its time over the attempt as the line showed it.");
+          "The typed supplier and its time over the attempt as the line showed it; an order that stands (placed "
+          "since too) is corrected only when asked.");
     entry(Command::ReceiptSupplierCell, n, AttemptName("발주처 칸", n), "입고관리-검수", "수정", {an}, {an},
           "The chosen or typed supplier and its time over the attempt as the line showed it: cancelled since, it "
           "would be another order's supplier; an order that stands (placed since too) is corrected only when asked.");
@@ -77,8 +84,9 @@ QList<Entry> Declarations() {
         "It clears the release the list showed; a receipt, release or payment since is not undone unasked.");
   entry(Command::StockRelease, 0, QStringLiteral("재고 출고처리"), "재고관리", "출고", {}, {},
         "A copy taken off a stock row: no order line's step is read or written.");
-  entry(Command::Payment, 0, QStringLiteral("입금 저장"), "입금관리", "입금", {Payment}, {Payment},
-        "The payment is written over the payment the panel loaded.");
+  entry(Command::Payment, 0, QStringLiteral("입금 저장"), "입금관리", "입금", {A1, Payment}, {Payment},
+        "The payment is written over the payment the panel loaded, on the purchase order it loaded: a line "
+        "cancelled from it or placed again since is on another order.");
   entry(Command::BookInfo, 0, QStringLiteral("도서정보 저장"), "도서정보 수정", "수정", {}, {},
         "The book's data is no step. A new ISBN on a line whose receipt took stock copies is refused by the save "
         "itself, under the line's lock.");
@@ -141,9 +149,9 @@ std::optional<Step> StepOf(const QString& column) {
 bool ShownDone(Step step, const FormEdit::Loaded& shown) {
   QString column;
   switch (step) {
-    case Step::Attempt1: column = Stock::AttemptTimeColumn(1); break;
-    case Step::Attempt2: column = Stock::AttemptTimeColumn(2); break;
-    case Step::Attempt3: column = Stock::AttemptTimeColumn(3); break;
+    case Step::Attempt1: column = Stock::AttemptPlacedColumn(1); break;
+    case Step::Attempt2: column = Stock::AttemptPlacedColumn(2); break;
+    case Step::Attempt3: column = Stock::AttemptPlacedColumn(3); break;
     case Step::Receipt: column = QStringLiteral("odipgo"); break;
     case Step::Release: column = QStringLiteral("odchulgo"); break;
     case Step::Payment: column = QStringLiteral("odpaymentdate"); break;
@@ -164,8 +172,15 @@ const QList<Entry>& Entries() {
 }
 
 const Entry& Of(Command command, int attempt) {
-  for (const Entry& e : Entries())
-    if (e.command == command && e.attempt == attempt) return e;
+  for (const Entry& e : Entries()) {
+    if (e.command != command || e.attempt != attempt) continue;
+    // A step written and not built on would be written over whatever was done since.
+    for (Step s : e.writes)
+      if (!e.buildsOn.contains(s))
+        throw AppError(QStringLiteral("%1: %2 단계는 이 명령이 기대는 단계로 선언되지 않았는데 쓰는 단계로 선언되었습니다.")
+                           .arg(e.name, StepName(s)));
+    return e;
+  }
   throw AppError(QStringLiteral("주문건의 단계를 선언하지 않은 명령입니다: %1").arg(CommandText(command, attempt)));
 }
 
@@ -181,6 +196,28 @@ void Refuse(Command command, int attempt, const QStringList& written) {
   }
 }
 
+StandsOn StandsOnColumns(Command command, int attempt, const QStringList& written) {
+  const Entry& e = Of(command, attempt);
+  Steps writing;
+  for (const QString& column : written)
+    if (const std::optional<Step> step = StepOf(column); step && !writing.contains(*step)) writing << *step;
+  StandsOn on;
+  for (Step s : AllSteps()) {
+    if (!e.buildsOn.contains(s)) continue;
+    (writing.contains(s) ? on.along : on.standing) << ColumnsOf(s);
+  }
+  return on;
+}
+
+namespace {
+QStringList Without(const QStringList& columns, const QStringList& left) {
+  QStringList kept;
+  for (const QString& c : columns)
+    if (!left.contains(c, Qt::CaseInsensitive)) kept << c;
+  return kept;
+}
+}  // namespace
+
 FormEdit::Loaded ComparedState(Command command, int attempt, FormEdit::Table table, const FormEdit::Loaded& shown) {
   const Entry& e = Of(command, attempt);
   const QStringList columns = FormEdit::Columns(table);
@@ -193,19 +230,26 @@ FormEdit::Loaded ComparedState(Command command, int attempt, FormEdit::Table tab
   return {shown.key, shown.name, parts.join(u',')};
 }
 
-std::optional<FormEdit::ChangedRow> ChangedSince(SqlConnection& db, const TLoginContext& login, Command command,
-                                                 int attempt, const Stock::ListedLine& line) {
-  const QStringList columns = BuiltOnColumns(command, attempt);
+namespace {
+// The listed line locked, and what changed of the columns since its list read it (nullopt: gone).
+std::optional<FormEdit::ChangedRow> ColumnsChangedSince(SqlConnection& db, const TLoginContext& login,
+                                                        const Stock::ListedLine& line, const QStringList& columns) {
   if (!columns.isEmpty()) return Stock::ChangedSinceListed(db, login, line, columns);
   // Nothing to compare: the line is still locked and found.
   if (!Stock::LockOrderLine(db, login, line.ref)) return std::nullopt;
   Stock::RefuseUnlisted(line);
   return FormEdit::ChangedRow{line.over.key, line.over.name, {}, false, false};
 }
+}  // namespace
+
+std::optional<FormEdit::ChangedRow> ChangedSince(SqlConnection& db, const TLoginContext& login, Command command,
+                                                 int attempt, const Stock::ListedLine& line) {
+  return ColumnsChangedSince(db, login, line, BuiltOnColumns(command, attempt));
+}
 
 Stock::ListedBatch OverLines(SqlConnection& db, const TLoginContext& login, Command command, int attempt,
                              const std::vector<Stock::ListedLine>& lines, const LineWrite& write,
-                             const LineDone& done) {
+                             const LineDone& done, const LineIdle& idle) {
   Stock::RefuseOtherOfficesOf(db, login, lines, Of(command, attempt).verb);
   Stock::ListedBatch batch;
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
@@ -215,6 +259,11 @@ Stock::ListedBatch OverLines(SqlConnection& db, const TLoginContext& login, Comm
     Stock::InTransaction(db, [&] {
       const std::optional<FormEdit::ChangedRow> changes = ChangedSince(db, login, command, attempt, line);
       if (!changes) return;
+      if (idle && idle(i)) {
+        named = *changes;
+        outcome = Outcome::Idle;
+        return;
+      }
       if (!changes->changes.isEmpty()) {
         named = *changes;
         outcome = Outcome::Changed;
@@ -227,6 +276,7 @@ Stock::ListedBatch OverLines(SqlConnection& db, const TLoginContext& login, Comm
       case Outcome::Idle: batch.idle << named; break;
       case Outcome::Changed: batch.changed << named; break;
       case Outcome::Gone: batch.gone << named; break;
+      case Outcome::Refused: break;
     }
     if (done) done(i, outcome);
   }
@@ -240,6 +290,7 @@ Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, 
   Stock::RefuseOtherOfficesLines(db, login, {line}, Of(command, attempt).verb);
   Stock::RefuseUnlisted({line, loaded});
   const QStringList builtOn = BuiltOnColumns(command, attempt);
+  const StandsOn on = StandsOnColumns(command, attempt, Stock::ColumnsOf(values));
   const FormEdit::Loaded shown = loaded;
   // What the written columns are compared with (moved on when the clerk said 예 to a change since), and the
   // state a correction question told the clerk of.
@@ -260,20 +311,17 @@ Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, 
       if (plan.kind != Stock::SupplierPlan::Write) return;
       // The steps it stands on without writing them, as shown (or as a correction question told of them): a
       // change since is passed over, never written under.
-      const QStringList written = Stock::ColumnsOf(plan.values);
-      QStringList standing;
-      for (const QString& c : builtOn)
-        if (!written.contains(c, Qt::CaseInsensitive)) standing << c;
       const FormEdit::Loaded basis =
           plan.told.isEmpty() ? shown : FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, shown, told, plan.told);
-      if (!standing.isEmpty() &&
-          !FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, basis, standing).isEmpty()) {
+      if (!on.standing.isEmpty() &&
+          !FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, basis, on.standing).isEmpty()) {
         // Named with everything done since of the steps it builds on.
         refused = FormEdit::ChangedRowSince(db, FormEdit::Table::PurchaseAttempts, &login, basis, builtOn);
         return;
       }
+      // The steps it writes, whole: a change since of any of their columns is asked about.
       outcome = FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, plan.over, StrToInt(line.idx),
-                                 plan.values);
+                                 plan.values, Without(on.along, Stock::ColumnsOf(plan.values)));
     });
     if (gone) {
       if (passedOver) *passedOver = FormEdit::ChangedRow{shown.key, shown.name, {}};
@@ -309,6 +357,116 @@ Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, 
     else
       over = outcome.now;
   }
+}
+
+Stock::Marked WriteLines(SqlConnection& db, const TLoginContext& login, Command command, int attempt,
+                         std::vector<Stock::ListedLine>& lines, const FormEdit::Values& values,
+                         const FormEdit::Ask& ask) {
+  using FormEdit::Table;
+  Refuse(command, attempt, Stock::ColumnsOf(values));
+  Stock::RefuseOtherOfficesOf(db, login, lines, Of(command, attempt).verb);
+  for (const Stock::ListedLine& line : lines) Stock::RefuseUnlisted(line);
+  const StandsOn on = StandsOnColumns(command, attempt, Stock::ColumnsOf(values));
+  const QString supplier = Stock::SupplierOf(values);
+  Stock::Marked marked;
+  QList<FormEdit::ChangedRow> gone;
+  QHash<int, FormEdit::Loaded> told;  // by line: the state its correction question read, answered 예
+  QList<int> pending;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) pending << i;
+  while (!pending.isEmpty()) {
+    // Lines to ask about: whose order stands, and whose written step changed since the list (each as now).
+    QList<int> correct, changed;
+    QList<FormEdit::ChangedRow> correctRows, changedRows;
+    QList<FormEdit::Loaded> correctSeen, changedSeen;
+    Stock::InTransaction(db, [&] {
+      for (int i : pending) {
+        Stock::ListedLine& line = lines[static_cast<size_t>(i)];
+        // A line received, released or paid since the list read it keeps its supplier as it was received or
+        // paid: named, not written.
+        const std::optional<FormEdit::ChangedRow> steps = ColumnsChangedSince(db, login, line, on.standing);
+        if (!steps) {
+          marked.out.gone << i;
+          gone << FormEdit::ChangedRow{line.over.key, line.over.name, {}};
+          continue;
+        }
+        if (!steps->changes.isEmpty()) {
+          marked.refused << *steps;
+          continue;
+        }
+        const Stock::SupplierPlan plan =
+            Stock::PlanSupplier(db, login, line.ref.idx, line.over, values, told.value(i));
+        if (plan.kind == Stock::SupplierPlan::NotEmptied) {
+          marked.notEmptied << Stock::OrderRow(line.over, plan.now);
+          continue;
+        }
+        if (plan.kind == Stock::SupplierPlan::Correct) {
+          correct << i;
+          correctRows << Stock::OrderRow(line.over, plan.now);
+          correctSeen << plan.now.state;
+          continue;
+        }
+        if (plan.kind == Stock::SupplierPlan::Nothing) {
+          marked.out.stored << i;
+          marked.placed.insert(i, plan.now.time);
+          continue;
+        }
+        // A line not placed is written over the steps it writes as the list showed them, whole; one whose order
+        // stands, over the order as the clerk was told of it.
+        QStringList compared = Stock::ColumnsOf(plan.values) + plan.told;
+        if (!plan.placed) compared << Without(on.along, compared);
+        const FormEdit::ChangedRow since =
+            FormEdit::ChangedRowSince(db, Table::PurchaseAttempts, &login, plan.over, compared);
+        if (!since.changes.isEmpty()) {
+          changed << i;
+          changedRows << since;
+          changedSeen << Stock::LineNow(db, login, line.ref);
+          continue;
+        }
+        const FormEdit::Outcome o =
+            FormEdit::Update(db, Table::PurchaseAttempts, &login, plan.over, StrToInt(line.ref.idx), plan.values);
+        // Locked and compared above: the write stores.
+        if (!o.stored) throw AppError(o.question);
+        // The clerk was told of the compared columns too: the next write stands on them as they are now.
+        line.over = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, compared);
+        marked.out.stored << i;
+        if (plan.placed) marked.placed.insert(i, plan.now.time);
+      }
+    });
+    pending.clear();
+    const auto askAbout = [&](const QList<int>& rows, const QString& question, const QList<FormEdit::Loaded>& seen,
+                              bool correction) {
+      if (rows.isEmpty()) return;
+      if (!ask) throw AppError(question);
+      if (!ask(question)) {
+        marked.out.declined << rows;
+        return;
+      }
+      // Over what the clerk was just told of; a change after that is asked about again.
+      for (qsizetype k = 0; k < rows.size(); ++k)
+        (correction ? told[rows[k]] : lines[static_cast<size_t>(rows[k])].over) = seen[k];
+      pending << rows;
+    };
+    askAbout(correct, Stock::CorrectionQuestion(correctRows, supplier), correctSeen, true);
+    askAbout(changed, FormEdit::ChangedRowsText(Table::PurchaseAttempts, changedRows, false), changedSeen, false);
+  }
+  std::sort(marked.out.stored.begin(), marked.out.stored.end());
+  if (!gone.isEmpty()) {
+    QStringList names;
+    for (const FormEdit::ChangedRow& g : gone) names << FormEdit::RowsText(Table::PurchaseAttempts, {g});
+    marked.out.goneText =
+        QStringLiteral("주문건이(가) 다른 곳에서 삭제되어 쓰지 않았습니다: %1").arg(names.join(QStringLiteral(", ")));
+  }
+  return marked;
+}
+
+FormEdit::Written StoredOrDeclined(Wrote wrote, const FormEdit::ChangedRow& passedOver, Command command, int attempt) {
+  switch (wrote) {
+    case Wrote::Stored: return FormEdit::Written::Stored;
+    case Wrote::Declined: return FormEdit::Written::Declined;
+    case Wrote::Gone: throw AppError(Stock::NoLineChangedText());
+    case Wrote::PassedOver: throw AppError(PassedOverText(passedOver, Of(command, attempt).verb));
+  }
+  return FormEdit::Written::Declined;
 }
 
 QString PassedOverText(const FormEdit::ChangedRow& row, const QString& verb) {

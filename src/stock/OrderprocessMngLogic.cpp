@@ -5,6 +5,7 @@
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/LineGrams.h"
+#include "stock/LineSteps.h"
 #include "stock/PurchaseAttempts.h"
 
 using namespace Stock;
@@ -99,17 +100,22 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, Fo
 FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
                                    const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
                                    const FormEdit::Ask& ask, AttemptFound* found) {
-  return SetLineSupplier(db, login, line, attempt, supplier, supplier.isEmpty() ? QDateTime() : time, loaded, ask,
-                         found);
+  const FormEdit::WorkName work(QStringLiteral("발주처 수정"));
+  FormEdit::ChangedRow passed;
+  const LineSteps::Wrote wrote =
+      LineSteps::WriteLine(db, login, LineSteps::Command::ViewSupplierCell, attempt, line, loaded,
+                           SupplierValues(attempt, supplier, supplier.isEmpty() ? QDateTime() : time), ask, &passed,
+                           found);
+  return LineSteps::StoredOrDeclined(wrote, passed, LineSteps::Command::ViewSupplierCell, attempt);
 }
 
 Stock::Marked SetFirstSupplier(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
                                const QString& supplier, const FormEdit::Ask& ask) {
-  // The supplier alone is set; the attempt's time and number tell whether the line was placed since under
-  // the supplier the list showed.
+  // The supplier alone is set; the rest of the attempt tells whether the line was placed since under the
+  // supplier the list showed.
   const FormEdit::WorkName work(QStringLiteral("발주처일괄수정"));
-  return WriteAttempts(db, login, lines, {{AttemptSupplierColumn(1), BindText(supplier)}}, ask,
-                       {AttemptTimeColumn(1), QStringLiteral("odbaljunum")});
+  return LineSteps::WriteLines(db, login, LineSteps::Command::ViewSupplierBatch, 1, lines,
+                               {{AttemptSupplierColumn(1), BindText(supplier)}}, ask);
 }
 
 }  // namespace OrderprocessMng

@@ -60,16 +60,16 @@ std::optional<Problem> CheckCriteria(const Criteria& c);
 Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, FormEdit::ListedRows* listed = nullptr);
 
 // The supplier typed into an attempt's column, stored as typed, with the time as purchase time (NULL
-// for an empty supplier), in one transaction over the attempt as the grid listed it (Stock::SetLineSupplier:
+// for an empty supplier), in one transaction over the attempt as the grid listed it (LineSteps::WriteLine:
 // another station's change since is asked about, ask, and so is a correction of an order that stands, which
-// keeps its purchase time); a line that is not the login office's is a failure.
+// keeps its purchase time); a line that is not the login office's, or is gone, is a failure.
 FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line,
                                    int attempt, const QString& supplier, const QDateTime& time,
                                    FormEdit::Loaded& loaded, const FormEdit::Ask& ask,
                                    Stock::AttemptFound* found = nullptr);
 
 // The attempt-1 supplier of every line (purchase times untouched), each over that supplier as the grid
-// listed it (Stock::WriteAttempts: lines received, released or paid since are passed over by name, lines
+// listed it (LineSteps::WriteLines: lines received, released or paid since are passed over by name, lines
 // whose order stands are asked about as corrections, lines whose attempt changed since are named in one
 // question, ask, and lines deleted meanwhile in goneText). A stored line's state moves on. Lines of other
 // offices are refused by name before any change (AppError).

@@ -9,6 +9,7 @@
 #include "platform/SqlConnection.h"
 #include "platform/TextUtil.h"
 #include "stock/LineGrams.h"
+#include "stock/LineSteps.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
@@ -164,10 +165,10 @@ PayOutcome Pay(SqlConnection& db, const TLoginContext& login, PaidLines& paid, c
   if (paid.lines.isEmpty()) throw AppError(NoLineChangedText());
   const FormEdit::WorkName work(QStringLiteral("입금처리"));
   using FormEdit::Table;
-  // Builds on: the line's purchase attempt 1 as loaded (the order it stands on) and its payment. Writes: the
-  // payment.
-  const QStringList compared = AttemptColumns(1) + QStringList{QStringLiteral("odpayment"), QStringLiteral("odpaymentdate")};
+  // The line's purchase attempt 1 as loaded (the order it stands on) and its payment, as the steps declare.
+  const QStringList compared = LineSteps::BuiltOnColumns(LineSteps::Command::Payment);
   const FormEdit::Values values{{QStringLiteral("odpayment"), BindText(stored)}, {QStringLiteral("odpaymentdate"), date}};
+  LineSteps::Refuse(LineSteps::Command::Payment, 0, ColumnsOf(values));
   PayOutcome out;
   QList<FormEdit::Loaded> now = paid.lines;
   InTransaction(db, [&] {

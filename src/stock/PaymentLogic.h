@@ -89,8 +89,8 @@ struct PayOutcome {
   QList<FormEdit::ChangedRow> gone;
 };
 // Stores the amount (PaidAmount) and the payment date on every loaded line of the purchase order, in one
-// transaction, each only while its purchase attempt 1 and its payment are as the panel loaded them; a line
-// changed since is passed over. A paid line's state moves on. Throws AppError when no line was loaded
+// transaction, each only while the steps the payment builds on (LineSteps::Command::Payment: its purchase
+// attempt 1 and its payment) are as the panel loaded them; a line changed since is passed over. A paid line's state moves on. Throws AppError when no line was loaded
 // (another office's purchase order, one that has no line), and for a purchase order without a number.
 PayOutcome Pay(SqlConnection& db, const TLoginContext& login, PaidLines& paid, const QString& amount,
                const QDateTime& date);

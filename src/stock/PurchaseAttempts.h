@@ -139,15 +139,6 @@ FormEdit::ChangedRow OrderRow(const FormEdit::Loaded& over, const AttemptNow& no
 // The supplier a write sets (of whichever attempt); empty when it sets none.
 QString SupplierOf(const FormEdit::Values& values);
 
-// Writes `values` (declared columns of the line's purchase attempts) into a line of the login office in
-// one transaction, only over the line as `loaded` holds it (another station's change of those columns since
-// is asked about, ask); a supplier of an attempt whose order stands is asked about as a correction first,
-// naming the order. A stored write moves `loaded` on for the columns written and those the questions named
-// (FormEdit::MovedOn). A line of another office is refused by name before anything is written; a line its
-// keys no longer find is a failure (NoLineChangedText).
-FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, const LineRef& line,
-                               FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask,
-                               AttemptFound* found = nullptr);
 // What a batch mark over listed lines did: the lines written (by index), those a step was done on since
 // the list read them, passed over, and the lines whose order stands that it would have emptied.
 struct Marked {
@@ -156,21 +147,9 @@ struct Marked {
   QList<FormEdit::ChangedRow> notEmptied;
   QHash<int, QString> placed;  // written with their order standing: their purchase times, which stay
 };
-// The same for many lines at once, in one transaction a round. A line whose receipt, release or payment was
-// done since the list read it is passed over, named with what was done; lines whose order stands are named
-// in one correction question (ask), and lines whose attempt changed since in another (FormEdit's, ask);
-// the others are written, each compared under its lock with the list's state of the written columns, of
-// alsoCompared (what the list showed of the attempt beside them, which the write stands on) and of whether
-// the order stands. A stored line's `over` moves on for the columns written and told.
-Marked WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,
-                     const FormEdit::Values& values, const FormEdit::Ask& ask, const QStringList& alsoCompared = {});
-// What a batch of WriteAttempts says when it ends: okText when every line meant was written, else how many
+// What a batch of LineSteps::WriteLines says when it ends: okText when every line meant was written, else how many
 // were (StoredRows::DoneText), the lines deleted meanwhile and the lines passed over.
 QString WrittenText(const QString& okText, const Marked& marked, qsizetype meant);
-// The supplier and purchase time of one attempt (a null time stores NULL), as WriteAttempt writes them.
-FormEdit::Written SetLineSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
-                                  const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
-                                  const FormEdit::Ask& ask, AttemptFound* found = nullptr);
 // The question before correcting the supplier of lines whose order stands (rows: each named with its order):
 // "발주된 주문건 1건의 발주처를 「알라딘」(으)로 고칩니다:\r\nidx 3 「…」: 발주번호 「bj…」, 발주처 「예스24」, …".
 QString CorrectionQuestion(const QList<FormEdit::ChangedRow>& rows, const QString& supplier);
@@ -182,7 +161,7 @@ FormEdit::Values SupplierValues(int attempt, const QString& supplier, const QDat
 QStringList ColumnsOf(const FormEdit::Values& values);
 
 // The statement text the receipt list shows, its parameter names in place of the values, before it stores
-// a supplier typed for attempt 2 or 3 (the write itself is SetLineSupplier's, through the declaration).
+// a supplier typed for attempt 2 or 3 (the write itself is LineSteps::WriteLine's, through the declaration).
 QString AttemptSupplierStatement(int attempt);
 
 }  // namespace Stock

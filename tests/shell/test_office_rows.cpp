@@ -202,7 +202,7 @@ std::map<QString, Walk> Walks() {
       {"발주처 수정 (목록에서 고름)", attempts,
        [](auto& db, auto& c, auto& t) {
          FormEdit::Loaded loaded = OwnersForm(db, FormEdit::Table::PurchaseAttempts, t);
-         Stock::SetLineSupplier(db, c, Ref(t), 3, "예스24", kTime, loaded, {});
+         BaljuProcess::SetSupplierOfLine(db, c, 3, Ref(t), "예스24", kTime, loaded, {});
        }},
       // The receipt list shows the statement of a typed supplier before it stores it.
       {"검수 발주처 입력", "src/stock/kumsuList.cpp",

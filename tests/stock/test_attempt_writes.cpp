@@ -189,7 +189,8 @@ TEST_F(AttemptWritesTest, TheReasonsWindowFollowsTheStationsOwnSupplierAndAsksAb
        }, true},
       {"다른 자리", [this](TfrmBaljuProcessMng*) {
          FormEdit::Loaded listed = StockTest::LoadedNow(*station2_, FormEdit::Table::PurchaseAttempts, idx_[1]);
-         ASSERT_EQ(Stock::SetLineSupplier(*station2_, LoginContext, {kList, idx_[1]}, 1, "교보문고", kElsewhere, listed, {}),
+         ASSERT_EQ(BaljuProcess::SetSupplierOfLine(*station2_, LoginContext, 1, {kList, idx_[1]}, "교보문고", kElsewhere,
+                                                   listed, {}),
                    FormEdit::Written::Stored);
        }, false},
   };
@@ -215,13 +216,9 @@ TEST_F(AttemptWritesTest, TheReasonsWindowFollowsTheStationsOwnSupplierAndAsksAb
       EXPECT_EQ(Value(1, "odcause1"), "품절");
       EXPECT_EQ(Value(1, "odcausememo1"), "재입고 문의");
     } else {
-      // The supplier picked elsewhere set attempt 1's time: the attempt the reason speaks of is another one now.
-      EXPECT_TRUE(Questions().isEmpty());
-      EXPECT_EQ(dialogs_.messages(),
-                QStringList{QStringLiteral("1 건은 목록을 불러온 뒤에 다른 곳에서 고쳐져 저장하지 않았습니다. 다시 불러와 "
-                                           "확인해 주세요:\r\nidx %1 「어린 왕자」: 발주처 「교보문고」, 발주 「2024-03-02 "
-                                           "10:00:00」")
-                                .arg(idx_[1])});
+      // The supplier picked elsewhere set attempt 1's time too: the attempt the reason speaks of is named whole.
+      EXPECT_EQ(Questions(), QStringList{LineChanged(idx_[1], "발주처 「교보문고」, 발주 「2024-03-02 10:00:00」")});
+      EXPECT_TRUE(dialogs_.messages().isEmpty());
       EXPECT_EQ(reasons->Edit1->text(), "인터파크");
       EXPECT_EQ(Value(1, "odcause1"), "");
     }
