@@ -425,6 +425,64 @@ TEST_F(PlacedOrdersTest, PaymentsGoByThePurchaseOrderAsItStands) {
   EXPECT_EQ(Listed(p), "=19600.00()");  // the lines never ordered
 }
 
+// A line placed again carries its earlier order's payment beside its own; paid on the new order and cancelled
+// from it too, it holds two payments. 발주처리 passes it over by name with both (a third order would leave
+// room for one only), keeping them as they are; the other ticked line is placed.
+TEST_F(PlacedOrdersTest, APurchaseOrderPassesOverALineThatWouldLoseAnEarlierOrdersPayment) {
+  const auto cancel = [this](int line) {
+    TfrmBaljuProcessMng* f = PurchaseList();
+    f->AdvColumnGrid2->setAllChecked(false);
+    f->AdvColumnGrid2->setChecked(f->AdvColumnGrid2->findRow(BaljuProcess::kIdx, idx_[line]), true);
+    f->AdvGlassButton5Click();
+    ASSERT_EQ(dialogs_.lastMessage(), "1 건 발주 취소요청건중 .\r\r--------------------------\r\r1 건 발주 취소처리함.\r\r");
+  };
+  const auto pick = [this](int line, const QString& supplier) {
+    Grid* g = PurchaseList()->AdvColumnGrid2;
+    QAbstractItemModel* m = g->model();
+    ASSERT_TRUE(m->setData(m->index(g->findRow(BaljuProcess::kIdx, idx_[line]), BaljuProcess::kBaljucom), supplier,
+                           Qt::EditRole));
+  };
+  clock_.set(StockTest::FixedTime());
+  Place({0, 1});
+  Pay(Where::Elsewhere, kNumber, "19,600");
+  cancel(1);
+  pick(1, "알라딘");
+  clock_.set(QDateTime(QDate(2024, 3, 6), QTime(8, 0, 0)));
+  Place({1});
+  const QString again = QStringLiteral("bj240306080000000");
+  ASSERT_EQ(Value(1, "odprevpayment"), "19600");
+  Pay(Where::Elsewhere, again, "9,800");
+  cancel(1);
+  pick(1, "반디");
+  pick(2, "반디");
+
+  clock_.set(QDateTime(QDate(2024, 3, 7), QTime(9, 0, 0)));
+  TfrmBaljuProcessMng* f = PurchaseList();
+  Grid* g = f->AdvColumnGrid2;
+  g->setAllChecked(false);
+  for (int line : {1, 2}) g->setChecked(g->findRow(BaljuProcess::kIdx, idx_[line]), true);
+  dialogs_.clear();
+  f->AdvGlassButton3Click();
+  EXPECT_TRUE(dialogs_.questions().isEmpty());
+  EXPECT_EQ(dialogs_.lastMessage(),
+            "2 건 발주 요청건중 .\r\r--------------------------\r\r1 건 발주처리함.\r\r"
+            "1 건은 입금과 이전 발주의 입금을 함께 지닌 주문건이라 처리하지 않았습니다. 다시 발주하면 그중 하나가 "
+            "없어집니다:\r\n" +
+                Named(1, "입금액 「9800」, 입금일자 「2024-03-05 00:00:00」, 이전발주번호 「" + kNumber +
+                             "」, 이전입금액 「19600」, 이전입금일자 「2024-03-05 00:00:00」") +
+                "\r\r");
+  // Line 1 as its cancel left it, both payments kept.
+  EXPECT_EQ(Value(1, "odbaljunum"), again);
+  EXPECT_EQ(Value(1, "odbaljuplaced"), "");
+  EXPECT_EQ(Value(1, "odbaljucom"), "반디");
+  EXPECT_EQ(Value(1, "odpayment"), "9800");
+  EXPECT_EQ(Value(1, "odprevbaljunum"), kNumber);
+  EXPECT_EQ(Value(1, "odprevpayment"), "19600");
+  EXPECT_EQ(Value(1, "odprevpaymentdate"), "2024-03-05 00:00:00");
+  EXPECT_EQ(Value(2, "odbaljunum"), "bj240307090000000");
+  EXPECT_EQ(Value(2, "odbaljuplaced"), "y");
+}
+
 // The payment panel loads a purchase order of two lines; since then line 1 was cancelled and placed again,
 // and line 0 paid, at the other station or in this station's 발주관리 and payments. The save passes both over
 // by name with what was done, writes nothing over them, and keeps the panel; loaded again it pays the order

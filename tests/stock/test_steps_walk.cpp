@@ -31,6 +31,9 @@
 #include "stock/LineSteps.h"
 #include "stock/OrderMng.h"
 #include "stock/OrderMngLogic.h"
+#include "stock/OrderprocessMng.h"
+#include "stock/OrderprocessMngLogic.h"
+#include "stock/Payment.h"
 #include "stock/PaymentLogic.h"
 #include "stock/PumjulMng.h"
 #include "stock/ReceiptLogic.h"
@@ -57,8 +60,9 @@ const QString kBook = QStringLiteral("9788932917245");
 // When the steps since the list are done; the commands are pressed at the fixed clock's time.
 const QDateTime kSince(QDate(2024, 3, 5), QTime(9, 30, 0));
 const QString kPressed = QStringLiteral("2024-03-05 07:08:09");
-// When attempt 1 of every line was placed, before the list.
+// When attempt 1 of every line was placed, before the list; and when a reopened line's order was paid.
 const QString kPlacedBefore = QStringLiteral("2024-03-01 10:00:00");
+const QString kPaidBefore = QStringLiteral("2024-03-02 00:00:00");
 constexpr int kLines = 7;  // a line for each step done since, and one left as listed
 
 enum class Where { Elsewhere, Here };
@@ -67,6 +71,10 @@ enum class Shape {
   Placed,    // attempt 1 placed under a purchase-order number of its own
   Received,  // placed, and received with a copy from the shelf
   Released,  // placed, and released (a book the release window hands over unreceived)
+  OneOrder,  // attempt 1 placed, every line under one purchase-order number
+  // Attempt 1 placed under a number of its own, paid and cancelled: the line keeps the number and the payment
+  // of the order it was on, and its attempt 1 is open.
+  Reopened,
 };
 
 // The boxes of the walk: each question about a change since the list, or naming a line whose step the
@@ -114,6 +122,7 @@ struct Driver {
   int stockOnce = 0;     // and once for the press
   // A receipt done since leaves the shelf as it is (the delete refuses a line holding shelf copies first).
   bool receiptKeepsStock = false;
+  int alsoPlaced = 0;  // attempt 2 or 3, placed too (under 예스24) before the list
 };
 
 class StepsWalkTest : public ::testing::Test {
@@ -131,8 +140,17 @@ class StepsWalkTest : public ::testing::Test {
     for (int i = 0; i < kLines; ++i) {
       idx_ << StockTest::AddLine(db(), s);
       db().exec("update OrderDetailMng_2 set odbaljunum = :n, odbalju = :t, odbaljuplaced = 'y' where idx = :i",
-                {{":n", Number(i)}, {":t", kPlacedBefore}, {":i", idx_[i]}});
+                {{":n", Number(d.shape == Shape::OneOrder ? 0 : i)}, {":t", kPlacedBefore}, {":i", idx_[i]}});
     }
+    if (d.shape == Shape::Reopened)
+      db().exec("update OrderDetailMng_2 set odbaljucom = '', odbalju = NULL, odbaljuplaced = '', odpayment = '9800', "
+                " odpaymentdate = :paid",
+                {{":paid", kPaidBefore}});
+    if (d.alsoPlaced)
+      db().exec(QStringLiteral("update OrderDetailMng_2 set %1 = '예스24', %2 = :t, %3 = 'y'")
+                    .arg(Stock::AttemptSupplierColumn(d.alsoPlaced), Stock::AttemptTimeColumn(d.alsoPlaced),
+                         Stock::AttemptPlacedColumn(d.alsoPlaced)),
+                {{":t", kPlacedBefore}});
     int shelf = 10;
     if (d.shape == Shape::Received) {
       db().exec("update OrderDetailMng_2 set odipgo = '2024-03-02 10:00:00', odipgoamount = 1, odipgostock = 1");
@@ -154,7 +172,9 @@ class StepsWalkTest : public ::testing::Test {
     delete frmReleaseMng.data();
     delete frmBaljuProcessMng.data();
     delete frmVorevAro.data();
+    delete frmPayment.data();
     orders_.reset();
+    view_.reset();
     station2_.reset();
   }
   SqlConnection& db() { return *db_; }
@@ -183,13 +203,16 @@ class StepsWalkTest : public ::testing::Test {
     const Stock::ListedLine listed = StockTest::ListedNow(c, Ref(line));
     switch (step) {
       case Step::Attempt1:
-        // Placed before the list: cancelled since.
-        ASSERT_EQ(BaljuProcess::CancelOrder(c, LoginContext, 1, {listed}).done, 1);
-        break;
       case Step::Attempt2:
       case Step::Attempt3: {
-        const int a = step == Step::Attempt2 ? 2 : 3;
-        ASSERT_EQ(BaljuProcess::PurchaseOrder(c, LoginContext, a, {{Ref(line), "알라딘", listed.over}}, kSince).changed, 1);
+        // An attempt placed before the list is cancelled since; an open one placed since.
+        const int a = step == Step::Attempt1 ? 1 : step == Step::Attempt2 ? 2 : 3;
+        if (CellText(StockTest::LineValue(c, idx_[line], Stock::AttemptPlacedColumn(a))) == "y") {
+          ASSERT_EQ(BaljuProcess::CancelOrder(c, LoginContext, a, {listed}).done, 1);
+        } else {
+          ASSERT_EQ(BaljuProcess::PurchaseOrder(c, LoginContext, a, {{Ref(line), "알라딘", listed.over}}, kSince).changed,
+                    1);
+        }
         break;
       }
       case Step::Receipt:
@@ -208,8 +231,18 @@ class StepsWalkTest : public ::testing::Test {
         }
         break;
       case Step::Payment: {
-        Payment::PaidLines paid = Payment::LoadPaid(c, LoginContext, Number(line));
+        // A line whose attempt 1 is open is on no purchase order to pay: it is placed, paid and cancelled again.
+        const bool open = shape_ == Shape::Reopened;
+        if (open) {
+          ASSERT_EQ(BaljuProcess::PurchaseOrder(c, LoginContext, 1, {{Ref(line), "알라딘", listed.over}}, kSince).changed, 1);
+        }
+        // The line alone, as a panel that loaded it pays it.
+        const QString number = CellText(StockTest::LineValue(c, idx_[line], "odbaljunum"));
+        Payment::PaidLines paid{number, {StockTest::LoadedNow(c, FormEdit::Table::WholeOrderLines, idx_[line])}, {}, {}};
         ASSERT_EQ(Payment::Pay(c, LoginContext, paid, "9,800", QDateTime(kSince.date(), QTime())).stored.size(), 1);
+        if (open) {
+          ASSERT_EQ(BaljuProcess::CancelOrder(c, LoginContext, 1, {StockTest::ListedNow(c, Ref(line))}).done, 1);
+        }
         break;
       }
     }
@@ -264,6 +297,24 @@ class StepsWalkTest : public ::testing::Test {
     f->Button2Click();
     return f;
   }
+  TfrmOrderprocessMng* OrderView() {
+    view_ = std::make_unique<TfrmOrderprocessMng>();
+    Show(view_.get());
+    view_->CheckBox2->setChecked(true);
+    view_->Edit2->setText("하늘초");
+    view_->Button1Click();
+    return view_.get();
+  }
+  // 입금관리 with the panel open on the one purchase order of the lines.
+  TfrmPayment* Payments() {
+    auto* f = new TfrmPayment;
+    frmPayment = f;
+    Show(f);
+    f->Button1Click();
+    f->AdvColumnGrid1DblClick(f->AdvColumnGrid1->findRow(Payment::kSumBaljunum, Number(0)));
+    EXPECT_EQ(f->lbNumber->text(), Number(0));
+    return f;
+  }
   TfrmOrderMng* Registration() {
     auto* f = new TfrmOrderMng;
     orders_.reset(f);
@@ -292,6 +343,7 @@ class StepsWalkTest : public ::testing::Test {
   SqlConnection* db_ = nullptr;
   std::unique_ptr<SqlConnection> station2_;
   std::unique_ptr<QWidget> orders_;
+  std::unique_ptr<TfrmOrderprocessMng> view_;
   QStringList idx_;
   QString stock_;
   Shape shape_ = Shape::Placed;
@@ -462,6 +514,99 @@ std::vector<Driver> Drivers() {
                    EXPECT_EQ(line.value(Stock::AttemptCauseColumn(n)), "품절");
                  }});
   }
+  // The purchase commands of 발주관리, over the attempt its radio group picks.
+  const auto purchaseList = [](int n) {
+    return [n](A& t) {
+      t.PurchaseList();
+      frmBaljuProcessMng->RadioGroup2->setItemIndex(n - 1);
+    };
+  };
+  for (int n = 1; n <= Stock::kAttempts; ++n) {
+    const Step an = LineSteps::AttemptStep(n);
+    // Placed to the supplier each row shows, picked in the cell unseen by the cell's own write.
+    d.push_back({Command::PurchaseOrder, n, {an, R, Rl, P}, n == 1 ? Shape::Reopened : Shape::Placed, purchaseList(n),
+                 [n](A&) {
+                   Grid* g = frmBaljuProcessMng->AdvColumnGrid2;
+                   for (int r = 0; r < g->rowCount(); ++r) g->setCell(r, BaljuProcess::SupplierColumn(n), "교보문고");
+                   g->setAllChecked(true);
+                   frmBaljuProcessMng->AdvGlassButton3Click();
+                 },
+                 [n](A&, const QHash<QString, QString>& line) {
+                   EXPECT_EQ(line.value(Stock::AttemptSupplierColumn(n)), "교보문고");
+                   EXPECT_EQ(line.value(Stock::AttemptTimeColumn(n)), kPressed);
+                   EXPECT_EQ(line.value(Stock::AttemptPlacedColumn(n)), "y");
+                   if (n > 1) return;
+                   // A new number; the payment of the order the line was on moves beside it.
+                   EXPECT_EQ(line.value("odbaljunum"), "bj240305070809045");
+                   EXPECT_EQ(line.value("odpayment"), "");
+                   EXPECT_EQ(line.value("odprevpayment"), "9800");
+                   EXPECT_EQ(line.value("odprevpaymentdate"), kPaidBefore);
+                   EXPECT_TRUE(line.value("odprevbaljunum").startsWith("bj24030110000000"));
+                 }});
+    d.push_back({Command::PurchaseCancel, n, {an, R, Rl, P}, Shape::Placed, purchaseList(n),
+                 [](A&) {
+                   frmBaljuProcessMng->AdvColumnGrid2->setAllChecked(true);
+                   frmBaljuProcessMng->AdvGlassButton5Click();
+                 },
+                 [n](A&, const QHash<QString, QString>& line) {
+                   EXPECT_EQ(line.value(Stock::AttemptSupplierColumn(n)), "");
+                   EXPECT_EQ(line.value(Stock::AttemptTimeColumn(n)), "");
+                   EXPECT_EQ(line.value(Stock::AttemptPlacedColumn(n)), "");
+                 },
+                 0, 0, false, n == 1 ? 0 : n});
+    // A supplier for attempt 1, whose order stands as listed, is a correction: asked, and its time kept.
+    const auto corrected = [n](A&, const QHash<QString, QString>& line) {
+      EXPECT_EQ(line.value(Stock::AttemptSupplierColumn(n)), "교보문고");
+      EXPECT_EQ(line.value(Stock::AttemptTimeColumn(n)), n == 1 ? kPlacedBefore : kPressed);
+      EXPECT_EQ(line.value(Stock::AttemptPlacedColumn(n)), n == 1 ? "y" : "");
+    };
+    d.push_back({Command::OrderSupplierCell, n, {an}, Shape::Placed, purchaseList(n),
+                 [n](A& t) {
+                   Grid* g = frmBaljuProcessMng->AdvColumnGrid2;
+                   QAbstractItemModel* m = g->model();
+                   for (int i = 0; i < kLines; ++i)
+                     ASSERT_TRUE(m->setData(m->index(g->findRow(BaljuProcess::kIdx, t.idx_[i]), BaljuProcess::SupplierColumn(n)),
+                                            "교보문고", Qt::EditRole));
+                 },
+                 corrected});
+    d.push_back({Command::OrderSupplierBatch, n, {an, R, Rl, P}, Shape::Placed, purchaseList(n),
+                 [](A&) {
+                   frmBaljuProcessMng->Edit2->setText("교보문고");
+                   frmBaljuProcessMng->AdvColumnGrid2->setAllChecked(true);
+                   frmBaljuProcessMng->btnbatchbaljueditClick();
+                 },
+                 corrected});
+    d.push_back({Command::ViewSupplierCell, n, {an}, Shape::Placed, [](A& t) { t.OrderView(); },
+                 [n](A& t) {
+                   Grid* g = t.view_->AdvColumnGrid2;
+                   QAbstractItemModel* m = g->model();
+                   const int column = Stock::ByAttempt(n, OrderprocessMng::kBaljucom, OrderprocessMng::kBaljucom2,
+                                                       OrderprocessMng::kBaljucom3);
+                   for (int i = 0; i < kLines; ++i)
+                     ASSERT_TRUE(m->setData(m->index(g->findRow(OrderprocessMng::kIdx, t.idx_[i]), column), "교보문고",
+                                            Qt::EditRole));
+                 },
+                 corrected});
+  }
+  // Attempt 1's supplier alone: the time stays as it was.
+  d.push_back({Command::ViewSupplierBatch, 1, {A1, R, Rl, P}, Shape::Placed, [](A& t) { t.OrderView(); },
+               [](A& t) {
+                 QComboBox* combo = t.view_->cbselectbaljulist;
+                 combo->setCurrentIndex(combo->findText("교보문고"));
+                 t.view_->AdvColumnGrid2->setAllChecked(true);
+                 t.view_->btnbatchbaljueditClick();
+               },
+               [](A&, const QHash<QString, QString>& line) {
+                 EXPECT_EQ(line.value("odbaljucom"), "교보문고");
+                 EXPECT_EQ(line.value("odbalju"), kPlacedBefore);
+               }});
+  // The payment panel, loaded before the steps since, paid.
+  d.push_back({Command::Payment, 0, {A1, P}, Shape::OneOrder, [](A& t) { t.Payments(); },
+               [](A&) {
+                 frmPayment->MoneyEdit1->setText("9,800");
+                 frmPayment->Button2Click();
+               },
+               [](A&, const QHash<QString, QString>& line) { EXPECT_EQ(line.value("odpayment"), "9800"); }});
   d.push_back({Command::BookInfo, 0, {}, Shape::Placed,
                [](A& t) { t.ReceiptList(); },
                [](A& t) {
@@ -507,22 +652,6 @@ std::vector<Driver> Drivers() {
   return d;
 }
 
-// The commands of the table whose walk rows come when they read their steps from it (the purchase orders,
-// their suppliers and the payments go over what they compare in their own way today).
-const std::set<std::pair<Command, int>>& AwaitingTheirWalk() {
-  static const std::set<std::pair<Command, int>> awaiting = [] {
-    std::set<std::pair<Command, int>> a;
-    for (int n = 1; n <= Stock::kAttempts; ++n)
-      for (Command c : {Command::PurchaseOrder, Command::PurchaseCancel, Command::OrderSupplierCell,
-                        Command::OrderSupplierBatch, Command::ViewSupplierCell})
-        a.insert({c, n});
-    a.insert({Command::ViewSupplierBatch, 1});
-    a.insert({Command::Payment, 0});
-    return a;
-  }();
-  return awaiting;
-}
-
 QString Title(const Driver& d) {
   const LineSteps::Entry& e = LineSteps::Of(d.command, d.attempt);
   return e.window + " " + e.name;
@@ -539,26 +668,27 @@ TEST_F(StepsWalkTest, EachCommandPassesOverALineWhoseStepItBuildsOnWasDoneSince)
   }
 }
 
-// The table and the walk cover each other: every command of the table is walked (or awaits its walk), and
-// every command walked, or awaiting its walk, is declared there.
+// The table and the walk cover each other: every command of the table is walked, and every command walked is
+// declared there.
 TEST(StepsTable, EveryCommandIsWalked) {
   std::set<std::pair<Command, int>> walked;
   for (const Driver& d : Drivers()) EXPECT_TRUE(walked.insert({d.command, d.attempt}).second) << Title(d).toStdString();
   std::set<std::pair<Command, int>> declared;
   for (const LineSteps::Entry& e : LineSteps::Entries()) {
     EXPECT_TRUE(declared.insert({e.command, e.attempt}).second) << e.name.toStdString();
-    EXPECT_TRUE(walked.count({e.command, e.attempt}) + AwaitingTheirWalk().count({e.command, e.attempt}) == 1)
-        << e.window.toStdString() << " " << e.name.toStdString();
+    EXPECT_TRUE(walked.count({e.command, e.attempt})) << e.window.toStdString() << " " << e.name.toStdString();
   }
   for (const auto& w : walked) EXPECT_TRUE(declared.count(w)) << static_cast<int>(w.first) << " " << w.second;
-  for (const auto& a : AwaitingTheirWalk()) EXPECT_TRUE(declared.count(a)) << static_cast<int>(a.first) << " " << a.second;
 }
 
-// A command writes only steps it builds on; every step's columns are the order line's declared columns.
+// A command writes only steps it builds on; every step's columns are the order line's declared columns, and an
+// attempt's hold whether its order stands, so that a command building on the attempt compares that too.
 TEST(StepsTable, ACommandWritesNoStepItDoesNotBuildOn) {
   for (const LineSteps::Entry& e : LineSteps::Entries())
     for (Step s : e.writes) EXPECT_TRUE(e.buildsOn.contains(s)) << e.name.toStdString() << " " << LineSteps::StepName(s).toStdString();
   for (FormEdit::Table t : {FormEdit::Table::PurchaseAttempts, FormEdit::Table::WholeOrderLines})
     for (const QString& column : LineSteps::ColumnsOf(LineSteps::AllSteps()))
       EXPECT_TRUE(FormEdit::Columns(t).contains(column)) << column.toStdString();
+  for (int n = 1; n <= Stock::kAttempts; ++n)
+    EXPECT_TRUE(LineSteps::ColumnsOf(LineSteps::AttemptStep(n)).contains(Stock::AttemptPlacedColumn(n))) << n;
 }
