@@ -295,6 +295,35 @@ TEST_F(ReleaseLogicTest, AScannedLineReleasedByAnotherStationMeanwhileIsAskedAbo
   EXPECT_EQ(listed, Now(a1_));
 }
 
+// The scanned line's release asked about is cancelled at the other station while the question stands: 예
+// releases nothing over the line as it is then (there is no release to go by), it asks again, naming the
+// cancel; 아니오 leaves the line unreleased.
+TEST_F(ReleaseLogicTest, AReleaseCancelledWhileTheQuestionStoodIsAskedAboutAgain) {
+  FormEdit::Loaded listed = Now(a1_);
+  SqlConnection station2("station2", TestDb::params());
+  FormEdit::Loaded there = listed;
+  ASSERT_EQ(ReleaseOne(station2, LoginContext, {"od24-0301-100000000", a1_}, there, "1", StockTest::FixedTime(), {}),
+            LineSteps::Wrote::Stored);
+  QStringList asked;
+  const auto answer = [&](const QString& q) {
+    asked << q;
+    if (asked.size() > 1) return false;
+    EXPECT_EQ(CancelReleases(station2, LoginContext, {StockTest::ListedNow(station2, {"od24-0301-100000000", a1_})}).done,
+              1);
+    return true;
+  };
+  EXPECT_EQ(ReleaseOne(db(), LoginContext, {"od24-0301-100000000", a1_}, listed, "2",
+                       StockTest::FixedTime().addSecs(60), answer),
+            LineSteps::Wrote::Declined);
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_EQ(asked[1], QStringLiteral("이 주문건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다: idx %1 「어린 왕자」\r\n"
+                                     "고친 칸: 출고 「」, 출고수량 「0」\r\n"
+                                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+                         .arg(a1_));
+  EXPECT_TRUE(StockTest::LineValue(db(), a1_, "odchulgo").isNull());
+  EXPECT_EQ(Value(a1_, "odchulgoamount"), "0");
+}
+
 TEST_F(ReleaseLogicTest, CancelListsTheLineAgain) {
   // A line never released has no release to cancel: the count says so, and names it.
   Stock::ListedBatch b = CancelReleases(db(), LoginContext, {Listed("od24-0301-100000000", a1_)});
