@@ -167,8 +167,8 @@ void TfrmPumjulMng::save(int attempt) {
       },
            {}, FailText(attempt)))
     return;
-  // The attempt was placed or cancelled since, or the line deleted: named, nothing written, the boxes keep
-  // what the clerk entered.
+  // The line deleted since (or a step the save stands on without writing it changed): named, nothing written,
+  // the boxes keep what the clerk entered.
   if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
     Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("저장"))
                                                        : LineSteps::PassedOverText(passed, QStringLiteral("저장")));

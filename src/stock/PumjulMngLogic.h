@@ -33,10 +33,10 @@ QStringList ReasonColumns(int attempt);
 
 // Saves the reason at reasonIndex of Reasons() (-1: none chosen, a failure), the memo and the
 // supplier, both trimmed, as attempt 1, 2 or 3 of the line, only over the attempt as `loaded` holds it
-// (LineSteps::WriteLine for LineSteps::Command::Reasons: the attempt cancelled since is passed over,
-// *passedOver naming it; another supplier for an order that stands is asked about as a correction of it, and
-// another station's change of the columns written as such, ask; a stored save moves `loaded` on for them). A
-// line that is not the login office's is a failure.
+// (LineSteps::WriteLine for LineSteps::Command::Reasons: another supplier for an order that stands is asked
+// about as a correction of it, and a change of the attempt since as such, ask; a line deleted since is Gone,
+// *passedOver naming it; a stored save moves `loaded` on for the columns written). A line that is not the
+// login office's is a failure.
 LineSteps::Wrote SaveReason(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line, int attempt,
                             int reasonIndex, const QString& memo, const QString& supplier, FormEdit::Loaded& loaded,
                             const FormEdit::Ask& ask = {}, FormEdit::ChangedRow* passedOver = nullptr);

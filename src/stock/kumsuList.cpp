@@ -328,8 +328,8 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
     g->setCell(row, col, found.kept ? found.supplier : stored);
     return;
   }
-  // The attempt's order was cancelled since the list, or the line deleted: named, and the line keeps what it
-  // holds; the cell what the clerk typed.
+  // The line deleted since the list (or a step the write stands on without writing it changed): named, and the
+  // line keeps what it holds; the cell what the clerk typed.
   if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
     Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("수정"))
                                                        : LineSteps::PassedOverText(passed, QStringLiteral("수정")));
