@@ -429,8 +429,10 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
   if (kept.isEmpty()) {
     set += QStringLiteral(", ISBN = :doorIsbn");
   } else {
-    // The column as a key: without the hyphens and blanks it may have been written with.
-    set += QStringLiteral(", ISBN = case when replace(replace(ISBN, '-', ''), ' ', '') in (%1) then ISBN else :doorIsbn end")
+    // The column as the book it names: its key (ISBNKEY, which the table makes from it by the program's rule,
+    // whatever qualifier, additional code or hyphens it was stored with) among the record's, so that the
+    // statement keeps it exactly when KeepsKey does.
+    set += QStringLiteral(", ISBN = case when ISBNKEY in (%1) then ISBN else :doorIsbn end")
                .arg(ValueList(QStringLiteral("doorKept"), kept, setBinds));
   }
   const Binds columns = ColumnBinds(c);
@@ -508,7 +510,8 @@ int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& i
   if (!set.empty()) sql += Assignments(set) + QStringLiteral(", ");
   sql += QStringLiteral("MARCFILE = ") + kRecordBind;
   binds.emplace_back(kRecordBind, QVariant(record.bytes()));
-  sql += QStringLiteral(" where ISBN in (%1)").arg(ValueList(QStringLiteral("doorIsbn"), isbns, binds)) + condition;
+  // By the key the table keeps of each stored ISBN: a record stored as its 020 was written is found too.
+  sql += QStringLiteral(" where ISBNKEY in (%1)").arg(ValueList(QStringLiteral("doorIsbn"), isbns, binds)) + condition;
   binds.insert(binds.end(), conditionBinds.begin(), conditionBinds.end());
   return db.exec(sql, binds);
 }

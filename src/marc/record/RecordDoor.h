@@ -178,8 +178,9 @@ class Inserter {
   KeyedInserter keys_;
 };
 
-// Writes the record and `set` over every stored record whose ISBN is one of `isbns` (one value each) and
-// that meets `condition`; returns how many. For writers whose clerk chose to write over what is stored
+// Writes the record and `set` over every stored record whose ISBN names one of `isbns` (keys, IsbnLookupKeys:
+// the ISBN's key, ISBNKEY, is one of them, however the ISBN was stored) and that meets `condition`; returns
+// how many. For writers whose clerk chose to write over what is stored
 // under the ISBN (the import's overwrite, the conversion of uploaded rows, the new-record form).
 int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& isbns, const Binds& set,
                  const QString& condition = {}, const Binds& conditionBinds = {});

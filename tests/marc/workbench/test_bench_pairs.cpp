@@ -323,7 +323,7 @@ TEST_F(PairTest, RestoredRecordsAreFoundAgainAfterTheRebuild) {
   db().exec("delete from MarcTextGram where gram = '유령'");
   expectSameAsPlainLike("rebuild resumed");
   EXPECT_EQ(db().rows("select what from MarcGramFill order by what"),
-            (Rows{{"authors"}, {"count"}, {"publishers"}, {"rows"}, {"titles"}}));
+            (Rows{{"authors"}, {"count"}, {"isbnkeys"}, {"publishers"}, {"rows"}, {"titles"}}));
 }
 
 // On a server whose default collation for utf8mb4 is another (newer MariaDB releases; 10.11 has
@@ -366,7 +366,7 @@ TEST_F(PairTest, UpgradeDatesPairsMadeBeforeTheyCarriedTheWorkDate) {
   EXPECT_EQ(TestDb::DbScript("upgrade"), "");
   EXPECT_EQ(db().rows("select col, gram, NO from MarcTextGram order by col, gram, NO"), pairs);
   EXPECT_EQ(db().rows("select what from MarcGramFill order by what"),
-            (Rows{{"authors"}, {"count"}, {"publishers"}, {"rows"}, {"titles"}}));
+            (Rows{{"authors"}, {"count"}, {"isbnkeys"}, {"publishers"}, {"rows"}, {"titles"}}));
   expectSameAsPlainLike("dated at the upgrade");
   db().exec("update MARCTEXT set REGDATE = '20240301' where NO = 1");
   expectSameAsPlainLike("dated, then written");
