@@ -41,9 +41,6 @@ ALTER TABLE MARCTEXT ADD INDEX IF NOT EXISTS idx_marctext_isbnkey (ISBNKEY, COMP
 -- ("9788936433871 03810") end at the first blank or hyphen that closes a valid ISBN-13 or ISBN-10. Empty
 -- when the text begins with no number. Characters are taken as code points (utf32).
 DELIMITER $$
-CREATE OR REPLACE FUNCTION MarcIsbnSeparator(p_c INT) RETURNS BOOL DETERMINISTIC NO SQL
-  RETURN p_c IN (32, 9, 160, 8199, 8239, 12288, 45, 8208, 8209, 8210, 8211, 8212, 8213, 8722, 65293)$$
-
 -- Whether digits make a valid ISBN: ten whose check digit fits the nine before it, or thirteen whose
 -- check digit fits the twelve (only digits reach it: a final X ends the number at ten characters).
 CREATE OR REPLACE FUNCTION MarcIsbnDigitsValid(p_key VARCHAR(13) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci)
@@ -63,27 +60,32 @@ CREATE OR REPLACE FUNCTION MarcIsbnKey(p_text VARCHAR(1000) CHARACTER SET utf8mb
   RETURNS VARCHAR(1000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci
   DETERMINISTIC NO SQL
 BEGIN
-  DECLARE n INT DEFAULT coalesce(char_length(p_text), 0);
+  -- The text's characters as code points: one per unit of utf32.
+  DECLARE u VARCHAR(1000) CHARACTER SET utf32 DEFAULT convert(coalesce(p_text, '') using utf32);
+  DECLARE n INT DEFAULT char_length(u);
   DECLARE i INT DEFAULT 1;
   DECLARE c INT DEFAULT 0;
   DECLARE pass INT DEFAULT 0;
   DECLARE k VARCHAR(1000) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci DEFAULT '';
   DECLARE closed10 BOOL DEFAULT FALSE;
   DECLARE closed13 BOOL DEFAULT FALSE;
-  -- Separators and controls before the number; after a label "ISBN" (and its colon) once more.
+  -- Most stored ISBNs are their own key: digits alone, at most thirteen.
+  IF n <= 13 AND p_text NOT REGEXP '[^0-9]' THEN
+    RETURN p_text;
+  END IF;
+  -- Separators (blanks and hyphens of any width) and controls before the number; after a label "ISBN"
+  -- (and its colon) once more.
   WHILE pass < 2 DO
-    SET c = ord(convert(substring(p_text, i, 1) using utf32));
-    WHILE i <= n AND (MarcIsbnSeparator(c) OR c < 32) DO
+    SET c = ord(substring(u, i, 1));
+    WHILE i <= n AND (c < 33 OR c IN (45, 160, 8199, 8208, 8209, 8210, 8211, 8212, 8213, 8239, 8722, 12288, 65293)) DO
       SET i = i + 1;
-      SET c = ord(convert(substring(p_text, i, 1) using utf32));
+      SET c = ord(substring(u, i, 1));
     END WHILE;
     SET pass = pass + 1;
-    IF pass = 1 AND i + 3 <= n AND c IN (73, 105)
-       AND ord(convert(substring(p_text, i + 1, 1) using utf32)) IN (83, 115)
-       AND ord(convert(substring(p_text, i + 2, 1) using utf32)) IN (66, 98)
-       AND ord(convert(substring(p_text, i + 3, 1) using utf32)) IN (78, 110) THEN
+    IF pass = 1 AND i + 3 <= n AND c IN (73, 105) AND ord(substring(u, i + 1, 1)) IN (83, 115)
+       AND ord(substring(u, i + 2, 1)) IN (66, 98) AND ord(substring(u, i + 3, 1)) IN (78, 110) THEN
       SET i = i + 4;
-      IF i <= n AND ord(convert(substring(p_text, i, 1) using utf32)) IN (58, 65306) THEN
+      IF i <= n AND ord(substring(u, i, 1)) IN (58, 65306) THEN
         SET i = i + 1;
       END IF;
     ELSE
@@ -91,7 +93,7 @@ BEGIN
     END IF;
   END WHILE;
   number: WHILE i <= n DO
-    SET c = ord(convert(substring(p_text, i, 1) using utf32));
+    SET c = ord(substring(u, i, 1));
     -- Full-width digits and X are read as theirs, a small x as X.
     IF c BETWEEN 65296 AND 65305 THEN
       SET c = c - 65248;
@@ -103,7 +105,7 @@ BEGIN
     ELSEIF c = 88 AND char_length(k) = 9 THEN
       SET k = concat(k, 'X');
       LEAVE number;
-    ELSEIF MarcIsbnSeparator(c) THEN
+    ELSEIF c IN (9, 32, 45, 160, 8199, 8208, 8209, 8210, 8211, 8212, 8213, 8239, 8722, 12288, 65293) THEN
       -- Where a separator closed the digits read so far, for a run too long to be one ISBN.
       IF char_length(k) = 10 THEN
         SET closed10 = TRUE;
