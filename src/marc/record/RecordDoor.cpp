@@ -126,6 +126,15 @@ QString DataOutsideQuestion(const QString& where, const QStringList& shown, QCha
          QStringLiteral("\r\n\r\nISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. ") + asked;
 }
 
+QString PercentInsideQuestion(const QString& where, const QStringList& lines, const QString& asked) {
+  const QString at = where.isEmpty() ? QString() : where + QStringLiteral(": ");
+  return at + QStringLiteral("필드 중간에 필드 끝 기호(%)가 있고 그 뒤에 같은 필드의 내용이 이어지는 줄이 있습니다:\r\n") +
+         lines.join(QStringLiteral("\r\n")) +
+         QStringLiteral("\r\n\r\n이 %를 필드 끝으로 읽으면 %는 없어지고 뒤의 내용이 필드에 붙습니다. 중간의 %를 데이터(50% 같은 "
+                        "글자)로 두고 ") +
+         asked;
+}
+
 Admitted Admit(const Inspection& inspection, const QString& where) {
   if (!inspection.ok()) throw AppError(RefusedText(inspection, where));
   Admitted a;

@@ -74,6 +74,11 @@ QStringList FieldsWithDataOutside(const QString& text);
 // shows before a subfield code, ending with what is asked ("이대로 저장하시겠습니까?").
 QString DataOutsideQuestion(const QString& where, const QStringList& shown, QChar subfieldMark, const QString& asked);
 
+// The question asked, 아니오 ready, before text typed in the tagged text form whose lines hold a "%" that more of
+// the field follows (LinesWithPercentInside) is stored or applied: after where when it is not empty, the lines,
+// saying that 예 keeps each such "%" as data (WithPercentInsideAsData), ending with what is asked.
+QString PercentInsideQuestion(const QString& where, const QStringList& lines, const QString& asked);
+
 // A record the door let in: its text as the tables keep it, and the columns it gives MARCTEXT.
 class Admitted {
  public:

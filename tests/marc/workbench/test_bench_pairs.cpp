@@ -130,6 +130,8 @@ TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeAfterEveryWriter) {
   ApplyResult a = ApplyRecord(db(), LoginContext, rows, r, rows.record(r), true, false, kNow);
   ASSERT_EQ(a.outcome, ApplyResult::Inserted);
   EXPECT_EQ(titled("소년"), QStringList({QString::number(a.no)}));
+  // The title's "%" is data: asked about, and kept so.
+  dialogs_.answer(true);
   a = ApplyRecord(db(), LoginContext, rows, r, Record("9788936434120", "바다 이야기 50%", "한강"), true, false, kNow);
   ASSERT_EQ(a.outcome, ApplyResult::Updated);
   EXPECT_EQ(titled("소년"), QStringList());
