@@ -4,8 +4,12 @@
 // the import's duplicate check and upload, the new-record form, the ISBN question), and an apply or an editor
 // save that keeps the book keeps the key as stored, also when another record holds the ISBN of a 020 typed
 // beside it. The key the table keeps beside each stored ISBN is the program's key of it.
+#include <QCheckBox>
+#include <QColor>
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <random>
 
 #include "../workbench/BenchTestUtil.h"

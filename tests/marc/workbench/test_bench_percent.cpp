@@ -4,6 +4,7 @@
 // 아니오 ready, as the record editor asks about the same line; 예 keeps the sign as data, 아니오 changes nothing
 // and says so. Never dropped with "완료".
 #include <QCoreApplication>
+#include <QLabel>
 #include <QRadioButton>
 #include <functional>
 
