@@ -128,6 +128,15 @@ QString DataOutsideQuestion(const QString& where, const QStringList& shown, QCha
          QStringLiteral("\r\n\r\nISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. ") + asked;
 }
 
+QString PercentInsideQuestion(const QString& where, const QStringList& lines, const QString& asked) {
+  const QString at = where.isEmpty() ? QString() : where + QStringLiteral(": ");
+  return at + QStringLiteral("필드 중간에 필드 끝 기호(%)가 있고 그 뒤에 같은 필드의 내용이 이어지는 줄이 있습니다:\r\n") +
+         lines.join(QStringLiteral("\r\n")) +
+         QStringLiteral("\r\n\r\n이 %를 필드 끝으로 읽으면 %는 없어지고 뒤의 내용이 필드에 붙습니다. 중간의 %를 데이터(50% 같은 "
+                        "글자)로 두고 ") +
+         asked;
+}
+
 Admitted Admit(const Inspection& inspection, const QString& where) {
   if (!inspection.ok()) throw AppError(RefusedText(inspection, where));
   Admitted a;
@@ -445,8 +454,10 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
   if (kept.isEmpty()) {
     set += QStringLiteral(", ISBN = :doorIsbn");
   } else {
-    // The column as a key: without the hyphens and blanks it may have been written with.
-    set += QStringLiteral(", ISBN = case when replace(replace(ISBN, '-', ''), ' ', '') in (%1) then ISBN else :doorIsbn end")
+    // The column as the book it names: its key (ISBNKEY, which the table makes from it by the program's rule,
+    // whatever qualifier, additional code or hyphens it was stored with) among the record's, so that the
+    // statement keeps it exactly when KeepsKey does.
+    set += QStringLiteral(", ISBN = case when ISBNKEY in (%1) then ISBN else :doorIsbn end")
                .arg(ValueList(QStringLiteral("doorKept"), kept, setBinds));
   }
   const Binds columns = ColumnBinds(c);
@@ -536,8 +547,9 @@ int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& i
   sql += QStringLiteral("MARCFILE = ") + kRecordBind;
   binds.emplace_back(kRecordBind, QVariant(record.bytes()));
   Binds whereBinds;
+  // By the key the table keeps of each stored ISBN: a record stored as its 020 was written is found too.
   const QString where =
-      QStringLiteral(" where ISBN in (%1)").arg(ValueList(QStringLiteral("doorIsbn"), isbns, whereBinds)) + condition;
+      QStringLiteral(" where ISBNKEY in (%1)").arg(ValueList(QStringLiteral("doorIsbn"), isbns, whereBinds)) + condition;
   whereBinds.insert(whereBinds.end(), conditionBinds.begin(), conditionBinds.end());
   sql += where;
   binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());

@@ -74,6 +74,11 @@ QStringList FieldsWithDataOutside(const QString& text);
 // shows before a subfield code, ending with what is asked ("이대로 저장하시겠습니까?").
 QString DataOutsideQuestion(const QString& where, const QStringList& shown, QChar subfieldMark, const QString& asked);
 
+// The question asked, 아니오 ready, before text typed in the tagged text form whose lines hold a "%" that more of
+// the field follows (LinesWithPercentInside) is stored or applied: after where when it is not empty, the lines,
+// saying that 예 keeps each such "%" as data (WithPercentInsideAsData), ending with what is asked.
+QString PercentInsideQuestion(const QString& where, const QStringList& lines, const QString& asked);
+
 // A record the door let in: its text as the tables keep it, and the columns it gives MARCTEXT.
 class Admitted {
  public:
@@ -178,8 +183,9 @@ class Inserter {
   KeyedInserter keys_;
 };
 
-// Writes the record and `set` over every stored record whose ISBN is one of `isbns` (one value each) and
-// that meets `condition`; returns how many. For writers whose clerk chose to write over what is stored
+// Writes the record and `set` over every stored record whose ISBN names one of `isbns` (keys, IsbnLookupKeys:
+// the ISBN's key, ISBNKEY, is one of them, however the ISBN was stored) and that meets `condition`; returns
+// how many. For writers whose clerk chose to write over what is stored
 // under the ISBN (the import's overwrite, the conversion of uploaded rows, the new-record form).
 int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& isbns, const Binds& set,
                  const QString& condition = {}, const Binds& conditionBinds = {});

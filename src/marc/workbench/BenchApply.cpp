@@ -77,6 +77,25 @@ bool AgreedToDataOutside(int row, const QString& record, bool store, const QStri
   return true;
 }
 
+QString PercentInsideQuestionText(int row, const QStringList& lines, bool store) {
+  return RecordDoor::PercentInsideQuestion(QStringLiteral("%1행").arg(row + 1), lines,
+                                           store ? QStringLiteral("저장하시겠습니까?") : QStringLiteral("행에 적용하시겠습니까?"));
+}
+
+QString PercentInsideDeclinedText(int row) {
+  return QStringLiteral("%1행: 필드 중간에 필드 끝 기호(%)가 있는 줄이 있어 적용하지 않았습니다. 행의 마크와 DB의 마크는 "
+                        "그대로입니다.")
+      .arg(row + 1);
+}
+
+bool AgreedToPercentInside(int row, QString& typed, bool store) {
+  const QStringList lines = LinesWithPercentInside(typed);
+  if (lines.isEmpty()) return true;
+  if (!Dialogs::questionDefaultNo(PercentInsideQuestionText(row, lines, store))) return false;
+  typed = WithPercentInsideAsData(typed);
+  return true;
+}
+
 QString NotAppliedStatusText(int row, const QString& why) {
   QString line = SplitLines(Trim(why)).join(u' ');
   const QString named = QStringLiteral("%1행").arg(row + 1);
@@ -130,9 +149,16 @@ qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, 
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, bool foreign, const QDateTime& now,
                         const MarcText::AskOverwrite& ask, const QStringList& unasked) {
-  const QString record = AppliedRecordText(memoText, row);
+  QString record = AppliedRecordText(memoText, row);
   ApplyResult r;
   // Asked before anything changes: no leaves the row, its memo and the table as they were.
+  QString typed = memoText;
+  if (!AgreedToPercentInside(row, typed, store && !foreign)) {
+    r.outcome = ApplyResult::NotApplied;
+    r.status = PercentInsideDeclinedText(row);
+    return r;
+  }
+  if (typed != memoText) record = AppliedRecordText(typed, row);
   if (!AgreedToDataOutside(row, record, store && !foreign, unasked, &r.agreed)) {
     r.outcome = ApplyResult::NotApplied;
     r.status = DataOutsideDeclinedText(row);

@@ -42,8 +42,8 @@ Rows DetailRows(SqlConnection& db, const DetailQuery& q, qint64 matches = -1);
 // column), author, publisher and year on MARCSCH; every value trimmed; column 21 the record as stored.
 Rows IsoTableRows(SqlConnection& db, const DetailQuery& q);
 
-// The ISBN list search: the first stored record of an ISBN or its twin, in all offices or in one, in
-// the order of the ISBN index (ISBN, office, NO). The statement is prepared once and re-bound for every
+// The ISBN list search: the first stored record of an ISBN or its twin (by the key the table keeps of each
+// stored ISBN, ISBNKEY), in all offices or in one, in the order of that key's index (key, office, NO). The statement is prepared once and re-bound for every
 // ISBN.
 class IsbnListSearch {
  public:

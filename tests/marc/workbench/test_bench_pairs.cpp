@@ -130,6 +130,8 @@ TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeAfterEveryWriter) {
   ApplyResult a = ApplyRecord(db(), LoginContext, rows, r, rows.record(r), true, false, kNow);
   ASSERT_EQ(a.outcome, ApplyResult::Inserted);
   EXPECT_EQ(titled("소년"), QStringList({QString::number(a.no)}));
+  // The title's "%" is data: asked about, and kept so.
+  dialogs_.answer(true);
   a = ApplyRecord(db(), LoginContext, rows, r, Record("9788936434120", "바다 이야기 50%", "한강"), true, false, kNow);
   ASSERT_EQ(a.outcome, ApplyResult::Updated);
   EXPECT_EQ(titled("소년"), QStringList());
@@ -323,7 +325,7 @@ TEST_F(PairTest, RestoredRecordsAreFoundAgainAfterTheRebuild) {
   db().exec("delete from MarcTextGram where gram = '유령'");
   expectSameAsPlainLike("rebuild resumed");
   EXPECT_EQ(db().rows("select what from MarcGramFill order by what"),
-            (Rows{{"authors"}, {"count"}, {"publishers"}, {"rows"}, {"titles"}}));
+            (Rows{{"authors"}, {"count"}, {"isbnkeys"}, {"publishers"}, {"rows"}, {"titles"}}));
 }
 
 // On a server whose default collation for utf8mb4 is another (newer MariaDB releases; 10.11 has
@@ -366,7 +368,7 @@ TEST_F(PairTest, UpgradeDatesPairsMadeBeforeTheyCarriedTheWorkDate) {
   EXPECT_EQ(TestDb::DbScript("upgrade"), "");
   EXPECT_EQ(db().rows("select col, gram, NO from MarcTextGram order by col, gram, NO"), pairs);
   EXPECT_EQ(db().rows("select what from MarcGramFill order by what"),
-            (Rows{{"authors"}, {"count"}, {"publishers"}, {"rows"}, {"titles"}}));
+            (Rows{{"authors"}, {"count"}, {"isbnkeys"}, {"publishers"}, {"rows"}, {"titles"}}));
   expectSameAsPlainLike("dated at the upgrade");
   db().exec("update MARCTEXT set REGDATE = '20240301' where NO = 1");
   expectSameAsPlainLike("dated, then written");
@@ -393,4 +395,34 @@ TEST_F(PairTest, UpgradeFillsTheTablesForRecordsStoredBeforeThem) {
   db().exec("update MARCTEXT set TITLE = '바다 이야기' where NO = 1");
   db().exec("delete from MARCTEXT where NO = 2");
   expectSameAsPlainLike("upgraded, then written");
+}
+
+// A database made before the records kept their ISBN's key: scripts/db.sh upgrade adds the column and makes
+// the key of every record stored meanwhile, so the ISBN searches find them under any form of their book, and
+// the triggers keep it from then on. Keys made otherwise (a restore, a writer past the triggers) are told of,
+// and the rebuild makes them again.
+TEST_F(PairTest, UpgradeAndRebuildMakeTheIsbnKeysOfRecordsStoredWithoutThem) {
+  if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
+  db().exec("drop trigger MARCTEXT_isbnkey_insert");
+  db().exec("drop trigger MARCTEXT_isbnkey_update");
+  db().exec("alter table MARCTEXT drop index idx_marctext_isbnkey, drop column ISBNKEY");
+  db().exec("delete from MarcGramFill where what = 'isbnkeys'");
+  Store(1, "9788936433871 03810", "열쇠", "ofcA");
+  Store(2, "0460010212 (pbk.)", "The rainbow", "ofcA");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
+  EXPECT_EQ(db().rows("select NO, ISBNKEY from MARCTEXT order by NO"), (Rows{{"1", "9788936433871"}, {"2", "0460010212"}}));
+  IsbnChunkSearch search(db(), false);
+  const QList<QStringList> found = search.rows({"8936433873", "9780460010214"});
+  EXPECT_EQ(found.value(0).value(kSno), "1");
+  EXPECT_EQ(found.value(1).value(kSno), "2");
+  db().exec("update MARCTEXT set ISBN = '979-11-6254-064-0' where NO = 1");
+  EXPECT_EQ(db().scalar("select ISBNKEY from MARCTEXT where NO = 1").toString(), "9791162540640");
+
+  db().exec("drop trigger MARCTEXT_isbnkey_update");
+  db().exec("update MARCTEXT set ISBNKEY = '1'");
+  EXPECT_TRUE(TestDb::DbScript("upgrade").contains("ISBN keys of a sample made otherwise than from their ISBN 2"));
+  TestDb::DbScript("rebuild");
+  EXPECT_EQ(db().rows("select NO, ISBNKEY from MARCTEXT order by NO"), (Rows{{"1", "9791162540640"}, {"2", "0460010212"}}));
+  EXPECT_EQ(MarcPairs::Disagreement(db()), "");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
 }
