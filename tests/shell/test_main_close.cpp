@@ -1,16 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QLabel>
 #include <QList>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
 #include "app/DM.h"
 #include "app/WorkWindow.h"
+#include "marc/import/MarcUpload.h"
+#include "marc/import/MarcUploadFiles.h"
+#include "platform/AppError.h"
 #include "platform/Grid.h"
+#include "platform/SheetWriter.h"
+#include "platform/TransactionGate.h"
 #include "shell/MainForm.h"
 #include "stock/ReleaseMng.h"
 #include "stock/ReleaseMngLogic.h"
@@ -19,6 +29,8 @@
 #include "stock/VorevAroLogic.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDb.h"
+#include "support/TestKit.h"
+#include "../marc/import/MarcTestRecords.h"
 #include "../stock/OrderLinesFixture.h"
 #include "../stock/StockBookFixture.h"
 
@@ -222,3 +234,55 @@ TEST_F(MainCloseTest, AWindowsRunningCommandIsWaitedFor) {
   EXPECT_TRUE(end.closedFirst);
   EXPECT_TRUE(dialogs_.shown.empty());
 }
+
+// The main window closed while the stock window uploads a sheet in one transaction (which holds every other
+// window's input and close): the close still reaches it, stops the upload as closing its own window does,
+// which then stores nothing and says so; once the upload has returned, the program ends as after any batch.
+TEST_F(MainCloseTest, ClosingTheMainWindowDuringABatchInOneTransactionWaitsForIt) {
+  QList<QStringList> sheet{{"재고번호", "재고수량", "등급", "분야", "나이", "도서명", "저자", "출판사", "ISBN13", "표지",
+                            "출판년도", "화페단위", "외화가격", "원화가격", "원화환율", "매입률", "매입가", "비고"}};
+  for (int i = 1; i <= 3; ++i)
+    sheet << QStringList{QStringLiteral("S-%1").arg(i), "2", "아동", "동화", "7~8", QStringLiteral("책 %1").arg(i), "저자",
+                         "출판사", QStringLiteral("97911625%1").arg(i + 10000, 5, 10, QLatin1Char('0')), "HC", "2015",
+                         "", "", "9800", "", "70", "6860", ""};
+  const QString file = TestKit::TempDir() + "/재고3.xlsx";
+  SheetWriter::write(file, sheet, {0, 8});
+  frmVorevAro = new TfrmVorevAro;
+  frmVorevAro->show();
+  QPointer<TfrmVorevAro> stock = frmVorevAro.data();
+  stock->ReadSheet(file);
+  ASSERT_EQ(stock->AdvColumnGrid2->rowCount(), 3);
+  stock->AdvColumnGrid2->setAllChecked(true);
+  dialogs_.clear();
+  const auto stored = [] {
+    return DataModule2->SQLConnection1->scalar("select count(*) from VorevAro where title like '책 %'").toInt();
+  };
+
+  EndWatch end;
+  bool inTransaction = false;
+  bool closed = true;
+  QTimer::singleShot(0, frmMain, [&] {
+    inTransaction = TransactionGate::active();
+    closed = frmMain->close();
+  });
+  {
+    const WorkWindow::Command click(stock);
+    stock->btnElxupupdateClick();
+    EXPECT_TRUE(inTransaction);
+    EXPECT_FALSE(closed);  // asked for, waiting for the upload
+  }
+  EXPECT_EQ(dialogs_.messages(), QStringList{QStringLiteral("창을 닫아 작업을 멈췄습니다. 아무것도 저장하지 않았습니다.")});
+  EXPECT_EQ(stored(), 0);
+  EXPECT_TRUE(frmMain->isVisible());
+  EXPECT_EQ(end.quits, 0);
+
+  Flush();
+  EXPECT_FALSE(stock);
+  EXPECT_FALSE(frmMain->isVisible());
+  EXPECT_FALSE(Connected());
+  EXPECT_EQ(end.quits, 1);
+  EXPECT_TRUE(end.closedFirst);
+  EXPECT_TRUE(end.closedAfterDisconnect.isEmpty());
+  EXPECT_EQ(dialogs_.messages().size(), 1);
+}
+
