@@ -166,9 +166,16 @@ bool TfrmMain::closeWorkWindows() {
     if (!waitingForWork_) {
       waitingForWork_ = true;
       // As its own close does: a batch stops after its row and says so (one in a transaction stores nothing
-      // then), a window closes once its command has returned.
-      for (const QPointer<WorkWindow>& w : busy)
-        if (w) w->close();
+      // then), a window closes once its command has returned. A window that stays (its close refused, its
+      // question answered so) keeps the program running: the close is dropped.
+      for (const QPointer<WorkWindow>& w : busy) {
+        if (!w) continue;
+        w->close();
+        if (w && w->isVisible() && !w->closeAgreed()) {
+          waitingForWork_ = false;
+          return false;
+        }
+      }
       WorkWindow::whenIdle(this, [this] {
         waitingForWork_ = false;
         close();
