@@ -130,6 +130,7 @@ class TfrmMarcUpload : public WorkWindow {
 
  protected:
   bool FormClose() override;
+  bool closesWhenWorkStops() const override { return closeWhenDone_; }
 
  private:
   // A record the clerk typed (the memo, or the record's cell) into row r, as the door lets a typed record
