@@ -501,6 +501,58 @@ TEST_F(CreatorTest, TextTypedAfterAFieldsEndIsStoredInsideThatField) {
       << CreateMarc::StoredRecordText(db(), no).toStdString();
 }
 
+// A "%" typed inside a field with more of the field after it and a closing "%" ("500  $a50% 할인%") reads both as
+// data and as the field's end: the creator's save of a built record and its "수정" of a stored one ask first, 아니오
+// ready, as the work bench asks about the same line. 아니오 stores nothing and says nothing; 예 keeps the sign as
+// data.
+TEST_F(CreatorTest, APercentFollowedByMoreOfTheFieldIsAskedAboutBeforeItIsStored) {
+  const QString typed = QStringLiteral("500  $a50% 할인%");
+  const auto question = [&](const QString& where) {
+    return where + ": 필드 중간에 필드 끝 기호(%)가 있고 그 뒤에 같은 필드의 내용이 이어지는 줄이 있습니다:\r\n" + typed +
+           "\r\n\r\n이 %를 필드 끝으로 읽으면 %는 없어지고 뒤의 내용이 필드에 붙습니다. 중간의 %를 데이터(50% 같은 글자)로 "
+           "두고 저장하시겠습니까?";
+  };
+  const auto storedText = [this] {
+    const Rows rows = db().rows("select no from MARCFILE");
+    return rows.size() == 1 ? CreateMarc::StoredRecordText(db(), rows[0].value(0).toLongLong()) : QString();
+  };
+  for (const bool update : {false, true}) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(update ? "수정" : "저장") + (yes ? ": 예" : ": 아니오"));
+      TestDb::truncate({"MARCFILE", "MARCSCH"});
+      form_->Memo3->setPlainText("9788912345679");
+      form_->Button4Click();
+      clickHeld("1");
+      QString before;
+      if (update) {
+        form_->Button5Click();
+        form_->Memo5->setPlainText("9788912345679");
+        form_->Button8Click();
+        ASSERT_EQ(form_->DBGrid2->rowCount(), 1);
+        form_->DBGrid2->setCurrentCell(0, TfrmCreateMarc::sTitle);
+        form_->DBGrid2CellClick();
+        before = storedText();
+        form_->Memo2->setPlainText(form_->Memo2->toPlainText() + "\n" + typed);
+      } else {
+        form_->Memo1->setPlainText(form_->Memo1->toPlainText() + "\n" + typed);
+      }
+      dialogs_.clear();
+      dialogs_.answer(yes);
+      update ? form_->Button6Click() : form_->Button5Click();
+      ASSERT_FALSE(dialogs_.shown.empty());
+      EXPECT_EQ(dialogs_.shown[0].text, question(update ? "no 1" : "ISBN 9788912345679"));
+      EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+      if (!yes) {
+        EXPECT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_EQ(storedText(), before);
+        continue;
+      }
+      EXPECT_EQ(dialogs_.messages(), QStringList({update ? "수정완료!" : "신규 등록 완료!"}));
+      EXPECT_TRUE(SplitLines(storedText()).contains("500  $a50％ 할인%")) << storedText().toStdString();
+    }
+  }
+}
+
 // The creator's two memos store through the door: a text without a field holding data is refused naming
 // the record, marks and controls typed in are left out (the stored ISO record reads cleanly), and "수정"
 // writes only over the record as it was shown, asking when another station changed it since.
