@@ -602,7 +602,8 @@ int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& i
   if (isbns.isEmpty()) return 0;
   Binds binds = {{kRecordBind, QVariant(Bytes(record))}};
   const QString in = ValueList(QStringLiteral("doorIsbn"), isbns, binds);
-  return db.exec(QStringLiteral("update MARCFILE set marcfile = %1 where isbn in (%2)").arg(kRecordBind, in), binds);
+  // By the key the table keeps of each stored ISBN, however it was stored.
+  return db.exec(QStringLiteral("update MARCFILE set marcfile = %1 where ISBNKEY in (%2)").arg(kRecordBind, in), binds);
 }
 
 MarcText::Written UpdateRecord(SqlConnection& db, qint64 no, const Admitted& record, const QString& read,

@@ -215,7 +215,8 @@ class Inserter {
   KeyedInserter keys_;
 };
 
-// Writes the record over every record of the table stored under one of `isbns`; returns how many.
+// Writes the record over every record of the table whose ISBN's key (ISBNKEY, however the ISBN was stored) is
+// one of `isbns`; returns how many.
 int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& isbns);
 
 // Writes the record over record `no` only over the state read (empty: whatever is stored), asking as
