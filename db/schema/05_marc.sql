@@ -355,44 +355,31 @@ END$$
 DELIMITER ;
 
 -- The key of ISBN follows it at every write, whoever writes (LOAD DATA and other programs too): a key
--- written apart from its ISBN is made again from it.
+-- written apart from its ISBN is made again from it. The ISO record table and its search rows keep theirs so.
 DELIMITER $$
 CREATE OR REPLACE TRIGGER MARCTEXT_isbnkey_insert BEFORE INSERT ON MARCTEXT FOR EACH ROW
   SET NEW.ISBNKEY = MarcIsbnKey(NEW.ISBN)$$
-
 CREATE OR REPLACE TRIGGER MARCTEXT_isbnkey_update BEFORE UPDATE ON MARCTEXT FOR EACH ROW
   SET NEW.ISBNKEY = MarcIsbnKey(NEW.ISBN)$$
+CREATE OR REPLACE TRIGGER MARCFILE_isbnkey_insert BEFORE INSERT ON MARCFILE FOR EACH ROW
+  SET NEW.ISBNKEY = MarcIsbnKey(NEW.isbn)$$
+CREATE OR REPLACE TRIGGER MARCFILE_isbnkey_update BEFORE UPDATE ON MARCFILE FOR EACH ROW
+  SET NEW.ISBNKEY = MarcIsbnKey(NEW.isbn)$$
+CREATE OR REPLACE TRIGGER MARCSCH_isbnkey_insert BEFORE INSERT ON MARCSCH FOR EACH ROW
+  SET NEW.ISBNKEY = MarcIsbnKey(NEW.ISBN)$$
+CREATE OR REPLACE TRIGGER MARCSCH_isbnkey_update BEFORE UPDATE ON MARCSCH FOR EACH ROW
+  SET NEW.ISBNKEY = MarcIsbnKey(NEW.ISBN)$$
 
--- The keys of the records stored before the column (or restored without the triggers), once, marked
--- 'isbnkeys' (scripts/db.sh rebuild takes the mark away, and the next load of this file makes them again).
-CREATE OR REPLACE PROCEDURE MarcTextIsbnKeysFill()
+-- The keys of the rows stored before the columns (or restored without the triggers), once: the records'
+-- marked 'isbnkeys', the ISO table's and its search rows' 'isokeys' (scripts/db.sh rebuild takes the marks
+-- away, and the next load of this file makes them again).
+DROP PROCEDURE IF EXISTS MarcTextIsbnKeysFill$$
+CREATE OR REPLACE PROCEDURE MarcIsbnKeysFill()
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = 'isbnkeys') THEN
     UPDATE MARCTEXT SET ISBNKEY = MarcIsbnKey(ISBN);
     INSERT IGNORE INTO MarcGramFill (what) VALUES ('isbnkeys');
   END IF;
-END$$
-DELIMITER ;
-
-CALL MarcTextIsbnKeysFill();
-
--- The ISO record table and its search rows keep the keys of their ISBNs so too.
-DELIMITER $$
-CREATE OR REPLACE TRIGGER MARCFILE_isbnkey_insert BEFORE INSERT ON MARCFILE FOR EACH ROW
-  SET NEW.ISBNKEY = MarcIsbnKey(NEW.isbn)$$
-
-CREATE OR REPLACE TRIGGER MARCFILE_isbnkey_update BEFORE UPDATE ON MARCFILE FOR EACH ROW
-  SET NEW.ISBNKEY = MarcIsbnKey(NEW.isbn)$$
-
-CREATE OR REPLACE TRIGGER MARCSCH_isbnkey_insert BEFORE INSERT ON MARCSCH FOR EACH ROW
-  SET NEW.ISBNKEY = MarcIsbnKey(NEW.ISBN)$$
-
-CREATE OR REPLACE TRIGGER MARCSCH_isbnkey_update BEFORE UPDATE ON MARCSCH FOR EACH ROW
-  SET NEW.ISBNKEY = MarcIsbnKey(NEW.ISBN)$$
-
--- Their keys of the rows stored before the columns, once, marked 'isokeys' (as 'isbnkeys' above).
-CREATE OR REPLACE PROCEDURE MarcIsoIsbnKeysFill()
-BEGIN
   IF NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = 'isokeys') THEN
     UPDATE MARCFILE SET ISBNKEY = MarcIsbnKey(isbn);
     UPDATE MARCSCH SET ISBNKEY = MarcIsbnKey(ISBN);
@@ -401,7 +388,7 @@ BEGIN
 END$$
 DELIMITER ;
 
-CALL MarcIsoIsbnKeysFill();
+CALL MarcIsbnKeysFill();
 
 -- Records stored before the triggers: their search rows, pairs and number, once, each step marked as
 -- done (a million records take minutes, and the records cannot be changed meanwhile). A fill stopped
