@@ -105,7 +105,7 @@ QList<FoundRow> DetailRows(SqlConnection& c, const DetailQuery& q, int cap = kDe
 // key of ten or thirteen characters, the key, and the key with hyphens between its parts (an ISBN-13 after its
 // prefix, between group, registrant and publication, whatever their lengths, and before its check digit; an
 // ISBN-10 likewise without the prefix), each with anything after it (a qualifier, an additional code); any other
-// key only as itself (no pattern). A label before the number or blanks inside it are not among them.
+// key is itself alone, compared whole. A label before the number or blanks inside it are not among them.
 QStringList WrittenIsbnPatterns(const QString& key);
 // Whether the key of a stored ISBN text is one of the keys.
 bool StoredUnderKeys(const QString& stored, const QStringList& keys);
