@@ -112,6 +112,7 @@ SQL
   pin_collations
   check_pairs
   check_marc_pairs
+  check_iso_keys
   check_offices
 }
 
@@ -267,6 +268,24 @@ SQL
   fi
 }
 
+# The ISBN keys of the ISO record table and its search rows (db/schema/05_marc.sql) follow their ISBNs through
+# triggers, as MARCTEXT's do; a restore bypasses them. The keys of a sample of each are made again and compared.
+check_iso_keys() {
+  [ -n "$(client -N -B "$dbname" -e "select 1 from information_schema.columns where table_schema = database() and table_name = 'MARCSCH' and column_name = 'ISBNKEY'")" ] || return 0
+  local table lo hi unkeyed
+  for table in MARCFILE MARCSCH; do
+    read -r lo hi <<<"$(client -N -B "$dbname" -e "select coalesce(min(NO), 0), coalesce(max(NO), -1) from $table")"
+    [ "$hi" -ge "$lo" ] || continue
+    unkeyed=$(client -N -B "$dbname" <<SQL
+select count(*) from $table where ($(sample_ranges NO "$lo" "$hi")) and not (binary ISBNKEY <=> binary MarcIsbnKey(ISBN))
+SQL
+    ) || return 0
+    if [ "$unkeyed" != 0 ]; then
+      echo "keys: the ISBN keys of $table disagree with its ISBNs (of a sample, $unkeyed made otherwise than from their ISBN): run scripts/db.sh rebuild"
+    fi
+  done
+}
+
 # Whether a pair of line A's text in column $1, taken as the fill takes them, is missing from the pairs
 # that "$2" (a pair table G and its condition on A's key) selects.
 lacks_pair() {
@@ -328,6 +347,7 @@ rebuild() {
   load_dir schema
   check_pairs
   check_marc_pairs
+  check_iso_keys
 }
 
 # The order desk's pair tables marked unfilled before they are emptied, so that a search never takes
@@ -365,7 +385,7 @@ DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = 'rebuild') THEN
     START TRANSACTION;
-    DELETE FROM MarcGramFill WHERE what IN ('rows', 'titles', 'authors', 'publishers', 'count', 'isbnkeys');
+    DELETE FROM MarcGramFill WHERE what IN ('rows', 'titles', 'authors', 'publishers', 'count', 'isbnkeys', 'isokeys');
     INSERT INTO MarcGramFill (what) VALUES ('rebuild');
     COMMIT;
   END IF;

@@ -163,22 +163,30 @@ CREATE TABLE IF NOT EXISTS MARCTEMP (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 ALTER TABLE MARCTEMP ADD COLUMN IF NOT EXISTS SNOVER VARCHAR(32) NULL AFTER LISTNUM;
 
--- Records in ISO 2709 form (UTF-8 bytes), numbered "largest plus one".
+-- Records in ISO 2709 form (UTF-8 bytes), numbered "largest plus one". ISBNKEY (in MARCSCH too) is the key of
+-- isbn, kept by the triggers below as MARCTEXT's is: an earlier version stored the held row's ISBN as written
+-- ("89-364-3387-1", "9788936433871 (v.1)"), and every look-up by ISBN compares the key, so such a record is
+-- found under any form of its book.
 CREATE TABLE IF NOT EXISTS MARCFILE (
   no BIGINT NOT NULL PRIMARY KEY,
   isbn VARCHAR(100) NOT NULL DEFAULT '',
+  ISBNKEY VARCHAR(100) NULL,
   gubun VARCHAR(20) NOT NULL DEFAULT '',
   regdate VARCHAR(20) NOT NULL DEFAULT '',
   marcfile MEDIUMBLOB NULL,
   KEY idx_marcfile_isbn (isbn),
+  KEY idx_marcfile_isbnkey (ISBNKEY),
   KEY idx_marcfile_gubun (gubun),
   KEY idx_marcfile_regdate (regdate)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+ALTER TABLE MARCFILE ADD COLUMN IF NOT EXISTS ISBNKEY VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci NULL AFTER isbn;
+ALTER TABLE MARCFILE ADD INDEX IF NOT EXISTS idx_marcfile_isbnkey (ISBNKEY);
 
 -- The search row of a MARCFILE row, same number.
 CREATE TABLE IF NOT EXISTS MARCSCH (
   NO BIGINT NOT NULL PRIMARY KEY,
   ISBN VARCHAR(100) NOT NULL DEFAULT '',
+  ISBNKEY VARCHAR(100) NULL,
   TITLE VARCHAR(2000) NOT NULL DEFAULT '',
   ITITLE VARCHAR(2000) NOT NULL DEFAULT '',
   AUTHOR VARCHAR(1000) NOT NULL DEFAULT '',
@@ -189,10 +197,13 @@ CREATE TABLE IF NOT EXISTS MARCSCH (
   CHECKED VARCHAR(10) NULL,
   EDITDATE VARCHAR(20) NULL,
   KEY idx_marcsch_isbn (ISBN),
+  KEY idx_marcsch_isbnkey (ISBNKEY),
   KEY idx_marcsch_ititle (ITITLE(100)),
   KEY idx_marcsch_regdate (REGDATE),
   KEY idx_marcsch_editdate (EDITDATE)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+ALTER TABLE MARCSCH ADD COLUMN IF NOT EXISTS ISBNKEY VARCHAR(100) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci NULL AFTER ISBN;
+ALTER TABLE MARCSCH ADD INDEX IF NOT EXISTS idx_marcsch_isbnkey (ISBNKEY);
 
 -- The work bench's detail search finds a word in the title, author or publisher ("%word%"), which reads
 -- no index. MarcTextGram holds the pairs of adjacent characters of those texts (col 1 title, 2 author,
@@ -344,26 +355,40 @@ END$$
 DELIMITER ;
 
 -- The key of ISBN follows it at every write, whoever writes (LOAD DATA and other programs too): a key
--- written apart from its ISBN is made again from it.
+-- written apart from its ISBN is made again from it. The ISO record table and its search rows keep theirs so.
 DELIMITER $$
 CREATE OR REPLACE TRIGGER MARCTEXT_isbnkey_insert BEFORE INSERT ON MARCTEXT FOR EACH ROW
   SET NEW.ISBNKEY = MarcIsbnKey(NEW.ISBN)$$
-
 CREATE OR REPLACE TRIGGER MARCTEXT_isbnkey_update BEFORE UPDATE ON MARCTEXT FOR EACH ROW
   SET NEW.ISBNKEY = MarcIsbnKey(NEW.ISBN)$$
+CREATE OR REPLACE TRIGGER MARCFILE_isbnkey_insert BEFORE INSERT ON MARCFILE FOR EACH ROW
+  SET NEW.ISBNKEY = MarcIsbnKey(NEW.isbn)$$
+CREATE OR REPLACE TRIGGER MARCFILE_isbnkey_update BEFORE UPDATE ON MARCFILE FOR EACH ROW
+  SET NEW.ISBNKEY = MarcIsbnKey(NEW.isbn)$$
+CREATE OR REPLACE TRIGGER MARCSCH_isbnkey_insert BEFORE INSERT ON MARCSCH FOR EACH ROW
+  SET NEW.ISBNKEY = MarcIsbnKey(NEW.ISBN)$$
+CREATE OR REPLACE TRIGGER MARCSCH_isbnkey_update BEFORE UPDATE ON MARCSCH FOR EACH ROW
+  SET NEW.ISBNKEY = MarcIsbnKey(NEW.ISBN)$$
 
--- The keys of the records stored before the column (or restored without the triggers), once, marked
--- 'isbnkeys' (scripts/db.sh rebuild takes the mark away, and the next load of this file makes them again).
-CREATE OR REPLACE PROCEDURE MarcTextIsbnKeysFill()
+-- The keys of the rows stored before the columns (or restored without the triggers), once: the records'
+-- marked 'isbnkeys', the ISO table's and its search rows' 'isokeys' (scripts/db.sh rebuild takes the marks
+-- away, and the next load of this file makes them again).
+DROP PROCEDURE IF EXISTS MarcTextIsbnKeysFill$$
+CREATE OR REPLACE PROCEDURE MarcIsbnKeysFill()
 BEGIN
   IF NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = 'isbnkeys') THEN
     UPDATE MARCTEXT SET ISBNKEY = MarcIsbnKey(ISBN);
     INSERT IGNORE INTO MarcGramFill (what) VALUES ('isbnkeys');
   END IF;
+  IF NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = 'isokeys') THEN
+    UPDATE MARCFILE SET ISBNKEY = MarcIsbnKey(isbn);
+    UPDATE MARCSCH SET ISBNKEY = MarcIsbnKey(ISBN);
+    INSERT IGNORE INTO MarcGramFill (what) VALUES ('isokeys');
+  END IF;
 END$$
 DELIMITER ;
 
-CALL MarcTextIsbnKeysFill();
+CALL MarcIsbnKeysFill();
 
 -- Records stored before the triggers: their search rows, pairs and number, once, each step marked as
 -- done (a million records take minutes, and the records cannot be changed meanwhile). A fill stopped

@@ -74,7 +74,9 @@ std::map<Table, Rule> Declarations() {
                 {text("ITITLE"), text("AUTHOR", false), text("PUBLISHER", false), text("PUBYEAR", false)}, EveryOffice, kByIsbn,
                 QStringLiteral("ISBN이 없어 같은 서명·저자·출판사·발행년으로"),
                 QStringLiteral("ISBN도 서명도 없어")));
-  d.emplace(Table::CreatorRecords, rule("MARCSCH", "NO", {isbn("ISBN")}, {}, EveryOffice, kByIsbn, {}, kNoIsbn));
+  // The single-record creator's records, by the key their search rows keep of the ISBN as Records do.
+  d.emplace(Table::CreatorRecords,
+           rule("MARCSCH", "NO", {keyedIsbn("ISBN", "ISBNKEY")}, {}, EveryOffice, kByIsbn, {}, kNoIsbn));
   // A project is found by the name its office searches it by: the code is made anew at each opening of the
   // work bench, so the same list registered again comes under another code.
   d.emplace(Table::Projects, rule("projectMng", "no", {text("ProjectName")}, {}, LoginOffice,

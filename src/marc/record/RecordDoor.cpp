@@ -11,6 +11,7 @@
 #include "marc/record/marcCore.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
+#include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 
 namespace RecordDoor {
@@ -135,6 +136,17 @@ QString PercentInsideQuestion(const QString& where, const QStringList& lines, co
          QStringLiteral("\r\n\r\n이 %를 필드 끝으로 읽으면 %는 없어지고 뒤의 내용이 필드에 붙습니다. 중간의 %를 데이터(50% 같은 "
                         "글자)로 두고 ") +
          asked;
+}
+
+bool AgreedToPercentInside(QString& typed, const QString& where, TypedInto into) {
+  const QStringList lines = LinesWithPercentInside(typed);
+  if (lines.isEmpty()) return true;
+  const QString asked = into == TypedInto::Store ? QStringLiteral("저장하시겠습니까?")
+                        : into == TypedInto::Row ? QStringLiteral("행에 적용하시겠습니까?")
+                                                 : QStringLiteral("행의 마크로 두시겠습니까?");
+  if (!Dialogs::questionDefaultNo(PercentInsideQuestion(where, lines, asked))) return false;
+  typed = WithPercentInsideAsData(typed);
+  return true;
 }
 
 Admitted Admit(const Inspection& inspection, const QString& where) {
@@ -590,7 +602,8 @@ int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& i
   if (isbns.isEmpty()) return 0;
   Binds binds = {{kRecordBind, QVariant(Bytes(record))}};
   const QString in = ValueList(QStringLiteral("doorIsbn"), isbns, binds);
-  return db.exec(QStringLiteral("update MARCFILE set marcfile = %1 where isbn in (%2)").arg(kRecordBind, in), binds);
+  // By the key the table keeps of each stored ISBN, however it was stored.
+  return db.exec(QStringLiteral("update MARCFILE set marcfile = %1 where ISBNKEY in (%2)").arg(kRecordBind, in), binds);
 }
 
 MarcText::Written UpdateRecord(SqlConnection& db, qint64 no, const Admitted& record, const QString& read,

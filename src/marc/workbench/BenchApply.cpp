@@ -77,10 +77,6 @@ bool AgreedToDataOutside(int row, const QString& record, bool store, const QStri
   return true;
 }
 
-QString PercentInsideQuestionText(int row, const QStringList& lines, bool store) {
-  return RecordDoor::PercentInsideQuestion(QStringLiteral("%1행").arg(row + 1), lines,
-                                           store ? QStringLiteral("저장하시겠습니까?") : QStringLiteral("행에 적용하시겠습니까?"));
-}
 
 QString PercentInsideDeclinedText(int row) {
   return QStringLiteral("%1행: 필드 중간에 필드 끝 기호(%)가 있는 줄이 있어 적용하지 않았습니다. 행의 마크와 DB의 마크는 "
@@ -89,11 +85,8 @@ QString PercentInsideDeclinedText(int row) {
 }
 
 bool AgreedToPercentInside(int row, QString& typed, bool store) {
-  const QStringList lines = LinesWithPercentInside(typed);
-  if (lines.isEmpty()) return true;
-  if (!Dialogs::questionDefaultNo(PercentInsideQuestionText(row, lines, store))) return false;
-  typed = WithPercentInsideAsData(typed);
-  return true;
+  return RecordDoor::AgreedToPercentInside(typed, QStringLiteral("%1행").arg(row + 1),
+                                           store ? RecordDoor::TypedInto::Store : RecordDoor::TypedInto::Row);
 }
 
 QString NotAppliedStatusText(int row, const QString& why) {

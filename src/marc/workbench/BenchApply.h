@@ -51,14 +51,12 @@ QString DataOutsideDeclinedText(int row);
 // True when there is none or the clerk agreed; *agreed, when given, gets the fields agreed to.
 bool AgreedToDataOutside(int row, const QString& record, bool store, const QStringList& unasked = {},
                          QStringList* agreed = nullptr);
-// The question, 아니오 ready, before row `row` (counted from 0) takes a memo whose lines hold a "%" that more of
-// the field follows up to the "%" closing the line (LinesWithPercentInside, named as the memo shows them): 예
-// keeps each such "%" as data, stored with the record (store) or put into the row.
-QString PercentInsideQuestionText(int row, const QStringList& lines, bool store);
-// What the status panel says when the clerk said no to it.
+// What the status panel says when the clerk said no to the question about a memo whose lines hold a "%" that
+// more of the field follows up to the "%" closing the line (RecordDoor::PercentInsideQuestion).
 QString PercentInsideDeclinedText(int row);
-// Asks (PercentInsideQuestionText) when the typed text holds such lines. True when it holds none or the clerk
-// agreed, and then `typed` holds each such "%" as data (WithPercentInsideAsData); false leaves it as it was.
+// Asks that question about row `row` (counted from 0), the record to be stored with it (store) or put into the
+// row, when the typed text holds such lines (RecordDoor::AgreedToPercentInside). True when it holds none or the
+// clerk agreed, and then `typed` holds each such "%" as data; false leaves it as it was.
 bool AgreedToPercentInside(int row, QString& typed, bool store);
 // What the status panel says after an apply of row `row` (counted from 0) was refused or failed: why, on one
 // line, naming the row ("3행: …") where why does not begin with it already.

@@ -266,7 +266,8 @@ Rows DetailRows(SqlConnection& db, const DetailQuery& q, qint64 matches) {
 
 Rows IsoTableRows(SqlConnection& db, const DetailQuery& q) {
   Binds b;
-  const QString w = Conditions(q, {QStringLiteral("A.ISBN"), QStringLiteral("B.ITITLE"), QStringLiteral("B.AUTHOR"),
+  // The ISBN by the key the table keeps of the stored one, as MARCTEXT's searches compare it.
+  const QString w = Conditions(q, {QStringLiteral("A.ISBNKEY"), QStringLiteral("B.ITITLE"), QStringLiteral("B.AUTHOR"),
                                    QStringLiteral("B.PUBLISHER"), QStringLiteral("B.PUBYEAR"), QStringLiteral("A.REGDATE")},
                                b);
   QSqlQuery r = db.query(

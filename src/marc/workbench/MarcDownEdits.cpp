@@ -47,16 +47,11 @@ void TfrmMarcDown::cellEditOn(int pageIndex, int row, int col, const QString& be
     // notation spells its fields, and text after a field's end joins that field. A "%" that more of the field
     // follows up to the line's closing "%" is asked about first; no puts back what the cell held.
     QString typed = p->record(row);
-    const QStringList inside = LinesWithPercentInside(typed);
-    if (!inside.isEmpty()) {
-      if (!Dialogs::questionDefaultNo(RecordDoor::PercentInsideQuestion(QStringLiteral("%1행").arg(row + 1), inside,
-                                                                         QStringLiteral("행의 마크로 두시겠습니까?")))) {
-        p->setRecord(row, before);
-        setStatusText(QStringLiteral("%1행: 필드 중간에 필드 끝 기호(%)가 있는 줄이 있어 마크 셀을 고치기 전으로 되돌렸습니다.")
-                          .arg(row + 1));
-        return;
-      }
-      typed = WithPercentInsideAsData(typed);
+    if (!RecordDoor::AgreedToPercentInside(typed, QStringLiteral("%1행").arg(row + 1), RecordDoor::TypedInto::Cell)) {
+      p->setRecord(row, before);
+      setStatusText(QStringLiteral("%1행: 필드 중간에 필드 끝 기호(%)가 있는 줄이 있어 마크 셀을 고치기 전으로 되돌렸습니다.")
+                        .arg(row + 1));
+      return;
     }
     const QString entered = MarcTypedToText(typed);
     if (entered != p->record(row)) p->setRecord(row, entered);
