@@ -112,6 +112,7 @@ SQL
   pin_collations
   check_pairs
   check_marc_pairs
+  check_iso_keys
   check_offices
 }
 
@@ -219,7 +220,7 @@ SQL
 
 # The work bench's search tables (db/schema/05_marc.sql: the records' narrow rows, pairs and number)
 # follow MARCTEXT through triggers; a dump restored into it bypasses them. The narrow rows are compared
-# with the records, the pairs counted, and the work dates of a sample's title pairs compared.
+# with the records, the pairs counted, and the work dates of a sample's title pairs and its ISBN keys compared.
 check_marc_pairs() {
   [ -n "$(client -N -B "$dbname" -e "show tables like 'MarcTextGram'")" ] || return 0
   local counts
@@ -238,13 +239,14 @@ select count(distinct if(col = 1, NO, null)), count(distinct if(col = 2, NO, nul
 from MarcTextGram;
 SQL
   ) || return 0
-  local records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers undated
+  local records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers undated unkeyed
   read -r records titles authors publishers differing rows counted pairtitles pairauthors pairpublishers \
     <<<"$(tr '\n' '\t' <<<"$counts")"
   # The work dates of the title pairs of a sample of records (every pair of a record is dated at once).
   local lo hi
   read -r lo hi <<<"$(client -N -B "$dbname" -e "select coalesce(min(NO), 0), coalesce(max(NO), -1) from MarcTextFind")"
   undated=0
+  unkeyed=0
   if [ "$hi" -ge "$lo" ]; then
     undated=$(client -N -B "$dbname" <<SQL
 select count(*) from MarcTextFind F
@@ -253,12 +255,35 @@ join MarcTextGram G on G.col = 1 and G.gram = substring(F.TITLE, P.n, 2) and G.N
 where ($(sample_ranges F.NO "$lo" "$hi")) and not (binary G.REGDATE <=> binary F.REGDATE)
 SQL
     ) || return 0
+    # The ISBN keys of the same sample, made again from their ISBNs.
+    unkeyed=$(client -N -B "$dbname" <<SQL
+select count(*) from MARCTEXT where ($(sample_ranges NO "$lo" "$hi")) and not (binary ISBNKEY <=> binary MarcIsbnKey(ISBN))
+SQL
+    ) || return 0
   fi
   if [ "$differing" != 0 ] || [ "$rows" != "$records" ] || [ "$counted" != "$records" ] ||
      [ "$titles" != "$pairtitles" ] || [ "$authors" != "$pairauthors" ] || [ "$publishers" != "$pairpublishers" ] ||
-     [ "$undated" != 0 ]; then
-    echo "pairs: the work bench's search tables disagree with the records (records $records, counted $counted, search rows $rows of which $differing differ or are missing; titles $titles, pairs of $pairtitles; authors $authors, pairs of $pairauthors; publishers $publishers, pairs of $pairpublishers; title pairs of a sample with another work date $undated): run scripts/db.sh rebuild"
+     [ "$undated" != 0 ] || [ "$unkeyed" != 0 ]; then
+    echo "pairs: the work bench's search tables disagree with the records (records $records, counted $counted, search rows $rows of which $differing differ or are missing; titles $titles, pairs of $pairtitles; authors $authors, pairs of $pairauthors; publishers $publishers, pairs of $pairpublishers; title pairs of a sample with another work date $undated; ISBN keys of a sample made otherwise than from their ISBN $unkeyed): run scripts/db.sh rebuild"
   fi
+}
+
+# The ISBN keys of the ISO record table and its search rows (db/schema/05_marc.sql) follow their ISBNs through
+# triggers, as MARCTEXT's do; a restore bypasses them. The keys of a sample of each are made again and compared.
+check_iso_keys() {
+  [ -n "$(client -N -B "$dbname" -e "select 1 from information_schema.columns where table_schema = database() and table_name = 'MARCSCH' and column_name = 'ISBNKEY'")" ] || return 0
+  local table lo hi unkeyed
+  for table in MARCFILE MARCSCH; do
+    read -r lo hi <<<"$(client -N -B "$dbname" -e "select coalesce(min(NO), 0), coalesce(max(NO), -1) from $table")"
+    [ "$hi" -ge "$lo" ] || continue
+    unkeyed=$(client -N -B "$dbname" <<SQL
+select count(*) from $table where ($(sample_ranges NO "$lo" "$hi")) and not (binary ISBNKEY <=> binary MarcIsbnKey(ISBN))
+SQL
+    ) || return 0
+    if [ "$unkeyed" != 0 ]; then
+      echo "keys: the ISBN keys of $table disagree with its ISBNs (of a sample, $unkeyed made otherwise than from their ISBN): run scripts/db.sh rebuild"
+    fi
+  done
 }
 
 # Whether a pair of line A's text in column $1, taken as the fill takes them, is missing from the pairs
@@ -322,6 +347,7 @@ rebuild() {
   load_dir schema
   check_pairs
   check_marc_pairs
+  check_iso_keys
 }
 
 # The order desk's pair tables marked unfilled before they are emptied, so that a search never takes
@@ -359,7 +385,7 @@ DELIMITER $$
 BEGIN NOT ATOMIC
   IF NOT EXISTS (SELECT 1 FROM MarcGramFill WHERE what = 'rebuild') THEN
     START TRANSACTION;
-    DELETE FROM MarcGramFill WHERE what IN ('rows', 'titles', 'authors', 'publishers', 'count');
+    DELETE FROM MarcGramFill WHERE what IN ('rows', 'titles', 'authors', 'publishers', 'count', 'isbnkeys', 'isokeys');
     INSERT INTO MarcGramFill (what) VALUES ('rebuild');
     COMMIT;
   END IF;

@@ -355,6 +355,8 @@ void TfrmAdminMng::loadOffice(int row) {
   officeLoaded_ = listed > 0 ? listedOffices_.value(QString::number(listed)) : FormEdit::Loaded{};
   user_.clear();
   userLoaded_ = {};
+  deletedOffice_ = {};
+  deletedUser_ = {};
 
   const QString code = AdvColumnGrid1->cell(row, OfficeStore::kOfficeCode);
   if (!Trim(code).isEmpty()) listUsers(code);
@@ -380,6 +382,8 @@ void TfrmAdminMng::AdvColumnGrid2Click() { loadUser(qMax(0, AdvColumnGrid2->curr
 void TfrmAdminMng::loadUser(int row) {
   user_.load(ValuesOf(OfficeStore::UserColumns(), AdvColumnGrid2->rowTexts(row)));
   userLoaded_ = listedUsers_.value(Trim(AdvColumnGrid2->cell(row, OfficeStore::kUserNo)));
+  // The empty row of a list left empty (by the console's own delete, say) names no other user.
+  if (!Trim(Label31->text()).isEmpty()) deletedUser_ = {};
 }
 
 namespace {
@@ -391,7 +395,10 @@ void passwordSaved(QLineEdit* edit) {
 
 void TfrmAdminMng::Button1Click() {
   if (Trim(Label28->text()).isEmpty()) {
-    Dialogs::message(kNothingToUpdate);
+    if (deletedOffice_.isEmpty())
+      Dialogs::message(kNothingToUpdate);
+    else
+      Dialogs::error(FailureText(DeletedHereText(FormEdit::Table::Offices, deletedOffice_, false)));
     return;
   }
   const ColumnValues values = office_.save();
@@ -441,6 +448,7 @@ void TfrmAdminMng::showNewOffice(qint64 no) {
   // reaches the office clicked before.
   Label28->setText(QString::number(no));
   officeLoaded_ = {};
+  deletedOffice_ = {};
   std::optional<Row> row;
   FormEdit::Loaded stored;
   if (!act([&] { row = OfficeStore::OfficeRow(Db(), no, &stored); }) || !row) return;
@@ -451,7 +459,10 @@ void TfrmAdminMng::showNewOffice(qint64 no) {
 void TfrmAdminMng::Button7Click() {
   // Without a loaded office there is nothing to delete, least of all program users with a blank code.
   if (Trim(Label28->text()).isEmpty()) {
-    Dialogs::message(kNothingToDelete);
+    if (deletedOffice_.isEmpty())
+      Dialogs::message(kNothingToDelete);
+    else
+      Dialogs::error(FailureText(DeletedHereText(FormEdit::Table::Offices, deletedOffice_, true)));
     return;
   }
   // The logins that go with the office are named and counted, and what stays under its code is said.
@@ -465,16 +476,45 @@ void TfrmAdminMng::Button7Click() {
     return;
   if (!Dialogs::questionDefaultNo(OfficeStore::DeleteQuestion(plan))) return;
   // Over the office as the panel loaded it: another station's change since is asked about first.
+  const FormEdit::Loaded office = officeLoaded_;
   FormEdit::Written written = FormEdit::Written::Declined;
-  if (act([&] { written = OfficeStore::DeleteOffice(Db(), plan, officeLoaded_, FormEdit::AskTheClerk()); }, {},
-          FailureText(QStringLiteral("%1"))) &&
-      written == FormEdit::Written::Stored)
-    Dialogs::message(QStringLiteral("delete ok!"));
+  if (!act([&] { written = OfficeStore::DeleteOffice(Db(), plan, officeLoaded_, FormEdit::AskTheClerk()); }, {},
+           FailureText(QStringLiteral("%1"))) ||
+      written != FormEdit::Written::Stored)
+    return;
+  showOfficeDeleted(plan, office);
+  Dialogs::message(QStringLiteral("delete ok!"));
+}
+
+void TfrmAdminMng::showOfficeDeleted(const OfficeStore::DeletePlan& plan, const FormEdit::Loaded& office) {
+  FormEdit::Loaded user = deletedUser_;
+  for (const Row& login : plan.logins)
+    if (!userLoaded_.isEmpty() && Trim(login.value(0)) == userLoaded_.key) user = userLoaded_;
+  Grid* g = AdvColumnGrid1;
+  for (int r = g->rowCount() - 1; r >= 0; --r)
+    if (g->rowTag(r) > 0 && QString::number(g->rowTag(r)) == office.key) g->removeRow(r);
+  // An empty list keeps its one empty row, as a listing leaves it.
+  if (g->rowCount() == 0) g->resetRows();
+  listedOffices_.remove(office.key);
+  // Nothing of the office is left to show: its panel, its logins and its notes' list empty, as an empty row
+  // loads them. (Its notes stay in their table.)
+  office_.clear();
+  officeLoaded_ = {};
+  AdvColumnGrid2->resetRows();
+  listedUsers_.clear();
+  user_.clear();
+  userLoaded_ = {};
+  AdvColumnGrid3->resetRows();
+  deletedOffice_ = office;
+  deletedUser_ = user;
 }
 
 void TfrmAdminMng::Button3Click() {
   if (Trim(Label31->text()).isEmpty()) {
-    Dialogs::message(kNothingToUpdate);
+    if (deletedUser_.isEmpty())
+      Dialogs::message(kNothingToUpdate);
+    else
+      Dialogs::error(FailureText(DeletedHereText(FormEdit::Table::ProgramUsers, deletedUser_, false)));
     return;
   }
   const ColumnValues values = user_.save();
@@ -514,6 +554,7 @@ void TfrmAdminMng::showNewUser(qint64 no) {
   // shows the new user when the office is clicked again.
   Label31->setText(QString::number(no));
   userLoaded_ = {};
+  deletedUser_ = {};
   std::optional<Row> row;
   FormEdit::Loaded stored;
   if (!act([&] { row = OfficeStore::UserRow(Db(), no, &stored); }) || !row) return;
@@ -522,19 +563,38 @@ void TfrmAdminMng::showNewUser(qint64 no) {
 }
 
 void TfrmAdminMng::Button6Click() {
+  if (!deletedUser_.isEmpty() && Trim(Label31->text()).isEmpty()) {
+    Dialogs::error(FailureText(DeletedHereText(FormEdit::Table::ProgramUsers, deletedUser_, true)));
+    return;
+  }
   if (!act([&] { FormEdit::RefuseOtherRow(FormEdit::Table::ProgramUsers, Label31->text(), userLoaded_, true); }, {},
            FailureText(QStringLiteral("%1"))))
     return;
   if (!Dialogs::questionDefaultNo(QStringLiteral("선택한 프로그램을 삭제할까요?."))) return;
   // Over the user as the panel loaded it: another station's change since is asked about first.
+  const FormEdit::Loaded user = userLoaded_;
   FormEdit::Written written = FormEdit::Written::Declined;
   if (act([&] {
         written = OfficeStore::DeleteUser(Db(), StrToInt64(Label31->text()), userLoaded_, FormEdit::AskTheClerk());
       },
       {}, FailureText(QStringLiteral("%1"))) &&
-      written == FormEdit::Written::Stored)
+      written == FormEdit::Written::Stored) {
+    showUserDeleted(user);
     Dialogs::message(QStringLiteral("delete ok!"));
+  }
   listUsers(Trim(Edit6->text()));
+}
+
+void TfrmAdminMng::showUserDeleted(const FormEdit::Loaded& user) {
+  Grid* g = AdvColumnGrid2;
+  for (int r = g->rowCount() - 1; r >= 0; --r)
+    if (Trim(g->cell(r, OfficeStore::kUserNo)) == user.key) g->removeRow(r);
+  if (g->rowCount() == 0) g->resetRows();
+  listedUsers_.remove(user.key);
+  // Its values are no user's any more: a 수정 would write them nowhere, a 신규저장 file them again.
+  user_.clear();
+  userLoaded_ = {};
+  deletedUser_ = user;
 }
 
 void TfrmAdminMng::N1Click() { ConsoleLinks::ShowSalesNotes(); }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "app/FormEdit.h"
+#include "app/OfficeStore.h"
 #include "app/Panel.h"
 #include "app/WorkWindow.h"
 
@@ -120,6 +121,12 @@ class TfrmAdminMng : public WorkWindow {
   // After the clerk's own 신규저장, the panel is the row as stored and names it.
   void showNewOffice(qint64 no);
   void showNewUser(qint64 no);
+  // After the clerk's own delete of the office: its row leaves the list; the panels, the program users
+  // (its logins went with it) and the notes list are emptied as an empty row loads them, and the office,
+  // and the program user the panel held when it was one of those logins, are named as deleted here.
+  void showOfficeDeleted(const OfficeStore::DeletePlan& plan, const FormEdit::Loaded& office);
+  // After the clerk's own delete of the program user: the panel is emptied and names it as deleted here.
+  void showUserDeleted(const FormEdit::Loaded& user);
 
   PanelBinding office_;
   PanelBinding user_;
@@ -127,6 +134,9 @@ class TfrmAdminMng : public WorkWindow {
   // only over that.
   FormEdit::LoadedRows listedOffices_, listedUsers_;
   FormEdit::Loaded officeLoaded_, userLoaded_;
+  // The office and the program user this console deleted last, while their panel has loaded no other since:
+  // a 수정 or 삭제 then names the row as deleted here.
+  FormEdit::Loaded deletedOffice_, deletedUser_;
   // Each listed request as the list read it: a mark is written only over that.
   FormEdit::LoadedRows listedRequests_;
 };

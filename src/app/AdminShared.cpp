@@ -52,6 +52,15 @@ const QStringList& ContractUnits() {
   return units;
 }
 
+QString DeletedHereText(FormEdit::Table table, const FormEdit::Loaded& row, bool remove) {
+  const FormEdit::Rule& r = FormEdit::Of(table);
+  QString name = QStringLiteral("%1 %2").arg(r.key, row.key);
+  if (!Trim(row.name).isEmpty()) name += QStringLiteral(" 「%1」").arg(Trim(row.name));
+  return remove ? QStringLiteral("삭제할 %1이(가) 없습니다: %2. 이미 이 자리에서 삭제했습니다.").arg(r.caption, name)
+                : QStringLiteral("수정할 %1이(가) 없습니다: %2. 이 자리에서 삭제했습니다. 아무것도 저장하지 않았습니다.")
+                      .arg(r.caption, name);
+}
+
 const QStringList& SearchFields() {
   static const QStringList fields{QStringLiteral("업체명"), QStringLiteral("업체코드"), QStringLiteral("담당자명"),
                                   QStringLiteral("아이디")};

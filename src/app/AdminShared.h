@@ -43,6 +43,10 @@ QString FailureText(const QString& error);
 // The failure when a change reaches no row.
 inline const QString kNothingToUpdate = QStringLiteral("수정할 대상이 없습니다.");
 inline const QString kNothingToDelete = QStringLiteral("삭제할 대상이 없습니다.");
+// An edit (or, `remove`, a delete) of a row the console itself deleted, its panel emptied since: named as
+// deleted here, never elsewhere ("수정할 업체이(가) 없습니다: NO 7 「한빛」. 이 자리에서 삭제했습니다. 아무것도
+// 저장하지 않았습니다.").
+QString DeletedHereText(FormEdit::Table table, const FormEdit::Loaded& row, bool remove);
 
 // The person fields the account and program-user panels must hold before a save, checked in order;
 // the password only for a new row (an existing row keeps its stored one when the box is empty).

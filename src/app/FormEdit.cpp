@@ -1177,7 +1177,7 @@ const QList<Unshown>& UnshownWrites() {
       // The MARC work.
       {"CreateMarc::SaveRecord", "MARCSCH",
        "The search row's edit date, stamped in the transaction that writes its record.",
-       "update MARCSCH set EDITDATE = :modidate where isbn in (:isbn, :twin)"},
+       "update MARCSCH set EDITDATE = :modidate where ISBNKEY in (:isbn, :twin)"},
       {"CreateMarc::UpdateStored", "MARCSCH",
        "The search row's checked mark, written in the record door's transaction after the record's text was "
        "written over the state read.",

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include "app/AdminShared.h"
 #include "app/SameRow.h"
 #include "platform/AppError.h"
 #include "platform/SqlConnection.h"
@@ -136,11 +137,7 @@ FormEdit::Written Remove(SqlConnection& db, const QString& no, FormEdit::Loaded&
 }
 
 QString DeletedHereText(const FormEdit::Loaded& note, bool remove) {
-  QString name = QStringLiteral("NO %1").arg(note.key);
-  if (!Trim(note.name).isEmpty()) name += QStringLiteral(" 「%1」").arg(Trim(note.name));
-  return remove ? QStringLiteral("삭제할 영업 메모이(가) 없습니다: %1. 이미 이 자리에서 삭제했습니다.").arg(name)
-                : QStringLiteral("수정할 영업 메모이(가) 없습니다: %1. 이 자리에서 삭제했습니다. 아무것도 저장하지 않았습니다.")
-                      .arg(name);
+  return AdminShared::DeletedHereText(FormEdit::Table::SalesNotes, note, remove);
 }
 
 QString DeleteShownNoteQuestion(const FormEdit::Loaded& note, const QString& text) {

@@ -15,6 +15,10 @@ namespace SameRow {
 namespace {
 
 Column isbn(const char* name) { return {QString::fromLatin1(name), Form::Isbn, true}; }
+// An ISBN column whose key the table keeps in a column of its own, which a look-up compares.
+Column keyedIsbn(const char* name, const char* keyColumn) {
+  return {QString::fromLatin1(name), Form::Isbn, true, QString::fromLatin1(keyColumn)};
+}
 Column text(const char* name, bool required = true) { return {QString::fromLatin1(name), Form::Text, required}; }
 Column exact(const char* name) { return {QString::fromLatin1(name), Form::Exact, true}; }
 
@@ -62,13 +66,17 @@ std::map<Table, Rule> Declarations() {
                                  QStringLiteral("ISBN도 서명도 없어")));
   d.emplace(Table::InfoBook, rule("INFO_BOOK", "IBNO", {isbn("T_020_A_ISBN")}, {}, EveryOffice, kByIsbn, {}, kNoIsbn));
   // Records of every office: a record stored once serves them all. A record without an ISBN is known by its
-  // title key, author, publisher and year, which neither a sort of its fields nor an added note changes.
+  // title key, author, publisher and year, which neither a sort of its fields nor an added note changes. The
+  // ISBN is compared by the key the table keeps of it, so a record keyed as its 020 was written (qualifier,
+  // additional code, hyphens) is found under any form of its book.
   d.emplace(Table::Records,
-           rule("MARCTEXT", "NO", {isbn("ISBN")},
+           rule("MARCTEXT", "NO", {keyedIsbn("ISBN", "ISBNKEY")},
                 {text("ITITLE"), text("AUTHOR", false), text("PUBLISHER", false), text("PUBYEAR", false)}, EveryOffice, kByIsbn,
                 QStringLiteral("ISBN이 없어 같은 서명·저자·출판사·발행년으로"),
                 QStringLiteral("ISBN도 서명도 없어")));
-  d.emplace(Table::CreatorRecords, rule("MARCSCH", "NO", {isbn("ISBN")}, {}, EveryOffice, kByIsbn, {}, kNoIsbn));
+  // The single-record creator's records, by the key their search rows keep of the ISBN as Records do.
+  d.emplace(Table::CreatorRecords,
+           rule("MARCSCH", "NO", {keyedIsbn("ISBN", "ISBNKEY")}, {}, EveryOffice, kByIsbn, {}, kNoIsbn));
   // A project is found by the name its office searches it by: the code is made anew at each opening of the
   // work bench, so the same list registered again comes under another code.
   d.emplace(Table::Projects, rule("projectMng", "no", {text("ProjectName")}, {}, LoginOffice,
@@ -146,7 +154,7 @@ QHash<int, HeldRows> HeldByIsbn(SqlConnection& db, const Rule& rule, const Colum
     }
     if (values.isEmpty()) continue;
     QString sql = QStringLiteral("select %1, %2 from %3 where %2 in (%4)")
-                      .arg(rule.rowKey, column.name, rule.table,
+                      .arg(rule.rowKey, column.comparedColumn(), rule.table,
                            QStringList(values.size(), QStringLiteral("?")).join(u','));
     if (!rule.office.isEmpty()) {
       sql += QStringLiteral(" and %1 = ?").arg(rule.office);
@@ -201,7 +209,7 @@ QHash<int, HeldRows> Held(SqlConnection& db, const Rule& rule, const QList<Colum
     for (qsizetype c = 0; c < columns.size(); ++c)
       on << (columns[c].form == Form::Exact ? QStringLiteral("cast(T.%1 as binary) = cast(P.k%2 as binary)")
                                             : QStringLiteral("T.%1 = P.k%2"))
-                .arg(columns[c].name)
+                .arg(columns[c].comparedColumn())
                 .arg(c);
     if (anySelf) on << QStringLiteral("(P.s is null or T.%1 <> P.s)").arg(rule.rowKey);
     if (!rule.office.isEmpty()) {

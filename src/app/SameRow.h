@@ -23,6 +23,10 @@ struct Column {
   // False for a text that may be empty and still tells rows apart (a line without a customer is one
   // with the empty customer); true: a row without it lacks the key.
   bool required = true;
+  // The column a look-up compares, where the table keeps the key of this one beside it (the ISBNKEY of
+  // MARCTEXT and MARCSCH, the key of an ISBN stored as it was written); empty: this column itself.
+  QString keyColumn = {};
+  const QString& comparedColumn() const { return keyColumn.isEmpty() ? name : keyColumn; }
 };
 
 struct Rule {

@@ -140,6 +140,10 @@ void WorkWindow::commandEnded() {
   workEnded();
 }
 
+bool WorkWindow::closeAgreed() const {
+  return closing() || (batch_ && batch_->closeAtEnd_) || closesWhenWorkStops();
+}
+
 QList<WorkWindow*> WorkWindow::all() {
   QList<WorkWindow*> out;
   for (QWidget* w : QApplication::topLevelWidgets())

@@ -51,6 +51,9 @@ class WorkWindow : public QWidget {
   bool working() const { return commands_ > 0 || batch_ != nullptr; }
   // A close has been agreed to: it went through, or waits for the running command.
   bool closing() const { return state_ != State::Open; }
+  // The same, or the window goes once its work has stopped: the running batch was asked to stop, or the
+  // window's own long work agreed to close the window when it stops (closesWhenWorkStops).
+  bool closeAgreed() const;
 
   // What the clerk typed into the window and has not stored, in one line for the question asked before the
   // program ends ("상품상세정보 idx 3 「구름빵」: 재고수량 「7」"); empty when nothing.
@@ -92,6 +95,9 @@ class WorkWindow : public QWidget {
   virtual void FormShow() {}
   virtual void FormActivate() {}
   virtual bool FormClose() { return true; }
+  // Long work of the window's own (not a BatchRun) runs, and FormClose refused the close only until it has
+  // stopped: the window then closes itself.
+  virtual bool closesWhenWorkStops() const { return false; }
 
   // Hidden instead of freed on close (the window keeps its lists for the next opening).
   void setHideOnClose(bool hide);

@@ -126,7 +126,18 @@ QString IsbnKey(const QString& written) {
     while (i < n && (isIsbnSeparator(written.at(i)) || written.at(i) < QChar(u' '))) ++i;
   };
   skipSeparators();
-  if (written.mid(i, 4).compare(QLatin1String("ISBN"), Qt::CaseInsensitive) == 0) {
+  // The label's four ASCII letters in either case, no other letter folded to one of them: the table's key
+  // (MarcIsbnKey of db/schema/05_marc.sql) reads it so too.
+  const auto labelAt = [&](qsizetype at) {
+    static constexpr char16_t kLabel[] = u"ISBN";
+    if (at + 4 > n) return false;
+    for (qsizetype j = 0; j < 4; ++j) {
+      const char16_t c = written.at(at + j).unicode();
+      if (c != kLabel[j] && c != kLabel[j] + (u'a' - u'A')) return false;
+    }
+    return true;
+  };
+  if (labelAt(i)) {
     i += 4;
     if (i < n && (written.at(i) == u':' || written.at(i).unicode() == 0xFF1A)) ++i;
     skipSeparators();

@@ -36,6 +36,8 @@ QString Isbn10Of(const QString& typed);
 // ignored. Digits running past a whole ISBN ("9788936434267 03810") end at the first blank or hyphen
 // that closes a valid ISBN-13 or ISBN-10. Empty when the text begins with no number. The check
 // character is not required to be right: a mistyped ISBN keys as typed, and is found only as typed.
+// MARCTEXT keeps the key of its ISBN column beside it (ISBNKEY) by this rule, made by the database's
+// MarcIsbnKey, which the tests hold to this routine.
 QString IsbnKey(const QString& written);
 // True for a key of ten characters whose check character fits its nine digits, or of thirteen digits
 // whose check digit fits its twelve.

@@ -88,7 +88,8 @@ class InputFilter : public QObject {
     if (e->type() == QEvent::Close) {
       // A window's own close() comes as the window system's, so both are looked at.
       QWidget* w = WidgetOf(o);
-      if (w && (w->property(kCloseStopsBatch).toBool() || ToNewDialog(w))) return false;
+      if (w && (w->property(kCloseStopsBatch).toBool() || w->property(kCloseWaitsForWork).toBool() || ToNewDialog(w)))
+        return false;
       e->ignore();  // the window stays, and the caller of close() learns so
       return true;
     }

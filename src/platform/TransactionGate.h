@@ -3,7 +3,8 @@
 // run its statements inside the open transaction, or begin another one and so commit the open one. The
 // gate opens with the first transaction and closes with the last:
 //   - user input (mouse buttons, wheel, keys, shortcuts, menus, drag and drop) to any window is refused,
-//     except to a dialog opened meanwhile; a close is refused, except for a window whose batch it stops;
+//     except to a dialog opened meanwhile; a close is refused, except for a window whose batch it stops
+//     and one that waits for the work to end;
 //   - the events that keep the windows painted (paint, timers, layout, posted calls) go on;
 //   - a statement on the connection that holds the transaction, sent by a handler of an event delivered
 //     after the transaction began (a timer, a posted call), is refused, so it can neither join nor end
@@ -14,6 +15,9 @@ namespace TransactionGate {
 
 // A window carrying this property (true) is running a batch that a close stops: its close goes through.
 inline constexpr char kCloseStopsBatch[] = "folioarkCloseStopsBatch";
+// A window carrying this property (true) takes its close too: while work runs, its close sends no statement,
+// it only asks that work to stop and waits for its end (the main window, whose close ends the program).
+inline constexpr char kCloseWaitsForWork[] = "folioarkCloseWaitsForWork";
 
 // SqlConnection tells the gate when one of its transactions begins and ends.
 void opened(const void* connection);

@@ -19,6 +19,7 @@
 #include "shell/MainCommands.h"
 #include "shell/MenuLayout.h"
 #include "platform/Process.h"
+#include "platform/TransactionGate.h"
 #include "platform/VersionInfo.h"
 
 QPointer<TfrmMain> frmMain;
@@ -35,6 +36,8 @@ int MenuLevel(const QString& handler) { return MenuLayout::levelOf(QLatin1String
 TfrmMain::TfrmMain(QWidget* parent, const QString& layout)
     : QMainWindow(parent), layout_(layout.isEmpty() ? MenuLayout::chosen() : layout) {
   setObjectName(QStringLiteral("frmMain"));
+  // Its close reaches it also while a batch holds a transaction: it then only stops the batch and waits.
+  setProperty(TransactionGate::kCloseWaitsForWork, true);
   setWindowTitle(QStringLiteral("Folioark _재고관리 StockManager"));
 
   auto* client = new QWidget(this);
@@ -162,10 +165,17 @@ bool TfrmMain::closeWorkWindows() {
   if (!busy.isEmpty()) {
     if (!waitingForWork_) {
       waitingForWork_ = true;
-      // As its own close does: a batch stops after its row and says so, a window closes once its command
-      // has returned.
-      for (const QPointer<WorkWindow>& w : busy)
-        if (w) w->close();
+      // As its own close does: a batch stops after its row and says so (one in a transaction stores nothing
+      // then), a window closes once its command has returned. A window that stays (its close refused, its
+      // question answered so) keeps the program running: the close is dropped.
+      for (const QPointer<WorkWindow>& w : busy) {
+        if (!w) continue;
+        w->close();
+        if (w && w->isVisible() && !w->closeAgreed()) {
+          waitingForWork_ = false;
+          return false;
+        }
+      }
       WorkWindow::whenIdle(this, [this] {
         waitingForWork_ = false;
         close();
@@ -174,6 +184,9 @@ bool TfrmMain::closeWorkWindows() {
     return false;
   }
   waitingForWork_ = false;
+  // A transaction open while no window's work runs (none of the program's own is so): the connection may not
+  // close under it, and nothing tells when it ends.
+  if (TransactionGate::active()) return false;
   QList<QPointer<WorkWindow>> open;
   QStringList unsaved;
   for (WorkWindow* w : WorkWindow::all()) {

@@ -48,7 +48,7 @@ class TfrmMain : public QMainWindow {
  private:
   void BuildMenu();
   // Closes the work windows; false while work of theirs runs (the main window is closed again once it has
-  // ended) or when one stays open.
+  // ended, unless a window running work refused its close) or when one stays open.
   bool closeWorkWindows();
   QString layout_;
   bool waitingForWork_ = false;

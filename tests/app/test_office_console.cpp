@@ -769,18 +769,110 @@ TEST_F(OfficeConsoleTest, AddsEditsAndDeletesProgramUsers) {
   EXPECT_EQ(Column(form->AdvColumnGrid2, 2), (QStringList{"name first", "renamed"}));
 
   OpenUser("second");
+  dialogs.clear();
   dialogs.answer(true);
   form->Button6Click();
-  EXPECT_EQ(dialogs.shown[dialogs.shown.size() - 2].text, QStringLiteral("선택한 프로그램을 삭제할까요?."));
-  EXPECT_EQ(dialogs.lastMessage(), "delete ok!");
+  EXPECT_EQ(dialogs.questions(), QStringList{QStringLiteral("선택한 프로그램을 삭제할까요?.")});
+  EXPECT_EQ(dialogs.messages(), QStringList{"delete ok!"});
   EXPECT_EQ(Column(form->AdvColumnGrid2, 1), QStringList{"first"});
+  // The panel no longer holds the deleted user: its values are no user's any more.
+  EXPECT_EQ(form->Label31->text(), "");
+  EXPECT_EQ(form->Edit1->text(), "");
+  EXPECT_EQ(form->Edit2->text(), "");
 
-  // The same user again: gone already, so a failure naming it.
-  dialogs.answer(true);
-  form->Label31->setText("5");
+  // The same user again, by either button: named as deleted here, nothing asked, nothing written; a 신규저장
+  // files nothing of it.
+  const QString deletedHere = QStringLiteral("\"%1할 프로그램 사용자이(가) 없습니다: NO 5 「second」. %2\" 오류 발생");
+  dialogs.clear();
   form->Button6Click();
-  EXPECT_EQ(dialogs.lastMessage(),
-            QStringLiteral("\"삭제할 프로그램 사용자이(가) 없습니다: NO 5. 이미 다른 곳에서 삭제되었습니다.\" 오류 발생"));
+  form->Button3Click();
+  form->Button4Click();
+  EXPECT_TRUE(dialogs.questions().isEmpty());
+  EXPECT_EQ(dialogs.messages(),
+            (QStringList{deletedHere.arg(QStringLiteral("삭제"), QStringLiteral("이미 이 자리에서 삭제했습니다.")),
+                         deletedHere.arg(QStringLiteral("수정"),
+                                         QStringLiteral("이 자리에서 삭제했습니다. 아무것도 저장하지 않았습니다.")),
+                         QStringLiteral("아이디를 입력하세요!")}));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_PRG").toInt(), 1);
+
+  // A user another station deleted since the panel loaded it is named as deleted elsewhere.
+  OpenUser("first");
+  {
+    SqlConnection station2(QStringLiteral("station2"), TestDb::params());
+    station2.exec("delete from FOLIOARK_USER_PRG where NO = 4");
+  }
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button6Click();
+  EXPECT_EQ(dialogs.messages(),
+            (QStringList{QStringLiteral("\"삭제할 프로그램 사용자이(가) 없습니다: NO 4 「first」. 이미 다른 곳에서 "
+                                        "삭제되었습니다.\" 오류 발생"),
+                         QStringLiteral("검색결과가 없습니다. ")}));
+}
+
+// After the console's own delete of an office, nothing of it stays to be written: its row leaves the list,
+// the panels, its logins and its notes' list are emptied, and a 수정 or 삭제 after it names the office (and
+// the login the panel held, which went with it) as deleted here, not elsewhere.
+TEST_F(OfficeConsoleTest, AnOfficeDeletedHereLeavesTheListAndThePanels) {
+  AddOffice(1, "a", "A", "1");
+  AddOffice(2, "keep", "Keep", "1");
+  AddUser(1, "a1", "a", "S", "p");
+  AddUser(2, "a2", "a", "M", "p");
+  AddUser(3, "k1", "keep", "S", "p");
+  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY) values ('A', 'a', 'note')");
+  form->Com_Select->setCurrentIndex(0);
+  form->Edit21->setText("20000101");
+  form->Btn_SrhClick();
+  ASSERT_EQ(Column(form->AdvColumnGrid1, 1), (QStringList{"a", "keep"}));
+  Click(form->AdvColumnGrid1, 0);
+  form->AdvColumnGrid1Click();
+  OpenUser("a2");
+  ASSERT_EQ(form->AdvColumnGrid3->cell(0, 2), "note");
+  form->Memo2->setPlainText("typed, then deleted");
+
+  dialogs.clear();
+  dialogs.answer(true);
+  form->Button7Click();
+  ASSERT_EQ(dialogs.messages(), QStringList{"delete ok!"});
+  EXPECT_EQ(Column(form->AdvColumnGrid1, 1), QStringList{"keep"});
+  for (QLineEdit* e : {form->Edit5, form->Edit6, form->Edit11, form->Edit19, form->Edit20, form->Edit1, form->Edit2})
+    EXPECT_EQ(e->text(), "");
+  EXPECT_EQ(form->Label28->text(), "");
+  EXPECT_EQ(form->Label31->text(), "");
+  EXPECT_EQ(form->Memo2->toPlainText(), "");
+  ASSERT_EQ(form->AdvColumnGrid2->rowCount(), 1);
+  EXPECT_EQ(form->AdvColumnGrid2->cell(0, 1), "");
+  ASSERT_EQ(form->AdvColumnGrid3->rowCount(), 1);
+  EXPECT_EQ(form->AdvColumnGrid3->cell(0, 2), "");
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER_HISTORY where OFFICECODE = 'a'").toInt(), 1);
+
+  const QString office = QStringLiteral("\"%1할 업체이(가) 없습니다: NO 1 「A」. %2\" 오류 발생");
+  const QString saveText = QStringLiteral("이 자리에서 삭제했습니다. 아무것도 저장하지 않았습니다.");
+  dialogs.clear();
+  form->Button1Click();
+  form->Button7Click();
+  form->Button3Click();
+  form->Button2Click();
+  EXPECT_TRUE(dialogs.questions().isEmpty());
+  EXPECT_EQ(dialogs.messages(),
+            (QStringList{office.arg(QStringLiteral("수정"), saveText),
+                         office.arg(QStringLiteral("삭제"), QStringLiteral("이미 이 자리에서 삭제했습니다.")),
+                         QStringLiteral("\"수정할 프로그램 사용자이(가) 없습니다: NO 2 「a2」. %1\" 오류 발생").arg(saveText),
+                         QStringLiteral("업체명을 입력하세요!")}));
+  EXPECT_EQ(db().scalar("select count(*) from FOLIOARK_USER").toInt(), 1);
+
+  // A new listing starts afresh: its empty panel has nothing to save. Another office loaded, the buttons
+  // are its.
+  form->Btn_SrhClick();
+  dialogs.clear();
+  form->Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("수정할 대상이 없습니다.")});
+  OpenOffice("keep");
+  form->Edit5->setText("Kept");
+  dialogs.clear();
+  form->Button1Click();
+  EXPECT_EQ(dialogs.messages(), QStringList{"update ok!"});
+  EXPECT_EQ(Stored("select OFFICEDEPT from FOLIOARK_USER where NO = :no", 2), "Kept");
 }
 
 TEST_F(OfficeConsoleTest, ValuesOutsideTheCombosSurviveASave) {

@@ -1,5 +1,5 @@
 #pragma once
-// The work bench's search tables beside the records they follow: what the writers left in them is
+// The work bench's search tables (and the ISBN keys of MARCTEXT, MARCFILE and MARCSCH) beside the records they follow: what the writers left in them is
 // compared with what the schema's fill makes of MARCTEXT as it stands.
 #include <QString>
 #include <QStringList>
@@ -8,8 +8,8 @@
 
 namespace MarcPairs {
 
-// Empty when the pairs, the narrow rows and the number of records all agree with MARCTEXT; else what
-// differs.
+// Empty when the pairs, the narrow rows, the ISBN keys and the number of records all agree with MARCTEXT, and
+// the ISBN keys of the ISO record table and its search rows with their ISBNs; else what differs.
 inline QString Disagreement(SqlConnection& db) {
   db.exec(QStringLiteral("drop temporary table if exists ExpectedGram"));
   db.exec(QStringLiteral("create temporary table ExpectedGram (col TINYINT NOT NULL, gram VARCHAR(2) NOT NULL, NO BIGINT NOT NULL,"
@@ -42,6 +42,17 @@ inline QString Disagreement(SqlConnection& db) {
                               "M.PUBYEAR or not (binary F.REGDATE <=> binary M.REGDATE)"))
                           .toLongLong();
   if (rows) out << QStringLiteral("%1 search rows differ").arg(rows);
+  const qint64 keyed = db.scalar(QStringLiteral("select count(*) from MARCTEXT where not (binary ISBNKEY <=> binary "
+                                                "MarcIsbnKey(ISBN))"))
+                           .toLongLong();
+  if (keyed) out << QStringLiteral("%1 ISBN keys made otherwise than from their ISBN").arg(keyed);
+  for (const char* table : {"MARCFILE", "MARCSCH"}) {
+    const qint64 isoKeyed = db.scalar(QStringLiteral("select count(*) from %1 where not (binary ISBNKEY <=> binary "
+                                                     "MarcIsbnKey(ISBN))")
+                                          .arg(QLatin1String(table)))
+                                .toLongLong();
+    if (isoKeyed) out << QStringLiteral("%1 ISBN keys of %2 made otherwise than from their ISBN").arg(isoKeyed).arg(table);
+  }
   const qint64 records = db.scalar(QStringLiteral("select count(*) from MARCTEXT")).toLongLong();
   const qint64 found = db.scalar(QStringLiteral("select count(*) from MarcTextFind")).toLongLong();
   if (found != records) out << QStringLiteral("%1 search rows for %2 records").arg(found).arg(records);

@@ -130,7 +130,8 @@ NewRecordRow NewRecordRowOf(const QString& record, RecordKind kind) {
 bool IsUnusableIsbn(const NewRecordRow& row) { return row.isbn == QLatin1String("0"); }
 
 namespace {
-// " ISBN in (:ISBN0, :ISBN1)" for the look-up keys of an ISBN; a condition no row meets without one.
+// " ISBNKEY in (:ISBN0, :ISBN1)" for the look-up keys of an ISBN (the key the table keeps of each stored ISBN,
+// however it was stored, among them); a condition no row meets without one.
 QString IsbnCondition(const QString& isbn, Binds& b) {
   const QStringList keys = IsbnLookupKeys(isbn);
   if (keys.isEmpty()) return QStringLiteral(" 1 = 0 ");
@@ -139,7 +140,7 @@ QString IsbnCondition(const QString& isbn, Binds& b) {
     names << QStringLiteral(":ISBN%1").arg(names.size());
     b.emplace_back(names.last(), key);
   }
-  return QStringLiteral(" ISBN in (%1) ").arg(names.join(QStringLiteral(", ")));
+  return QStringLiteral(" ISBNKEY in (%1) ").arg(names.join(QStringLiteral(", ")));
 }
 }  // namespace
 

@@ -68,7 +68,7 @@ int UpdateStored(SqlConnection& db, const Prepared& p, const QString& office) {
 // Why a stored ISBN was not rewritten: the offices whose records hold it.
 QString OthersRecordsText(SqlConnection& db, const Prepared& p) {
   QStringList others;
-  for (const Row& r : db.rowsIn(QStringLiteral("select NO, COMPANY from MARCTEXT where ISBN in (%1) order by NO"), {},
+  for (const Row& r : db.rowsIn(QStringLiteral("select NO, COMPANY from MARCTEXT where ISBNKEY in (%1) order by NO"), {},
                                 p.lookup))
     others << QStringLiteral("NO %1 (업체 %2)").arg(r.value(0), r.value(1));
   return QStringLiteral("다른 업체의 마크는 수정할 수 없습니다. 아무것도 수정하지 않았습니다: %1").arg(others.join(QStringLiteral(", ")));

@@ -499,7 +499,9 @@ void TfrmCreateMarc::DBGrid2CellClick() {
 }
 
 std::optional<RecordDoor::Admitted> TfrmCreateMarc::typedRecord(const QPlainTextEdit* memo, const QString& where) {
-  const RecordDoor::Inspection found = RecordDoor::Inspect(memo->toPlainText(), RecordDoor::Source::Typed);
+  QString typed = memo->toPlainText();
+  if (!RecordDoor::AgreedToPercentInside(typed, where, RecordDoor::TypedInto::Store)) return std::nullopt;
+  const RecordDoor::Inspection found = RecordDoor::Inspect(typed, RecordDoor::Source::Typed);
   if (!found.ok()) {
     Dialogs::message(RecordDoor::RefusedText(found, where));
     return std::nullopt;

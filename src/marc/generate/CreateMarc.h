@@ -116,7 +116,8 @@ class TfrmCreateMarc : public WorkWindow {
   // the state it was shown in, asking when another station changed it since; false, with the reason shown,
   // when nothing was written.
   bool updateShown(bool complete);
-  // The memo's text as the door lets a typed record in; refused, the clerk is told why (naming `where`).
+  // The memo's text as the door lets a typed record in, a "%" that more of its field follows asked about first
+  // (아니오: nothing, nothing said); refused, the clerk is told why (naming `where`).
   std::optional<RecordDoor::Admitted> typedRecord(const QPlainTextEdit* memo, const QString& where);
   // After this window's own write of the records: their rows of the list, and what it keeps read of them,
   // as stored now.

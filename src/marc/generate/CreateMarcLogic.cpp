@@ -135,7 +135,7 @@ Saved SaveRecord(SqlConnection& db, const SaveRow& row, const RecordDoor::Admitt
       RecordDoor::Iso::UpdateByIsbn(db, record, keys);
       Binds b = same;
       b.emplace_back(QStringLiteral(":modidate"), regdate);
-      db.exec(QStringLiteral("update MARCSCH set EDITDATE = :modidate where isbn in (:isbn, :twin)"), b);
+      db.exec(QStringLiteral("update MARCSCH set EDITDATE = :modidate where ISBNKEY in (:isbn, :twin)"), b);
       saved = Saved::Updated;
     } else {
       const qint64 no = ins.insert(record, isbn, row.gubun, regdate);
@@ -178,7 +178,9 @@ StoredQuery ByEditDate(const QString& group, const QDate& first, const QDate& la
 
 StoredQuery ByIsbn(const QStringList& values) {
   StoredQuery q;
-  q.condition = QStringLiteral(" isbn in (%1)").arg(InList(values, QStringLiteral("i"), q.binds));
+  // By the key the search rows keep of each stored ISBN: a record an earlier version stored under the ISBN as
+  // written is found under any form of its book.
+  q.condition = QStringLiteral(" ISBNKEY in (%1)").arg(InList(values, QStringLiteral("i"), q.binds));
   return q;
 }
 
@@ -261,7 +263,7 @@ Rows Matching(SqlConnection& db, const QString& isbn, ListedRecords* listed) {
   // Without a number the text finds nothing: an empty value would find every record stored without one.
   const QStringList keys = IsbnLookupKeys(isbn);
   if (keys.isEmpty()) return {};
-  return ListedRows(db, QStringLiteral(" isbn in (:first, :second)"),
+  return ListedRows(db, QStringLiteral(" ISBNKEY in (:first, :second)"),
                     {{QStringLiteral(":first"), keys.value(0)}, {QStringLiteral(":second"), keys.value(1, keys.value(0))}},
                     listed);
 }

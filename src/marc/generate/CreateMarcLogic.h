@@ -85,7 +85,8 @@ int CountStored(SqlConnection& db, const StoredQuery& q);
 // No, ISBN, complete mark, title, author, publisher, year, registration and edit dates, by number;
 // `listed` gets what was read of each record.
 Rows Stored(SqlConnection& db, const StoredQuery& q, ListedRecords* listed = nullptr);
-// The stored records of an ISBN and its twin (the held row in hand).
+// The stored records of an ISBN and its twin (the held row in hand), by the key the search rows keep of each
+// stored ISBN (ISBNKEY), however it was stored; so ByIsbn with the look-up keys of a list.
 Rows Matching(SqlConnection& db, const QString& isbn, ListedRecords* listed = nullptr);
 
 // The stored record in tagged text form; AppError when there is none. `read` gets the state read

@@ -1013,10 +1013,12 @@ void TfrmMarcUpload::AdvStringGrid1ClickCell(int row, int) {
 void TfrmMarcUpload::AdvMarcApplyClick() {
   const int r = AdvStringGrid1->currentRowIndex();
   if (r < 0) return;
-  if (typedIntoRow(r, MemoText(Memo2))) Dialogs::message(QStringLiteral("수정완료!"));
+  if (typedIntoRow(r, MemoText(Memo2), RecordDoor::TypedInto::Row)) Dialogs::message(QStringLiteral("수정완료!"));
 }
 
-bool TfrmMarcUpload::typedIntoRow(int r, const QString& typed) {
+bool TfrmMarcUpload::typedIntoRow(int r, QString typed, RecordDoor::TypedInto into) {
+  // A "%" that more of its field follows is data or the field's end as the clerk says, never dropped unasked.
+  if (!RecordDoor::AgreedToPercentInside(typed, QStringLiteral("%1행").arg(r + 1), into)) return false;
   // What the clerk typed enters as the door lets a typed record in: the row never holds a record that
   // the upload would store with a separator inside a field or without a field.
   const RecordDoor::Inspection found = RecordDoor::Inspect(typed, RecordDoor::Source::Typed);
@@ -1035,7 +1037,7 @@ bool TfrmMarcUpload::typedIntoRow(int r, const QString& typed) {
 void TfrmMarcUpload::AdvStringGrid1CellEdited(int row, int col) {
   if (col != kRawMarc) return;
   // A record typed into its cell is taken as one typed into the memo; refused, the cell keeps its record.
-  if (!typedIntoRow(row, AdvStringGrid1->cell(row, kRawMarc)))
+  if (!typedIntoRow(row, AdvStringGrid1->cell(row, kRawMarc), RecordDoor::TypedInto::Cell))
     AdvStringGrid1->setCell(row, kRawMarc, AdvStringGrid1->textBeforeEdit());
 }
 

@@ -16,6 +16,7 @@
 #include "marc/import/MarcUploadGrid.h"
 #include "marc/import/MarcUploadStore.h"
 #include "marc/record/MarcFile.h"
+#include "marc/record/RecordDoor.h"
 
 class Grid;
 class QCheckBox;
@@ -130,12 +131,14 @@ class TfrmMarcUpload : public WorkWindow {
 
  protected:
   bool FormClose() override;
+  bool closesWhenWorkStops() const override { return closeWhenDone_; }
 
  private:
-  // A record the clerk typed (the memo, or the record's cell) into row r, as the door lets a typed record
-  // in, with the columns the upload stores taken from it; refused, the clerk is told why and false comes
-  // back, the row unchanged.
-  bool typedIntoRow(int r, const QString& typed);
+  // A record the clerk typed (the memo, or the record's cell: `into`) into row r, as the door lets a typed
+  // record in, with the columns the upload stores taken from it; a "%" that more of its field follows is asked
+  // about first (아니오: false, nothing said). Refused, the clerk is told why and false comes back, the row
+  // unchanged.
+  bool typedIntoRow(int r, QString typed, RecordDoor::TypedInto into);
   void buildFilePicking();
   void buildOptions();
   void buildButtons();

@@ -11,6 +11,7 @@
 #include "marc/record/marcCore.h"
 #include "marc/record/marcP.h"
 #include "platform/AppError.h"
+#include "platform/Dialogs.h"
 #include "platform/TextUtil.h"
 
 namespace RecordDoor {
@@ -126,6 +127,26 @@ QString DataOutsideQuestion(const QString& where, const QStringList& shown, QCha
   return at + QStringLiteral("서브필드(%1)가 없거나 첫 서브필드 앞에 데이터가 있는 필드가 있습니다:\r\n").arg(subfieldMark) +
          shown.join(QStringLiteral("\r\n")) +
          QStringLiteral("\r\n\r\nISO 파일에는 이 데이터를 쓸 수 없어 빼고 씁니다. ") + asked;
+}
+
+QString PercentInsideQuestion(const QString& where, const QStringList& lines, const QString& asked) {
+  const QString at = where.isEmpty() ? QString() : where + QStringLiteral(": ");
+  return at + QStringLiteral("필드 중간에 필드 끝 기호(%)가 있고 그 뒤에 같은 필드의 내용이 이어지는 줄이 있습니다:\r\n") +
+         lines.join(QStringLiteral("\r\n")) +
+         QStringLiteral("\r\n\r\n이 %를 필드 끝으로 읽으면 %는 없어지고 뒤의 내용이 필드에 붙습니다. 중간의 %를 데이터(50% 같은 "
+                        "글자)로 두고 ") +
+         asked;
+}
+
+bool AgreedToPercentInside(QString& typed, const QString& where, TypedInto into) {
+  const QStringList lines = LinesWithPercentInside(typed);
+  if (lines.isEmpty()) return true;
+  const QString asked = into == TypedInto::Store ? QStringLiteral("저장하시겠습니까?")
+                        : into == TypedInto::Row ? QStringLiteral("행에 적용하시겠습니까?")
+                                                 : QStringLiteral("행의 마크로 두시겠습니까?");
+  if (!Dialogs::questionDefaultNo(PercentInsideQuestion(where, lines, asked))) return false;
+  typed = WithPercentInsideAsData(typed);
+  return true;
 }
 
 Admitted Admit(const Inspection& inspection, const QString& where) {
@@ -445,8 +466,10 @@ MarcText::Written UpdateRecord(SqlConnection& db, const Admitted& record, const 
   if (kept.isEmpty()) {
     set += QStringLiteral(", ISBN = :doorIsbn");
   } else {
-    // The column as a key: without the hyphens and blanks it may have been written with.
-    set += QStringLiteral(", ISBN = case when replace(replace(ISBN, '-', ''), ' ', '') in (%1) then ISBN else :doorIsbn end")
+    // The column as the book it names: its key (ISBNKEY, which the table makes from it by the program's rule,
+    // whatever qualifier, additional code or hyphens it was stored with) among the record's, so that the
+    // statement keeps it exactly when KeepsKey does.
+    set += QStringLiteral(", ISBN = case when ISBNKEY in (%1) then ISBN else :doorIsbn end")
                .arg(ValueList(QStringLiteral("doorKept"), kept, setBinds));
   }
   const Binds columns = ColumnBinds(c);
@@ -536,8 +559,9 @@ int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& i
   sql += QStringLiteral("MARCFILE = ") + kRecordBind;
   binds.emplace_back(kRecordBind, QVariant(record.bytes()));
   Binds whereBinds;
+  // By the key the table keeps of each stored ISBN: a record stored as its 020 was written is found too.
   const QString where =
-      QStringLiteral(" where ISBN in (%1)").arg(ValueList(QStringLiteral("doorIsbn"), isbns, whereBinds)) + condition;
+      QStringLiteral(" where ISBNKEY in (%1)").arg(ValueList(QStringLiteral("doorIsbn"), isbns, whereBinds)) + condition;
   whereBinds.insert(whereBinds.end(), conditionBinds.begin(), conditionBinds.end());
   sql += where;
   binds.insert(binds.end(), whereBinds.begin(), whereBinds.end());
@@ -578,7 +602,8 @@ int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& i
   if (isbns.isEmpty()) return 0;
   Binds binds = {{kRecordBind, QVariant(Bytes(record))}};
   const QString in = ValueList(QStringLiteral("doorIsbn"), isbns, binds);
-  return db.exec(QStringLiteral("update MARCFILE set marcfile = %1 where isbn in (%2)").arg(kRecordBind, in), binds);
+  // By the key the table keeps of each stored ISBN, however it was stored.
+  return db.exec(QStringLiteral("update MARCFILE set marcfile = %1 where ISBNKEY in (%2)").arg(kRecordBind, in), binds);
 }
 
 MarcText::Written UpdateRecord(SqlConnection& db, qint64 no, const Admitted& record, const QString& read,

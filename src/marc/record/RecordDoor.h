@@ -74,6 +74,19 @@ QStringList FieldsWithDataOutside(const QString& text);
 // shows before a subfield code, ending with what is asked ("이대로 저장하시겠습니까?").
 QString DataOutsideQuestion(const QString& where, const QStringList& shown, QChar subfieldMark, const QString& asked);
 
+// The question asked, 아니오 ready, before text typed in the tagged text form whose lines hold a "%" that more of
+// the field follows (LinesWithPercentInside) is stored or applied: after where when it is not empty, the lines,
+// saying that 예 keeps each such "%" as data (WithPercentInsideAsData), ending with what is asked.
+QString PercentInsideQuestion(const QString& where, const QStringList& lines, const QString& asked);
+// Where the typed record goes, as the question names it: stored ("저장하시겠습니까?"), put into its row from a memo
+// ("행에 적용하시겠습니까?"), or kept in the record cell it was typed into ("행의 마크로 두시겠습니까?").
+enum class TypedInto { Store, Row, Cell };
+// Asks that question (Dialogs, 아니오 ready) when text typed in the tagged text form holds such lines. True when
+// it holds none or the clerk agreed, and then `typed` holds each such "%" as data; false leaves it as it was.
+// Every window that takes a record typed in that form asks so before it reads the text (Inspect, Admit),
+// which would join such a line at its first "%" and drop the sign.
+bool AgreedToPercentInside(QString& typed, const QString& where, TypedInto into);
+
 // A record the door let in: its text as the tables keep it, and the columns it gives MARCTEXT.
 class Admitted {
  public:
@@ -178,8 +191,9 @@ class Inserter {
   KeyedInserter keys_;
 };
 
-// Writes the record and `set` over every stored record whose ISBN is one of `isbns` (one value each) and
-// that meets `condition`; returns how many. For writers whose clerk chose to write over what is stored
+// Writes the record and `set` over every stored record whose ISBN names one of `isbns` (keys, IsbnLookupKeys:
+// the ISBN's key, ISBNKEY, is one of them, however the ISBN was stored) and that meets `condition`; returns
+// how many. For writers whose clerk chose to write over what is stored
 // under the ISBN (the import's overwrite, the conversion of uploaded rows, the new-record form).
 int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& isbns, const Binds& set,
                  const QString& condition = {}, const Binds& conditionBinds = {});
@@ -201,7 +215,8 @@ class Inserter {
   KeyedInserter keys_;
 };
 
-// Writes the record over every record of the table stored under one of `isbns`; returns how many.
+// Writes the record over every record of the table whose ISBN's key (ISBNKEY, however the ISBN was stored) is
+// one of `isbns`; returns how many.
 int UpdateByIsbn(SqlConnection& db, const Admitted& record, const QStringList& isbns);
 
 // Writes the record over record `no` only over the state read (empty: whatever is stored), asking as

@@ -242,10 +242,62 @@ QString DisplayLineToRawMarc(QStringView line) {
   return out;
 }
 
+namespace {
+// The "%"s of a line that more of its field follows up to the "%" closing the line (PercentInsideField), in
+// order; none when the line is no field or does not close with a "%".
+QList<qsizetype> PercentsInside(QStringView line) {
+  using namespace MarcMark;
+  if (!StartsWithTag(line) || line.startsWith(u"000")) return {};
+  // The closing "%": after it only blanks and a record end.
+  qsizetype end = line.size();
+  while (end > 0 && (line[end - 1].unicode() <= 0x20 || line[end - 1] == RecordText)) --end;
+  if (end <= 3 || line[end - 1] != FieldText) return {};
+  --end;
+  QList<qsizetype> inside;
+  // Walked from the closing end back: a "%" is inside when a character of the field, not a blank, another
+  // end or a record end, stands between it and the closing one.
+  bool more = false;
+  for (qsizetype i = end - 1; i >= 3; --i) {
+    const QChar c = line[i];
+    if (c == FieldText) {
+      if (more) inside.prepend(i);
+    } else if (c.unicode() > 0x20 && c != RecordText) {
+      more = true;
+    }
+  }
+  return inside;
+}
+}  // namespace
+
+qsizetype PercentInsideField(QStringView line) {
+  const QList<qsizetype> inside = PercentsInside(line);
+  return inside.isEmpty() ? -1 : inside.first();
+}
+
+QString PercentInsideAsData(QStringView line) {
+  QString out = line.toString();
+  for (qsizetype at : PercentsInside(line)) out[at] = QChar(kWidePercent);
+  return out;
+}
+
+QStringList LinesWithPercentInside(const QString& text) {
+  QStringList lines;
+  for (const QString& line : SplitLines(text))
+    if (PercentInsideField(line) >= 0) lines << Trim(line);
+  return lines;
+}
+
+QString WithPercentInsideAsData(const QString& text) {
+  return MapLines(text, [](QStringView line) { return PercentInsideAsData(line); });
+}
+
 bool SpellsRawMarcLine(QStringView line) {
   using namespace MarcMark;
   line = Trimmed(line);
   if (!StartsWithTag(line) || line.startsWith(u"000")) return false;
+  // A "%" that more of the field follows could be data or the field's end: such a line is no line of the
+  // text form here, and the editors read its "%" as data and ask about the field it makes.
+  if (PercentInsideField(line) >= 0) return false;
   QStringView body = line;
   if (body.endsWith(RecordText)) body.chop(1);
   if (!body.endsWith(FieldText) || body.count(FieldText) != 1) return false;

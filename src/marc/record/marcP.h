@@ -62,9 +62,24 @@ QString DisplayToRawMarc(QString text);
 QString RawMarcLineToDisplay(QString line, bool withRecordEnd);
 // A line of the on-screen form in the tagged text form.
 QString DisplayLineToRawMarc(QStringView line);
+// Where a line typed in the tagged text form holds a "%" that more of its field follows, up to the "%" that
+// closes the line ("500  $a50% 할인%"): the sign reads both as data ("50%") and as the field's end with text
+// typed after it, which the typed-text rule (JoinFieldEnds) would join into the field, dropping the sign. Such
+// a line is asked about before it is stored, never read one way unasked. The position of the first such "%" in
+// the line, -1 when there is none. Blanks, further ends and a record end are no more of the field ("500
+// $a주기%%", "650 8$a소설%&"), and a line that does not close with a "%" ("650 8$a소설% 2") has text typed after
+// its end, which joins it.
+qsizetype PercentInsideField(QStringView line);
+// The line with every such "%" as data (the full-width "％"); the others as they were.
+QString PercentInsideAsData(QStringView line);
+// The lines of a typed text that hold such a "%", trimmed, in order.
+QStringList LinesWithPercentInside(const QString& text);
+// The text with the "%"s inside its lines as data, line breaks and other lines as they were.
+QString WithPercentInsideAsData(const QString& text);
 // Whether a line (blanks around it aside) spells a field in the tagged text form: a tag, then for a data
 // field at most two indicators and "$" with a code, and a single "%" that ends the line (an "&" may follow
-// it). Such a line typed or pasted where the on-screen form is used is read in the tagged text form.
+// it); a line whose "%" more of the field follows (PercentInsideField) is none. Such a line typed or pasted
+// where the on-screen form is used is read in the tagged text form.
 bool SpellsRawMarcLine(QStringView line);
 // Whether a line (blanks around it aside) spells a field in the on-screen form: a tag, then for a data
 // field at most two indicators and "▼" (no "$" before it), or for a control field (001 to 009) a "▲" at its

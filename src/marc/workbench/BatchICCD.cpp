@@ -132,7 +132,7 @@ void TfrmBatchICCD::RadioButtonClick(TFieldEdits::Op op) {
 }
 
 void TfrmBatchICCD::Button1Click() {
-  const TFieldEdits::Choice c = choice();
+  TFieldEdits::Choice c = choice();
   if (c.op == TFieldEdits::kNone) {
     Dialogs::message(TFieldEdits::Check(c));
     return;
@@ -145,6 +145,11 @@ void TfrmBatchICCD::Button1Click() {
     return;
   }
   if (c.op == TFieldEdits::kAdd) {
+    // A "%" that more of the field follows is data only when the clerk says so; no changes no record.
+    if (const QString percent = TFieldEdits::AddPercentQuestion(c.source); !percent.isEmpty()) {
+      if (!Dialogs::questionDefaultNo(percent)) return;
+      c.source = TFieldEdits::WithPercentAsData(c.source);
+    }
     const QString question = TFieldEdits::AddOutsideQuestion(c.source);
     if (!question.isEmpty() && !Dialogs::questionDefaultNo(question)) return;
   }

@@ -77,6 +77,18 @@ bool AgreedToDataOutside(int row, const QString& record, bool store, const QStri
   return true;
 }
 
+
+QString PercentInsideDeclinedText(int row) {
+  return QStringLiteral("%1행: 필드 중간에 필드 끝 기호(%)가 있는 줄이 있어 적용하지 않았습니다. 행의 마크와 DB의 마크는 "
+                        "그대로입니다.")
+      .arg(row + 1);
+}
+
+bool AgreedToPercentInside(int row, QString& typed, bool store) {
+  return RecordDoor::AgreedToPercentInside(typed, QStringLiteral("%1행").arg(row + 1),
+                                           store ? RecordDoor::TypedInto::Store : RecordDoor::TypedInto::Row);
+}
+
 QString NotAppliedStatusText(int row, const QString& why) {
   QString line = SplitLines(Trim(why)).join(u' ');
   const QString named = QStringLiteral("%1행").arg(row + 1);
@@ -130,9 +142,16 @@ qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, 
 ApplyResult ApplyRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                         const QString& memoText, bool store, bool foreign, const QDateTime& now,
                         const MarcText::AskOverwrite& ask, const QStringList& unasked) {
-  const QString record = AppliedRecordText(memoText, row);
+  QString record = AppliedRecordText(memoText, row);
   ApplyResult r;
   // Asked before anything changes: no leaves the row, its memo and the table as they were.
+  QString typed = memoText;
+  if (!AgreedToPercentInside(row, typed, store && !foreign)) {
+    r.outcome = ApplyResult::NotApplied;
+    r.status = PercentInsideDeclinedText(row);
+    return r;
+  }
+  if (typed != memoText) record = AppliedRecordText(typed, row);
   if (!AgreedToDataOutside(row, record, store && !foreign, unasked, &r.agreed)) {
     r.outcome = ApplyResult::NotApplied;
     r.status = DataOutsideDeclinedText(row);

@@ -51,6 +51,13 @@ QString DataOutsideDeclinedText(int row);
 // True when there is none or the clerk agreed; *agreed, when given, gets the fields agreed to.
 bool AgreedToDataOutside(int row, const QString& record, bool store, const QStringList& unasked = {},
                          QStringList* agreed = nullptr);
+// What the status panel says when the clerk said no to the question about a memo whose lines hold a "%" that
+// more of the field follows up to the "%" closing the line (RecordDoor::PercentInsideQuestion).
+QString PercentInsideDeclinedText(int row);
+// Asks that question about row `row` (counted from 0), the record to be stored with it (store) or put into the
+// row, when the typed text holds such lines (RecordDoor::AgreedToPercentInside). True when it holds none or the
+// clerk agreed, and then `typed` holds each such "%" as data; false leaves it as it was.
+bool AgreedToPercentInside(int row, QString& typed, bool store);
 // What the status panel says after an apply of row `row` (counted from 0) was refused or failed: why, on one
 // line, naming the row ("3행: …") where why does not begin with it already.
 QString NotAppliedStatusText(int row, const QString& why);
@@ -71,9 +78,10 @@ QString StoreUnfindableText(int row);
 // (StoreUnfindableText).
 qint64 InsertRecordOfRow(SqlConnection& db, const RecordDoor::Admitted& record, const Binds& set, int row);
 
-// Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. A record holding fields
-// whose data stands outside their subfields (but those of `unasked`) is asked about first
-// (AgreedToDataOutside); no changes nothing (NotApplied). With store, the
+// Applies the memo's text to the row: the lines sorted, the row refreshed and ticked. A memo whose lines hold a
+// "%" that more of the field follows is asked about first (AgreedToPercentInside), then a record holding fields
+// whose data stands outside their subfields (but those of `unasked`) (AgreedToDataOutside); no changes nothing
+// (NotApplied, the status saying which). With store, the
 // row's stored record is written: updated by column 2 (level 9 any office's, else the login office's
 // only), inserted when column 2 is empty or "0" (InsertRecordOfRow: when the clerk declines, the row
 // alone takes the record, as without store). The update writes only over the stored record as this row

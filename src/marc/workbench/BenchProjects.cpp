@@ -451,7 +451,10 @@ QString ProjectBusyText() {
 ProjectApplied ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                                   const QString& memoText, bool store, const QDateTime& now,
                                   const MarcText::AskOverwrite& ask) {
-  const QString record = AppliedRecordText(memoText, row);
+  QString record = AppliedRecordText(memoText, row);
+  QString typed = memoText;
+  if (!AgreedToPercentInside(row, typed, store)) return ProjectApplied::PercentNotApplied;
+  if (typed != memoText) record = AppliedRecordText(typed, row);
   if (!AgreedToDataOutside(row, record, store)) return ProjectApplied::NotApplied;
   for (const auto& [col, text] : AppliedColumns(record)) rows.setCell(row, col, text);
   rows.setCell(row, kSearchIsbn, QString());

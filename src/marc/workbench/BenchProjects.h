@@ -152,12 +152,15 @@ QString ProjectStoredText();
 // column 2 empty or "0" (registered without stored record), a new record of the login office is stored
 // (InsertRecordOfRow) and its key written into column 2. The update writes only over the stored record as
 // this row read it; when it changed meanwhile, ask decides (no: not stored), as it does before the record
-// takes another stored record's ISBN (MarcEdit::UpdateAskingIsbn). A record holding fields whose data stands
-// outside their subfields is asked about before anything changes (AgreedToDataOutside); no leaves the row,
+// takes another stored record's ISBN (MarcEdit::UpdateAskingIsbn). A memo whose lines hold a "%" that more of
+// the field follows (AgreedToPercentInside), and a record holding fields whose data stands outside their
+// subfields (AgreedToDataOutside), are asked about before anything changes; no leaves the row,
 // the memo and the table as they were. Returns what it did. Throws AppError before anything changes when the
 // memo holds no field or a line without a tag (AppliedRecordText); after the row and the memo were
 // refreshed: column 2 no whole number, no stored record that the update may change, a database error.
-enum class ProjectApplied { NotApplied, RowOnly, Stored };
+// NotApplied: the clerk said no to fields with data outside their subfields; PercentNotApplied: to a "%" that
+// more of the field follows.
+enum class ProjectApplied { NotApplied, PercentNotApplied, RowOnly, Stored };
 ProjectApplied ApplyProjectRecord(SqlConnection& db, const TLoginContext& login, TRecordRows& rows, int row,
                                   const QString& memoText, bool store, const QDateTime& now,
                                   const MarcText::AskOverwrite& ask = {});

@@ -88,7 +88,9 @@ QString Conditions(const DetailQuery& q, const Columns& c, Binds& b) {
   return w;
 }
 
-const Columns kMarcText = {QStringLiteral("ISBN"),      QStringLiteral("TITLE"),   QStringLiteral("AUTHOR"),
+// An ISBN is compared by the key the table keeps of the stored one (ISBNKEY): a record keyed as its 020 was
+// written ("9788936433871 03810", "0460010212 (pbk.)", hyphens) is found under any form of its book.
+const Columns kMarcText = {QStringLiteral("ISBNKEY"),   QStringLiteral("TITLE"),   QStringLiteral("AUTHOR"),
                            QStringLiteral("PUBLISHER"), QStringLiteral("PUBYEAR"), QStringLiteral("REGDATE")};
 
 QString RecordText(const QVariant& v) { return QString::fromUtf8(v.toByteArray()); }
@@ -264,7 +266,8 @@ Rows DetailRows(SqlConnection& db, const DetailQuery& q, qint64 matches) {
 
 Rows IsoTableRows(SqlConnection& db, const DetailQuery& q) {
   Binds b;
-  const QString w = Conditions(q, {QStringLiteral("A.ISBN"), QStringLiteral("B.ITITLE"), QStringLiteral("B.AUTHOR"),
+  // The ISBN by the key the table keeps of the stored one, as MARCTEXT's searches compare it.
+  const QString w = Conditions(q, {QStringLiteral("A.ISBNKEY"), QStringLiteral("B.ITITLE"), QStringLiteral("B.AUTHOR"),
                                    QStringLiteral("B.PUBLISHER"), QStringLiteral("B.PUBYEAR"), QStringLiteral("A.REGDATE")},
                                b);
   QSqlQuery r = db.query(
@@ -280,14 +283,15 @@ Rows IsoTableRows(SqlConnection& db, const DetailQuery& q) {
 
 namespace {
 
-// The lookup of one ISBN and its twin: the first record in the order of the ISBN index, which is the
-// order the server reads the two ISBNs' records in (a smaller ISBN text first, then office, then NO).
+// The lookup of one ISBN and its twin by the key the table keeps of each stored ISBN (ISBNKEY, however the
+// ISBN was stored): the first record in the order of that key's index, which is the order the server reads
+// the two keys' records in (a smaller key first, then office, then NO).
 // With placeholder names, or with "?" where names is false; with myOffice, the office's records only, by the
 // office declaration's condition (the statement is prepared once: its values are bound at each look-up).
 QString IsbnLookup(bool myOffice, const QString& office, bool names, const QString& select = {}) {
   QString sql = QStringLiteral("select ") + select +
                 QStringLiteral("NO, GUBUN, ISBN, TITLE, AUTHOR, PUBLISHER, PUBYEAR, MARCFILE from MARCTEXT ") +
-                (names ? QStringLiteral("where ISBN in (:isbn, :twin)") : QStringLiteral("where ISBN in (?, ?)"));
+                (names ? QStringLiteral("where ISBNKEY in (:isbn, :twin)") : QStringLiteral("where ISBNKEY in (?, ?)"));
   if (myOffice) {
     TLoginContext owner;
     owner.OfficeCode = office;
@@ -298,7 +302,7 @@ QString IsbnLookup(bool myOffice, const QString& office, bool names, const QStri
                                            QStringLiteral(":office"))
                  : OfficeTables::Condition(OfficeTables::Scope::LoginOffice, owner, table, byPlace);
   }
-  return sql + QStringLiteral(" order by ISBN, COMPANY, NO limit 1");
+  return sql + QStringLiteral(" order by ISBNKEY, COMPANY, NO limit 1");
 }
 
 [[noreturn]] void Refused(const QSqlQuery& q, bool sent) {

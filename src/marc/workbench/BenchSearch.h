@@ -38,12 +38,13 @@ DetailCounts CountRecords(SqlConnection& db, const DetailQuery& q);
 // number of matches known (else -1) the server is kept from reading the table newest first row by row
 // for a few matches. Words are found as CountMatches finds them.
 Rows DetailRows(SqlConnection& db, const DetailQuery& q, qint64 matches = -1);
-// The rows of the ISO record table matching the fields: ISBN and dates on MARCFILE, title (its title key
-// column), author, publisher and year on MARCSCH; every value trimmed; column 21 the record as stored.
+// The rows of the ISO record table matching the fields: ISBN (by the key the table keeps of the stored one,
+// ISBNKEY, however it was stored) and dates on MARCFILE, title (its title key column), author, publisher and
+// year on MARCSCH; every value trimmed; column 21 the record as stored.
 Rows IsoTableRows(SqlConnection& db, const DetailQuery& q);
 
-// The ISBN list search: the first stored record of an ISBN or its twin, in all offices or in one, in
-// the order of the ISBN index (ISBN, office, NO). The statement is prepared once and re-bound for every
+// The ISBN list search: the first stored record of an ISBN or its twin (by the key the table keeps of each
+// stored ISBN, ISBNKEY), in all offices or in one, in the order of that key's index (key, office, NO). The statement is prepared once and re-bound for every
 // ISBN.
 class IsbnListSearch {
  public:

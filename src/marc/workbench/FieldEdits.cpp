@@ -45,12 +45,14 @@ QString ContentProblem(const QString& table, const QString& content, bool endAll
 // "▲", "↔", after a "\" or not) is read in that form as the editors read a memo line: there a "$" or "%"
 // is data, and a "\▼" is a "▼" of the data. One without is the tagged text form as typed. Controls and ISO
 // marks stay out either way.
+bool OnScreen(const QString& piece) {
+  using namespace MarcMark;
+  return piece.contains(SubfieldDisplay) || piece.contains(FieldDisplay) || piece.contains(RecordDisplay);
+}
+
 QString ContentOf(const QString& typed) {
   const QString piece = MarcTypedPieceToText(Trim(typed));
-  using namespace MarcMark;
-  const bool onScreen =
-      piece.contains(SubfieldDisplay) || piece.contains(FieldDisplay) || piece.contains(RecordDisplay);
-  return Trim(onScreen ? DisplayLineToRawMarc(piece) : piece);
+  return Trim(OnScreen(piece) ? DisplayLineToRawMarc(piece) : piece);
 }
 
 bool IsMainEntry(const QString& tag) { return tag == u"100" || tag == u"110" || tag == u"111"; }
@@ -74,6 +76,22 @@ TFieldEdits::Entry TFieldEdits::EntryOf(const QString& tag, const QString& ind1,
   e.ind1 = indicator(ind1);
   e.ind2 = indicator(ind2);
   e.content = ContentOf(content);
+  e.onScreen = OnScreen(MarcTypedPieceToText(Trim(content)));
+  return e;
+}
+
+QString TFieldEdits::AddPercentQuestion(const Entry& e) {
+  if (e.onScreen) return {};
+  const QString line = AddedLine(e);
+  if (PercentInsideField(line) < 0) return {};
+  return RecordDoor::PercentInsideQuestion({}, {line}, QStringLiteral("추가하시겠습니까?"));
+}
+
+TFieldEdits::Entry TFieldEdits::WithPercentAsData(Entry e) {
+  if (e.onScreen) return e;
+  // The content's "%"s as the field's line takes them: its own closing one, where typed, is the field's end.
+  const QString lead = e.tag + e.ind1 + e.ind2;
+  e.content = PercentInsideAsData(AddedLine(e)).mid(lead.size());
   return e;
 }
 
@@ -151,7 +169,10 @@ QString TFieldEdits::Check(const Choice& choice) {
     case kAdd:
       if ((s.tag.isEmpty() || s.content.isEmpty() || s.tag.size() != 3) && s.tag != u"001" && s.tag != u"008")
         return QStringLiteral("태그가 없거나 3자리가 아니거나 또는 식별기호/내용 항목이 없습니다.");
-      if (const QString problem = ContentProblem(QStringLiteral("원본테이블"), s.content, true); !problem.isEmpty())
+      // A "%" the add asks about (AddPercentQuestion) is data or the field's end, as the clerk says: no field end
+      // inside the content either way.
+      if (const QString problem = ContentProblem(QStringLiteral("원본테이블"), WithPercentAsData(s).content, true);
+          !problem.isEmpty())
         return problem;
       // Added to every ticked record, a field of blanks and marks would make each of them hold nothing
       // there (a tag whose text is no number is named when the records are edited).

@@ -10,6 +10,7 @@ class TFieldEdits {
   // One row of an entry grid, each cell trimmed; an empty indicator is a blank.
   struct Entry {
     QString tag, ind1 = QStringLiteral(" "), ind2 = QStringLiteral(" "), content;
+    bool onScreen = false;  // the content was typed in the editors' on-screen form
   };
   struct Choice {
     Op op = kNone;
@@ -30,11 +31,17 @@ class TFieldEdits {
   // subfield, or text before the first) into every record, naming it as the editors show it; "" when the
   // field has none.
   static QString AddOutsideQuestion(const Entry& e);
+  // The question, 아니오 ready, before the add puts a field typed in the tagged text form whose "%" more of the
+  // field follows up to its closing "%" ("$a50% 할인") into every record: 예 keeps that "%" as data
+  // (PercentInsideAsData); "" when it has none. In the on-screen form a "▲" is the field's end and a "%" data.
+  static QString AddPercentQuestion(const Entry& e);
+  // The entry with each such "%" of its content as data.
+  static Entry WithPercentAsData(Entry e);
   static QString DoneText(Op op);
   static QString HelpText(Op op);
   // The message of the first check the choice fails (after the ticked rows were counted), or "". A content
   // that would go into the records (the add's, the copy's target) must make one field line: no line
-  // break, no field end but the add's closing one.
+  // break, no field end but the add's closing one (a "%" the add asks about, AddPercentQuestion, is none).
   static QString Check(const Choice& choice);
 
   explicit TFieldEdits(const Choice& choice);

@@ -1,4 +1,5 @@
 // Cell edits of the record grids carried into their records, and the tag sort of the ticked rows.
+#include "marc/record/RecordDoor.h"
 #include "marc/record/RecordLines.h"
 #include "marc/record/marcP.h"
 #include "marc/workbench/BatchPass.h"
@@ -43,10 +44,17 @@ void TfrmMarcDown::cellEditOn(int pageIndex, int row, int col, const QString& be
   if (!p || row < 0 || row >= p->rowCount()) return;
   if (col == kRecord) {
     // A record typed or pasted into its own cell is read as one typed into the memo: a line in the editors'
-    // notation spells its fields, and text after a field's end joins that field.
-    const QString typed = p->record(row);
+    // notation spells its fields, and text after a field's end joins that field. A "%" that more of the field
+    // follows up to the line's closing "%" is asked about first; no puts back what the cell held.
+    QString typed = p->record(row);
+    if (!RecordDoor::AgreedToPercentInside(typed, QStringLiteral("%1행").arg(row + 1), RecordDoor::TypedInto::Cell)) {
+      p->setRecord(row, before);
+      setStatusText(QStringLiteral("%1행: 필드 중간에 필드 끝 기호(%)가 있는 줄이 있어 마크 셀을 고치기 전으로 되돌렸습니다.")
+                        .arg(row + 1));
+      return;
+    }
     const QString entered = MarcTypedToText(typed);
-    if (entered != typed) p->setRecord(row, entered);
+    if (entered != p->record(row)) p->setRecord(row, entered);
     return;
   }
   const CellEditPlan plan = CellEditFor(Trim(p->title(col)));

@@ -283,9 +283,10 @@ void TfrmMarcDown::Button21Click() {
     try {
       const ProjectApplied applied = ApplyProjectRecord(Db(), LoginContext, *p, row, p->memoText(),
                                                         Chk_DBUP4->isChecked(), Clock::now(), MarcText::AskTheClerk());
-      setStatusText(applied == ProjectApplied::Stored       ? ProjectStoredText()
-                    : applied == ProjectApplied::NotApplied ? DataOutsideDeclinedText(row)
-                                                            : RowOnlyText());
+      setStatusText(applied == ProjectApplied::Stored              ? ProjectStoredText()
+                    : applied == ProjectApplied::NotApplied        ? DataOutsideDeclinedText(row)
+                    : applied == ProjectApplied::PercentNotApplied ? PercentInsideDeclinedText(row)
+                                                                   : RowOnlyText());
     } catch (const std::exception& e) {
       // The status says what this apply did, never what an earlier one did.
       setStatusText(NotAppliedStatusText(row, ExceptionMessage(e)));

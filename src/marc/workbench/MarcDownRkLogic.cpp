@@ -113,21 +113,45 @@ DetailQuery DetailQuery::trimmed(const QStringList& boxes, bool foreign) {
   return q;
 }
 
+QStringList WrittenIsbnPatterns(const QString& key) {
+  if (key.size() != 10 && key.size() != 13) return {key};
+  QStringList patterns{key + u'%'};
+  // Group, registrant and publication: the nine characters between an ISBN-13's prefix (or an ISBN-10's start)
+  // and the check character, cut in three anywhere.
+  const qsizetype lead = key.size() - 10;
+  const QString prefix = lead ? key.left(lead) + u'-' : QString();
+  const QString middle = key.mid(lead, 9);
+  for (qsizetype a = 1; a <= 7; ++a)
+    for (qsizetype b = 1; a + b <= 8; ++b)
+      patterns << prefix + middle.left(a) + u'-' + middle.mid(a, b) + u'-' + middle.mid(a + b) + u'-' + key.right(1) +
+                      u'%';
+  return patterns;
+}
+
+bool StoredUnderKeys(const QString& stored, const QStringList& keys) {
+  const QString key = IsbnKey(stored);
+  return !key.isEmpty() && keys.contains(key);
+}
+
 namespace {
-// " AND A.ISBN ..." for the key of an ISBN and its twin: the twin only where there is one; a text that
-// holds no number matches no row.
-void AddIsbn(Statement& st, const QString& isbn, const QString& column) {
-  const QStringList keys = IsbnLookupKeys(isbn);
+// " AND (A.ISBN ...)" for the key of an ISBN and its twin (the twin only where there is one), each by the
+// texts it may be stored as (WrittenIsbnPatterns), so that the server reads only their ranges of the column's
+// index; the rows are then kept by the stored text's key (StoredUnderKeys). A text that holds no number
+// matches no row.
+void AddIsbn(Statement& st, const QStringList& keys, const QString& column) {
   if (keys.isEmpty()) {
     st.sql += QStringLiteral(" AND 1 = 0");
-  } else if (keys.size() == 1) {
-    st.sql += QStringLiteral(" AND %1 = :isbn").arg(column);
-    st.binds.emplace_back(QStringLiteral(":isbn"), keys[0]);
-  } else {
-    st.sql += QStringLiteral(" AND %1 in (:isbn , :twin)").arg(column);
-    st.binds.emplace_back(QStringLiteral(":isbn"), keys[0]);
-    st.binds.emplace_back(QStringLiteral(":twin"), keys[1]);
+    return;
   }
+  QStringList tests;
+  for (const QString& key : keys) {
+    for (const QString& pattern : WrittenIsbnPatterns(key)) {
+      const QString name = QStringLiteral(":isbn%1").arg(tests.size());
+      tests << QStringLiteral("%1 %2 %3").arg(column, pattern == key ? QStringLiteral("=") : QStringLiteral("like"), name);
+      st.binds.emplace_back(name, pattern);
+    }
+  }
+  st.sql += QStringLiteral(" AND (%1)").arg(tests.join(QStringLiteral(" or ")));
 }
 }  // namespace
 
@@ -137,7 +161,7 @@ Statement DetailStatement(const DetailQuery& q, const QString& read, const QStri
   Statement st;
   st.sql = QStringLiteral("SELECT A.NO , A.ISBN, A.MARCFILE") + read + QStringLiteral("  FROM MARCFILE A ") + join +
            QStringLiteral(" where 1=1  ");
-  if (!q.isbn.isEmpty()) AddIsbn(st, q.isbn, QStringLiteral("A.ISBN"));
+  if (!q.isbn.isEmpty()) AddIsbn(st, IsbnLookupKeys(q.isbn), QStringLiteral("A.ISBN"));
   auto like = [&st](const QString& text, const char* column, const char* name) {
     if (text.isEmpty()) return;
     st.sql += QStringLiteral(" AND A.%1 like :%2").arg(QLatin1String(column), QLatin1String(name));
@@ -165,10 +189,12 @@ Statement DetailStatement(const DetailQuery& q) { return DetailStatement(q, {}, 
 QList<FoundRow> DetailRows(SqlConnection& c, const DetailQuery& q, int cap) {
   const Statement st = DetailStatement(q, ReadColumns(), QStringLiteral(" left join MARCSCH B on A.NO = B.NO "));
   QSqlQuery r = c.query(st.sql, st.binds);
+  const QStringList keys = IsbnLookupKeys(q.isbn);
   QList<FoundRow> out;
   // The cap is ours: the statement stays plain SQL, and the rows past it are never fetched.
   while (out.size() < cap && r.next()) {
     FoundRow row{CellText(r.value(0)), CellText(r.value(1)), {}, RecordOf(r.value(2))};
+    if (!q.isbn.isEmpty() && !StoredUnderKeys(row.isbn, keys)) continue;
     row.searched = q.isbn.isEmpty() ? row.isbn : q.isbn;
     TakeRead(r, row);
     out << row;
@@ -180,19 +206,21 @@ Statement IsbnStatement(const QString& isbn) {
   Statement st;
   st.sql = QStringLiteral("select A.NO , A.ISBN, B.TITLE, B.AUTHOR, B.PUBLISHER, B.PUBYEAR, A.MARCFILE") +
            ReadColumns() + QStringLiteral(" from MARCFILE A   left join MARCSCH B  on A.NO=B.NO   where 1=1 ");
-  AddIsbn(st, isbn, QStringLiteral("A.ISBN"));
+  AddIsbn(st, IsbnLookupKeys(isbn), QStringLiteral("A.ISBN"));
   return st;
 }
 
 QList<FoundRow> IsbnRows(SqlConnection& c, const QString& line) {
   const QString isbn = Trim(line);
   // Where an empty text is no value, no row holds it; a text without a number is no ISBN.
-  if (IsbnLookupKeys(isbn).isEmpty()) return {};
+  const QStringList keys = IsbnLookupKeys(isbn);
+  if (keys.isEmpty()) return {};
   const Statement st = IsbnStatement(isbn);
   QSqlQuery r = c.query(st.sql, st.binds);
   QList<FoundRow> out;
   while (r.next()) {
     FoundRow row{CellText(r.value(0)), CellText(r.value(1)), isbn, RecordOf(r.value(6))};
+    if (!StoredUnderKeys(row.isbn, keys)) continue;
     TakeRead(r, row);
     out << row;
   }

@@ -94,11 +94,24 @@ struct DetailQuery {
 };
 inline constexpr int kDetailCap = 19;
 Statement DetailStatement(const DetailQuery& q);
-// At most `cap` rows, in the order the server gives them.
+// At most `cap` rows, in the order the server gives them; with an ISBN, those stored under its key or twin.
 QList<FoundRow> DetailRows(SqlConnection& c, const DetailQuery& q, int cap = kDetailCap);
 
-// Every record stored under the key of the ISBN or the key's twin (IsbnLookupKeys), however it was typed;
-// a text that holds no number finds none and asks nothing.
+// The other system writes the ISBN column as it will ("9788936434120", "8936434128 (pbk.)", "978-89-364-3412-0"),
+// and the table keeps no key of it: a search of an ISBN reads the ranges of the column's index that the texts of
+// its key and its twin begin (WrittenIsbnPatterns) and keeps the rows whose stored ISBN's key is one of them
+// (StoredUnderKeys), by the program's one rule.
+// The texts a key (IsbnKey) may be stored as, as LIKE patterns each of which reads one range of an index: for a
+// key of ten or thirteen characters, the key, and the key with hyphens between its parts (an ISBN-13 after its
+// prefix, between group, registrant and publication, whatever their lengths, and before its check digit; an
+// ISBN-10 likewise without the prefix), each with anything after it (a qualifier, an additional code); any other
+// key is itself alone, compared whole. A label before the number or blanks inside it are not among them.
+QStringList WrittenIsbnPatterns(const QString& key);
+// Whether the key of a stored ISBN text is one of the keys.
+bool StoredUnderKeys(const QString& stored, const QStringList& keys);
+
+// Every record stored under the key of the ISBN or the key's twin (IsbnLookupKeys), however either was
+// written; a text that holds no number finds none and asks nothing.
 Statement IsbnStatement(const QString& isbn);
 QList<FoundRow> IsbnRows(SqlConnection& c, const QString& line);
 

@@ -480,6 +480,87 @@ TEST_F(CreatorTest, ARecordIsSavedUnderItsIsbnKeyAndFoundByItsTwin) {
   EXPECT_EQ(tableRows("select count(*) from MARCFILE"), QStringList({"1"}));
 }
 
+// A record an earlier version stored under the held row's ISBN as written (an additional code, a qualifier, an
+// ISBN-10, hyphens) is the book that text names in every look-up of the creator, with and without record 9 of
+// another book: the stored-record searches by the held row's ISBN and by a list find it under any form of its
+// book, and the save of a held row of the book asks before writing over it (아니오 changes nothing), then writes
+// it over keeping its ISBN as stored, and leaves record 9 alone.
+TEST_F(CreatorTest, ARecordStoredUnderItsIsbnAsWrittenIsFoundUnderAnyFormOfItsBook) {
+  const struct {
+    const char* what;
+    QString stored, book, ten, other;  // the ISBN as stored, its book's ISBN-13 and ISBN-10, another book
+  } forms[] = {
+      {"an additional code", "9788936433871 03810", "9788936433871", "8936433873", "9788936433864"},
+      {"a volume qualifier", "9788936433871 (V.1)", "9788936433871", "8936433873", "9788936433864"},
+      {"an ISBN-10 with a qualifier", "0460010212 (PBK.)", "9780460010214", "0460010212", "9780460000215"},
+      {"an ISBN-10 with hyphens", "89-364-3387-3", "9788936433871", "8936433873", "9788936433864"},
+      {"hyphens", "979-11-6254-064-0", "9791162540640", "", "9791162540657"},
+  };
+  const auto iso = [](const QString& isbn, const QString& title) {
+    return StoredIso("000nam a\n001x%\n020  $a" + isbn + "%\n245  $a" + title + "%\n260  $a서울%\n300  $a100 p.%\n"
+                     "500  $a주기%\n650  $a주제%\n700  $a저자%\n950  $b10000%");
+  };
+  const auto store = [&](int no, const QString& isbn, const QString& title) {
+    db().exec("insert into MARCFILE (no, isbn, gubun, regdate, marcfile) values (:no, :isbn, '1', '20200101', :m)",
+              {{":no", no}, {":isbn", isbn}, {":m", iso(isbn, title)}});
+    db().exec("insert into MARCSCH (NO, ISBN, TITLE, ITITLE, GUBUN, REGDATE) values (:no, :isbn, :t, :t, '1', '20200101')",
+              {{":no", no}, {":isbn", isbn}, {":t", title}});
+  };
+  const auto listed = [this] {
+    QStringList numbers;
+    for (int r = 0; r < form_->DBGrid2->rowCount(); ++r) numbers << form_->DBGrid2->cell(r, TfrmCreateMarc::sNo);
+    return numbers;
+  };
+  for (const auto& f : forms) {
+    for (const bool otherStored : {false, true}) {
+      SCOPED_TRACE(std::string(f.what) + (otherStored ? ", another book stored" : ""));
+      TestDb::truncate({"MARCFILE", "MARCSCH", "INFO_BOOK"});
+      store(5, f.stored, "열쇠");
+      if (otherStored) store(9, f.other, "다른 책");
+      const QByteArray other = db().scalar("select marcfile from MARCFILE where no = 9").toByteArray();
+      QStringList typed = {f.book, f.book.left(3) + "-" + f.book.mid(3, 2) + "-" + f.book.mid(5), f.stored};
+      if (!f.ten.isEmpty()) typed << f.ten << f.ten.left(2) + "-" + f.ten.mid(2);
+      for (const QString& t : typed) {
+        SCOPED_TRACE(t.toStdString());
+        form_->Edit4->setText(t);
+        form_->Button3Click();
+        EXPECT_EQ(listed(), QStringList({"5"}));
+        form_->Memo5->setPlainText(t);
+        form_->Button8Click();
+        EXPECT_EQ(listed(), QStringList({"5"}));
+        EXPECT_EQ(form_->DBGrid2->cell(0, TfrmCreateMarc::sIsbn), f.stored);
+      }
+      if (otherStored) {
+        form_->Edit4->setText(f.other);
+        form_->Button3Click();
+        EXPECT_EQ(listed(), QStringList({"9"}));
+      }
+
+      held(8, f.ten.isEmpty() ? f.book : f.ten, "열쇠 (개정판)", "홍길동", "1", QDate(2024, 6, 6));
+      form_->Memo3->setPlainText(f.ten.isEmpty() ? f.book : f.ten);
+      form_->Button4Click();
+      clickHeld("8");
+      dialogs_.clear();
+      dialogs_.answer(false);
+      form_->Button5Click();
+      ASSERT_EQ(dialogs_.shown.size(), 1u);
+      EXPECT_EQ(dialogs_.shown[0].text, "중복된 마크가 존재합니다. 업데이트할까요?");
+      EXPECT_EQ(db().scalar("select marcfile from MARCFILE where no = 5").toByteArray(), iso(f.stored, "열쇠"));
+      dialogs_.clear();
+      dialogs_.answer(true);
+      form_->Button5Click();
+      EXPECT_EQ(dialogs_.messages(), QStringList({"중복 업데이트 완료!"}));
+      EXPECT_TRUE(CreateMarc::StoredRecordText(db(), 5).contains("열쇠 (개정판)")) << StoredRecordText(db(), 5).toStdString();
+      EXPECT_EQ(tableRows("select no, isbn from MARCFILE order by no"),
+                otherStored ? QStringList({"5/" + f.stored, "9/" + f.other}) : QStringList({"5/" + f.stored}));
+      EXPECT_EQ(tableRows("select NO, ISBN, coalesce(EDITDATE, '-') from MARCSCH order by NO"),
+                otherStored ? QStringList({"5/" + f.stored + "/20240607", "9/" + f.other + "/-"})
+                            : QStringList({"5/" + f.stored + "/20240607"}));
+      EXPECT_EQ(db().scalar("select marcfile from MARCFILE where no = 9").toByteArray(), other);
+    }
+  }
+}
+
 // Text typed after a field's end in the creator's memo is stored inside that field.
 TEST_F(CreatorTest, TextTypedAfterAFieldsEndIsStoredInsideThatField) {
   form_->Memo3->setPlainText("9788912345679");
@@ -499,6 +580,58 @@ TEST_F(CreatorTest, TextTypedAfterAFieldsEndIsStoredInsideThatField) {
   EXPECT_FALSE(StoredRecord::HoldsMarksInsideFields(iso));
   EXPECT_TRUE(SplitLines(CreateMarc::StoredRecordText(db(), no)).contains(field.chopped(1) + " 2판$e개정%"))
       << CreateMarc::StoredRecordText(db(), no).toStdString();
+}
+
+// A "%" typed inside a field with more of the field after it and a closing "%" ("500  $a50% 할인%") reads both as
+// data and as the field's end: the creator's save of a built record and its "수정" of a stored one ask first, 아니오
+// ready, as the work bench asks about the same line. 아니오 stores nothing and says nothing; 예 keeps the sign as
+// data.
+TEST_F(CreatorTest, APercentFollowedByMoreOfTheFieldIsAskedAboutBeforeItIsStored) {
+  const QString typed = QStringLiteral("500  $a50% 할인%");
+  const auto question = [&](const QString& where) {
+    return where + ": 필드 중간에 필드 끝 기호(%)가 있고 그 뒤에 같은 필드의 내용이 이어지는 줄이 있습니다:\r\n" + typed +
+           "\r\n\r\n이 %를 필드 끝으로 읽으면 %는 없어지고 뒤의 내용이 필드에 붙습니다. 중간의 %를 데이터(50% 같은 글자)로 "
+           "두고 저장하시겠습니까?";
+  };
+  const auto storedText = [this] {
+    const Rows rows = db().rows("select no from MARCFILE");
+    return rows.size() == 1 ? CreateMarc::StoredRecordText(db(), rows[0].value(0).toLongLong()) : QString();
+  };
+  for (const bool update : {false, true}) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(update ? "수정" : "저장") + (yes ? ": 예" : ": 아니오"));
+      TestDb::truncate({"MARCFILE", "MARCSCH"});
+      form_->Memo3->setPlainText("9788912345679");
+      form_->Button4Click();
+      clickHeld("1");
+      QString before;
+      if (update) {
+        form_->Button5Click();
+        form_->Memo5->setPlainText("9788912345679");
+        form_->Button8Click();
+        ASSERT_EQ(form_->DBGrid2->rowCount(), 1);
+        form_->DBGrid2->setCurrentCell(0, TfrmCreateMarc::sTitle);
+        form_->DBGrid2CellClick();
+        before = storedText();
+        form_->Memo2->setPlainText(form_->Memo2->toPlainText() + "\n" + typed);
+      } else {
+        form_->Memo1->setPlainText(form_->Memo1->toPlainText() + "\n" + typed);
+      }
+      dialogs_.clear();
+      dialogs_.answer(yes);
+      update ? form_->Button6Click() : form_->Button5Click();
+      ASSERT_FALSE(dialogs_.shown.empty());
+      EXPECT_EQ(dialogs_.shown[0].text, question(update ? "no 1" : "ISBN 9788912345679"));
+      EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+      if (!yes) {
+        EXPECT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_EQ(storedText(), before);
+        continue;
+      }
+      EXPECT_EQ(dialogs_.messages(), QStringList({update ? "수정완료!" : "신규 등록 완료!"}));
+      EXPECT_TRUE(SplitLines(storedText()).contains("500  $a50％ 할인%")) << storedText().toStdString();
+    }
+  }
 }
 
 // The creator's two memos store through the door: a text without a field holding data is refused naming

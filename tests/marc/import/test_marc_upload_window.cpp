@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <stdexcept>
 
 #include "../workbench/FakeRecordRows.h"
@@ -1082,6 +1083,67 @@ TEST_F(MarcUploadWindowTest, TextTypedAfterAFieldsEndInTheRowsMemoJoinsThatField
   form_->Adv_marcUpdateClick();
   EXPECT_EQ(form_->LabelCounts->text(), "입력 1건, 수정 0건, 건너뜀 0건");
   EXPECT_EQ(SplitLines(db().scalar("select MARCFILE from MARCTEXT").toString()), lines);
+}
+
+// A "%" typed inside a field with more of the field after it and a closing "%" ("500  $a50% 할인%") reads both as
+// data and as the field's end: the row's memo (수정완료) and the record's cell ask before the row takes it, 아니오
+// ready, as the work bench asks about the same line. 아니오 leaves the row as it was and says no "수정완료"; 예 keeps
+// the sign as data, and the upload stores it so.
+TEST_F(MarcUploadWindowTest, APercentFollowedByMoreOfTheFieldIsAskedAboutBeforeTheRowTakesIt) {
+  const QString typed = QStringLiteral("500  $a50% 할인%");
+  const auto question = [&](const QString& asked) {
+    return "1행: 필드 중간에 필드 끝 기호(%)가 있고 그 뒤에 같은 필드의 내용이 이어지는 줄이 있습니다:\r\n" + typed +
+           "\r\n\r\n이 %를 필드 끝으로 읽으면 %는 없어지고 뒤의 내용이 필드에 붙습니다. 중간의 %를 데이터(50% 같은 글자)로 "
+           "두고 " + asked;
+  };
+  const struct {
+    const char* what;
+    std::function<void(Grid*, TfrmMarcUpload*)> act;
+    QString question;
+    QStringList saidOnYes;
+  } cases[] = {
+      {"the row's memo, 수정완료",
+       [&](Grid* g, TfrmMarcUpload* f) {
+         g->setCurrentCell(0, kTitle);
+         f->Memo2->setPlainText(Text(KoreanLines() << typed));
+         f->AdvMarcApplyClick();
+       },
+       question("행에 적용하시겠습니까?"), {"수정완료!"}},
+      {"the record's cell typed over",
+       [&](Grid* g, TfrmMarcUpload*) {
+         g->model()->setData(g->model()->index(0, kRawMarc), Text(KoreanLines() << typed), Qt::EditRole);
+       },
+       question("행의 마크로 두시겠습니까?"), {}},
+  };
+  Put("one.mrc", FileBytes({KoreanLines()}, Encoding::Ansi));
+  for (const auto& c : cases) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (yes ? ": 예" : ": 아니오"));
+      TestDb::truncate({"MARCTEXT"});
+      Load("one.mrc", false);
+      ASSERT_EQ(grid()->rowCount(), 1);
+      const QString row = grid()->cell(0, kRawMarc);
+      dialogs_.clear();
+      dialogs_.answer(yes);
+      c.act(grid(), form_);
+      ASSERT_EQ(dialogs_.shown.size(), yes ? 1u + c.saidOnYes.size() : 1u);
+      EXPECT_EQ(dialogs_.shown[0].kind, "question");
+      EXPECT_EQ(dialogs_.shown[0].text, c.question);
+      EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+      if (!yes) {
+        EXPECT_EQ(grid()->cell(0, kRawMarc), row);
+        EXPECT_EQ(dialogs_.messages(), QStringList());
+        continue;
+      }
+      EXPECT_EQ(dialogs_.messages(), c.saidOnYes);
+      const QStringList lines = KoreanLines() << "500  $a50％ 할인%";
+      EXPECT_EQ(SplitLines(grid()->cell(0, kRawMarc)), lines);
+      grid()->setAllChecked(true);
+      form_->Adv_marcUpdateClick();
+      EXPECT_EQ(form_->LabelCounts->text(), "입력 1건, 수정 0건, 건너뜀 0건");
+      EXPECT_EQ(SplitLines(db().scalar("select MARCFILE from MARCTEXT").toString()), lines);
+    }
+  }
 }
 
 TEST_F(MarcUploadWindowTest, ABatchRunCountsAnUnreadableRecordAsFailed) {

@@ -166,3 +166,53 @@ TEST(FieldEnds, AMadeRecordWithTextAfterAFieldsEndIsRefusedNamingTheLine) {
   EXPECT_TRUE(typed.ok());
   EXPECT_EQ(typed.text, JoinLines(Around("650 8$a소설 2%", false)));
 }
+
+// A "%" that more of its field follows, up to a "%" closing the line, reads both as data and as the field's
+// end: such a line is found (and the windows ask about it), its "%" can be kept as data, and the editors do not
+// read it as a line of the tagged text form. Text after an end without a closing "%", doubled ends, a record
+// end and blanks read one way and are not found.
+TEST(FieldEnds, APercentThatMoreOfTheFieldFollowsIsFoundAndCanBeKeptAsData) {
+  const struct {
+    const char* what;
+    QString line;
+    qsizetype at;  // -1: none
+    QString asData;
+  } cases[] = {
+      {"data", "500  $a50% 할인%", 9, "500  $a50％ 할인%"},
+      {"stored so by an earlier version", "650 8$a한국 현대 소설% 2%", 15, "650 8$a한국 현대 소설％ 2%"},
+      {"a record end after the closing one", "500  $a50% 할인%&", 9, "500  $a50％ 할인%&"},
+      {"blanks after the closing one", "500  $a50% 할인%  ", 9, "500  $a50％ 할인%  "},
+      {"a subfield after it", "260  $a서울,$c2000.%$e2쇄%", 17, "260  $a서울,$c2000.％$e2쇄%"},
+      {"a record end and text after it", "650 8$a소설%& 2%", 9, "650 8$a소설％& 2%"},
+      {"two, and a doubled end", "500  $a50% 할인 10% 더%%", 9, "500  $a50％ 할인 10％ 더%%"},
+      {"a control field", "00120240101%X%", 11, "00120240101％X%"},
+      {"text after the end, no closing one", "650 8$a소설% 2", -1, "650 8$a소설% 2"},
+      {"doubled ends", "500  $a주기%%", -1, "500  $a주기%%"},
+      {"ends and blanks", "500  $a주기% %%  ", -1, "500  $a주기% %%  "},
+      {"a record end a sort left behind", "650 8$a소설%&", -1, "650 8$a소설%&"},
+      {"one end", "650 8$a소설%", -1, "650 8$a소설%"},
+      {"a sign of the data", "650 8$a100％ 할인%", -1, "650 8$a100％ 할인%"},
+      {"no tag", "  50% 할인%", -1, "  50% 할인%"},
+  };
+  QStringList lines;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PercentInsideField(c.line), c.at);
+    EXPECT_EQ(PercentInsideAsData(c.line), c.asData);
+    // Kept as data, the line reads one way.
+    EXPECT_EQ(PercentInsideField(c.asData), -1);
+    if (c.at >= 0) {
+      EXPECT_FALSE(SpellsRawMarcLine(c.line));
+      lines << c.line;
+    }
+  }
+  QStringList all;
+  for (const auto& c : cases) all << c.line;
+  const QString text = JoinLines(all);
+  QStringList found = lines;
+  for (QString& l : found) l = Trim(l);
+  EXPECT_EQ(LinesWithPercentInside(text), found);
+  QStringList kept;
+  for (const auto& c : cases) kept << c.asData;
+  EXPECT_EQ(WithPercentInsideAsData(text), JoinLines(kept));
+}

@@ -178,15 +178,19 @@ TEST_F(BatchForms, AContentThatMakesNoSingleFieldIsRefusedBeforeAnyChange) {
       {"▼a첫째 줄\n500  ▼a둘째 줄▲", lines},
       {"$a첫째 줄\r500  $a둘째 줄%", lines},
       {"▼a주기▲ 더", inside},
-      {"$a50% 할인", inside},
+      // A "%" of the tagged text form that more of the content follows may be data: asked about instead of
+      // refused, and 아니오 changes nothing.
+      {"$a50% 할인", {}},
       {"$a주기%%", inside},
   };
   for (const auto& c : adds) {
     SCOPED_TRACE(c.content.toStdString());
     f.StringGrid1->setCell(0, 3, c.content);
     dialogs_.clear();
+    if (c.said.isEmpty()) dialogs_.answer(false);
     f.Button1Click();
-    EXPECT_EQ(dialogs_.messages(), QStringList{c.said});
+    EXPECT_EQ(dialogs_.messages(), c.said.isEmpty() ? QStringList() : QStringList{c.said});
+    EXPECT_EQ(dialogs_.questions().size(), c.said.isEmpty() ? 1 : 0);
     for (int r = 0; r < 2; ++r) EXPECT_EQ(page(1).record(r), Record()) << r;
   }
 

@@ -93,7 +93,8 @@ class MakersRecordsTest : public ThreeRecords {
         break;
       default: {
         QPlainTextEdit* memo = w->activePage()->memo();
-        SetMemoText(memo, MemoText(memo) + "590  $a본사 주기%\r\n");
+        // On a line of its own: the project's copy keeps no line break after its last field.
+        SetMemoText(memo, MemoText(memo) + "\r\n590  $a본사 주기%\r\n");
         (path == Path::Project ? w->Button21 : w->Button27)->click();
       }
     }

@@ -7,6 +7,7 @@
 #include "BenchTestUtil.h"
 #include "FakeRecordRows.h"
 #include "marc/editor/MarcEditStore.h"
+#include "marc/record/marcP.h"
 #include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchSearch.h"
 #include "support/DbScript.h"
@@ -130,6 +131,8 @@ TEST_F(PairTest, WordsFindTheRowsOfThePlainLikeAfterEveryWriter) {
   ApplyResult a = ApplyRecord(db(), LoginContext, rows, r, rows.record(r), true, false, kNow);
   ASSERT_EQ(a.outcome, ApplyResult::Inserted);
   EXPECT_EQ(titled("소년"), QStringList({QString::number(a.no)}));
+  // The title's "%" is data: asked about, and kept so.
+  dialogs_.answer(true);
   a = ApplyRecord(db(), LoginContext, rows, r, Record("9788936434120", "바다 이야기 50%", "한강"), true, false, kNow);
   ASSERT_EQ(a.outcome, ApplyResult::Updated);
   EXPECT_EQ(titled("소년"), QStringList());
@@ -323,7 +326,7 @@ TEST_F(PairTest, RestoredRecordsAreFoundAgainAfterTheRebuild) {
   db().exec("delete from MarcTextGram where gram = '유령'");
   expectSameAsPlainLike("rebuild resumed");
   EXPECT_EQ(db().rows("select what from MarcGramFill order by what"),
-            (Rows{{"authors"}, {"count"}, {"publishers"}, {"rows"}, {"titles"}}));
+            (Rows{{"authors"}, {"count"}, {"isbnkeys"}, {"isokeys"}, {"publishers"}, {"rows"}, {"titles"}}));
 }
 
 // On a server whose default collation for utf8mb4 is another (newer MariaDB releases; 10.11 has
@@ -366,7 +369,7 @@ TEST_F(PairTest, UpgradeDatesPairsMadeBeforeTheyCarriedTheWorkDate) {
   EXPECT_EQ(TestDb::DbScript("upgrade"), "");
   EXPECT_EQ(db().rows("select col, gram, NO from MarcTextGram order by col, gram, NO"), pairs);
   EXPECT_EQ(db().rows("select what from MarcGramFill order by what"),
-            (Rows{{"authors"}, {"count"}, {"publishers"}, {"rows"}, {"titles"}}));
+            (Rows{{"authors"}, {"count"}, {"isbnkeys"}, {"isokeys"}, {"publishers"}, {"rows"}, {"titles"}}));
   expectSameAsPlainLike("dated at the upgrade");
   db().exec("update MARCTEXT set REGDATE = '20240301' where NO = 1");
   expectSameAsPlainLike("dated, then written");
@@ -393,4 +396,78 @@ TEST_F(PairTest, UpgradeFillsTheTablesForRecordsStoredBeforeThem) {
   db().exec("update MARCTEXT set TITLE = '바다 이야기' where NO = 1");
   db().exec("delete from MARCTEXT where NO = 2");
   expectSameAsPlainLike("upgraded, then written");
+}
+
+// A database made before the records kept their ISBN's key: scripts/db.sh upgrade adds the column and makes
+// the key of every record stored meanwhile, so the ISBN searches find them under any form of their book, and
+// the triggers keep it from then on. Keys made otherwise (a restore, a writer past the triggers) are told of,
+// and the rebuild makes them again.
+TEST_F(PairTest, UpgradeAndRebuildMakeTheIsbnKeysOfRecordsStoredWithoutThem) {
+  if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
+  db().exec("drop trigger MARCTEXT_isbnkey_insert");
+  db().exec("drop trigger MARCTEXT_isbnkey_update");
+  db().exec("alter table MARCTEXT drop index idx_marctext_isbnkey, drop column ISBNKEY");
+  db().exec("delete from MarcGramFill where what = 'isbnkeys'");
+  Store(1, "9788936433871 03810", "열쇠", "ofcA");
+  Store(2, "0460010212 (pbk.)", "The rainbow", "ofcA");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
+  EXPECT_EQ(db().rows("select NO, ISBNKEY from MARCTEXT order by NO"), (Rows{{"1", "9788936433871"}, {"2", "0460010212"}}));
+  IsbnChunkSearch search(db(), false);
+  const QList<QStringList> found = search.rows({"8936433873", "9780460010214"});
+  EXPECT_EQ(found.value(0).value(kSno), "1");
+  EXPECT_EQ(found.value(1).value(kSno), "2");
+  db().exec("update MARCTEXT set ISBN = '979-11-6254-064-0' where NO = 1");
+  EXPECT_EQ(db().scalar("select ISBNKEY from MARCTEXT where NO = 1").toString(), "9791162540640");
+
+  db().exec("drop trigger MARCTEXT_isbnkey_update");
+  db().exec("update MARCTEXT set ISBNKEY = '1'");
+  EXPECT_TRUE(TestDb::DbScript("upgrade").contains("ISBN keys of a sample made otherwise than from their ISBN 2"));
+  TestDb::DbScript("rebuild");
+  EXPECT_EQ(db().rows("select NO, ISBNKEY from MARCTEXT order by NO"), (Rows{{"1", "9791162540640"}, {"2", "0460010212"}}));
+  EXPECT_EQ(MarcPairs::Disagreement(db()), "");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
+}
+
+// A database made before the ISO record table and its search rows kept their ISBN's key: scripts/db.sh upgrade
+// adds the columns and makes the key of every row stored meanwhile (an earlier version stored the held row's
+// ISBN as written), so the ISO table's search finds them under any form of their book, and the triggers keep the
+// keys from then on, whoever writes. Keys made otherwise are told of, and the rebuild makes them again.
+TEST_F(PairTest, UpgradeAndRebuildMakeTheIsbnKeysOfTheIsoRecords) {
+  if (qEnvironmentVariableIsEmpty("FOLIOARK_DB_DIR")) GTEST_SKIP() << "run through ./test.sh";
+  for (const char* table : {"MARCFILE", "MARCSCH"}) {
+    db().exec(QStringLiteral("drop trigger %1_isbnkey_insert").arg(QLatin1String(table)));
+    db().exec(QStringLiteral("drop trigger %1_isbnkey_update").arg(QLatin1String(table)));
+    db().exec(QStringLiteral("alter table %1 drop index idx_%2_isbnkey, drop column ISBNKEY")
+                  .arg(QLatin1String(table), QString::fromLatin1(table).toLower()));
+  }
+  db().exec("delete from MarcGramFill where what = 'isokeys'");
+  const auto store = [this](int no, const QString& isbn) {
+    db().exec("insert into MARCFILE (no, isbn, gubun, regdate, marcfile) values (:no, :isbn, '1', '20240101', :m)",
+              {{":no", no}, {":isbn", isbn}, {":m", TMARC(Record(isbn, "열쇠")).MarcStr().toUtf8()}});
+    db().exec("insert into MARCSCH (NO, ISBN, TITLE) values (:no, :isbn, '열쇠')", {{":no", no}, {":isbn", isbn}});
+  };
+  store(1, "9788936433871 03810");
+  store(2, "0-460-01021-2 (PBK.)");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
+  const Rows keyed = {{"1", "9788936433871"}, {"2", "0460010212"}};
+  EXPECT_EQ(db().rows("select no, ISBNKEY from MARCFILE order by no"), keyed);
+  EXPECT_EQ(db().rows("select NO, ISBNKEY from MARCSCH order by NO"), keyed);
+  EXPECT_EQ(IsoTableRows(db(), {"8936433873", {}, {}, {}, {}, {}, {}}).value(0).value(kSno), "1");
+  EXPECT_EQ(IsoTableRows(db(), {"9780460010214", {}, {}, {}, {}, {}, {}}).value(0).value(kSno), "2");
+  db().exec("update MARCFILE set isbn = '979-11-6254-064-0' where no = 1");
+  db().exec("update MARCSCH set ISBN = '979-11-6254-064-0' where NO = 1");
+  store(3, "ISBN 978-89-364-3387-1");
+  EXPECT_EQ(db().rows("select no, ISBNKEY from MARCFILE order by no"),
+            (Rows{{"1", "9791162540640"}, {"2", "0460010212"}, {"3", "9788936433871"}}));
+  EXPECT_EQ(MarcPairs::Disagreement(db()), "");
+
+  db().exec("drop trigger MARCSCH_isbnkey_update");
+  db().exec("update MARCSCH set ISBNKEY = '1'");
+  EXPECT_TRUE(TestDb::DbScript("upgrade").contains(
+      "keys: the ISBN keys of MARCSCH disagree with its ISBNs (of a sample, 3 made otherwise than from their ISBN)"));
+  TestDb::DbScript("rebuild");
+  EXPECT_EQ(db().rows("select NO, ISBNKEY from MARCSCH order by NO"),
+            (Rows{{"1", "9791162540640"}, {"2", "0460010212"}, {"3", "9788936433871"}}));
+  EXPECT_EQ(MarcPairs::Disagreement(db()), "");
+  EXPECT_EQ(TestDb::DbScript("upgrade"), "");
 }

@@ -377,6 +377,41 @@ TEST_F(SearchTest, TheIsoTableRowsCarryTheRecordAsStored) {
   EXPECT_TRUE(w->AdvStringGrid1->isForeign(0));
 }
 
+// The ISO record table's search finds a record an earlier version stored under its ISBN as written (an additional
+// code, a qualifier, an ISBN-10, hyphens) under any form of its book, by the key the table keeps of the stored
+// ISBN and through that key's index; another book's record is never found for it.
+TEST_F(SearchTest, TheIsoTableIsSearchedByTheKeyOfItsStoredIsbn) {
+  const struct {
+    QString stored;
+    QStringList typed;  // the forms of its book
+  } cases[] = {
+      {"9788936433871 03810", {"9788936433871", "978-89-364-3387-1", "8936433873", "89-364-3387-3 (pbk.)"}},
+      {"0460010212 (PBK.)", {"9780460010214", "0-460-01021-2", "0460010212"}},
+      {"89-364-3387-3", {"9788936433871", "8936433873"}},
+      {"979-11-6254-064-0", {"9791162540640", "979-11-6254-064-0 (세트)"}},
+  };
+  TfrmMarcDown* w = bench();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    TestDb::truncate({"MARCFILE", "MARCSCH"});
+    for (const auto& [no, isbn] : {std::pair{5, c.stored}, std::pair{9, QStringLiteral("9788936433864")}}) {
+      db().exec("insert into MARCFILE (no, isbn, gubun, regdate, marcfile) values (:no, :isbn, '1', '20240101', :m)",
+                {{":no", no}, {":isbn", isbn}, {":m", TMARC(Record(isbn, "열쇠")).MarcStr().toUtf8()}});
+      db().exec("insert into MARCSCH (NO, ISBN, TITLE) values (:no, :isbn, '열쇠')", {{":no", no}, {":isbn", isbn}});
+    }
+    for (const QString& t : c.typed) {
+      SCOPED_TRACE(t.toStdString());
+      w->Edit1->setText(t);
+      w->Button2Click();
+      EXPECT_EQ(Column(w->AdvStringGrid1, kSno), QStringList({"5"}));
+      EXPECT_EQ(w->AdvStringGrid1->cell(0, kIsbn), c.stored);
+    }
+  }
+  const Rows plan = db().rows("explain select A.NO from MARCFILE A where A.ISBNKEY in (:a, :b)",
+                              {{":a", "9788936433871"}, {":b", "8936433873"}});
+  EXPECT_TRUE(plan.first().join(u' ').contains("idx_marcfile_isbnkey")) << plan.first().join(u' ').toStdString();
+}
+
 TEST_F(SearchTest, TheIsbnsNotFoundGoToATextFile) {
   TfrmMarcDown* w = bench();
   SetMemoText(w->Memo3, "9791234567890\r\n89ㄱ가12345");

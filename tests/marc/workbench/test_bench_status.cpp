@@ -29,7 +29,8 @@ class StatusTest : public ThreeRecords {
     TRecordGrid* g = w->activePage()->grid();
     Click(g, row);
     QPlainTextEdit* memo = w->activePage()->memo();
-    SetMemoText(memo, MemoText(memo) + "590  $a주기%\r\n");
+    // On a line of its own: the project's copy keeps no line break after its last field.
+    SetMemoText(memo, MemoText(memo) + "\r\n590  $a주기%\r\n");
     (w->activePage() == w->page(3) ? w->Button21 : w->Button27)->click();
   }
   // Types the value into the cell as a clerk does, ends the edit by clicking another row, and waits until the

@@ -311,6 +311,59 @@ TEST_F(RkTest, IsbnListSearch) {
   EXPECT_EQ(MemoText(w->Memo2), Iso(Lines("9788936434120", "바람의 정원")));
 }
 
+// The other system writes the ISBN column as it will: the ISBN with an additional code or a qualifier, an
+// ISBN-10, hyphens. Both searches find such a record under any form of its book (its ISBN-13, its ISBN-10, either
+// hyphenated), and never a record of another book or of a longer number that begins with its digits; the server
+// reads the ISBN index's ranges for it, not the table.
+TEST_F(RkTest, AnIsbnIsFoundUnderAnyFormTheOtherSystemStoredItIn) {
+  const struct {
+    QString stored, book, ten;  // as stored, its book's ISBN-13 and ISBN-10 (none for a 979 book)
+  } cases[] = {
+      {"9788936433871 03810", "9788936433871", "8936433873"},
+      {"9788936433871 (v.1)", "9788936433871", "8936433873"},
+      {"978-89-364-3387-1", "9788936433871", "8936433873"},
+      {"89-364-3387-3", "9788936433871", "8936433873"},
+      {"8936433873 (pbk.)", "9788936433871", "8936433873"},
+      {"0-460-01021-2 (pbk.)", "9780460010214", "0460010212"},
+      {"979-11-6254-064-0", "9791162540640", ""},
+  };
+  TfrmMarcDown_rk* w = form();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    SecondDb::truncate();
+    Store(5, c.stored);
+    Store(7, c.book + "0");           // a longer number that begins with the book's digits
+    Store(9, "9788936433864 03810");  // another book
+    QStringList typed = {c.book, c.book.left(3) + "-" + c.book.mid(3, 2) + "-" + c.book.mid(5)};
+    if (!c.ten.isEmpty()) typed << c.ten << c.ten.left(1) + "-" + c.ten.mid(1);
+    for (const QString& t : typed) {
+      SCOPED_TRACE(t.toStdString());
+      w->PageControl1->setCurrentIndex(0);
+      w->Edit1->setText(t);
+      w->Button2Click();
+      EXPECT_EQ(Column(w->StringGrid1, Col::kSno), QStringList({"5"}));
+      EXPECT_EQ(w->StringGrid1->cell(0, Col::kIsbn), c.stored);
+      w->PageControl1->setCurrentIndex(1);
+      SetMemoText(w->Memo3, "");
+      SetMemoText(w->Memo1, t);
+      w->Button1Click();
+      EXPECT_EQ(Column(w->StringGrid1, Col::kSno), QStringList({"5"}));
+      EXPECT_EQ(MemoText(w->Memo3), "");
+    }
+  }
+  EXPECT_TRUE(dialogs_.messages().isEmpty()) << dialogs_.messages().join("|").toStdString();
+
+  // Among many records, the search reads ranges of the ISBN index.
+  c2().exec("insert into MARCFILE (NO, ISBN, GUBUN, REGDATE) "
+            "select seq + 1000, concat('97911', lpad(seq, 8, '0')), '1', '20141110' from seq_1_to_5000");
+  c2().exec("analyze table MARCFILE");
+  const Statement st = IsbnStatement("9788936433871");
+  const Rows plan = c2().rows("explain " + st.sql, st.binds);
+  ASSERT_FALSE(plan.isEmpty());
+  EXPECT_TRUE(plan.first().join(u' ').contains("range") && plan.first().join(u' ').contains("idx_m2file_isbn"))
+      << plan.first().join(u' ').toStdString();
+}
+
 TEST_F(RkTest, MarksChangeAllAtOnce) {
   Store(1, "9788936434120");
   Store(2, "9788937462733");
