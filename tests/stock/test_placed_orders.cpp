@@ -245,7 +245,9 @@ TEST_F(PlacedOrdersTest, APlacedOrdersSupplierCorrectedInEitherWindowIsAskedAbou
     ASSERT_EQ(dialogs_.questions().size(), c.declinedText.isEmpty() ? 1 : 2);
     EXPECT_EQ(dialogs_.questions().last(), Correction("알라딘", {order}));
     for (const ScriptedDialogs::Shown& shown : dialogs_.shown) {
-      if (shown.text == dialogs_.questions().last()) EXPECT_TRUE(shown.defaultNo);
+      if (shown.text == dialogs_.questions().last()) {
+        EXPECT_TRUE(shown.defaultNo);
+      }
     }
     EXPECT_EQ(dialogs_.messages(), c.declinedText.isEmpty() ? QStringList() : QStringList{c.declinedText});
     EXPECT_EQ(Value(0, "odbaljucom"), "예스24");
