@@ -677,7 +677,7 @@ ChangedRow ChangedRowSince(SqlConnection& db, Table table, const TLoginContext* 
   return {over.key, over.name, c.texts, c.own, c.other};
 }
 
-Loaded MovedOn(Table table, const Loaded& shown, const Loaded& now, const QStringList& columns) {
+Loaded Adopt(Table table, const Loaded& shown, const Loaded& now, const QStringList& columns) {
   const Rule& r = Of(table);
   QStringList kept = shown.state.split(u',');
   const QStringList moved = now.state.split(u',');

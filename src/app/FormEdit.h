@@ -198,8 +198,9 @@ ChangedRow ChangedRowSince(SqlConnection& db, Table table, const TLoginContext* 
 
 // The state a list keeps of a row after a write of `columns` of it: theirs as `now` has them, the others as
 // `shown` (what the list still shows of them, which a later write of them goes by). `now` when the list
-// kept no state of the row.
-Loaded MovedOn(Table table, const Loaded& shown, const Loaded& now, const QStringList& columns);
+// kept no state of the row. So also a form, after its own write, or after a question that named columns it
+// does not write. (The station's own work told to a form or list moves it by FollowOwnWork instead.)
+Loaded Adopt(Table table, const Loaded& shown, const Loaded& now, const QStringList& columns);
 
 // A state made by the program itself of the values it wrote into a row (each declared column's value as the
 // table stores it, by column name): the state a load would read of those columns. A column left out, or

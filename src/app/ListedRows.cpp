@@ -129,9 +129,9 @@ void ListedRows::insert(const QString& key, const Loaded& shown) {
   written_.insert(key, shown.isEmpty() ? Loaded{} : shown);
 }
 
-void ListedRows::moveOn(const QString& key, const Loaded& now, const QStringList& columns) {
+void ListedRows::adopt(const QString& key, const Loaded& now, const QStringList& columns) {
   if (!contains(key)) return;
-  insert(key, MovedOn(table_, value(key), now, columns));
+  insert(key, Adopt(table_, value(key), now, columns));
 }
 
 void ListedRows::unite(const ListedRows& other) {

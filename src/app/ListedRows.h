@@ -49,8 +49,8 @@ class ListedRows {
   // The row as the list shows it after a write of its own (the state as the write left it).
   void insert(const QString& key, const Loaded& shown);
   // After a write of `columns` of a listed row: those as `now` has them, the others as the list shows
-  // them (MovedOn). Nothing for a row the list does not hold.
-  void moveOn(const QString& key, const Loaded& now, const QStringList& columns);
+  // them (Adopt). Nothing for a row the list does not hold.
+  void adopt(const QString& key, const Loaded& now, const QStringList& columns);
   // Adds the rows of another list read alongside (a list made of several searches).
   void unite(const ListedRows& other);
 

@@ -145,8 +145,8 @@ QString WorkNameOf(const Rule& r) {
   return CurrentWorkName().isEmpty() ? r.caption + QStringLiteral(" 저장") : CurrentWorkName();
 }
 
-void MoveOn(Loaded& loaded, Table table, const QString& key, const QString& column, const QString& before,
-            const QString& after) {
+void ReplaceOwnValue(Loaded& loaded, Table table, const QString& key, const QString& column, const QString& before,
+                     const QString& after) {
   const Rule& r = Of(table);
   if (loaded.isEmpty() || loaded.key != KeyText(key)) return;
   QStringList parts = loaded.state.split(u',');
@@ -229,7 +229,7 @@ QStringList HeldKeys(SqlConnection& db, const QString& table) {
   return keys;
 }
 
-QStringList MoveOn(Loaded& loaded, Table table, const OwnWork& work, const QStringList& typed) {
+QStringList FollowOwnWork(Loaded& loaded, Table table, const OwnWork& work, const QStringList& typed) {
   const Rule& r = Of(table);
   QStringList moved;
   if (loaded.isEmpty() || r.table.compare(work.table, Qt::CaseInsensitive) != 0 || loaded.key != KeyText(work.key))

@@ -16,8 +16,9 @@ namespace FormEdit {
 // statement conditioned on `before` (declared in UnshownWrites): a form that loaded that row with `before`
 // there now holds `after`, so that its next save does not ask about the station's own write. The other
 // columns stay as loaded, and so does a column the form loaded otherwise (another station's change).
-void MoveOn(Loaded& loaded, Table table, const QString& key, const QString& column, const QString& before,
-            const QString& after);
+// For the writing window's own form; a form or list told of the work by its watch follows it by FollowOwnWork.
+void ReplaceOwnValue(Loaded& loaded, Table table, const QString& key, const QString& column, const QString& before,
+                     const QString& after);
 
 // --- The station's own work.
 // A station is a connection: whatever window of the program wrote a row on its connection, the write is the
@@ -44,9 +45,9 @@ struct OwnWork {
 
 // An open form or list of the station that keeps loaded states of stored rows. While it lives it is told
 // of each write the station makes of a row it holds, once the write is stored (committed), so that it moves
-// its state and what it shows for the columns the clerk did not type into (MoveOn): its next save then asks
-// nothing about the station's own work, and puts no older value back over it. A column the clerk typed
-// keeps its state: the save asks, naming the station's work as such.
+// its state and what it shows for the columns the clerk did not type into (FollowOwnWork): its next save
+// then asks nothing about the station's own work, and puts no older value back over it. A column the clerk
+// typed keeps its state: the save asks, naming the station's work as such.
 class OwnWorkWatch {
  public:
   using Holds = std::function<bool(const QString& table, const QString& key)>;
@@ -103,7 +104,7 @@ QStringList HeldKeys(SqlConnection& db, const QString& table);
 // left, unless `typed` names it (the clerk's entry: its save asks, naming the work). A column another
 // station changed before the work, or that `loaded` does not hold, stays as it is. The columns moved, in
 // the rule's order; none for a work of another row.
-QStringList MoveOn(Loaded& loaded, Table table, const OwnWork& work, const QStringList& typed = {});
+QStringList FollowOwnWork(Loaded& loaded, Table table, const OwnWork& work, const QStringList& typed = {});
 
 // A write of the station's own outside the declaration (among UnshownWrites) of rows of a declared table:
 // the states of the columns it may change are read just before it and just after it, in its transaction with

@@ -222,7 +222,7 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
           FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
       // Locked and compared above: the write stores.
       if (!o.stored) throw AppError(o.question);
-      now = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
+      now = FormEdit::Adopt(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
       changed = true;
     });
     if (changed) ++placed.changed;
@@ -274,7 +274,7 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
       const FormEdit::Outcome o =
           FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
       if (!o.stored) throw AppError(o.question);
-      now = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
+      now = FormEdit::Adopt(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
       ++cancelled.done;
     });
     if (done) done(static_cast<int>(i), cleared, now);

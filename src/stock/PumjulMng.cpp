@@ -82,7 +82,8 @@ void TfrmPumjulMng::ownWork(const FormEdit::OwnWork& work) {
     const FormEdit::OwnChange* c = work.change(column);
     if (!c || Trim(now[BoxColumns().indexOf(column)]) != Trim(c->value)) entries << column;
   }
-  for (const QString& column : FormEdit::MoveOn(line_.loaded, FormEdit::Table::PurchaseAttempts, work, entries)) {
+  for (const QString& column :
+       FormEdit::FollowOwnWork(line_.loaded, FormEdit::Table::PurchaseAttempts, work, entries)) {
     const int i = static_cast<int>(BoxColumns().indexOf(column));
     if (i < 0) continue;
     const int attempt = i / 3 + 1;

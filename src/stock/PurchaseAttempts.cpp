@@ -247,7 +247,7 @@ Planned Plan(SqlConnection& db, const TLoginContext& login, const QString& idx, 
     return p;
   }
   p.told = ToldColumns(a);
-  p.over = FormEdit::MovedOn(Table::PurchaseAttempts, over, told, p.told);
+  p.over = FormEdit::Adopt(Table::PurchaseAttempts, over, told, p.told);
   return p;
 }
 
@@ -295,7 +295,7 @@ FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, co
     if (plan.kind == Planned::Nothing) return FormEdit::Written::Stored;
     const bool correct = plan.kind == Planned::Correct;
     if (!correct && outcome.stored) {
-      loaded = FormEdit::MovedOn(Table::PurchaseAttempts, loaded, outcome.now, ColumnsOf(plan.values) + plan.told);
+      loaded = FormEdit::Adopt(Table::PurchaseAttempts, loaded, outcome.now, ColumnsOf(plan.values) + plan.told);
       return FormEdit::Written::Stored;
     }
     const QString question = correct ? CorrectionQuestion({OrderRow(over, plan.now)}, supplier) : outcome.question;
@@ -376,7 +376,7 @@ Marked WriteAttempts(SqlConnection& db, const TLoginContext& login, std::vector<
         // Locked and compared above: the write stores.
         if (!o.stored) throw AppError(o.question);
         // The clerk was told of the compared columns too: the next write stands on them as they are now.
-        line.over = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, compared);
+        line.over = FormEdit::Adopt(Table::PurchaseAttempts, line.over, o.now, compared);
         marked.out.stored << i;
         if (plan.placed) marked.placed.insert(i, plan.now.time);
       }

@@ -123,7 +123,7 @@ struct AttemptFound {
 // one transaction, only over the line as `loaded` holds it (another station's change of those columns since
 // is asked about, ask); a supplier of an attempt whose order stands is asked about as a correction first,
 // naming the order. A stored write moves `loaded` on for the columns written and those the questions named
-// (FormEdit::MovedOn). A line of another office is refused by name before anything is written; a line its
+// (FormEdit::Adopt). A line of another office is refused by name before anything is written; a line its
 // keys no longer find is a failure (NoLineChangedText).
 FormEdit::Written WriteAttempt(SqlConnection& db, const TLoginContext& login, const LineRef& line,
                                FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask,

@@ -185,7 +185,7 @@ void TfrmStockDetailMng::ownWork(const FormEdit::OwnWork& work) {
   QStringList entries;
   for (const QString& column : typed())
     if (!work.change(column) || Trim(fields_.value(column)->text()) != Trim(stored(column))) entries << column;
-  for (const QString& column : FormEdit::MoveOn(stored_, FormEdit::Table::Stock, work, entries)) {
+  for (const QString& column : FormEdit::FollowOwnWork(stored_, FormEdit::Table::Stock, work, entries)) {
     const QString value = stored(column);
     if (QLineEdit* f = fields_.value(column)) f->setText(value);
     loaded_[column] = value;

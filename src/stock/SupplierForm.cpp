@@ -146,13 +146,13 @@ void SupplierForm::ownWork(const FormEdit::OwnWork& work) {
       };
       if (r < 0 || (!same(b.text(), shown) && !same(b.text(), c->value))) typed << QString::fromLatin1(b.column);
     }
-    for (const QString& column : FormEdit::MoveOn(loaded_, FormEdit::Table::Suppliers, work, typed))
+    for (const QString& column : FormEdit::FollowOwnWork(loaded_, FormEdit::Table::Suppliers, work, typed))
       for (const Box& b : boxes)
         if (column == QLatin1String(b.column)) b.show(work.change(column)->value);
   }
   const auto listed = listed_.find(work.key);
   if (listed == listed_.end()) return;
-  for (const QString& column : FormEdit::MoveOn(*listed, FormEdit::Table::Suppliers, work))
+  for (const QString& column : FormEdit::FollowOwnWork(*listed, FormEdit::Table::Suppliers, work))
     for (const Box& b : boxes)
       if (r >= 0 && column == QLatin1String(b.column)) g->setCell(r, b.col, work.change(column)->value);
 }

@@ -253,7 +253,7 @@ void TfrmVorevAro::ownWork(const FormEdit::OwnWork& work) {
       show << col;
   }
   overOf(k, work.key);
-  FormEdit::MoveOn(k.over, FormEdit::Table::Stock, work, typed);
+  FormEdit::FollowOwnWork(k.over, FormEdit::Table::Stock, work, typed);
   // The other cells show what the work stored. One another station had changed before stays changed in the
   // state kept: its upload still asks about that change.
   for (int col : show) {
