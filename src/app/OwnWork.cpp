@@ -8,6 +8,7 @@
 #include "app/DM.h"
 #include "app/FormEditShared.h"
 #include "platform/AppError.h"
+#include "platform/TextUtil.h"
 
 namespace FormEdit {
 
@@ -245,6 +246,41 @@ QStringList FollowOwnWork(Loaded& loaded, Table table, const OwnWork& work, cons
     moved << r.columns[i].name;
   }
   loaded.state = parts.join(u',');
+  return moved;
+}
+
+namespace {
+QString StoredValue(const Follower& window, const QString& column, const OwnChange& change) {
+  return window.stored ? window.stored(column) : change.value;
+}
+}  // namespace
+
+QStringList ClerksEntries(const OwnWork& work, const Follower& window) {
+  QStringList entries;
+  for (const QString& column : window.typed) {
+    const OwnChange* c = work.change(column);
+    if (!c) {
+      entries << column;
+      continue;
+    }
+    const QString entry = window.entry ? window.entry(column) : QString();
+    const QString stored = StoredValue(window, column, *c);
+    const bool same = window.same ? window.same(column, entry, stored) : Trim(entry) == Trim(stored);
+    if (!same) entries << column;
+  }
+  return entries;
+}
+
+QStringList FollowOwnWork(Loaded& loaded, Table table, const OwnWork& work, const Follower& window) {
+  const QStringList entries = ClerksEntries(work, window);
+  const QStringList moved = FollowOwnWork(loaded, table, work, entries);
+  if (!window.show) return moved;
+  if (window.showUnmoved) {
+    for (const OwnChange& c : work.changes)
+      if (!entries.contains(c.column)) window.show(c.column, StoredValue(window, c.column, c));
+  } else {
+    for (const QString& column : moved) window.show(column, StoredValue(window, column, *work.change(column)));
+  }
   return moved;
 }
 

@@ -106,6 +106,32 @@ QStringList HeldKeys(SqlConnection& db, const QString& table);
 // the rule's order; none for a work of another row.
 QStringList FollowOwnWork(Loaded& loaded, Table table, const OwnWork& work, const QStringList& typed = {});
 
+// A form or list of the station following the station's own work of a row it holds (told by its watch): what
+// it knows of the row's columns. Each window keeps its own boxes and cells; the rules stand here once.
+struct Follower {
+  // The columns whose entry the clerk changed since the window showed the row.
+  QStringList typed;
+  // Such a column's entry as the window holds it now.
+  std::function<QString(const QString& column)> entry = {};
+  // A column's value as stored now; without one, as the work stored it.
+  std::function<QString(const QString& column)> stored = {};
+  // Whether an entry is the stored value as it stands; without one, alike but for blanks at either end.
+  std::function<bool(const QString& column, const QString& entry, const QString& stored)> same = {};
+  // Shows a column's stored value: each column the state moved for.
+  std::function<void(const QString& column, const QString& value)> show = {};
+  // Shows also a column the work changed that the state did not move for, the clerk's entries aside (one
+  // another station had changed before the work stays changed in the state: its save still asks).
+  bool showUnmoved = false;
+};
+
+// The clerk's entries as the work leaves them: the typed columns, but for an entry the work stored as it
+// stands, which is the clerk's no longer.
+QStringList ClerksEntries(const OwnWork& work, const Follower& window);
+
+// Moves `loaded` by the work, sparing the clerk's entries (ClerksEntries), and shows each column moved as
+// stored now. The columns moved.
+QStringList FollowOwnWork(Loaded& loaded, Table table, const OwnWork& work, const Follower& window);
+
 // A write of the station's own outside the declaration (among UnshownWrites) of rows of a declared table:
 // the states of the columns it may change are read just before it and just after it, in its transaction with
 // the rows locked, for the rows an open form or list holds only; the forms and lists are told once the
