@@ -2,18 +2,14 @@
 
 #include <QCryptographicHash>
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <vector>
 
 #include "app/AdminShared.h"
-#include "app/DM.h"
-#include "app/GlobalVar.h"
+#include "app/FormEditShared.h"
 #include "app/OfficeTables.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -197,10 +193,6 @@ const std::map<Table, Rule>& All() {
   return all;
 }
 
-QString Qualified(const QString& alias, const QString& column) {
-  return alias.isEmpty() ? column : alias + u'.' + column;
-}
-
 // The state of the columns: each one's MD5, in the given order. Over the bytes, so that another letter case
 // or blank is another state; NULL as the empty text, which is what a form shows and writes for it.
 QString StateSql(const QList<Column>& columns, const QString& alias) {
@@ -209,29 +201,8 @@ QString StateSql(const QList<Column>& columns, const QString& alias) {
   return QStringLiteral("concat_ws(',', %1)").arg(parts.join(QStringLiteral(", ")));
 }
 
-// A column's state as StateSql has the server make it, of the value a list read of it (NULL read as the
-// empty text): the MD5 of its bytes, the tables holding UTF-8.
-QString Md5Of(const QString& value) {
-  return QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Md5).toHex());
-}
-
 const QString kStateName = QStringLiteral("formstate");
 const QString kNameName = QStringLiteral("formname");
-
-// The declared columns among `written`, in the rule's order; a column the rule does not declare is a
-// statement that must not run.
-QList<int> IndexesOf(const Rule& r, const QStringList& written) {
-  QList<int> at;
-  for (const QString& w : written) {
-    int found = -1;
-    for (int i = 0; i < r.columns.size(); ++i)
-      if (r.columns[i].name.compare(w, Qt::CaseInsensitive) == 0) found = i;
-    if (found < 0) throw AppError(QStringLiteral("%1: 불러온 상태를 선언하지 않은 칸입니다: %2").arg(r.table, w));
-    if (!at.contains(found)) at << found;
-  }
-  std::sort(at.begin(), at.end());
-  return at;
-}
 
 QList<Column> Picked(const Rule& r, const QList<int>& at) {
   QList<Column> c;
@@ -246,12 +217,6 @@ QString PickedState(const Rule& r, const QString& state, const QList<int>& at) {
   QStringList picked;
   for (int i : at) picked << parts[i];
   return picked.join(u',');
-}
-
-// The key as stored (a number), or empty for a text that is none.
-QString KeyText(const QString& key) {
-  qint64 n = 0;
-  return TryStrToInt64(Trim(key), n) ? QString::number(n) : QString();
 }
 
 // The row now: its loaded columns and each declared column's value, by key (and the login office).
@@ -280,171 +245,43 @@ std::optional<Now> ReadNow(SqlConnection& db, const Rule& r, const QString& key,
   return Now{{KeyText(key), row.value(1), row.value(0)}, row.mid(2)};
 }
 
-QString RowName(const Rule& r, const QString& key, const QString& name) {
-  QString label = QStringLiteral("%1 %2").arg(r.key, key);
-  if (!Trim(name).isEmpty()) label += QStringLiteral(" 「%1」").arg(Trim(name));
-  return label;
+}  // namespace
+
+QString Qualified(const QString& alias, const QString& column) {
+  return alias.isEmpty() ? column : alias + u'.' + column;
 }
 
-// A value as the question shows it: its first line, cut short.
-QString Shown(const QString& value) {
-  constexpr int kShown = 30;
-  QString v = value.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0);
-  const bool cut = v.size() > kShown || v.size() < value.size();
-  if (v.size() > kShown) v = v.left(kShown);
-  return cut ? v + QStringLiteral("…") : v;
+// A column's state as StateSql has the server make it, of the value a list read of it (NULL read as the
+// empty text): the MD5 of its bytes, the tables holding UTF-8.
+QString Md5Of(const QString& value) {
+  return QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-// --- The station's own work.
+// The declared columns among `written`, in the rule's order; a column the rule does not declare is a
+// statement that must not run.
+QList<int> IndexesOf(const Rule& r, const QStringList& written) {
+  QList<int> at;
+  for (const QString& w : written) {
+    int found = -1;
+    for (int i = 0; i < r.columns.size(); ++i)
+      if (r.columns[i].name.compare(w, Qt::CaseInsensitive) == 0) found = i;
+    if (found < 0) throw AppError(QStringLiteral("%1: 불러온 상태를 선언하지 않은 칸입니다: %2").arg(r.table, w));
+    if (!at.contains(found)) at << found;
+  }
+  std::sort(at.begin(), at.end());
+  return at;
+}
+
+// The key as stored (a number), or empty for a text that is none.
+QString KeyText(const QString& key) {
+  qint64 n = 0;
+  return TryStrToInt64(Trim(key), n) ? QString::number(n) : QString();
+}
 
 // A column a state leaves out: the window that holds the state did not show it.
 bool NotShown(const QString& part) { return part.isEmpty(); }
 
-QString& CurrentWorkName() {
-  static QString name;
-  return name;
-}
-
-std::vector<OwnWorkWatch*>& Watches() {
-  static std::vector<OwnWorkWatch*> watches;
-  return watches;
-}
-
-// What the station's own writes changed, column by column, of the rows a form or list held when they were
-// written: a change a save then finds is named as the station's own work when these lead from the state the
-// form loaded to the state found.
-// A step is kept for as long as a form or list told of it holds its row, however many other writes the
-// station makes meanwhile; then it goes, since a form that loads the row later loaded what it left. So what
-// is kept is bounded by the rows the open forms and lists hold, and by the station's writes of those rows.
-struct OwnStep {
-  QString before, after, what;
-  QList<quint64> told;  // the watches told of it
-};
-// The steps of one column of one row, as one station wrote them, in their order.
-struct OwnSteps {
-  const SqlConnection* db = nullptr;
-  QString table;  // lower case
-  QString key;
-  std::vector<OwnStep> steps;
-};
-struct OwnJournal {
-  QHash<QString, OwnSteps> columns;  // by StepsKey
-  qsizetype steps = 0;
-  // The steps are looked over once they reach this many: twice as many as were kept at the last look, so
-  // that the looks cost as much as the steps recorded.
-  qsizetype lookAt = 0;
-};
-constexpr qsizetype kFirstLook = 1024;
-
-OwnJournal& Journal() {
-  static OwnJournal journal;
-  return journal;
-}
-
-QString StepsKey(const SqlConnection* db, const QString& table, const QString& key, const QString& column) {
-  return QStringLiteral("%1\t%2\t%3\t%4")
-      .arg(QString::number(reinterpret_cast<quintptr>(db)), table.toLower(), key, column.toLower());
-}
-
-// Whether a watch told of the step still lives and holds its row.
-bool StillHeld(const OwnSteps& s, const OwnStep& step) {
-  for (const OwnWorkWatch* w : Watches())
-    if (step.told.contains(w->serial()) && w->holds(*s.db, s.table, s.key, true)) return true;
-  return false;
-}
-
-// Lets go of the steps of rows no watch told of them holds any more.
-void LookOver() {
-  OwnJournal& j = Journal();
-  j.steps = 0;
-  for (auto it = j.columns.begin(); it != j.columns.end();) {
-    std::vector<OwnStep>& steps = it->steps;
-    steps.erase(std::remove_if(steps.begin(), steps.end(), [&](const OwnStep& step) { return !StillHeld(*it, step); }),
-                steps.end());
-    j.steps += static_cast<qsizetype>(steps.size());
-    it = steps.empty() ? j.columns.erase(it) : std::next(it);
-  }
-  j.lookAt = std::max(kFirstLook, 2 * j.steps);
-}
-
-void Record(SqlConnection& db, const OwnWork& work, const QList<quint64>& told) {
-  OwnJournal& j = Journal();
-  for (const OwnChange& c : work.changes) {
-    OwnSteps& s = j.columns[StepsKey(&db, work.table, work.key, c.column)];
-    if (!s.db) s = {&db, work.table.toLower(), work.key, {}};
-    s.steps.push_back({c.before, c.after, work.what, told});
-    ++j.steps;
-  }
-  if (j.steps >= std::max(kFirstLook, j.lookAt)) LookOver();
-}
-
-// The station's own works that took the column from `from` to `to`, as the clerk knows them; empty when
-// another station's change is among what lies between.
-QString OwnWorkBetween(SqlConnection& db, const QString& table, const QString& key, const QString& column,
-                       const QString& from, const QString& to) {
-  if (from == to) return {};
-  const auto found = Journal().columns.constFind(StepsKey(&db, table, key, column));
-  if (found == Journal().columns.constEnd()) return {};
-  QString at = from;
-  QStringList what;
-  for (const OwnStep& step : found->steps) {
-    if (step.before != at || !StillHeld(*found, step)) continue;
-    at = step.after;
-    if (!what.contains(step.what)) what << step.what;
-    if (at == to) return what.join(QStringLiteral(", "));
-  }
-  return {};
-}
-
-// Tells the station's forms and lists, once stored.
-void Tell(SqlConnection& db, const QList<OwnWork>& works) {
-  for (const OwnWork& w : works) {
-    if (w.changes.isEmpty()) continue;
-    QList<quint64> told;
-    for (const OwnWorkWatch* watch : Watches())
-      if (watch->holds(db, w.table, w.key)) told << watch->serial();
-    if (told.isEmpty()) continue;
-    Record(db, w, told);
-    // A form told may close, and its watch go, meanwhile.
-    for (quint64 serial : told) {
-      for (const OwnWorkWatch* watch : Watches()) {
-        if (watch->serial() != serial) continue;
-        watch->tell(db, w);
-        break;
-      }
-    }
-  }
-}
-
-void TellWhenStored(SqlConnection& db, QList<OwnWork> works) {
-  if (works.isEmpty()) return;
-  SqlConnection* c = &db;
-  db.afterCommit([c, works] { Tell(*c, works); });
-}
-
-QString WorkNameOf(const Rule& r) {
-  return CurrentWorkName().isEmpty() ? r.caption + QStringLiteral(" 저장") : CurrentWorkName();
-}
-
-// Whose the changes a question names are.
-enum class Whose { Other, Own, Both };
-Whose WhoseOf(bool own, bool other) { return own ? (other ? Whose::Both : Whose::Own) : Whose::Other; }
-
-// One changed column as a question names it, the station's own work named after it.
-QString ChangeText(const Column& c, const QString& value, const QString& ownWork) {
-  QString text = c.secret ? c.caption : QStringLiteral("%1 「%2」").arg(c.caption, Shown(value));
-  if (!ownWork.isEmpty()) text += QStringLiteral("(이 자리의 %1)").arg(ownWork);
-  return text;
-}
-
-QString WhoseText(Whose whose) {
-  switch (whose) {
-    case Whose::Own: return QStringLiteral("이 자리에서 한 작업으로 바뀌었습니다");
-    case Whose::Both: return QStringLiteral("다른 곳에서 고쳤고, 이 자리에서 한 작업으로도 바뀌었습니다");
-    case Whose::Other: break;
-  }
-  return QStringLiteral("다른 곳에서 고쳤습니다");
-}
+namespace {
 
 // The changes between the state `before` and the row as read now, of the columns at: each as the questions
 // name it. A column `before` leaves out is no change.
@@ -523,246 +360,13 @@ Loaded TakeLoaded(ColumnValues& values, const QString& key) {
   return l;
 }
 
-namespace {
-// The name a select expression gives its column: the word that ends it, without a table's alias.
-QString SelectedName(const QString& expression) {
-  QString name = expression.trimmed();
-  name = name.mid(name.lastIndexOf(QRegularExpression(QStringLiteral("\\s"))) + 1);
-  return name.mid(name.lastIndexOf(u'.') + 1);
-}
-
-int IndexOfName(const QStringList& names, const QString& name) {
-  for (int i = 0; i < names.size(); ++i)
-    if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-  return -1;
-}
-}  // namespace
-
-ListedColumns::ListedColumns(Table table, const QStringList& selected, const QString& alias)
-    : table_(table), selected_(selected) {
-  const Rule& r = Of(table);
-  QStringList names;
-  for (const QString& e : selected) names << SelectedName(e);
-  // Read after the list's own columns: each, once, where the list lacks it; as the server writes it out (a
-  // time as "yyyy-mm-dd hh:nn:ss"), the text its state is made of, which costs no conversion on the way.
-  auto place = [&](const QString& column) {
-    int at = IndexOfName(names, column);
-    if (at < 0) {
-      at = static_cast<int>(names.size());
-      names << column;
-      added_ << QStringLiteral("cast(%1 as char) %2").arg(Qualified(alias, column), column);
-    }
-    return at;
-  };
-  for (const Column& c : r.columns) at_ << place(c.name);
-  keyAt_ = place(r.key);
-  nameAt_ = place(r.nameColumn);
-}
-
-QString ListedColumns::select() const { return (selected_ + added_).join(QStringLiteral(", ")); }
-
-ListedRows ListedColumns::take(Rows& rows) const {
-  ListedRows listed(table_);
-  const qsizetype own = selected_.size(), added = added_.size();
-  listed.own_ = own;
-  listed.addedPerRow_ = added;
-  listed.at_ = at_;
-  listed.keyAt_ = keyAt_;
-  listed.nameAt_ = nameAt_;
-  listed.added_.reserve(rows.size() * added);
-  for (Row& row : rows) {
-    // Moved out, last first: the values of a row's added columns stand in added_ in reverse.
-    for (qsizetype i = 0; i < added; ++i) listed.added_ << (row.size() > own ? row.takeLast() : QString());
-    if (row.size() > own) row.resize(own);
-  }
-  // Shared, not copied: the rows stay as the list reads them.
-  listed.rows_ = rows;
-  return listed;
-}
-
-const QString& ListedRows::readValue(qsizetype r, int column) const {
-  static const QString none;
-  if (column < own_) return r < rows_.size() && column < rows_.at(r).size() ? rows_.at(r).at(column) : none;
-  const qsizetype at = r * addedPerRow_ + (addedPerRow_ - 1 - (column - own_));
-  return column - own_ < addedPerRow_ && at < added_.size() ? added_.at(at) : none;
-}
-
-qsizetype ListedRows::rowOf(const QString& key) const {
-  if (index_.isEmpty() && !rows_.isEmpty()) {
-    index_.reserve(rows_.size());
-    for (qsizetype r = 0; r < rows_.size(); ++r) {
-      // The key column as read is its number already; anything else is made one as a form's key is.
-      const QString& read = readValue(r, keyAt_);
-      const bool number = !read.isEmpty() && read.size() < 19 && read.front() != u'0' &&
-                          std::all_of(read.cbegin(), read.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-      const QString k = number ? read : KeyText(read);
-      if (!k.isEmpty()) index_.insert(k, r);
-    }
-  }
-  return index_.value(key, -1);
-}
-
-bool ListedRows::contains(const QString& key) const {
-  if (const auto it = written_.constFind(key); it != written_.constEnd()) return !it->isEmpty();
-  return rowOf(key) >= 0;
-}
-
-QStringList ListedRows::keys() const {
-  rowOf(QString());
-  QStringList out;
-  out.reserve(index_.size());
-  for (auto it = index_.constBegin(); it != index_.constEnd(); ++it) {
-    const auto w = written_.constFind(it.key());
-    if (w == written_.constEnd() || !w->isEmpty()) out << it.key();
-  }
-  for (auto it = written_.constBegin(); it != written_.constEnd(); ++it)
-    if (!it->isEmpty() && !index_.contains(it.key())) out << it.key();
-  return out;
-}
-
-qsizetype ListedRows::size() const {
-  rowOf(QString());
-  qsizetype n = index_.size();
-  for (auto it = written_.constBegin(); it != written_.constEnd(); ++it) {
-    const bool read = index_.contains(it.key());
-    if (read && it->isEmpty()) --n;
-    if (!read && !it->isEmpty()) ++n;
-  }
-  return n;
-}
-
-Loaded ListedRows::value(const QString& key) const {
-  if (const auto it = written_.constFind(key); it != written_.constEnd()) return *it;
-  const qsizetype r = rowOf(key);
-  if (r < 0) return {};
-  QStringList states;
-  states.reserve(at_.size());
-  for (int at : at_) states << Md5Of(readValue(r, at));
-  return {key, readValue(r, nameAt_), states.join(u',')};
-}
-
-void ListedRows::insert(const QString& key, const Loaded& shown) {
-  written_.insert(key, shown.isEmpty() ? Loaded{} : shown);
-}
-
-void ListedRows::moveOn(const QString& key, const Loaded& now, const QStringList& columns) {
-  if (!contains(key)) return;
-  insert(key, MovedOn(table_, value(key), now, columns));
-}
-
-void ListedRows::unite(const ListedRows& other) {
-  if (rows_.isEmpty() && written_.isEmpty()) {
-    *this = other;
-    return;
-  }
-  // A row read again stands as read now.
-  other.rowOf(QString());
-  for (auto it = other.index_.constBegin(); it != other.index_.constEnd(); ++it) written_.remove(it.key());
-  if (other.at_ == at_ && other.own_ == own_ && other.addedPerRow_ == addedPerRow_ && other.keyAt_ == keyAt_ &&
-      other.nameAt_ == nameAt_) {
-    rows_ << other.rows_;
-    added_ << other.added_;
-    index_.clear();
-  } else {
-    // Read otherwise: its rows are kept as their states.
-    other.rowOf(QString());
-    for (auto it = other.index_.constBegin(); it != other.index_.constEnd(); ++it)
-      written_.insert(it.key(), other.value(it.key()));
-  }
-  for (auto it = other.written_.constBegin(); it != other.written_.constEnd(); ++it) written_.insert(it.key(), it.value());
-}
-
 Loaded StoredNow(SqlConnection& db, Table table, const QString& key, const TLoginContext* login) {
   const std::optional<Now> now = ReadNow(db, Of(table), key, login, false);
   return now ? now->loaded : Loaded{};
 }
 
-void MoveOn(Loaded& loaded, Table table, const QString& key, const QString& column, const QString& before,
-            const QString& after) {
-  const Rule& r = Of(table);
-  if (loaded.isEmpty() || loaded.key != KeyText(key)) return;
-  QStringList parts = loaded.state.split(u',');
-  if (parts.size() != r.columns.size()) return;
-  for (int i = 0; i < r.columns.size(); ++i) {
-    if (r.columns[i].name.compare(column, Qt::CaseInsensitive) != 0) continue;
-    if (parts[i] != Md5Of(before)) return;
-    parts[i] = Md5Of(after);
-    loaded.state = parts.join(u',');
-    return;
-  }
-  throw AppError(QStringLiteral("%1: 불러온 상태를 선언하지 않은 칸입니다: %2").arg(r.table, column));
-}
-
 Ask AskTheClerk() {
   return [](const QString& question) { return Dialogs::questionDefaultNo(question); };
-}
-
-namespace {
-// A single row's question, by whose the changes are: "고친 칸" for another station's, "바뀐 칸" for this
-// station's own work alone.
-QString RowQuestion(Table table, const QString& key, const QString& name, const QStringList& changes, Whose whose,
-                    bool remove) {
-  return QStringLiteral("이 %1을(를) 불러온 뒤에 %2: %3\r\n%4: %5\r\n%6")
-      .arg(Of(table).caption, WhoseText(whose), RowName(Of(table), key, name),
-           whose == Whose::Own ? QStringLiteral("바뀐 칸") : QStringLiteral("고친 칸"), changes.join(QStringLiteral(", ")),
-           remove ? QStringLiteral("삭제하면 그 변경은 없어집니다. 그래도 삭제하시겠습니까?")
-                  : QStringLiteral("저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?"));
-}
-}  // namespace
-
-QString ChangedText(Table table, const QString& key, const QString& name, const QStringList& changes) {
-  return RowQuestion(table, key, name, changes, Whose::Other, false);
-}
-
-QString ChangedBeforeDeleteText(Table table, const QString& key, const QString& name, const QStringList& changes) {
-  return RowQuestion(table, key, name, changes, Whose::Other, true);
-}
-
-QString ChangedRowsText(Table table, const QList<ChangedRow>& rows, bool remove) {
-  QStringList lines;
-  bool own = false, other = false;
-  for (const ChangedRow& r : rows) {
-    lines << QStringLiteral("%1: %2").arg(RowName(Of(table), r.key, r.name), r.changes.join(QStringLiteral(", ")));
-    own = own || r.own;
-    other = other || r.other;
-  }
-  const QString verb = remove ? QStringLiteral("삭제") : QStringLiteral("저장");
-  return QStringLiteral("이 %1 %2건을(를) 불러온 뒤에 %5:\r\n%3\r\n"
-                        "%4하면 그 변경은 없어집니다. 그 %2건도 %4하시겠습니까?")
-      .arg(Of(table).caption)
-      .arg(rows.size())
-      .arg(lines.join(QStringLiteral("\r\n")), verb, WhoseText(WhoseOf(own, other || !own)));
-}
-
-QString GoneText(Table table, const QString& key, const QString& name) {
-  return QStringLiteral("수정할 %1이(가) 없습니다: %2. 다른 곳에서 삭제되었습니다. 아무것도 저장하지 않았습니다.")
-      .arg(Of(table).caption, RowName(Of(table), key, name));
-}
-
-QString GoneBeforeDeleteText(Table table, const QString& key, const QString& name) {
-  return QStringLiteral("삭제할 %1이(가) 없습니다: %2. 이미 다른 곳에서 삭제되었습니다.")
-      .arg(Of(table).caption, RowName(Of(table), key, name));
-}
-
-QString NotLoadedText(Table table) {
-  return QStringLiteral("저장할 %1을(를) 불러오지 않았습니다. 다시 불러온 뒤 저장해 주세요.").arg(Of(table).caption);
-}
-
-QString NotLoadedBeforeDeleteText(Table table) {
-  return QStringLiteral("삭제할 %1을(를) 불러오지 않았습니다. 목록에서 불러온 뒤 삭제해 주세요.").arg(Of(table).caption);
-}
-
-QString OtherRowText(Table table, const QString& shown, const Loaded& loaded, bool remove) {
-  const Rule& r = Of(table);
-  return QStringLiteral("창에 보이는 %1 %2 %3은(는) 불러온 %1 %4이(가) 아닙니다. 아무것도 %5하지 않았습니다. "
-                        "목록에서 다시 불러온 뒤 %5해 주세요.")
-      .arg(r.caption, r.key, Trim(shown), RowName(r, loaded.key, loaded.name),
-           remove ? QStringLiteral("삭제") : QStringLiteral("저장"));
-}
-
-void RefuseOtherRow(Table table, const QString& shown, const Loaded& loaded, bool remove) {
-  if (loaded.isEmpty() || KeyText(shown) == loaded.key) return;
-  throw AppError(OtherRowText(table, shown, loaded, remove));
 }
 
 namespace {
@@ -1056,171 +660,6 @@ Written Save(Loaded& loaded, const Ask& ask, const std::function<Outcome(const L
   }
 }
 
-const QList<Unshown>& UnshownWrites() {
-  static const QList<Unshown> writes{
-      // The login and the consoles.
-      {"RehashPlainPassword", "folioark_user_prg",
-       "A login's plain password rewritten as its hash, only while the row still holds that plain password "
-       "(compared in the statement): the same password in its stored form.",
-       "update folioark_user_prg set password = :hash where no = :no and toolname = 'S' and password = :old"},
-      {"TLogin::OKBtnClick", "folioark_user_prg", "The login's own last-login time, a mark the program keeps.",
-       "update folioark_user_prg set lastlogin = :uLlogin "
-       "where id = :uID and toolname='S' and officecode = :uOfficecode"},
-      {"VersionStore::Write", "VERSION",
-       "The release version the updaters read, typed in the version console: written only while the row holds "
-       "the version the console showed (compared in the statement); one stored since is asked about first.",
-       "update VERSION set version=:ver where TARGET = :t and coalesce(version, '') = :shown"},
-      {"refuseRetiredCode", "OfficeCodeRetired",
-       "The program's own record of a deleted office's code, taken away once no row holds the code (read just "
-       "before).",
-       "delete from OfficeCodeRetired where OFFICECODE = :code"},
-      {"OfficeStore::DeleteOffice", "FOLIOARK_USER_PRG",
-       "The office's logins go with it: exactly those the clerk was asked about, compared under the office "
-       "lock in the same transaction.",
-       "delete from FOLIOARK_USER_PRG where OFFICECODE = :uOFFICECODE"},
-      {"OfficeStore::DeleteOffice", "OfficeCodeRetired",
-       "The program's own record that a deleted office's code still has rows under it.",
-       "replace into OfficeCodeRetired (OFFICECODE, OFFICEDEPT, RETIRED) values (:code, :name, now())"},
-      // The order desk.
-      {"DlsMng::PortalAccountOf", "DLSMng",
-       "The station seals a portal password kept in clear, only while the row still holds that clear value "
-       "(compared in the statement): the same password, sealed.",
-       "update DLSMng set dls_pass = :sealed "
-       "where idx = :idx and cast(dls_pass as binary) = cast(:clear as binary)«OfficeTables::WriteCondition(DLSMng)»"},
-      {"PortalKey::Record", "SealingKey",
-       "The program's own record of the installation's sealing key (its fingerprint and the station that made "
-       "it).",
-       "replace into SealingKey (name, fingerprint, station, settings_file, made) "
-       "values (:n, :f, :s, :file, now())"},
-      {"Stock::AttemptSupplierStatement", "OrderDetailMng_2",
-       "Not sent: the statement a typed supplier of attempts 2 and 3 is stored with, as the receipt list shows it "
-       "to the clerk first; the write itself goes through the declaration (LineSteps::WriteLine).",
-       "update OrderDetailMng_2 set «AttemptSupplierColumn(...)» = :ODBALJUCOM , «AttemptTimeColumn(...)» = :chdate "
-       "where odkey = :ODKEY «OfficeTables::Condition(OrderDetailMng_2)» and idx = :IDX"},
-      {"TfrmkumsuList::AdvColumnGrid2EditCellDone", "OrderDetailMng_2",
-       "Not sent: the receipt list shows the clerk the statement a typed supplier is stored with; the write goes "
-       "through the declaration (LineSteps::WriteLine).",
-       "update OrderDetailMng_2 set «AttemptSupplierColumn(...)» = :ODBALJUCOM , «AttemptTimeColumn(...)» = :chdate "
-       "where odkey = :ODKEY «OfficeTables::Condition(OrderDetailMng_2)» and idx = :IDX"},
-      {"Receipt::ChangeStock", "VorevAro", "A relative change of the stock row: copies received or given back.",
-       "update VorevAro set stock = stock + :stock where idx = :idx«OfficeTables::WriteCondition(VorevAro)»"},
-      {"Receipt::ReceiveLocked", "OrderDetailMng_2",
-       "A receipt of a line still open: the line is read under its lock in the same transaction and written "
-       "only while no receipt stands (and only while the steps the receipt builds on are as its list showed "
-       "them, compared through the declaration, stock/LineSteps); it sets the receipt's own columns, and the "
-       "release of a book the office keeps no stock of only while no release stands.",
-       "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = :ODIPGOAMOUNT, odipgostock = :ODIPGOSTOCK , "
-       "odchulgo = :odchulgo, odchulgoamount = :odchulgoamount "
-       "where odkey = :ODKEY «OfficeTables::Condition(OrderDetailMng_2)» and idx = :IDX"},
-      {"Receipt::CancelLocked", "OrderDetailMng_2",
-       "The receipt and release stored on the line are cleared only while the steps the cancel builds on are as "
-       "the list showed them (read under the line's lock and compared through the declaration in the same "
-       "transaction, stock/LineSteps); the copies the receipt took and that were not released go back to stock.",
-       "update OrderDetailMng_2 set odipgo = :ODIPGO, odipgoamount = 0, odipgostock = NULL, "
-       "odchulgo = :ODCHULGO, odchulgoamount = 0 "
-       "where odkey = :ODKEY «OfficeTables::Condition(OrderDetailMng_2)» and idx = :IDX"},
-      // A stock sheet's upload, in each of its three modes: the sheet's count is the stock, or is added to it,
-      // or only the stock number is written.
-      {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
-       QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is the stock, "
-                      "whatever the table holds. The values written are the sheet's, not a list's of the table "
-                      "(rows a list read go over what it showed, through the declaration); a sheet's row uploaded "
-                      "again keeps the sheet's meaning"),
-       QStringLiteral("update vorevaro v join («.join(...)») d on v.isbn = d.i set v.stock = d.s, v.mngcode = d.m "
-                      "where 1=1«OfficeTables::Condition(VorevAro)»")},
-      {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
-       QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's count is added to the "
-                      "stock (a relative change), after the clerk was told which books the office keeps and asked"),
-       QStringLiteral("update vorevaro v join («.join(...)») d on v.isbn = d.i set v.stock = v.stock + d.s, "
-                      "v.mngcode = d.m where 1=1«OfficeTables::Condition(VorevAro)»")},
-      {QStringLiteral("StockBook::Uploader::updateAll"), QStringLiteral("VorevAro"),
-       QStringLiteral("a stock sheet's rows, found by ISBN in the office's stock: the sheet's stock number alone, "
-                      "whatever the table holds, as the sheet gives it"),
-       QStringLiteral("update vorevaro v join («.join(...)») d on v.isbn = d.i set v.mngcode = d.m "
-                      "where 1=1«OfficeTables::Condition(VorevAro)»")},
-      {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
-       QStringLiteral("a stock sheet's row stored by itself (its chunk names one book twice), as updateAll stores "
-                      "a chunk: the sheet's count is the stock"),
-       QStringLiteral("update vorevaro set stock = :STOCK, mngcode = :MNGCODE "
-                      "where isbn in (:ISBN, :TWIN)«OfficeTables::Condition(VorevAro)»")},
-      {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
-       QStringLiteral("a stock sheet's row stored by itself (its chunk names one book twice), as updateAll stores "
-                      "a chunk: the sheet's count added to the stock"),
-       QStringLiteral("update vorevaro set stock = stock + :STOCK, mngcode = :MNGCODE "
-                      "where isbn in (:ISBN, :TWIN)«OfficeTables::Condition(VorevAro)»")},
-      {QStringLiteral("StockBook::Uploader::storeOne"), QStringLiteral("VorevAro"),
-       QStringLiteral("a stock sheet's row stored by itself (its chunk names one book twice), as updateAll stores "
-                      "a chunk: the stock number alone"),
-       QStringLiteral("update vorevaro set mngcode = :MNGCODE "
-                      "where isbn in (:ISBN, :TWIN)«OfficeTables::Condition(VorevAro)»")},
-      {QStringLiteral("StockBook::DeleteAll"), QStringLiteral("VorevAro"),
-       QStringLiteral("every stock row of the office, listed or not, after the clerk's confirmation that says so "
-                      "and how many rows go, and only while the office holds that many (counted under their locks "
-                      "in the delete's transaction)"),
-       QStringLiteral("delete from vorevaro where 1=1«OfficeTables::WriteCondition(VorevAro)»")},
-      {QStringLiteral("StockBook::ReleaseOneCopy"), QStringLiteral("VorevAro"),
-       QStringLiteral("a relative change: one copy off the stock as it stands (stock = stock - 1)"),
-       QStringLiteral("update VorevAro set stock = stock - 1 "
-                      "where idx = :IDX «OfficeTables::WriteCondition(VorevAro)»")},
-      // The bibliographic searches.
-      {"AladinSearch::SaveCatalogueRow", "BookMng",
-       "Categories filled in only where the catalogue row has none of the three (the statement's condition).",
-       "update BookMng set category1 = :CATEGORY1, category2 = :CATEGORY2 , category3 = :CATEGORY3 "
-       "WHERE isbn in (:ISBN«+») and (category1 is null or category1= :n) and (category2 is null or category2 = :n) "
-       "and (category3 is null or category3 = :n) «OfficeTables::WriteCondition(BookMng)»"},
-      {"BookSearch::LoadStoredWords", "NOT_SEARCHTALVERN",
-       "The program's own queue of words no search found: a word taken into the window is marked taken.",
-       "update NOT_SEARCHTALVERN set chk=:chk where no =:cno"},
-      {"BookSearch::PurgeStoredWords", "not_searchtalvern",
-       "The program's own queue of words no search found: the words marked taken are deleted.",
-       "delete from not_searchtalvern where chk=:ck"},
-      // The MARC work.
-      {"CreateMarc::SaveRecord", "MARCSCH",
-       "The search row's edit date, stamped in the transaction that writes its record.",
-       "update MARCSCH set EDITDATE = :modidate where ISBNKEY in (:isbn, :twin)"},
-      {"CreateMarc::UpdateStored", "MARCSCH",
-       "The search row's checked mark, written in the record door's transaction after the record's text was "
-       "written over the state read.",
-       "update MARCSCH set checked = 'y' where no = :no"},
-      {"CreateMarc::UpdateStored", "MARCSCH",
-       "The search row's edit date, written in the record door's transaction after the record's text was "
-       "written over the state read.",
-       "update MARCSCH set editdate = :editdate where no = :no"},
-      {"MarcUpload::SaveTempGrid", "MARCTEMP",
-       "The import's own parked grid of the login's user, replaced whole by the grid; one the window loaded or "
-       "stored is replaced only in the state it saw (compared under the MARCTEMP lock in the same transaction), "
-       "one parked at another station since is asked about first.",
-       "delete from MARCTEMP where USERID = :UserID and LISTNUM is null"},
-      {"Bench::SaveList", "MARCTEMP",
-       "The user's own temporary lists: the oldest goes when they are full.",
-       "delete from MARCTEMP where USERID = :UserID «OfficeTables::Condition(MARCTEMP)» and LISTNUM = 1"},
-      {"Bench::SaveList", "MARCTEMP",
-       "The user's own temporary lists: when the oldest went, the others' numbers move down by one (a relative "
-       "change).",
-       "update MARCTEMP set LISTNUM = LISTNUM - 1 where USERID = :UserID «OfficeTables::Condition(MARCTEMP)»"},
-      {"Bench::DeleteList", "MARCTEMP",
-       "The user's own temporary list, only while the list at that number carries the name and the rows the "
-       "list grid showed (compared under the lists' lock in the same transaction).",
-       "delete from MARCTEMP where USERID = :UserID «OfficeTables::Condition(MARCTEMP)» and LISTNUM = :LISTNUM"},
-      {"Bench::DeleteList", "MARCTEMP",
-       "The numbers of the user's own temporary lists after the one deleted move down by one (a relative "
-       "change).",
-       "update MARCTEMP set LISTNUM = LISTNUM - 1 "
-       "where USERID = :UserID «OfficeTables::Condition(MARCTEMP)» and LISTNUM > :LISTNUM"},
-      {"Bench::SaveWorkList", "project_tmpMarc",
-       "The project's work list replaced whole by the grid's rows, only while the rows stored are those the "
-       "window read (compared under their locks in the same transaction).",
-       "delete from project_tmpMarc where projectcode = :projectcode"},
-      {"Bench::UpdateWorkRowsInOrder", "project_tmpMarc",
-       "The ticked work rows written only while the rows stored are those the window read (compared under "
-       "their locks in the same transaction).",
-       "update project_tmpMarc set isbn = :isbn, title = :title, author = :author, publisher = :publisher, "
-       "pubyear = :pubyear, marctext = :marctext, modifyid = :modifyid, modifydate = :modifydate, snover = :snover "
-       "where no = :no and projectcode = :projectcode"},
-  };
-  return writes;
-}
-
 QStringList ChangedSince(SqlConnection& db, Table table, const TLoginContext* login, const Loaded& over,
                          const QStringList& columns) {
   return ChangedRowSince(db, table, login, over, columns).changes;
@@ -1238,7 +677,7 @@ ChangedRow ChangedRowSince(SqlConnection& db, Table table, const TLoginContext* 
   return {over.key, over.name, c.texts, c.own, c.other};
 }
 
-Loaded MovedOn(Table table, const Loaded& shown, const Loaded& now, const QStringList& columns) {
+Loaded Adopt(Table table, const Loaded& shown, const Loaded& now, const QStringList& columns) {
   const Rule& r = Of(table);
   QStringList kept = shown.state.split(u',');
   const QStringList moved = now.state.split(u',');
@@ -1246,162 +685,6 @@ Loaded MovedOn(Table table, const Loaded& shown, const Loaded& now, const QStrin
   for (int i : IndexesOf(r, columns)) kept[i] = moved[i];
   return {now.key, now.name, kept.join(u',')};
 }
-
-QString RowsText(Table table, const QList<ChangedRow>& rows) {
-  QStringList lines;
-  for (const ChangedRow& row : rows) {
-    QString line = RowName(Of(table), row.key, row.name);
-    if (!row.changes.isEmpty()) line += QStringLiteral(": ") + row.changes.join(QStringLiteral(", "));
-    lines << line;
-  }
-  return lines.join(QStringLiteral("\r\n"));
-}
-
-QStringList OwnWork::columns() const {
-  QStringList c;
-  for (const OwnChange& ch : changes) c << ch.column;
-  return c;
-}
-
-const OwnChange* OwnWork::change(const QString& column) const {
-  for (const OwnChange& ch : changes)
-    if (ch.column.compare(column, Qt::CaseInsensitive) == 0) return &ch;
-  return nullptr;
-}
-
-OwnWorkWatch::OwnWorkWatch(Holds holds, Keys keys, Told told, SqlConnection* station)
-    : holds_(std::move(holds)), keys_(std::move(keys)), told_(std::move(told)), station_(station) {
-  static quint64 made = 0;
-  serial_ = ++made;
-  Watches().push_back(this);
-}
-
-OwnWorkWatch::~OwnWorkWatch() {
-  std::vector<OwnWorkWatch*>& w = Watches();
-  w.erase(std::remove(w.begin(), w.end(), this), w.end());
-  // What only this form or list held goes with it.
-  if (Journal().steps > 0) LookOver();
-}
-
-OwnWorkWatch::Mute::Mute(OwnWorkWatch& watch) : watch_(watch) { ++watch_.muted_; }
-OwnWorkWatch::Mute::~Mute() { --watch_.muted_; }
-
-bool OwnWorkWatch::mine(const SqlConnection& db, bool evenMuted) const {
-  if (muted_ > 0 && !evenMuted) return false;
-  const SqlConnection* station = station_ ? station_ : (DataModule2 ? DataModule2->SQLConnection1 : nullptr);
-  return station == &db;
-}
-
-bool OwnWorkWatch::holds(const SqlConnection& db, const QString& table, const QString& key, bool evenMuted) const {
-  return mine(db, evenMuted) && holds_ && holds_(table, KeyText(key));
-}
-
-QStringList OwnWorkWatch::keys(SqlConnection& db, const QString& table) const {
-  return mine(db) && keys_ ? keys_(table) : QStringList();
-}
-
-void OwnWorkWatch::tell(SqlConnection& db, const OwnWork& work) const {
-  if (!holds(db, work.table, work.key) || !told_) return;
-  // What a form does with it is its own: a failure there leaves its state as it was, and its save asks.
-  try {
-    told_(work);
-  } catch (const std::exception&) {
-  }
-}
-
-qsizetype OwnStepsKept() { return Journal().steps; }
-
-bool Held(SqlConnection& db, const QString& table, const QString& key) {
-  for (const OwnWorkWatch* w : Watches())
-    if (w->holds(db, table, key)) return true;
-  return false;
-}
-
-QStringList HeldKeys(SqlConnection& db, const QString& table) {
-  QStringList keys;
-  for (const OwnWorkWatch* w : Watches())
-    for (const QString& k : w->keys(db, table))
-      if (!keys.contains(KeyText(k))) keys << KeyText(k);
-  return keys;
-}
-
-QStringList MoveOn(Loaded& loaded, Table table, const OwnWork& work, const QStringList& typed) {
-  const Rule& r = Of(table);
-  QStringList moved;
-  if (loaded.isEmpty() || r.table.compare(work.table, Qt::CaseInsensitive) != 0 || loaded.key != KeyText(work.key))
-    return moved;
-  QStringList parts = loaded.state.split(u',');
-  if (parts.size() != r.columns.size()) return moved;
-  for (int i = 0; i < r.columns.size(); ++i) {
-    const OwnChange* c = work.change(r.columns[i].name);
-    if (!c || typed.contains(r.columns[i].name, Qt::CaseInsensitive)) continue;
-    // As the work found it: anything else is another station's change before the work, still to be asked.
-    if (NotShown(parts[i]) || parts[i] != c->before) continue;
-    parts[i] = c->after;
-    moved << r.columns[i].name;
-  }
-  loaded.state = parts.join(u',');
-  return moved;
-}
-
-OwnWrite::OwnWrite(SqlConnection& db, Table table, QString what) : db_(db), table_(table), what_(std::move(what)) {}
-
-namespace {
-// Each key's columns as stored now: their states and values, by key.
-QHash<QString, QList<OwnChange>> OwnStates(SqlConnection& db, const Rule& r, const QStringList& keys,
-                                           const QStringList& columns) {
-  QHash<QString, QList<OwnChange>> out;
-  if (keys.isEmpty()) return out;
-  QStringList select;
-  for (const QString& c : columns)
-    select << QStringLiteral("md5(coalesce(%1, ''))").arg(c) << c;
-  // Locked: what is read is what the write changes, and what it left.
-  const Rows rows = db.rowsIn(QStringLiteral("select %1, %2 from %3 where %1 in (%4) for update")
-                                  .arg(r.key, select.join(QStringLiteral(", ")), r.table, QStringLiteral("%1")),
-                              {}, keys);
-  for (const Row& row : rows) {
-    QList<OwnChange> states;
-    for (int i = 0; i < columns.size(); ++i)
-      states << OwnChange{columns[i], row.value(1 + 2 * i), row.value(1 + 2 * i), row.value(2 + 2 * i)};
-    out.insert(KeyText(row.value(0)), states);
-  }
-  return out;
-}
-}  // namespace
-
-void OwnWrite::before(const QStringList& keys, const QStringList& columns) {
-  const Rule& r = Of(table_);
-  QStringList held;
-  for (const QString& k : keys)
-    if (!KeyText(k).isEmpty() && Held(db_, r.table, k)) held << KeyText(k);
-  if (held.isEmpty()) return;
-  // Declared columns only, as the declaration names them.
-  columns_.clear();
-  for (int i : IndexesOf(r, columns)) columns_ << r.columns[i].name;
-  const QHash<QString, QList<OwnChange>> now = OwnStates(db_, r, held, columns_);
-  for (auto it = now.begin(); it != now.end(); ++it) before_.insert(it.key(), it.value());
-}
-
-void OwnWrite::after() {
-  if (before_.isEmpty()) return;
-  const Rule& r = Of(table_);
-  const QHash<QString, QList<OwnChange>> now = OwnStates(db_, r, before_.keys(), columns_);
-  QList<OwnWork> works;
-  for (auto it = before_.begin(); it != before_.end(); ++it) {
-    const QList<OwnChange> after = now.value(it.key());
-    if (after.size() != it->size()) continue;  // gone
-    OwnWork w{r.table, it.key(), what_, {}};
-    for (int i = 0; i < after.size(); ++i)
-      if ((*it)[i].before != after[i].before)
-        w.changes << OwnChange{after[i].column, (*it)[i].before, after[i].before, after[i].value};
-    if (!w.changes.isEmpty()) works << w;
-  }
-  before_.clear();
-  TellWhenStored(db_, works);
-}
-
-WorkName::WorkName(const QString& name) : previous_(CurrentWorkName()) { CurrentWorkName() = name; }
-WorkName::~WorkName() { CurrentWorkName() = previous_; }
 
 Loaded StateOf(Table table, const QString& key, const QString& name, const QHash<QString, QVariant>& values) {
   const Rule& r = Of(table);

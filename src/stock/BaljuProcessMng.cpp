@@ -254,7 +254,7 @@ int TfrmBaljuProcessMng::showLines(const Rows& rows, FormEdit::ListedRows listed
 }
 
 void TfrmBaljuProcessMng::lineWritten(const QString& idx, const QStringList& columns, const FormEdit::Loaded& now) {
-  listed_.moveOn(idx, now, columns);
+  listed_.adopt(idx, now, columns);
 }
 
 void TfrmBaljuProcessMng::AdvColumnGrid1Click(int row) {

@@ -235,7 +235,7 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
             FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
         // Locked and compared as listed: the write stores.
         if (!o.stored) throw AppError(o.question);
-        now[i] = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
+        now[i] = FormEdit::Adopt(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
         return LineSteps::Outcome::Done;
       },
       [&](int n, LineSteps::Outcome outcome) {
@@ -278,7 +278,7 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
         const FormEdit::Outcome o =
             FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
         if (!o.stored) throw AppError(o.question);
-        now[static_cast<size_t>(n)] = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
+        now[static_cast<size_t>(n)] = FormEdit::Adopt(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
         return LineSteps::Outcome::Done;
       },
       [&](int n, LineSteps::Outcome outcome) {

@@ -248,7 +248,7 @@ PortalAccount PortalAccountOf(SqlConnection& db, const TLoginContext& login, con
     sealedWrite.after();
     sealing->done();
     if (replaced && shown)
-      FormEdit::MoveOn(*shown, FormEdit::Table::Schools, idx, QStringLiteral("dls_pass"), r.value(2), sealed);
+      FormEdit::ReplaceOwnValue(*shown, FormEdit::Table::Schools, idx, QStringLiteral("dls_pass"), r.value(2), sealed);
   }
   return a;
 }

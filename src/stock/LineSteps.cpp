@@ -312,7 +312,7 @@ Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, 
       // The steps it stands on without writing them, as shown (or as a correction question told of them): a
       // change since is passed over, never written under.
       const FormEdit::Loaded basis =
-          plan.told.isEmpty() ? shown : FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, shown, told, plan.told);
+          plan.told.isEmpty() ? shown : FormEdit::Adopt(FormEdit::Table::PurchaseAttempts, shown, told, plan.told);
       if (!on.standing.isEmpty() &&
           !FormEdit::ChangedSince(db, FormEdit::Table::PurchaseAttempts, &login, basis, on.standing).isEmpty()) {
         // Named with everything done since of the steps it builds on.
@@ -339,7 +339,7 @@ Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, 
     if (plan.kind == Stock::SupplierPlan::Nothing) return Wrote::Stored;
     const bool correct = plan.kind == Stock::SupplierPlan::Correct;
     if (!correct && outcome.stored) {
-      loaded = FormEdit::MovedOn(FormEdit::Table::PurchaseAttempts, loaded, outcome.now,
+      loaded = FormEdit::Adopt(FormEdit::Table::PurchaseAttempts, loaded, outcome.now,
                                  Stock::ColumnsOf(plan.values) + plan.told);
       return Wrote::Stored;
     }
@@ -427,7 +427,7 @@ Stock::Marked WriteLines(SqlConnection& db, const TLoginContext& login, Command 
         // Locked and compared above: the write stores.
         if (!o.stored) throw AppError(o.question);
         // The clerk was told of the compared columns too: the next write stands on them as they are now.
-        line.over = FormEdit::MovedOn(Table::PurchaseAttempts, line.over, o.now, compared);
+        line.over = FormEdit::Adopt(Table::PurchaseAttempts, line.over, o.now, compared);
         marked.out.stored << i;
         if (plan.placed) marked.placed.insert(i, plan.now.time);
       }

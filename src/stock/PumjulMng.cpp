@@ -77,24 +77,19 @@ QStringList TfrmPumjulMng::typed() const {
 
 void TfrmPumjulMng::ownWork(const FormEdit::OwnWork& work) {
   const QStringList now = boxValues();
-  // An entry the work stored as it stands is the clerk's no longer.
-  QStringList entries;
-  for (const QString& column : typed()) {
-    const FormEdit::OwnChange* c = work.change(column);
-    if (!c || Trim(now[BoxColumns().indexOf(column)]) != Trim(c->value)) entries << column;
-  }
-  for (const QString& column : FormEdit::MoveOn(line_.loaded, FormEdit::Table::PurchaseAttempts, work, entries)) {
+  FormEdit::Follower boxes{typed(), [&now](const QString& column) { return now[BoxColumns().indexOf(column)]; }};
+  boxes.show = [this](const QString& column, const QString& stored) {
     const int i = static_cast<int>(BoxColumns().indexOf(column));
-    if (i < 0) continue;
+    if (i < 0) return;
     const int attempt = i / 3 + 1;
-    const QString stored = work.change(column)->value;
     switch (i % 3) {
       case 0: supplierEdit(attempt)->setText(stored); break;
       case 1: reasonCombo(attempt)->setCurrentIndex(Reasons().indexOf(stored)); break;
       default: memoEdit(attempt)->setText(stored); break;
     }
     shown_[i] = boxValues().at(i);
-  }
+  };
+  FormEdit::FollowOwnWork(line_.loaded, FormEdit::Table::PurchaseAttempts, work, boxes);
 }
 
 void TfrmPumjulMng::build() {

@@ -235,7 +235,7 @@ SupplierPlan PlanSupplier(SqlConnection& db, const TLoginContext& login, const Q
     return p;
   }
   p.told = ToldColumns(a);
-  p.over = FormEdit::MovedOn(Table::PurchaseAttempts, over, told, p.told);
+  p.over = FormEdit::Adopt(Table::PurchaseAttempts, over, told, p.told);
   return p;
 }
 

@@ -298,7 +298,7 @@ void TfrmReleaseMng::AdvGlassButton1Click() {
           if (changed) {
             g->setCell(ticked[i], kChulgo, Stock::TimeCell(time));
             g->setCell(ticked[i], kChulgoAmount, QString::number(GroupedInt(lines[i].copies)));
-            listed_.moveOn(lines[i].ref.idx, now, Stock::ReleaseColumns());
+            listed_.adopt(lines[i].ref.idx, now, Stock::ReleaseColumns());
           }
           b.progress(next);
         });
@@ -338,7 +338,7 @@ void TfrmReleaseMng::AdvGlassButton3Click() {
 FormEdit::Loaded TfrmReleaseMng::listedLine(const QString& idx) const { return listed_.value(idx); }
 
 void TfrmReleaseMng::lineReleased(const QString& idx, const FormEdit::Loaded& now) {
-  listed_.moveOn(idx, now, Stock::ReleaseColumns());
+  listed_.adopt(idx, now, Stock::ReleaseColumns());
 }
 
 void TfrmReleaseMng::AdvGlassButton2Click() {

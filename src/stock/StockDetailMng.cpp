@@ -180,17 +180,14 @@ void TfrmStockDetailMng::ownWork(const FormEdit::OwnWork& work) {
     now = StoredRow(Db(), LoginContext, lbIdx->text());
   } catch (const std::exception&) {
   }
-  const auto stored = [&](const QString& column) { return now ? now->value(column) : work.change(column)->value; };
-  // An entry the work stored as it stands is the clerk's no longer.
-  QStringList entries;
-  for (const QString& column : typed())
-    if (!work.change(column) || Trim(fields_.value(column)->text()) != Trim(stored(column))) entries << column;
-  for (const QString& column : FormEdit::MoveOn(stored_, FormEdit::Table::Stock, work, entries)) {
-    const QString value = stored(column);
+  FormEdit::Follower editor{typed(), [this](const QString& column) { return fields_.value(column)->text(); }};
+  editor.stored = [&](const QString& column) { return now ? now->value(column) : work.change(column)->value; };
+  editor.show = [this](const QString& column, const QString& value) {
     if (QLineEdit* f = fields_.value(column)) f->setText(value);
     loaded_[column] = value;
     shown_[column] = value;
-  }
+  };
+  FormEdit::FollowOwnWork(stored_, FormEdit::Table::Stock, work, editor);
 }
 
 void TfrmStockDetailMng::Button2Click() {

@@ -131,30 +131,40 @@ void SupplierForm::ownWork(const FormEdit::OwnWork& work) {
       {kEmail, "email", t6, s6},       {kBank, "banknumber", t3, s3}, {kComment, "comment", t4, s4},
       {kDiscount, "discountpercent", t8, s8},
   };
+  const auto boxOf = [&boxes](const QString& column) -> const Box* {
+    for (const Box& b : boxes)
+      if (column == QLatin1String(b.column)) return &b;
+    return nullptr;
+  };
+  const auto same = [](int col, const QString& x, const QString& y) {
+    return col == kCash ? (x == QStringLiteral("y")) == (y == QStringLiteral("y")) : x == y;
+  };
   Grid* g = AdvStringGrid1;
   const int r = g->findRow(kNo, work.key);
   // The edit area, by the row it was loaded from: an entry the clerk changed stays, and its update asks.
   if (!loaded_.isEmpty() && loaded_.key == work.key) {
-    QStringList typed;
+    FormEdit::Follower edits{{}, [&boxOf](const QString& column) { return boxOf(column)->text(); }};
     for (const Box& b : boxes) {
-      const FormEdit::OwnChange* c = work.change(QString::fromLatin1(b.column));
-      if (!c) continue;
+      if (!work.change(QString::fromLatin1(b.column))) continue;
       const QString shown = r >= 0 ? g->cell(r, b.col) : QString();
-      const bool cash = b.col == kCash;
-      const auto same = [cash](const QString& x, const QString& y) {
-        return cash ? (x == QStringLiteral("y")) == (y == QStringLiteral("y")) : x == y;
-      };
-      if (r < 0 || (!same(b.text(), shown) && !same(b.text(), c->value))) typed << QString::fromLatin1(b.column);
+      if (r < 0 || !same(b.col, b.text(), shown)) edits.typed << QString::fromLatin1(b.column);
     }
-    for (const QString& column : FormEdit::MoveOn(loaded_, FormEdit::Table::Suppliers, work, typed))
-      for (const Box& b : boxes)
-        if (column == QLatin1String(b.column)) b.show(work.change(column)->value);
+    // Without its grid row, what the area showed is unknown: every entry stays the clerk's.
+    edits.same = [&boxOf, &same, r](const QString& column, const QString& entry, const QString& stored) {
+      return r >= 0 && same(boxOf(column)->col, entry, stored);
+    };
+    edits.show = [&boxOf](const QString& column, const QString& value) {
+      if (const Box* b = boxOf(column)) b->show(value);
+    };
+    FormEdit::FollowOwnWork(loaded_, FormEdit::Table::Suppliers, work, edits);
   }
   const auto listed = listed_.find(work.key);
   if (listed == listed_.end()) return;
-  for (const QString& column : FormEdit::MoveOn(*listed, FormEdit::Table::Suppliers, work))
-    for (const Box& b : boxes)
-      if (r >= 0 && column == QLatin1String(b.column)) g->setCell(r, b.col, work.change(column)->value);
+  FormEdit::Follower cells;
+  cells.show = [&boxOf, g, r](const QString& column, const QString& value) {
+    if (const Box* b = boxOf(column); b && r >= 0) g->setCell(r, b->col, value);
+  };
+  FormEdit::FollowOwnWork(*listed, FormEdit::Table::Suppliers, work, cells);
 }
 
 void SupplierForm::FormCreate() { LoadList(); }

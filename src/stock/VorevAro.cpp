@@ -238,30 +238,28 @@ void TfrmVorevAro::ownWork(const FormEdit::OwnWork& work) {
     now = ListedRow(Db(), LoginContext, work.key);
   } catch (const std::exception&) {
   }
-  const auto stored = [&](int col) { return now ? now->value(col - kMngcode) : work.change(ColumnName(col))->value; };
   // A cell the clerk changed since keeps the entry and its state: the upload of it asks, naming this
-  // station's work. An entry the work stored as it stands is the clerk's no longer.
-  QStringList typed;
-  QList<int> show;
+  // station's work.
+  FormEdit::Follower cells{{}, [g, r](const QString& column) { return Trim(g->cell(r, GridColumnOf(column))); }};
   for (const FormEdit::OwnChange& c : work.changes) {
     const int col = GridColumnOf(c.column);
-    if (col < 0) continue;
-    const QString cell = r >= 0 ? Trim(g->cell(r, col)) : QString();
-    if (r >= 0 && cell != Trim(k.shown.value(col)) && cell != Trim(stored(col)))
-      typed << c.column;
-    else
-      show << col;
+    if (col >= 0 && r >= 0 && Trim(g->cell(r, col)) != Trim(k.shown.value(col))) cells.typed << c.column;
   }
-  overOf(k, work.key);
-  FormEdit::MoveOn(k.over, FormEdit::Table::Stock, work, typed);
+  cells.stored = [&](const QString& column) {
+    return now ? now->value(GridColumnOf(column) - kMngcode) : work.change(column)->value;
+  };
   // The other cells show what the work stored. One another station had changed before stays changed in the
   // state kept: its upload still asks about that change.
-  for (int col : show) {
-    const QString value = stored(col);
+  cells.showUnmoved = true;
+  cells.show = [&k, g, r](const QString& column, const QString& value) {
+    const int col = GridColumnOf(column);
+    if (col < 0) return;
     if (k.shown.size() <= col) k.shown.resize(kColumnCount);
     k.shown[col] = value;
     if (r >= 0) g->setCell(r, col, value);
-  }
+  };
+  overOf(k, work.key);
+  FormEdit::FollowOwnWork(k.over, FormEdit::Table::Stock, work, cells);
 }
 
 void TfrmVorevAro::Button1Click() {

@@ -371,7 +371,7 @@ void TfrmkumsuList::showLine(const QString& idx, const Receipt::Result& result) 
   if (row < 0) return;
   showResult(row, result);
   // The row shows the receipt and release as stored: the list's later writes go by them.
-  listed_.moveOn(idx, result.now, Stock::ReceiptColumns());
+  listed_.adopt(idx, result.now, Stock::ReceiptColumns());
 }
 
 void TfrmkumsuList::AdvGlassButton1Click() {

@@ -823,7 +823,7 @@ QString ValueNameOf(Table table, const Form& f, const QString& column) {
 }
 
 // A form as a window of the station holds it: told of the station's own writes of its row, it moves its state
-// for the columns the clerk did not change (FormEdit::MoveOn) and shows them as stored, as a load shows them.
+// for the columns the clerk did not change (FormEdit::FollowOwnWork) and shows them as stored, as a load shows them.
 struct HeldForm {
   HeldForm(SqlConnection& db, Table table, const Edit& edit, const QString& key)
       : form(edit.load(db, key)), shown(form.values) {
@@ -839,7 +839,7 @@ struct HeldForm {
             const QString v = ValueNameOf(table, form, c);
             if (!v.isEmpty() && form.values.value(v) != shown.value(v)) typed << c;
           }
-          const QStringList moved = FormEdit::MoveOn(form.loaded, table, work, typed);
+          const QStringList moved = FormEdit::FollowOwnWork(form.loaded, table, work, typed);
           const Form fresh = edit.load(db, key);
           for (const QString& c : moved) {
             const QString v = ValueNameOf(table, form, c);
@@ -1215,7 +1215,7 @@ TEST(ListedColumns, TheStateOfTheValuesReadIsTheOneTheServerGives) {
   EXPECT_TRUE(first.value("99999").isEmpty());
   // A write of the list's own moves the state it keeps of the columns written, and of those only.
   db.exec("update OrderDetailMng_2 set odbaljucom = '알라딘', odcause1 = '품절' where idx = :i", {{":i", plain}});
-  first.moveOn(plain, StockTest::LoadedNow(db, Table::PurchaseAttempts, plain), {"odbaljucom"});
+  first.adopt(plain, StockTest::LoadedNow(db, Table::PurchaseAttempts, plain), {"odbaljucom"});
   EXPECT_EQ(FormEdit::ChangedSince(db, Table::PurchaseAttempts, &LoginContext, first.value(plain),
                                    FormEdit::Columns(Table::PurchaseAttempts)),
             QStringList{"사유1 「품절」"});

@@ -645,7 +645,7 @@ GENERIC = {
 }
 # Functions whose texts name statements instead of making them: the declaration of the writes that put back
 # nothing a window showed names each by its text.
-NAMING = {("src/app/FormEdit.cpp", "FormEdit::UnshownWrites")}
+NAMING = {("src/app/UnshownWrites.cpp", "FormEdit::UnshownWrites")}
 # Where the generic routines' own statements stand: (file, function as the reader names it).
 GENERIC_HOMES = {
     ("src/platform/SqlLocks.cpp", "SqlConnection::insertWithNextKey"),
