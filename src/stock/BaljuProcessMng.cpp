@@ -23,6 +23,7 @@
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 #include "stock/BaljuProcessMngLogic.h"
+#include "stock/LineSteps.h"
 #include "stock/OrderWindowParts.h"
 #include "stock/PumjulMng.h"
 #include "stock/PurchaseAttempts.h"
@@ -429,10 +430,12 @@ void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {
     return;
   }
   FormEdit::Loaded loaded = listed_.value(line.idx);
-  FormEdit::Written written = FormEdit::Written::Declined;
+  LineSteps::Wrote written = LineSteps::Wrote::Declined;
+  FormEdit::ChangedRow passed;
   Stock::AttemptFound found;
   if (!act([&] {
-        written = SetSupplierOfLine(Db(), LoginContext, a, line, supplier, time, loaded, FormEdit::AskTheClerk(), &found);
+        written = SetSupplierOfLine(Db(), LoginContext, a, line, supplier, time, loaded, FormEdit::AskTheClerk(),
+                                    &passed, &found);
       },
            {}, kFailText) ||
       found.kept) {
@@ -440,8 +443,16 @@ void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {
     g->setCell(row, col, found.kept ? found.supplier : stored);
     return;
   }
+  // The line deleted since the list (or a step the write stands on without writing it changed): named, as the
+  // receipt list names it; nothing was stored, and the cell shows what the list read.
+  if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
+    g->setCell(row, col, stored);
+    Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("수정"))
+                                                       : LineSteps::PassedOverText(passed, QStringLiteral("수정")));
+    return;
+  }
   // Declined: the line keeps what another station stored, the cell what the clerk chose.
-  if (written == FormEdit::Written::Declined) return;
+  if (written == LineSteps::Wrote::Declined) return;
   listed_.insert(line.idx, loaded);
   // An order that stands keeps its purchase time, which the cell shows.
   g->setCell(row, TimeColumn(a), found.placed ? found.time : Stock::TimeCell(time));

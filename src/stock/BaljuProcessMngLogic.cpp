@@ -297,15 +297,12 @@ Stock::Marked SetSupplierForLines(SqlConnection& db, const TLoginContext& login,
                                SupplierValues(attempt, supplier, time), ask);
 }
 
-FormEdit::Written SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const LineRef& line,
-                                    const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
-                                    const FormEdit::Ask& ask, AttemptFound* found) {
+LineSteps::Wrote SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt, const LineRef& line,
+                                   const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
+                                   const FormEdit::Ask& ask, FormEdit::ChangedRow* passedOver, AttemptFound* found) {
   const FormEdit::WorkName work(QStringLiteral("발주처 수정"));
-  FormEdit::ChangedRow passed;
-  const LineSteps::Wrote wrote = LineSteps::WriteLine(db, login, LineSteps::Command::OrderSupplierCell, attempt, line,
-                                                      loaded, SupplierValues(attempt, supplier, time), ask, &passed,
-                                                      found);
-  return LineSteps::StoredOrDeclined(wrote, passed, LineSteps::Command::OrderSupplierCell, attempt);
+  return LineSteps::WriteLine(db, login, LineSteps::Command::OrderSupplierCell, attempt, line, loaded,
+                              SupplierValues(attempt, supplier, time), ask, passedOver, found);
 }
 
 QString PurchaseSummary(int requested, const Placed& placed) {

@@ -12,6 +12,7 @@
 
 #include "app/FormEdit.h"
 #include "platform/Rows.h"
+#include "stock/LineSteps.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
@@ -138,11 +139,11 @@ Stock::Marked SetSupplierForLines(SqlConnection& db, const TLoginContext& login,
                                   const FormEdit::Ask& ask);
 // The supplier of one line chosen from a drop-down list, with the time as purchase time (unless its order
 // stands: a correction, asked about), in one transaction over the attempt as the grid listed it
-// (LineSteps::WriteLine: a line gone is a failure).
-FormEdit::Written SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt,
-                                    const Stock::LineRef& line, const QString& supplier, const QDateTime& time,
-                                    FormEdit::Loaded& loaded, const FormEdit::Ask& ask,
-                                    Stock::AttemptFound* found = nullptr);
+// (LineSteps::WriteLine: a line deleted since is Gone, *passedOver naming it).
+LineSteps::Wrote SetSupplierOfLine(SqlConnection& db, const TLoginContext& login, int attempt,
+                                   const Stock::LineRef& line, const QString& supplier, const QDateTime& time,
+                                   FormEdit::Loaded& loaded, const FormEdit::Ask& ask,
+                                   FormEdit::ChangedRow* passedOver = nullptr, Stock::AttemptFound* found = nullptr);
 
 // The window's summaries; lines refused get lines of their own, each named.
 QString PurchaseSummary(int requested, const Placed& placed);

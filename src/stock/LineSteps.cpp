@@ -459,16 +459,6 @@ Stock::Marked WriteLines(SqlConnection& db, const TLoginContext& login, Command 
   return marked;
 }
 
-FormEdit::Written StoredOrDeclined(Wrote wrote, const FormEdit::ChangedRow& passedOver, Command command, int attempt) {
-  switch (wrote) {
-    case Wrote::Stored: return FormEdit::Written::Stored;
-    case Wrote::Declined: return FormEdit::Written::Declined;
-    case Wrote::Gone: throw AppError(Stock::NoLineChangedText());
-    case Wrote::PassedOver: throw AppError(PassedOverText(passedOver, Of(command, attempt).verb));
-  }
-  return FormEdit::Written::Declined;
-}
-
 QString PassedOverText(const FormEdit::ChangedRow& row, const QString& verb) {
   Stock::ListedBatch one;
   one.changed << row;

@@ -176,9 +176,6 @@ Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, 
                 const Stock::LineRef& line, FormEdit::Loaded& loaded, const FormEdit::Values& values,
                 const FormEdit::Ask& ask, FormEdit::ChangedRow* passedOver = nullptr,
                 Stock::AttemptFound* found = nullptr);
-// What a write of one line from a grid cell tells a window that knows only stored or declined: a line gone is a
-// failure (AppError, Stock::NoLineChangedText), and so is one passed over (named, in the entry's verb).
-FormEdit::Written StoredOrDeclined(Wrote wrote, const FormEdit::ChangedRow& passedOver, Command command, int attempt);
 // What a single line's command says when it passed the line over, or found it gone ("저장", "입고"): as the
 // batches name theirs.
 QString PassedOverText(const FormEdit::ChangedRow& row, const QString& verb);

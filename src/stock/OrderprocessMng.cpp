@@ -18,6 +18,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
+#include "stock/LineSteps.h"
 #include "stock/OrderprocessMngLogic.h"
 #include "stock/OrderWindowParts.h"
 #include "stock/PurchaseAttempts.h"
@@ -202,10 +203,12 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
     return;
   }
   FormEdit::Loaded loaded = listed_.value(line.idx);
-  FormEdit::Written written = FormEdit::Written::Declined;
+  LineSteps::Wrote written = LineSteps::Wrote::Declined;
+  FormEdit::ChangedRow passed;
   Stock::AttemptFound found;
   if (!act([&] {
-        written = SetTypedSupplier(Db(), LoginContext, line, a, supplier, time, loaded, FormEdit::AskTheClerk(), &found);
+        written = SetTypedSupplier(Db(), LoginContext, line, a, supplier, time, loaded, FormEdit::AskTheClerk(),
+                                   &passed, &found);
       },
            {}, kSupplierFailText) ||
       found.kept) {
@@ -213,8 +216,16 @@ void TfrmOrderprocessMng::AdvColumnGrid2EditCellDone(int row, int col) {
     g->setCell(row, col, found.kept ? found.supplier : stored);
     return;
   }
+  // The line deleted since the list (or a step the write stands on without writing it changed): named, as the
+  // receipt list names it; nothing was stored, and the cell shows what the list read.
+  if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
+    g->setCell(row, col, stored);
+    Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("수정"))
+                                                       : LineSteps::PassedOverText(passed, QStringLiteral("수정")));
+    return;
+  }
   // Declined: the line keeps what another station stored, the cell what the clerk typed.
-  if (written == FormEdit::Written::Declined) return;
+  if (written == LineSteps::Wrote::Declined) return;
   listed_.insert(line.idx, loaded);
   // An order that stands keeps its purchase time, which the cell shows.
   g->setCell(row, TimeColumn(a), found.placed ? found.time : supplier.isEmpty() ? QString() : Stock::TimeCell(time));

@@ -97,16 +97,13 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, Fo
   return Listed(db, sql + QStringLiteral(" order by idx"), b, listed);
 }
 
-FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
-                                   const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
-                                   const FormEdit::Ask& ask, AttemptFound* found) {
+LineSteps::Wrote SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const LineRef& line, int attempt,
+                                  const QString& supplier, const QDateTime& time, FormEdit::Loaded& loaded,
+                                  const FormEdit::Ask& ask, FormEdit::ChangedRow* passedOver, AttemptFound* found) {
   const FormEdit::WorkName work(QStringLiteral("발주처 수정"));
-  FormEdit::ChangedRow passed;
-  const LineSteps::Wrote wrote =
-      LineSteps::WriteLine(db, login, LineSteps::Command::ViewSupplierCell, attempt, line, loaded,
-                           SupplierValues(attempt, supplier, supplier.isEmpty() ? QDateTime() : time), ask, &passed,
-                           found);
-  return LineSteps::StoredOrDeclined(wrote, passed, LineSteps::Command::ViewSupplierCell, attempt);
+  return LineSteps::WriteLine(db, login, LineSteps::Command::ViewSupplierCell, attempt, line, loaded,
+                              SupplierValues(attempt, supplier, supplier.isEmpty() ? QDateTime() : time), ask,
+                              passedOver, found);
 }
 
 Stock::Marked SetFirstSupplier(SqlConnection& db, const TLoginContext& login, std::vector<ListedLine>& lines,

@@ -11,6 +11,7 @@
 
 #include "app/FormEdit.h"
 #include "platform/Rows.h"
+#include "stock/LineSteps.h"
 #include "stock/PurchaseAttempts.h"
 #include "stock/StockCommon.h"
 
@@ -62,11 +63,12 @@ Rows Search(SqlConnection& db, const TLoginContext& login, const Criteria& c, Fo
 // The supplier typed into an attempt's column, stored as typed, with the time as purchase time (NULL
 // for an empty supplier), in one transaction over the attempt as the grid listed it (LineSteps::WriteLine:
 // another station's change since is asked about, ask, and so is a correction of an order that stands, which
-// keeps its purchase time); a line that is not the login office's, or is gone, is a failure.
-FormEdit::Written SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line,
-                                   int attempt, const QString& supplier, const QDateTime& time,
-                                   FormEdit::Loaded& loaded, const FormEdit::Ask& ask,
-                                   Stock::AttemptFound* found = nullptr);
+// keeps its purchase time); a line that is not the login office's is a failure, and a line deleted since is
+// Gone, *passedOver naming it.
+LineSteps::Wrote SetTypedSupplier(SqlConnection& db, const TLoginContext& login, const Stock::LineRef& line,
+                                  int attempt, const QString& supplier, const QDateTime& time,
+                                  FormEdit::Loaded& loaded, const FormEdit::Ask& ask,
+                                  FormEdit::ChangedRow* passedOver = nullptr, Stock::AttemptFound* found = nullptr);
 
 // The attempt-1 supplier of every line (purchase times untouched), each over that supplier as the grid
 // listed it (LineSteps::WriteLines: lines received, released or paid since are passed over by name, lines

@@ -14,6 +14,7 @@
 #include "platform/Grid.h"
 #include "stock/BaljuProcessMng.h"
 #include "stock/BaljuProcessMngLogic.h"
+#include "stock/LineSteps.h"
 #include "stock/OrderprocessMng.h"
 #include "stock/OrderprocessMngLogic.h"
 #include "stock/PumjulMng.h"
@@ -191,7 +192,7 @@ TEST_F(AttemptWritesTest, TheReasonsWindowFollowsTheStationsOwnSupplierAndAsksAb
          FormEdit::Loaded listed = StockTest::LoadedNow(*station2_, FormEdit::Table::PurchaseAttempts, idx_[1]);
          ASSERT_EQ(BaljuProcess::SetSupplierOfLine(*station2_, LoginContext, 1, {kList, idx_[1]}, "교보문고", kElsewhere,
                                                    listed, {}),
-                   FormEdit::Written::Stored);
+                   LineSteps::Wrote::Stored);
        }, false},
   };
   for (const Case& c : cases) {

@@ -145,6 +145,16 @@ class StepsSinceListedTest : public ::testing::Test {
     f->Button2Click();
     return f;
   }
+  TfrmOrderprocessMng* OrderView() {
+    auto* f = new TfrmOrderprocessMng;
+    owned_.reset(f);
+    f->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->CheckBox2->setChecked(true);
+    f->Edit2->setText("하늘초");
+    f->Button1Click();
+    return f;
+  }
 
   SqlConnection* db_ = nullptr;
   std::unique_ptr<SqlConnection> station2_;
@@ -668,6 +678,80 @@ TEST_F(StepsSinceListedTest, AReleaseNamesALineDeletedSince) {
     EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toInt(), 0);
     EXPECT_EQ(Value(1, "odchulgo"), "2024-03-05 07:08:09");
     EXPECT_EQ(g->cell(g->findRow(ReleaseMng::kIdx, idx_[1]), ReleaseMng::kChulgo), "2024-03-05 07:08:09");
+    Clear();
+  }
+}
+
+// The lists of 발주관리, 주문현황 and 입고관리-검수 are read; then one line is deleted at the other station. A supplier
+// picked or typed into that line's attempt-1 cell names it as deleted, in each window alike, and stores nothing
+// (발주관리 and 주문현황 show in the cell what the list read, the receipt list what the clerk typed).
+// 발주처일괄수정 of 발주관리 and 주문현황 names it among the lines it did not write and writes the others.
+TEST_F(StepsSinceListedTest, ASupplierCellOrBatchNamesALineDeletedSince) {
+  struct Case {
+    const char* name;
+    std::function<Grid*()> open;
+    int supplier;  // attempt 1's supplier column
+    int idx;       // the line's key column
+    std::function<void()> batch;  // 발주처일괄수정 over every line; none: the deleted line's cell
+    const char* cellAfter = "인터파크";  // the deleted line's cell after the command
+  };
+  TfrmBaljuProcessMng* orders = nullptr;
+  TfrmOrderprocessMng* view = nullptr;
+  const auto purchaseList = [&] {
+    orders = PurchaseList(1);
+    return orders->AdvColumnGrid2;
+  };
+  const auto orderView = [&] {
+    view = OrderView();
+    return view->AdvColumnGrid2;
+  };
+  const Case cases[] = {
+      {"발주관리 발주처 칸", purchaseList, BaljuProcess::SupplierColumn(1), BaljuProcess::kIdx, {}},
+      {"주문현황 발주처 칸", orderView, OrderprocessMng::kBaljucom, OrderprocessMng::kIdx, {}},
+      {"입고관리-검수 발주처 칸", [&] { return ReceiptList()->AdvColumnGrid2; }, KumsuList::SupplierColumn(1),
+       KumsuList::kIdx, {}, "예스24"},
+      {"발주관리 발주처일괄수정", purchaseList, BaljuProcess::SupplierColumn(1), BaljuProcess::kIdx,
+       [&] {
+         orders->Edit2->setText("예스24");
+         orders->btnbatchbaljueditClick();
+       }},
+      {"주문현황 발주처일괄수정", orderView, OrderprocessMng::kBaljucom, OrderprocessMng::kIdx,
+       [&] {
+         view->cbselectbaljulist->setCurrentIndex(view->cbselectbaljulist->findText("예스24"));
+         view->btnbatchbaljueditClick();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Grid* g = c.open();
+    ASSERT_EQ(g->rowCount(), 4);
+    QList<FormEdit::RowWrite> gone{
+        {StockTest::LoadedNow(*station2_, FormEdit::Table::WholeOrderLines, idx_[0]), {}, true}};
+    ASSERT_EQ(OrderMng::DeleteLines(*station2_, LoginContext, gone).deleted.size(), 1);
+    const int deleted = g->findRow(c.idx, idx_[0]);
+    if (c.batch) {
+      g->setAllChecked(true);
+      dialogs_.answer(true);  // the window's confirmation
+      c.batch();
+      EXPECT_EQ(Questions().size(), 1);
+      EXPECT_EQ(dialogs_.messages(),
+                QStringList{"발주처 업데이트 완료!\r\n4건 중 3건을 수정했습니다.\r\n주문건이(가) 다른 곳에서 삭제되어 쓰지 "
+                            "않았습니다: " +
+                            Named(0)});
+    } else {
+      QAbstractItemModel* m = g->model();
+      ASSERT_TRUE(m->setData(m->index(deleted, c.supplier), "예스24", Qt::EditRole));
+      EXPECT_TRUE(Questions().isEmpty());
+      EXPECT_EQ(dialogs_.messages(), QStringList{"1 건은 다른 곳에서 삭제되어 수정하지 않았습니다:\r\n" + Named(0)});
+    }
+    EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toInt(), 0);
+    EXPECT_EQ(g->cell(deleted, c.supplier), c.cellAfter);
+    for (int line : {1, 2, 3}) {
+      const QString supplier = c.batch ? QStringLiteral("예스24") : QStringLiteral("인터파크");
+      EXPECT_EQ(Value(line, "odbaljucom"), supplier) << line;
+      EXPECT_EQ(g->cell(g->findRow(c.idx, idx_[line]), c.supplier), supplier) << line;
+    }
     Clear();
   }
 }
