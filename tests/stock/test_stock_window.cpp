@@ -1074,6 +1074,40 @@ TEST_F(StockWindowTest, AListedRowUploadedAfterTheStationsOwnReceiptAsksNothing)
   EXPECT_EQ(Stored(cloud_, "stock"), "1");
 }
 
+// Another station changed a listed row's count, then this station's own receipt took a copy of the book off the
+// shelf: the row shows the count the receipt left, though what the list read of it stays as read. Its upload asks
+// about the other station's change, and 예 stores the count shown: the received copy is not put back.
+TEST_F(StockWindowTest, AListedRowShowsTheStationsOwnReceiptOverACountAnotherStationChangedBefore) {
+  ScriptedPrinting printing;
+  const QString cloud = QStringLiteral("9791162540640");
+  form_->Button2Click();
+  const int row = grid()->findRow(kIdx, cloud_);
+  ASSERT_EQ(grid()->cell(row, kStock), "3");
+  SqlConnection station2("station2", TestDb::params());
+  FormEdit::Loaded loaded;
+  ColumnValues v = *StoredRow(station2, LoginContext, cloud_, &loaded);
+  v["stock"] = "5";
+  ASSERT_EQ(SaveRow(station2, LoginContext, cloud_, loaded, v), FormEdit::Written::Stored);
+  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ASSERT_EQ(Stored(cloud_, "stock"), "4");
+  EXPECT_EQ(grid()->cell(row, kStock), "4");
+
+  grid()->setCell(row, kMngcode, "S-9");
+  grid()->setChecked(row, true);
+  dialogs_.clear();
+  dialogs_.answer(true);
+  form_->btnElxupupdateClick();
+  ASSERT_EQ(dialogs_.shown.size(), 2u);
+  EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("이 재고 도서 1건을(를) 불러온 뒤에 다른 곳에서 고쳤습니다:\r\n"
+                                                   "idx %1 「구름빵」: 재고수량 「4」\r\n"
+                                                   "저장하면 그 변경은 없어집니다. 그 1건도 저장하시겠습니까?")
+                                        .arg(cloud_));
+  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+  EXPECT_EQ(dialogs_.lastMessage(), "재고저장완료!");
+  EXPECT_EQ(Stored(cloud_, "stock"), "4");
+  EXPECT_EQ(Stored(cloud_, "mngcode"), "S-9");
+}
+
 // A double click on another row while the editor holds entries not yet stored asks first, 취소 ready: 취소
 // keeps the editor on its row with the entries; 아니오 drops them and opens the row clicked; 예 stores them
 // on their own row, then opens the other. On the row the editor holds, the entries stay unasked.
