@@ -144,14 +144,15 @@ void SupplierForm::ownWork(const FormEdit::OwnWork& work) {
   // The edit area, by the row it was loaded from: an entry the clerk changed stays, and its update asks.
   if (!loaded_.isEmpty() && loaded_.key == work.key) {
     FormEdit::Follower edits{{}, [&boxOf](const QString& column) { return boxOf(column)->text(); }};
+    // Without its grid row, what the area showed is unknown: each entry the work changed counts as typed, and an
+    // entry the work stored as it stands is the clerk's no longer (ClerksEntries).
     for (const Box& b : boxes) {
       if (!work.change(QString::fromLatin1(b.column))) continue;
       const QString shown = r >= 0 ? g->cell(r, b.col) : QString();
       if (r < 0 || !same(b.col, b.text(), shown)) edits.typed << QString::fromLatin1(b.column);
     }
-    // Without its grid row, what the area showed is unknown: every entry stays the clerk's.
-    edits.same = [&boxOf, &same, r](const QString& column, const QString& entry, const QString& stored) {
-      return r >= 0 && same(boxOf(column)->col, entry, stored);
+    edits.same = [&boxOf, &same](const QString& column, const QString& entry, const QString& stored) {
+      return same(boxOf(column)->col, entry, stored);
     };
     edits.show = [&boxOf](const QString& column, const QString& value) {
       if (const Box* b = boxOf(column)) b->show(value);
