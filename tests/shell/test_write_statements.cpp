@@ -217,12 +217,14 @@ TEST(WriteStatementCheck, RefusesANewWindowsUndeclaredWrite) {
     QStringList found;
     for (const OfficeStatements::Problem& p : WriteStatements::Problems(read[i], unshown))
       if (p.file == (cases[i].file.isEmpty() ? window : cases[i].file)) found << OfficeStatements::Text(p);
-    if (cases[i].refused)
+    if (cases[i].refused) {
       EXPECT_FALSE(found.isEmpty()) << "not refused";
-    else
+    } else {
       EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
-    if (!cases[i].says.isEmpty())
+    }
+    if (!cases[i].says.isEmpty()) {
       EXPECT_FALSE(found.filter(cases[i].says).isEmpty()) << found.join(u'\n').toStdString();
+    }
   }
 }
 
