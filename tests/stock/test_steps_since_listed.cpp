@@ -485,7 +485,7 @@ TEST_F(StepsSinceListedTest, AReleaseFromAnOlderListPassesOverALineWhoseReceiptW
       ScriptedPrinting printing;
       if (scan) {
         for (int line : {0, 1}) {
-          ScanRelease(f, line);
+          ASSERT_NO_FATAL_FAILURE(ScanRelease(f, line));
           if (line == 0) {
             EXPECT_EQ(dialogs_.lastMessage(), passed);
           }
@@ -539,7 +539,7 @@ TEST_F(StepsSinceListedTest, AReceiptFromAnOlderListPassesOverALineWhoseOrderWas
       ScriptedPrinting printing;
       if (scan) {
         for (int line : {0, 1}) {
-          ScanReceive(f, line);
+          ASSERT_NO_FATAL_FAILURE(ScanReceive(f, line));
           if (line == 0) {
             EXPECT_EQ(dialogs_.lastMessage(), passed);
           }
@@ -582,7 +582,7 @@ TEST_F(StepsSinceListedTest, AReleaseNamesALineDeletedSince) {
     ScriptedPrinting printing;
     if (scan) {
       for (int line : {0, 1}) {
-        ScanRelease(f, line);
+        ASSERT_NO_FATAL_FAILURE(ScanRelease(f, line));
         if (line == 0) {
           EXPECT_EQ(dialogs_.lastMessage(), deleted);
         }

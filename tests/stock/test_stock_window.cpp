@@ -114,6 +114,13 @@ class StockWindowTest : public ::testing::Test {
     if (frmStockDetailMng) frmStockDetailMng->FormActivate();
     return frmStockDetailMng;
   }
+  // The editor's question before it stores over the count the station's own receipt left in the cloud_ row.
+  QString OwnReceiptQuestion(const QString& stock) const {
+    return QStringLiteral("이 재고 도서을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다: idx %1 「구름빵」\r\n"
+                          "바뀐 칸: 재고수량 「%2」(이 자리의 입고처리)\r\n"
+                          "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+        .arg(cloud_, stock);
+  }
   // A copy of the cloud_ row's book received at this station.
   void ReceiveACloud() { ReceiveInTheReceiptWindow(kCloud, QStringLiteral("구름빵")); }
   // The stock row editor opened from the list on the cloud_ row, two copies in stock, with `typed` entered in
@@ -936,10 +943,7 @@ TEST_F(StockWindowTest, TheEditorAsksAboutAnotherStationsChangeAloneAndNamesTheS
   ReceiveACloud();
   ASSERT_EQ(Stored(cloud_, "stock"), "0");
   EXPECT_EQ(editor->field("stock")->text(), "7");
-  const QString own = QStringLiteral("이 재고 도서을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다: idx %1 「구름빵」\r\n"
-                                     "바뀐 칸: 재고수량 「0」(이 자리의 입고처리)\r\n"
-                                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
-                          .arg(cloud_);
+  const QString own = OwnReceiptQuestion("0");
   dialogs_.clear();
   dialogs_.answer(false);
   editor->Button2Click();
@@ -1011,10 +1015,7 @@ TEST_F(StockWindowTest, TheStationsOwnReceiptStaysItsOwnAfterALongDayOfReleases)
   // Each line's release time and copies, for as long as the list holds the line.
   EXPECT_EQ(FormEdit::OwnStepsKept(), keptBefore + 2 * kLines);
 
-  const QString own = QStringLiteral("이 재고 도서을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다: idx %1 「구름빵」\r\n"
-                                     "바뀐 칸: 재고수량 「1」(이 자리의 입고처리)\r\n"
-                                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
-                          .arg(cloud_);
+  const QString own = OwnReceiptQuestion("1");
   dialogs_.clear();
   dialogs_.answer(false);
   editor->Button2Click();

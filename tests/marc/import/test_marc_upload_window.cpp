@@ -136,6 +136,17 @@ class MarcUploadWindowTest : public ::testing::Test {
     }
     SaveTempGrid(stationB, LoginContext, parked, day);
   }
+  // The park pressed and its question answered 아니오: the one box shown is a question, 아니오 ready; *asked
+  // gets its text.
+  void ParkAnsweringNo(QString* asked) {
+    dialogs_.clear();
+    dialogs_.answer(false);
+    form_->AdvTmpsaveClick();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].kind, "question");
+    EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+    *asked = dialogs_.shown[0].text;
+  }
   // The titles of the user's parked rows, in their order.
   Rows ParkedTitles() {
     return db().rows("select TITLE from MARCTEMP where USERID = :u and LISTNUM is null order by NO",
@@ -473,14 +484,10 @@ TEST_F(MarcUploadWindowTest, AGridParkedElsewhereSinceIsAskedAbout) {
   form_->AdvTmpsaveClick();
   ASSERT_EQ(dialogs_.lastMessage(), "임시저장 완료");
   ParkAtStationB(QStringLiteral("다른 자리의 목록 "), QDate(2024, 3, 6));
-  dialogs_.clear();
-  dialogs_.answer(false);
-  form_->AdvTmpsaveClick();
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].kind, "question");
-  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
-  EXPECT_EQ(dialogs_.shown[0].text, "이 창이 임시저장 내용을 불러오거나 저장한 뒤에 다른 곳에서 임시저장했습니다: 2건 "
-                                    "(20240306)\r\n저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
+  QString asked;
+  ASSERT_NO_FATAL_FAILURE(ParkAnsweringNo(&asked));
+  EXPECT_EQ(asked, "이 창이 임시저장 내용을 불러오거나 저장한 뒤에 다른 곳에서 임시저장했습니다: 2건 "
+                   "(20240306)\r\n저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
   ASSERT_EQ(ParkedTitles().size(), 2);
   EXPECT_EQ(ParkedTitles()[1].value(0), "다른 자리의 목록 2");
 
@@ -502,14 +509,10 @@ TEST_F(MarcUploadWindowTest, AParkThisWindowNeverLoadedIsNamedAndAskedAboutFirst
   ParkAtStationB(QStringLiteral("B에서 임시저장한 "), QDate(2024, 3, 4));
   Put("k.mrc", FileBytes({KoreanLines(), EnglishLines(), Numbered(3, "9791162540640")}, Encoding::Ansi));
   Load("k.mrc", false);
-  dialogs_.clear();
-  dialogs_.answer(false);
-  form_->AdvTmpsaveClick();
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].kind, "question");
-  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
-  EXPECT_EQ(dialogs_.shown[0].text, "이 창에서 불러오지 않은 임시저장 내용이 있습니다: 2건 (20240304)\r\n"
-                                    "저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
+  QString asked;
+  ASSERT_NO_FATAL_FAILURE(ParkAnsweringNo(&asked));
+  EXPECT_EQ(asked, "이 창에서 불러오지 않은 임시저장 내용이 있습니다: 2건 (20240304)\r\n"
+                   "저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
   EXPECT_EQ(ParkedTitles(), Rows({{"B에서 임시저장한 1"}, {"B에서 임시저장한 2"}}));
   EXPECT_EQ(form_->Edit2->text(), "k.mrc");
 
