@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 #include <iterator>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/DM.h"
@@ -186,6 +188,23 @@ OwnWorkWatch::~OwnWorkWatch() {
   w.erase(std::remove(w.begin(), w.end(), this), w.end());
   // What only this form or list held goes with it.
   if (Journal().steps > 0) LookOver();
+}
+
+std::unique_ptr<OwnWorkWatch> WatchRows(Table table, std::function<bool(const QString& key)> holds,
+                                        std::function<QStringList()> keys, OwnWorkWatch::Told told,
+                                        SqlConnection* station) {
+  const auto named = [name = Of(table).table](const QString& t) { return t.compare(name, Qt::CaseInsensitive) == 0; };
+  return std::make_unique<OwnWorkWatch>(
+      [named, holds = std::move(holds)](const QString& t, const QString& key) { return named(t) && holds(key); },
+      [named, keys = std::move(keys)](const QString& t) { return named(t) ? keys() : QStringList(); }, std::move(told),
+      station);
+}
+
+std::unique_ptr<OwnWorkWatch> WatchLoaded(Table table, const Loaded& loaded, OwnWorkWatch::Told told,
+                                          SqlConnection* station) {
+  return WatchRows(
+      table, [&loaded](const QString& key) { return !loaded.isEmpty() && key == loaded.key; },
+      [&loaded] { return loaded.isEmpty() ? QStringList() : QStringList{loaded.key}; }, std::move(told), station);
 }
 
 OwnWorkWatch::Mute::Mute(OwnWorkWatch& watch) : watch_(watch) { ++watch_.muted_; }

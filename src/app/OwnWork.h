@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "app/FormEdit.h"
 #include "platform/SqlConnection.h"
@@ -88,6 +90,26 @@ class OwnWorkWatch {
   int muted_ = 0;
   quint64 serial_;
 };
+
+// The watch of a form or list over the rows of one declared table that it holds: `holds` tells whether it holds
+// a key, `keys` gives every key it holds, each asked only about rows of that table (by the name the declaration
+// gives it, so a watch over Table::PurchaseAttempts also holds the rows other rules of OrderDetailMng_2 write).
+// told and station as OwnWorkWatch's; without told, the window follows nothing and only names the station's
+// work as its own when a write of its own asks or refuses.
+std::unique_ptr<OwnWorkWatch> WatchRows(Table table, std::function<bool(const QString& key)> holds,
+                                        std::function<QStringList()> keys, OwnWorkWatch::Told told = {},
+                                        SqlConnection* station = nullptr);
+// The same over the rows a list keeps by key in `held` (ListedRows, or a hash of its own), read whenever the
+// watch is asked: `held` outlives the watch.
+template <class Held>
+std::unique_ptr<OwnWorkWatch> WatchHeld(Table table, const Held& held, OwnWorkWatch::Told told = {}) {
+  return WatchRows(
+      table, [&held](const QString& key) { return held.contains(key); },
+      [&held] { return QStringList(held.keys()); }, std::move(told));
+}
+// The same over the one row a form loaded, while it holds one (`loaded` outlives the watch).
+std::unique_ptr<OwnWorkWatch> WatchLoaded(Table table, const Loaded& loaded, OwnWorkWatch::Told told = {},
+                                          SqlConnection* station = nullptr);
 
 // How many column changes of the station's own work are remembered: each for as long as a form or list told
 // of it holds its row, so that its save names the change as the station's own however long the day.

@@ -98,7 +98,7 @@ class TfrmBaljuProcessMng : public WorkWindow {
 
   FormEdit::ListedRows listed_;
   // The station's own writes of the listed lines are kept as its own (named so when a write is refused).
-  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = Stock::WatchListedLines(listed_);
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = FormEdit::WatchHeld(FormEdit::Table::PurchaseAttempts, listed_);
 };
 
 extern QPointer<TfrmBaljuProcessMng> frmBaljuProcessMng;

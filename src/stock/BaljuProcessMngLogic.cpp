@@ -230,12 +230,9 @@ Placed PurchaseOrder(SqlConnection& db, const TLoginContext& login, int attempt,
                                          {QStringLiteral("odpayment"), QStringLiteral("")},
                                          {QStringLiteral("odpaymentdate"), NullTime()}});
         }
-        LineSteps::Refuse(command, attempt, ColumnsOf(values));
-        const FormEdit::Outcome o =
-            FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
-        // Locked and compared as listed: the write stores.
-        if (!o.stored) throw AppError(o.question);
-        now[i] = FormEdit::Adopt(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
+        now[i] = FormEdit::Adopt(Table::PurchaseAttempts, line.over,
+                                 LineSteps::WriteListed(db, login, command, attempt, line.ref, line.over, values),
+                                 ColumnsOf(values));
         return LineSteps::Outcome::Done;
       },
       [&](int n, LineSteps::Outcome outcome) {
@@ -274,11 +271,10 @@ Cancelled CancelOrder(SqlConnection& db, const TLoginContext& login, int attempt
           return LineSteps::Outcome::Idle;
         const FormEdit::Values values{
             {timeColumn, NullTime()}, {supplierColumn, QStringLiteral("")}, {placedColumn, QStringLiteral("")}};
-        LineSteps::Refuse(command, attempt, ColumnsOf(values));
-        const FormEdit::Outcome o =
-            FormEdit::Update(db, Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
-        if (!o.stored) throw AppError(o.question);
-        now[static_cast<size_t>(n)] = FormEdit::Adopt(Table::PurchaseAttempts, line.over, o.now, ColumnsOf(values));
+        now[static_cast<size_t>(n)] =
+            FormEdit::Adopt(Table::PurchaseAttempts, line.over,
+                            LineSteps::WriteListed(db, login, command, attempt, line.ref, line.over, values),
+                            ColumnsOf(values));
         return LineSteps::Outcome::Done;
       },
       [&](int n, LineSteps::Outcome outcome) {

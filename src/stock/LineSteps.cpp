@@ -283,6 +283,16 @@ Stock::ListedBatch OverLines(SqlConnection& db, const TLoginContext& login, Comm
   return batch;
 }
 
+FormEdit::Loaded WriteListed(SqlConnection& db, const TLoginContext& login, Command command, int attempt,
+                             const Stock::LineRef& line, const FormEdit::Loaded& over, const FormEdit::Values& values) {
+  Refuse(command, attempt, Stock::ColumnsOf(values));
+  const FormEdit::Outcome o =
+      FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, over, StrToInt(line.idx), values);
+  // Locked and compared as listed before: the write stores.
+  if (!o.stored) throw AppError(o.question);
+  return o.now;
+}
+
 Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, int attempt, const Stock::LineRef& line,
                 FormEdit::Loaded& loaded, const FormEdit::Values& values, const FormEdit::Ask& ask,
                 FormEdit::ChangedRow* passedOver, Stock::AttemptFound* found) {

@@ -148,6 +148,11 @@ using LineIdle = std::function<bool(int index)>;
 Stock::ListedBatch OverLines(SqlConnection& db, const TLoginContext& login, Command command, int attempt,
                              const std::vector<Stock::ListedLine>& lines, const LineWrite& write,
                              const LineDone& done = {}, const LineIdle& idle = {});
+// The command's write of `values` into a line that OverLines locked and found with the steps it builds on as
+// listed: refused (Refuse) for a step its entry does not say it writes, else stored over `over`, what the list
+// showed, compared in the write itself (so it stores: one that does not throws). The line as stored after it.
+FormEdit::Loaded WriteListed(SqlConnection& db, const TLoginContext& login, Command command, int attempt,
+                             const Stock::LineRef& line, const FormEdit::Loaded& over, const FormEdit::Values& values);
 
 // A supplier (or another column of the attempts) written over ticked lines, in rounds of one transaction each,
 // each line over what its list showed of the steps the command builds on (StandsOnColumns): a line on which a

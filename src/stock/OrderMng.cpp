@@ -39,13 +39,6 @@ TfrmOrderMng::TfrmOrderMng(QWidget* parent) : WorkWindow(parent) {
   buildGrid();
   buildLayout();
   wire();
-  const auto lines = [](const QString& table) {
-    return table.compare(QStringLiteral("OrderDetailMng_2"), Qt::CaseInsensitive) == 0;
-  };
-  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
-      [this, lines](const QString& table, const QString& key) { return lines(table) && listed_.contains(key); },
-      [this, lines](const QString& table) { return lines(table) ? listed_.keys() : QStringList(); },
-      [](const FormEdit::OwnWork&) {});
 }
 
 void TfrmOrderMng::buildButtons() {

@@ -57,7 +57,7 @@ class TfrmOrderMng : public WorkWindow {
   FormEdit::LoadedRows listed_;
   // The station's own work on a listed line is named as such when a delete asks about it; the list keeps
   // what it showed, so that a step done since is still named.
-  std::unique_ptr<FormEdit::OwnWorkWatch> watch_;
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = FormEdit::WatchHeld(FormEdit::Table::WholeOrderLines, listed_);
 };
 
 extern QPointer<TfrmOrderMng> frmOrderMng;

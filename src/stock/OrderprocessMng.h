@@ -60,7 +60,7 @@ class TfrmOrderprocessMng : public WorkWindow {
 
   FormEdit::ListedRows listed_;  // what the grid showed of each line's purchase attempts and steps
   // The station's own writes of the listed lines are kept as its own (named so when a write is refused).
-  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = Stock::WatchListedLines(listed_);
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = FormEdit::WatchHeld(FormEdit::Table::PurchaseAttempts, listed_);
 };
 
 extern QPointer<TfrmOrderprocessMng> frmOrderprocessMng;

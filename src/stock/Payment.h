@@ -64,25 +64,22 @@ class TfrmPayment : public WorkWindow {
   void buildPanel();
   void buildLayout();
   void wire();
-  bool paysLine(const QString& table, const QString& key) const {
-    if (table.compare(QStringLiteral("OrderDetailMng_2"), Qt::CaseInsensitive) != 0) return false;
-    for (const FormEdit::Loaded& line : paying_.lines)
-      if (line.key == key) return true;
-    return false;
-  }
 
   int payRow_ = -1;       // the summary row the panel was opened on
   Payment::PaidLines paying_;  // its lines as the panel loaded them: the payment writes over that
   // The station's own writes of those lines are kept as its own, so that the payment names them as such.
-  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
-      [this](const QString& table, const QString& key) { return paysLine(table, key); },
-      [this](const QString& table) {
-        QStringList keys;
+  std::unique_ptr<FormEdit::OwnWorkWatch> watch_ = FormEdit::WatchRows(
+      FormEdit::Table::WholeOrderLines,
+      [this](const QString& key) {
         for (const FormEdit::Loaded& line : paying_.lines)
-          if (paysLine(table, line.key)) keys << line.key;
-        return keys;
+          if (line.key == key) return true;
+        return false;
       },
-      [](const FormEdit::OwnWork&) {});
+      [this] {
+        QStringList keys;
+        for (const FormEdit::Loaded& line : paying_.lines) keys << line.key;
+        return keys;
+      });
   QString detailNumber_;  // the purchase order whose lines the detail grid shows
   QPoint dragFrom_;
   bool dragging_ = false;

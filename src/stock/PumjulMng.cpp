@@ -29,16 +29,8 @@ TfrmPumjulMng::TfrmPumjulMng(QWidget* parent) : WorkWindow(parent) {
   wire();
   // Follows the station's own writes of its line (a supplier typed in a line grid, a receipt, a release, a
   // purchase order), as the other editors do.
-  const auto held = [this](const QString& table, const QString& key) {
-    return !line_.loaded.isEmpty() && table.compare(QStringLiteral("OrderDetailMng_2"), Qt::CaseInsensitive) == 0 &&
-           key == line_.loaded.key;
-  };
-  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
-      held,
-      [this, held](const QString& table) {
-        return held(table, line_.loaded.key) ? QStringList{line_.loaded.key} : QStringList();
-      },
-      [this](const FormEdit::OwnWork& work) { ownWork(work); });
+  watch_ = FormEdit::WatchLoaded(FormEdit::Table::PurchaseAttempts, line_.loaded,
+                                 [this](const FormEdit::OwnWork& work) { ownWork(work); });
 }
 
 namespace {

@@ -112,17 +112,6 @@ AttemptNow ReadAttempt(SqlConnection& db, const TLoginContext& login, const QStr
   return now;
 }
 
-std::unique_ptr<FormEdit::OwnWorkWatch> WatchListedLines(const FormEdit::ListedRows& listed) {
-  const auto lines = [](const QString& table) {
-    return table.compare(QStringLiteral("OrderDetailMng_2"), Qt::CaseInsensitive) == 0;
-  };
-  const FormEdit::ListedRows* held = &listed;
-  return std::make_unique<FormEdit::OwnWorkWatch>(
-      [held, lines](const QString& table, const QString& key) { return lines(table) && held->contains(key); },
-      [held, lines](const QString& table) { return lines(table) ? held->keys() : QStringList(); },
-      [](const FormEdit::OwnWork&) {});
-}
-
 std::optional<FormEdit::ChangedRow> ChangedSinceListed(SqlConnection& db, const TLoginContext& login,
                                                        const ListedLine& line, const QStringList& columns) {
   if (!LockOrderLine(db, login, line.ref)) return std::nullopt;

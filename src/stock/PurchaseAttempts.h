@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,12 +43,6 @@ struct ListedLine {
   LineRef ref;
   FormEdit::Loaded over;
 };
-
-// The watch of a line grid over the lines it lists (by row key, as `listed` holds them while the grid lives):
-// the station's own writes of them are kept as its own, so that a step it did since the list was read is named
-// as this station's when a write from the grid is refused or asked about. The grid does not follow them: it
-// still shows, and goes by, what it read.
-std::unique_ptr<FormEdit::OwnWorkWatch> WatchListedLines(const FormEdit::ListedRows& listed);
 
 // Refuses (NotLoadedText) a write from a grid that holds no listed state of the line, or another line's.
 void RefuseUnlisted(const ListedLine& line);

@@ -204,12 +204,8 @@ Stock::ListedBatch ReleaseLines(SqlConnection& db, const TLoginContext& login, c
         const ReleaseLine& line = lines[static_cast<size_t>(i)];
         const FormEdit::Values values{{QStringLiteral("odchulgo"), time},
                                       {QStringLiteral("odchulgoamount"), ReleasedCopies(line.copies, line.row)}};
-        LineSteps::Refuse(LineSteps::Command::BatchRelease, 0, ColumnsOf(values));
-        const FormEdit::Outcome o =
-            FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
-        // Locked and compared as listed above: the write stores.
-        if (!o.stored) throw AppError(o.question);
-        now[static_cast<size_t>(i)] = o.now;
+        now[static_cast<size_t>(i)] =
+            LineSteps::WriteListed(db, login, LineSteps::Command::BatchRelease, 0, line.ref, line.over, values);
         return LineSteps::Outcome::Done;
       },
       [&](int i, LineSteps::Outcome outcome) {
@@ -232,12 +228,8 @@ Stock::ListedBatch CancelReleases(SqlConnection& db, const TLoginContext& login,
                 .toInt() == 1)
           return LineSteps::Outcome::Idle;
         const FormEdit::Values values{{QStringLiteral("odchulgo"), NullTime()}, {QStringLiteral("odchulgoamount"), 0}};
-        LineSteps::Refuse(LineSteps::Command::ReleaseCancel, 0, ColumnsOf(values));
-        const FormEdit::Outcome o =
-            FormEdit::Update(db, FormEdit::Table::PurchaseAttempts, &login, line.over, StrToInt(line.ref.idx), values);
-        // Locked and compared as listed above: the write stores.
-        if (!o.stored) throw AppError(o.question);
-        now[static_cast<size_t>(i)] = o.now;
+        now[static_cast<size_t>(i)] =
+            LineSteps::WriteListed(db, login, LineSteps::Command::ReleaseCancel, 0, line.ref, line.over, values);
         return LineSteps::Outcome::Done;
       },
       [&](int i, LineSteps::Outcome outcome) {

@@ -58,12 +58,8 @@ TfrmStockDetailMng::TfrmStockDetailMng(QWidget* parent) : WorkWindow(parent) {
   buildFields();
   wire();
   shown_ = binding_.save();
-  const auto held = [this](const QString& table, const QString& key) {
-    return !stored_.isEmpty() && table.compare(QStringLiteral("VorevAro"), Qt::CaseInsensitive) == 0 && key == stored_.key;
-  };
-  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
-      held, [this, held](const QString& table) { return held(table, stored_.key) ? QStringList{stored_.key} : QStringList(); },
-      [this](const FormEdit::OwnWork& work) { ownWork(work); });
+  watch_ = FormEdit::WatchLoaded(FormEdit::Table::Stock, stored_,
+                                 [this](const FormEdit::OwnWork& work) { ownWork(work); });
 }
 
 void TfrmStockDetailMng::buildFields() {

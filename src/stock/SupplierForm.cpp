@@ -89,15 +89,11 @@ SupplierForm::SupplierForm(QWidget* parent, const QString& caption, const QStrin
   connect(Button2, &QPushButton::clicked, this, &SupplierForm::Button2Click);
 
   FormCreate();
-  const auto suppliers = [](const QString& table) { return table.compare(QStringLiteral("BALJUCOM"), Qt::CaseInsensitive) == 0; };
-  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
-      [this, suppliers](const QString& table, const QString& key) {
-        return suppliers(table) && (listed_.contains(key) || (!loaded_.isEmpty() && loaded_.key == key));
-      },
-      [this, suppliers](const QString& table) {
-        QStringList keys;
-        if (!suppliers(table)) return keys;
-        keys = listed_.keys();
+  watch_ = FormEdit::WatchRows(
+      FormEdit::Table::Suppliers,
+      [this](const QString& key) { return listed_.contains(key) || (!loaded_.isEmpty() && loaded_.key == key); },
+      [this] {
+        QStringList keys = listed_.keys();
         if (!loaded_.isEmpty() && !keys.contains(loaded_.key)) keys << loaded_.key;
         return keys;
       },

@@ -50,11 +50,7 @@ TfrmVorevAro::TfrmVorevAro(QWidget* parent) : WorkWindow(parent) {
   buildGrid();
   buildLayout();
   wire();
-  const auto stock = [](const QString& table) { return table.compare(QStringLiteral("VorevAro"), Qt::CaseInsensitive) == 0; };
-  watch_ = std::make_unique<FormEdit::OwnWorkWatch>(
-      [this, stock](const QString& table, const QString& key) { return stock(table) && kept_.contains(key); },
-      [this, stock](const QString& table) { return stock(table) ? kept_.keys() : QStringList(); },
-      [this](const FormEdit::OwnWork& work) { ownWork(work); });
+  watch_ = FormEdit::WatchHeld(FormEdit::Table::Stock, kept_, [this](const FormEdit::OwnWork& work) { ownWork(work); });
 }
 
 void TfrmVorevAro::buildSearch() {

@@ -38,6 +38,16 @@ void AddUser(int no, const QString& id, const QString& code, const QString& tool
 
 QString Stored(const QString& sql, int no) { return db().scalar(sql, {{":no", no}}).toString(); }
 
+// Office "a" with two logins and a note, and office "keep" with one login.
+void AddOfficeToDeleteAndOneToKeep() {
+  AddOffice(1, "a", "A", "1");
+  AddOffice(2, "keep", "Keep", "1");
+  AddUser(1, "a1", "a", "S", "p");
+  AddUser(2, "a2", "a", "M", "p");
+  AddUser(3, "k1", "keep", "S", "p");
+  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY) values ('A', 'a', 'note')");
+}
+
 class OfficeConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -488,12 +498,7 @@ TEST_F(OfficeConsoleTest, AnOfficeWithoutProgramUsersIsListedAndGetsItsFirstUser
 }
 
 TEST_F(OfficeConsoleTest, DeletesAnOfficeAndItsUsersTogether) {
-  AddOffice(1, "a", "A", "1");
-  AddOffice(2, "keep", "Keep", "1");
-  AddUser(1, "a1", "a", "S", "p");
-  AddUser(2, "a2", "a", "M", "p");
-  AddUser(3, "k1", "keep", "S", "p");
-  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY) values ('A', 'a', 'note')");
+  AddOfficeToDeleteAndOneToKeep();
 
   // Nothing loaded: nothing deleted, no question asked.
   form->Button7Click();
@@ -814,12 +819,7 @@ TEST_F(OfficeConsoleTest, AddsEditsAndDeletesProgramUsers) {
 // the panels, its logins and its notes' list are emptied, and a 수정 or 삭제 after it names the office (and
 // the login the panel held, which went with it) as deleted here, not elsewhere.
 TEST_F(OfficeConsoleTest, AnOfficeDeletedHereLeavesTheListAndThePanels) {
-  AddOffice(1, "a", "A", "1");
-  AddOffice(2, "keep", "Keep", "1");
-  AddUser(1, "a1", "a", "S", "p");
-  AddUser(2, "a2", "a", "M", "p");
-  AddUser(3, "k1", "keep", "S", "p");
-  db().exec("insert into FOLIOARK_USER_HISTORY (OFFICEDEPT, OFFICECODE, HISTORY) values ('A', 'a', 'note')");
+  AddOfficeToDeleteAndOneToKeep();
   form->Com_Select->setCurrentIndex(0);
   form->Edit21->setText("20000101");
   form->Btn_SrhClick();

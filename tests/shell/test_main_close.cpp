@@ -64,6 +64,15 @@ class EndWatch : public QObject {
   }
 };
 
+// The program ended: the main window and the connection are closed, and the one quit came after every work
+// window and the connection had closed.
+void ExpectEnded(const EndWatch& end) {
+  EXPECT_FALSE(frmMain->isVisible());
+  EXPECT_FALSE(Connected());
+  EXPECT_EQ(end.quits, 1);
+  EXPECT_TRUE(end.closedFirst);
+}
+
 class MainCloseTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -180,10 +189,7 @@ TEST_F(MainCloseTest, ClosingTheMainWindowDuringABatchWaitsForItThenEndsTheProgr
   frmMain->N39Click();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text, question);
-  EXPECT_FALSE(frmMain->isVisible());
-  EXPECT_FALSE(Connected());
-  EXPECT_EQ(end.quits, 1);
-  EXPECT_TRUE(end.closedFirst);
+  ExpectEnded(end);
   end.closedWhileConnected.sort();
   EXPECT_EQ(end.closedWhileConnected, (QStringList{QStringLiteral("상품상세정보"), QStringLiteral("재고관리")}));
   EXPECT_TRUE(end.closedAfterDisconnect.isEmpty());
@@ -201,10 +207,7 @@ TEST_F(MainCloseTest, WithNothingRunningTheProgramEndsAtOnce) {
   EndWatch end;
   frmMain->close();
   EXPECT_TRUE(dialogs_.shown.empty());
-  EXPECT_FALSE(frmMain->isVisible());
-  EXPECT_FALSE(Connected());
-  EXPECT_EQ(end.quits, 1);
-  EXPECT_TRUE(end.closedFirst);
+  ExpectEnded(end);
   EXPECT_EQ(end.closedWhileConnected, QStringList{QStringLiteral("출고관리")});
 }
 
@@ -228,10 +231,7 @@ TEST_F(MainCloseTest, AWindowsRunningCommandIsWaitedFor) {
   }
   Flush();
   EXPECT_FALSE(stock);
-  EXPECT_FALSE(frmMain->isVisible());
-  EXPECT_FALSE(Connected());
-  EXPECT_EQ(end.quits, 1);
-  EXPECT_TRUE(end.closedFirst);
+  ExpectEnded(end);
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
@@ -278,10 +278,7 @@ TEST_F(MainCloseTest, ClosingTheMainWindowDuringABatchInOneTransactionWaitsForIt
 
   Flush();
   EXPECT_FALSE(stock);
-  EXPECT_FALSE(frmMain->isVisible());
-  EXPECT_FALSE(Connected());
-  EXPECT_EQ(end.quits, 1);
-  EXPECT_TRUE(end.closedFirst);
+  ExpectEnded(end);
   EXPECT_TRUE(end.closedAfterDisconnect.isEmpty());
   EXPECT_EQ(dialogs_.messages().size(), 1);
 }
@@ -393,8 +390,5 @@ TEST_F(MainCloseDuringMarcUploadTest, AWindowThatAgreesClosesWhenItsWorkStopsAnd
 
   Flush();
   EXPECT_FALSE(upload_);
-  EXPECT_FALSE(frmMain->isVisible());
-  EXPECT_FALSE(Connected());
-  EXPECT_EQ(end.quits, 1);
-  EXPECT_TRUE(end.closedFirst);
+  ExpectEnded(end);
 }

@@ -827,12 +827,8 @@ QString ValueNameOf(Table table, const Form& f, const QString& column) {
 struct HeldForm {
   HeldForm(SqlConnection& db, Table table, const Edit& edit, const QString& key)
       : form(edit.load(db, key)), shown(form.values) {
-    const QString name = FormEdit::Of(table).table;
-    const auto holds = [this, name](const QString& t, const QString& k) {
-      return t.compare(name, Qt::CaseInsensitive) == 0 && k == form.loaded.key;
-    };
-    watch = std::make_unique<FormEdit::OwnWorkWatch>(
-        holds, [this, holds](const QString& t) { return holds(t, form.loaded.key) ? QStringList{form.loaded.key} : QStringList(); },
+    watch = FormEdit::WatchLoaded(
+        table, form.loaded,
         [this, table, &edit, &db, key](const FormEdit::OwnWork& work) {
           QStringList typed;
           for (const QString& c : FormEdit::Columns(table)) {

@@ -31,50 +31,21 @@
 #include "support/ScriptedDialogs.h"
 #include "OrderLinesFixture.h"
 #include "ReceiptFixture.h"
+#include "SpringLinesFixture.h"
 #include "StockTestUtil.h"
+
+using namespace SpringLines;
 
 namespace {
 
-const QString kList = QStringLiteral("od24-0301-100000000");
-const QString kBook = QStringLiteral("9788932917245");
-// The first purchase order this station places (the fixed clock), and when the other station acts.
+// The first purchase order this station places (the fixed clock).
 const QString kNumber = QStringLiteral("bj240305070809045");
 const QString kPlacedAt = QStringLiteral("2024-03-05 07:08:09");
-const QDateTime kSince(QDate(2024, 3, 5), QTime(9, 30, 0));
-const QString kSinceText = QStringLiteral("2024-03-05 09:30:00");
 
-enum class Where { Here, Elsewhere };
-
-class PlacedOrdersTest : public ::testing::Test {
+class PlacedOrdersTest : public SpringLinesTest {
  protected:
-  void SetUp() override {
-    Clear();
-    db_ = &StockTest::CleanDb();
-    StockTest::LoginAs("ofcA");
-    station2_.reset();
-    station2_ = std::make_unique<SqlConnection>(QStringLiteral("station2"), TestDb::params());
-    idx_.clear();
-    StockTest::LineSpec s;
-    s.key = kList;
-    s.listName = "하늘초 봄";
-    s.isbn = kBook;
-    s.price = 9800;
-    for (int i = 0; i < 4; ++i) idx_ << StockTest::AddLine(db(), s);
-    StockTest::AddStock(db(), "ofcA", kBook, 10, "A-0001");
-    dialogs_.clear();
-  }
-  void TearDown() override { Clear(); }
-  void Clear() {
-    delete frmBaljuProcessMng.data();
-    delete frmPayment.data();
-    view_.reset();
-  }
-  SqlConnection& db() { return *db_; }
-  SqlConnection& At(Where w) { return w == Where::Here ? db() : *station2_; }
-  QString Value(int line, const QString& column) { return CellText(StockTest::LineValue(db(), idx_[line], column)); }
-  QString Named(int line, const QString& changes = {}) const {
-    return QStringLiteral("idx %1 「어린 왕자」").arg(idx_[line]) + (changes.isEmpty() ? QString() : ": " + changes);
-  }
+  PlacedOrdersTest() { price_ = 9800; }
+
   // The question before the supplier of lines whose order stands is corrected.
   static QString Correction(const QString& supplier, const QStringList& lines) {
     return QStringLiteral("발주된 주문건 %1건의 발주처를 「%2」(으)로 고칩니다:\r\n%3\r\n"
@@ -84,33 +55,6 @@ class PlacedOrdersTest : public ::testing::Test {
         .arg(supplier, lines.join(QStringLiteral("\r\n")));
   }
 
-  // 발주관리 listing the spring list, attempt `attempt`.
-  TfrmBaljuProcessMng* PurchaseList(int attempt = 1) {
-    auto* f = frmBaljuProcessMng.data();
-    if (!f) {
-      f = new TfrmBaljuProcessMng;
-      frmBaljuProcessMng = f;
-      f->show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
-    }
-    f->RadioGroup2->setItemIndex(attempt - 1);
-    f->Edit1->setText("봄");
-    f->CheckBox1->setChecked(true);
-    f->Button2Click();
-    return f;
-  }
-  // 주문현황 listing the customer's lines.
-  TfrmOrderprocessMng* OrderView() {
-    if (!view_) {
-      view_ = std::make_unique<TfrmOrderprocessMng>();
-      view_->show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
-    }
-    view_->CheckBox2->setChecked(true);
-    view_->Edit2->setText("하늘초");
-    view_->Button1Click();
-    return view_.get();
-  }
   TfrmPayment* Payments() {
     auto* f = new TfrmPayment;
     frmPayment = f;
@@ -141,23 +85,6 @@ class PlacedOrdersTest : public ::testing::Test {
     ASSERT_EQ(dialogs_.lastMessage(), QStringLiteral("%1 건 발주 요청건중 .\r\r--------------------------\r\r%1 건 발주처리함.\r\r")
                                           .arg(lines.size()));
   }
-  // Another station's steps, through the routines its windows call.
-  void Receive(Where w, int line) {
-    ASSERT_EQ(Receipt::ReceiveLine(At(w), LoginContext, StockTest::ListedNow(At(w), {kList, idx_[line]}), 1, kSince).outcome,
-              Receipt::Outcome::Done);
-  }
-  void Pay(Where w, const QString& number, const QString& amount) {
-    Payment::PaidLines paid = Payment::LoadPaid(At(w), LoginContext, number);
-    ASSERT_EQ(Payment::Pay(At(w), LoginContext, paid, amount, QDateTime(kSince.date(), QTime())).stored.size(),
-              paid.lines.size());
-  }
-
-  SqlConnection* db_ = nullptr;
-  std::unique_ptr<SqlConnection> station2_;
-  std::unique_ptr<TfrmOrderprocessMng> view_;
-  QStringList idx_;
-  ScriptedDialogs dialogs_;
-  StockTest::FixedClock clock_;
 };
 
 // A line placed in 발주관리 (예스24), received and its order paid at the other station since. Its supplier

@@ -36,73 +36,21 @@
 #include "support/ScriptedPrinting.h"
 #include "OrderLinesFixture.h"
 #include "ReceiptFixture.h"
+#include "SpringLinesFixture.h"
 #include "StockTestUtil.h"
+
+using namespace SpringLines;
 
 namespace {
 
-const QString kList = QStringLiteral("od24-0301-100000000");
-const QString kBook = QStringLiteral("9788932917245");
-// When the step since the list is done.
-const QDateTime kSince(QDate(2024, 3, 5), QTime(9, 30, 0));
-const QString kSinceText = QStringLiteral("2024-03-05 09:30:00");
-
-// Who does the step since the list: this station in another of its windows, or the other station.
-enum class Where { Here, Elsewhere };
-
-class StepsSinceListedTest : public ::testing::Test {
+class StepsSinceListedTest : public SpringLinesTest {
  protected:
-  void SetUp() override {
-    Clear();
-    db_ = &StockTest::CleanDb();
-    StockTest::LoginAs("ofcA");
-    station2_.reset();
-    station2_ = std::make_unique<SqlConnection>(QStringLiteral("station2"), TestDb::params());
-    idx_.clear();
-    StockTest::LineSpec s;
-    s.key = kList;
-    s.listName = "하늘초 봄";
-    s.isbn = kBook;
-    for (int i = 0; i < 4; ++i) idx_ << StockTest::AddLine(db(), s);
-    stock_ = StockTest::AddStock(db(), "ofcA", kBook, 10, "A-0001");
-    dialogs_.clear();
-  }
-  void TearDown() override { Clear(); }
-  void Clear() {
-    delete frmIpGo.data();
-    delete frmChulgo2.data();
-    delete frmkumsuList.data();
-    delete frmReleaseMng.data();
-    delete frmBaljuProcessMng.data();
-    owned_.reset();
-  }
-  SqlConnection& db() { return *db_; }
-  SqlConnection& At(Where w) { return w == Where::Here ? db() : *station2_; }
-  QString Value(int line, const QString& column) { return CellText(StockTest::LineValue(db(), idx_[line], column)); }
-  Stock::LineRef Ref(int line) { return {kList, idx_[line]}; }
   QStringList Questions() const {
     return dialogs_.questions();
   }
-  // The rows a command names as passed over: "idx 7 「어린 왕자」: …".
-  QString Named(int line, const QString& changes = {}) const {
-    return QStringLiteral("idx %1 「어린 왕자」").arg(idx_[line]) + (changes.isEmpty() ? QString() : ": " + changes);
-  }
-
-  // The steps, each through the routine its window calls, on the station's connection.
-  void Receive(Where w, int line, int copies) {
-    ASSERT_EQ(Receipt::ReceiveLine(At(w), LoginContext, StockTest::ListedNow(At(w), Ref(line)), copies, kSince).outcome,
-              Receipt::Outcome::Done);
-  }
-  void Release(Where w, int line, int copies) {
-    ASSERT_EQ(ReleaseMng::ReleaseLines(At(w), LoginContext,
-                                       {{Ref(line), StockTest::ListedNow(At(w), Ref(line)).over, QString::number(copies)}},
-                                       kSince)
-                  .done,
-              1);
-  }
-  void Pay(Where w, const QString& number, const QString& amount) {
-    Payment::PaidLines paid = Payment::LoadPaid(At(w), LoginContext, number);
-    ASSERT_EQ(Payment::Pay(At(w), LoginContext, paid, amount, QDateTime(kSince.date(), QTime())).stored.size(),
-              paid.lines.size());
+  // How a line passed over is said to have changed since the list: by this station's own work, or elsewhere.
+  static QString ChangedBy(Where w) {
+    return w == Where::Here ? QStringLiteral("이 자리에서 한 작업으로 바뀌어") : QStringLiteral("다른 곳에서 고쳐져");
   }
   // Attempt 1 placed before the lists are read, under the purchase-order number of 1 March.
   void PlacedBefore(const QList<int>& lines) {
@@ -134,35 +82,40 @@ class StepsSinceListedTest : public ::testing::Test {
     f->AdvColumnGrid1Click(0);
     return f;
   }
-  TfrmBaljuProcessMng* PurchaseList(int attempt) {
-    auto* f = new TfrmBaljuProcessMng;
-    frmBaljuProcessMng = f;
-    f->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
-    f->RadioGroup2->setItemIndex(attempt - 1);
-    f->Edit1->setText("봄");
-    f->CheckBox1->setChecked(true);
-    f->Button2Click();
-    return f;
-  }
-  TfrmOrderprocessMng* OrderView() {
-    auto* f = new TfrmOrderprocessMng;
-    owned_.reset(f);
-    f->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
-    f->CheckBox2->setChecked(true);
-    f->Edit2->setText("하늘초");
-    f->Button1Click();
-    return f;
-  }
 
-  SqlConnection* db_ = nullptr;
-  std::unique_ptr<SqlConnection> station2_;
-  std::unique_ptr<QWidget> owned_;
-  QStringList idx_;
-  QString stock_;
-  ScriptedDialogs dialogs_;
-  StockTest::FixedClock clock_;
+  // The line released by a scan of its book in 출고관리: the popup lists the book's lines, the line alone
+  // ticked and confirmed.
+  void ScanRelease(TfrmReleaseMng* f, int line) {
+    f->Edit2->setText(kBook);
+    f->Edit2KeyDown();
+    ASSERT_TRUE(frmChulgo2);
+    Grid* popup = frmChulgo2->AdvColumnGrid4;
+    popup->setAllChecked(false);
+    popup->setChecked(popup->findRow(TfrmChulgo2::kIdx, idx_[line]), true);
+    frmChulgo2->AdvGlassButton3Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // The line received by a scan of its book in 입고관리-검수, as ScanRelease.
+  void ScanReceive(TfrmkumsuList* f, int line) {
+    f->Edit2->setText(kBook);
+    f->Edit2Enter();
+    ASSERT_TRUE(frmIpGo);
+    Grid* popup = frmIpGo->AdvColumnGrid4;
+    popup->setAllChecked(false);
+    popup->setChecked(popup->findRow(TfrmIpGo::kIdx, idx_[line]), true);
+    frmIpGo->AdvGlassButton3Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // 일괄출고처리 of lines 0 and 1, ticked with a copy each.
+  void ReleaseTheFirstTwo(TfrmReleaseMng* f) {
+    Grid* g = f->AdvColumnGrid2;
+    for (int line : {0, 1}) {
+      const int r = g->findRow(ReleaseMng::kIdx, idx_[line]);
+      g->setCell(r, ReleaseMng::kChulgoAmount, "1");
+      g->setChecked(r, true);
+    }
+    f->AdvGlassButton1Click();
+  }
 };
 
 // A line received with two copies from the shelf (10 → 8) is listed in 입고관리-검수; then it is released
@@ -198,7 +151,7 @@ TEST_F(StepsSinceListedTest, AReceiptCancelFromAnOlderListKeepsAReleaseMadeSince
     EXPECT_EQ(dialogs_.lastMessage(),
               QStringLiteral("0 건 입고 취소.\r\r1 건은 목록을 불러온 뒤에 %1 취소하지 않았습니다. 다시 불러와 확인해 "
                              "주세요:\r\n")
-                      .arg(w == Where::Here ? "이 자리에서 한 작업으로 바뀌어" : "다른 곳에서 고쳐져") +
+                      .arg(ChangedBy(w)) +
                   Named(0, "출고 「" + kSinceText + "」" + by + ", 출고수량 「2」" + by));
     EXPECT_TRUE(Questions().isEmpty());
     EXPECT_EQ(Value(0, "odipgoamount"), "2");
@@ -314,7 +267,7 @@ TEST_F(StepsSinceListedTest, APurchaseCancelFromAnOlderListKeepsLinesReceivedRel
     EXPECT_EQ(dialogs_.lastMessage(),
               QStringLiteral("3 건 발주 취소요청건중 .\r\r--------------------------\r\r0 건 발주 취소처리함.\r\r"
                              "3 건은 목록을 불러온 뒤에 %1 취소하지 않았습니다. 다시 불러와 확인해 주세요:\r\n")
-                      .arg(w == Where::Here ? "이 자리에서 한 작업으로 바뀌어" : "다른 곳에서 고쳐져") +
+                      .arg(ChangedBy(w)) +
                   Named(1, receipt + paid) + "\r\n" + Named(2, paid) + "\r\n" + Named(3, paid) + "\r\r");
     EXPECT_TRUE(Questions().isEmpty());
     for (int line = 0; line < 4; ++line) {
@@ -351,13 +304,7 @@ TEST_F(StepsSinceListedTest, ASupplierSetOverTickedLinesPassesOverLinesReceivedR
        }},
       {"주문현황",
        [&] {
-         view = new TfrmOrderprocessMng;
-         owned_.reset(view);
-         view->show();
-         EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
-         view->CheckBox2->setChecked(true);
-         view->Edit2->setText("하늘초");
-         view->Button1Click();
+         view = OrderView();
          return view->AdvColumnGrid2;
        },
        [&] {
@@ -533,31 +480,19 @@ TEST_F(StepsSinceListedTest, AReleaseFromAnOlderListPassesOverALineWhoseReceiptW
       const QString by = w == Where::Here ? QStringLiteral("(이 자리의 입고취소)") : QString();
       const QString passed =
           QStringLiteral("1 건은 목록을 불러온 뒤에 %1 출고하지 않았습니다. 다시 불러와 확인해 주세요:\r\n")
-              .arg(w == Where::Here ? "이 자리에서 한 작업으로 바뀌어" : "다른 곳에서 고쳐져") +
+              .arg(ChangedBy(w)) +
           Named(0, "입고 「」" + by + ", 입고수량 「0」" + by);
       ScriptedPrinting printing;
       if (scan) {
         for (int line : {0, 1}) {
-          f->Edit2->setText(kBook);
-          f->Edit2KeyDown();
-          ASSERT_TRUE(frmChulgo2);
-          Grid* popup = frmChulgo2->AdvColumnGrid4;
-          popup->setAllChecked(false);
-          popup->setChecked(popup->findRow(TfrmChulgo2::kIdx, idx_[line]), true);
-          frmChulgo2->AdvGlassButton3Click();
-          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          ASSERT_NO_FATAL_FAILURE(ScanRelease(f, line));
           if (line == 0) {
             EXPECT_EQ(dialogs_.lastMessage(), passed);
           }
         }
         EXPECT_EQ(printing.jobs.size(), 1);
       } else {
-        for (int line : {0, 1}) {
-          const int r = g->findRow(ReleaseMng::kIdx, idx_[line]);
-          g->setCell(r, ReleaseMng::kChulgoAmount, "1");
-          g->setChecked(r, true);
-        }
-        f->AdvGlassButton1Click();
+        ReleaseTheFirstTwo(f);
         EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고.\r\r" + passed);
       }
       EXPECT_TRUE(Questions().isEmpty());
@@ -599,19 +534,12 @@ TEST_F(StepsSinceListedTest, AReceiptFromAnOlderListPassesOverALineWhoseOrderWas
       const QString by = w == Where::Here ? QStringLiteral("(이 자리의 발주취소)") : QString();
       const QString passed =
           QStringLiteral("1 건은 목록을 불러온 뒤에 %1 입고하지 않았습니다. 다시 불러와 확인해 주세요:\r\n")
-              .arg(w == Where::Here ? "이 자리에서 한 작업으로 바뀌어" : "다른 곳에서 고쳐져") +
+              .arg(ChangedBy(w)) +
           Named(0, "발주처 「」" + by + ", 발주 「」" + by + ", 발주완료 「」" + by);
       ScriptedPrinting printing;
       if (scan) {
         for (int line : {0, 1}) {
-          f->Edit2->setText(kBook);
-          f->Edit2Enter();
-          ASSERT_TRUE(frmIpGo);
-          Grid* popup = frmIpGo->AdvColumnGrid4;
-          popup->setAllChecked(false);
-          popup->setChecked(popup->findRow(TfrmIpGo::kIdx, idx_[line]), true);
-          frmIpGo->AdvGlassButton3Click();
-          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          ASSERT_NO_FATAL_FAILURE(ScanReceive(f, line));
           if (line == 0) {
             EXPECT_EQ(dialogs_.lastMessage(), passed);
           }
@@ -654,25 +582,13 @@ TEST_F(StepsSinceListedTest, AReleaseNamesALineDeletedSince) {
     ScriptedPrinting printing;
     if (scan) {
       for (int line : {0, 1}) {
-        f->Edit2->setText(kBook);
-        f->Edit2KeyDown();
-        ASSERT_TRUE(frmChulgo2);
-        Grid* popup = frmChulgo2->AdvColumnGrid4;
-        popup->setAllChecked(false);
-        popup->setChecked(popup->findRow(TfrmChulgo2::kIdx, idx_[line]), true);
-        frmChulgo2->AdvGlassButton3Click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_NO_FATAL_FAILURE(ScanRelease(f, line));
         if (line == 0) {
           EXPECT_EQ(dialogs_.lastMessage(), deleted);
         }
       }
     } else {
-      for (int line : {0, 1}) {
-        const int r = g->findRow(ReleaseMng::kIdx, idx_[line]);
-        g->setCell(r, ReleaseMng::kChulgoAmount, "1");
-        g->setChecked(r, true);
-      }
-      f->AdvGlassButton1Click();
+      ReleaseTheFirstTwo(f);
       EXPECT_EQ(dialogs_.lastMessage(), "1 건 출고.\r\r" + deleted);
     }
     EXPECT_EQ(db().scalar("select count(*) from OrderDetailMng_2 where idx = :i", {{":i", idx_[0]}}).toInt(), 0);

@@ -38,6 +38,7 @@ using StockTest::StockSpec;
 
 namespace {
 const QString kPrince = QStringLiteral("9788932917245");
+const QString kCloud = QStringLiteral("9791162540640");  // the book of the cloud_ row
 
 // A stock sheet: titles, then rows of stock number, copies, ISBN and title.
 QString WriteSheet(const QString& name, const QList<QStringList>& rows) {
@@ -112,6 +113,26 @@ class StockWindowTest : public ::testing::Test {
     form_->AdvColumnGrid2DblClickCell(row, kTitle);
     if (frmStockDetailMng) frmStockDetailMng->FormActivate();
     return frmStockDetailMng;
+  }
+  // The editor's question before it stores over the count the station's own receipt left in the cloud_ row.
+  QString OwnReceiptQuestion(const QString& stock) const {
+    return QStringLiteral("이 재고 도서을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다: idx %1 「구름빵」\r\n"
+                          "바뀐 칸: 재고수량 「%2」(이 자리의 입고처리)\r\n"
+                          "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
+        .arg(cloud_, stock);
+  }
+  // A copy of the cloud_ row's book received at this station.
+  void ReceiveACloud() { ReceiveInTheReceiptWindow(kCloud, QStringLiteral("구름빵")); }
+  // The stock row editor opened from the list on the cloud_ row, two copies in stock, with `typed` entered in
+  // its field `column`; then a copy of the book received at this station. Null when no editor opened.
+  TfrmStockDetailMng* TypedThenReceived(const char* column, const QString& typed) {
+    db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", cloud_}});
+    form_->Button2Click();
+    TfrmStockDetailMng* editor = OpenEditor(grid()->findRow(kIdx, cloud_));
+    if (!editor) return nullptr;
+    editor->field(column)->setText(typed);
+    ReceiveACloud();
+    return editor;
   }
 
   SqlConnection* db_ = nullptr;
@@ -829,7 +850,7 @@ TEST_F(StockWindowTest, TheEditorWithTypedEntriesFollowsTheStationsOwnReceiptRel
     const char* stock;    // stored after the update
     const char* mngcode;
   } cases[] = {
-      {"입고", "mngcode", "H-0099", [&] { ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵")); }, "1", "H-0099"},
+      {"입고", "mngcode", "H-0099", [&] { ReceiveACloud(); }, "1", "H-0099"},
       {"재고 출고",
        "mngcode", "H-0099",
        [&] {
@@ -897,13 +918,8 @@ TEST_F(StockWindowTest, TheEditorWithTypedEntriesFollowsTheStationsOwnReceiptRel
 // the question names this station's receipt, 아니오 ready: 아니오 keeps the receipt's count, 예 the clerk's.
 TEST_F(StockWindowTest, TheEditorAsksAboutAnotherStationsChangeAloneAndNamesTheStationsOwnReceipt) {
   ScriptedPrinting printing;
-  const QString cloud = QStringLiteral("9791162540640");
-  db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", cloud_}});
-  form_->Button2Click();
-  TfrmStockDetailMng* editor = OpenEditor(grid()->findRow(kIdx, cloud_));
+  TfrmStockDetailMng* editor = TypedThenReceived("mngcode", "H-0099");
   ASSERT_TRUE(editor);
-  editor->field("mngcode")->setText("H-0099");
-  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
   ASSERT_EQ(Stored(cloud_, "stock"), "1");
   SqlConnection station2("station2", TestDb::params());
   station2.exec("update VorevAro set title = '구름빵 (양장)' where idx = :i", {{":i", cloud_}});
@@ -924,13 +940,10 @@ TEST_F(StockWindowTest, TheEditorAsksAboutAnotherStationsChangeAloneAndNamesTheS
   editor = OpenEditor(grid()->findRow(kIdx, cloud_));
   ASSERT_TRUE(editor);
   editor->field("stock")->setText("7");
-  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ReceiveACloud();
   ASSERT_EQ(Stored(cloud_, "stock"), "0");
   EXPECT_EQ(editor->field("stock")->text(), "7");
-  const QString own = QStringLiteral("이 재고 도서을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다: idx %1 「구름빵」\r\n"
-                                     "바뀐 칸: 재고수량 「0」(이 자리의 입고처리)\r\n"
-                                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
-                          .arg(cloud_);
+  const QString own = OwnReceiptQuestion("0");
   dialogs_.clear();
   dialogs_.answer(false);
   editor->Button2Click();
@@ -951,16 +964,11 @@ TEST_F(StockWindowTest, TheEditorAsksAboutAnotherStationsChangeAloneAndNamesTheS
 // longer: the field follows the next receipt as the untouched ones do, and the update asks nothing.
 TEST_F(StockWindowTest, ACountTheStationsReceiptStoredAsTypedIsTheClerksNoLonger) {
   ScriptedPrinting printing;
-  const QString cloud = QStringLiteral("9791162540640");
-  db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", cloud_}});
-  form_->Button2Click();
-  TfrmStockDetailMng* editor = OpenEditor(grid()->findRow(kIdx, cloud_));
+  TfrmStockDetailMng* editor = TypedThenReceived("stock", "1");
   ASSERT_TRUE(editor);
-  editor->field("stock")->setText("1");
-  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
   ASSERT_EQ(Stored(cloud_, "stock"), "1");
   EXPECT_EQ(editor->field("stock")->text(), "1");
-  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ReceiveACloud();
   ASSERT_EQ(Stored(cloud_, "stock"), "0");
   EXPECT_EQ(editor->field("stock")->text(), "0");
   dialogs_.clear();
@@ -976,13 +984,8 @@ TEST_F(StockWindowTest, ACountTheStationsReceiptStoredAsTypedIsTheClerksNoLonger
 // remembered of the releases goes with the list that held the lines.
 TEST_F(StockWindowTest, TheStationsOwnReceiptStaysItsOwnAfterALongDayOfReleases) {
   ScriptedPrinting printing;
-  const QString cloud = QStringLiteral("9791162540640");
-  db().exec("update VorevAro set stock = 2 where idx = :i", {{":i", cloud_}});
-  form_->Button2Click();
-  TfrmStockDetailMng* editor = OpenEditor(grid()->findRow(kIdx, cloud_));
+  TfrmStockDetailMng* editor = TypedThenReceived("stock", "7");
   ASSERT_TRUE(editor);
-  editor->field("stock")->setText("7");
-  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
   ASSERT_EQ(Stored(cloud_, "stock"), "1");
   const qsizetype keptBefore = FormEdit::OwnStepsKept();
 
@@ -1012,10 +1015,7 @@ TEST_F(StockWindowTest, TheStationsOwnReceiptStaysItsOwnAfterALongDayOfReleases)
   // Each line's release time and copies, for as long as the list holds the line.
   EXPECT_EQ(FormEdit::OwnStepsKept(), keptBefore + 2 * kLines);
 
-  const QString own = QStringLiteral("이 재고 도서을(를) 불러온 뒤에 이 자리에서 한 작업으로 바뀌었습니다: idx %1 「구름빵」\r\n"
-                                     "바뀐 칸: 재고수량 「1」(이 자리의 입고처리)\r\n"
-                                     "저장하면 그 변경은 없어집니다. 그래도 저장하시겠습니까?")
-                          .arg(cloud_);
+  const QString own = OwnReceiptQuestion("1");
   dialogs_.clear();
   dialogs_.answer(false);
   editor->Button2Click();
@@ -1043,12 +1043,11 @@ TEST_F(StockWindowTest, TheStationsOwnReceiptStaysItsOwnAfterALongDayOfReleases)
 // over the row is asked about, naming the station's receipt, 아니오 ready.
 TEST_F(StockWindowTest, AListedRowUploadedAfterTheStationsOwnReceiptAsksNothing) {
   ScriptedPrinting printing;
-  const QString cloud = QStringLiteral("9791162540640");
   form_->Button2Click();
   const int row = grid()->findRow(kIdx, cloud_);
   grid()->setCell(row, kMngcode, "S-9");
   grid()->setChecked(row, true);
-  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ReceiveACloud();
   EXPECT_EQ(grid()->cell(row, kStock), "2");
   EXPECT_EQ(grid()->cell(row, kMngcode), "S-9");
   dialogs_.clear();
@@ -1059,7 +1058,7 @@ TEST_F(StockWindowTest, AListedRowUploadedAfterTheStationsOwnReceiptAsksNothing)
   EXPECT_EQ(Stored(cloud_, "mngcode"), "S-9");
 
   grid()->setCell(row, kStock, "5");
-  ReceiveInTheReceiptWindow(cloud, QStringLiteral("구름빵"));
+  ReceiveACloud();
   EXPECT_EQ(grid()->cell(row, kStock), "5");
   dialogs_.clear();
   dialogs_.answer(false);

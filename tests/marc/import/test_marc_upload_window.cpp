@@ -123,6 +123,35 @@ class MarcUploadWindowTest : public ::testing::Test {
     form_->setFolder(dir_);
   }
   int Stored() { return db().scalar("select count(*) from MARCTEXT").toInt(); }
+  // The same user parks two rows at station B on `day`, titled `title` and their number.
+  static void ParkAtStationB(const QString& title, const QDate& day) {
+    SqlConnection stationB(QStringLiteral("stationB"), TestDb::params());
+    Rows parked;
+    for (int i = 1; i <= 2; ++i) {
+      QStringList r(kColumnCount);
+      r[kNo] = QString::number(i);
+      r[kIsbn] = QStringLiteral("979116254064%1").arg(i);
+      r[kTitle] = title + QString::number(i);
+      parked << r;
+    }
+    SaveTempGrid(stationB, LoginContext, parked, day);
+  }
+  // The park pressed and its question answered 아니오: the one box shown is a question, 아니오 ready; *asked
+  // gets its text.
+  void ParkAnsweringNo(QString* asked) {
+    dialogs_.clear();
+    dialogs_.answer(false);
+    form_->AdvTmpsaveClick();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].kind, "question");
+    EXPECT_TRUE(dialogs_.shown[0].defaultNo);
+    *asked = dialogs_.shown[0].text;
+  }
+  // The titles of the user's parked rows, in their order.
+  Rows ParkedTitles() {
+    return db().rows("select TITLE from MARCTEMP where USERID = :u and LISTNUM is null order by NO",
+                     {{":u", Trim(LoginContext.UserId)}});
+  }
 
   // Puts a file into the folder and shows the folder again.
   void Put(const QString& name, const QByteArray& bytes) {
@@ -454,38 +483,19 @@ TEST_F(MarcUploadWindowTest, AGridParkedElsewhereSinceIsAskedAbout) {
   Load("k.mrc", false);
   form_->AdvTmpsaveClick();
   ASSERT_EQ(dialogs_.lastMessage(), "임시저장 완료");
-  {
-    SqlConnection stationB(QStringLiteral("stationB"), TestDb::params());
-    Rows parked;
-    for (int i = 1; i <= 2; ++i) {
-      QStringList r(kColumnCount);
-      r[kNo] = QString::number(i);
-      r[kIsbn] = QStringLiteral("979116254064%1").arg(i);
-      r[kTitle] = QStringLiteral("다른 자리의 목록 %1").arg(i);
-      parked << r;
-    }
-    SaveTempGrid(stationB, LoginContext, parked, QDate(2024, 3, 6));
-  }
-  const auto titles = [this] {
-    return db().rows("select TITLE from MARCTEMP where USERID = :u and LISTNUM is null order by NO",
-                     {{":u", Trim(LoginContext.UserId)}});
-  };
-  dialogs_.clear();
-  dialogs_.answer(false);
-  form_->AdvTmpsaveClick();
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].kind, "question");
-  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
-  EXPECT_EQ(dialogs_.shown[0].text, "이 창이 임시저장 내용을 불러오거나 저장한 뒤에 다른 곳에서 임시저장했습니다: 2건 "
-                                    "(20240306)\r\n저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
-  ASSERT_EQ(titles().size(), 2);
-  EXPECT_EQ(titles()[1].value(0), "다른 자리의 목록 2");
+  ParkAtStationB(QStringLiteral("다른 자리의 목록 "), QDate(2024, 3, 6));
+  QString asked;
+  ASSERT_NO_FATAL_FAILURE(ParkAnsweringNo(&asked));
+  EXPECT_EQ(asked, "이 창이 임시저장 내용을 불러오거나 저장한 뒤에 다른 곳에서 임시저장했습니다: 2건 "
+                   "(20240306)\r\n저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
+  ASSERT_EQ(ParkedTitles().size(), 2);
+  EXPECT_EQ(ParkedTitles()[1].value(0), "다른 자리의 목록 2");
 
   dialogs_.clear();
   dialogs_.answer(true);
   form_->AdvTmpsaveClick();
   EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
-  EXPECT_EQ(titles().size(), 3);
+  EXPECT_EQ(ParkedTitles().size(), 3);
   dialogs_.clear();
   form_->AdvTmpsaveClick();
   EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
@@ -496,41 +506,22 @@ TEST_F(MarcUploadWindowTest, AGridParkedElsewhereSinceIsAskedAbout) {
 // three records and parks: it names what is parked and asks first, 아니오 ready (B's rows stay); 예 replaces
 // them. A window that loaded the park replaces it unasked.
 TEST_F(MarcUploadWindowTest, AParkThisWindowNeverLoadedIsNamedAndAskedAboutFirst) {
-  {
-    SqlConnection stationB(QStringLiteral("stationB"), TestDb::params());
-    Rows parked;
-    for (int i = 1; i <= 2; ++i) {
-      QStringList r(kColumnCount);
-      r[kNo] = QString::number(i);
-      r[kIsbn] = QStringLiteral("979116254064%1").arg(i);
-      r[kTitle] = QStringLiteral("B에서 임시저장한 %1").arg(i);
-      parked << r;
-    }
-    SaveTempGrid(stationB, LoginContext, parked, QDate(2024, 3, 4));
-  }
-  const auto titles = [this] {
-    return db().rows("select TITLE from MARCTEMP where USERID = :u and LISTNUM is null order by NO",
-                     {{":u", Trim(LoginContext.UserId)}});
-  };
+  ParkAtStationB(QStringLiteral("B에서 임시저장한 "), QDate(2024, 3, 4));
   Put("k.mrc", FileBytes({KoreanLines(), EnglishLines(), Numbered(3, "9791162540640")}, Encoding::Ansi));
   Load("k.mrc", false);
-  dialogs_.clear();
-  dialogs_.answer(false);
-  form_->AdvTmpsaveClick();
-  ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].kind, "question");
-  EXPECT_TRUE(dialogs_.shown[0].defaultNo);
-  EXPECT_EQ(dialogs_.shown[0].text, "이 창에서 불러오지 않은 임시저장 내용이 있습니다: 2건 (20240304)\r\n"
-                                    "저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
-  EXPECT_EQ(titles(), Rows({{"B에서 임시저장한 1"}, {"B에서 임시저장한 2"}}));
+  QString asked;
+  ASSERT_NO_FATAL_FAILURE(ParkAnsweringNo(&asked));
+  EXPECT_EQ(asked, "이 창에서 불러오지 않은 임시저장 내용이 있습니다: 2건 (20240304)\r\n"
+                   "저장하면 그 내용은 없어집니다. 그래도 임시저장하시겠습니까?");
+  EXPECT_EQ(ParkedTitles(), Rows({{"B에서 임시저장한 1"}, {"B에서 임시저장한 2"}}));
   EXPECT_EQ(form_->Edit2->text(), "k.mrc");
 
   dialogs_.clear();
   dialogs_.answer(true);
   form_->AdvTmpsaveClick();
   EXPECT_EQ(dialogs_.messages(), QStringList({"임시저장 완료"}));
-  ASSERT_EQ(titles().size(), 3);
-  EXPECT_EQ(titles()[0].value(0), "한국의 역사 고대편");
+  ASSERT_EQ(ParkedTitles().size(), 3);
+  EXPECT_EQ(ParkedTitles()[0].value(0), "한국의 역사 고대편");
 
   // Another window loads the park and parks it again: nothing to ask.
   delete form_.data();

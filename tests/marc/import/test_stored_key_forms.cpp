@@ -162,42 +162,30 @@ TEST_F(KeyFormsTest, TheSearchesFindTheRecordUnderAnyFormOfItsBook) {
 // the key as stored (the update's statement decides as the program does) and the row shows it; record 9 stays.
 // (The statement that compared the stored text with its hyphens and blanks removed stored the first 020.)
 TEST_F(KeyFormsTest, AnEditThatKeepsTheBookKeepsTheKeyAsStored) {
-  enum class Where { Page1, Project, Editor };
   enum class Edit { OtherAbove, Note };
   for (const KeyForm& f : kForms) {
     for (const Edit edit : {Edit::OtherAbove, Edit::Note}) {
-      for (const Where where : {Where::Page1, Where::Project, Where::Editor}) {
+      for (const EditAt where : {EditAt::Page1, EditAt::Project, EditAt::Editor}) {
         for (const bool otherStored : {false, true}) {
           SCOPED_TRACE(std::string(f.what) + (edit == Edit::Note ? ", a note" : ", the other 020 above") + ", where " +
                        std::to_string(static_cast<int>(where)) + (otherStored ? ", the other book stored" : ""));
           StoreKeyed(f, edit == Edit::Note, otherStored);
           const QString other = otherStored ? StoredRecord(9) : QString();
-          TfrmMarcDown* w = where == Where::Project ? ProjectOf(f, Keyed(f, edit == Edit::Note)) : SearchedFor({f.book});
+          TfrmMarcDown* w = where == EditAt::Project ? ProjectOf(f, Keyed(f, edit == Edit::Note)) : SearchedFor({f.book});
           TRecordGrid* g = w->activePage()->grid();
           ASSERT_EQ(g->cell(0, kSno), "5");
           Click(g, 0);
           dialogs_.clear();
-          if (where == Where::Editor) {
-            TfrmMakeMarc editor(w);
-            QString memo = MemoText(editor.Memo2);
+          EditAndStore(w, where, [&](QString text, bool editor) -> QString {
+            if (editor) {
+              if (edit == Edit::OtherAbove)
+                return text.replace("020  ▼a" + f.stored, "020  ▼a" + f.other + " (세트)▲\r\n020  ▼a" + f.stored);
+              return text + "\r\n500  ▼a주기▲";
+            }
             if (edit == Edit::OtherAbove)
-              memo.replace("020  ▼a" + f.stored, "020  ▼a" + f.other + " (세트)▲\r\n020  ▼a" + f.stored);
-            else
-              memo += "\r\n500  ▼a주기▲";
-            SetMemoText(editor.Memo2, memo);
-            editor.Button1Click();
-            EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
-          } else {
-            QPlainTextEdit* memo = w->activePage()->memo();
-            QString text = MemoText(memo);
-            if (edit == Edit::OtherAbove)
-              text.replace("020  $a" + f.stored, "020  $a" + f.other + " (세트)%\r\n020  $a" + f.stored);
-            else
-              text += "\r\n500  $a주기%\r\n";
-            SetMemoText(memo, text);
-            (where == Where::Project ? w->Button21 : w->Button27)->click();
-            EXPECT_TRUE(w->StatusPanel1->text().startsWith(StoredText())) << w->StatusPanel1->text().toStdString();
-          }
+              return text.replace("020  $a" + f.stored, "020  $a" + f.other + " (세트)%\r\n020  $a" + f.stored);
+            return text + "\r\n500  $a주기%\r\n";
+          });
           EXPECT_EQ(Questions(), "");
           EXPECT_EQ(StoredIsbnOf(5), f.stored);
           EXPECT_EQ(g->cell(0, kIsbn), f.stored);

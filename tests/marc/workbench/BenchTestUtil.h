@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "app/GlobalVar.h"
 #include "app/Panel.h"
 #include "marc/editor/MakeMarc.h"
+#include "marc/workbench/BenchApply.h"
 #include "marc/workbench/BenchProjects.h"
 #include "marc/workbench/MarcDown.h"
 #include "marc/workbench/RecordGrid.h"
@@ -142,6 +144,28 @@ class ThreeRecords : public Fixture {
   }
   static void Click(TRecordGrid* g, int row, int col = Bench::kTitle) {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, col)).center());
+  }
+  // "수정Marc적용" of the project page, "수정Marc업데이트" of page 1.
+  static void Apply(TfrmMarcDown* w) { (w->PageControl1->currentIndex() == 3 ? w->Button21 : w->Button27)->click(); }
+
+  // Where a clerk edits the record of a listed row and stores it: in the memo of page 1 or of the project page,
+  // or in the record editor opened on the row.
+  enum class EditAt { Page1, Project, Editor };
+  // Edits the record of the active page's current row at `at` and stores it, checking that it was stored: `edit`
+  // is given the record as that place shows it (the editor with ▼ and ▲, a memo with $ and %; `editor` says
+  // which) and returns it edited.
+  void EditAndStore(TfrmMarcDown* w, EditAt at, const std::function<QString(QString text, bool editor)>& edit) {
+    if (at == EditAt::Editor) {
+      TfrmMakeMarc editor(w);
+      SetMemoText(editor.Memo2, edit(MemoText(editor.Memo2), true));
+      editor.Button1Click();
+      EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
+      return;
+    }
+    QPlainTextEdit* memo = w->activePage()->memo();
+    SetMemoText(memo, edit(MemoText(memo), false));
+    Apply(w);
+    EXPECT_TRUE(w->StatusPanel1->text().startsWith(Bench::StoredText())) << w->StatusPanel1->text().toStdString();
   }
 
  private:

@@ -28,8 +28,6 @@ const QString kCorrected = QStringLiteral("9788936433871");
 
 class IsbnKeyTest : public ThreeRecords {
  protected:
-  // "수정Marc적용" of the project page, "수정Marc업데이트" of page 1.
-  static void Apply(TfrmMarcDown* w) { (w->PageControl1->currentIndex() == 3 ? w->Button21 : w->Button27)->click(); }
   QString Questions() const {
     return dialogs_.questions().join("\n--\n");
   }
@@ -63,8 +61,7 @@ class IsbnKeyTest : public ThreeRecords {
 // page-1 search for it finds the record. The paperback's 020 never comes first to become the key, so nobody is
 // asked about record 6.
 TEST_F(IsbnKeyTest, TheFirstOfTwoIsbnsCorrectedIsTheKey) {
-  enum class Where { Page1, Project, Editor };
-  for (const Where where : {Where::Page1, Where::Project, Where::Editor}) {
+  for (const EditAt where : {EditAt::Page1, EditAt::Project, EditAt::Editor}) {
     for (const bool paperbackStored : {true, false}) {
       SCOPED_TRACE(static_cast<int>(where) * 10 + paperbackStored);
       StartAgain();
@@ -73,22 +70,12 @@ TEST_F(IsbnKeyTest, TheFirstOfTwoIsbnsCorrectedIsTheKey) {
         Store(6, "9780460010214", "The rainbow (pbk.)", "ofcA", "20240101",
               JoinLines({"000nam a", "020  $a0460010212 (pbk.)%", "24510$aThe rainbow.%"}));
       const QString paperback = paperbackStored ? StoredRecord(6) : QString();
-      TfrmMarcDown* w = where == Where::Project ? ProjectOf(5, "0460000217", Rainbow()) : SearchedFor({"0460000217"});
+      TfrmMarcDown* w = where == EditAt::Project ? ProjectOf(5, "0460000217", Rainbow()) : SearchedFor({"0460000217"});
       TRecordGrid* g = w->activePage()->grid();
       ASSERT_EQ(g->cell(0, kSno), "5");
       Click(g, 0);
       dialogs_.clear();
-      if (where == Where::Editor) {
-        TfrmMakeMarc editor(w);
-        SetMemoText(editor.Memo2, MemoText(editor.Memo2).replace("0460000217", kCorrected));
-        editor.Button1Click();
-        EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
-      } else {
-        QPlainTextEdit* memo = w->activePage()->memo();
-        SetMemoText(memo, MemoText(memo).replace("0460000217", kCorrected));
-        Apply(w);
-        EXPECT_TRUE(w->StatusPanel1->text().startsWith(StoredText())) << w->StatusPanel1->text().toStdString();
-      }
+      EditAndStore(w, where, [](QString text, bool) -> QString { return text.replace("0460000217", kCorrected); });
       EXPECT_EQ(Questions(), "");
       EXPECT_EQ(StoredIsbnOf(5), kCorrected);
       EXPECT_TRUE(StoredRecord(5).contains("\r\n020  $a" + kCorrected + " :$c15000%\r\n020  $a0460010212 (pbk.)%\r\n"))
@@ -233,29 +220,20 @@ QString WithLine(const QString& record, qsizetype at, const QString& line) {
 // record's ISBN-13s letter for letter in the program asks about record 8; doing so in the update's statement
 // stores the record under the hardback's ISBN.)
 TEST_F(IsbnKeyTest, ANoteAddedKeepsTheIsbn10KeyOfTheSecond020) {
-  enum class Where { Page1, Project, Editor };
-  for (const Where where : {Where::Page1, Where::Project, Where::Editor}) {
+  for (const EditAt where : {EditAt::Page1, EditAt::Project, EditAt::Editor}) {
     for (const bool hardbackStored : {true, false}) {
       SCOPED_TRACE(static_cast<int>(where) * 10 + hardbackStored);
       StartAgain();
       Store(5, "0460010212", "The rainbow", "ofcA", "20240101", Rainbow());
       if (hardbackStored) Store(8, "9780460000215", "The rainbow", "ofcA", "20240101", kHardback);
-      TfrmMarcDown* w = where == Where::Project ? ProjectOf(5, "0460010212", Rainbow()) : SearchedFor({"0460010212"});
+      TfrmMarcDown* w = where == EditAt::Project ? ProjectOf(5, "0460010212", Rainbow()) : SearchedFor({"0460010212"});
       TRecordGrid* g = w->activePage()->grid();
       ASSERT_EQ(g->cell(0, kSno), "5");
       Click(g, 0);
       dialogs_.clear();
-      if (where == Where::Editor) {
-        TfrmMakeMarc editor(w);
-        SetMemoText(editor.Memo2, MemoText(editor.Memo2) + "\r\n590  ▼a교사용 추천 도서▲");
-        editor.Button1Click();
-        EXPECT_EQ(dialogs_.messages(), QStringList({"DB update Ok"}));
-      } else {
-        QPlainTextEdit* memo = w->activePage()->memo();
-        SetMemoText(memo, MemoText(memo) + "\r\n590  $a교사용 추천 도서%\r\n");
-        Apply(w);
-        EXPECT_TRUE(w->StatusPanel1->text().startsWith(StoredText())) << w->StatusPanel1->text().toStdString();
-      }
+      EditAndStore(w, where, [](const QString& text, bool editor) -> QString {
+        return text + (editor ? "\r\n590  ▼a교사용 추천 도서▲" : "\r\n590  $a교사용 추천 도서%\r\n");
+      });
       EXPECT_EQ(Questions(), "");
       EXPECT_TRUE(StoredRecord(5).contains("\r\n590  $a교사용 추천 도서%")) << StoredRecord(5).toStdString();
       EXPECT_EQ(StoredIsbnOf(5), "0460010212");
