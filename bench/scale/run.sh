@@ -11,7 +11,9 @@
 # REF_BUILD names the build folder of another version (its bench/bench_scale): each size's database is then
 # searched by this build and by that one in turn, TURNS times (2 by default), against the same data and
 # pool, and each turn prints the ratio of every search's median (this / reference), with the worst and
-# the median of those ratios.
+# the median of those ratios. The turns alternate which build goes first, since the one that follows
+# finds the pool and the machine as the other left them; after the last turn each search's ratio is the
+# median of its turns' ratios.
 #   REF_BUILD=/path/to/other/build ONLY=receipt bench/scale/run.sh 1
 set -euo pipefail
 source "$(dirname "$0")/../private_db.sh" folioark_scale
@@ -77,8 +79,11 @@ for size in "${sizes[@]}"; do
   fi
   ref=("$REF_BUILD/bench/bench_scale" "${cmd[@]:1}")
   echo "reference: ${ref[*]}"
+  : >"$tmp/ratios.txt"
   for turn in $(seq 1 "${TURNS:-2}"); do
-    for who in this reference; do
+    order=(this reference)
+    [ $((turn % 2)) = 0 ] && order=(reference this)
+    for who in "${order[@]}"; do
       echo
       echo "-- turn $turn, $who build (load average $(cut -d' ' -f1-3 /proc/loadavg))"
       run=("${cmd[@]}")
@@ -102,6 +107,7 @@ for size in "${sizes[@]}"; do
              if (!(name in ref)) { printf "  %-62s %8.1f ms (no such search in the reference)\n", name, now[name]; continue }
              r = ref[name] > 0 ? now[name] / ref[name] : 1
              printf "  %-62s %8.1f / %8.1f ms = %.2f\n", name, now[name], ref[name], r
+             printf "%s\t%.4f\n", name, r >>ratios
              ratio[++n] = r
            }
            for (name in ref) if (!(name in now)) printf "  %-62s (the reference only: %.1f ms)\n", name, ref[name]
@@ -109,7 +115,21 @@ for size in "${sizes[@]}"; do
            for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (ratio[j] < ratio[i]) { t = ratio[i]; ratio[i] = ratio[j]; ratio[j] = t }
            med = n % 2 ? ratio[(n + 1) / 2] : (ratio[n / 2] + ratio[n / 2 + 1]) / 2
            printf "  turn ratio over %d searches: worst %.2f, median %.2f\n", n, ratio[n], med
-         }' "$tmp/this.txt" "$tmp/reference.txt"
+         }' ratios="$tmp/ratios.txt" "$tmp/this.txt" "$tmp/reference.txt"
   done
+  echo
+  echo "-- size $size: each search's median ratio over ${TURNS:-2} turns"
+  sort -t$'\t' -k1,1 -k2,2g "$tmp/ratios.txt" | awk -F'\t' '
+    { r[$1, ++k[$1]] = $2; if (k[$1] == 1) names[++n] = $1 }
+    END {
+      for (i = 1; i <= n; i++) {
+        m = k[names[i]]
+        med = m % 2 ? r[names[i], (m + 1) / 2] : (r[names[i], m / 2] + r[names[i], m / 2 + 1]) / 2
+        printf "  %-62s %.2f\n", names[i], med
+        all[i] = med
+      }
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (all[j] < all[i]) { t = all[i]; all[i] = all[j]; all[j] = t }
+      if (n) printf "  over %d searches: worst %.2f, median %.2f\n", n, all[n], n % 2 ? all[(n + 1) / 2] : (all[n / 2] + all[n / 2 + 1]) / 2
+    }'
 done
 printf '\nload average at the end %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
