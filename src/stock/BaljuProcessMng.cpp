@@ -424,38 +424,21 @@ void TfrmBaljuProcessMng::AdvColumnGrid2CellEdited(int row, int col) {
   const QDateTime time = Clock::now();
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
   const QString supplier = g->cell(row, col);
-  const QString stored = g->textBeforeEdit();
-  if (!Stock::StoredLineRow(g, row, kIdx)) {
-    g->setCell(row, col, stored);
-    return;
-  }
+  const Stock::SupplierCellEdit cell(g, row, col, kIdx);
+  if (!cell.listed()) return;
   FormEdit::Loaded loaded = listed_.value(line.idx);
   LineSteps::Wrote written = LineSteps::Wrote::Declined;
   FormEdit::ChangedRow passed;
   Stock::AttemptFound found;
-  if (!act([&] {
+  const bool ran = act(
+      [&] {
         written = SetSupplierOfLine(Db(), LoginContext, a, line, supplier, time, loaded, FormEdit::AskTheClerk(),
                                     &passed, &found);
       },
-           {}, kFailText) ||
-      found.kept) {
-    // The line keeps what it had (its order's supplier, when the clerk kept that): so does the cell.
-    g->setCell(row, col, found.kept ? found.supplier : stored);
-    return;
-  }
-  // The line deleted since the list (or a step the write stands on without writing it changed): named, as the
-  // receipt list names it; nothing was stored, and the cell shows what the list read.
-  if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
-    g->setCell(row, col, stored);
-    Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("수정"))
-                                                       : LineSteps::PassedOverText(passed, QStringLiteral("수정")));
-    return;
-  }
-  // Declined: the line keeps what another station stored, the cell what the clerk chose.
-  if (written == LineSteps::Wrote::Declined) return;
+      {}, kFailText);
+  if (!cell.stored(ran, written, passed, found)) return;
   listed_.insert(line.idx, loaded);
-  // An order that stands keeps its purchase time, which the cell shows.
-  g->setCell(row, TimeColumn(a), found.placed ? found.time : Stock::TimeCell(time));
+  cell.showTime(TimeColumn(a), found, Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 수정"));
 }
 

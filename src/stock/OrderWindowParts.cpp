@@ -100,4 +100,33 @@ Rows TickedTexts(const Grid* grid) {
   return rows;
 }
 
+SupplierCellEdit::SupplierCellEdit(Grid* grid, int row, int col, int idxCol)
+    : grid_(grid), row_(row), col_(col), before_(grid->textBeforeEdit()), listed_(StoredLineRow(grid, row, idxCol)) {
+  if (!listed_) grid_->setCell(row_, col_, before_);
+}
+
+bool SupplierCellEdit::stored(bool ran, LineSteps::Wrote written, const FormEdit::ChangedRow& passed,
+                              const AttemptFound& found, bool keepTyped) const {
+  if (!ran || found.kept) {
+    // The line keeps what it had (its order's supplier, when the clerk kept that): so does the cell.
+    grid_->setCell(row_, col_, found.kept ? found.supplier : before_);
+    return false;
+  }
+  // The line deleted since the list (or a step the write stands on without writing it changed): named; nothing
+  // was stored.
+  if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
+    if (!keepTyped) grid_->setCell(row_, col_, before_);
+    Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("수정"))
+                                                       : LineSteps::PassedOverText(passed, QStringLiteral("수정")));
+    return false;
+  }
+  // Declined: the line keeps what another station stored, the cell what the clerk chose.
+  return written != LineSteps::Wrote::Declined;
+}
+
+void SupplierCellEdit::showTime(int timeCol, const AttemptFound& found, const QString& time) const {
+  // An order that stands keeps its purchase time, which the cell shows.
+  grid_->setCell(row_, timeCol, found.placed ? found.time : time);
+}
+
 }  // namespace Stock

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "stock/LineSteps.h"
 #include "stock/StockCommon.h"
 
 class Grid;
@@ -59,5 +60,28 @@ bool AllStoredLines(const TickedLines& t);
 bool StoredLineRow(const Grid* grid, int row, int idxCol);
 // "저장된 주문건이 아닌 행은 처리할 수 없습니다: " followed by the rows.
 QString NotStoredLinesText(const QList<int>& rows);
+
+// A supplier picked or typed into an attempt's cell of a line grid, which the window writes (LineSteps::WriteLine),
+// and what the row shows after the write.
+class SupplierCellEdit {
+ public:
+  // The cell as the clerk left it; the text it held before the edit is what the list read.
+  SupplierCellEdit(Grid* grid, int row, int col, int idxCol);
+  // False when the row names no stored line: said by its row, and the cell shows what it held.
+  bool listed() const { return listed_; }
+  // After the write (ran: it did not fail, a failure having been said): true when it stored. Otherwise the
+  // cell shows what the line keeps (the order's supplier the clerk kept, or what the list read) and a line
+  // passed over or gone is named; keepTyped leaves the clerk's text in the cell for those two.
+  bool stored(bool ran, LineSteps::Wrote written, const FormEdit::ChangedRow& passed, const AttemptFound& found,
+              bool keepTyped = false) const;
+  // After a stored write: the attempt's time cell shows the purchase time of an order that stands, else `time`.
+  void showTime(int timeCol, const AttemptFound& found, const QString& time) const;
+
+ private:
+  Grid* grid_;
+  int row_, col_;
+  QString before_;
+  bool listed_;
+};
 
 }  // namespace Stock

@@ -303,11 +303,8 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   if (a == 0) return;  // edits of other columns store nothing
   Grid* g = AdvColumnGrid2;
   const QString supplier = Trim(g->cell(row, col));
-  const QString stored = g->textBeforeEdit();
-  if (!Stock::StoredLineRow(g, row, kIdx)) {
-    g->setCell(row, col, stored);
-    return;
-  }
+  const Stock::SupplierCellEdit cell(g, row, col, kIdx);
+  if (!cell.listed()) return;
   const QDateTime time = supplier.isEmpty() ? QDateTime() : Clock::now();
   const Stock::LineRef line{g->cell(row, kKey), g->cell(row, kIdx)};
   // A typed supplier shows the statement it is stored with first.
@@ -316,31 +313,19 @@ void TfrmkumsuList::AdvColumnGrid2EditCellDone(int row, int col) {
   LineSteps::Wrote written = LineSteps::Wrote::Declined;
   FormEdit::ChangedRow passed;
   Stock::AttemptFound found;
-  if (!act([&] {
+  const bool ran = act(
+      [&] {
         const FormEdit::WorkName work(QStringLiteral("발주처 수정"));
         written = LineSteps::WriteLine(Db(), LoginContext, LineSteps::Command::ReceiptSupplierCell, a, line, loaded,
                                        Stock::SupplierValues(a, supplier, time), FormEdit::AskTheClerk(), &passed,
                                        &found);
       },
-           {}, kSupplierFailText) ||
-      found.kept) {
-    // The line keeps what it had (its order's supplier, when the clerk kept that): so does the cell.
-    g->setCell(row, col, found.kept ? found.supplier : stored);
-    return;
-  }
-  // The line deleted since the list (or a step the write stands on without writing it changed): named, and the
-  // line keeps what it holds; the cell what the clerk typed.
-  if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
-    Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("수정"))
-                                                       : LineSteps::PassedOverText(passed, QStringLiteral("수정")));
-    return;
-  }
-  // Declined: the line keeps what another station stored, the cell what the clerk typed.
-  if (written == LineSteps::Wrote::Declined) return;
+      {}, kSupplierFailText);
+  // A line passed over or gone keeps what it holds; the cell what the clerk typed.
+  if (!cell.stored(ran, written, passed, found, true)) return;
   listed_.insert(line.idx, loaded);
   g->setCell(row, col, supplier);  // as stored, trimmed
-  // An order that stands keeps its purchase time, which the cell shows.
-  g->setCell(row, TimeColumn(a), found.placed ? found.time : Stock::TimeCell(time));
+  cell.showTime(TimeColumn(a), found, Stock::TimeCell(time));
   Dialogs::message(QStringLiteral("발주처 변경됨"));
 }
 
