@@ -395,10 +395,7 @@ void passwordSaved(QLineEdit* edit) {
 
 void TfrmAdminMng::Button1Click() {
   if (Trim(Label28->text()).isEmpty()) {
-    if (deletedOffice_.isEmpty())
-      Dialogs::message(kNothingToUpdate);
-    else
-      Dialogs::error(FailureText(DeletedHereText(FormEdit::Table::Offices, deletedOffice_, false)));
+    SayNoRowLoaded(FormEdit::Table::Offices, deletedOffice_, false);
     return;
   }
   const ColumnValues values = office_.save();
@@ -459,10 +456,7 @@ void TfrmAdminMng::showNewOffice(qint64 no) {
 void TfrmAdminMng::Button7Click() {
   // Without a loaded office there is nothing to delete, least of all program users with a blank code.
   if (Trim(Label28->text()).isEmpty()) {
-    if (deletedOffice_.isEmpty())
-      Dialogs::message(kNothingToDelete);
-    else
-      Dialogs::error(FailureText(DeletedHereText(FormEdit::Table::Offices, deletedOffice_, true)));
+    SayNoRowLoaded(FormEdit::Table::Offices, deletedOffice_, true);
     return;
   }
   // The logins that go with the office are named and counted, and what stays under its code is said.
@@ -511,10 +505,7 @@ void TfrmAdminMng::showOfficeDeleted(const OfficeStore::DeletePlan& plan, const 
 
 void TfrmAdminMng::Button3Click() {
   if (Trim(Label31->text()).isEmpty()) {
-    if (deletedUser_.isEmpty())
-      Dialogs::message(kNothingToUpdate);
-    else
-      Dialogs::error(FailureText(DeletedHereText(FormEdit::Table::ProgramUsers, deletedUser_, false)));
+    SayNoRowLoaded(FormEdit::Table::ProgramUsers, deletedUser_, false);
     return;
   }
   const ColumnValues values = user_.save();

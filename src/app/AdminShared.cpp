@@ -10,6 +10,7 @@
 
 #include "platform/AppError.h"
 #include "platform/CellValues.h"
+#include "platform/Dialogs.h"
 #include "platform/Grid.h"
 #include "platform/TextUtil.h"
 
@@ -59,6 +60,13 @@ QString DeletedHereText(FormEdit::Table table, const FormEdit::Loaded& row, bool
   return remove ? QStringLiteral("삭제할 %1이(가) 없습니다: %2. 이미 이 자리에서 삭제했습니다.").arg(r.caption, name)
                 : QStringLiteral("수정할 %1이(가) 없습니다: %2. 이 자리에서 삭제했습니다. 아무것도 저장하지 않았습니다.")
                       .arg(r.caption, name);
+}
+
+void SayNoRowLoaded(FormEdit::Table table, const FormEdit::Loaded& deleted, bool remove) {
+  if (deleted.isEmpty())
+    Dialogs::message(remove ? kNothingToDelete : kNothingToUpdate);
+  else
+    Dialogs::error(FailureText(DeletedHereText(table, deleted, remove)));
 }
 
 const QStringList& SearchFields() {

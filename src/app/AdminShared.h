@@ -47,6 +47,9 @@ inline const QString kNothingToDelete = QStringLiteral("삭제할 대상이 없�
 // deleted here, never elsewhere ("수정할 업체이(가) 없습니다: NO 7 「한빛」. 이 자리에서 삭제했습니다. 아무것도
 // 저장하지 않았습니다.").
 QString DeletedHereText(FormEdit::Table table, const FormEdit::Loaded& row, bool remove);
+// An edit (`remove`: a delete) pressed with no row in the panel: kNothingToUpdate (kNothingToDelete), or, when the
+// panel was emptied by the console's own delete of `deleted`, that row named as deleted here.
+void SayNoRowLoaded(FormEdit::Table table, const FormEdit::Loaded& deleted, bool remove);
 
 // The person fields the account and program-user panels must hold before a save, checked in order;
 // the password only for a new row (an existing row keeps its stored one when the box is empty).
