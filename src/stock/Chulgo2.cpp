@@ -81,10 +81,9 @@ bool TfrmChulgo2::confirm(int row) {
           },
           {}, QStringLiteral("출고처리실패.\r\r%1")))
     return false;
-  if (wrote == LineSteps::Wrote::PassedOver || wrote == LineSteps::Wrote::Gone) {
-    // Its purchase or receipt changed since the list, or it was deleted: named, left as it is.
-    Dialogs::message(wrote == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("출고"))
-                                                     : LineSteps::PassedOverText(passed, QStringLiteral("출고")));
+  // Its purchase or receipt changed since the list, or it was deleted: named, left as it is.
+  if (const QString why = LineSteps::NotWrittenText(wrote, passed, QStringLiteral("출고")); !why.isEmpty()) {
+    Dialogs::message(why);
     return true;
   }
   // The release window is read after the question: it may have gone while the question stood.

@@ -469,15 +469,10 @@ Stock::Marked WriteLines(SqlConnection& db, const TLoginContext& login, Command 
   return marked;
 }
 
-QString PassedOverText(const FormEdit::ChangedRow& row, const QString& verb) {
+QString NotWrittenText(Wrote wrote, const FormEdit::ChangedRow& row, const QString& verb) {
+  if (wrote != Wrote::PassedOver && wrote != Wrote::Gone) return {};
   Stock::ListedBatch one;
-  one.changed << row;
-  return Stock::PassedOverText(one, verb, {});
-}
-
-QString GoneText(const FormEdit::ChangedRow& row, const QString& verb) {
-  Stock::ListedBatch one;
-  one.gone << row;
+  (wrote == Wrote::Gone ? one.gone : one.changed) << row;
   return Stock::PassedOverText(one, verb, {});
 }
 

@@ -182,8 +182,7 @@ Wrote WriteLine(SqlConnection& db, const TLoginContext& login, Command command, 
                 const FormEdit::Ask& ask, FormEdit::ChangedRow* passedOver = nullptr,
                 Stock::AttemptFound* found = nullptr);
 // What a single line's command says when it passed the line over, or found it gone ("저장", "입고"): as the
-// batches name theirs.
-QString PassedOverText(const FormEdit::ChangedRow& row, const QString& verb);
-QString GoneText(const FormEdit::ChangedRow& row, const QString& verb);
+// batches name theirs. Empty when the write was neither.
+QString NotWrittenText(Wrote wrote, const FormEdit::ChangedRow& row, const QString& verb);
 
 }  // namespace LineSteps

@@ -114,10 +114,9 @@ bool SupplierCellEdit::stored(bool ran, LineSteps::Wrote written, const FormEdit
   }
   // The line deleted since the list (or a step the write stands on without writing it changed): named; nothing
   // was stored.
-  if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
+  if (const QString why = LineSteps::NotWrittenText(written, passed, QStringLiteral("수정")); !why.isEmpty()) {
     if (!keepTyped) grid_->setCell(row_, col_, before_);
-    Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("수정"))
-                                                       : LineSteps::PassedOverText(passed, QStringLiteral("수정")));
+    Dialogs::message(why);
     return false;
   }
   // Declined: the line keeps what another station stored, the cell what the clerk chose.

@@ -156,9 +156,8 @@ void TfrmPumjulMng::save(int attempt) {
     return;
   // The line deleted since (or a step the save stands on without writing it changed): named, nothing written,
   // the boxes keep what the clerk entered.
-  if (written == LineSteps::Wrote::PassedOver || written == LineSteps::Wrote::Gone) {
-    Dialogs::message(written == LineSteps::Wrote::Gone ? LineSteps::GoneText(passed, QStringLiteral("저장"))
-                                                       : LineSteps::PassedOverText(passed, QStringLiteral("저장")));
+  if (const QString why = LineSteps::NotWrittenText(written, passed, QStringLiteral("저장")); !why.isEmpty()) {
+    Dialogs::message(why);
     return;
   }
   // Declined: nothing is written, and the boxes keep what the clerk entered.

@@ -370,7 +370,8 @@ std::map<Table, Edit> Edits() {
                                   PumjulMng::Reasons().indexOf(f.values["odcause1"]), f.values["odcausememo1"],
                                   f.values["odbaljucom"], f.loaded, ask, &passed);
         // Attempt 1 placed or cancelled since: the reason speaks of another attempt.
-        if (w == LineSteps::Wrote::PassedOver) throw AppError(LineSteps::PassedOverText(passed, QStringLiteral("저장")));
+        if (w == LineSteps::Wrote::PassedOver)
+          throw AppError(LineSteps::NotWrittenText(w, passed, QStringLiteral("저장")));
         return w == LineSteps::Wrote::Stored ? FormEdit::Written::Stored : FormEdit::Written::Declined;
       },
       [](SqlConnection& db, const QString& key, const QString& column) {
